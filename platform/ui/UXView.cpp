@@ -623,18 +623,24 @@ void UXView::safeAreaInsetsDidChange() {
     obSend<void>(this, sel);
 }
 
-GFEdgeInsets UXView::layoutMargins() const {
-    GFEdgeInsets m = _layoutMargins;
-    if (UXViewController* vc = viewController(); vc && vc->viewRespectsSystemMinimumLayoutMargins()) {
+namespace {
+
+// The margins a view lays out in, given its safe area (asked once: it converts through every superview).
+GFEdgeInsets marginsWithSafeArea(GFEdgeInsets m, UXViewController* vc, bool fromSafeArea, const GFEdgeInsets& safe) {
+    if (vc && vc->viewRespectsSystemMinimumLayoutMargins()) {
         GFEdgeInsets minimum = vc->systemMinimumLayoutMargins();
         m = {std::max(m.top, minimum.top), std::max(m.left, minimum.left), std::max(m.bottom, minimum.bottom),
              std::max(m.right, minimum.right)};
     }
-    if (_insetsMarginsFromSafeArea) {
-        GFEdgeInsets s = safeAreaInsets();
-        m = {m.top + s.top, m.left + s.left, m.bottom + s.bottom, m.right + s.right};
-    }
+    if (fromSafeArea) m = {m.top + safe.top, m.left + safe.left, m.bottom + safe.bottom, m.right + safe.right};
     return m;
+}
+
+}  // namespace
+
+GFEdgeInsets UXView::layoutMargins() const {
+    return marginsWithSafeArea(_layoutMargins, viewController(), _insetsMarginsFromSafeArea,
+                               _insetsMarginsFromSafeArea ? safeAreaInsets() : GFEdgeInsetsZero);
 }
 
 void UXView::setLayoutMargins(GFEdgeInsets margins) {
@@ -659,8 +665,9 @@ void UXView::noteEnvironmentChanges() {
         safeAreaInsetsDidChange();
         if (UXViewController* vc = viewController()) vc->viewSafeAreaInsetsDidChange();
         setNeedsLayout();
+        safe = safeAreaInsets();  // those told may have moved it again
     }
-    GFEdgeInsets margins = layoutMargins();
+    GFEdgeInsets margins = marginsWithSafeArea(_layoutMargins, viewController(), _insetsMarginsFromSafeArea, safe);
     if (!edgesEqual(margins, _lastMargins)) {
         _lastMargins = margins;
         layoutMarginsDidChange();

@@ -25,6 +25,7 @@
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolFontMetrics.h"
 
 #include <cstdio>
 #include <memory>
@@ -53,11 +54,8 @@ Options parse(ToolArguments& args) {
         else if (args.take("--compact")) o.compact = true;
         else if (args.take("--all")) o.all = true;
         else if (args.take("--png")) o.png = args.takeWord("--png");
-        else if (args.take("--metrics")) {
-            const std::string m = args.takeWord("--metrics");
-            if (m != "test" && m != "pango") ToolArguments::fail("--metrics is test or pango, not '" + m + "'");
-            o.testMetrics = m == "test";
-        } else if (args.nextIsOption() || !o.text.empty()) args.failUnexpected();
+        else if (args.take("--metrics")) o.testMetrics = toolTakeTestMetrics(args);
+        else if (args.nextIsOption() || !o.text.empty()) args.failUnexpected();
         else o.text = args.takeWord("TEXT");
     }
     if (o.text.empty()) ToolArguments::fail("TEXT is missing");

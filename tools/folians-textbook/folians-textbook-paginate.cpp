@@ -28,6 +28,7 @@
 #include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolFontMetrics.h"
 
 #include <climits>
 #include <cstdio>
@@ -59,11 +60,8 @@ Options parse(ToolArguments& args) {
             o.assetID = args.takeWord("--asset-id");
             if (!HXReflowablePaginationCache::isPlainAssetID(o.assetID))
                 ToolArguments::fail("--asset-id must be a plain name, not '" + o.assetID + "'");
-        } else if (args.take("--metrics")) {
-            const std::string m = args.takeWord("--metrics");
-            if (m != "test" && m != "pango") ToolArguments::fail("--metrics is test or pango, not '" + m + "'");
-            o.testMetrics = m == "test";
-        } else if (args.nextIsOption() || !o.text.empty()) args.failUnexpected();
+        } else if (args.take("--metrics")) o.testMetrics = toolTakeTestMetrics(args);
+        else if (args.nextIsOption() || !o.text.empty()) args.failUnexpected();
         else o.text = args.takeWord("TEXT");
     }
     if (o.text.empty()) ToolArguments::fail("TEXT is missing");

@@ -19,6 +19,7 @@
 #include "platform/draw/GFFont.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolFontMetrics.h"
 
 #include <climits>
 #include <cstdio>
@@ -49,11 +50,8 @@ Options parse(ToolArguments& args) {
             o.assetID = args.takeWord("--asset-id");
             if (!HXReflowablePaginationCache::isPlainAssetID(o.assetID))
                 ToolArguments::fail("--asset-id must be a plain name, not '" + o.assetID + "'");
-        } else if (args.take("--metrics")) {
-            const std::string m = args.takeWord("--metrics");
-            if (m != "test" && m != "pango") ToolArguments::fail("--metrics is test or pango, not '" + m + "'");
-            o.testMetrics = m == "test";
-        } else if (args.nextIsOption()) args.failUnexpected();
+        } else if (args.take("--metrics")) o.testMetrics = toolTakeTestMetrics(args);
+        else if (args.nextIsOption()) args.failUnexpected();
         else o.files.push_back(args.takeWord("CHAPTER"));
     }
     if (o.files.empty()) ToolArguments::fail("CHAPTER.txt is missing");

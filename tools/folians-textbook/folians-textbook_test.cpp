@@ -327,6 +327,20 @@ TEST_F(FoliansTextbook, ReadPrintsALayoutWithItsResolvedStylesAndRefusesBadArgum
     EXPECT_TRUE(r.json["fonts"].isArray());
     EXPECT_TRUE(r.json["svgDefinitions"].isArray());
     EXPECT_EQ(run("read " + book + " --entry OPS/cells.xhtml --layout flow").json["layout"].string(), "flow");
+    // A sheet the chapter names, with a font face of the package.
+    fs::create_directories(dir / "pkg/book.folians/OPS/css");
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", dir / "pkg/book.folians/OPS/a.ttf");
+    std::ofstream(dir / "pkg/book.folians/OPS/css/s.css") << "p { color: red } @font-face { font-family: Book; src: url(../a.ttf) }";
+    std::optional<OBData> chapter = OBData::dataWithContentsOfFile(book + "/OPS/cells.xhtml");
+    ASSERT_TRUE(chapter);
+    std::string xml = chapter->toString();
+    xml.insert(xml.find("<html"), "<?xml-stylesheet href=\"css/s.css\" type=\"text/css\"?>\n");
+    std::ofstream(book + "/OPS/cells.xhtml") << xml;
+    const ToolRun styled = run("read " + book + " --node 1 --layout flow");
+    ASSERT_EQ(styled.status, 0) << styled.err;
+    EXPECT_EQ(styled.json["storages"].array().at(0)["paragraphs"].array().at(1)["style"]["fontColor"].string(), "#ff0000ff");
+    ASSERT_EQ(styled.json["fonts"].array().size(), 1u);
+    EXPECT_EQ(styled.json["fonts"].array()[0]["family"].string(), "Book");
     struct Case { std::string args; const char* err; };
     const Case cases[] = {
         {"read " + book + " --entry OPS/none.xhtml", "read: no content node reads 'OPS/none.xhtml'\n"},

@@ -27,6 +27,7 @@
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutState.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPTargetHint.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolFontMetrics.h"
 
 #include <cstdio>
 #include <optional>
@@ -61,11 +62,8 @@ Options parse(ToolArguments& args) {
         else if (args.take("--hints-out")) o.hintsOut = args.takeWord("--hints-out");
         else if (args.take("--hints-in")) o.hintsIn = args.takeWord("--hints-in");
         else if (args.take("--png")) o.png = args.takeWord("--png");
-        else if (args.take("--metrics")) {
-            const std::string m = args.takeWord("--metrics");
-            if (m != "test" && m != "pango") ToolArguments::fail("--metrics is test or pango, not '" + m + "'");
-            o.testMetrics = m == "test";
-        } else if (args.nextIsOption() || !o.text.empty()) args.failUnexpected();
+        else if (args.take("--metrics")) o.testMetrics = toolTakeTestMetrics(args);
+        else if (args.nextIsOption() || !o.text.empty()) args.failUnexpected();
         else o.text = args.takeWord("TEXT");
     }
     if (o.text.empty()) ToolArguments::fail("TEXT is missing");

@@ -1,4 +1,5 @@
 #include "tools/ux-render/ux-render-canvas.h"
+#include "tools/ux-render/ux-render-textbook-document.h"
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBRegistry.h"
@@ -44,6 +45,7 @@ struct InteractiveCanvas {
     Ref<RVDInteractiveCanvasController> icc;
     Ref<RVDCanvasEditor> editor;
     std::vector<Ref<RVDInfo>> infos, selected;
+    Ref<OBObject> owner;  // a textbook canvas's book
 };
 
 std::vector<InteractiveCanvas>& interactiveCanvases() {
@@ -212,8 +214,14 @@ struct Reader {
 bool applyCanvasKeys(UXView* view, const OBValue& d, const std::string& folder) {
     auto* canvasView = dynamic_cast<RVDCanvasView*>(view);
     if (!canvasView || !d["infos"].isArray()) return true;
-    // The infos hold their context; the canvas view holds the infos.
-    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    const bool hasTextbook = d.dictionary().contains("textbookCanvas");
+    if (hasTextbook && !d["textbookCanvas"].isBool()) {
+        std::fprintf(stderr, "ux-render: textbookCanvas is true or false\n");
+        return false;
+    }
+    UXRenderTextbookCanvas textbook = hasTextbook && d["textbookCanvas"].boolValue() ? makeTextbookCanvas() : UXRenderTextbookCanvas{};
+    // The infos hold their context (a textbook canvas's is its book's root's); the canvas view holds the infos.
+    Ref<RVPObjectContext> context = textbook.context ? Ref<RVPObjectContext>(textbook.context) : RVPObjectContext::make();
     Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);
     Reader reader{context.get(), sheet.get(), folder, {}};
     std::vector<Ref<RVDInfo>> infos;
@@ -222,10 +230,19 @@ bool applyCanvasKeys(UXView* view, const OBValue& d, const std::string& folder) 
         if (!reader.info(entry, 0, info)) return false;
         infos.push_back(info);
     }
+    if (textbook.icc) {
+        InteractiveCanvas c{Weak<RVDCanvasView>(canvasView), RVDVynCanvasViewController::make(), textbook.icc, nullptr,
+                            std::move(infos), std::move(reader.selected), textbook.owner};
+        c.editor = RVDCanvasEditor::makeWithInteractiveCanvasController(c.icc.get());
+        c.icc->setCanvasEditor(c.editor.get());
+        c.host->setInteractiveCanvasController(c.icc.get());
+        interactiveCanvases().push_back(std::move(c));
+        return true;
+    }
     if (UXAccessibilityStatus::isScreenReaderRunning() || !reader.selected.empty()) {
         // The text canvas controller, as a document's: its text boxes are edited and read as text.
         InteractiveCanvas c{Weak<RVDCanvasView>(canvasView), RVDVynCanvasViewController::make(), RVWPInteractiveCanvasController::make(),
-                            nullptr, std::move(infos), std::move(reader.selected)};
+                            nullptr, std::move(infos), std::move(reader.selected), nullptr};
         c.editor = RVDCanvasEditor::makeWithInteractiveCanvasController(c.icc.get());
         c.icc->setCanvasEditor(c.editor.get());
         c.host->setInteractiveCanvasController(c.icc.get());

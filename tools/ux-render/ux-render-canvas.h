@@ -18,5 +18,7 @@ class UXWindow;
 //
 // With the screen reader on, or something selected, the infos are shown by an interactive canvas controller
 // of their own, whose view takes the canvas view's place when the window shows (showInteractiveCanvases).
+// With "textbookCanvas": true that controller is the textbook's, over a textbook's real document root, and the
+// infos are made in that root's context (see makeTextbookCanvas).
 bool applyCanvasKeys(UXView* view, const OBValue& d, const std::string& folder);
 void showInteractiveCanvases(UXWindow* window);

@@ -7,6 +7,7 @@
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModel.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/core/OBValue.h"
 #include "platform/dispatch/OBClock.h"
@@ -151,7 +152,27 @@ HXNavigationUnit* unitWithAbsolutePage(HXDocumentViewController* vc, uint64_t pa
     return nullptr;
 }
 
+// The textbook canvas's delegate: it holds the book and answers its root.
+class TextbookCanvasOwner : public OBObject {
+public:
+    Ref<TBookDescription> description = adopt(new TBookDescription());
+    Ref<HXVynDocument> document = HXVynDocument::makeWithBookDescription(description);
+    RVADocumentRoot* documentRoot() const { return document->hxDocumentRoot().get(); }
+};
+
 }  // namespace
+
+UXRenderTextbookCanvas makeTextbookCanvas() {
+    registerTestClasses();
+    static bool registered = (OBRegistry::shared().def<TextbookCanvasOwner, OBObject>("UXRenderTextbookCanvasOwner")
+                                  .exposed("documentRoot", &TextbookCanvasOwner::documentRoot), true);
+    (void)registered;
+    Ref<TextbookCanvasOwner> owner = adopt(new TextbookCanvasOwner());
+    Ref<HXInteractiveCanvasController> icc = HXInteractiveCanvasController::make();
+    icc->setDelegate(owner.get());
+    RVPObjectContext* context = owner->document->hxDocumentRoot()->context();
+    return {owner, icc, context};
+}
 
 bool isTextbookDocumentTree(const OBValue& tree) { return tree.isDictionary() && tree.dictionary().contains("textbookDocument"); }
 
@@ -166,7 +187,8 @@ Ref<UXViewController> buildTextbookDocument(const OBValue& tree, UXWindow*) {
     if (d.dictionary().contains("page") && !d["page"].isInteger()) return fail("a textbookDocument's page is a whole number"), nullptr;
     const int64_t page = d["page"].longLongValue();
     if (d.dictionary().contains("holdLayout") && !d["holdLayout"].isBool()) return fail("holdLayout is true or false"), nullptr;
-    if (d["holdLayout"].boolValue()) return fail("holdLayout is not available in this build"), nullptr;
+    const bool hold = d["holdLayout"].boolValue();
+    if (hold && presentation != "paginated") return fail("holdLayout shows page previews, which only the paginated presentation has"), nullptr;
 
     BookSpec spec{false, true, true, {}, kPageSize};
     for (const Chapter& chapter : doc.chapters) spec.chapters.push_back({uint64_t(chapter.pages.size())});
@@ -179,6 +201,8 @@ Ref<UXViewController> buildTextbookDocument(const OBValue& tree, UXWindow*) {
     storePreviews(doc);
     doc.vc = HXDocumentViewController::makeWithDocument(doc.book->document.get());
     doc.vc->ensureDocumentIsLoaded();
+    // The pages wait to be drawn, so their previews show; the hold goes with the view at the end.
+    if (hold && doc.vc->pageViewProvider()) doc.vc->pageViewProvider()->pushPageDrawingHold();
     uint64_t total = 0;
     for (const Chapter& chapter : doc.chapters) total += chapter.pages.size();
     if (page < 0 || uint64_t(page) >= (presentation == "flow" ? doc.chapters.size() : total))

@@ -59,6 +59,47 @@ TEST_F(UXRenderTextbookDocument, ThePageAndPresentationTheTreeNames) {
     EXPECT_NE(read("stdout").find(R"("unit": 1)"), std::string::npos) << read("stdout");
 }
 
+TEST_F(UXRenderTextbookDocument, AFlowBookShowsItsText) {
+    Ref<GFImage> image;
+    ASSERT_EQ(render(R"({"textbookDocument": {"chapters": [{"pages": ["#ff0000", "#0000ff"]}], "presentation": "flow"}})", &image), 0)
+        << read("stderr");
+    ASSERT_TRUE(image);
+    size_t dark = 0;
+    for (size_t y = 0; y < 300; ++y)
+        for (size_t x = 0; x < 768; ++x) dark += isColour(*image, x, y, 0, 0, 0);
+    EXPECT_GT(dark, 100u) << "the lesson's lines, in black";
+}
+
+TEST_F(UXRenderTextbookDocument, HeldPageDrawingShowsThePreview) {
+    Ref<GFImage> image;
+    ASSERT_EQ(render(R"({"textbookDocument": {"chapters": [{"pages": ["#ff0000", "#0000ff"], "preview": "#00ff00"}], "holdLayout": true}})",
+                     &image), 0)
+        << read("stderr");
+    ASSERT_TRUE(image);
+    const auto p = image->pixelAt(384, 512);
+    EXPECT_TRUE(p.green > 230 && p.red < 80 && p.blue < 80) << "green, the first page's preview under its light scrim";
+    EXPECT_EQ(read("stdout").find(R"("hosts": 0)"), std::string::npos) << read("stdout");
+    ASSERT_EQ(render(R"({"textbookDocument": {"chapters": [{"pages": ["#ff0000"], "preview": "#00ff00"}], "holdLayout": false}})", &image), 0)
+        << read("stderr");
+    EXPECT_TRUE(isColour(*image, 384, 512, 255, 0, 0)) << "red, drawn";
+    EXPECT_EQ(render(R"({"textbookDocument": {"chapters": [{"pages": ["#ff0000"]}], "presentation": "flow", "holdLayout": true}})"), 1);
+    const std::string error = read("stderr");
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+}
+
+TEST_F(UXRenderTextbookDocument, ATextbookCanvasLaysItsInfosOutOverABooksRoot) {
+    Ref<GFImage> image;
+    ASSERT_EQ(render(R"({"class": "RVDCanvasView", "frame": [0, 0, 768, 1024], "textbookCanvas": true,
+        "infos": [{"shape": "rect", "frame": [100, 100, 300, 300], "fill": "#0000ff"}]})", &image), 0)
+        << read("stderr");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isColour(*image, 250, 250, 0, 0, 255)) << "the shape, drawn by the textbook's canvas";
+    EXPECT_EQ(render(R"({"class": "RVDCanvasView", "textbookCanvas": "yes", "infos": []})"), 1);
+    const std::string error = read("stderr");
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(error.find("textbookCanvas is true or false"), std::string::npos) << error;
+}
+
 TEST_F(UXRenderTextbookDocument, GesturesReplayOnAnyTree) {
     ASSERT_EQ(render(R"({"backgroundColor": "#00ff00", "gestures": [{"tap": [10, 10]}, {"wait": 0.2},
         {"swipe": [100, 100, 50, 0]}, {"pan": [100, 100, 200, 200]}, {"pinch": [200, 200, 50, 100]}]})"), 0)

@@ -33,13 +33,24 @@ bool breakIsRedundant(const PFXHtmlEntryMediaState* media) {
            RVWPStorage::isParagraphBreak(storage->characterAtIndex(length - 1));
 }
 
+// A line-hint recorded just before a paragraph break starts its line after it.
+void moveLineBreakHintsBehindBreak(PFXHtmlStackEntry* entry, RVWPStorage* storage) {
+    PFXHtmlReaderState* html = entry->htmlReaderState();
+    PFXHtmlDocMediaState* document = html ? html->currentHtmlDocMediaState() : nullptr;
+    if (!document || !document->hasHints() || html->inTable()) return;
+    if (OBObject* collector = html->hintCollectorForStorage(storage))
+        obSend<void>(collector, OB_SEL("updateLastLineBreakHint"));
+}
+
 }  // namespace
 
 void PFXBlock::addBreakIfApplicableToEntry(PFXHtmlStackEntry* entry, char16_t newBreakState) {
     PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
     if (!media) return;
-    if (!isEntryInline(entry) && media->currentBreakState() && !breakIsRedundant(media))
+    if (!isEntryInline(entry) && media->currentBreakState() && !breakIsRedundant(media)) {
         PFXCharacterRun::addCharacter_toStorage(media->currentBreakState(), media->storage().get());
+        moveLineBreakHintsBehindBreak(entry, media->storage().get());
+    }
     media->setCurrentBreakState(newBreakState);
 }
 

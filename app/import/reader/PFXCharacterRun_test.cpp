@@ -57,6 +57,9 @@ TEST(PFXCharacterRun, BreaksAndTheirCharacters) {
         {"<div><p>in</p></div><p>out</p>", "in¶out"},
         {"<p>a</p><div><p>b</p><p>c</p></div><div>d</div>", "a¶b¶c¶d"},
         {"<ol><li>one</li><li>two</li></ol>", "one¶two"},
+        {"<p>a</p><section><p>b</p></section><p>c</p>", "a¶b¶c"},      // the break passes through
+        {"<p>a</p><ol><li>b</li></ol><blockquote><p>c</p></blockquote>", "a¶b¶c"},
+        {"<p>a</p><unknown><p>b</p></unknown><p>c</p>", "a¶b¶c"},
         {"<p>x<unknown>inner <span>run</span></unknown></p>", "xinner run"},
         {"", ""},
     };

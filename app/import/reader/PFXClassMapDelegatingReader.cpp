@@ -13,8 +13,21 @@ bool PFXClassMapDelegatingReader::mapStartElementWithState(PFXXmlStreamReaderSta
         auto found = map->find(BAD_CAST key);
         if (found != map->end() && found->second) _delegate = found->second();
     }
+    if (!_delegate && key) _delegate = readerOfClassNamed(delegateClassNameForKey(key));
     if (!_delegate && fallThroughClass()) _delegate = fallThroughClass()();
     return _delegate ? _delegate->mapStartElementWithState(state) : false;
+}
+
+const char* PFXClassMapDelegatingReader::delegateClassNameForValue(NamedDelegates delegates, std::string_view value) {
+    for (const auto& [key, name] : delegates)
+        if (key == value) return name;
+    return nullptr;
+}
+
+Ref<PFXElementReader> PFXClassMapDelegatingReader::readerOfClassNamed(const char* name) {
+    OBClass* cls = name ? obClassNamed(name) : nullptr;
+    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
+    return Ref<PFXElementReader>(dynamic_cast<PFXElementReader*>(made.get()));
 }
 
 void PFXClassMapDelegatingReader::obRegister(OBRegistry& r) {

@@ -6,6 +6,9 @@
 #include "app/import/reader/PFXElementReader.h"
 
 #include <map>
+#include <span>
+#include <string_view>
+#include <utility>
 
 class OBRegistry;
 
@@ -22,8 +25,17 @@ public:
     virtual const DelegateMap* delegateMap() const { return nullptr; }
     virtual const char* keyXmlAttributeName() const { return nullptr; }
     virtual PFXElementReaderClass fallThroughClass() const { return nullptr; }
+    // A delegate known only by class name, asked when the map has none for the value.
+    virtual const char* delegateClassNameForKey(std::string_view) const { return nullptr; }
 
     static bool xmlLess(const xmlChar* a, const xmlChar* b) { return xmlStrcmp(a, b) < 0; }
+
+    // Readers known only by class name, made by a library above this one.
+    using NamedDelegates = std::span<const std::pair<std::string_view, const char*>>;
+    // The class the table names for the value; none for a value it does not hold.
+    static const char* delegateClassNameForValue(NamedDelegates delegates, std::string_view value);
+    // A reader of the class named; none while that class is not there.
+    static Ref<PFXElementReader> readerOfClassNamed(const char* name);
     static void obRegister(OBRegistry&);
 
 protected:

@@ -1,6 +1,7 @@
 #include "app/import/reader/PFXDiv.h"
 
 #include "app/import/reader/PFXBlock.h"
+#include "app/import/reader/PFXClassMapDelegatingReader.h"
 #include "app/import/reader/PFXXmlStreamReaderState.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -22,9 +23,7 @@ const char* PFXDiv::delegateClassNameForWidgetType(std::string_view type) {
         {"interactive-image-view", "PFXInteractiveImageWidgetViewType"},
         {"style-info", "PFXWidgetStyleType"},
     }};
-    for (const auto& [value, name] : kDelegates)
-        if (value == type) return name;
-    return nullptr;
+    return PFXClassMapDelegatingReader::delegateClassNameForValue(kDelegates, type);
 }
 
 Ref<PFXElementReader> PFXDiv::makeBlock() const { return PFXBlock::make(); }
@@ -33,11 +32,8 @@ bool PFXDiv::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     PFXXmlStackEntry* entry = state ? state->currentXmlStackEntry() : nullptr;
     if (!entry) return false;
     const char* type = entry->xmlValueForAttribute("data-widget-object-type");
-    const char* name = type ? delegateClassNameForWidgetType(type) : nullptr;
     // The widget readers come with the textbook's widgets; a program without them reads the part as a block.
-    OBClass* cls = name ? obClassNamed(name) : nullptr;
-    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
-    _delegate = Ref<PFXElementReader>(dynamic_cast<PFXElementReader*>(made.get()));
+    _delegate = PFXClassMapDelegatingReader::readerOfClassNamed(type ? delegateClassNameForWidgetType(type) : nullptr);
     if (!_delegate) _delegate = makeBlock();
     return _delegate->mapStartElementWithState(state);
 }

@@ -10,7 +10,7 @@ class PFXFallthroughReader : public PFXElementReader {
 public:
     static Ref<PFXFallthroughReader> make() { return adopt(new PFXFallthroughReader()); }
     bool mapStartElementWithState(PFXXmlStreamReaderState* state) override;
-    void mapEndElementWithState(PFXXmlStreamReaderState*) override {}
+    void mapEndElementWithState(PFXXmlStreamReaderState* state) override;
 
     static void obRegister(OBRegistry&);
 

@@ -5,6 +5,7 @@
 // the caches keyed by a style selector's hash, and a scratch storage for text
 // that must not reach the body.
 
+#include "platform/core/OBData.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/styles/RVSStyle.h"
@@ -54,7 +55,13 @@ public:
 
     // Line hints belong to the textbook's states; this layout has none.
     virtual bool hasHints() const { return false; }
+    virtual void popHint() {}
     virtual uint64_t nextHintLocation() const { return kNotFound; }
+    // "" for none.
+    virtual std::string nextHintShapeRef() const { return {}; }
+    virtual const OBData* hintsData() const { return nullptr; }
+    virtual uint64_t lastHintLocation() const { return kNotFound; }
+    virtual void invalidateLineHints() {}
 
     void cacheCharacterPosition_forDrawableAnchorId(uint64_t position, const std::string& identifier) {
         _drawableAnchorCache[identifier] = position;

@@ -54,13 +54,18 @@ bool PFXHtmlDocument::handleStylesheetAt_ofType_withMediaType(const std::string&
 }
 
 bool PFXHtmlDocument::readProcessingInstructionFromStream(xmlTextReaderPtr stream, PFXXmlStreamReaderState* state) {
+    return readStylesheetInstruction(stream, state, &handleStylesheetAt_ofType_withMediaType);
+}
+
+bool PFXHtmlDocument::readStylesheetInstruction(xmlTextReaderPtr stream, PFXXmlStreamReaderState* state,
+                                                StylesheetHandler handler) {
     const xmlChar* target = stream ? xmlTextReaderConstLocalName(stream) : nullptr;
     if (!target || !xmlStrEqual(target, BAD_CAST "xml-stylesheet")) return true;
     const char* value = reinterpret_cast<const char*>(xmlTextReaderConstValue(stream));
     std::string_view text = value ? value : "";
     std::optional<std::string> href = PFXUtilities::valueOfHrefAttributeInProcessingInstruction(text);
     if (!href) return true;
-    return handleStylesheetAt_ofType_withMediaType(
+    return handler(
         *href, PFXUtilities::valueOfTypeAttributeInProcessingInstruction(text).value_or(""),
         PFXUtilities::valueOfMediaAttributeInProcessingInstruction(text).value_or(""),
         dynamic_cast<PFXHtmlReaderState*>(state));

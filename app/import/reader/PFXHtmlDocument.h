@@ -25,6 +25,11 @@ public:
     static bool handleStylesheetAt_ofType_withMediaType(const std::string& href, const std::string& type,
                                                         const std::string& media, PFXHtmlReaderState* state);
     static bool readProcessingInstructionFromStream(xmlTextReaderPtr stream, PFXXmlStreamReaderState* state);
+    // An `xml-stylesheet` instruction's href, type and media handed to a document kind's handler.
+    using StylesheetHandler = bool (*)(const std::string& href, const std::string& type, const std::string& media,
+                                       PFXHtmlReaderState* state);
+    static bool readStylesheetInstruction(xmlTextReaderPtr stream, PFXXmlStreamReaderState* state,
+                                          StylesheetHandler handler);
 
     static void obRegister(OBRegistry&);
 

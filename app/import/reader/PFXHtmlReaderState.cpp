@@ -5,7 +5,9 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
 #include "platform/core/OBUUID.h"
+#include "platform/draw/GFFont.h"
 
 #include <cctype>
 #include <cmath>
@@ -26,6 +28,28 @@ void PFXHtmlReaderState::setUpWithDocumentRoot(HXDocumentRoot* root, HXModelCont
     _documentRoot = root;
     _context = root ? Ref<RVPObjectContext>(root->context()) : nullptr;
     _contentNode = node;
+}
+
+namespace {
+
+PFXElementReader* readerOfKindNamed(PFXElementReader* reader, const char* name) {
+    const OBClass* cls = reader ? obClassNamed(name) : nullptr;
+    return cls && obIsKindOfClass(reader, cls) ? reader : nullptr;
+}
+
+}  // namespace
+
+OBClass* PFXHtmlReaderState::drawablePlacementClass() const { return obClassNamed("PFXDrawablePlacement"); }
+
+OBClass* PFXHtmlReaderState::textBodyClass() const { return obClassNamed("PFXBody"); }
+
+PFXElementReader* PFXHtmlReaderState::drawableReaderForCurrentMediaStateWithStackEntry(const PFXXmlStackEntry* entry) const {
+    return readerOfKindNamed(readerForCurrentMediaStateWithStackEntry(entry), "PFXDrawable");
+}
+
+PFXElementReader* PFXHtmlReaderState::currentTableReader() const {
+    PFXXmlStackEntry* table = ancestorEntryWithElementName("table");
+    return readerOfKindNamed(drawableReaderForCurrentMediaStateWithStackEntry(table), "PFXTable");
 }
 
 bool PFXHtmlReaderState::isWidgetEntry(const PFXXmlStackEntry* entry) const {
@@ -57,6 +81,48 @@ bool PFXHtmlReaderState::isRawAttribute(const xmlChar* name) const {
 double PFXHtmlReaderState::orivanePubVersion() const {
     Ref<HXDocumentProperties> properties = _documentRoot ? _documentRoot->properties() : nullptr;
     return properties ? properties->orivanePubVersion() : 0;
+}
+
+std::string PFXHtmlReaderState::postScriptNameForFamilyName(const std::string& family) {
+    auto found = _fontNameCache.find(family);
+    if (found != _fontNameCache.end()) return found->second;
+    Ref<GFFont> font = family.empty() ? nullptr : GFFont::makeWithFamily(family, 12);
+    std::string name = font ? font->name() : std::string();
+    if (_fontNameCache.size() < kMaximumFontNames) _fontNameCache.emplace(family, name);
+    return name;
+}
+
+namespace {
+
+// The width of an asset size as the package records it ([width, height]); 0 when none.
+double recordedWidth(const OBDictionary& sizes, const std::string& uri) {
+    const OBValue* size = sizes.find(uri);
+    return size && size->isArray() && !size->array().empty() ? size->array()[0].doubleValue() : 0;
+}
+
+}  // namespace
+
+Ref<RVPData> PFXHtmlReaderState::imageDataForUri(const std::string& uri) {
+    const std::string entry = absoluteEntryForRelativeUri(uri);
+    if (entry.empty() || hrefClimbsOutOfPackage(uri) || !archive()) return {};
+    Ref<SFUDataRepresentation> representation = archive()->entryWithName(entry);
+    if (!representation || representation->dataLength() > kMaximumEntryBytes) return {};
+    std::optional<OBData> bytes = representation->bytes();
+    if (!bytes) return {};
+    Ref<RVPData> data = RVPData::makeWithData_filename_context(std::move(*bytes), obLastPathComponent(entry), _context.get());
+    Ref<HXDocumentProperties> properties = _documentRoot ? _documentRoot->properties() : nullptr;
+    if (properties && properties->wasThinned()) {
+        const double before = recordedWidth(properties->originalAssetSizes(), entry);
+        const double after = recordedWidth(properties->thinnedAssetSizes(), entry);
+        if (before > 0 && after > 0 && before != after)
+            _imageThinningScales[data.get()] = {Ref<OBObject>(data), after / before};
+    }
+    return data;
+}
+
+double PFXHtmlReaderState::thinningScaleForImageData(const OBObject* data) const {
+    auto found = _imageThinningScales.find(data);
+    return found == _imageThinningScales.end() ? 1 : found->second.second;
 }
 
 OBObject* PFXHtmlReaderState::frameSpecForName(const std::string& name) const {

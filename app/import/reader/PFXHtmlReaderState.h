@@ -16,6 +16,7 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
 
 #include <map>
 #include <unordered_set>
@@ -35,6 +36,15 @@ public:
     static Ref<PFXHtmlReaderState> makeWithDocumentRoot(HXDocumentRoot* root, HXModelContentNode* node,
                                                         std::string_view entry, Ref<PFXEntryArchive> archive);
 
+    // The classes of drawable placements and of the text body; derived states answer their own. The
+    // drawable readers are above this library: classes and readers are asked for by name.
+    virtual OBClass* drawablePlacementClass() const;
+    virtual OBClass* textBodyClass() const;
+    // The entry's reader for the current layout when it is a drawable reader ("PFXDrawable"), else none.
+    PFXElementReader* drawableReaderForCurrentMediaStateWithStackEntry(const PFXXmlStackEntry* entry) const;
+    // The table reader ("PFXTable") of the nearest `table` around the current element, else none.
+    PFXElementReader* currentTableReader() const;
+
     // "isWidgetEntry:": an `object` of the widget type.
     virtual bool isWidgetEntry(const PFXXmlStackEntry* entry) const;
     bool isInsideWidget() const;
@@ -51,6 +61,22 @@ public:
     virtual bool isTOC() const { return false; }
     virtual unsigned orientationCount() const { return 1; }
     virtual void switchToOrientation(unsigned) {}
+
+    // "postScriptNameForFamilyName:": the installed face's PostScript name, or "" when none has the
+    // family; asked once per family and read (the book names them, so at most kMaximumFontNames
+    // are kept, then asked each time).
+    static constexpr size_t kMaximumFontNames = 4096;
+    std::string postScriptNameForFamilyName(const std::string& family);
+    // "imageDataForUri:isSharable:": the engine data of a package path (none past the entry limit or
+    // outside the package); a thinned image records its thinning scale.
+    Ref<RVPData> imageDataForUri(const std::string& uri);
+    // 1 for data with no scale recorded.
+    double thinningScaleForImageData(const OBObject* data) const;
+    // SVG definitions by id, filled and read by the SVG definition readers.
+    std::map<std::string, Ref<OBObject>>& svgDefinitionCache() noexcept { return _svgDefinitionCache; }
+
+    // The line-hint collector of a storage (it answers "updateLastLineBreakHint"); none here.
+    virtual OBObject* hintCollectorForStorage(RVWPStorage*) { return nullptr; }
 
     OBObject* frameSpecForName(const std::string& name) const;
     void cacheFrameSpec_forName(Ref<OBObject> spec, const std::string& name);
@@ -69,6 +95,8 @@ public:
                                                                        HXModelContentNodeBody* body,
                                                                        const char* postfix,
                                                                        const PFXXmlStackEntry* entry);
+    // A table cell's storage takes its id from its cell; nothing here.
+    virtual void setUniqueIdForTableCellStorage_withInfoId(const Ref<OBObject>&, const std::string&) {}
     virtual void setCfiPathForCurrentStorage() {}
     virtual void setCfiPathForTextRun(unsigned) {}
     virtual void setCfiPathForInfo_fromStackEntry(const Ref<OBObject>&, const PFXXmlStackEntry*) {}
@@ -109,8 +137,6 @@ public:
     void setStylesheetProperties_forEntry(Ref<OBObject> properties, const std::string& entry) {
         _stylesheetPropertiesByEntry[entry] = std::move(properties);
     }
-    // What the SVG definitions documents the content document links define, by id (the engine's objects).
-    std::map<std::string, Ref<OBObject>>& svgDefinitionCache() noexcept { return _svgDefinitionCache; }
 
     // Counts one registered info, anchor or hyperlink field; past the limit the read stops.
     bool countRegistration();
@@ -155,6 +181,9 @@ private:
     }
 
     std::map<std::string, Ref<OBObject>> _frameSpecCache;
+    std::map<std::string, std::string> _fontNameCache;  // "" marks a family without a face
+    std::map<std::string, Ref<OBObject>> _svgDefinitionCache;
+    std::unordered_map<const OBObject*, std::pair<Ref<OBObject>, double>> _imageThinningScales;  // the data held
     std::unordered_map<const OBObject*, Ref<OBObject>> _gutterInfosByAssociatedInfos;  // keys held by their gutter infos
     std::map<std::string, Ref<OBObject>> _targetDrawableInfosWithIdentifier;
     Ref<RVPObjectContext> _context;
@@ -174,5 +203,4 @@ private:
     std::string _nodeGUID;
     std::vector<LinkedStylesheet> _linkedStylesheets;
     std::map<std::string, Ref<OBObject>> _stylesheetPropertiesByEntry;
-    std::map<std::string, Ref<OBObject>> _svgDefinitionCache;
 };

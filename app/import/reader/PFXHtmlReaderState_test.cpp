@@ -1,12 +1,17 @@
 #include "app/import/reader/PFXHtmlReaderState.h"
 
 #include "app/import/reader/PFXHtmlDocMediaState.h"
+#include "app/import/reader/PFXBlock.h"
 #include "app/import/reader/PFXElementReaderInfo.h"
+#include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/reader/PFXHtmlMonoMediaStackEntry.h"
 #include "app/import/reader/PFXHtmlTesting.h"
 #include "app/import/reader/PFXStreamReader.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/draw/GFFont.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +169,90 @@ TEST(PFXHtmlReaderState, StyleAndClassStayRawAndApart) {
     EXPECT_EQ(entry->classAttribute()->nsString(), "a  b");
     EXPECT_EQ(entry->pfxStringForAttribute("style"), nullptr);
     EXPECT_EQ(entry->titleAttributeValue(), "t");
+}
+
+TEST(PFXHtmlReaderState, ImagesReadInsideThePackageWithTheirThinningScale) {
+    struct Case {
+        const char* uri;
+        std::pair<double, double> before, after;  // widths recorded; 0 for none
+        bool data;
+        double scale;
+    } cases[] = {
+        {"i.png", {200, 100}, {100, 50}, true, 0.5},
+        {"i.png", {200, 100}, {200, 100}, true, 1},  // the same size: no scale
+        {"i.png", {200, 100}, {0, 0}, true, 1},
+        {"../../i.png", {200, 100}, {100, 50}, false, 1},
+        {"missing.png", {200, 100}, {100, 50}, false, 1},
+    };
+    for (const Case& c : cases) {
+        pfxtest::HtmlRead read("<p/>", {{"OPS/i.png", "PNGBYTES"}});
+        Ref<HXDocumentProperties> properties = read.root->properties();
+        properties->setWasThinned(true);
+        auto sizes = [](std::pair<double, double> size) {
+            OBDictionary table;
+            if (size.first > 0) table.set("OPS/i.png", OBValue(OBArray{OBValue(size.first), OBValue(size.second)}));
+            return table;
+        };
+        properties->setOriginalAssetSizes(sizes(c.before));
+        properties->setThinnedAssetSizes(sizes(c.after));
+        Ref<RVPData> data = read.state->imageDataForUri(c.uri);
+        ASSERT_EQ(bool(data), c.data) << c.uri;
+        EXPECT_EQ(read.state->thinningScaleForImageData(data.get()), c.scale) << c.uri;
+    }
+}
+
+// Stand-ins for the drawable and table readers, known to the state by their class names.
+class TDrawable : public PFXFallthroughReader {
+public:
+    static void obRegister(OBRegistry& r) {
+        r.def<TDrawable, PFXFallthroughReader>("PFXDrawable").factory([] { return Ref<OBObject>(adopt(new TDrawable())); });
+    }
+};
+
+class TTable : public TDrawable {
+public:
+    static void obRegister(OBRegistry& r) {
+        r.def<TTable, TDrawable>("PFXTable").factory([] { return Ref<OBObject>(adopt(new TTable())); });
+    }
+};
+
+TEST(PFXHtmlReaderState, TheTableAroundTheCurrentElementIsFoundByItsReadersClass) {
+    static bool once = [] {
+        TDrawable::obRegister(OBRegistry::shared());
+        TTable::obRegister(OBRegistry::shared());
+        return true;
+    }();
+    (void)once;
+    pfxtest::HtmlRead read;
+    EXPECT_EQ(read.state->textBodyClass(), obClassNamed("PFXBody"));
+    auto push = [&](const char* name, Ref<PFXElementReader> reader) {
+        Ref<PFXElementReaderInfo> info = PFXElementReaderInfo::makeWithElementName(BAD_CAST name, BAD_CAST "", nullptr);
+        read.state->pushReader_elementInfo_cfiPath(std::move(reader), info.get(), "4/2");
+    };
+    EXPECT_FALSE(read.state->currentTableReader());
+    Ref<PFXElementReader> table = adopt(new TTable());
+    push("table", table);
+    push("td", adopt(new TDrawable()));
+    EXPECT_TRUE(read.state->drawableReaderForCurrentMediaStateWithStackEntry(read.state->currentXmlStackEntry()));
+    push("p", PFXBlock::make());
+    EXPECT_FALSE(read.state->drawableReaderForCurrentMediaStateWithStackEntry(read.state->currentXmlStackEntry()));
+    EXPECT_EQ(read.state->currentTableReader(), table.get());
+
+    pfxtest::HtmlRead other;
+    Ref<PFXElementReaderInfo> info = PFXElementReaderInfo::makeWithElementName(BAD_CAST "table", BAD_CAST "", nullptr);
+    other.state->pushReader_elementInfo_cfiPath(PFXFallthroughReader::make(), info.get(), "4/2");
+    other.state->pushReader_elementInfo_cfiPath(PFXBlock::make(), info.get(), "4/2/2");
+    EXPECT_FALSE(other.state->currentTableReader()) << "a table whose reader is no table reader";
+}
+
+TEST(PFXHtmlReaderState, PostScriptNamesAreAskedOncePerFamily) {
+    GFFont::setUsesTestMetrics(true);
+    pfxtest::HtmlRead read;
+    const std::string name = read.state->postScriptNameForFamilyName("Any Family");
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(read.state->postScriptNameForFamilyName("Any Family"), name);
+    EXPECT_EQ(read.state->postScriptNameForFamilyName(""), "");
+    GFFont::setUsesTestMetrics(false);
 }
 
 TEST(PFXHtmlDocMediaState, ListLevelsAreHeldAtEight) {

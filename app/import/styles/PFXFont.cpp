@@ -73,12 +73,12 @@ std::optional<double> PFXFont::boundedFontSize(double size) {
 }
 
 std::optional<std::string> PFXFont::postScriptNameForFamilyName(const PFXHtmlReaderState* state, const std::string& family) {
-    static const OBSel askState = obSel("postScriptNameForFamilyName:");
-    if (state && obRespondsToSelector(state, askState)) {
-        std::string name = obSend<std::string>(const_cast<PFXHtmlReaderState*>(state), askState, family);
+    if (family.empty() || !GFFont::isInstalled(family)) return std::nullopt;
+    // The reader state keeps the names its document asks for.
+    if (state) {
+        std::string name = const_cast<PFXHtmlReaderState*>(state)->postScriptNameForFamilyName(family);
         return name.empty() ? std::nullopt : std::optional<std::string>(name);
     }
-    if (family.empty() || !GFFont::isInstalled(family)) return std::nullopt;
     Ref<GFFont> font = GFFont::makeWithName(family, 12);
     return font ? std::optional<std::string>(font->name()) : std::nullopt;
 }

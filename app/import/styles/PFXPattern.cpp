@@ -19,12 +19,9 @@ int32_t PFXPattern::techniqueForName(const std::string& name) {
 
 void PFXPattern::end() {
     PFXHtmlReaderState* state = document() ? document()->readerState() : nullptr;
-    PFXEntryArchive* archive = state ? state->archive() : nullptr;
-    Ref<SFUDataRepresentation> image = archive && !mImageHref.empty() ? archive->entryWithName(mImageHref) : nullptr;
-    if (!image || image->dataLength() > kMaximumImageBytes) return;
-    std::optional<OBData> bytes = image->bytes();
-    if (!bytes) return;
-    Ref<RVPData> data = RVPData::makeWithData_filename_context(std::move(*bytes), mImageHref, state->rvpContext());
+    // The image's package path, from the package root: the reader state reads it (bounded, inside the package).
+    Ref<RVPData> data = state && !mImageHref.empty() ? state->imageDataForUri("/" + mImageHref) : nullptr;
+    if (!data) return;
     Ref<RVUColor> tint = PFXStyleUtilities::htmlStringToColor(valueForAttributeName("tintColor").value_or(""));
     if (Ref<RVDImageFill> fill = RVDImageFill::imageFillWithData_technique_tintColor(
             data.get(), techniqueForName(valueForAttributeName("fillTechnique").value_or("")), tint.get()))

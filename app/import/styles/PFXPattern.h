@@ -12,8 +12,6 @@ class OBRegistry;
 
 class PFXPattern : public PFXSvgElement {
 public:
-    static constexpr uint64_t kMaximumImageBytes = 64u << 20;
-
     // The image's package path.
     void setImageHref(std::string path) { mImageHref = std::move(path); }
     void end() override;

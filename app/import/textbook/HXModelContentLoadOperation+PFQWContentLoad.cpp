@@ -3,6 +3,9 @@
 #include "app/import/textbook/PFQWContentDocument.h"
 #include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFXArchive.h"
+#include "app/import/textbook/RVWPLineHintCollection+OrivanePubAdditions.h"
+#include "app/textbook/model/HXModelBodyTextInfo.h"
+#include "app/textbook/model/HXModelPageInfo.h"
 #include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
@@ -47,6 +50,36 @@ std::string describe(std::exception_ptr caught) {
 
 }  // namespace
 
+void hx_processHintsInOrientation(PFQWDocOrientationState* layout, RVPObjectContext* context) {
+    if (!layout || !layout->hasHints() || !layout->contentNodeBody()) return;
+    OBRange previous{0, 0};
+    for (const Ref<HXModelPageInfo>& page : layout->contentNodeBody()->pages()) {
+        for (const Ref<HXModelBodyTextInfo>& box : page->modelBodyInfos()) {
+            // A text box the hints gave no lines still gets its place after the previous one's.
+            if (!box->lineHints()) box->setLineHints(rvwp_lineHintCollectionForEmptyShape(previous, context));
+            if (box->lineHints()->count() > 0) previous = box->lineHints()->hints().back().range;
+        }
+    }
+}
+
+void hx_processHintsWithContentState(PFQWContentState* state) {
+    RVWPStorage* paginated = state->paginatedState()->bodyStorage();
+    const uint64_t before = paginated ? paginated->length() : 0;
+    state->processHints();
+    for (PFQWDocOrientationState* layout : {state->paginatedState(), state->flowState()})
+        hx_processHintsInOrientation(layout, state->rvpContext());
+    const uint64_t after = paginated ? paginated->length() : 0;
+    if (after == before) return;
+    if (after + 1 != before) {
+        OB_REPORT(kMethod, "expected equality between %s and %s", "paginatedBodyInitialLength",
+                  "paginatedBodyStorage.length + 1");
+        return;
+    }
+    // The trailing no-break space went: the last page ends with the text.
+    std::vector<Ref<HXModelPageInfo>> pages = state->paginatedState()->contentNodeBody()->pages();
+    if (!pages.empty()) pages.back()->setPageEndCharIndex(after);
+}
+
 Ref<HXModelContentNodeBody> hx_newNodeBodyWithContext(RVPObjectContext* context, bool) {
     Ref<HXModelContentNodeBody> body = HXModelContentNodeBody::makeWithContext(context);
     Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context, false);
@@ -86,6 +119,7 @@ bool hx_loadContentNode(HXModelContentLoadOperation* operation, HXContentLoadRes
     bool read = false;
     try {
         read = PFQWContentDocument::shared()->readWithState(state.get());
+        if (read) hx_processHintsWithContentState(state.get());
     } catch (...) {
         OB_REPORT(kMethod, "Exception raised during content read. %s", describe(std::current_exception()).c_str());
         read = false;

@@ -11,6 +11,8 @@
 #include "app/textbook/model/HXModelContentLoadOperation.h"
 
 class HXModelContentNodeBody;
+class PFQWContentState;
+class PFQWDocOrientationState;
 class OBRegistry;
 
 // "loadContentNode": fills the result and answers whether the document read.
@@ -18,6 +20,11 @@ bool hx_loadContentNode(HXModelContentLoadOperation* operation, HXContentLoadRes
 // The step as the operation calls it, by document form.
 bool hx_readContentDocument(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm form,
                             HXContentLoadResult& result);
+// "processHintsInOrientation:contentState:": every text box of the layout's pages the hints gave
+// no lines gets an empty collection at the previous box's end.
+void hx_processHintsInOrientation(PFQWDocOrientationState* layout, RVPObjectContext* context);
+// "p_processHintsWithContentState:": the collected hints become line ranges after the read.
+void hx_processHintsWithContentState(PFQWContentState* state);
 // "newNodeBodyWithContext:isFlow:": an empty body with its stylesheet and body storage.
 Ref<HXModelContentNodeBody> hx_newNodeBodyWithContext(RVPObjectContext* context, bool isFlow);
 

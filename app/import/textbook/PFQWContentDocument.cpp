@@ -11,9 +11,24 @@
 #include "app/import/reader/PFXElementReaderDictionary.h"
 #include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/reader/PFXStopReadingReader.h"
-#include "app/import/reader/PFXSvgTitleReader.h"
+#include "app/import/reader/PFXXmlStreamReaderState.h"
+#include "app/import/styles/PFXStylesheet.h"
+#include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFQWDualBody.h"
+#include "app/import/textbook/PFQWDualGroup.h"
+#include "app/import/textbook/PFQWDualImage.h"
+#include "app/import/textbook/PFQWDualMedia.h"
+#include "app/import/textbook/PFQWDualShape.h"
+#include "app/import/textbook/PFQWDualSvg.h"
+#include "app/import/textbook/PFQWDualSvgTitleReader.h"
+#include "app/import/textbook/PFQWDualTable.h"
+#include "app/import/textbook/PFQWDualTableCell.h"
+#include "app/import/textbook/PFQWDualTableColumn.h"
+#include "app/import/textbook/PFQWDualTableRow.h"
+#include "app/import/textbook/PFQWHint.h"
+#include "app/import/textbook/PFQWObject.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 
 OB_REGISTERS(PFQWContentDocument);
 
@@ -45,11 +60,72 @@ PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
         bind({"p", "h1", "h2", "h3", "h4", "h5", "h6", "li"}, &pfxReaderClass<PFQWDualOf<PFXBlock>>);
         bind({"div"}, &pfxReaderClass<PFQWDualOf<PFXDiv>>);
         bind({"aside"}, &pfxReaderClass<PFQWDualOf<PFXAside>>);
-        readers->addEntryWithElementName("desc", PFXConstants::kSvgNamespace, &pfxReaderClass<PFXStopReadingReader>);
-        readers->addEntryWithElementName("title", PFXConstants::kSvgNamespace, &pfxReaderClass<PFQWDualOf<PFXSvgTitleReader>>);
+        bind({"object"}, &pfxReaderClass<PFQWObject>);
+        bind({"table"}, &pfxReaderClass<PFQWDualTable>);
+        bind({"col"}, &pfxReaderClass<PFQWDualTableColumn>);
+        bind({"tr"}, &pfxReaderClass<PFQWDualTableRow>);
+        bind({"td", "th"}, &pfxReaderClass<PFQWDualTableCell>);
+        bind({"video", "audio"}, &pfxReaderClass<PFQWDualMedia>);
+        bind({"img"}, &pfxReaderClass<PFQWDualImage>);
+        auto bindSvg = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
+            for (const char* name : names) readers->addEntryWithElementName(name, PFXConstants::kSvgNamespace, reader);
+        };
+        bindSvg({"image"}, &pfxReaderClass<PFQWDualImage>);
+        bindSvg({"svg"}, &pfxReaderClass<PFQWDualSvg>);
+        bindSvg({"path", "rect"}, &pfxReaderClass<PFQWDualShape>);
+        bindSvg({"g"}, &pfxReaderClass<PFQWDualGroup>);
+        for (const char* hint : {"lp", "sp"})
+            readers->addEntryWithElementName(hint, PFXConstants::kHintsNamespace, &pfxReaderClass<PFQWHint>);
+        bindSvg({"desc"}, &pfxReaderClass<PFXStopReadingReader>);
+        bindSvg({"title"}, &pfxReaderClass<PFQWDualSvgTitleReader>);
         return readers;
     }();
     return table.get();
+}
+
+namespace {
+
+// The import progress is its own class; a program without it reads without reporting.
+OBClass* progressContext(const char* selector) {
+    OBClass* progress = obClassNamed("QCProgressContext");
+    return progress && obRespondsToSelector(progress, obSel(selector)) ? progress : nullptr;
+}
+
+}  // namespace
+
+void PFQWContentDocument::reportProgress(double bytes) {
+    if (OBClass* progress = progressContext("setProgress:")) obSend<void>(progress, obSel("setProgress:"), bytes);
+}
+
+bool PFQWContentDocument::readWithState(PFXXmlStreamReaderState* state) const {
+    Ref<SFUDataRepresentation> entry = state && state->archive() ? state->archive()->entryWithName(state->entryURI()) : nullptr;
+    OBClass* progress = progressContext("createStageWithSteps:takingSteps:");
+    if (progress)
+        obSend<void>(progress, obSel("createStageWithSteps:takingSteps:"), int64_t(entry ? entry->dataLength() + 1 : 1),
+                     int64_t(100));
+    const bool read = PFXHtmlDocument::readWithState(state);
+    if (progress && obRespondsToSelector(progress, obSel("endStage"))) obSend<void>(progress, obSel("endStage"));
+    return read;
+}
+
+bool PFQWContentDocument::handleStylesheetAt_ofType_withMediaType(const std::string& href, const std::string& type,
+                                                                  const std::string& media, PFXHtmlReaderState* state) {
+    auto* content = dynamic_cast<PFQWContentState*>(state);
+    if (!content || type != "text/css") return true;
+    bool read = true;
+    if (PFXStylesheet::isMediaTypeSupportedInPaginated(media)) {
+        content->setPaginatedAsCurrent();
+        read = PFXStylesheet::readStylesheetFromEntry_readerState(href, content);
+    }
+    if (read && PFXStylesheet::isMediaTypeSupportedInFlow(media)) {
+        content->setFlowAsCurrent();
+        read = PFXStylesheet::readStylesheetFromEntry_readerState(href, content);
+    }
+    return read;
+}
+
+bool PFQWContentDocument::readProcessingInstructionFromStream(xmlTextReaderPtr stream, PFXXmlStreamReaderState* state) {
+    return readStylesheetInstruction(stream, state, &handleStylesheetAt_ofType_withMediaType);
 }
 
 PFXTextReaderClass PFQWContentDocument::textReaderClass() const { return &PFQWDualReader::readTextFromStream; }

@@ -1,8 +1,11 @@
 #include "app/import/textbook/PFQWContentState.h"
 
+#include "app/import/textbook/PFQWContentDocument.h"
 #include "app/import/textbook/PFQWDualReader.h"
 #include "app/import/textbook/PFQWStackEntry.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 
 OB_REGISTERS(PFQWContentState);
 
@@ -20,10 +23,74 @@ Ref<PFQWContentState> PFQWContentState::makeWithDocumentRoot(HXDocumentRoot* roo
     return state;
 }
 
+OBClass* PFQWContentState::drawablePlacementClass() const { return obClassNamed("PFQWDrawablePlacement"); }
+
 PFXElementReader* PFQWContentState::readerForCurrentMediaStateWithStackEntry(const PFXXmlStackEntry* entry) const {
     PFXElementReader* reader = entry ? entry->reader() : nullptr;
     if (auto* dual = dynamic_cast<PFQWDualReader*>(reader)) return dual->currentSubreaderWithState(this);
     return reader;
+}
+
+RVWPLineHintCollection* PFQWContentState::hintCollectionWithUrl_data(const std::string& url, const OBData* data) {
+    auto found = _hints.find(url);
+    if (found != _hints.end()) return found->second.get();
+    Ref<RVWPLineHintCollection> made = data ? rvwp_lineHintCollectionWithOrivanePubData(*data, rvpContext()) : nullptr;
+    if (!made) return nullptr;
+    return _hints.emplace(url, std::move(made)).first->second.get();
+}
+
+OBObject* PFQWContentState::hintCollectorForStorage(RVWPStorage* storage) { return hintCollectorOfStorage(storage); }
+
+PFQWHintCollector* PFQWContentState::hintCollectorOfStorage(RVWPStorage* storage) {
+    if (!storage) return nullptr;
+    Ref<PFQWHintCollector>& collector = _hintCollectors[storage];
+    if (!collector) {
+        collector = PFQWHintCollector::makeWithStorage(Ref<RVWPStorage>(storage));
+        _hintCollectorOrder.push_back(collector.get());
+    }
+    return collector.get();
+}
+
+void PFQWContentState::processHints() {
+    for (PFQWHintCollector* collector : _hintCollectorOrder) collector->processHintCollections();
+}
+
+std::string PFQWContentState::currentReferenceAnchorForEntryOrientation(PFXHtmlEntryMediaState* layout) const {
+    auto found = _currentReferenceAnchors.find(layout);
+    return found == _currentReferenceAnchors.end() ? std::string() : found->second.second;
+}
+
+void PFQWContentState::setCurrentReferenceAnchor_forEntryOrientation(const std::string& identifier,
+                                                                     PFXHtmlEntryMediaState* layout) {
+    if (!layout) return;
+    if (identifier.empty())
+        _currentReferenceAnchors.erase(layout);
+    else
+        _currentReferenceAnchors[layout] = {Ref<PFXHtmlEntryMediaState>(layout), identifier};
+}
+
+uint64_t PFQWContentState::referenceAnchorStartForEntryOrientation(PFXHtmlEntryMediaState* layout) const {
+    auto found = _referenceAnchorStarts.find(layout);
+    return found == _referenceAnchorStarts.end() ? PFXHtmlDocMediaState::kNotFound : found->second.second;
+}
+
+void PFQWContentState::setReferenceAnchorStart_forEntryOrientation(uint64_t start, PFXHtmlEntryMediaState* layout) {
+    if (layout) _referenceAnchorStarts[layout] = {Ref<PFXHtmlEntryMediaState>(layout), start};
+}
+
+void PFQWContentState::setUniqueIdForTableCellStorage_withInfoId(const Ref<OBObject>& storage, const std::string& identifier) {
+    HXModelContentNodeBody* body = currentBody();
+    if (!body || !storage || identifier.empty()) return;
+    if (body->infoForNodeUniqueID(identifier)) OB_REPORT(__func__, "Info already registered.");
+    body->setNodeUniqueID_forInfo(identifier, storage);
+}
+
+void PFQWContentState::popReader() {
+    PFXXmlStackEntry* top = currentXmlStackEntry();
+    const bool head = top && xmlStrEqual(top->xmlElementName(), BAD_CAST "head");
+    if (stackDepth() <= 4 && streamAPI()) PFQWContentDocument::reportProgress(double(xmlTextReaderByteConsumed(streamAPI())));
+    PFXHtmlReaderState::popReader();
+    if (head) resetTotalTextRead();
 }
 
 PFQWStackEntry* PFQWContentState::currentStackEntry() const {
@@ -91,5 +158,6 @@ void PFQWContentState::obRegister(OBRegistry& r) {
         .ivar("mFlowHeader", &PFQWContentState::_flowHeader)
         .exposed("paginatedIsCurrent", &PFQWContentState::paginatedIsCurrent)
         .exposed("flowIsCurrent", &PFQWContentState::flowIsCurrent)
+        .exposed("processHints", &PFQWContentState::processHints)
         .factory(nullptr);
 }

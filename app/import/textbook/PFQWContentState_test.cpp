@@ -5,12 +5,17 @@
 #include "app/import/textbook/HXDocumentRoot+CFIImport.h"
 #include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
 #include "app/import/textbook/PFQWContentDocument.h"
+#include "app/import/textbook/PFQWDrawablePlacement.h"
+#include "app/import/textbook/PFQWContentTesting.h"
 #include "app/import/textbook/PFQWTesting.h"
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelPageInfo.h"
+#include "app/textbook/model/HXModelBodyTextInfo.h"
 #include "app/textbook/model/HXModelContainerNode.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXOrivanePubController.h"
 #include "app/textbook/model/HXPresentationType.h"
+#include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBString.h"
@@ -240,6 +245,176 @@ TEST(PFQWDocOrientationState, PageIndicesPastTheNodesLimitAreIgnored) {
     }
     state->setCurrentPageIndex(PFQWDocOrientationState::kMaximumPages - 1);
     EXPECT_EQ(state->pageDrawableMaps().size(), size_t(PFQWDocOrientationState::kMaximumPages));
+}
+
+}  // namespace
+
+namespace {
+
+using IndexSet = PFQWPresentationHintCollector::IndexSet;
+using pfqwtest::HintedRead;
+using pfqwtest::at;
+using pfqwtest::lineHintsProperty;
+using pfqwtest::records;
+
+TEST(PFQWContentState, TextSplitsAtHintsAndKeepsItsCharacters) {
+    struct Case {
+        const char* body;
+        std::vector<int64_t> positions;
+        IndexSet starts;
+    } cases[] = {
+        {"<p>abcdef</p><p>ghi</p>", {0, 3, 6}, {0, 3, 7}},           // a hint at a block's end moves behind its break
+        {"<p>abc</p><p>def</p>", {3, 3}, {4}},                        // two hints at one position: one line start
+        {"<p>a\xc3\xa9" "b</p>", {2}, {1}},                          // inside "é": at its first byte
+        {"<p>a\xc3\xa9" "b\xe2\x82\xac" "c</p>", {3, 5, 6}, {2, 3}},  // inside "€" twice: one start
+        {"<p>ab <b>cd</b> ef</p>", {1, 4, 7}, {1, 4, 7}},
+        {"<p>abc</p>", {-5, 1}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<OBValue> positions;
+        for (int64_t p : c.positions) positions.push_back(at(p));
+        HintedRead read(c.body, positions);
+        pfqwtest::ContentRead plain(c.body);
+        EXPECT_EQ(pfxtest::shownText(read.paginated()), pfxtest::shownText(plain.paginated())) << c.body;
+        EXPECT_EQ(pfxtest::shownText(read.flow()), pfxtest::shownText(plain.paginated())) << c.body;
+        EXPECT_EQ(read.lineStarts(), c.starts) << c.body;
+        EXPECT_TRUE(read.state->paginatedState()->hasHints()) << c.body << ": exhausted hints still count";
+        EXPECT_EQ(read.state->paginatedState()->nextHintLocation(), PFXHtmlDocMediaState::kNotFound) << c.body;
+    }
+}
+
+TEST(PFQWDocOrientationState, OnlyVersionOneHintsLoad) {
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
+    auto state = PFQWContentState::makeWithDocumentRoot(root.get(), nullptr, hx_newNodeBodyWithContext(context.get(), true),
+                                                        hx_newNodeBodyWithContext(context.get(), false),
+                                                        pfxtest::MemoryArchive::make({{"c.xhtml", "<p/>"}}), "c.xhtml");
+    PFQWDocOrientationState* layout = state->paginatedState();
+    for (int version : {2, 0}) {
+        OBDictionary hints;
+        hints.set("version", OBValue(version));
+        hints.set("positions", OBValue(OBArray{at(4)}));
+        layout->setLineHints(OBValue(std::move(hints)));
+        EXPECT_FALSE(layout->hasHints()) << version;
+    }
+    OBDictionary hints;
+    hints.set("version", OBValue(1));
+    hints.set("data", OBValue(OBData::fromString("VOLH")));
+    hints.set("positions", OBValue(OBArray{at(4, "s1"), OBValue("not a hint"), at(9)}));
+    layout->setLineHints(OBValue(std::move(hints)));
+    EXPECT_EQ(layout->nextHintLocation(), 4u);
+    EXPECT_EQ(layout->nextHintShapeRef(), "s1");
+    state->flowState()->takeHintsFromState(layout);
+    EXPECT_FALSE(layout->hintsData());
+    PFQWDocOrientationState* flow = state->flowState();
+    EXPECT_EQ(flow->nextHintLocation(), 4u);
+    flow->popHint();
+    EXPECT_EQ(flow->lastHintLocation(), 4u);
+    EXPECT_EQ(flow->nextHintLocation(), PFXHtmlDocMediaState::kNotFound) << "the walk stops at the first non-dictionary";
+    EXPECT_TRUE(flow->hasHints());
+    EXPECT_TRUE(flow->hintsData()) << "invalidating keeps the data";
+}
+
+TEST(PFQWContentState, ProcessedHintsGiveTheTextBoxesTheirLines) {
+    HintedRead read("<p><h:sp idref=\"box\"/>abcdef</p>", {at(0), at(2), at(4)}, records(3));
+    Ref<RVWPLineHintCollection> hints = PFQWDrawablePlacement::lineHintsForPropertySet_textStorage_contentState(
+        lineHintsProperty({"box", "p", "hints.plist", "0", "3"}).get(), read.paginated(), read.state.get());
+    ASSERT_TRUE(hints);
+    EXPECT_FALSE(hints->isValid());
+    hx_processHintsWithContentState(read.state.get());
+    EXPECT_TRUE(hints->isValid());
+    std::vector<uint64_t> starts;
+    for (const RVWPLineHint& h : hints->hints()) starts.push_back(h.range.location);
+    EXPECT_EQ(starts, (std::vector<uint64_t>{0, 2, 4}));
+    EXPECT_EQ(hints->hints().back().range.length, 2u);
+}
+
+Ref<HXModelBodyTextInfo> textBox(RVPObjectContext* context, std::vector<OBRange> lines) {
+    Ref<HXModelBodyTextInfo> box = HXModelBodyTextInfo::makeWithContext_geometry(context, RVDInfoGeometry::make());
+    if (!lines.empty()) {
+        std::vector<RVWPLineHint> hints;
+        for (OBRange range : lines) hints.push_back({GFRectMake(0, 0, 10, 10), range, 0});
+        box->setLineHints(RVWPLineHintCollection::makeWithHints(std::move(hints)));
+    }
+    return box;
+}
+
+TEST(PFQWContentState, TextBoxesWithoutHintsStartAfterThePreviousBoxsLines) {
+    HintedRead read("<p>abcdef</p>", {at(0)});
+    HXModelContentNodeBody* body = read.state->paginatedState()->contentNodeBody();
+    RVPObjectContext* context = read.context.get();
+    Ref<HXModelPageInfo> first = HXModelPageInfo::makeWithContext(context);
+    Ref<HXModelPageInfo> second = HXModelPageInfo::makeWithContext(context);
+    Ref<HXModelBodyTextInfo> before = textBox(context, {});
+    Ref<HXModelBodyTextInfo> hinted = textBox(context, {{0, 2}, {2, 3}});
+    Ref<HXModelBodyTextInfo> after = textBox(context, {});
+    first->addBodyBoxInfo_insertContext(before);
+    first->addBodyBoxInfo_insertContext(hinted);
+    second->addBodyBoxInfo_insertContext(after);
+    body->addPageInfo(first);
+    body->addPageInfo(second);
+    hx_processHintsInOrientation(read.state->paginatedState(), context);
+    ASSERT_TRUE(before->lineHints() && after->lineHints());
+    EXPECT_EQ(before->lineHints()->hints()[0].range.location, 0u);
+    EXPECT_EQ(after->lineHints()->hints()[0].range.location, 5u) << "after the hinted box's last line";
+    EXPECT_EQ(hinted->lineHints()->count(), 2u);
+
+    pfqwtest::ContentRead plain("<p>abcdef</p>");
+    Ref<HXModelBodyTextInfo> unhinted = textBox(context, {});
+    Ref<HXModelPageInfo> page = HXModelPageInfo::makeWithContext(context);
+    page->addBodyBoxInfo_insertContext(unhinted);
+    plain.state->paginatedState()->contentNodeBody()->addPageInfo(page);
+    hx_processHintsInOrientation(plain.state->paginatedState(), context);
+    EXPECT_FALSE(unhinted->lineHints()) << "a layout without hints is left alone";
+}
+
+TEST(PFQWContentState, ATableCellIdRegisteredTwiceIsReportedAndTakesTheNewStorage) {
+    pfqwtest::ContentRead read("<p>a</p>");
+    read.state->switchToOrientation(0);
+    auto storage = [&](std::string_view text) {
+        return RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(read.context.get(), text,
+                                                                                           RVWPStorageKindBody, nullptr);
+    };
+    Ref<RVWPStorage> first = storage("one");
+    Ref<RVWPStorage> second = storage("two");
+    OBAssertionCapture capture;
+    read.state->setUniqueIdForTableCellStorage_withInfoId(first, "cell");
+    EXPECT_FALSE(capture.contains("Info already registered."));
+    read.state->setUniqueIdForTableCellStorage_withInfoId(second, "cell");
+    EXPECT_TRUE(capture.contains("Info already registered."));
+    HXModelContentNodeBody* body = read.state->paginatedState()->contentNodeBody();
+    EXPECT_EQ(body->infoForNodeUniqueID("cell").get(), second.get());
+    EXPECT_FALSE(read.state->flowState()->contentNodeBody()->infoForNodeUniqueID("cell"));
+}
+
+TEST(PFQWContentState, ATrailingNoBreakSpaceTheHintsDoNotCountGoesAndTheLastPageEndsWithTheText) {
+    HintedRead read("<p><h:sp idref=\"box\"/>ab</p><p>&#160;</p>", {at(0), at(2)}, records(1));
+    ASSERT_EQ(read.paginated()->length(), 4u);
+    Ref<RVWPLineHintCollection> hints = PFQWDrawablePlacement::lineHintsForPropertySet_textStorage_contentState(
+        lineHintsProperty({"box", "p", "hints.plist", "0", "1"}).get(), read.paginated(), read.state.get());
+    ASSERT_TRUE(hints);
+    Ref<HXModelPageInfo> page = HXModelPageInfo::makeWithContext(read.context.get());
+    page->setPageEndCharIndex(4);
+    read.state->paginatedState()->contentNodeBody()->addPageInfo(page);
+    hx_processHintsWithContentState(read.state.get());
+    EXPECT_EQ(read.paginated()->length(), 3u);
+    EXPECT_EQ(page->pageEndCharIndex(), 3u);
+    EXPECT_TRUE(hints->isValid());
+    EXPECT_EQ(hints->hints()[0].range.length, 3u);
+    EXPECT_EQ(read.flow()->length(), 4u) << "the flow layout keeps its text";
+}
+
+TEST(PFQWContentState, ReferenceAnchorsAreKeptPerEntryLayout) {
+    pfqwtest::ContentRead read("<p>a</p>");
+    Ref<PFXHtmlEntryMediaState> layout = PFXHtmlEntryMediaState::makeWithHtmlStackEntry(nullptr, nullptr);
+    EXPECT_EQ(read.state->currentReferenceAnchorForEntryOrientation(layout.get()), "");
+    EXPECT_EQ(read.state->referenceAnchorStartForEntryOrientation(layout.get()), PFXHtmlDocMediaState::kNotFound);
+    read.state->setCurrentReferenceAnchor_forEntryOrientation("ref1", layout.get());
+    read.state->setReferenceAnchorStart_forEntryOrientation(7, layout.get());
+    EXPECT_EQ(read.state->currentReferenceAnchorForEntryOrientation(layout.get()), "ref1");
+    EXPECT_EQ(read.state->referenceAnchorStartForEntryOrientation(layout.get()), 7u);
+    read.state->setCurrentReferenceAnchor_forEntryOrientation("", layout.get());
+    EXPECT_EQ(read.state->currentReferenceAnchorForEntryOrientation(layout.get()), "");
 }
 
 }  // namespace

@@ -31,6 +31,19 @@ public:
     const std::vector<PageDrawableMap>& pageDrawableMaps() const noexcept { return _pageDrawableMaps; }
     Ref<HXModelPageInfo> pageAtRelativeIndex(uint64_t index) const;
 
+    // The line-hint cursor over a hint file's "positions". "setLineHints:" with the file's root
+    // dictionary, or a null value for none.
+    void setLineHints(const OBValue& hints);
+    void clearHints();
+    void takeHintsFromState(PFQWDocOrientationState* other);
+    bool hasHints() const override { return _hintLocations.isArray() || _hintsExhausted; }
+    void popHint() override;
+    uint64_t nextHintLocation() const override { return _nextHintLocation; }
+    std::string nextHintShapeRef() const override { return _nextHintShapeRef; }
+    const OBData* hintsData() const override { return _hintsData.isData() ? &_hintsData.data() : nullptr; }
+    uint64_t lastHintLocation() const override { return _lastHintLocation; }
+    void invalidateLineHints() override;
+
     HXModelContentNodeBody* contentNodeBody() const noexcept { return _body.get(); }
     HXPresentationType* presentationType() const noexcept { return _presentationType.get(); }
 
@@ -43,4 +56,12 @@ private:
     Ref<HXPresentationType> _presentationType;
     int64_t _currentPageIndex = 0;
     std::vector<PageDrawableMap> _pageDrawableMaps;
+    OBValue _nextHintEntry;
+    size_t _hintEnumerator = 0;  // the next element of the positions
+    uint64_t _nextHintLocation = kNotFound;
+    std::string _nextHintShapeRef;
+    uint64_t _lastHintLocation = kNotFound;
+    OBValue _hintsData;
+    OBValue _hintLocations;
+    bool _hintsExhausted = false;
 };

@@ -5,6 +5,8 @@
 #include "app/import/reader/PFXReaderTesting.h"
 #include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
 #include "app/import/textbook/PFQWContentState.h"
+#include "app/import/textbook/PFQWContentTesting.h"
+#include "app/import/reader/PFXHtmlTesting.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBAssertion.h"
 
@@ -39,6 +41,15 @@ TEST(PFQWDualDrawable, ADrawableWithoutAPlacementIsImportedAfterAReport) {
     OBAssertionCapture capture;
     EXPECT_TRUE(reader->mapStartElementWithState(state.get()));
     EXPECT_TRUE(capture.contains("drawableMapper"));
+}
+
+TEST(PFQWDualDrawable, DrawablesAndTablesFallThroughUntilTheirReadersCome) {
+    OBAssertionCapture capture;
+    pfqwtest::ContentRead read(
+        "<p>a</p><table><tr><td><p>b</p></td><th><p>c</p></th></tr></table><img src=\"i.png\"/>"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>Not body text</title><g><rect/></g></svg><p>d</p>");
+    for (RVWPStorage* storage : {read.paginated(), read.flow()}) EXPECT_EQ(pfxtest::shownText(storage), "a¶b¶c¶d");
+    EXPECT_TRUE(capture.reports().empty());
 }
 
 }  // namespace

@@ -1,16 +1,60 @@
 #include "app/import/textbook/PFQWDualReader.h"
 
+#include "app/import/reader/PFXBlock.h"
 #include "app/import/reader/PFXCharacterRun.h"
+#include "app/import/reader/PFXClassMapDelegatingReader.h"
+#include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/textbook/PFQWContentState.h"
+#include "app/import/textbook/PFQWDualShapeWithText.h"
 #include "app/import/textbook/PFQWStackEntry.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+
+#include <string_view>
 
 OB_REGISTERS(PFQWDualReader);
 
+namespace {
+
+// The anchored-object readers come later; they are known by their class names.
+bool isReaderOfClassNamed(const PFXElementReader* reader, const char* name) {
+    const OBClass* cls = reader ? obClassNamed(name) : nullptr;
+    return cls && obIsKindOfClass(reader, cls);
+}
+
+}  // namespace
+
 void PFQWDualReader::makeSubreaders() {
-    if (_flowSubreader || !subreaderClass()) return;
-    _flowSubreader = subreaderClass()();
-    _paginatedSubreader = subreaderClass()();
+    if (_flowSubreader) return;
+    if (subreaderClass()) {
+        _flowSubreader = subreaderClass()();
+        _paginatedSubreader = subreaderClass()();
+    } else if (subreaderClassName()) {
+        _flowSubreader = PFXClassMapDelegatingReader::readerOfClassNamed(subreaderClassName());
+        _paginatedSubreader = PFXClassMapDelegatingReader::readerOfClassNamed(subreaderClassName());
+        // Until that reader is there the element falls through, in both layouts alike.
+        _standIn = !_flowSubreader || !_paginatedSubreader;
+        if (_standIn) {
+            _flowSubreader = PFXFallthroughReader::make();
+            _paginatedSubreader = PFXFallthroughReader::make();
+        }
+    }
+}
+
+bool PFQWDualReader::flowTakesRefusedElement(PFQWStackEntry* entry) {
+    const PFXXmlStackEntry* parent = entry->parentEntry();
+    if (isReaderOfClassNamed(parent ? parent->reader() : nullptr, "PFQWNormal")) {
+        _overridden = true;  // directly in the normal part of an anchored object
+        return true;
+    }
+    const PFXXmlStackEntry* grandparent = parent ? parent->parentEntry() : nullptr;
+    if (!isReaderOfClassNamed(grandparent ? grandparent->reader() : nullptr, "PFQWNormal")) return false;
+    // A widget's title text box in the normal part becomes the gutter title in the flow layout.
+    const char* type = entry->xmlValueForAttribute("data-widget-object-type");
+    const bool title = dynamic_cast<PFQWDualShapeWithText*>(entry->reader()) && type && std::string_view(type) == "title";
+    _overridden = title;
+    _gutterTitleShape = title;
+    return title;
 }
 
 PFXElementReader* PFQWDualReader::currentSubreaderWithState(const PFQWContentState* state) const {
@@ -26,29 +70,130 @@ bool PFQWDualReader::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     if (!entry || !_flowSubreader) return false;
     bool answer = false;
     // One layout's start; the element's anchors go to that layout's body.
-    auto start = [&](PFXElementReader* subreader, PFQWEntryOrientationState* layout) {
+    auto start = [&](PFXElementReader* subreader, PFQWEntryOrientationState* layout, bool flow) {
         const bool accepted = subreader->mapStartElementWithState(content);
-        layout->setProcessOrientation(accepted && shouldImportInCurrentLayoutWithState(content));
-        if (layout->processOrientation() && content->inBody()) content->setCfiPathForCurrentStorage();
+        bool processed = accepted && (_standIn || shouldImportInCurrentLayoutWithState(content));
+        if (flow && !processed) processed = flowTakesRefusedElement(entry);
+        layout->setProcessOrientation(processed);
+        if (processed && content->inBody()) content->setCfiPathForCurrentStorage();
         answer = answer || accepted;
     };
-    if (content->setFlowAsCurrent()) start(_flowSubreader.get(), entry->flowState());
-    if (content->setPaginatedAsCurrent()) start(_paginatedSubreader.get(), entry->paginatedState());
+    if (content->setFlowAsCurrent()) start(_flowSubreader.get(), entry->flowState(), true);
+    if (content->setPaginatedAsCurrent()) start(_paginatedSubreader.get(), entry->paginatedState(), false);
     return answer;
 }
+
+namespace {
+
+constexpr const char* kPresentationId = "p";
+
+RVWPStorage* currentStorage(PFQWContentState* state) {
+    PFXHtmlStackEntry* entry = state->currentHtmlStackEntry();
+    PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
+    return media ? media->storage().get() : nullptr;
+}
+
+void addLineBreakHint(PFQWContentState* state) {
+    if (PFQWHintCollector* collector = state->hintCollectorOfStorage(currentStorage(state)))
+        collector->addLineBreakHintWithPresentationId(kPresentationId);
+}
+
+// A hint position inside a character's UTF-8 bytes splits at the character's start.
+size_t characterStart(std::string_view text, size_t at, size_t floor) {
+    while (at > floor && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+
+// One text node into the current layout, split where its lines are hinted to start.
+void readTextSplitAtHints(std::string_view text, PFQWContentState* state) {
+    PFQWDocOrientationState* document = state->currentDocOrientationState();
+    const uint64_t first = state->totalTextRead();  // the position of the node's first byte
+    uint64_t position = first;
+    size_t done = 0;
+    while (document->hasHints()) {
+        const uint64_t next = document->nextHintLocation();
+        if (next == position) {
+            addLineBreakHint(state);
+            document->popHint();
+        } else if (next < position) {
+            document->popHint();  // a hint already passed
+        } else if (next >= first + text.size()) {
+            PFXCharacterRun::readTextToCurrentOrientation(text.substr(done), state);
+            return;
+        } else {
+            const size_t cut = characterStart(text, done + size_t(next - position), done);
+            PFXCharacterRun::readTextToCurrentOrientation(text.substr(done, cut - done), state);
+            addLineBreakHint(state);
+            document->popHint();
+            done = cut;
+            if (done == text.size()) return;
+            position = first + done;
+        }
+    }
+    PFXCharacterRun::readTextToCurrentOrientation(text.substr(done), state);
+    document->invalidateLineHints();
+}
+
+void readTextIntoCurrentLayout(xmlTextReaderPtr stream, unsigned childIndex, PFQWContentState* state) {
+    PFQWDocOrientationState* document = state->currentDocOrientationState();
+    if (!document || !document->hasHints() || state->inTable()) {
+        PFXCharacterRun::readTextFromStream(stream, childIndex, state);
+        return;
+    }
+    if (state->inBody()) state->setCfiPathForTextRun(childIndex);
+    const char* value = stream ? reinterpret_cast<const char*>(xmlTextReaderConstValue(stream)) : nullptr;
+    if (value && *value) readTextSplitAtHints(value, state);
+}
+
+// Lines hinted to start where a block ends start after its break.
+void addLineBreakHintsAtBlockEnd(PFQWContentState* state) {
+    PFQWDocOrientationState* document = state->currentDocOrientationState();
+    if (!document || !document->hasHints() || state->inTable()) return;
+    if (state->totalTextRead() != document->nextHintLocation()) return;
+    if (document->inList() && !document->nextHintShapeRef().empty()) return;
+    while (document->nextHintShapeRef().empty() && document->nextHintLocation() == state->totalTextRead()) {
+        addLineBreakHint(state);
+        document->popHint();
+    }
+}
+
+void endElement(PFXElementReader* subreader, PFQWContentState* state) {
+    const PFXXmlStackEntry* entry = state->currentXmlStackEntry();
+    if (dynamic_cast<PFXBlock*>(subreader) && entry && !xmlStrEqual(entry->xmlElementName(), BAD_CAST "div"))
+        addLineBreakHintsAtBlockEnd(state);
+    subreader->mapEndElementWithState(state);
+}
+
+}  // namespace
 
 void PFQWDualReader::mapEndElementWithState(PFXXmlStreamReaderState* state) {
     auto* content = dynamic_cast<PFQWContentState*>(state);
     if (!content || !_flowSubreader) return;
-    if (content->setFlowAsCurrent() && !_overridden && !_gutterTitleShape) _flowSubreader->mapEndElementWithState(content);
-    if (content->setPaginatedAsCurrent()) _paginatedSubreader->mapEndElementWithState(content);
+    if (content->setFlowAsCurrent()) {
+        if (_gutterTitleShape)
+            giveGutterTitleStorage(content);
+        else if (!_overridden)
+            endElement(_flowSubreader.get(), content);
+    }
+    if (content->setPaginatedAsCurrent()) endElement(_paginatedSubreader.get(), content);
+}
+
+void PFQWDualReader::giveGutterTitleStorage(PFQWContentState* state) {
+    PFXHtmlStackEntry* entry = state->currentHtmlStackEntry();
+    PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
+    for (const PFXXmlStackEntry* up = entry ? entry->parentEntry() : nullptr; up && media; up = up->parentEntry()) {
+        if (!isReaderOfClassNamed(up->reader(), "PFQWAnchoredDrawable")) continue;
+        if (obRespondsToSelector(up->reader(), OB_SEL("setGutterTitleStorage:")))
+            obSend<void>(up->reader(), OB_SEL("setGutterTitleStorage:"), Ref<OBObject>(media->storage()));
+        return;
+    }
 }
 
 void PFQWDualReader::readTextFromStream(xmlTextReaderPtr stream, unsigned childIndex, PFXXmlStreamReaderState* state) {
     auto* content = dynamic_cast<PFQWContentState*>(state);
     if (!content) return;
-    if (content->setFlowAsCurrent()) PFXCharacterRun::readTextFromStream(stream, childIndex, content);
-    if (content->setPaginatedAsCurrent()) PFXCharacterRun::readTextFromStream(stream, childIndex, content);
+    if (content->setFlowAsCurrent()) readTextIntoCurrentLayout(stream, childIndex, content);
+    if (content->setPaginatedAsCurrent()) readTextIntoCurrentLayout(stream, childIndex, content);
 }
 
 void PFQWDualReader::obRegister(OBRegistry& r) {

@@ -8,11 +8,15 @@
 
 class OBRegistry;
 class PFQWContentState;
+class PFQWStackEntry;
 
 class PFQWDualReader : public PFXElementReader {
 public:
     // "subreaderClass": none here.
     virtual PFXElementReaderClass subreaderClass() const { return nullptr; }
+    // A subreader found by class name (it comes with a library above this one). Until that class
+    // is there, the element falls through: its content is read as its parent's is.
+    virtual const char* subreaderClassName() const { return nullptr; }
     // None while no layout is current.
     PFXElementReader* currentSubreaderWithState(const PFQWContentState* state) const;
     virtual bool shouldImportInCurrentLayoutWithState(PFQWContentState*) const { return true; }
@@ -29,11 +33,16 @@ protected:
 
 private:
     void makeSubreaders();
+    // The flow layout of an element its flow subreader did not take, by the anchored object around it.
+    bool flowTakesRefusedElement(PFQWStackEntry* entry);
+    // A gutter title's text box hands its storage to the anchored drawable around it.
+    static void giveGutterTitleStorage(PFQWContentState* state);
 
     Ref<PFXElementReader> _paginatedSubreader;
     Ref<PFXElementReader> _flowSubreader;
     bool _overridden = false;
     bool _gutterTitleShape = false;
+    bool _standIn = false;  // the subreaders fall through while the named class is not there
 };
 
 // A dual reader over the generic reader Reader; the registered ones name theirs.

@@ -38,6 +38,7 @@ TEST(PFSPropertySet, TheReadersAskForTheLastIdentifierByName) {
         {properties({}), 0, false},
         {nullptr, 0, false},
     };
+    entry->loadPropertiesIfNecessary();  // the element's own CSS first; each case then stands in for it
     for (const Case& c : cases) {
         entry->currentEntryMediaState()->setPropertySet(c.set);
         EXPECT_EQ(PFXBlock::breakRequestForEntry(entry), c.request);

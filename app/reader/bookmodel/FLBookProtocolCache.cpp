@@ -87,14 +87,17 @@ void FLBookProtocolCache::clearCache() {
 void FLBookProtocolCache::noteOpenBook(DXBookInfo* book) {
     if (!book || !DXBookInfo::isValidDatabaseKey(book->databaseKey())) return;
     const std::string folded = obLowercaseString(book->databaseKey());
+    const std::string bundlePath = book->bookBundlePath();
     {
+        // An entry for the book in another folder is stale: the open book's folder is the one served.
         std::lock_guard<std::mutex> hold(_lock);
-        if (_entries.count(folded)) return;
+        auto it = _entries.find(folded);
+        if (it != _entries.end() && it->second->bundlePath == bundlePath) return;
     }
     std::shared_ptr<const FLBookProtocolCacheEntry> entry = entryForBook(book);
     if (!entry) return;
     std::lock_guard<std::mutex> hold(_lock);
-    _entries.emplace(folded, entry);
+    _entries.insert_or_assign(folded, entry);
 }
 
 void FLBookProtocolCache::setInfoSource(Ref<DXEpubInfoSource> source) {

@@ -1,6 +1,10 @@
 #include "HXDocumentViewController.h"
 
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/shell/controls/FLScrubberCalloutView.h"
+#include "app/reader/shell/controls/FLScrubberControl.h"
+#include "app/textbook/documentview/HXPageLayerAndSubviewHost.h"
+#include "app/textbook/documentview/HXVynThemeProvider.h"
 #include "app/textbook/layout/HXFlowSectionController.h"
 #include "app/textbook/layout/HXPagePositionController.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
@@ -10,6 +14,7 @@
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -19,6 +24,7 @@
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/frameworks/rvutility/RVUDevice.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXTransaction.h"
 #include "platform/ui/UXTraitCollection.h"
 
 OB_REGISTERS(HXDocumentViewController);
@@ -37,6 +43,7 @@ HXDocumentViewController::HXDocumentViewController() = default;
 HXDocumentViewController::~HXDocumentViewController() {
     if (_canvasDidZoomCompletion)
         RVU_ASSERT_FAILURE("-[HXDocumentViewController dealloc]", "Tearing down despite unfired zoom completion block.");
+    p_dropDocumentNavigator();
     if (_reflowablePagination) _reflowablePagination->teardown();
     for (HXSectionController* c : {_paginatedSectionController.get(), _flowSectionController.get()})
         if (c) c->teardown();
@@ -77,6 +84,13 @@ void HXDocumentViewController::impl_loadDocument() {
     obSendSuper<void>(this, obClassOf<RVADocumentViewController>(), OB_SEL("loadDocument"));
     if (!isDocumentLoaded()) return;
     _flowSizeScale = double(HXApplicationSettings::sharedSettings()->flowSizeScale());
+    p_makeDocumentNavigator();
+    if (isEpub()) {
+        // A reflowable book is drawn in the reader's theme.
+        Ref<HXVynThemeProvider> provider = HXVynThemeProvider::make();
+        provider->setTheme(theme());
+        hxDocumentRoot()->setThemeProvider(provider);
+    }
     if (HXPresentationType* type = paginatedType()) {
         Ref<HXPagePositionController> positioner = HXPagePositionController::paginatedPositionerWithDelegate(this);
         type->setPageSizeDelegate(this);
@@ -131,6 +145,7 @@ void HXDocumentViewController::impl_unloadDocument() {
         *c = nullptr;
     }
     _activeSectionController = nullptr;
+    p_dropDocumentNavigator();
     _preventVisibleInfoUpdates = false;
     obSendSuper<void>(this, obClassOf<RVADocumentViewController>(), OB_SEL("unloadDocument"));
     p_localteardownSecondStage();
@@ -153,6 +168,7 @@ void HXDocumentViewController::p_localteardown() {
         _reflowablePagination = nullptr;
     }
     _lastStorageAnchor = nullptr;
+    p_teardownPageNumberViews();
 }
 
 void HXDocumentViewController::p_localteardownSecondStage() {
@@ -164,6 +180,7 @@ void HXDocumentViewController::p_localteardownSecondStage() {
     }
     if (_pageViewProvider) _pageViewProvider->teardown();
     _pageViewProvider = nullptr;
+    p_teardownViewCollaborators();
 }
 
 GFRect HXDocumentViewController::pageViewProviderUnclippedVisibleBounds(HXPageViewProvider*) {
@@ -176,6 +193,12 @@ uint64_t HXDocumentViewController::pageViewProviderStartAbsolutePageIndex(HXPage
     return unit ? unit->absolutePageRangeForPresentationType(currentPresentationType()).location : OBNotFound;
 }
 
+bool HXDocumentViewController::pageViewProviderDidReleasePageDrawing(HXPageViewProvider*) {
+    if (!isDocumentLoaded()) return false;
+    p_updateVisibleInfosWithPaddingOptions_force(p_activePagePaddingOptions(), true);
+    return true;
+}
+
 // The view's lifecycle.
 
 void HXDocumentViewController::impl_viewDidLoad() {
@@ -185,12 +208,14 @@ void HXDocumentViewController::impl_viewDidLoad() {
         scroll->setAlwaysBounceVertical(false);
         scroll->setDirectionalLockEnabled(true);
     }
+    p_setUpViewCollaborators();
 }
 
 void HXDocumentViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<RVADocumentViewController>(), OB_SEL("viewWillAppear:"), animated);
     updateTwoUpForSize(view()->frame().size);
     if (isDocumentLoaded()) p_updateVisibleInfos();
+    p_updateBookmarkAffordances();
     p_updateScrollViewDecelerationRate();
 }
 
@@ -245,6 +270,18 @@ void HXDocumentViewController::updateForTheme(VXTheme* newTheme) {
     if (!isEpub() || !newTheme || !isViewLoaded()) return;
     Ref<UXColor> background = newTheme->contentBackgroundColor();
     view()->setBackgroundColor(background.get());
+    p_updatePageNumbersForTheme(newTheme);
+    if (HXDocumentRoot* root = hxDocumentRoot())
+        if (auto* provider = dynamic_cast<HXVynThemeProvider*>(root->themeProvider().get())) provider->setTheme(newTheme);
+    if (_pageViewProvider)
+        _pageViewProvider->syncPerformBlock([&] {
+            _pageViewProvider->enumeratePageHostsUsingBlock([&](HXPageLayerAndSubviewHost* host) {
+                UXTransaction::begin();
+                UXTransaction::setDisableActions(true);
+                host->containerView()->setBackgroundColor(background.get());
+                UXTransaction::commit();
+            });
+        });
     if (RVAInteractiveCanvasController* icc = interactiveCanvasController()) {
         icc->canvasView()->setBackgroundColor(background.get());
         icc->scrollView()->setBackgroundColor(background.get());
@@ -350,6 +387,8 @@ void HXDocumentViewController::obRegister(OBRegistry& r) {
         .exposed("interactiveCanvasControllerDidStopScrolling:", &C::interactiveCanvasControllerDidStopScrolling)
         .exposed("interactiveCanvasControllerDidEndScrollingAnimation:stillAnimating:",
                  &C::interactiveCanvasControllerDidEndScrollingAnimation_stillAnimating)
+        .exposed("interactiveCanvasController:willAnimateScrollToVisibleUnscaledRect:",
+                 &C::interactiveCanvasController_willAnimateScrollToVisibleUnscaledRect)
         .exposed("interactiveCanvasController:scrollViewWillBeginDragging:",
                  &C::interactiveCanvasController_scrollViewWillBeginDragging)
         .exposed("interactiveCanvasController:didOverscrollLeft:state:", &C::interactiveCanvasController_didOverscrollLeft_state)

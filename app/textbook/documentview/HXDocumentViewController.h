@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "app/textbook/documentview/HXPageViewProvider.h"
+#include "app/textbook/layout/HXFlowLayoutObserver.h"
 #include "app/textbook/layout/HXPagePositionControllerDelegate.h"
 #include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
 #include "app/textbook/layout/HXSectionControllerDelegate.h"
@@ -19,8 +20,12 @@
 #include <functional>
 #include <string>
 
+class FLScrubberCalloutView;
+class FLScrubberControl;
 class HXDocumentNavigationModel;
+class UXColor;
 class HXDocumentRoot;
+class HXModelStorageAnchor;
 class HXNavigationUnit;
 class HXReflowablePaginationController;
 class HXSectionController;
@@ -38,7 +43,8 @@ class HXDocumentViewController : public RVADocumentViewController,
                                  public HXPagePositionControllerDelegate,
                                  public HXPresentationTypePageSizeDelegate,
                                  public HXReflowablePaginationControllerObserver,
-                                 public HXPageViewProviderDelegate {
+                                 public HXPageViewProviderDelegate,
+                                 public HXFlowLayoutObserver {
 public:
     static constexpr double kScaleTolerance = 0.01;
 
@@ -84,6 +90,8 @@ public:
     // Status bar, theme, header and footer.
     bool prefersStatusBarHidden();
     int64_t preferredStatusBarStyle() const;
+    // The theme's style, for the toolkit's status bar.
+    UXStatusBarStyle impl_preferredStatusBarStyle() const { return UXStatusBarStyle(preferredStatusBarStyle()); }
     bool shouldAutorotate() const;
     void updateForTheme(VXTheme* theme);
     double viewHeaderHeight();
@@ -161,6 +169,23 @@ public:
     bool shouldAdjustContentFrameWhileRotating() const { return false; }
     GFRect canvasPreviewFrameForDocumentManager() const;
 
+    // The flow layout pass: the reading position held by an anchor while content above it is laid out, the
+    // canvas layer moved up by what grew above (the scroll view left alone while it scrolls), and that move
+    // turned into the content offset once the scroll view rests.
+    double canvasYOffset() const noexcept { return _canvasYOffset; }
+    bool hasLayoutAnchor() const { return bool(_layoutAnchor); }
+    void p_willLayoutCanvasFlow(OBObject* canvasController);
+    void p_fixScrollViewToMatchCanvas();
+    void p_removeCanvasTransform();
+    // The canvas point at the top left of the view, the canvas layer's move counted.
+    GFPoint p_unscaledReadingOffset() const;
+    // The reading place a re-layout for a size keeps, so switching there and back returns to it; a scroll drops it.
+    bool hasOrientationAnchor() const { return bool(_orientationAnchor); }
+    void flowPageControllerWillChangeContentHeight(OBObject* pageController) override;
+    GFRect flowPageController_overrideForBodyFrame(OBObject* pageController, GFRect bodyFrame) override;
+    bool respondsToIsEdgeObscured() const override { return true; }
+    bool flowPageController_isEdgeObscured(OBObject* pageController, int edge) override;
+
     // Navigation units, visible pages and page numbering.
     HXNavigationUnit* currentNavigationUnit() const;
     void setCurrentNavigationUnit(HXNavigationUnit* unit);
@@ -198,6 +223,9 @@ public:
     void interactiveCanvasControllerDidScroll(OBObject* canvasController);
     void interactiveCanvasControllerDidStopScrolling(OBObject* canvasController);
     void interactiveCanvasControllerDidEndScrollingAnimation_stillAnimating(OBObject* canvasController, bool still);
+    // An animated scroll to the unscaled rect: in flow its place is laid out first and the flow pass waits for its end.
+    void interactiveCanvasController_willAnimateScrollToVisibleUnscaledRect(OBObject* canvasController, GFRect rect);
+    GFRect scrollTargetRect() const noexcept { return _scrollTargetRect; }
     void interactiveCanvasController_scrollViewWillBeginDragging(OBObject* canvasController, OBObject* scrollView);
     // Overscroll by a distance in a state (0 scrolling, 2 finger lifted, 3 motion ended): whether chapters changed.
     bool interactiveCanvasController_didOverscrollLeft_state(OBObject* canvasController, double distance, int64_t state);
@@ -229,10 +257,63 @@ public:
     bool hasLastStorageAnchor() const { return bool(_lastStorageAnchor); }
     void setLastStorageAnchor(Ref<OBObject> anchor) { _lastStorageAnchor = std::move(anchor); }
 
+    // The view's collaborators, the pan guide, guided pan and the zoom to a column.
+    OBObject* revealTOCDelegate() const { return _revealTOCDelegate.lock().get(); }
+    void setRevealTOCDelegate(OBObject* d) { _revealTOCDelegate = Weak<OBObject>(d); }
+    OBObject* guidedPanController() const noexcept { return _guidedPanController.get(); }
+    OBObject* revealTOCPanController() const noexcept { return _revealTOCPanController.get(); }
+    OBObject* autoplayController() const noexcept { return _autoplayController.get(); }
+    OBObject* pageViewDisplacement() const noexcept { return _pageViewDisplacement.get(); }
+    OBObject* previewController() const noexcept { return _previewController.get(); }
+    bool inGuidedPan() const noexcept { return _inGuidedPan; }
+    OBObject* panGuideForInteractiveCanvasController_withMovementDirection(OBObject* canvasController, GFPoint direction);
+    bool interactiveCanvasControllerShouldUseGuidedPan_withMovementDirection(OBObject* canvasController, GFPoint direction);
+    void p_updatePanGuide();
+    GFSize guidedPanUnscaledPageSize();
+    double guidedPanZoomedOutViewScale() const;
+    double guidedPanFillScreenViewScale();
+    void guidedPanWillBegin();
+    void guidedPanDidEnd();
+    uint64_t guidedPanPageIndexForLayout(OBObject* layout);
+    void interactiveCanvasController_didZoomToColumn_ofRep(OBObject* canvasController, OBObject* column, OBObject* rep);
+    // After a zoom: paging follows the scale and the guided pan its focus.
+    void interactiveCanvasControllerDidZoom(OBObject* canvasController);
+
+    // The canvas's smaller questions, the widget layouts' and the theme's colours.
+    OBObject* documentNavigator() const noexcept { return _documentNavigator.get(); }
+    OBObject* documentNavigatorForInteractiveCanvasController(OBObject*) const { return _documentNavigator.get(); }
+    GFRect interactiveCanvasController_expandBoundsForHitTesting(OBObject* canvasController, GFRect rect);
+    GFRect interactiveCanvasController_expandVisibleBoundsForClippingReps(OBObject* canvasController, GFRect rect) const;
+    UXView* visibleBoundsClipViewForInteractiveCanvasController(OBObject* canvasController) const;
+    bool allowTouchOutsideCanvasView_forGesture(OBObject* view, OBObject* gesture) const;
+    void interactiveCanvasControllerFreeTransformWillBegin(OBObject* canvasController);
+    void interactiveCanvasControllerFreeTransformDidEnd(OBObject* canvasController);
+    void interactiveCanvasControllerWillShowNoteEditor(OBObject* canvasController);
+    bool tappedCanvasBackgroundAtPoint(GFPoint) const { return true; }
+    bool zoomOnSelectionChange(OBObject*) const { return false; }
+    bool canvasViewController_enableSwipeGestureWithNumberOfTouches(OBObject*, uint64_t touches) const { return touches == 1; }
+    void p_updateBookmarkAffordances();
+    OBObject* interactiveCanvasController_delegateConformingToProtocol_forLayout(OBObject* canvasController,
+                                                                                std::string protocol, OBObject* layout);
+    void interactiveCanvasController_layoutRegistered(OBObject* canvasController, OBObject* layout);
+    int64_t widgetLayoutMode(OBObject*) const { return 0; }
+    bool widgetLayoutIsCompactFlow(OBObject*) { return p_isCompactFlowPresentation(); }
+    bool widgetLayoutIsReflowablePresentation(OBObject*) const { return isEpub(); }
+    GFRect widgetLayoutBounds() const;
+    bool widgetLayoutIsCompact(OBObject*) const { return isCompactWidth() || isCompactHeight(); }
+    Ref<UXColor> foregroundTextColor() const;
+    Ref<UXColor> backgroundColor() const;
+
+    // Where page numbers show: the scrubber of a reflowable book, the page-number views.
+    FLScrubberControl* scrubber() const noexcept { return _scrubber.get(); }
+    UXView* contentPageNumberView() const noexcept { return _contentPageNumberView.get(); }
+    UXView* navOverlayPageNumberView() const noexcept { return _navOverlayPageNumberView.get(); }
+
     // HXPageViewProviderDelegate.
     void pageViewProviderViewsAdded_pageIndexSet(HXPageViewProvider*, OBIndexSet*) override {}
     GFRect pageViewProviderUnclippedVisibleBounds(HXPageViewProvider* provider) override;
     uint64_t pageViewProviderStartAbsolutePageIndex(HXPageViewProvider* provider) override;
+    bool pageViewProviderDidReleasePageDrawing(HXPageViewProvider* provider) override;
 
     // HXReflowablePaginationControllerObserver.
     void paginationController_paginationResultChanged_forContentNode_paginationProgress_paginationComplete(
@@ -259,7 +340,7 @@ public:
                                                                HXPresentationType* type) override;
     void sectionControllerInfosDidChange(HXSectionController* controller) override;
     void showCorruptDocumentAlertForSectionController(HXSectionController* controller) override;
-    OBObject* flowLayoutObserverForSectionController(HXSectionController*) override { return nullptr; }
+    OBObject* flowLayoutObserverForSectionController(HXSectionController*) override { return this; }
     bool isCompactWidthForSectionController(HXSectionController*) override { return isCompactWidth(); }
     bool isCompactHeightForSectionController(HXSectionController*) override { return isCompactHeight(); }
     bool isCompactFlowPresentationForSectionController(HXSectionController* controller) override {
@@ -295,6 +376,14 @@ protected:
 private:
     void p_localteardown();
     void p_localteardownSecondStage();
+    void p_setUpViewCollaborators();
+    void p_teardownViewCollaborators();
+    void p_setUpPageNumberViews();
+    void p_teardownPageNumberViews();
+    void p_showPageNumbers();
+    void p_updatePageNumbersForTheme(VXTheme* theme);
+    void p_makeDocumentNavigator();
+    void p_dropDocumentNavigator();
     void tellVantage(const char* selector);
     GFRect fitSpreadInFrame(GFRect frame);
     HXPresentationType* paginatedType() const;
@@ -310,6 +399,8 @@ private:
     GFPoint viewPointOfUnscaledCanvasPoint(GFPoint point) const;
     bool marginPagingAllowed() const;
     void p_updatePagesLeftForAbsolutePageIndex(uint64_t absolute);
+    void p_stopFlowScrollingAndFixCanvas();
+    GFRect p_canvasRectForAnchor(HXModelStorageAnchor* anchor);
 
     Weak<OBObject> _toolbarDelegate, _bookNavigationDelegate, _bookPropertiesDelegate, _themeDelegate, _statusBarOwner;
     uint32_t _pagePaddingOptions = 0;
@@ -330,6 +421,9 @@ private:
     bool _jumpedToPageOnBookOpen = false;
     GFPoint _lastScrollOffset{}, _beginDraggingContentOffset{};
     GFRect _scrollTargetRect = GFRectNull;
+    double _canvasYOffset = 0;       // the canvas layer's move down, in view points
+    Ref<OBObject> _layoutAnchor;     // held from a flow page's growth to the end of the next flow pass
+    Ref<HXModelStorageAnchor> _orientationAnchor;
     int _corruptAlerts = 0;
     // The canvas's pinch range and whether pinching is on (set for each size).
     double _minimumPinchViewScale = 1, _maximumPinchViewScale = 1;
@@ -348,4 +442,12 @@ private:
     Ref<HXReflowablePaginationController> _reflowablePagination;
     Ref<HXPageViewProvider> _pageViewProvider;
     Ref<OBObject> _lastStorageAnchor;
+    Weak<OBObject> _revealTOCDelegate;
+    // Made by name.
+    Ref<OBObject> _guidedPanController, _revealTOCPanController, _autoplayController, _pageViewDisplacement, _previewController;
+    bool _inGuidedPan = false;
+    Ref<FLScrubberControl> _scrubber;
+    Ref<FLScrubberCalloutView> _scrubberCallout;
+    Ref<UXView> _contentPageNumberView, _navOverlayPageNumberView;  // made by name
+    Ref<OBObject> _documentNavigator;                                // made by name
 };

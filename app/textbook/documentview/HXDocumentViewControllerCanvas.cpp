@@ -51,7 +51,11 @@ void HXDocumentViewController::interactiveCanvasControllerWillLayout(OBObject*) 
                            "can't layout without a section controller");
         return;
     }
-    if (!inPaginatedMode()) return;  // the flow pass lays out around its anchor in the flow section controller
+    if (inFlowMode()) {
+        p_willLayoutCanvasFlow(icc);
+        _layoutAnchor = nullptr;
+        return;
+    }
     std::vector<Ref<HXSectionInfo>> infos;
     for (const Ref<RVDInfo>& info : icc->infosToDisplay())
         if (auto* section = dynamic_cast<HXSectionInfo*>(info.get())) infos.emplace_back(section);
@@ -64,6 +68,16 @@ void HXDocumentViewController::interactiveCanvasControllerDidLayout(OBObject*) {
         tellVantageReason("vantageDidChangeBy:reason:", kBookOpen);
     }
     if (_pageViewProvider) _pageViewProvider->canvasDidLayout();
+    RVAInteractiveCanvasController* icc = interactiveCanvasController();
+    if (inFlowMode() && icc && GFRectIsNull(_scrollTargetRect)) {
+        if (_layoutAnchor)
+            RVU_ASSERT_FAILURE("-[HXDocumentViewController interactiveCanvasControllerDidLayout:]",
+                               "shouldn't have saved off a layout anchor during layout");
+        if (!icc->currentlyWaitingOnThreadedLayoutAndRender()) {
+            p_fixScrollViewToMatchCanvas();
+            if (!icc->currentlyScrolling()) p_removeCanvasTransform();
+        }
+    }
 }
 
 void HXDocumentViewController::canvasDidLayout(RVDCanvas*) {
@@ -73,7 +87,11 @@ void HXDocumentViewController::canvasDidLayout(RVDCanvas*) {
 
 void HXDocumentViewController::interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread(OBObject*) {
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
-    if (icc && !icc->currentlyWaitingOnThreadedLayoutAndRender()) p_visibleRectChanged();
+    auto* hicc = dynamic_cast<HXInteractiveCanvasController*>(icc);
+    if (icc && !icc->currentlyWaitingOnThreadedLayoutAndRender() && !(hicc && hicc->isOverscrolling())) {
+        if (inFlowMode() && GFRectIsNull(_scrollTargetRect)) p_fixScrollViewToMatchCanvas();
+        p_visibleRectChanged();
+    }
     if (_pageViewProvider) _pageViewProvider->canvasDidLayoutAndRenderOnBackgroundThread();
 }
 
@@ -90,6 +108,8 @@ void HXDocumentViewController::interactiveCanvasControllerDidScroll(OBObject* ca
     if (canvasController && canvasController != static_cast<OBObject*>(icc))
         RVU_ASSERT_FAILURE("-[HXDocumentViewController interactiveCanvasControllerDidScroll:]", "bad canvas");
     auto* hicc = dynamic_cast<HXInteractiveCanvasController*>(icc);
+    // The reader moved on: the place kept for the next re-layout goes (the re-layouts' own moves keep it).
+    if (icc && icc->currentlyScrolling() && !(hicc && hicc->isOverscrolling())) _orientationAnchor = nullptr;
     if (inFlowMode() && hicc && !hicc->currentlyWaitingOnThreadedLayoutAndRender()) {
         // The flow reps lay out and show the chunks that came into sight.
         const auto tell = [hicc] { hicc->makeRepsRecursivelyPerformSelectorIfImplemented("canvasDidScrollInFlowMode"); };
@@ -110,8 +130,13 @@ void HXDocumentViewController::interactiveCanvasControllerDidStopScrolling(OBObj
     if (_justUpdatedPresentationType || stayed) _justUpdatedPresentationType = false;
     else _lastStorageAnchor = nullptr;
     p_visibleRectChanged();
+    p_updateBookmarkAffordances();
+    if (inFlowMode() && GFRectIsNull(_scrollTargetRect)) {
+        p_fixScrollViewToMatchCanvas();
+        p_removeCanvasTransform();
+    }
     p_updatePageNumberingForce(true);
-    _lastScrollOffset = offset;
+    _lastScrollOffset = icc->contentOffset();
 }
 
 void HXDocumentViewController::interactiveCanvasControllerDidEndScrollingAnimation_stillAnimating(OBObject*, bool) {

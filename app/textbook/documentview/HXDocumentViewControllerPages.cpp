@@ -75,6 +75,7 @@ void HXDocumentViewController::setCurrentNavigationUnit_withRelativePageIndex_an
 }
 
 void HXDocumentViewController::p_setUnscaledCanvasRect(GFRect rect) {
+    _orientationAnchor = nullptr;  // another place: a re-layout keeps this one
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!icc || GFRectIsNull(rect) || !std::isfinite(rect.origin.x) || !std::isfinite(rect.origin.y)) return;
     const double scale = icc->viewScale();
@@ -200,13 +201,15 @@ void HXDocumentViewController::showInfosForUnscaledRect(GFRect rect, uint32_t op
     _firstLoad = false;
     std::vector<Ref<RVDInfo>> shown(infos.begin(), infos.end());
     if (_pageViewProvider) _pageViewProvider->updateWithInfosToDisplay(inPaginatedMode() ? shown : std::vector<Ref<RVDInfo>>{});
-    icc->setInfosToDisplay(shown);
     _visibleRelativePageRange = range;
+    if (_pageViewProvider && _pageViewProvider->holdInfosForCanvas(shown)) return;  // the previews show meanwhile
+    icc->setInfosToDisplay(shown);
     // A section shown before keeps its layout: its children follow the pages it shows now.
     for (const Ref<RVDInfo>& info : shown)
         if (RVDLayout* layout = icc->layoutForInfo(info.get())) layout->updateChildrenFromInfo();
-    // The engine lays out without asking first: the pages of the shown sections are laid out now.
-    interactiveCanvasControllerWillLayout(icc);
+    // The engine lays out without asking first: the pages of the shown sections are laid out now. The flow
+    // pass needs the sections' layouts, so it runs once the canvas made them.
+    if (inPaginatedMode()) interactiveCanvasControllerWillLayout(icc);
     icc->layoutInvalidated();
 }
 
@@ -241,6 +244,7 @@ void HXDocumentViewController::p_updatePageNumberingForce(bool force) {
         _pageNumber = displayNumber(absolute);
         _pageCount = model ? model->pageCount() : OBNotFound;
     }
+    p_showPageNumbers();
     if (!isEpub() || !complete || (inFlowMode() && !refreshed)) return;
     p_updatePagesLeftForAbsolutePageIndex(absolute);
 }

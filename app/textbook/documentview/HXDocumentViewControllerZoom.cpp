@@ -5,14 +5,22 @@
 #include "HXDocumentViewController.h"
 
 #include "app/textbook/layout/HXSectionController.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvutility/RVUDevice.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXLayerTransition.h"
+#include "platform/ui/UXPanGestureRecognizer.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXTransaction.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -21,6 +29,29 @@ bool positive(double v) { return std::isfinite(v) && v > 0; }
 
 // A clamp that never inverts: when the range is empty the lower bound wins.
 double clampTo(double v, double lo, double hi) { return std::max(lo, std::min(v, hi)); }
+
+constexpr const char* kPresentationFadeKey = "HXPresentationModeFade";
+
+// A fade of the duration over the layer, in a transaction of its own whose end runs `done` (in a transaction
+// too) once the returned flag is raised. A fade dissolves from the look the layer shows as it is added, so it
+// goes on before the change it covers.
+std::shared_ptr<bool> addPresentationFade(UXLayer* layer, double duration, std::function<void()> done) {
+    auto armed = std::make_shared<bool>(false);
+    UXTransaction::begin();
+    UXTransaction::setAnimationDuration(duration);
+    UXTransaction::setCompletionBlock([armed, done = std::move(done)] {
+        if (!*armed) return;
+        UXTransaction::begin();
+        done();
+        UXTransaction::commit();
+    });
+    Ref<UXLayerTransition> fade = UXLayerTransition::animation();
+    fade->setType(std::string(UXTransitionFade));
+    fade->setDuration(duration);
+    layer->addAnimation_forKey(fade.get(), kPresentationFadeKey);
+    UXTransaction::commit();
+    return armed;
+}
 
 }  // namespace
 
@@ -32,24 +63,37 @@ void HXDocumentViewController::p_resizeViewsForSize_duration_maintainPageIndex(G
     p_updatePageNumberingForce(true);
 }
 
-void HXDocumentViewController::p_layoutCanvasForSize_duration_forceBackgroundLayout(GFSize, double, bool force) {
+void HXDocumentViewController::p_layoutCanvasForSize_duration_forceBackgroundLayout(GFSize, double duration, bool force) {
     if (_activeSectionController == selectedSectionController()) return;
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     _disableContentOffsetClamping = true;
     _preventVisibleInfoUpdates = true;
-    Ref<HXModelStorageAnchor> anchor =
-        _activeSectionController && icc ? _activeSectionController->bodyAnchorForCanvasRect(icc->visibleUnscaledRect()) : nullptr;
+    // The new presentation dissolves in over the old one; the vantage change is told once it has.
+    UXLayer* fadeLayer = duration > 0 && canvasScrollView() ? canvasScrollView()->layer() : nullptr;
+    Weak<HXDocumentViewController> weak(this);
+    std::shared_ptr<bool> fadeArmed;
+    if (fadeLayer) fadeArmed = addPresentationFade(fadeLayer, duration, [weak] {
+        if (Ref<HXDocumentViewController> self = weak.lock()) self->tellVantage("vantageDidChangeBy:reason:");
+    });
     if (icc) icc->disableThreadedLayoutAndRender();
-    p_setActiveSectionControllerDeferVantageDidChange(false);
-    if (_activeSectionController && icc) {
-        GFRect target = anchor ? _activeSectionController->rectForBodyAnchor(anchor.get()) : GFRectNull;
-        if (GFRectIsNull(target)) target = _activeSectionController->canvasRectForRelativePageIndex(0);
-        const double scale = icc->viewScale();
-        if (!GFRectIsNull(target) && positive(scale)) icc->setContentOffset({target.origin.x * scale, target.origin.y * scale});
-        _visibleRelativePageRange = {OBNotFound, 0};
-    }
+    if (inFlowMode() && icc) p_stopFlowScrollingAndFixCanvas();
+    Ref<HXModelStorageAnchor> anchor = _orientationAnchor;
+    if (!anchor && _activeSectionController && icc)
+        anchor = _activeSectionController->bodyAnchorForCanvasRect(icc->visibleUnscaledRect());
+    p_setActiveSectionControllerDeferVantageDidChange(fadeLayer != nullptr);
     _preventVisibleInfoUpdates = false;
+    if (!_activeSectionController) {
+        // A corrupt book: no presentation to dissolve into.
+        if (fadeLayer) fadeLayer->removeAnimationForKey(kPresentationFadeKey);
+        if (icc) icc->enableThreadedLayoutAndRender();
+        _disableContentOffsetClamping = false;
+        return;
+    }
     if (icc) {
+        // The new presentation's pages at the place go on the canvas before it scrolls there.
+        p_setUnscaledCanvasRect(p_canvasRectForAnchor(anchor.get()));
+        _visibleRelativePageRange = {OBNotFound, 0};
+        p_updateVisibleInfos();
         if (force) {
             icc->enableThreadedLayoutAndRender();
             icc->forceBackgroundLayout();
@@ -58,7 +102,41 @@ void HXDocumentViewController::p_layoutCanvasForSize_duration_forceBackgroundLay
             icc->enableThreadedLayoutAndRender();
         }
     }
+    if (fadeArmed) *fadeArmed = true;
     _disableContentOffsetClamping = false;
+    _orientationAnchor = anchor;
+}
+
+// The flow canvas's move goes into the offset before another presentation takes the canvas; the scroll stops
+// first (its motion ends and a drag under way is let go).
+void HXDocumentViewController::p_stopFlowScrollingAndFixCanvas() {
+    _scrollTargetRect = GFRectNull;
+    if (RVDScrollView* scroll = canvasScrollView()) {
+        scroll->setContentOffset_animated(scroll->contentOffset(), false);
+        if (UXPanGestureRecognizer* pan = scroll->panGestureRecognizer(); pan && scroll->isDragging()) {
+            pan->setEnabled(false);
+            pan->setEnabled(true);
+        }
+    }
+    p_fixScrollViewToMatchCanvas();
+    p_removeCanvasTransform();
+    _layoutAnchor = nullptr;
+}
+
+// Where the active presentation shows an anchor's place: a node's start in flow is the top of its page, else
+// the anchor's own rect; the unit's first page when it has none.
+GFRect HXDocumentViewController::p_canvasRectForAnchor(HXModelStorageAnchor* anchor) {
+    if (!_activeSectionController) return GFRectNull;
+    GFRect target = GFRectNull;
+    Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
+    if (node && anchor->range().location == 0 && inFlowMode() && navigationModel()) {
+        const uint64_t page = navigationModel()->navigationUnitRelativePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
+            0, node.get(), currentPresentationType());
+        if (page != OBNotFound) target = _activeSectionController->canvasRectForRelativePageIndex(page);
+    }
+    if (GFRectIsNull(target) && anchor) target = _activeSectionController->rectForBodyAnchor(anchor);
+    if (GFRectIsNull(target)) target = _activeSectionController->canvasRectForRelativePageIndex(0);
+    return target;
 }
 
 // The canvas view controller's view stands where the scroll view goes; the scroll view fills it.

@@ -1,15 +1,22 @@
 #include "HXDocumentViewController.h"
 
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
+#include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/layout/HXFlowSectionController.h"
 #include "app/textbook/layout/HXPagePositionController.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVWPRep.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
+#include "platform/ui/UXAnimation.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXTouchDriver.h"
 
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 
@@ -23,6 +30,19 @@ using namespace hxdocumentviewtest;
 namespace {
 
 class HXDocumentViewControllerTest : public DocumentViewTest {};
+
+size_t textRepCount(RVAInteractiveCanvasController* icc) {
+    size_t count = 0;
+    std::vector<RVDRep*> stack;
+    for (const Ref<RVDRep>& rep : icc->canvas()->topLevelReps()) stack.push_back(rep.get());
+    while (!stack.empty()) {
+        RVDRep* rep = stack.back();
+        stack.pop_back();
+        if (dynamic_cast<RVWPRep*>(rep)) ++count;
+        for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child.get());
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -86,18 +106,38 @@ TEST_F(HXDocumentViewControllerTest, TheStoredLayoutChoosesThePresentation) {
 TEST_F(HXDocumentViewControllerTest, TogglingSwitchesThePresentationAndStoresIt) {
     open();
     ASSERT_TRUE(vc->inPaginatedMode());
+    UXLayer* scrollLayer = vc->canvasScrollView()->layer();
+    const std::string reason(HXVantageChangeReasonPresentationMode);
     vc->toggleFlowPresentation();
     EXPECT_TRUE(vc->inFlowMode());
     EXPECT_EQ(OBUserDefaults::standardUserDefaults()->integerForKey(HXEpubLayoutDefaultsKey), 2);
+    // The new presentation fades in over the scroll view for a quarter second; the change is told once it has.
+    EXPECT_TRUE(scrollLayer->animationForKey("HXPresentationModeFade"));
+    EXPECT_EQ(bookView->wills, std::vector<std::string>{reason});
+    EXPECT_TRUE(bookView->dids.empty());
+    OBTestPump::runFor(0.2);
+    EXPECT_TRUE(bookView->dids.empty());
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(bookView->dids, std::vector<std::string>{reason});
+    EXPECT_FALSE(scrollLayer->animationForKey("HXPresentationModeFade"));
     vc->toggleFlowPresentation();
     EXPECT_TRUE(vc->inPaginatedMode());
     EXPECT_EQ(OBUserDefaults::standardUserDefaults()->integerForKey(HXEpubLayoutDefaultsKey), 1);
-    const std::vector<std::string> both{HXVantageChangeReasonPresentationMode.data(), HXVantageChangeReasonPresentationMode.data()};
+    OBTestPump::runFor(0.3);
+    const std::vector<std::string> both{reason, reason};
     EXPECT_EQ(bookView->wills, both);
     EXPECT_EQ(bookView->dids, both);
-    // A resize that keeps the presentation sends no vantage notice.
+    // Without a duration the switch is told at once and nothing fades.
+    vc->setShowFlowModeIfAvailable(true);
     vc->p_resizeViewsForSize_duration_maintainPageIndex(window->bounds().size, 0, true);
-    EXPECT_EQ(bookView->wills.size(), 2u);
+    EXPECT_TRUE(vc->inFlowMode());
+    EXPECT_EQ(bookView->dids.size(), 3u);
+    EXPECT_FALSE(scrollLayer->animationForKey("HXPresentationModeFade"));
+    // A resize that keeps the presentation sends no vantage notice.
+    vc->p_resizeViewsForSize_duration_maintainPageIndex(window->bounds().size, 0.25, true);
+    OBTestPump::runFor(0.3);
+    EXPECT_EQ(bookView->wills.size(), 3u);
+    EXPECT_EQ(bookView->dids.size(), 3u);
 }
 
 TEST_F(HXDocumentViewControllerTest, TwoUpNeedsAWideLandscapeAuthoredBookPaginatedForPortrait) {
@@ -272,6 +312,30 @@ TEST_F(HXDocumentViewControllerTest, TheFirstUnitIsCurrentAndItsVisiblePagesAreS
     EXPECT_FALSE(vc->isSinglePageChapterForChapterIndex(OBNotFound));
 }
 
+TEST_F(HXDocumentViewControllerTest, AJumpIntoALongLessonLandsOnItsPage) {
+    // A lesson of 400 pages stands wider than the largest layout: its pages still go where they belong.
+    struct {
+        uint64_t length, page;
+    } jumps[] = {{2, 2}, {400, 2}, {400, 302}};
+    for (const auto& j : jumps) {
+        SCOPED_TRACE(testing::Message() << j.length << " pages, to page " << j.page);
+        if (vc) vc->teardown();
+        open({false, true, false, {{2, j.length}}, {512, 700}});
+        vc->setCurrentNavigationUnit_withRelativePageIndex_animated(vc->navigationUnitForChapterIndex(0), j.page, false);
+        EXPECT_EQ(vc->currentRelativePageIndex(), j.page);
+        EXPECT_EQ(vc->currentAbsolutePageIndex(), j.page);
+        const OBRange shown = vc->visibleRelativePageRange();
+        EXPECT_TRUE(shown.location <= j.page && j.page < shown.location + shown.length);
+        const GFRect page = vc->activeSectionController()->canvasRectForRelativePageIndex(j.page);
+        EXPECT_TRUE(GFRectContainsRect(vc->interactiveCanvasController()->canvas()->unscaledContentBounds(), page))
+            << "the canvas reaches the page";
+        // And a margin tap turns on from there.
+        dynamic_cast<HXInteractiveCanvasController*>(vc->interactiveCanvasController())->pageRight();
+        OBTestPump::runFor(1);
+        EXPECT_EQ(vc->currentRelativePageIndex(), j.page + 1);
+    }
+}
+
 TEST_F(HXDocumentViewControllerTest, TheSameVisibleRangeRequestsNoInfosUnlessForced) {
     open({false, true, false, {{4}}, {512, 700}});
     vc->interactiveCanvasController()->setInfosToDisplay({});
@@ -410,4 +474,163 @@ TEST_F(HXDocumentViewControllerTest, ANarrowColumnStillHasAHitAreaToZoomTo) {
     EXPECT_FALSE(vc->interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint(c, nullptr, column, {mid + 25 / s, 150}));
     EXPECT_FALSE(vc->interactiveCanvasController_shouldZoomToColumn_withFrame_tapPoint(c, nullptr, {{NAN, 0}, {NAN, 1}}, {0, 0}));
     EXPECT_FALSE(vc->interactiveCanvasControllerShouldAllowZoomToColumn(c)) << "the regular size class";
+}
+
+// A flow book of three long lessons, shown in flow, and a finger to hold or drag its text.
+class HXDocumentViewControllerFlowTest : public HXDocumentViewControllerTest {
+protected:
+    void SetUp() override {
+        HXDocumentViewControllerTest::SetUp();
+        OBUserDefaults::standardUserDefaults()->setInteger(2, HXEpubLayoutDefaultsKey);
+        open({false, true, true, {{400, 400, 400}}, {512, 700}});
+        icc = vc->interactiveCanvasController();
+        touch = UXTouchDriver::driverForWindow(window.get());
+        bounds = vc->view()->bounds();
+        settle();
+    }
+    void settle(int steps = 10, double step = 0.1) {
+        for (int i = 0; i < steps; ++i) {
+            OBClock::shared().advance(step);
+            commit();
+        }
+    }
+    // The first body character at the top of the view.
+    uint64_t topCharacter() {
+        Ref<HXModelStorageAnchor> anchor =
+            vc->flowSectionController()->bodyAnchorForCanvasRect({vc->p_unscaledReadingOffset(), {bounds.size.width, 10}});
+        return anchor ? anchor->range().location : OBNotFound;
+    }
+    // A finger holds the scroll view while it jumps far down, past chunks still at their estimated heights, and
+    // the layouts that follow run: answers the finger, still down.
+    size_t holdAndJumpDown() {
+        const double x = bounds.size.width / 2;
+        const size_t finger = touch->touchDown({x, 500});
+        touch->touchMove(finger, {x, 480});
+        touch->touchMove(finger, {x, 470});
+        icc->setContentOffset({0, icc->contentOffset().y + 20000});
+        jumpedTo = icc->contentOffset().y;
+        settle(5, 0.05);
+        return finger;
+    }
+    bool canvasAtRest() const {
+        return vc->canvasYOffset() == 0 && vc->canvasScrollView()->contentInset().top == 0 &&
+               GFAffineTransformIsIdentity(icc->canvasView()->canvasLayer()->affineTransform());
+    }
+
+    RVAInteractiveCanvasController* icc = nullptr;
+    Ref<UXTouchDriver> touch;
+    GFRect bounds{};
+    double jumpedTo = 0;  // the offset the jump went to
+};
+
+static uint64_t distance(uint64_t a, uint64_t b) { return std::max(a, b) - std::min(a, b); }
+
+// A flow book: its pages show their text, a drag scrolls them, and the text at the top of the view stays there
+// while the content is laid out again.
+TEST_F(HXDocumentViewControllerFlowTest, AFlowBookShowsItsTextScrollsAndKeepsItsPlace) {
+    ASSERT_TRUE(vc->inFlowMode());
+    icc->layoutIfNeeded();
+    RVDScrollView* scroll = vc->canvasScrollView();
+    EXPECT_GT(scroll->contentSize().height, 2 * scroll->bounds().size.height) << "the flow pages stand one below the other";
+    EXPECT_GT(textRepCount(icc), 0u) << "the flow chunks show their text";
+    touch->pan({bounds.size.width / 2, bounds.size.height - 100}, {bounds.size.width / 2, 100}, 0.3, 10);
+    settle();
+    EXPECT_GT(icc->contentOffset().y, bounds.size.height / 2) << "a drag up scrolls the text";
+    EXPECT_TRUE(canvasAtRest());
+    EXPECT_FALSE(vc->hasLayoutAnchor());
+    // Laid out afresh, the same text stays at the top.
+    const uint64_t before = topCharacter();
+    ASSERT_NE(before, OBNotFound);
+    icc->recreateAllLayoutsAndReps();
+    settle();
+    EXPECT_LT(distance(before, topCharacter()), 80u);
+    EXPECT_TRUE(canvasAtRest());
+}
+
+// While the reader's finger holds the text, a layout that changes the height above moves only the canvas layer
+// (the scroll view's inset follows); once the scroll view rests the move becomes the offset, the text still in place.
+TEST_F(HXDocumentViewControllerFlowTest, WhileScrollingTheFlowCanvasMovesInsteadOfTheOffset) {
+    const size_t finger = holdAndJumpDown();
+    ASSERT_TRUE(icc->currentlyScrolling());
+    EXPECT_EQ(icc->contentOffset().y, jumpedTo) << "the scroll view is left alone while it scrolls";
+    EXPECT_NE(vc->canvasYOffset(), 0) << "the content above was laid out to its real height";
+    EXPECT_EQ(icc->canvasView()->canvasLayer()->affineTransform().ty, vc->canvasYOffset());
+    EXPECT_EQ(vc->canvasScrollView()->contentInset().top, -vc->canvasYOffset());
+    const uint64_t held = topCharacter();
+    ASSERT_NE(held, OBNotFound);
+    touch->touchUp(finger);
+    settle();
+    EXPECT_TRUE(canvasAtRest()) << "at rest the move is in the offset";
+    EXPECT_LT(distance(held, topCharacter()), 80u);
+}
+
+// An animated scroll in flow lays its destination out first and keeps the flow pass off until it ends.
+TEST_F(HXDocumentViewControllerFlowTest, AnAnimatedFlowScrollLaysOutItsDestinationFirst) {
+    bookView->wills.clear();
+    icc->setContentOffset_animated({0, 6000}, true);
+    EXPECT_FALSE(GFRectIsNull(vc->scrollTargetRect())) << "the flow pass waits for the scroll's end";
+    EXPECT_NEAR(vc->scrollTargetRect().origin.y, 6000 / icc->viewScale(), 1);
+    EXPECT_EQ(bookView->wills, std::vector<std::string>{"HXVantageChangeReasonScrolling"});
+    settle();
+    EXPECT_TRUE(GFRectIsNull(vc->scrollTargetRect()));
+    EXPECT_TRUE(canvasAtRest());
+    EXPECT_GT(icc->contentOffset().y, 3000) << "the scroll went down";
+    EXPECT_GT(textRepCount(icc), 0u);
+}
+
+// Leaving flow mid-drag stops the scroll and puts the canvas's move into the offset before the pages come.
+TEST_F(HXDocumentViewControllerFlowTest, LeavingFlowMidDragLeavesNoMoveBehind) {
+    const size_t finger = holdAndJumpDown();
+    ASSERT_NE(vc->canvasYOffset(), 0);
+    vc->toggleFlowPresentation();
+    EXPECT_TRUE(vc->inPaginatedMode());
+    EXPECT_FALSE(icc->currentlyScrolling());
+    EXPECT_TRUE(canvasAtRest());
+    touch->touchUp(finger);
+    settle(5);
+    EXPECT_TRUE(vc->inPaginatedMode());
+}
+
+// Switching to pages and back, with nothing scrolled between, returns to the same text.
+TEST_F(HXDocumentViewControllerFlowTest, SwitchingToPagesAndBackReturnsToTheText) {
+    touch->pan({bounds.size.width / 2, bounds.size.height - 100}, {bounds.size.width / 2, 100}, 0.3, 10);
+    settle();
+    const uint64_t before = topCharacter();
+    ASSERT_NE(before, OBNotFound);
+    ASSERT_GT(before, 0u);
+    EXPECT_FALSE(vc->hasOrientationAnchor());
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inPaginatedMode());
+    EXPECT_TRUE(vc->hasOrientationAnchor()) << "the place is kept for the way back";
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inFlowMode());
+    settle();
+    EXPECT_LT(distance(before, topCharacter()), 120u) << "within a few lines (without the kept place: the lesson's top)";
+    // Going elsewhere drops the kept place.
+    vc->p_setUnscaledCanvasRect(vc->activeSectionController()->canvasRectForRelativePageIndex(0));
+    EXPECT_FALSE(vc->hasOrientationAnchor());
+}
+
+// While the finger holds the text and the canvas layer stands moved, a gesture lands on the text shown under it,
+// for the engine's dispatcher and reps as for the textbook canvas's own taps.
+TEST_F(HXDocumentViewControllerFlowTest, WhileTheCanvasStandsMovedAGestureLandsOnTheTextUnderTheFinger) {
+    const size_t finger = holdAndJumpDown();
+    const GFAffineTransform move = icc->canvasView()->canvasLayer()->affineTransform();
+    ASSERT_NE(move.ty, 0);
+    auto* hicc = dynamic_cast<HXInteractiveCanvasController*>(icc);
+    ASSERT_TRUE(hicc);
+    const GFRect seen = hicc->readerVisibleUnscaledRect();
+    const GFPoint shown{GFRectGetMidX(seen), GFRectGetMidY(seen)};
+    RVDRep* under = hicc->hitRep_allowsAllReps(shown, false);
+    ASSERT_TRUE(dynamic_cast<RVWPRep*>(under)) << "text shows in the middle of the view";
+    const GFPoint bounds = icc->convertUnscaledToBoundsPoint(shown);
+    Ref<RVDGesture> tap = RVDGesture::makeWithKind(std::string(RVDShortTap));
+    tap->setBoundsLocation({bounds.x + move.tx, bounds.y + move.ty});
+    const GFPoint landed = tap->unscaledLocationForICC(icc);
+    EXPECT_NEAR(landed.x, shown.x, 0.5);
+    EXPECT_NEAR(landed.y, shown.y, 0.5);
+    EXPECT_EQ(icc->canvas()->hitRep_withGesture_passingTest(landed, tap.get(), nullptr), under) << "the dispatcher's hit";
+    EXPECT_FALSE(hicc->canHandleGesture(tap.get())) << "a short tap on text is the text's";
+    touch->touchUp(finger);
+    settle();
 }

@@ -11,6 +11,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
@@ -20,6 +21,7 @@
 #include "platform/frameworks/rvreading/persistence/RVKApplicationDelegate.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTraitCollection.h"
 #include "platform/ui/UXViewController.h"
@@ -27,6 +29,18 @@
 #include <cmath>
 
 OB_REGISTERS(HXInteractiveCanvasController);
+
+namespace {
+
+// How far the canvas layer stands moved within the canvas view (the flow presentation's move while scrolling).
+GFPoint canvasLayerMove(RVDCanvasView* view) {
+    UXLayer* layer = view ? view->canvasLayer() : nullptr;
+    if (!layer) return {};
+    const GFAffineTransform t = layer->affineTransform();
+    return std::isfinite(t.tx) && std::isfinite(t.ty) ? GFPoint{t.tx, t.ty} : GFPoint{};
+}
+
+}  // namespace
 
 namespace {
 
@@ -73,8 +87,9 @@ bool HXInteractiveCanvasController::isCompactHeight() const {
 
 // Gestures.
 
+// The engine's answer counts the flow canvas layer's move, as its dispatcher and reps do.
 GFPoint HXInteractiveCanvasController::unscaledLocation(RVDGesture* gesture) const {
-    return convertBoundsToUnscaledPoint(gesture->boundsLocation());
+    return gesture->unscaledLocationForICC(const_cast<HXInteractiveCanvasController*>(this));
 }
 
 bool HXInteractiveCanvasController::gestureHitsLink(RVDGesture* gesture) const {
@@ -123,7 +138,15 @@ bool HXInteractiveCanvasController::handleGesture(RVDGesture* gesture) {
             return true;
         }
     }
+    if (kind == RVWPLongPress) {
+        handleLongPress(gesture);
+        return true;
+    }
     if (kind == RVDFreeTransform) return true;  // the canvas-exit transform belongs to the book view
+    if (kind == RVWPImmediateSingleTap && !gestureHitsLink(gesture)) {
+        startTwoPartTapAtPoint(unscaledLocation(gesture));
+        return true;
+    }
     return RVWPInteractiveCanvasController::handleGesture(gesture);
 }
 
@@ -243,9 +266,7 @@ void HXInteractiveCanvasController::pressableRepWasPressed_atPoint(OBObject* rep
     case 3: {
         auto* drawableRep = dynamic_cast<RVDRep*>(rep);
         auto* info = drawableRep ? dynamic_cast<RVDDrawableInfo*>(drawableRep->info()) : nullptr;
-        static const OBSel urlSel = obSel("hyperlinkURL");
-        if (!info || !obRespondsToSelector(info, urlSel)) return;
-        Ref<OBURL> url = obSend<Ref<OBURL>>(info, urlSel);
+        Ref<OBURL> url = info && !info->hyperlinkURL().empty() ? OBURL::URLWithString(info->hyperlinkURL()) : nullptr;
         if (!url) return;
         Weak<HXInteractiveCanvasController> weak(this);
         OBOperationQueue::mainQueue()->addOperationWithBlock([weak, url] {
@@ -253,11 +274,32 @@ void HXInteractiveCanvasController::pressableRepWasPressed_atPoint(OBObject* rep
         });
         return;
     }
-    case 1:
-    case 2:
-        // Pop-ups and expanded widgets are shown by the widget host.
-        if (host) obSend<void>(d, obSel(action == 1 ? "presentPopoverForPressableRep:" : "presentRepExpanded:"), rep);
+    case 2: {
+        // Expanded widgets are shown by the widget host.
+        if (!host) return;
+        static const OBSel layerSel = obSel("pressableAnimationLayer"), expandableSel = obSel("expandableRep"),
+                           expand = obSel("presentRepExpanded:");
+        if (obRespondsToSelector(rep, layerSel))
+            if (auto* layer = dynamic_cast<UXLayer*>(obSend<OBObject*>(rep, layerSel))) layer->removeAllAnimations();
+        OBObject* expanded = obRespondsToSelector(rep, expandableSel) ? obSend<OBObject*>(rep, expandableSel)
+                             : dynamic_cast<RVDRep*>(rep) && obConformsToProtocol(rep, "HXWExpandableRep") ? rep
+                                                                                                         : nullptr;
+        if (expanded && obRespondsToSelector(d, expand)) obSend<void>(d, expand, expanded);
         return;
+    }
+    case 1: {
+        // A pop-up shows over the rep's frame, in the canvas view's coordinates.
+        auto* drawableRep = dynamic_cast<RVDRep*>(rep);
+        OBObject* info = drawableRep ? drawableRep->info() : nullptr;
+        static const OBSel popUpSel = obSel("popUpInfo"), frameSel = obSel("frameForPopupInUnscaledCanvas"),
+                           present = obSel("presentPopoverForPopUpInfo:withFrame:inLayer:");
+        if (!host || !info || !obConformsToProtocol(info, "RVWPopUpOwner") || !obRespondsToSelector(info, popUpSel)) return;
+        OBObject* popUp = obSend<OBObject*>(info, popUpSel);
+        if (!popUp || !obRespondsToSelector(d, present)) return;
+        const GFRect frame = obRespondsToSelector(rep, frameSel) ? obSend<GFRect>(rep, frameSel) : drawableRep->frameInUnscaledCanvas();
+        obSend<void>(d, present, popUp, convertUnscaledToBoundsRect(frame), static_cast<OBObject*>(canvasView()->layer()));
+        return;
+    }
     default:
         RVU_ASSERT_FAILURE("-[HXInteractiveCanvasController pressableRepWasPressed:atPoint:]", "Unrecognized action type: %d",
                            int(action));
@@ -298,11 +340,29 @@ void HXInteractiveCanvasController::setMelodexMobileContext(OBObject* context) {
     _melodexContext = Ref<OBObject>(context);
 }
 
+void HXInteractiveCanvasController::scrollView_willAnimateToContentOffset(UXScrollView* scrollView, GFPoint offset) {
+    RVDInteractiveCanvasController::scrollView_willAnimateToContentOffset(scrollView, offset);
+    static const OBSel sel = obSel("interactiveCanvasController:willAnimateScrollToVisibleUnscaledRect:");
+    OBObject* d = delegate();
+    if (!d || !obRespondsToSelector(d, sel) || !this->scrollView()) return;
+    const GFRect target = convertBoundsToUnscaledRect({offset, this->scrollView()->bounds().size});
+    obSend<void>(d, sel, static_cast<OBObject*>(this), target);
+}
+
+GFRect HXInteractiveCanvasController::readerVisibleUnscaledRect() const {
+    const GFRect bounds = visibleBoundsRect();
+    const GFPoint move = canvasLayerMove(canvasView());
+    return convertBoundsToUnscaledRect(GFRectOffset(bounds, -move.x, -move.y));
+}
+
 void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
     using C = HXInteractiveCanvasController;
     r.def<C, RVWPInteractiveCanvasController>("HXInteractiveCanvasController")
         .factory([] { return Ref<OBObject>(C::make()); })
+        .dispatched("canvasEditor", &C::impl_canvasEditor)
         .exposed("hitRep:allowsAllReps:", &C::hitRep_allowsAllReps)
+        .exposed("visibleUnscaledRect", &C::readerVisibleUnscaledRect)
+        .exposed("scrollView:willAnimateToContentOffset:", &C::scrollView_willAnimateToContentOffset)
         .exposed("isCompactWidth", &C::isCompactWidth)
         .exposed("isCompactHeight", &C::isCompactHeight)
         .exposed("handleSingleTapAtPoint:", &C::handleSingleTapAtPoint)

@@ -13,6 +13,15 @@
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/infos/RVDImageInfo.h"
+#include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
+#include "platform/frameworks/rvreading/layout/RVDLayout.h"
+#include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
+#include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 
 #include <gtest/gtest.h>
 
@@ -135,4 +144,195 @@ TEST_F(HXInteractiveCanvasControllerTest, ABackgroundLayoutRequestInvalidatesOnl
     ASSERT_TRUE(vc->inFlowMode());
     vc->interactiveCanvasControllerDidScroll(icc());
     icc()->layoutIfNeeded();
+}
+
+namespace {
+
+// The owner of a canvas of its own: a widget host that records what it was asked to show, and the
+// navigators of the book, recording the links they follow.
+class TCanvasOwner : public OBObject {
+public:
+    RVADocumentRoot* documentRoot() const { return nullptr; }
+    void presentRepExpanded(OBObject* rep) { expanded.push_back(rep); }
+    void presentPopover(OBObject* popUp, GFRect frame, OBObject* layer) {
+        popUps.push_back(popUp);
+        popUpFrame = frame;
+        popUpLayer = layer;
+    }
+    void wasTapped(OBObject*) { ++taps; }
+    OBObject* books(OBObject*) { return navigators ? this : nullptr; }
+    OBObject* documents(OBObject*) { return navigators ? this : nullptr; }
+    Ref<OBObject> linkForURLInStorage(OBURL* url, OBObject*) {
+        lastURL = url ? url->absoluteString() : "";
+        return adopt(new OBObject());
+    }
+    Ref<OBObject> anchorFromLink(OBObject*) { return nullptr; }
+    void record() { ++jumps; }
+    void followLink(OBObject* link) { followed.push_back(link); }
+
+    std::vector<OBObject*> expanded, popUps, followed;
+    GFRect popUpFrame{};
+    OBObject* popUpLayer = nullptr;
+    int taps = 0, jumps = 0;
+    bool navigators = false;
+    std::string lastURL;
+};
+
+class TPressable : public RVDRep {
+public:
+    int64_t pressableAction() const { return action; }
+    OBObject* expandableRep() { return this; }
+    int64_t action = 0;
+};
+
+class TPopUpInfo : public RVDImageInfo {
+public:
+    explicit TPopUpInfo(RVPObjectContext* context)
+        : RVDImageInfo(context, RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {40, 30}), nullptr) {}
+    OBObject* popUpInfo() { return this; }
+};
+
+void registerOwnerDoubles() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        if (!obProtocolNamed("HXWWidgetHost")) r.protocol("HXWWidgetHost");
+        if (!obProtocolNamed("RVWPopUpOwner")) r.protocol("RVWPopUpOwner");
+        r.def<TCanvasOwner, OBObject>("THXCanvasOwner")
+            .adopts("HXWWidgetHost")
+            .exposed("documentRoot", &TCanvasOwner::documentRoot)
+            .exposed("presentRepExpanded:", &TCanvasOwner::presentRepExpanded)
+            .exposed("presentPopoverForPopUpInfo:withFrame:inLayer:", &TCanvasOwner::presentPopover)
+            .exposed("interactiveCanvasControllerWasTapped:", &TCanvasOwner::wasTapped)
+            .exposed("bookNavigatorForInteractiveCanvasController:", &TCanvasOwner::books)
+            .exposed("documentNavigatorForInteractiveCanvasController:", &TCanvasOwner::documents)
+            .exposed("linkForURL:inStorage:", &TCanvasOwner::linkForURLInStorage)
+            .exposed("anchorFromLink:", &TCanvasOwner::anchorFromLink)
+            .exposed("recordOutgoingMajorNavigationJump", &TCanvasOwner::record)
+            .exposed("followLink:", &TCanvasOwner::followLink);
+        r.def<TPressable, RVDRep>("THXPressable")
+            .factory([] { return Ref<OBObject>(adopt(new TPressable())); })
+            .exposed("pressableAction", &TPressable::pressableAction)
+            .exposed("expandableRep", &TPressable::expandableRep);
+        r.def<TPopUpInfo, RVDImageInfo>("THXPopUpInfo").adopts("RVWPopUpOwner").exposed("popUpInfo", &TPopUpInfo::popUpInfo);
+        return true;
+    }();
+    (void)once;
+}
+
+class HXInteractiveCanvasControllerOwnedTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        registerOwnerDoubles();
+        icc = HXInteractiveCanvasController::make();
+        icc->setDelegate(owner.get());
+    }
+    void TearDown() override {
+        icc->teardown();
+        UXToolkitTest::TearDown();
+    }
+    Ref<TPressable> pressable(int64_t action, RVDInfo* info) {
+        Ref<TPressable> rep = adopt(new TPressable());
+        rep->action = action;
+        rep->initWithLayout_canvas(RVDLayout::makeWithInfo(info).get(), icc->canvas());
+        return rep;
+    }
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    Ref<TCanvasOwner> owner = adopt(new TCanvasOwner());
+    Ref<HXInteractiveCanvasController> icc;
+};
+
+}  // namespace
+
+TEST_F(HXInteractiveCanvasControllerOwnedTest, PressableRepsPopUpExpandOrFollowTheirLinkByAction) {
+    Ref<TPopUpInfo> info = adopt(new TPopUpInfo(context.get()));
+    info->setHyperlinkURL("https://example.org/widget");
+    OBAssertionCapture capture;
+    struct Case {
+        int64_t action;
+        size_t popUps, expanded;
+        int outside;
+    } cases[] = {{1, 1, 0, 0}, {2, 1, 1, 0}, {3, 1, 1, 1}, {7, 1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        Ref<TPressable> rep = pressable(c.action, info.get());
+        const int before = icc->outsideLinksOpened();
+        icc->pressableRepWasPressed_atPoint(rep.get(), {5, 5});
+        EXPECT_EQ(icc->outsideLinksOpened(), before) << "a link press waits for the current event to end";
+        OBTestPump::drain();
+        EXPECT_EQ(owner->popUps.size(), c.popUps);
+        EXPECT_EQ(owner->expanded.size(), c.expanded);
+        EXPECT_EQ(icc->outsideLinksOpened(), c.outside);
+    }
+    EXPECT_EQ(owner->popUps[0], static_cast<OBObject*>(info.get()));
+    EXPECT_EQ(owner->popUpLayer, static_cast<OBObject*>(icc->canvasView()->layer()));
+    EXPECT_TRUE(capture.contains("Unrecognized action type: 7"));
+    // Without a widget host pop-ups and expansions do nothing.
+    Ref<HXInteractiveCanvasController> unowned = HXInteractiveCanvasController::make();
+    unowned->pressableRepWasPressed_atPoint(pressable(2, info.get()).get(), {5, 5});
+    EXPECT_EQ(owner->expanded.size(), 1u);
+    unowned->teardown();
+}
+
+TEST_F(HXInteractiveCanvasControllerOwnedTest, AnImmediateTapOffLinksReportsTheTapOnlyOnceItsDelayPassed) {
+    Ref<RVDGesture> tap = RVDGesture::makeWithKind(std::string(RVWPImmediateSingleTap));
+    tap->setGestureState(RVDGestureStateEnded);
+    EXPECT_TRUE(icc->canHandleGesture(tap.get())) << "no link under it";
+    EXPECT_TRUE(icc->handleGesture(tap.get()));
+    EXPECT_EQ(owner->taps, 0);
+    OBClock::shared().advance(RVDInteractiveCanvasController::kDelayedTapInterval + 0.05);
+    OBTestPump::drain();
+    EXPECT_EQ(owner->taps, 1);
+    // A gesture that begins meanwhile cancels the finish.
+    EXPECT_TRUE(icc->handleGesture(tap.get()));
+    icc->cancelDelayedTapAction();
+    OBClock::shared().advance(1);
+    OBTestPump::drain();
+    EXPECT_EQ(owner->taps, 1);
+}
+
+TEST_F(HXInteractiveCanvasControllerOwnedTest, ALongPressSelectsOnlyWhenNoHighlightDragTookItOver) {
+    Ref<RVDGesture> press = RVDGesture::makeWithKind(std::string(RVWPLongPress));
+    for (int64_t state : {RVDGestureStateBegan, RVDGestureStateChanged, RVDGestureStateEnded}) {
+        press->setGestureState(state);
+        EXPECT_TRUE(icc->handleGesture(press.get())) << state;
+        EXPECT_TRUE(icc->selectOnLongPress()) << "nothing under the press drags a highlight";
+    }
+    EXPECT_FALSE(icc->textEditingController()) << "no text under the press: nothing is edited";
+}
+
+TEST_F(HXInteractiveCanvasControllerOwnedTest, TappedLinksLeaveTheBookOrAreFollowedThroughBothNavigators) {
+    auto field = [&](const char* url) { return RVWPHyperlinkField::makeWithContext_url(context.get(), OBURL::URLWithString(url)); };
+    icc->handleHyperlink_hitRep(field("https://example.org/a").get(), nullptr);
+    EXPECT_EQ(icc->outsideLinksOpened(), 1);
+    icc->handleHyperlink_hitRep(field("chapter2.xhtml").get(), nullptr);
+    EXPECT_TRUE(owner->followed.empty()) << "no navigators: an in-book link goes nowhere";
+    owner->navigators = true;
+    icc->handleHyperlink_hitRep(field("chapter2.xhtml").get(), nullptr);
+    ASSERT_EQ(owner->followed.size(), 1u);
+    EXPECT_EQ(owner->jumps, 1);
+    EXPECT_EQ(owner->lastURL, "chapter2.xhtml");
+    EXPECT_EQ(icc->outsideLinksOpened(), 1);
+    icc->handleHyperlink_hitRep(nullptr, nullptr);
+    EXPECT_EQ(owner->followed.size(), 1u);
+}
+
+TEST_F(HXInteractiveCanvasControllerOwnedTest, TheCanvasEditorIsTheHeldOneOrNoneWithoutADocumentRoot) {
+    EXPECT_FALSE(icc->canvasEditor()) << "no document root, and the textbook's editor is not in this program";
+    Ref<OBObject> editor = adopt(new OBObject());
+    icc->setCanvasEditor(editor.get());
+    EXPECT_EQ(icc->canvasEditor(), editor.get());
+}
+
+TEST_F(HXInteractiveCanvasControllerOwnedTest, OverflowGlyphsShowOnlyWhenTheUserDefaultSaysSo) {
+    struct Case {
+        OBValue stored;
+        bool shown;
+    } cases[] = {{OBValue(), false}, {OBValue(true), true}, {OBValue(false), false}, {OBValue("yes"), false}};
+    for (const Case& c : cases) {
+        OBUserDefaults::standardUserDefaults()->setObject(c.stored, "showTextOverflowIndicator");
+        EXPECT_EQ(obSend<bool>(icc.get(), OB_SEL("shouldShowTextOverflowGlyphs")), c.shown) << c.stored.description();
+    }
+    OBUserDefaults::standardUserDefaults()->removeObjectForKey("showTextOverflowIndicator");
+    EXPECT_TRUE(icc->spellCheckingSuppressed());
+    EXPECT_FALSE(icc->suppressDoubleTapForSelection()) << "no compact host";
 }

@@ -164,6 +164,22 @@ void HXPageViewProvider::syncPerformBlock(const std::function<void()>& block) {
     if (block) obDispatchSync(_mutex.get(), block);
 }
 
+bool HXPageViewProvider::holdInfosForCanvas(const std::vector<Ref<RVDInfo>>& infos) {
+    if (_drawingHolds == 0 || _tornDown) return false;
+    _heldInfos = infos;
+    _hasHeldInfos = true;
+    return true;
+}
+
+void HXPageViewProvider::popPageDrawingHold() {
+    if (_drawingHolds == 0 || --_drawingHolds > 0 || !_hasHeldInfos) return;
+    std::vector<Ref<RVDInfo>> infos = std::move(_heldInfos);
+    _heldInfos.clear();
+    _hasHeldInfos = false;
+    if (_tornDown || (_delegate && _delegate->pageViewProviderDidReleasePageDrawing(this))) return;
+    if (_icc) _icc->setInfosToDisplay(std::move(infos));
+}
+
 void HXPageViewProvider::popDisabled() {
     if (_disabledCount == 0) return;
     if (--_disabledCount == 0 && !waiting()) p_updateRenderedPageHosts();
@@ -206,6 +222,9 @@ void HXPageViewProvider::pageLayerAndSubviewHostRecycle(HXPageLayerAndSubviewHos
 
 void HXPageViewProvider::teardown() {
     if (_tornDown) return;
+    _drawingHolds = 0;
+    _heldInfos.clear();
+    _hasHeldInfos = false;
     update({}, true);
     if (!_hosts.empty())
         RVU_ASSERT_FAILURE("-[HXPageViewProvider teardown]", "there should be no pageHosts left:\n%lu", static_cast<unsigned long>(_hosts.size()));
@@ -223,6 +242,8 @@ void HXPageViewProvider::obRegister(OBRegistry& r) {
         .adopts("HXPageLayerAndSubviewHostDelegate")
         .exposed("layerAndSubviewHostForPageInfo:", &C::layerAndSubviewHostForPageInfo)
         .exposed("pushDisabled", &C::pushDisabled)
+        .exposed("pushPageDrawingHold", &C::pushPageDrawingHold)
+        .exposed("popPageDrawingHold", &C::popPageDrawingHold)
         .exposed("popDisabled", &C::popDisabled)
         .exposed("canvasDidLayout", &C::canvasDidLayout)
         .exposed("canvasDidStopScrolling", &C::canvasDidStopScrolling)

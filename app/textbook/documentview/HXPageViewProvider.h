@@ -33,6 +33,8 @@ public:
     virtual uint64_t pageViewProviderStartAbsolutePageIndex(HXPageViewProvider* provider) = 0;
     // Optional: the page info's own absolute index otherwise.
     virtual uint64_t pageViewProvider_absolutePageIndexForPageInfo(HXPageViewProvider*, HXModelPageInfo* page);
+    // Optional: page drawing was released; the pages held go to the canvas. Answers whether the delegate showed them.
+    virtual bool pageViewProviderDidReleasePageDrawing(HXPageViewProvider*) { return false; }
 };
 
 class HXPageViewProvider : public OBObject, public HXPageLayerAndSubviewHostDelegate {
@@ -46,6 +48,13 @@ public:
     HXPageLayerAndSubviewHost* pageHostForAbsolutePageIndex(uint64_t index);
     void enumeratePageHostsUsingBlock(const std::function<void(HXPageLayerAndSubviewHost*)>& block);
     void syncPerformBlock(const std::function<void()>& block);
+    // Page drawing held: while held the pages the canvas is to show wait here (their hosts made, their
+    // previews showing) and reach the canvas at the last release; teardown releases. The main thread never
+    // waits for a release. holdInfosForCanvas answers whether it kept them.
+    void pushPageDrawingHold() { ++_drawingHolds; }
+    void popPageDrawingHold();
+    bool holdsPageDrawing() const noexcept { return _drawingHolds > 0; }
+    bool holdInfosForCanvas(const std::vector<Ref<RVDInfo>>& infos);
     void pushDisabled() { ++_disabledCount; }
     void popDisabled();
     void canvasDidLayout();
@@ -80,6 +89,9 @@ private:
     Ref<RVDInteractiveCanvasController> _icc;
     Ref<OBDispatchQueue> _mutex, _previewQueue;
     uint64_t _disabledCount = 0;
+    uint64_t _drawingHolds = 0;
+    std::vector<Ref<RVDInfo>> _heldInfos;
+    bool _hasHeldInfos = false;
     bool _previewEnabled = true;
     bool _tornDown = false;
     HXPageViewProviderDelegate* _delegate = nullptr;  // not held

@@ -71,3 +71,34 @@ TEST_F(HXPageViewProviderTest, SuspendedRecyclingNests) {
     provider->syncPerformBlock([&] { ran = true; });
     EXPECT_TRUE(ran);
 }
+
+TEST_F(HXPageViewProviderTest, WhilePageDrawingIsHeldTheHostsWaitWithTheirPreviewsAndTheReleaseDrawsThem) {
+    open({false, true, false, {{6}}, kPageSize});
+    HXPageViewProvider* provider = vc->pageViewProvider();
+    RVAInteractiveCanvasController* icc = vc->interactiveCanvasController();
+    provider->pushPageDrawingHold();
+    provider->pushPageDrawingHold();
+    vc->p_setUnscaledCanvasRect(vc->activeSectionController()->canvasRectForRelativePageIndex(3));
+    OBClock::shared().advance(0.5);
+    commit();
+    HXPageLayerAndSubviewHost* host = provider->pageHostForAbsolutePageIndex(3);
+    ASSERT_TRUE(host) << "the page's host is made at once";
+    EXPECT_NE(host->previewState(), HXPageLayerAndSubviewHost::PreviewNone) << "its preview is awaited";
+    EXPECT_EQ(icc->repForInfo(host->pageInfo()), nullptr) << "the page is not drawn";
+    provider->popPageDrawingHold();
+    OBClock::shared().advance(0.5);
+    commit();
+    EXPECT_EQ(icc->repForInfo(host->pageInfo()), nullptr) << "held while any hold stays";
+    provider->popPageDrawingHold();
+    provider->popPageDrawingHold();  // past the last: nothing
+    icc->layoutIfNeeded();
+    OBClock::shared().advance(0.5);
+    commit();
+    host = provider->pageHostForAbsolutePageIndex(3);
+    ASSERT_TRUE(host);
+    EXPECT_NE(icc->repForInfo(host->pageInfo()), nullptr) << "released: the page is drawn";
+    EXPECT_EQ(host->previewState(), HXPageLayerAndSubviewHost::PreviewNone);
+    // A hold left at teardown is let go with it.
+    provider->pushPageDrawingHold();
+    vc->p_setUnscaledCanvasRect(vc->activeSectionController()->canvasRectForRelativePageIndex(0));
+}

@@ -31,12 +31,8 @@ constexpr const char* kClass = "HXFlowPageController";
 HXFlowPageController::HXFlowPageController(HXPageControllerDelegate* delegate, HXFlowLayoutObserver* observer,
                                            HXModelContentNode* node, HXPresentationType* type)
     : _delegate(delegate), _layoutObserver(observer), _contentNode(node), _presentationType(type),
-      _drawablesLayoutController(HXOffscreenLayoutController::make()), _offscreenSectionInfo(HXSectionInfo::make()) {
+      _drawablesLayoutController(HXOffscreenLayoutController::makeForPresentationType(type)), _offscreenSectionInfo(HXSectionInfo::make()) {
     _drawablesLayoutController->setDelegate(this);
-    if (type) {
-        _drawablesLayoutController->setLayoutIsCompactWidth(type->isCompactWidth());
-        _drawablesLayoutController->setLayoutIsCompactHeight(type->isCompactHeight());
-    }
 }
 
 Ref<HXFlowPageController> HXFlowPageController::makeWithDelegate_layoutObserver_contentNode_presentationType(

@@ -1,9 +1,19 @@
 #include "HXOffscreenLayoutController.h"
 
+#include "app/textbook/model/HXPresentationType.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/layout/RVDAbstractLayout.h"
 
 OB_REGISTERS(HXOffscreenLayoutController);
+
+Ref<HXOffscreenLayoutController> HXOffscreenLayoutController::makeForPresentationType(HXPresentationType* type) {
+    Ref<HXOffscreenLayoutController> controller = make();
+    if (type) {
+        controller->_compactWidth = type->isCompactWidth();
+        controller->_compactHeight = type->isCompactHeight();
+    }
+    return controller;
+}
 
 OBObject* HXOffscreenLayoutController::impl_ancestorLayout(RVDAbstractLayout* layout, const std::string& protocol) {
     if (OBObject* found = obSendSuper<OBObject*>(this, obClassOf<RVDLayoutController>(),

@@ -7,11 +7,14 @@
 
 #include <string>
 
+class HXPresentationType;
 class OBRegistry;
 
 class HXOffscreenLayoutController : public RVDLayoutController {
 public:
     static Ref<HXOffscreenLayoutController> make() { return adopt(new HXOffscreenLayoutController()); }
+    // Compact as the presentation is (neither without one).
+    static Ref<HXOffscreenLayoutController> makeForPresentationType(HXPresentationType* type);
 
     bool isCompactWidth() const noexcept { return _compactWidth; }
     bool isCompactHeight() const noexcept { return _compactHeight; }

@@ -39,13 +39,8 @@ HXPaginatedPageController::HXPaginatedPageController(HXPageControllerDelegate* d
                                                      OBObject* paginationController, HXPresentationType* type)
     : _delegate(delegate), _contentNode(node), _presentationType(type ? type->copyFixingSize() : nullptr),
       _pageHints(HXPageHintController::make()), _wrapController(HXBodyTextWrapController::make()),
-      _layoutController(HXOffscreenLayoutController::make()), _sectionInfo(HXSectionInfo::make()),
-      _paginationController(paginationController) {
-    if (_presentationType) {
-        _layoutController->setLayoutIsCompactWidth(_presentationType->isCompactWidth());
-        _layoutController->setLayoutIsCompactHeight(_presentationType->isCompactHeight());
-    }
-}
+      _layoutController(HXOffscreenLayoutController::makeForPresentationType(_presentationType.get())), _sectionInfo(HXSectionInfo::make()),
+      _paginationController(paginationController) {}
 
 Ref<HXPaginatedPageController> HXPaginatedPageController::makeWithDelegate_contentNode_paginationController_presentationType(
     HXPageControllerDelegate* delegate, HXModelContentNode* node, OBObject* paginationController,

@@ -4,6 +4,7 @@
 
 #include "app/textbook/model/HXPresentationType.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 
 #include <algorithm>
@@ -18,8 +19,12 @@ HXSectionInfo* HXSectionLayout::sectionInfo() const { return dynamic_cast<HXSect
 Ref<RVDLayoutGeometry> HXSectionLayout::impl_computeLayoutGeometry() {
     HXSectionInfo* section = sectionInfo();
     HXPageController* controller = section ? section->pageController() : nullptr;
-    GFRect frame = controller ? controller->i_rectForSectionLayout() : GFRect{};
+    GFRect frame = GFRectStandardize(controller ? controller->i_rectForSectionLayout() : GFRect{});
     if (section && section->anchorAtOrigin()) frame.origin = {0, 0};
+    // A long lesson reaches past the largest layout size. Its section draws nothing itself: it keeps its place at
+    // that size, and its pages, laid out where they stand, carry the canvas on to them.
+    frame.size.width = std::min(frame.size.width, RVDMaximumDrawableDimension);
+    frame.size.height = std::min(frame.size.height, RVDMaximumDrawableDimension);
     return RVDLayoutGeometry::makeWithFrame(frame);
 }
 

@@ -114,23 +114,52 @@ void HXModelContentLoadOperation::impl_main() {
         std::lock_guard hold(_lock);
         delegate = _delegate.lock();
     }
-    DocumentForm form = DocumentForm::Ordinary;
-    if (_isEPUB)
-        form = DocumentForm::EPUB;
-    else if (delegate && delegate->navigationPageNode())
-        form = DocumentForm::NavigationPage;
     ReadingStep step;
     {
         std::lock_guard hold(stepLock());
         step = installedStep();
     }
     HXContentLoadResult result;
-    const bool read = step && step(this, form, result);
+    bool read = false;
+    // No exception leaves the queue's worker: one thrown by the step or by the delegate fails the load, reported.
+    try {
+        DocumentForm form = DocumentForm::Ordinary;
+        if (_isEPUB)
+            form = DocumentForm::EPUB;
+        else if (delegate && delegate->navigationPageNode())
+            form = DocumentForm::NavigationPage;
+        read = step && step(this, form, result);
+    } catch (...) {
+        reportException("Exception raised during content load.");
+        result = HXContentLoadResult();
+    }
     if (!delegate) return;
-    if (read)
-        delegate->contentLoadOperation_loadedContentBodies(this, result);
-    else if (!isCancelled())
+    if (read) {
+        try {
+            delegate->contentLoadOperation_loadedContentBodies(this, result);
+            return;
+        } catch (...) {
+            reportException("Exception raised while the loaded bodies were taken.");
+        }
+    } else if (isCancelled()) {
+        return;
+    }
+    try {
         delegate->contentLoadOperationFailed(this);
+    } catch (...) {
+        reportException("Exception raised while the failed load was reported.");
+    }
+}
+
+void HXModelContentLoadOperation::reportException(const char* what) const {
+    std::string reason = "an exception of no known kind";
+    try {
+        throw;
+    } catch (const std::exception& exception) {
+        reason = exception.what();
+    } catch (...) {
+    }
+    RVU_ASSERT_FAILURE("-[HXModelContentLoadOperation main]", "%s %s (%s)", what, reason.c_str(), _entryPath.c_str());
 }
 
 void HXModelContentLoadOperation::appendMainThreadCompletionBlock(std::function<void()> block) {

@@ -84,6 +84,8 @@ private:
     HXModelContentLoadOperation() = default;
     void impl_main();
     void runMainThreadCompletions();
+    // Reports the exception being handled; called only inside a catch.
+    void reportException(const char* what) const;
 
     OBWeakDelegate<HXModelContentLoadOperationDelegate> _delegate;
     Weak<HXModelContentNode> _contentNode;

@@ -31,6 +31,7 @@ bool readTestBodies(HXModelContentLoadOperation* operation, HXModelContentLoadOp
     if (!data) return false;
     const std::string text(reinterpret_cast<const char*>(data->bytes()), data->length());
     if (text == "broken") return false;
+    if (text == "throws") throw std::runtime_error("a reader of the test gave up");
     RVPObjectContext* context = operation->contentNode()->context();
     auto makeBody = [&](size_t pages) {
         auto body = HXModelContentNodeBody::makeWithContext(context);
@@ -248,8 +249,9 @@ TEST(HXModelContentNode, CancelReturnsToNotLoadedAndAWaiterReturns) {
 
 TEST(HXModelContentNode, FailedLoadMarksTheRootCorruptAndCallsTheErrorBlock) {
     struct Case { const char* text; bool missing; };
-    for (const Case& c : {Case{"broken", false}, Case{"", true}}) {
+    for (const Case& c : {Case{"broken", false}, Case{"throws", false}, Case{"", true}}) {
         Book book;
+        OBAssertionCapture capture;
         auto node = c.missing ? book.node("gone.xhtml", "", book.package()) : book.node("ch1.xhtml", c.text);
         int finished = 0, failed = 0;
         if (!c.missing) {
@@ -262,6 +264,8 @@ TEST(HXModelContentNode, FailedLoadMarksTheRootCorruptAndCallsTheErrorBlock) {
         }
         node->waitUntilFinishedLoading();
         EXPECT_EQ(node->loadState(), HXContentNodeLoadStateFailed) << c.text;
+        EXPECT_EQ(capture.contains("Exception raised during content load. a reader of the test gave up"),
+                  std::string(c.text) == "throws");
         EXPECT_TRUE(book.root->isCorrupt());
         EXPECT_TRUE(OBTestPump::runUntil([&] { return c.missing || failed == 1; }));
         node->performWhenFinishedLoading_onError([&] { ++finished; }, [&] { ++failed; });

@@ -277,6 +277,25 @@ TEST(FLBookURLProtocol, TheCacheLooksUpAfreshWhenItsBookMovesOrIsCleared) {
     EXPECT_EQ(bad.load(), 0);
 }
 
+TEST(FLBookURLProtocol, AnOpenedBookInAnotherFolderReplacesTheCachedOne) {
+    ServedBook book;
+    EXPECT_EQ(text(book.at("OEBPS/style.css").data), "p { color: red }");
+    const std::string copy = book.db.root.path() + "/books/copy";
+    ASSERT_TRUE(OBFileManager::defaultManager()->copyItemAtPath(book.path, copy));
+    OBData::fromString("p { color: green }").writeToFile_atomically(copy + "/OEBPS/style.css", false);
+
+    Ref<DXBookInfo> opened = book.db.open(book.path);
+    ASSERT_TRUE(opened);
+    FLBookProtocolCache* cache = FLBookProtocolCache::sharedInstance();
+    const uint64_t before = cache->lookupCount();
+    cache->noteOpenBook(opened.get());  // same folder: the entry stays
+    EXPECT_EQ(text(book.at("OEBPS/style.css").data), "p { color: red }");
+    opened->setBookBundlePath(copy);
+    cache->noteOpenBook(opened.get());
+    EXPECT_EQ(text(book.at("OEBPS/style.css").data), "p { color: green }");
+    EXPECT_EQ(cache->lookupCount(), before);  // both answered from the cache
+}
+
 TEST(FLBookURLProtocol, RegistersOnceAndServesThroughTheLoadingSystem) {
     ServedBook book;
     FLBookURLProtocol::unregisterProtocol();

@@ -127,7 +127,9 @@ Ref<OBObject> HXPageRep::ribbonImage() const {
 
 void HXPageRep::updateBookmarkVisibleState() {
     if (!_bookmarkLayer) return;
-    _bookmarkLayer->setOpacity(hxAskBool(bookmarkingDelegate().get(), "bookmarksShouldBeVisible") ? 1 : 0);
+    // Asked at every layer collection: an unchanged opacity must not start a fade each time.
+    const double opacity = hxAskBool(bookmarkingDelegate().get(), "bookmarksShouldBeVisible") ? 1 : 0;
+    if (_bookmarkLayer->opacity() != opacity) _bookmarkLayer->setOpacity(opacity);
 }
 
 void HXPageRep::p_updateBookmarkStatusAnimated(bool animated) {

@@ -2,8 +2,12 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/ui/UXLayer.h"
+
+#include <cmath>
 
 OB_REGISTERS(RVDGesture);
 OB_REGISTERS_FN(obRegisterGestureTargetProtocol);
@@ -17,8 +21,17 @@ void obRegisterGestureTargetProtocol(OBRegistry& r) {
 
 Ref<RVDGesture> RVDGesture::makeWithKind(std::string kind) { return adopt(new RVDGesture(std::move(kind))); }
 
+// The canvas layer may stand moved within its view (a scrolling flow book's): the content, and so the point under
+// the finger, moves with it.
 GFPoint RVDGesture::unscaledLocationForICC(RVDInteractiveCanvasController* icc) const {
-    return icc ? icc->convertBoundsToUnscaledPoint(_location) : _location;
+    if (!icc) return _location;
+    GFPoint at = _location;
+    UXLayer* layer = icc->canvasView() ? icc->canvasView()->canvasLayer() : nullptr;
+    if (layer) {
+        const GFAffineTransform t = layer->affineTransform();
+        if (std::isfinite(t.tx) && std::isfinite(t.ty)) at = {at.x - t.tx, at.y - t.ty};
+    }
+    return icc->convertBoundsToUnscaledPoint(at);
 }
 
 GFPoint RVDGesture::naturalLocationForRep(RVDRep* rep) const {

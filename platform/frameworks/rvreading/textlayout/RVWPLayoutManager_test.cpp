@@ -459,6 +459,7 @@ TEST_F(RVWPLayoutManagerTest, LineHintsAreFollowedAndInvalidOnesIgnored) {
     struct Case {
         std::vector<RVWPLineHint> hints;
         std::vector<std::pair<uint64_t, uint64_t>> expected;
+        bool valid = true;
     };
     const GFRect f = GFRectMake(0, 0, 40, 9);
     const Case cases[] = {
@@ -466,9 +467,11 @@ TEST_F(RVWPLayoutManagerTest, LineHintsAreFollowedAndInvalidOnesIgnored) {
         {{{f, {0, 5}, 0}, {f, {4, 7}, 0}}, {{0, 8}, {8, 3}}},   // overlapping: ignored
         {{{f, {0, 4}, 0}, {f, {4, 70}, 0}}, {{0, 8}, {8, 3}}},  // past the text: ignored
         {{{f, {0, 0}, 0}}, {{0, 8}, {8, 3}}},                   // empty: ignored
+        {{{f, {0, 4}, 0}, {f, {4, 7}, 0}}, {{0, 8}, {8, 3}}, false},  // marked not valid: ignored
     };
     for (const Case& c : cases) {
         owner->lineHints = RVWPLineHintCollection::makeWithHints(c.hints);
+        owner->lineHints->setValid(c.valid);
         auto target = RVWPBoxTarget::makeWithSize({40, 100});
         m->layoutIntoTarget_withLayoutState_outSync(target.get(), nullptr, nullptr);
         std::vector<std::pair<uint64_t, uint64_t>> got;

@@ -14,11 +14,18 @@ Ref<RVWPLineHintCollection> RVWPLineHintCollection::makeWithHints(std::vector<RV
 Ref<RVWPLineHintCollection> RVWPLineHintCollection::subCollectionWithRange(OBRange hintRange) const {
     const uint64_t start = std::min<uint64_t>(hintRange.location, _hints.size());
     const uint64_t end = start + std::min<uint64_t>(hintRange.length, _hints.size() - start);
-    return makeWithHints({_hints.begin() + long(start), _hints.begin() + long(end)});
+    Ref<RVWPLineHintCollection> sub = makeWithHints({_hints.begin() + long(start), _hints.begin() + long(end)});
+    sub->_hasColumnIndices = _hasColumnIndices;
+    sub->_valid = _valid;
+    return sub;
+}
+
+void RVWPLineHintCollection::setRangeOfHintAtIndex(uint64_t index, OBRange range) {
+    if (index < _hints.size()) _hints[index].range = range;
 }
 
 bool RVWPLineHintCollection::isValidForStorageLength(uint64_t length) const {
-    if (_hints.empty()) return false;
+    if (!_valid || _hints.empty()) return false;
     uint64_t previousEnd = 0;
     for (const RVWPLineHint& hint : _hints) {
         const OBRange r = hint.range;
@@ -43,6 +50,8 @@ void RVWPLineHintCollection::obRegister(OBRegistry& r) {
     r.def<RVWPLineHintCollection, OBObject>("RVWPLineHintCollection")
         .factory({})
         .exposed("count", &RVWPLineHintCollection::count)
+        .exposed("hasColumnIndices", &RVWPLineHintCollection::hasColumnIndices)
+        .exposed("isValid", &RVWPLineHintCollection::isValid)
         .exposed("firstLineStart", &RVWPLineHintCollection::firstLineStart)
         .exposed("lastLineEnd", &RVWPLineHintCollection::lastLineEnd);
 }

@@ -1,0 +1,91 @@
+#pragma once
+// For the content readers' tests: a textbook content document read into both
+// layouts by the content state, the paginated layout's hint cursor set first
+// when the test gives hint positions, and the hint data and "-folians-line-hints"
+// properties the line-hint tests give.
+
+#include "app/import/css/PFSPair.h"
+#include "app/import/css/PFSPropertySet.h"
+#include "app/import/reader/PFXConstants.h"
+#include "app/import/reader/PFXReaderTesting.h"
+#include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
+#include "app/import/textbook/PFQWContentDocument.h"
+#include "app/import/textbook/PFQWContentState.h"
+#include "app/import/textbook/PFQWPresentationHintCollector.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pfqwtest {
+
+struct ContentRead {
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
+    Ref<PFQWContentState> state;
+
+    // `body` is the body element's content; the hints prefix "h" is bound to the line-hints namespace.
+    explicit ContentRead(const std::string& body, std::optional<std::vector<OBValue>> positions = std::nullopt,
+                         OBData data = OBData(), const std::string& prolog = {},
+                         std::map<std::string, std::string> entries = {}) {
+        const std::string document = prolog + std::string("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:h=\"") +
+                                     PFXConstants::kHintsNamespace + "\"><head><title>Not counted</title></head><body>" +
+                                     body + "</body></html>";
+        state = PFQWContentState::makeWithDocumentRoot(root.get(), nullptr, hx_newNodeBodyWithContext(context.get(), true),
+                                                       hx_newNodeBodyWithContext(context.get(), false),
+                                                       pfxtest::MemoryArchive::make(withEntry(std::move(entries), document)),
+                                                       "c.xhtml");
+        state->setPageContentWidth(PFQWContentState::kPageContentWidth);
+        if (positions) {
+            OBDictionary hints;
+            hints.set("version", OBValue(1));
+            hints.set("data", OBValue(std::move(data)));
+            hints.set("positions", OBValue(OBArray(std::move(*positions))));
+            state->paginatedState()->setLineHints(OBValue(std::move(hints)));
+        }
+        EXPECT_TRUE(PFQWContentDocument::shared()->readWithState(state.get()));
+    }
+    static std::map<std::string, std::string> withEntry(std::map<std::string, std::string> entries, std::string document) {
+        entries["c.xhtml"] = std::move(document);
+        return entries;
+    }
+    RVWPStorage* paginated() const { return state->paginatedState()->bodyStorage(); }
+    RVWPStorage* flow() const { return state->flowState()->bodyStorage(); }
+};
+
+// A content document read with the paginated layout's hint cursor at the positions (see `at`).
+struct HintedRead : ContentRead {
+    HintedRead(const std::string& body, std::vector<OBValue> positions, OBData data = OBData())
+        : ContentRead(body, std::move(positions), std::move(data)) {}
+    PFQWPresentationHintCollector::IndexSet lineStarts() const {
+        PFQWPresentationHintCollector* p = state->hintCollectorOfStorage(paginated())->existingHintCollectorForPresentationId("p");
+        return p ? p->lineBreakIndexes() : PFQWPresentationHintCollector::IndexSet{};
+    }
+};
+
+inline OBValue at(int64_t position, const char* idref = nullptr) {
+    OBDictionary hint;
+    hint.set("p", OBValue(static_cast<long long>(position)));
+    if (idref) hint.set("idref", OBValue(idref));
+    return OBValue(std::move(hint));
+}
+
+inline OBData records(int count) {
+    std::vector<uint8_t> bytes = {'V', 'O', 'L', 'H', 0x10, 20, 0, 0};
+    bytes.resize(8 + 20 * size_t(count), 0);
+    return OBData(std::move(bytes));
+}
+
+inline Ref<PFSPropertySet> lineHintsProperty(std::vector<std::string> values) {
+    auto list = std::make_shared<PFSValueList>();
+    for (std::string& value : values) list->push_back(PFSPair::pairWithType_value(0, OBValue(std::move(value))));
+    Ref<PFSPropertySet> set = PFSPropertySet::make();
+    set->addPropertyValue_forProperty(list, "-folians-line-hints");
+    return set;
+}
+
+}  // namespace pfqwtest

@@ -1,0 +1,155 @@
+// HXDocumentViewController: the canvas's smaller questions (navigators, bounds
+// for hit testing and clipping, gestures outside the canvas, free transform
+// clipping, the note editor), the widget layouts' questions and the theme's
+// colours. The document navigator belongs to another part of the reader and is
+// made by name: without it links and page-location jumps do nothing.
+
+#include "HXDocumentViewController.h"
+
+#include "app/mediacore/themes/VXTheme.h"
+#include "app/textbook/documentview/HXMadeByName.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "platform/core/OBClass.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "platform/ui/UXColor.h"
+
+#include <cmath>
+
+OB_REGISTERS_FN(obRegisterHXDocumentViewControllerAnswers);
+
+namespace {
+
+// An aspect fit of a size into a rectangle, centred.
+GFRect fitSizeInRect(GFSize size, GFRect rect) {
+    if (!(size.width > 0) || !(size.height > 0) || !std::isfinite(size.width) || !std::isfinite(size.height)) return rect;
+    const double scale = std::min(rect.size.width / size.width, rect.size.height / size.height);
+    const GFSize fitted{size.width * scale, size.height * scale};
+    return {{GFRectGetMidX(rect) - fitted.width / 2, GFRectGetMidY(rect) - fitted.height / 2}, fitted};
+}
+
+}  // namespace
+
+void HXDocumentViewController::p_makeDocumentNavigator() {
+    static const OBSel setDelegate = obSel("setDelegate:");
+    _documentNavigator = hxMakeByName("HXDocumentNavigator", "initWithDocumentRoot:interactiveCanvasController:",
+                                      static_cast<OBObject*>(hxDocumentRoot()),
+                                      static_cast<OBObject*>(interactiveCanvasController()));
+    if (obRespondsToSelector(_documentNavigator.get(), setDelegate))
+        obSend<void>(_documentNavigator.get(), setDelegate, static_cast<OBObject*>(this));
+}
+
+void HXDocumentViewController::p_dropDocumentNavigator() {
+    static const OBSel setDelegate = obSel("setDelegate:");
+    if (_documentNavigator && obRespondsToSelector(_documentNavigator.get(), setDelegate))
+        obSend<void>(_documentNavigator.get(), setDelegate, static_cast<OBObject*>(nullptr));
+    _documentNavigator = nullptr;
+}
+
+// Hit testing reaches the whole spread while pages are displaced at the zoomed-out scale.
+GFRect HXDocumentViewController::interactiveCanvasController_expandBoundsForHitTesting(OBObject*, GFRect rect) {
+    RVAInteractiveCanvasController* icc = interactiveCanvasController();
+    RVDScrollView* scroll = canvasScrollView();
+    if (!icc || !scroll || !isViewLoaded()) return rect;
+    const GFSize max = p_maxScrollViewSize();
+    const GFRect frame = scroll->frame();
+    GFRect m{{GFRectGetMidX(frame) - max.width / 2, GFRectGetMidY(frame) - max.height / 2}, max};
+    const bool displaced = p_allowsPageDisplacement();
+    if (displaced && std::fabs(currentViewScale() - zoomedOutViewScale()) < kScaleTolerance) m = fitSizeInRect(p_currentSpreadSize(), m);
+    m = view()->convertRect_toView(m, icc->canvasView());
+    return displaced ? m : GFRectUnion(rect, m);
+}
+
+GFRect HXDocumentViewController::interactiveCanvasController_expandVisibleBoundsForClippingReps(OBObject* icc, GFRect rect) const {
+    return interactiveCanvasController_expandVisibleBoundsForTiling(icc, rect);
+}
+
+UXView* HXDocumentViewController::visibleBoundsClipViewForInteractiveCanvasController(OBObject*) const { return viewIfLoaded(); }
+
+bool HXDocumentViewController::allowTouchOutsideCanvasView_forGesture(OBObject*, OBObject* gesture) const {
+    auto* g = dynamic_cast<RVDGesture*>(gesture);
+    return g && g->gestureKind() == RVDFreeTransform;
+}
+
+// A free transform may carry the canvas past the scroll view; clipping comes back with its end.
+
+void HXDocumentViewController::interactiveCanvasControllerFreeTransformWillBegin(OBObject*) {
+    if (RVDScrollView* scroll = canvasScrollView()) scroll->setClipsToBounds(true);
+}
+
+void HXDocumentViewController::interactiveCanvasControllerFreeTransformDidEnd(OBObject*) {
+    if (p_updateScrollViewClipsToBounds() && p_allowsPageDisplacement()) p_updateVisibleInfos();
+}
+
+void HXDocumentViewController::interactiveCanvasControllerWillShowNoteEditor(OBObject*) {
+    static const OBSel hide = obSel("hideToolbarAnimated:");
+    if (OBObject* toolbar = toolbarDelegate(); toolbar && obRespondsToSelector(toolbar, hide)) obSend<void>(toolbar, hide, true);
+}
+
+void HXDocumentViewController::p_updateBookmarkAffordances() {
+    static const OBSel button = obSel("updateBookmarkButton"), status = obSel("updateBookmarkStatusAnimated:");
+    if (OBObject* toolbar = toolbarDelegate(); toolbar && obRespondsToSelector(toolbar, button)) obSend<void>(toolbar, button);
+    if (OBObject* icc = interactiveCanvasController(); icc && obRespondsToSelector(icc, status)) obSend<void>(icc, status, false);
+}
+
+// Widget layouts.
+
+OBObject* HXDocumentViewController::interactiveCanvasController_delegateConformingToProtocol_forLayout(OBObject*,
+                                                                                                      std::string protocol,
+                                                                                                      OBObject*) {
+    return protocol == "HXWWidgetStackHosting" && obConformsToProtocol(this, protocol) ? this : nullptr;
+}
+
+void HXDocumentViewController::interactiveCanvasController_layoutRegistered(OBObject*, OBObject* layout) {
+    static const OBSel setDelegate = obSel("setDelegate:");
+    if (layout && obConformsToProtocol(layout, "HXWWidgetLayout") && obRespondsToSelector(layout, setDelegate))
+        obSend<void>(layout, setDelegate, static_cast<OBObject*>(this));
+}
+
+GFRect HXDocumentViewController::widgetLayoutBounds() const { return isViewLoaded() ? viewIfLoaded()->bounds() : GFRectZero; }
+
+// The theme's colours.
+
+Ref<UXColor> HXDocumentViewController::foregroundTextColor() const {
+    VXTheme* t = theme();
+    return t ? t->contentTextColor() : nullptr;
+}
+
+Ref<UXColor> HXDocumentViewController::backgroundColor() const {
+    VXTheme* t = theme();
+    return t ? t->contentBackgroundColor() : nullptr;
+}
+
+void obRegisterHXDocumentViewControllerAnswers(OBRegistry& r) {
+    using C = HXDocumentViewController;
+    r.extend<C>()
+        .exposed("documentNavigator", &C::documentNavigator)
+        .exposed("documentNavigatorForInteractiveCanvasController:", &C::documentNavigatorForInteractiveCanvasController)
+        .exposed("interactiveCanvasController:expandBoundsForHitTesting:", &C::interactiveCanvasController_expandBoundsForHitTesting)
+        .exposed("interactiveCanvasController:expandVisibleBoundsForClippingReps:",
+                 &C::interactiveCanvasController_expandVisibleBoundsForClippingReps)
+        .exposed("visibleBoundsClipViewForInteractiveCanvasController:", &C::visibleBoundsClipViewForInteractiveCanvasController)
+        .exposed("allowTouchOutsideCanvasView:forGesture:", &C::allowTouchOutsideCanvasView_forGesture)
+        .exposed("interactiveCanvasControllerFreeTransformWillBegin:", &C::interactiveCanvasControllerFreeTransformWillBegin)
+        .exposed("interactiveCanvasControllerFreeTransformDidEnd:", &C::interactiveCanvasControllerFreeTransformDidEnd)
+        .exposed("interactiveCanvasControllerWillShowNoteEditor:", &C::interactiveCanvasControllerWillShowNoteEditor)
+        .exposed("tappedCanvasBackgroundAtPoint:", &C::tappedCanvasBackgroundAtPoint)
+        .exposed("zoomOnSelectionChange:", &C::zoomOnSelectionChange)
+        .exposed("canvasViewController:enableSwipeGestureWithNumberOfTouches:",
+                 &C::canvasViewController_enableSwipeGestureWithNumberOfTouches)
+        .exposed("interactiveCanvasController:delegateConformingToProtocol:forLayout:",
+                 &C::interactiveCanvasController_delegateConformingToProtocol_forLayout)
+        .exposed("interactiveCanvasController:layoutRegistered:", &C::interactiveCanvasController_layoutRegistered)
+        .exposed("widgetLayoutMode:", &C::widgetLayoutMode)
+        .exposed("widgetLayoutIsCompactFlow:", &C::widgetLayoutIsCompactFlow)
+        .exposed("widgetLayoutIsReflowablePresentation:", &C::widgetLayoutIsReflowablePresentation)
+        .exposed("widgetLayoutBounds", &C::widgetLayoutBounds)
+        .exposed("widgetLayoutIsCompact:", &C::widgetLayoutIsCompact)
+        .exposed("foregroundTextColor", &C::foregroundTextColor)
+        .exposed("backgroundColor", &C::backgroundColor)
+        .dispatched("preferredStatusBarStyle", &C::impl_preferredStatusBarStyle);
+}
