@@ -137,8 +137,6 @@ public:
     void setStylesheetProperties_forEntry(Ref<OBObject> properties, const std::string& entry) {
         _stylesheetPropertiesByEntry[entry] = std::move(properties);
     }
-    // What the SVG definitions documents the content document links define, by id (the engine's objects).
-    std::map<std::string, Ref<OBObject>>& svgDefinitionCache() noexcept { return _svgDefinitionCache; }
 
     // Counts one registered info, anchor or hyperlink field; past the limit the read stops.
     bool countRegistration();
@@ -205,5 +203,4 @@ private:
     std::string _nodeGUID;
     std::vector<LinkedStylesheet> _linkedStylesheets;
     std::map<std::string, Ref<OBObject>> _stylesheetPropertiesByEntry;
-    std::map<std::string, Ref<OBObject>> _svgDefinitionCache;
 };
