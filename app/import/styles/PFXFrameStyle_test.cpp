@@ -1,5 +1,7 @@
 #include "app/import/styles/PFXFrameStyle.h"
 
+#include "app/import/reader/PFXElementReaderInfo.h"
+#include "app/import/reader/PFXHtmlTesting.h"
 #include "app/import/styles/PFXStyleUtilities.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -57,6 +59,18 @@ TEST(PFXFrameStyle, EachMeasurementReadsItsOwnProperty) {
     EXPECT_EQ(PFXFrameStyle::mapContentPaddingFromStyleProperties_contentState(neither.get(), nullptr), 0);
     EXPECT_EQ(PFXFrameStyle::mapRadiusFromStyleProperties_contentState(neither.get(), nullptr), 0);
     EXPECT_EQ(PFXFrameStyle::mapRadiusFromStyleProperties_contentState(nullptr, nullptr), 0);
+}
+
+TEST(PFXFrameStyle, APercentageIsOfTheElementsBlockWidth) {
+    pfxtest::HtmlRead read;
+    read.state->setPageContentWidth(264);  // pixels: 144 points
+    Ref<PFXElementReaderInfo> div = PFXElementReaderInfo::makeWithElementName(BAD_CAST "div", BAD_CAST "", nullptr);
+    read.state->pushReader_elementInfo_cfiPath(pfxtest::RecordingReader::make(), div.get(), "4");
+    Ref<PFSPropertySet> set = setWith("padding", {pair(U::kPercentage, "25")});
+    set->addPropertyValue_forProperty(std::make_shared<PFSValueList>(PFSValueList{pair(U::kPercentage, "-5")}), "border-radius");
+    EXPECT_DOUBLE_EQ(PFXFrameStyle::mapContentPaddingFromStyleProperties_contentState(set.get(), read.state.get()), 36);
+    EXPECT_EQ(PFXFrameStyle::mapRadiusFromStyleProperties_contentState(set.get(), read.state.get()), 0);
+    read.state->popReader();
 }
 
 // The gutter drawables' reader is a library above: it finds the mapper by name.
