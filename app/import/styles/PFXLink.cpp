@@ -2,13 +2,11 @@
 
 #include "app/import/reader/PFXHtmlReaderState.h"
 #include "app/import/styles/PFXStylesheet.h"
+#include "app/import/styles/PFXSvgDefs.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 
 OB_REGISTERS(PFXLink);
-
-// The SVG definitions reader is not built yet: a definitions link reads nothing and says so.
-bool PFXLink::readSvgDefinitions(const std::string&, PFXHtmlReaderState*) { return false; }
 
 std::vector<std::string> PFXLink::supportedCssMediaTypes() const { return PFXStylesheet::basicMediaTypes(); }
 
@@ -20,7 +18,7 @@ bool PFXLink::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     const std::optional<std::string> href = entry->valueForAttribute("href");
     if (!type || !href) return false;
     if (*type == "text/xml+svg" || *type == "image/svg+xml") {
-        if (!readSvgDefinitions(*href, html)) RVU_ASSERT_FAILURE(__func__, "Failed to read SVG definitions '%s'.", *href);
+        if (!PFXSvgDefs::readSvgDefinitionsFromEntry_readerState(*href, html)) RVU_ASSERT_FAILURE(__func__, "Failed to read SVG definitions '%s'.", *href);
         return false;
     }
     const std::optional<std::string> media = entry->valueForAttribute("media");

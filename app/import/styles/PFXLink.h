@@ -9,7 +9,6 @@
 #include <vector>
 
 class OBRegistry;
-class PFXHtmlReaderState;
 
 class PFXLink : public PFXElementReader {
 public:
@@ -22,7 +21,4 @@ public:
 
 protected:
     PFXLink() = default;
-
-private:
-    static bool readSvgDefinitions(const std::string& href, PFXHtmlReaderState* state);
 };
