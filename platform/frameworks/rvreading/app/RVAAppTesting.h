@@ -15,6 +15,7 @@
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 #include "platform/ui/UXKeyboardDriver.h"
 #include "platform/ui/UXTesting.h"
@@ -23,22 +24,12 @@
 
 #include <string_view>
 
-// A column setting (style property 148) of a number of columns.
-class TRVAColumns : public OBObject {
-public:
-    explicit TRVAColumns(uint64_t n) : count(n) {}
-    uint64_t columnCount() { return count; }
-    uint64_t count;
-};
-
 class RVAAppTest : public UXToolkitTest {
 protected:
     static constexpr GFPoint kBoxOrigin{20, 40};
     static constexpr GFSize kBoxSize{360, 60};  // six lines a column
 
     void SetUp() override {
-        static bool once = (OBRegistry::shared().def<TRVAColumns, OBObject>("TRVAColumns").exposed("columnCount", &TRVAColumns::columnCount), true);
-        (void)once;
         GFFont::setUsesTestMetrics(true);
         document = RWADocument::make();
         window = makeVisibleWindow({400, 300});
@@ -71,7 +62,7 @@ protected:
         text = RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(context(), string, RVWPStorageKindBody,
                                                                                           sheet.get(), body.get());
         Ref<RVDShapeStyle> shape = RVDShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(context(), "Box", nullptr, false);
-        shape->setValue_forProperty(OBValue(adopt(new TRVAColumns(2))), 148);
+        shape->setValue_forProperty(OBValue(RVWPColumns::makeWithColumnCount(2)), 148);
         box = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(
             context(), RVDInfoGeometry::makeWithPosition_size_angle(kBoxOrigin, kBoxSize), shape, text);
         icc()->setInfosToDisplay({box});
