@@ -151,3 +151,4 @@ TEST(FLPdfTocParser, AgreesWithTheLayersOutlineOnEveryFixture) {
         EXPECT_EQ(ours, layers);
     }
 }
+
