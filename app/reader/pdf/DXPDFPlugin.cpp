@@ -4,10 +4,10 @@
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/bookmodel/FLLocation.h"
 #include "app/reader/bookmodel/VQFileUtil.h"
+#include "app/reader/epub/DXBookInfoAssetPlugin.h"
 #include "app/reader/pdf/DXPdfCache.h"
 #include "app/reader/pdf/DXPdfCacheObject.h"
 #include "app/reader/registry/DXAppInfoMgr.h"
-#include "app/reader/registry/DXHelper.h"
 #include "app/reader/registry/DXPluginDelegateInstance.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
@@ -19,10 +19,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
-#include "platform/frameworks/shelvery/VXLibraryPlist.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationSerializationManager.h"
 #include "platform/frameworks/vxcommoncore/VXThumbnailUtilities.h"
-#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/pdf/GFPDFPage.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/system/PSDevice.h"
@@ -83,20 +80,7 @@ void DXPDFPlugin::setSharedAnnotationProvider(Ref<OBObject> provider) {
 }
 
 Ref<OBObject> DXPDFPlugin::helper_annotationProviderForURL(OBObject* helper, OBURL* url) {
-    Ref<OBObject> shared = sharedAnnotationProvider();
-    DXHelper* asHelper = DXHelper::of(helper);
-    if (!asHelper || !url) return shared;
-    OBValue assetID = asHelper->helperMetadataForKey(std::string(DXHelperStringMetadataAssetIDKey));
-    const std::string identifier = assetID.isString() ? assetID.stringValue() : std::string();
-    Ref<DXAnnotationSerializationManager> manager = DXAnnotationSerializationManager::
-        annotationSerializationManagerWithAssetID_assetURL_bookVersionString_pathToAssetContextDirectory_isManagedBook(
-            identifier, url->absoluteString(), "", "", VXLibraryPlist::isManagedBookFromURL(url));
-    auto* provider = dynamic_cast<DXAnnotationProvider*>(shared.get());
-    if (manager->isAssetOfflineWithAssetID(identifier) ||
-        manager->takeBookOfflineIfManagedWithAnnotationProvider_assetID(provider, identifier)) {
-        if (Ref<DXAnnotationProvider> offline = manager->annotationProviderForOfflineDBWithAssetID(identifier)) return offline;
-    }
-    return shared;
+    return DXBookInfoAssetPlugin::annotationProviderForHelper_url_sharedProvider(helper, url, sharedAnnotationProvider());
 }
 
 // --- Metadata and the book's cache -----------------------------------------------------------------
