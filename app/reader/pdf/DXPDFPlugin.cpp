@@ -7,6 +7,7 @@
 #include "app/reader/epub/DXBookInfoAssetPlugin.h"
 #include "app/reader/pdf/DXPdfCache.h"
 #include "app/reader/pdf/DXPdfCacheObject.h"
+#include "app/reader/pdf/DXPdfPageRenderingCacheOperation.h"
 #include "app/reader/registry/DXAppInfoMgr.h"
 #include "app/reader/registry/DXPluginDelegateInstance.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
@@ -17,9 +18,6 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBDispatchQueue.h"
-#include "platform/draw/GFContext.h"
-#include "platform/draw/GFImage.h"
-#include "platform/frameworks/vxcommoncore/VXThumbnailUtilities.h"
 #include "platform/pdf/GFPDFPage.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/system/PSDevice.h"
@@ -127,16 +125,7 @@ Ref<UXImage> DXPDFPlugin::renderCover(const OBURL* url) {
     Ref<UXImage> cover;
     if (Ref<GFPDFViewPage> page = document->pageAtIndex(0)) {
         const GFRect box = PDFPageGetBoxRectWithRotation(page->pdfPage().get(), GFPDFBox::Crop);
-        if (Ref<GFContext> context = VXThumbnailUtilities::newBitmapContextForSize(box.size)) {
-            const GFRect rect = GFRectMake(0, 0, box.size.width, box.size.height);
-            context->clipToRect(rect);
-            context->setFillColorRGBA(1, 1, 1, 1);
-            context->fillRect(rect);
-            Ref<GFImage> image = page->drawWithBox_inRect_toContext(GFPDFBox::Crop, rect, context.get())
-                                     ? VXThumbnailUtilities::finalizeBitmap(context.get())
-                                     : nullptr;
-            if (image) cover = UXImage::imageWithGFImage_scale_orientation(image, 1, UXImageOrientation::Up);
-        }
+        cover = DXPdfPageRenderingCacheOperation::scalePdfPage_toSize_options(page.get(), box.size, 0);
     }
     defaults->removeObjectForKey(key);
     defaults->synchronize();
