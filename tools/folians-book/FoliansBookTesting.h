@@ -110,9 +110,10 @@ protected:
     std::string book = root.makeFolder("/work/book");
     int runs = 0;
     std::string size = "--width 320 --height 480";
-    // `env` goes before the tool ("NAME=value ").
-    ToolRun drive(const std::string& steps, const std::string& env = "") {
-        return runTool(env + FOLIANS_BOOK_TOOL, "drive '" + book + "' " + size + " " + steps, tmp, "d" + std::to_string(runs++));
+    // `env` goes before the tool ("NAME=value "), `options` before the steps.
+    ToolRun drive(const std::string& steps, const std::string& env = "", const std::string& options = "") {
+        return runTool(env + FOLIANS_BOOK_TOOL, "drive '" + book + "' " + size + " " + options + " " + steps, tmp,
+                       "d" + std::to_string(runs++));
     }
     // The last line of a drive, from a new start; the run must succeed.
     OBValue last(const std::string& steps, const std::string& env = "") {

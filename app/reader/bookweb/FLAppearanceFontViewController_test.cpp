@@ -2,7 +2,7 @@
 
 #include "FLFont.h"
 #include "FLFontTableViewCell.h"
-#include "FLFontTesting.h"
+#include "platform/system/lookup/PSFontAssetTesting.h"
 #include "FLStyleManager.h"
 
 #include "app/mediacore/views/VXRadialProgressButton.h"
@@ -190,7 +190,7 @@ TEST_F(FontChooserTest, OneAlertPerFailureStreakAndTheContentHeight) {
 
 TEST_F(FontChooserTest, ADownloadShowsAFillingRingThatStopsItAndTheRowIsChosenOnceInstalled) {
     OBManualClockScope clock;
-    const auto asset = flfonttest::addCatalogueFont("Folians Chooser Serif", {{"Regular.ttf", "DejaVuSerif.ttf"}, {"Bold.ttf", "DejaVuSerif-Bold.ttf"}});
+    const auto asset = psfonttest::addCatalogueFont("Folians Chooser Serif", {{"Regular.ttf", "DejaVuSerif.ttf"}, {"Bold.ttf", "DejaVuSerif-Bold.ttf"}});
     Ref<FLFont> catalogue = font(asset.family, 0);
     catalogue->checkStateSynchronously(true);
     show({font("DejaVu Serif", FLFont::StateAvailable), catalogue});

@@ -1,6 +1,6 @@
 #include "FLFont.h"
 
-#include "FLFontTesting.h"
+#include "platform/system/lookup/PSFontAssetTesting.h"
 #include "UXFont+FLEffectiveFont.h"
 
 #include "platform/core/OBBundle.h"
@@ -65,7 +65,7 @@ TEST_F(FLFontTest, InstalledAndCatalogueFamiliesAndTheDownloadOfOne) {
     installed->checkStateSynchronously(true);
     EXPECT_EQ(installed->state(), FLFont::StateAvailable);
 
-    const auto asset = flfonttest::addCatalogueFont("Folians Catalogue Serif", {{"Regular.ttf", "DejaVuSerif.ttf"}, {"Bold.ttf", "DejaVuSerif-Bold.ttf"}});
+    const auto asset = psfonttest::addCatalogueFont("Folians Catalogue Serif", {{"Regular.ttf", "DejaVuSerif.ttf"}, {"Bold.ttf", "DejaVuSerif-Bold.ttf"}});
     Ref<FLFont> font = fontOf(asset.family);
     FontWatch watch(font.get());
     font->checkStateSynchronously(true);
@@ -96,7 +96,7 @@ TEST_F(FLFontTest, InstalledAndCatalogueFamiliesAndTheDownloadOfOne) {
 }
 
 TEST_F(FLFontTest, ACancelledDownloadIsDownloadableAgainAndInstallsNothing) {
-    const auto asset = flfonttest::addCatalogueFont("Folians Cancelled Serif", {{"Regular.ttf", "DejaVuSerif.ttf"}, {"Bold.ttf", "DejaVuSerif-Bold.ttf"}});
+    const auto asset = psfonttest::addCatalogueFont("Folians Cancelled Serif", {{"Regular.ttf", "DejaVuSerif.ttf"}, {"Bold.ttf", "DejaVuSerif-Bold.ttf"}});
     Ref<FLFont> font = fontOf(asset.family);
     font->checkStateSynchronously(true);
     FontWatch watch(font.get());
@@ -120,14 +120,14 @@ TEST_F(FLFontTest, ACancelledDownloadIsDownloadableAgainAndInstallsNothing) {
 TEST_F(FLFontTest, FailedDownloadsPostBothNotices) {
     struct Case {
         const char* what;
-        std::function<flfonttest::CatalogueFont()> make;
+        std::function<psfonttest::CatalogueFont()> make;
     } cases[] = {
         {"a file that is no font",
-         [] { return flfonttest::addCatalogueFont("Folians Broken Serif", {{"Regular.ttf", ""}}); }},
+         [] { return psfonttest::addCatalogueFont("Folians Broken Serif", {{"Regular.ttf", ""}}); }},
         {"a catalogue file that is a link",
          [] {
-             auto asset = flfonttest::addCatalogueFont("Folians Linked Serif", {});
-             std::filesystem::create_symlink(std::string(flfonttest::kDejaVu) + "DejaVuSerif.ttf", asset.folder + "/Regular.ttf");
+             auto asset = psfonttest::addCatalogueFont("Folians Linked Serif", {});
+             std::filesystem::create_symlink(std::string(psfonttest::kDejaVu) + "DejaVuSerif.ttf", asset.folder + "/Regular.ttf");
              OBPropertyListSerialization::writePropertyList_toFile_format_error(
                  OBValue(OBDictionary{{"Attributes", OBValue(OBDictionary{{"FontFamily", OBValue(asset.family)}})},
                                       {"Files", OBValue(OBArray{OBValue("Regular.ttf")})}}),
@@ -150,13 +150,13 @@ TEST_F(FLFontTest, FailedDownloadsPostBothNotices) {
         EXPECT_EQ(watch.changed, 2) << c.what << ": downloading, then failed";
     }
     // Neither installed nor in the catalogue: failed at once.
-    Ref<FLFont> unknown = fontOf(flfonttest::uniqueFamily("No Such Family"));
+    Ref<FLFont> unknown = fontOf(psfonttest::uniqueFamily("No Such Family"));
     unknown->checkStateSynchronously(true);
     EXPECT_EQ(unknown->state(), FLFont::StateFailed);
 }
 
 TEST_F(FLFontTest, TheDisplayNameIsTheFamilyUntilTheLocalizedNameArrives) {
-    const auto asset = flfonttest::addCatalogueFont("Folians Named Serif", {{"Regular.ttf", "DejaVuSerif.ttf"}},
+    const auto asset = psfonttest::addCatalogueFont("Folians Named Serif", {{"Regular.ttf", "DejaVuSerif.ttf"}},
                                                     OBDictionary{{"en", OBValue("Named Serif")}});
     Ref<FLFont> font = fontOf(asset.family);
     font->checkStateSynchronously(true);  // the catalogue is known
@@ -179,10 +179,10 @@ TEST_F(FLFontTest, TheDisplayNameIsTheFamilyUntilTheLocalizedNameArrives) {
 
 TEST_F(FLFontTest, BundleFilesRegisterOnceAndUnregister) {
     const std::string folder = root.makeFolder("/work/bundle");
-    const std::string family = flfonttest::uniqueFamily("Folians Bundle Serif");
-    ASSERT_TRUE(flfonttest::renameFace(std::string(flfonttest::kDejaVu) + "DejaVuSerif.ttf", folder + "/ReaderFont-Regular.ttf", family));
+    const std::string family = psfonttest::uniqueFamily("Folians Bundle Serif");
+    ASSERT_TRUE(psfonttest::renameFace(std::string(psfonttest::kDejaVu) + "DejaVuSerif.ttf", folder + "/ReaderFont-Regular.ttf", family));
     std::ofstream(folder + "/ReaderFont-Broken.ttf") << "no font here";
-    std::filesystem::create_symlink(std::string(flfonttest::kDejaVu) + "DejaVuSans.ttf", folder + "/ReaderFont-Link.ttf");
+    std::filesystem::create_symlink(std::string(psfonttest::kDejaVu) + "DejaVuSans.ttf", folder + "/ReaderFont-Link.ttf");
     std::ofstream(folder + "/Other.ttf") << "left out by its prefix";
     Ref<OBBundle> before(OBBundle::mainBundle());
     OBBundle::setMainBundle(OBBundle::bundleWithPath(folder));

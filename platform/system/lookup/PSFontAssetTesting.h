@@ -1,9 +1,7 @@
 #pragma once
-// Catalogue fonts for tests: Debian's DejaVu Serif faces renamed to a family no installed font
+// Font assets for tests: Debian's DejaVu faces renamed to a family no installed font
 // has (each call a new one, so a family added to the process in one test is never another's),
 // laid out as a font asset of the device's catalogue.
-
-#include "FLFont.h"
 
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/system/lookup/PSAsset.h"
@@ -16,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace flfonttest {
+namespace psfonttest {
 
 inline constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 
@@ -67,4 +65,4 @@ inline CatalogueFont addCatalogueFont(const std::string& stem, const std::vector
     return font;
 }
 
-}  // namespace flfonttest
+}  // namespace psfonttest
