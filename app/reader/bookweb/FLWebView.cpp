@@ -806,7 +806,18 @@ Ref<UXViewController> FLWebView::previewingContext_viewControllerForLocation(UXP
     Ref<OBURL> url = link ? OBURL::URLWithString(link->href()) : nullptr;
     if (!url) return nullptr;
     _interactionElement = Ref<DOMElement>(link);
-    return _webView_previewViewControllerForURL(browserView(), url.get());
+    Ref<UXViewController> preview = _webView_previewViewControllerForURL(browserView(), url.get());
+    if (preview) _previewingContext = Weak<UXPreviewingContext>(context);
+    return preview;
+}
+
+bool FLWebView::isInInteraction() const {
+    if (UXScrollView* scroller = this->scroller(); scroller && (scroller->isTracking() || scroller->isDragging())) return true;
+    Ref<UXPreviewingContext> press = _previewingContext.lock();
+    if (!press) return false;
+    if (press->presentationController()) return true;
+    UXGestureRecognizer* recognizer = press->previewingGestureRecognizerForFailureRelationship();
+    return recognizer && (recognizer->state() == UXGestureRecognizerStateBegan || recognizer->state() == UXGestureRecognizerStateChanged);
 }
 
 void FLWebView::previewingContext_commitViewController(UXPreviewingContext*, UXViewController* controller) {
@@ -1079,6 +1090,7 @@ void FLWebView::obRegister(OBRegistry& r) {
         .exposed("allowsRemoteInspection", &FLWebView::allowsRemoteInspection)
         .exposed("setAllowsRemoteInspection:", &FLWebView::setAllowsRemoteInspection)
         .dispatched("gestureRecognizerShouldBegin:", &FLWebView::impl_gestureRecognizerShouldBegin)
+        .exposed("isInInteraction", &FLWebView::isInInteraction)
         .exposed("selectionWillChange:", &FLWebView::selectionWillChange)
         .exposed("selectionDidChange:", &FLWebView::selectionDidChange)
         .exposed("textWillChange:", &FLWebView::textWillChange)

@@ -530,6 +530,23 @@ TEST_F(FLHTMLContentViewControllerMarks, TheEditorsKeepStickiesMenuAndPlace) {
     window->setRootViewController(reader.get());
 }
 
+TEST_F(FLHTMLContentViewControllerMarks, TheReadersPressesWaitForThePagesOwnScroll) {
+    showBook("interaction");
+    FLEPubContentViewController* c = chapter();
+    UXGestureRecognizer* presses[] = {c->highlightGestureRecognizer(), c->selectionSuppressionGesture()};
+    for (UXGestureRecognizer* r : presses) EXPECT_TRUE(c->gestureRecognizerShouldBeginHere(r));
+    UXScrollView* scroller = c->webView()->scroller();
+    ASSERT_NE(scroller, nullptr);
+    // Fingers down on the page's own scroller: its interaction, not the reader's.
+    scroller->fingersDidTouchDown();
+    EXPECT_TRUE(c->webView()->isInInteraction());
+    for (UXGestureRecognizer* r : presses) EXPECT_FALSE(c->gestureRecognizerShouldBeginHere(r));
+    EXPECT_TRUE(c->gestureRecognizerShouldBeginHere(c->doubleTapGesture())) << "the others begin as before";
+    scroller->fingersDidLift();
+    EXPECT_FALSE(c->webView()->isInInteraction());
+    for (UXGestureRecognizer* r : presses) EXPECT_TRUE(c->gestureRecognizerShouldBeginHere(r));
+}
+
 TEST_F(FLHTMLContentViewControllerMarks, AFirmPressOnAHighlightPreviewsItsNote) {
     showBook("press");
     storeHighlight("p3", 32, 41, "about the stair");
