@@ -139,6 +139,31 @@ TEST_F(FLHTMLContentViewControllerMarks, ADragHighlightsTheWordsPassedWordByWord
               highlights()[0]->annotationUuid());
 }
 
+TEST_F(FLHTMLContentViewControllerMarks, APressShowsTheLensOverTheWindowAndItFollowsTheFinger) {
+    showBook("lens");
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    const GFPoint from = pointOf("p3", 17, 23), to = pointOf("p3", 36, 41);
+    const size_t f = touch->touchDown(from);
+    touch->wait(0.5);
+    FLLoupeView* lens = chapter()->loupe();
+    ASSERT_NE(lens, nullptr);
+    ASSERT_NE(lens->superview(), nullptr);
+    EXPECT_EQ(lens->superview(), window->rootViewController()->view()) << "over everything in the window";
+    EXPECT_EQ(lens->targetView(), chapter()->webView());
+    EXPECT_FALSE(lens->isVertical());
+    const GFFloat startX = lens->frame().origin.x;
+    for (int i = 1; i <= 8; ++i) {
+        touch->touchMove(f, {from.x + (to.x - from.x) * i / 8, from.y});
+        touch->wait(0.02);
+    }
+    EXPECT_GT(lens->frame().origin.x, startX) << "it follows the finger";
+    EXPECT_LT(lens->frame().origin.y + lens->frame().size.height, chapter()->webView()->convertPoint_toView(
+                  chapter()->webView()->convertPoint_fromView(to, nullptr), lens->superview()).y) << "above the finger";
+    touch->touchUp(f);
+    touch->wait(0.05);
+    EXPECT_EQ(chapter()->loupe()->superview(), nullptr) << "gone when the press ends";
+}
+
 TEST_F(FLHTMLContentViewControllerMarks, TheDeadZoneKeepsAPressThatComesBackFromMakingAHighlight) {
     showBook("deadzone");
     struct Case {
