@@ -164,6 +164,25 @@ TEST_F(FLHTMLContentViewControllerMarks, APressShowsTheLensOverTheWindowAndItFol
     EXPECT_EQ(chapter()->loupe()->superview(), nullptr) << "gone when the press ends";
 }
 
+TEST_F(FLHTMLContentViewControllerMarks, ReleasingTheViewsLetsTheRecognisersGoDelegatesFirst) {
+    showBook("release");
+    FLEPubContentViewController* c = chapter();
+    Ref<UXGestureRecognizer> kept[] = {Ref<UXGestureRecognizer>(c->highlightGestureRecognizer()),
+                                       Ref<UXGestureRecognizer>(c->selectionSuppressionGesture()),
+                                       Ref<UXGestureRecognizer>(c->tapGesture()), Ref<UXGestureRecognizer>(c->doubleTapGesture()),
+                                       Ref<UXGestureRecognizer>(c->indirectHighlightRecognizer())};
+    for (const Ref<UXGestureRecognizer>& r : kept) ASSERT_TRUE(r);
+    c->releaseViews();
+    for (const Ref<UXGestureRecognizer>& r : kept) {
+        EXPECT_EQ(r->delegate(), nullptr);
+        EXPECT_EQ(r->view(), nullptr);
+    }
+    // None is kept: the next web view gets recognisers of its own.
+    EXPECT_EQ(c->highlightGestureRecognizer(), nullptr);
+    EXPECT_EQ(c->selectionSuppressionGesture(), nullptr);
+    EXPECT_EQ(c->loupe(), nullptr);
+}
+
 TEST_F(FLHTMLContentViewControllerMarks, TheDeadZoneKeepsAPressThatComesBackFromMakingAHighlight) {
     showBook("deadzone");
     struct Case {
