@@ -1,4 +1,5 @@
 #include "GFFont.h"
+#include "GFFontNameCache.h"
 
 #include "GFPangoFontEngine.h"
 #include "GFTestFontEngine.h"
@@ -103,9 +104,19 @@ std::optional<GFFontFace> closestFace(const std::vector<GFFontFace>& faces, int 
 }
 
 // Name look-ups are cached: fonts are made for every drawn string.
-std::optional<GFFontFace> faceNamed(std::string_view name) {
+std::mutex& faceCacheLock() {
     static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+std::map<std::string, std::optional<GFFontFace>, std::less<>>& faceCache() {
     static auto* cache = new std::map<std::string, std::optional<GFFontFace>, std::less<>>;
+    return *cache;
+}
+
+std::optional<GFFontFace> faceNamed(std::string_view name) {
+    std::mutex* lock = &faceCacheLock();
+    auto* cache = &faceCache();
     {
         std::lock_guard guard(*lock);
         auto it = cache->find(name);
@@ -125,6 +136,11 @@ std::optional<GFFontFace> faceNamed(std::string_view name) {
 GFFloat usableSize(GFFloat size) { return size > 0 ? size : kDefaultSize; }
 
 }  // namespace
+
+void gfForgetFontNameLookups() {
+    std::lock_guard guard(faceCacheLock());
+    faceCache().clear();
+}
 
 GFFont::GFFont(GFFontFace face, GFFloat size, GFFontEngine* engine, bool isTest, GFTestFontMetrics testMetrics)
     : _face(std::move(face)), _size(size), _engine(engine), _isTest(isTest), _testMetrics(testMetrics) {}

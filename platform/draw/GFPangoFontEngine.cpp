@@ -1,6 +1,7 @@
 #include "GFPangoFontEngine.h"
 
 #include "GFFont.h"
+#include "GFFontNameCache.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBRuntime.h"
 
@@ -34,6 +35,7 @@ struct GFPangoSetup {
     FcConfig* config = nullptr;
     std::string directory;
     std::vector<std::string> files;
+    std::vector<std::string> processFiles;  // the shared engine's, in the order they were added
 };
 
 namespace {
@@ -183,7 +185,31 @@ bool GFPangoFontEngine::addProcessFontFile(const std::string& path) {
     if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()))) return false;
     FcFontSet* after = FcConfigGetFonts(config, FcSetApplication);
     if (!after || after->nfont <= known) return false;
+    s.processFiles.push_back(path);
     pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(s.map));
+    // A family asked for before it was added was cached as missing.
+    gfForgetFontNameLookups();
+    return true;
+}
+
+bool GFPangoFontEngine::removeProcessFontFile(const std::string& path) {
+    if (_ownsSetup) return false;
+    GFPangoSetup& s = *_setup;
+    std::lock_guard guard(s.lock);
+    auto it = std::find(s.processFiles.begin(), s.processFiles.end(), path);
+    if (it == s.processFiles.end()) return false;
+    s.processFiles.erase(it);
+    // Fontconfig forgets application fonts only all at once: the others are added again.
+    FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(s.map));
+    if (!config) config = FcConfigGetCurrent();
+    FcConfigAppFontClear(config);
+    std::erase_if(s.processFiles, [config](const std::string& file) {
+        struct stat info{};
+        return lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || uint64_t(info.st_size) > kMaximumFontDataLength ||
+               !FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
+    });
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(s.map));
+    gfForgetFontNameLookups();
     return true;
 }
 

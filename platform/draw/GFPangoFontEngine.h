@@ -35,6 +35,8 @@ public:
     // names; false for any other engine, a file that is not a regular file of at most
     // kMaximumFontDataLength, or one FreeType reads no face from.
     bool addProcessFontFile(const std::string& path);
+    // Takes a file added by addProcessFontFile out of the shared engine; false when it was not added.
+    bool removeProcessFontFile(const std::string& path);
 
     GFFontMetrics metricsOfFont(const GFFont& font) override;
     std::vector<GFShapedGlyphs> shape(const GFFont& font, const std::u16string& text, int64_t location, int64_t length,

@@ -7,6 +7,7 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace foliansbooktest {
@@ -28,6 +31,15 @@ inline std::string read(const std::string& path) {
 inline const std::string kContainerXML =
     "<?xml version=\"1.0\"?>\n<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
     "<rootfiles><rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>\n";
+
+// A fixture book's package: its identifier, title and language, its manifest items and spine itemrefs as written.
+inline std::string packageOPF(const std::string& identifier, const std::string& title, const std::string& manifest,
+                              const std::string& spine, const std::string& language = "en") {
+    return "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
+           "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">" + identifier +
+           "</dc:identifier><dc:title>" + title + "</dc:title><dc:language>" + language + "</dc:language></metadata><manifest>" +
+           manifest + "</manifest><spine>" + spine + "</spine></package>\n";
+}
 
 // Writes each file of a fixture book under the folder, making its folders.
 inline void writeFiles(const std::string& folder, const std::map<std::string, std::string>& files) {
@@ -80,5 +92,36 @@ inline size_t inkIn(const GFImage& image, size_t x0, size_t x1, size_t y0, size_
 inline OBValue json(const std::string& text) {
     return OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(text), 0, nullptr);
 }
+
+// Every line of a run's output read as JSON, blank lines left out.
+inline std::vector<OBValue> jsonLines(const ToolRun& r) {
+    std::vector<OBValue> out;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(json(line));
+    return out;
+}
+
+// A drive of a book made in the test, in a device root of its own: each run has output files of its own.
+class DriveFixture : public testing::Test {
+protected:
+    OBTemporaryDeviceRoot root;
+    std::string tmp = root.makeFolder("/work/tmp");
+    std::string book = root.makeFolder("/work/book");
+    int runs = 0;
+    std::string size = "--width 320 --height 480";
+    // `env` goes before the tool ("NAME=value "), `options` before the steps.
+    ToolRun drive(const std::string& steps, const std::string& env = "", const std::string& options = "") {
+        return runTool(env + FOLIANS_BOOK_TOOL, "drive '" + book + "' " + size + " " + options + " " + steps, tmp,
+                       "d" + std::to_string(runs++));
+    }
+    // The last line of a drive, from a new start; the run must succeed.
+    OBValue last(const std::string& steps, const std::string& env = "") {
+        ToolRun r = drive(steps, env);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<OBValue> all = jsonLines(r);
+        return all.empty() ? OBValue() : all.back();
+    }
+};
 
 }  // namespace foliansbooktest

@@ -11,6 +11,7 @@
 
 #include "platform/core/OBURL.h"
 #include "platform/ui/UXLookupViewController.h"
+#include "platform/ui/UXActivityViewController.h"
 #include "platform/ui/UXPasteboard.h"
 #include "platform/ui/UXTextView.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -122,9 +123,20 @@ bool foliansBookDriveLinksRun(FLFlowingBookViewController* reader, UXWindow* win
     return true;
 }
 
+// What the share sheet over the reader offers: its text items.
+OBValue shareField(FLFlowingBookViewController* reader) {
+    auto* sheet = dynamic_cast<UXActivityViewController*>(reader->presentedViewController());
+    if (!sheet) return OBValue();
+    OBArray texts;
+    for (const OBValue& item : sheet->activityItems())
+        if (item.isString()) texts.push_back(item);
+    return OBValue(OBDictionary{{"items", OBValue(std::move(texts))}});
+}
+
 void foliansBookDriveLinksFields(FLFlowingBookViewController* reader, OBDictionary& line) {
     OBValue copied = UXPasteboard::generalPasteboard()->valueForPasteboardType("public.utf8-plain-text");
     line.set("pasteboard", copied.isString() ? copied : OBValue());
     line.set("popover", popoverField(reader));
     line.set("readAloud", readAloudField(reader));
+    line.set("share", shareField(reader));
 }

@@ -1,11 +1,7 @@
 #include "tools/folians-book/FoliansBookTesting.h"
 
-#include "platform/testing/OBTemporaryDeviceRoot.h"
-
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 
 namespace {
 
@@ -40,15 +36,13 @@ void writeBook(const std::string& folder) {
         {{"mimetype", "application/epub+zip"},
          {"META-INF/container.xml", foliansbooktest::kContainerXML},
          {"OEBPS/content.opf",
-          "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
-          "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">drive-links</dc:identifier>"
-          "<dc:title>Links</dc:title><dc:language>en</dc:language></metadata><manifest>"
-          "<item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\" media-overlay=\"s1\"/>"
-          "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>"
-          "<item id=\"side\" href=\"side.xhtml\" media-type=\"application/xhtml+xml\"/>"
-          "<item id=\"s1\" href=\"ch1.smil\" media-type=\"application/smil+xml\"/>"
-          "<item id=\"wav\" href=\"voice.wav\" media-type=\"audio/wav\"/></manifest>"
-          "<spine><itemref idref=\"c1\"/><itemref idref=\"c2\"/></spine></package>\n"},
+          foliansbooktest::packageOPF("drive-links", "Links",
+                                      "<item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\" media-overlay=\"s1\"/>"
+                                      "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                                      "<item id=\"side\" href=\"side.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                                      "<item id=\"s1\" href=\"ch1.smil\" media-type=\"application/smil+xml\"/>"
+                                      "<item id=\"wav\" href=\"voice.wav\" media-type=\"audio/wav\"/>",
+                                      "<itemref idref=\"c1\"/><itemref idref=\"c2\"/>")},
          {"OEBPS/ch1.xhtml",
           page("<p style=\"margin:0\"><a id=\"ref\" epub:type=\"noteref\" href=\"ch2.xhtml#n1\" style=\"display:block;height:80px\">note</a></p>"
                "<p style=\"margin:0\"><a href=\"side.xhtml\" style=\"display:block;height:80px\">side link</a></p>"
@@ -63,24 +57,11 @@ void writeBook(const std::string& folder) {
          {"OEBPS/voice.wav", silentWAV()}});
 }
 
-class FoliansBookDriveLinks : public testing::Test {
+class FoliansBookDriveLinks : public foliansbooktest::DriveFixture {
 protected:
-    OBTemporaryDeviceRoot root;
-    std::string tmp = root.makeFolder("/work/tmp");
-    std::string book = root.makeFolder("/work/book");
-    int runs = 0;
     void SetUp() override { writeBook(book); }
-    // The last line of a drive at the phone size, from a new start each time. The reader program plays no
-    // sound of its own: the narration runs on the test engine, on the drive's clock.
-    OBValue last(const std::string& steps) {
-        ToolRun r = runTool(std::string("VYN_MEDIA_ENGINE=fake ") + FOLIANS_BOOK_TOOL, "drive '" + book + "' --width 320 --height 480 " + steps, tmp, "l" + std::to_string(runs++));
-        EXPECT_EQ(r.status, 0) << r.err;
-        std::istringstream in(r.out);
-        std::string line, kept;
-        while (std::getline(in, line))
-            if (!line.empty()) kept = line;
-        return kept.empty() ? OBValue() : json(kept);
-    }
+    // The reader program plays no sound of its own: the narration runs on the test engine, on the drive's clock.
+    OBValue last(const std::string& steps) { return DriveFixture::last(steps, "VYN_MEDIA_ENGINE=fake "); }
 };
 
 TEST_F(FoliansBookDriveLinks, TapsOpenNotesAndSideDocumentsAndDoubleTapsPreviewTables) {

@@ -4,12 +4,10 @@
 #include "tools/folians-book/FoliansBookTesting.h"
 
 #include "platform/draw/GFImage.h"
-#include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sstream>
 
 namespace {
 
@@ -25,12 +23,9 @@ void writeWordBook(const std::string& folder) {
         folder,
         {{"mimetype", "application/epub+zip"},
          {"META-INF/container.xml", foliansbooktest::kContainerXML},
-         {"OEBPS/content.opf",
-          "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
-          "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">marks-test</dc:identifier>"
-          "<dc:title>Marks</dc:title><dc:language>en</dc:language></metadata><manifest>"
-          "<item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
-          "<spine><itemref idref=\"c1\"/></spine></package>\n"},
+         {"OEBPS/content.opf", foliansbooktest::packageOPF("marks-test", "Marks",
+                                                           "<item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>",
+                                                           "<itemref idref=\"c1\"/>")},
          {"OEBPS/ch1.xhtml", "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>M</title></head>"
                              "<body><p>" + words + "</p></body></html>\n"}});
 }
@@ -41,13 +36,10 @@ void writeMenuBook(const std::string& folder) {
         folder,
         {{"mimetype", "application/epub+zip"},
          {"META-INF/container.xml", foliansbooktest::kContainerXML},
-         {"OEBPS/content.opf",
-          "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
-          "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">menu-test</dc:identifier>"
-          "<dc:title>Menu</dc:title><dc:language>en</dc:language></metadata><manifest>"
-          "<item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
-          "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
-          "<spine><itemref idref=\"c1\"/><itemref idref=\"c2\"/></spine></package>\n"},
+         {"OEBPS/content.opf", foliansbooktest::packageOPF("menu-test", "Menu",
+                                                           "<item id=\"c1\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                                                           "<item id=\"c2\" href=\"ch2.xhtml\" media-type=\"application/xhtml+xml\"/>",
+                                                           "<itemref idref=\"c1\"/><itemref idref=\"c2\"/>")},
          {"OEBPS/ch1.xhtml", "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>M</title></head>"
                              "<body style=\"margin:0\"><p style=\"margin:0;height:80px\">Alpha beta gamma delta.</p>"
                              "<p style=\"margin:0;height:80px\"><a href=\"ch2.xhtml\">Onward</a> to two.</p></body></html>\n"},
@@ -55,26 +47,14 @@ void writeMenuBook(const std::string& folder) {
                              "<body><p>Two.</p></body></html>\n"}});
 }
 
-class FoliansBookDriveMarks : public testing::Test {
+class FoliansBookDriveMarks : public foliansbooktest::DriveFixture {
 protected:
-    OBTemporaryDeviceRoot root;
-    std::string tmp = root.makeFolder("/work/tmp");
-    std::string book = root.makeFolder("/work/book");
-    int runs = 0;
-    std::string size = "--width 768 --height 1024";
-
-    void SetUp() override { writeWordBook(book); }
-    // In the device root, where the tool keeps its annotations.
-    ToolRun drive(const std::string& args) {
-        return runTool(FOLIANS_BOOK_TOOL, "drive '" + book + "' " + size + " " + args, tmp, "m" + std::to_string(runs++));
+    // The tool keeps its annotations in the device root.
+    void SetUp() override {
+        size = "--width 768 --height 1024";
+        writeWordBook(book);
     }
-    static std::vector<OBValue> lines(const ToolRun& r) {
-        std::vector<OBValue> out;
-        std::istringstream in(r.out);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty()) out.push_back(json(line));
-        return out;
-    }
+    static std::vector<OBValue> lines(const ToolRun& r) { return foliansbooktest::jsonLines(r); }
     static GFRect rectOf(const OBValue& r) {
         return GFRectMake(r[0].doubleValue(), r[1].doubleValue(), r[2].doubleValue(), r[3].doubleValue());
     }

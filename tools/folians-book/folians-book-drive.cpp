@@ -2,6 +2,7 @@
 
 #include "tools/folians-book/folians-book-drive-links.h"
 #include "tools/folians-book/folians-book-drive-marks.h"
+#include "tools/folians-book/folians-book-drive-search.h"
 
 #include "tools/folians-book/folians-book-read.h"
 #include "tools/folians-book/folians-book-reader.h"
@@ -33,11 +34,11 @@ namespace {
 
 constexpr const char* kDriveUsage =
     "usage: folians-book drive BOOK [--width W --height H] [--layout paged|vertical|horizontal] [--size-step N] "
-    "[--theme white|sepia|gray|night] [--annotations STORE] STEP... where a STEP is tap X,Y | swipe left|right | "
+    "[--theme white|sepia|gray|night] [--annotations STORE] [--font-catalog FOLDER] STEP... where a STEP is tap X,Y | swipe left|right | "
     "swipe3 left|right | curl X1,Y1 X2,Y2 | key right|left|space|cmd-right|cmd-left|cmd-b | scrub N | theme NAME | "
     "layout NAME | size-step N | resize W H | toc | entry N | resume | back | ahead | png FILE | double-tap X,Y | "
     "hold X1,Y1 X2,Y2 | pen X1,Y1 X2,Y2 | menu copy|lookup|highlight|note|link|search|share|select|delete | note TEXT | "
-    "sticky N";
+    "sticky N | search WORDS | result N | font NAME | lookup X,Y";
 
 const std::map<std::string, uint64_t> kLayouts = {{"paged", 1}, {"vertical", 2}, {"horizontal", 3}};
 const std::map<std::string, int64_t> kThemes = {{"white", 0}, {"sepia", 1}, {"gray", 2}, {"night", 3}};
@@ -50,6 +51,7 @@ struct Step {
 struct DriveOptions {
     std::string book;
     FoliansBookReaderOptions reader;
+    std::string fontCatalog;  // font assets copied into the device's catalogue first
     std::vector<Step> steps;
 };
 
@@ -82,9 +84,10 @@ size_t argumentsOf(const std::string& name, const std::vector<std::string>& rest
         {"size-step", 1}, {"resize", 2}, {"toc", 0}, {"entry", 1}, {"resume", 0}, {"back", 0}, {"ahead", 0}, {"png", 1}};
     auto found = counts.find(name);
     if (std::optional<size_t> links = foliansBookDriveLinksArguments(name); links && at + *links <= rest.size()) return *links;
-    if (const int marks = foliansBookMarksStepArguments(name); marks >= 0) {
-        if (at + size_t(marks) > rest.size()) ToolArguments::fail("the step " + name + " needs " + std::to_string(marks) + " words");
-        return size_t(marks);
+    for (const int own : {foliansBookMarksStepArguments(name), foliansBookSearchStepArguments(name)}) {
+        if (own < 0) continue;
+        if (at + size_t(own) > rest.size()) ToolArguments::fail("the step " + name + " needs " + std::to_string(own) + " words");
+        return size_t(own);
     }
     if (found == counts.end()) ToolArguments::fail("unknown step \"" + name + "\"");
     if (at + found->second > rest.size()) ToolArguments::fail("the step " + name + " needs " + std::to_string(found->second) + " words");
@@ -95,6 +98,7 @@ void checkStep(const Step& s) {
     const std::string& n = s.name;
     const auto& w = s.words;
     if (foliansBookMarksStepArguments(n) >= 0) return foliansBookCheckMarksStep(n, w);
+    if (foliansBookSearchStepArguments(n) >= 0) return foliansBookCheckSearchStep(n, w);
     if (n == "tap" || n == "double-tap") pointOf(w[0]);
     else if (n == "curl") pointOf(w[0]), pointOf(w[1]);
     else if ((n == "swipe" || n == "swipe3") && w[0] != "left" && w[0] != "right") ToolArguments::fail(n + " takes left or right");
@@ -111,7 +115,8 @@ DriveOptions parseDrive(ToolArguments& args) {
     DriveOptions o;
     while (!args.atEnd() && (o.book.empty() || args.nextIsOption())) {
         if (o.reader.take(args)) continue;
-        if (o.book.empty() && !args.nextIsOption()) o.book = args.takeName("BOOK");
+        if (args.take("--font-catalog")) o.fontCatalog = args.takeName("--font-catalog FOLDER");
+        else if (o.book.empty() && !args.nextIsOption()) o.book = args.takeName("BOOK");
         else args.failUnexpected();
     }
     if (o.book.empty()) ToolArguments::fail("drive needs a BOOK");
@@ -205,6 +210,9 @@ public:
         else if (foliansBookMarksStepArguments(n) >= 0) {
             if (!foliansBookRunMarksStep(_reader, _run.window.get(), n, w, problem)) return false;
         }
+        else if (foliansBookSearchStepArguments(n) >= 0) {
+            if (!foliansBookRunSearchStep(_reader, _run.window.get(), n, w, [this] { waitForPageCount(); }, problem)) return false;
+        }
         else if (n == "png") {
             Ref<OBError> error;
             settle();
@@ -253,6 +261,7 @@ public:
         };
         foliansBookDriveLinksFields(_reader, line);
         foliansBookAddMarksState(_reader, _run.window.get(), line);
+        foliansBookAddSearchState(_reader, line);
         return line;
     }
 
@@ -352,6 +361,8 @@ private:
 int drive(const DriveOptions& o) {
     FoliansBookScratch scratch;
     if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
+    if (std::string problem; !o.fontCatalog.empty() && !foliansBookInstallFontCatalog(o.fontCatalog, &problem))
+        return foliansBookFailed(OBError::make("folians-book", 2, problem));
     Ref<OBError> error;
     std::optional<FoliansBookReaderRun> run = foliansBookStartReader(o.book, o.reader, &error);
     if (!run) return foliansBookFailed(error);

@@ -59,25 +59,6 @@ SearchOptions parseSearch(ToolArguments& args) {
     return o;
 }
 
-// What the index says of the book before the search: the documents it rules out and those it lacks.
-struct IndexView {
-    std::set<int64_t> skipped, missing;
-};
-
-IndexView viewOfIndex(const std::string& key, const std::string& query, const std::vector<Ref<FLDocumentPageCount>>& documents) {
-    IndexView view;
-    Ref<FLTextIndex> index = FLTextIndex::bookIndexWithName(key);
-    if (!index) return view;
-    Ref<FLTextIndexQueryResult> candidates = index->queryForString_maxOrdinal(query, int64_t(documents.size()));
-    for (const Ref<FLDocumentPageCount>& record : documents) {
-        const uint64_t ordinal = uint64_t(record->documentOrdinal());
-        bool missing = false;
-        if (!candidates || !candidates->isCandidateOrdinal_isMissing(ordinal, &missing)) view.skipped.insert(int64_t(ordinal));
-        else if (missing) view.missing.insert(int64_t(ordinal));
-    }
-    return view;
-}
-
 OBArray arrayOf(const std::set<int64_t>& values) {
     OBArray out;
     for (int64_t v : values) out.push_back(OBValue(v));
@@ -104,7 +85,7 @@ int searchBook(const SearchOptions& o) {
     const std::vector<Ref<FLDocumentPageCount>> documents = run->controller->paginationInfo();
     DXBookInfo* book = run->reader->book();
     // Pagination put every document it laid out into the index and saved it; it comes back from its file.
-    const IndexView before = viewOfIndex(book->databaseKey(), o.query, documents);
+    const FoliansBookIndexView before = foliansBookViewOfIndex(book->databaseKey(), o.query, documents);
     Ref<FLSearchController> search = FLSearchController::make();
     search->setSearchBook(book);
     search->setConfiguration(run->reader->configuration());
@@ -162,6 +143,21 @@ int searchBook(const SearchOptions& o) {
 }
 
 }  // namespace
+
+FoliansBookIndexView foliansBookViewOfIndex(const std::string& key, const std::string& query,
+                                            const std::vector<Ref<FLDocumentPageCount>>& documents) {
+    FoliansBookIndexView view;
+    Ref<FLTextIndex> index = FLTextIndex::bookIndexWithName(key);
+    if (!index) return view;
+    Ref<FLTextIndexQueryResult> candidates = index->queryForString_maxOrdinal(query, int64_t(documents.size()));
+    for (const Ref<FLDocumentPageCount>& record : documents) {
+        const uint64_t ordinal = uint64_t(record->documentOrdinal());
+        bool missing = false;
+        if (!candidates || !candidates->isCandidateOrdinal_isMissing(ordinal, &missing)) view.skipped.insert(int64_t(ordinal));
+        else if (missing) view.missing.insert(int64_t(ordinal));
+    }
+    return view;
+}
 
 int foliansBookSearch(const std::vector<std::string>& args) {
     return foliansBookRunCommand(args, kSearchUsage, &parseSearch, &searchBook);

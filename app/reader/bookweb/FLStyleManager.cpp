@@ -418,6 +418,15 @@ OBDictionary FLStyleManager::fontFaceMappings() {
         if (preset["postscriptBoldName"].isString()) faces.set("bold", preset["postscriptBoldName"]);
         mappings.set(family, OBValue(faces));
     }
+    // Fonts asked for outside the presets (a family of the device's catalogue) draw under their own names.
+    std::lock_guard hold(_lock);
+    for (const Ref<FLFont>& font : _fonts) {
+        const std::string& family = font->familyName();
+        if (family.empty() || mappings.find(family)) continue;
+        OBDictionary faces{{"normal", OBValue(font->postscriptName().empty() ? family : font->postscriptName())}};
+        if (!font->postscriptBoldName().empty()) faces.set("bold", OBValue(font->postscriptBoldName()));
+        mappings.set(family, OBValue(faces));
+    }
     return mappings;
 }
 

@@ -38,9 +38,9 @@
 
 namespace {
 
-const std::string kOPSNamespace = "http://www.idpf.org/2007/ops";
-const std::string kXHTMLNamespace = "http://www.w3.org/1999/xhtml";
-const std::string kTapHighlightStyle = "-webkit-tap-highlight-color: rgba(0,0,0,0);";
+constexpr std::string_view kOPSNamespace = "http://www.idpf.org/2007/ops";
+constexpr std::string_view kXHTMLNamespace = "http://www.w3.org/1999/xhtml";
+constexpr std::string_view kTapHighlightStyle = "-webkit-tap-highlight-color: rgba(0,0,0,0);";
 
 const Ref<OBLog>& eventsLog() {
     static const Ref<OBLog> log = OBLog::logWithSubsystem_category("com.orivane.Folians", "FLWebView");
@@ -205,7 +205,7 @@ Ref<DOMElement> FLWebView::footnoteElementForDOMNode(DOMNode* node) {
                                                    : Ref<DOMElement>(other->documentElement());
     }
     if (!candidate || candidate->namespaceURI() != kXHTMLNamespace) return nullptr;
-    const std::string types = candidate->getAttributeNS_localName(kOPSNamespace, "type");
+    const std::string types = candidate->getAttributeNS_localName(std::string(kOPSNamespace), "type");
     if (!hasToken(types, "footnote") && !hasToken(types, "rearnote")) return nullptr;
     return candidate;
 }
@@ -237,7 +237,7 @@ void FLWebView::installClickEventOnElement(DOMElement* element) {
     if (!readAloud) return;
     element->addEventListener_listener_useCapture("click", readAloud, false);
     const std::string style = element->getAttribute("style");
-    if (style.find("-webkit-tap-highlight-color") == std::string::npos) element->setAttribute_value("style", kTapHighlightStyle + style);
+    if (style.find("-webkit-tap-highlight-color") == std::string::npos) element->setAttribute_value("style", std::string(kTapHighlightStyle) + style);
 }
 
 void FLWebView::removeClickEventOnElement(DOMElement* element) {

@@ -79,9 +79,9 @@ std::atomic<int32_t> SuspendLayerDidDrawNotifications{0};
 namespace {
 
 const char kInFlightKey = 0;
-const std::string kOPSNamespace = "http://www.idpf.org/2007/ops";
-const std::string kExtensionNamespace = "http://www.orivane.com/folians/html-extensions";
-const std::string kVocabularyNamespace = "http://www.orivane.com/rdf/folians/vocabulary-extensions-1.0";
+constexpr std::string_view kOPSNamespace = "http://www.idpf.org/2007/ops";
+constexpr std::string_view kExtensionNamespace = "http://www.orivane.com/folians/html-extensions";
+constexpr std::string_view kVocabularyNamespace = "http://www.orivane.com/rdf/folians/vocabulary-extensions-1.0";
 
 std::vector<FLWebView*>& queue() {
     static std::vector<FLWebView*>* q = [] {
@@ -710,7 +710,7 @@ void FLWebView::_hookFootnoteLinks() {
     if (!listener) return;
     const std::optional<std::string> help = DXAXLocString("footnote.link");
     for (const Ref<DOMElement>& element : elementsMatching(mainFrameDocument(), "a")) {
-        if (!dynamic_cast<DOMHTMLAnchorElement*>(element.get()) || element->getAttributeNS_localName(kOPSNamespace, "type") != "noteref")
+        if (!dynamic_cast<DOMHTMLAnchorElement*>(element.get()) || element->getAttributeNS_localName(std::string(kOPSNamespace), "type") != "noteref")
             continue;
         element->addEventListener_listener_useCapture("click", listener, false);
         if (help) element->setAttribute_value("aria-help", *help);
@@ -739,8 +739,8 @@ std::vector<Ref<DOMElement>> FLWebView::elementsMatchingSelector(const DOMNode* 
 }
 
 std::string FLWebView::extensionAttribute(const DOMElement* element, const std::string& name) {
-    if (element->hasAttributeNS_localName(kExtensionNamespace, name)) return element->getAttributeNS_localName(kExtensionNamespace, name);
-    return element->getAttributeNS_localName(kVocabularyNamespace, name);
+    if (element->hasAttributeNS_localName(std::string(kExtensionNamespace), name)) return element->getAttributeNS_localName(std::string(kExtensionNamespace), name);
+    return element->getAttributeNS_localName(std::string(kVocabularyNamespace), name);
 }
 
 void FLWebView::_replaceReadaloudAttribute() {
@@ -806,7 +806,18 @@ Ref<UXViewController> FLWebView::previewingContext_viewControllerForLocation(UXP
     Ref<OBURL> url = link ? OBURL::URLWithString(link->href()) : nullptr;
     if (!url) return nullptr;
     _interactionElement = Ref<DOMElement>(link);
-    return _webView_previewViewControllerForURL(browserView(), url.get());
+    Ref<UXViewController> preview = _webView_previewViewControllerForURL(browserView(), url.get());
+    if (preview) _previewingContext = Weak<UXPreviewingContext>(context);
+    return preview;
+}
+
+bool FLWebView::isInInteraction() const {
+    if (UXScrollView* scroller = this->scroller(); scroller && (scroller->isTracking() || scroller->isDragging())) return true;
+    Ref<UXPreviewingContext> press = _previewingContext.lock();
+    if (!press) return false;
+    if (press->presentationController()) return true;
+    UXGestureRecognizer* recognizer = press->previewingGestureRecognizerForFailureRelationship();
+    return recognizer && (recognizer->state() == UXGestureRecognizerStateBegan || recognizer->state() == UXGestureRecognizerStateChanged);
 }
 
 void FLWebView::previewingContext_commitViewController(UXPreviewingContext*, UXViewController* controller) {
@@ -968,7 +979,7 @@ void FLWebView::_modifyAutoplayNodes() {
 
 void FLWebView::_replaceAudioPlayer() {
     for (const Ref<DOMElement>& audio : elementsMatching(mainFrameDocument(), "audio")) {
-        std::istringstream tokens(audio->getAttributeNS_localName(kOPSNamespace, "type"));
+        std::istringstream tokens(audio->getAttributeNS_localName(std::string(kOPSNamespace), "type"));
         std::string token;
         bool soundtrack = false;
         while (tokens >> token) soundtrack |= token == "folians:soundtrack";
@@ -1079,6 +1090,7 @@ void FLWebView::obRegister(OBRegistry& r) {
         .exposed("allowsRemoteInspection", &FLWebView::allowsRemoteInspection)
         .exposed("setAllowsRemoteInspection:", &FLWebView::setAllowsRemoteInspection)
         .dispatched("gestureRecognizerShouldBegin:", &FLWebView::impl_gestureRecognizerShouldBegin)
+        .exposed("isInInteraction", &FLWebView::isInInteraction)
         .exposed("selectionWillChange:", &FLWebView::selectionWillChange)
         .exposed("selectionDidChange:", &FLWebView::selectionDidChange)
         .exposed("textWillChange:", &FLWebView::textWillChange)

@@ -109,6 +109,9 @@ public:
 
     // Link previews: the element under the press, and the engine's two questions, answered by the delegate.
     DOMElement* interactionElement() const noexcept { return _interactionElement.get(); }
+    // The engine view is in an interaction of its own: its scroller held or dragged, or a firm press on a
+    // link being previewed. The reader's own presses wait for it to end.
+    bool isInInteraction() const;
     Ref<UXViewController> _webView_previewViewControllerForURL(WebView* view, OBURL* url);
     void _webView_commitPreview(WebView* view, UXViewController* controller);
     // As the source of press previews: a press on a link asks for its preview.
@@ -300,6 +303,7 @@ private:
     bool _hadSelection = false;
     bool _inSelectionDidChange = false;
     Ref<DOMElement> _interactionElement;
+    Weak<UXPreviewingContext> _previewingContext;  // the press that previews the link pressed
     Ref<FLWebViewMainThreadEventListener> _eventListener;
     Ref<FLWebViewMainThreadEventListener> _footnoteEventListener;
     Ref<FLWebViewMainThreadEventListener> _readAloudEventListener;

@@ -10,6 +10,7 @@
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLNavigationInfo.h"
+#include "app/reader/pageturning/FLLookupViewController.h"
 #include "app/reader/shell/base/FLSendIfAnswered.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
 #include "platform/core/OBBundle.h"
@@ -313,4 +314,28 @@ std::string FLFlowingBookViewController::tocViewController_pageTitleForChapter(O
     if (!chapter) return {};
     const OBValue title = flSendIfAnswered(paginationController(), "pageTitleForChapter:", {OBValue(Ref<OBObject>(chapter))});
     return title.isString() ? title.string() : std::string();
+}
+
+void FLFlowingBookViewController::showLookupForString_fromView(const std::string& text, UXView* from) {
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    Ref<FLFlowingBookViewController> keep(this);
+    Ref<UXView> anchor(from);
+    dismissCurrentPopoverWithCompletion([keep, text, anchor] {
+        Ref<FLLookupViewController> lookup = FLLookupViewController::makeWithString_range(text, OBMakeRange(0, 0));
+        lookup->updateForTheme(keep->theme());
+        keep->showOverlayViewController_fromView_popoverOnPhone_popoverBackgroundColor(lookup.get(), anchor ? anchor.get() : keep->view(),
+                                                                                      false, nullptr);
+    });
+}
+
+void FLFlowingBookViewController::impl_showSearch(OBObject* sender) {
+    // The screen is the search subsystem's, found by name; its engine lays chapters out as the reader does,
+    // so a match's page is the page the reader shows.
+    if (UXViewController* screen = searchViewController()) {
+        OBObject* engine = flSendIfAnswered(screen, "searchController").object().get();
+        flSendIfAnswered(engine, "setConfiguration:", {OBValue(Ref<OBObject>(configuration()))});
+        if (style()) flSendIfAnswered(engine, "setContentStyle:", {OBValue(Ref<OBObject>(style()))});
+        flSendIfAnswered(screen, "setShowPhysicalPages:", {OBValue(showPhysicalPages())});
+    }
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("showSearch:"), sender);
 }

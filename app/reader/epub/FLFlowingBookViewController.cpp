@@ -1392,6 +1392,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("initWithNibName:bundle:", &C::impl_initWithNibName)
         .dispatched("setBook:", &C::impl_setBook)
         .dispatched("vx_themeDidChange", &C::impl_themeDidChange)
+        .dispatched("showSearch:", &C::impl_showSearch)
         .dispatched("setSection:animated:", &C::impl_setSection_animated)
         .dispatched("contentViewControllerForLocation:isPreview:", &C::contentViewControllerForLocation_isPreview)
         .adopts("FLPageTurningViewControllerDelegate")

@@ -342,6 +342,8 @@ public:
     void handleAppearanceViewControllerDismissal();
     void dismissAppearancePopover();
     void popoverPresentationControllerDidDismissPopover(UXPopoverPresentationController* popover) override;
+    // The readers' own look-up sheet, in the style of the reader's theme.
+    void showLookupForString_fromView(const std::string& text, UXView* from) override;
 
     // FLPageTurningViewControllerDelegate
     GFRect pageTurningViewController_adjustFrame_forViewController_isPrimary(FLPageTurningViewController*, GFRect frame,
@@ -705,6 +707,8 @@ private:
     void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);
     void impl_setBook(DXBookInfo* book);
     void impl_themeDidChange();
+    // The search screen searches with the reader's layout, style and page numbers.
+    void impl_showSearch(OBObject* sender);
     // Section 1 shows the directory switcher as the content; back in section 0, the place before it.
     void impl_setSection_animated(int64_t section, bool animated);
     bool impl_canBecomeFirstResponder() { return true; }

@@ -139,6 +139,50 @@ TEST_F(FLHTMLContentViewControllerMarks, ADragHighlightsTheWordsPassedWordByWord
               highlights()[0]->annotationUuid());
 }
 
+TEST_F(FLHTMLContentViewControllerMarks, APressShowsTheLensOverTheWindowAndItFollowsTheFinger) {
+    showBook("lens");
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    const GFPoint from = pointOf("p3", 17, 23), to = pointOf("p3", 36, 41);
+    const size_t f = touch->touchDown(from);
+    touch->wait(0.5);
+    FLLoupeView* lens = chapter()->loupe();
+    ASSERT_NE(lens, nullptr);
+    ASSERT_NE(lens->superview(), nullptr);
+    EXPECT_EQ(lens->superview(), window->rootViewController()->view()) << "over everything in the window";
+    EXPECT_EQ(lens->targetView(), chapter()->webView());
+    EXPECT_FALSE(lens->isVertical());
+    const GFFloat startX = lens->frame().origin.x;
+    for (int i = 1; i <= 8; ++i) {
+        touch->touchMove(f, {from.x + (to.x - from.x) * i / 8, from.y});
+        touch->wait(0.02);
+    }
+    EXPECT_GT(lens->frame().origin.x, startX) << "it follows the finger";
+    EXPECT_LT(lens->frame().origin.y + lens->frame().size.height, chapter()->webView()->convertPoint_toView(
+                  chapter()->webView()->convertPoint_fromView(to, nullptr), lens->superview()).y) << "above the finger";
+    touch->touchUp(f);
+    touch->wait(0.05);
+    EXPECT_EQ(chapter()->loupe()->superview(), nullptr) << "gone when the press ends";
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, ReleasingTheViewsLetsTheRecognisersGoDelegatesFirst) {
+    showBook("release");
+    FLEPubContentViewController* c = chapter();
+    Ref<UXGestureRecognizer> kept[] = {Ref<UXGestureRecognizer>(c->highlightGestureRecognizer()),
+                                       Ref<UXGestureRecognizer>(c->selectionSuppressionGesture()),
+                                       Ref<UXGestureRecognizer>(c->tapGesture()), Ref<UXGestureRecognizer>(c->doubleTapGesture()),
+                                       Ref<UXGestureRecognizer>(c->indirectHighlightRecognizer())};
+    for (const Ref<UXGestureRecognizer>& r : kept) ASSERT_TRUE(r);
+    c->releaseViews();
+    for (const Ref<UXGestureRecognizer>& r : kept) {
+        EXPECT_EQ(r->delegate(), nullptr);
+        EXPECT_EQ(r->view(), nullptr);
+    }
+    // None is kept: the next web view gets recognisers of its own.
+    EXPECT_EQ(c->highlightGestureRecognizer(), nullptr);
+    EXPECT_EQ(c->selectionSuppressionGesture(), nullptr);
+    EXPECT_EQ(c->loupe(), nullptr);
+}
+
 TEST_F(FLHTMLContentViewControllerMarks, TheDeadZoneKeepsAPressThatComesBackFromMakingAHighlight) {
     showBook("deadzone");
     struct Case {
@@ -528,6 +572,23 @@ TEST_F(FLHTMLContentViewControllerMarks, TheEditorsKeepStickiesMenuAndPlace) {
     ASSERT_NE(reader->modalRestoreLocation(), nullptr);
     EXPECT_TRUE(reader->modalRestoreLocation()->isEqual(::location(noted.get()).get()));
     window->setRootViewController(reader.get());
+}
+
+TEST_F(FLHTMLContentViewControllerMarks, TheReadersPressesWaitForThePagesOwnScroll) {
+    showBook("interaction");
+    FLEPubContentViewController* c = chapter();
+    UXGestureRecognizer* presses[] = {c->highlightGestureRecognizer(), c->selectionSuppressionGesture()};
+    for (UXGestureRecognizer* r : presses) EXPECT_TRUE(c->gestureRecognizerShouldBeginHere(r));
+    UXScrollView* scroller = c->webView()->scroller();
+    ASSERT_NE(scroller, nullptr);
+    // Fingers down on the page's own scroller: its interaction, not the reader's.
+    scroller->fingersDidTouchDown();
+    EXPECT_TRUE(c->webView()->isInInteraction());
+    for (UXGestureRecognizer* r : presses) EXPECT_FALSE(c->gestureRecognizerShouldBeginHere(r));
+    EXPECT_TRUE(c->gestureRecognizerShouldBeginHere(c->doubleTapGesture())) << "the others begin as before";
+    scroller->fingersDidLift();
+    EXPECT_FALSE(c->webView()->isInInteraction());
+    for (UXGestureRecognizer* r : presses) EXPECT_TRUE(c->gestureRecognizerShouldBeginHere(r));
 }
 
 TEST_F(FLHTMLContentViewControllerMarks, AFirmPressOnAHighlightPreviewsItsNote) {

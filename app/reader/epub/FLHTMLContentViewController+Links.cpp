@@ -47,7 +47,7 @@
 
 namespace {
 
-const std::string kSVGNamespace = "http://www.w3.org/2000/svg";
+constexpr std::string_view kSVGNamespace = "http://www.w3.org/2000/svg";
 constexpr std::string_view kPreviewURLKey = "FLHTMLContentViewControllerPreviewURL";
 constexpr std::string_view kPlainTextType = "public.utf8-plain-text";
 

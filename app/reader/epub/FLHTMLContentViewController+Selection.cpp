@@ -8,6 +8,7 @@
 #include "FLHighlightRules.h"
 
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"
+#include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/annotations/views/DXHighlightRenderingController.h"
 #include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
 #include "app/reader/bookmodel/DXAnnotation+FLBookmark.h"
@@ -34,6 +35,8 @@
 #include "platform/dispatch/OBObject+OBPerforming.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/ui/UXLongPressGestureRecognizer.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXMenuController.h"
 #include "platform/ui/UXMenuItem.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
@@ -225,6 +228,9 @@ bool FLHTMLContentViewController::gestureRecognizer_shouldReceiveTouchHere(UXGes
 
 bool FLHTMLContentViewController::gestureRecognizerShouldBeginHere(UXGestureRecognizer* recognizer) {
     if (recognizer == _tapGesture.get()) return preflightTap(recognizer);
+    // A press of the reader's waits while the page's engine is in a scroll or link press of its own.
+    if (recognizer == _highlightGesture.get() || recognizer == _selectionSuppressionGesture.get())
+        return !(_webView && _webView->isInInteraction());
     return true;
 }
 
@@ -252,6 +258,32 @@ void FLHTMLContentViewController::handleLongPress(UXGestureRecognizer* recognize
 void FLHTMLContentViewController::longPressTimedOut() {
     clearCurrentHighlighting();
     _loupeTimeoutTimer = nullptr;
+}
+
+// --- The lens ------------------------------------------------------------------------------------------
+
+void FLHTMLContentViewController::showLoupeAt(GFPoint inWebView) {
+    UXWindow* window = _webView ? _webView->window() : nullptr;
+    UXViewController* root = window ? window->rootViewController() : nullptr;
+    if (!root || !root->isViewLoaded()) return;
+    // One lens a controller, reused press after press, over everything in the window's root view.
+    if (!_loupe) _loupe = FLLoupeView::makeWithTargetView(_webView.get());
+    root->view()->addSubview(_loupe.get());
+    _loupe->setIsVertical(isVerticalDocument(_webView.get()));
+    VXTheme* t = theme();
+    _loupe->setPageColor(t && t->contentBackgroundColor() ? t->contentBackgroundColor().get() : UXColor::whiteColor().get());
+    _loupe->setShouldInvertContent(t && t->shouldInvertContent());
+    _loupe->presentAtPoint_animated(inWebView, true);
+}
+
+void FLHTMLContentViewController::moveLoupeTo(GFPoint inWebView) {
+    if (_loupe && _loupe->superview()) _loupe->moveToPoint(inWebView);
+}
+
+void FLHTMLContentViewController::hideLoupe() {
+    if (!_loupe || !_loupe->superview()) return;
+    _loupe->dismissAnimated(false);
+    _loupe->removeFromSuperview();
 }
 
 void FLHTMLContentViewController::removeDummyHighlight() {
@@ -287,6 +319,7 @@ void FLHTMLContentViewController::dragHighlight(int64_t state, GFPoint inWebView
     if (!_webView) return;
     auto endSteps = [&] {
         removeDummyHighlight();
+        hideLoupe();
         if (_loupeTimeoutTimer) obCancelPreviousPerformRequests(performSelectorProxy(), OB_SEL("longPressTimedOut"), OBValue());
         _loupeTimeoutTimer = nullptr;
     };
@@ -314,11 +347,13 @@ void FLHTMLContentViewController::dragHighlight(int64_t state, GFPoint inWebView
     const GFPoint p = webLocationForPoint(inWebView);
     if (state == UXGestureRecognizerStateBegan) {
         if (direct) restartTimer();
+        if (direct) showLoupeAt(inWebView);
         _highlightCancelled = false;
         _highlightStartPoint = p;
         ::clearSelection(_webView.get());
         removeDummyHighlight();
     }
+    if (direct && state == UXGestureRecognizerStateChanged) moveLoupeTo(inWebView);
     if (direct && FLHighlightRules::isInDeadZone(_highlightStartPoint, p)) {
         // Back where it started: the drag's highlight goes, and lifting selects nothing.
         if (_highlightDummyAnnotation) {

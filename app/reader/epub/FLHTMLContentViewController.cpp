@@ -224,14 +224,38 @@ void FLHTMLContentViewController::impl_didReceiveMemoryWarning() {
     if (_webView) ::didReceiveMemoryWarning(_webView.get());
 }
 
+namespace {
+// A recogniser of the page lets go of its delegate and targets before it goes, so it asks no controller
+// on its way out.
+template <class R>
+void releaseRecognizer(Ref<R>& recognizer) {
+    if (!recognizer) return;
+    recognizer->setDelegate(nullptr);
+    recognizer->removeTarget_action(nullptr, {});
+    if (UXView* on = recognizer->view()) on->removeGestureRecognizer(recognizer.get());
+    recognizer = nullptr;
+}
+}  // namespace
+
 void FLHTMLContentViewController::impl_releaseViews() {
-    for (Ref<UXPreviewingContext>* context : {&_linkPreviewingContext, &_highlightOrbPreviewing}) {
+    Ref<FLWebView> web = std::move(_webView);
+    if (web) web->setFlWebViewDelegate(nullptr);
+    releaseRecognizer(_tapGesture);
+    releaseRecognizer(_doubleTapGesture);
+    releaseRecognizer(_highlightGesture);
+    releaseRecognizer(_indirectImmediateHighlightRecognizer);
+    releaseRecognizer(_indirectHighlightRecognizer);
+    for (Ref<UXPreviewingContext>* context : {&_highlightOrbPreviewing, &_linkPreviewingContext}) {
         if (*context) unregisterForPreviewingWithContext(context->get());
         *context = nullptr;
     }
+    releaseRecognizer(_selectionSuppressionGesture);
+    // The next web view gets recognisers of its own; the lens and a drag's state go with these.
+    if (_loupe) _loupe->removeFromSuperview();
+    _loupe = nullptr;
+    removeDummyHighlight();
     releaseHighlights();
-    if (_webView) _webView->setFlWebViewDelegate(nullptr);
-    _webView = nullptr;
+    web = nullptr;
     setContentLoaded(false);
     FLContentViewController::impl_releaseViews();
 }

@@ -4,6 +4,7 @@
 // the document's book URL through the web views' shared queue, chooses what
 // remote content may load, reports ready or failed to the reader, and answers
 // text questions over the loaded page.
+#include "app/reader/pageturning/FLLoupeView.h"
 #include "app/reader/bookweb/ContentStyle.h"
 #include "app/reader/bookweb/PaginatingWebView.h"
 #include "app/reader/shell/content/FLContentViewController.h"
@@ -159,6 +160,11 @@ public:
     FLTextHighlightView* highlightViewAtPoint(GFPoint inRoot);
     // One step of a press and drag at a point of the web view; a stylus (not direct) draws at once.
     void dragHighlight(int64_t state, GFPoint inWebView, bool direct);
+    void showLoupeAt(GFPoint inWebView);
+    void moveLoupeTo(GFPoint inWebView);
+    void hideLoupe();
+    // The lens over the text while a press makes a highlight; none between presses.
+    FLLoupeView* loupe() const noexcept { return _loupe.get(); }
     void handleLongPress(UXGestureRecognizer* recognizer);
     void longPressTimedOut();
     void removeDummyHighlight();
@@ -342,6 +348,7 @@ private:
     Ref<UXPanGestureRecognizer> _indirectHighlightRecognizer;
     Ref<UXPreviewingContext> _highlightOrbPreviewing;
     Ref<OBObject> _loupeTimeoutTimer;
+    Ref<FLLoupeView> _loupe;
     bool _highlightCancelled = false;
     std::optional<std::pair<Ref<DOMNode>, uint64_t>> _highlightWordStart, _highlightWordEnd, _highlightLastPos;
     GFPoint _highlightStartPoint{};

@@ -268,6 +268,8 @@ void FLSearchController::pauseSearch() {
 
 void FLSearchController::continueSearch() {
     if (!onMainThread("-[FLSearchController continueSearch]") || _searching || _searchString.empty() || !_searchBook) return;
+    // A full batch waits for loadMore: going on would deliver one match past it.
+    if (_results.size() >= _maxSearchResults) return;
     tell([this](FLSearchControllerDelegate& d) { d.searchControllerWillBeginSearching(this); });
     _aborted = _partialResults = _searchCompleted = false;
     _searching = true;

@@ -156,6 +156,10 @@ TEST_F(FLSearchControllerTest, BatchesOfAHundredResumeWithoutLosingOrRepeatingAn
     std::vector<int64_t> expected(65, 0);
     expected.insert(expected.end(), 35, 2);
     EXPECT_EQ(ordinals(), expected);
+    // Going on (the search bar's cancel does) past a full batch waits for loadMore: no match beyond it.
+    _controller->continueSearch();
+    waitWhileSearching();
+    EXPECT_EQ(_controller->results().size(), 100u);
 
     _controller->loadMore();
     waitWhileSearching();

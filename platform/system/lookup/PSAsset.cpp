@@ -7,6 +7,7 @@
 #include "platform/system/skyvault/PSSkyvaultDevice.h"
 #include "platform/system/skyvault/PSSkyvaultFiles.h"
 
+#include <atomic>
 #include <filesystem>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct PSAsset::Download {
     std::vector<std::string> files;
     size_t next = 0;
     int64_t done = 0, total = 0;
+    bool cancelled = false;
     std::string source, staging;
     Progress progress;
     Completion completion;
@@ -60,7 +62,9 @@ std::string PSAsset::localPath() const {
 void PSAsset::beginDownloadWithProgress_completion(Progress progress, Completion completion) {
     auto download = std::make_shared<Download>();
     download->source = catalogPath(_type) + "/" + _identifier;
-    download->staging = installedPath(_type) + "/." + _identifier + ".download";
+    // A folder of each download's own: a cancelled one winding down never clears the next one's.
+    static std::atomic<uint64_t> downloads{0};
+    download->staging = installedPath(_type) + "/." + _identifier + "." + std::to_string(++downloads) + ".download";
     download->progress = std::move(progress);
     download->completion = std::move(completion);
     // The catalogue is outside data: plain names only, bounded in number and size.
@@ -83,6 +87,7 @@ void PSAsset::beginDownloadWithProgress_completion(Progress progress, Completion
         return;
     }
     _downloading = true;
+    _download = download;
     std::filesystem::remove_all(download->staging);
     PSSkyvaultFiles::makeFolders(download->staging);
     obDispatchAfterSeconds(kStepInterval, obDispatchGetMainQueue(), [self, download] { self->step(download); });
@@ -94,6 +99,7 @@ void PSAsset::step(const std::shared_ptr<Download>& download) {
         if (error) std::filesystem::remove_all(download->staging);
         if (download->completion) download->completion(error);
     };
+    if (download->cancelled) return finish(assetError(7, "the download was cancelled"));
     if (download->next < download->files.size()) {
         const std::string& name = download->files[download->next++];
         auto size = PSSkyvaultFiles::regularFileSize(download->source + "/" + name).value_or(-1);
@@ -111,6 +117,10 @@ void PSAsset::step(const std::shared_ptr<Download>& download) {
     std::filesystem::remove_all(target, ec);
     std::filesystem::rename(download->staging, target, ec);
     finish(ec ? assetError(4, "the asset could not be installed") : nullptr);
+}
+
+void PSAsset::cancelDownload() {
+    if (std::shared_ptr<Download> download = _download.lock()) download->cancelled = true;
 }
 
 bool PSAsset::purge(Ref<OBError>* error) {

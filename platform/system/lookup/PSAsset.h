@@ -12,11 +12,13 @@
 #include "platform/core/OBValue.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class OBRegistry;
 
 inline constexpr std::string_view PSAssetTypeDictionary = "com.orivane.assets.dictionary";
+inline constexpr std::string_view PSAssetTypeFont = "com.orivane.assets.font";
 
 enum PSAssetState : int32_t {
     PSAssetStateUnknown = 0,
@@ -46,6 +48,8 @@ public:
     // Downloads the payload, a file a step (one pace apart on the dispatch clock), with
     // progress after each; completes on the main queue.
     void beginDownloadWithProgress_completion(Progress progress, Completion completion);
+    // Stops a running download before its next file; it completes with an error and installs nothing.
+    void cancelDownload();
     bool purge(Ref<OBError>* error = nullptr);
 
     static constexpr double kStepInterval = 0.25;
@@ -63,4 +67,5 @@ private:
     std::string _type, _identifier;
     OBDictionary _attributes;
     bool _downloading = false;
+    std::weak_ptr<Download> _download;
 };

@@ -33,23 +33,27 @@ std::vector<Ref<PSAsset>> PSAssetQuery::installedResults() const {
     return out;
 }
 
+size_t PSAssetQuery::downloadCatalogSyncForType(const std::string& type, Ref<OBError>* error) {
+    OBDictionary local;
+    const std::string catalog = PSAsset::catalogPath(type);
+    for (const auto& identifier : OBFileManager::defaultManager()->contentsOfDirectoryAtPath(catalog)) {
+        const OBDictionary info = PSSkyvaultFiles::readDictionary(catalog + "/" + identifier + "/Info.plist");
+        if (!PSSkyvaultDevice::isSafeItemName(identifier) || info.empty() || local.size() >= kMaximumAssets) {
+            OBLog::defaultLog()->error("Skipping catalogue entry %@ of %@", identifier, type);
+            continue;
+        }
+        local.set(identifier, info["Attributes"].dictionary());
+    }
+    if (!PSSkyvaultFiles::writeDictionary(PSAsset::localInformationPath(type), local) && error)
+        *error = OBError::make("PSAssetErrorDomain", 6, "the local information could not be saved");
+    return local.size();
+}
+
 void PSAssetQuery::downloadCatalogForType_completion(std::string type,
                                                      std::function<void(size_t, const Ref<OBError>&)> completion) {
     obDispatchAsync(obDispatchGetGlobalQueue(), [type, completion] {
-        OBDictionary local;
         Ref<OBError> error;
-        const std::string catalog = PSAsset::catalogPath(type);
-        for (const auto& identifier : OBFileManager::defaultManager()->contentsOfDirectoryAtPath(catalog)) {
-            const OBDictionary info = PSSkyvaultFiles::readDictionary(catalog + "/" + identifier + "/Info.plist");
-            if (!PSSkyvaultDevice::isSafeItemName(identifier) || info.empty() || local.size() >= kMaximumAssets) {
-                OBLog::defaultLog()->error("Skipping catalogue entry %@ of %@", identifier, type);
-                continue;
-            }
-            local.set(identifier, info["Attributes"].dictionary());
-        }
-        if (!PSSkyvaultFiles::writeDictionary(PSAsset::localInformationPath(type), local))
-            error = OBError::make("PSAssetErrorDomain", 6, "the local information could not be saved");
-        const size_t count = local.size();
+        const size_t count = downloadCatalogSyncForType(type, &error);
         obDispatchAsync(obDispatchGetMainQueue(), [completion, count, error] { if (completion) completion(count, error); });
     });
 }

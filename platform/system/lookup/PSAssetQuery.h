@@ -23,6 +23,8 @@ public:
 
     // Copies the catalogue's descriptions of the type into the local information; the
     // completion runs on the main queue with how many were taken.
+    // The same, at once on the caller's thread: how many were taken.
+    static size_t downloadCatalogSyncForType(const std::string& type, Ref<OBError>* error = nullptr);
     static void downloadCatalogForType_completion(std::string type, std::function<void(size_t, const Ref<OBError>&)> completion);
 
     static void obRegister(OBRegistry&);

@@ -55,6 +55,8 @@ public:
     bool hasRulesFor(CSSPseudoElement pseudo) const;
     // The author sheets in document order (document.styleSheets).
     const std::vector<Ref<DOMCSSStyleSheet>>& authorSheets() const noexcept { return _authorSheets; }
+    // The user sheet (the reader's), none without one: its font faces count as the author's do.
+    DOMCSSStyleSheet* userSheet() const noexcept { return _sources.userSheet.empty() || _otherSheets.size() < 2 ? nullptr : _otherSheets[1].get(); }
     // Rules were inserted into or deleted from the sheets: the cascade reads them again.
     void sheetsDidChange();
     static const std::string& userAgentSheetText();

@@ -12,11 +12,24 @@
 
 namespace {
 
+// A family name as the tokenizer reads it: a string, or identifiers joined by single blanks, with
+// their escapes decoded ("Folians_DejaVu\20 Sans" is "Folians_DejaVu Sans"), compared without case.
 std::string unquoted(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) s = s.substr(1, s.size() - 2);
-    return CSSShorthands::asciiLowercase(s);
+    std::string name;
+    bool plain = true;
+    for (const CSSToken& t : CSSTokenizer::tokenize(CSSTokenizer::preprocess(s))) {
+        if (t.type == CSSTokenType::Whitespace || t.type == CSSTokenType::EndOfFile) continue;
+        if (t.type == CSSTokenType::String && name.empty()) name = t.value;
+        else if (t.type == CSSTokenType::Ident) name += (name.empty() ? "" : " ") + t.value;
+        else plain = false;
+    }
+    if (!plain || name.empty()) {
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+        if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) s = s.substr(1, s.size() - 2);
+        name = s;
+    }
+    return CSSShorthands::asciiLowercase(name);
 }
 
 int weightOf(const std::string& v) {

@@ -176,6 +176,9 @@ void LayoutGeometry::watchSheets() {
         for (const auto& rule : sheet->cssRules()) rules.push_back(rule.get());
     };
     for (const auto& sheet : _resolver->authorSheets()) watch(sheet.get());
+    // The user sheet's rules are read for their font faces only: nothing edits it.
+    if (DOMCSSStyleSheet* user = _resolver->userSheet())
+        for (const auto& rule : user->cssRules()) rules.push_back(rule.get());
     for (size_t i = 0; i < rules.size(); ++i) {
         for (const auto& inner : rules[i]->cssRules()) rules.push_back(inner.get());
         if (rules[i]->styleSheet()) watch(rules[i]->styleSheet());

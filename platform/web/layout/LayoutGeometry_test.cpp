@@ -239,6 +239,17 @@ TEST(LayoutGeometry, FontFacesGiveLocalFacesUnderRealMetrics) {
     EXPECT_NE(width("a"), width("b"));
 }
 
+TEST(LayoutGeometry, TheUserSheetsFontFacesAndEscapedFamilyNamesAreFound) {
+    // The reader's sheet names its faces with escaped blanks; the page asks for them plainly.
+    auto doc = page("body { margin: 0; font-size: 20px } #c { font-family: DejaVu Sans; font-weight: bold }",
+                    "<p id='a' style='font-family: Reader Face'>Wide words</p><p id='c'>Wide words</p>");
+    auto geometry = LayoutGeometry::make(doc.get(), {}, GFSize{600, 400});
+    geometry->setUserStyleSheet("@font-face { font-family: \"Reader\\20 Face\"; src: local(\"DejaVuSans-Bold\") }");
+    geometry->setUsesPangoMetrics(true);
+    auto width = [&](const char* id) { return geometry->lineBoxRects(doc->getElementById(id))[0].size.width; };
+    EXPECT_EQ(width("a"), width("c"));
+}
+
 // Real chapters of books the system's packages ship (skipped where they are not installed):
 // made one 16 px / 20 px paragraph by a user sheet, their lines are greedy breaking of the
 // collapsed text at ICU's opportunities, 8 px a unit, in every pagination mode and turned;
