@@ -22,11 +22,8 @@
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
-#include "platform/frameworks/rvreading/canvas/RVWPRep.h"
-#include "platform/frameworks/rvreading/canvas/RVWPShapeRep.h"
-#include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
+#include "platform/frameworks/rvreading/canvas/RVWPTextBoxTesting.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
-#include "platform/frameworks/rvreading/textlayout/RVWPLayoutTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -344,36 +341,19 @@ TEST_F(HXInteractiveCanvasControllerOwnedTest, OverflowGlyphsShowOnlyWhenTheUser
 
 namespace {
 
-// "hello world again" in a text box at (10, 20) on the textbook's canvas, shown at twice its size.
-class HXInteractiveCanvasControllerTextTest : public RVWPLayoutTest {
+// The engine's text box on the textbook's canvas, shown at twice its size.
+class HXInteractiveCanvasControllerTextTest : public RVWPTextBoxTest<HXInteractiveCanvasController> {
 protected:
     void SetUp() override {
-        RVWPLayoutTest::SetUp();
-        text = storage("hello world again");
-        box = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(
-            context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 20}, {200, 100}), nullptr, text);
-        icc = HXInteractiveCanvasController::make();
-        icc->setInfosToDisplay({box});
+        RVWPTextBoxTest::SetUp();
         icc->setViewScale(2);
         icc->layoutIfNeeded();
-        auto* shapeRep = dynamic_cast<RVWPShapeRep*>(icc->repForInfo(box.get()));
-        ASSERT_NE(shapeRep, nullptr);
-        rep = shapeRep->containedRep();
-        ASSERT_NE(rep, nullptr);
-    }
-    void TearDown() override {
-        icc->teardown();
-        RVWPLayoutTest::TearDown();
     }
     // An unscaled canvas point a little inside the character's caret box.
     GFPoint atCharacter(uint64_t index) const {
         const GFRect caret = rep->caretRectForCharIndex_caretAffinity(index, 0);
         return rep->convertNaturalPointToUnscaledCanvas({caret.origin.x + 1, GFRectGetMidY(caret)});
     }
-    Ref<RVWPStorage> text;
-    Ref<RVWPShapeInfo> box;
-    Ref<HXInteractiveCanvasController> icc;
-    RVWPRep* rep = nullptr;
 };
 
 }  // namespace
