@@ -171,6 +171,11 @@ void HXDocumentViewController::p_updateScrollViewAndZoomSettingsForSize(GFSize s
     // A spread smaller than its frame is shown filling it: the range never ends below where it starts.
     _maximumPinchViewScale = std::max(1.0, _minimumPinchViewScale);
     _allowsPinchZoom = p_allowsPinchZoom();
+    if (RVAInteractiveCanvasController* icc = interactiveCanvasController()) {
+        icc->setMinimumPinchViewScale(_minimumPinchViewScale);
+        icc->setMaximumPinchViewScale(_maximumPinchViewScale);
+        icc->setAllowsPinchZoom(_allowsPinchZoom);
+    }
     p_updateScrollViewClipsToBounds();
 }
 
@@ -239,14 +244,10 @@ double HXDocumentViewController::fitHeightViewScale() {
 void HXDocumentViewController::zoomOutAnimated(bool animated) {
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!_activeSectionController || !icc) return;
-    const GFPoint offset = icc->contentOffset();
-    if (!near(icc->viewScale(), _minimumPinchViewScale) && positive(_minimumPinchViewScale)) {
-        icc->setViewScale(_minimumPinchViewScale);
-        icc->setContentOffset(interactiveCanvasController_clampContentOffset_forViewScale(icc, offset, _minimumPinchViewScale));
-    }
-    // The engine's zoom is immediate, so its end comes at once either way.
-    (void)animated;
-    p_canvasDidZoom();
+    // Animated, the canvas tells its end (interactiveCanvasControllerDidAnimateViewScale:); at once, it comes here.
+    const bool zooms = !near(icc->viewScale(), _minimumPinchViewScale) && positive(_minimumPinchViewScale);
+    if (zooms) icc->setViewScale_contentOffset_clampOffset_animated(_minimumPinchViewScale, icc->contentOffset(), true, animated);
+    if (!zooms || !animated) p_canvasDidZoom();
 }
 
 void HXDocumentViewController::zoomOutIfNecessaryPriorToNavigation() {

@@ -349,6 +349,25 @@ void HXInteractiveCanvasController::scrollView_willAnimateToContentOffset(UXScro
     obSend<void>(d, sel, static_cast<OBObject*>(this), target);
 }
 
+RVWPWordMetrics HXInteractiveCanvasController::wordMetricsAtPoint(GFPoint unscaledPoint) const {
+    auto* text = dynamic_cast<RVWPRep*>(hxHitRep(unscaledPoint));
+    if (!text) return RVWPEmptyWordMetrics;
+    const GFPoint natural = text->convertNaturalPointFromUnscaledCanvas(unscaledPoint);
+    const uint64_t index =
+        text->charIndexFromPoint_allowPastBreak_allowNotFound_pastCenterGoesToNextChar_isAtEndOfLine_leadingEdge(natural, false, true,
+                                                                                                                  false, nullptr, nullptr);
+    if (index == OBNotFound) return RVWPEmptyWordMetrics;
+    RVWPWordMetrics metrics = text->wordMetricsAtCharIndex(index);
+    if (!metrics.found) return RVWPEmptyWordMetrics;
+    metrics.rect = text->convertNaturalRectToUnscaledCanvas(metrics.rect);
+    metrics.baseline = text->convertNaturalPointToUnscaledCanvas({0, metrics.baseline}).y;
+    return metrics;
+}
+
+void HXInteractiveCanvasController::impl_setSelection(OBObject* selection, OBObject* model, uint64_t flags) {
+    impl_setSelection_onModel_withFlags(selection, model, flags & ~kClearedSelectionFlags);
+}
+
 GFRect HXInteractiveCanvasController::readerVisibleUnscaledRect() const {
     const GFRect bounds = visibleBoundsRect();
     const GFPoint move = canvasLayerMove(canvasView());
@@ -360,6 +379,7 @@ void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
     r.def<C, RVWPInteractiveCanvasController>("HXInteractiveCanvasController")
         .factory([] { return Ref<OBObject>(C::make()); })
         .dispatched("canvasEditor", &C::impl_canvasEditor)
+        .dispatched("setSelection:onModel:withFlags:", &C::impl_setSelection)
         .exposed("hitRep:allowsAllReps:", &C::hitRep_allowsAllReps)
         .exposed("visibleUnscaledRect", &C::readerVisibleUnscaledRect)
         .exposed("scrollView:willAnimateToContentOffset:", &C::scrollView_willAnimateToContentOffset)

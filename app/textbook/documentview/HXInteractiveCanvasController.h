@@ -9,6 +9,7 @@
 
 #include "platform/frameworks/rvreading/app/RVWPInteractiveCanvasController.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/frameworks/rvreading/canvas/RVWPWordMetrics.h"
 
 #include <string>
 
@@ -56,6 +57,12 @@ public:
     void didBeginFreeTransform();
     void didEndFreeTransform();
     bool handleDoubleTapAtPoint(GFPoint) { return false; }
+    // The word under an unscaled canvas point, its box and baseline in unscaled canvas points; the empty record
+    // off text.
+    RVWPWordMetrics wordMetricsAtPoint(GFPoint unscaledPoint) const;
+    // The engine's selection step with the flag bits 0x10 and 0x40 cleared.
+    void impl_setSelection(OBObject* selection, OBObject* model, uint64_t flags);
+    static constexpr uint64_t kClearedSelectionFlags = 0x10 | 0x40;
 
     // One page turn, when paging is allowed; the offset the turn goes to (the current one when it does not).
     void pageLeft();

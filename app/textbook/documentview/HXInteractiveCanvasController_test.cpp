@@ -22,6 +22,8 @@
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
+#include "platform/frameworks/rvreading/canvas/RVWPTextBoxTesting.h"
+#include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -335,4 +337,78 @@ TEST_F(HXInteractiveCanvasControllerOwnedTest, OverflowGlyphsShowOnlyWhenTheUser
     OBUserDefaults::standardUserDefaults()->removeObjectForKey("showTextOverflowIndicator");
     EXPECT_TRUE(icc->spellCheckingSuppressed());
     EXPECT_FALSE(icc->suppressDoubleTapForSelection()) << "no compact host";
+}
+
+namespace {
+
+// The engine's text box on the textbook's canvas, shown at twice its size.
+class HXInteractiveCanvasControllerTextTest : public RVWPTextBoxTest<HXInteractiveCanvasController> {
+protected:
+    void SetUp() override {
+        RVWPTextBoxTest::SetUp();
+        icc->setViewScale(2);
+        icc->layoutIfNeeded();
+    }
+    // An unscaled canvas point a little inside the character's caret box.
+    GFPoint atCharacter(uint64_t index) const {
+        const GFRect caret = rep->caretRectForCharIndex_caretAffinity(index, 0);
+        return rep->convertNaturalPointToUnscaledCanvas({caret.origin.x + 1, GFRectGetMidY(caret)});
+    }
+};
+
+}  // namespace
+
+TEST_F(HXInteractiveCanvasControllerTextTest, WordMetricsAtAPointAreTheWordsUnderItInCanvasPoints) {
+    struct Case {
+        const char* what;
+        GFPoint point;
+        bool found;
+        uint64_t from, length;
+        bool inWord = true;  // the point lies in the word's box
+    } cases[] = {
+        {"in hello", atCharacter(1), true, 0, 5},
+        {"in world", atCharacter(8), true, 6, 5},
+        {"at again's start", atCharacter(12), true, 12, 5},
+        {"below the text, in the box: the line above's word", {atCharacter(8).x, 110}, true, 6, 5, false},
+        {"off the box", {400, 400}, false, 0, 0},
+        {"not a point", {NAN, 30}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RVWPWordMetrics m = icc->wordMetricsAtPoint(c.point);
+        EXPECT_EQ(m.found, c.found);
+        if (!c.found) {
+            EXPECT_TRUE(GFRectIsNull(m.rect));
+            continue;
+        }
+        EXPECT_EQ(m.wordRange.location, c.from);
+        EXPECT_EQ(m.wordRange.length, c.length);
+        // The box and baseline stand where the word is on the canvas (the box's place counted), the lengths as laid out.
+        const RVWPWordMetrics natural = rep->wordMetricsAtCharIndex(c.from);
+        EXPECT_EQ(GFRectContainsPoint(m.rect, c.point), c.inWord);
+        EXPECT_NEAR(m.rect.origin.x, natural.rect.origin.x + 10, 1e-9);
+        EXPECT_NEAR(m.rect.origin.y, natural.rect.origin.y + 20, 1e-9);
+        EXPECT_NEAR(m.rect.size.width, natural.rect.size.width, 1e-9);
+        EXPECT_NEAR(m.baseline, natural.baseline + 20, 1e-9);
+        EXPECT_EQ(m.ascent, natural.ascent);
+        EXPECT_EQ(m.descent, natural.descent);
+    }
+}
+
+TEST_F(HXInteractiveCanvasControllerTextTest, SettingTheSelectionDropsTheFlagBitsTheTextbookClears) {
+    struct Case {
+        uint64_t given, kept;
+    } cases[] = {{0x10, 0}, {0x40, 0}, {0x50, 0}, {0x53, 0x3}, {0x2, 0x2}, {0xff, 0xaf}};
+    for (const Case& c : cases) {
+        // Through the engine's entry, as every engine caller reaches it.
+        static_cast<RVDInteractiveCanvasController*>(icc.get())
+            ->setSelection_onModel_withFlags(RVWPSelection::makeWithRange({6, 5}).get(), text.get(), c.given);
+        EXPECT_EQ(icc->selectionFlags(), c.kept) << c.given;
+    }
+    // The engine's own step still shows the selection in the storage's text.
+    EXPECT_EQ(rep->selectedRange().location, 6u);
+    EXPECT_EQ(rep->selectedRange().length, 5u);
+    icc->setSelection_onModel_withFlags(nullptr, nullptr, 0x10);
+    EXPECT_EQ(icc->selectionFlags(), 0u);
+    EXPECT_EQ(rep->selectedRange().length, 0u);
 }

@@ -86,6 +86,12 @@ void RVDInteractiveCanvasController::setUp() {
     _canvasView->addGestureRecognizer(_guidedPan.get());
     if (UXPanGestureRecognizer* scrolling = _scrollView->panGestureRecognizer())
         scrolling->requireGestureRecognizerToFail(_guidedPan.get());
+    // The scroll view has no view of its own to zoom: its pinch scales the canvas instead.
+    // It goes with the canvas's own two-finger transform, which a rep may take at the same time.
+    if (UXPinchGestureRecognizer* pinch = _scrollView->pinchGestureRecognizer()) {
+        pinch->addTarget_action(this, obSel("handleCanvasPinch:"));
+        _dispatcher->allowSimultaneousRecognitionByRecognizers({_dispatcher->gestureRecognizerWithKind(std::string(RVDFreeTransform)), pinch});
+    }
 }
 
 void RVDInteractiveCanvasController::findUIStateChanged(const OBDictionary& userInfo) {
@@ -385,6 +391,11 @@ void RVDInteractiveCanvasController::setViewScale_andScrollViewFrame_maintainPos
 }
 
 void RVDInteractiveCanvasController::setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags) {
+    static const OBSel sel = obSel("setSelection:onModel:withFlags:");
+    obSend<void>(this, sel, selection, model, flags);
+}
+
+void RVDInteractiveCanvasController::impl_setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags) {
     waitForThreadedLayoutAndRender();
     auto* text = dynamic_cast<RVWPSelection*>(selection);
     _selection = text ? Ref<OBObject>(selection) : nullptr;
@@ -686,6 +697,9 @@ void RVDInteractiveCanvasController::teardown() {
     if (_tornDown) return;
     waitForThreadedLayoutAndRender();
     if (_panAnimation) _panAnimation->stop();
+    if (_zoomAnimation) _zoomAnimation->stop();
+    _pinching = false;
+    if (UXPinchGestureRecognizer* pinch = _scrollView->pinchGestureRecognizer()) pinch->removeTarget_action(this, obSel("handleCanvasPinch:"));
     cancelDelayedTapAction();
     endEditing();
     _dispatcher->uninstall();
@@ -749,7 +763,7 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("endEditing", &RVDInteractiveCanvasController::endEditing)
         .exposed("hitRep:", &RVDInteractiveCanvasController::hitRep)
         .exposed("scrollToPrimarySelection", &RVDInteractiveCanvasController::scrollToPrimarySelection)
-        .exposed("setSelection:onModel:withFlags:", &RVDInteractiveCanvasController::setSelection_onModel_withFlags)
+        .dispatched("setSelection:onModel:withFlags:", &RVDInteractiveCanvasController::impl_setSelection_onModel_withFlags)
         .exposed("selection", &RVDInteractiveCanvasController::selection)
         .exposed("setViewScale:andScrollViewFrame:maintainPosition:animated:",
                  &RVDInteractiveCanvasController::setViewScale_andScrollViewFrame_maintainPosition_animated)

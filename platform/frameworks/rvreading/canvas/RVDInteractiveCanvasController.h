@@ -100,8 +100,30 @@ public:
     // else the visible rect's top left does.
     void setViewScale_andScrollViewFrame_maintainPosition_animated(GFFloat scale, GFRect frame, bool maintainPosition,
                                                                    bool animated);
+    // Pinch zoom: while allowed and the range is not empty, the scroll view's pinch scales the canvas about
+    // the fingers, within the range. The delegate hears "interactiveCanvasControllerWillZoom:" as it begins,
+    // "interactiveCanvasControllerIsZooming:viewScale:" at each step and "interactiveCanvasControllerDidZoom:"
+    // when the fingers lift; its "interactiveCanvasController:adjustViewScale:" then names the scale to settle
+    // on, reached by an animated zoom.
+    bool allowsPinchZoom() const noexcept { return _allowsPinchZoom; }                    // "allowsPinchZoom"
+    void setAllowsPinchZoom(bool allow) { _allowsPinchZoom = allow; }                     // "setAllowsPinchZoom:"
+    GFFloat minimumPinchViewScale() const noexcept { return _minimumPinchViewScale; }     // "minimumPinchViewScale"
+    void setMinimumPinchViewScale(GFFloat scale);                                         // not finite or not above 0: ignored
+    GFFloat maximumPinchViewScale() const noexcept { return _maximumPinchViewScale; }     // "maximumPinchViewScale"
+    void setMaximumPinchViewScale(GFFloat scale);
+    bool isPinchZooming() const noexcept { return _pinching; }
+    void handleCanvasPinch(UXPinchGestureRecognizer* pinch);                              // "handleCanvasPinch:"
+    // "setViewScale:contentOffset:clampOffset:animated:": the offset (bounds points at the new scale), first
+    // through the delegate's "interactiveCanvasController:clampContentOffset:forViewScale:" when clamping.
+    // Animated, the delegate hears "interactiveCanvasController:willAnimateToViewScale:withDuration:unscaledContentOffset:"
+    // before and "interactiveCanvasControllerDidAnimateViewScale:" at the end; at once, it hears nothing.
+    static constexpr double kZoomAnimationDuration = 0.2;
+    void setViewScale_contentOffset_clampOffset_animated(GFFloat scale, GFPoint offset, bool clamp, bool animated);
+    bool isAnimatingViewScale() const { return _zoomAnimation && _zoomAnimation->isRunning(); }
+
     // A text selection on a storage: the storage's text reps show it, every other text rep shows none.
     // The flags go with it, for subclasses' own uses. A selection that is not a text one, or none, clears.
+    // Dispatched, so a subclass's own rule applies to every caller.
     void setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags);  // "setSelection:onModel:withFlags:"
     OBObject* selection() const { return _selection.get(); }                 // "selection"
     OBObject* selectionModel() const { return _selectionModel.lock().get(); }
@@ -121,7 +143,7 @@ public:
     GFRect convertUnscaledToBoundsRect(GFRect r) const;       // "convertUnscaledToBoundsRect:"
     bool currentlyScrolling() const;                          // "currentlyScrolling"
     bool animatingScroll() const noexcept { return _animatingScroll; }   // "animatingScroll"
-    bool dynamicallyZooming() const noexcept { return _zooming; }        // "dynamicallyZooming"
+    bool dynamicallyZooming() const noexcept { return _zooming || _pinching; }  // "dynamicallyZooming"
 
     // Editing: text reps begin and end editing; editors (the app's text editing controllers) go on
     // the editor controller's stack, and ending editing empties it.
@@ -180,6 +202,8 @@ public:
 protected:
     RVDInteractiveCanvasController() = default;
     void setUp();
+    // The engine's own selection step, for a subclass's override to go on with.
+    void impl_setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags);
 
 private:
     struct ThreadedPass;
@@ -230,5 +254,14 @@ private:
     GFRect _contentBounds = GFRectNull;  // as of the last layout
     bool _layoutScheduled = false;
     bool _animatingScroll = false, _zooming = false;
+    // Pinch zoom: the range, and the pinch under way (the unscaled point under the fingers and where it stands
+    // in the scroll view's frame).
+    bool _allowsPinchZoom = false, _pinching = false;
+    GFFloat _minimumPinchViewScale = 1, _maximumPinchViewScale = 1, _pinchStartScale = 1;
+    GFPoint _pinchAnchorUnscaled{}, _pinchAnchorInFrame{};
+    Ref<RVDContinuousContentPathAnimation> _zoomAnimation;
+    void applyViewScaleAndOffset(GFFloat scale, GFPoint offset);
+    GFPoint pinchOffsetForScale(GFFloat scale) const;
+    void finishPinch();
     bool _tornDown = false;
 };

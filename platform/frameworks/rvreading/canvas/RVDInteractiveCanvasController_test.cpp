@@ -89,9 +89,62 @@ public:
     int layouts = 0, threadedLayouts = 0, scrolls = 0, stops = 0;
 };
 
+// Hears the zoom notices in order, picks the settling scale and counts the clamps asked of it.
+class TZoomDelegate : public OBObject {
+public:
+    void willZoom(OBObject*) { heard.push_back("will zoom"); }
+    void isZooming(OBObject*, double scale) {
+        if (heard.empty() || heard.back() != "zooming") heard.push_back("zooming");
+        scales.push_back(scale);
+    }
+    void didZoom(OBObject*) { heard.push_back("did zoom"); }
+    void willAnimate(OBObject*, double scale, double duration, GFPoint unscaledOffset) {
+        heard.push_back("will animate");
+        animateTo = scale;
+        animateFor = duration;
+        animateOffset = unscaledOffset;
+    }
+    void didAnimate(OBObject*) { heard.push_back("did animate"); }
+    double adjust(OBObject*, double scale) { return settle > 0 ? settle : scale; }
+    GFPoint clamp(OBObject*, GFPoint offset, double) {
+        ++clamps;
+        return offset;
+    }
+    std::vector<std::string> heard;
+    std::vector<double> scales;
+    double settle = 0, animateTo = 0, animateFor = 0;
+    GFPoint animateOffset{};
+    int clamps = 0;
+};
+
+// A subclass with its own selection rule: it drops the flag bit 1 and goes on with the engine's step.
+class TSelectionController : public RVAInteractiveCanvasController {
+public:
+    static Ref<TSelectionController> make() {
+        Ref<TSelectionController> c = adopt(new TSelectionController());
+        c->setUp();
+        return c;
+    }
+    void impl_setSelection(OBObject* selection, OBObject* model, uint64_t flags) {
+        ++overrides;
+        impl_setSelection_onModel_withFlags(selection, model, flags & ~uint64_t(1));
+    }
+    int overrides = 0;
+};
+
 void registerTestClasses() {
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
+        r.def<TZoomDelegate, OBObject>("TZoomDelegate")
+            .exposed("interactiveCanvasControllerWillZoom:", &TZoomDelegate::willZoom)
+            .exposed("interactiveCanvasControllerIsZooming:viewScale:", &TZoomDelegate::isZooming)
+            .exposed("interactiveCanvasControllerDidZoom:", &TZoomDelegate::didZoom)
+            .exposed("interactiveCanvasController:willAnimateToViewScale:withDuration:unscaledContentOffset:", &TZoomDelegate::willAnimate)
+            .exposed("interactiveCanvasControllerDidAnimateViewScale:", &TZoomDelegate::didAnimate)
+            .exposed("interactiveCanvasController:adjustViewScale:", &TZoomDelegate::adjust)
+            .exposed("interactiveCanvasController:clampContentOffset:forViewScale:", &TZoomDelegate::clamp);
+        r.def<TSelectionController, RVAInteractiveCanvasController>("TSelectionController")
+            .dispatched("setSelection:onModel:withFlags:", &TSelectionController::impl_setSelection);
         r.def<TTargetShapeInfo, RVDShapeInfo>("TTargetShapeInfo").dispatched("repClass", &TTargetShapeInfo::impl_repClass);
         r.def<TTargetRep, RVDShapeRep>("TTargetRep").factory([] { return Ref<OBObject>(make<TTargetRep>()); }).adopts("RVDGestureTarget");
         r.def<TGatedShapeInfo, RVDShapeInfo>("TGatedShapeInfo").dispatched("layoutClass", &TGatedShapeInfo::impl_layoutClass);
@@ -392,6 +445,80 @@ TEST_F(RVDInteractiveCanvasControllerTest, ThreadedLayoutRunsOnAWorkerWhileTheMa
     icc->setInfosToDisplay({page});
     OBTestPump::drain();
     EXPECT_EQ(icc->repForInfo(gated.get()), nullptr);
+}
+
+TEST_F(RVDInteractiveCanvasControllerTest, APinchZoomsAboutTheFingersAndTellsTheDelegateAtEachStep) {
+    auto delegate = make<TZoomDelegate>();
+    icc->setDelegate(delegate.get());
+    const GFPoint centre{150, 200};
+
+    // Not allowed, or allowed with an empty range: the canvas keeps its scale and nothing is told.
+    icc->setMinimumPinchViewScale(0.5);
+    icc->setMaximumPinchViewScale(2);
+    driver->pinch(centre, 40, 80, 0.3, 10);
+    driver->wait(0.5);
+    EXPECT_DOUBLE_EQ(icc->viewScale(), 1);
+    EXPECT_TRUE(delegate->heard.empty());
+
+    // Allowed: the scale follows the fingers within the range, the point under them stays put, and the
+    // canvas settles with an animation on the scale the delegate picks.
+    icc->setAllowsPinchZoom(true);
+    delegate->settle = 1.5;
+    auto underFingers = [&] { return icc->convertBoundsToUnscaledPoint(icc->canvasView()->convertPoint_fromView(centre, window.get())); };
+    const GFPoint before = underFingers();
+    driver->pinch(centre, 40, 120, 0.3, 10);  // three times the span: held at the maximum
+    EXPECT_EQ(delegate->heard, (std::vector<std::string>{"will zoom", "zooming", "did zoom", "will animate"}));
+    ASSERT_FALSE(delegate->scales.empty());
+    EXPECT_DOUBLE_EQ(delegate->scales.back(), 2);
+    EXPECT_TRUE(std::is_sorted(delegate->scales.begin(), delegate->scales.end()));
+    EXPECT_DOUBLE_EQ(delegate->animateTo, 1.5);
+    EXPECT_DOUBLE_EQ(delegate->animateFor, RVDInteractiveCanvasController::kZoomAnimationDuration);
+    EXPECT_GE(delegate->clamps, 1);
+    EXPECT_TRUE(icc->isAnimatingViewScale());
+    EXPECT_FALSE(icc->dynamicallyZooming());
+    driver->wait(0.5);
+    EXPECT_EQ(delegate->heard.back(), "did animate");
+    EXPECT_FALSE(icc->isAnimatingViewScale());
+    EXPECT_DOUBLE_EQ(icc->viewScale(), 1.5);
+    const GFPoint after = underFingers();
+    EXPECT_NEAR(after.x, before.x, 0.5);
+    EXPECT_NEAR(after.y, before.y, 0.5);
+    EXPECT_NEAR(delegate->animateOffset.x, icc->contentOffset().x / 1.5, 1e-9);
+
+    // Fingers closing past the minimum hold there; a scale the delegate leaves alone needs no settling.
+    delegate->heard.clear();
+    delegate->scales.clear();
+    delegate->settle = 0;
+    driver->pinch(centre, 120, 20, 0.3, 10);
+    driver->wait(0.5);
+    EXPECT_EQ(delegate->heard, (std::vector<std::string>{"will zoom", "zooming", "did zoom"}));
+    EXPECT_DOUBLE_EQ(icc->viewScale(), 0.5);
+
+    // A zoom set at once tells nothing; unusable scales and offsets are ignored.
+    delegate->heard.clear();
+    icc->setViewScale_contentOffset_clampOffset_animated(1, {0, 0}, true, false);
+    icc->setViewScale_contentOffset_clampOffset_animated(NAN, {0, 0}, true, true);
+    icc->setViewScale_contentOffset_clampOffset_animated(0, {0, 0}, false, true);
+    icc->setViewScale_contentOffset_clampOffset_animated(2, {INFINITY, 0}, false, true);
+    EXPECT_TRUE(delegate->heard.empty());
+    EXPECT_DOUBLE_EQ(icc->viewScale(), 1);
+    icc->setMinimumPinchViewScale(-1);
+    icc->setMaximumPinchViewScale(NAN);
+    EXPECT_DOUBLE_EQ(icc->minimumPinchViewScale(), 0.5);
+    EXPECT_DOUBLE_EQ(icc->maximumPinchViewScale(), 2);
+}
+
+TEST_F(RVDInteractiveCanvasControllerTest, SettingTheSelectionGoesThroughASubclassesOwnRule) {
+    Ref<TSelectionController> own = TSelectionController::make();
+    Ref<OBObject> model = make<OBObject>();
+    // Called on the engine's own entry, as every engine caller does.
+    static_cast<RVDInteractiveCanvasController*>(own.get())->setSelection_onModel_withFlags(nullptr, model.get(), 0x13);
+    EXPECT_EQ(own->overrides, 1);
+    EXPECT_EQ(own->selectionFlags(), 0x12u);
+    // The engine's own controller keeps the flags as given.
+    icc->setSelection_onModel_withFlags(nullptr, nullptr, 0x13);
+    EXPECT_EQ(icc->selectionFlags(), 0x13u);
+    own->teardown();
 }
 
 TEST_F(RVDInteractiveCanvasControllerTest, ScrollingPostsTheCanvasNotificationsAndTellsTheDelegate) {

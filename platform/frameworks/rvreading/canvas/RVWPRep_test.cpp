@@ -12,33 +12,16 @@
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
 #include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
-#include "platform/frameworks/rvreading/textlayout/RVWPLayoutTesting.h"
+#include "platform/frameworks/rvreading/canvas/RVWPTextBoxTesting.h"
 #include "platform/ui/UXAnimation.h"
 
 #include <algorithm>
 
 namespace {
 
-// "hello world again" in a box of the test font (4 points a unit, lines 9 high), on a controller's canvas.
-class RVWPRepTest : public RVWPLayoutTest {
+// The text box on the engine's own controller.
+class RVWPRepTest : public RVWPTextBoxTest<RVDInteractiveCanvasController> {
 protected:
-    void SetUp() override {
-        RVWPLayoutTest::SetUp();
-        text = storage("hello world again");
-        box = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(
-            context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 20}, {200, 100}), nullptr, text);
-        icc = RVDInteractiveCanvasController::make();
-        icc->setInfosToDisplay({box});
-        icc->layoutIfNeeded();
-        auto* shapeRep = dynamic_cast<RVWPShapeRep*>(icc->repForInfo(box.get()));
-        ASSERT_NE(shapeRep, nullptr);
-        rep = shapeRep->containedRep();
-        ASSERT_NE(rep, nullptr);
-    }
-    void TearDown() override {
-        icc->teardown();
-        RVWPLayoutTest::TearDown();
-    }
     Ref<OBObject> reference(RVWPStorage* s, OBRange range) {
         return RVWPSearchReference::makeWithStorage_selection(s, RVWPSelection::makeWithRange(range));
     }
@@ -53,10 +36,6 @@ protected:
         const auto& layers = icc->canvas()->canvasLayer()->sublayers();
         return std::any_of(layers.begin(), layers.end(), [](const Ref<UXLayer>& l) { return l->animationForKey("findPulse"); });
     }
-    Ref<RVWPStorage> text;
-    Ref<RVWPShapeInfo> box;
-    Ref<RVDInteractiveCanvasController> icc;
-    RVWPRep* rep = nullptr;
 };
 
 }  // namespace
