@@ -6,6 +6,7 @@
 #include "app/import/reader/HXCFIReader.h"
 #include "app/import/textbook/HXDocumentRoot+CFIImport.h"
 #include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
+#include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFQWNavigation.h"
 #include "app/import/textbook/PFQWTesting.h"
 #include "app/import/textbook/PFXArchive.h"
@@ -30,6 +31,23 @@
 #include <cstdlib>
 
 namespace {
+
+// [{"shape", "valid", "ranges"}] of the hint collections recorded for the storage, by presentation id.
+OBValue lineHintsJSON(const PFQWContentState* state, const RVWPStorage* storage) {
+    OBArray out;
+    const PFQWHintCollector* collector = state->existingHintCollectorOfStorage(storage);
+    if (!collector) return OBValue(out);
+    for (const auto& [presentation, hints] : collector->presentations())
+        for (const Ref<RVWPLineHintCollection>& collection : hints->hintCollections()) {
+            OBArray ranges;
+            for (const RVWPLineHint& hint : collection->hints())
+                ranges.push_back(OBValue(OBArray{OBValue(int64_t(hint.range.location)), OBValue(int64_t(hint.range.length))}));
+            out.push_back(OBValue(OBDictionary{{"shape", OBValue(hints->idrefOfHintCollection(collection.get()))},
+                                               {"valid", OBValue(collection->isValid())},
+                                               {"ranges", OBValue(ranges)}}));
+        }
+    return OBValue(out);
+}
 
 // The import error on one line (message and code), exit 1.
 int failed(const Ref<OBError>& error) {
@@ -219,20 +237,28 @@ int foliansTextbookRead(ToolArguments& args) {
     if (!node) return refuse(number > 0 ? "the book has " + std::to_string(nodes.size()) + " content nodes" : "no content node reads '" + entry + "'");
     auto operation = HXModelContentLoadOperation::makeWithDelegate_contentNode_documentRoot_orivanePubURL_documentEntryURI(
         nullptr, node.get(), book.root.get(), package, node->orivanePubRelativePath());
-    HXContentLoadResult result;
     OBAssertionCapture capture;
-    if (!operation || !hx_readContentDocument(operation.get(), HXModelContentLoadOperation::DocumentForm::Ordinary, result))
-        return refuse(node->orivanePubRelativePath() + ": the document could not be read");
+    Ref<PFQWContentState> state;
+    try {
+        if (operation) state = hx_readContentState(operation.get());
+    } catch (...) {
+        state = nullptr;
+    }
+    if (!state) return refuse(node->orivanePubRelativePath() + ": the document could not be read");
+    PFQWDocOrientationState* shown = layout == "flow" ? state->flowState() : state->paginatedState();
     OBArray storages;
-    for (const auto& [type, body] : result.bodies)
-        if (type->isFlow() == (layout == "flow")) storages.push_back(foliansTextbookStorageJSON(body->bodyStorage().get(), "body"));
+    if (RVWPStorage* storage = shown->bodyStorage()) {
+        storages.push_back(foliansTextbookStorageJSON(storage, "body", lineHintsJSON(state.get(), storage)));
+    }
+    OBArray definitions;
+    for (const auto& [identifier, definition] : state->svgDefinitionCache()) definitions.push_back(OBValue(identifier));
     Ref<PFXArchive> archive = PFXArchive::makeWithPath(package);
     const std::string group = PFXStylesheet::fontGroupForDocumentRoot_packageFolder(book.root.get(), archive ? archive->rootPath() : package);
     return foliansTextbookPrintLine(OBValue(OBDictionary{{"entry", OBValue(node->orivanePubRelativePath())},
                                                          {"layout", OBValue(layout)},
                                                          {"storages", OBValue(storages)},
                                                          {"fonts", foliansTextbookFontsJSON(group)},
-                                                         {"svgDefinitions", OBValue(OBArray{})}}))
+                                                         {"svgDefinitions", OBValue(definitions)}}))
                ? 0
                : 1;
 }

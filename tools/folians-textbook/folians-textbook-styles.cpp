@@ -48,7 +48,7 @@ OBValue foliansTextbookStyleJSON(RVSStyle* style) {
     return OBValue(out);
 }
 
-OBValue foliansTextbookStorageJSON(RVWPStorage* storage, const std::string& kind) {
+OBValue foliansTextbookStorageJSON(RVWPStorage* storage, const std::string& kind, OBValue lineHints) {
     OBArray paragraphs, characters;
     // Paragraphs of one style in a row are one run.
     Ref<RVSStyle> current;
@@ -80,7 +80,7 @@ OBValue foliansTextbookStorageJSON(RVWPStorage* storage, const std::string& kind
                                 {"text", OBValue(storage ? storage->string() : std::string())},
                                 {"paragraphs", OBValue(paragraphs)},
                                 {"characters", OBValue(characters)},
-                                {"lineHints", OBValue(OBArray{})}});
+                                {"lineHints", std::move(lineHints)}});
 }
 
 OBValue foliansTextbookFontsJSON(const std::string& group) {

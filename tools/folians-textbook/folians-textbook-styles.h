@@ -12,6 +12,7 @@ class RVWPStorage;
 
 // Every property the style holds, its own or its parent's, under its registry name.
 OBValue foliansTextbookStyleJSON(RVSStyle* style);
-OBValue foliansTextbookStorageJSON(RVWPStorage* storage, const std::string& kind);
+// `lineHints` is what the caller found for the storage.
+OBValue foliansTextbookStorageJSON(RVWPStorage* storage, const std::string& kind, OBValue lineHints);
 // [{"family", "path"}] of the fonts loaded in the group, once background loading is done.
 OBValue foliansTextbookFontsJSON(const std::string& group);

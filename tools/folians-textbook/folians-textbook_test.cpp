@@ -357,3 +357,23 @@ TEST_F(FoliansTextbook, ReadPrintsALayoutWithItsResolvedStylesAndRefusesBadArgum
         EXPECT_TRUE(bad.json.isNull()) << c.args;  // no partial answer
     }
 }
+
+TEST_F(FoliansTextbook, ReadPrintsTheLineHintsAndDefinitionsTheReadRecordedForEachLayout) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    const std::string book = at("pkg") + "/book.folians";
+    std::optional<OBData> chapter = OBData::dataWithContentsOfFile(book + "/OPS/cells.xhtml");
+    ASSERT_TRUE(chapter);
+    std::string xml = chapter->toString();
+    // A shape start in the text: without the book's hint file it records a line start but no collection.
+    const size_t body = xml.find("<h1");
+    ASSERT_NE(body, std::string::npos);
+    xml.insert(body, "<h:sp xmlns:h=\"http://www.orivane.com/2011/OrivanePub/hints\" idref=\"box\"/>");
+    std::ofstream(book + "/OPS/cells.xhtml") << xml;
+    for (const char* layout : {"paginated", "flow"}) {
+        const ToolRun r = run("read " + book + " --node 1 --layout " + layout);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.json["storages"].array().at(0)["text"].string().substr(0, 5), "Cells") << layout;
+        EXPECT_TRUE(r.json["storages"].array().at(0)["lineHints"].array().empty()) << layout;
+        EXPECT_TRUE(r.json["svgDefinitions"].array().empty()) << layout;
+    }
+}

@@ -14,13 +14,9 @@ Ref<PFXHtmlEntryMediaState> PFXHtmlEntryMediaState::makeWithHtmlStackEntry(PFXHt
 void PFXHtmlEntryMediaState::setUp(PFXHtmlStackEntry* entry, PFXHtmlEntryMediaState* parent) {
     _entry = entry;
     _parent = parent;
-    if (parent) _storage = parent->_storage;
-}
-
-RVSStyle* PFXHtmlEntryMediaState::ancestorParagraphStyle() const {
-    for (const PFXHtmlEntryMediaState* up = _parent; up; up = up->_parent)
-        if (up->_paragraphStyle) return up->_paragraphStyle.get();
-    return nullptr;
+    if (!parent) return;
+    _storage = parent->_storage;
+    _ancestorParagraphStyle = parent->_paragraphStyle ? parent->_paragraphStyle : parent->_ancestorParagraphStyle;
 }
 
 const char* PFXHtmlEntryMediaState::childElementNameAtIndex(size_t index) const {

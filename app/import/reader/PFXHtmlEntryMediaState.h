@@ -44,7 +44,9 @@ public:
     void setWhitespace(int32_t mode) { _whitespace = mode; }
 
     double parentFontSize() const { return _parent ? _parent->_fontSize : _fontSize; }
-    RVSStyle* ancestorParagraphStyle() const;
+    // The nearest ancestor's paragraph style, taken from the parent when this state is made (a block sets
+    // its style as it opens, before its children): asked for every text node, it walks nothing.
+    RVSStyle* ancestorParagraphStyle() const noexcept { return _ancestorParagraphStyle.get(); }
 
     size_t childResultCount() const noexcept { return _childResults.size(); }
     const std::vector<ChildPair>& childResults() const noexcept { return _childResults; }
@@ -115,6 +117,7 @@ private:
     RVSStylesheet* _stylesheet = nullptr;          // the layout's, alive for the read
     Ref<RVSStyle> _characterStyle;
     Ref<RVSStyle> _paragraphStyle;
+    Ref<RVSStyle> _ancestorParagraphStyle;
     Ref<RVSStyle> _listStyle;
     std::string _altDesc;
     Ref<OBURL> _url;

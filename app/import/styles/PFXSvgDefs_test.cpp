@@ -58,6 +58,32 @@ TEST(PFXSvgDefs, DefinitionsAreCachedByIdAndALaterDocumentWins) {
     EXPECT_FALSE(PFXSvgDefs::readSvgDefinitionsFromEntry_readerState("../../defs.svg", state));
 }
 
+TEST(PFXSvgDefs, GradientsKeepWhereTheyRun) {
+    const std::string stops = "<stop offset=\"0\"/><stop offset=\"1\"/>";
+    pfxstyles::Package book(pfxstyles::Package::Entries{{"OPS/defs.svg", svg(
+        "<linearGradient id=\"down\" x1=\"0\" y1=\"0%\" x2=\"0\" y2=\"100%\">" + stops + "</linearGradient>"
+        "<linearGradient id=\"plain\" x1=\"oops\" x2=\"\">" + stops + "</linearGradient>"
+        "<linearGradient id=\"user\" gradientUnits=\"userSpaceOnUse\" x2=\"300\">" + stops + "</linearGradient>"
+        "<radialGradient id=\"lit\" cx=\"40%\" cy=\"0.5\" r=\"25%\" fx=\"0.1\">" + stops + "</radialGradient>"
+        "<radialGradient id=\"huge\" r=\"1e30\" fy=\"nan\">" + stops + "</radialGradient>")}});
+    PFXHtmlReaderState* state = book.state.get();
+    ASSERT_TRUE(PFXSvgDefs::readSvgDefinitionsFromEntry_readerState("defs.svg", state));
+    struct Case { const char* id; RVDGradientGeometry geometry; } cases[] = {
+        {"down", {{0, 0}, {0, 1}}},
+        {"plain", {}},
+        {"user", {}},  // points of a box not known here
+        {"lit", {{0, 0}, {1, 0}, {0.4, 0.5}, 0.25, {0.1, 0.5}}},  // the focus's y is the centre's
+        {"huge", {{0, 0}, {1, 0}, {0.5, 0.5}, 1000, {0.5, 0.5}}},
+    };
+    for (const Case& c : cases) {
+        RVDGradient* gradient = definition<RVDGradient>(state, c.id);
+        ASSERT_TRUE(gradient) << c.id;
+        const RVDGradientGeometry& g = gradient->geometry();
+        EXPECT_EQ(g, c.geometry) << c.id << ": " << g.start.x << "," << g.start.y << " " << g.end.x << "," << g.end.y << " "
+                                 << g.center.x << "," << g.center.y << " r" << g.radius << " " << g.focus.x << "," << g.focus.y;
+    }
+}
+
 TEST(PFXSvgDefs, EveryEndTagClosesTheInnermostDefinition) {
     pfxstyles::Package book(pfxstyles::Package::Entries{
         {"OPS/defs.svg", svg("<pattern id=\"p\"><g></g><image xlink:href=\"img.png\"/></pattern>")}, {"OPS/img.png", "x"}});

@@ -91,13 +91,13 @@ Ref<HXModelContentNodeBody> hx_newNodeBodyWithContext(RVPObjectContext* context,
     return body;
 }
 
-bool hx_loadContentNode(HXModelContentLoadOperation* operation, HXContentLoadResult& result) {
+Ref<PFQWContentState> hx_readContentState(HXModelContentLoadOperation* operation) {
     HXDocumentRoot* root = operation->documentRoot();
     Ref<HXModelContentNode> node(operation->contentNode());
     Ref<PFXArchive> archive = PFXArchive::makeWithPath(operation->packagePath(), true);
     if (!root || !archive->isValid()) {
         OB_REPORT(kMethod, "Failed to load valid archive");
-        return false;
+        return nullptr;
     }
     if (auto* book = dynamic_cast<HXBookDescription*>(root->bookDescription().get())) archive->setAsset(book->asset());
     RVPObjectContext* context = root->context();
@@ -113,7 +113,7 @@ bool hx_loadContentNode(HXModelContentLoadOperation* operation, HXContentLoadRes
     state->setPageContentWidth(PFQWContentState::kPageContentWidth);
     if (!state->streamAPI()) {
         OB_REPORT(kMethod, "invalid nil value for '%s'", "contentState.streamAPI");
-        return false;
+        return nullptr;
     }
     state->setLoadDelegate(operation);
     bool read = false;
@@ -128,9 +128,15 @@ bool hx_loadContentNode(HXModelContentLoadOperation* operation, HXContentLoadRes
     if (!state->limitExceeded().empty()) {
         OB_REPORT(kMethod, "The content document %s passes %s.", operation->entryPath().c_str(),
                   state->limitExceeded().c_str());
-        return false;
+        return nullptr;
     }
-    if (!read) return false;
+    if (!read) return nullptr;
+    return state;
+}
+
+bool hx_loadContentNode(HXModelContentLoadOperation* operation, HXContentLoadResult& result) {
+    Ref<PFQWContentState> state = hx_readContentState(operation);
+    if (!state) return false;
     for (PFQWDocOrientationState* layout : {state->paginatedState(), state->flowState()})
         result.bodies.emplace_back(Ref<HXPresentationType>(layout->presentationType()),
                                    Ref<HXModelContentNodeBody>(layout->contentNodeBody()));

@@ -15,6 +15,9 @@ class PFQWContentState;
 class PFQWDocOrientationState;
 class OBRegistry;
 
+// The node's content document read into a content state (both bodies, hints processed); null when
+// the read failed, reported. The tools read what the state recorded beside the bodies.
+Ref<PFQWContentState> hx_readContentState(HXModelContentLoadOperation* operation);
 // "loadContentNode": fills the result and answers whether the document read.
 bool hx_loadContentNode(HXModelContentLoadOperation* operation, HXContentLoadResult& result);
 // The step as the operation calls it, by document form.

@@ -55,6 +55,10 @@ PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
         bind({"head", "meta", "title", "caption"}, &pfxReaderClass<PFXStopReadingReader>);
         bind({"body"}, &pfxReaderClass<PFQWDualBody>);
         bind({"b", "strong", "i", "em", "span", "pre", "small", "sup", "sub"}, &pfxReaderClass<PFQWDualOf<PFXCharacterRun>>);
+        // Runs whose element defaults the character mapper writes (a face, a size, a line): passed through,
+        // their text would take the parent's style and lose them.
+        bind({"code", "kbd", "samp", "tt", "big", "font", "u", "ins", "s", "strike", "del"},
+             &pfxReaderClass<PFQWDualOf<PFXCharacterRun>>);
         bind({"br"}, &pfxReaderClass<PFQWDualOf<PFXBreak>>);
         bind({"a"}, &pfxReaderClass<PFQWDualOf<PFXAnchor>>);
         bind({"p", "h1", "h2", "h3", "h4", "h5", "h6", "li"}, &pfxReaderClass<PFQWDualOf<PFXBlock>>);

@@ -3,6 +3,8 @@
 #include "app/import/reader/PFXHtmlTesting.h"
 #include "app/import/textbook/PFQWContentTesting.h"
 
+#include "platform/frameworks/rvreading/styles/RVSStyle.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +36,34 @@ TEST(PFQWContentDocument, StyleSheetInstructionsAreReadIntoTheLayoutsTheirMediaS
         EXPECT_EQ(read.state->propertiesForStylesheetEntry(entry) != nullptr, c.paginated || c.flow)
             << instruction << ": parsed once, for both";
         EXPECT_EQ(pfxtest::shownText(read.paginated()), "a") << instruction;
+    }
+}
+
+TEST(PFQWContentDocument, ElementsWithCharacterDefaultsAreRunsInBothLayouts) {
+    struct Case {
+        const char* element;  // read as <element>X</element>, X its text
+        int32_t property;
+        OBValue value;
+    } cases[] = {
+        {"code", 16, OBValue(std::string("Courier"))}, {"kbd", 17, OBValue(13.0)}, {"samp", 16, OBValue(std::string("Courier"))},
+        {"tt", 16, OBValue(std::string("Courier"))},    {"big", 17, OBValue(double(12 * 1.2f))},
+        {"u", 22, OBValue(1)},   {"ins", 22, OBValue(1)}, {"s", 26, OBValue(1)}, {"strike", 26, OBValue(1)},
+        {"del", 26, OBValue(1)}, {"font size=\"7\"", 17, OBValue(36.0)},
+    };
+    for (const Case& c : cases) {
+        const std::string open = c.element, name = open.substr(0, open.find(' '));
+        pfqwtest::ContentRead read("<p>a <" + open + ">X</" + name + "> b</p>");
+        for (RVWPStorage* storage : {read.paginated(), read.flow()}) {
+            const std::string text = pfxtest::shownText(storage);
+            ASSERT_EQ(text, "a X b") << open;
+            Ref<RVSStyle> run = storage->characterStyleAtCharIndex_effectiveRange(text.find('X'), nullptr);
+            ASSERT_TRUE(run) << open;
+            const OBValue value = run->valueForProperty(c.property);
+            if (c.value.isString()) EXPECT_EQ(value.string(), c.value.string()) << open;
+            else EXPECT_DOUBLE_EQ(value.doubleValue(), c.value.doubleValue()) << open;
+            Ref<RVSStyle> plain = storage->characterStyleAtCharIndex_effectiveRange(text.find('b'), nullptr);
+            EXPECT_TRUE(!plain || plain->valueForProperty(c.property).isNull()) << open << ": the run ends with its element";
+        }
     }
 }
 

@@ -51,6 +51,11 @@ PFQWHintCollector* PFQWContentState::hintCollectorOfStorage(RVWPStorage* storage
     return collector.get();
 }
 
+PFQWHintCollector* PFQWContentState::existingHintCollectorOfStorage(const RVWPStorage* storage) const {
+    auto found = _hintCollectors.find(storage);
+    return found == _hintCollectors.end() ? nullptr : found->second.get();
+}
+
 void PFQWContentState::processHints() {
     for (PFQWHintCollector* collector : _hintCollectorOrder) collector->processHintCollections();
 }

@@ -54,6 +54,8 @@ public:
     // The storage's collector (a PFQWHintCollector), made when missing.
     OBObject* hintCollectorForStorage(RVWPStorage* storage) override;
     PFQWHintCollector* hintCollectorOfStorage(RVWPStorage* storage);
+    // The storage's collector when hints were recorded for it, else null (none is made).
+    PFQWHintCollector* existingHintCollectorOfStorage(const RVWPStorage* storage) const;
     void processHints();
 
     // The reference anchor open in an entry's layout state, and where it began (the anchored drawables'):

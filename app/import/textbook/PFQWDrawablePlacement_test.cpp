@@ -31,6 +31,14 @@ TEST(PFQWDrawablePlacement, LineHintsComeFromTheDocumentsHintData) {
             lineHintsProperty(c.values).get(), read.paginated(), read.state.get());
         EXPECT_EQ(hints ? int64_t(hints->count()) : -1, c.count) << c.values.size() << " " << c.values.back();
     }
+    // The collections made are the storage's, each known by its shape.
+    PFQWHintCollector* collector = read.state->existingHintCollectorOfStorage(read.paginated());
+    ASSERT_TRUE(collector);
+    const PFQWPresentationHintCollector* p = collector->presentations().at("p").get();
+    ASSERT_EQ(p->hintCollections().size(), 2u);
+    EXPECT_EQ(p->idrefOfHintCollection(p->hintCollections()[1].get()), "box");
+    EXPECT_EQ(p->idrefOfHintCollection(nullptr), "");
+    EXPECT_FALSE(read.state->existingHintCollectorOfStorage(read.flow())) << "no hints recorded for the flow body";
     EXPECT_FALSE(PFQWDrawablePlacement::lineHintsForPropertySet_textStorage_contentState(
         lineHintsProperty({"box", "p", "other.plist", "0", "1"}).get(), read.paginated(),
         pfqwtest::ContentRead("<p>a</p>").state.get()))

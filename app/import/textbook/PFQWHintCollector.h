@@ -30,6 +30,8 @@ public:
     void updateLastLineBreakHint();
 
     RVWPStorage* storage() const noexcept { return _storage.get(); }
+    // By presentation id.
+    const std::map<std::string, Ref<PFQWPresentationHintCollector>>& presentations() const noexcept { return _presentations; }
 
     static void obRegister(OBRegistry&);
 

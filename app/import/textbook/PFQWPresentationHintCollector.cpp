@@ -78,6 +78,11 @@ void PFQWPresentationHintCollector::addHintCollection_idref(Ref<RVWPLineHintColl
     _hintCollections.push_back(std::move(collection));
 }
 
+std::string PFQWPresentationHintCollector::idrefOfHintCollection(const RVWPLineHintCollection* collection) const {
+    auto found = _hintCollectionIdrefs.find(collection);
+    return found == _hintCollectionIdrefs.end() ? std::string() : found->second;
+}
+
 PFQWPresentationHintCollector::IndexSet
 PFQWPresentationHintCollector::handleExtraIndexForTrailingParagraph_textStorage(const IndexSet& indexes, RVWPStorage* storage) {
     const uint64_t n = storage ? storage->length() : 0;

@@ -38,6 +38,8 @@ public:
     const IndexSet& lineBreakIndexes() const noexcept { return _lineBreakIndexes; }
     const IndexSet& startIndexes() const noexcept { return _startIndexes; }
     const std::vector<Ref<RVWPLineHintCollection>>& hintCollections() const noexcept { return _hintCollections; }
+    // The shape id a collection was added under; "" for one not added here.
+    std::string idrefOfHintCollection(const RVWPLineHintCollection* collection) const;
 
     static void obRegister(OBRegistry&);
 

@@ -24,6 +24,13 @@ Ref<RVDGradient> RVDGradient::gradientWithStops_type(std::vector<Ref<RVDGradient
     return ordered.empty() ? nullptr : adopt(new RVDGradient(std::move(ordered), type));
 }
 
+Ref<RVDGradient> RVDGradient::gradientWithStops_type_geometry(std::vector<Ref<RVDGradientStop>> stops, uint64_t type,
+                                                              const RVDGradientGeometry& geometry) {
+    Ref<RVDGradient> gradient = gradientWithStops_type(std::move(stops), type);
+    if (gradient) gradient->_geometry = RVDGradientGeometry::heldInRange(geometry);
+    return gradient;
+}
+
 Ref<RVDGradient> RVDGradient::linearGradientWithStartColor_endColor(RVUColor* start, RVUColor* end) {
     return gradientWithStops_type({RVDGradientStop::gradientStopWithColor_fraction(start, 0),
                                    RVDGradientStop::gradientStopWithColor_fraction(end, 1)},
@@ -33,7 +40,7 @@ Ref<RVDGradient> RVDGradient::linearGradientWithStartColor_endColor(RVUColor* st
 Ref<RVUColor> RVDGradient::referenceColor() const { return _stops.front()->color(); }
 
 bool RVDGradient::hasEqualStops(const RVDGradient& other) const {
-    return other._type == _type && std::equal(_stops.begin(), _stops.end(), other._stops.begin(), other._stops.end(),
+    return other._type == _type && other._geometry == _geometry && std::equal(_stops.begin(), _stops.end(), other._stops.begin(), other._stops.end(),
                                               [](const auto& a, const auto& b) { return a->isEqual(b.get()); });
 }
 

@@ -4,6 +4,7 @@
 // bounded, and fewer than two stops make no gradient.
 
 #include "platform/frameworks/rvreading/values/RVDFill.h"
+#include "platform/frameworks/rvreading/values/RVDGradientGeometry.h"
 #include "platform/frameworks/rvreading/values/RVDGradientStop.h"
 
 #include <vector>
@@ -16,12 +17,16 @@ public:
 
     // "gradientWithStops:type:"; null with fewer than two stops, more than kMaxStops or an unknown type.
     static Ref<RVDGradient> gradientWithStops_type(std::vector<Ref<RVDGradientStop>> stops, uint64_t type);
+    // The same with where it runs (held in range); the factory above gives the plain geometry.
+    static Ref<RVDGradient> gradientWithStops_type_geometry(std::vector<Ref<RVDGradientStop>> stops, uint64_t type,
+                                                            const RVDGradientGeometry& geometry);
     // "linearGradientWithStartColor:endColor:"
     static Ref<RVDGradient> linearGradientWithStartColor_endColor(RVUColor* start, RVUColor* end);
     ~RVDGradient() override;
 
     const std::vector<Ref<RVDGradientStop>>& gradientStops() const noexcept { return _stops; }  // "gradientStops"
     uint64_t gradientType() const noexcept { return _type; }                                     // "gradientType"
+    const RVDGradientGeometry& geometry() const noexcept { return _geometry; }
     int32_t fillType() const override { return RVDFillTypeGradient; }
     // The first stop's colour.
     Ref<RVUColor> referenceColor() const override;
@@ -38,4 +43,5 @@ protected:
 private:
     std::vector<Ref<RVDGradientStop>> _stops;
     uint64_t _type;
+    RVDGradientGeometry _geometry;
 };

@@ -46,3 +46,25 @@ TEST(RVDColorFill, NamedFillsEqualAnyFillOfTheirColour) {
     EXPECT_FALSE(RVDColorFill::colorWithColor(nullptr));
     EXPECT_EQ(red->copyWithZone(nullptr).get(), red.get()) << "an immutable value is its own copy";
 }
+
+TEST(RVDGradient, WhereItRunsIsHeldInRangeAndPartOfItsEquality) {
+    auto make = [](const RVDGradientGeometry& geometry) {
+        return RVDGradient::gradientWithStops_type_geometry({stop(0, 0), stop(1, 1)}, RVDGradientTypeRadial, geometry);
+    };
+    Ref<RVDGradient> plain = RVDGradient::gradientWithStops_type({stop(0, 0), stop(1, 1)}, RVDGradientTypeRadial);
+    EXPECT_EQ(plain->geometry(), RVDGradientGeometry()) << "a gradient made without one runs as before";
+    EXPECT_TRUE(plain->isEqual(make(RVDGradientGeometry()).get()));
+    RVDGradientGeometry focused;
+    focused.focus = {0.2, 0.3};
+    EXPECT_FALSE(plain->isEqual(make(focused).get()));
+    EXPECT_EQ(make(focused)->geometry().focus, (GFPoint{0.2, 0.3}));
+    RVDGradientGeometry hostile;
+    hostile.start = {NAN, 1e9};
+    hostile.radius = -2;
+    hostile.focus = {INFINITY, -1e9};
+    const RVDGradientGeometry held = make(hostile)->geometry();
+    EXPECT_EQ(held.start, (GFPoint{0, 1000}));
+    EXPECT_EQ(held.radius, 0);
+    EXPECT_EQ(held.focus, (GFPoint{0.5, -1000}));
+    EXPECT_FALSE(RVDGradient::gradientWithStops_type_geometry({stop(0, 0)}, RVDGradientTypeLinear, focused)) << "one stop";
+}
