@@ -7,6 +7,8 @@
 #include "app/textbook/layout/HXSectionController.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 
 #include <gtest/gtest.h>
@@ -163,4 +165,17 @@ TEST_F(HXDocumentViewControllerPagesTest, TheScrubberShowsWhilePaginatingAndIsUs
     vc->teardown();
     vc = nullptr;
     OBClock::shared().advance(1);
+}
+
+TEST_F(HXDocumentViewControllerPagesTest, OnlyThePaginatedPresentationHasRepsForPagesOutOfSight) {
+    open({false, true, true, {{3}}, kPageSize});
+    ASSERT_TRUE(vc->inPaginatedMode());
+    RVDCanvas* canvas = vc->interactiveCanvasController()->canvas();
+    EXPECT_TRUE(canvas->createRepsForOffscreenLayouts());
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inFlowMode());
+    EXPECT_FALSE(canvas->createRepsForOffscreenLayouts());
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inPaginatedMode());
+    EXPECT_TRUE(canvas->createRepsForOffscreenLayouts());
 }

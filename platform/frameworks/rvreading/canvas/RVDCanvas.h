@@ -48,6 +48,10 @@ public:
     bool isLayoutRunningOnThread() const noexcept { return _layoutRunningOnThread; }
     void setLayoutRunningOnThread(bool running);
     bool needsLayout() const;
+    // Reps for every top-level layout (the default: off-screen pages are ready before they turn in), or only
+    // for those in the canvas controller's visible unscaled rect, each made as it scrolls into sight.
+    bool createRepsForOffscreenLayouts() const noexcept { return _createRepsForOffscreenLayouts; }
+    void setCreateRepsForOffscreenLayouts(bool on);                // "setCreateRepsForOffscreenLayouts:"
     // The reps' layers are collected again at the next layout (a rep's overlays changed), and the
     // canvas controller, when it answers "layoutInvalidated", is told.
     void setNeedsRepUpdate();
@@ -87,6 +91,8 @@ private:
     RVDCanvas();
     bool p_updateRepsFromLayouts();
     std::vector<Ref<RVDRep>> repsForLayouts(RVDRep* parent, const std::vector<Ref<RVDAbstractLayout>>& layouts);
+    std::vector<Ref<RVDAbstractLayout>> topLevelLayoutsForReps() const;
+    void p_visibleRectChanged();
     void collectLayers(std::vector<Ref<UXLayer>>& tiled, std::vector<Ref<UXLayer>>& above);
 
     Ref<RVDLayoutController> _layoutController;
@@ -101,4 +107,6 @@ private:
     bool mInLayout = false;
     bool _repsDirty = true;
     bool _layoutRunningOnThread = false;
+    bool _createRepsForOffscreenLayouts = true;
+    Ref<OBObject> _scrollObservation;  // while reps follow the visible rect
 };
