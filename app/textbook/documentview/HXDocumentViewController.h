@@ -168,6 +168,13 @@ public:
     bool preserveScrollViewClipping() const { return true; }
     bool shouldAdjustContentFrameWhileRotating() const { return false; }
     GFRect canvasPreviewFrameForDocumentManager() const;
+    // Before a resize: the editor's pop-overs close and editing ends.
+    void p_dismissActiveAnimated(bool animated);
+    // A view that shrank (the keyboard came up) scrolls the selection back into sight once laid out again.
+    bool shouldAutoscrollToSelectionOnContentViewSizeChange() const { return true; }
+    void p_autoscrollToSelectionAfterShrinkingFrom(double oldHeight, double newHeight);
+    // After a resize that keeps the page: back to the one noted in lastAbsolutePageIndex, else the current one.
+    void p_ensureVisibleAbsolutePhysicalPageIndexFromFullscreen();
 
     // The flow layout pass: the reading position held by an anchor while content above it is laid out, the
     // canvas layer moved up by what grew above (the scroll view left alone while it scrolls), and that move

@@ -9,6 +9,7 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDEditorController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,18 @@ class TNavigator : public OBObject {
 public:
     OBObject* currentContentNode() const { return node; }
     void setVisitedPagesAfterOpening(bool on) { visited = on; }
+    void setVisibleAbsolutePhysicalPageIndex(uint64_t index) { shown.push_back(index); }
     OBObject* node = nullptr;
     bool visited = false;
+    std::vector<uint64_t> shown;
+};
+
+// A text editor on the canvas's stack, with a pop-over open.
+class TTextEditor : public OBObject {
+public:
+    void insertText(std::string) {}
+    void dismissActivePopovers() { ++dismissed; }
+    int dismissed = 0;
 };
 
 class TSpinners : public OBObject {
@@ -48,7 +59,11 @@ void registerPagesTestClasses() {
         OBRegistry& r = OBRegistry::shared();
         r.def<TNavigator, OBObject>("THXDocViewPagesNavigator")
             .exposed("currentContentNode", &TNavigator::currentContentNode)
-            .exposed("setVisitedPagesAfterOpening:", &TNavigator::setVisitedPagesAfterOpening);
+            .exposed("setVisitedPagesAfterOpening:", &TNavigator::setVisitedPagesAfterOpening)
+            .exposed("setVisibleAbsolutePhysicalPageIndex:", &TNavigator::setVisibleAbsolutePhysicalPageIndex);
+        r.def<TTextEditor, OBObject>("THXDocViewPagesTextEditor")
+            .exposed("insertText:", &TTextEditor::insertText)
+            .exposed("dismissActivePopovers", &TTextEditor::dismissActivePopovers);
         r.def<TSpinners, OBObject>("THXDocViewPagesSpinners")
             .exposed("setupLoadSpinner", &TSpinners::setupLoadSpinner)
             .exposed("hideLoadSpinner", &TSpinners::hideLoadSpinner);
@@ -178,4 +193,23 @@ TEST_F(HXDocumentViewControllerPagesTest, OnlyThePaginatedPresentationHasRepsFor
     vc->toggleFlowPresentation();
     ASSERT_TRUE(vc->inPaginatedMode());
     EXPECT_TRUE(canvas->createRepsForOffscreenLayouts());
+}
+
+TEST_F(HXDocumentViewControllerPagesTest, AResizeClosesEditingAndReturnsToTheNotedPageElseTheCurrentOne) {
+    open({false, true, false, {{4}}, kPageSize});
+    vc->setDocumentNavigator(navigator);
+    RVAInteractiveCanvasController* icc = vc->interactiveCanvasController();
+    Ref<TTextEditor> editor = adopt(new TTextEditor());
+    icc->editorController()->pushEditor(editor.get());
+    ASSERT_EQ(icc->textInputEditor(), editor.get());
+    const GFSize size = vc->view()->frame().size;
+    vc->p_resizeViewsForSize_duration_maintainPageIndex(size, 0, false);
+    EXPECT_EQ(editor->dismissed, 1);
+    EXPECT_FALSE(icc->textInputEditor());
+    EXPECT_TRUE(navigator->shown.empty()) << "the page is not kept";
+    vc->setLastAbsolutePageIndex(2);
+    vc->p_resizeViewsForSize_duration_maintainPageIndex(size, 0, true);
+    vc->p_resizeViewsForSize_duration_maintainPageIndex(size, 0, true);
+    EXPECT_EQ(navigator->shown, (std::vector<uint64_t>{2, vc->currentAbsolutePageIndex()}));
+    EXPECT_EQ(vc->lastAbsolutePageIndex(), OBNotFound);
 }

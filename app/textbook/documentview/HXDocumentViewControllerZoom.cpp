@@ -55,12 +55,14 @@ std::shared_ptr<bool> addPresentationFade(UXLayer* layer, double duration, std::
 
 }  // namespace
 
-void HXDocumentViewController::p_resizeViewsForSize_duration_maintainPageIndex(GFSize size, double duration, bool) {
+void HXDocumentViewController::p_resizeViewsForSize_duration_maintainPageIndex(GFSize size, double duration, bool keepPage) {
     updateTwoUpForSize(size);
     p_layoutCanvasForSize_duration_forceBackgroundLayout(size, duration, false);
+    p_dismissActiveAnimated(true);
     p_updateScrollViewAndZoomSettingsForSize(size);
     zoomOutAnimated(false);
     p_updatePageNumberingForce(true);
+    if (keepPage) p_ensureVisibleAbsolutePhysicalPageIndexFromFullscreen();
 }
 
 void HXDocumentViewController::p_layoutCanvasForSize_duration_forceBackgroundLayout(GFSize, double duration, bool force) {
@@ -147,7 +149,9 @@ void HXDocumentViewController::p_adjustContentViewFrameForSize(GFSize size) {
     const GFRect frame = p_contentFrameFrameForSize(size);
     if (!GFRectEqualToRect(frame, cvc->view()->frame())) cvc->view()->setFrame(frame);
     const GFRect bounds{{0, 0}, frame.size};
+    const double oldHeight = scroll->frame().size.height;
     if (!GFRectEqualToRect(bounds, scroll->frame())) scroll->setFrame(bounds);
+    p_autoscrollToSelectionAfterShrinkingFrom(oldHeight, bounds.size.height);
 }
 
 void HXDocumentViewController::p_updateScrollViewForSize(GFSize size) {
