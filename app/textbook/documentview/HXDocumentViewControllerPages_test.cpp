@@ -213,3 +213,17 @@ TEST_F(HXDocumentViewControllerPagesTest, AResizeClosesEditingAndReturnsToTheNot
     EXPECT_EQ(navigator->shown, (std::vector<uint64_t>{2, vc->currentAbsolutePageIndex()}));
     EXPECT_EQ(vc->lastAbsolutePageIndex(), OBNotFound);
 }
+
+TEST_F(HXDocumentViewControllerPagesTest, TheScrollContentReachesTheChaptersEndBeforeItsPagesAreLaidOut) {
+    open({false, true, false, {{3}, {40}}, kPageSize});
+    vc->setCurrentNavigationUnit_withRelativePageIndex_animated(vc->navigationUnitForChapterIndex(1), 0, false);
+    RVAInteractiveCanvasController* icc = vc->interactiveCanvasController();
+    icc->layoutIfNeeded();
+    const GFSize preferred = vc->paginatedSectionController()->preferredCanvasSize();
+    ASSERT_GT(preferred.width, 30 * kPageSize.width);
+    EXPECT_TRUE(GFSizeEqualToSize(icc->canvas()->unscaledSize(), preferred));
+    EXPECT_NEAR(icc->scrollView()->contentSize().width, preferred.width * icc->viewScale(), 0.5);
+    // The last page can be reached straight away.
+    vc->setCurrentNavigationUnit_withRelativePageIndex_animated(vc->navigationUnitForChapterIndex(1), 39, false);
+    EXPECT_EQ(vc->currentRelativePageIndex(), 39u);
+}

@@ -9,6 +9,7 @@
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvutility/RVUDevice.h"
 #include "platform/ui/UXLayer.h"
@@ -217,9 +218,12 @@ GFSize HXDocumentViewController::p_desiredCanvasSize() {
 
 void HXDocumentViewController::p_updateCanvasSize() {
     const GFSize size = p_desiredCanvasSize();
-    if (GFSizeEqualToSize(size, _canvasUnscaledSize)) return;
+    RVAInteractiveCanvasController* icc = interactiveCanvasController();
+    if (GFSizeEqualToSize(size, _canvasUnscaledSize) && (!icc || GFSizeEqualToSize(size, icc->canvas()->unscaledSize()))) return;
     _preventScrollViewDidScrollReentrance = true;
     _canvasUnscaledSize = size;
+    // The scroll content reaches the chapter's end before its last pages are laid out.
+    if (icc) icc->canvas()->setUnscaledSize(size);
     _preventScrollViewDidScrollReentrance = false;
 }
 

@@ -305,6 +305,14 @@ GFRect RVDCanvas::unscaledContentBounds() const {
     return out;
 }
 
+void RVDCanvas::setUnscaledSize(GFSize size) {
+    const auto usable = [](GFFloat v) { return std::isfinite(v) && v > 0 ? v : GFFloat(0); };
+    const GFSize next{usable(size.width), usable(size.height)};
+    if (next.width == _unscaledSize.width && next.height == _unscaledSize.height) return;
+    _unscaledSize = next;
+    setNeedsRepUpdate();  // the canvas controller sizes its views at the next layout
+}
+
 UXLayer* RVDCanvas::canvasLayer() { return tilingLayer(); }
 
 RVDTilingHostingLayer* RVDCanvas::tilingLayer() {
@@ -378,6 +386,8 @@ void RVDCanvas::obRegister(OBRegistry& r) {
         .exposed("setInfosToDisplay:", &RVDCanvas::setInfosToDisplay)
         .exposed("layoutIfNeeded", &RVDCanvas::layoutIfNeeded)
         .exposed("recreateAllLayoutsAndReps", &RVDCanvas::recreateAllLayoutsAndReps)
+        .exposed("unscaledSize", &RVDCanvas::unscaledSize)
+        .exposed("setUnscaledSize:", &RVDCanvas::setUnscaledSize)
         .exposed("createRepsForOffscreenLayouts", &RVDCanvas::createRepsForOffscreenLayouts)
         .exposed("setCreateRepsForOffscreenLayouts:", &RVDCanvas::setCreateRepsForOffscreenLayouts)
         .exposed("repForLayout:", &RVDCanvas::repForLayout)

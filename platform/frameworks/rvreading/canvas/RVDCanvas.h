@@ -72,6 +72,12 @@ public:
     GFRect convertUnscaledToBoundsRect(GFRect rect) const;         // "convertUnscaledToBoundsRect:"
     // The union of the top-level layouts' culling frames.
     GFRect unscaledContentBounds() const;
+    // The size the canvas's owner gives it in unscaled points (a whole chapter before its pages are laid out);
+    // the canvas view covers at least this and at least its content. Zero, the default, is the content's
+    // extent alone; a size not finite or below zero reads as zero.
+    GFSize unscaledSize() const noexcept { return _unscaledSize; }  // "unscaledSize"
+    void setUnscaledSize(GFSize size);                              // "setUnscaledSize:"
+
 
     // The layer the reps show in: a tiling layer drawing the rep layers in tree order into shared
     // tiles, under the reps' additional layers and overlays (and the layers of reps that set their
@@ -108,5 +114,6 @@ private:
     bool _repsDirty = true;
     bool _layoutRunningOnThread = false;
     bool _createRepsForOffscreenLayouts = true;
+    GFSize _unscaledSize{};
     Ref<OBObject> _scrollObservation;  // while reps follow the visible rect
 };

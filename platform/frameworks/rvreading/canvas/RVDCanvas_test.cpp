@@ -1,6 +1,8 @@
 #include "RVDCanvas.h"
 
 #include "platform/core/OBRuntime.h"
+
+#include <cmath>
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
@@ -56,4 +58,30 @@ TEST_F(RVDCanvasInWindowTest, WithoutOffscreenRepsOnlyTheLayoutsInSightHaveRepsA
     EXPECT_EQ(infosWithTopLevelReps().size(), 3u);
     icc->setContentOffset({0, 0});  // no longer followed
     EXPECT_EQ(infosWithTopLevelReps().size(), 3u);
+}
+
+TEST_F(RVDCanvasInWindowTest, TheScrollContentCoversTheGivenSizeAndNeverLessThanTheContent) {
+    RVDCanvas* canvas = icc->canvas();
+    const auto contentSize = [this] {
+        icc->layoutIfNeeded();
+        return icc->scrollView()->contentSize();
+    };
+    EXPECT_EQ(contentSize().height, 1900) << "the content's extent";
+    canvas->setUnscaledSize({300, 5000});
+    EXPECT_EQ(contentSize().height, 5000);
+    icc->setContentOffset({0, 4600});
+    EXPECT_EQ(icc->contentOffset().y, 4600) << "past the last layout, within the given size";
+    const struct {
+        GFSize given;
+        GFSize read;
+    } cases[] = {{{10, 10}, {10, 10}}, {{NAN, -5}, {0, 0}}, {{INFINITY, 2000}, {0, 2000}}};
+    for (const auto& c : cases) {
+        canvas->setUnscaledSize(c.given);
+        EXPECT_TRUE(GFSizeEqualToSize(canvas->unscaledSize(), c.read));
+        EXPECT_EQ(contentSize().height, std::max<GFFloat>(1900, c.read.height));
+        EXPECT_EQ(contentSize().width, 300);
+    }
+    canvas->setUnscaledSize({});
+    icc->setViewScale(2);
+    EXPECT_EQ(contentSize().height, 3800);
 }
