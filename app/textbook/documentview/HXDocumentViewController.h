@@ -168,6 +168,13 @@ public:
     bool preserveScrollViewClipping() const { return true; }
     bool shouldAdjustContentFrameWhileRotating() const { return false; }
     GFRect canvasPreviewFrameForDocumentManager() const;
+    // Before a resize: the editor's pop-overs close and editing ends.
+    void p_dismissActiveAnimated(bool animated);
+    // A view that shrank (the keyboard came up) scrolls the selection back into sight once laid out again.
+    bool shouldAutoscrollToSelectionOnContentViewSizeChange() const { return true; }
+    void p_autoscrollToSelectionAfterShrinkingFrom(double oldHeight, double newHeight);
+    // After a resize that keeps the page: back to the one noted in lastAbsolutePageIndex, else the current one.
+    void p_ensureVisibleAbsolutePhysicalPageIndexFromFullscreen();
 
     // The flow layout pass: the reading position held by an anchor while content above it is laid out, the
     // canvas layer moved up by what grew above (the scroll view left alone while it scrolls), and that move
@@ -192,6 +199,9 @@ public:
     void setCurrentNavigationUnit_withRelativePageIndex_animated(HXNavigationUnit* unit, uint64_t index, bool animated);
     HXNavigationUnit* navigationUnitForChapterIndex(uint64_t chapter) const;
     uint64_t currentChapter() const;
+    // Where the document navigator's current content node stands among the current unit's; OBNotFound without one.
+    uint64_t currentLesson() const;
+    uint64_t currentTOCLessonIndex() const { return currentLesson(); }
     uint64_t currentAbsolutePageIndex() const;
     uint64_t currentRelativePageIndex() const;
     OBRange currentRelativePageIndexRange() const;
@@ -213,6 +223,15 @@ public:
     uint64_t displayedPageCount() const noexcept { return _pageCount; }
     const std::string& pagesLeftText() const noexcept { return _pagesLeftText; }
     double paginationProgress() const noexcept { return _paginationProgress; }
+    // The scrubber usable again once pagination is over; with the flag it shows exactly while the toolbar does.
+    void p_updateScrubberCheckToolbarState(bool checkToolbar);
+    // Asked "setupLoadSpinner" (whether one was set up) and "hideLoadSpinner" around a paginated info update.
+    OBObject* spinnerProvider() const { return _spinnerProvider.lock().get(); }
+    void setSpinnerProvider(OBObject* d) { _spinnerProvider = Weak<OBObject>(d); }
+
+    // The pinch-to-close transform's answers.
+    bool is2UpForCanvasExitTransformDelegate(OBObject*) const { return _isTwoUp; }
+    GFRect shadowBoundsForCanvasExitTransformDelegate(OBObject* transform);
 
     // The canvas controller's delegate: layout, scrolling, overscroll, margins, zoom to column, bounds.
     void interactiveCanvasControllerWillLayout(OBObject* canvasController);
@@ -281,6 +300,8 @@ public:
 
     // The canvas's smaller questions, the widget layouts' and the theme's colours.
     OBObject* documentNavigator() const noexcept { return _documentNavigator.get(); }
+    // In place of the one made by name (a book view that brings its own; tests).
+    void setDocumentNavigator(Ref<OBObject> navigator);
     OBObject* documentNavigatorForInteractiveCanvasController(OBObject*) const { return _documentNavigator.get(); }
     GFRect interactiveCanvasController_expandBoundsForHitTesting(OBObject* canvasController, GFRect rect);
     GFRect interactiveCanvasController_expandVisibleBoundsForClippingReps(OBObject* canvasController, GFRect rect) const;
@@ -442,7 +463,7 @@ private:
     Ref<HXReflowablePaginationController> _reflowablePagination;
     Ref<HXPageViewProvider> _pageViewProvider;
     Ref<OBObject> _lastStorageAnchor;
-    Weak<OBObject> _revealTOCDelegate;
+    Weak<OBObject> _revealTOCDelegate, _spinnerProvider;
     // Made by name.
     Ref<OBObject> _guidedPanController, _revealTOCPanController, _autoplayController, _pageViewDisplacement, _previewController;
     bool _inGuidedPan = false;

@@ -35,12 +35,9 @@ GFRect fitSizeInRect(GFSize size, GFRect rect) {
 }  // namespace
 
 void HXDocumentViewController::p_makeDocumentNavigator() {
-    static const OBSel setDelegate = obSel("setDelegate:");
-    _documentNavigator = hxMakeByName("HXDocumentNavigator", "initWithDocumentRoot:interactiveCanvasController:",
+    setDocumentNavigator(hxMakeByName("HXDocumentNavigator", "initWithDocumentRoot:interactiveCanvasController:",
                                       static_cast<OBObject*>(hxDocumentRoot()),
-                                      static_cast<OBObject*>(interactiveCanvasController()));
-    if (obRespondsToSelector(_documentNavigator.get(), setDelegate))
-        obSend<void>(_documentNavigator.get(), setDelegate, static_cast<OBObject*>(this));
+                                      static_cast<OBObject*>(interactiveCanvasController())));
 }
 
 void HXDocumentViewController::p_dropDocumentNavigator() {
@@ -48,6 +45,14 @@ void HXDocumentViewController::p_dropDocumentNavigator() {
     if (_documentNavigator && obRespondsToSelector(_documentNavigator.get(), setDelegate))
         obSend<void>(_documentNavigator.get(), setDelegate, static_cast<OBObject*>(nullptr));
     _documentNavigator = nullptr;
+}
+
+void HXDocumentViewController::setDocumentNavigator(Ref<OBObject> navigator) {
+    p_dropDocumentNavigator();
+    _documentNavigator = std::move(navigator);
+    static const OBSel setDelegate = obSel("setDelegate:");
+    if (obRespondsToSelector(_documentNavigator.get(), setDelegate))
+        obSend<void>(_documentNavigator.get(), setDelegate, static_cast<OBObject*>(this));
 }
 
 // Hit testing reaches the whole spread while pages are displaced at the zoomed-out scale.
@@ -128,6 +133,12 @@ void obRegisterHXDocumentViewControllerAnswers(OBRegistry& r) {
     using C = HXDocumentViewController;
     r.extend<C>()
         .exposed("documentNavigator", &C::documentNavigator)
+        .exposed("spinnerProvider", &C::spinnerProvider)
+        .exposed("setSpinnerProvider:", &C::setSpinnerProvider)
+        .exposed("currentLesson", &C::currentLesson)
+        .exposed("currentTOCLessonIndex", &C::currentTOCLessonIndex)
+        .exposed("is2UpForCanvasExitTransformDelegate:", &C::is2UpForCanvasExitTransformDelegate)
+        .exposed("shadowBoundsForCanvasExitTransformDelegate:", &C::shadowBoundsForCanvasExitTransformDelegate)
         .exposed("documentNavigatorForInteractiveCanvasController:", &C::documentNavigatorForInteractiveCanvasController)
         .exposed("interactiveCanvasController:expandBoundsForHitTesting:", &C::interactiveCanvasController_expandBoundsForHitTesting)
         .exposed("interactiveCanvasController:expandVisibleBoundsForClippingReps:",

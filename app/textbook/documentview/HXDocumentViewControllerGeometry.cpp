@@ -14,6 +14,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/frameworks/rvutility/RVUDevice.h"
@@ -232,7 +233,11 @@ void HXDocumentViewController::p_setActiveSectionControllerDeferVantageDidChange
         return;
     }
     p_updateScrollViewDecelerationRate();
-    if (icc) icc->recreateAllLayoutsAndReps();
+    if (icc) {
+        // Pages beside the shown ones are ready before they turn in; the flow text has reps only where it is read.
+        icc->canvas()->setCreateRepsForOffscreenLayouts(inPaginatedMode());
+        icc->recreateAllLayoutsAndReps();
+    }
     p_updateCanvasSize();
     if (announced && !deferDidChange) tellVantage("vantageDidChangeBy:reason:");
 }

@@ -10,6 +10,7 @@
 #include "app/reader/shell/controls/FLScrubberCalloutView.h"
 #include "app/reader/shell/controls/FLScrubberControl.h"
 #include "app/textbook/documentview/HXMadeByName.h"
+#include "app/textbook/layout/HXReflowablePaginationController.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentRoot.h"
@@ -47,9 +48,10 @@ void HXDocumentViewController::p_setUpPageNumberViews() {
     VXTheme* t = theme();
     _scrubber->setStyle(t && t->isNight() ? 1 : 0);
     _scrubber->setAutoresizingMask(UXViewAutoresizingFlexibleWidth);
+    // While pagination runs there are no pages to scrub to: it shows, disabled, until pagination is over.
     const bool flow = inFlowMode();
     _scrubber->setHidden(flow);
-    _scrubber->setEnabled(!flow);
+    _scrubber->setEnabled(!flow && (!_reflowablePagination || _reflowablePagination->paginationComplete()));
     view()->addSubview(_scrubber.get());
     _scrubberCallout = FLScrubberCalloutView::make(GFRectZero);
     _scrubberCallout->setAlpha(0);
@@ -61,6 +63,14 @@ void HXDocumentViewController::p_teardownPageNumberViews() {
         if (v) v->removeFromSuperview();
     _scrubber = nullptr;
     _scrubberCallout = nullptr;
+}
+
+void HXDocumentViewController::p_updateScrubberCheckToolbarState(bool checkToolbar) {
+    if (!_scrubber || inFlowMode()) return;  // flow hides it
+    _scrubber->setEnabled(true);
+    static const OBSel hidden = obSel("isToolbarHidden");
+    OBObject* toolbar = toolbarDelegate();
+    if (checkToolbar && toolbar && obRespondsToSelector(toolbar, hidden)) _scrubber->setHidden(obSend<bool>(toolbar, hidden));
 }
 
 // What page numbering decided, on the views. In flow the page's own number label reads as the book
@@ -97,6 +107,7 @@ void obRegisterHXDocumentViewControllerPageNumbers(OBRegistry& r) {
     using C = HXDocumentViewController;
     r.extend<C>()
         .exposed("scrubber", &C::scrubber)
+        .exposed("p_updateScrubberCheckToolbarState:", &C::p_updateScrubberCheckToolbarState)
         .exposed("contentPageNumberView", &C::contentPageNumberView)
         .exposed("navOverlayPageNumberView", &C::navOverlayPageNumberView);
 }

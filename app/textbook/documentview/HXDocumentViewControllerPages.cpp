@@ -4,6 +4,9 @@
 
 #include "HXDocumentViewController.h"
 
+#include "app/reader/shell/controls/FLScrubberControl.h"
+#include "app/textbook/documentview/HXPageLayerAndSubviewHost.h"
+
 #include "app/textbook/layout/HXModelContentNodeReflowablePaginationResults.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
 #include "app/textbook/layout/HXSectionController.h"
@@ -18,6 +21,7 @@
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
@@ -72,6 +76,8 @@ void HXDocumentViewController::setCurrentNavigationUnit_withRelativePageIndex_an
     setCurrentNavigationUnit(unit);
     if (!_activeSectionController || index == OBNotFound || index >= _activeSectionController->pageCount()) return;
     p_setUnscaledCanvasRect(_activeSectionController->canvasRectForRelativePageIndex(index));
+    static const OBSel visited = obSel("setVisitedPagesAfterOpening:");
+    if (OBObject* n = _documentNavigator.get(); n && obRespondsToSelector(n, visited)) obSend<void>(n, visited, true);
 }
 
 void HXDocumentViewController::p_setUnscaledCanvasRect(GFRect rect) {
@@ -95,6 +101,18 @@ uint64_t HXDocumentViewController::currentChapter() const {
     const auto& units = model->navigationUnits();
     auto at = std::find_if(units.begin(), units.end(), [unit](const Ref<HXNavigationUnit>& u) { return u.get() == unit; });
     return at == units.end() ? OBNotFound : uint64_t(at - units.begin());
+}
+
+uint64_t HXDocumentViewController::currentLesson() const {
+    static const OBSel current = obSel("currentContentNode");
+    HXNavigationUnit* unit = currentNavigationUnit();
+    OBObject* navigator = _documentNavigator.get();
+    if (!unit || !navigator || !obRespondsToSelector(navigator, current)) return OBNotFound;
+    OBObject* node = obSend<OBObject*>(navigator, current);
+    if (!node) return OBNotFound;
+    const auto& nodes = unit->nodes();
+    auto at = std::find_if(nodes.begin(), nodes.end(), [node](const Ref<HXModelContentNode>& n) { return n.get() == node; });
+    return at == nodes.end() ? OBNotFound : uint64_t(at - nodes.begin());
 }
 
 HXNavigationUnit* HXDocumentViewController::navigationUnitForChapterIndex(uint64_t chapter) const {
@@ -136,6 +154,18 @@ GFRect HXDocumentViewController::rectForRelativePageIndex_chapterIndex(uint64_t 
     if (count == 1) return {{f.origin.x + (f.size.width - half) / 2, f.origin.y}, {half, f.size.height}};
     const bool last = count > 0 && index == count - 1;
     return {{last ? f.origin.x + half : f.origin.x, f.origin.y}, {half, f.size.height}};
+}
+
+// A one-page chapter two up stands alone in the middle: the transform's shadow is that page's, else the spread's.
+GFRect HXDocumentViewController::shadowBoundsForCanvasExitTransformDelegate(OBObject*) {
+    HXNavigationUnit* unit = currentNavigationUnit();
+    const uint64_t absolute = currentAbsolutePageIndex();
+    if (_isTwoUp && unit && _pageViewProvider && absolute != OBNotFound &&
+        unit->pageCountForPresentationType(currentPresentationType()) == 1)
+        if (HXPageLayerAndSubviewHost* host = _pageViewProvider->pageHostForAbsolutePageIndex(absolute); host && host->view())
+            return host->view()->bounds();
+    RVDScrollView* scroll = canvasScrollView();
+    return scroll ? scroll->bounds() : GFRectZero;
 }
 
 bool HXDocumentViewController::isLastPageInChapterForRelativePageIndex_chapterIndex(uint64_t index, uint64_t chapter) const {
@@ -186,7 +216,11 @@ void HXDocumentViewController::p_updateVisibleInfosWithPaddingOptions_force(uint
         return;
     }
     if (!_activeSectionController || !currentNavigationUnit()) return;
+    static const OBSel setUp = obSel("setupLoadSpinner"), hide = obSel("hideLoadSpinner");
+    OBObject* spinners = inFlowMode() ? nullptr : spinnerProvider();
+    const bool spinning = spinners && obRespondsToSelector(spinners, setUp) && obSend<bool>(spinners, setUp);
     if (!_preventVisibleInfoUpdates) showInfosForUnscaledRect(icc->visibleUnscaledRect(), options, force);
+    if (spinning && obRespondsToSelector(spinners, hide)) obSend<void>(spinners, hide);
     if (!inFlowMode()) p_updateCanvasSize();
 }
 
@@ -272,11 +306,12 @@ void HXDocumentViewController::p_updatePagesLeftForAbsolutePageIndex(uint64_t ab
 // The background pagination of a reflowable book.
 
 void HXDocumentViewController::paginationController_paginationResultChanged_forContentNode_paginationProgress_paginationComplete(
-    OBObject*, HXModelContentNodeReflowablePaginationResults* results, HXModelContentNode*, double progress, bool) {
+    OBObject*, HXModelContentNodeReflowablePaginationResults* results, HXModelContentNode*, double progress, bool complete) {
     HXPresentationType* type = _paginatedSectionController ? _paginatedSectionController->presentationType() : nullptr;
     if (!type || !results || !results->presentationType() || !type->isEqualIncludingSize(results->presentationType())) return;
     _paginationProgress = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0;
     p_updatePageNumberingForce(false);
+    if (!complete && !inFlowMode() && _scrubber) _scrubber->setHidden(false);
 }
 
 void HXDocumentViewController::paginationController_paginationCompleteStateChangedTo(OBObject*, bool complete) {
@@ -284,6 +319,11 @@ void HXDocumentViewController::paginationController_paginationCompleteStateChang
         if (HXDocumentRoot* root = hxDocumentRoot())
             if (Ref<HXDocumentLinkResolver> resolver = root->documentLinkResolver()) resolver->updatePaginationResults();
         p_updatePageNumberingForce(true);
+        // The last page numbers settle before the scrubber can be dragged again.
+        Weak<HXDocumentViewController> weak(this);
+        obDispatchAfterSeconds(0.5, obDispatchGetMainQueue(), [weak] {
+            if (Ref<HXDocumentViewController> self = weak.lock()) self->p_updateScrubberCheckToolbarState(true);
+        });
     }
     static const OBSel affordances = obSel("updateNavigationAffordances");
     if (OBObject* d = bookNavigationDelegate(); d && obRespondsToSelector(d, affordances)) obSend<void>(d, affordances);

@@ -9,6 +9,7 @@
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvutility/RVUDevice.h"
 #include "platform/ui/UXLayer.h"
@@ -55,12 +56,14 @@ std::shared_ptr<bool> addPresentationFade(UXLayer* layer, double duration, std::
 
 }  // namespace
 
-void HXDocumentViewController::p_resizeViewsForSize_duration_maintainPageIndex(GFSize size, double duration, bool) {
+void HXDocumentViewController::p_resizeViewsForSize_duration_maintainPageIndex(GFSize size, double duration, bool keepPage) {
     updateTwoUpForSize(size);
     p_layoutCanvasForSize_duration_forceBackgroundLayout(size, duration, false);
+    p_dismissActiveAnimated(true);
     p_updateScrollViewAndZoomSettingsForSize(size);
     zoomOutAnimated(false);
     p_updatePageNumberingForce(true);
+    if (keepPage) p_ensureVisibleAbsolutePhysicalPageIndexFromFullscreen();
 }
 
 void HXDocumentViewController::p_layoutCanvasForSize_duration_forceBackgroundLayout(GFSize, double duration, bool force) {
@@ -147,7 +150,9 @@ void HXDocumentViewController::p_adjustContentViewFrameForSize(GFSize size) {
     const GFRect frame = p_contentFrameFrameForSize(size);
     if (!GFRectEqualToRect(frame, cvc->view()->frame())) cvc->view()->setFrame(frame);
     const GFRect bounds{{0, 0}, frame.size};
+    const double oldHeight = scroll->frame().size.height;
     if (!GFRectEqualToRect(bounds, scroll->frame())) scroll->setFrame(bounds);
+    p_autoscrollToSelectionAfterShrinkingFrom(oldHeight, bounds.size.height);
 }
 
 void HXDocumentViewController::p_updateScrollViewForSize(GFSize size) {
@@ -218,9 +223,12 @@ GFSize HXDocumentViewController::p_desiredCanvasSize() {
 
 void HXDocumentViewController::p_updateCanvasSize() {
     const GFSize size = p_desiredCanvasSize();
-    if (GFSizeEqualToSize(size, _canvasUnscaledSize)) return;
+    RVAInteractiveCanvasController* icc = interactiveCanvasController();
+    if (GFSizeEqualToSize(size, _canvasUnscaledSize) && (!icc || GFSizeEqualToSize(size, icc->canvas()->unscaledSize()))) return;
     _preventScrollViewDidScrollReentrance = true;
     _canvasUnscaledSize = size;
+    // The scroll content reaches the chapter's end before its last pages are laid out.
+    if (icc) icc->canvas()->setUnscaledSize(size);
     _preventScrollViewDidScrollReentrance = false;
 }
 

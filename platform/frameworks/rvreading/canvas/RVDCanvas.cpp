@@ -1,5 +1,7 @@
 #include "RVDCanvas.h"
 
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
@@ -29,6 +31,7 @@ Ref<RVDCanvas> RVDCanvas::make() {
 }
 
 RVDCanvas::~RVDCanvas() {
+    if (_scrollObservation) OBNotificationCenter::defaultCenter()->removeObserver(_scrollObservation.get());
     for (const Ref<RVDRep>& rep : _topLevelReps) obSend<void>(rep.get(), OB_SEL("i_willBeRemoved"));
 }
 
@@ -56,6 +59,44 @@ void RVDCanvas::setNeedsRepUpdate() {
     _repsDirty = true;
     static const OBSel sel = obSel("layoutInvalidated");
     if (Ref<OBObject> c = _canvasController.lock(); c && obRespondsToSelector(c.get(), sel)) obSend<void>(c.get(), sel);
+}
+
+void RVDCanvas::setCreateRepsForOffscreenLayouts(bool on) {
+    if (on == _createRepsForOffscreenLayouts) return;
+    _createRepsForOffscreenLayouts = on;
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    if (on && _scrollObservation) center->removeObserver(_scrollObservation.get());
+    _scrollObservation = nullptr;
+    if (!on) {
+        Weak<RVDCanvas> weak(this);
+        _scrollObservation = center->addObserverForName_object_queue_usingBlock(
+            RVDCanvasDidScrollNotification, nullptr, nullptr, [weak](OBNotification* note) {
+                Ref<RVDCanvas> c = weak.lock();
+                if (c && note && note->object() && note->object() == c->canvasController()) c->p_visibleRectChanged();
+            });
+    }
+    setNeedsRepUpdate();
+}
+
+// The visible rect asked of the canvas controller; none known (no controller, nothing on screen yet): every layout.
+std::vector<Ref<RVDAbstractLayout>> RVDCanvas::topLevelLayoutsForReps() const {
+    std::vector<Ref<RVDAbstractLayout>> layouts = _layoutController->rootLayout()->children();
+    static const OBSel visibleSel = obSel("visibleUnscaledRect");
+    Ref<OBObject> controller = _canvasController.lock();
+    if (_createRepsForOffscreenLayouts || !controller || !obRespondsToSelector(controller.get(), visibleSel)) return layouts;
+    const GFRect visible = obSend<GFRect>(controller.get(), visibleSel);
+    if (GFRectIsNull(visible) || GFRectIsEmpty(visible)) return layouts;
+    std::erase_if(layouts, [&visible](const Ref<RVDAbstractLayout>& l) { return !GFRectIntersectsRect(l->frameForCulling(), visible); });
+    return layouts;
+}
+
+// A scroll brought a layout into sight or took one out: the reps follow at the next layout.
+void RVDCanvas::p_visibleRectChanged() {
+    if (_createRepsForOffscreenLayouts || mInLayout || _layoutRunningOnThread) return;
+    const std::vector<Ref<RVDAbstractLayout>> wanted = topLevelLayoutsForReps();
+    bool same = wanted.size() == _topLevelReps.size();
+    for (size_t i = 0; same && i < wanted.size(); ++i) same = _topLevelReps[i]->layout() == wanted[i].get();
+    if (!same) setNeedsRepUpdate();
 }
 
 bool RVDCanvas::needsLayout() const { return _repsDirty || _layoutController->needsValidation(); }
@@ -190,7 +231,7 @@ bool RVDCanvas::p_updateRepsFromLayouts() {
     const bool changed = _repsDirty;
     _repsDirty = false;
     // Top-level reps first, then each rep's children from its layout's, with an explicit stack.
-    std::vector<Ref<RVDRep>> top = repsForLayouts(nullptr, _layoutController->rootLayout()->children());
+    std::vector<Ref<RVDRep>> top = repsForLayouts(nullptr, topLevelLayoutsForReps());
     for (const Ref<RVDRep>& old : _topLevelReps)
         if (std::find(top.begin(), top.end(), old) == top.end()) obSend<void>(old.get(), OB_SEL("i_willBeRemoved"));
     _topLevelReps = top;
@@ -262,6 +303,14 @@ GFRect RVDCanvas::unscaledContentBounds() const {
     for (const Ref<RVDAbstractLayout>& layout : _layoutController->rootLayout()->children())
         out = GFRectUnion(out, layout->frameForCulling());
     return out;
+}
+
+void RVDCanvas::setUnscaledSize(GFSize size) {
+    const auto usable = [](GFFloat v) { return std::isfinite(v) && v > 0 ? v : GFFloat(0); };
+    const GFSize next{usable(size.width), usable(size.height)};
+    if (next.width == _unscaledSize.width && next.height == _unscaledSize.height) return;
+    _unscaledSize = next;
+    setNeedsRepUpdate();  // the canvas controller sizes its views at the next layout
 }
 
 UXLayer* RVDCanvas::canvasLayer() { return tilingLayer(); }
@@ -337,6 +386,10 @@ void RVDCanvas::obRegister(OBRegistry& r) {
         .exposed("setInfosToDisplay:", &RVDCanvas::setInfosToDisplay)
         .exposed("layoutIfNeeded", &RVDCanvas::layoutIfNeeded)
         .exposed("recreateAllLayoutsAndReps", &RVDCanvas::recreateAllLayoutsAndReps)
+        .exposed("unscaledSize", &RVDCanvas::unscaledSize)
+        .exposed("setUnscaledSize:", &RVDCanvas::setUnscaledSize)
+        .exposed("createRepsForOffscreenLayouts", &RVDCanvas::createRepsForOffscreenLayouts)
+        .exposed("setCreateRepsForOffscreenLayouts:", &RVDCanvas::setCreateRepsForOffscreenLayouts)
         .exposed("repForLayout:", &RVDCanvas::repForLayout)
         .exposed("hitRep:", &RVDCanvas::hitRep);
 }

@@ -48,6 +48,10 @@ public:
     bool isLayoutRunningOnThread() const noexcept { return _layoutRunningOnThread; }
     void setLayoutRunningOnThread(bool running);
     bool needsLayout() const;
+    // Reps for every top-level layout (the default: off-screen pages are ready before they turn in), or only
+    // for those in the canvas controller's visible unscaled rect, each made as it scrolls into sight.
+    bool createRepsForOffscreenLayouts() const noexcept { return _createRepsForOffscreenLayouts; }
+    void setCreateRepsForOffscreenLayouts(bool on);                // "setCreateRepsForOffscreenLayouts:"
     // The reps' layers are collected again at the next layout (a rep's overlays changed), and the
     // canvas controller, when it answers "layoutInvalidated", is told.
     void setNeedsRepUpdate();
@@ -68,6 +72,12 @@ public:
     GFRect convertUnscaledToBoundsRect(GFRect rect) const;         // "convertUnscaledToBoundsRect:"
     // The union of the top-level layouts' culling frames.
     GFRect unscaledContentBounds() const;
+    // The size the canvas's owner gives it in unscaled points (a whole chapter before its pages are laid out);
+    // the canvas view covers at least this and at least its content. Zero, the default, is the content's
+    // extent alone; a size not finite or below zero reads as zero.
+    GFSize unscaledSize() const noexcept { return _unscaledSize; }  // "unscaledSize"
+    void setUnscaledSize(GFSize size);                              // "setUnscaledSize:"
+
 
     // The layer the reps show in: a tiling layer drawing the rep layers in tree order into shared
     // tiles, under the reps' additional layers and overlays (and the layers of reps that set their
@@ -87,6 +97,8 @@ private:
     RVDCanvas();
     bool p_updateRepsFromLayouts();
     std::vector<Ref<RVDRep>> repsForLayouts(RVDRep* parent, const std::vector<Ref<RVDAbstractLayout>>& layouts);
+    std::vector<Ref<RVDAbstractLayout>> topLevelLayoutsForReps() const;
+    void p_visibleRectChanged();
     void collectLayers(std::vector<Ref<UXLayer>>& tiled, std::vector<Ref<UXLayer>>& above);
 
     Ref<RVDLayoutController> _layoutController;
@@ -101,4 +113,7 @@ private:
     bool mInLayout = false;
     bool _repsDirty = true;
     bool _layoutRunningOnThread = false;
+    bool _createRepsForOffscreenLayouts = true;
+    GFSize _unscaledSize{};
+    Ref<OBObject> _scrollObservation;  // while reps follow the visible rect
 };

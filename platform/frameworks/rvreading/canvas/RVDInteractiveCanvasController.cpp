@@ -303,9 +303,11 @@ void RVDInteractiveCanvasController::updateViewGeometry() {
     _contentBounds = canvas()->unscaledContentBounds();
     const GFRect content = _contentBounds;
     const GFFloat s = viewScale();
-    const GFSize size = GFRectIsNull(content) ? GFSize{0, 0}
-                                              : GFSize{std::max<GFFloat>(0, GFRectGetMaxX(content)) * s,
-                                                       std::max<GFFloat>(0, GFRectGetMaxY(content)) * s};
+    // At least the size the canvas was given (a chapter not yet laid out to its end).
+    const GFSize given = canvas()->unscaledSize();
+    const GFFloat width = GFRectIsNull(content) ? 0 : std::max<GFFloat>(0, GFRectGetMaxX(content));
+    const GFFloat height = GFRectIsNull(content) ? 0 : std::max<GFFloat>(0, GFRectGetMaxY(content));
+    const GFSize size{std::max(width, given.width) * s, std::max(height, given.height) * s};
     _canvasView->setFrame({{0, 0}, size});
     _scrollView->setContentSize(size);
 }
