@@ -1,0 +1,157 @@
+#include "app/reader/pdf/DXPdfCache.h"
+
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/pdf/DXPdfCacheObject.h"
+
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/pdf/GFPDFDocument.h"
+#include "platform/ui/UXApplication.h"
+
+#include <strings.h>
+
+OB_REGISTERS(DXPdfCache);
+
+namespace {
+
+std::string pathOf(DXBookInfo* book) {
+    Ref<OBURL> url = book ? book->url() : nullptr;
+    return url ? url->path() : std::string();
+}
+
+// The record's password operations, answered from its cache entry.
+DXBookInfoPdfHooks bookHooks() {
+    DXBookInfoPdfHooks hooks;
+    auto documentOf = [](DXBookInfo* book) {
+        Ref<DXPdfCacheObject> entry = DXPdfCache::sharedInstance()->copyCacheObjectForBook(book);
+        return std::make_pair(entry, entry ? entry->pdfDocument() : nullptr);
+    };
+    hooks.isEncrypted = [documentOf](DXBookInfo* book) {
+        auto [entry, document] = documentOf(book);
+        if (!document) return false;
+        std::lock_guard hold(entry->lock());
+        return PDFDocumentRequiresPassword(document.get());
+    };
+    hooks.isLocked = [documentOf](DXBookInfo* book) {
+        auto [entry, document] = documentOf(book);
+        if (!document) return false;
+        std::lock_guard hold(entry->lock());
+        return document->isLocked();
+    };
+    hooks.unlock = [documentOf](DXBookInfo* book, const std::string& password) {
+        auto [entry, document] = documentOf(book);
+        if (!document) return false;
+        std::lock_guard hold(entry->lock());
+        return !document->isLocked() || document->unlockWithPassword(password);
+    };
+    hooks.retakeCacheEntry = [](DXBookInfo* book) { DXPdfCache::sharedInstance()->copyCacheObjectForBook(book); };
+    return hooks;
+}
+
+}  // namespace
+
+DXPdfCache::DXPdfCache() {
+    Weak<DXPdfCache> weak(this);
+    _memoryWarningObserver = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        UXApplicationDidReceiveMemoryWarningNotification, nullptr, nullptr, [weak](OBNotification*) {
+            if (Ref<DXPdfCache> cache = weak.lock()) cache->didReceiveMemoryWarning(nullptr);
+        });
+}
+
+DXPdfCache::~DXPdfCache() {
+    if (_memoryWarningObserver) OBNotificationCenter::defaultCenter()->removeObserver(_memoryWarningObserver.get());
+}
+
+Ref<DXPdfCache> DXPdfCache::sharedInstance(bool create) {
+    static std::mutex classLock;
+    static Ref<DXPdfCache> shared;
+    std::lock_guard hold(classLock);
+    if (!shared && create) shared = adopt(new DXPdfCache());
+    return shared;
+}
+
+void DXPdfCache::protectCacheForBook(DXBookInfo* book) {
+    std::string path = pathOf(book);
+    std::lock_guard hold(_lock);
+    _protectedPath = std::move(path);
+}
+
+std::string DXPdfCache::protectedPath() const {
+    std::lock_guard hold(_lock);
+    return _protectedPath;
+}
+
+void DXPdfCache::clearNativeObjectCache() {
+    protectCacheForBook(nullptr);
+    std::map<std::string, Ref<DXPdfCacheObject>> dropped;
+    {
+        std::lock_guard hold(_lock);
+        dropped.swap(_urlToDocumentCache);
+    }
+    // The documents close outside the lock: a holder drawing on one keeps it alive until done.
+}
+
+Ref<DXPdfCacheObject> DXPdfCache::copyCacheObjectForPdfPath(const std::string& path) {
+    if (path.empty()) return nullptr;
+    std::lock_guard hold(_lock);
+    if (auto it = _urlToDocumentCache.find(path); it != _urlToDocumentCache.end()) return it->second;
+    clearNativeObjectCache();
+    Ref<GFPDFDocument> document = GFPDFDocument::makeWithPath(path);
+    if (!document) return nullptr;
+    if (auto known = _urlToStringCache.find(path); known != _urlToStringCache.end() && document->isLocked())
+        document->unlockWithPassword(known->second);
+    Ref<DXPdfCacheObject> entry = DXPdfCacheObject::makeWithPdfDocument(std::move(document));
+    _urlToDocumentCache[path] = entry;
+    return entry;
+}
+
+Ref<DXPdfCacheObject> DXPdfCache::copyCacheObjectForURL(const OBURL* url) {
+    if (!url || strcasecmp(url->pathExtension().c_str(), "pdf") != 0) return nullptr;
+    return copyCacheObjectForPdfPath(url->path());
+}
+
+Ref<DXPdfCacheObject> DXPdfCache::copyCacheObjectForBook(DXBookInfo* book) {
+    if (!book) return nullptr;
+    Ref<OBURL> url = book->url();
+    Ref<DXPdfCacheObject> entry = copyCacheObjectForURL(url.get());
+    Ref<GFPDFDocument> document = entry ? entry->pdfDocument() : nullptr;
+    const std::string& password = book->password();
+    if (!document || password.empty() || !book->isPasswordRequired().boolValue()) return entry;
+    bool unlocked;
+    {
+        std::lock_guard hold(entry->lock());
+        unlocked = !document->isLocked() || document->unlockWithPassword(password);
+    }
+    if (unlocked) rememberPassword(url->path(), password);
+    return entry;
+}
+
+void DXPdfCache::rememberPassword(const std::string& path, const std::string& password) {
+    std::lock_guard hold(_lock);
+    _urlToStringCache.try_emplace(path, password);
+}
+
+size_t DXPdfCache::numberOfOpenDocuments() const {
+    std::lock_guard hold(_lock);
+    return _urlToDocumentCache.size();
+}
+
+bool DXPdfCache::hasRememberedPasswordForPath(const std::string& path) const {
+    std::lock_guard hold(_lock);
+    return _urlToStringCache.count(path) != 0;
+}
+
+void DXPdfCache::obRegister(OBRegistry& r) {
+    using C = DXPdfCache;
+    r.def<C, OBObject>("DXPdfCache")
+        .factory(nullptr)
+        .classMethod("sharedInstance", static_cast<Ref<C> (*)()>(&C::sharedInstance))
+        .classMethod("existingSharedInstance", &C::existingSharedInstance)
+        .exposed("protectCacheForBook:", &C::protectCacheForBook)
+        .exposed("clearNativeObjectCache", &C::clearNativeObjectCache)
+        .exposed("didReceiveMemoryWarning:", &C::didReceiveMemoryWarning)
+        .exposed("copyCacheObjectForBook:", &C::copyCacheObjectForBook)
+        .exposed("copyCacheObjectForPdfPath:", &C::copyCacheObjectForPdfPath);
+    DXBookInfo::setPdfHooks(bookHooks());
+}

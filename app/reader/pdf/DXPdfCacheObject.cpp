@@ -1,0 +1,38 @@
+#include "app/reader/pdf/DXPdfCacheObject.h"
+
+#include "platform/core/OBRuntime.h"
+#include "platform/pdf/GFPDFDocument.h"
+#include "platform/pdf/GFPDFViewDocument.h"
+#include "platform/pdf/GFPDFViewPage.h"
+
+OB_REGISTERS(DXPdfCacheObject);
+
+Ref<DXPdfCacheObject> DXPdfCacheObject::makeWithPdfDocument(Ref<GFPDFDocument> document) {
+    Ref<DXPdfCacheObject> entry = adopt(new DXPdfCacheObject());
+    if (document) entry->_document = GFPDFViewDocument::makeWithDocument(std::move(document));
+    return entry;
+}
+
+Ref<GFPDFViewDocument> DXPdfCacheObject::document() const {
+    std::lock_guard hold(_fieldLock);
+    return _document;
+}
+
+void DXPdfCacheObject::setDocument(Ref<GFPDFViewDocument> document) {
+    std::lock_guard hold(_fieldLock);
+    _document = std::move(document);
+}
+
+Ref<GFPDFDocument> DXPdfCacheObject::pdfDocument() const {
+    Ref<GFPDFViewDocument> view = document();
+    return view ? view->document() : nullptr;
+}
+
+void DXPdfCacheObject::obRegister(OBRegistry& r) {
+    using C = DXPdfCacheObject;
+    r.def<C, OBObject>("DXPdfCacheObject")
+        .factory(nullptr)
+        .exposed("document", &C::document)
+        .exposed("setDocument:", &C::setDocument)
+        .exposed("pdfDocument", &C::pdfDocument);
+}

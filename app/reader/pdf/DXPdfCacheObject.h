@@ -1,0 +1,34 @@
+#pragma once
+// One open PDF of the document cache: the view-level document that page views
+// and search use, made from the low-level document. Every holder shares the
+// one document, and the PDF layer's documents are used on one thread at a
+// time: a holder that reads pages, draws or unlocks takes `lock()` around it.
+
+#include "platform/core/OBObject.h"
+#include "platform/pdf/GFPDFDocument.h"
+#include "platform/pdf/GFPDFViewDocument.h"
+#include "platform/pdf/GFPDFViewPage.h"
+
+#include <mutex>
+
+class DXPdfCacheObject : public OBObject {
+public:
+    // "initWithPdfDocument:"
+    static Ref<DXPdfCacheObject> makeWithPdfDocument(Ref<GFPDFDocument> document);
+
+    Ref<GFPDFViewDocument> document() const;
+    void setDocument(Ref<GFPDFViewDocument> document);
+    // The low-level document inside the view document.
+    Ref<GFPDFDocument> pdfDocument() const;
+
+    std::recursive_mutex& lock() const noexcept { return _documentLock; }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    DXPdfCacheObject() = default;
+
+    mutable std::mutex _fieldLock;  // the document field is atomic
+    Ref<GFPDFViewDocument> _document;
+    mutable std::recursive_mutex _documentLock;
+};
