@@ -6,6 +6,8 @@
 // unlocked again after the document was let go. Used from the main queue and
 // from background queues; every field is read and changed under one lock.
 
+#include "app/reader/pdf/DXPdfCacheObject.h"
+
 #include "platform/core/OBObject.h"
 
 #include <map>
@@ -13,7 +15,6 @@
 #include <string>
 
 class DXBookInfo;
-class DXPdfCacheObject;
 class OBURL;
 
 class DXPdfCache : public OBObject {

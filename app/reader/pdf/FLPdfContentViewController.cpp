@@ -5,6 +5,7 @@
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/pdf/DXPdfCache.h"
 #include "app/reader/pdf/DXPdfCacheObject.h"
+#include "app/reader/pdf/FLPdfBookParser.h"
 #include "app/reader/pdf/FLPdfLocation.h"
 #include "app/reader/thumbnails/FLThumbnailDirectory.h"
 #include "platform/core/OBBundle.h"
@@ -173,14 +174,9 @@ OBRange FLPdfContentViewController::impl_pageRangeForLocation(FLLocation* locati
         return OBMakeRange(uint64_t(pageOffset()), 1);
     }
     if (auto* anchor = dynamic_cast<FLAnchorLocation*>(location)) {
-        // The book parser's "#N" anchors: a page number counted from 1.
-        const std::string& text = anchor->anchor();
-        std::string_view digits(text);
-        if (!digits.empty() && digits.front() == '#') digits.remove_prefix(1);
-        int64_t number = 0;
-        bool ok = !digits.empty() && digits.size() <= 18;
-        for (char c : digits) ok = ok && c >= '0' && c <= '9', number = number * 10 + (c - '0');
-        if (ok && number != 0) return OBMakeRange(uint64_t(number - 1), 1);
+        // The book parser's anchors: a page number counted from 1.
+        const int64_t number = FLPdfBookParser::pdfAnchorToPageNumber(anchor->anchor());
+        if (number >= 1 && number != OBNotFound) return OBMakeRange(uint64_t(number - 1), 1);
     }
     return OBMakeRange(0, 1);
 }

@@ -137,7 +137,7 @@ TEST(FLPdfContentViewController, PageRangesOfLocations) {
     } cases[] = {
         {FLPageLocation::makeWithOrdinal_andOffset(0, 6), 6},
         {FLAnchorLocation::makeWithOrdinal_anchor(0, "12"), 11},
-        {FLAnchorLocation::makeWithOrdinal_anchor(0, "#12"), 11},
+        {FLAnchorLocation::makeWithOrdinal_anchor(0, "-3"), 0},
         {FLAnchorLocation::makeWithOrdinal_anchor(0, "0"), 0},
         {FLAnchorLocation::makeWithOrdinal_anchor(0, "chapter"), 0},
         {FLLocation::makeWithOrdinal(0), 0},
