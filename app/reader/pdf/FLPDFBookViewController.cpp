@@ -221,6 +221,10 @@ void FLPDFBookViewController::impl_contentViewReady(FLContentViewController* con
     if (animator && !opening) setContentOpenAnimator(animator);
 }
 
+void FLPDFBookViewController::pageNavigationContentViewWillAppear(UXViewController* content) {
+    if (auto* page = dynamic_cast<FLContentViewController*>(content)) preloadContentController_highPriority(page, true);
+}
+
 void FLPDFBookViewController::assetViewControllerDidCloseAnimated(bool animated) {
     FLThumbnailBookViewController::assetViewControllerDidCloseAnimated(animated);
     DXPdfCache::sharedInstance()->clearNativeObjectCache();
@@ -276,6 +280,7 @@ void FLPDFBookViewController::obRegister(OBRegistry& r) {
         .exposed("scrub:", &C::scrub)
         .exposed("scrubValueChanged:", &C::scrubValueChanged)
         .exposed("thumbnailDirectoryWantsPageNumber:", &C::thumbnailDirectoryWantsPageNumber)
+        .exposed("pageNavigationContentViewWillAppear:", &C::pageNavigationContentViewWillAppear)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)

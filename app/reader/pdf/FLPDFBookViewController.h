@@ -55,6 +55,8 @@ public:
     void assetViewControllerDidCloseAnimated(bool animated) override;
     void editorController_showEditMenuForAnnotation(DXHighlightColorEditorController*, DXAnnotation* annotation) override;
     bool thumbnailDirectoryWantsPageNumber(OBObject*) { return true; }
+    // A page the scroller is about to show loads first.
+    void pageNavigationContentViewWillAppear(UXViewController* content) override;
 
     static void obRegister(OBRegistry&);
 

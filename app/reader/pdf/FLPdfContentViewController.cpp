@@ -113,8 +113,9 @@ void FLPdfContentViewController::impl_releaseViews() {
         if (_pageView->pageDelegate() == this) _pageView->setPageDelegate(nullptr);
         _pageView->annotationController()->setDelegate(nullptr);
     }
+    if (view() == _pageView.get()) setView(nullptr);  // made again on the next load
     _pageView = nullptr;
-    setContentLoaded(false);
+    contentWillReload();  // its page is drawn and announced afresh when the view comes back
     obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("releaseViews"));
 }
 
@@ -231,7 +232,7 @@ void FLPdfContentViewController::impl_load() {
 }
 
 void FLPdfContentViewController::refreshDocument() {
-    setContentLoaded(false);
+    contentWillReload();
     Ref<DXPdfCacheObject> entry = book() ? DXPdfCache::sharedInstance()->copyCacheObjectForBook(book()) : nullptr;
     if (entry && _pageView && _pageView->page()) {
         _pageView->setPageOffset(uint64_t(pageOffset()));

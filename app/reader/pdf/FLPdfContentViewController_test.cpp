@@ -112,6 +112,19 @@ TEST(FLPdfContentViewController, LoadsItsPageFromTheOpenDocument) {
     EXPECT_EQ(s.reader->failures, 0);
 }
 
+TEST(FLPdfContentViewController, APageWhoseViewsWereReleasedIsReadyAgainWhenItLoads) {
+    PageStand s("outline", 1);
+    ASSERT_TRUE(s.page->isContentLoaded());
+    s.page->releaseViews();
+    EXPECT_FALSE(s.page->pageView());
+    EXPECT_FALSE(s.page->isContentLoaded());
+    s.page->load();
+    EXPECT_TRUE(s.page->pageView());
+    EXPECT_TRUE(s.page->isContentLoaded());
+    s.page->refreshDocument();
+    EXPECT_TRUE(s.page->isContentLoaded());
+}
+
 TEST(FLPdfContentViewController, AFileThatDoesNotOpenFailsWithoutAPageView) {
     bookdbtest::BookDatabase db;
     Ref<TReader> reader = TReader::make();
