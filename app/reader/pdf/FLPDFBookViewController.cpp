@@ -8,6 +8,8 @@
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/pdf/DXPdfCache.h"
 #include "app/reader/pdf/DXPdfCacheObject.h"
+#include "app/reader/pdf/DXPdfRenderingCache.h"
+#include "app/reader/thumbnails/FLThumbnailDirectory.h"
 #include "app/reader/thumbnails/FLThumbnailScrubber.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
@@ -30,12 +32,15 @@ constexpr int64_t NF = FLBookViewController::NotFound;
 }  // namespace
 
 Ref<FLPDFBookViewController> FLPDFBookViewController::makeWithBook(DXBookInfo* book) {
-    Ref<FLPDFBookViewController> reader = FLBookViewController::makeWithBook<FLPDFBookViewController>(book);
-    reader->setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierDefaultPageTheme).get());
-    reader->FLBookViewController::setPageCount(NF);  // until pagination counts the pages
-    reader->setHidesPageControlsOnOpen(false);
-    reader->pageScroller();
-    return reader;
+    return FLBookViewController::makeWithBook<FLPDFBookViewController>(book);
+}
+
+void FLPDFBookViewController::initWithBook(DXBookInfo* book) {
+    FLBookViewController::initWithBook(book);
+    setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierDefaultPageTheme).get());
+    FLBookViewController::setPageCount(NF);  // until pagination counts the pages
+    setHidesPageControlsOnOpen(false);
+    pageScroller();
 }
 
 FLPDFBookViewController::~FLPDFBookViewController() {
@@ -230,7 +235,23 @@ void FLPDFBookViewController::assetViewControllerDidCloseAnimated(bool animated)
     DXPdfCache::sharedInstance()->clearNativeObjectCache();
 }
 
-Ref<OBObject> FLPDFBookViewController::impl_imageCache() { return _imageCache; }
+Ref<OBObject> FLPDFBookViewController::impl_imageCache() {
+    if (_imageCache || !book()) return _imageCache;
+    // A protected document's images stay in memory only, so it gets a larger budget there.
+    Ref<GFPDFDocument> test = GFPDFDocument::makeWithPath(book()->bookBundlePath());
+    const uint64_t memory = test && PDFDocumentRequiresPassword(test.get()) ? kProtectedImageCacheMemorySize : kImageCacheMemorySize;
+    Ref<DXPdfRenderingCache> cache = DXPdfRenderingCache::makeWithIdentifier_memorySize(book()->databaseKey(), int64_t(memory));
+    if (!cache) return nullptr;
+    cache->setMasterImageSize(FLThumbnailDirectory::defaultCellSize());
+    const std::string path = cache->persistentCachePath();
+    if (path != book()->persistentCachePath()) {
+        book()->resetPersistentCache();
+        book()->setPersistentCachePath(path);
+        if (OBManagedObjectContext* context = book()->managedObjectContext()) context->save(nullptr);
+    }
+    _imageCache = cache;
+    return _imageCache;
+}
 
 // --- Editors ----------------------------------------------------------------------------------------
 
@@ -265,6 +286,7 @@ void FLPDFBookViewController::obRegister(OBRegistry& r) {
         .ivar("_annotationEditorIsShowing", &C::_annotationEditorIsShowing)
         .ivar("_viewIsAppearing", &C::_viewIsAppearing)
         .ivar("_aspectRatioFromPDF", &C::_aspectRatioFromPDF)
+        .exposed("initWithBook:", &C::initWithBook)
         .exposed("performSelectorProxy", &C::performSelectorProxy)
         .exposed("annotationEditorIsShowing", &C::annotationEditorIsShowing)
         .exposed("viewIsAppearing", &C::viewIsAppearing)

@@ -27,6 +27,8 @@ public:
     FLPDFBookViewController() = default;
     ~FLPDFBookViewController() override;
     static Ref<FLPDFBookViewController> makeWithBook(DXBookInfo* book);
+    // "initWithBook:": the base's, then the default page theme and no page count until pagination counts.
+    void initWithBook(DXBookInfo* book);
 
     VXPerformSelectorProxy* performSelectorProxy();
     OBFetchedResultsController* frc() const noexcept { return _frc.get(); }

@@ -3,6 +3,9 @@
 #include "app/reader/bookmodel/FLBookDatabaseTesting.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/pdf/DXPdfCache.h"
+#include "app/reader/pdf/DXPdfRenderingCache.h"
+#include "app/reader/thumbnails/FLThumbnailDirectory.h"
+#include "platform/frameworks/vxcommoncore/VXMemoryCache.h"
 #include "app/reader/pdf/FLPdfLocation.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
@@ -135,4 +138,30 @@ TEST(FLPDFBookViewController, ClosingDropsTheOpenDocument) {
     EXPECT_EQ(DXPdfCache::sharedInstance()->numberOfOpenDocuments(), 1u);
     s.reader->assetViewControllerDidCloseAnimated(false);
     EXPECT_EQ(DXPdfCache::sharedInstance()->numberOfOpenDocuments(), 0u);
+}
+
+TEST(FLPDFBookViewController, PageImageCacheKeepsAProtectedBookInALargerMemoryBudget) {
+    struct Case {
+        std::string fixture;
+        int64_t memory;
+    } cases[] = {{"pages-10", 1048576}, {"password", 7340032}, {"missing", 1048576}};
+    for (const Case& c : cases) {
+        ReaderStand s(c.fixture);
+        auto* cache = dynamic_cast<DXPdfRenderingCache*>(s.reader->imageCache().get());
+        ASSERT_TRUE(cache) << c.fixture;
+        EXPECT_EQ(int64_t(cache->memoryCache()->totalCostLimit()), c.memory) << c.fixture;
+        EXPECT_EQ(cache->masterImageSize(), FLThumbnailDirectory::defaultCellSize());
+        EXPECT_EQ(s.book->persistentCachePath(), cache->persistentCachePath());
+        EXPECT_EQ(s.reader->imageCache().get(), cache);  // made once
+    }
+}
+
+TEST(FLPDFBookViewController, TheByNameInitialiserSetsUpThePdfReader) {
+    ReaderStand s("pages-10");
+    Ref<OBObject> made = obClassNamed("FLPDFBookViewController")->makeInstance();
+    obSendBoxed(made.get(), obSel("initWithBook:"), {OBValue(s.book.get())});
+    auto* reader = dynamic_cast<FLPDFBookViewController*>(made.get());
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->FLBookViewController::pageCount(), FLBookViewController::NotFound);
+    EXPECT_TRUE(reader->pageNavigationViewController());
 }

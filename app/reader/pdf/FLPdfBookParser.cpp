@@ -18,6 +18,10 @@ OB_REGISTERS(FLPdfBookParser);
 
 FLPdfBookParser::~FLPdfBookParser() = default;
 
+std::string FLPdfBookParser::untitledTitle() {
+    return OBBundle::localizedStringForClass(obClassOf<FLPdfBookParser>(), "Book_Untitled");
+}
+
 Ref<FLPdfBookParser> FLPdfBookParser::makeWithBook(DXBookInfo* book) { return adopt(new FLPdfBookParser(book)); }
 
 void FLPdfBookParser::setPdfObject(DXPdfCacheObject* object) { _pdfObject = Ref<DXPdfCacheObject>(object); }
@@ -50,9 +54,8 @@ int64_t FLPdfBookParser::impl_parse(bool metadataOnly) {
     std::unique_lock hold(_pdfObject->lock());
     if (document->isLocked()) {
         // The real title is inside the locked file: a placeholder until the password comes.
-        const std::string untitled = OBBundle::localizedStringForClass(obClassOf<FLPdfBookParser>(), "Book_Untitled");
-        record->setBookTitle(untitled);
-        record->setSortTitle(untitled);
+        record->setBookTitle(untitledTitle());
+        record->setSortTitle(untitledTitle());
     } else {
         loadMetadata();
         if (!metadataOnly) {
@@ -80,7 +83,9 @@ int64_t FLPdfBookParser::loadMetadata() {
     DXBookInfo* record = book();
     Ref<GFPDFDocument> document = _pdfObject ? _pdfObject->pdfDocument() : nullptr;
     if (!record || !document || !document->info()) return 0;
-    if (std::string title = document->infoString("Title"); !title.empty() && record->bookTitle().empty()) {
+    // The placeholder a locked book got is no title: the real one replaces it once the book is open.
+    const bool untitled = record->bookTitle().empty() || record->bookTitle() == untitledTitle();
+    if (std::string title = document->infoString("Title"); !title.empty() && untitled) {
         record->setBookTitle(title);
         record->setSortTitle(title);
     }

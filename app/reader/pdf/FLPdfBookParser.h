@@ -27,6 +27,8 @@ public:
     static Ref<FLPdfBookParser> makeWithBook(DXBookInfo* book);
     ~FLPdfBookParser() override;
 
+    // The title a locked book shows until its password is given.
+    static std::string untitledTitle();
     // "hrefForPageNumber:": "#" and the number; "" for not-found.
     static std::string hrefForPageNumber(int64_t pageNumber);
     // "loadMetadata": always 0.
