@@ -8,6 +8,8 @@
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/pdf/DXPdfCache.h"
 #include "app/reader/pdf/DXPdfCacheObject.h"
+#include "app/reader/pdf/DXPDFPlugin.h"
+#include "app/reader/registry/DXHelper.h"
 #include "app/reader/pdf/FLPDFBookViewController.h"
 #include "app/reader/pdf/FLPdfContentViewController.h"
 #include "platform/core/OBURL.h"
@@ -70,6 +72,23 @@ bool unlock(DXBookInfo* book, const PdfReadOptions& o, Ref<OBError>* error) {
     return false;
 }
 
+// The reader as the PDF plug-in opens it (a password given was taken by the record already, so the plug-in's
+// dialog is not needed).
+Ref<FLPDFBookViewController> openThroughPlugin(const std::string& path, DXEpubInfoSource* database, Ref<OBError>* error) {
+    Ref<DXPDFPlugin> plugin = DXPDFPlugin::make();
+    plugin->setBookDatabase(Ref(database));
+    Ref<OBObject> helper = plugin->helperForURL_withOptions(OBURL::fileURLWithPath(path).get(), {});
+    bool done = false;
+    Ref<OBObject> controller;
+    DXHelper::of(helper.get())->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> vc, Ref<OBError> e) {
+        controller = vc;
+        *error = e;
+        done = true;
+    });
+    foliansBookRunUntil([&] { return done; }, kFoliansBookLoadBound);
+    return obCast<FLPDFBookViewController>(controller);
+}
+
 int readPdf(const PdfReadOptions& o) {
     FoliansBookScratch scratch;
     if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
@@ -89,8 +108,10 @@ int readPdf(const PdfReadOptions& o) {
 
     Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, o.reader.width, o.reader.height));
     window->makeKeyAndVisible();
-    Ref<FLPDFBookViewController> reader = FLPDFBookViewController::makeWithBook(book.get());
-    reader->setPageCount(count);
+    Ref<FLPDFBookViewController> reader = openThroughPlugin(o.book, database.get(), &error);
+    if (!reader) return foliansBookFailed(error ? error : failure(4, "The book did not open"));
+    // Until pagination has counted the pages, the document's count.
+    if (reader->FLBookViewController::pageCount() == FLBookViewController::NotFound) reader->setPageCount(count);
     window->setRootViewController(reader.get());
     window->layoutIfNeeded();
     reader->turnToPageNumber_animated(o.page, false);

@@ -1,5 +1,5 @@
 #pragma once
-// folians-book read on a PDF: the page opened in the PDF reader's book view
+// folians-book read on a PDF: the page opened through the PDF plug-in in its book view
 // controller, its text and where the page is drawn in the window printed.
 #include <string>
 #include <vector>

@@ -41,6 +41,10 @@ void FLPDFPageView::impl_initWithFrame(GFRect frame) {
     addGestureRecognizer(_longPress.get());
 }
 
+std::unique_lock<std::recursive_mutex> FLPDFPageView::lockDocument() const {
+    return _documentEntry ? std::unique_lock(_documentEntry->lock()) : std::unique_lock<std::recursive_mutex>();
+}
+
 void FLPDFPageView::setPageDelegate(OBObject* delegate) {
     setDelegate(delegate);
     _pageDelegate.set(delegate);
@@ -126,13 +130,19 @@ void FLPDFPageView::viewWillZoom() {
 void FLPDFPageView::hostViewDidScroll() { annotationController()->hostViewDidScroll(); }
 
 void FLPDFPageView::impl_drawRect(GFRect rect) {
-    obSendSuper<void>(this, obClassOf<GFPDFPageView>(), OB_SEL("drawRect:"), rect);
+    {
+        auto held = lockDocument();
+        obSendSuper<void>(this, obClassOf<GFPDFPageView>(), OB_SEL("drawRect:"), rect);
+    }
+    // The page is drawn now: its preloaded image, a subview over the drawing, would only blur it.
+    if (_backgroundView) _backgroundView->setHidden(true);
     if (_pageDelegate.respondsToSelector(OB_SEL("pageViewDidFinishRendering:")))
         if (auto d = _pageDelegate.lock()) d->pageViewDidFinishRendering(this);
 }
 
 void FLPDFPageView::handleTap(UXTapGestureRecognizer* tap) {
     if (!page() || tap->state() != UXGestureRecognizerStateEnded) return;
+    auto held = lockDocument();
     const GFPoint at = tap->locationInView(this);
     if (annotationController()->handleTapAtPagePoint(convertPointToPage(at))) return;
     auto d = _pageDelegate.lock();
@@ -143,7 +153,10 @@ void FLPDFPageView::handleTap(UXTapGestureRecognizer* tap) {
 }
 
 void FLPDFPageView::handlePan(UXPanGestureRecognizer* pan) {
-    GFPDFPageView::handlePan(pan);
+    {
+        auto held = lockDocument();
+        GFPDFPageView::handlePan(pan);
+    }
     if (pan->state() != UXGestureRecognizerStateEnded) return;
     if (_pageDelegate.respondsToSelector(OB_SEL("pageViewSelectionTrackingDidEnd:")))
         if (auto d = _pageDelegate.lock()) d->pageViewSelectionTrackingDidEnd(this);
@@ -159,6 +172,7 @@ void FLPDFPageView::handleDoubleTap(UXTapGestureRecognizer* tap) {
     if (!page() || tap->state() != UXGestureRecognizerStateEnded) return;
     auto d = _pageDelegate.lock();
     if (!d) return;
+    auto held = lockDocument();
     auto* scroll = static_cast<UXScrollView*>(enclosingScrollView());
     if (scroll && scroll->zoomScale() > scroll->minimumZoomScale()) {
         if (_pageDelegate.respondsToSelector(OB_SEL("pageViewResetZoom:"))) d->pageViewResetZoom(this);
@@ -169,6 +183,7 @@ void FLPDFPageView::handleDoubleTap(UXTapGestureRecognizer* tap) {
 
 void FLPDFPageView::handleLongPress(UXLongPressGestureRecognizer* press) {
     if (!page() || press->state() != UXGestureRecognizerStateBegan) return;
+    auto held = lockDocument();
     Ref<GFPDFAnnotation> annotation = page()->annotationAtPoint(convertPointToPage(press->locationInView(this)));
     if (!annotation) return;
     if (_pageDelegate.respondsToSelector(OB_SEL("pageView:didPressAnnotation:")))

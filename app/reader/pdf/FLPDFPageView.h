@@ -6,6 +6,7 @@
 // double taps, long presses and the end of a selection drag are told to the
 // delegate (FLPDFPageViewDelegate).
 
+#include "app/reader/pdf/DXPdfCacheObject.h"
 #include "app/reader/pdf/FLPDFPageViewDelegate.h"
 #include "platform/core/OBWeakDelegate.h"
 #include "app/reader/pdf/UXTextHighlightView.h"
@@ -21,6 +22,11 @@ class FLPDFPageView : public GFPDFPageView {
 public:
     static Ref<FLPDFPageView> makeWithFrame_page(GFRect frame, Ref<GFPDFViewPage> page);
 
+    // The open document the page belongs to: the page is drawn and its text read under its lock, as the
+    // page-image cache reads the same document from its own queue.
+    void setDocumentEntry(Ref<DXPdfCacheObject> entry) { _documentEntry = std::move(entry); }
+    // Held while the page's document is read; nothing without an entry.
+    std::unique_lock<std::recursive_mutex> lockDocument() const;
     // Sets the platform view's delegate too.
     void setPageDelegate(OBObject* delegate);
     OBObject* pageDelegate() const { return _pageDelegate.object().get(); }
@@ -71,4 +77,5 @@ private:
     OBWeakDelegate<FLPDFPageViewDelegate> _pageDelegate;
     Ref<UXTapGestureRecognizer> _doubleTap;
     Ref<UXLongPressGestureRecognizer> _longPress;
+    Ref<DXPdfCacheObject> _documentEntry;
 };

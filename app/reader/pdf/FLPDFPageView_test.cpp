@@ -119,6 +119,9 @@ TEST(FLPDFPageView, BackgroundViewSitsBelowEverythingAndShadowFollowsTheBounds) 
     expectRect(background->frame(), GFRectMake(0, 0, 300, 400));
     f.view->setFrame(GFRectMake(0, 0, 150, 200));
     expectRect(background->frame(), GFRectMake(0, 0, 150, 200));
+    background->setImage(UXImage::imageWithGFImage(GFContext::makeBitmap(GFSize{4, 4}, 1)->makeImage()));
+    f.view->snapshotImage(1);  // the page draws itself: the blurred image behind it goes
+    EXPECT_TRUE(background->isHidden());
     ASSERT_TRUE(f.view->layer()->shadowPath());
     expectRect(f.view->layer()->shadowPath()->boundingBox(), GFRectMake(0, 0, 150, 200));
 }

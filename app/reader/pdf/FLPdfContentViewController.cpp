@@ -96,6 +96,7 @@ void FLPdfContentViewController::impl_loadView() {
         page = entry->document() ? entry->document()->pageAtIndex(pageOffset()) : nullptr;
     }
     _pageView = FLPDFPageView::makeWithFrame_page(GFRectMake(0, 0, 768, 1024), page);
+    _pageView->setDocumentEntry(entry);
     _pageView->setPageOffset(uint64_t(pageOffset()));
     setDefaultStyle();
     _pageView->setAutoresizingMask(0);
@@ -210,6 +211,7 @@ Ref<GFPDFSelection> FLPdfContentViewController::selectionOfLocation(FLLocation* 
 }
 
 void FLPdfContentViewController::impl_highlightSearchLocation(FLLocation* location) {
+    auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
     obSendSuper<void>(this, obClassOf<FLContentViewController>(), OB_SEL("highlightSearchLocation:"), location);
     if (!isContentLoaded() || !_pageView) return;
     Ref<GFPDFSelection> selection = selectionOfLocation(location);
@@ -401,10 +403,12 @@ void FLPdfContentViewController::pageViewResetZoom(GFPDFPageView*) {
 }
 
 bool FLPdfContentViewController::pageView_shouldRecognizeTapAtPoint(GFPDFPageView*, GFPoint point) {
+    auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
     return _pageView && _pageView->searchHighlightAtPoint(point);
 }
 
 void FLPdfContentViewController::pageView_didTapAtPoint(GFPDFPageView*, GFPoint point) {
+    auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
     Ref<GFPDFSelection> hit = _pageView ? _pageView->searchHighlightAtPoint(point) : nullptr;
     _onSearchHighlight = bool(hit);
     if (hit) showMenuForSelection(hit.get());
@@ -444,6 +448,7 @@ bool FLPdfContentViewController::hasValidText(std::string_view text) {
 }
 
 bool FLPdfContentViewController::selectionHasText() const {
+    auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
     return _pageView && _pageView->currentSelection() && hasValidText(_pageView->currentSelection()->string());
 }
 
@@ -470,6 +475,7 @@ std::string FLPdfContentViewController::newStringByRemovingUnicodeReplacements(s
 }
 
 void FLPdfContentViewController::copySelection(OBObject*) {
+    auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
     if (!_pageView || !_pageView->currentSelection()) return;
     Ref<GFPDFViewDocument> doc = _pageView->page() ? _pageView->page()->document() : nullptr;
     if (!doc || !doc->allowsCopying()) return;  // the menu never offers it; a key command must not either
@@ -477,6 +483,7 @@ void FLPdfContentViewController::copySelection(OBObject*) {
 }
 
 void FLPdfContentViewController::lookupSelection(OBObject*) {
+    auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
     Ref<GFPDFSelection> selection = _pageView ? _pageView->currentSelection() : nullptr;
     if (!selection || selection->selectionsByLine().empty()) return;
     const std::string text = selection->string();
@@ -489,6 +496,7 @@ void FLPdfContentViewController::lookupSelection(OBObject*) {
 }
 
 void FLPdfContentViewController::searchUsingSelection(OBObject*) {
+    auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
     if (!_pageView || !_pageView->currentSelection()) return;
     const std::string text = _pageView->currentSelection()->string();
     _pageView->clearSelection();
@@ -504,6 +512,7 @@ Ref<GFPDFAnnotation> FLPdfContentViewController::makeAnnotationOfSelection() {
 }
 
 void FLPdfContentViewController::highlightSelection(OBObject*) {
+    auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
     Ref<GFPDFAnnotation> annotation = makeAnnotationOfSelection();
     if (!annotation) return;
     Ref<DXAnnotation> made = _createAnnotation_save(annotation.get(), true);
@@ -513,6 +522,7 @@ void FLPdfContentViewController::highlightSelection(OBObject*) {
 }
 
 void FLPdfContentViewController::annotateSelection(OBObject*) {
+    auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
     Ref<GFPDFAnnotation> annotation = makeAnnotationOfSelection();
     if (!annotation) return;
     Ref<DXAnnotation> made = _createAnnotation_save(annotation.get(), false);
