@@ -9,7 +9,6 @@
 #include "app/reader/pdf/DXPdfCache.h"
 #include "app/reader/pdf/DXPdfCacheObject.h"
 #include "app/reader/pdf/DXPDFPlugin.h"
-#include "app/reader/registry/DXHelper.h"
 #include "app/reader/pdf/FLPDFBookViewController.h"
 #include "app/reader/pdf/FLPdfContentViewController.h"
 #include "platform/core/OBURL.h"
@@ -77,16 +76,8 @@ bool unlock(DXBookInfo* book, const PdfReadOptions& o, Ref<OBError>* error) {
 Ref<FLPDFBookViewController> openThroughPlugin(const std::string& path, DXEpubInfoSource* database, Ref<OBError>* error) {
     Ref<DXPDFPlugin> plugin = DXPDFPlugin::make();
     plugin->setBookDatabase(Ref(database));
-    Ref<OBObject> helper = plugin->helperForURL_withOptions(OBURL::fileURLWithPath(path).get(), {});
-    bool done = false;
-    Ref<OBObject> controller;
-    DXHelper::of(helper.get())->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> vc, Ref<OBError> e) {
-        controller = vc;
-        *error = e;
-        done = true;
-    });
-    foliansBookRunUntil([&] { return done; }, kFoliansBookLoadBound);
-    return obCast<FLPDFBookViewController>(controller);
+    return obCast<FLPDFBookViewController>(
+        foliansBookViewControllerFromPlugin(plugin.get(), OBURL::fileURLWithPath(path).get(), error));
 }
 
 int readPdf(const PdfReadOptions& o) {

@@ -505,31 +505,24 @@ void FLPdfContentViewController::searchUsingSelection(OBObject*) {
     UXMenuController::sharedMenuController()->setMenuVisible_animated(false, true);
 }
 
-Ref<GFPDFAnnotation> FLPdfContentViewController::makeAnnotationOfSelection() {
-    if (!_pageView || !_pageView->currentSelection()) return nullptr;
+// A highlight of the page's selection made and stored (saved for a highlight, unsaved for a note), then the
+// editor that follows it; nothing without a selection.
+void FLPdfContentViewController::markSelection(bool note) {
+    if (!_pageView || !_pageView->currentSelection()) return;
+    auto held = _pageView->lockDocument();
     _pageView->clearSearchHighlights();
-    return _pageView->annotationController()->addHighlightForCurrentSelection();
-}
-
-void FLPdfContentViewController::highlightSelection(OBObject*) {
-    auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
-    Ref<GFPDFAnnotation> annotation = makeAnnotationOfSelection();
+    Ref<GFPDFAnnotation> annotation = _pageView->annotationController()->addHighlightForCurrentSelection();
     if (!annotation) return;
-    Ref<DXAnnotation> made = _createAnnotation_save(annotation.get(), true);
-    if (made) _revealAnnotationEditor(made.get());
+    Ref<DXAnnotation> made = _createAnnotation_save(annotation.get(), !note);
+    if (made && note) showNoteEditorForAnnotation(made.get());
+    else if (made) _revealAnnotationEditor(made.get());
     _pageView->setNeedsLayout();
     _pageView->setNeedsDisplay();
 }
 
-void FLPdfContentViewController::annotateSelection(OBObject*) {
-    auto held = _pageView ? _pageView->lockDocument() : std::unique_lock<std::recursive_mutex>();
-    Ref<GFPDFAnnotation> annotation = makeAnnotationOfSelection();
-    if (!annotation) return;
-    Ref<DXAnnotation> made = _createAnnotation_save(annotation.get(), false);
-    if (made) showNoteEditorForAnnotation(made.get());
-    _pageView->setNeedsLayout();
-    _pageView->setNeedsDisplay();
-}
+void FLPdfContentViewController::highlightSelection(OBObject*) { markSelection(false); }
+
+void FLPdfContentViewController::annotateSelection(OBObject*) { markSelection(true); }
 
 Ref<DXAnnotation> FLPdfContentViewController::_createAnnotation_save(GFPDFAnnotation* annotation, bool save) {
     Ref<OBObject> d = weakDelegate().object();

@@ -125,7 +125,7 @@ private:
     void showMenuForSelection(GFPDFSelection* selection);
     GFRect viewRectForSelection(GFPDFSelection* selection) const;
     void highlightLinkThen(GFPDFAnnotation* link, OBSel action, OBValue argument);
-    Ref<GFPDFAnnotation> makeAnnotationOfSelection();
+    void markSelection(bool note);
     Ref<GFPDFSelection> selectionOfLocation(FLLocation* location) const;
     bool delegateAnswers(std::string_view selector) const;
 
