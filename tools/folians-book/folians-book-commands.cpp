@@ -14,6 +14,7 @@
 #include "tools/folians-book/folians-book-drive.h"
 #include "tools/folians-book/folians-book-open.h"
 #include "tools/folians-book/folians-book-paginate.h"
+#include "tools/folians-book/folians-book-drive-pdf.h"
 #include "tools/folians-book/folians-book-read-pdf.h"
 #include "tools/folians-book/folians-book-read.h"
 #include "tools/folians-book/folians-book-reader.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     const std::string command = args.empty() ? std::string() : args[0];
     if (command == "read" && foliansBookNamesPdf(args)) return foliansBookReadPdf(args);
     if (command == "read") return foliansBookRead(args);
+    if (command == "drive" && foliansBookNamesPdf(args)) return foliansBookDrivePdf(args);
     if (command == "drive") return foliansBookDrive(args);
     if (command == "annotate") return foliansBookAnnotate(args);
     if (command == "open") return foliansBookOpen(args);

@@ -12,6 +12,8 @@
 #include "app/reader/pdf/FLPDFBookViewController.h"
 #include "app/reader/pdf/FLPdfContentViewController.h"
 #include "platform/core/OBURL.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/ui/UXWindow.h"
 
 #include <algorithm>
@@ -56,21 +58,6 @@ std::string cutText(const std::string& text) {
     return text.substr(0, end);
 }
 
-Ref<OBError> failure(int64_t code, const std::string& what) { return OBError::make("folians-book", code, what); }
-
-// The record's password, as the reader's dialog would take it: the tool cannot ask again, so a missing or
-// wrong one cancels (nothing is opened).
-bool unlock(DXBookInfo* book, const PdfReadOptions& o, Ref<OBError>* error) {
-    if (!book->isPasswordDialogNeeded()) return true;
-    if (o.hasPassword && book->isCorrectPassword(o.password)) {
-        book->setPassword(o.password);
-        return true;
-    }
-    *error = OBError::make("AssetEngineErrorDomain", kPasswordCancelled,
-                           o.hasPassword ? "The password does not open the book" : "The book needs a password");
-    return false;
-}
-
 // The reader as the PDF plug-in opens it (a password given was taken by the record already, so the plug-in's
 // dialog is not needed).
 Ref<FLPDFBookViewController> openThroughPlugin(const std::string& path, DXEpubInfoSource* database, Ref<OBError>* error) {
@@ -80,51 +67,101 @@ Ref<FLPDFBookViewController> openThroughPlugin(const std::string& path, DXEpubIn
         foliansBookViewControllerFromPlugin(plugin.get(), OBURL::fileURLWithPath(path).get(), error));
 }
 
+Ref<OBError> pdfFailure(int64_t code, const std::string& what) { return OBError::make("folians-book", code, what); }
+
+// The record's password, as the reader's dialog would take it: the tool cannot ask again, so a missing or
+// wrong one cancels (nothing is opened).
+bool unlock(DXBookInfo* book, const std::optional<std::string>& password, Ref<OBError>* error) {
+    if (!book->isPasswordDialogNeeded()) return true;
+    if (password && book->isCorrectPassword(*password)) {
+        book->setPassword(*password);
+        return true;
+    }
+    *error = OBError::make("AssetEngineErrorDomain", kPasswordCancelled,
+                           password ? "The password does not open the book" : "The book needs a password");
+    return false;
+}
+
+}  // namespace
+
+std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& path, const FoliansBookReaderOptions& o,
+                                                           const std::optional<std::string>& password, Ref<OBError>* error) {
+    foliansBookTakeDevice(o);
+    FoliansBookPdfRun run;
+    run.database = DXEpubInfoSource::makeInMemory(error);
+    if (!run.database) return std::nullopt;
+    if (o.usesAnnotations) {
+        const std::string store = o.annotationStorePath();
+        OBFileManager::defaultManager()->createDirectoryAtPath(store.substr(0, store.rfind('/')), true);
+        Ref<DXAnnotationProvider> provider = DXAnnotationProvider::makeWithStorePath(store, error);
+        if (!provider) return std::nullopt;
+        run.database->setAnnotationProvider(provider);
+    }
+    run.context = run.database->newManagedObjectContext();
+    run.book = run.database->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(path).get(),
+                                                                           run.context.get(), error);
+    if (!run.book) {
+        if (!*error) *error = pdfFailure(1, "Not a PDF book: " + path);
+        return std::nullopt;
+    }
+    if (!unlock(run.book.get(), password, error)) return std::nullopt;
+    run.entry = DXPdfCache::sharedInstance()->copyCacheObjectForBook(run.book.get());
+    run.pageCount = run.entry && run.entry->document() ? run.entry->document()->pageCount() : 0;
+    if (run.pageCount < 1) {
+        *error = OBError::make("AssetEngineErrorDomain", 3001, "The PDF failed to load");
+        return std::nullopt;
+    }
+    run.window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
+    run.window->makeKeyAndVisible();
+    run.reader = openThroughPlugin(path, run.database.get(), error);
+    if (!run.reader) {
+        if (!*error) *error = pdfFailure(4, "The book did not open");
+        return std::nullopt;
+    }
+    // Until pagination has counted the pages, the document's count.
+    if (run.reader->FLBookViewController::pageCount() == FLBookViewController::NotFound) run.reader->setPageCount(run.pageCount);
+    run.window->setRootViewController(run.reader.get());
+    run.window->layoutIfNeeded();
+    return run;
+}
+
+FLPdfContentViewController* foliansBookPdfPageShown(FoliansBookPdfRun& run, int64_t page, Ref<OBError>* error) {
+    FLPdfContentViewController* shown = nullptr;
+    foliansBookRunUntil(
+        [&] {
+            run.window->layoutIfNeeded();
+            shown = dynamic_cast<FLPdfContentViewController*>(run.reader->existingContentViewControllerForPageNumber(page));
+            return shown && shown->isContentLoaded() && shown->pageView();
+        },
+        kFoliansBookLoadBound);
+    if (shown && shown->pageView()) return shown;
+    *error = pdfFailure(3, "The page did not load");
+    return nullptr;
+}
+
+namespace {
+
 int readPdf(const PdfReadOptions& o) {
     FoliansBookScratch scratch;
     if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
-    foliansBookTakeDevice(o.reader);
     Ref<OBError> error;
-    Ref<DXEpubInfoSource> database = DXEpubInfoSource::makeInMemory(&error);
-    if (!database) return foliansBookFailed(error);
-    Ref<OBManagedObjectContext> context = database->newManagedObjectContext();
-    Ref<DXBookInfo> book = database->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(o.book).get(),
-                                                                                   context.get(), &error);
-    if (!book) return foliansBookFailed(error ? error : failure(1, "Not a PDF book: " + o.book));
-    if (!unlock(book.get(), o, &error)) return foliansBookFailed(error);
-    Ref<DXPdfCacheObject> entry = DXPdfCache::sharedInstance()->copyCacheObjectForBook(book.get());
-    const int64_t count = entry && entry->document() ? entry->document()->pageCount() : 0;
-    if (count < 1) return foliansBookFailed(OBError::make("AssetEngineErrorDomain", 3001, "The PDF failed to load"));
-    if (o.page > count) return foliansBookFailed(failure(2, "The book has " + std::to_string(count) + " pages"));
-
-    Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, o.reader.width, o.reader.height));
-    window->makeKeyAndVisible();
-    Ref<FLPDFBookViewController> reader = openThroughPlugin(o.book, database.get(), &error);
-    if (!reader) return foliansBookFailed(error ? error : failure(4, "The book did not open"));
-    // Until pagination has counted the pages, the document's count.
-    if (reader->FLBookViewController::pageCount() == FLBookViewController::NotFound) reader->setPageCount(count);
-    window->setRootViewController(reader.get());
-    window->layoutIfNeeded();
-    reader->turnToPageNumber_animated(o.page, false);
-    FLPdfContentViewController* page = nullptr;
-    foliansBookRunUntil(
-        [&] {
-            window->layoutIfNeeded();
-            page = dynamic_cast<FLPdfContentViewController*>(reader->existingContentViewControllerForPageNumber(o.page));
-            return page && page->isContentLoaded() && page->pageView();
-        },
-        kFoliansBookLoadBound);
-    if (!page || !page->pageView()) return foliansBookFailed(failure(3, "The page did not load"));
+    std::optional<FoliansBookPdfRun> run =
+        foliansBookStartPdfReader(o.book, o.reader, o.hasPassword ? std::optional(o.password) : std::nullopt, &error);
+    if (!run) return foliansBookFailed(error);
+    if (o.page > run->pageCount) return foliansBookFailed(pdfFailure(2, "The book has " + std::to_string(run->pageCount) + " pages"));
+    run->reader->turnToPageNumber_animated(o.page, false);
+    FLPdfContentViewController* page = foliansBookPdfPageShown(*run, o.page, &error);
+    if (!page) return foliansBookFailed(error);
     FLPDFPageView* view = page->pageView();
     Ref<GFPDFViewPage> pdfPage = view->page();
     std::string text;
     GFRect frame = GFRectZero;
     {
-        std::lock_guard g(entry->lock());
+        std::lock_guard g(run->entry->lock());
         text = cutText(pdfPage->string());
         frame = view->convertRect_toView(view->convertRectFromPage(pdfPage->boundsForBox(GFPDFBox::Crop)), nullptr);
     }
-    if (!o.png.empty() && !foliansBookPaintWindow(window.get(), o.png, &error)) return foliansBookFailed(error);
+    if (!o.png.empty() && !foliansBookPaintWindow(run->window.get(), o.png, &error)) return foliansBookFailed(error);
     const OBValue pageFrame = OBValue::array({OBValue(double(frame.origin.x)), OBValue(double(frame.origin.y)),
                                               OBValue(double(frame.size.width)), OBValue(double(frame.size.height))});
     return foliansBookPrintIndentedJSON(OBValue::dictionary({{"ordinal", page->ordinal()},

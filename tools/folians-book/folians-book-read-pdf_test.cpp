@@ -197,3 +197,32 @@ TEST_F(FoliansBookReadPdf, RealManualsLookAndReadAsPdftoppmAndPdftotextSeeThem) 
     }
     if (checked == 0) GTEST_SKIP() << "no real manual is installed";
 }
+
+TEST_F(FoliansBookReadPdf, DriveStepsTurnSearchSelectAndStoreAHighlightAsAPdfLocation) {
+    const std::string book = fixture("outline");
+    ToolRun r = runTool(FOLIANS_BOOK_TOOL,
+                        "drive '" + book + "' --annotations '" + tmp + "/notes.sqlite' key right scrub 3 key left search fox "
+                        "hold 90,110 200,110 menu highlight",
+                        tmp, "drive");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Assertion"), std::string::npos) << r.err;
+    std::vector<OBValue> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(json(line));
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    EXPECT_EQ(lines[0]["page"].longLongValue(), 2);
+    EXPECT_EQ(lines[1]["page"].longLongValue(), 3);  // the scrubber turned once it rested
+    EXPECT_EQ(lines[2]["page"].longLongValue(), 2);
+    EXPECT_EQ(lines[3]["page"].longLongValue(), 1);  // the first match, on page 1
+    ASSERT_EQ(lines[3]["searchHighlights"].array().size(), 1u);
+    EXPECT_EQ(lines[3]["searchHighlights"][0].string(), "Fox");
+    EXPECT_EQ(lines[4]["selection"].string(), "The quick brown");
+    ASSERT_EQ(lines[5]["highlights"].array().size(), 1u);
+    EXPECT_EQ(lines[5]["highlights"][0]["text"].string(), "The quick brown");
+    EXPECT_EQ(lines[5]["highlights"][0]["location"].string(), "FLPdfLocation");
+
+    // A tap on the first page's link to page 2 turns there a moment later.
+    ToolRun link = runTool(FOLIANS_BOOK_TOOL, "drive '" + fixture("annotations") + "' tap 170,243", tmp, "link");
+    ASSERT_EQ(link.status, 0) << link.err;
+    EXPECT_EQ(json(link.out)["page"].longLongValue(), 2) << link.out;
+}

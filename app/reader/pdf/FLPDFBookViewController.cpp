@@ -192,6 +192,17 @@ Ref<FLLocation> FLPDFBookViewController::impl_pageLocationForPageNumber(int64_t 
     return FLPageLocation::makeWithOrdinal_andOffset(0, page - 1);
 }
 
+void FLPDFBookViewController::impl_jumpToLocation_animated(FLLocation* location, bool animated) {
+    // Before pagination has counted the pages a page location is still its page (a link's, the contents').
+    auto* page = dynamic_cast<FLPageLocation*>(location);
+    const int64_t count = FLBookViewController::pageCount();
+    if (page && pageNumberForLocation(location) == NF && count != NF && page->pageOffset() >= 0 && page->pageOffset() < count) {
+        turnToPageNumber_animated(page->pageOffset() + 1, animated);
+        return;
+    }
+    obSendSuper<void>(this, obClassOf<FLThumbnailBookViewController>(), OB_SEL("jumpToLocation:animated:"), location, animated);
+}
+
 FLPDFActionController* FLPDFBookViewController::pdfActionController() {
     if (!_pdfActionController && book() && (!book()->isManagedBook() || DXAnnotationSerializationManager::managedBooksAllowedToSync()))
         _pdfActionController = FLPDFActionController::makeWithBookViewController(this);
@@ -314,6 +325,7 @@ void FLPDFBookViewController::obRegister(OBRegistry& r) {
         .dispatched("searchStringLengthLimit", &C::impl_searchStringLengthLimit)
         .dispatched("highlightSearchResult:", &C::impl_highlightSearchResult)
         .dispatched("pageLocationForPageNumber:", &C::impl_pageLocationForPageNumber)
+        .dispatched("jumpToLocation:animated:", &C::impl_jumpToLocation_animated)
         .dispatched("imageCache", &C::impl_imageCache)
         .dispatched("willShowAnnotationEditor:", &C::impl_willShowAnnotationEditor)
         .dispatched("willHideAnnotationEditor:", &C::impl_willHideAnnotationEditor)

@@ -74,6 +74,7 @@ private:
     int64_t impl_searchStringLengthLimit() { return std::numeric_limits<int64_t>::max(); }
     void impl_highlightSearchResult(OBObject* result);
     Ref<FLLocation> impl_pageLocationForPageNumber(int64_t page);
+    void impl_jumpToLocation_animated(FLLocation* location, bool animated);
     Ref<OBObject> impl_imageCache();
     void impl_willShowAnnotationEditor(OBObject* editor);
     void impl_willHideAnnotationEditor(OBObject* editor);

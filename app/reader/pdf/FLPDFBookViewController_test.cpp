@@ -72,6 +72,10 @@ TEST(FLPDFBookViewController, PagesHaveLocationsBeforePaginationCountsThem) {
     ASSERT_TRUE(five);
     EXPECT_EQ(five->pageOffset(), 4);
     EXPECT_FALSE(s.reader->pageLocationForPageNumber(FLBookViewController::NotFound));
+    // A page link's jump turns to its page though pagination has not answered yet.
+    s.reader->setPageCount(10);
+    s.reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 6).get(), false);
+    EXPECT_EQ(s.reader->pageNavigationViewController()->pageOffset(), 6);
 }
 
 TEST(FLPDFBookViewController, ContentControllersOnlyForPageLocationsAndNeverForPreviews) {

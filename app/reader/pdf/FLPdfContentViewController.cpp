@@ -11,6 +11,7 @@
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBObject+OBPerforming.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/pdf/GFPDFAnnotationController.h"
@@ -38,6 +39,7 @@ constexpr std::string_view kPlainTextType = "public.utf8-plain-text";
 constexpr GFFloat kLookupAnchorOutset = 2;
 constexpr double kZoomOutsetFraction = 0.015;
 constexpr int32_t kHighlightAnnotationType = 2;
+constexpr int32_t kYellowHighlightStyle = 1;
 
 std::string localized(std::string_view key) {
     return OBBundle::localizedStringForClass(obClassOf<FLPdfContentViewController>(), key, "");
@@ -547,6 +549,9 @@ Ref<DXAnnotation> FLPdfContentViewController::_createAnnotation_save(GFPDFAnnota
                                                                              localized("Bookmark_NoText_Alt_Tag_Empty_Description"));
     }
     if (!made) return nullptr;
+    // The colour editor needs a style: the user's default highlight colour, yellow (the page's own) without one.
+    const int64_t style = OBUserDefaults::standardUserDefaults()->integerForKey("FLDefaultHighlightColor");
+    made->setAnnotationStyle(int32_t(style > 0 ? style : kYellowHighlightStyle));
     if (!annotation->noteText().empty()) made->setAnnotationNote(annotation->noteText());
     _annotationMap[made->annotationUuid()] = Ref(annotation);
     if (save)

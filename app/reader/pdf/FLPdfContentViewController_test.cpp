@@ -237,6 +237,7 @@ TEST(FLPdfContentViewController, HighlightStoresAPdfLocationWithRepresentativeTe
         auto* stored = dynamic_cast<DXAnnotation*>(platform->appObject().get());
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->annotationType(), 2);
+        EXPECT_EQ(stored->annotationStyle(), 1);  // the colour editor needs one
         EXPECT_EQ(stored->annotationSelectedText(), c.word);
         EXPECT_EQ(stored->annotationRepresentativeText(), c.representative) << c.word;
         Ref<FLLocation> stored_location = location(stored);
