@@ -16,6 +16,7 @@
 #include "tools/folians-book/folians-book-paginate.h"
 #include "tools/folians-book/folians-book-drive-pdf.h"
 #include "tools/folians-book/folians-book-read-pdf.h"
+#include "tools/folians-book/folians-book-pdf.h"
 #include "tools/folians-book/folians-book-read.h"
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
@@ -94,6 +95,9 @@ int main(int argc, char** argv) {
     if (command == "drive") return foliansBookDrive(args);
     if (command == "annotate") return foliansBookAnnotate(args);
     if (command == "open") return foliansBookOpen(args);
+    if (command == "info" || command == "thumbnails" || (command == "paginate" && foliansBookNamesPdf(args)))
+        return command == "info" ? foliansBookPdfInfo(args) : command == "paginate" ? foliansBookPdfPaginate(args)
+                                                                                   : foliansBookThumbnails(args);
     if (command == "paginate") return foliansBookPaginate(args);
     if (command == "search") return foliansBookSearch(args);
     std::string problem = command.empty() ? "no command given" : "unknown command \"" + command + "\"";

@@ -173,16 +173,6 @@ int readPdf(const PdfReadOptions& o) {
 
 }  // namespace
 
-bool foliansBookNamesPdf(const std::vector<std::string>& args) {
-    for (size_t i = 1; i < args.size(); ++i) {
-        std::string word = args[i];
-        if (word.size() < 4 || word.rfind("--", 0) == 0) continue;
-        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        if (word.compare(word.size() - 4, 4, ".pdf") == 0) return true;
-    }
-    return false;
-}
-
 int foliansBookReadPdf(const std::vector<std::string>& args) {
     return foliansBookRunCommand(args, kReadPdfUsage, &parseReadPdf, &readPdf);
 }

@@ -29,7 +29,5 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
 // Waits until the reader shows the page loaded; none with the error when it does not.
 FLPdfContentViewController* foliansBookPdfPageShown(FoliansBookPdfRun& run, int64_t page, Ref<OBError>* error);
 
-// Whether the command's book is a PDF file (by its extension, in any case).
-bool foliansBookNamesPdf(const std::vector<std::string>& args);
 // The words of the command line from "read" on; answers the exit status.
 int foliansBookReadPdf(const std::vector<std::string>& args);

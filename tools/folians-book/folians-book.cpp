@@ -1,6 +1,12 @@
 // folians-book: shows what the app makes of a book.
 //
 //   folians-book info [--max-unpacked-size SIZE] PATH
+//   folians-book info BOOK.pdf [--password PW]
+//   folians-book thumbnails BOOK.pdf --size W,H --dir DIR [--password PW]
+//
+// A PDF's info is {"title", "authors", "pageCount", "toc": [{"title", "href", "level", "page"}]};
+// paginate BOOK.pdf numbers it through the pagination controller; thumbnails draws every page through
+// the page-image cache into DIR ("fromCache" when every page came from the cache file of a run before).
 //   folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE]
 //
 // PATH is an unpacked EPUB folder or a zipped EPUB, which is read in place:
@@ -131,6 +137,7 @@
 // engine's, the media layer's or the drawing layer's libraries.
 
 #include "app/reader/bookmodel/DXBookInfo.h"
+#include "tools/folians-book/folians-book-pdf.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLLandmarkInfo.h"
 #include "app/reader/bookmodel/FLNavigationInfo.h"
@@ -282,6 +289,8 @@ int main(int argc, char** argv) {
     if (command == "read" || command == "drive" || command == "annotate" || command == "open" || command == "paginate" || command == "search" || command == "resource")
         return runCommandProgram(kReaderProgram, argv);
     if (command == "listen") return runCommandProgram(kListenProgram, argv);
+    // PDF books are read by the PDF reader, which lives with the reader's libraries.
+    if (command == "thumbnails" || (command == "info" && foliansBookNamesPdf(args))) return runCommandProgram(kReaderProgram, argv);
     foliansBookBeginProgram();
     std::string problem;
     auto options = parseArguments(args, problem);

@@ -1,7 +1,5 @@
 #include "FoliansLibraryImport.h"
 
-#include "FoliansLibraryPdfReader.h"
-
 #include "app/library/datasources/FLAssetMetadataCache.h"
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
@@ -9,6 +7,7 @@
 #include "app/reader/audiobook/DXAudiobookPlugin.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/pdf/DXPDFPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -26,7 +25,7 @@ namespace {
 void registerReaders() {
     static const bool registered = [] {
         DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(DXEpubPlugin::make().get());
-        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(FoliansLibraryPdfReader::make().get());
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(DXPDFPlugin::make().get());
         DXAudiobookPlugin::registerWithSharedRegistry();
         return true;
     }();

@@ -251,7 +251,11 @@ Ref<OBObject> DXBookInfoAssetPlugin::helper_coverImageForURL(OBObject*, OBURL* u
 // --- Annotations -------------------------------------------------------------------------------
 
 Ref<OBObject> DXBookInfoAssetPlugin::helper_annotationProviderForURL(OBObject* helper, OBURL* url) {
-    Ref<OBObject> shared = _sharedAnnotationProvider;
+    return annotationProviderForHelper_url_sharedProvider(helper, url, _sharedAnnotationProvider);
+}
+
+Ref<OBObject> DXBookInfoAssetPlugin::annotationProviderForHelper_url_sharedProvider(OBObject* helper, OBURL* url,
+                                                                                 Ref<OBObject> shared) {
     DXHelper* asHelper = DXHelper::of(helper);
     if (!asHelper || !url) return shared;
     OBValue assetID = asHelper->helperMetadataForKey(std::string(DXHelperStringMetadataAssetIDKey));

@@ -45,6 +45,9 @@ public:
     void helper_viewControllerWithOptions_completion(OBObject* helper, const OBDictionary& options,
                                                      DXViewControllerCompletion completion) override;
     Ref<OBObject> helper_annotationProviderForURL(OBObject* helper, OBURL* url) override;
+    // The book's annotation provider: the offline store of a book that is (or is now taken) offline,
+    // else the shared provider. What every plug-in of books with records answers.
+    static Ref<OBObject> annotationProviderForHelper_url_sharedProvider(OBObject* helper, OBURL* url, Ref<OBObject> shared);
 
     // --- Own operations -----------------------------------------------------------------------
     // A file URL whose extension is "epub" in any case.

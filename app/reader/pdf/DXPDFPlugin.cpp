@@ -4,10 +4,11 @@
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/bookmodel/FLLocation.h"
 #include "app/reader/bookmodel/VQFileUtil.h"
+#include "app/reader/epub/DXBookInfoAssetPlugin.h"
 #include "app/reader/pdf/DXPdfCache.h"
 #include "app/reader/pdf/DXPdfCacheObject.h"
+#include "app/reader/pdf/DXPdfPageRenderingCacheOperation.h"
 #include "app/reader/registry/DXAppInfoMgr.h"
-#include "app/reader/registry/DXHelper.h"
 #include "app/reader/registry/DXPluginDelegateInstance.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
@@ -17,12 +18,6 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBDispatchQueue.h"
-#include "platform/draw/GFContext.h"
-#include "platform/draw/GFImage.h"
-#include "platform/frameworks/shelvery/VXLibraryPlist.h"
-#include "platform/frameworks/vxcommoncore/DXAnnotationSerializationManager.h"
-#include "platform/frameworks/vxcommoncore/VXThumbnailUtilities.h"
-#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/pdf/GFPDFPage.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/system/PSDevice.h"
@@ -83,20 +78,7 @@ void DXPDFPlugin::setSharedAnnotationProvider(Ref<OBObject> provider) {
 }
 
 Ref<OBObject> DXPDFPlugin::helper_annotationProviderForURL(OBObject* helper, OBURL* url) {
-    Ref<OBObject> shared = sharedAnnotationProvider();
-    DXHelper* asHelper = DXHelper::of(helper);
-    if (!asHelper || !url) return shared;
-    OBValue assetID = asHelper->helperMetadataForKey(std::string(DXHelperStringMetadataAssetIDKey));
-    const std::string identifier = assetID.isString() ? assetID.stringValue() : std::string();
-    Ref<DXAnnotationSerializationManager> manager = DXAnnotationSerializationManager::
-        annotationSerializationManagerWithAssetID_assetURL_bookVersionString_pathToAssetContextDirectory_isManagedBook(
-            identifier, url->absoluteString(), "", "", VXLibraryPlist::isManagedBookFromURL(url));
-    auto* provider = dynamic_cast<DXAnnotationProvider*>(shared.get());
-    if (manager->isAssetOfflineWithAssetID(identifier) ||
-        manager->takeBookOfflineIfManagedWithAnnotationProvider_assetID(provider, identifier)) {
-        if (Ref<DXAnnotationProvider> offline = manager->annotationProviderForOfflineDBWithAssetID(identifier)) return offline;
-    }
-    return shared;
+    return DXBookInfoAssetPlugin::annotationProviderForHelper_url_sharedProvider(helper, url, sharedAnnotationProvider());
 }
 
 // --- Metadata and the book's cache -----------------------------------------------------------------
@@ -143,16 +125,7 @@ Ref<UXImage> DXPDFPlugin::renderCover(const OBURL* url) {
     Ref<UXImage> cover;
     if (Ref<GFPDFViewPage> page = document->pageAtIndex(0)) {
         const GFRect box = PDFPageGetBoxRectWithRotation(page->pdfPage().get(), GFPDFBox::Crop);
-        if (Ref<GFContext> context = VXThumbnailUtilities::newBitmapContextForSize(box.size)) {
-            const GFRect rect = GFRectMake(0, 0, box.size.width, box.size.height);
-            context->clipToRect(rect);
-            context->setFillColorRGBA(1, 1, 1, 1);
-            context->fillRect(rect);
-            Ref<GFImage> image = page->drawWithBox_inRect_toContext(GFPDFBox::Crop, rect, context.get())
-                                     ? VXThumbnailUtilities::finalizeBitmap(context.get())
-                                     : nullptr;
-            if (image) cover = UXImage::imageWithGFImage_scale_orientation(image, 1, UXImageOrientation::Up);
-        }
+        cover = DXPdfPageRenderingCacheOperation::scalePdfPage_toSize_options(page.get(), box.size, 0);
     }
     defaults->removeObjectForKey(key);
     defaults->synchronize();

@@ -14,7 +14,8 @@ class DXPdfPageRenderingCacheOperation : public VXRenderingCacheOperation {
 public:
     static Ref<DXPdfPageRenderingCacheOperation> make();
 
-    // The page drawn fitted into the size under the thumbnail options; null without a page or context.
+    // The page (with the file's own annotations) drawn on white, fitted into the size under the thumbnail
+    // options; null without a page or context. The cover is the same at the page's own size.
     static Ref<UXImage> scalePdfPage_toSize_options(GFPDFViewPage* page, GFSize size, int64_t options);
 
     int64_t pageNumber() const noexcept { return _pageNumber; }

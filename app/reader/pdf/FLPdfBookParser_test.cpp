@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
 namespace {
 
 struct Toc {
@@ -150,4 +154,83 @@ TEST(FLPdfTocParser, AgreesWithTheLayersOutlineOnEveryFixture) {
         for (const GFPDFOutlineItem& item : document->outline()) layers.emplace_back(item.title, item.pageIndex + 1);
         EXPECT_EQ(ours, layers);
     }
+}
+
+
+namespace {
+
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string unescapeXML(std::string text) {
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+    for (const auto& [from, to] : entities)
+        for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, strlen(from), to);
+    return text;
+}
+
+// The outline as the Debian tool reads it: each item's title and page (0 without one), in reading order.
+std::vector<std::pair<std::string, int64_t>> popplerOutline(const std::string& path) {
+    const std::string xml = commandOutput("pdftohtml -xml -i -q -stdout -f 1 -l 1 '" + path + "' 2>/dev/null");
+    std::vector<std::pair<std::string, int64_t>> items;
+    for (size_t at = 0; (at = xml.find("<item", at)) != std::string::npos;) {
+        const size_t close = xml.find('>', at);
+        const size_t end = xml.find("</item>", close);
+        if (close == std::string::npos || end == std::string::npos) break;
+        const std::string head = xml.substr(at, close - at);
+        const size_t page = head.find("page=\"");
+        items.emplace_back(unescapeXML(xml.substr(close + 1, end - close - 1)),
+                           page == std::string::npos ? 0 : std::stoll(head.substr(page + 6)));
+        at = end;
+    }
+    return items;
+}
+
+}  // namespace
+
+TEST(FLPdfBookParser, RealManualsMatchTheDebianToolsPagesAndOutline) {
+    if (commandOutput("command -v pdfinfo pdftohtml").empty()) GTEST_SKIP() << "poppler-utils is not installed";
+    std::vector<std::string> books = {"/usr/share/doc/libtasn1-doc/libtasn1.pdf",
+                                      "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"};
+    for (const std::string& found : {commandOutput("ls /usr/share/doc/live-manual-pdf/*.en.pdf* 2>/dev/null | head -1"),
+                                     commandOutput("ls /usr/share/doc/live-manual-pdf/*.ja.pdf* 2>/dev/null | head -1")})
+        if (!found.empty()) books.push_back(found.substr(0, found.find('\n')));
+    ParsedPdf pdf;
+    int checked = 0;
+    for (const std::string& path : books) {
+        if (!OBFileManager::defaultManager()->fileExistsAtPath(path, nullptr) || path.ends_with(".gz")) {
+            std::cout << "skipped (not installed): " << path << "\n";
+            continue;
+        }
+        SCOPED_TRACE(path);
+        const std::string info = commandOutput("pdfinfo '" + path + "' 2>/dev/null");
+        const size_t pages = info.find("Pages:");
+        ASSERT_NE(pages, std::string::npos);
+        Ref<OBError> error;
+        Ref<DXBookInfo> book = pdf.db.open(path, &error);
+        ASSERT_TRUE(book) << (error ? error->localizedDescription() : "");
+        Ref<DXPdfCacheObject> entry = DXPdfCache::sharedInstance()->copyCacheObjectForBook(book.get());
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->document()->pageCount(), std::stoll(info.substr(pages + 6)));
+        std::vector<std::pair<std::string, int64_t>> ours;
+        for (const Ref<FLNavigationInfo>& item : book->navigationInfos()) {
+            const int64_t page = FLPdfBookParser::pdfHrefToPageNumber(item->href());
+            ours.emplace_back(item->name().isNull() ? std::string() : item->name().string(),
+                              page == FLPdfBookParser::kNotFound ? 0 : page);
+        }
+        const auto theirs = popplerOutline(path);
+        EXPECT_FALSE(theirs.empty());
+        EXPECT_EQ(ours, theirs);
+        ++checked;
+    }
+    EXPECT_GE(checked, 1);
+    DXPdfCache::sharedInstance()->clearNativeObjectCache();
 }

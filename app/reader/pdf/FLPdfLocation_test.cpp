@@ -1,5 +1,10 @@
 #include "app/reader/pdf/FLPdfLocation.h"
 
+#include "app/reader/bookmodel/FLBookDatabaseTesting.h"
+#include "app/reader/search/FLPdfSearchOperation.h"
+#include "app/reader/search/FLSearchResult.h"
+#include "app/mediacore/text/VXTextIndex.h"
+
 #include "platform/core/OBRuntime.h"
 #include "platform/pdf/GFPDFAnnotation.h"
 #include "platform/pdf/GFPDFDocument.h"
@@ -167,4 +172,29 @@ TEST(FLPdfLocation, ASelectionIsArchivedAfreshEachTimeAndAnAnnotationRestores) {
     Ref<GFPDFAnnotation> again = GFPDFAnnotation::annotationFromArchiveText(document.get(), note->serialString());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->selection()->range().length, grown);
+}
+
+TEST(FLPdfLocation, InBookSearchResultsCarryTheMatchAsAPdfLocation) {
+    bookdbtest::BookDatabase db;
+    const std::string path = db.root.path() + "/search.pdf";
+    ASSERT_TRUE(GFPDFFixtureWriter::writeFixture("outline", path));
+    Ref<DXBookInfo> book = DXBookInfo::newBlankBook(db.context.get());
+    book->setDatabaseKey("pdf-location-search");
+    book->setContentType(DXBookContentTypePdf);
+    book->setBookBundlePath(path);
+    Ref<FLPdfSearchOperation> op = FLPdfSearchOperation::make();
+    op->setSearchBook(book.get());
+    op->setSearchString("fox");
+    while (!op->isDone()) op->_doSearch();
+    ASSERT_EQ(op->results().size(), 3u);
+    auto* first = dynamic_cast<FLPdfLocation*>(op->results()[0]->location());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->pageOffset(), 0);
+    ASSERT_TRUE(first->selection());
+    EXPECT_EQ(first->selection()->string(), "Fox");  // the match, not its line
+    auto* third = dynamic_cast<FLPdfLocation*>(op->results()[2]->location());
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->pageOffset(), 2);
+    EXPECT_TRUE(FLLocation::deserializeLocationFromDictionary(third->serializeLocationToDictionary()));
+    VXTextIndex::removeTextIndexWithName("pdf-location-search");
 }

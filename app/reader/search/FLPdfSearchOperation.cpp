@@ -3,6 +3,7 @@
 #include "app/reader/search/FLSearchResult.h"
 
 #include "app/reader/bookmodel/FLPageLocation.h"
+#include "platform/core/OBRuntime.h"
 
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -154,6 +155,19 @@ bool FLPdfSearchOperation::searchPage(GFPDFViewPage* page, const std::string& qu
     return false;
 }
 
+Ref<FLLocation> FLPdfSearchOperation::matchLocation(GFPDFViewPage* page, OBRange units) {
+    // The PDF reader's location of the match itself (its class found by name: the reader links this
+    // subsystem, not the other way round); a page location where the reader is absent.
+    static const OBSel make = obSel("locationForSelection:offset:");
+    if (OBClass* pdfLocation = obClassNamed("FLPdfLocation"); pdfLocation && obRespondsToSelector(pdfLocation, make)) {
+        Ref<GFPDFSelection> match = page->selectionForRange(units);
+        Ref<FLLocation> location =
+            obCast<FLLocation>(obSendBoxed(pdfLocation, make, {OBValue(match), OBValue(page->index())}).object());
+        if (location) return location;
+    }
+    return FLPageLocation::makeWithOrdinal_andOffset(ordinal(), page->index());
+}
+
 void FLPdfSearchOperation::addMatch(GFPDFViewPage* page, OBRange units, const std::string& query) {
     Ref<GFPDFSelection> selection = page->selectionForRange(units);
     if (!selection) return;
@@ -166,8 +180,7 @@ void FLPdfSearchOperation::addMatch(GFPDFViewPage* page, OBRange units, const st
     result->setOrdinal(ordinal());
     result->setText_matchStart_length(line, first == std::string::npos ? 0 : first, first == std::string::npos ? 0 : matched.size());
     result->setPageOffset(page->index());
-    // Until the PDF reader's own location kind exists, a match is known by its page.
-    result->setLocation(FLPageLocation::makeWithOrdinal_andOffset(ordinal(), page->index()).get());
+    result->setLocation(matchLocation(page, units).get());
     addResult(std::move(result));
     ++_foundResults;
 }

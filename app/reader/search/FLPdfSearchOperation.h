@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+class FLLocation;
 class GFPDFViewDocument;
 class GFPDFViewPage;
 
@@ -47,6 +48,7 @@ private:
     // Searches the page from its first match on; YES when the time limit passed.
     bool searchPage(GFPDFViewPage* page, const std::string& query, double start);
     void addMatch(GFPDFViewPage* page, OBRange units, const std::string& query);
+    Ref<FLLocation> matchLocation(GFPDFViewPage* page, OBRange units);
     bool finishStep(bool timedOut);
 
     std::mutex _lock;  // the document and dropDocument: a memory warning may come on any thread

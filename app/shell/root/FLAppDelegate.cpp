@@ -23,6 +23,7 @@
 #include "app/mediacore/imaging/UXViewController+VXAdditions.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/pdf/DXPDFPlugin.h"
 #include "app/reader/epub/FLReaderLaunchServices.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
@@ -309,6 +310,9 @@ void FLAppDelegate::setupDXAssetFactory() {
         Ref<OBObject> epub = DXEpubPlugin::make();
         handProvider(epub.get());
         registry->registerAssetEnginePlugin(epub.get());
+        Ref<OBObject> pdf = DXPDFPlugin::make();
+        handProvider(pdf.get());
+        registry->registerAssetEnginePlugin(pdf.get());
         DXAudiobookPlugin::registerWithSharedRegistry(provider.object());
         DXAudiobookNowPlayingViewController::registerStoryboard();
         // The textbook reader is found by name: a program without it has none.

@@ -1,0 +1,20 @@
+#pragma once
+// folians-book's commands on PDF books: info, paginate and thumbnails (see folians-book.cpp).
+
+#include <string>
+#include <strings.h>
+#include <vector>
+
+// Whether the command names a PDF book (its first word after the command ends in ".pdf", any case).
+inline bool foliansBookNamesPdf(const std::vector<std::string>& args) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word.size() > 1 && word[0] == '-') continue;
+        return word.size() > 4 && strcasecmp(word.c_str() + word.size() - 4, ".pdf") == 0;
+    }
+    return false;
+}
+// The words of the command line from the command on; each answers the exit status.
+int foliansBookPdfInfo(const std::vector<std::string>& args);
+int foliansBookPdfPaginate(const std::vector<std::string>& args);
+int foliansBookThumbnails(const std::vector<std::string>& args);
