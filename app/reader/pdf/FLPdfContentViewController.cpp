@@ -173,10 +173,9 @@ void FLPdfContentViewController::setPageOffset(int64_t offset) {
 // --- Locations ------------------------------------------------------------------------------------
 
 OBRange FLPdfContentViewController::impl_pageRangeForLocation(FLLocation* location) {
-    if (auto* page = dynamic_cast<FLPageLocation*>(location); page && int64_t(page->pageOffset()) != OBNotFound) {
-        setPageOffset(int64_t(page->pageOffset()));
-        return OBMakeRange(uint64_t(pageOffset()), 1);
-    }
+    // A question about a location never moves this controller off the page it shows (and is kept under).
+    if (auto* page = dynamic_cast<FLPageLocation*>(location); page && int64_t(page->pageOffset()) != OBNotFound && page->pageOffset() >= 0)
+        return OBMakeRange(uint64_t(page->pageOffset()), 1);
     if (auto* anchor = dynamic_cast<FLAnchorLocation*>(location)) {
         // The book parser's anchors: a page number counted from 1.
         const int64_t number = FLPdfBookParser::pdfAnchorToPageNumber(anchor->anchor());

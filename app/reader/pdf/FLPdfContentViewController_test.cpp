@@ -160,9 +160,10 @@ TEST(FLPdfContentViewController, PageRangesOfLocations) {
         EXPECT_EQ(r.location, c.start) << c.location->description();
         EXPECT_EQ(r.length, 1u);
     }
-    // A page location moves the controller to its page.
-    EXPECT_EQ(s.page->pageOffset(), 6);
-    EXPECT_TRUE(s.page->isLocationVisible(FLPageLocation::makeWithOrdinal_andOffset(0, 6).get()));
+    // Asking never moves the page: it is visible only for its own page.
+    EXPECT_EQ(s.page->pageOffset(), 0);
+    EXPECT_FALSE(s.page->isLocationVisible(FLPageLocation::makeWithOrdinal_andOffset(0, 6).get()));
+    EXPECT_TRUE(s.page->isLocationVisible(FLPageLocation::makeWithOrdinal_andOffset(0, 0).get()));
 }
 
 TEST(FLPdfContentViewController, ValidTextRules) {
