@@ -14,6 +14,8 @@
 #include "tools/folians-book/folians-book-drive.h"
 #include "tools/folians-book/folians-book-open.h"
 #include "tools/folians-book/folians-book-paginate.h"
+#include "tools/folians-book/folians-book-drive-pdf.h"
+#include "tools/folians-book/folians-book-read-pdf.h"
 #include "tools/folians-book/folians-book-pdf.h"
 #include "tools/folians-book/folians-book-read.h"
 #include "tools/folians-book/folians-book-reader.h"
@@ -87,7 +89,9 @@ int main(int argc, char** argv) {
     foliansBookBeginProgram();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string command = args.empty() ? std::string() : args[0];
+    if (command == "read" && foliansBookNamesPdf(args)) return foliansBookReadPdf(args);
     if (command == "read") return foliansBookRead(args);
+    if (command == "drive" && foliansBookNamesPdf(args)) return foliansBookDrivePdf(args);
     if (command == "drive") return foliansBookDrive(args);
     if (command == "annotate") return foliansBookAnnotate(args);
     if (command == "open") return foliansBookOpen(args);

@@ -95,7 +95,11 @@ Ref<FLFlowingBookViewController> foliansBookOpenReader(const std::string& path, 
     registry->registerAssetEnginePlugin(plugin.get());
     Ref<OBURL> url = OBURL::fileURLWithPath(path);
     Ref<OBObject> found = registry->pluginForExtension("epub");
-    Ref<OBObject> helper = DXPlugin::of(found.get())->helperForURL_withOptions(url.get(), {});
+    return obCast<FLFlowingBookViewController>(foliansBookViewControllerFromPlugin(found.get(), url.get(), error));
+}
+
+Ref<OBObject> foliansBookViewControllerFromPlugin(OBObject* plugin, OBURL* url, Ref<OBError>* error) {
+    Ref<OBObject> helper = DXPlugin::of(plugin)->helperForURL_withOptions(url, {});
     bool done = false;
     Ref<OBObject> controller;
     DXHelper::of(helper.get())->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> vc, Ref<OBError> e) {
@@ -104,7 +108,7 @@ Ref<FLFlowingBookViewController> foliansBookOpenReader(const std::string& path, 
         done = true;
     });
     foliansBookRunUntil([&] { return done; }, kFoliansBookLoadBound);
-    return obCast<FLFlowingBookViewController>(controller);
+    return controller;
 }
 
 std::optional<FoliansBookReaderRun> foliansBookStartReader(const std::string& book, const FoliansBookReaderOptions& o,

@@ -19,6 +19,7 @@
 #include "tools/folians-book/folians-book-scratch.h"
 
 class FLEPubContentViewController;
+class OBURL;
 class FLLocation;
 
 struct FoliansBookReaderOptions {
@@ -47,6 +48,8 @@ void foliansBookTakeDevice(const FoliansBookReaderOptions& o);
 void foliansBookTakeDefaults(const FoliansBookReaderOptions& o);
 // The reader of the book as the plug-in makes it, or none and the error.
 Ref<FLFlowingBookViewController> foliansBookOpenReader(const std::string& path, DXEpubInfoSource* database, Ref<OBError>* error);
+// The view controller a plug-in's helper hands over for the book at the URL (waiting for it), or none and the error.
+Ref<OBObject> foliansBookViewControllerFromPlugin(OBObject* plugin, OBURL* url, Ref<OBError>* error);
 struct FoliansBookReaderRun {
     Ref<DXEpubInfoSource> database;
     Ref<UXWindow> window;

@@ -3,6 +3,7 @@
 #include "app/reader/bookmodel/FLLocation.h"
 #include "app/reader/thumbnails/FLThumbnailGeometry.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBKeyValueCoding.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXGestureRecognizer.h"
@@ -176,7 +177,8 @@ void FLThumbnailBookViewController::impl_highlightSearchResult(OBObject* result)
     if (!result || !searchResult()) return;
     static const OBSel locationSel = obSel("location");
     if (!obRespondsToSelector(searchResult(), locationSel)) return;
-    Ref<FLLocation> where = obSend<Ref<FLLocation>>(searchResult(), locationSel);
+    // By key: the search screen's result answers a plain pointer, which a typed send would refuse.
+    Ref<FLLocation> where = obCast<FLLocation>(obValueForKey(searchResult(), "location").object());
     for (const Ref<FLContentViewController>& c : currentPageControllers()) c->highlightSearchLocation(where.get());
 }
 

@@ -1,0 +1,178 @@
+#include "tools/folians-book/folians-book-read-pdf.h"
+
+#include "tools/folians-book/folians-book-reader.h"
+#include "tools/folians-book/folians-book-scratch.h"
+#include "tools/support/ToolArguments.h"
+
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/DXEpubInfoSource.h"
+#include "app/reader/pdf/DXPdfCache.h"
+#include "app/reader/pdf/DXPdfCacheObject.h"
+#include "app/reader/pdf/DXPDFPlugin.h"
+#include "app/reader/pdf/FLPDFBookViewController.h"
+#include "app/reader/pdf/FLPdfContentViewController.h"
+#include "platform/core/OBURL.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/ui/UXWindow.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr const char* kReadPdfUsage =
+    "usage: folians-book read BOOK.pdf --page P [--password PW] [--png FILE] [--width W --height H]";
+// A page's text printed at most this long (bytes, never inside a character).
+constexpr size_t kTextLimit = 4096;
+constexpr int64_t kPasswordCancelled = 1002;
+
+struct PdfReadOptions {
+    std::string book, png, password;
+    bool hasPassword = false;
+    int64_t page = 0;
+    FoliansBookReaderOptions reader;
+};
+
+PdfReadOptions parseReadPdf(ToolArguments& args) {
+    PdfReadOptions o;
+    while (!args.atEnd()) {
+        if (o.reader.take(args)) continue;
+        if (args.take("--page")) o.page = args.takeInteger("--page", 1, INT32_MAX);
+        else if (args.take("--password")) {
+            o.password = args.takeName("--password PW");
+            o.hasPassword = true;
+        } else if (args.take("--png")) o.png = args.takeName("--png FILE");
+        else if (o.book.empty() && !args.nextIsOption()) o.book = args.takeName("BOOK");
+        else args.failUnexpected();
+    }
+    if (o.book.empty()) ToolArguments::fail("read needs a BOOK");
+    if (o.page == 0) ToolArguments::fail("read of a PDF needs --page P");
+    return o;
+}
+
+std::string cutText(const std::string& text) {
+    if (text.size() <= kTextLimit) return text;
+    size_t end = kTextLimit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+// The reader as the PDF plug-in opens it (a password given was taken by the record already, so the plug-in's
+// dialog is not needed).
+Ref<FLPDFBookViewController> openThroughPlugin(const std::string& path, DXEpubInfoSource* database, Ref<OBError>* error) {
+    Ref<DXPDFPlugin> plugin = DXPDFPlugin::make();
+    plugin->setBookDatabase(Ref(database));
+    return obCast<FLPDFBookViewController>(
+        foliansBookViewControllerFromPlugin(plugin.get(), OBURL::fileURLWithPath(path).get(), error));
+}
+
+Ref<OBError> pdfFailure(int64_t code, const std::string& what) { return OBError::make("folians-book", code, what); }
+
+// The record's password, as the reader's dialog would take it: the tool cannot ask again, so a missing or
+// wrong one cancels (nothing is opened).
+bool unlock(DXBookInfo* book, const std::optional<std::string>& password, Ref<OBError>* error) {
+    if (!book->isPasswordDialogNeeded()) return true;
+    if (password && book->isCorrectPassword(*password)) {
+        book->setPassword(*password);
+        return true;
+    }
+    *error = OBError::make("AssetEngineErrorDomain", kPasswordCancelled,
+                           password ? "The password does not open the book" : "The book needs a password");
+    return false;
+}
+
+}  // namespace
+
+std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& path, const FoliansBookReaderOptions& o,
+                                                           const std::optional<std::string>& password, Ref<OBError>* error) {
+    foliansBookTakeDevice(o);
+    FoliansBookPdfRun run;
+    run.database = DXEpubInfoSource::makeInMemory(error);
+    if (!run.database) return std::nullopt;
+    if (o.usesAnnotations) {
+        const std::string store = o.annotationStorePath();
+        OBFileManager::defaultManager()->createDirectoryAtPath(store.substr(0, store.rfind('/')), true);
+        Ref<DXAnnotationProvider> provider = DXAnnotationProvider::makeWithStorePath(store, error);
+        if (!provider) return std::nullopt;
+        run.database->setAnnotationProvider(provider);
+    }
+    run.context = run.database->newManagedObjectContext();
+    run.book = run.database->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(path).get(),
+                                                                           run.context.get(), error);
+    if (!run.book) {
+        if (!*error) *error = pdfFailure(1, "Not a PDF book: " + path);
+        return std::nullopt;
+    }
+    if (!unlock(run.book.get(), password, error)) return std::nullopt;
+    run.entry = DXPdfCache::sharedInstance()->copyCacheObjectForBook(run.book.get());
+    run.pageCount = run.entry && run.entry->document() ? run.entry->document()->pageCount() : 0;
+    if (run.pageCount < 1) {
+        *error = OBError::make("AssetEngineErrorDomain", 3001, "The PDF failed to load");
+        return std::nullopt;
+    }
+    run.window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
+    run.window->makeKeyAndVisible();
+    run.reader = openThroughPlugin(path, run.database.get(), error);
+    if (!run.reader) {
+        if (!*error) *error = pdfFailure(4, "The book did not open");
+        return std::nullopt;
+    }
+    // Until pagination has counted the pages, the document's count.
+    if (run.reader->FLBookViewController::pageCount() == FLBookViewController::NotFound) run.reader->setPageCount(run.pageCount);
+    run.window->setRootViewController(run.reader.get());
+    run.window->layoutIfNeeded();
+    return run;
+}
+
+FLPdfContentViewController* foliansBookPdfPageShown(FoliansBookPdfRun& run, int64_t page, Ref<OBError>* error) {
+    FLPdfContentViewController* shown = nullptr;
+    foliansBookRunUntil(
+        [&] {
+            run.window->layoutIfNeeded();
+            shown = dynamic_cast<FLPdfContentViewController*>(run.reader->existingContentViewControllerForPageNumber(page));
+            return shown && shown->isContentLoaded() && shown->pageView();
+        },
+        kFoliansBookLoadBound);
+    if (shown && shown->pageView()) return shown;
+    *error = pdfFailure(3, "The page did not load");
+    return nullptr;
+}
+
+namespace {
+
+int readPdf(const PdfReadOptions& o) {
+    FoliansBookScratch scratch;
+    if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
+    Ref<OBError> error;
+    std::optional<FoliansBookPdfRun> run =
+        foliansBookStartPdfReader(o.book, o.reader, o.hasPassword ? std::optional(o.password) : std::nullopt, &error);
+    if (!run) return foliansBookFailed(error);
+    if (o.page > run->pageCount) return foliansBookFailed(pdfFailure(2, "The book has " + std::to_string(run->pageCount) + " pages"));
+    run->reader->turnToPageNumber_animated(o.page, false);
+    FLPdfContentViewController* page = foliansBookPdfPageShown(*run, o.page, &error);
+    if (!page) return foliansBookFailed(error);
+    FLPDFPageView* view = page->pageView();
+    Ref<GFPDFViewPage> pdfPage = view->page();
+    std::string text;
+    GFRect frame = GFRectZero;
+    {
+        std::lock_guard g(run->entry->lock());
+        text = cutText(pdfPage->string());
+        frame = view->convertRect_toView(view->convertRectFromPage(pdfPage->boundsForBox(GFPDFBox::Crop)), nullptr);
+    }
+    if (!o.png.empty() && !foliansBookPaintWindow(run->window.get(), o.png, &error)) return foliansBookFailed(error);
+    const OBValue pageFrame = OBValue::array({OBValue(double(frame.origin.x)), OBValue(double(frame.origin.y)),
+                                              OBValue(double(frame.size.width)), OBValue(double(frame.size.height))});
+    return foliansBookPrintIndentedJSON(OBValue::dictionary({{"ordinal", page->ordinal()},
+                                                             {"pageOffset", page->pageOffset()},
+                                                             {"page", page->pageOffset() + 1},
+                                                             {"text", text},
+                                                             {"pageFrame", pageFrame}}));
+}
+
+}  // namespace
+
+int foliansBookReadPdf(const std::vector<std::string>& args) {
+    return foliansBookRunCommand(args, kReadPdfUsage, &parseReadPdf, &readPdf);
+}

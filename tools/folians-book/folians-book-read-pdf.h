@@ -1,0 +1,33 @@
+#pragma once
+// folians-book read on a PDF: the page opened through the PDF plug-in in its book view
+// controller, its text and where the page is drawn in the window printed.
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/DXEpubInfoSource.h"
+#include "app/reader/pdf/DXPdfCacheObject.h"
+#include "app/reader/pdf/FLPDFBookViewController.h"
+#include "platform/ui/UXWindow.h"
+#include "tools/folians-book/folians-book-reader.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A PDF opened through the plug-in into its reader in a visible window.
+struct FoliansBookPdfRun {
+    Ref<DXEpubInfoSource> database;
+    Ref<OBManagedObjectContext> context;
+    Ref<DXBookInfo> book;
+    Ref<DXPdfCacheObject> entry;
+    int64_t pageCount = 0;
+    Ref<UXWindow> window;
+    Ref<FLPDFBookViewController> reader;
+};
+// The book opened as "read" opens it, after the device and the annotation store of the options are
+// taken; a password given is taken by the record first. None with the error when it does not open.
+std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& path, const FoliansBookReaderOptions& o,
+                                                           const std::optional<std::string>& password, Ref<OBError>* error);
+// Waits until the reader shows the page loaded; none with the error when it does not.
+FLPdfContentViewController* foliansBookPdfPageShown(FoliansBookPdfRun& run, int64_t page, Ref<OBError>* error);
+
+// The words of the command line from "read" on; answers the exit status.
+int foliansBookReadPdf(const std::vector<std::string>& args);

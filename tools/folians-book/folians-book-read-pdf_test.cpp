@@ -1,0 +1,228 @@
+#include "tools/folians-book/FoliansBookTesting.h"
+
+#include "platform/draw/GFImage.h"
+#include "platform/pdf/testing/GFPDFFixtureWriter.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+using foliansbooktest::json;
+using foliansbooktest::runTool;
+using foliansbooktest::ToolRun;
+
+class FoliansBookReadPdf : public testing::Test {
+protected:
+    OBTemporaryDeviceRoot root;
+    std::string tmp = root.makeFolder("/work/tmp");
+    std::string fixture(const std::string& name) {
+        const std::string path = tmp + "/" + name + ".pdf";
+        EXPECT_TRUE(GFPDFFixtureWriter::writeFixture(name, path));
+        return path;
+    }
+    ToolRun read(const std::string& book, const std::string& args) {
+        return runTool(FOLIANS_BOOK_TOOL, "read '" + book + "' " + args, tmp, "read");
+    }
+    std::string shell(const std::string& command) {
+        const std::string out = tmp + "/shell.out";
+        if (std::system((command + " > " + out + " 2>/dev/null").c_str()) != 0) return {};
+        return foliansbooktest::read(out);
+    }
+};
+
+// Grey levels of an image area, each an average of 8 × 8 pixels: the drawing blurred and reduced eightfold.
+std::vector<double> reduced(const GFImage& image, size_t x0, size_t y0, size_t w, size_t h) {
+    std::vector<double> out;
+    for (size_t by = 0; by + 8 <= h; by += 8)
+        for (size_t bx = 0; bx + 8 <= w; bx += 8) {
+            double sum = 0;
+            for (size_t y = 0; y < 8; ++y)
+                for (size_t x = 0; x < 8; ++x) {
+                    const GFPixel p = image.pixelAt(x0 + bx + x, y0 + by + y);
+                    sum += 0.299 * p.red + 0.587 * p.green + 0.114 * p.blue;
+                }
+            out.push_back(sum / 64);
+        }
+    return out;
+}
+
+double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size() || a.empty()) return 0;
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
+    ma /= double(a.size());
+    mb /= double(b.size());
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+std::string words(const std::string& text, size_t count) {
+    std::istringstream in(text);
+    std::string word, out;
+    for (size_t i = 0; i < count && in >> word; ++i) out += (out.empty() ? "" : " ") + word;
+    return out;
+}
+
+std::string foldBlanks(const std::string& text) { return words(text, SIZE_MAX); }
+
+}  // namespace
+
+TEST_F(FoliansBookReadPdf, PrintsThePageItsTextAndWhereItIsDrawn) {
+    const std::string book = fixture("outline");
+    ToolRun r = read(book, "--page 3 --png '" + tmp + "/p3.png'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    OBValue page = json(r.out);
+    EXPECT_EQ(page["ordinal"].longLongValue(), 0);
+    EXPECT_EQ(page["pageOffset"].longLongValue(), 2);
+    EXPECT_EQ(page["page"].longLongValue(), 3);
+    EXPECT_NE(page["text"].string().find("Another fox is found here"), std::string::npos);
+    ASSERT_EQ(page["pageFrame"].array().size(), 4u);
+    // A letter page fitted into 768 × 1024: the whole width, centred.
+    EXPECT_NEAR(page["pageFrame"][2].doubleValue(), 768, 0.5);
+    EXPECT_NEAR(page["pageFrame"][3].doubleValue(), 768 * 792.0 / 612.0, 0.5);
+    EXPECT_TRUE(GFImage::makeWithContentsOfFile(tmp + "/p3.png"));
+
+    struct Case {
+        std::string args;
+        int status;
+        std::string error;
+    } cases[] = {
+        {"--page 5", 1, "4 pages"},
+        {"", 2, "--page"},
+    };
+    for (const Case& c : cases) {
+        ToolRun bad = read(book, c.args);
+        EXPECT_EQ(bad.status, c.status) << c.args;
+        EXPECT_NE(bad.err.find(c.error), std::string::npos) << bad.err;
+    }
+}
+
+TEST_F(FoliansBookReadPdf, AProtectedCopyOpensWithItsPasswordAndNotWithout) {
+    const std::string book = fixture("password");
+    struct Case {
+        std::string args;
+        int status;
+    } cases[] = {
+        {"", 1},
+        {"--password wrong", 1},
+        {"--password '" + std::string(GFPDFFixtureWriter::userPassword) + "'", 0},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = read(book, "--page 1 " + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        if (c.status != 0) {
+            EXPECT_NE(r.err.find("1002"), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("wrong"), std::string::npos);  // a password given never shows
+        } else {
+            EXPECT_NE(json(r.out)["text"].string().find("page 1"), std::string::npos) << r.out;
+        }
+    }
+}
+
+// Real manuals: each sampled page as the reader draws it against the platform's own renderer of the file,
+// and its first words against the platform's text of the page.
+TEST_F(FoliansBookReadPdf, RealManualsLookAndReadAsPdftoppmAndPdftotextSeeThem) {
+    std::vector<std::string> books = {"/usr/share/doc/libtasn1-doc/libtasn1.pdf",
+                                      "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"};
+    // The live manual in English and Japanese, one paper size of each.
+    for (const char* language : {".en.", ".ja."}) {
+        std::string found = "/usr/share/doc/live-manual/pdf (" + std::string(language) + ")";
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/share/doc/live-manual", ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(language) != std::string::npos && name.ends_with(".pdf")) {
+                found = entry.path().string();
+                break;
+            }
+        }
+        books.push_back(found);
+    }
+    if (shell("command -v pdftoppm pdftotext pdfinfo").empty()) GTEST_SKIP() << "poppler-utils is not installed";
+    size_t checked = 0;
+    for (const std::string& book : books) {
+        if (!std::filesystem::exists(book)) {
+            std::printf("skipped (not installed): %s\n", book.c_str());
+            continue;
+        }
+        const std::string info = shell("pdfinfo '" + book + "'");
+        const size_t at = info.find("Pages:");
+        ASSERT_NE(at, std::string::npos) << book;
+        const int64_t pages = std::stoll(info.substr(at + 6));
+        for (int64_t p : std::vector<int64_t>{1, 2, (pages + 1) / 2, pages}) {
+            const std::string png = tmp + "/read.png";
+            ToolRun r = read(book, "--page " + std::to_string(p) + " --png '" + png + "'");
+            ASSERT_EQ(r.status, 0) << book << " page " << p << ": " << r.err;
+            OBValue page = json(r.out);
+            const OBValue& f = page["pageFrame"];
+            const size_t x = size_t(std::lround(f[0].doubleValue())), y = size_t(std::lround(f[1].doubleValue()));
+            const size_t w = size_t(std::lround(f[2].doubleValue())), h = size_t(std::lround(f[3].doubleValue()));
+            Ref<GFImage> drawn = GFImage::makeWithContentsOfFile(png);
+            ASSERT_TRUE(drawn);
+            const std::vector<double> ours = reduced(*drawn, x, y, w, h);
+            auto theirs = [&](int64_t n) {
+                const std::string prefix = tmp + "/poppler";
+                shell("pdftoppm -f " + std::to_string(n) + " -l " + std::to_string(n) + " -scale-to-x " + std::to_string(w) +
+                      " -scale-to-y " + std::to_string(h) + " -png -singlefile '" + book + "' '" + prefix + "'");
+                Ref<GFImage> image = GFImage::makeWithContentsOfFile(prefix + ".png");
+                return image ? reduced(*image, 0, 0, w, h) : std::vector<double>();
+            };
+            const double same = correlation(ours, theirs(p));
+            EXPECT_GE(same, 0.85) << book << " page " << p;
+            const int64_t neighbour = p < pages ? p + 1 : p - 1;
+            if (neighbour >= 1 && neighbour != p) {
+                const double other = correlation(ours, theirs(neighbour));
+                EXPECT_LT(other, same - 0.1) << book << " page " << p << " against " << neighbour;
+                std::printf("%s page %lld: %.3f, against page %lld: %.3f\n", book.c_str(), (long long)p, same,
+                            (long long)neighbour, other);
+            }
+            const std::string first = words(page["text"].string(), 3);
+            const std::string text = foldBlanks(shell("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) +
+                                                      " -enc UTF-8 '" + book + "' -"));
+            if (!first.empty()) {
+                EXPECT_NE(text.find(first), std::string::npos) << book << " page " << p << ": " << first;
+            }
+            ++checked;
+        }
+    }
+    if (checked == 0) GTEST_SKIP() << "no real manual is installed";
+}
+
+TEST_F(FoliansBookReadPdf, DriveStepsTurnSearchSelectAndStoreAHighlightAsAPdfLocation) {
+    const std::string book = fixture("outline");
+    ToolRun r = runTool(FOLIANS_BOOK_TOOL,
+                        "drive '" + book + "' --annotations '" + tmp + "/notes.sqlite' key right scrub 3 key left search fox "
+                        "hold 90,110 200,110 menu highlight",
+                        tmp, "drive");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Assertion"), std::string::npos) << r.err;
+    std::vector<OBValue> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(json(line));
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    EXPECT_EQ(lines[0]["page"].longLongValue(), 2);
+    EXPECT_EQ(lines[1]["page"].longLongValue(), 3);  // the scrubber turned once it rested
+    EXPECT_EQ(lines[2]["page"].longLongValue(), 2);
+    EXPECT_EQ(lines[3]["page"].longLongValue(), 1);  // the first match, on page 1
+    ASSERT_EQ(lines[3]["searchHighlights"].array().size(), 1u);
+    EXPECT_EQ(lines[3]["searchHighlights"][0].string(), "Fox");
+    EXPECT_EQ(lines[4]["selection"].string(), "The quick brown");
+    ASSERT_EQ(lines[5]["highlights"].array().size(), 1u);
+    EXPECT_EQ(lines[5]["highlights"][0]["text"].string(), "The quick brown");
+    EXPECT_EQ(lines[5]["highlights"][0]["location"].string(), "FLPdfLocation");
+
+    // A tap on the first page's link to page 2 turns there a moment later.
+    ToolRun link = runTool(FOLIANS_BOOK_TOOL, "drive '" + fixture("annotations") + "' tap 170,243", tmp, "link");
+    ASSERT_EQ(link.status, 0) << link.err;
+    EXPECT_EQ(json(link.out)["page"].longLongValue(), 2) << link.out;
+}
