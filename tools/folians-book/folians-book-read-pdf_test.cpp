@@ -67,6 +67,23 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
     return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
 }
 
+// The largest difference of two drawings' grey levels: for pages with next to no ink, where a correlation
+// only measures how two renderers smooth a hairline.
+double largestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size() || a.empty()) return 255;
+    double most = 0;
+    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    return most;
+}
+
+// The share of a drawing's cells with any ink at all.
+double inkedShare(const std::vector<double>& grey) {
+    if (grey.empty()) return 0;
+    size_t inked = 0;
+    for (double g : grey) inked += g < 250 ? 1 : 0;
+    return double(inked) / double(grey.size());
+}
+
 std::string words(const std::string& text, size_t count) {
     std::istringstream in(text);
     std::string word, out;
@@ -177,7 +194,16 @@ TEST_F(FoliansBookReadPdf, RealManualsLookAndReadAsPdftoppmAndPdftotextSeeThem) 
                 Ref<GFImage> image = GFImage::makeWithContentsOfFile(prefix + ".png");
                 return image ? reduced(*image, 0, 0, w, h) : std::vector<double>();
             };
-            const double same = correlation(ours, theirs(p));
+            const std::vector<double> reference = theirs(p);
+            if (inkedShare(reference) < 0.02) {
+                // A blank or nearly blank page (a licence notice, a page left empty): the same few marks.
+                EXPECT_LT(largestDifference(ours, reference), 96) << book << " page " << p << " (next to no ink)";
+                std::printf("%s page %lld: next to no ink, largest difference %.0f\n", book.c_str(), (long long)p,
+                            largestDifference(ours, reference));
+                ++checked;
+                continue;
+            }
+            const double same = correlation(ours, reference);
             EXPECT_GE(same, 0.85) << book << " page " << p;
             const int64_t neighbour = p < pages ? p + 1 : p - 1;
             if (neighbour >= 1 && neighbour != p) {
