@@ -60,6 +60,20 @@ protected:
                                                           {"OEBPS/voice.wav", "RIFF"}});
         return db.open(folder);
     }
+    // The narrated book shown at its first page, its two chapters numbered one after the other.
+    void showNarratedBook() {
+        Ref<DXBookInfo> book = writeNarratedBook();
+        ASSERT_NE(book.get(), nullptr);
+        ASSERT_TRUE(book->hasMediaOverlayElements());
+        Ref<epubreadertest::TPairedPagination> pagination = epubreadertest::TPairedPagination::make();
+        FLFlowingBookViewController::initialize();
+        FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
+        show(book.get(), {320, 480});
+        const int64_t pages = content()->totalPages();
+        ASSERT_GT(pages, 3);
+        pagination->counts = {pages, 1};
+        reader->setPageCount(pages + 1);
+    }
     // The id of the paragraph marked as being read in the first chapter shown, "" for none.
     std::string marked() {
         auto* chapter = dynamic_cast<FLEPubContentViewController*>(reader->firstContent());
@@ -72,17 +86,7 @@ protected:
 };
 
 TEST_F(ReadAloudReaderTest, TheMapHoldsTheShownChaptersNarrationAndAStartReadsFromThePageShown) {
-    Ref<DXBookInfo> book = writeNarratedBook();
-    ASSERT_NE(book.get(), nullptr);
-    ASSERT_TRUE(book->hasMediaOverlayElements());
-    Ref<epubreadertest::TPairedPagination> pagination = epubreadertest::TPairedPagination::make();
-    FLFlowingBookViewController::initialize();
-    FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
-    show(book.get(), {320, 480});
-    const int64_t pages = content()->totalPages();
-    ASSERT_GT(pages, 3);
-    pagination->counts = {pages, 1};
-    reader->setPageCount(pages + 1);
+    ASSERT_NO_FATAL_FAILURE(showNarratedBook());
     // Every element of the chapter shown, in order, whichever of its pages shows.
     const OBArray& map = reader->smilMapOnPages(reader->currentPages());
     ASSERT_EQ(map.size(), 40u);
@@ -111,16 +115,7 @@ TEST_F(ReadAloudReaderTest, TheMapHoldsTheShownChaptersNarrationAndAStartReadsFr
 }
 
 TEST_F(ReadAloudReaderTest, FocusTurnsToTheDocumentBeingReadOnlyWhenNoneOfItsPagesShows) {
-    Ref<DXBookInfo> book = writeNarratedBook();
-    ASSERT_NE(book.get(), nullptr);
-    Ref<epubreadertest::TPairedPagination> pagination = epubreadertest::TPairedPagination::make();
-    FLFlowingBookViewController::initialize();
-    FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
-    show(book.get(), {320, 480});
-    const int64_t pages = content()->totalPages();
-    ASSERT_GT(pages, 3);
-    pagination->counts = {pages, 1};
-    reader->setPageCount(pages + 1);
+    ASSERT_NO_FATAL_FAILURE(showNarratedBook());
     auto shownOrdinal = [&] { return content() ? content()->ordinal() : int64_t(-9); };
     // As the read-aloud engine's host sends it.
     auto focus = [&](int64_t page) { obSend<void>(reader.get(), OB_SEL("_focusOnPage:"), page); };
