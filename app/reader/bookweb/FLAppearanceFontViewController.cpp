@@ -188,6 +188,13 @@ Ref<OBIndexPath> FLAppearanceFontViewController::indexPathForSelectedFont() {
     return found;
 }
 
+std::string FLAppearanceFontViewController::selectedFontName() {
+    if (!usesGlobalStyle()) return localized("Publishers_Fonts");
+    const std::string current = styleManager()->font();
+    if (Ref<OBIndexPath> selected = indexPathForSelectedFont()) return fontAtRow(selected->row())->displayName();
+    return current;
+}
+
 GFFloat FLAppearanceFontViewController::fontSizeForFontFamilyName(const std::string& family) {
     static constexpr std::array<std::string_view, 4> kLarger = {"Iowan Old Style", "Charter", "Athelas", "Seravek"};
     for (std::string_view name : kLarger)
@@ -329,6 +336,7 @@ void FLAppearanceFontViewController::obRegister(OBRegistry& r) {
         .dispatched("vx_themeDidChange", &C::stylizeForTheme)
         .exposed("contentSize", &C::contentSize)
         .exposed("indexPathForSelectedFont", &C::indexPathForSelectedFont)
+        .exposed("selectedFontName", &C::selectedFontName)
         .exposed("stylizeForTheme", &C::stylizeForTheme)
         .exposed("downloadFont:", &C::downloadFont)
         .exposed("stopDownloadingFont:", &C::stopDownloadingFont)

@@ -39,6 +39,9 @@ public:
     GFSize contentSize();
     // The row of the last font whose family is the style manager's font; none without one.
     Ref<OBIndexPath> indexPathForSelectedFont();
+    // The name the appearance menu shows for the font in use: the checked row's text, the book's
+    // own fonts while global style is off, else the style manager's font by its display name.
+    std::string selectedFontName();
     void stylizeForTheme();
     void tableView_setSelectionState_cell(UXTableView* table, bool selected, FLFontTableViewCell* cell);
     static GFFloat fontSizeForFontFamilyName(const std::string& family);

@@ -22,6 +22,9 @@
 #include "platform/ui/UXNavigationBar.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXTransitionContext.h"
+#include "app/reader/shell/appearance/FLAppearanceViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +243,69 @@ TEST_F(FontChooserTest, NamesAreDrawnInAFaceThatHasTheirCharactersAndTheMarkFoll
         EXPECT_EQ(cell->label()->frame().origin.x, 45);
         EXPECT_EQ(cell->label()->frame().size.width, 320 - 90);
     }
+}
+
+// The appearance menu, as the reader shows it: its fonts row names the font in use and a tap on it
+// pushes this chooser with the style manager's fonts.
+TEST_F(FontChooserTest, TheAppearanceMenusFontsRowOpensTheChooser) {
+    OBManualClockScope clock;
+    book->global = OBValue(true);
+    manager->setFont("DejaVu Serif");
+    Ref<FLAppearanceViewController> appearance = FLAppearanceViewController::make();
+    Ref<FLAppearanceFontViewController> real(dynamic_cast<FLAppearanceFontViewController*>(appearance->fontViewController()));
+    ASSERT_TRUE(real) << "the menu makes the chooser by its name";
+    appearance->setBook(book.get());
+    navigation = UXNavigationController::makeWithRootViewController(appearance.get());
+    navigation->setNavigationBarHidden(true);
+    window = makeVisibleWindow({320, 600});
+    window->setRootViewController(navigation.get());
+    window->layoutIfNeeded();
+    OBTestPump::drain();
+
+    using R = FLAppearanceViewController::Row;
+    const std::vector<R> rows = appearance->rows();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[2], R::FontsRow);
+    UXTableView* table = appearance->tableView();
+    table->layoutIfNeeded();
+    Ref<OBIndexPath> fontsPath = OBIndexPath::indexPathForRow_inSection(0, 2);
+    UXTableViewCell* fontsCell = table->cellForRowAtIndexPath(fontsPath.get());
+    ASSERT_NE(fontsCell, nullptr);
+    EXPECT_EQ(fontsCell->textLabel()->text(), "Fonts");
+    EXPECT_EQ(fontsCell->detailTextLabel()->text(), real->selectedFontName());
+    EXPECT_FALSE(fontsCell->detailTextLabel()->text().empty());
+    EXPECT_EQ(fontsCell->accessoryType(), UXTableViewCellAccessoryDisclosureIndicator);
+
+    const GFRect rect = table->rectForRowAtIndexPath(fontsPath.get());
+    const GFPoint centre = table->convertPoint_toView({rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2}, nullptr);
+    UXTouchDriver::driverForWindow(window.get())->tap(centre);
+    commit();
+    OBTestPump::runFor(UXTransitionContext::defaultDuration);
+    commit();
+    ASSERT_FALSE(navigation->isTransitioning());
+    ASSERT_EQ(navigation->topViewController(), real.get());
+    EXPECT_FALSE(navigation->isNavigationBarHidden()) << "the chooser shows the bar to go back";
+    UXTableView* fontsTable = real->tableView();
+    ASSERT_NE(fontsTable, nullptr);
+    fontsTable->layoutIfNeeded();
+    const int64_t count = fontsTable->numberOfRowsInSection(0);
+    EXPECT_EQ(count, int64_t(real->fontList().size()));
+    ASSERT_GT(count, 0);
+    std::vector<Ref<UXTableViewCell>> cells = fontsTable->visibleCells();
+    ASSERT_FALSE(cells.empty());
+    for (const Ref<UXTableViewCell>& cell : cells) {
+        auto* fontCell = dynamic_cast<FLFontTableViewCell*>(cell.get());
+        ASSERT_NE(fontCell, nullptr);
+        EXPECT_FALSE(fontCell->labelText().empty());
+    }
+
+    // Back with the book's own fonts chosen: the bar hides again and the row says so.
+    book->global = OBValue(false);
+    navigation->popViewControllerAnimated(false);
+    commit();
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->cellForRowAtIndexPath(fontsPath.get())->detailTextLabel()->text(), "Original");
 }
 
 }  // namespace

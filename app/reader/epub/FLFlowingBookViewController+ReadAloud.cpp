@@ -7,6 +7,7 @@
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLEpubLocation.h"
 #include "app/reader/bookmodel/FLMediaOverlayElement.h"
+#include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/bookweb/FLWebView.h"
 #include "app/reader/epub/FLEPubContentViewController.h"
 #include "app/reader/webutil/FLDOMRangeable.h"
@@ -46,9 +47,22 @@ int64_t FLFlowingBookViewController::itemIndexForCurrentPage() {
     return 0;
 }
 
+void FLFlowingBookViewController::focusOnPage(int64_t pageNumber) {
+    // The engine names the document of the element it reads now: its ordinal + 1.
+    const int64_t ordinal = pageNumber - 1;
+    if (ordinal < 0 || ordinal >= _ordinalCount()) return;
+    // A document already on the pages shown needs no turn; a finger curl is left to finish.
+    FLContentViewController* first = firstContent();
+    FLContentViewController* last = lastContent();
+    if (first && last && first->ordinal() <= ordinal && ordinal <= last->ordinal()) return;
+    if (obSend<bool>(this, OB_SEL("_isManualCurlInProgress"))) return;
+    jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(ordinal, 0).get(), true);
+}
+
 void FLFlowingBookViewController::registerReadAloud(OBRegistry& r) {
     using C = FLFlowingBookViewController;
     r.extend<C>()
         .dispatched("_prepareSmilMapOn:", &C::prepareSmilMapOn)
-        .dispatched("_itemIndexForCurrentPage", &C::itemIndexForCurrentPage);
+        .dispatched("_itemIndexForCurrentPage", &C::itemIndexForCurrentPage)
+        .dispatched("_focusOnPage:", &C::focusOnPage);
 }

@@ -6,6 +6,9 @@
 #include "app/reader/bookweb/FLWebView.h"
 #include "app/reader/epub/FLEPubContentViewController.h"
 #include "app/reader/shell/readaloud/FLReadAloudEngine.h"
+#include "platform/core/OBRuntime.h"
+#include "app/reader/shell/navigation/FLPageCurlManager.h"
+#include "app/reader/pageturning/FLPageTurningViewController.h"
 #include "app/reader/webutil/FLDOMRangeable.h"
 #include "platform/media/OBPlaybackEngine.h"
 #include "app/reader/bookmodel/FLDocument.h"
@@ -57,6 +60,20 @@ protected:
                                                           {"OEBPS/voice.wav", "RIFF"}});
         return db.open(folder);
     }
+    // The narrated book shown at its first page, its two chapters numbered one after the other.
+    void showNarratedBook() {
+        Ref<DXBookInfo> book = writeNarratedBook();
+        ASSERT_NE(book.get(), nullptr);
+        ASSERT_TRUE(book->hasMediaOverlayElements());
+        Ref<epubreadertest::TPairedPagination> pagination = epubreadertest::TPairedPagination::make();
+        FLFlowingBookViewController::initialize();
+        FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
+        show(book.get(), {320, 480});
+        const int64_t pages = content()->totalPages();
+        ASSERT_GT(pages, 3);
+        pagination->counts = {pages, 1};
+        reader->setPageCount(pages + 1);
+    }
     // The id of the paragraph marked as being read in the first chapter shown, "" for none.
     std::string marked() {
         auto* chapter = dynamic_cast<FLEPubContentViewController*>(reader->firstContent());
@@ -69,17 +86,7 @@ protected:
 };
 
 TEST_F(ReadAloudReaderTest, TheMapHoldsTheShownChaptersNarrationAndAStartReadsFromThePageShown) {
-    Ref<DXBookInfo> book = writeNarratedBook();
-    ASSERT_NE(book.get(), nullptr);
-    ASSERT_TRUE(book->hasMediaOverlayElements());
-    Ref<epubreadertest::TPairedPagination> pagination = epubreadertest::TPairedPagination::make();
-    FLFlowingBookViewController::initialize();
-    FLBookViewController::setPaginationControllerFactory([pagination](DXBookInfo*) { return Ref<OBObject>(pagination); });
-    show(book.get(), {320, 480});
-    const int64_t pages = content()->totalPages();
-    ASSERT_GT(pages, 3);
-    pagination->counts = {pages, 1};
-    reader->setPageCount(pages + 1);
+    ASSERT_NO_FATAL_FAILURE(showNarratedBook());
     // Every element of the chapter shown, in order, whichever of its pages shows.
     const OBArray& map = reader->smilMapOnPages(reader->currentPages());
     ASSERT_EQ(map.size(), 40u);
@@ -105,6 +112,34 @@ TEST_F(ReadAloudReaderTest, TheMapHoldsTheShownChaptersNarrationAndAStartReadsFr
     DOMElement* previous = chapter->webView()->mainFrameDocument()->getElementById("p" + std::to_string(before));
     ASSERT_NE(previous, nullptr);
     EXPECT_FALSE(reader->isLocationVisible(locationForNode_inOrdinal(previous, 0).get()));
+}
+
+TEST_F(ReadAloudReaderTest, FocusTurnsToTheDocumentBeingReadOnlyWhenNoneOfItsPagesShows) {
+    ASSERT_NO_FATAL_FAILURE(showNarratedBook());
+    auto shownOrdinal = [&] { return content() ? content()->ordinal() : int64_t(-9); };
+    // As the read-aloud engine's host sends it.
+    auto focus = [&](int64_t page) { obSend<void>(reader.get(), OB_SEL("_focusOnPage:"), page); };
+
+    // The document shown, and ones the book has not: nothing moves.
+    for (int64_t page : {int64_t(1), int64_t(0), int64_t(3), int64_t(-4)}) {
+        focus(page);
+        EXPECT_EQ(shownOrdinal(), 0) << page;
+    }
+    EXPECT_EQ(content()->pageOffset(), 0);
+    // Reading went on into the second document: its first page turns up.
+    focus(2);
+    FLPageCurlManager* curls = reader->navigationController()->pageCurlManager();
+    // The turn is animated: time runs until it is over.
+    for (int i = 0; i < 100 && (shownOrdinal() != 1 || curls->numberOfQueuedCurls() != 0); ++i) OBTestPump::runFor(0.1);
+    waitForContent();
+    ASSERT_EQ(shownOrdinal(), 1);
+    EXPECT_EQ(content()->pageOffset(), 0);
+    // Back to the first document from the second: its first page, wherever reading left it.
+    reader->jumpToLocation_animated(FLPageLocation::makeWithOrdinal_andOffset(0, 2).get(), false);
+    waitForContent();
+    ASSERT_EQ(shownOrdinal(), 0);
+    focus(1);
+    EXPECT_EQ(content()->pageOffset(), 2) << "a page of the document shows: no turn";
 }
 
 }  // namespace

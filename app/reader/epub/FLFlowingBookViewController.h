@@ -742,6 +742,9 @@ private:
     OBArray prepareSmilMapOn(OBRange pages);
     // A plain start reads from the first element of that map on the pages shown ("_itemIndexForCurrentPage").
     int64_t itemIndexForCurrentPage();
+    // Reading moved on to another document ("_focusOnPage:" with its ordinal + 1): when none of its
+    // pages shows, turn to its first page.
+    void focusOnPage(int64_t pageNumber);
     static void registerReadAloud(OBRegistry& r);
     void impl_didChangeLocation();
     // The first content's place (a playing movie's, or the scrolled-to document's, first).

@@ -1,5 +1,7 @@
 #include "FLThemedReferenceLibraryViewController.h"
 
+#include "OBObject+FLRLSwizzle.h"
+
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/shell/services/OBObject+FLSwizzle.h"
 
@@ -51,6 +53,7 @@ bool FLThemedReferenceLibraryViewController::flrl_UXReferenceLibraryViewControll
 
 Ref<FLThemedReferenceLibraryViewController> FLThemedReferenceLibraryViewController::initWithTerm_theme(std::string term, VXTheme* theme) {
     flrl_UXReferenceLibraryViewController_swizzle();
+    flrl_OBObject_swizzle();
     setCurrentTheme(theme);
     if (term.empty()) {
         setCurrentTheme(nullptr);

@@ -7,6 +7,7 @@
 #include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXTableViewCell.h"
 
 OB_REGISTERS(FLAppearanceViewController);
@@ -110,7 +111,9 @@ int64_t FLAppearanceViewController::scriptForTranslation(bool translate) const {
 }
 
 std::vector<FLAppearanceViewController::Row> FLAppearanceViewController::rows() {
-    std::vector<Row> rows{BrightnessRow, FontSizeRow, ThemeRow, ScrollRow};
+    std::vector<Row> rows{BrightnessRow, FontSizeRow};
+    if (fontChooser()) rows.push_back(FontsRow);
+    rows.insert(rows.end(), {ThemeRow, ScrollRow});
     if (offersAutoNightMode()) rows.push_back(AutoNightRow);
     if (offersScriptSwitch(_languageCode)) rows.push_back(ScriptRow);
     return rows;
@@ -175,13 +178,46 @@ void FLAppearanceViewController::refreshControls() {
     if (isViewLoaded()) scrollSwitch()->setOn(_layout == kScrollingLayout);
 }
 
+UXViewController* FLAppearanceViewController::fontChooser() const {
+    return dynamic_cast<UXViewController*>(_fontViewController.get());
+}
+
+void FLAppearanceViewController::showFontChooser() {
+    UXViewController* chooser = fontChooser();
+    UXNavigationController* navigation = navigationController();
+    if (!chooser || !navigation || navigation->topViewController() == chooser) return;
+    navigation->pushViewController_animated(chooser, true);
+}
+
+// The chooser's title, the name of the font in use beside it, and a disclosure to the chooser.
+void FLAppearanceViewController::configureFontsCell(UXTableViewCell* cell) {
+    UXViewController* chooser = fontChooser();
+    cell->textLabel()->setText(chooser->title());
+    if (UXLabel* detail = cell->detailTextLabel()) {
+        detail->setText(flSendIfAnswered(chooser, "selectedFontName").string());
+        if (VXTheme* theme = this->theme(); theme && theme->popoverTitleColor()) detail->setTextColor(theme->popoverTitleColor());
+    }
+    cell->setAccessoryType(UXTableViewCellAccessoryDisclosureIndicator);
+}
+
+void FLAppearanceViewController::tableView_didSelectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
+    const std::vector<Row> shown = rows();
+    if (table) table->deselectRowAtIndexPath_animated(indexPath, true);
+    if (indexPath && indexPath->section() >= 0 && size_t(indexPath->section()) < shown.size() &&
+        shown[size_t(indexPath->section())] == FontsRow)
+        showFontChooser();
+}
+
 Ref<UXTableViewCell> FLAppearanceViewController::tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
-    Ref<UXTableViewCell> cell = BEAppearanceViewController::tableView_cellForRowAtIndexPath(table, indexPath);
+    const std::vector<Row> shown = rows();
+    const bool fontsRow = indexPath && indexPath->section() >= 0 && size_t(indexPath->section()) < shown.size() &&
+                          shown[size_t(indexPath->section())] == FontsRow;
+    Ref<UXTableViewCell> cell = fontsRow ? UXTableViewCell::makeWithStyle_reuseIdentifier(UXTableViewCellStyleValue1, "FLAppearanceFontsCell")
+                                         : BEAppearanceViewController::tableView_cellForRowAtIndexPath(table, indexPath);
     if (VXTheme* theme = this->theme()) {
         if (theme->tableViewCellBackgroundColor()) cell->setBackgroundColor(theme->tableViewCellBackgroundColor().get());
         if (theme->popoverTitleColor()) cell->textLabel()->setTextColor(theme->popoverTitleColor());
     }
-    const std::vector<Row> shown = rows();
     if (!indexPath || indexPath->section() < 0 || size_t(indexPath->section()) >= shown.size()) return cell;
     auto centred = [&](UXView* control) {
         const GFFloat tableWidth = table ? table->bounds().size.width : 0;
@@ -201,6 +237,7 @@ Ref<UXTableViewCell> FLAppearanceViewController::tableView_cellForRowAtIndexPath
         break;
     }
     case FontSizeRow: centred(fontSizeButtons()); break;
+    case FontsRow: configureFontsCell(cell.get()); break;
     case ThemeRow: centred(themeContainer()); break;
     case ScrollRow: configureScrollSwitchCell(cell.get()); break;
     case AutoNightRow:
@@ -247,6 +284,17 @@ void FLAppearanceViewController::themeButtonPressed(OBObject* sender) {
     if (auto* button = dynamic_cast<UXButton*>(sender)) changeAppearanceStyle(button->tag());
 }
 
+void FLAppearanceViewController::impl_viewWillAppear(bool animated) {
+    obSendSuper<void>(this, obClassOf<BEAppearanceViewController>(), OB_SEL("viewWillAppear:"), animated);
+    // Back from the chooser: the popover's bar hides again, it takes its own size back and the
+    // fonts row names the font chosen there.
+    if (UXNavigationController* navigation = navigationController(); navigation && navigation->topViewController() == this)
+        navigation->setNavigationBarHidden_animated(true, animated);
+    if (UXViewController* presenting = presentingViewController())
+        if (UXViewController* presented = presenting->presentedViewController()) presented->setPreferredContentSize(preferredContentSize());
+    if (isViewLoaded()) tableView()->reloadData();
+}
+
 void FLAppearanceViewController::impl_viewDidAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<BEAppearanceViewController>(), OB_SEL("viewDidAppear:"), animated);
     contentLanguageCodeMayHaveChanged();
@@ -272,6 +320,7 @@ void FLAppearanceViewController::obRegister(OBRegistry& r) {
     using C = FLAppearanceViewController;
     r.def<C, BEAppearanceViewController>("FLAppearanceViewController")
         .dispatched("initWithNibName:bundle:", &C::impl_initWithNibName)
+        .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
         .dispatched("stylizeForTheme", &C::impl_stylizeForTheme)
         .dispatched("releaseViews", &C::impl_releaseViews)
@@ -288,6 +337,8 @@ void FLAppearanceViewController::obRegister(OBRegistry& r) {
         .exposed("_changeAppearanceStyle:", &C::changeAppearanceStyle)
         .exposed("themeContainer", &C::themeContainer)
         .exposed("tableView:cellForRowAtIndexPath:", &C::tableView_cellForRowAtIndexPath)
+        .exposed("tableView:didSelectRowAtIndexPath:", &C::tableView_didSelectRowAtIndexPath)
+        .exposed("showFontChooser", &C::showFontChooser)
         .exposed("handleAutoNightModeSwitch:", &C::handleAutoNightModeSwitch)
         .exposed("handleScriptSwitch:", &C::handleScriptSwitch)
         .exposed("themeButtonPressed:", &C::themeButtonPressed)

@@ -19,7 +19,7 @@ public:
     // Styles: 0 white, 1 sepia, 2 gray, 3 night. Layouts: 1 paginated, 2 scrolling.
     static constexpr int64_t kNightStyle = 3;
     static constexpr int64_t kScrollingLayout = 2, kPaginatedLayout = 1;
-    enum Row : int64_t { BrightnessRow, FontSizeRow, ThemeRow, ScrollRow, AutoNightRow, ScriptRow };
+    enum Row : int64_t { BrightnessRow, FontSizeRow, ThemeRow, ScrollRow, AutoNightRow, ScriptRow, FontsRow };
 
     FLAppearanceViewController() = default;
     ~FLAppearanceViewController() override;
@@ -49,6 +49,8 @@ public:
     UXSwitch* scriptSwitch();
     // The font chooser made with the popover, when one is registered.
     OBObject* fontViewController() const noexcept { return _fontViewController.get(); }
+    // Pushes the font chooser in the popover's navigation controller (the fonts row's action).
+    void showFontChooser();
     const OBArray& fonts() const noexcept { return _fonts; }
 
     // Stores the style and tells the delegate the theme changes.
@@ -59,11 +61,13 @@ public:
     int64_t numberOfSectionsInTableView(UXTableView*) override { return int64_t(rows().size()); }
     int64_t tableView_numberOfRowsInSection(UXTableView*, int64_t) override { return 1; }
     Ref<UXTableViewCell> tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) override;
+    void tableView_didSelectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) override;
 
     static void obRegister(OBRegistry&);
 
 private:
     void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);
+    void impl_viewWillAppear(bool animated);
     void impl_viewDidAppear(bool animated);
     void impl_stylizeForTheme();
     void impl_releaseViews();
@@ -81,6 +85,9 @@ private:
     void observeFonts(bool observe);
     void refreshControls();
     bool offersAutoNightMode();
+    // The chooser when it can be shown: a view controller.
+    UXViewController* fontChooser() const;
+    void configureFontsCell(UXTableViewCell* cell);
     Ref<UXButton> makeThemeButton(int64_t style, const char* key, Ref<UXLabel>* label, GFFloat x);
 
     Ref<OBObject> _book;
