@@ -312,6 +312,8 @@ public:
     void interactiveCanvasControllerWillShowNoteEditor(OBObject* canvasController);
     bool tappedCanvasBackgroundAtPoint(GFPoint) const { return true; }
     bool zoomOnSelectionChange(OBObject*) const { return false; }
+    // After the canvas's selection changed: an editor with a selection picks the editing up again.
+    void selectionDidChange();
     bool canvasViewController_enableSwipeGestureWithNumberOfTouches(OBObject*, uint64_t touches) const { return touches == 1; }
     void p_updateBookmarkAffordances();
     OBObject* interactiveCanvasController_delegateConformingToProtocol_forLayout(OBObject* canvasController,

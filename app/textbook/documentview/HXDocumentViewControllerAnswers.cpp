@@ -115,6 +115,13 @@ void HXDocumentViewController::interactiveCanvasController_layoutRegistered(OBOb
         obSend<void>(layout, setDelegate, static_cast<OBObject*>(this));
 }
 
+void HXDocumentViewController::selectionDidChange() {
+    static const OBSel selection = obSel("selection");
+    RVAInteractiveCanvasController* icc = interactiveCanvasController();
+    OBObject* editor = icc ? icc->textInputEditor() : nullptr;
+    if (editor && obRespondsToSelector(editor, selection) && obSend<OBObject*>(editor, selection)) icc->resumeEditing();
+}
+
 GFRect HXDocumentViewController::widgetLayoutBounds() const { return isViewLoaded() ? viewIfLoaded()->bounds() : GFRectZero; }
 
 // The theme's colours.
@@ -150,6 +157,7 @@ void obRegisterHXDocumentViewControllerAnswers(OBRegistry& r) {
         .exposed("interactiveCanvasControllerWillShowNoteEditor:", &C::interactiveCanvasControllerWillShowNoteEditor)
         .exposed("tappedCanvasBackgroundAtPoint:", &C::tappedCanvasBackgroundAtPoint)
         .exposed("zoomOnSelectionChange:", &C::zoomOnSelectionChange)
+        .exposed("selectionDidChange", &C::selectionDidChange)
         .exposed("canvasViewController:enableSwipeGestureWithNumberOfTouches:",
                  &C::canvasViewController_enableSwipeGestureWithNumberOfTouches)
         .exposed("interactiveCanvasController:delegateConformingToProtocol:forLayout:",

@@ -30,6 +30,18 @@ public:
     OBObject* delegate = nullptr;
 };
 
+// An editor that takes typing, with or without a selection, and a view that may take the keyboard.
+class TSelectingEditor : public OBObject {
+public:
+    void insertText(const std::string&) {}
+    OBObject* selection() const { return held.get(); }
+    Ref<OBObject> held;
+};
+class TKeyboardView : public UXView {
+public:
+    bool impl_canBecome() { return true; }
+};
+
 class HXDocumentViewControllerAnswersTest : public DocumentViewTest {
 protected:
     void SetUp() override {
@@ -41,6 +53,10 @@ protected:
                 .exposed("theme", &TAnswersOwner::theme)
                 .exposed("hideToolbarAnimated:", &TAnswersOwner::hideToolbarAnimated)
                 .exposed("updateBookmarkButton", &TAnswersOwner::updateBookmarkButton);
+            r.def<TSelectingEditor, OBObject>("THXAnswersSelectingEditor")
+                .exposed("insertText:", &TSelectingEditor::insertText)
+                .exposed("selection", &TSelectingEditor::selection);
+            r.def<TKeyboardView, UXView>("THXAnswersKeyboardView").dispatched("canBecomeFirstResponder", &TKeyboardView::impl_canBecome);
             r.def<TWidgetLayout, OBObject>("THXAnswersWidgetLayout").adopts("HXWWidgetLayout").exposed("setDelegate:", &TWidgetLayout::setDelegate);
             return true;
         }();
@@ -100,4 +116,27 @@ TEST_F(HXDocumentViewControllerAnswersTest, TheCanvasSmallerQuestions) {
     vc->interactiveCanvasController_layoutRegistered(icc, nullptr);
     // The document navigator is another part of the reader's, absent here: links go nowhere.
     EXPECT_FALSE(vc->documentNavigatorForInteractiveCanvasController(icc));
+}
+
+TEST_F(HXDocumentViewControllerAnswersTest, ASelectionChangeResumesEditingOnlyWhenTheEditorHoldsASelection) {
+    open({false, true, false, {{2}}, kPageSize});
+    RVAInteractiveCanvasController* icc = vc->interactiveCanvasController();
+    Ref<TKeyboardView> keyboard = UXView::makeWithFrame<TKeyboardView>({{0, 0}, {10, 10}});
+    window->addSubview(keyboard.get());
+    icc->setTextInputResponder(keyboard.get());
+    Ref<TSelectingEditor> editor = adopt(new TSelectingEditor());
+    icc->editorController()->pushEditor(editor.get());
+    ASSERT_EQ(icc->textInputEditor(), editor.get());
+
+    // The engine tells the controller after every selection change; without a selection nothing resumes.
+    icc->setSelection_onModel_withFlags(nullptr, nullptr, 0);
+    EXPECT_FALSE(keyboard->isFirstResponder());
+    editor->held = adopt(new OBObject());
+    icc->setSelection_onModel_withFlags(nullptr, nullptr, 0);
+    EXPECT_TRUE(keyboard->isFirstResponder()) << "the editing picks up again";
+    keyboard->resignFirstResponder();
+    icc->endEditing();
+    icc->setSelection_onModel_withFlags(nullptr, nullptr, 0);
+    EXPECT_FALSE(keyboard->isFirstResponder()) << "no editor, nothing to resume";
+    icc->setTextInputResponder(nullptr);
 }

@@ -19,6 +19,7 @@
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
+#include "platform/ui/UXResponder.h"
 #include "platform/ui/UXScrollView.h"
 
 #include <algorithm>
@@ -416,6 +417,14 @@ void RVDInteractiveCanvasController::impl_setSelection_onModel_withFlags(OBObjec
         for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child.get());
     }
     layoutInvalidated();
+    static const OBSel changed = obSel("selectionDidChange");
+    if (Ref<OBObject> d = _delegate.lock(); d && obRespondsToSelector(d.get(), changed)) obSend<void>(d.get(), changed);
+}
+
+void RVDInteractiveCanvasController::resumeEditing() {
+    if (_tornDown || !textInputEditor()) return;
+    if (auto* text = dynamic_cast<RVWPRep*>(editingRep()); text && !text->isEditing()) text->beginEditing();
+    if (UXResponder* responder = textInputResponder(); responder && !responder->isFirstResponder()) responder->becomeFirstResponder();
 }
 
 RVWPRep* RVDInteractiveCanvasController::primarySelectionRep() const {
@@ -556,13 +565,14 @@ bool RVDInteractiveCanvasController::handleGesture(RVDGesture* gesture) {
     waitForThreadedLayoutAndRender();
     const GFPoint point = gesture->unscaledLocationForICC(this);
     RVDRep* rep = canvas()->hitRep_withGesture_passingTest(point, gesture, nullptr);
+    const bool doubleTap = gesture->gestureKind() == RVWPImmediateDoubleTap;
     if (!rep) {
         endEditing();
-        return false;
+        return doubleTap && zoomToNextDetentAtUnscaledPoint(point);
     }
     const GFPoint natural = rep->convertNaturalPointFromUnscaledCanvas(point);
-    const bool handled =
-        gesture->gestureKind() == RVDShortTap ? rep->handleSingleTapAtPoint(natural) : rep->handleDoubleTapAtPoint(natural);
+    bool handled = doubleTap ? rep->handleDoubleTapAtPoint(natural) : rep->handleSingleTapAtPoint(natural);
+    if (!handled && doubleTap) handled = zoomToNextDetentAtUnscaledPoint(point);
     // A rep that claims blank space (a page) and does nothing with the tap: as a tap on nothing, it ends the editing.
     if (!handled && rep != editingRep()) endEditing();
     return handled;
@@ -763,6 +773,7 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("delegate", &RVDInteractiveCanvasController::delegate)
         .exposed("editorController", &RVDInteractiveCanvasController::editorController)
         .exposed("endEditing", &RVDInteractiveCanvasController::endEditing)
+        .exposed("resumeEditing", &RVDInteractiveCanvasController::resumeEditing)
         .exposed("hitRep:", &RVDInteractiveCanvasController::hitRep)
         .exposed("scrollToPrimarySelection", &RVDInteractiveCanvasController::scrollToPrimarySelection)
         .dispatched("setSelection:onModel:withFlags:", &RVDInteractiveCanvasController::impl_setSelection_onModel_withFlags)

@@ -120,14 +120,23 @@ public:
     static constexpr double kZoomAnimationDuration = 0.2;
     void setViewScale_contentOffset_clampOffset_animated(GFFloat scale, GFPoint offset, bool clamp, bool animated);
     bool isAnimatingViewScale() const { return _zoomAnimation && _zoomAnimation->isRunning(); }
+    // A double tap that no rep takes steps the zoom, while pinch zoom is allowed: in, one detent at a time, up
+    // to the maximum, then out again down to the minimum. The delegate's
+    // "nextCanvasViewScaleDetentForProposedViewScale:greater:" names each detent (else the range's end); the
+    // canvas zooms there animated, the tapped point staying under the finger. Answers whether it zoomed.
+    bool zoomToNextDetentAtUnscaledPoint(GFPoint unscaledPoint);  // "zoomToNextDetentAtUnscaledPoint:"
 
     // A text selection on a storage: the storage's text reps show it, every other text rep shows none.
     // The flags go with it, for subclasses' own uses. A selection that is not a text one, or none, clears.
-    // Dispatched, so a subclass's own rule applies to every caller.
+    // Dispatched, so a subclass's own rule applies to every caller. Then the delegate hears "selectionDidChange"
+    // when it answers it (it may pick the editing up again).
     void setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags);  // "setSelection:onModel:withFlags:"
     OBObject* selection() const { return _selection.get(); }                 // "selection"
     OBObject* selectionModel() const { return _selectionModel.lock().get(); }
     uint64_t selectionFlags() const noexcept { return _selectionFlags; }
+    // While an editor takes text input: the rep being edited edits again and the text-input responder is first
+    // responder, so typing goes on where it was.
+    void resumeEditing();                                     // "resumeEditing"
     // Scrolls the least that shows the primary selection (the editing text rep's, else the first rep
     // showing the selection; its caret when empty).
     void scrollToPrimarySelection();                          // "scrollToPrimarySelection"
@@ -256,7 +265,7 @@ private:
     bool _animatingScroll = false, _zooming = false;
     // Pinch zoom: the range, and the pinch under way (the unscaled point under the fingers and where it stands
     // in the scroll view's frame).
-    bool _allowsPinchZoom = false, _pinching = false;
+    bool _allowsPinchZoom = false, _pinching = false, _detentsZoomIn = true;
     GFFloat _minimumPinchViewScale = 1, _maximumPinchViewScale = 1, _pinchStartScale = 1;
     GFPoint _pinchAnchorUnscaled{}, _pinchAnchorInFrame{};
     Ref<RVDContinuousContentPathAnimation> _zoomAnimation;

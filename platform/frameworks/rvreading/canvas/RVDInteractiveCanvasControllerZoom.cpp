@@ -137,6 +137,28 @@ void RVDInteractiveCanvasController::setViewScale_contentOffset_clampOffset_anim
         });
 }
 
+bool RVDInteractiveCanvasController::zoomToNextDetentAtUnscaledPoint(GFPoint point) {
+    const GFFloat lo = std::min(_minimumPinchViewScale, _maximumPinchViewScale), hi = _maximumPinchViewScale;
+    const GFFloat current = viewScale();
+    if (_tornDown || !_allowsPinchZoom || hi - lo < 1e-9 || !usableScale(current) || !RVDIsFinitePoint(point)) return false;
+    // Scales this close count as the same detent.
+    constexpr GFFloat tolerance = 0.01;
+    if (current >= hi - tolerance) _detentsZoomIn = false;
+    else if (current <= lo + tolerance) _detentsZoomIn = true;
+    GFFloat next = _detentsZoomIn ? hi : lo;
+    static const OBSel detent = obSel("nextCanvasViewScaleDetentForProposedViewScale:greater:");
+    if (Ref<OBObject> d = _delegate.lock(); d && obRespondsToSelector(d.get(), detent))
+        next = obSend<double>(d.get(), detent, double(next), _detentsZoomIn);
+    if (!usableScale(next)) return false;
+    next = std::clamp(next, lo, hi);
+    if (std::fabs(next - current) < 1e-6) return false;
+    // The tapped point stays where it is in the scroll view's frame.
+    const GFPoint inBounds = convertUnscaledToBoundsPoint(point), offset = contentOffset();
+    const GFPoint inFrame{inBounds.x - offset.x, inBounds.y - offset.y};
+    setViewScale_contentOffset_clampOffset_animated(next, {point.x * next - inFrame.x, point.y * next - inFrame.y}, true, true);
+    return true;
+}
+
 void obRegisterRVDInteractiveCanvasControllerZoom(OBRegistry& r) {
     using C = RVDInteractiveCanvasController;
     r.extend<C>()
@@ -144,5 +166,6 @@ void obRegisterRVDInteractiveCanvasControllerZoom(OBRegistry& r) {
         .property("minimumPinchViewScale", &C::minimumPinchViewScale, &C::setMinimumPinchViewScale)
         .property("maximumPinchViewScale", &C::maximumPinchViewScale, &C::setMaximumPinchViewScale)
         .exposed("handleCanvasPinch:", &C::handleCanvasPinch)
+        .exposed("zoomToNextDetentAtUnscaledPoint:", &C::zoomToNextDetentAtUnscaledPoint)
         .exposed("setViewScale:contentOffset:clampOffset:animated:", &C::setViewScale_contentOffset_clampOffset_animated);
 }

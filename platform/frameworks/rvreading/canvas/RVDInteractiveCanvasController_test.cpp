@@ -3,6 +3,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
@@ -110,6 +111,13 @@ public:
         ++clamps;
         return offset;
     }
+    // Zooming in stops at 1.5 on its way up; every other step goes to the proposed end.
+    double detent(double proposed, bool greater) {
+        detentsAsked.push_back({proposed, greater});
+        return greater && proposed > 1.5 && viewScaleNow && viewScaleNow() < 1.5 - 0.01 ? 1.5 : proposed;
+    }
+    std::vector<std::pair<double, bool>> detentsAsked;
+    std::function<double()> viewScaleNow;
     std::vector<std::string> heard;
     std::vector<double> scales;
     double settle = 0, animateTo = 0, animateFor = 0;
@@ -132,6 +140,24 @@ public:
     int overrides = 0;
 };
 
+// Hears each selection change, with the flags the controller holds by then.
+class TSelectionDelegate : public OBObject {
+public:
+    void selectionDidChange() { heard.push_back(icc ? icc->selectionFlags() : 0); }
+    RVDInteractiveCanvasController* icc = nullptr;
+    std::vector<uint64_t> heard;
+};
+
+// An editor that takes typing, and a view that may take the keyboard.
+class TTypingEditor : public OBObject {
+public:
+    void insertText(const std::string&) {}
+};
+class TTypingView : public UXView {
+public:
+    bool impl_canBecome() { return true; }
+};
+
 void registerTestClasses() {
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
@@ -142,7 +168,11 @@ void registerTestClasses() {
             .exposed("interactiveCanvasController:willAnimateToViewScale:withDuration:unscaledContentOffset:", &TZoomDelegate::willAnimate)
             .exposed("interactiveCanvasControllerDidAnimateViewScale:", &TZoomDelegate::didAnimate)
             .exposed("interactiveCanvasController:adjustViewScale:", &TZoomDelegate::adjust)
-            .exposed("interactiveCanvasController:clampContentOffset:forViewScale:", &TZoomDelegate::clamp);
+            .exposed("interactiveCanvasController:clampContentOffset:forViewScale:", &TZoomDelegate::clamp)
+            .exposed("nextCanvasViewScaleDetentForProposedViewScale:greater:", &TZoomDelegate::detent);
+        r.def<TSelectionDelegate, OBObject>("TSelectionDelegate").exposed("selectionDidChange", &TSelectionDelegate::selectionDidChange);
+        r.def<TTypingEditor, OBObject>("TTypingEditor").exposed("insertText:", &TTypingEditor::insertText);
+        r.def<TTypingView, UXView>("TTypingView").dispatched("canBecomeFirstResponder", &TTypingView::impl_canBecome);
         r.def<TSelectionController, RVAInteractiveCanvasController>("TSelectionController")
             .dispatched("setSelection:onModel:withFlags:", &TSelectionController::impl_setSelection);
         r.def<TTargetShapeInfo, RVDShapeInfo>("TTargetShapeInfo").dispatched("repClass", &TTargetShapeInfo::impl_repClass);
@@ -508,6 +538,54 @@ TEST_F(RVDInteractiveCanvasControllerTest, APinchZoomsAboutTheFingersAndTellsThe
     EXPECT_DOUBLE_EQ(icc->maximumPinchViewScale(), 2);
 }
 
+TEST_F(RVDInteractiveCanvasControllerTest, ADoubleTapOffEveryRepZoomsToTheDelegatesNextDetent) {
+    auto delegate = make<TZoomDelegate>();
+    icc->setDelegate(delegate.get());
+    delegate->viewScaleNow = [this] { return double(icc->viewScale()); };
+    icc->setMinimumPinchViewScale(0.5);
+    icc->setMaximumPinchViewScale(2);
+    const GFPoint blank{250, 350};  // off the target: no rep takes the double tap
+    auto doubleTap = [&](GFPoint at) {
+        driver->wait(1);
+        driver->tap(at, 2);
+        driver->wait(0.5);  // the zoom's animation runs out
+        OBTestPump::drain();
+    };
+
+    // Pinch zoom not allowed: a double tap leaves the scale alone and asks nothing.
+    doubleTap(blank);
+    EXPECT_DOUBLE_EQ(icc->viewScale(), 1);
+    EXPECT_TRUE(delegate->detentsAsked.empty());
+
+    // Allowed: up one detent at a time, animated, the tapped point staying under the finger; at the top the
+    // next double tap goes back down.
+    icc->setAllowsPinchZoom(true);
+    auto underFinger = [&] { return icc->convertBoundsToUnscaledPoint(icc->canvasView()->convertPoint_fromView(blank, window.get())); };
+    struct Step { double scale; double proposed; bool greater; };
+    for (const Step& step : {Step{1.5, 2, true}, Step{2, 2, true}, Step{0.5, 0.5, false}, Step{1.5, 2, true}}) {
+        delegate->heard.clear();
+        const GFPoint before = underFinger();
+        doubleTap(blank);
+        ASSERT_FALSE(delegate->detentsAsked.empty());
+        EXPECT_EQ(delegate->detentsAsked.back(), std::make_pair(step.proposed, step.greater)) << step.scale;
+        EXPECT_EQ(delegate->heard, (std::vector<std::string>{"will animate", "did animate"})) << step.scale;
+        EXPECT_DOUBLE_EQ(icc->viewScale(), step.scale);
+        if (step.scale > 1) {  // a zoom out near the content's edge is kept inside it
+            EXPECT_NEAR(underFinger().x, before.x, 0.5) << step.scale;
+            EXPECT_NEAR(underFinger().y, before.y, 0.5) << step.scale;
+        }
+    }
+
+    // A rep that takes the double tap keeps it: no zoom.
+    const size_t asked = delegate->detentsAsked.size();
+    icc->setViewScale_contentOffset_clampOffset_animated(1, {0, 0}, false, false);
+    received().clear();
+    doubleTap({100, 100});
+    EXPECT_TRUE(got(std::string(RVWPImmediateDoubleTap), RVDGestureStateEnded));
+    EXPECT_EQ(delegate->detentsAsked.size(), asked);
+    EXPECT_DOUBLE_EQ(icc->viewScale(), 1);
+}
+
 TEST_F(RVDInteractiveCanvasControllerTest, SettingTheSelectionGoesThroughASubclassesOwnRule) {
     Ref<TSelectionController> own = TSelectionController::make();
     Ref<OBObject> model = make<OBObject>();
@@ -519,6 +597,41 @@ TEST_F(RVDInteractiveCanvasControllerTest, SettingTheSelectionGoesThroughASubcla
     icc->setSelection_onModel_withFlags(nullptr, nullptr, 0x13);
     EXPECT_EQ(icc->selectionFlags(), 0x13u);
     own->teardown();
+}
+
+TEST_F(RVDInteractiveCanvasControllerTest, TheDelegateHearsEachSelectionChangeAfterTheSubclassesRule) {
+    Ref<TSelectionController> own = TSelectionController::make();
+    auto delegate = make<TSelectionDelegate>();
+    delegate->icc = own.get();
+    own->setDelegate(delegate.get());
+    Ref<OBObject> model = make<OBObject>();
+    static_cast<RVDInteractiveCanvasController*>(own.get())->setSelection_onModel_withFlags(nullptr, model.get(), 0x13);
+    obSend<void>(own.get(), obSel("setSelection:onModel:withFlags:"), static_cast<OBObject*>(nullptr),
+                 static_cast<OBObject*>(nullptr), uint64_t(0x5));
+    EXPECT_EQ(delegate->heard, (std::vector<uint64_t>{0x12, 0x4})) << "once a change, by either entry, after the rule";
+    own->teardown();
+    // A delegate that does not answer is not asked.
+    Ref<OBObject> silent = make<OBObject>();
+    icc->setDelegate(silent.get());
+    icc->setSelection_onModel_withFlags(nullptr, nullptr, 0);
+    EXPECT_EQ(icc->selectionFlags(), 0u);
+}
+
+TEST_F(RVDInteractiveCanvasControllerTest, ResumingEditingGivesTheKeyboardBackOnlyWhileAnEditorTakesTyping) {
+    Ref<TTypingView> typing = UXView::makeWithFrame<TTypingView>({{0, 0}, {10, 10}});
+    window->addSubview(typing.get());
+    icc->setTextInputResponder(typing.get());
+    icc->resumeEditing();
+    EXPECT_FALSE(typing->isFirstResponder()) << "no editor: nothing to resume";
+    icc->editorController()->pushEditor(make<TTypingEditor>().get());
+    ASSERT_NE(icc->textInputEditor(), nullptr);
+    obSend<void>(icc.get(), obSel("resumeEditing"));
+    EXPECT_TRUE(typing->isFirstResponder());
+    icc->endEditing();
+    typing->resignFirstResponder();
+    icc->resumeEditing();
+    EXPECT_FALSE(typing->isFirstResponder()) << "editing ended: the keyboard stays away";
+    icc->setTextInputResponder(nullptr);
 }
 
 TEST_F(RVDInteractiveCanvasControllerTest, ScrollingPostsTheCanvasNotificationsAndTellsTheDelegate) {
