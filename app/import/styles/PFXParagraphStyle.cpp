@@ -14,8 +14,10 @@
 #include "platform/frameworks/rvreading/styles/RVDStroke.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyMap.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
+#include "platform/frameworks/rvreading/styles/RVSPropertySet.h"
 #include "platform/frameworks/rvreading/styles/RVWPDropCap.h"
 #include "platform/frameworks/rvreading/styles/RVWPLineSpacing.h"
+#include "platform/frameworks/rvreading/styles/RVWPParagraphStyle+Defaults.h"
 #include "platform/frameworks/rvreading/styles/RVWPRuleOffset.h"
 #include "platform/frameworks/rvreading/styles/RVWPTabs.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
@@ -300,10 +302,23 @@ bool PFXParagraphStyle::mapParagraphStyleForHtmlEntry(PFXHtmlStackEntry* entry) 
     return displayed;
 }
 
+void PFXParagraphStyle::populateDefaultParagraphProperties(RVSPropertyMap* map) {
+    if (!map) return;
+    paragraphProperties()->enumeratePropertiesUsingBlock([&](int32_t property, bool*) {
+        if (map->containsProperty(property)) return;
+        bool nullMarker = false;
+        OBValue value = boxedDefaultValueForProperty(property, &nullMarker);
+        if (!value.isNull() || nullMarker) map->setObject_forProperty(value, property);
+    });
+}
+
 void PFXParagraphStyle::obRegister(OBRegistry& r) {
     r.def<PFXParagraphStyle, OBObject>("PFXParagraphStyle")
         .factory(nullptr)
         .classMethod("mapParagraphStyleForHtmlEntry:", +[](OBObject* entry) {
             return mapParagraphStyleForHtmlEntry(dynamic_cast<PFXHtmlStackEntry*>(entry));
+        })
+        .classMethod("populateDefaultParagraphProperties:", +[](OBObject* map) {
+            populateDefaultParagraphProperties(dynamic_cast<RVSPropertyMap*>(map));
         });
 }

@@ -37,6 +37,8 @@ public:
     static void mapTextIndent_to_stackEntry(const PFSPropertySet* set, RVSPropertyMap* map, const PFXHtmlStackEntry* entry);
     static void mapTabStops_to_stackEntry(const PFSPropertySet* set, RVSPropertyMap* map, const PFXHtmlStackEntry* entry);
     static void mapDropCap_to_stackEntry(const PFSPropertySet* set, RVSPropertyMap* map, const PFXHtmlStackEntry* entry);
+    // "populateDefaultParagraphProperties:": every paragraph property the map lacks gets the engine's own value.
+    static void populateDefaultParagraphProperties(RVSPropertyMap* map);
 
     static void obRegister(OBRegistry&);
 

@@ -7,6 +7,9 @@
 #include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 #include "platform/frameworks/rvreading/styles/RVWPDropCap.h"
 #include "platform/frameworks/rvreading/styles/RVWPLineSpacing.h"
+#include "platform/frameworks/rvreading/styles/RVWPParagraphStyle+Defaults.h"
+#include "platform/frameworks/rvreading/styles/RVSPropertySet.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/styles/RVWPRuleOffset.h"
 #include "platform/frameworks/rvreading/styles/RVWPTabs.h"
 
@@ -82,6 +85,35 @@ TEST(PFXParagraphStyle, BordersTabsAndDropCapsWithinBounds) {
     EXPECT_EQ(drop->spacing()->padding(), 4);
     EXPECT_TRUE(doc.value("huge", 105).isNull());
     EXPECT_TRUE(doc.value("word", 105).isNull());  // a count that is no number, and the paragraph reads on
+}
+
+TEST(PFXParagraphStyle, DefaultsFillOnlyWhatTheMapLacks) {
+    Ref<RVSPropertyMap> map = RVSPropertyMap::make();
+    ASSERT_TRUE(map->setFloatValue_forProperty(31.0, 17));
+    PFXParagraphStyle::populateDefaultParagraphProperties(map.get());
+    EXPECT_DOUBLE_EQ(map->floatValueForProperty(17), 31.0);  // the map's own value stays
+    size_t defaults = 0;
+    paragraphProperties()->enumeratePropertiesUsingBlock([&](int32_t property, bool*) {
+        if (property == 17) return;
+        bool nullMarker = false;
+        const OBValue value = boxedDefaultValueForProperty(property, &nullMarker);
+        if (value.isNull() && !nullMarker) {
+            EXPECT_FALSE(map->containsProperty(property)) << property << " has no engine value to give";
+            return;
+        }
+        ++defaults;
+        EXPECT_TRUE(map->containsProperty(property)) << property;
+        EXPECT_TRUE(map->objectForProperty(property) == value) << property;
+    });
+    EXPECT_GT(defaults, 10u);
+    EXPECT_EQ(map->count(), defaults + 1);
+
+    PFXParagraphStyle::populateDefaultParagraphProperties(nullptr);  // nothing to fill
+    Ref<RVSPropertyMap> byName = RVSPropertyMap::make();
+    obSend<void>(obClassNamed("PFXParagraphStyle"), obSel("populateDefaultParagraphProperties:"), static_cast<OBObject*>(byName.get()));
+    bool nullMarker = false;
+    const bool sizeHasDefault = !boxedDefaultValueForProperty(17, &nullMarker).isNull() || nullMarker;
+    EXPECT_EQ(byName->count(), defaults + (sizeHasDefault ? 1 : 0));
 }
 
 TEST(PFXColumnStyle, ColumnsAndPaddingFromCss) {
