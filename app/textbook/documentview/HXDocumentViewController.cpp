@@ -172,9 +172,10 @@ void HXDocumentViewController::p_localteardown() {
 }
 
 void HXDocumentViewController::p_localteardownSecondStage() {
-    // Page reps still on the canvas hand their hosts back before the provider goes.
+    // Page reps still on the canvas hand their hosts back before the provider goes; infos already
+    // cleared (a chapter change) leave their reps until a layout, so the layout runs either way.
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
-    if (_pageViewProvider && icc && !icc->infosToDisplay().empty()) {
+    if (_pageViewProvider && icc) {
         icc->setInfosToDisplay({});
         icc->layoutIfNeeded();
     }

@@ -413,6 +413,7 @@ private:
     HXPresentationType* flowType() const;
     double pageWidthForSnapping() const;
     HXDocumentNavigationModel* navigationModel() const;
+    void p_updateCenterTitleForNavigationUnit(HXNavigationUnit* unit);
     void showInfosForUnscaledRect(GFRect rect, uint32_t options, bool force);
     void tellVantageReason(const char* selector, const char* reason);
     bool moveToNeighbouringChapter(bool next);

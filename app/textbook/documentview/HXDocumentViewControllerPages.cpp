@@ -55,12 +55,22 @@ HXDocumentNavigationModel* HXDocumentViewController::navigationModel() const {
     return root ? root->navigationModel().get() : nullptr;
 }
 
+// An authored textbook's toolbar names the chapter; a reflowable book's title comes from elsewhere.
+void HXDocumentViewController::p_updateCenterTitleForNavigationUnit(HXNavigationUnit* unit) {
+    static const OBSel setTitle = obSel("setCenterTitle:");
+    OBObject* toolbar = toolbarDelegate();
+    HXDocumentNavigationModel* model = navigationModel();
+    if (isEpub() || !toolbar || !model || !obRespondsToSelector(toolbar, setTitle)) return;
+    obSend<void>(toolbar, setTitle, model->titleStringForNavigationUnit(unit));
+}
+
 void HXDocumentViewController::setCurrentNavigationUnit(HXNavigationUnit* unit) {
     if (!unit || unit == currentNavigationUnit()) return;
     if (RVAInteractiveCanvasController* icc = interactiveCanvasController()) icc->setInfosToDisplay({});
     _visibleRelativePageRange = {OBNotFound, 0};
     for (HXSectionController* c : {_paginatedSectionController.get(), _flowSectionController.get()})
         if (c) c->setCurrentNavigationUnit(unit);
+    p_updateCenterTitleForNavigationUnit(unit);
     if (!_activeSectionController) p_setActiveSectionControllerDeferVantageDidChange(false);
     if (!_activeSectionController) return;
     p_updateCanvasSize();

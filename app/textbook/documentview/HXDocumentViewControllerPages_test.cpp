@@ -5,6 +5,7 @@
 #include "app/textbook/layout/HXModelContentNodeReflowablePaginationResults.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
 #include "app/textbook/layout/HXSectionController.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
@@ -51,7 +52,9 @@ public:
 class TToolbar : public OBObject {
 public:
     bool isToolbarHidden() const { return hidden; }
+    void setCenterTitle(std::string title) { titles.push_back(std::move(title)); }
     bool hidden = false;
+    std::vector<std::string> titles;
 };
 
 void registerPagesTestClasses() {
@@ -67,7 +70,9 @@ void registerPagesTestClasses() {
         r.def<TSpinners, OBObject>("THXDocViewPagesSpinners")
             .exposed("setupLoadSpinner", &TSpinners::setupLoadSpinner)
             .exposed("hideLoadSpinner", &TSpinners::hideLoadSpinner);
-        r.def<TToolbar, OBObject>("THXDocViewPagesToolbar").exposed("isToolbarHidden", &TToolbar::isToolbarHidden);
+        r.def<TToolbar, OBObject>("THXDocViewPagesToolbar")
+            .exposed("isToolbarHidden", &TToolbar::isToolbarHidden)
+            .exposed("setCenterTitle:", &TToolbar::setCenterTitle);
         return true;
     }();
     (void)once;
@@ -109,6 +114,26 @@ TEST_F(HXDocumentViewControllerPagesTest, AChapterJumpShowsThePageAndNotesPagesV
     EXPECT_EQ(vc->currentChapter(), 1u);
     EXPECT_EQ(vc->currentRelativePageIndex(), 2u);
     EXPECT_TRUE(navigator->visited);
+}
+
+TEST_F(HXDocumentViewControllerPagesTest, AnAuthoredTextbooksToolbarNamesTheChapterMadeCurrent) {
+    for (const bool epub : {false, true}) {
+        BookSpec spec{epub, true, true, {{3}, {4}}, kPageSize};
+        open(spec);
+        Ref<TToolbar> toolbar = adopt(new TToolbar());
+        vc->setToolbarDelegate(toolbar.get());
+        HXNavigationUnit* second = vc->navigationUnitForChapterIndex(1);
+        ASSERT_NE(second, vc->currentNavigationUnit());
+        vc->setCurrentNavigationUnit(second);
+        vc->setCurrentNavigationUnit(second);  // already current: nothing again
+        if (epub) {
+            EXPECT_TRUE(toolbar->titles.empty()) << "a reflowable book's title is not the chapter's";
+        } else {
+            ASSERT_EQ(toolbar->titles.size(), 1u);
+            EXPECT_EQ(toolbar->titles[0], vc->hxDocumentRoot()->navigationModel()->titleStringForNavigationUnit(second));
+        }
+        vc->setToolbarDelegate(nullptr);
+    }
 }
 
 TEST_F(HXDocumentViewControllerPagesTest, PinchToCloseShadowsTheLonePageOfATwoUpChapterElseTheSpread) {
