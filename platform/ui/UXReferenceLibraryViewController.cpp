@@ -5,16 +5,18 @@
 #include "platform/system/lookup/PSDictionaryFile.h"
 #include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXColor.h"
-#include "platform/ui/UXLabel.h"
+#include "platform/ui/UXLongDefinitionViewController.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXNavigationItem.h"
+#include "platform/ui/UXNoDefinitionViewController.h"
+#include "platform/ui/UXRemoteDictionaryViewController.h"
+#include "platform/ui/UXShortDefinitionView.h"
 #include "platform/ui/UXTableViewCell.h"
-#include "platform/ui/UXTableViewController.h"
 
 OB_REGISTERS(UXReferenceLibraryViewController);
 
 namespace {
-constexpr const char* noDefinition = "No definition found";
+constexpr int64_t shortDefinitionTag = 0x44454631;  // the row's short-definition view
 }  // namespace
 
 Ref<UXReferenceLibraryViewController> UXReferenceLibraryViewController::initWithTerm(std::string term) {
@@ -69,14 +71,17 @@ void UXReferenceLibraryViewController::impl_loadView() {
     Ref<UXView> root = UXView::make(UXScreen::mainScreen()->bounds());
     root->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     setView(root.get());
-    _multiDefViewController = UXTableViewController::makeWithStyle(UXTableViewStylePlain);
-    _multiDefViewController->setTitle(_term);
-    _multiDefViewController->navigationItem()->setRightBarButtonItem_animated(
+    _multiDefViewController = UXRemoteDictionaryViewController::initWithStyle_owner(UXTableViewStylePlain, this);
+    _multiDefViewController->tableView()->setRowHeight(definitionRowHeight);
+    UXViewController* top = _multiDefViewController.get();
+    if (_definitions.empty()) {
+        _noDefViewController = UXNoDefinitionViewController::initWithTerm(_term);
+        top = _noDefViewController.get();
+    }
+    top->setTitle(_term);
+    top->navigationItem()->setRightBarButtonItem_animated(
         UXBarButtonItem::makeWithBarButtonSystemItem_target_action(UXBarButtonSystemItemDone, this, obSel("done:")), false);
-    UXTableView* table = _multiDefViewController->tableView();
-    table->setDataSource(this);
-    table->setDelegate(this);
-    _baseNavController = UXNavigationController::makeWithRootViewController(_multiDefViewController.get());
+    _baseNavController = UXNavigationController::makeWithRootViewController(top);
     addChildViewController(_baseNavController.get());
     _baseNavController->view()->setFrame(root->bounds());
     root->addSubview(_baseNavController->view());
@@ -91,24 +96,38 @@ void UXReferenceLibraryViewController::applyColors() {
     table->setBackgroundColor(backgroundColor());
     table->setSeparatorColor(separatorColor());
     table->reloadData();
+    if (auto* none = static_cast<UXNoDefinitionViewController*>(_noDefViewController.get())) none->setColors(foregroundColor(), backgroundColor());
+    for (const Ref<UXViewController>& page : _baseNavController->viewControllers())
+        if (auto* whole = dynamic_cast<UXLongDefinitionViewController*>(page.get())) whole->setColors(foregroundColor(), backgroundColor());
 }
 
-int64_t UXReferenceLibraryViewController::tableView_numberOfRowsInSection(UXTableView*, int64_t) {
-    return _definitions.empty() ? 1 : int64_t(_definitions.size());
-}
+int64_t UXReferenceLibraryViewController::tableView_numberOfRowsInSection(UXTableView*, int64_t) { return int64_t(_definitions.size()); }
 
 Ref<UXTableViewCell> UXReferenceLibraryViewController::tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* path) {
     Ref<UXTableViewCell> cell = table->dequeueReusableCellWithIdentifier("definition");
-    if (!cell) cell = UXTableViewCell::makeWithStyle_reuseIdentifier(UXTableViewCellStyleSubtitle, "definition");
-    bool none = _definitions.empty();
-    const UXDictionaryDefinition* d = none ? nullptr : &_definitions[size_t(path->row())];
-    cell->textLabel()->setText(none ? noDefinition : d->dictionary);
-    cell->detailTextLabel()->setText(none ? std::string() : d->definition);
-    cell->detailTextLabel()->setNumberOfLines(0);
+    if (!cell) {
+        cell = UXTableViewCell::makeWithStyle_reuseIdentifier(UXTableViewCellStyleDefault, "definition");
+        UXView* content = cell->contentView();
+        Ref<UXShortDefinitionView> summary = UXView::makeWithFrame<UXShortDefinitionView>(content->bounds());
+        summary->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+        summary->setTag(shortDefinitionTag);
+        content->addSubview(summary.get());
+    }
+    const size_t row = size_t(path->row());
+    auto* summary = static_cast<UXShortDefinitionView*>(cell->contentView()->viewWithTag(shortDefinitionTag));
+    if (summary && row < _definitions.size()) {
+        summary->setDefinition(_definitions[row]);
+        summary->setColors(foregroundColor(), backgroundColor());
+    }
     cell->setBackgroundColor(backgroundColor());
-    cell->textLabel()->setTextColor(foregroundColor());
-    cell->detailTextLabel()->setTextColor(foregroundColor());
     return cell;
+}
+
+void UXReferenceLibraryViewController::showDefinitionAtIndex(int64_t row) {
+    if (row < 0 || size_t(row) >= _definitions.size() || !_baseNavController) return;
+    Ref<UXLongDefinitionViewController> whole = UXLongDefinitionViewController::initWithDefinition(_definitions[size_t(row)]);
+    whole->setColors(foregroundColor(), backgroundColor());
+    _baseNavController->pushViewController_animated(whole.get(), true);
 }
 
 void UXReferenceLibraryViewController::done(OBObject*) { dismissViewControllerAnimated_completion(true); }
@@ -140,5 +159,6 @@ void UXReferenceLibraryViewController::obRegister(OBRegistry& r) {
         .exposed("tableView:numberOfRowsInSection:", &UXReferenceLibraryViewController::tableView_numberOfRowsInSection)
         .exposed("tableView:cellForRowAtIndexPath:", &UXReferenceLibraryViewController::tableView_cellForRowAtIndexPath)
         .exposed("done:", &UXReferenceLibraryViewController::done)
+        .exposed("showDefinitionAtIndex:", &UXReferenceLibraryViewController::showDefinitionAtIndex)
         .dispatched("loadView", &UXReferenceLibraryViewController::impl_loadView);
 }

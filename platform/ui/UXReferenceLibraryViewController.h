@@ -1,25 +1,23 @@
 #pragma once
 // The dictionary screen for one term: the definitions the device's installed
 // dictionaries give for it (compared without regard to case), one row each with
-// the dictionary's name and the definition, or one "No definition found" row.
-// Inside: a navigation controller ("_baseNavController", Done on the right
-// dismisses) over a table controller ("_multiDefViewController") whose table has
-// this controller as its data source and delegate. Colours come from the class
-// hooks `_foregroundColor`, `_backgroundColor` and `_diddlyDoViewLineColor`
-// (the separators), which a category may replace.
+// the dictionary's name and the first lines of the definition; a tap on a row
+// opens the definition whole. Inside: a navigation controller ("_baseNavController",
+// Done on the right dismisses) over the list ("_multiDefViewController", a
+// "_UXRemoteDictionaryViewController" whose cells this controller makes), or,
+// when no dictionary has the term, over a "_UXNoDefinitionViewController".
+// Colours come from the class hooks `_foregroundColor`, `_backgroundColor` and
+// `_diddlyDoViewLineColor` (the separators), which a category may replace.
 
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXTableViewController.h"
+
+#include "platform/ui/UXDictionaryDefinition.h"
 
 #include <string>
 #include <vector>
 
 class UXColor;
-
-struct UXDictionaryDefinition {
-    std::string dictionary;
-    std::string definition;
-};
 
 class UXReferenceLibraryViewController : public UXViewController, public UXTableViewDataSource, public UXTableViewDelegate {
 public:
@@ -38,10 +36,16 @@ public:
     const std::vector<UXDictionaryDefinition>& definitions() const noexcept { return _definitions; }
     UXNavigationController* baseNavigationController() const noexcept { return _baseNavController.get(); }
     UXTableViewController* definitionsController() const noexcept { return _multiDefViewController.get(); }
+    // The page shown in place of the list when no dictionary has the term; null otherwise.
+    UXViewController* noDefinitionController() const noexcept { return _noDefViewController.get(); }
+    // Row heights of the list: a dictionary's name and the first lines of its definition.
+    static constexpr GFFloat definitionRowHeight = 88;
 
     int64_t tableView_numberOfRowsInSection(UXTableView*, int64_t) override;
     Ref<UXTableViewCell> tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* path) override;
     void done(OBObject* sender);
+    // Opens the definition of the row whole, above the list (a row out of range opens nothing).
+    void showDefinitionAtIndex(int64_t row);
 
     // The dictionaries' download: the catalogue's dictionaries become known to the device and each one
     // not installed starts downloading (in the background, on the dispatch clock). The sender is not read.
@@ -71,4 +75,5 @@ private:
     std::vector<UXDictionaryDefinition> _definitions;
     Ref<UXNavigationController> _baseNavController;
     Ref<UXTableViewController> _multiDefViewController;
+    Ref<UXViewController> _noDefViewController;
 };

@@ -1,5 +1,7 @@
 #include "FLThemedReferenceLibraryViewController.h"
 
+#include "OBObject+FLRLSwizzle.h"
+
 #include "app/mediacore/themes/VXTheme.h"
 
 #include "platform/core/OBFileManager.h"
@@ -9,9 +11,16 @@
 #include "platform/system/lookup/PSAsset.h"
 #include "platform/system/lookup/PSDictionaryTestFiles.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXContentUnavailableView.h"
 #include "platform/ui/UXImage.h"
+#include "platform/ui/UXLabel.h"
+#include "platform/ui/UXLongDefinitionViewController.h"
+#include "platform/ui/UXNoDefinitionViewController.h"
+#include "platform/ui/UXShortDefinitionView.h"
 #include "platform/ui/UXTableViewCell.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTextView.h"
+#include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXWindow.h"
 
 #include <filesystem>
@@ -99,4 +108,42 @@ TEST_F(ThemedDictionaryTest, NightDrawsTheDictionaryDarkAndThePlainScreenComesBa
     EXPECT_TRUE(FLThemedReferenceLibraryViewController::flrl_UXReferenceLibraryViewController_swizzle());
     EXPECT_TRUE(UXReferenceLibraryViewController::_backgroundColor()->isEqual(UXColor::whiteColor().get()));
     EXPECT_GT(drawnRowBrightness(UXReferenceLibraryViewController::initWithTerm("quire").get()), 240);
+}
+
+TEST_F(ThemedDictionaryTest, EveryInnerPageOfAThemedDictionaryTakesTheTheme) {
+    Ref<VXTheme> night = VXTheme::themeWithIdentifier("VXThemePageNight");
+    ASSERT_TRUE(night);
+    const Ref<UXColor> bg = night->dictionaryBackgroundColor(), fg = night->dictionaryForegroundColor();
+    Ref<FLThemedReferenceLibraryViewController> themed = FLThemedReferenceLibraryViewController::initWithTerm_theme("quire", night.get());
+    root->presentViewController_animated_completion(themed.get(), false);
+    window->layoutIfNeeded();
+    UXTableView* table = themed->definitionsController()->tableView();
+    EXPECT_TRUE(table->backgroundColor()->isEqual(bg.get()));
+    ASSERT_EQ(table->visibleCells().size(), 1u);
+    UXTableViewCell* row = table->visibleCells()[0].get();
+    auto* summary = dynamic_cast<UXShortDefinitionView*>(flrlFirstSubviewOfClass(row, obClassNamed("_UXShortDefinitionView")));
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(summary->definitionTextView()->backgroundColor()->isEqual(bg.get()));
+    EXPECT_TRUE(summary->definitionTextView()->textColor()->isEqual(fg.get()));
+
+    const GFRect frame = row->convertRect_toView(row->bounds(), window.get());
+    UXTouchDriver::driverForWindow(window.get())->tap({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2});
+    OBTestPump::runFor(1);
+    auto* whole = dynamic_cast<UXLongDefinitionViewController*>(themed->baseNavigationController()->topViewController());
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->definitionTextView()->text(), "Four sheets of paper folded.");
+    EXPECT_TRUE(whole->definitionTextView()->backgroundColor()->isEqual(bg.get()));
+    EXPECT_TRUE(whole->definitionTextView()->textColor()->isEqual(fg.get()));
+    root->dismissViewControllerAnimated_completion(false);
+    window->layoutIfNeeded();
+
+    Ref<FLThemedReferenceLibraryViewController> none = FLThemedReferenceLibraryViewController::initWithTerm_theme("folio", night.get());
+    root->presentViewController_animated_completion(none.get(), false);
+    window->layoutIfNeeded();
+    auto* page = dynamic_cast<UXNoDefinitionViewController*>(none->noDefinitionController());
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->contentUnavailableView()->backgroundColor()->isEqual(bg.get()));
+    EXPECT_TRUE(page->contentUnavailableView()->titleLabel()->textColor()->isEqual(fg.get()));
+    root->dismissViewControllerAnimated_completion(false);
+    window->layoutIfNeeded();
 }

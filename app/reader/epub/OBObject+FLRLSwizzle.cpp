@@ -19,6 +19,7 @@
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTableViewCell.h"
+#include "platform/ui/UXTextView.h"
 #include "platform/ui/UXViewController.h"
 #include "platform/web/view/UXWebView.h"
 
@@ -72,6 +73,11 @@ void longDefinitionViewDidLoad(OBObject* self, OBSel) {
     obSend<void>(self, obSel(kHooks[1].replacement));
     auto* controller = dynamic_cast<UXViewController*>(self);
     if (!theme() || !controller) return;
+    // Our toolkit's page shows the definition in a text view; a page drawn by the web engine styles its sheet.
+    if (auto* text = dynamic_cast<UXTextView*>(obValueForKey(self, "_definitionTextView").objectPointer())) {
+        text->setBackgroundColor(background());
+        text->setTextColor(foreground());
+    }
     auto* web = dynamic_cast<UXWebView*>(flrlFirstSubviewOfClass(controller->view(), obClassOf<UXWebView>()));
     if (!web) return;
     web->setBackgroundColor(background());

@@ -7,125 +7,81 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXButton.h"
+#include "platform/core/OBIndexPath.h"
+#include "platform/core/OBKeyValueCoding.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXContentUnavailableView.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXLongDefinitionViewController.h"
+#include "platform/ui/UXNoDefinitionViewController.h"
+#include "platform/ui/UXRemoteDictionaryViewController.h"
+#include "platform/ui/UXShortDefinitionView.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXLayerFilter.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTableViewCell.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTextView.h"
 #include "platform/web/view/UXWebView.h"
 
 namespace {
 
-// The dictionary's inner screens, under the names the dictionary gives them, each doing the least of its own.
-struct TShortDefinition : UXView {
-    Ref<UXView> _definitionTextView;
-    void init(GFRect frame) {
-        obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("initWithFrame:"), frame);
-        _definitionTextView = UXView::make({{0, 0}, frame.size});
-        _definitionTextView->setBackgroundColor(UXColor::whiteColor());
+// A dictionary screen whose rows carry a button, as a download row does.
+class TAccessoryLibrary : public UXReferenceLibraryViewController {
+public:
+    Ref<UXTableViewCell> tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* path) override {
+        Ref<UXTableViewCell> cell = UXReferenceLibraryViewController::tableView_cellForRowAtIndexPath(table, path);
+        cell->setAccessoryView(UXButton::buttonWithType(UXButtonTypeSystem));
+        return cell;
+    }
+    static Ref<TAccessoryLibrary> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TAccessoryLibrary, UXReferenceLibraryViewController>("TAccessoryLibrary");
+            return true;
+        }();
+        (void)once;
+        return makeController<TAccessoryLibrary>();
     }
 };
 
-struct TLongDefinition : UXViewController {
-    Ref<UXWebView> web;
-    void didLoad() {
-        Ref<UXView> box = UXView::make({{0, 0}, {320, 400}});
-        web = UXWebView::makeWithFrame({{0, 0}, {320, 400}});
-        box->addSubview(web.get());
-        view()->addSubview(box.get());
-    }
-};
-
-struct TRemoteDictionary : UXViewController {
-    Ref<UXTableView> table;
-    UXTableView* tableView() const { return table.get(); }
-    void initWithStyle(int64_t style) { table = UXTableView::makeWithFrame_style({{0, 0}, {320, 400}}, UXTableViewStyle(style)); }
-    Ref<UXTableViewCell> cell(UXTableView*, OBIndexPath*) {
-        Ref<UXTableViewCell> c = UXTableViewCell::makeWithStyle_reuseIdentifier(UXTableViewCellStyleSubtitle, "dictionary");
-        c->textLabel()->setText("English");
-        c->detailTextLabel()->setText("12 MB");
-        c->setAccessoryView(UXButton::buttonWithType(UXButtonTypeSystem));
-        return c;
-    }
-};
-
-struct TUnavailable : UXView {};
-
-struct TNoDefinition : UXViewController {
-    Ref<UXLabel> label;
-    void didLoad() {
-        Ref<UXView> unavailable = UXView::makeWithFrame<TUnavailable>({{0, 0}, {320, 200}});
-        label = UXLabel::make({{0, 0}, {320, 40}});
-        label->setText("No definition found");
-        unavailable->addSubview(label.get());
-        view()->addSubview(unavailable.get());
-    }
-};
-
-void registerScreens() {
-    static bool once = [] {
-        OBRegistry& r = OBRegistry::shared();
-        r.def<TShortDefinition, UXView>("_UXShortDefinitionView")
-            .dispatched("initWithFrame:", &TShortDefinition::init)
-            .ivar("_definitionTextView", &TShortDefinition::_definitionTextView);
-        r.def<TLongDefinition, UXViewController>("_UXLongDefinitionViewController").dispatched("viewDidLoad", &TLongDefinition::didLoad);
-        r.def<TRemoteDictionary, UXViewController>("_UXRemoteDictionaryViewController")
-            .dispatched("initWithStyle:", &TRemoteDictionary::initWithStyle)
-            .exposed("tableView", &TRemoteDictionary::tableView)
-            .dispatched("tableView:cellForRowAtIndexPath:", &TRemoteDictionary::cell);
-        r.def<TUnavailable, UXView>("_UXContentUnavailableView");
-        r.def<TNoDefinition, UXViewController>("_UXNoDefinitionViewController").dispatched("viewDidLoad", &TNoDefinition::didLoad);
-        return true;
-    }();
-    (void)once;
-}
-
-// What each screen shows once made: the colours the hooks paint.
+// What each of the dictionary's inner screens shows once made: the colours the hooks paint.
 struct Painted {
-    Ref<UXColor> shortText, webBackground, scrollerBackground, remoteTable, cellBackground, cellText, cellDetail, unavailable, label;
-    std::string styleSheet;
+    Ref<UXColor> shortText, longBackground, longText, remoteTable, cellBackground, cellText, unavailable, label;
     bool accessoryFiltered = false;
 };
 
 Painted makeScreens() {
     Painted p;
-    Ref<TShortDefinition> shortView = UXView::makeWithFrame<TShortDefinition>({{0, 0}, {320, 100}});
-    p.shortText = shortView->_definitionTextView->backgroundColor();
+    Ref<UXShortDefinitionView> shortView = UXView::makeWithFrame<UXShortDefinitionView>({{0, 0}, {320, 88}});
+    p.shortText = obValueForKey(shortView.get(), "_definitionTextView").objectAs<UXView>()->backgroundColor();
 
-    Ref<TLongDefinition> longView = UXViewController::makeController<TLongDefinition>();
-    longView->view();
-    p.webBackground = longView->web->backgroundColor();
-    p.scrollerBackground = longView->web->scroller()->backgroundColor();
-    p.styleSheet = longView->web->userStyleSheet();
+    Ref<UXLongDefinitionViewController> longView = UXLongDefinitionViewController::initWithDefinition({"English", "Four sheets folded."});
+    longView->loadViewIfNeeded();
+    p.longBackground = longView->definitionTextView()->backgroundColor();
+    p.longText = longView->definitionTextView()->textColor();
 
-    Ref<TRemoteDictionary> remote = UXViewController::makeController<TRemoteDictionary>();
-    obSend<void>(remote.get(), OB_SEL("initWithStyle:"), int64_t(UXTableViewStylePlain));
-    p.remoteTable = remote->table->backgroundColor();
-    Ref<UXTableViewCell> cell = obSend<Ref<UXTableViewCell>>(remote.get(), OB_SEL("tableView:cellForRowAtIndexPath:"), remote->table.get(),
-                                                             static_cast<OBIndexPath*>(nullptr));
+    Ref<TAccessoryLibrary> owner = TAccessoryLibrary::make();
+    Ref<UXRemoteDictionaryViewController> remote = UXRemoteDictionaryViewController::initWithStyle_owner(UXTableViewStylePlain, owner.get());
+    p.remoteTable = remote->tableView()->backgroundColor();
+    Ref<UXTableViewCell> cell = obSend<Ref<UXTableViewCell>>(remote.get(), OB_SEL("tableView:cellForRowAtIndexPath:"), remote->tableView(),
+                                                             OBIndexPath::indexPathForRow_inSection(0, 0).get());
     p.cellBackground = cell->backgroundColor();
     p.cellText = cell->textLabel()->textColor();
-    p.cellDetail = cell->detailTextLabel()->textColor();
     p.accessoryFiltered = cell->accessoryView()->layer()->filters().array().size() == 1;
     auto* button = static_cast<UXButton*>(cell->accessoryView());
     if (p.accessoryFiltered) {
         EXPECT_TRUE(button->backgroundImageForState(UXControlStateDisabled)) << "the clear pixel";
     }
 
-    Ref<TNoDefinition> none = UXViewController::makeController<TNoDefinition>();
-    none->view();
-    p.unavailable = none->view()->subviews().front()->backgroundColor();
-    p.label = none->label->textColor();
+    Ref<UXNoDefinitionViewController> none = UXNoDefinitionViewController::initWithTerm("folio");
+    none->loadViewIfNeeded();
+    p.unavailable = none->contentUnavailableView()->backgroundColor();
+    p.label = none->contentUnavailableView()->titleLabel()->textColor();
     return p;
 }
 
-class FLRLSwizzleTest : public UXToolkitTest {
-protected:
-    void SetUp() override { registerScreens(); }
-};
+class FLRLSwizzleTest : public UXToolkitTest {};
 
 TEST_F(FLRLSwizzleTest, TheInnerScreensTakeTheThemeOnlyWhileAThemedDictionaryShows) {
     Ref<VXTheme> night = VXTheme::themeWithIdentifier("VXThemePageNight");
@@ -138,15 +94,12 @@ TEST_F(FLRLSwizzleTest, TheInnerScreensTakeTheThemeOnlyWhileAThemedDictionarySho
     ASSERT_TRUE(bg && fg);
     Painted p = makeScreens();
     EXPECT_TRUE(p.shortText->isEqual(bg.get()));
-    EXPECT_TRUE(p.webBackground->isEqual(bg.get()));
-    EXPECT_TRUE(p.scrollerBackground->isEqual(bg.get()));
-    EXPECT_EQ(p.styleSheet, flrlDefinitionStyleSheet(night->dictionaryBackgroundCSSColor(), night->dictionaryForegroundCSSColor(),
-                                                     night->dictionarySeparatorLineCSSColor()));
-    EXPECT_NE(p.styleSheet.find("!important; }\nspan.etym"), std::string::npos);
+    EXPECT_TRUE(p.longBackground->isEqual(bg.get()));
+    EXPECT_TRUE(p.longText->isEqual(fg.get()));
+    EXPECT_NE(flrlDefinitionStyleSheet("#000", "#fff", "#888").find("!important; }\nspan.etym"), std::string::npos);
     EXPECT_TRUE(p.remoteTable->isEqual(bg.get()));
     EXPECT_TRUE(p.cellBackground->isEqual(bg.get()));
     EXPECT_TRUE(p.cellText->isEqual(fg.get()));
-    EXPECT_TRUE(p.cellDetail->isEqual(fg.get()));
     EXPECT_TRUE(p.accessoryFiltered);
     EXPECT_TRUE(p.unavailable->isEqual(bg.get()));
     EXPECT_TRUE(p.label->isEqual(fg.get()));
@@ -157,8 +110,8 @@ TEST_F(FLRLSwizzleTest, TheInnerScreensTakeTheThemeOnlyWhileAThemedDictionarySho
     EXPECT_EQ(flrl_OBObject_swizzle(), 5);
     Painted plain = makeScreens();
     EXPECT_TRUE(plain.shortText->isEqual(UXColor::whiteColor().get()));
-    EXPECT_FALSE(plain.webBackground && plain.webBackground->isEqual(bg.get()));
-    EXPECT_TRUE(plain.styleSheet.empty());
+    EXPECT_TRUE(plain.longBackground->isEqual(UXColor::whiteColor().get()));
+    EXPECT_TRUE(plain.longText->isEqual(UXColor::blackColor().get()));
     EXPECT_FALSE(plain.remoteTable && plain.remoteTable->isEqual(bg.get()));
     EXPECT_FALSE(plain.accessoryFiltered);
     EXPECT_FALSE(plain.label && plain.label->isEqual(fg.get()));
