@@ -21,7 +21,9 @@ public:
     // The low-level document inside the view document.
     Ref<GFPDFDocument> pdfDocument() const;
 
-    std::recursive_mutex& lock() const noexcept { return _documentLock; }
+    // The low-level document's own lock (the one a page finds through its document), so a holder of a page
+    // of this entry and the entry's other holders exclude each other whichever way they reached it.
+    std::recursive_mutex& lock() const noexcept { return _pdf ? _pdf->lock() : _documentLock; }
 
     static void obRegister(OBRegistry&);
 
@@ -30,5 +32,6 @@ private:
 
     mutable std::mutex _fieldLock;  // the document field is atomic
     Ref<GFPDFViewDocument> _document;
+    Ref<GFPDFDocument> _pdf;  // the document made with, kept for its lock
     mutable std::recursive_mutex _documentLock;
 };
