@@ -2,7 +2,8 @@
 // One open PDF of the document cache: the view-level document that page views
 // and search use, made from the low-level document. Every holder shares the
 // one document, and the PDF layer's documents are used on one thread at a
-// time: a holder that reads pages, draws or unlocks takes `lock()` around it.
+// time: a holder that reads pages, draws or unlocks takes `lock()` around it
+// (the document's own lock, so it is the one a page finds through its document).
 
 #include "platform/core/OBObject.h"
 #include "platform/pdf/GFPDFDocument.h"
