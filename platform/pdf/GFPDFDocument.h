@@ -2,11 +2,13 @@
 // A PDF file opened for its objects: the catalog, the information dictionary,
 // pages and their dictionaries, named destinations, and encryption. It owns
 // the PDF library's context for the file, so it and everything made from it
-// are used on one thread at a time. Passwords are held by nobody here: they
-// go to the library and are forgotten.
+// are used on one thread at a time: callers that share it between threads hold
+// its lock(), which a page reaches through its document. Passwords are held by
+// nobody here: they go to the library and are forgotten.
 #include "platform/core/OBObject.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +75,9 @@ public:
     bool allowsCopying();
 
     gfpdf_doc* shim() const noexcept { return _doc; }
+    // Held around any use of the document, its pages and their text by a caller whose document other
+    // threads also use; recursive, so a holder may call helpers that take it again.
+    std::recursive_mutex& lock() const noexcept { return _lock; }
 
     static void obRegister(OBRegistry&);
 
@@ -86,6 +91,7 @@ private:
     gfpdf_doc* _doc;
     bool _requiresPassword = false;
     bool _locked = false;
+    mutable std::recursive_mutex _lock;
 };
 
 // The caller-side helpers of the reader.

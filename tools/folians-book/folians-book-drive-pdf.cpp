@@ -176,7 +176,8 @@ public:
         FLPdfContentViewController* page = shown();
         FLPDFPageView* view = page ? page->pageView() : nullptr;
         {
-            std::lock_guard g(_run.entry->lock());
+            // The shown page's document (the view's entry), which the page-image cache also reads.
+            std::unique_lock<std::recursive_mutex> held = view ? view->lockDocument() : std::unique_lock<std::recursive_mutex>();
             out.set("selection", OBValue(view && view->currentSelection() ? view->currentSelection()->string() : std::string()));
             OBArray found;
             if (view)

@@ -157,7 +157,9 @@ int readPdf(const PdfReadOptions& o) {
     std::string text;
     GFRect frame = GFRectZero;
     {
-        std::lock_guard g(run->entry->lock());
+        // The view's own document: opening the book reopened the cache's entry, so the one taken before the
+        // open is another document, and the page-image cache draws this one from its queue meanwhile.
+        auto held = view->lockDocument();
         text = cutText(pdfPage->string());
         frame = view->convertRect_toView(view->convertRectFromPage(pdfPage->boundsForBox(GFPDFBox::Crop)), nullptr);
     }

@@ -9,6 +9,7 @@ OB_REGISTERS(DXPdfCacheObject);
 
 Ref<DXPdfCacheObject> DXPdfCacheObject::makeWithPdfDocument(Ref<GFPDFDocument> document) {
     Ref<DXPdfCacheObject> entry = adopt(new DXPdfCacheObject());
+    entry->_pdf = document;
     if (document) entry->_document = GFPDFViewDocument::makeWithDocument(std::move(document));
     return entry;
 }

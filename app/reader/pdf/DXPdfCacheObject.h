@@ -2,7 +2,8 @@
 // One open PDF of the document cache: the view-level document that page views
 // and search use, made from the low-level document. Every holder shares the
 // one document, and the PDF layer's documents are used on one thread at a
-// time: a holder that reads pages, draws or unlocks takes `lock()` around it.
+// time: a holder that reads pages, draws or unlocks takes `lock()` around it
+// (the document's own lock, so it is the one a page finds through its document).
 
 #include "platform/core/OBObject.h"
 #include "platform/pdf/GFPDFDocument.h"
@@ -21,7 +22,9 @@ public:
     // The low-level document inside the view document.
     Ref<GFPDFDocument> pdfDocument() const;
 
-    std::recursive_mutex& lock() const noexcept { return _documentLock; }
+    // The low-level document's own lock (the one a page finds through its document), so a holder of a page
+    // of this entry and the entry's other holders exclude each other whichever way they reached it.
+    std::recursive_mutex& lock() const noexcept { return _pdf ? _pdf->lock() : _documentLock; }
 
     static void obRegister(OBRegistry&);
 
@@ -30,5 +33,6 @@ private:
 
     mutable std::mutex _fieldLock;  // the document field is atomic
     Ref<GFPDFViewDocument> _document;
+    Ref<GFPDFDocument> _pdf;  // the document made with, kept for its lock
     mutable std::recursive_mutex _documentLock;
 };

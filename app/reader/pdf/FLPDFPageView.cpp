@@ -5,6 +5,8 @@
 #include "platform/draw/GFPath.h"
 #include "platform/pdf/GFPDFAnnotation.h"
 #include "platform/pdf/GFPDFAnnotationController.h"
+#include "platform/pdf/GFPDFDocument.h"
+#include "platform/pdf/GFPDFPage.h"
 #include "platform/pdf/GFPDFSelection.h"
 #include "platform/pdf/GFPDFViewPage.h"
 #include "platform/ui/UXColor.h"
@@ -42,6 +44,8 @@ void FLPDFPageView::impl_initWithFrame(GFRect frame) {
 }
 
 std::unique_lock<std::recursive_mutex> FLPDFPageView::lockDocument() const {
+    // The page's own document: the entry set may be an older one of the same file, another document.
+    if (const Ref<GFPDFViewPage>& shown = page()) return std::unique_lock(shown->pdfPage()->document()->lock());
     return _documentEntry ? std::unique_lock(_documentEntry->lock()) : std::unique_lock<std::recursive_mutex>();
 }
 

@@ -1,5 +1,6 @@
 #include "app/reader/pdf/FLPDFPageView.h"
 
+#include "app/reader/pdf/DXPdfCacheObject.h"
 #include "app/reader/pdf/FLPDFRenderingManager.h"
 #include "app/reader/pdf/FLPDFRenderingOperation.h"
 #include "app/reader/pdf/UXTextHighlightView.h"
@@ -17,6 +18,9 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXLayer.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -59,6 +63,53 @@ Ref<TRenderTarget> makeTarget() {
 }
 
 }  // namespace
+
+// The file reopened while a holder still has the entry of before (another document of the same file): a view
+// of a page of the new one, left with the old entry, reads its page under the page's own document lock, the
+// one the page-image cache holds while it draws the same document from its queue. Under the old entry's lock
+// the two passes ran in one library context at once and its error jumps crossed threads.
+TEST(FLPDFPageView, ReadsItsPageUnderItsOwnDocumentsLockWhileOtherThreadsDrawIt) {
+    GFPDFFixtureFolder files;
+    Ref<DXPdfCacheObject> before = DXPdfCacheObject::makeWithPdfDocument(files.open("pages-6"));
+    Ref<DXPdfCacheObject> reopened = DXPdfCacheObject::makeWithPdfDocument(files.open("pages-6"));
+    Ref<GFPDFViewDocument> document = reopened->document();
+    ASSERT_TRUE(document);
+    const int64_t pages = document->pageCount();
+    ASSERT_EQ(pages, 6);
+    constexpr int kRounds = 40;
+    std::atomic<int> drawn{0};
+    std::vector<std::thread> drawers;
+    for (int t = 0; t < 3; ++t)
+        drawers.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+                for (int64_t i = 0; i < pages; ++i) {
+                    std::lock_guard hold(reopened->lock());
+                    Ref<GFPDFViewPage> page = document->pageAtIndex((i + t) % pages);
+                    if (page && page->imageForBox_scale(GFPDFBox::Crop, 0.5)) ++drawn;
+                }
+        });
+    int read = 0;
+    for (int round = 0; round < kRounds; ++round)
+        for (int64_t i = 0; i < pages; ++i) {
+            Ref<GFPDFViewPage> page;
+            {
+                // Purged first, so each read runs the library's text pass afresh.
+                std::lock_guard hold(reopened->lock());
+                document->purgeAllPages();
+                page = document->pageAtIndex(i);
+            }
+            ASSERT_TRUE(page);
+            Ref<FLPDFPageView> view = FLPDFPageView::makeWithFrame_page(GFRectMake(0, 0, 300, 400), page);
+            view->setDocumentEntry(before);
+            auto held = view->lockDocument();
+            if (page->string().find("Page " + std::to_string(i + 1)) != std::string::npos) ++read;
+        }
+    for (std::thread& t : drawers) t.join();
+    EXPECT_EQ(read, kRounds * pages);
+    EXPECT_EQ(drawn.load(), 3 * kRounds * pages);
+    // The entry's lock is its document's: a page reaches the same one through its document.
+    EXPECT_EQ(&reopened->lock(), &document->pageAtIndex(0)->pdfPage()->document()->lock());
+}
 
 TEST(FLPDFPageView, LinkHighlightGrowsThreePointsWithRoundedCorners) {
     PageFixture f("outline", GFRectMake(0, 0, 612, 792));
