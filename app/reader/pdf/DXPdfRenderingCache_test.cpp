@@ -62,6 +62,7 @@ TEST_F(DXPdfRenderingCacheTest, AThumbnailRendersOnceThenComesFromMemoryAndFromT
     Ref<DXBookInfo> pdf = book("outline");
     ASSERT_TRUE(pdf);
     Ref<DXPdfRenderingCache> cache = DXPdfRenderingCache::makeWithIdentifier_memorySize(pdf->databaseKey(), 1 << 20);
+    cache->clear();  // the same fixture drawn by an earlier run of this case left its file
     EXPECT_EQ(cache->cachePrefix(), "DXPdfRenderingCache");
     EXPECT_NE(cache->cacheDirectory().find("DXPdfRenderingCache"), std::string::npos);
     Ref<TThumbnailTarget> scrubber = TThumbnailTarget::make();
