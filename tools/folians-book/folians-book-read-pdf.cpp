@@ -12,8 +12,6 @@
 #include "app/reader/pdf/FLPDFBookViewController.h"
 #include "app/reader/pdf/FLPdfContentViewController.h"
 #include "platform/core/OBURL.h"
-#include "platform/core/OBFileManager.h"
-#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/ui/UXWindow.h"
 
 #include <algorithm>
@@ -88,15 +86,8 @@ std::optional<FoliansBookPdfRun> foliansBookStartPdfReader(const std::string& pa
                                                            const std::optional<std::string>& password, Ref<OBError>* error) {
     foliansBookTakeDevice(o);
     FoliansBookPdfRun run;
-    run.database = DXEpubInfoSource::makeInMemory(error);
+    run.database = foliansBookMakeDatabase(o, error);
     if (!run.database) return std::nullopt;
-    if (o.usesAnnotations) {
-        const std::string store = o.annotationStorePath();
-        OBFileManager::defaultManager()->createDirectoryAtPath(store.substr(0, store.rfind('/')), true);
-        Ref<DXAnnotationProvider> provider = DXAnnotationProvider::makeWithStorePath(store, error);
-        if (!provider) return std::nullopt;
-        run.database->setAnnotationProvider(provider);
-    }
     run.context = run.database->newManagedObjectContext();
     run.book = run.database->bookInfoForURL_fromManagedObjectContext_error(OBURL::fileURLWithPath(path).get(),
                                                                            run.context.get(), error);

@@ -69,6 +69,17 @@ bool foliansBookRunUntil(const std::function<bool()>& done, double bound) {
     return true;
 }
 
+Ref<DXEpubInfoSource> foliansBookMakeDatabase(const FoliansBookReaderOptions& o, Ref<OBError>* error) {
+    Ref<DXEpubInfoSource> database = DXEpubInfoSource::makeInMemory(error);
+    if (!database || !o.usesAnnotations) return database;
+    const std::string store = o.annotationStorePath();
+    OBFileManager::defaultManager()->createDirectoryAtPath(store.substr(0, store.rfind('/')), true);
+    Ref<DXAnnotationProvider> provider = DXAnnotationProvider::makeWithStorePath(store, error);
+    if (!provider) return nullptr;
+    database->setAnnotationProvider(provider);
+    return database;
+}
+
 void foliansBookTakeDevice(const FoliansBookReaderOptions& o) {
     PSDeviceModel model = PSDevice::currentDevice()->model();
     model.idiom = std::min(o.width, o.height) >= 768 ? PSDeviceIdiomPad : PSDeviceIdiomPhone;
@@ -121,15 +132,8 @@ std::optional<FoliansBookReaderRun> foliansBookStartReader(const std::string& bo
     foliansBookTakeDevice(o);
     foliansBookTakeDefaults(o);
     FoliansBookReaderRun run;
-    run.database = DXEpubInfoSource::makeInMemory(error);
+    run.database = foliansBookMakeDatabase(o, error);
     if (!run.database) return std::nullopt;
-    if (o.usesAnnotations) {
-        const std::string store = o.annotationStorePath();
-        OBFileManager::defaultManager()->createDirectoryAtPath(store.substr(0, store.rfind('/')), true);
-        Ref<DXAnnotationProvider> provider = DXAnnotationProvider::makeWithStorePath(store, error);
-        if (!provider) return std::nullopt;
-        run.database->setAnnotationProvider(provider);
-    }
     run.window = UXWindow::make(GFRectMake(0, 0, o.width, o.height));
     run.window->makeKeyAndVisible();
     run.reader = foliansBookOpenReader(book, run.database.get(), error);

@@ -46,6 +46,8 @@ bool foliansBookRunUntil(const std::function<bool()>& done, double bound);
 // The device the window stands for (a tablet from 768 points on the shorter side) and the stored choices.
 void foliansBookTakeDevice(const FoliansBookReaderOptions& o);
 void foliansBookTakeDefaults(const FoliansBookReaderOptions& o);
+// A book database in memory, with the annotation store under the device root when the run keeps annotations.
+Ref<DXEpubInfoSource> foliansBookMakeDatabase(const FoliansBookReaderOptions& o, Ref<OBError>* error);
 // The reader of the book as the plug-in makes it, or none and the error.
 Ref<FLFlowingBookViewController> foliansBookOpenReader(const std::string& path, DXEpubInfoSource* database, Ref<OBError>* error);
 // The view controller a plug-in's helper hands over for the book at the URL (waiting for it), or none and the error.

@@ -236,13 +236,17 @@ OBObject* HXInteractiveCanvasController::documentNavigator() const {
     return d && obRespondsToSelector(d, sel) ? obSend<OBObject*>(d, sel, static_cast<OBObject*>(const_cast<HXInteractiveCanvasController*>(this))) : nullptr;
 }
 
+// A link the application opens (outside the book) goes to it; answers whether it went.
+bool HXInteractiveCanvasController::p_openedOutsideLink(OBURL* url) {
+    if (!shouldApplicationHandleURL(url)) return false;
+    ++_outsideLinks;
+    RVKApplicationDelegate::sharedDelegate()->openURL(url);
+    return true;
+}
+
 void HXInteractiveCanvasController::handleHyperlinkWithURL(OBURL* url) {
     if (!url) return;
-    if (shouldApplicationHandleURL(url)) {
-        ++_outsideLinks;
-        RVKApplicationDelegate::sharedDelegate()->openURL(url);
-        return;
-    }
+    if (p_openedOutsideLink(url)) return;
     OBObject* books = bookNavigator();
     OBObject* documents = documentNavigator();
     if (!books || !documents) return;  // no navigator: an in-book link goes nowhere

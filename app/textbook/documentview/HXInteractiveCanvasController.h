@@ -74,6 +74,7 @@ public:
     Ref<HXModelLink> linkForURL(OBURL* url) const;  // "linkForHyperlinkField:" by the field's URL
     static std::string linkTargetForURLString(const std::string& url, bool hasScheme);
     static bool shouldApplicationHandleURL(OBURL* url);
+    bool p_openedOutsideLink(OBURL* url);
     void handleHyperlinkWithURL(OBURL* url);
     // A link tapped in a text rep: outside links to the application, glossary links to the glossary pop-over.
     void handleHyperlink_hitRep(RVWPHyperlinkField* field, RVWPRep* rep);

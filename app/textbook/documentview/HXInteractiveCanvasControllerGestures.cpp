@@ -19,7 +19,6 @@
 #include "platform/frameworks/rvreading/app/RVWPHyperlinkUIController.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
-#include "platform/frameworks/rvreading/persistence/RVKApplicationDelegate.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/ui/UXGestureRecognizer.h"
@@ -139,11 +138,7 @@ void HXInteractiveCanvasController::followLink(OBObject* books, OBObject* link) 
 void HXInteractiveCanvasController::handleHyperlink_hitRep(RVWPHyperlinkField* field, RVWPRep* rep) {
     OBURL* url = field ? field->url().get() : nullptr;
     if (!url) return;
-    if (shouldApplicationHandleURL(url)) {
-        ++_outsideLinks;
-        RVKApplicationDelegate::sharedDelegate()->openURL(url);
-        return;
-    }
+    if (p_openedOutsideLink(url)) return;
     OBObject* books = bookNavigator();
     OBObject* documents = documentNavigator();
     if (!books || !documents) return;  // no navigator: an in-book link goes nowhere
