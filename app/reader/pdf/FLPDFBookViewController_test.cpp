@@ -68,7 +68,8 @@ TEST(FLPDFBookViewController, ThumbnailAspectRatioComesFromTheDocument) {
 
 TEST(FLPDFBookViewController, PagesHaveLocationsBeforePaginationCountsThem) {
     ReaderStand s("pages-10");
-    auto* five = dynamic_cast<FLPageLocation*>(s.reader->pageLocationForPageNumber(5).get());
+    Ref<FLLocation> fifth = s.reader->pageLocationForPageNumber(5);
+    auto* five = dynamic_cast<FLPageLocation*>(fifth.get());
     ASSERT_TRUE(five);
     EXPECT_EQ(five->pageOffset(), 4);
     EXPECT_FALSE(s.reader->pageLocationForPageNumber(FLBookViewController::NotFound));

@@ -106,7 +106,8 @@ TEST(FLPdfContentViewController, LoadsItsPageFromTheOpenDocument) {
     EXPECT_NE(s.pdfPage()->string().find("Page three"), std::string::npos);
     EXPECT_FALSE(s.page->isReusable());
     EXPECT_TRUE(s.page->contentNeedsFilter());
-    auto* here = dynamic_cast<FLPageLocation*>(s.page->currentLocation().get());
+    Ref<FLLocation> current = s.page->currentLocation();
+    auto* here = dynamic_cast<FLPageLocation*>(current.get());
     ASSERT_TRUE(here);
     EXPECT_EQ(here->pageOffset(), 2);
     EXPECT_EQ(s.reader->failures, 0);

@@ -17,7 +17,7 @@ class HXDocumentViewControllerPageNumbersTest : public DocumentViewTest {};
 
 TEST_F(HXDocumentViewControllerPageNumbersTest, AReflowableBooksScrubberShowsOnePageOfOneWhilePaginating) {
     open({true, true, true});
-    FLScrubberControl* scrubber = vc->scrubber();
+    Ref<FLScrubberControl> scrubber(vc->scrubber());  // kept past teardown, which lets it go
     ASSERT_TRUE(scrubber);
     EXPECT_EQ(scrubber->superview(), vc->view());
     ASSERT_FALSE(vc->reflowablePaginationController()->paginationComplete());
@@ -25,7 +25,7 @@ TEST_F(HXDocumentViewControllerPageNumbersTest, AReflowableBooksScrubberShowsOne
     EXPECT_EQ(scrubber->pageCount(), 1);
     EXPECT_EQ(scrubber->pageNumber(), 1);
     EXPECT_FALSE(scrubber->isHidden());
-    EXPECT_EQ(obSend<FLScrubberControl*>(vc.get(), OB_SEL("scrubber")), scrubber);
+    EXPECT_EQ(obSend<FLScrubberControl*>(vc.get(), OB_SEL("scrubber")), scrubber.get());
     // The flow presentation hides it; teardown takes it off the view.
     vc->teardown();
     EXPECT_FALSE(scrubber->superview());
