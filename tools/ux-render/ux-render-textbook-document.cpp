@@ -53,9 +53,11 @@ struct Document {
     uint64_t firstPage = OBNotFound;               // shown once the window is up
 };
 
+// Never destroyed: at exit the toolkit's per-thread state is gone before statics, and a view torn down then
+// would reach it.
 Document& document() {
-    static Document d;
-    return d;
+    static Document* d = new Document;
+    return *d;
 }
 
 bool fail(const std::string& message) {
@@ -205,8 +207,11 @@ Ref<UXViewController> buildTextbookDocument(const OBValue& tree, UXWindow*) {
     if (hold && doc.vc->pageViewProvider()) doc.vc->pageViewProvider()->pushPageDrawingHold();
     uint64_t total = 0;
     for (const Chapter& chapter : doc.chapters) total += chapter.pages.size();
-    if (page < 0 || uint64_t(page) >= (presentation == "flow" ? doc.chapters.size() : total))
+    if (page < 0 || uint64_t(page) >= (presentation == "flow" ? doc.chapters.size() : total)) {
+        doc.vc->teardown();
+        doc.vc = nullptr;
         return fail("a textbookDocument's page is past its pages"), nullptr;
+    }
     doc.firstPage = uint64_t(page);
     return Ref<UXViewController>(doc.vc.get());
 }
