@@ -30,7 +30,7 @@ int64_t pdfinfoPages(const std::string& path) {
 
 TEST(FoliansBookPdf, InfoPaginateAndThumbnailsOfARealPdf) {
     if (!OBFileManager::defaultManager()->fileExistsAtPath(kSpec, nullptr) || pdfinfoPages(kSpec) < 0)
-        GTEST_SKIP() << "shared-mime-info's specification or poppler-utils is not installed";
+        GTEST_SKIP() << "shared-mime-info's format document or poppler-utils is not installed";
     OBTemporaryDeviceRoot root;
     const std::string tmp = root.path();
     const std::string book = tmp + "/spec.pdf";
