@@ -134,6 +134,9 @@ GFRect HXWContainerLayout::boundsInfluencingExteriorWrap() {
 }
 
 Ref<RVDBezierPath> HXWContainerLayout::i_computeWrapPath() {
+    return obSend<Ref<RVDBezierPath>>(this, OB_SEL("i_computeWrapPath"));
+}
+Ref<RVDBezierPath> HXWContainerLayout::impl_computeWrapPath() {
     return RVDBezierPath::bezierPathWithRect({{0, 0}, geometry()->size()});
 }
 
@@ -267,7 +270,7 @@ void HXWContainerLayout::obRegister(OBRegistry& r) {
         .exposed("wrapDirection", &C::wrapDirection)
         .exposed("wrapFitType", &C::wrapFitType)
         .exposed("hasAlpha", &C::hasAlpha)
-        .exposed("i_computeWrapPath", &C::i_computeWrapPath)
+        .dispatched("i_computeWrapPath", &C::impl_computeWrapPath)
         .exposed("i_computeWrapPathClosed:", &C::i_computeWrapPathClosed)
         .exposed("i_wrapPath", &C::i_wrapPath)
         .exposed("i_externalWrapPath", &C::i_externalWrapPath)

@@ -32,7 +32,7 @@ public:
     int64_t wrapDirection();                              // "wrapDirection": 2 without a wrap
     int64_t wrapFitType();                                // "wrapFitType"
     bool hasAlpha() const { return false; }               // "hasAlpha"
-    Ref<RVDBezierPath> i_computeWrapPath();               // "i_computeWrapPath"
+    Ref<RVDBezierPath> i_computeWrapPath();               // "i_computeWrapPath", dispatched: the box
     Ref<RVDBezierPath> i_computeWrapPathClosed(bool closed);  // "i_computeWrapPathClosed:": the same path
     RVDBezierPath* i_wrapPath();                          // "i_wrapPath", cached
     RVDBezierPath* i_externalWrapPath();                  // "i_externalWrapPath", cached
@@ -60,6 +60,7 @@ protected:
 
 private:
     std::vector<Ref<OBObject>> impl_childrenForLayout();
+    Ref<RVDBezierPath> impl_computeWrapPath();
     std::vector<Ref<RVDLayout>> impl_additionalLayouts() { return {}; }
     void impl_childLayoutCreated(RVDLayout*) {}
     void impl_updateChildrenFromInfo();
