@@ -16,6 +16,7 @@
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+#include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/frameworks/rvreading/layout/RVWPLayout.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumnMetrics.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutTarget.h"
@@ -147,7 +148,9 @@ Ref<RVDLayoutGeometry> HXWAnchoredWidgetLayout::impl_computeLayoutGeometry() {
 
 GFSize HXWAnchoredWidgetLayout::_containerSizeClampWidth(bool clamp) {
     GFSize size = kDefaultContainerSize;
-    if (auto* p = dynamic_cast<RVDLayout*>(parent())) size = p->maximumFrameSizeForChild(this);
+    // The root of the tree is no layout that bounds its children.
+    if (auto* p = dynamic_cast<RVDLayout*>(parent()); p && !dynamic_cast<RVDRootLayout*>(p))
+        size = p->maximumFrameSizeForChild(this);
     if (clamp) {
         const RVDInfo* widget = wrappedInfo();
         const GFFloat own = widget && widget->geometry() ? finitePositive(widget->geometry()->size().width) : 0;
@@ -177,8 +180,8 @@ Ref<RVDLayoutGeometry> HXWAnchoredWidgetLayout::layoutGeometryForLayout(RVDLayou
     HXWStackedControlContainerLayout* stack = _stackLayout();
     if (!stack) return nullptr;
     const GFFloat p = _adjustedContentPadding();
-    GFRect frame{{0, 0}, {_containerSize().width, stack->placeChildren()}};
-    if (RVDLayoutGeometry* g = stack->geometry(); g && !g->isEmpty()) frame = g->frame();
+    // Where the stack goes this pass: its own geometry may not be validated yet.
+    GFRect frame{stackedControlContainerOrigin(stack), {_containerSize().width, stack->placeChildren()}};
     frame.origin.x += _widgetInsets.left - p;
     frame.size.width -= _widgetInsets.left + _widgetInsets.right - 2 * p;
     frame.size.width = std::max<GFFloat>(0, frame.size.width);
