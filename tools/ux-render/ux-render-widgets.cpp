@@ -5,6 +5,7 @@
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
 #include "app/textbook/widgets/HXWWidgetBackgroundInfo.h"
 #include "app/textbook/widgets/HXWWidgetInfo.h"
+#include "app/textbook/widgets/reps/HXContainerRep.h"
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBValue.h"
@@ -68,7 +69,7 @@ public:
 private:
     UXRenderWidgetInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry) : RVDDrawableInfo(context, std::move(geometry)) {}
     OBClass* layoutClassImpl() { return classNamed("HXWContainerLayout"); }
-    OBClass* repClassImpl() { return classNamed("HXContainerRep"); }
+    OBClass* repClassImpl() { return obClassOf<HXContainerRep>(); }
     Ref<HXWWidgetAdornmentInfo> _adornment;
 };
 
