@@ -39,10 +39,11 @@ public:
     }
     HXWWidgetAdornmentInfo* adornmentInfo() const override { return _adornment.get(); }
     void setAdornmentInfo(Ref<HXWWidgetAdornmentInfo> adornment) override { _adornment = std::move(adornment); }
+    // Inline, the anchored widget's stack shows the title and caption and its background: the stage alone.
     std::vector<Ref<OBObject>> childInfos() override {
         std::vector<Ref<OBObject>> stage;
         if (_stage) stage.emplace_back(_stage);
-        return _adornment ? _adornment->interleavedInfosWithInfos(stage) : stage;
+        return _adornment && !_inline ? _adornment->interleavedInfosWithInfos(stage) : stage;
     }
     bool isExpandable() const { return _expandable; }
     const std::string& popUp() const { return _popUp; }
@@ -64,6 +65,7 @@ public:
     Ref<RVDGroupInfo> _stage;
     Ref<HXWStageGeometry> _stageGeometry;
     bool _expandable = false;
+    bool _inline = false;
     std::string _popUp;
 
 private:
@@ -111,7 +113,7 @@ bool optionalString(const OBValue& w, const char* key, std::string& out) {
 
 // The widget of the keys at the size: its pieces placed within it, its stage's infos in the stage.
 bool widget(const OBValue& w, Ref<RVDInfoGeometry> geometry, RVPObjectContext* context, const UXRenderInfoReader& child,
-            Ref<RVDInfo>& out) {
+            bool inlineWidget, Ref<RVDInfo>& out) {
     registerOnce();
     if (!w.isDictionary()) return fail("a widget is a dictionary");
     if (!w["stage"].isArray() || w["stage"].array().size() > kMaxStageInfos) return fail("a widget's stage is a list of infos");
@@ -132,7 +134,7 @@ bool widget(const OBValue& w, Ref<RVDInfoGeometry> geometry, RVPObjectContext* c
     radius = std::min(radius, std::min(size.width, size.height) / 2);
     Ref<UXRenderWidgetInfo> info = UXRenderWidgetInfo::make(context, std::move(geometry));
     Ref<HXWWidgetAdornmentInfo> adornment = HXWWidgetAdornmentInfo::make();
-    const double top = title.empty() ? 0 : kTextHeight, bottom = caption.empty() ? 0 : kTextHeight;
+    const double top = title.empty() || inlineWidget ? 0 : kTextHeight, bottom = caption.empty() || inlineWidget ? 0 : kTextHeight;
     if (background)
         adornment->setBackground(HXWWidgetBackgroundInfo::makeWithContext_geometry_style_pathSource(
             context, RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, size), fillStyle(context, background.get()),
@@ -151,6 +153,7 @@ bool widget(const OBValue& w, Ref<RVDInfoGeometry> geometry, RVPObjectContext* c
     info->_stageGeometry = HXWStageGeometry::makeWithFrame_cornerRadius(stage, radius);
     info->_expandable = w["expandable"].boolValue();
     info->_popUp = popUp;
+    info->_inline = inlineWidget;
     adornment->updateParentInfo(info.get());
     info->setAdornmentInfo(adornment);
     out = info;
@@ -170,7 +173,7 @@ bool readWidgetInfo(const OBValue& d, RVPObjectContext* context, const UXRenderI
         n[i] = f.array()[i].doubleValue();
     }
     const double angle = d["rotation"].isNumber() ? d["rotation"].doubleValue() : 0;
-    return widget(d["widget"], RVDInfoGeometry::makeWithPosition_size_angle({n[0], n[1]}, {n[2], n[3]}, angle), context, child, out);
+    return widget(d["widget"], RVDInfoGeometry::makeWithPosition_size_angle({n[0], n[1]}, {n[2], n[3]}, angle), context, child, false, out);
 }
 
 bool hasAnchoredWidget(const OBValue& d) { return d.isDictionary() && d.dictionary().contains("anchoredWidget"); }
@@ -184,7 +187,7 @@ bool readAnchoredWidget(const OBValue& d, RVPObjectContext* context, const UXRen
         return fail("an anchored widget needs a size [width, height]");
     Ref<RVDInfo> inner;
     if (!widget(w, RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {s.array()[0].doubleValue(), s.array()[1].doubleValue()}),
-                context, child, inner))
+                context, child, true, inner))
         return false;
     out = HXWAnchoredWidgetInfo::makeWithContext_widgetInfo(context, inner);
     return true;
