@@ -69,20 +69,24 @@ GFFloat HXWAnchoredWidgetLayout::_adjustedContentPadding() const {
     return std::min(kMaxContentPadding, a ? finitePositive(a->contentPadding()) : 0);
 }
 
-bool HXWAnchoredWidgetLayout::askCanvasController(const char* selector) const {
+bool HXWAnchoredWidgetLayout::askSizeClass(const char* layoutSelector, const char* canvasSelector) const {
     RVDLayoutController* c = layoutController();
-    OBObject* canvas = c ? c->canvas() : nullptr;
+    if (!c) return false;
+    // The layout controller's own flags (an offscreen one's come from the presentation), else the canvas's controller.
+    const OBSel own = obSel(layoutSelector);
+    if (obRespondsToSelector(c, own)) return obSend<bool>(c, own);
+    OBObject* canvas = c->canvas();
     if (!canvas) return false;
     static const OBSel controllerSel = obSel("canvasController");
     OBObject* target = obRespondsToSelector(canvas, controllerSel) ? obSend<OBObject*>(canvas, controllerSel) : nullptr;
-    const OBSel sel = obSel(selector);
+    const OBSel sel = obSel(canvasSelector);
     for (OBObject* candidate : {target, canvas})
         if (candidate && obRespondsToSelector(candidate, sel)) return obSend<bool>(candidate, sel);
     return false;
 }
 
-bool HXWAnchoredWidgetLayout::isCompactHeight() const { return askCanvasController("isCompactHeight"); }
-bool HXWAnchoredWidgetLayout::isCompactWidth() const { return askCanvasController("isCompactWidth"); }
+bool HXWAnchoredWidgetLayout::isCompactHeight() const { return askSizeClass("layoutIsCompactHeight", "isCompactHeight"); }
+bool HXWAnchoredWidgetLayout::isCompactWidth() const { return askSizeClass("layoutIsCompactWidth", "isCompactWidth"); }
 
 void HXWAnchoredWidgetLayout::_computeInsets() {
     const GFFloat p = _adjustedContentPadding();

@@ -44,7 +44,7 @@ public:
     GFSize _containerSize() { return _containerSizeClampWidth(true); }
     GFSize _containerSizeClampWidth(bool clamp);
     std::vector<Ref<RVDLayout>> dependentLayouts() const;  // "dependentLayouts": the background's layout
-    // Whether the screen is compact that way, as the canvas's controller says; NO offscreen.
+    // Whether the screen is compact that way, as the layout controller or the canvas's controller says.
     bool isCompactHeight() const;
     bool isCompactWidth() const;
 
@@ -90,7 +90,7 @@ private:
     RVDInfo* wrappedInfo() const;
     HXWWidgetAdornmentInfo* adornment() const;
     RVDLayout* childLayoutForInfo(const RVDInfo* info, const RVDAbstractLayout* parent) const;
-    bool askCanvasController(const char* selector) const;
+    bool askSizeClass(const char* layoutSelector, const char* canvasSelector) const;
     Ref<OBObject> styleProviderFor(RVWPStorage* storage);
 
     Ref<RVDLayout> _widgetLayout;

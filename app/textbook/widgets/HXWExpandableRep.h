@@ -9,7 +9,7 @@ class HXWExpandableRep {
 public:
     virtual ~HXWExpandableRep() = default;
     virtual OBObject* expandedContentDrawableToPresent() = 0;  // "expandedContentDrawableToPresent"
-    virtual OBObject* hostICC() = 0;                           // "hostICC"
+    virtual OBObject* hostICC() const = 0;                     // "hostICC"
     virtual OBObject* animationController() = 0;               // "animationController"
     // Optional, asked only of a rep that answers them.
     virtual bool expandableShouldPreloadExpanded() { return false; }  // "expandableShouldPreloadExpanded"

@@ -9,13 +9,14 @@
 // ("HXAnimationController"), the panel tap ("HXWTapGestureAction") and the
 // expanded view's controller. Its layout is an "HXImageLayout", asked by name.
 
+#include "app/textbook/widgets/HXWExpandableRep.h"
 #include "platform/frameworks/rvreading/canvas/RVDImageRep.h"
 
 #include <string>
 
 class RVDGesture;
 
-class HXImageRep : public RVDImageRep {
+class HXImageRep : public RVDImageRep, public HXWExpandableRep {
 public:
     enum PressableAction : int64_t { None = 0, ShowPopover = 1, PresentExpanded = 2, FollowHyperlink = 3 };
     static constexpr int64_t kDescriptionPanel = 1;
@@ -55,9 +56,9 @@ public:
     // Expanded presentation.
     bool isExpanded();                                   // "isExpanded"
     bool meetsStageDimensionRequirementForExpanded();    // "meetsStageDimensionRequirementForExpanded"
-    OBObject* expandedContentDrawableToPresent();        // "expandedContentDrawableToPresent"
-    OBObject* hostICC() const;                           // "hostICC"
-    OBObject* animationController();                     // "animationController": made on first use
+    OBObject* expandedContentDrawableToPresent() override;  // "expandedContentDrawableToPresent"
+    OBObject* hostICC() const override;                     // "hostICC"
+    OBObject* animationController() override;               // "animationController": made on first use
     void animationControllerDidPresent(OBObject*) { _animationController = nullptr; }
     OBObject* expandedRepController() const { return _expandedRepController.lock().get(); }
     void expandedWillPresentWithController(OBObject* controller) { _expandedRepController = Weak<OBObject>(controller); }
