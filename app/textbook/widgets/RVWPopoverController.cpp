@@ -78,6 +78,12 @@ Ref<GFColor> gradientTopColor(const GFColor& c) {
 
 // --- Creation -------------------------------------------------------------------------------------
 
+RVWPopoverController::RVWPopoverController() = default;
+
+void RVWPopoverController::setPassThroughGestureRecognizers(std::vector<Ref<UXGestureRecognizer>> recognizers) {
+    _passThrough = std::move(recognizers);
+}
+
 Ref<RVWPopoverController> RVWPopoverController::initWithContentProvider(OBObject* provider) {
     if (!provider) {
         RVU_ASSERT_FAILURE("-[RVWPopoverController initWithContentProvider:]", "invalid nil value for '%s'",

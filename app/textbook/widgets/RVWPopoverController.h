@@ -78,7 +78,7 @@ public:
     OBObject* delegate() const { return _delegate.object().get(); }
     void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
     const std::vector<Ref<UXGestureRecognizer>>& passThroughGestureRecognizers() const noexcept { return _passThrough; }
-    void setPassThroughGestureRecognizers(std::vector<Ref<UXGestureRecognizer>> recognizers) { _passThrough = std::move(recognizers); }
+    void setPassThroughGestureRecognizers(std::vector<Ref<UXGestureRecognizer>> recognizers);
     OBObject* popUpInfo() const { return _popUpInfo.lock().get(); }
     UXGestureRecognizer* dismissGR() const noexcept { return _dismissGR.get(); }
     UXTapGestureRecognizer* doubleTapGR() const noexcept { return _doubleTapGR.get(); }
@@ -95,7 +95,7 @@ public:
 
 protected:
     friend class UXViewController;
-    RVWPopoverController() = default;
+    RVWPopoverController();
 
 private:
     void impl_loadView();
