@@ -2,6 +2,7 @@
 
 #include "app/mediacore/tables/VXAnimationDragCoefficient.h"
 #include "app/textbook/model/additions/HXGeometry.h"
+#include "HXWOptionalSend.h"
 #include "platform/core/OBBoxing.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -33,17 +34,6 @@ constexpr const char* kOffMainThread = "Manipulating UI outside main thread.";
 constexpr const char* kFadeWithoutTarget = "When fading out source animation layer, we should animate in the target layer.";
 // Slightly below pi, so the overshoot of a half turn never reaches the other way round.
 constexpr double kLargestOvershootTurn = 3.1405926535897932;
-
-// A message of the other side: the fallback when there is no receiver or it does not answer.
-template <class R, class... A>
-R ask(OBObject* target, const char* selector, R fallback, A... args) {
-    if (!target) return fallback;
-    const OBSel sel = obSel(selector);
-    if (!obRespondsToSelector(target, sel)) return fallback;
-    return obSend<R>(target, sel, args...);
-}
-
-bool answers(OBObject* target, const char* selector) { return target && obRespondsToSelector(target, obSel(selector)); }
 
 // Layer changes of set-up and clean-up show at once.
 template <class F>
@@ -101,13 +91,13 @@ void HXAnimationController::setLayerToAnimateUnder(UXLayer* layer) { _layerToAni
 
 UXLayer* HXAnimationController::animationLayer() const {
     if (_wrapperLayer) return _wrapperLayer.get();
-    if (_shouldAnimateTargetLayer) return ask<UXLayer*>(mDestination.get(), "targetLayer", nullptr);
-    return ask<UXLayer*>(source(), "animationLayer", nullptr);
+    if (_shouldAnimateTargetLayer) return hxwAskOr<UXLayer*>(mDestination.get(), "targetLayer", nullptr);
+    return hxwAskOr<UXLayer*>(source(), "animationLayer", nullptr);
 }
 
 UXLayer* HXAnimationController::targetLayer() const {
     if (_shouldAnimateTargetLayer) return nullptr;
-    return ask<UXLayer*>(mDestination.get(), "targetLayer", nullptr);
+    return hxwAskOr<UXLayer*>(mDestination.get(), "targetLayer", nullptr);
 }
 
 UXLayer* HXAnimationController::targetShadowLayer() const {
@@ -120,16 +110,16 @@ UXLayer* HXAnimationController::targetReflectionLayer() const {
 
 bool HXAnimationController::fadesContents() const {
     OBObject* src = source();
-    if (ask<bool>(src, "shouldFadeOutAnimationLayer:", false, mDestination.get())) return true;
-    return targetLayer() && ask<bool>(mDestination.get(), "shouldFadeInTargetLayer:", false, src);
+    if (hxwAskOr<bool>(src, "shouldFadeOutAnimationLayer:", false, mDestination.get())) return true;
+    return targetLayer() && hxwAskOr<bool>(mDestination.get(), "shouldFadeInTargetLayer:", false, src);
 }
 
 UXLayer* HXAnimationController::fadeOutAnimationLayer() const {
-    return fadesContents() ? ask<UXLayer*>(source(), "animationLayer", nullptr) : nullptr;
+    return fadesContents() ? hxwAskOr<UXLayer*>(source(), "animationLayer", nullptr) : nullptr;
 }
 
 UXLayer* HXAnimationController::fadeInAnimationLayer() const {
-    return fadesContents() ? ask<UXLayer*>(mDestination.get(), "targetLayer", nullptr) : nullptr;
+    return fadesContents() ? hxwAskOr<UXLayer*>(mDestination.get(), "targetLayer", nullptr) : nullptr;
 }
 
 // --- Observers ------------------------------------------------------------------------------------
@@ -156,7 +146,7 @@ std::vector<Ref<OBObject>> HXAnimationController::observers() const {
 
 std::vector<Ref<OBObject>> HXAnimationController::observersAnswering(const char* selector) const {
     std::vector<Ref<OBObject>> out = observers();
-    std::erase_if(out, [&](const Ref<OBObject>& o) { return !answers(o.get(), selector); });
+    std::erase_if(out, [&](const Ref<OBObject>& o) { return !hxwAnswers(o.get(), selector); });
     return out;
 }
 
@@ -188,11 +178,11 @@ void HXAnimationController::didAnimatePostCommit() {
 
 GFRect HXAnimationController::p_targetFrame() const {
     OBObject* dest = mDestination.get();
-    const GFRect ftc = ask<GFRect>(dest, "ftcTargetFrame", GFRectNull);
+    const GFRect ftc = hxwAskOr<GFRect>(dest, "ftcTargetFrame", GFRectNull);
     if (!GFRectIsEmpty(ftc)) return ftc;
-    UXLayer* target = ask<UXLayer*>(dest, "targetLayer", nullptr);
+    UXLayer* target = hxwAskOr<UXLayer*>(dest, "targetLayer", nullptr);
     if (!target || !mHostLayer || !target->superlayer()) return ftc;
-    GFRect frame = ask<GFRect>(dest, "targetFrameForSource:", GFRectNull, source());
+    GFRect frame = hxwAskOr<GFRect>(dest, "targetFrameForSource:", GFRectNull, source());
     if (GFRectIsEmpty(frame)) frame = target->frame();
     return mHostLayer->convertRect_fromLayer(frame, target->superlayer());
 }
@@ -205,37 +195,37 @@ void HXAnimationController::setupTarget() {
         // Observers that set the destination go first: what follows reads what they set.
         std::vector<Ref<OBObject>> setters, others;
         for (const Ref<OBObject>& o : observersAnswering("animationControllerSetupTarget:"))
-            (ask<bool>(o.get(), "animationControllerSetsDestination:", false, me) ? setters : others).push_back(o);
+            (hxwAskOr<bool>(o.get(), "animationControllerSetsDestination:", false, me) ? setters : others).push_back(o);
         for (const auto* group : {&setters, &others})
             for (const Ref<OBObject>& o : *group) obSend<void>(o.get(), obSel("animationControllerSetupTarget:"), me);
         OBObject* dest = mDestination.get();
         OBObject* src = source();
-        if (answers(dest, "animatableDestinationSetupTarget:"))
+        if (hxwAnswers(dest, "animatableDestinationSetupTarget:"))
             obSend<void>(dest, obSel("animatableDestinationSetupTarget:"), me);
 
-        _shouldAnimateTargetLayer = ask<bool>(src, "shouldAnimateTargetLayer:", false, dest);
+        _shouldAnimateTargetLayer = hxwAskOr<bool>(src, "shouldAnimateTargetLayer:", false, dest);
         _targetFrame = p_targetFrame();
-        if (ask<bool>(src, "shouldFadeOutAnimationLayer:", false, dest) && !_shouldAnimateTargetLayer)
+        if (hxwAskOr<bool>(src, "shouldFadeOutAnimationLayer:", false, dest) && !_shouldAnimateTargetLayer)
             RVU_ASSERT_FAILURE("-[HXAnimationController setupTarget]", kFadeWithoutTarget);
-        p_saveLayer(ask<UXLayer*>(src, "animationLayer", nullptr));
-        p_saveLayer(ask<UXLayer*>(dest, "targetLayer", nullptr));
+        p_saveLayer(hxwAskOr<UXLayer*>(src, "animationLayer", nullptr));
+        p_saveLayer(hxwAskOr<UXLayer*>(dest, "targetLayer", nullptr));
         if (mForegroundLayer) mForegroundLayer->setOpacity(0);
 
-        _sourceShadowLayer = Ref<UXLayer>(ask<UXLayer*>(src, "sourceShadowLayer", nullptr));
-        _sourceReflectionLayer = Ref<UXLayer>(ask<UXLayer*>(src, "sourceReflectionLayer", nullptr));
-        _sourceOverlayLayer = Ref<UXLayer>(ask<UXLayer*>(src, "sourceOverlayLayer", nullptr));
-        if (answers(dest, "targetShadowLayer")) {
+        _sourceShadowLayer = Ref<UXLayer>(hxwAskOr<UXLayer*>(src, "sourceShadowLayer", nullptr));
+        _sourceReflectionLayer = Ref<UXLayer>(hxwAskOr<UXLayer*>(src, "sourceReflectionLayer", nullptr));
+        _sourceOverlayLayer = Ref<UXLayer>(hxwAskOr<UXLayer*>(src, "sourceOverlayLayer", nullptr));
+        if (hxwAnswers(dest, "targetShadowLayer")) {
             _targetShadowLayer = Ref<UXLayer>(obSend<UXLayer*>(dest, obSel("targetShadowLayer")));
             p_saveLayer(targetShadowLayer());
             if (UXLayer* l = targetShadowLayer()) l->setOpacity(0);
         }
-        if (answers(dest, "targetReflectionLayer")) {
+        if (hxwAnswers(dest, "targetReflectionLayer")) {
             _targetReflectionLayer = Ref<UXLayer>(obSend<UXLayer*>(dest, obSel("targetReflectionLayer")));
             p_saveLayer(targetReflectionLayer());
             if (UXLayer* l = targetReflectionLayer()) l->setOpacity(0);
         }
 
-        const bool enforce = ask<bool>(src, "enforceAnimationLayer", false);
+        const bool enforce = hxwAskOr<bool>(src, "enforceAnimationLayer", false);
         UXLayer* moving = animationLayer();
         if (p_shouldCrossFade()) setupAnimationLayerForCrossFade();
         else if (enforce || (moving && moving->superlayer() != mHostLayer.get())) setupAnimationLayer();
@@ -247,7 +237,7 @@ void HXAnimationController::setupAnimationLayer() {
     UXLayer* moving = animationLayer();
     if (!moving || !mHostLayer) return;
     Ref<UXLayer> keep(moving);
-    const GFAffineTransform free = ask<GFAffineTransform>(source(), "freeTransform", GFAffineTransformIdentity);
+    const GFAffineTransform free = hxwAskOr<GFAffineTransform>(source(), "freeTransform", GFAffineTransformIdentity);
     const bool freed = !GFAffineTransformIsIdentity(free);
     if (freed) moving->setAffineTransform(GFAffineTransformIdentity);
     _initialLayerPosition = centreInHost(moving, mHostLayer.get());
@@ -271,7 +261,7 @@ void HXAnimationController::setupAnimationLayerForCrossFade() {
     UXLayer* moving = animationLayer();
     if (!fadeOut || !moving || !mHostLayer) return;
     Ref<UXLayer> keepOut(fadeOut), keepIn(fadeIn), keepMoving(moving);
-    const GFAffineTransform free = ask<GFAffineTransform>(source(), "freeTransform", GFAffineTransformIdentity);
+    const GFAffineTransform free = hxwAskOr<GFAffineTransform>(source(), "freeTransform", GFAffineTransformIdentity);
     const bool freed = !GFAffineTransformIsIdentity(free);
     if (freed) fadeOut->setAffineTransform(GFAffineTransformIdentity);
     const double s = p_scaleForAnimationLayer();
@@ -314,7 +304,7 @@ double HXAnimationController::scaleFromSizeToSize(GFSize from, GFSize to, bool f
 
 double HXAnimationController::p_scaleForAnimationLayer() const {
     if (!_shouldAnimateTargetLayer) return 1;
-    UXLayer* target = ask<UXLayer*>(mDestination.get(), "targetLayer", nullptr);
+    UXLayer* target = hxwAskOr<UXLayer*>(mDestination.get(), "targetLayer", nullptr);
     UXLayer* fadeOut = fadeOutAnimationLayer();
     if (!target || !fadeOut) return 1;
     const double s = HXScaleToFillSizeInSize(target->bounds().size, fadeOut->bounds().size);
@@ -324,18 +314,18 @@ double HXAnimationController::p_scaleForAnimationLayer() const {
 double HXAnimationController::p_scaleForTargetLayer() const {
     UXLayer* target = targetLayer();
     OBObject* dest = mDestination.get();
-    if (!target || !ask<bool>(dest, "shouldFadeInTargetLayer:", false, source())) return 1;
-    UXLayer* from = ask<UXLayer*>(source(), "animationLayer", nullptr);
+    if (!target || !hxwAskOr<bool>(dest, "shouldFadeInTargetLayer:", false, source())) return 1;
+    UXLayer* from = hxwAskOr<UXLayer*>(source(), "animationLayer", nullptr);
     if (!from) return 1;
-    const double q = scaleFromSizeToSize(from->bounds().size, target->bounds().size, ask<bool>(dest, "shouldAnimateToFit", false));
+    const double q = scaleFromSizeToSize(from->bounds().size, target->bounds().size, hxwAskOr<bool>(dest, "shouldAnimateToFit", false));
     return q > 0 ? 1 / q : 1;
 }
 
 void HXAnimationController::teardownTarget() {
     OBObject* dest = mDestination.get();
     OBObject* src = source();
-    p_restoreLayer(ask<UXLayer*>(dest, "targetLayer", nullptr));
-    p_restoreLayer(ask<UXLayer*>(src, "animationLayer", nullptr));
+    p_restoreLayer(hxwAskOr<UXLayer*>(dest, "targetLayer", nullptr));
+    p_restoreLayer(hxwAskOr<UXLayer*>(src, "animationLayer", nullptr));
     p_restoreLayer(targetShadowLayer());
     p_restoreLayer(targetReflectionLayer());
     if (mForegroundLayer) mForegroundLayer->removeAnimationForKey("HXForegroundFadeAnimation");
@@ -347,9 +337,9 @@ void HXAnimationController::teardownTarget() {
     _targetShadowLayer = _targetReflectionLayer = nullptr;
     notify("animationControllerTeardownTarget:");
     OBObject* me = this;
-    if (answers(src, "reparentAnimationLayerIfBackedByView:"))
+    if (hxwAnswers(src, "reparentAnimationLayerIfBackedByView:"))
         obSend<void>(src, obSel("reparentAnimationLayerIfBackedByView:"), me);
-    if (answers(dest, "reparentTargetLayerIfBackedByView:"))
+    if (hxwAnswers(dest, "reparentTargetLayerIfBackedByView:"))
         obSend<void>(dest, obSel("reparentTargetLayerIfBackedByView:"), me);
 }
 
@@ -368,7 +358,7 @@ void HXAnimationController::p_restoreLayer(UXLayer* layer) {
 // --- The run --------------------------------------------------------------------------------------
 
 double HXAnimationController::animationDuration() const {
-    return ask<double>(source(), "animationDuration", 0.25) * VXAnimationDragCoefficient();
+    return hxwAskOr<double>(source(), "animationDuration", 0.25) * VXAnimationDragCoefficient();
 }
 
 void HXAnimationController::presentAnimationWithCompletionBlock_overshoot(std::function<void()> completion,
@@ -474,7 +464,7 @@ void HXAnimationController::addContentAnimation() {
         });
     }
     OBObject* src = source();
-    if (UXLayer* shadow = ask<UXLayer*>(src, "shadowAnimationLayer", nullptr)) {
+    if (UXLayer* shadow = hxwAskOr<UXLayer*>(src, "shadowAnimationLayer", nullptr)) {
         shadow->addAnimation_forKey(shadowFadeOutAnimation().get(), "HXAnimationControllerFadeOutAnimation");
     } else {
         for (UXLayer* l : {_sourceShadowLayer.get(), _sourceReflectionLayer.get(), _sourceOverlayLayer.get()})
@@ -487,7 +477,7 @@ void HXAnimationController::addContentAnimation() {
                                "fadeInAnimation");
     }
     if (Ref<UXAnimation> turn = shadowTransformAnimation())
-        ask<UXLayer*>(src, "shadowAnimationLayer", nullptr)->addAnimation_forKey(turn.get(), "HXAnimationControllerShadowTransform");
+        hxwAskOr<UXLayer*>(src, "shadowAnimationLayer", nullptr)->addAnimation_forKey(turn.get(), "HXAnimationControllerShadowTransform");
     const OBSel sel = obSel("animationControllerDidAddContentAnimations:uniformTargetScale:");
     for (const Ref<OBObject>& o : observersAnswering("animationControllerDidAddContentAnimations:uniformTargetScale:"))
         obSend<void>(o.get(), sel, static_cast<OBObject*>(this), _uniformTargetScale);
@@ -508,7 +498,7 @@ Ref<UXAnimation> HXAnimationController::curveAndOvershootAnimation() {
     withoutActions([&] {
         // The animation supplies every visible value from here on.
         if (moving) moving->setAffineTransform(GFAffineTransformIdentity);
-        if (target && !ask<bool>(mDestination.get(), "shouldFadeInTargetLayer:", false, source()))
+        if (target && !hxwAskOr<bool>(mDestination.get(), "shouldFadeInTargetLayer:", false, source()))
             target->setAffineTransform(GFAffineTransformIdentity);
     });
     const GFRect r0 = rectCentredOn(_initialLayerPosition, _initialLayerSize);
@@ -519,7 +509,7 @@ Ref<UXAnimation> HXAnimationController::curveAndOvershootAnimation() {
     const double dx = GFRectGetMidX(tf) - GFRectGetMidX(r0), dy = GFRectGetMidY(tf) - GFRectGetMidY(r0);
     const double x1 = dx - t0.tx, y1 = dy - t0.ty;
 
-    const bool fit = ask<bool>(mDestination.get(), "shouldAnimateToFit", false);
+    const bool fit = hxwAskOr<bool>(mDestination.get(), "shouldAnimateToFit", false);
     const double c = scaleFromSizeToSize({w0, h0}, {w, h}, fit);
     _uniformTargetScale = c;
     const UXTransform3D end = UXTransform3DScale(UXTransform3DMakeTranslation(dx, dy, 0), c, c, 1);
@@ -592,9 +582,9 @@ Ref<UXAnimation> HXAnimationController::sourceShadowFadeOutAnimation() const {
 
 Ref<UXAnimation> HXAnimationController::shadowTransformAnimation() const {
     OBObject* src = source();
-    UXLayer* shadow = ask<UXLayer*>(src, "shadowAnimationLayer", nullptr);
+    UXLayer* shadow = hxwAskOr<UXLayer*>(src, "shadowAnimationLayer", nullptr);
     const char* destinationTransform = "shadowAnimationLayerDestinationTransform:uniformTargetScale:";
-    if (!shadow || !(_shadowTransformDurationScale > 0) || !answers(src, destinationTransform)) return nullptr;
+    if (!shadow || !(_shadowTransformDurationScale > 0) || !hxwAnswers(src, destinationTransform)) return nullptr;
     const GFAffineTransform to =
         obSend<GFAffineTransform>(src, obSel(destinationTransform), mDestination.get(), _uniformTargetScale);
     Ref<UXBasicAnimation> a = heldBasic("transform");

@@ -1,5 +1,6 @@
 #include "RVWPopoverController.h"
 
+#include "HXWOptionalSend.h"
 #include "RVWClipView.h"
 #include "RVWPopoverControllerContentProvider.h"
 #include "RVWPopoverControllerDelegate.h"
@@ -38,14 +39,6 @@ constexpr double kFadeDuration = 0.15;
 constexpr double kCloseBoxSide = 35;
 // A cubic's control points this far along the edges draw a quarter circle.
 constexpr double kArcControl = 0.5522847498;
-
-template <class R, class... A>
-R ask(OBObject* target, const char* selector, R fallback, A... args) {
-    if (!target) return fallback;
-    const OBSel sel = obSel(selector);
-    if (!obRespondsToSelector(target, sel)) return fallback;
-    return obSend<R>(target, sel, args...);
-}
 
 bool isUsableSize(GFSize s) { return std::isfinite(s.width) && std::isfinite(s.height) && s.width > 0 && s.height > 0; }
 
@@ -92,9 +85,9 @@ Ref<RVWPopoverController> RVWPopoverController::initWithContentProvider(OBObject
     }
     Ref<RVWPopoverController> c = makeController<RVWPopoverController>();
     c->_contentProvider = Ref<OBObject>(provider);
-    Ref<RVWPopoverTheme> theme(ask<RVWPopoverTheme*>(provider, "popoverTheme", nullptr));
+    Ref<RVWPopoverTheme> theme(hxwAskOr<RVWPopoverTheme*>(provider, "popoverTheme", nullptr));
     c->customizeWithTheme(theme ? theme.get() : RVWPopoverTheme::make().get());
-    c->_popUpInfo = Weak<OBObject>(ask<OBObject*>(provider, "popupInfo", nullptr));
+    c->_popUpInfo = Weak<OBObject>(hxwAskOr<OBObject*>(provider, "popupInfo", nullptr));
     return c;
 }
 
@@ -114,11 +107,11 @@ void RVWPopoverController::impl_loadView() {
 }
 
 UXView* RVWPopoverController::contentView() const {
-    return ask<UXView*>(_contentProvider.get(), "popoverContentView", nullptr);
+    return hxwAskOr<UXView*>(_contentProvider.get(), "popoverContentView", nullptr);
 }
 
 double RVWPopoverController::scale() const {
-    const double s = ask<double>(_contentProvider.get(), "scale", 1.0);
+    const double s = hxwAskOr<double>(_contentProvider.get(), "scale", 1.0);
     return std::isfinite(s) && s > 0 ? s : 1;
 }
 
@@ -315,11 +308,11 @@ void RVWPopoverController::fitIntoUsableBounds(GFRect u, bool& doubleTap) {
     if (start.width <= u.size.width && start.height <= u.size.height) return;
     const double f = HXScaleToFitSizeInSize(start, u.size);
     const GFSize fitted = RVDRoundedRectForMainScreen({{0, 0}, {start.width * f, start.height * f}}).size;
-    OBObject* controller = ask<OBObject*>(_contentProvider.get(), "popoverContentController", nullptr);
-    UXView* main = ask<UXView*>(controller, "mainView", nullptr);
+    OBObject* controller = hxwAskOr<OBObject*>(_contentProvider.get(), "popoverContentController", nullptr);
+    UXView* main = hxwAskOr<UXView*>(controller, "mainView", nullptr);
     if (main && !GFSizeEqualToSize(fitted, main->frame().size)) {
-        OBObject* settings = ask<OBObject*>(popUpInfo(), "frameViewSettings", nullptr);
-        const GFSize natural = ask<GFSize>(settings, "frameViewSize", GFSizeZero);
+        OBObject* settings = hxwAskOr<OBObject*>(popUpInfo(), "frameViewSettings", nullptr);
+        const GFSize natural = hxwAskOr<GFSize>(settings, "frameViewSize", GFSizeZero);
         const double m = std::min(fitted.width / natural.width, fitted.height / natural.height);
         // A natural size of nothing (or not a number) gives no scale to lay the content out at.
         if (isUsableSize(natural) && std::isfinite(m) && m > 0)
