@@ -11,6 +11,7 @@
 #include "platform/draw/GFImage.h"
 #include "platform/ui/UXAnimationGroup.h"
 #include "platform/ui/UXApplication+InteractionEvents.h"
+#include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXKeyframeAnimation.h"
@@ -30,7 +31,8 @@ namespace {
 
 class TSource : public OBObject, public HXAnimatableSource {
 public:
-    Ref<UXLayer> layer, overlay;
+    Ref<UXLayer> layer, overlay, shadow;
+    Ref<OBObject> controller;  // a rep owns its controller
     GFAffineTransform free = GFAffineTransformIdentity;
     bool animateTarget = false, fadeOut = false;
 
@@ -40,14 +42,16 @@ public:
     UXLayer* shadowAnimationLayer() override { return nullptr; }
     GFAffineTransform freeTransform() override { return free; }
     UXLayer* sourceOverlayLayer() override { return overlay.get(); }
+    UXLayer* sourceShadowLayer() override { return shadow.get(); }
 };
 
 class TDestination : public OBObject, public HXAnimatableDestination {
 public:
-    Ref<UXLayer> layer;
+    Ref<UXLayer> layer, shadow;
     bool fadeIn = false;
     bool shouldFadeInTargetLayer(OBObject*) override { return fadeIn; }
     UXLayer* targetLayer() override { return layer.get(); }
+    UXLayer* targetShadowLayer() override { return shadow.get(); }
 };
 
 // Writes what it hears, by name, to a shared log.
@@ -87,11 +91,13 @@ void registerOnce() {
             .exposed("animationLayer", &TSource::animationLayer)
             .exposed("shadowAnimationLayer", &TSource::shadowAnimationLayer)
             .exposed("freeTransform", &TSource::freeTransform)
-            .exposed("sourceOverlayLayer", &TSource::sourceOverlayLayer);
+            .exposed("sourceOverlayLayer", &TSource::sourceOverlayLayer)
+            .exposed("sourceShadowLayer", &TSource::sourceShadowLayer);
         r.def<TDestination, OBObject>("THXAnimationDestination")
             .adopts("HXAnimatableDestination")
             .exposed("shouldFadeInTargetLayer:", &TDestination::shouldFadeInTargetLayer)
-            .exposed("targetLayer", &TDestination::targetLayer);
+            .exposed("targetLayer", &TDestination::targetLayer)
+            .exposed("targetShadowLayer", &TDestination::targetShadowLayer);
         r.def<TObserver, OBObject>("THXAnimationObserver")
             .adopts("HXAnimationControllerObserver")
             .exposed("animationControllerSetupTarget:", &TObserver::animationControllerSetupTarget)
@@ -353,6 +359,42 @@ TEST_F(HXAnimationControllerTest, ForegroundFadesInBackgroundFadesOutAndOverlayR
     EXPECT_FALSE(background->animationForKey("HXBackgroundFadeAnimation"));
     EXPECT_FLOAT_EQ(background->presentationLayer()->opacity(), 1);
     EXPECT_FALSE(source->overlay->superlayer());
+}
+
+TEST_F(HXAnimationControllerTest, ShadowsFadeOutAtOnceAndTheTargetsFadeInAfterTheMotion) {
+    source->shadow = coloured({{50, 150}, {100, 10}}, UXColor::grayColor());
+    destination->shadow = coloured({{100, 500}, {200, 10}}, UXColor::grayColor());
+    destination->shadow->setOpacity(0.6f);
+    page->addSublayer(source->shadow.get());
+    window->layer()->addSublayer(destination->shadow.get());
+    commit();
+    present();
+    auto* out = dynamic_cast<UXBasicAnimation*>(source->shadow->animationForKey("fadeOutAnimation").get());
+    ASSERT_TRUE(out);
+    EXPECT_DOUBLE_EQ(out->duration(), double(0.15f) * 0.25);
+    auto* in = dynamic_cast<UXBasicAnimation*>(destination->shadow->animationForKey("fadeInAnimation").get());
+    ASSERT_TRUE(in);
+    EXPECT_DOUBLE_EQ(in->toValue().doubleValue(), double(0.6f)) << "back to the opacity it had";
+    EXPECT_DOUBLE_EQ(in->duration(), double(0.9f) * 0.25);
+    EXPECT_FLOAT_EQ(destination->shadow->opacity(), 0);
+    OBTestPump::runFor(0.2);
+    EXPECT_FLOAT_EQ(destination->shadow->presentationLayer()->opacity(), 0) << "waits for the motion";
+    OBTestPump::runFor(0.3);
+    EXPECT_FLOAT_EQ(destination->shadow->opacity(), 0.6f);
+}
+
+TEST_F(HXAnimationControllerTest, ARepThatOwnsItsControllerIsFreedWithIt) {
+    Weak<TSource> gone;
+    {
+        Ref<TSource> rep = makeTest<TSource>();
+        rep->layer = coloured({{0, 0}, {10, 10}}, UXColor::redColor());
+        Ref<HXAnimationController> own = HXAnimationController::make();
+        own->setSource(rep.get());
+        own->addObserver(rep.get());
+        rep->controller = own;
+        gone = Weak<TSource>(rep.get());
+    }
+    EXPECT_TRUE(gone.expired()) << "source and observer do not keep the rep that owns the controller";
 }
 
 }  // namespace

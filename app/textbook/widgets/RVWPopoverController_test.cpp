@@ -12,6 +12,7 @@
 #include "platform/frameworks/rvreading/styles/RVDStroke.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXGradientLayer.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 #include "platform/ui/UXTesting.h"
@@ -271,7 +272,14 @@ TEST_F(RVWPopoverControllerTest, ContentLargerThanTheUsableBoundsIsShrunk) {
         EXPECT_NEAR(p->controller->scales[0], shown.width / c.content.width, 0.01);
         EXPECT_EQ(bool(popover->doubleTapGR()), c.doubleTap) << c.content.width << " " << c.mode;
         if (c.doubleTap) {
+            // A double tap on the panel switches the display mode, and the provider hears it.
             EXPECT_EQ(popover->doubleTapGR()->view(), popover->view());
+            const GFRect panel = popover->view()->frame();
+            UXTouchDriver::driverForWindow(window.get())->tap({GFRectGetMidX(panel), GFRectGetMidY(panel)}, 2);
+            OBTestPump::runFor(0.5);
+            EXPECT_EQ(popover->displayMode(), 0);
+            EXPECT_EQ(p->modes, (std::vector<int64_t>{1, 0}));
+            EXPECT_TRUE(popover->isPopoverVisible());
         }
         popover->dismissPopoverAnimated(false);
         OBTestPump::runFor(0.2);
@@ -300,7 +308,13 @@ TEST_F(RVWPopoverControllerTest, ATouchOutsideClosesItWhenItLiftsAndOneInsideDoe
     OBTestPump::runFor(0.2);
     EXPECT_TRUE(popover->isPopoverVisible()) << "a tap on the panel keeps it";
 
-    const size_t finger = touch->touchDown({50, 900});
+    // A touch that is cancelled closes nothing.
+    size_t finger = touch->touchDown({50, 900});
+    touch->touchCancel(finger);
+    EXPECT_EQ(dismiss->state(), UXGestureRecognizerStatePossible);
+    EXPECT_TRUE(popover->isPopoverVisible());
+
+    finger = touch->touchDown({50, 900});
     EXPECT_EQ(dismiss->state(), UXGestureRecognizerStateBegan);
     EXPECT_TRUE(popover->isPopoverVisible()) << "it closes on the lift, not the touch";
     touch->touchUp(finger);
@@ -339,6 +353,41 @@ TEST_F(RVWPopoverControllerTest, MisuseIsReportedAndPresentsNothing) {
         OBTestPump::runFor(0.2);
     }
     EXPECT_EQ(p->teardowns, 1) << "the provider hears teardown when the controller goes";
+}
+
+TEST_F(RVWPopoverControllerTest, RotationClosesOnlyAVisibleTabletPopover) {
+    for (int64_t mode : {0, 1}) {
+        Ref<TProvider> p = provider({200, 100}, mode);
+        Ref<RVWPopoverController> popover = RVWPopoverController::initWithContentProvider(p.get());
+        EXPECT_FALSE(popover->shouldDismissWhileRotating(true));
+        EXPECT_FALSE(popover->shouldDismissWhileRotating(false));
+        popover->presentPopoverFromRect_inView_viewBounds_permittedArrowDirections_displayMode_animated(
+            {{300, 600}, {40, 40}}, page.get(), page->bounds(), RVWPopoverController::ArrowAny, 0, true);
+        OBTestPump::runFor(0.2);
+        EXPECT_EQ(popover->shouldDismissWhileRotating(true), mode == 0);
+        EXPECT_TRUE(popover->shouldDismissWhileRotating(false));
+        popover->dismissPopoverAnimated(false);
+        OBTestPump::runFor(0.2);
+    }
+}
+
+TEST_F(RVWPopoverControllerTest, AGradientThemeBacksThePanelWithAGradient) {
+    Ref<TProvider> p = provider({200, 100}, 0, 2);
+    p->theme->setPopoverHasGradientBackground(true);
+    Ref<RVWPopoverController> popover = present(p.get(), {{300, 600}, {40, 40}});
+    UXView* background = popover->backgroundView();
+    ASSERT_TRUE(background);
+    EXPECT_FALSE(background->backgroundColor());
+    ASSERT_EQ(background->layer()->sublayers().size(), 1u);
+    auto* gradient = dynamic_cast<UXGradientLayer*>(background->layer()->sublayers()[0].get());
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(gradient->colors().array().size(), 2u);
+    const double g = 26;  // 13 x the scale of 2
+    EXPECT_EQ(background->frame(), GFRectInset(popover->view()->bounds(), -g, -g));
+    EXPECT_DOUBLE_EQ(gradient->startPoint().y, g / background->bounds().size.height);
+    EXPECT_DOUBLE_EQ(popover->theme()->popoverCornerRadius(), 16) << "the theme is scaled by the view scale";
+    popover->dismissPopoverAnimated(false);
+    OBTestPump::runFor(0.2);
 }
 
 }  // namespace
