@@ -473,6 +473,11 @@ void RVWPopoverController::dismissPopoverAnimated(bool animated) {
         });
 }
 
+RVUColor* RVWPopoverController::backgroundColor() const { return _backgroundColor.lock().get(); }
+void RVWPopoverController::setBackgroundColor(RVUColor* color) { _backgroundColor = Weak<RVUColor>(color); }
+RVDStroke* RVWPopoverController::stroke() const { return _stroke.lock().get(); }
+void RVWPopoverController::setStroke(RVDStroke* stroke) { _stroke = Weak<RVDStroke>(stroke); }
+
 bool RVWPopoverController::isPopoverVisible() { return !_isDismissing && isViewLoaded() && view()->superview(); }
 
 bool RVWPopoverController::shouldDismissWhileRotating(bool rotating) {
@@ -546,8 +551,6 @@ void RVWPopoverController::obRegister(OBRegistry& r) {
     r.def<C, UXViewController>("RVWPopoverController")
         .adopts("UXGestureRecognizerDelegate")
         .dispatched("loadView", &C::impl_loadView)
-        .ivar("isDismissing", &C::_isDismissing)
-        .ivar("displayMode", &C::_displayMode)
         .exposed("presentPopoverFromRect:inView:viewBounds:permittedArrowDirections:displayMode:animated:",
                  &C::presentPopoverFromRect_inView_viewBounds_permittedArrowDirections_displayMode_animated)
         .exposed("dismissPopoverAnimated:", &C::dismissPopoverAnimated)
@@ -561,6 +564,12 @@ void RVWPopoverController::obRegister(OBRegistry& r) {
         .exposed("contentProvider", &C::contentProvider)
         .property("delegate", &C::delegate, &C::setDelegate)
         .property("hasGradientBackground", &C::hasGradientBackground, &C::setHasGradientBackground)
+        .property("displayMode", &C::displayMode, &C::setDisplayMode)
+        .property("isDismissing", &C::isDismissing, &C::setIsDismissing)
+        .property("cornerRadius", &C::cornerRadius, &C::setCornerRadius)
+        .property("contentInsets", &C::contentInsets, &C::setContentInsets)
+        .property("fadeInsets", &C::fadeInsets, &C::setFadeInsets)
+        .property("fadeSizes", &C::fadeSizes, &C::setFadeSizes)
         .exposed("gestureRecognizer:shouldReceiveTouch:", &C::gestureRecognizer_shouldReceiveTouch)
         .exposed("gestureRecognizer:shouldRecognizeSimultaneouslyWithGestureRecognizer:",
                  &C::gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer);

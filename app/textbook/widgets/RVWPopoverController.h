@@ -90,6 +90,19 @@ public:
     RVWPopoverTheme* theme() const noexcept { return _theme.get(); }
     RVWClipView* clipView() const noexcept { return _clipView.get(); }
     GFSize originalViewSize() const noexcept { return _originalViewSize; }
+    // Kept for callers; presentation takes its look from the theme alone.
+    RVUColor* backgroundColor() const;
+    void setBackgroundColor(RVUColor* color);
+    RVDStroke* stroke() const;
+    void setStroke(RVDStroke* stroke);
+    double cornerRadius() const noexcept { return _cornerRadius; }
+    void setCornerRadius(double radius) { _cornerRadius = radius; }
+    GFEdgeInsets contentInsets() const noexcept { return _contentInsets; }
+    void setContentInsets(GFEdgeInsets insets) { _contentInsets = insets; }
+    GFEdgeInsets fadeInsets() const noexcept { return _fadeInsets; }
+    void setFadeInsets(GFEdgeInsets insets) { _fadeInsets = insets; }
+    GFEdgeInsets fadeSizes() const noexcept { return _fadeSizes; }
+    void setFadeSizes(GFEdgeInsets sizes) { _fadeSizes = sizes; }
 
     static void obRegister(OBRegistry&);
 
@@ -130,6 +143,10 @@ private:
     Ref<RVWPopoverTheme> _theme;
     Ref<RVWClipView> _clipView;
     GFSize _originalViewSize{};
+    Weak<RVUColor> _backgroundColor;
+    Weak<RVDStroke> _stroke;
+    double _cornerRadius = 0;
+    GFEdgeInsets _contentInsets{}, _fadeInsets{}, _fadeSizes{};
     Ref<RVWPopoverController> _fadeHold;  // alive until the fade ends
     Ref<UXLayer> _fadingLayer;            // the panel's, rasterized while it fades
 };
