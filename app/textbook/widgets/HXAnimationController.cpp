@@ -229,6 +229,12 @@ void HXAnimationController::setupTarget() {
         UXLayer* moving = animationLayer();
         if (p_shouldCrossFade()) setupAnimationLayerForCrossFade();
         else if (enforce || (moving && moving->superlayer() != mHostLayer.get())) setupAnimationLayer();
+        else if (moving) {
+            // Already in the host, the layer moves itself: the motion starts from where it is now, not
+            // from wherever the last run started.
+            _initialLayerPosition = centreInHost(moving, mHostLayer.get());
+            _initialLayerSize = moving->frame().size;
+        }
     });
     UXTransaction::flush();
 }

@@ -185,6 +185,7 @@ TEST_F(HXAnimationControllerTest, MovesTheSourceOntoTheTargetAndPutsEverythingBa
     ASSERT_TRUE(wrapper);
     EXPECT_EQ(wrapper->superlayer(), window->layer());
     EXPECT_EQ(source->layer->superlayer(), wrapper);
+    EXPECT_FALSE(controller->interiorWrapperLayer()) << "no cross fade asked for";
     EXPECT_TRUE(destination->layer->isHidden());
     EXPECT_TRUE(isIgnoringInteractionEvents());
     EXPECT_TRUE(isInterfaceAutorotationDisabled(window.get()));
@@ -381,6 +382,18 @@ TEST_F(HXAnimationControllerTest, ShadowsFadeOutAtOnceAndTheTargetsFadeInAfterTh
     EXPECT_FLOAT_EQ(destination->shadow->presentationLayer()->opacity(), 0) << "waits for the motion";
     OBTestPump::runFor(0.3);
     EXPECT_FLOAT_EQ(destination->shadow->opacity(), 0.6f);
+}
+
+TEST_F(HXAnimationControllerTest, ALayerAlreadyInTheHostMovesItselfAndHoldsItsEnd) {
+    window->layer()->addSublayer(source->layer.get());
+    commit();
+    present();
+    EXPECT_FALSE(controller->wrapperLayer());
+    EXPECT_TRUE(motionOf(source->layer.get()));
+    OBTestPump::runFor(0.5);
+    Ref<UXKeyframeAnimation> motion = motionOf(source->layer.get());
+    ASSERT_TRUE(motion) << "kept until the next run removes it";
+    EXPECT_EQ(source->layer->presentationLayer()->frame(), (GFRect{{100, 300}, {200, 200}}));
 }
 
 TEST_F(HXAnimationControllerTest, ARepThatOwnsItsControllerIsFreedWithIt) {
