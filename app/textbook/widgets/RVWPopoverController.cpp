@@ -400,19 +400,24 @@ void RVWPopoverController::addCloseButton() {
 
 // --- Fades and dismissal --------------------------------------------------------------------------
 
+// Fades may overlap (a dismissal during the fade in): each takes and gives back its own hold on
+// touches; the controller and the rasterizing last until the last one ends.
 void RVWPopoverController::prepareFade() {
-    _fadeHold = Ref<RVWPopoverController>(this);
-    _fadingLayer = Ref<UXLayer>(view()->layer());
-    _fadingLayer->setRasterizationScale(RVUScreenScale());
-    _fadingLayer->setShouldRasterize(true);
+    if (_fades++ == 0) {
+        _fadeHold = Ref<RVWPopoverController>(this);
+        _fadingLayer = Ref<UXLayer>(view()->layer());
+        _fadingLayer->setRasterizationScale(RVUScreenScale());
+        _fadingLayer->setShouldRasterize(true);
+    }
     beginIgnoringInteractionEvents();
 }
 
 void RVWPopoverController::p_didFade() {
-    if (!_fadeHold) return;
+    if (_fades == 0) return;
+    endIgnoringInteractionEvents();
+    if (--_fades > 0) return;
     if (_fadingLayer) _fadingLayer->setShouldRasterize(false);
     _fadingLayer = nullptr;
-    endIgnoringInteractionEvents();
     Ref<RVWPopoverController> last = std::move(_fadeHold);  // may be the last hold: it goes at the end
 }
 

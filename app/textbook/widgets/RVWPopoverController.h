@@ -149,4 +149,5 @@ private:
     GFEdgeInsets _contentInsets{}, _fadeInsets{}, _fadeSizes{};
     Ref<RVWPopoverController> _fadeHold;  // alive until the fade ends
     Ref<UXLayer> _fadingLayer;            // the panel's, rasterized while it fades
+    int _fades = 0;                       // fades running
 };

@@ -10,6 +10,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvreading/styles/RVDStroke.h"
+#include "platform/ui/UXApplication+InteractionEvents.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGradientLayer.h"
@@ -353,6 +354,24 @@ TEST_F(RVWPopoverControllerTest, MisuseIsReportedAndPresentsNothing) {
         OBTestPump::runFor(0.2);
     }
     EXPECT_EQ(p->teardowns, 1) << "the provider hears teardown when the controller goes";
+
+    // Closed while it still fades in: touches come back once both fades are over.
+    Ref<TProvider> quick = provider({200, 100}, 0);
+    Ref<RVWPopoverController> early = RVWPopoverController::initWithContentProvider(quick.get());
+    early->presentPopoverFromRect_inView_viewBounds_permittedArrowDirections_displayMode_animated(
+        {{300, 600}, {40, 40}}, page.get(), page->bounds(), RVWPopoverController::ArrowAny, 1, true);
+    OBTestPump::runFor(0.05);
+    early->dismissPopoverAnimated(true);
+    OBTestPump::runFor(0.3);
+    EXPECT_FALSE(isIgnoringInteractionEvents());
+    EXPECT_FALSE(early->isViewLoaded() && early->view()->superview());
+
+    // Let go while shown: reported, and the provider still hears teardown.
+    reports.clear();
+    Ref<TProvider> left = provider({200, 100}, 0);
+    present(left.get(), {{300, 600}, {40, 40}});
+    EXPECT_TRUE(reports.contains("expected nil value for '_dismissGR'"));
+    EXPECT_EQ(left->teardowns, 1);
 }
 
 TEST_F(RVWPopoverControllerTest, RotationClosesOnlyAVisibleTabletPopover) {
