@@ -76,25 +76,25 @@ bool fail(const char* what) {
 }  // namespace
 
 bool showEnginePopover(const OBValue& tree, UXWindow* window) {
-    const OBValue& spec = tree["popover"];
-    if (spec.isNull()) return true;
-    if (!spec.isDictionary()) return fail("value must be a dictionary");
+    const OBValue& given = tree["popover"];
+    if (given.isNull()) return true;
+    if (!given.isDictionary()) return fail("value must be a dictionary");
     const GFRect bounds = window->bounds();
     GFRect target{{GFRectGetMidX(bounds) - 10, GFRectGetMidY(bounds) - 10}, {20, 20}};
-    if (!spec["target"].isNull()) {
-        auto t = numbers(spec["target"], 4);
+    if (!given["target"].isNull()) {
+        auto t = numbers(given["target"], 4);
         if (!t) return fail("\"target\" must be [x, y, width, height]");
         target = {{(*t)[0], (*t)[1]}, {(*t)[2], (*t)[3]}};
     }
     GFSize size{200, 120};
-    if (!spec["contentSize"].isNull()) {
-        auto s = numbers(spec["contentSize"], 2);
+    if (!given["contentSize"].isNull()) {
+        auto s = numbers(given["contentSize"], 2);
         if (!s) return fail("\"contentSize\" must be [width, height]");
         size = {(*s)[0], (*s)[1]};
     }
     Ref<UXColor> fill = UXColor::whiteColor();
-    if (!spec["fill"].isNull()) {
-        Ref<GFColor> colour = spec["fill"].isString() ? GFColor::makeWithHexString(spec["fill"].string()) : nullptr;
+    if (!given["fill"].isNull()) {
+        Ref<GFColor> colour = given["fill"].isString() ? GFColor::makeWithHexString(given["fill"].string()) : nullptr;
         fill = colour ? UXColor::colorWithGFColor(colour) : nullptr;
         if (!fill) return fail("\"fill\" must be \"#RRGGBB\"");
     }
