@@ -227,8 +227,13 @@ void HXWFreeTransformController::appendShadowTransform(GFAffineTransform t) {
     if (_shadowLayer) _shadowLayer->setAffineTransform(_originalShadowTransform);
 }
 
+HXWFreeTransformGestureRecognizer* HXWFreeTransformController::runningRecognizer() const {
+    HXWFreeTransformGestureRecognizer* r = _runningGR.lock().get();
+    return r ? r : _transformGR.get();
+}
+
 void HXWFreeTransformController::cancelTransform() {
-    if (_isFreeTransformInProgress && _transformGR) _transformGR->cancel();
+    if (HXWFreeTransformGestureRecognizer* r = runningRecognizer(); _isFreeTransformInProgress && r) r->cancel();
 }
 
 // --- The gesture ---------------------------------------------------------------------------
@@ -238,7 +243,7 @@ void HXWFreeTransformController::transformGRChanged(HXWFreeTransformGestureRecog
         RVU_ASSERT_FAILURE("-[HXWFreeTransformController transformGRChanged:]",
                            "This operation must only be performed on the main thread.");
     if (!r || _ending) return;
-    if (!mStartedFreeTransform) setUp();
+    if (!mStartedFreeTransform) setUp(r);
     const UXGestureRecognizerState state = r->state();
     const bool over = state == UXGestureRecognizerStateEnded || state == UXGestureRecognizerStateCancelled;
     GFAffineTransform t = r->transform();
@@ -254,10 +259,10 @@ void HXWFreeTransformController::transformGRChanged(HXWFreeTransformGestureRecog
     // A scale, turn or centre that is not a number cannot place the item: it stays and springs back.
     if (_faulted || !std::isfinite(s) || !std::isfinite(r->angle()) || !finite(t) || !finite(v)) {
         _faulted = true;
-        if (over) endGesture(true, GFAffineTransformIdentity);
+        if (over) endGesture(true, s, GFAffineTransformIdentity);
         else {
             r->cancel();
-            if (mStartedFreeTransform && !_ending) endGesture(true, GFAffineTransformIdentity);
+            if (mStartedFreeTransform && !_ending) endGesture(true, s, GFAffineTransformIdentity);
         }
         return;
     }
@@ -280,11 +285,11 @@ void HXWFreeTransformController::transformGRChanged(HXWFreeTransformGestureRecog
     }
     _lastDragCenter = centre;
     _lastVelocity = v;
-    if (r->isEnabled() && over) endGesture(state == UXGestureRecognizerStateCancelled, t);
+    if (r->isEnabled() && over) endGesture(state == UXGestureRecognizerStateCancelled, s, t);
     else if (d && answers("freeTransformControllerDidContinue:withScale:")) d->freeTransformControllerDidContinue_withScale(this, s);
 }
 
-void HXWFreeTransformController::setUp() {
+void HXWFreeTransformController::setUp(HXWFreeTransformGestureRecognizer* r) {
     if (mStartedFreeTransform) RVU_ASSERT_FAILURE("-[HXWFreeTransformController p_setUp]", "Already started transforming.");
     mStartedFreeTransform = true;
     for (const Ref<UXWindow>& w : UXWindow::windows()) {
@@ -366,7 +371,8 @@ void HXWFreeTransformController::setUp() {
     if (d && d->freeTransformControllerWantsCurtainFadeOut(this)) setUpCurtain();
     if (!d || !answers("freeTransformControllerWantsShadow:") || d->freeTransformControllerWantsShadow(this)) setUpShadow();
     _lastVelocity = GFPointZero;
-    _lastDragCenter = _transformGR ? _transformGR->centerPoint() : GFPointZero;
+    _lastDragCenter = r->centerPoint();
+    _runningGR = Weak<HXWFreeTransformGestureRecognizer>(r);
 }
 
 void HXWFreeTransformController::setUpCurtain() {
@@ -466,14 +472,13 @@ void HXWFreeTransformController::setUpShadow() {
                                    std::string(HXWFreeTransformControllerFadeOutAnimation));
 }
 
-void HXWFreeTransformController::endGesture(bool cancelled, GFAffineTransform applied) {
+void HXWFreeTransformController::endGesture(bool cancelled, double s, GFAffineTransform applied) {
     _ending = true;
     UXLayer* ft = freeTransformLayer();
     if (ft) {
         removeMomentumTiltAnimation(ft);
         ft->setZPosition(0);
     }
-    const double s = _transformGR ? _transformGR->scale() : 1;
     const bool passed = !cancelled && !_faulted &&
                         ((_scaleThreshold > 1 && s > _scaleThreshold) || (_scaleThreshold < 1 && s < _scaleThreshold));
     _completionTargetRect = GFRectNull;
@@ -635,7 +640,8 @@ void HXWFreeTransformController::teardown() {
     if (!mStartedFreeTransform) return;
     ++_gestureGeneration;
     endSnapAtOnce();
-    if (!_ending && _transformGR) _transformGR->cancel();  // a gesture still under the fingers ends as cancelled
+    // A gesture still under the fingers ends as cancelled.
+    if (HXWFreeTransformGestureRecognizer* r = runningRecognizer(); !_ending && r) r->cancel();
     if (mStartedFreeTransform) completionStep(_passedThreshold);
 }
 

@@ -118,11 +118,11 @@ private:
     HXWFreeTransformController() = default;
     bool answers(const char* selector) const;
     OBObject* recognizerQuestionsTarget() const;
-    void setUp();
+    void setUp(HXWFreeTransformGestureRecognizer* recognizer);
     void setUpCurtain();
     void fadeOutCurtain();
     void setUpShadow();
-    void endGesture(bool cancelled, GFAffineTransform applied);
+    void endGesture(bool cancelled, double rawScale, GFAffineTransform applied);
     void completionStep(bool passed);
     void cleanupExtraLayers();
     void finishBookkeeping();
@@ -163,4 +163,7 @@ private:
     // The target's own shadow, which the lifted item's shadow layer stands in for.
     float _savedTargetShadowOpacity = 0;
     Weak<UXWindow> _autorotationWindow;
+    // The recognizer driving the running gesture (the owner's or a dispatched one).
+    Weak<HXWFreeTransformGestureRecognizer> _runningGR;
+    HXWFreeTransformGestureRecognizer* runningRecognizer() const;
 };
