@@ -1,5 +1,6 @@
 // The PDF reader beside its peers, in one run: 100 pages drawn at 768 × 1024 through the page content
-// controller, and their thumbnails through the book's page-image cache (drawn, then again from memory and
+// controller (its page view at one pixel a point, the peers' size: at the screen's scale it would draw four
+// times the pixels and the snapshot would shrink them again), and their thumbnails through the book's page-image cache (drawn, then again from memory and
 // from its file), each beside the PDF library's own calls made straight and pdftoppm (poppler-utils) at
 // the same pixel size.
 
@@ -92,6 +93,7 @@ void BM_DrawPagesThroughTheContentController(benchmark::State& state) {
                 page->load();
                 if (!page->pageView()) state.SkipWithError("a page did not load");
                 page->view()->setFrame(GFRectMake(0, 0, 768, 1024));
+                page->view()->setContentScaleFactor(1);  // one pixel a point, as the peers draw
                 Ref<UXImage> image = page->pageView()->snapshotImage(1);
                 if (!image || image->size().width != 768) state.SkipWithError("a page did not draw");
                 benchmark::DoNotOptimize(image.get());

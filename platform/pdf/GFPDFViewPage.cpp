@@ -44,7 +44,7 @@ void toFloats(GFAffineTransform t, float out[6]) {
 
 // The page drawn through the matrix into the pixel window, as an image of the window.
 Ref<GFImage> renderWindow(GFPDFDocument& pdf, int64_t index, GFAffineTransform toDevice, int x, int y, int w, int h,
-                          Ref<OBError>* error) {
+                          Ref<OBError>* error, GFBitmapFormat format = GFBitmapFormat::RGBA) {
     if (w <= 0 || h <= 0) return nullptr;
     if (w > kMaximumSide || h > kMaximumSide || GFFloat(w) * GFFloat(h) > kMaximumPixels) {
         obSetError(error, pdfError(GFPDFErrorTooLarge, "The page is too large to draw at this size."));
@@ -66,7 +66,7 @@ Ref<GFImage> renderWindow(GFPDFDocument& pdf, int64_t index, GFAffineTransform t
         return nullptr;
     }
     // Premultiplied BGRA bytes are the layer's RGBA words on this machine.
-    return GFImage::makeWithPixelBuffer(size_t(w), size_t(h), GFBitmapFormat::RGBA, std::move(pixels), stride);
+    return GFImage::makeWithPixelBuffer(size_t(w), size_t(h), format, std::move(pixels), stride);
 }
 
 }  // namespace
@@ -217,8 +217,6 @@ bool GFPDFViewPage::drawWithBox_inRect_toContext(GFPDFBox box, GFRect rect, GFCo
     GFRect shown = GFRectApplyAffineTransform(b, toUser);
     context->saveGState();
     context->clipToRect(shown);
-    context->setFillColor(GFColor::white());
-    context->fillRect(shown);
     // Into the bitmap's pixels, counted down from the top as the library draws.
     GFFloat height = GFFloat(context->height());
     GFAffineTransform toPixels = GFAffineTransformConcat(toUser, context->ctm());
@@ -226,10 +224,12 @@ bool GFPDFViewPage::drawWithBox_inRect_toContext(GFPDFBox box, GFRect rect, GFCo
     GFRect window = GFRectIntersection(GFRectIntegral(GFRectApplyAffineTransform(b, toDevice)),
                                        GFRectMake(0, 0, GFFloat(context->width()), height));
     bool ok = true;
+    Ref<GFImage> image;
     if (!GFRectIsNull(window)) {
         int x = int(GFRectGetMinX(window)), y = int(GFRectGetMinY(window));
         int w = int(GFRectGetWidth(window)), h = int(GFRectGetHeight(window));
-        auto image = renderWindow(*_pdf, index(), toDevice, x, y, w, h, error);
+        // The library paints the page on white, so its pixels are opaque: copied, not blended.
+        image = renderWindow(*_pdf, index(), toDevice, x, y, w, h, error, GFBitmapFormat::RGB);
         ok = bool(image);
         if (image) {
             context->saveGState();
@@ -237,6 +237,11 @@ bool GFPDFViewPage::drawWithBox_inRect_toContext(GFPDFBox box, GFRect rect, GFCo
             context->drawImage(GFRectMake(x, height - y - h, w, h), *image);
             context->restoreGState();
         }
+    }
+    if (!image) {
+        // Paper where the drawing did not come: the page's whole pixel window covers it otherwise.
+        context->setFillColor(GFColor::white());
+        context->fillRect(shown);
     }
     if (ok) {
         context->concatCTM(toUser);

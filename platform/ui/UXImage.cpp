@@ -166,7 +166,10 @@ Ref<UXImage> UXImage::imageWithGFImage_scale_orientation(const Ref<GFImage>& ima
                                                         UXImageOrientation orientation) {
     if (!image) return nullptr;
     if (scale <= 0) scale = 1;
-    return adopt(new UXImage(image->copyWithScale(scale, fileOrientation(orientation)), scale, orientation));
+    // Images never change: one already of this scale and orientation is shared, not copied.
+    const GFImageOrientation stored = fileOrientation(orientation);
+    Ref<GFImage> shown = image->scale() == scale && image->orientation() == stored ? image : image->copyWithScale(scale, stored);
+    return adopt(new UXImage(std::move(shown), scale, orientation));
 }
 
 GFSize UXImage::size() const noexcept {

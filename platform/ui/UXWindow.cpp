@@ -1,4 +1,5 @@
 #include "platform/ui/UXWindow.h"
+#include "platform/ui/UXWindow+InterfaceAutorotation.h"
 
 #include "platform/ui/UXRotationContentSettings.h"
 
@@ -208,7 +209,7 @@ Ref<UXTraitCollection> UXWindow::traitCollection() const {
 }
 
 bool UXWindow::rotateToInterfaceOrientation(UXInterfaceOrientation orientation) {
-    if (orientation == UXInterfaceOrientationUnknown) return false;
+    if (orientation == UXInterfaceOrientationUnknown || isInterfaceAutorotationDisabled(this)) return false;
     UXViewController* root = rootViewController();
     uint64_t mask = root ? root->supportedInterfaceOrientations() : UXInterfaceOrientationMaskAll;
     if (UXApplication* app = UXApplication::sharedApplication()) mask &= app->supportedInterfaceOrientationsForWindow(this);

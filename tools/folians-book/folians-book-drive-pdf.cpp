@@ -10,6 +10,8 @@
 #include "app/reader/search/FLSearchResult.h"
 #include "platform/pdf/GFPDFSelection.h"
 #include "platform/pdf/GFPDFViewDocument.h"
+#include "platform/ui/UXKeyCommand.h"
+#include "platform/ui/UXKeyboardDriver.h"
 #include "platform/ui/UXTouchDriver.h"
 
 namespace {
@@ -91,9 +93,7 @@ public:
         Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(_run.window.get());
         const auto& w = s.words;
         if (s.name == "key") {
-            // The arrows and space turn the page scroller as its own keys do.
-            const int64_t to = currentPage() + (w[0] == "left" ? -1 : 1);
-            if (to >= 1 && to <= _run.pageCount) _run.reader->turnToPageNumber_animated(to, false);
+            if (!press(w[0], problem)) return false;
         } else if (s.name == "scrub") {
             int64_t page = 0;
             try {
@@ -137,6 +137,16 @@ public:
             return false;
         }
         return true;
+    }
+
+    // As an attached keyboard presses it: the key command found from the first responder (the reader
+    // when nothing in it has taken that part) up the chain.
+    bool press(const std::string& key, std::string* problem) {
+        if (!_run.window->firstResponder()) _run.reader->becomeFirstResponder();
+        const std::string input = key == "right" ? std::string(UXKeyInputRightArrow) : key == "left" ? std::string(UXKeyInputLeftArrow) : " ";
+        if (UXKeyboardDriver::driverForWindow(_run.window.get(), true)->pressKey_modifierFlags(input, 0)) return true;
+        *problem = "the reader offers no command for the key " + key + " here";
+        return false;
     }
 
     // The first match in the book, shown as the search screen's result is.

@@ -2,6 +2,7 @@
 
 #include "platform/draw/GFImage.h"
 #include "platform/pdf/testing/GFPDFFixtureWriter.h"
+#include "platform/pdf/testing/GFPDFRealDocuments.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -150,28 +151,11 @@ TEST_F(FoliansBookReadPdf, AProtectedCopyOpensWithItsPasswordAndNotWithout) {
 // Real manuals: each sampled page as the reader draws it against the platform's own renderer of the file,
 // and its first words against the platform's text of the page.
 TEST_F(FoliansBookReadPdf, RealManualsLookAndReadAsPdftoppmAndPdftotextSeeThem) {
-    std::vector<std::string> books = {"/usr/share/doc/libtasn1-doc/libtasn1.pdf",
-                                      "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"};
-    // The live manual in English and Japanese, one paper size of each.
-    for (const char* language : {".en.", ".ja."}) {
-        std::string found = "/usr/share/doc/live-manual/pdf (" + std::string(language) + ")";
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator("/usr/share/doc/live-manual", ec)) {
-            const std::string name = entry.path().filename().string();
-            if (name.find(language) != std::string::npos && name.ends_with(".pdf")) {
-                found = entry.path().string();
-                break;
-            }
-        }
-        books.push_back(found);
-    }
     if (shell("command -v pdftoppm pdftotext pdfinfo").empty()) GTEST_SKIP() << "poppler-utils is not installed";
+    const GFPDFRealDocuments::Found real = GFPDFRealDocuments::installed(tmp);
+    for (const std::string& missing : real.missing) std::printf("skipped (not installed): %s\n", missing.c_str());
     size_t checked = 0;
-    for (const std::string& book : books) {
-        if (!std::filesystem::exists(book)) {
-            std::printf("skipped (not installed): %s\n", book.c_str());
-            continue;
-        }
+    for (const std::string& book : real.paths) {
         const std::string info = shell("pdfinfo '" + book + "'");
         const size_t at = info.find("Pages:");
         ASSERT_NE(at, std::string::npos) << book;
@@ -246,6 +230,14 @@ TEST_F(FoliansBookReadPdf, DriveStepsTurnSearchSelectAndStoreAHighlightAsAPdfLoc
     ASSERT_EQ(lines[5]["highlights"].array().size(), 1u);
     EXPECT_EQ(lines[5]["highlights"][0]["text"].string(), "The quick brown");
     EXPECT_EQ(lines[5]["highlights"][0]["location"].string(), "FLPdfLocation");
+
+    // The keys are the reader's own key commands: before the first page nothing turns, space goes on.
+    ToolRun keys = runTool(FOLIANS_BOOK_TOOL, "drive '" + book + "' key left key space", tmp, "keys");
+    ASSERT_EQ(keys.status, 0) << keys.err;
+    std::istringstream keyLines(keys.out);
+    std::vector<int64_t> pages;
+    for (std::string line; std::getline(keyLines, line);) pages.push_back(json(line)["page"].longLongValue());
+    EXPECT_EQ(pages, (std::vector<int64_t>{1, 2})) << keys.out;
 
     // A tap on the first page's link to page 2 turns there a moment later.
     ToolRun link = runTool(FOLIANS_BOOK_TOOL, "drive '" + fixture("annotations") + "' tap 170,243", tmp, "link");

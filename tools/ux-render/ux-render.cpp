@@ -39,7 +39,8 @@
 // take the keys ux-render-shell.h lists, its page curls and page scroller those ux-render-pages.h lists, the annotation
 // views (highlights, margin notes, editors, menus) those of ux-render-annotations.h, a view's "glLayer" a frame drawn with GL
 // (ux-render-gl.h); a top-level "share" presents the share sheet over the root controller (ux-render-share.h),
-// a top-level "appearancePopover" the reader's appearance, brightness or audio popover (ux-render-appearance.h).
+// a top-level "appearancePopover" the reader's appearance, brightness or audio popover (ux-render-appearance.h),
+// a top-level "popover" the textbook engine's pop-over (ux-render-popover.h).
 // A top-level "theme" (a theme identifier)
 // styles the window's root and the popovers, toolbars, tables, switches and sliders below it. The top level is the
 // window's root view, sized to the window when it has no frame.
@@ -63,6 +64,7 @@
 #include "tools/ux-render/ux-render-booklist.h"
 #include "tools/ux-render/ux-render-bookshelf.h"
 #include "tools/ux-render/ux-render-cloud.h"
+#include "tools/ux-render/ux-render-popover.h"
 #include "tools/ux-render/ux-render-library.h"
 #include "tools/ux-render/ux-render-appearance.h"
 #include "tools/ux-render/ux-render-share.h"
@@ -616,6 +618,7 @@ int render(ToolArguments& args) {
     showCanvasEditingOverlays(window.get());
     if (!showShareSheet(tree, window.get())) return 1;
     if (!showAppearancePopover(tree, window.get())) return 1;
+    if (!showEnginePopover(tree, window.get())) return 1;
     if (!replayGestures(tree, window.get())) return 1;
     settleTextbookDocument(window.get());
 

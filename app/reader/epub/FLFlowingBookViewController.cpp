@@ -679,8 +679,8 @@ std::vector<FLFlowingBookViewController::Slot> FLFlowingBookViewController::visi
     return pages;
 }
 
-void FLFlowingBookViewController::contentViewReady(FLContentViewController* controller) {
-    FLBookViewController::contentViewReady(controller);
+void FLFlowingBookViewController::impl_contentViewReady(FLContentViewController* controller) {
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("contentViewReady:"), controller);
     const bool shown = controller && (controller == _primaryContentController.get() || controller == _secondaryContentController.get());
     if (shown) updatePageNumber();
     runPendingContentLoads(controller);
@@ -1448,7 +1448,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("paginationUpdateRequired", &C::impl_paginationUpdateRequired)
         .dispatched("paginationGeometry", &C::impl_paginationGeometry)
         .exposed("paginationDataLoaded:", &C::paginationDataLoaded)
-        .exposed("contentViewReady:", &C::contentViewReady)
+        .dispatched("contentViewReady:", &C::impl_contentViewReady)
         .exposed("contentViewFailedToLoad:error:", &C::contentViewFailedToLoad_error)
         .exposed("_preloadContentIfNecessary", &C::_preloadContentIfNecessary)
         .exposed("_clearExistingContent:", &C::_clearExistingContent)

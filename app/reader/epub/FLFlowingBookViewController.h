@@ -662,7 +662,6 @@ public:
     // The square in the top right corner of the reader's view whose taps bookmark while the chrome hides.
     bool isInBookmarkCorner(GFPoint point);
     void paginationDataLoaded(OBNotification* notification);
-    void contentViewReady(FLContentViewController* controller) override;
     void contentViewControllerDidFinishLayout(FLContentViewController* controller) override;
 
     // --- Author preview sync ---------------------------------------------------------------------
@@ -707,6 +706,8 @@ private:
     void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);
     void impl_setBook(DXBookInfo* book);
     void impl_themeDidChange();
+    // The base's, then the page number, the loads waiting on it and the reach ahead of the pages shown.
+    void impl_contentViewReady(FLContentViewController* controller);
     // The search screen searches with the reader's layout, style and page numbers.
     void impl_showSearch(OBObject* sender);
     // Section 1 shows the directory switcher as the content; back in section 0, the place before it.

@@ -5,6 +5,8 @@
 #include "platform/pdf/GFPDFViewDocument.h"
 #include "platform/pdf/GFPDFViewPage.h"
 
+#include <algorithm>
+
 OB_REGISTERS(DXPdfCacheObject);
 
 Ref<DXPdfCacheObject> DXPdfCacheObject::makeWithPdfDocument(Ref<GFPDFDocument> document) {
@@ -20,8 +22,16 @@ Ref<GFPDFViewDocument> DXPdfCacheObject::document() const {
 }
 
 void DXPdfCacheObject::setDocument(Ref<GFPDFViewDocument> document) {
+    Ref<GFPDFDocument> pdf = document ? document->document() : nullptr;
     std::lock_guard hold(_fieldLock);
+    if (_pdf && _pdf != pdf && std::find(_replaced.begin(), _replaced.end(), _pdf) == _replaced.end()) _replaced.push_back(_pdf);
+    _pdf = std::move(pdf);
     _document = std::move(document);
+}
+
+std::recursive_mutex& DXPdfCacheObject::lock() const {
+    std::lock_guard hold(_fieldLock);
+    return _pdf ? _pdf->lock() : _documentLock;
 }
 
 Ref<GFPDFDocument> DXPdfCacheObject::pdfDocument() const {

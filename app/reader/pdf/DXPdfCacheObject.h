@@ -11,6 +11,7 @@
 #include "platform/pdf/GFPDFViewPage.h"
 
 #include <mutex>
+#include <vector>
 
 class DXPdfCacheObject : public OBObject {
 public:
@@ -18,21 +19,25 @@ public:
     static Ref<DXPdfCacheObject> makeWithPdfDocument(Ref<GFPDFDocument> document);
 
     Ref<GFPDFViewDocument> document() const;
+    // The lock follows: it is the new document's from now on.
     void setDocument(Ref<GFPDFViewDocument> document);
     // The low-level document inside the view document.
     Ref<GFPDFDocument> pdfDocument() const;
 
     // The low-level document's own lock (the one a page finds through its document), so a holder of a page
-    // of this entry and the entry's other holders exclude each other whichever way they reached it.
-    std::recursive_mutex& lock() const noexcept { return _pdf ? _pdf->lock() : _documentLock; }
+    // of this entry and the entry's other holders exclude each other whichever way they reached it; the
+    // entry's own without a document.
+    std::recursive_mutex& lock() const;
 
     static void obRegister(OBRegistry&);
 
 private:
     DXPdfCacheObject() = default;
 
-    mutable std::mutex _fieldLock;  // the document field is atomic
+    mutable std::mutex _fieldLock;  // the document fields are atomic
     Ref<GFPDFViewDocument> _document;
-    Ref<GFPDFDocument> _pdf;  // the document made with, kept for its lock
+    Ref<GFPDFDocument> _pdf;  // the document set, kept for its lock
+    // Documents set before, kept while the entry lives: a holder may still hold the lock it was given.
+    std::vector<Ref<GFPDFDocument>> _replaced;
     mutable std::recursive_mutex _documentLock;
 };

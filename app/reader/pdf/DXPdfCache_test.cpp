@@ -122,3 +122,25 @@ TEST(DXPdfCache, PageFunctionsSwapTheBoxOfATurnedPage) {
     EXPECT_FALSE(PDFDocumentRequiresPassword(entry->pdfDocument().get()));
     DXPdfCache::sharedInstance()->clearNativeObjectCache();
 }
+
+TEST(DXPdfCacheObject, TheLockFollowsTheDocumentSet) {
+    PdfFiles files;
+    Ref<GFPDFDocument> first = GFPDFDocument::makeWithPath(files.write("outline", "first.pdf"));
+    Ref<GFPDFDocument> second = GFPDFDocument::makeWithPath(files.write("rotated", "second.pdf"));
+    ASSERT_TRUE(first && second);
+    Ref<DXPdfCacheObject> entry = DXPdfCacheObject::makeWithPdfDocument(first);
+    EXPECT_EQ(&entry->lock(), &first->lock());
+    // Held across the change, as a holder that took it before may: the first document stays alive.
+    std::unique_lock<std::recursive_mutex> holder(entry->lock());
+    entry->setDocument(GFPDFViewDocument::makeWithDocument(second));
+    first = nullptr;
+    EXPECT_EQ(entry->pdfDocument(), second);
+    EXPECT_EQ(&entry->lock(), &second->lock());
+    // The page of the new document and the entry exclude each other.
+    EXPECT_EQ(&entry->lock(), &entry->document()->pageAtIndex(0)->pdfPage()->document()->lock());
+    holder.unlock();
+    entry->setDocument(nullptr);
+    EXPECT_FALSE(entry->pdfDocument());
+    EXPECT_NE(&entry->lock(), &second->lock());  // the entry's own lock without a document
+    std::lock_guard own(entry->lock());
+}

@@ -204,8 +204,12 @@ void FLPDFBookViewController::impl_jumpToLocation_animated(FLLocation* location,
 }
 
 FLPDFActionController* FLPDFBookViewController::pdfActionController() {
-    if (!_pdfActionController && book() && (!book()->isManagedBook() || DXAnnotationSerializationManager::managedBooksAllowedToSync()))
+    if (!_pdfActionController && book() && (!book()->isManagedBook() || DXAnnotationSerializationManager::managedBooksAllowedToSync())) {
         _pdfActionController = FLPDFActionController::makeWithBookViewController(this);
+        _pdfActionController->setShowsPrint(true);
+        _pdfActionController->setShowsEmail(true);
+        _pdfActionController->setDelegate(this);
+    }
     return _pdfActionController.get();
 }
 
@@ -227,14 +231,12 @@ void FLPDFBookViewController::scrubValueChanged(OBObject* sender) {
     performSelectorProxy()->performSelector_withObject_afterDelay(OB_SEL("scrub:"), OBValue(Ref(sender)), kScrubTurnDelay);
 }
 
-void FLPDFBookViewController::impl_contentViewReady(FLContentViewController* controller) {
-    // Only the page the book opens on lets the open animation go on.
-    Ref<OBObject> animator = contentOpenAnimator();
-    const bool opening = controller && pageNavigationViewController() &&
-                         pageNavigationViewController()->pageOffset() == controller->pageOffset();
-    if (animator && !opening) setContentOpenAnimator(nullptr);
-    obSendSuper<void>(this, obClassOf<FLThumbnailBookViewController>(), OB_SEL("contentViewReady:"), controller);
-    if (animator && !opening) setContentOpenAnimator(animator);
+void FLPDFBookViewController::impl_signalBookContentDidLoad(OBObject* content) {
+    // Only the page the book opens on lets the open animation go on; a neighbour loading first is ignored.
+    auto* page = dynamic_cast<FLContentViewController*>(content);
+    FLPageNavigationViewController* nav = pageNavigationViewController();
+    if (!contentOpenAnimator() || !page || !nav || nav->pageOffset() != page->pageOffset()) return;
+    obSendSuper<void>(this, obClassOf<FLThumbnailBookViewController>(), OB_SEL("signalBookContentDidLoad:"), content);
 }
 
 void FLPDFBookViewController::pageNavigationContentViewWillAppear(UXViewController* content) {
@@ -309,7 +311,6 @@ void FLPDFBookViewController::obRegister(OBRegistry& r) {
                  &C::controller_didChangeObject_atIndexPath_forChangeType_newIndexPath)
         .exposed("contentViewControllerForAnnotation:", &C::contentViewControllerForAnnotation)
         .exposed("isSharingSupported", &C::isSharingSupported)
-        .exposed("actionController", &C::pdfActionController)
         .exposed("scrub:", &C::scrub)
         .exposed("scrubValueChanged:", &C::scrubValueChanged)
         .exposed("thumbnailDirectoryWantsPageNumber:", &C::thumbnailDirectoryWantsPageNumber)
@@ -327,7 +328,8 @@ void FLPDFBookViewController::obRegister(OBRegistry& r) {
         .dispatched("pageLocationForPageNumber:", &C::impl_pageLocationForPageNumber)
         .dispatched("jumpToLocation:animated:", &C::impl_jumpToLocation_animated)
         .dispatched("imageCache", &C::impl_imageCache)
+        .dispatched("actionController", &C::impl_actionController)
         .dispatched("willShowAnnotationEditor:", &C::impl_willShowAnnotationEditor)
         .dispatched("willHideAnnotationEditor:", &C::impl_willHideAnnotationEditor)
-        .dispatched("contentViewReady:", &C::impl_contentViewReady);
+        .dispatched("signalBookContentDidLoad:", &C::impl_signalBookContentDidLoad);
 }

@@ -47,7 +47,8 @@ public:
     FLContentViewController* contentViewControllerForAnnotation(DXAnnotation* annotation);
     bool isSharingSupported() const { return false; }
     FLPageScrollerViewController* pageScroller();
-    // Print and e-mail; none for a managed book whose annotations may not sync.
+    // Print and e-mail, the toolbar's action controller here; none for a managed book whose annotations may
+    // not sync.
     FLPDFActionController* pdfActionController();
     uint64_t searchStringLengthLimit() const { return std::numeric_limits<uint64_t>::max(); }
     void scrub(OBObject* scrubber);
@@ -76,9 +77,10 @@ private:
     Ref<FLLocation> impl_pageLocationForPageNumber(int64_t page);
     void impl_jumpToLocation_animated(FLLocation* location, bool animated);
     Ref<OBObject> impl_imageCache();
+    FLActionController* impl_actionController() { return pdfActionController(); }
     void impl_willShowAnnotationEditor(OBObject* editor);
     void impl_willHideAnnotationEditor(OBObject* editor);
-    void impl_contentViewReady(FLContentViewController* controller);
+    void impl_signalBookContentDidLoad(OBObject* content);
     void setEditorShowing(OBObject* editor, bool showing);
     FLPdfContentViewController* visiblePdfPage();
 

@@ -7,12 +7,20 @@
 #include "app/reader/thumbnails/FLThumbnailDirectory.h"
 #include "platform/frameworks/vxcommoncore/VXMemoryCache.h"
 #include "app/reader/pdf/FLPdfLocation.h"
+#include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/pdf/testing/GFPDFFixtureWriter.h"
+#include "platform/ui/UXActivityViewController.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXWindow.h"
+#include "app/reader/registry/DXAssetOpenAnimating.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -32,6 +40,42 @@ struct ReaderStand {
         reader = FLPDFBookViewController::makeWithBook(book.get());
     }
     ~ReaderStand() { DXPdfCache::sharedInstance()->clearNativeObjectCache(); }
+};
+
+// An opener that counts how often it heard the content load.
+class TPdfOpener : public OBObject, public DXAssetOpenAnimating {
+public:
+    int loaded = 0;
+    void bookContentDidLoad() override { ++loaded; }
+    static Ref<TPdfOpener> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TPdfOpener, OBObject>("TPdfOpener").adopts("DXAssetOpenAnimating").exposed(
+                "bookContentDidLoad", &TPdfOpener::bookContentDidLoad);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TPdfOpener());
+    }
+};
+
+// The reader shown in a window, as the plug-in presents it.
+class FLPDFBookViewControllerShown : public UXToolkitTest {
+protected:
+    std::optional<ReaderStand> stand;
+    Ref<UXWindow> window;
+    void show(const std::string& fixture, int64_t pages) {
+        stand.emplace(fixture);
+        stand->reader->setPageCount(pages);
+        window = makeVisibleWindow({768, 1024});
+        window->setRootViewController(stand->reader.get());
+        window->layoutIfNeeded();
+        OBTestPump::drain();
+    }
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        stand.reset();
+        UXToolkitTest::TearDown();
+    }
 };
 
 }  // namespace
@@ -169,4 +213,84 @@ TEST(FLPDFBookViewController, TheByNameInitialiserSetsUpThePdfReader) {
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->FLBookViewController::pageCount(), FLBookViewController::NotFound);
     EXPECT_TRUE(reader->pageNavigationViewController());
+}
+
+TEST(FLPDFBookViewController, OnlyThePageTheBookOpensOnEndsTheOpenAnimation) {
+    ReaderStand s("pages-10");
+    s.reader->setPageCount(10);
+    Ref<TPdfOpener> opener = TPdfOpener::make();
+    s.reader->setContentOpenAnimator(opener);
+    // A neighbour that is ready first, before the scroller is on any page and then beside it, is ignored.
+    FLContentViewController* neighbour = s.reader->contentViewControllerForPageNumber(4);
+    ASSERT_TRUE(neighbour);
+    neighbour->load();
+    ASSERT_TRUE(neighbour->isContentLoaded());
+    EXPECT_EQ(opener->loaded, 0);
+    s.reader->turnToPageNumber_animated(3, false);
+    FLContentViewController* sixth = s.reader->contentViewControllerForPageNumber(6);
+    sixth->load();
+    ASSERT_TRUE(sixth->isContentLoaded());
+    ASSERT_EQ(s.reader->pageNavigationViewController()->pageOffset(), 2);
+    FLContentViewController* shown = s.reader->contentViewControllerForPageNumber(3);
+    shown->load();
+    ASSERT_TRUE(shown->isContentLoaded());
+    EXPECT_EQ(opener->loaded, 1);  // the page it opens on
+    EXPECT_FALSE(s.reader->contentOpenAnimator());
+    // Without an animator a page's readiness tells nobody.
+    s.reader->contentViewControllerForPageNumber(2)->load();
+    EXPECT_EQ(opener->loaded, 1);
+}
+
+TEST_F(FLPDFBookViewControllerShown, TheToolbarsActionButtonOffersPrintAndEmail) {
+    show("pages-10", 10);
+    ReaderStand& s = *stand;
+    s.reader->setControlsVisible(true);
+    s.reader->_updateTopToolbar(false);
+    // The shell's own accessor answers the PDF reader's controller.
+    FLActionController* actions = s.reader->actionController();
+    ASSERT_TRUE(actions);
+    EXPECT_EQ(actions, s.reader->pdfActionController());
+    auto* pdf = dynamic_cast<FLPDFActionController*>(actions);
+    ASSERT_TRUE(pdf);
+    EXPECT_TRUE(pdf->showsPrint());
+    EXPECT_TRUE(pdf->showsEmail());
+    EXPECT_EQ(pdf->delegate(), s.reader.get());
+    EXPECT_EQ(pdf->bookViewControllerForBookInfo(s.book.get()), s.reader.get());
+    UXBarButtonItem* item = actions->barButtonItem();
+    ASSERT_TRUE(item);
+    const auto& items = s.reader->topToolbar()->items();
+    ASSERT_TRUE(std::any_of(items.begin(), items.end(), [&](const Ref<UXBarButtonItem>& i) { return i.get() == item; }))
+        << "the action button is on the top toolbar";
+    auto* button = dynamic_cast<UXControl*>(item->customView());
+    ASSERT_TRUE(button);
+    button->sendActionsForControlEvents(UXControlEventTouchUpInside);
+    OBTestPump::drain();
+    auto* sheet = dynamic_cast<UXActivityViewController*>(actions->runningSheet());
+    ASSERT_TRUE(sheet) << "the button opens the sheet";
+    std::vector<std::string> offered = sheet->offeredActivityTypes();
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::string>{"com.orivane.Panekit.activity.Mail", "com.orivane.Panekit.activity.Print"}));
+    ASSERT_EQ(sheet->activityItems().size(), 1u);  // the book's file
+    auto* file = dynamic_cast<OBURL*>(sheet->activityItems()[0].object().get());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->path(), s.book->url()->path());
+    // Closing the book dismisses the running sheet through the same controller.
+    s.reader->close(false);
+    EXPECT_EQ(actions->runningSheet(), nullptr);
+}
+
+TEST_F(FLPDFBookViewControllerShown, AManagedBookWithoutSyncShowsNoActionButton) {
+    OBUserDefaults::standardUserDefaults()->removeObjectForKey("DXAnnotationManagedBooksAllowedToSync");
+    stand.emplace("pages-10");
+    stand->book->setIsManagedBook(true);
+    stand->reader = FLPDFBookViewController::makeWithBook(stand->book.get());
+    stand->reader->setPageCount(10);
+    window = makeVisibleWindow({768, 1024});
+    window->setRootViewController(stand->reader.get());
+    window->layoutIfNeeded();
+    stand->reader->setControlsVisible(true);
+    stand->reader->_updateTopToolbar(false);
+    EXPECT_FALSE(stand->reader->actionController());
+    EXPECT_GE(stand->reader->topToolbar()->items().size(), 2u);  // the other buttons still show
+    stand->reader->close(false);  // nothing to dismiss
 }

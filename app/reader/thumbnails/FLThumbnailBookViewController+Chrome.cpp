@@ -10,6 +10,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/ui/UXKeyCommand.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXFont.h"
 #include "platform/ui/UXLayer.h"
@@ -347,7 +348,8 @@ void FLThumbnailBookViewController::_updateTopToolbar(bool) {
         if (auto* host = DXAssetViewControllerDelegate::of(assetViewControllerDelegate().get()))
             if (Ref<UXBarButtonItem> mini = obCast<UXBarButtonItem>(host->assetViewControllerMinifiedBarButtonItem(this)))
                 left.push_back(mini);
-        if (UXBarButtonItem* action = actionController()->barButtonItem()) left.push_back(Ref(action));
+        if (FLActionController* actions = actionController())
+            if (UXBarButtonItem* action = actions->barButtonItem()) left.push_back(Ref(action));
         UXBarButtonItem* buy = buyBarButtonItem();
         bool withSearch = true, withBookmark = true;
         if (buy) {
@@ -689,5 +691,11 @@ void FLThumbnailBookViewController::obRegister(OBRegistry& r) {
         .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
         .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize)
         .dispatched("willTransitionToTraitCollection:withTransitionCoordinator:", &C::impl_willTransitionToTraitCollection)
-        .dispatched("releaseViews", &C::impl_releaseViews);
+        .dispatched("releaseViews", &C::impl_releaseViews)
+        .dispatched("canBecomeFirstResponder", &C::impl_yes)
+        .dispatched("keyCommands", &C::impl_keyCommands)
+        .exposed("nextPageKeyCommand:", &C::nextPageKeyCommand)
+        .exposed("previousPageKeyCommand:", &C::previousPageKeyCommand)
+        .exposed("bookmarkKeyCommand:", &C::bookmarkKeyCommand)
+        .exposed("searchKeyCommand:", &C::searchKeyCommand);
 }

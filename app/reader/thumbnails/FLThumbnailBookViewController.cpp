@@ -2,12 +2,14 @@
 
 #include "app/reader/bookmodel/FLLocation.h"
 #include "app/reader/thumbnails/FLThumbnailGeometry.h"
+#include "app/reader/thumbnails/FLThumbnailImages.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBKeyValueCoding.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXImageView.h"
+#include "platform/ui/UXKeyCommand.h"
 #include "platform/ui/UXPinchGestureRecognizer.h"
 #include "platform/ui/UXTraitCollection.h"
 
@@ -136,6 +138,40 @@ bool FLThumbnailBookViewController::impl_turnPages(int64_t delta, bool animated)
     return true;
 }
 
+// --- Keyboard -------------------------------------------------------------------------------------------
+
+std::vector<Ref<UXKeyCommand>> FLThumbnailBookViewController::impl_keyCommands() {
+    auto command = [](std::string_view input, uint64_t modifiers, const char* action, std::string_view title) {
+        return title.empty() ? UXKeyCommand::keyCommandWithInput_modifierFlags_action(std::string(input), modifiers, obSel(action))
+                             : UXKeyCommand::keyCommandWithInput_modifierFlags_action_discoverabilityTitle(
+                                   std::string(input), modifiers, obSel(action), FLThumbnailLocalizedString(title));
+    };
+    std::vector<Ref<UXKeyCommand>> commands = {
+        command(UXKeyInputRightArrow, 0, "nextPageKeyCommand:", "Keyboard_Next_Page"),
+        command(" ", 0, "nextPageKeyCommand:", ""),
+        command(UXKeyInputLeftArrow, 0, "previousPageKeyCommand:", "Keyboard_Previous_Page"),
+    };
+    if (_bookmarkButton && _bookmarkButton->isEnabled())
+        commands.push_back(command("b", UXKeyModifierCommand, "bookmarkKeyCommand:",
+                                   visiblePageBookmarks().empty() ? "Keyboard_Bookmark_Page" : "Keyboard_Remove_Bookmark"));
+    if (_searchButton && _searchButton->isEnabled()) commands.push_back(command("f", UXKeyModifierCommand, "searchKeyCommand:", "Search"));
+    return commands;
+}
+
+void FLThumbnailBookViewController::turnPageOnScreen(int64_t side) {
+    // Within the book: no turn before the first page or past the last.
+    const bool forward = (side == 0) != isRightToLeft();
+    const int64_t page = int64_t(currentPages().location) + (forward ? 1 : -1);
+    const int64_t count = FLBookViewController::pageCount();
+    if (page < 1 || (count != NF && page > count)) return;
+    turnPages_animated(forward ? 1 : -1, view() && view()->window());
+}
+
+void FLThumbnailBookViewController::nextPageKeyCommand(OBObject*) { turnPageOnScreen(0); }
+void FLThumbnailBookViewController::previousPageKeyCommand(OBObject*) { turnPageOnScreen(1); }
+void FLThumbnailBookViewController::bookmarkKeyCommand(OBObject* sender) { toggleBookmark(sender); }
+void FLThumbnailBookViewController::searchKeyCommand(OBObject*) { showSearch(_searchButton.get()); }
+
 void FLThumbnailBookViewController::impl_jumpToLocation(FLLocation* location, bool animated) {
     if (!pageModel()) return;
     clearSelection();
@@ -183,14 +219,14 @@ void FLThumbnailBookViewController::impl_highlightSearchResult(OBObject* result)
 }
 
 void FLThumbnailBookViewController::impl_contentViewReady(FLContentViewController* controller) {
-    FLBookViewController::contentViewReady(controller);
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("contentViewReady:"), controller);
     _updateTopToolbar(false);
     _updateFrames();
 }
 
 void FLThumbnailBookViewController::close(bool animated) {
     FLBookViewController::close(animated);
-    actionController()->cancelActions();
+    if (FLActionController* actions = actionController()) actions->cancelActions();
 }
 
 void FLThumbnailBookViewController::setReadAloudState(int64_t state) {
@@ -205,7 +241,7 @@ void FLThumbnailBookViewController::setTrackState(int64_t state) {
 
 void FLThumbnailBookViewController::showOverlayViewController_fromView_popoverOnPhone_passthroughViews(
     UXViewController* controller, UXView* view, bool popoverOnPhone, std::vector<Ref<UXView>> passthroughViews) {
-    actionController()->cancelActions();
+    if (FLActionController* actions = actionController()) actions->cancelActions();
     Ref<UXBarButtonItem> item = view ? barButtonItemForButton(view) : nullptr;
     showOverlayViewController_fromItem_popoverOnPhone_passthroughViews_popoverBackgroundColor(
         controller, item.get(), popoverOnPhone, std::move(passthroughViews), nullptr);
@@ -245,12 +281,12 @@ void FLThumbnailBookViewController::impl_toggleControls(OBObject*) {
 }
 
 void FLThumbnailBookViewController::impl_showTOC(OBObject* sender) {
-    actionController()->cancelActions();
+    if (FLActionController* actions = actionController()) actions->cancelActions();
     obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("showTOC:"), sender);
 }
 
 void FLThumbnailBookViewController::impl_resume(OBObject* sender) {
-    actionController()->cancelActions();
+    if (FLActionController* actions = actionController()) actions->cancelActions();
     FLBookViewController::resume(sender);
 }
 

@@ -31,6 +31,7 @@
 #include "app/mediacore/controllers/VXSegmentedViewController.h"
 
 class UXGestureRecognizer;
+class UXKeyCommand;
 
 class FLThumbnailBookViewController : public FLBookViewController,
                                       public FLPageNavigationDelegate,
@@ -95,6 +96,15 @@ public:
     void showOverlayViewController_fromView_popoverOnPhone_passthroughViews(UXViewController* controller, UXView* view,
                                                                            bool popoverOnPhone,
                                                                            std::vector<Ref<UXView>> passthroughViews);
+
+    // --- Keyboard -------------------------------------------------------------------------------
+    // The arrows and space turn the page (in reading order: the left arrow goes on in a right-to-left
+    // book), Command-B bookmarks or unbookmarks the page and Command-F searches while their buttons are
+    // enabled, as in the flowing reader.
+    void nextPageKeyCommand(OBObject* sender);
+    void previousPageKeyCommand(OBObject* sender);
+    void bookmarkKeyCommand(OBObject* sender);
+    void searchKeyCommand(OBObject* sender);
 
     // The page navigation controller's questions.
     void pageNavigationDidRemoveContentForPageNumber(int64_t page) override;
@@ -213,8 +223,12 @@ protected:
     Ref<OBObject> impl_noCache() { return nullptr; }
     double impl_contentAspectRatio() { return 0.75; }
     bool impl_no() { return false; }
+    bool impl_yes() { return true; }
+    std::vector<Ref<UXKeyCommand>> impl_keyCommands();
 
 private:
+    // On screen 0 is the right-hand side; the page progression makes it the next page or the one before.
+    void turnPageOnScreen(int64_t side);
     VXThumbnailRenderingCache* thumbnailCache(Ref<OBObject>& holder);
     Ref<UXImage> requestThumbnail(int64_t page, GFSize size, OBObject* context, int64_t priority);
     void cancelThumbnails(OBObject* context);

@@ -10,6 +10,9 @@
 #include "platform/ui/UXPinchGestureRecognizer.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXWindow.h"
+#include "platform/ui/UXKeyCommand.h"
+#include "platform/ui/UXKeyboardDriver.h"
+#include "platform/ui/UXControl.h"
 
 #include "app/reader/registry/DXAssetViewControllerDelegate.h"
 #include "platform/system/PSDeviceModelScope.h"
@@ -302,4 +305,54 @@ TEST_F(FLThumbnailBookViewControllerTest, ResumeAndAnOverlayFromAViewDismissTheR
     ASSERT_TRUE(OBTestPump::runUntil([&] { return !reader->presentedViewController(); }));
     overlay();
     EXPECT_TRUE(reader->isShowingOverlay());
+}
+
+// The keyboard turns pages as the arrows and space point, within the book, and offers bookmark and search
+// only while their buttons may be used.
+TEST_F(FLThumbnailBookViewControllerTest, KeysTurnThePagesAsTheyPointAndOfferWhatTheButtonsAllow) {
+    open(4);
+    reader->turnToPageNumber_animated(1, false);
+    ASSERT_TRUE(reader->becomeFirstResponder());
+    Ref<UXKeyboardDriver> keyboard = UXKeyboardDriver::driverForWindow(window.get(), true);
+    auto press = [&](std::string_view key, uint64_t modifiers = 0) {
+        const bool handled = keyboard->pressKey_modifierFlags(key, modifiers);
+        OBTestPump::runFor(1);  // the turn's animation
+        return handled;
+    };
+    struct Step { std::string_view key; int64_t page; };
+    for (const Step& s : {Step{UXKeyInputLeftArrow, 1}, Step{UXKeyInputRightArrow, 2}, Step{" ", 3}, Step{UXKeyInputRightArrow, 4},
+                          Step{" ", 4}, Step{UXKeyInputLeftArrow, 3}}) {
+        EXPECT_TRUE(press(s.key)) << s.key;
+        EXPECT_EQ(currentPage(), s.page) << s.key;
+    }
+    // Right to left the left arrow goes on.
+    reader->setRightToLeft(true);
+    EXPECT_TRUE(press(UXKeyInputLeftArrow));
+    EXPECT_EQ(currentPage(), 4);
+    EXPECT_TRUE(press(UXKeyInputRightArrow));
+    EXPECT_EQ(currentPage(), 3);
+    reader->setRightToLeft(false);
+
+    auto offers = [&](std::string_view input, const char* action) {
+        for (const Ref<UXKeyCommand>& c : reader->keyCommands())
+            if (c->input() == input && c->modifierFlags() == UXKeyModifierCommand) return c->action() == obSel(action);
+        return false;
+    };
+    reader->_updateTopToolbar(false);
+    reader->searchButton()->setEnabled(false);
+    EXPECT_FALSE(offers("f", "searchKeyCommand:"));
+    reader->searchButton()->setEnabled(true);
+    EXPECT_TRUE(offers("f", "searchKeyCommand:"));
+    reader->bookmarkBarButtonItem();
+    auto* bookmark = dynamic_cast<UXControl*>(reader->bookmarkBarButtonItem()->customView());
+    ASSERT_TRUE(bookmark);
+    EXPECT_EQ(offers("b", "bookmarkKeyCommand:"), bookmark->isEnabled());
+    bookmark->setEnabled(false);
+    EXPECT_FALSE(press("b", UXKeyModifierCommand)) << "no bookmark key while the button is off";
+    const auto titles = [&] {
+        std::vector<std::string> out;
+        for (const Ref<UXKeyCommand>& c : reader->keyCommands()) out.push_back(c->discoverabilityTitle());
+        return out;
+    }();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Next Page", "", "Previous Page", "Search"}));
 }

@@ -265,9 +265,9 @@ void FLBookViewController::contentDidFinish(OBNotification* notification) {
     removeFromLoadQueue(dynamic_cast<FLContentViewController*>(notification->object()));
 }
 
-void FLBookViewController::contentViewReady(FLContentViewController* controller) {
+void FLBookViewController::impl_contentViewReady(FLContentViewController* controller) {
     if (_readAloud) _readAloud->contentViewReady(controller);
-    signalBookContentDidLoad();
+    signalBookContentDidLoad(controller);
 }
 
 // --- Navigation -------------------------------------------------------------------------------
@@ -427,7 +427,7 @@ void FLBookViewController::toggleBookmark(OBObject* sender) {
     else unbookmarkPage(sender);
 }
 
-void FLBookViewController::signalBookContentDidLoad() {
+void FLBookViewController::impl_signalBookContentDidLoad(OBObject*) {
     Ref<OBObject> animator = std::move(_contentOpenAnimator);
     _contentOpenAnimator = nullptr;
     if (DXAssetOpenAnimating* opener = DXAssetOpenAnimating::of(animator.get())) opener->bookContentDidLoad();
@@ -1107,7 +1107,7 @@ void FLBookViewController::presentActivitySheet_fromRect_inView(UXViewController
     dismissCurrentPopoverWithCompletion([keep, shown] { keep->presentViewController_animated_completion(shown.get(), true); });
 }
 
-FLActionController* FLBookViewController::actionController() {
+FLActionController* FLBookViewController::impl_actionController() {
     if (!_actionController) _actionController = FLActionController::makeWithBookViewController(this);
     return _actionController.get();
 }
@@ -1519,13 +1519,13 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("showLibrary:", &C::impl_showLibrary)
         .dispatched("restoreSavedLocation", &C::impl_restoreSavedLocation)
         .dispatched("storeChangedNotification:", &C::impl_storeChangedNotification)
-        .exposed("signalBookContentDidLoad:", &C::signalBookContentDidLoadFrom)
+        .dispatched("signalBookContentDidLoad:", &C::impl_signalBookContentDidLoad)
         .exposed("applicationDidEnterBackground:", &C::applicationDidEnterBackground)
         .property("location", &C::location, &C::setLocation)
         .property("resumeLocation", &C::resumeLocation, &C::setResumeLocation)
         .property("pageNavigationViewController", &C::pageNavigationViewController, &C::setPageNavigationViewController)
         .exposed("navigationHistory", &C::navigationHistory)
-        .exposed("actionController", &C::actionController)
+        .dispatched("actionController", &C::impl_actionController)
         .exposed("paginationController", &C::paginationController)
         .exposed("createPaginationControllerIfNeeded", &C::createPaginationControllerIfNeeded)
         .exposed("pageProgressionDirection", &C::pageProgressionDirection)
@@ -1632,7 +1632,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("preloadContentController:highPriority:", &C::preloadContentController_highPriority)
         .exposed("cancelPreloadForContent:", &C::cancelPreloadForContent)
         .exposed("contentDidFinish:", &C::contentDidFinish)
-        .exposed("contentViewReady:", &C::contentViewReady)
+        .dispatched("contentViewReady:", &C::impl_contentViewReady)
         .exposed("recordedJumpToLocation:animated:", &C::recordedJumpToLocation_animated)
         .exposed("jumpBackAnimated:", &C::jumpBackAnimated)
         .exposed("jumpAheadAnimated:", &C::jumpAheadAnimated)

@@ -83,8 +83,11 @@ public:
     void setAssetViewControllerDelegate(OBObject* delegate) override { _assetDelegate = Weak<OBObject>(delegate); }
     Ref<OBObject> contentOpenAnimator() override { return _contentOpenAnimator; }
     void setContentOpenAnimator(Ref<OBObject> animator) override { _contentOpenAnimator = std::move(animator); }
-    // Tells the open animator, once, that the content has loaded, and forgets it.
-    void signalBookContentDidLoad();
+    // Dispatched: the content controller is ready; the base tells the open animator, once, that the content
+    // has loaded, and forgets it. A reader may let only the content it opens on through.
+    void signalBookContentDidLoad(FLContentViewController* controller) {
+        obSend<void>(this, OB_SEL("signalBookContentDidLoad:"), static_cast<OBObject*>(controller));
+    }
     // The store's settings changed ("FLStoreEnabledChangedNotification"): whether the book ends with the
     // store's page may have changed with them, so the toolbars are updated.
     void storeChangedNotification(OBNotification* notification);
@@ -265,7 +268,11 @@ public:
     void preloadContentController_highPriority(FLContentViewController* controller, bool highPriority);
     void cancelPreloadForContent(FLContentViewController* controller);
     const std::vector<Ref<FLContentViewController>>& loadQueue() const noexcept { return _loadQueue; }
-    void contentViewReady(FLContentViewController* controller) override;
+    // Dispatched, so that the readers' own handling is reached from the content controllers too: read aloud
+    // hears it, then the content-loaded signal (`signalBookContentDidLoad:`).
+    void contentViewReady(FLContentViewController* controller) final {
+        obSend<void>(this, OB_SEL("contentViewReady:"), controller);
+    }
 
     // --- Navigation ----------------------------------------------------------------
     // Made on first use, and only for a book that keeps a jump history.
@@ -525,8 +532,9 @@ public:
     static PropertySource propertySourceFromBook(DXBookInfo* book);
     // Presents a sheet as a popover at the rectangle of the view, once any popover showing has gone.
     void presentActivitySheet_fromRect_inView(UXViewController* sheet, GFRect rect, UXView* view);
-    // The share and print actions of the toolbar, made on first use.
-    FLActionController* actionController();
+    // The share and print actions of the toolbar, made on first use; dispatched, so a reader offers its own
+    // (or none).
+    FLActionController* actionController() { return obSend<FLActionController*>(this, OB_SEL("actionController")); }
     // The share sheet showing now, if any.
     UXViewController* shareSheet() const { return _shareSheet.lock().get(); }
 
@@ -538,6 +546,7 @@ private:
     void recordLocation(FLLocation* location);
 
     Ref<FLLocation> impl_currentLocation() { return nullptr; }
+    FLActionController* impl_actionController();
     OBRange impl_currentPages() { return OBMakeRange(0, 0); }
     bool impl_turnPages_animated(int64_t, bool) { return false; }
     void impl_turnToPageNumber_animated(int64_t, bool);
@@ -589,7 +598,8 @@ private:
     void impl_restoreSavedLocation();
     void impl_setBook(DXBookInfo* book);
     void impl_storeChangedNotification(OBNotification*) { obSend<void>(this, OB_SEL("assetViewControllerUpdateToolbars")); }
-    void signalBookContentDidLoadFrom(OBObject*) { signalBookContentDidLoad(); }
+    void impl_signalBookContentDidLoad(OBObject*);
+    void impl_contentViewReady(FLContentViewController* controller);
     void applicationDidEnterBackground(OBNotification*) { saveState(); }
     OBObject* createPaginationControllerIfNeeded() { return paginationController(); }
     bool impl_isLocationVisible(FLLocation*) { return false; }

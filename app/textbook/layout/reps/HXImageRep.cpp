@@ -1,6 +1,7 @@
 #include "HXImageRep.h"
 
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/widgets/HXAnimationController.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"
@@ -196,9 +197,10 @@ OBObject* HXImageRep::expandedContentDrawableToPresent() {
 
 OBObject* HXImageRep::animationController() {
     if (!_animationController) {
-        _animationController = makeNamed("HXAnimationController");
-        ask<void>(_animationController.get(), "addObserver:", static_cast<OBObject*>(this));
-        ask<void>(_animationController.get(), "setSource:", static_cast<OBObject*>(this));
+        Ref<HXAnimationController> made = HXAnimationController::make();
+        made->addObserver(this);
+        made->setSource(this);
+        _animationController = made;
     }
     return _animationController.get();
 }

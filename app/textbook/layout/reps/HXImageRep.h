@@ -5,9 +5,9 @@
 //
 // The widget base's parts are reached by name and are none while they are not
 // registered: the free-transform handler ("HXWFreeTransformableRepGestureTargetHandler"),
-// the press handler ("HXWPressableRepGestureTargetHandler"), the expand animation
-// ("HXAnimationController"), the panel tap ("HXWTapGestureAction") and the
-// expanded view's controller. Its layout is an "HXImageLayout", asked by name.
+// the press handler ("HXWPressableRepGestureTargetHandler"), the panel tap
+// ("HXWTapGestureAction") and the expanded view's controller. Its layout is an
+// "HXImageLayout", asked by name. Its expand animation is an HXAnimationController.
 
 #include "app/textbook/widgets/HXWExpandableRep.h"
 #include "platform/frameworks/rvreading/canvas/RVDImageRep.h"

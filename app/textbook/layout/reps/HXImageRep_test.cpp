@@ -4,6 +4,7 @@
 #include "app/textbook/layout/HXOffscreenLayoutController.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXImageInfo.h"
+#include "app/textbook/widgets/HXAnimationController.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
@@ -161,4 +162,19 @@ TEST(HXImageRep, ExpandedAnswersComeFromItsLayout) {
     EXPECT_EQ(rep.targetLayer(), rep.layer());
     EXPECT_TRUE(HXImageRep::expandedAllowsPresentationInExpandedForInfo_isReflowablePresentation(nullptr, true));
     EXPECT_FALSE(HXImageRep::expandedAllowsPresentationInExpandedForInfo_isReflowablePresentation(nullptr, false));
+}
+
+TEST(HXImageRep, ItsExpandAnimationIsMadeOnceWithTheRepAsSourceAndObserver) {
+    Picture picture;
+    HXImageRep& rep = picture.make();
+    auto* controller = dynamic_cast<HXAnimationController*>(rep.animationController());
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(rep.animationController(), controller);
+    EXPECT_EQ(controller->source(), &rep);
+    ASSERT_EQ(controller->observers().size(), 1u);
+    EXPECT_EQ(controller->observers()[0].get(), &rep);
+    // The animation layer it would move is the rep's own.
+    EXPECT_EQ(controller->animationLayer(), rep.pressableAnimationLayer());
+    rep.animationControllerDidPresent(controller);
+    EXPECT_NE(rep.animationController(), nullptr);
 }

@@ -3,20 +3,25 @@
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-bool hasArea(GFSize size) { return size.width > 0 && size.height > 0; }
+bool isFinite(GFSize size) { return std::isfinite(size.width) && std::isfinite(size.height); }
+// Sizes come from books: one that is not finite scales by 1, as one without area does.
+bool scales(GFSize size, GFSize target) {
+    return isFinite(size) && isFinite(target) && size.width > 0 && size.height > 0;
+}
 
 }  // namespace
 
 GFFloat HXScaleToFitSizeInSize(GFSize size, GFSize target) {
-    if (!hasArea(size)) return 1;
+    if (!scales(size, target)) return 1;
     return std::min(target.width / size.width, target.height / size.height);
 }
 
 GFFloat HXScaleToFillSizeInSize(GFSize size, GFSize target) {
-    if (!hasArea(size)) return 1;
+    if (!scales(size, target)) return 1;
     return std::max(target.width / size.width, target.height / size.height);
 }
 
