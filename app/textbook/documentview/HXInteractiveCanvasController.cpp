@@ -382,6 +382,7 @@ void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
     using C = HXInteractiveCanvasController;
     r.def<C, RVWPInteractiveCanvasController>("HXInteractiveCanvasController")
         .factory([] { return Ref<OBObject>(C::make()); })
+        .adopts("HXWPressableRepPressHandler")
         .dispatched("canvasEditor", &C::impl_canvasEditor)
         .dispatched("setSelection:onModel:withFlags:", &C::impl_setSelection)
         .exposed("hitRep:allowsAllReps:", &C::hitRep_allowsAllReps)

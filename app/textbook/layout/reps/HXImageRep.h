@@ -3,11 +3,11 @@
 // pop-up, its expanded view or its link), hit only where it means something,
 // and backed with white when an inverting theme would show through it.
 //
-// The widget base's parts are reached by name and are none while they are not
-// registered: the free-transform handler ("HXWFreeTransformableRepGestureTargetHandler"),
-// the press handler ("HXWPressableRepGestureTargetHandler"), the expand animation
-// ("HXAnimationController"), the panel tap ("HXWTapGestureAction") and the
-// expanded view's controller. Its layout is an "HXImageLayout", asked by name.
+// The press handler and the panel tap are the widget base's own; its other
+// parts are reached by name and are none while they are not registered: the
+// free-transform handler ("HXWFreeTransformableRepGestureTargetHandler"), the
+// expand animation ("HXAnimationController") and the expanded view's
+// controller. Its layout is an "HXImageLayout", asked by name.
 
 #include "platform/frameworks/rvreading/canvas/RVDImageRep.h"
 
