@@ -74,6 +74,7 @@
 #include "tools/ux-render/ux-render-thumbnails.h"
 #include "tools/ux-render/ux-render-textbook.h"
 #include "tools/ux-render/ux-render-textbook-document.h"
+#include "tools/ux-render/ux-render-widget-actions.h"
 #include "tools/ux-render/ux-render-gestures.h"
 #include "tools/ux-render/ux-render-shell.h"
 #include "tools/ux-render/ux-render-kit.h"
@@ -617,6 +618,7 @@ int render(ToolArguments& args) {
     if (!showShareSheet(tree, window.get())) return 1;
     if (!showAppearancePopover(tree, window.get())) return 1;
     if (!replayGestures(tree, window.get())) return 1;
+    printWidgetActions(tree);
     settleTextbookDocument(window.get());
 
     // The screen reader's steps come first: the picture shows what they changed.

@@ -284,7 +284,7 @@ void HXInteractiveCanvasController::pressableRepWasPressed_atPoint(OBObject* rep
         static const OBSel layerSel = obSel("pressableAnimationLayer"), expandableSel = obSel("expandableRep"),
                            expand = obSel("presentRepExpanded:");
         if (obRespondsToSelector(rep, layerSel))
-            if (auto* layer = dynamic_cast<UXLayer*>(obSend<OBObject*>(rep, layerSel))) layer->removeAllAnimations();
+            if (UXLayer* layer = obSend<UXLayer*>(rep, layerSel)) layer->removeAllAnimations();
         OBObject* expanded = obRespondsToSelector(rep, expandableSel) ? obSend<OBObject*>(rep, expandableSel)
                              : dynamic_cast<RVDRep*>(rep) && obConformsToProtocol(rep, "HXWExpandableRep") ? rep
                                                                                                          : nullptr;

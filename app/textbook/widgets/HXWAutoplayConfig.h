@@ -10,7 +10,10 @@ class HXWAutoplayConfig : public OBObject {
 public:
     // "initWithAutoplayEnabled:"
     static Ref<HXWAutoplayConfig> makeWithAutoplayEnabled(bool enabled) { return adopt(new HXWAutoplayConfig(enabled)); }
-    bool enabled() const noexcept { return _enabled; }
+    bool enabled() const noexcept { return _enabled; }  // "enabled"
+    // Two configurations are equal when they agree on enabled.
+    bool isEqual(const OBObject* other) const override;
+    size_t hash() const override { return _enabled ? 1 : 0; }
 
     static void obRegister(OBRegistry&);
 

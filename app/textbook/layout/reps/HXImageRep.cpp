@@ -1,8 +1,8 @@
 #include "HXImageRep.h"
 
 #include "app/textbook/model/HXDocumentRoot.h"
-#include "app/textbook/widgets/HXWPressableRepGestureTargetHandler.h"
-#include "app/textbook/widgets/HXWTapGestureAction.h"
+#include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
+#include "app/textbook/widgets/reps/HXWTapGestureAction.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"

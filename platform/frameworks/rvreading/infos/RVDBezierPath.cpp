@@ -205,6 +205,75 @@ bool RVDBezierPath::containsPoint(GFPoint point) const {
     return polygonsContainPoint(flattenedSubpaths(kMaxElementCount * kCurveSegments), point);
 }
 
+namespace {
+
+GFFloat cross(GFPoint o, GFPoint a, GFPoint b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// Andrew's monotone chain, counter-clockwise in a y-up reading (any orientation does for the sum below).
+std::vector<GFPoint> convexHull(std::vector<GFPoint> points) {
+    std::sort(points.begin(), points.end(), [](GFPoint a, GFPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    points.erase(std::unique(points.begin(), points.end(), [](GFPoint a, GFPoint b) { return a.x == b.x && a.y == b.y; }),
+                 points.end());
+    if (points.size() < 3) return points;
+    std::vector<GFPoint> hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0) --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+}  // namespace
+
+Ref<RVDBezierPath> RVDBezierPath::bezierPathByOffsettingPath_joinStyle_withThreshold(const RVDBezierPath* path,
+                                                                                     GFFloat offset, int64_t,
+                                                                                     GFFloat threshold) {
+    if (!path || path->isEmpty()) return nullptr;
+    std::vector<GFPoint> points;
+    for (const auto& subpath : path->flattenedSubpaths(kMaxElementCount)) points.insert(points.end(), subpath.begin(), subpath.end());
+    std::vector<GFPoint> hull = convexHull(std::move(points));
+    if (hull.empty()) return nullptr;
+    if (!(offset > 0) || !std::isfinite(offset)) return makeWithPolygon(hull);
+    if (!(threshold > 0) || !std::isfinite(threshold)) threshold = 1;
+    // The chord of an arc of radius r over angle s strays r(1 - cos(s/2)) from it.
+    const GFFloat step = 2 * std::acos(std::max<GFFloat>(-1, 1 - std::min(threshold, offset) / offset));
+    const GFFloat pi = std::acos(GFFloat(-1));
+    std::vector<GFPoint> out;
+    const size_t n = hull.size();
+    for (size_t i = 0; i < n; ++i) {
+        const GFPoint prev = hull[(i + n - 1) % n], p = hull[i], next = hull[(i + 1) % n];
+        // Outward normals of the edges in and out (the hull runs counter-clockwise, y up).
+        GFFloat a0 = std::atan2(-(p.x - prev.x), p.y - prev.y), a1 = std::atan2(-(next.x - p.x), next.y - p.y);
+        if (n == 1) a0 = 0, a1 = 2 * pi;
+        while (a1 < a0) a1 += 2 * pi;
+        const int segments = std::max(1, int(std::ceil((a1 - a0) / step)));
+        for (int k = 0; k <= segments && out.size() + 2 < kMaxElementCount; ++k) {
+            const GFFloat a = a0 + (a1 - a0) * k / segments;
+            out.push_back({p.x + offset * std::cos(a), p.y + offset * std::sin(a)});
+        }
+    }
+    return makeWithPolygon(out);
+}
+
+Ref<RVDBezierPath> RVDBezierPath::exteriorOfPath() const {
+    const auto subpaths = flattenedSubpaths(kMaxElementCount);
+    const std::vector<GFPoint>* outer = nullptr;
+    GFFloat largest = -1;
+    for (const auto& subpath : subpaths) {
+        if (subpath.empty()) continue;
+        GFFloat minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        for (GFPoint q : subpath) minX = std::min(minX, q.x), minY = std::min(minY, q.y), maxX = std::max(maxX, q.x), maxY = std::max(maxY, q.y);
+        if ((maxX - minX) * (maxY - minY) > largest) largest = (maxX - minX) * (maxY - minY), outer = &subpath;
+    }
+    return outer ? makeWithPolygon(*outer) : nullptr;
+}
+
 bool RVDBezierPath::polygonsContainPoint(const std::vector<std::vector<GFPoint>>& polygons, GFPoint point) {
     if (!finitePoint(point)) return false;
     bool inside = false;
@@ -235,6 +304,7 @@ void RVDBezierPath::obRegister(OBRegistry& r) {
     r.def<RVDBezierPath, OBObject>("RVDBezierPath")
         .factory([] { return Ref<OBObject>(RVDBezierPath::make()); })
         .exposed("isCircular", &RVDBezierPath::isCircular)
+        .exposed("exteriorOfBezierPath", &RVDBezierPath::exteriorOfPath)
         .exposed("isDiamond", &RVDBezierPath::isDiamond)
         .exposed("isLineSegment", &RVDBezierPath::isLineSegment)
         .exposed("isRectangular", &RVDBezierPath::isRectangular)

@@ -60,6 +60,16 @@ public:
     std::vector<std::vector<GFPoint>> flattenedSubpaths(size_t maxPoints) const;
     // Even-odd containment of the flattened outline.
     bool containsPoint(GFPoint point) const;  // "containsPoint:"
+    // "bezierPathByOffsettingPath:joinStyle:withThreshold:": the outline grown outwards by the offset, as
+    // the round pen of that radius traces it round the path's convex hull (a superset, so text kept
+    // clear of it stays clear of the path); corners are arcs whose chords stray at most the threshold.
+    // Join style 1 is round, the only one wraps use; others are drawn round too. None for an empty path.
+    static Ref<RVDBezierPath> bezierPathByOffsettingPath_joinStyle_withThreshold(const RVDBezierPath* path,
+                                                                                 GFFloat offset, int64_t joinStyle,
+                                                                                 GFFloat threshold);
+    // "exteriorOfBezierPath": the outer boundary only (the subpath of the largest bounds), holes and
+    // islands inside it dropped; flattened. None for an empty path.
+    Ref<RVDBezierPath> exteriorOfPath() const;
     static bool polygonsContainPoint(const std::vector<std::vector<GFPoint>>& polygons, GFPoint point);
     Ref<GFPath> gfPath() const;
 

@@ -17,9 +17,18 @@ Ref<RVDExteriorTextWrap> RVDExteriorTextWrap::makeWithType_direction_fitType_mar
     return adopt(new RVDExteriorTextWrap(type, direction, fit, std::fmin(margin, kMaxMargin)));
 }
 
+Ref<RVDExteriorTextWrap> RVDExteriorTextWrap::makeHTMLWrapWithType_direction_fitType_margin(int32_t type,
+                                                                                            int32_t direction,
+                                                                                            int32_t fit, GFFloat margin) {
+    Ref<RVDExteriorTextWrap> wrap = makeWithType_direction_fitType_margin(type, direction, fit, margin);
+    wrap->_htmlWrap = true;
+    return wrap;
+}
+
 bool RVDExteriorTextWrap::isEqual(const OBObject* other) const {
     auto* o = dynamic_cast<const RVDExteriorTextWrap*>(other);
-    return o && o->_type == _type && o->_direction == _direction && o->_fit == _fit && o->_margin == _margin;
+    return o && o->_type == _type && o->_direction == _direction && o->_fit == _fit && o->_margin == _margin &&
+           o->_htmlWrap == _htmlWrap;
 }
 
 size_t RVDExteriorTextWrap::hash() const {
@@ -32,5 +41,6 @@ void RVDExteriorTextWrap::obRegister(OBRegistry& r) {
         .exposed("type", &RVDExteriorTextWrap::type)
         .exposed("direction", &RVDExteriorTextWrap::direction)
         .exposed("fitType", &RVDExteriorTextWrap::fitType)
-        .exposed("margin", &RVDExteriorTextWrap::margin);
+        .exposed("margin", &RVDExteriorTextWrap::margin)
+        .exposed("isHTMLWrap", &RVDExteriorTextWrap::isHTMLWrap);
 }

@@ -24,11 +24,15 @@ public:
     static Ref<RVDExteriorTextWrap> makeWithType_direction_fitType_margin(int32_t type, int32_t direction,
                                                                           int32_t fit, GFFloat margin);
     static Ref<RVDExteriorTextWrap> make() { return makeWithType_direction_fitType_margin(1, 0, 0, 0); }
+    // The same, for a wrap a book's HTML flow gives (text flows as the page's CSS floats it).
+    static Ref<RVDExteriorTextWrap> makeHTMLWrapWithType_direction_fitType_margin(int32_t type, int32_t direction,
+                                                                                  int32_t fit, GFFloat margin);
 
     int32_t type() const noexcept { return _type; }            // "type"
     int32_t direction() const noexcept { return _direction; }  // "direction"
     int32_t fitType() const noexcept { return _fit; }          // "fitType"
     GFFloat margin() const noexcept { return _margin; }        // "margin"
+    bool isHTMLWrap() const noexcept { return _htmlWrap; }     // "isHTMLWrap"
 
     bool isEqual(const OBObject* other) const override;
     size_t hash() const override;
@@ -38,4 +42,5 @@ private:
     RVDExteriorTextWrap(int32_t t, int32_t d, int32_t f, GFFloat m) : _type(t), _direction(d), _fit(f), _margin(m) {}
     int32_t _type, _direction, _fit;
     GFFloat _margin;
+    bool _htmlWrap = false;
 };

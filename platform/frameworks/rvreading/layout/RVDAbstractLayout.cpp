@@ -22,14 +22,19 @@ void RVDAbstractLayout::setChildren(std::vector<Ref<RVDAbstractLayout>> children
 
 void RVDAbstractLayout::takeChild(RVDAbstractLayout* child) {
     if (child->_parent && child->_parent != this) child->removeFromParent();
+    const bool moved = child->_parent != this;
     child->_parent = this;
     if (_controller && child->_controller != _controller) _controller->i_attachSubtree(child);
+    if (moved) child->parentDidChange();
 }
 
 void RVDAbstractLayout::dropChild(RVDAbstractLayout* child) {
     if (child->_controller) child->_controller->i_detachSubtree(child);
     child->_parent = nullptr;
+    child->parentDidChange();
 }
+
+void RVDAbstractLayout::parentDidChange() { obSend<void>(this, OB_SEL("parentDidChange")); }
 
 void RVDAbstractLayout::impl_setChildren(std::vector<Ref<RVDAbstractLayout>> children) {
     children.erase(std::remove(children.begin(), children.end(), nullptr), children.end());
@@ -144,6 +149,7 @@ void RVDAbstractLayout::obRegister(OBRegistry& r) {
         .exposed("removeFromParent", &RVDAbstractLayout::removeFromParent)
         .exposed("geometry", &RVDAbstractLayout::geometry)
         .dispatched("setGeometry:", &RVDAbstractLayout::impl_setGeometry)
+        .dispatched("parentDidChange", &RVDAbstractLayout::impl_parentDidChange)
         .exposed("transformInRoot", &RVDAbstractLayout::transformInRoot)
         .exposed("fullTransform", &RVDAbstractLayout::fullTransform)
         .exposed("geometryInRoot", &RVDAbstractLayout::geometryInRoot)

@@ -38,6 +38,8 @@ public:
 
     RVDLayoutGeometry* geometry() const noexcept { return _geometry.get(); }  // "geometry"
     void setGeometry(Ref<RVDLayoutGeometry> geometry);                        // "setGeometry:", dispatched
+    // Dispatched: the layout was given another parent, or none; nothing here.
+    void parentDidChange();                                                   // "parentDidChange"
     // From the layout's own coordinates to the root's: its transform, then each parent's.
     GFAffineTransform transformInRoot() const;  // "transformInRoot"
     GFAffineTransform fullTransform() const { return transformInRoot(); }  // "fullTransform"
@@ -64,6 +66,7 @@ protected:
 private:
     void impl_setChildren(std::vector<Ref<RVDAbstractLayout>> children);
     void impl_setGeometry(Ref<RVDLayoutGeometry> geometry);
+    void impl_parentDidChange() {}
     GFRect impl_frameForCulling();
     void takeChild(RVDAbstractLayout* child);
     void dropChild(RVDAbstractLayout* child);

@@ -85,6 +85,8 @@ protected:
     friend class RVDLayoutController;
     void markValid() { _needsValidation = false; }
     void markInvalid() { _needsValidation = true; }
+    // For a subclass that builds its own children: validation need not rebuild them.
+    void markChildrenValid() { _childrenValid = true; }
 
 private:
     void markInvalidAndTell(bool dependentsAlways);

@@ -40,6 +40,13 @@ bool RVDLayoutGeometry::isEqual(const OBObject* other) const {
     return o && GFSizeEqualToSize(o->_size, _size) && GFAffineTransformEqualToTransform(o->_transform, _transform);
 }
 
+bool RVDLayoutGeometry::differsInMoreThanTranslationFrom(const RVDLayoutGeometry* other) const {
+    if (!other) return true;
+    const GFAffineTransform& a = _transform;
+    const GFAffineTransform& b = other->_transform;
+    return !GFSizeEqualToSize(_size, other->_size) || a.a != b.a || a.b != b.b || a.c != b.c || a.d != b.d;
+}
+
 size_t RVDLayoutGeometry::hash() const {
     std::hash<double> h;
     return h(_size.width) ^ h(_size.height) << 1 ^ h(_transform.tx) << 2 ^ h(_transform.ty) << 3;
@@ -58,5 +65,6 @@ void RVDLayoutGeometry::obRegister(OBRegistry& r) {
         .classMethod("initWithFrame:", &RVDLayoutGeometry::makeWithFrame)
         .exposed("size", &RVDLayoutGeometry::size)
         .exposed("transform", &RVDLayoutGeometry::transform)
-        .exposed("frame", &RVDLayoutGeometry::frame);
+        .exposed("frame", &RVDLayoutGeometry::frame)
+        .exposed("differsInMoreThanTranslationFrom:", &RVDLayoutGeometry::differsInMoreThanTranslationFrom);
 }

@@ -26,6 +26,8 @@ public:
     // Followed by another transform (this one first).
     Ref<RVDLayoutGeometry> geometryByAppendingTransform(GFAffineTransform transform) const;
     Ref<RVDLayoutGeometry> geometryByTranslating(GFFloat dx, GFFloat dy) const;
+    // "differsInMoreThanTranslationFrom:": another size, or another scale, rotation or skew; none differs.
+    bool differsInMoreThanTranslationFrom(const RVDLayoutGeometry* other) const;
 
     bool isEqual(const OBObject* other) const override;
     size_t hash() const override;

@@ -68,11 +68,15 @@ GFRect RVDWrapPolygon::bounds() const {
 Ref<RVDWrapPolygon> RVDWrapPolygon::polygonByApplyingTransform(GFAffineTransform transform) const {
     std::vector<GFPoint> points = _points;
     for (GFPoint& p : points) p = GFPointApplyAffineTransform(p, transform);
-    return makeWithPoints(std::move(points), _type, _direction);
+    Ref<RVDWrapPolygon> moved = makeWithPoints(std::move(points), _type, _direction);
+    moved->_intersectsSelf = _intersectsSelf;
+    return moved;
 }
 
 void RVDWrapPolygon::obRegister(OBRegistry& r) {
     r.def<RVDWrapPolygon, OBObject>("RVDWrapPolygon")
         .exposed("points", &RVDWrapPolygon::points)
-        .exposed("bounds", &RVDWrapPolygon::bounds);
+        .exposed("bounds", &RVDWrapPolygon::bounds)
+        .exposed("intersectsSelf", &RVDWrapPolygon::intersectsSelf)
+        .exposed("setIntersectsSelf:", &RVDWrapPolygon::setIntersectsSelf);
 }

@@ -29,6 +29,9 @@ public:
     int32_t type() const noexcept { return _type; }
     int32_t direction() const noexcept { return _direction; }
     GFRect bounds() const;                                                    // "bounds"
+    // "intersectsSelf": whether the outline may cross itself (the text wrapper then treats it as its hull).
+    bool intersectsSelf() const noexcept { return _intersectsSelf; }
+    void setIntersectsSelf(bool value) { _intersectsSelf = value; }  // "setIntersectsSelf:"
     // The polygon in another space.
     Ref<RVDWrapPolygon> polygonByApplyingTransform(GFAffineTransform transform) const;
 
@@ -39,4 +42,5 @@ private:
         : _points(std::move(points)), _type(type), _direction(direction) {}
     std::vector<GFPoint> _points;
     int32_t _type, _direction;
+    bool _intersectsSelf = true;
 };

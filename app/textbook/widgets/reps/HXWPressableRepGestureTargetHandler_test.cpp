@@ -1,7 +1,7 @@
 #include "HXWPressableRepGestureTargetHandler.h"
 
-#include "app/textbook/widgets/HXWCanvasTesting.h"
-#include "app/textbook/widgets/HXWPressableRep.h"
+#include "app/textbook/widgets/reps/HXWCanvasTesting.h"
+#include "app/textbook/widgets/reps/HXWPressableRep.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
@@ -62,6 +62,20 @@ public:
     }
 };
 
+// The canvas's widget host, as far as the handler asks it.
+class TWidgetHost : public OBObject {
+public:
+    bool allowOnPage = true, allowAutoplay = true;
+    bool widgetHostingAllowInteractionOnPageForRep(OBObject*) { return allowOnPage; }
+    bool widgetHostingAllowAutoplayForRep(OBObject*) { return allowAutoplay; }
+    static void obRegister(OBRegistry& r) {
+        r.def<TWidgetHost, OBObject>("THXWWidgetHost")
+            .adopts("HXWWidgetHost")
+            .exposed("widgetHostingAllowInteractionOnPageForRep:", &TWidgetHost::widgetHostingAllowInteractionOnPageForRep)
+            .exposed("widgetHostingAllowAutoplayForRep:", &TWidgetHost::widgetHostingAllowAutoplayForRep);
+    }
+};
+
 class HXWPressableRepGestureTargetHandlerTest : public CanvasTest {
 protected:
     static constexpr GFRect kWidget{{100, 100}, {100, 80}};
@@ -71,6 +85,7 @@ protected:
         static const bool once = [] {
             TPressRep::obRegister(OBRegistry::shared());
             TPressHandler::obRegister(OBRegistry::shared());
+            TWidgetHost::obRegister(OBRegistry::shared());
             return true;
         }();
         (void)once;
@@ -216,4 +231,29 @@ TEST_F(HXWPressableRepGestureTargetHandlerTest, OnlyTheImmediatePressOrWhenAsked
     orphan->spoofGesture();
     settle();
     EXPECT_TRUE(presses->presses.empty());
+}
+
+TEST_F(HXWPressableRepGestureTargetHandlerTest, AHandlerForPagesWithoutInteractionTakesTapsOnlyWhereTheHostForbidsIt) {
+    TPressRep* rep = showWidget();
+    ASSERT_TRUE(rep);
+    Ref<TWidgetHost> host = adopt(new TWidgetHost());
+    icc->setDelegate(host.get());
+    rep->handler->setEnabledOnlyIfWidgetInteractionDisabledOnPage(true);
+    struct Case {
+        bool allowOnPage, allowAutoplay, takesTap;
+    } cases[] = {{true, true, false}, {false, true, true}, {false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.allowOnPage ? "interaction on the page" : "no interaction on the page");
+        host->allowOnPage = c.allowOnPage;
+        host->allowAutoplay = c.allowAutoplay;
+        EXPECT_EQ(rep->handler->widgetInteractionDisabledOnPage(), !c.allowOnPage);
+        EXPECT_EQ(rep->handler->widgetInteractionEnabled(), c.allowOnPage);
+        EXPECT_EQ(rep->handler->widgetInteractionAllowAutoplay(), c.allowAutoplay);
+        presses->presses.clear();
+        const size_t finger = press(kInside);
+        touch->touchUp(finger);
+        settle();
+        EXPECT_EQ(presses->presses.size(), c.takesTap ? 1u : 0u) << "the widget's own controls get it otherwise";
+    }
+    icc->setDelegate(nullptr);
 }

@@ -1,8 +1,9 @@
-#include "app/textbook/widgets/HXWPressableRepGestureTargetHandler.h"
+#include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
 
 #include "app/textbook/widgets/HXWAsk.h"
-#include "app/textbook/widgets/HXWPressableRep.h"
-#include "app/textbook/widgets/RVDRep+HXWAdditions.h"
+#include "app/textbook/widgets/reps/HXWPressableRep.h"
+#include "app/textbook/widgets/reps/RVDInteractiveCanvasController+HXWAdditions.h"
+#include "app/textbook/widgets/reps/RVDRep+HXWAdditions.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
@@ -55,10 +56,7 @@ void HXWPressableRepGestureTargetHandler::setRepHandlingPress(bool pressing) {
 }
 
 // The widget host of the rep's canvas controller, when it has one.
-OBObject* HXWPressableRepGestureTargetHandler::widgetHost() const {
-    OBObject* host = hxwAsk<OBObject*>(canvasControllerOf(pressableRep()), "widgetHost");
-    return host && obConformsToProtocol(host, "HXWWidgetHost") ? host : nullptr;
-}
+OBObject* HXWPressableRepGestureTargetHandler::widgetHost() const { return hxw_widgetHost(canvasControllerOf(pressableRep())); }
 
 bool HXWPressableRepGestureTargetHandler::widgetInteractionDisabledOnPage() {
     OBObject* host = widgetHost();

@@ -4,8 +4,9 @@
 #include "app/textbook/widgets/HXVantageChangeMaster.h"
 #include "app/textbook/widgets/HXWAutoplayConfig.h"
 #include "app/textbook/widgets/HXWAutoplayable.h"
-#include "app/textbook/widgets/HXWCanvasTesting.h"
+#include "app/textbook/widgets/reps/HXWCanvasTesting.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
+#include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
 #include "platform/ui/UXApplication.h"
 
 #include <gtest/gtest.h>
@@ -255,4 +256,26 @@ TEST_F(HXWAutoplayControllerTest, TeardownStopsEverythingAndAPendingStartFindsIt
     did(HXVantageChangeReasonNavigation);
     OBTestPump::runFor(0.2);
     EXPECT_EQ(TAutoplayRep::starts, 2) << "no longer listening";
+}
+
+TEST_F(HXWAutoplayControllerTest, RepsInAClippingContainerOffScreenAreNotCollected) {
+    // A group below the screen whose child stands, through the group's placement, in view.
+    Ref<TShapeInfo> child = shape({{0, -380}, {80, 80}}, "THXWAutoplayRep");
+    Ref<RVDGroupInfo> group = RVDGroupInfo::makeWithContext_geometry(
+        context.get(), RVDInfoGeometry::makeWithPosition_size_angle({20, 400}, {100, 100}));
+    group->addChildInfo(child);
+    icc->setInfosToDisplay({group});
+    icc->layoutIfNeeded();
+    RVDRep* groupRep = icc->repForInfo(group.get());
+    RVDRep* childRep = icc->repForInfo(child.get());
+    ASSERT_TRUE(groupRep && childRep);
+    ASSERT_FALSE(groupRep->isVisibleOnCanvas());
+    ASSERT_TRUE(childRep->isVisibleOnCanvas());
+    for (bool clips : {false, true}) {
+        SCOPED_TRACE(clips ? "clipping" : "not clipping");
+        groupRep->layer()->setMasksToBounds(clips);
+        did(HXVantageChangeReasonNavigation);
+        EXPECT_EQ(autoplay->autoplayableReps().size(), clips ? 0u : 1u);
+        OBTestPump::runFor(0.2);
+    }
 }

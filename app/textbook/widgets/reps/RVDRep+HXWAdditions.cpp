@@ -1,7 +1,7 @@
-#include "app/textbook/widgets/RVDRep+HXWAdditions.h"
+#include "app/textbook/widgets/reps/RVDRep+HXWAdditions.h"
 
-#include "app/textbook/widgets/HXWPressableRep.h"
-#include "app/textbook/widgets/RVDRep+HXWPressableAdditions.h"
+#include "app/textbook/widgets/reps/HXWPressableRep.h"
+#include "app/textbook/widgets/reps/RVDRep+HXWPressableAdditions.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"

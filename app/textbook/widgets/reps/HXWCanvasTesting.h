@@ -35,10 +35,30 @@ public:
         r.def<TShapeInfo, RVDShapeInfo>("THXWShapeInfo").dispatched("repClass", &TShapeInfo::impl_repClass);
     }
 
-private:
+protected:
     TShapeInfo(RVPObjectContext* context, GFRect frame, Ref<RVDShapeStyle> style)
         : RVDShapeInfo(context, RVDInfoGeometry::makeWithPosition_size_angle(frame.origin, frame.size), std::move(style),
                        RVDPathSource::pathSourceForShapeType_naturalSize(0, frame.size)) {}
+};
+
+// A shape that owns a pop-up (itself a shape, of the pop-up kind).
+class TPopUpOwnerInfo : public TShapeInfo {
+public:
+    static Ref<TPopUpOwnerInfo> make(RVPObjectContext* context, GFRect frame, std::string repClass, Ref<RVDInfo> popUp) {
+        Ref<RVDShapeStyle> style = RVDShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Fill", nullptr, false);
+        Ref<TPopUpOwnerInfo> info = adopt(new TPopUpOwnerInfo(context, frame, style));
+        info->repClassName = std::move(repClass);
+        info->popUp = std::move(popUp);
+        return info;
+    }
+    Ref<RVDInfo> popUp;
+    OBObject* popUpInfo() const { return popUp.get(); }
+    static void obRegister(OBRegistry& r) {
+        r.def<TPopUpOwnerInfo, TShapeInfo>("THXWPopUpOwnerInfo").adopts("RVWPopUpOwner").exposed("popUpInfo", &TPopUpOwnerInfo::popUpInfo);
+    }
+
+private:
+    using TShapeInfo::TShapeInfo;
 };
 
 class CanvasTest : public UXToolkitTest {
@@ -46,6 +66,7 @@ protected:
     void SetUp() override {
         static const bool once = [] {
             TShapeInfo::obRegister(OBRegistry::shared());
+            TPopUpOwnerInfo::obRegister(OBRegistry::shared());
             return true;
         }();
         (void)once;

@@ -1,4 +1,4 @@
-#include "app/textbook/widgets/HXWTapGestureAction.h"
+#include "app/textbook/widgets/reps/HXWTapGestureAction.h"
 
 #include "platform/core/OBRegistry.h"
 

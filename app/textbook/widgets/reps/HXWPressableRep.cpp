@@ -1,4 +1,4 @@
-#include "app/textbook/widgets/HXWPressableRep.h"
+#include "app/textbook/widgets/reps/HXWPressableRep.h"
 
 #include "platform/core/OBRegistry.h"
 #include "platform/ui/UXLayer.h"

@@ -1,4 +1,4 @@
-#include "app/textbook/widgets/HXWClippingLayerHost.h"
+#include "app/textbook/widgets/reps/HXWClippingLayerHost.h"
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBRegistry.h"
@@ -67,7 +67,7 @@ void HXWClippingLayerHost::setContentOffset(GFPoint offset) { _layer->setBounds(
 void HXWClippingLayerHost::teardownAndTransferCanvasLayersToHost(OBObject* host) {
     static const OBSel canvasLayerSel = obSel("canvasLayer"), canvasViewSel = obSel("canvasView");
     UXLayer* target = host && obRespondsToSelector(host, canvasLayerSel) ? obSend<UXLayer*>(host, canvasLayerSel) : nullptr;
-    UXView* view = host && obRespondsToSelector(host, canvasViewSel) ? obSend<UXView*>(host, canvasViewSel) : nullptr;
+    UXView* view = host && obRespondsToSelector(host, canvasViewSel) ? obSend<RVDCanvasView*>(host, canvasViewSel) : nullptr;
     const std::vector<Ref<UXLayer>> moving = _canvasLayer->sublayers();
     for (const Ref<UXLayer>& sublayer : moving) {
         // A view host's canvas layer is the canvas's own layer: it goes back into the canvas view.

@@ -1,4 +1,4 @@
-#include "app/textbook/widgets/HXWAutoplayController.h"
+#include "app/textbook/widgets/reps/HXWAutoplayController.h"
 
 #include "app/textbook/widgets/HXVantageChangeInitiator.h"
 #include "app/textbook/widgets/HXVantageChangeMaster.h"

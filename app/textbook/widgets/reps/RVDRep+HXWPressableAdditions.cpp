@@ -1,4 +1,4 @@
-#include "app/textbook/widgets/RVDRep+HXWPressableAdditions.h"
+#include "app/textbook/widgets/reps/RVDRep+HXWPressableAdditions.h"
 
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
