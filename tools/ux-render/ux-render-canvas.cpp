@@ -1,6 +1,7 @@
 #include "tools/ux-render/ux-render-canvas.h"
 #include "tools/ux-render/ux-render-widget-actions.h"
 #include "tools/ux-render/ux-render-textbook-document.h"
+#include "tools/ux-render/ux-render-widgets.h"
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBRegistry.h"
@@ -15,6 +16,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvreading/infos/RVDMovieInfo.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
 #include "platform/ui/UXWindow.h"
@@ -175,6 +177,13 @@ struct Reader {
         Ref<RVWPStorage> storage = RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
             context, d["text"].string(), RVWPStorageKindTextBox, sheet, paragraph.get());
         if (!links(d, storage.get())) return false;
+        if (hasAnchoredWidget(d)) {
+            Ref<RVDInfo> anchored;
+            if (!readAnchoredWidget(d, context, [this](const OBValue& c, Ref<RVDInfo>& o) { return info(c, 1, o); }, anchored))
+                return false;
+            storage->insertAttachment_atCharIndex(
+                RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(context, anchored, false).get(), storage->length());
+        }
         Ref<RVDShapeStyle> style = fill(d["fill"]);
         const double columns = d["columns"].isNumber() ? d["columns"].doubleValue() : 1;
         if (!(columns >= 1 && columns <= 10)) return fail("columns is a number from 1 to 10");
@@ -194,6 +203,10 @@ struct Reader {
         if (d["image"].isString()) return image(d, out);
         if (d["text"].isString()) return text(d, out);
         if (d["movie"].isDictionary() || d["audio"].isDictionary()) return media(d, out);
+        if (isWidgetInfo(d)) {
+            if (depth >= kMaxGroupDepth) return fail("widgets nest too deep");
+            return readWidgetInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
+        }
         if (d["group"].isArray()) {
             if (depth >= kMaxGroupDepth) return fail("groups nest too deep");
             Ref<RVDInfoGeometry> g;
@@ -207,7 +220,7 @@ struct Reader {
             out = group;
             return true;
         }
-        return fail("an info is a shape, image, text, movie, audio or group");
+        return fail("an info is a shape, image, text, movie, audio, group or widget");
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/textbook/widgets/HXWWidgetHost.h"
 #include "app/textbook/widgets/reps/HXWPressableRep.h"
+#include "app/textbook/widgets/reps/HXContainerRep.h"
 #include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
 #include "platform/core/OBData.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -83,20 +84,22 @@ public:
 };
 
 // A widget that sinks under a finger and asks to be expanded: the press runs through the widget base's handler
-// with the textbook canvas controller as press handler, as a widget's rep on a page does.
-class UXRenderExpandableWidgetRep : public RVDShapeRep, public HXWPressableRep, public RVDGestureTarget {
+// with the textbook canvas controller as press handler, as a widget's rep on a page does. On a shape or on the
+// widget base's container rep.
+template <class Base>
+class UXRenderPressableRep : public Base, public HXWPressableRep, public RVDGestureTarget {
 public:
     bool shouldRecognizePressOnRep(OBObject*) override { return true; }
-    UXLayer* pressableAnimationLayer() override { return layer(); }
+    UXLayer* pressableAnimationLayer() override { return this->layer(); }
     UXLayer* pressableAnimationShadowLayer() override { return nullptr; }
     bool wantsPressAnimation() override { return true; }
     bool wantsPressAction() override { return true; }
     bool wantsRecoilAnimation() { return true; }
-    GFRect pressableNaturalBounds() { return naturalBounds(); }  // a finger slid off it lets it go
+    GFRect pressableNaturalBounds() { return this->naturalBounds(); }  // a finger slid off it lets it go
     bool handlingPress() override { return _handling; }
     void setHandlingPress(bool pressing) override { _handling = pressing; }
-    OBObject* expandedContentDrawableToPresent() { return info(); }
-    OBObject* hostICC() { return canvas() ? canvas()->canvasController() : nullptr; }
+    OBObject* expandedContentDrawableToPresent() { return this->info(); }
+    OBObject* hostICC() { return this->canvas() ? this->canvas()->canvasController() : nullptr; }
     OBObject* animationController() { return nullptr; }
     bool canHandleGesture(RVDGesture* gesture) override {
         HXWPressableRepGestureTargetHandler* h = handler();
@@ -107,10 +110,10 @@ public:
         return h && h->handleGesture(gesture);
     }
 
-    static void obRegister(OBRegistry& r) {
-        using C = UXRenderExpandableWidgetRep;
-        r.def<C, RVDShapeRep>("UXRenderExpandableWidgetRep")
-            .factory([] { return Ref<OBObject>(adopt(new UXRenderExpandableWidgetRep())); })
+    static void registerAs(OBRegistry& r, const char* name) {
+        using C = UXRenderPressableRep<Base>;
+        r.def<C, Base>(name)
+            .factory([] { return Ref<OBObject>(adopt(new C())); })
             .adopts(HXWPressableRepProtocol)
             .adopts("HXWExpandableRep")
             .adopts("RVDGestureTarget")
@@ -161,7 +164,8 @@ void registerOnce() {
     static const bool once = [] {
         OBRegistry& r = OBRegistry::shared();
         UXRenderWidgetHost::obRegister(r);
-        UXRenderExpandableWidgetRep::obRegister(r);
+        UXRenderPressableRep<RVDShapeRep>::registerAs(r, "UXRenderExpandableWidgetRep");
+        UXRenderPressableRep<HXContainerRep>::registerAs(r, "UXRenderExpandableContainerRep");
         UXRenderExpandableShapeInfo::obRegister(r);
         return true;
     }();
@@ -176,6 +180,11 @@ Ref<OBObject> makeWidgetHostForCanvasOwner(Ref<OBObject> owner) {
     host->owner = std::move(owner);
     recorded().hostMade = true;
     return host;
+}
+
+OBClass* expandableWidgetRepClass() {
+    registerOnce();
+    return obClassNamed("UXRenderExpandableContainerRep");
 }
 
 Ref<RVDInfo> makeExpandableShapeInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, Ref<RVDShapeStyle> style,

@@ -4,11 +4,13 @@
 // it after a press ("expand" for presentRepExpanded:, "popUp" for a pop-up), with
 // the widget's place in the canvas's "infos", and the tool prints them after a
 // tree's gestures as one JSON line {"actions": [{"widget", "action"}…]}.
-// A shape with "expandable": true on a textbook canvas is such a widget: it sinks
-// under a finger and, released, asks to be shown expanded.
+// A "widget" with "expandable": true, or a shape with "expandable": true, on a
+// textbook canvas is such a widget: it sinks under a finger and, released, asks to
+// be shown expanded.
 
 #include "platform/core/OBObject.h"
 
+class OBClass;
 class OBValue;
 class RVDInfoGeometry;
 class RVDInfo;
@@ -18,6 +20,8 @@ class RVPObjectContext;
 
 // The canvas's delegate: the widget host, answering the document root (and anything else) through the owner.
 Ref<OBObject> makeWidgetHostForCanvasOwner(Ref<OBObject> owner);
+// The rep class of the tool's expandable widgets: the widget base's container rep, pressable and expandable.
+OBClass* expandableWidgetRepClass();
 // A shape whose rep is pressable and expandable.
 Ref<RVDInfo> makeExpandableShapeInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, Ref<RVDShapeStyle> style,
                                      Ref<RVDPathSource> pathSource);

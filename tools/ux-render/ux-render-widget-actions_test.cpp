@@ -38,6 +38,17 @@ TEST_F(UXRenderWidgetActions, ATapOnAnExpandableWidgetAsksItsHostToExpandIt) {
     }
 }
 
+TEST_F(UXRenderWidgetActions, ATapOnAnExpandableWidgetOfTheWidgetBasePrintsExpand) {
+    std::ofstream(at("tree.json")) << R"({"class": "RVDCanvasView", "frame": [0, 0, 768, 1024], "textbookCanvas": true,
+        "infos": [{"frame": [100, 100, 400, 300], "widget": {"background": "#0000ff",
+                     "stage": [{"shape": "rect", "frame": [0, 0, 400, 300], "fill": "#ff0000"}]}},
+                  {"frame": [100, 500, 400, 300], "widget": {"background": "#0000ff", "expandable": true,
+                     "stage": [{"shape": "rect", "frame": [0, 0, 400, 300], "fill": "#ff0000"}]}}],
+        "gestures": [{"tap": [300, 250]}, {"tap": [300, 650]}]})";
+    ASSERT_EQ(run("--device tablet --scale 1 " + at("out.png") + " " + at("tree.json")), 0) << read("stderr");
+    EXPECT_EQ(read("stdout"), "{\"actions\":[{\"widget\":1,\"action\":\"expand\"}]}\n") << "only the expandable one";
+}
+
 TEST_F(UXRenderWidgetActions, ExpandableIsTrueOrFalse) {
     std::ofstream(at("tree.json")) << R"({"class": "RVDCanvasView", "textbookCanvas": true,
         "infos": [{"shape": "rect", "frame": [0, 0, 10, 10], "expandable": "yes"}]})";

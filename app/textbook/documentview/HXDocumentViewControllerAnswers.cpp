@@ -163,6 +163,7 @@ void obRegisterHXDocumentViewControllerAnswers(OBRegistry& r) {
         .exposed("interactiveCanvasController:delegateConformingToProtocol:forLayout:",
                  &C::interactiveCanvasController_delegateConformingToProtocol_forLayout)
         .exposed("interactiveCanvasController:layoutRegistered:", &C::interactiveCanvasController_layoutRegistered)
+        .adopts("HXWWidgetLayoutDelegate")
         .exposed("widgetLayoutMode:", &C::widgetLayoutMode)
         .exposed("widgetLayoutIsCompactFlow:", &C::widgetLayoutIsCompactFlow)
         .exposed("widgetLayoutIsReflowablePresentation:", &C::widgetLayoutIsReflowablePresentation)

@@ -1,5 +1,7 @@
 #include "HXFlowBodyLayout.h"
 
+#include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
+
 #include "app/textbook/model/HXModelBodyTextInfo.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
@@ -82,9 +84,7 @@ bool HXFlowBodyLayout::hasDropCap(RVWPStorage& storage, RVWPStyleProvider* provi
 bool HXFlowBodyLayout::startsWithAnchoredWidget(RVWPStorage& storage, uint64_t charIndex) {
     if (charIndex >= storage.length() || storage.characterAtIndex(charIndex) != RVWPAttachmentCharacter) return false;
     Ref<RVWPDrawableAttachment> attachment = obCast<RVWPDrawableAttachment>(storage.attachmentAtCharIndex(charIndex));
-    // The anchored widget's info sits above the layout; it is found by name.
-    OBClass* anchoredWidget = obClassNamed("HXWAnchoredWidgetInfo");
-    return attachment && anchoredWidget && attachment->drawable() && obIsKindOfClass(attachment->drawable().get(), anchoredWidget);
+    return attachment && dynamic_cast<HXWAnchoredWidgetInfo*>(attachment->drawable().get());
 }
 
 // A drop-cap paragraph just before the range, within reach, pulls the range's start back to it.

@@ -1,5 +1,7 @@
 #include "HXFlowBodyLayout.h"
 
+#include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
+
 #include "HXFlowTesting.h"
 
 #include "platform/core/OBAssertion.h"
@@ -112,27 +114,14 @@ TEST(HXFlowBodyLayout, MissingManagerOrInfoIsReported) {
     EXPECT_FALSE(bare->isLaidOut());
 }
 
-namespace {
-// The anchored widget's info, which the widgets bring; only its class name matters here.
-class TAnchoredWidget : public OBObject {
-public:
-    static Ref<TAnchoredWidget> make() {
-        static bool registered = [] {
-            if (!obClassNamed("HXWAnchoredWidgetInfo")) OBRegistry::shared().def<TAnchoredWidget, OBObject>("HXWAnchoredWidgetInfo");
-            return true;
-        }();
-        (void)registered;
-        return adopt(new TAnchoredWidget());
-    }
-};
-}  // namespace
 
 TEST(HXFlowBodyLayout, AnAnchoredWidgetParagraphEndsTheSearchForADropCap) {
     struct Case { const char* name; bool widget; uint64_t wantFirst, wantCount; };
     for (const Case& c : {Case{"plain paragraph between", false, 2, 3}, Case{"anchored widget between", true, 4, 1}}) {
         SCOPED_TRACE(c.name);
         Chunk chunk(std::vector<int>(12, 100), {2});
-        Ref<OBObject> drawable = c.widget ? Ref<OBObject>(TAnchoredWidget::make()) : Ref<OBObject>(RVPObjectContext::make());
+        Ref<OBObject> drawable = c.widget ? Ref<OBObject>(HXWAnchoredWidgetInfo::makeWithContext_widgetInfo(chunk.book.context.get(), nullptr))
+                                           : Ref<OBObject>(RVPObjectContext::make());
         const uint64_t at = chunk.paragraphs(3, 1).location;
         ASSERT_TRUE(chunk.book.storage->insertAttachment_atCharIndex(
             RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(chunk.book.context.get(), drawable, true).get(), at));

@@ -1,8 +1,8 @@
 #include "HXGroupLayout.h"
 
 #include "HXImageLayout.h"
-#include "HXWidgetLayoutHost.h"
 
+#include "app/textbook/widgets/HXWWidgetLayoutDelegate.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 
@@ -17,15 +17,15 @@ Ref<HXGroupLayout> HXGroupLayout::makeWithInfo(RVDInfo* info) {
 }
 
 bool HXGroupLayout::isExpanded() const {
-    return hxWidgetLayoutMode(_delegate.lock().get(), const_cast<HXGroupLayout*>(this)) == HXImageLayout::kModeExpanded;
+    return HXWWidgetLayoutDelegate::modeOf(_delegate.lock().get(), const_cast<HXGroupLayout*>(this)) == HXImageLayout::kModeExpanded;
 }
 
 bool HXGroupLayout::isCompactFlowPresentation() const {
-    return hxWidgetLayoutIsCompactFlow(_delegate.lock().get(), const_cast<HXGroupLayout*>(this));
+    return HXWWidgetLayoutDelegate::isCompactFlowOf(_delegate.lock().get(), const_cast<HXGroupLayout*>(this));
 }
 
 bool HXGroupLayout::isReflowablePresentation() const {
-    return hxWidgetLayoutIsReflowablePresentation(_delegate.lock().get(), const_cast<HXGroupLayout*>(this));
+    return HXWWidgetLayoutDelegate::isReflowablePresentationOf(_delegate.lock().get(), const_cast<HXGroupLayout*>(this));
 }
 
 bool HXGroupLayout::isScaledIntoFlowBody() const {

@@ -4,18 +4,19 @@
 // flow body is drawn scaled down to the body's width: its children are scaled
 // with it.
 
+#include "app/textbook/widgets/HXWWidgetLayout.h"
 #include "platform/frameworks/rvreading/layout/RVDGroupLayout.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
 
-class HXGroupLayout : public RVDGroupLayout, public RVDLayoutGeometryProvider {
+class HXGroupLayout : public RVDGroupLayout, public RVDLayoutGeometryProvider, public HXWWidgetLayout {
 public:
     static Ref<HXGroupLayout> makeWithInfo(RVDInfo* info);
 
-    OBObject* delegate() const { return _delegate.lock().get(); }  // "delegate"
-    void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }  // "setDelegate:"
-    bool isExpanded() const;                 // "isExpanded": mode 1 only
-    bool isCompactFlowPresentation() const;  // "isCompactFlowPresentation"
-    bool isReflowablePresentation() const;   // "isReflowablePresentation"
+    OBObject* delegate() const override { return _delegate.lock().get(); }  // "delegate"
+    void setDelegate(OBObject* delegate) override { _delegate = Weak<OBObject>(delegate); }  // "setDelegate:"
+    bool isExpanded() const override;                 // "isExpanded": mode 1 only
+    bool isCompactFlowPresentation() const override;  // "isCompactFlowPresentation"
+    bool isReflowablePresentation() const override;   // "isReflowablePresentation"
 
     // "adjustLayoutGeometry:forLayout:": unchanged unless the group is in compact flow inside a flow body;
     // then scaled by the body's width for the group over the group's own width.

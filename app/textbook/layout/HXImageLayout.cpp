@@ -1,8 +1,8 @@
 #include "HXImageLayout.h"
 
-#include "HXWidgetLayoutHost.h"
 #include "RVDLayout+HXAdditions.h"
 
+#include "app/textbook/widgets/HXWWidgetLayoutDelegate.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
@@ -30,7 +30,7 @@ void HXImageLayout::setDelegate(OBObject* delegate) {
 }
 
 int64_t HXImageLayout::mode() const {
-    return hxWidgetLayoutMode(_delegate.lock().get(), const_cast<HXImageLayout*>(this));
+    return HXWWidgetLayoutDelegate::modeOf(_delegate.lock().get(), const_cast<HXImageLayout*>(this));
 }
 
 bool HXImageLayout::isExpanded() const {
@@ -41,11 +41,11 @@ bool HXImageLayout::isExpanded() const {
 bool HXImageLayout::isIntroMedia() const { return mode() == kModeIntroMedia; }
 
 bool HXImageLayout::isCompactFlowPresentation() const {
-    return hxWidgetLayoutIsCompactFlow(_delegate.lock().get(), const_cast<HXImageLayout*>(this));
+    return HXWWidgetLayoutDelegate::isCompactFlowOf(_delegate.lock().get(), const_cast<HXImageLayout*>(this));
 }
 
 bool HXImageLayout::isReflowablePresentation() const {
-    return hxWidgetLayoutIsReflowablePresentation(_delegate.lock().get(), const_cast<HXImageLayout*>(this));
+    return HXWWidgetLayoutDelegate::isReflowablePresentationOf(_delegate.lock().get(), const_cast<HXImageLayout*>(this));
 }
 
 bool HXImageLayout::isInRoot() const { return dynamic_cast<RVDRootLayout*>(parent()) != nullptr; }

@@ -2,26 +2,25 @@
 // A textbook picture's layout: the engine's picture layout, which a widget host
 // (its delegate, not held) can show expanded or as an intro movie's still. An
 // expanded picture at the top of a canvas fills the host's bounds, inset.
-//
-// The delegate answers the widget layout delegate's calls by name:
-// "widgetLayoutMode:" (1 expanded, 2 intro media), "widgetLayoutIsCompactFlow:",
-// "widgetLayoutIsReflowablePresentation:" and "widgetLayoutBounds".
+// The delegate is a widget layout delegate; besides its modes it answers 2 for
+// an intro movie's still.
 
+#include "app/textbook/widgets/HXWWidgetLayout.h"
 #include "platform/frameworks/rvreading/layout/RVDImageLayout.h"
 
-class HXImageLayout : public RVDImageLayout {
+class HXImageLayout : public RVDImageLayout, public HXWWidgetLayout {
 public:
     static constexpr int64_t kModeExpanded = 1;
     static constexpr int64_t kModeIntroMedia = 2;
 
     static Ref<HXImageLayout> makeWithInfo(RVDInfo* info);
 
-    OBObject* delegate() const { return _delegate.lock().get(); }  // "delegate"
-    void setDelegate(OBObject* delegate);                          // "setDelegate:": invalidates the frame
-    bool isExpanded() const;                 // "isExpanded": mode 1 or 2
-    bool isIntroMedia() const;               // "isIntroMedia": mode 2
-    bool isCompactFlowPresentation() const;  // "isCompactFlowPresentation"
-    bool isReflowablePresentation() const;   // "isReflowablePresentation"
+    OBObject* delegate() const override { return _delegate.lock().get(); }  // "delegate"
+    void setDelegate(OBObject* delegate) override;                          // "setDelegate:": invalidates the frame
+    bool isExpanded() const override;                 // "isExpanded": mode 1 or 2
+    bool isIntroMedia() const;                        // "isIntroMedia": mode 2
+    bool isCompactFlowPresentation() const override;  // "isCompactFlowPresentation"
+    bool isReflowablePresentation() const override;   // "isReflowablePresentation"
     bool isInRoot() const;                   // "isInRoot": the parent is the canvas's root layout
     // "layoutGeometryFromProvider": expanded in the root, the host's bounds; otherwise the picture's own.
     Ref<RVDLayoutGeometry> layoutGeometryFromProvider() { return computeLayoutGeometry(); }

@@ -143,7 +143,11 @@ Ref<RVDLayoutGeometry> HXWAnchoredWidgetLayout::impl_computeLayoutGeometry() {
     // The stack is validated after this layout: it is placed now so the height is this pass's.
     HXWStackedControlContainerLayout* stack = _stackLayout();
     const GFFloat stackHeight = stack ? stack->placeChildren() : 0;
-    return RVDLayoutGeometry::makeWithFrame({{0, 0}, {_containerSizeClampWidth(false).width, stackHeight + kExtraHeight}});
+    // The text it stands in places it: at the origin its line gives, at its own size.
+    GFPoint origin{0, 0};
+    if (auto* provider = dynamic_cast<RVDLayoutGeometryProvider*>(i_layoutGeometryProvider()))
+        if (Ref<RVDLayoutGeometry> placed = provider->layoutGeometryForLayout(this)) origin = placed->frame().origin;
+    return RVDLayoutGeometry::makeWithFrame({origin, {_containerSizeClampWidth(false).width, stackHeight + kExtraHeight}});
 }
 
 GFSize HXWAnchoredWidgetLayout::_containerSizeClampWidth(bool clamp) {

@@ -21,8 +21,8 @@ public:
     // Optional ("widgetLayoutIsCompact:"): asked only of a delegate that answers it.
     virtual bool widgetLayoutIsCompact(OBObject*) { return false; }
 
-    // What the delegate answers, whether it derives from this class or adopts the protocol in the
-    // runtime only (a host of another folder); 0, NO and the zero rectangle for none.
+    // What the delegate answers, whether it derives from this class or answers in the runtime only (a
+    // host of another folder); 0, NO and the zero rectangle for none or for a question not answered.
     static int64_t modeOf(OBObject* delegate, OBObject* layout);
     static bool isCompactFlowOf(OBObject* delegate, OBObject* layout);
     static bool isReflowablePresentationOf(OBObject* delegate, OBObject* layout);

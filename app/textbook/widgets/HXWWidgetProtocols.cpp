@@ -85,7 +85,7 @@ namespace {
 
 template <class R, class... A>
 R askDelegate(OBObject* delegate, const char* selector, A... args) {
-    if (!delegate || !obConformsToProtocol(delegate, "HXWWidgetLayoutDelegate")) return R{};
+    if (!delegate) return R{};
     const OBSel sel = obSel(selector);
     if (!obRespondsToSelector(delegate, sel)) return R{};
     return obSend<R>(delegate, sel, args...);

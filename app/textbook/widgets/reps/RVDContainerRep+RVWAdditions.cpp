@@ -4,7 +4,6 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDContainerRep.h"
-#include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 
 OB_REGISTERS_FN(obRegisterRVDContainerRepRVWAdditions);
 
@@ -53,14 +52,11 @@ std::vector<Ref<RVDRep>> rvw_childrenFromLayoutInContainerRep(RVDRep* rep) {
 
 RVDRep* rvw_containerRep_hitRep_withGesture_passingTest(RVDRep* rep, GFPoint point, OBObject* gesture, const RVDHitTest& test) {
     if (!rep) return nullptr;
+    const GFPoint inCanvas = rep->convertNaturalPointToUnscaledCanvas(point);
     const std::vector<Ref<RVDRep>> children = rep->childRepsForHitTesting();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        RVDLayoutGeometry* g = (*it)->layout() ? (*it)->layout()->geometry() : nullptr;
-        if (!g || !GFAffineTransformIsInvertible(g->transform())) continue;
-        const GFPoint inChild = GFPointApplyAffineTransform(point, GFAffineTransformInvert(g->transform()));
-        if (RVDRep* hit = RVDSendGestureHit(it->get(), inChild, gesture, test)) return hit;
-    }
-    RVDRep* own = rep->hitRep(point);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (RVDRep* hit = RVDSendGestureHit(it->get(), inCanvas, gesture, test)) return hit;
+    RVDRep* own = rep->hitRep(inCanvas);
     return own && (!test || test(own)) ? own : nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 TEST(RVDBezierPath, ShapeKindsAreRecognisedFromTheOutline) {
@@ -52,4 +53,38 @@ TEST(RVDBezierPath, HostilePointsAndCountsAreRefusedBeforeStoring) {
     size_t total = 0;
     for (const auto& poly : path->flattenedSubpaths(1000)) total += poly.size();
     EXPECT_EQ(total, 1000u);
+}
+
+// Offsetting grows the outline by the round pen's reach (corners are arcs); the exterior keeps the outer boundary.
+TEST(RVDBezierPath, OffsettingAndTheExteriorOfAPath) {
+    Ref<RVDBezierPath> box = RVDBezierPath::bezierPathWithRect({{0, 0}, {100, 50}});
+    Ref<RVDBezierPath> grown = RVDBezierPath::bezierPathByOffsettingPath_joinStyle_withThreshold(box.get(), 10, 1, 1.0);
+    ASSERT_TRUE(grown);
+    const GFRect b = grown->bounds();
+    EXPECT_NEAR(GFRectGetMinX(b), -10, 1e-9);
+    EXPECT_NEAR(GFRectGetMaxY(b), 60, 1e-9);
+    EXPECT_TRUE(grown->containsPoint({-9, 25}));
+    EXPECT_TRUE(grown->containsPoint({-6, -6}));   // within 10 of the corner
+    EXPECT_FALSE(grown->containsPoint({-9, -9}));  // past the round corner
+    // Chords stray at most the threshold: every point lies on the pen's reach.
+    const auto outline = grown->flattenedSubpaths(1000);
+    ASSERT_FALSE(outline.empty());
+    for (const GFPoint& p : outline.front()) {
+        const double dx = std::max({0.0, -p.x, p.x - 100}), dy = std::max({0.0, -p.y, p.y - 50});
+        EXPECT_NEAR(std::hypot(dx, dy), 10, 1e-6);
+    }
+    EXPECT_FALSE(RVDBezierPath::bezierPathByOffsettingPath_joinStyle_withThreshold(RVDBezierPath::make().get(), 10, 1, 1));
+    // A margin that is no number leaves the hull.
+    EXPECT_TRUE(GFRectEqualToRect(RVDBezierPath::bezierPathByOffsettingPath_joinStyle_withThreshold(box.get(), NAN, 1, 1)->bounds(),
+                                  {{0, 0}, {100, 50}}));
+
+    Ref<RVDBezierPath> ring = RVDBezierPath::bezierPathWithRect({{0, 0}, {100, 100}});
+    ring->moveToPoint({40, 40});
+    ring->lineToPoint({60, 40});
+    ring->lineToPoint({60, 60});
+    ring->closePath();
+    Ref<RVDBezierPath> outer = ring->exteriorOfPath();
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer->flattenedSubpaths(100).size(), 1u);
+    EXPECT_TRUE(outer->containsPoint({50, 45}));  // the hole is gone
 }

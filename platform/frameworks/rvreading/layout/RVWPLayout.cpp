@@ -6,6 +6,8 @@
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
+#include "platform/frameworks/rvreading/layout/RVWPInlineDrawablePlacement.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumnStyleMetrics.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutState.h"
@@ -105,7 +107,8 @@ OBRange RVWPLayout::range() const { return _target->columnRange(); }
 void RVWPLayout::layoutManagerNeedsLayout(RVWPLayoutManager*) {
     _textChanged = true;
     if (auto* shape = dynamic_cast<RVDLayout*>(parent())) shape->invalidate();
-    invalidate();
+    // The text may have gained or lost inline drawables.
+    invalidateChildren();
 }
 
 RVWPTextWrap* RVWPLayout::textWrapper() { return _wrapper.get(); }
@@ -126,11 +129,70 @@ std::vector<Ref<RVDWrapPolygon>> RVWPLayout::wrapPolygons() {
     return out;
 }
 
+namespace {
+// The drawable of an attachment that stands inline in the text, when it is an info.
+RVDInfo* inlineDrawable(RVWPAttachment* attachment) {
+    auto* drawable = dynamic_cast<RVWPDrawableAttachment*>(attachment);
+    return drawable && !drawable->isAnchored() ? dynamic_cast<RVDInfo*>(drawable->drawable().get()) : nullptr;
+}
+}  // namespace
+
+std::vector<Ref<RVDInfo>> RVWPLayout::impl_childInfosForLayout() {
+    std::vector<Ref<RVDInfo>> out;
+    RVWPStorage* text = storage();
+    if (!text || text->attachmentCount() == 0) return out;
+    text->enumerateAttachmentsInTextRange_usingBlock(text->range(), [&](RVWPAttachment* attachment, uint64_t) {
+        if (RVDInfo* info = inlineDrawable(attachment)) out.emplace_back(info);
+    });
+    return out;
+}
+
+GFSize RVWPLayout::impl_maximumFrameSizeForChild(RVDLayout*) {
+    // An inline drawable has the text's room.
+    if (RVDIsSaneSize(_requestedSize) && _requestedSize.width > 0 && _requestedSize.height > 0) return _requestedSize;
+    return {RVDMaximumDrawableDimension, RVDMaximumDrawableDimension};
+}
+
+Ref<RVDLayoutGeometry> RVWPLayout::layoutGeometryForLayout(RVDLayout* child) {
+    if (_measuring || !child) return nullptr;
+    for (const Ref<RVWPInlineDrawablePlacement>& placement : _inlinePlacements)
+        if (placement->layout() == child) return placement->placedGeometry();
+    return nullptr;
+}
+
+// Each inline drawable measures itself (its children made first) before the text gives it room.
+void RVWPLayout::measureInlineDrawables(RVWPStorage* text) {
+    std::vector<Ref<RVWPInlineDrawablePlacement>> kept;
+    // A text box lays its text out before this layout is validated: the drawables' layouts are made now.
+    if (text->attachmentCount() > 0) updateChildrenFromInfo();
+    if (text->attachmentCount() > 0)
+        text->enumerateAttachmentsInTextRange_usingBlock(text->range(), [&](RVWPAttachment* attachment, uint64_t) {
+            RVDInfo* info = inlineDrawable(attachment);
+            if (!info) return;
+            RVDLayout* child = nullptr;
+            for (const Ref<RVDAbstractLayout>& c : children())
+                if (auto* l = dynamic_cast<RVDLayout*>(c.get()); l && l->info() == info) child = l;
+            if (!child) return;
+            Ref<RVWPInlineDrawablePlacement> placement;
+            for (const Ref<RVWPInlineDrawablePlacement>& p : _inlinePlacements)
+                if (p->layout() == child) placement = p;
+            if (!placement) placement = RVWPInlineDrawablePlacement::makeWithLayout(child);
+            child->updateChildrenFromInfo();
+            _measuring = true;
+            placement->setNaturalGeometry(child->computeLayoutGeometry());
+            _measuring = false;
+            _target->setLayoutForDrawable(static_cast<RVWPDrawableAttachment*>(attachment), placement.get());
+            kept.push_back(std::move(placement));
+        });
+    _inlinePlacements = std::move(kept);
+}
+
 void RVWPLayout::layOut(GFSize size, bool autosizeHeight) {
     RVWPStorage* text = storage();
     _laidSize = size;
     _target->setColumns({});
     if (!text || !RVDIsSaneSize(size)) return;
+    measureInlineDrawables(text);
     if (!_manager || _manager->storage() != text) _manager = RVWPLayoutManager::makeWithStorage_owner(text, this);
     auto* shape = dynamic_cast<RVDShapeInfo*>(info());
     Ref<RVWPColumnStyleMetrics> metrics =
@@ -188,5 +250,9 @@ void RVWPLayout::obRegister(OBRegistry& r) {
         .dispatched("repClassOverride", &RVWPLayout::impl_repClassOverride)
         .exposed("columns", &RVWPLayout::columns)
         .exposed("range", &RVWPLayout::range)
-        .dispatched("computeLayoutGeometry", &RVWPLayout::impl_computeLayoutGeometry);
+        .dispatched("computeLayoutGeometry", &RVWPLayout::impl_computeLayoutGeometry)
+        .dispatched("childInfosForLayout", &RVWPLayout::impl_childInfosForLayout)
+        .dispatched("maximumFrameSizeForChild:", &RVWPLayout::impl_maximumFrameSizeForChild)
+        .adopts("RVDLayoutGeometryProvider")
+        .exposed("layoutGeometryForLayout:", &RVWPLayout::layoutGeometryForLayout);
 }

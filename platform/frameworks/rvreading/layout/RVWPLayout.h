@@ -2,19 +2,25 @@
 // Text laid out on the canvas: the storage of its info (a text box's contained
 // storage) filled into one target by the text layout manager, around the
 // wrappable drawables beside it. The layout is the manager's owner: a change of
-// the text invalidates it.
+// the text invalidates it. Drawables attached inline in the text are its children:
+// each measures itself, takes its room in its line and is placed where the line
+// puts it.
 
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPBoxTarget.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutManager.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutOwner.h"
 
 #include <memory>
+#include <vector>
+
+class RVWPInlineDrawablePlacement;
 
 #include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 
-class RVWPLayout : public RVDLayout, public RVWPLayoutOwner {
+class RVWPLayout : public RVDLayout, public RVWPLayoutOwner, public RVDLayoutGeometryProvider {
 public:
     static Ref<RVWPLayout> makeWithInfo(RVDInfo* info);
     // Text of a storage the info holds among others (a table's cell).
@@ -38,6 +44,8 @@ public:
 
     // The wrap polygons of the drawables the text keeps clear of, in this layout's space.
     std::vector<Ref<RVDWrapPolygon>> wrapPolygons();
+    // RVDLayoutGeometryProvider: an inline drawable where its line placed it; none for others or before.
+    Ref<RVDLayoutGeometry> layoutGeometryForLayout(RVDLayout* child) override;
 
     static void obRegister(OBRegistry&);
 
@@ -49,6 +57,9 @@ private:
     OBClass* impl_repClassOverride();
     Ref<RVDLayoutGeometry> impl_computeLayoutGeometry();
     void layOut(GFSize size, bool autosizeHeight);
+    std::vector<Ref<RVDInfo>> impl_childInfosForLayout();
+    GFSize impl_maximumFrameSizeForChild(RVDLayout* child);
+    void measureInlineDrawables(RVWPStorage* text);
 
     Ref<RVWPStorage> _storage;  // when given; else the info's
     Ref<RVWPLayoutManager> _manager;
@@ -58,4 +69,6 @@ private:
     bool _requestedAutosize = false;
     bool _textChanged = true;
     std::unique_ptr<RVWPTextWrap> _wrapper;
+    std::vector<Ref<RVWPInlineDrawablePlacement>> _inlinePlacements;
+    bool _measuring = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVWPShapeLayout.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutTesting.h"
 
 namespace {
@@ -124,4 +125,32 @@ TEST_F(RVWPLayoutWrap, TableCellsLayTheirTextInTheirCells) {
     auto* second = static_cast<RVWPLayout*>(layout->children()[1].get());
     EXPECT_TRUE(GFRectEqualToRect(second->frameInRoot(), {{50, 30}, {60, 20}}));
     EXPECT_EQ(second->range().length, 9u);
+}
+
+// A drawable attached inline: a child of the text, as wide as its room in the line, placed where the line puts it.
+TEST_F(RVWPLayoutWrap, AnInlineDrawableTakesItsRoomInItsLineAndIsPlacedThere) {
+    Ref<RVWPStorage> text = storage("aa bb");
+    Ref<RVDShapeInfo> figure = RVDShapeInfo::makeWithContext_geometry_style_pathSource(
+        context.get(), RVDInfoGeometry::makeWithPosition_size_angle({500, 500}, {30, 20}), nullptr,
+        RVDPathSource::pathSourceForShapeType_naturalSize(0, {30, 20}));
+    ASSERT_TRUE(text->insertAttachment_atCharIndex(
+        RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(context.get(), figure, false).get(), 3));  // "aa |bb"
+    Ref<RVWPShapeInfo> box = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(
+        context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {200, 100}), nullptr, text);
+    Ref<RVDLayoutController> controller = RVDLayoutController::makeWithCanvas(nullptr);
+    controller->setInfos({box});
+    controller->validateLayouts();
+    RVWPLayout* layout = static_cast<RVWPShapeLayout*>(controller->layoutForInfo(box.get()))->containedLayout();
+    ASSERT_EQ(layout->children().size(), 1u);
+    auto* placed = dynamic_cast<RVDLayout*>(layout->children()[0].get());
+    ASSERT_TRUE(placed && placed->info() == figure.get());
+    const GFRect frame = placed->geometry()->frame();
+    EXPECT_DOUBLE_EQ(frame.size.width, 30);
+    EXPECT_DOUBLE_EQ(frame.size.height, 20);
+    EXPECT_DOUBLE_EQ(frame.origin.x, 12);  // after "aa ", 4 a unit
+    EXPECT_GE(frame.origin.y, 0);
+    EXPECT_LE(frame.origin.y, 9);
+    ASSERT_FALSE(layout->columns().empty());
+    EXPECT_GE(layout->columns()[0]->lineFragments()[0].ascent, 20);  // the line is as tall as the drawable
+    EXPECT_EQ(layout->maximumFrameSizeForChild(placed).width, 200);
 }

@@ -1,0 +1,59 @@
+// Widgets on the textbook canvas: a stage's infos over the widget's background, drawn by the widget base's
+// container layout and rep; a widget the tool cannot read is one line and status 1.
+
+#include "tools/ux-render/UXRenderToolTest.h"
+
+#include "platform/draw/GFImage.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+class UXRenderWidgets : public UXRenderToolTest {
+protected:
+    UXRenderWidgets() : UXRenderToolTest("ux-render-widgets-") {}
+    int render(const std::string& infos, Ref<GFImage>* image = nullptr) {
+        std::ofstream(at("tree.json")) << R"({"class": "RVDCanvasView", "frame": [0, 0, 768, 1024], "textbookCanvas": true, "infos": )"
+                                       << infos << "}";
+        const int status = run("--device tablet --scale 1 " + at("out.png") + " " + at("tree.json"));
+        if (image && status == 0) *image = GFImage::makeWithContentsOfFile(at("out.png"));
+        return status;
+    }
+    static bool isColour(const GFImage& image, size_t x, size_t y, int r, int g, int b) {
+        const auto p = image.pixelAt(x, y);
+        return std::abs(int(p.red) - r) < 20 && std::abs(int(p.green) - g) < 20 && std::abs(int(p.blue) - b) < 20;
+    }
+};
+
+}  // namespace
+
+TEST_F(UXRenderWidgets, ARedStageOnABlueBackgroundDrawsBoth) {
+    Ref<GFImage> image;
+    ASSERT_EQ(render(R"([{"frame": [100, 100, 400, 300], "widget": {"background": "#0000ff", "cornerRadius": 20,
+        "title": "Figure 1", "caption": "A red square", "expandable": true, "popUp": "More",
+        "stage": [{"shape": "rect", "frame": [50, 50, 100, 100], "fill": "#ff0000"}]}}])", &image), 0)
+        << read("stderr");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isColour(*image, 200, 224, 255, 0, 0)) << "the stage's square, below the title";
+    EXPECT_TRUE(isColour(*image, 450, 300, 0, 0, 255)) << "the background beside the stage";
+    EXPECT_FALSE(isColour(*image, 101, 101, 0, 0, 255)) << "the background's corner is round";
+    EXPECT_FALSE(isColour(*image, 600, 300, 0, 0, 255)) << "nothing outside the widget";
+}
+
+TEST_F(UXRenderWidgets, AWidgetItCannotReadIsOneLineAndStatusOne) {
+    const char* cases[] = {
+        R"([{"frame": [0, 0, 10, 10], "widget": {"stage": 3}}])",
+        R"([{"frame": [0, 0, 10, 10], "widget": {"stage": [], "background": "blue"}}])",
+        R"([{"frame": [0, 0, 10, 10], "widget": {"stage": [], "cornerRadius": -1}}])",
+        R"([{"frame": [0, 0, 10, 10], "widget": {"stage": [], "expandable": "yes"}}])",
+        R"([{"widget": {"stage": []}}])",
+        R"([{"frame": [0, 0, 10, 10], "widget": {"stage": [{"shape": "star", "frame": [0, 0, 1, 1]}]}}])",
+    };
+    for (const char* infos : cases) {
+        EXPECT_EQ(render(infos), 1) << infos;
+        const std::string error = read("stderr");
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << infos << error;
+    }
+}
