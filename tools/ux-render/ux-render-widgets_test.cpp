@@ -57,3 +57,16 @@ TEST_F(UXRenderWidgets, AWidgetItCannotReadIsOneLineAndStatusOne) {
         EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << infos << error;
     }
 }
+
+// A widget inline at the end of a text box's text: the text box lays it out in its line, centred in the column.
+TEST_F(UXRenderWidgets, AnAnchoredWidgetStandsInlineInATextBox) {
+    Ref<GFImage> image;
+    ASSERT_EQ(render(R"([{"text": "", "frame": [50, 50, 500, 700], "anchoredWidget": {"size": [200, 150],
+        "stage": [{"shape": "rect", "frame": [0, 0, 200, 1000], "fill": "#ff0000"}]}}])", &image), 0)
+        << read("stderr");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isColour(*image, 300, 200, 255, 0, 0)) << "the widget's stage, centred in the box";
+    EXPECT_FALSE(isColour(*image, 120, 200, 255, 0, 0)) << "the side insets stay clear";
+    EXPECT_EQ(render(R"([{"text": "", "frame": [0, 0, 10, 10], "anchoredWidget": {"stage": []}}])"), 1);
+    EXPECT_NE(read("stderr").find("an anchored widget needs a size"), std::string::npos) << read("stderr");
+}
