@@ -1,4 +1,5 @@
 #include "tools/ux-render/ux-render-canvas.h"
+#include "tools/ux-render/ux-render-widget-actions.h"
 #include "tools/ux-render/ux-render-textbook-document.h"
 #include "tools/ux-render/ux-render-widgets.h"
 
@@ -93,9 +94,10 @@ struct Reader {
         if (kind != "rect" && kind != "oval") return fail("a shape is rect or oval, not " + kind);
         if (d.dictionary().contains("fill") && !(d["fill"].isString() && GFColor::makeWithHexString(d["fill"].string())))
             return fail("fill is not #RRGGBB or #RRGGBBAA");
-        out = RVDShapeInfo::makeWithContext_geometry_style_pathSource(
-            context, g, fill(d["fill"]),
-            RVDPathSource::pathSourceForShapeType_naturalSize(kind == "oval" ? 1 : 0, g->size()));
+        if (d.dictionary().contains("expandable") && !d["expandable"].isBool()) return fail("expandable is true or false");
+        Ref<RVDPathSource> path = RVDPathSource::pathSourceForShapeType_naturalSize(kind == "oval" ? 1 : 0, g->size());
+        out = d["expandable"].boolValue() ? makeExpandableShapeInfo(context, g, fill(d["fill"]), path)
+                                          : RVDShapeInfo::makeWithContext_geometry_style_pathSource(context, g, fill(d["fill"]), path);
         return true;
     }
 

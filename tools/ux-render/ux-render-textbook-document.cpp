@@ -1,4 +1,5 @@
 #include "tools/ux-render/ux-render-textbook-document.h"
+#include "tools/ux-render/ux-render-widget-actions.h"
 
 #include "app/textbook/documentview/HXDocumentViewTestBook.h"
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
@@ -171,9 +172,11 @@ UXRenderTextbookCanvas makeTextbookCanvas() {
     (void)registered;
     Ref<TextbookCanvasOwner> owner = adopt(new TextbookCanvasOwner());
     Ref<HXInteractiveCanvasController> icc = HXInteractiveCanvasController::make();
-    icc->setDelegate(owner.get());
+    // The delegate is the tool's widget host, which holds the owner and answers its root.
+    Ref<OBObject> host = makeWidgetHostForCanvasOwner(owner);
+    icc->setDelegate(host.get());
     RVPObjectContext* context = owner->document->hxDocumentRoot()->context();
-    return {owner, icc, context};
+    return {host, icc, context};
 }
 
 bool isTextbookDocumentTree(const OBValue& tree) { return tree.isDictionary() && tree.dictionary().contains("textbookDocument"); }

@@ -1,4 +1,5 @@
 #include "tools/ux-render/ux-render-widgets.h"
+#include "tools/ux-render/ux-render-widget-actions.h"
 
 #include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
 #include "app/textbook/widgets/HXWStageGeometry.h"
@@ -71,7 +72,8 @@ public:
 private:
     UXRenderWidgetInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry) : RVDDrawableInfo(context, std::move(geometry)) {}
     OBClass* layoutClassImpl() { return classNamed("HXWContainerLayout"); }
-    OBClass* repClassImpl() { return obClassOf<HXContainerRep>(); }
+    // An expandable widget presses and asks to be expanded; any other is the widget base's plain rep.
+    OBClass* repClassImpl() { return _expandable ? expandableWidgetRepClass() : obClassOf<HXContainerRep>(); }
     Ref<HXWWidgetAdornmentInfo> _adornment;
 };
 

@@ -76,6 +76,7 @@
 #include "tools/ux-render/ux-render-thumbnails.h"
 #include "tools/ux-render/ux-render-textbook.h"
 #include "tools/ux-render/ux-render-textbook-document.h"
+#include "tools/ux-render/ux-render-widget-actions.h"
 #include "tools/ux-render/ux-render-gestures.h"
 #include "tools/ux-render/ux-render-shell.h"
 #include "tools/ux-render/ux-render-kit.h"
@@ -620,6 +621,7 @@ int render(ToolArguments& args) {
     if (!showAppearancePopover(tree, window.get())) return 1;
     if (!showEnginePopover(tree, window.get())) return 1;
     if (!replayGestures(tree, window.get())) return 1;
+    printWidgetActions(tree);
     settleTextbookDocument(window.get());
 
     // The screen reader's steps come first: the picture shows what they changed.

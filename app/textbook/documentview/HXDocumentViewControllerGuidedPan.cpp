@@ -7,6 +7,7 @@
 // one not in the program is none, and what it would do is not done.
 
 #include "HXDocumentViewController.h"
+#include "app/textbook/widgets/reps/HXWAutoplayController.h"
 
 #include "app/textbook/documentview/HXMadeByName.h"
 #include "app/textbook/layout/HXBodyLayout.h"
@@ -41,7 +42,7 @@ void HXDocumentViewController::p_setUpViewCollaborators() {
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!icc) return;
     auto* canvas = static_cast<OBObject*>(icc);
-    static const OBSel setDelegate = obSel("setDelegate:"), setICC = obSel("setInteractiveCanvasController:");
+    static const OBSel setDelegate = obSel("setDelegate:");
     _guidedPanController = hxMakeByName("HXGuidedPanController", "initWithInteractiveCanvasController:", canvas);
     if (_guidedPanController && obRespondsToSelector(_guidedPanController.get(), setDelegate))
         obSend<void>(_guidedPanController.get(), setDelegate, static_cast<OBObject*>(this));
@@ -50,7 +51,9 @@ void HXDocumentViewController::p_setUpViewCollaborators() {
                                              revealTOCDelegate(), canvas);
     _pageViewDisplacement = hxMakeByName("HXPageViewDisplacement", "initWithView:scrollView:", static_cast<OBObject*>(view()),
                                          static_cast<OBObject*>(icc->scrollView()));
-    _autoplayController = hxMakeByName("HXWAutoplayController", "init");
+    Ref<HXWAutoplayController> autoplay = HXWAutoplayController::make();
+    autoplay->setInteractiveCanvasController(canvas);
+    _autoplayController = autoplay;
     // Press-to-preview of links, pulsing its target.
     _previewController = hxMakeByName("HXPreviewController", "initWithInteractiveCanvasController:canvasViewController:hostView:",
                                       canvas, static_cast<OBObject*>(canvasViewController()), static_cast<OBObject*>(view()));
@@ -58,8 +61,6 @@ void HXDocumentViewController::p_setUpViewCollaborators() {
     if (_previewController && obRespondsToSelector(_previewController.get(), setDelegate))
         obSend<void>(_previewController.get(), setDelegate, static_cast<OBObject*>(this));
     if (_previewController && obRespondsToSelector(_previewController.get(), pulse)) obSend<void>(_previewController.get(), pulse, true);
-    if (_autoplayController && obRespondsToSelector(_autoplayController.get(), setICC))
-        obSend<void>(_autoplayController.get(), setICC, canvas);
     // A press on the canvas is recognised while the scroll view pans.
     RVDGestureDispatcher* dispatcher = icc->gestureDispatcher();
     UXGestureRecognizer* press = dispatcher ? dispatcher->gestureRecognizerWithKind(RVWPImmediatePress) : nullptr;
@@ -67,9 +68,7 @@ void HXDocumentViewController::p_setUpViewCollaborators() {
 }
 
 void HXDocumentViewController::p_teardownViewCollaborators() {
-    static const OBSel teardown = obSel("teardown");
-    if (_autoplayController && obRespondsToSelector(_autoplayController.get(), teardown))
-        obSend<void>(_autoplayController.get(), teardown);
+    if (auto* autoplay = dynamic_cast<HXWAutoplayController*>(_autoplayController.get())) autoplay->teardown();
     _autoplayController = nullptr;
     _pageViewDisplacement = nullptr;
 }

@@ -284,7 +284,7 @@ void HXInteractiveCanvasController::pressableRepWasPressed_atPoint(OBObject* rep
         static const OBSel layerSel = obSel("pressableAnimationLayer"), expandableSel = obSel("expandableRep"),
                            expand = obSel("presentRepExpanded:");
         if (obRespondsToSelector(rep, layerSel))
-            if (auto* layer = dynamic_cast<UXLayer*>(obSend<OBObject*>(rep, layerSel))) layer->removeAllAnimations();
+            if (UXLayer* layer = obSend<UXLayer*>(rep, layerSel)) layer->removeAllAnimations();
         OBObject* expanded = obRespondsToSelector(rep, expandableSel) ? obSend<OBObject*>(rep, expandableSel)
                              : dynamic_cast<RVDRep*>(rep) && obConformsToProtocol(rep, "HXWExpandableRep") ? rep
                                                                                                          : nullptr;
@@ -382,6 +382,7 @@ void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
     using C = HXInteractiveCanvasController;
     r.def<C, RVWPInteractiveCanvasController>("HXInteractiveCanvasController")
         .factory([] { return Ref<OBObject>(C::make()); })
+        .adopts("HXWPressableRepPressHandler")
         .dispatched("canvasEditor", &C::impl_canvasEditor)
         .dispatched("setSelection:onModel:withFlags:", &C::impl_setSelection)
         .exposed("hitRep:allowsAllReps:", &C::hitRep_allowsAllReps)

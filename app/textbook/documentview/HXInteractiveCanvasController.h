@@ -87,7 +87,7 @@ public:
     OBObject* documentNavigator() const;
 
     // Pressable reps: 1 pop-up, 2 expand, 3 hyperlink.
-    HXInteractiveCanvasController* pressHandlerForPressableReps() { return this; }
+    OBObject* pressHandlerForPressableReps() { return this; }
     void pressableRepWasPressed_atPoint(OBObject* rep, GFPoint point);
 
     // The engine's questions.

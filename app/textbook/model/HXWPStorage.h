@@ -54,9 +54,12 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
+    // For a kind of textbook storage of its own (a table of contents'), set up as the factory does.
     HXWPStorage(RVPObjectContext* context, RVWPStorageKind kind, Ref<RVSStylesheet> stylesheet)
         : RVWPStorage(context, kind, std::move(stylesheet)) {}
+
+private:
     std::string impl_layoutClass() { return "HXWPLayout"; }
     std::string impl_repClass() { return "HXWPRep"; }
     double impl_filteredGlyphlineAttributesFontScale(OBRange* range, OBObject* filterDelegate);

@@ -2,6 +2,8 @@
 
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/widgets/HXAnimationController.h"
+#include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
+#include "app/textbook/widgets/reps/HXWTapGestureAction.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"
@@ -89,8 +91,7 @@ OBObject* HXImageRep::pressableHandler() {
     _createdPressableHandler = true;
     OBObject* pressHandler = ask<OBObject*>(canvasController(), "pressHandlerForPressableReps");
     if (!wantsPressAction() || !pressHandler) return nullptr;
-    _pressableHandler = makeNamed("HXWPressableRepGestureTargetHandler");
-    ask<void>(_pressableHandler.get(), "initWithPressableRep:pressHandler:", static_cast<OBObject*>(this), pressHandler);
+    _pressableHandler = HXWPressableRepGestureTargetHandler::makeWithPressableRep_pressHandler(this, pressHandler);
     return _pressableHandler.get();
 }
 
@@ -220,12 +221,10 @@ OBObject* HXImageRep::expandedChildInfosForPanel(int64_t panel) {
 
 Ref<OBObject> HXImageRep::expandedPanel_primaryTargetForGesture(int64_t panel, OBObject*) {
     if (panel != kDescriptionPanel) return nullptr;
-    Ref<OBObject> action = makeNamed("HXWTapGestureAction");
     Weak<HXImageRep> self(this);
-    ask<void>(action.get(), "initWithAction:", std::function<void()>([self] {
-                  if (Ref<HXImageRep> rep = self.lock()) rep->p_togglePanelDescriptionExpanded();
-              }));
-    return action;
+    return HXWTapGestureAction::makeWithAction([self] {
+        if (Ref<HXImageRep> rep = self.lock()) rep->p_togglePanelDescriptionExpanded();
+    });
 }
 
 void HXImageRep::p_togglePanelDescriptionExpanded() {

@@ -3,11 +3,11 @@
 // pop-up, its expanded view or its link), hit only where it means something,
 // and backed with white when an inverting theme would show through it.
 //
-// The widget base's parts are reached by name and are none while they are not
-// registered: the free-transform handler ("HXWFreeTransformableRepGestureTargetHandler"),
-// the press handler ("HXWPressableRepGestureTargetHandler"), the panel tap
-// ("HXWTapGestureAction") and the expanded view's controller. Its layout is an
-// "HXImageLayout", asked by name. Its expand animation is an HXAnimationController.
+// The press handler and the panel tap are the widget base's own, and so is its
+// expand animation (an HXAnimationController); its other parts are reached by
+// name and are none while they are not registered: the free-transform handler
+// ("HXWFreeTransformableRepGestureTargetHandler") and the expanded view's
+// controller. Its layout is an "HXImageLayout", asked by name.
 
 #include "app/textbook/widgets/HXWExpandableRep.h"
 #include "platform/frameworks/rvreading/canvas/RVDImageRep.h"

@@ -785,6 +785,7 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("infosToDisplay", &RVDInteractiveCanvasController::infosToDisplay)
         .exposed("setInfosToDisplay:", &RVDInteractiveCanvasController::setInfosToDisplay)
         .exposed("layerHost", &RVDInteractiveCanvasController::layerHost)
+        .exposed("i_layerHostHasBeenTornDown", &RVDInteractiveCanvasController::i_layerHostHasBeenTornDown)
         .exposed("repForInfo:", &RVDInteractiveCanvasController::repForInfo)
         .exposed("repForLayout:", &RVDInteractiveCanvasController::repForLayout)
         .exposed("repsForInfo:", &RVDInteractiveCanvasController::repsForInfo)

@@ -50,6 +50,8 @@ public:
     void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
     OBObject* layerHost() const { return _layerHost.lock().get(); }          // "layerHost": the canvas view controller
     void setLayerHost(OBObject* host) { _layerHost = Weak<OBObject>(host); }
+    // "i_layerHostHasBeenTornDown": the host told the controller it is gone; nothing is asked of it again.
+    void i_layerHostHasBeenTornDown() { _layerHost = nullptr; }
     RVDGestureDispatcher* gestureDispatcher() const noexcept { return _dispatcher.get(); }
 
     // Layout.

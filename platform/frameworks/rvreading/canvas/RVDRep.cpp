@@ -8,6 +8,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnob.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureHitTesting.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnobTracker.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
@@ -171,6 +172,7 @@ void RVDRep::i_willBeRemoved() {
         RVDRep* rep = stack.back();
         stack.pop_back();
         rep->willBeRemoved();
+        rep->_removed = true;
         if (RVDCanvas* c = rep->canvas()) obSend<void>(c, OB_SEL("i_unregisterRep:"), rep);
         for (const Ref<RVDRep>& child : rep->_childReps) stack.push_back(child.get());
     }
@@ -218,6 +220,13 @@ RVDRep* RVDRep::hitRep_withSlop(GFPoint point, GFFloat slop, const std::function
         if (containsPoint_withSlop(natural, slop / scale) && (!test || test(this))) return this;
     }
     return nullptr;
+}
+
+bool RVDRep::isVisibleOnCanvas() const {
+    RVDCanvas* c = canvas();
+    auto* icc = c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
+    if (!icc) return !_removed;
+    return !_removed && GFRectIntersectsRect(frameInUnscaledCanvas(), icc->visibleUnscaledRect());
 }
 
 RVDRep* RVDRep::hitRep(GFPoint point) { return obSend<RVDRep*>(this, OB_SEL("hitRep:"), point); }
@@ -334,6 +343,8 @@ void RVDRep::obRegister(OBRegistry& r) {
                       return RVDGestureHitThroughChildren(rep, point, gesture, test);
                   })
         .exposed("isSelected", &RVDRep::isSelected)
+        .exposed("hasBeenRemoved", &RVDRep::hasBeenRemoved)
+        .exposed("isVisibleOnCanvas", &RVDRep::isVisibleOnCanvas)
         .dispatched("becameSelected", &RVDRep::becameSelected)
         .dispatched("becameNotSelected", &RVDRep::becameNotSelected)
         // A rep is locked when its drawable is.

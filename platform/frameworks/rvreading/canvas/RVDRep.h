@@ -88,6 +88,10 @@ public:
 
     // Selection (a read-only canvas selects, never edits).
     bool isSelected() const noexcept { return _selected; }             // "isSelected"
+    // Removed from its canvas (it may still be held elsewhere): nothing should be asked of it for the canvas.
+    bool hasBeenRemoved() const noexcept { return _removed; }          // "hasBeenRemoved"
+    // Whether any of its frame shows in its canvas controller's visible rect (a canvas without one shows all).
+    bool isVisibleOnCanvas() const;                                    // "isVisibleOnCanvas"
     void becameSelected() { _selected = true; }                        // "becameSelected"
     void becameNotSelected() { _selected = false; }                    // "becameNotSelected"
     bool isLocked();                                                   // "isLocked", dispatched: false
@@ -150,6 +154,7 @@ private:
     // updateFromLayout: a point outside it (and the slop) skips the whole subtree.
     GFRect _hitBounds = GFRectInfinite;
     bool _skipsByFrame = false;
+    bool _removed = false;
     bool _selected = false;
     std::vector<Ref<OBObject>> mKnobs;
     bool mKnobsAreShowing = false;

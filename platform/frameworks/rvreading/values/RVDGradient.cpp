@@ -1,9 +1,12 @@
 #include "RVDGradient.h"
 
 #include "platform/core/OBRegistry.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFGradient.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 OB_REGISTERS(RVDGradient);
@@ -55,4 +58,27 @@ void RVDGradient::obRegister(OBRegistry& r) {
         .classMethod("linearGradientWithStartColor:endColor:", &RVDGradient::linearGradientWithStartColor_endColor)
         .exposed("gradientStops", &RVDGradient::gradientStops)
         .exposed("gradientType", &RVDGradient::gradientType);
+}
+
+void RVDGradient::paintRect_inContext(GFRect rect, GFContext* context) const {
+    if (!context || _stops.empty() || !std::isfinite(rect.origin.x) || !std::isfinite(rect.origin.y) ||
+        !std::isfinite(rect.size.width) || !std::isfinite(rect.size.height) || rect.size.width <= 0 || rect.size.height <= 0)
+        return;
+    std::vector<Ref<GFColor>> colors;
+    std::vector<GFFloat> locations;
+    for (const Ref<RVDGradientStop>& stop : _stops) {
+        Ref<RVUColor> color = stop->color();
+        colors.push_back(color ? color->gfColor() : GFColor::clear());
+        locations.push_back(stop->fraction());
+    }
+    Ref<GFGradient> gradient = GFGradient::makeWithColors(colors, locations);
+    if (!gradient) return;
+    auto at = [&](GFPoint f) { return GFPoint{rect.origin.x + f.x * rect.size.width, rect.origin.y + f.y * rect.size.height}; };
+    context->saveGState();
+    context->clipToRect(rect);
+    const uint32_t extend = 3;  // past both ends, as the fill covers the whole rect
+    if (_type == 0) context->drawLinearGradient(*gradient, at(_geometry.start), at(_geometry.end), extend);
+    else context->drawRadialGradient(*gradient, at(_geometry.focus), 0, at(_geometry.center),
+                                     _geometry.radius * std::max(rect.size.width, rect.size.height), extend);
+    context->restoreGState();
 }

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class GFContext;
+
 enum RVDGradientType : uint64_t { RVDGradientTypeLinear = 0, RVDGradientTypeRadial = 1 };
 
 class RVDGradient : public RVDFill {
@@ -30,6 +32,10 @@ public:
     int32_t fillType() const override { return RVDFillTypeGradient; }
     // The first stop's colour.
     Ref<RVUColor> referenceColor() const override;
+    // "paintRect:inContext:": fills the rect with the gradient, its geometry taken in fractions of the rect
+    // (type 0 linear from start to end, otherwise radial from the focus out to the circle); nothing for an
+    // empty or non-finite rect, or without a context.
+    void paintRect_inContext(GFRect rect, GFContext* context) const;
     bool isEqual(const OBObject* other) const override;
 
     static void obRegister(OBRegistry&);

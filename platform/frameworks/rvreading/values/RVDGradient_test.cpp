@@ -1,3 +1,4 @@
+#include "platform/draw/GFContext.h"
 #include "platform/frameworks/rvreading/values/RVDAngleGradient.h"
 #include "platform/frameworks/rvreading/values/RVDColorFill.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
@@ -67,4 +68,20 @@ TEST(RVDGradient, WhereItRunsIsHeldInRangeAndPartOfItsEquality) {
     EXPECT_EQ(held.radius, 0);
     EXPECT_EQ(held.focus, (GFPoint{0.5, -1000}));
     EXPECT_FALSE(RVDGradient::gradientWithStops_type_geometry({stop(0, 0)}, RVDGradientTypeLinear, focused)) << "one stop";
+}
+
+TEST(RVDGradient, PaintsItsRunAcrossTheRectAndNothingForAnUnusableOne) {
+    Ref<RVDGradient> g = RVDGradient::gradientWithStops_type({stop(0, 0), stop(1, 1)}, RVDGradientTypeLinear);
+    Ref<GFContext> bitmap = GFContext::makeBitmap(size_t(100), size_t(10));
+    g->paintRect_inContext({{0, 0}, {100, 10}}, bitmap.get());
+    const int left = bitmap->pixelAt(2, 5).red, middle = bitmap->pixelAt(50, 5).red, right = bitmap->pixelAt(97, 5).red;
+    EXPECT_LT(left, 20);
+    EXPECT_NEAR(middle, 128, 20);
+    EXPECT_GT(right, 235);
+    EXPECT_EQ(bitmap->pixelAt(50, 5).alpha, 255) << "opaque stops cover the rect";
+    Ref<GFContext> untouched = GFContext::makeBitmap(size_t(10), size_t(10));
+    for (GFRect rect : {GFRect{{0, 0}, {0, 10}}, GFRect{{0, 0}, {NAN, 10}}, GFRect{{0, 0}, {-5, 10}}})
+        g->paintRect_inContext(rect, untouched.get());
+    EXPECT_EQ(untouched->pixelAt(5, 5).alpha, 0);
+    g->paintRect_inContext({{0, 0}, {10, 10}}, nullptr);
 }

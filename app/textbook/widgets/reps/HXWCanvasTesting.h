@@ -1,0 +1,108 @@
+#pragma once
+// Test support: an engine canvas filling a visible 400 by 300 window (its
+// view controller, controller and scroll view real), shapes of a rep class of
+// the test's own on it, and a finger on the window, on the manual clock.
+
+#include "platform/core/OBRegistry.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
+#include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
+#include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXWindow.h"
+
+#include <string>
+
+namespace hxwtest {
+
+// A shape whose rep is of a class the test names.
+class TShapeInfo : public RVDShapeInfo {
+public:
+    static Ref<TShapeInfo> make(RVPObjectContext* context, GFRect frame, std::string repClass) {
+        Ref<RVDShapeStyle> style = RVDShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Fill", nullptr, false);
+        Ref<TShapeInfo> info = adopt(new TShapeInfo(context, frame, style));
+        info->repClassName = std::move(repClass);
+        return info;
+    }
+    std::string repClassName;
+    OBClass* impl_repClass() { return obClassNamed(repClassName); }
+    static void obRegister(OBRegistry& r) {
+        r.def<TShapeInfo, RVDShapeInfo>("THXWShapeInfo").dispatched("repClass", &TShapeInfo::impl_repClass);
+    }
+
+protected:
+    TShapeInfo(RVPObjectContext* context, GFRect frame, Ref<RVDShapeStyle> style)
+        : RVDShapeInfo(context, RVDInfoGeometry::makeWithPosition_size_angle(frame.origin, frame.size), std::move(style),
+                       RVDPathSource::pathSourceForShapeType_naturalSize(0, frame.size)) {}
+};
+
+// A shape that owns a pop-up (itself a shape, of the pop-up kind).
+class TPopUpOwnerInfo : public TShapeInfo {
+public:
+    static Ref<TPopUpOwnerInfo> make(RVPObjectContext* context, GFRect frame, std::string repClass, Ref<RVDInfo> popUp) {
+        Ref<RVDShapeStyle> style = RVDShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Fill", nullptr, false);
+        Ref<TPopUpOwnerInfo> info = adopt(new TPopUpOwnerInfo(context, frame, style));
+        info->repClassName = std::move(repClass);
+        info->popUp = std::move(popUp);
+        return info;
+    }
+    Ref<RVDInfo> popUp;
+    OBObject* popUpInfo() const { return popUp.get(); }
+    static void obRegister(OBRegistry& r) {
+        r.def<TPopUpOwnerInfo, TShapeInfo>("THXWPopUpOwnerInfo").adopts("RVWPopUpOwner").exposed("popUpInfo", &TPopUpOwnerInfo::popUpInfo);
+    }
+
+private:
+    using TShapeInfo::TShapeInfo;
+};
+
+class CanvasTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        static const bool once = [] {
+            TShapeInfo::obRegister(OBRegistry::shared());
+            TPopUpOwnerInfo::obRegister(OBRegistry::shared());
+            return true;
+        }();
+        (void)once;
+        context = RVPObjectContext::make();
+        window = makeVisibleWindow({400, 300});
+        vc = RVDVynCanvasViewController::make();
+        icc = makeController();
+        vc->setInteractiveCanvasController(icc.get());
+        vc->view()->setFrame(window->bounds());
+        window->addSubview(vc->view());
+        touch = UXTouchDriver::driverForWindow(window.get());
+    }
+    void TearDown() override {
+        vc->teardown();
+        icc->teardown();
+        UXToolkitTest::TearDown();
+    }
+    // The controller the canvas runs on; a test may give its own kind.
+    virtual Ref<RVDInteractiveCanvasController> makeController() { return RVDInteractiveCanvasController::make(); }
+
+    template <class Rep>
+    Rep* show(const std::vector<Ref<TShapeInfo>>& infos, GFSize canvasSize = {400, 300}) {
+        std::vector<Ref<RVDInfo>> all(infos.begin(), infos.end());
+        icc->canvas()->setUnscaledSize(canvasSize);
+        icc->setInfosToDisplay(all);
+        icc->layoutIfNeeded();
+        OBTestPump::drain();
+        return infos.empty() ? nullptr : dynamic_cast<Rep*>(icc->repForInfo(infos[0].get()));
+    }
+    Ref<TShapeInfo> shape(GFRect frame, const char* repClass) { return TShapeInfo::make(context.get(), frame, repClass); }
+
+    Ref<RVPObjectContext> context;
+    Ref<UXWindow> window;
+    Ref<RVDVynCanvasViewController> vc;
+    Ref<RVDInteractiveCanvasController> icc;
+    Ref<UXTouchDriver> touch;
+};
+
+}  // namespace hxwtest
