@@ -102,10 +102,10 @@ public:
     // --- Read-aloud hooks and proofing (FLPictureBookViewController+ReadAloud.cpp) -------------------
     OBArray _prepareSmilMapOn(OBRange pages);
     int64_t _itemIndexForCurrentPage();
-    void _installClickHandlers(OBObject* content);
-    void _removeClickHandlers(OBObject* content);
-    void _markupDocumentElementForMediaOverlay(OBObject* content);
-    void _cleanDocumentElementForMediaOverlay(OBObject* content);
+    void _installClickHandlers(FLContentViewController* content);
+    void _removeClickHandlers(FLContentViewController* content);
+    void _markupDocumentElementForMediaOverlay(FLContentViewController* content);
+    void _cleanDocumentElementForMediaOverlay(FLContentViewController* content);
     bool _isManualCurlInProgress();
     void _focusOnPage(int64_t page);
     bool _isFocusedOnSecondPageOfSpread();
