@@ -20,6 +20,7 @@
 
 #include "app/reader/picturebook/FLPictureBookNavigationDelegate.h"
 #include "app/reader/shell/navigation/FLLongPressGestureRecognizerDelegate.h"
+#include "app/reader/shell/navigation/FLPageCurl.h"
 #include "app/reader/shell/navigation/FLPageCurlManagerDelegate.h"
 #include "app/reader/shell/navigation/FLPageNavigationViewController.h"
 #include "platform/core/OBRange.h"
@@ -34,7 +35,6 @@
 
 class FLContentViewController;
 class FLLongPressGestureRecognizer;
-class FLPageCurl;
 class FLPageCurlManager;
 class FLPictureBookCurlContainerView;
 class FLPictureBookCurlState;
@@ -207,6 +207,8 @@ public:
 
     // --- Curls (+Curls) ---------------------------------------------------------------------------------
     FLPictureBookCurlContainerView* curlContainer();
+    // The spread curl a finger or the read-aloud hint drives; none when none.
+    FLPictureBookCurlState* curlState() const;
     UXView* singlePageCurlContainer();
     void _resetCurlContainer();
     void _resetSinglePageCurlContainer();
@@ -281,9 +283,11 @@ protected:
     GFSize _contentSize{minimumContentSide, minimumContentSide};
     int64_t _openToSpread = 0;
     bool _drawsSpine = false;
-    Ref<FLPictureBookCurlContainerView> _curlContainer;
+    // The curl container and state are held untyped so that this header and the sources that only
+    // carry them need not see the curl classes; curlContainer() and curlState() give them typed.
+    Ref<UXView> _curlContainer;
     Ref<FLPageCurlManager> _pageCurlManager;
-    Ref<FLPictureBookCurlState> _curlState;
+    Ref<OBObject> _curlState;
     Ref<FLContentViewController> _leftContentViewController;
     Ref<FLContentViewController> _rightContentViewController;
     std::vector<Ref<FLContentViewController>> _pendingLoads;  // at most the two pages shown
