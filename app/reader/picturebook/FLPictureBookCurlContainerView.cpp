@@ -9,6 +9,9 @@
 
 OB_REGISTERS(FLPictureBookCurlContainerView);
 
+FLPictureBookCurlContainerView::FLPictureBookCurlContainerView() = default;
+FLPictureBookCurlContainerView::~FLPictureBookCurlContainerView() = default;
+
 void FLPictureBookCurlContainerView::impl_initWithFrame(GFRect frame) {
     obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("initWithFrame:"), frame);
     const GFRect b = bounds();

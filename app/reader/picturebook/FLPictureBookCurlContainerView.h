@@ -10,7 +10,8 @@ class UXImage;
 
 class FLPictureBookCurlContainerView : public UXView {
 public:
-    FLPictureBookCurlContainerView() = default;
+    FLPictureBookCurlContainerView();
+    ~FLPictureBookCurlContainerView() override;
     static Ref<FLPictureBookCurlContainerView> make(GFRect frame) {
         return makeWithFrame<FLPictureBookCurlContainerView>(frame);
     }

@@ -21,6 +21,9 @@ Ref<UXImage> spineImage() {
 }
 }  // namespace
 
+FLPictureBookCurlPageView::FLPictureBookCurlPageView() = default;
+FLPictureBookCurlPageView::~FLPictureBookCurlPageView() = default;
+
 void FLPictureBookCurlPageView::impl_initWithFrame(GFRect frame) {
     obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("initWithFrame:"), frame);
     setOpaque(true);

@@ -12,7 +12,8 @@ class UXImageView;
 
 class FLPictureBookCurlPageView : public UXView {
 public:
-    FLPictureBookCurlPageView() = default;
+    FLPictureBookCurlPageView();
+    ~FLPictureBookCurlPageView() override;
     static Ref<FLPictureBookCurlPageView> make(GFRect frame) { return makeWithFrame<FLPictureBookCurlPageView>(frame); }
 
     // The spine picture's bundle name.
@@ -25,7 +26,7 @@ public:
     void reset();
     // Lays the live view over the page, sized to it, with the spine on the side named.
     void setTopView_isRightPage(UXView* view, bool right);
-    UXView* topView() const noexcept { return _topView.get(); }
+    UXView* topView() const { return _topView.lock().get(); }
     bool isMirror() const noexcept { return _mirror; }
     // Each call flips the content horizontally once more (a leaf seen from behind).
     void setMirror(bool mirror);
