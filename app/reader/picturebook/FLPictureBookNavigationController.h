@@ -278,6 +278,16 @@ protected:
         return true;
     }
 
+    // --- Helpers of the curls (+Curls) ---------------------------------------------------------------
+    // The delegate's image of a page, none without a picture-book delegate.
+    Ref<UXImage> pictureBookDelegateSnapshot(int64_t pageNumber);
+    // A spread curl state set up for a finger (or the read-aloud hint) going the direction.
+    Ref<FLPictureBookCurlState> makeFingerCurlState(FLPictureBookCurlState* reuse, bool forward);
+    // The live page views move into the curl's pages; the book view lets go of them meanwhile.
+    void lendLivePagesToCurl(FLPictureBookCurlState* state);
+    void restoreLivePages();
+    Ref<FLPageCurl> beginSpreadFingerCurl(FLPictureBookCurlState* state);
+
     // The fields, in the order the reader declares them.
     Ref<UXTapGestureRecognizer> _controlsTapRecognizer;
     bool _cancelControlTapForPageTurn = false;
