@@ -25,6 +25,7 @@
 #include "app/reader/shell/navigation/FLPageNavigationViewController.h"
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBSel.h"
 #include "platform/core/OBValue.h"
 #include "platform/draw/GFGeometry.h"
@@ -257,6 +258,9 @@ protected:
     void impl_traitCollectionDidChange(UXTraitCollection* previous);
     void impl_releaseViews();
 
+    static void registerZoom(OBRegistry& r);
+    // Zooms to a rectangle of the book view; NO when it is where the zoom stands already.
+    bool zoomToBookRect(GFRect rect, bool animated);
     void _adjustToNewSize_withOptionalTransitionCoordinator(GFSize size, OBObject* coordinator);
     // The two steps of a size change.
     void adjustLayoutToNewSize(GFSize size);
@@ -266,8 +270,13 @@ protected:
     FLContentViewController* contentControllerForPageNumber(int64_t pageNumber);
     void observeContent(FLContentViewController* controller, bool observe);
     void tellDelegate(OBSel selector, void (FLPageNavigationDelegate::*message)(FLPageNavigationViewController*));
-    // Sends an operation of another source by its name when it is answered (the curls before they land).
-    bool sendIfAnswered(OBSel selector);
+    // Sends an operation of another source by its name when the class answers it.
+    template <class... A>
+    bool sendIfAnswered(OBSel selector, A... args) {
+        if (!obRespondsToSelector(this, selector)) return false;
+        obSend<void>(this, selector, args...);
+        return true;
+    }
 
     // --- Helpers of the curls (+Curls) ---------------------------------------------------------------
     // The delegate's image of a page, none without a picture-book delegate.
@@ -314,4 +323,6 @@ protected:
     bool _inSinglePageMode = false;
     int32_t _lastCompletedTransition = TransitionNone;
     Ref<VXPerformSelectorProxy> _performSelectorProxy;
+    // Ours: the end of a snap to one page or to the spread does not snap again.
+    bool _zoomSnapRunning = false;
 };
