@@ -79,6 +79,8 @@ public:
     using ImageCallback = std::function<void(Ref<UXImage>)>;
     void thumbnailingGenerateImageForPageNumber_callbackBlock(int64_t page, ImageCallback callback);
     void contentView_unhandledClickAtPoint(OBObject* content, GFPoint point);
+    // A page the navigation is about to show loads first.
+    void pageNavigationContentViewWillAppear(UXViewController* content) override;
 
     // --- Scrubber, previews and scrim (FLPictureBookViewController+Scrubber.cpp) ---------------------
     UXView* scrimView() const noexcept { return _scrimView.get(); }
