@@ -81,6 +81,9 @@ public:
     void contentView_unhandledClickAtPoint(OBObject* content, GFPoint point);
     // A page the navigation is about to show loads first.
     void pageNavigationContentViewWillAppear(UXViewController* content) override;
+    // The base's content controller of the page, queued to load as soon as it is made: the spread
+    // navigation shows the pages it asks for at once.
+    FLContentViewController* contentViewControllerForPageNumber(int64_t page) override;
 
     // --- Scrubber, previews and scrim (FLPictureBookViewController+Scrubber.cpp) ---------------------
     UXView* scrimView() const noexcept { return _scrimView.get(); }
