@@ -10,6 +10,7 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBThread.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXScreen.h"
 
 OB_REGISTERS(DXPictureBookRenderingCacheOperation);
@@ -78,6 +79,9 @@ void DXPictureBookRenderingCacheOperation::_bounceOffMainThreadWithSize(GFSize s
         view->setUserInteractionEnabled(true);
         view->setUseImagePassthroughProtocol(true);
         view->setAllowsRemoteInspection(false);
+        // What the page leaves uncovered (a rounded edge of the fitted page) is paper, not black.
+        view->setBackgroundColor(UXColor::whiteColor());
+        view->setOpaque(true);
         _webView = view;
         FLWebView::fl_purgeCaches();
     }
