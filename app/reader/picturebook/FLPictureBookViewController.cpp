@@ -389,6 +389,10 @@ void FLPictureBookViewController::contentView_unhandledClickAtPoint(OBObject*, G
     toggleControls(this);
 }
 
+void FLPictureBookViewController::pageNavigationContentViewWillAppear(UXViewController* content) {
+    if (auto* page = dynamic_cast<FLContentViewController*>(content)) preloadContentController_highPriority(page, true);
+}
+
 void FLPictureBookViewController::obRegister(OBRegistry& r) {
     using C = FLPictureBookViewController;
     r.def<C, FLThumbnailBookViewController>("FLPictureBookViewController")
@@ -428,6 +432,7 @@ void FLPictureBookViewController::obRegister(OBRegistry& r) {
                                                               });
                                                       })
         .exposed("contentView:unhandledClickAtPoint:", &C::contentView_unhandledClickAtPoint)
+        .exposed("pageNavigationContentViewWillAppear:", &C::pageNavigationContentViewWillAppear)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
