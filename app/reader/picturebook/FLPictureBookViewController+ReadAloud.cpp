@@ -137,7 +137,9 @@ void FLPictureBookViewController::_cleanDocumentElementForMediaOverlay(FLContent
 
 bool FLPictureBookViewController::_isManualCurlInProgress() {
     FLPictureBookNavigationController* spreads = pictureBookNavigationController();
-    return spreads && spreads->isManualCurlInProgress();
+    // The corner lifted as the read-aloud hint is a curl of its own making, not a finger's: the turn it
+    // announces must go ahead, or a narrated book would wait at the hint for ever.
+    return spreads && spreads->isManualCurlInProgress() && !obValueForKey(spreads, "_curlPageForReadAloud").boolValue();
 }
 
 void FLPictureBookViewController::_focusOnPage(int64_t page) {
