@@ -5,6 +5,7 @@
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/bookweb/FLWebView.h"
 #include "app/reader/epub/DXEpubProofingNotifications.h"
+#include "app/reader/pagination/FLPaginationController.h"
 #include "app/reader/picturebook/DXEPubPictureBookPlugin.h"
 #include "app/reader/picturebook/FLPictureBookContentViewController.h"
 #include "app/reader/picturebook/FLPictureBookTesting.h"
@@ -143,6 +144,8 @@ TEST_F(FLPictureBookViewControllerTest, ABookWithoutSpreadsScrollsPageByPage) {
 TEST_F(FLPictureBookViewControllerTest, LocationsAndContentControllers) {
     Ref<DXBookInfo> record = book({});
     ASSERT_NO_FATAL_FAILURE(show(record.get()));
+    // The book's pages are numbered by the EPUB readers' pagination controller.
+    EXPECT_TRUE(dynamic_cast<FLPaginationController*>(reader->paginationController()));
     // Every page a document, page n showing ordinal n − 1.
     Ref<FLLocation> third = reader->pageLocationForPageNumber(3);
     ASSERT_TRUE(third);
