@@ -3,6 +3,7 @@
 #include "app/reader/picturebook/FLPictureBookCurlContainerView.h"
 #include "app/reader/picturebook/FLPictureBookCurlPageView.h"
 #include "app/reader/picturebook/FLPictureBookNavigationDelegate.h"
+#include "app/reader/shell/navigation/FLPageNavigationDelegate.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // Gives each page number its own picture and remembers which it gave.
-class TPageImages : public OBObject, public FLPictureBookNavigationDelegate {
+class TPageImages : public OBObject, public FLPageNavigationDelegate, public FLPictureBookNavigationDelegate {
 public:
     TPageImages() = default;
     std::map<const UXImage*, int64_t> pages;

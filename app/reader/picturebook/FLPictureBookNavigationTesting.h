@@ -68,7 +68,7 @@ inline std::map<std::string, std::string> pictureBook(const std::string& id, int
 
 // --- The reader the controller asks ---------------------------------------------------------------------------
 
-class TPictureReader : public OBObject, public FLPictureBookNavigationDelegate {
+class TPictureReader : public OBObject, public FLPageNavigationDelegate, public FLPictureBookNavigationDelegate {
 public:
     DXBookInfo* book = nullptr;
     std::map<int64_t, Ref<FLPictureBookContentViewController>> made;

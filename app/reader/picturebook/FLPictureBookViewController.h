@@ -24,7 +24,7 @@ class FLPictureBookViewGeometry;
 class OBNotification;
 class UXEvent;
 
-class FLPictureBookViewController : public FLThumbnailBookViewController {
+class FLPictureBookViewController : public FLThumbnailBookViewController, public FLPictureBookNavigationDelegate {
 public:
     static constexpr const char* kAssetBookType = "EPUB-PictureBook";
     static constexpr const char* kThemeIdentifier = "VXThemePage";
@@ -73,8 +73,8 @@ public:
     // --- The curl machinery's snapshots --------------------------------------------------------------
     Ref<UXImage> pageNavigationSnapshotForPageNumber_size_isRight_zoomScale_applyMaskAndGutter(int64_t page, GFSize size,
                                                                                               bool isRight, double zoomScale,
-                                                                                              bool applyMaskAndGutter);
-    Ref<UXImage> pageNavigationSnapshotForPageNumber(int64_t page);
+                                                                                              bool applyMaskAndGutter) override;
+    Ref<UXImage> pageNavigationSnapshotForPageNumber(int64_t page) override;
 
     // --- Thumbnailing of the page scroller -------------------------------------------------------------
     GFSize thumbnailingContentSizeForPageNumber(int64_t page);

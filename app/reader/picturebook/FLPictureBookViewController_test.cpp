@@ -207,6 +207,8 @@ TEST_F(FLPictureBookViewControllerTest, ReadAloudReadsASpreadAndTurnsAfterItsLas
     Ref<DXBookInfo> record = book(shape);
     ASSERT_NO_FATAL_FAILURE(show(record.get(), {1024, 768}));
     ASSERT_TRUE(reader->pictureBookNavigationController());
+    // The navigation finds the curls' page images on the reader it has as its delegate.
+    EXPECT_TRUE(dynamic_cast<FLPictureBookNavigationDelegate*>(reader->pictureBookNavigationController()->delegate()));
     reader->turnToPageNumber_animated(2, false);
     ASSERT_TRUE(pagesLoaded());
     ASSERT_EQ(reader->currentPages().location, 2u);
