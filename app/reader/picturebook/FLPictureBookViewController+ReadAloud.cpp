@@ -12,13 +12,9 @@
 #include "app/reader/epub/FLFlowingBookViewController.h"
 #include "app/reader/epub/FLHTMLContentViewController.h"
 #include "app/reader/picturebook/FLPictureBookNavigationController.h"
-#include "platform/core/OBBundle.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
-#include "platform/ui/UXColor.h"
-#include "platform/ui/UXLayer.h"
-#include "platform/ui/UXNib.h"
 #include "platform/web/dom/DOMCustomEvent.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
@@ -217,22 +213,8 @@ void FLPictureBookViewController::_proofingSyncWillStart(OBNotification* notific
     stopReadAloudAndReload(true);
     setTrackState(0);
     stopSoundtrackAndReload(true);
-    if (_proofingVeil || !isViewLoaded()) return;
-    Ref<UXNib> nib = UXNib::nibWithNibName_bundle(DXProofingVeilNibName, OBBundle::mainBundle());
-    std::vector<Ref<OBObject>> objects = nib ? nib->instantiateWithOwner_options(this) : std::vector<Ref<OBObject>>{};
-    Ref<UXView> veil = objects.empty() ? nullptr : obCast<UXView>(objects.front().get());
-    if (!veil) return;
-    setProofingVeil(veil.get());
-    veil->setFrame(view()->bounds());
-    if (UXView* card = veil->viewWithTag(1)) {
-        UXLayer* layer = card->layer();
-        layer->setCornerRadius(10);
-        layer->setShadowColor(UXColor::blackColor()->gfColor());
-        layer->setShadowRadius(10);
-        layer->setShadowOpacity(0.9f);
-        layer->setShadowOffset(GFSize{0, 2});
-    }
-    view()->addSubview(veil.get());
+    if (_proofingVeil) return;
+    if (Ref<UXView> veil = FLFlowingBookViewController::addProofingVeilToView(this)) setProofingVeil(veil.get());
 }
 
 void FLPictureBookViewController::_proofingSyncWillDeleteBookPersistentCache(OBNotification* notification) {
