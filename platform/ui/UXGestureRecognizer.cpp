@@ -217,7 +217,16 @@ void UXGestureRecognizer::obRegister(OBRegistry& r) {
         .dispatched("canPreventGestureRecognizer:", &UXGestureRecognizer::impl_canPrevent)
         .dispatched("canBePreventedByGestureRecognizer:", &UXGestureRecognizer::impl_canBePrevented)
         .dispatched("shouldRequireFailureOfGestureRecognizer:", &UXGestureRecognizer::impl_shouldRequireFailure)
-        .dispatched("shouldBeRequiredToFailByGestureRecognizer:", &UXGestureRecognizer::impl_shouldBeRequiredToFail);
+        .dispatched("shouldBeRequiredToFailByGestureRecognizer:", &UXGestureRecognizer::impl_shouldBeRequiredToFail)
+        // The private list of targets, by name only, for those that must tell a recognizer of another part
+        // by its target and action: each entry a dictionary of "target" (the live target) and "action" (its name).
+        .method("_targets", std::function<OBArray(OBObject*)>([](OBObject* self) {
+            OBArray list;
+            for (const Target& t : static_cast<UXGestureRecognizer*>(self)->_targets)
+                if (Ref<OBObject> target = t.target.lock())
+                    list.push_back(OBValue(OBDictionary{{"target", OBValue(target)}, {"action", OBValue(t.action.name())}}));
+            return list;
+        }));
     r.protocol("UXGestureRecognizerDelegate")
         .optional<bool(UXGestureRecognizer*)>("gestureRecognizerShouldBegin:")
         .optional<bool(UXGestureRecognizer*, UXGestureRecognizer*)>(

@@ -277,6 +277,9 @@ void FLWebView::_modifyScrollingBehaviors() {
 // MARK: dispatched override points
 
 bool FLWebView::shouldScrollContent() { return obSend<bool>(this, OB_SEL("shouldScrollContent")); }
+bool FLWebView::isForNonDisplayPurposesOnly() const {
+    return obSend<bool>(const_cast<FLWebView*>(this), OB_SEL("forNonDisplayPurposesOnly"));
+}
 void FLWebView::loadUrl(OBURL* url) { obSend<void>(this, OB_SEL("loadUrl:"), url); }
 void FLWebView::reload() { obSend<void>(this, OB_SEL("reload")); }
 void FLWebView::reloadFromOrigin() { obSend<void>(this, OB_SEL("reloadFromOrigin")); }
@@ -699,7 +702,9 @@ void FLWebView::impl__doPostLoadDOMModifications() {
     _evaluateEmbeddedScript_arguments("epub-trigger", {});
 }
 
-void FLWebView::doPostDOMContentLoadedModifications() {
+void FLWebView::doPostDOMContentLoadedModifications() { obSend<void>(this, OB_SEL("doPostDOMContentLoadedModifications")); }
+
+void FLWebView::impl_doPostDOMContentLoadedModifications() {
     _modifyAutoplayNodes();
     _replaceAudioPlayer();
     _hookFootnoteLinks();
@@ -719,7 +724,7 @@ void FLWebView::_hookFootnoteLinks() {
 
 // A listener made on first use for an on-screen view; off-screen views have none.
 FLWebViewMainThreadEventListener* FLWebView::listener(Ref<FLWebViewMainThreadEventListener>& slot, OBSel action, bool preventDefault) {
-    if (_isForNonDisplayPurposesOnly) return nullptr;
+    if (isForNonDisplayPurposesOnly()) return nullptr;
     if (!slot) slot = FLWebViewMainThreadEventListener::makeWithTarget_action_shouldPreventDefault(this, action, preventDefault);
     return slot.get();
 }
@@ -767,7 +772,7 @@ bool FLWebView::impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognize
     Ref<DOMRange> selection = selectedDOMRange(this);
     _hadSelection = selection && !selection->collapsed();
     // The engine turns no touch into a click by itself: the probe's tap is the page's click.
-    if (!_isForNonDisplayPurposesOnly) clickAtPoint(_cachedClickPoint);
+    if (!isForNonDisplayPurposesOnly()) clickAtPoint(_cachedClickPoint);
     return false;
 }
 
@@ -1123,6 +1128,8 @@ void FLWebView::obRegister(OBRegistry& r) {
         .exposed("layoutHasChanged", &FLWebView::layoutHasChanged)
         .classMethod("fl_purgeCaches", &FLWebView::fl_purgeCaches)
         .dispatched("shouldScrollContent", &FLWebView::impl_shouldScrollContent)
+        .dispatched("forNonDisplayPurposesOnly", &FLWebView::impl_forNonDisplayPurposesOnly)
+        .dispatched("doPostDOMContentLoadedModifications", &FLWebView::impl_doPostDOMContentLoadedModifications)
         .dispatched("loadUrl:", &FLWebView::impl_loadUrl)
         .dispatched("reload", &FLWebView::impl_reload)
         .dispatched("reloadFromOrigin", &FLWebView::impl_reloadFromOrigin)

@@ -65,7 +65,8 @@ public:
     void setFlWebViewDelegate(OBObject* delegate) { _flWebViewDelegate.set(delegate); }
     const OBWeakDelegate<FLWebViewDelegate>& flDelegate() const noexcept { return _flWebViewDelegate; }
     OBURL* originalURL() const noexcept { return _originalURL.get(); }
-    bool isForNonDisplayPurposesOnly() const noexcept { return _isForNonDisplayPurposesOnly; }
+    // Dispatched ("forNonDisplayPurposesOnly"): a subclass made as a display view may still count as off screen.
+    bool isForNonDisplayPurposesOnly() const;
     bool didFinishLoading() const noexcept { return _didFinishLoading; }
     bool respectPageBreaks() const noexcept { return _respectPageBreaks; }
     void setRespectPageBreaks(bool on) { _respectPageBreaks = on; }
@@ -170,7 +171,7 @@ public:
 
     // Post-load and content-loaded batches, and their steps.
     void _doPostLoadDOMModifications();
-    void doPostDOMContentLoadedModifications();
+    void doPostDOMContentLoadedModifications();  // dispatched
     void _rewriteCSS();
     void rewriteCSSInDocument(DOMDocument* document);
     void rewriteCSSInStyleRules(const std::vector<Ref<DOMCSSRule>>& rules);
@@ -247,6 +248,8 @@ protected:
     bool impl__shouldDoStyleChangesOnCurrentThread() { return true; }
     void impl__handleError(OBError* error);
     bool impl_shouldScrollContent() { return false; }
+    bool impl_forNonDisplayPurposesOnly() { return _isForNonDisplayPurposesOnly; }
+    void impl_doPostDOMContentLoadedModifications();
     bool impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer);
     // The page offers no edit actions of its own: the reader's content controller does.
     bool impl_canPerformAction(OBSel, OBObject*) { return false; }

@@ -1316,13 +1316,17 @@ void FLFlowingBookViewController::proofingSyncWillStart(OBNotification* notifica
     stopReadAloudAndReload(true);
     setTrackState(0);
     stopSoundtrackAndReload(true);
-    if (_proofingVeil || !isViewLoaded()) return;
+    if (_proofingVeil) return;
+    if (Ref<UXView> veil = addProofingVeilToView(this)) _proofingVeil = veil;
+}
+
+Ref<UXView> FLFlowingBookViewController::addProofingVeilToView(UXViewController* owner) {
+    if (!owner || !owner->isViewLoaded()) return nullptr;
     Ref<UXNib> nib = UXNib::nibWithNibName_bundle(DXProofingVeilNibName, OBBundle::mainBundle());
-    std::vector<Ref<OBObject>> objects = nib ? nib->instantiateWithOwner_options(this) : std::vector<Ref<OBObject>>{};
+    std::vector<Ref<OBObject>> objects = nib ? nib->instantiateWithOwner_options(owner) : std::vector<Ref<OBObject>>{};
     Ref<UXView> veil = objects.empty() ? nullptr : obCast<UXView>(objects.front().get());
-    if (!veil) return;
-    _proofingVeil = veil;
-    veil->setFrame(view()->bounds());
+    if (!veil) return nullptr;
+    veil->setFrame(owner->view()->bounds());
     if (UXView* card = veil->viewWithTag(1)) {
         UXLayer* layer = card->layer();
         layer->setCornerRadius(10);
@@ -1331,7 +1335,8 @@ void FLFlowingBookViewController::proofingSyncWillStart(OBNotification* notifica
         layer->setShadowOpacity(0.9f);
         layer->setShadowOffset(GFSize{0, 2});
     }
-    view()->addSubview(veil.get());
+    owner->view()->addSubview(veil.get());
+    return veil;
 }
 
 void FLFlowingBookViewController::proofingSyncWillDeleteBookPersistentCache(OBNotification* notification) {

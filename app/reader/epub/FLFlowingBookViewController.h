@@ -89,6 +89,10 @@ public:
 
     // The registered defaults; then every page theme is offered to the style sheets.
     static void initialize();
+    // The veil over a reader while its book is synced from the authoring host: the first object of the
+    // "DXProofingVeil" interface file, over the whole view, its card (tag 1) rounded and shadowed; none
+    // when the file gives nothing or the view is not loaded. The picture-book reader shows the same one.
+    static Ref<UXView> addProofingVeilToView(UXViewController* owner);
     // Number to page theme: 0 white, 1 sepia, 2 gray, 3 night.
     static const OBDictionary& themeMap();
     static Ref<VXTheme> themeForStyle(int64_t style);

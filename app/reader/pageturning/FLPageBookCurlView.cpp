@@ -92,29 +92,46 @@ void FLPageBookCurlView::setShouldHaveGradient(bool on) {
         return;
     }
     if (_largeGradientLayer) return;
-    const GradientShape shape = shapeFor(_left, _useInvertedColors);
-    _largeGradientLayer = UXGradientLayer::make();
-    _largeGradientLayer->setFrame(bounds());
-    _largeGradientLayer->setStartPoint({shape.start, 0.5});
-    _largeGradientLayer->setEndPoint({shape.end, 0.5});
+    _largeGradientLayer = makeLargeGradientLayer(bounds(), _left, _useInvertedColors, _shouldAnimate, _duration);
+    layer()->addSublayer(_largeGradientLayer.get());
+}
+
+Ref<UXGradientLayer> FLPageBookCurlView::makeLargeGradientLayer(GFRect bounds, bool left, bool inverted, bool animate,
+                                                                double duration) {
+    const GradientShape shape = shapeFor(left, inverted);
+    Ref<UXGradientLayer> shade = UXGradientLayer::make();
+    shade->setFrame(bounds);
+    shade->setStartPoint({shape.start, 0.5});
+    shade->setEndPoint({shape.end, 0.5});
     OBArray colors, locations;
     for (const GradientStop& stop : shape.stops) {
         colors.push_back(OBValue(Ref<OBObject>(UXColor::colorWithWhite_alpha(stop.white, stop.alpha))));
         locations.push_back(OBValue(double(stop.location)));
     }
-    _largeGradientLayer->setColors(OBValue(std::move(colors)));
-    _largeGradientLayer->setLocations(OBValue(std::move(locations)));
-    if (_shouldAnimate) {
+    shade->setColors(OBValue(std::move(colors)));
+    shade->setLocations(OBValue(std::move(locations)));
+    if (animate) {
         Ref<UXBasicAnimation> fade = UXBasicAnimation::animationWithKeyPath("opacity");
         fade->setFromValue(OBValue(0.0));
         fade->setToValue(OBValue(1.0));
-        fade->setDuration(_duration);
+        fade->setDuration(duration);
         fade->setTimingFunction(UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionEaseInEaseOut));
-        _largeGradientLayer->addAnimation_forKey(fade.get(), "largeGradientOrderIn");
+        shade->addAnimation_forKey(fade.get(), "largeGradientOrderIn");
     } else {
-        _largeGradientLayer->setOpacity(0);
+        shade->setOpacity(0);
     }
-    layer()->addSublayer(_largeGradientLayer.get());
+    return shade;
+}
+
+void FLPageBookCurlView::fadeOutLargeGradientLayer(UXGradientLayer* layer) {
+    if (!layer) return;
+    Ref<UXBasicAnimation> fade = UXBasicAnimation::animationWithKeyPath("opacity");
+    fade->setToValue(OBValue(0.0));
+    fade->setDuration(0.1);
+    fade->setTimingFunction(UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionEaseInEaseOut));
+    fade->setFillMode(std::string(UXFillModeForwards));
+    fade->setRemovedOnCompletion(false);
+    layer->addAnimation_forKey(fade.get(), "largeGradientOrderOut");
 }
 
 void FLPageBookCurlView::setSmallGradientLayer(UXLayer* layer) { _smallGradientLayer = Ref(layer); }
@@ -126,16 +143,7 @@ void FLPageBookCurlView::updateCurlPercent(double percent) {
     if (_smallGradientLayer) _smallGradientLayer->setOpacity(float(x));
 }
 
-void FLPageBookCurlView::pageCurlWillCancel() {
-    if (!_largeGradientLayer) return;
-    Ref<UXBasicAnimation> fade = UXBasicAnimation::animationWithKeyPath("opacity");
-    fade->setToValue(OBValue(0.0));
-    fade->setDuration(0.1);
-    fade->setTimingFunction(UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionEaseInEaseOut));
-    fade->setFillMode(std::string(UXFillModeForwards));
-    fade->setRemovedOnCompletion(false);
-    _largeGradientLayer->addAnimation_forKey(fade.get(), "largeGradientOrderOut");
-}
+void FLPageBookCurlView::pageCurlWillCancel() { fadeOutLargeGradientLayer(_largeGradientLayer.get()); }
 
 void FLPageBookCurlView::obRegister(OBRegistry& r) {
     using C = FLPageBookCurlView;

@@ -47,6 +47,12 @@ public:
     // A finger curl falling back: the large gradient fades out in 0.1 s.
     void pageCurlWillCancel();
 
+    // The large shading of a curling page over the bounds (darkest toward the spine and the outer edge,
+    // white shading in inverted colours), fading in over the duration or starting at opacity 0; and its
+    // fade-out as a finger curl falls back. Other curl pages of the reader shade the same way.
+    static Ref<UXGradientLayer> makeLargeGradientLayer(GFRect bounds, bool left, bool inverted, bool animate, double duration);
+    static void fadeOutLargeGradientLayer(UXGradientLayer* layer);
+
     static void obRegister(OBRegistry&);
 
 private:

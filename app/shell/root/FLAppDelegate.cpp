@@ -23,6 +23,7 @@
 #include "app/mediacore/imaging/UXViewController+VXAdditions.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/picturebook/DXEPubPictureBookPlugin.h"
 #include "app/reader/pdf/DXPDFPlugin.h"
 #include "app/reader/epub/FLReaderLaunchServices.h"
 #include "app/reader/registry/DXPluginRegistry.h"
@@ -310,6 +311,10 @@ void FLAppDelegate::setupDXAssetFactory() {
         Ref<OBObject> epub = DXEpubPlugin::make();
         handProvider(epub.get());
         registry->registerAssetEnginePlugin(epub.get());
+        // Fixed-layout books, which the flowing plug-in before it declines.
+        Ref<OBObject> pictureBook = DXEPubPictureBookPlugin::make();
+        handProvider(pictureBook.get());
+        registry->registerAssetEnginePlugin(pictureBook.get());
         Ref<OBObject> pdf = DXPDFPlugin::make();
         handProvider(pdf.get());
         registry->registerAssetEnginePlugin(pdf.get());
