@@ -84,7 +84,9 @@ void FLPictureBookViewController::layoutScrubberCallout() {
     UXView* root = view();
     if (!callout || !root) return;
     const GFRect B = root->bounds();
-    const GFSize preferred = callout->sizeThatFits(GFSizeZero);
+    GFSize preferred = callout->sizeThatFits(GFSizeZero);
+    // A callout that takes the width it is offered answers 0 wide: it gets the widest it may be.
+    if (!(preferred.width > 0)) preferred = callout->sizeThatFits(GFSize{B.size.width - 2 * kCalloutMargin, 0});
     const GFFloat w = std::min(preferred.width, B.size.width - 2 * kCalloutMargin);
     const GFFloat toolbarTop = bottomToolbar() ? bottomToolbar()->frame().origin.y : GFRectGetMaxY(B);
     GFRect frame = GFRectIntegral(GFRectMake(B.origin.x + roundPoint((B.size.width - w) * 0.5),
