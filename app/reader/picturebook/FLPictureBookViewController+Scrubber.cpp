@@ -5,6 +5,7 @@
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLLocation.h"
+#include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/picturebook/DXPictureBookRenderingCache.h"
 #include "app/reader/shell/base/FLSendIfAnswered.h"
 #include "app/reader/shell/controls/FLScrubberCalloutView.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXImageView.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -155,7 +157,13 @@ std::string FLPictureBookViewController::pageTitleForPageNumber(int64_t page) {
 Ref<UXViewController> FLPictureBookViewController::directoryContent_previewViewControllerForLocation(OBObject* directory,
                                                                                                    FLLocation* location) {
     if (!location || location->ordinal() == upsellOrdinal()) return nullptr;
-    const int64_t page = directoryContent_pageNumberForLocation(directory, location);
+    int64_t page = directoryContent_pageNumberForLocation(directory, location);
+    // Before the pagination answers, a picture book's page is its document's: ordinal n − 1 is page n.
+    if (page == FLBookViewController::NotFound) {
+        auto* onPage = dynamic_cast<FLPageLocation*>(location);
+        page = location->ordinal() + (onPage ? onPage->pageOffset() : 0) + 1;
+    }
+    page = std::max<int64_t>(page, 1);
     UXView* root = view();
     if (!root) return nullptr;
     Ref<UXViewController> preview = UXViewController::make();

@@ -54,6 +54,10 @@ protected:
         window->layoutIfNeeded();
         reader->open(false);
     }
+    static GFPixel middle(UXImageView* view) {
+        const GFImage& image = *view->image()->gfImage();
+        return image.pixelAt(image.width() / 2, image.height() / 2);
+    }
     static UXImageView* imageView(UXViewController* preview, size_t i) {
         UXView* container = preview->view()->subviews().at(0).get();
         return i < container->subviews().size() ? dynamic_cast<UXImageView*>(container->subviews()[i].get()) : nullptr;
@@ -79,11 +83,19 @@ TEST_F(FLPictureBookScrubberTest, PreviewsShowSpreadsAndTheUpsellPageHasNone) {
     const GFRect P = first->view()->bounds();
     EXPECT_EQ(left->frame(), GFRectMake(0, 0, P.size.width / 2, P.size.height));
     EXPECT_EQ(right->frame(), GFRectMake(P.size.width / 2, 0, P.size.width / 2, P.size.height));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return right->image() != nullptr; }, 120));
+    EXPECT_FALSE(left->image());
+    EXPECT_TRUE(middle(right).isNear(GFPixel{0xCC, 0x33, 0x33, 255}, 24));
     // Page 4 shows pages 4 and 5, side by side.
     Ref<UXViewController> fourth =
         reader->directoryContent_previewViewControllerForLocation(reader->pageDirectory(), reader->pageLocationForPageNumber(4).get());
     ASSERT_TRUE(fourth);
-    EXPECT_TRUE(imageView(fourth.get(), 0) && imageView(fourth.get(), 1));
+    left = imageView(fourth.get(), 0);
+    right = imageView(fourth.get(), 1);
+    ASSERT_TRUE(left && right);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return left->image() && right->image(); }, 120));
+    EXPECT_TRUE(middle(left).isNear(GFPixel{0xCC, 0xCC, 0x33, 255}, 24));
+    EXPECT_TRUE(middle(right).isNear(GFPixel{0x33, 0xCC, 0xCC, 255}, 24));
     // The search results preview the same way; nothing for no location.
     EXPECT_TRUE(reader->searchViewController_previewViewControllerForLocation(nullptr, reader->pageLocationForPageNumber(2).get()));
     EXPECT_FALSE(reader->searchViewController_previewViewControllerForLocation(nullptr, nullptr));
