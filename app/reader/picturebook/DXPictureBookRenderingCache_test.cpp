@@ -3,7 +3,9 @@
 #include "app/reader/picturebook/DXPictureBookRenderingCacheOperation.h"
 #include "app/reader/picturebook/DXPictureBookTesting.h"
 
+#include "platform/core/OBBlock.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -229,13 +231,20 @@ TEST_F(DXPictureBookRenderingCacheTest, ThumbnailsAreScaledFromTheMasterThenCome
     cache->generateMasterImageForPageNumber_asset_priority_callbackBlock(1, book.get(), 0, [&](UXImage* image) { answered = image; });
     EXPECT_TRUE(answered);
     EXPECT_TRUE(ask(cache.get(), 1, {30, 40}, target.get()));
+    // A master not stored yet is rendered and handed over on the main thread, through the runtime's block too.
+    Ref<UXImage> third;
+    Ref<OBBlock> block = OBBlock::make(std::function<void(Ref<UXImage>)>([&](Ref<UXImage> image) { third = image; }));
+    obSendBoxed(cache.get(), obSel("generateMasterImageForPageNumber:asset:priority:callbackBlock:"),
+                {OBValue(int64_t(3)), OBValue(Ref<OBObject>(book)), OBValue(int64_t(8)), OBValue(Ref<OBObject>(block))});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return third != nullptr; }, 120));
+    EXPECT_TRUE(third->gfImage()->pixelAt(third->gfImage()->width() / 2, third->gfImage()->height() / 2).isNear(GFPixel{0, 0, 255, 255}, 12));
     // A new cache of the same book (memory empty) answers from the file.
     Ref<DXPictureBookRenderingCache> again = makeCache();
     Ref<UXImage> fromFile = ask(again.get(), 2, {30, 40}, target.get());
     ASSERT_TRUE(fromFile);
     EXPECT_TRUE(fromFile->gfImage()->pixelAt(15, 20).isNear(colours[1], 16));
     EXPECT_TRUE(again->anySnapshotForBookInfo_pageNumber(book.get(), 2));
-    EXPECT_FALSE(again->anySnapshotForBookInfo_pageNumber(book.get(), 3));
+    EXPECT_FALSE(again->anySnapshotForBookInfo_pageNumber(book.get(), 4));
     EXPECT_FALSE(again->anySnapshotForBookInfo_pageNumber(book.get(), 0));
 }
 

@@ -5,6 +5,7 @@
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLLocation.h"
+#include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/picturebook/DXPictureBookRenderingCache.h"
 #include "app/reader/shell/base/FLSendIfAnswered.h"
 #include "app/reader/shell/controls/FLScrubberCalloutView.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXImageView.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,7 +86,9 @@ void FLPictureBookViewController::layoutScrubberCallout() {
     UXView* root = view();
     if (!callout || !root) return;
     const GFRect B = root->bounds();
-    const GFSize preferred = callout->sizeThatFits(GFSizeZero);
+    GFSize preferred = callout->sizeThatFits(GFSizeZero);
+    // A callout that takes the width it is offered answers 0 wide: it gets the widest it may be.
+    if (!(preferred.width > 0)) preferred = callout->sizeThatFits(GFSize{B.size.width - 2 * kCalloutMargin, 0});
     const GFFloat w = std::min(preferred.width, B.size.width - 2 * kCalloutMargin);
     const GFFloat toolbarTop = bottomToolbar() ? bottomToolbar()->frame().origin.y : GFRectGetMaxY(B);
     GFRect frame = GFRectIntegral(GFRectMake(B.origin.x + roundPoint((B.size.width - w) * 0.5),
@@ -153,7 +157,13 @@ std::string FLPictureBookViewController::pageTitleForPageNumber(int64_t page) {
 Ref<UXViewController> FLPictureBookViewController::directoryContent_previewViewControllerForLocation(OBObject* directory,
                                                                                                    FLLocation* location) {
     if (!location || location->ordinal() == upsellOrdinal()) return nullptr;
-    const int64_t page = directoryContent_pageNumberForLocation(directory, location);
+    int64_t page = directoryContent_pageNumberForLocation(directory, location);
+    // Before the pagination answers, a picture book's page is its document's: ordinal n − 1 is page n.
+    if (page == FLBookViewController::NotFound) {
+        auto* onPage = dynamic_cast<FLPageLocation*>(location);
+        page = location->ordinal() + (onPage ? onPage->pageOffset() : 0) + 1;
+    }
+    page = std::max<int64_t>(page, 1);
     UXView* root = view();
     if (!root) return nullptr;
     Ref<UXViewController> preview = UXViewController::make();
