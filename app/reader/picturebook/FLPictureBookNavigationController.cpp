@@ -152,11 +152,23 @@ FLContentViewController* C::contentControllerForPageNumber(int64_t pageNumber) {
     return dynamic_cast<FLContentViewController*>(c);
 }
 
+void C::loadContent(FLContentViewController* c) {
+    // A page shown must load: through the reader's load queue when it keeps one, else at once.
+    if (c->isContentLoaded()) return;
+    static const OBSel preload = OB_SEL("preloadContentController:highPriority:");
+    OBObject* reader = delegate();
+    if (reader && obRespondsToSelector(reader, preload))
+        obSend<void>(reader, preload, c, true);
+    else
+        c->load();
+}
+
 void C::displaySlot(bool left, int64_t pageNumber) {
     Ref<FLContentViewController>& slot = left ? _leftContentViewController : _rightContentViewController;
     Ref<FLContentViewController> incoming(contentControllerForPageNumber(pageNumber));
     if (incoming == slot) return;
     Ref<FLContentViewController> old = slot;
+    if (incoming) loadContent(incoming.get());
     addPendingContent(incoming.get());
     removePendingContent(old.get());
     if (old && old->isViewLoaded()) {

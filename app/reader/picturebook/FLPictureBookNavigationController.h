@@ -268,6 +268,8 @@ protected:
     void displaySlot(bool left, int64_t pageNumber);
     // The delegate's content controller for a page number; none for a number without a page.
     FLContentViewController* contentControllerForPageNumber(int64_t pageNumber);
+    // A page about to be shown that has not loaded starts loading.
+    void loadContent(FLContentViewController* controller);
     void observeContent(FLContentViewController* controller, bool observe);
     void tellDelegate(OBSel selector, void (FLPageNavigationDelegate::*message)(FLPageNavigationViewController*));
     // Sends an operation of another source by its name when the class answers it.

@@ -71,7 +71,6 @@ public:
             c = FLPictureBookContentViewController::make();
             c->setBook(book);
             c->FLHTMLContentViewController::setOrdinal(n - 1);
-            c->load();
         }
         return c.get();
     }
@@ -453,6 +452,21 @@ TEST_F(PictureBookNavigationTest, PortraitZoomToAPageEntersSinglePageModeAndTheS
     nav->zoomToPage_animated(1, false);
     EXPECT_EQ(nav->scrollView()->zoomScale(), zoom);
     EXPECT_EQ(nav->pageOffset(), 2);
+}
+
+TEST_F(PictureBookNavigationTest, PageOneFillsAPortraitScreenOnItsOwnSide) {
+    for (bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "rtl" : "ltr");
+        ASSERT_TRUE(open(pictureBook(rtl ? "first-rtl" : "first-ltr", 4, rtl), false, 0, NF));
+        ASSERT_TRUE(nav->inSinglePageMode());
+        EXPECT_EQ(nav->isZoomedToRightPage(), !rtl) << "page 1 stands alone on its side of the first spread";
+        FLContentViewController* first = rtl ? nav->leftContentViewController() : nav->rightContentViewController();
+        ASSERT_NE(first, nullptr);
+        const GFRect shownAt = first->view()->convertRect_toView(first->view()->bounds(), nullptr);
+        EXPECT_NEAR(shownAt.origin.x, 0, 0.5);
+        EXPECT_NEAR(shownAt.size.width, 768, 0.5);
+        window->setHidden(true);
+    }
 }
 
 TEST_F(PictureBookNavigationTest, AZoomEndingNearTheSpreadOrAPageSnapsToIt) {
