@@ -16,6 +16,7 @@
 #include "tools/folians-book/folians-book-paginate.h"
 #include "tools/folians-book/folians-book-drive-pdf.h"
 #include "tools/folians-book/folians-book-read-pdf.h"
+#include "tools/folians-book/folians-book-read-picturebook.h"
 #include "tools/folians-book/folians-book-pdf.h"
 #include "tools/folians-book/folians-book-read.h"
 #include "tools/folians-book/folians-book-reader.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const std::string command = args.empty() ? std::string() : args[0];
     if (command == "read" && foliansBookNamesPdf(args)) return foliansBookReadPdf(args);
+    if (command == "read" && foliansBookNamesFixedLayout(args)) return foliansBookReadPictureBook(args);
     if (command == "read") return foliansBookRead(args);
     if (command == "drive" && foliansBookNamesPdf(args)) return foliansBookDrivePdf(args);
     if (command == "drive") return foliansBookDrive(args);

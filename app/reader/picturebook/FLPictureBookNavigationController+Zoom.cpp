@@ -277,7 +277,7 @@ void C::exitSinglePageMode() {
     const int64_t first = isRightToLeft() ? rightPageNumberForSinglePageOffset(pageOffset())
                                           : leftPageNumberForSinglePageOffset(pageOffset());
     if (first != NotFound) setPageOffset(first - 1);
-    sendIfAnswered(OB_SEL("_resetSinglePageCurlContainer"));
+    _resetSinglePageCurlContainer();
     if (_scrollView) _scrollView->setScrollEnabled(true);
     pageCurlManager()->setSpineLocation(2);
 }
@@ -333,7 +333,7 @@ void C::scrollViewWillBeginZooming_withView(UXScrollView*, UXView*) {
             pages = OBValue(list);
         }
     }
-    sendIfAnswered(OB_SEL("_restoreViewHierarchyWithArray:"), pages);
+    _restoreViewHierarchyWithArray(pages);
     hideEditMenu();
     exitSinglePageMode();
 }

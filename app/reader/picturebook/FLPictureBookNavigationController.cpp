@@ -291,8 +291,8 @@ void C::removePendingContent(FLContentViewController* c) {
     _pendingLoads.erase(it);
     obDidChangeValueForKey(this, kRenderCompleteKey);
     if (_pendingLoads.empty()) {
-        sendIfAnswered(OB_SEL("_resetCurlContainer"));
-        sendIfAnswered(OB_SEL("_resetSinglePageCurlContainer"));
+        _resetCurlContainer();
+        _resetSinglePageCurlContainer();
         static const OBSel suspend = OB_SEL("setCSSAnimationsSuspended:");
         for (FLContentViewController* shown : {_leftContentViewController.get(), _rightContentViewController.get()}) {
             if (!shown || !shown->isViewLoaded()) continue;
@@ -360,12 +360,11 @@ void C::impl_turnToPageNumber(int64_t pageNumber, bool animated) {
         }
         slide_animated_withDelay(targetOnLeft, false, 0);
         if (newOffset != pageOffset() && animating)
-            sendIfAnswered(OB_SEL("_autoCurlToSinglePageOffset:forwardCurl:"), newOffset, forward);
+            _autoCurlToSinglePageOffset_forwardCurl(newOffset, forward);
     } else {
         const bool curl = animating && leftPageNumberForSpreadPageOffset(pageOffset()) != leftPageNumberForSpreadPageOffset(newOffset);
-        const bool curled = curl && sendIfAnswered(OB_SEL("_autoCurlToSpreadPageOffset:forwardCurl:"), newOffset,
-                                                   forward != isRightToLeft());
-        slide_animated_withDelay(targetOnLeft, animating, curled ? 0.2 : 0);
+        if (curl) _autoCurlToSpreadPageOffset_forwardCurl(newOffset, forward != isRightToLeft());
+        slide_animated_withDelay(targetOnLeft, animating, curl ? 0.2 : 0);
     }
     setPageOffset(newOffset);
 }
@@ -465,8 +464,8 @@ void C::impl_loadView() {
     _bookView->setDrawsShadow(true);
     _bookView->setDrawsSpine(_drawsSpine);
     _bookView->sizeToFit();
-    sendIfAnswered(OB_SEL("curlContainer"));
-    sendIfAnswered(OB_SEL("singlePageCurlContainer"));
+    curlContainer();
+    singlePageCurlContainer();
     _scrollView->addSubview(_bookView.get());
     setView(root.get());
 }
@@ -500,10 +499,10 @@ void C::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
 void C::_adjustToNewSize_withOptionalTransitionCoordinator(GFSize size, OBObject* coordinator) {
     // A size change ends every curl first.
     if (_curlContainer) _curlContainer->setHidden(true);
-    sendIfAnswered(OB_SEL("_resetSinglePageCurlContainer"));
+    _resetSinglePageCurlContainer();
     if (_manualCurl) _manualCurl->cancelManualCurl();
     if (_curlState)
-        sendIfAnswered(OB_SEL("_killSpreadManualCurl"));
+        _killSpreadManualCurl();
     else if (_curlContainer && obRespondsToSelector(_curlContainer.get(), OB_SEL("reset")))
         obSend<void>(_curlContainer.get(), OB_SEL("reset"));
 

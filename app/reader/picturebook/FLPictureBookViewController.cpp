@@ -389,6 +389,16 @@ void FLPictureBookViewController::contentView_unhandledClickAtPoint(OBObject*, G
     toggleControls(this);
 }
 
+void FLPictureBookViewController::pageNavigationContentViewWillAppear(UXViewController* content) {
+    if (auto* page = dynamic_cast<FLContentViewController*>(content)) preloadContentController_highPriority(page, true);
+}
+
+FLContentViewController* FLPictureBookViewController::contentViewControllerForPageNumber(int64_t page) {
+    FLContentViewController* content = FLThumbnailBookViewController::contentViewControllerForPageNumber(page);
+    preloadContentController_highPriority(content, true);
+    return content;
+}
+
 void FLPictureBookViewController::obRegister(OBRegistry& r) {
     using C = FLPictureBookViewController;
     r.def<C, FLThumbnailBookViewController>("FLPictureBookViewController")
@@ -428,6 +438,7 @@ void FLPictureBookViewController::obRegister(OBRegistry& r) {
                                                               });
                                                       })
         .exposed("contentView:unhandledClickAtPoint:", &C::contentView_unhandledClickAtPoint)
+        .exposed("pageNavigationContentViewWillAppear:", &C::pageNavigationContentViewWillAppear)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
