@@ -151,7 +151,9 @@ TEST_F(PictureBookCurlsTest, APressAtTheOuterEdgeOfTheLastSpreadStartsNoCurl) {
     EXPECT_EQ(nav->curlState(), nullptr);
     EXPECT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 0);
     touches->touchUp(finger);
-    EXPECT_EQ(nav->pageOffset(), 3);
+    // The drag is a swipe instead, and the last spread stays.
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(shown(), std::make_pair(int64_t(4), int64_t(5)));
 }
 
 TEST_F(PictureBookCurlsTest, TheReadAloudCornerIsCompletedByTheNextTurnAndRemovedByOneBack) {
@@ -240,3 +242,5 @@ TEST_F(PictureBookCurlsTest, InSinglePageModeEveryTurnIsASinglePageCurl) {
     ASSERT_EQ(curls->numberOfQueuedCurls(), 0);
     EXPECT_EQ(nav->pageOffset(), 1);
 }
+
+
