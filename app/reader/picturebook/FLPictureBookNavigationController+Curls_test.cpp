@@ -169,10 +169,12 @@ TEST_F(PictureBookCurlsTest, TheReadAloudCornerIsCompletedByTheNextTurnAndRemove
     EXPECT_EQ(hint->manualCurlStartPosition(), (GFPoint{nav->curlContainer()->bounds().size.width,
                                                         nav->curlContainer()->bounds().size.height}));
     // The next turn completes the lifted curl instead of starting one.
+    Ref<FLPageCurl> lifted(hint->pageCurl());
     nav->turnToNextPage();
     EXPECT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 1);
     EXPECT_FALSE(obValueForKey(nav.get(), "_curlPageForReadAloud").boolValue());
     ASSERT_TRUE(settle());
+    EXPECT_EQ(lifted->state(), FLPageCurlStateFinished);
     EXPECT_EQ(nav->pageOffset(), 5);
     EXPECT_EQ(nav->curlState(), nullptr);
     EXPECT_EQ(shown(), std::make_pair(int64_t(6), int64_t(7)));
@@ -211,11 +213,13 @@ TEST_F(PictureBookCurlsTest, RightToLeftTheCornerLiftsOnTheLeftAndTheNextTurnCom
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->isForwardCurl()) << "reading goes on to the left";
     EXPECT_EQ(hint->manualCurlStartPosition().x, 0);
+    Ref<FLPageCurl> lifted(hint->pageCurl());
     nav->turnToPreviousPage();  // visually left: the next pages of a right-to-left book
     EXPECT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 1);
     ASSERT_TRUE(settle());
     EXPECT_EQ(nav->pageOffset(), 3);
     ASSERT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 0);
+    EXPECT_EQ(lifted->state(), FLPageCurlStateFinished) << "completed from the far side, not cancelled";
     EXPECT_EQ(shown(), std::make_pair(int64_t(5), int64_t(4)));
 }
 
