@@ -123,19 +123,19 @@ int64_t FLPictureBookViewController::_itemIndexForCurrentPage() {
     return 0;
 }
 
-void FLPictureBookViewController::_installClickHandlers(OBObject* content) {
+void FLPictureBookViewController::_installClickHandlers(FLContentViewController* content) {
     if (readAloudState() == 1) hookOverlayElements(content, true);
 }
 
-void FLPictureBookViewController::_removeClickHandlers(OBObject* content) {
+void FLPictureBookViewController::_removeClickHandlers(FLContentViewController* content) {
     if (readAloudState() != 1) hookOverlayElements(content, false);
 }
 
-void FLPictureBookViewController::_markupDocumentElementForMediaOverlay(OBObject* content) {
+void FLPictureBookViewController::_markupDocumentElementForMediaOverlay(FLContentViewController* content) {
     if (readAloudState() == 1) markDocument(content, true);
 }
 
-void FLPictureBookViewController::_cleanDocumentElementForMediaOverlay(OBObject* content) {
+void FLPictureBookViewController::_cleanDocumentElementForMediaOverlay(FLContentViewController* content) {
     if (readAloudState() != 1) markDocument(content, false);
 }
 

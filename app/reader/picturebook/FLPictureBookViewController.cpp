@@ -393,6 +393,12 @@ void FLPictureBookViewController::pageNavigationContentViewWillAppear(UXViewCont
     if (auto* page = dynamic_cast<FLContentViewController*>(content)) preloadContentController_highPriority(page, true);
 }
 
+FLContentViewController* FLPictureBookViewController::contentViewControllerForPageNumber(int64_t page) {
+    FLContentViewController* content = FLThumbnailBookViewController::contentViewControllerForPageNumber(page);
+    preloadContentController_highPriority(content, true);
+    return content;
+}
+
 void FLPictureBookViewController::obRegister(OBRegistry& r) {
     using C = FLPictureBookViewController;
     r.def<C, FLThumbnailBookViewController>("FLPictureBookViewController")

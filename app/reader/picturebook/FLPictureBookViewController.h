@@ -81,6 +81,9 @@ public:
     void contentView_unhandledClickAtPoint(OBObject* content, GFPoint point);
     // A page the navigation is about to show loads first.
     void pageNavigationContentViewWillAppear(UXViewController* content) override;
+    // The base's content controller of the page, queued to load as soon as it is made: the spread
+    // navigation shows the pages it asks for at once.
+    FLContentViewController* contentViewControllerForPageNumber(int64_t page) override;
 
     // --- Scrubber, previews and scrim (FLPictureBookViewController+Scrubber.cpp) ---------------------
     UXView* scrimView() const noexcept { return _scrimView.get(); }
@@ -102,10 +105,10 @@ public:
     // --- Read-aloud hooks and proofing (FLPictureBookViewController+ReadAloud.cpp) -------------------
     OBArray _prepareSmilMapOn(OBRange pages);
     int64_t _itemIndexForCurrentPage();
-    void _installClickHandlers(OBObject* content);
-    void _removeClickHandlers(OBObject* content);
-    void _markupDocumentElementForMediaOverlay(OBObject* content);
-    void _cleanDocumentElementForMediaOverlay(OBObject* content);
+    void _installClickHandlers(FLContentViewController* content);
+    void _removeClickHandlers(FLContentViewController* content);
+    void _markupDocumentElementForMediaOverlay(FLContentViewController* content);
+    void _cleanDocumentElementForMediaOverlay(FLContentViewController* content);
     bool _isManualCurlInProgress();
     void _focusOnPage(int64_t page);
     bool _isFocusedOnSecondPageOfSpread();
