@@ -248,3 +248,20 @@ TEST_F(PictureBookCurlsTest, InSinglePageModeEveryTurnIsASinglePageCurl) {
 }
 
 
+
+TEST_F(PictureBookCurlsTest, RotatingDuringAFingerCurlKillsItAndGivesTheLivePagesBack) {
+    ASSERT_TRUE(openSpread("curl-rotate"));
+    const size_t finger = pressForCurl({width() - 20, middle()});
+    touches->touchMove(finger, {width() - 120, middle()});
+    touches->touchMove(finger, {width() - 220, middle()});
+    ASSERT_NE(nav->curlState(), nullptr);
+    ASSERT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 1);
+    EXPECT_EQ(nav->bookView()->rightContentView(), nullptr) << "the lifted page is in the curl";
+    nav->viewWillTransitionToSize_withTransitionCoordinator({768, 1024}, nullptr);
+    EXPECT_EQ(nav->curlState(), nullptr);
+    EXPECT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 0);
+    EXPECT_TRUE(livePagesBack());
+    touches->touchUp(finger);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(livePagesBack());
+}
