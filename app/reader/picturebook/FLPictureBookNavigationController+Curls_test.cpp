@@ -265,3 +265,27 @@ TEST_F(PictureBookCurlsTest, RotatingDuringAFingerCurlKillsItAndGivesTheLivePage
     ASSERT_TRUE(settle());
     EXPECT_TRUE(livePagesBack());
 }
+
+TEST_F(PictureBookCurlsTest, InSinglePageModeAFingerCurlTurnsOnePagePastAQuarter) {
+    ASSERT_TRUE(open(pictureBook("curl-single-finger", 6, false), false, 1, NF));
+    ASSERT_TRUE(nav->inSinglePageMode());
+    touches = UXTouchDriver::driverForWindow(window.get());
+    UXView* container = nav->singlePageCurlContainer();
+    const GFFloat edge = width() - 10;
+    for (const auto& [share, offset] : {std::pair{0.15, int64_t(1)}, std::pair{0.35, int64_t(2)}}) {
+        SCOPED_TRACE(share);
+        const size_t finger = pressForCurl({edge, middle()});
+        const GFFloat to = edge - GFFloat(share) * container->frame().size.width;
+        for (int step = 1; step <= 8; ++step) touches->touchMove(finger, {edge + (to - edge) * step / 8, middle()});
+        ASSERT_NE(obValueForKey(nav.get(), "_manualCurl").objectPointer(), nullptr);
+        EXPECT_TRUE(nav->isManualCurlInProgress());
+        touches->touchUp(finger);
+        EXPECT_EQ(nav->pageOffset(), offset);
+        OBTestPump::runFor(1);
+        ASSERT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 0);
+        EXPECT_FALSE(nav->isManualCurlInProgress());
+        EXPECT_TRUE(container->isHidden());
+        ASSERT_TRUE(waitForPages());
+    }
+    EXPECT_EQ(nav->visiblePages(), OBMakeRange(3, 1));
+}
