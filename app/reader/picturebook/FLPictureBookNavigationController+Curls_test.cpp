@@ -289,3 +289,29 @@ TEST_F(PictureBookCurlsTest, InSinglePageModeAFingerCurlTurnsOnePagePastAQuarter
     }
     EXPECT_EQ(nav->visiblePages(), OBMakeRange(3, 1));
 }
+
+TEST_F(PictureBookCurlsTest, InSinglePageModeTheCornerTurnsOnOrGoesBackOnceLowered) {
+    ASSERT_TRUE(open(pictureBook("curl-single-hint", 6, false), false, 2, NF));
+    ASSERT_TRUE(nav->inSinglePageMode());
+    nav->curlPageForReadAloud(true);
+    auto held = [&] { return obValueForKey(nav.get(), "_manualCurl").objectAs<FLPageCurl>(); };
+    Ref<FLPageCurl> lifted = held();
+    ASSERT_NE(lifted, nullptr);
+    EXPECT_TRUE(lifted->forwardCurl());
+    EXPECT_GT(lifted->percent(), 0) << "lifted from the lower outer corner";
+    nav->turnToNextPage();
+    OBTestPump::runFor(1);
+    EXPECT_EQ(lifted->state(), FLPageCurlStateFinished);
+    EXPECT_EQ(nav->pageOffset(), 3);
+    ASSERT_TRUE(waitForPages());
+    // Lifted again, a turn back lowers the corner first and then goes back a page.
+    nav->curlPageForReadAloud(true);
+    lifted = held();
+    ASSERT_NE(lifted, nullptr);
+    nav->turnToPreviousPage();
+    OBTestPump::runFor(1);
+    EXPECT_EQ(lifted->state(), FLPageCurlStateCancelled);
+    OBTestPump::runFor(1);
+    EXPECT_EQ(nav->pageOffset(), 2);
+    EXPECT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 0);
+}
