@@ -378,6 +378,16 @@ TEST_F(PictureBookNavigationTest, RotationReturnsToThePageRead) {
     rotate(false);
     EXPECT_EQ(nav->pageOffset(), 2) << "back on page 3";
     EXPECT_TRUE(nav->inSinglePageMode());
+    // An animated turn to another spread in landscape drops the remembered page: back in portrait the
+    // first page of the new spread shows.
+    rotate(true);
+    nav->turnToPageNumber_animated(5, true);
+    OBTestPump::runFor(1);
+    EXPECT_EQ(nav->pageOffset(), 4);
+    EXPECT_EQ(nav->pageOffsetToRestore(), NF);
+    ASSERT_TRUE(waitForPages());
+    rotate(false);
+    EXPECT_EQ(nav->pageOffset(), 3) << "page 4, the left of (4, 5)";
     // Read aloud names the page.
     rotate(true);
     reader->readAloudOffset = 4;
