@@ -1,5 +1,6 @@
 #pragma once
-// Shared by folians-book's tests: a file's text, and a fixture folder zipped as a book.
+// Shared by folians-book's tests: a file's text, a fixture folder zipped as a book, and drawings compared
+// blurred and reduced.
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBDeviceRoot.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +61,54 @@ inline void zipFolder(const std::string& folder, const std::string& zip) {
         out->writeBuffer_size(bytes.data(), bytes.size());
     }
     ASSERT_TRUE(out->close());
+}
+
+// Grey levels of an image area, each an average of 8 × 8 pixels: the drawing blurred and reduced eightfold.
+inline std::vector<double> reduced(const GFImage& image, size_t x0, size_t y0, size_t w, size_t h) {
+    std::vector<double> out;
+    for (size_t by = 0; by + 8 <= h; by += 8)
+        for (size_t bx = 0; bx + 8 <= w; bx += 8) {
+            double sum = 0;
+            for (size_t y = 0; y < 8; ++y)
+                for (size_t x = 0; x < 8; ++x) {
+                    const GFPixel p = image.pixelAt(x0 + bx + x, y0 + by + y);
+                    sum += 0.299 * p.red + 0.587 * p.green + 0.114 * p.blue;
+                }
+            out.push_back(sum / 64);
+        }
+    return out;
+}
+
+inline double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size() || a.empty()) return 0;
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
+    ma /= double(a.size());
+    mb /= double(b.size());
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// The largest difference of two drawings' grey levels: for pages with next to no ink, where a correlation
+// only measures how two renderers smooth a hairline.
+inline double largestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size() || a.empty()) return 255;
+    double most = 0;
+    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    return most;
+}
+
+// The share of a drawing's cells with any ink at all.
+inline double inkedShare(const std::vector<double>& grey) {
+    if (grey.empty()) return 0;
+    size_t inked = 0;
+    for (double g : grey) inked += g < 250 ? 1 : 0;
+    return double(inked) / double(grey.size());
 }
 
 struct ToolRun {

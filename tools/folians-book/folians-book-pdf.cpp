@@ -22,16 +22,15 @@
 #include "platform/ui/UXImage.h"
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
+#include "tools/folians-book/folians-book-thumbnails.h"
 #include "tools/support/ToolArguments.h"
 
-#include <cstdio>
-#include <map>
 
 namespace {
 
 constexpr const char* kPdfUsage =
     "usage: folians-book info BOOK.pdf [--password PW] | folians-book paginate BOOK.pdf [--password PW] | "
-    "folians-book thumbnails BOOK.pdf --size W,H --dir DIR [--password PW]";
+    "folians-book thumbnails BOOK.pdf|BOOK.epub --size W,H --dir DIR [--password PW]";
 constexpr double kPdfBound = 300;
 
 struct PdfOptions {
@@ -155,28 +154,9 @@ int paginate(const PdfOptions& o) {
     return foliansBookPrintJSON(result);
 }
 
-// Hears the thumbnails the cache renders.
-class FoliansBookThumbnailTarget : public OBObject {
-public:
-    std::map<uint64_t, Ref<UXImage>> images;
-    size_t answered = 0;
-    void renderingCacheCallbackImage_context_pageNumber(UXImage* image, OBObject*, uint64_t page) {
-        images[page] = Ref<UXImage>(image);
-        ++answered;
-    }
-    static Ref<FoliansBookThumbnailTarget> make() {
-        static bool once = [] {
-            OBRegistry::shared().def<FoliansBookThumbnailTarget, OBObject>("FoliansBookThumbnailTarget")
-                .exposed("renderingCacheCallbackImage:context:pageNumber:",
-                         &FoliansBookThumbnailTarget::renderingCacheCallbackImage_context_pageNumber);
-            return true;
-        }();
-        (void)once;
-        return adopt(new FoliansBookThumbnailTarget());
-    }
-};
-
 int thumbnails(const PdfOptions& o) {
+    // Any other book is a fixed-layout EPUB book, drawn by the picture-book reader.
+    if (!foliansBookNamesPdf({"thumbnails", o.book})) return foliansBookPictureBookThumbnails(o.book, o.size, o.dir);
     Ref<OBError> error;
     std::optional<OpenedPdf> opened = openPdf(o, Ref<DXEpubInfoSource>(DXEpubInfoSource::sharedInstance()), &error);
     if (!opened) return foliansBookFailed(error);
@@ -190,37 +170,7 @@ int thumbnails(const PdfOptions& o) {
     Ref<DXPdfRenderingCache> cache =
         DXPdfRenderingCache::makeWithIdentifier_memorySize(book->databaseKey(), protectedBook ? 7 << 20 : 1 << 20);
     cache->setMasterImageSize(o.size);
-    Ref<FoliansBookThumbnailTarget> target = FoliansBookThumbnailTarget::make();
-    size_t fromCache = 0, asked = 0;
-    for (int64_t page = 1; page <= pages; ++page) {
-        Ref<UXImage> image = cache->thumbnailForPage_asset_size_renderingCacheCallbackTarget_renderingCacheCallbackContext_options_priority(
-            uint64_t(page), book, o.size, target.get(), nullptr, VXThumbnailOptionHighQuality, 0);
-        if (image) {
-            target->images[uint64_t(page)] = image;
-            ++fromCache;
-        } else {
-            ++asked;
-        }
-    }
-    const bool ended = foliansBookRunUntil([&] { return target->answered >= asked; }, kPdfBound);
-    foliansBookRunUntil([&] { return cache->writeQueue()->operationCount() == 0; }, kPdfBound);
-    if (!ended) return foliansBookFailed(OBError::make("folians-book", 3, "The thumbnails did not render in time"));
-    OBArray files;
-    GFSize pixels{};
-    for (const auto& [page, image] : target->images) {
-        char name[32];
-        std::snprintf(name, sizeof name, "page-%05llu.png", static_cast<unsigned long long>(page));
-        const std::string path = o.dir + "/" + name;
-        if (!image || !image->gfImage() || !image->gfImage()->writeToFile(path, GFImageFileType::PNG))
-            return foliansBookFailed(OBError::make("folians-book", 4, "Page " + std::to_string(page) + " did not render"));
-        pixels = image->size();
-        files.push_back(path);
-    }
-    return foliansBookPrintJSON(OBValue::dictionary({{"pageCount", pages},
-                                                     {"rendered", int64_t(asked)},
-                                                     {"fromCache", fromCache == size_t(pages)},
-                                                     {"size", OBValue(OBArray{int64_t(pixels.width), int64_t(pixels.height)})},
-                                                     {"files", std::move(files)}}));
+    return foliansBookWriteThumbnails(cache.get(), cache.get(), book, pages, o.size, o.dir, VXThumbnailOptionHighQuality);
 }
 
 }  // namespace

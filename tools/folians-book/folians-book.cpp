@@ -2,11 +2,12 @@
 //
 //   folians-book info [--max-unpacked-size SIZE] PATH
 //   folians-book info BOOK.pdf [--password PW]
-//   folians-book thumbnails BOOK.pdf --size W,H --dir DIR [--password PW]
+//   folians-book thumbnails BOOK.pdf|BOOK --size W,H --dir DIR [--password PW]
 //
 // A PDF's info is {"title", "authors", "pageCount", "toc": [{"title", "href", "level", "page"}]};
 // paginate BOOK.pdf numbers it through the pagination controller; thumbnails draws every page through
-// the page-image cache into DIR ("fromCache" when every page came from the cache file of a run before).
+// the page-image cache into DIR ("fromCache" when every page came from the cache file of a run before);
+// a fixed-layout EPUB BOOK goes through the picture-book reader's page-image cache the same way.
 //   folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE]
 //
 // PATH is an unpacked EPUB folder or a zipped EPUB, which is read in place:

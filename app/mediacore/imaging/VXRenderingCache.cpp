@@ -234,7 +234,12 @@ std::string VXRenderingCache::impl_persistentCacheFileName() {
     return obStringWithFormat("ic-%s.%d.cache", fileNameComponent(_identifier).c_str(), int32_t(cacheVersion()));
 }
 
-void VXRenderingCache::storeImage_forKey_size_format(UXImage* image, const std::string& key, GFSize, int32_t format) {
+void VXRenderingCache::storeImage_forKey_size_format(UXImage* image, const std::string& key, GFSize size, int32_t format) {
+    obSend<void>(this, OB_SEL("storeImage:forKey:size:format:"), image, key, size, format);
+}
+
+void VXRenderingCache::impl_storeImage_forKey_size_format(UXImage* image, const std::string& key, GFSize,
+                                                          int32_t format) {
     if (!image || key.empty()) return;
     if (_memoryCache) {
         GFSize points = image->size();
@@ -313,6 +318,7 @@ void VXRenderingCache::obRegister(OBRegistry& r) {
         .dispatched("cachePrefix", &VXRenderingCache::impl_cachePrefix)
         .dispatched("cacheDirectory", &VXRenderingCache::impl_cacheDirectory)
         .dispatched("persistentCacheFileName", &VXRenderingCache::impl_persistentCacheFileName)
+        .dispatched("storeImage:forKey:size:format:", &VXRenderingCache::impl_storeImage_forKey_size_format)
         .exposed("hasImageForKey:", &VXRenderingCache::hasImageForKey)
         .exposed("fetchImageForKey:", &VXRenderingCache::fetchImageForKey)
         .property("masterImageSize", &VXRenderingCache::masterImageSize, &VXRenderingCache::setMasterImageSize)

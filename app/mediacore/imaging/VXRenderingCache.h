@@ -72,6 +72,7 @@ public:
     // "ic-<identifier>.<version>.cache", the identifier encoded into one file-name component.
     std::string persistentCacheFileName();
 
+    // Dispatched, so a subclass may keep some images out.
     void storeImage_forKey_size_format(UXImage* image, const std::string& key, GFSize size, int32_t format);
     bool hasImageForKey(const std::string& key) const;
     Ref<UXImage> fetchImageForAssetID_prefix_size(const std::string& assetID, const std::string& prefix, GFSize size);
@@ -100,6 +101,7 @@ private:
     std::string impl_cachePrefix();
     std::string impl_cacheDirectory();
     std::string impl_persistentCacheFileName();
+    void impl_storeImage_forKey_size_format(UXImage* image, const std::string& key, GFSize size, int32_t format);
     OBOperationQueue* renderQueue(Ref<OBOperationQueue>& queue);
     OBOperationQueue* queueForWidth(GFFloat width);
     template <class Match>

@@ -90,6 +90,9 @@ public:
     OBObject* thumbnailContext() const noexcept { return _thumbnailContext.get(); }
     // The shell's scrubber, set up for spreads and the declared page's aspect ratio on first use.
     FLThumbnailScrubber* scrubber();
+    // The base's thumbnail; for the upsell page, its drawn card.
+    Ref<UXImage> thumbnailScrubber_thumbnailForPage_size_context(FLThumbnailScrubber* scrubber, int64_t page, GFSize size,
+                                                                 OBObject* context) override;
     bool _thumbnailShouldTrackWithScrubber();
     void layoutScrubberCallout();
     void scrubberTouch_forEvent(OBObject* scrubber, UXEvent* event);

@@ -62,16 +62,17 @@ void FLPictureBookWebView::fitPageToBounds() {
     UXScrollView* scroll = scroller();
     if (!scroll) return;
     scroll->setFrame(bounds());
-    const double scale = pageScale();
-    if (scale != scroll->zoomScale()) scroll->setZoomScale(scale);
+    // Applied every time: the engine resets the document view's frame when its document changes, which
+    // undoes the placement of an earlier zoom.
+    scroll->setZoomScale(pageScale());
     scroll->setContentOffset({0, 0});
 }
 
 void FLPictureBookWebView::impl_setFrame(GFRect frame) {
     obSendSuper<void>(this, obClassOf<FLWebView>(), OB_SEL("setFrame:"), frame);
     if (!scroller() || !browserView()) return;
-    fitPageToBounds();
     _notifyInteractiveFeaturesOfNewFrame(this);
+    fitPageToBounds();
 }
 
 void FLPictureBookWebView::impl_layoutSubviews() {

@@ -240,6 +240,15 @@ void VXPersistentCache::trimToMaxSize() {
     });
 }
 
+bool VXPersistentCache::removeItemForKey(const std::string& key) {
+    return guarded(false, [&](SQLite::Database& db) {
+        SQLite::Statement remove(db, "DELETE FROM VXCacheItem WHERE key = ?");
+        remove.bind(1, key);
+        remove.exec();
+        return true;
+    });
+}
+
 void VXPersistentCache::clear() {
     guarded(0, [](SQLite::Database& db) { return db.exec("DELETE FROM VXCacheItem"); });
 }
@@ -247,5 +256,6 @@ void VXPersistentCache::clear() {
 void VXPersistentCache::obRegister(OBRegistry& r) {
     r.def<VXPersistentCache, OBObject>("VXPersistentCache")
         .exposed("hasItemForKey:", &VXPersistentCache::hasItemForKey)
+        .exposed("removeItemForKey:", &VXPersistentCache::removeItemForKey)
         .exposed("clear", &VXPersistentCache::clear);
 }

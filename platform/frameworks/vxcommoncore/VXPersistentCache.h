@@ -40,6 +40,8 @@ public:
     std::optional<OBData> dataForKey(const std::string& key);
     // Stores the image encoded in the form the type names; false for an unknown type or a failed write.
     bool insertGFImage_forKey_mimeType(GFImage* image, const std::string& key, std::string_view mimeType);
+    // Drops one item (a damaged one, say); false when the file cannot be written.
+    bool removeItemForKey(const std::string& key);
     void clear();
 
     static void obRegister(OBRegistry&);
