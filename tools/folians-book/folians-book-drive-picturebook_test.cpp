@@ -1,9 +1,14 @@
 #include "tools/folians-book/FoliansBookTesting.h"
 
+#include "app/reader/picturebook/FLPictureBookTesting.h"
+
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,31 +19,16 @@ using foliansbooktest::jsonLines;
 using foliansbooktest::runTool;
 using foliansbooktest::ToolRun;
 
-std::string page(int n) {
-    return "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Page " + std::to_string(n) +
-           "</title><meta name=\"viewport\" content=\"width=600, height=700\"/></head><body style=\"margin:0\">"
-           "<div style=\"width:600px;height:700px;background:#" + std::string(n % 2 ? "d05050" : "5050d0") + "\">" +
-           std::to_string(n) + "</div></body></html>\n";
-}
-
 // A pre-paginated book of `count` pages of 600 × 700, read left to right or right to left.
 void writePictureBook(const std::string& folder, int count, bool rightToLeft) {
-    std::string manifest, spine;
-    std::map<std::string, std::string> files = {{"mimetype", "application/epub+zip"},
-                                                {"META-INF/container.xml", foliansbooktest::kContainerXML}};
-    for (int n = 1; n <= count; ++n) {
-        manifest += "<item id=\"p" + std::to_string(n) + "\" href=\"p" + std::to_string(n) + ".xhtml\" media-type=\"application/xhtml+xml\"/>";
-        spine += "<itemref idref=\"p" + std::to_string(n) + "\"/>";
-        files["OEBPS/p" + std::to_string(n) + ".xhtml"] = page(n);
-    }
-    files["OEBPS/content.opf"] =
-        "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\" "
-        "prefix=\"rendition: http://www.idpf.org/vocab/rendition/#\"><metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-        "<dc:identifier id=\"uid\">drive-picture-" + std::string(rightToLeft ? "rtl" : "ltr") + "</dc:identifier>"
-        "<dc:title>Leaves</dc:title><dc:language>en</dc:language><meta property=\"rendition:layout\">pre-paginated</meta>"
-        "<meta property=\"rendition:spread\">both</meta></metadata><manifest>" + manifest + "</manifest><spine" +
-        (rightToLeft ? " page-progression-direction=\"rtl\"" : "") + ">" + spine + "</spine></package>\n";
-    foliansbooktest::writeFiles(folder, files);
+    picturebooktest::PictureBookShape shape;
+    shape.identifier = std::string("drive-picture-") + (rightToLeft ? "rtl" : "ltr");
+    shape.pages = count;
+    shape.width = 600;
+    shape.height = 700;
+    shape.spread = "both";
+    shape.direction = rightToLeft ? "rtl" : "";
+    picturebooktest::writePictureBook(folder, shape);
 }
 
 class FoliansBookDrivePictureBook : public testing::Test {
@@ -118,5 +108,47 @@ TEST_F(FoliansBookDrivePictureBook, WrongStepsExitTwo) {
         ToolRun r = drive(ltr, std::string("--width 1024 --height 768 ") + steps);
         EXPECT_EQ(r.status, 2) << steps << ": " << r.out << r.err;
         EXPECT_NE(r.err.find("usage: folians-book drive"), std::string::npos) << steps;
+    }
+}
+
+// A real book: the first pages of libtasn1's manual drawn by poppler, each page one image.
+TEST_F(FoliansBookDrivePictureBook, KeysPassEveryPageOfARealBookOnce) {
+    const std::string pdf = "/usr/share/doc/libtasn1-doc/libtasn1.pdf";
+    if (!std::filesystem::exists(pdf) || std::system("command -v pdftoppm > /dev/null") != 0)
+        GTEST_SKIP() << "libtasn1-doc or poppler-utils is not installed";
+    constexpr int kPages = 9;
+    const std::string folder = root.makeFolder("/work/libtasn1");
+    picturebooktest::PictureBookShape shape;
+    shape.identifier = "drive-libtasn1";
+    shape.pages = kPages;
+    shape.width = 612;
+    shape.height = 792;
+    for (int n = 1; n <= kPages; ++n) {
+        const std::string base = folder + "/OEBPS/images/p" + std::to_string(n);
+        std::filesystem::create_directories(folder + "/OEBPS/images");
+        const std::string draw = "pdftoppm -r 24 -png -singlefile -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" +
+                                 pdf + "' '" + base + "'";
+        ASSERT_EQ(std::system(draw.c_str()), 0) << draw;
+        shape.images.push_back("images/p" + std::to_string(n) + ".png");
+    }
+    picturebooktest::writePictureBook(folder, shape);
+    for (const char* size : {"--width 1024 --height 768", "--width 768 --height 1024"}) {
+        SCOPED_TRACE(size);
+        ToolRun r = drive(folder, std::string(size) + " scrub 1 " + repeat("key right", kPages));
+        ASSERT_EQ(r.status, 0) << r.err;
+        // Every page once, in order: each turn shows the pages right after the last ones shown.
+        int64_t last = 0;
+        for (std::vector<int64_t> shown : spreads(jsonLines(r))) {
+            ASSERT_FALSE(shown.empty());
+            std::sort(shown.begin(), shown.end());
+            if (shown.back() == last) continue;
+            EXPECT_EQ(shown.front(), last + 1);
+            last = shown.back();
+        }
+        EXPECT_EQ(last, kPages);
+        // Back to page 1 with the other key.
+        ToolRun back = drive(folder, std::string(size) + " scrub " + std::to_string(kPages) + " " + repeat("key left", kPages));
+        ASSERT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(spreads(jsonLines(back)).back(), (std::vector<int64_t>{1}));
     }
 }
