@@ -8,6 +8,7 @@
 #include "app/reader/picturebook/FLPicturdEdorAcrollView.h"
 #include "app/reader/picturebook/FLPictureBookView.h"
 #include "app/reader/picturebook/FLPictureBookViewGeometry.h"
+#include "app/reader/picturebook/FLPictureBookWebView.h"
 #include "app/reader/shell/content/FLContentViewController.h"
 #include "app/reader/shell/navigation/FLLongPressGestureRecognizer.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
@@ -293,13 +294,10 @@ void C::removePendingContent(FLContentViewController* c) {
     if (_pendingLoads.empty()) {
         _resetCurlContainer();
         _resetSinglePageCurlContainer();
-        static const OBSel suspend = OB_SEL("setCSSAnimationsSuspended:");
+        // The pages ready, their animations run again.
         for (FLContentViewController* shown : {_leftContentViewController.get(), _rightContentViewController.get()}) {
-            if (!shown || !shown->isViewLoaded()) continue;
-            UXView* view = shown->view();
-            OBClass* webViewClass = obClassNamed("FLPictureBookWebView");
-            if (webViewClass && obIsKindOfClass(view, webViewClass) && obRespondsToSelector(view, suspend))
-                obSend<void>(view, suspend, false);
+            auto* html = dynamic_cast<FLHTMLContentViewController*>(shown);
+            if (auto* web = html ? dynamic_cast<FLPictureBookWebView*>(html->webView()) : nullptr) web->setCSSAnimationsSuspended(false);
         }
     }
     c->view()->setHidden(false);
