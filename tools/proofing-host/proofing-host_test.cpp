@@ -10,6 +10,10 @@
 #include "app/reader/epub/DXEpubProofingNotifications.h"
 #include "app/reader/epub/FLEPubContentViewController.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/picturebook/DXEPubPictureBookPlugin.h"
+#include "app/reader/picturebook/DXPictureBookRenderingCache.h"
+#include "app/reader/picturebook/FLPictureBookTesting.h"
+#include "app/reader/picturebook/FLPictureBookViewController.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "platform/core/OBDeviceRoot.h"
@@ -55,6 +59,7 @@ struct ProofingHostTest : ::testing::Test {
         fs::create_directories(fs::path(book).parent_path());
         fs::copy(std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable", book, fs::copy_options::recursive);
         registry->registerAssetEnginePlugin(DXEpubPlugin::make().get());
+        registry->registerAssetEnginePlugin(DXEPubPictureBookPlugin::make().get());
         library = FLLibrary::makeWithPersistentStorePath(root.path() + "/library.sqlite");
         plist = FLLibraryDataSourcePlist::proofingBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
             nullptr, nullptr, nullptr);
@@ -194,6 +199,72 @@ TEST_F(ProofingHostTest, AReaderOnThePushedBookIsVeiledDuringASyncAndClosesOnARe
     // A restore of the book closes the reader through its host, asked once though the stored state goes too.
     push({"--restore"});
     EXPECT_EQ(host->closes, 1);
+    center->removeObserver(starting.get());
+    center->removeObserver(stopped.get());
+    window->setRootViewController(nullptr);
+    window->setHidden(true);
+}
+
+
+TEST_F(ProofingHostTest, APushedPictureBookVeilsItsOpenReaderThenShowsTheNewPagesDrawnAgain) {
+    // The author's draft is a fixed-layout book (a file of its own: the records of the others' draft stay
+    // known to the process's book database).
+    book = root.path() + "/desk/Pictures.epub";
+    picturebooktest::PictureBookShape shape;
+    shape.identifier = "proofed-picture-book";
+    shape.pages = 3;
+    shape.bodies = {"<p id=\"t\">The first draft.</p>", "<p>Two</p>", "<p>Three</p>"};
+    picturebooktest::writePictureBook(book, shape);
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    Ref<DXEPubProofingHelper> helper;
+    Ref<OBObject> stopped = center->addObserverForName_object_queue_usingBlock(
+        DXEpubProofingHelperSyncDidStopNotification, nullptr, nullptr,
+        [&](OBNotification* n) { helper = Ref<DXEPubProofingHelper>(dynamic_cast<DXEPubProofingHelper*>(n->object())); });
+    ASSERT_EQ(push().first, 0);
+    // The book is parsed as the sync ends.
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return helper && helper->bookInfo() && helper->bookInfo()->isFixedLayout(); }, 30));
+
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {1024, 768}});
+    window->makeKeyAndVisible();
+    Ref<FLPictureBookViewController> reader =
+        obCast<FLPictureBookViewController>(DXEPubPictureBookPlugin::make()->newViewControllerForDXBookInfo(helper->bookInfo()));
+    ASSERT_TRUE(reader);
+    Ref<TReaderHost> host = TReaderHost::make();
+    reader->setAssetViewControllerDelegate(host.get());
+    window->setRootViewController(reader.get());
+    window->layoutIfNeeded();
+    reader->open(false);
+    auto firstPageText = [&] {
+        window->layoutIfNeeded();
+        auto* page = dynamic_cast<FLHTMLContentViewController*>(reader->existingContentViewControllerForPageNumber(1));
+        return page && page->isContentLoaded() && page->webView() ? page->webView()->textContent() : std::string();
+    };
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !firstPageText().empty(); }, 30));
+    EXPECT_NE(firstPageText().find("The first draft."), std::string::npos);
+    // A page image the reader keeps: gone once the sync ends.
+    auto* cache = dynamic_cast<DXPictureBookRenderingCache*>(reader->pictureBookRenderingCache());
+    ASSERT_TRUE(cache);
+    Ref<UXImage> kept = cache->whitePageForSize_right_scale_contentSize_applyMaskAndGutter({60, 80}, false, 1, {600, 800}, false);
+    ASSERT_TRUE(kept);
+    cache->storeImage_forKey_size_format(kept.get(), "proofing-kept", {60, 80}, 1);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return cache->hasImageForKey("proofing-kept"); }, 30));
+
+    // The author edits the first page and pushes again: the pages are veiled while the files come.
+    const std::string page = book + "/OEBPS/p1.xhtml";
+    std::string text = readAll(page);
+    text.replace(text.find("The first draft."), std::string("The first draft.").size(), "Edited by the author.");
+    std::ofstream(page, std::ios::trunc) << text;
+    bool veiled = false;
+    Ref<OBObject> starting = center->addObserverForName_object_queue_usingBlock(
+        DXEpubProofingHelperSyncWillStartNotification, nullptr, nullptr,
+        [&](OBNotification*) { veiled = reader->proofingVeil() && reader->proofingVeil()->superview(); });
+    ASSERT_EQ(push().first, 0);
+    EXPECT_TRUE(veiled);
+    EXPECT_FALSE(reader->proofingVeil()) << "the veil goes at the sync's end";
+    EXPECT_FALSE(cache->hasImageForKey("proofing-kept")) << "the page images are drawn again from the new pages";
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return firstPageText().find("Edited by the author.") != std::string::npos; }, 30))
+        << "the first page shows the new text: " << firstPageText();
+    EXPECT_EQ(host->closes, 0);
     center->removeObserver(starting.get());
     center->removeObserver(stopped.get());
     window->setRootViewController(nullptr);

@@ -3,7 +3,7 @@
 
 #include "app/reader/picturebook/FLPictureBookViewController.h"
 
-#include "app/mediacore/imaging/VXRenderingCache.h"
+#include "app/reader/picturebook/DXPictureBookRenderingCache.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLMediaOverlayElement.h"
@@ -11,7 +11,7 @@
 #include "app/reader/epub/DXEpubProofingNotifications.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
 #include "app/reader/epub/FLHTMLContentViewController.h"
-#include "app/reader/shell/base/FLSendIfAnswered.h"
+#include "app/reader/picturebook/FLPictureBookNavigationController.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
@@ -29,10 +29,6 @@ namespace {
 
 constexpr const char* kOverlayClasses[] = {"media-overlay-enabled", "-folians-media-overlay-enabled"};
 constexpr const char* kOverlayEvent = "foliansMediaOverlayEnabled";
-
-OBValue send(OBObject* receiver, std::string_view selector, const OBArray& arguments = {}) {
-    return flSendIfAnswered(receiver, selector, arguments);
-}
 
 std::vector<std::string> classTokens(const DOMElement* element) {
     std::vector<std::string> tokens;
@@ -140,7 +136,10 @@ void FLPictureBookViewController::_cleanDocumentElementForMediaOverlay(FLContent
 }
 
 bool FLPictureBookViewController::_isManualCurlInProgress() {
-    return send(pictureBookNavigationController(), "isManualCurlInProgress").boolValue();
+    FLPictureBookNavigationController* spreads = pictureBookNavigationController();
+    // The corner lifted as the read-aloud hint is a curl of its own making, not a finger's: the turn it
+    // announces must go ahead, or a narrated book would wait at the hint for ever.
+    return spreads && spreads->isManualCurlInProgress() && !obValueForKey(spreads, "_curlPageForReadAloud").boolValue();
 }
 
 void FLPictureBookViewController::_focusOnPage(int64_t page) {
@@ -148,27 +147,27 @@ void FLPictureBookViewController::_focusOnPage(int64_t page) {
         scroller->turnToPageNumber_animated(page, true);
         return;
     }
-    FLPageNavigationViewController* spreads = pictureBookNavigationController();
+    FLPictureBookNavigationController* spreads = pictureBookNavigationController();
     // The whole spread is shown: both its pages are visible already.
-    if (!spreads || !send(spreads, "isZoomedToSinglePage").boolValue() || _isManualCurlInProgress()) return;
+    if (!spreads || !spreads->isZoomedToSinglePage() || _isManualCurlInProgress()) return;
     spreads->turnToPageNumber_animated(page, true);
 }
 
 bool FLPictureBookViewController::_isFocusedOnSecondPageOfSpread() {
-    FLPageNavigationViewController* spreads = pictureBookNavigationController();
-    if (!spreads || !send(spreads, "isZoomedToSinglePage").boolValue()) return false;
-    const bool right = send(spreads, "isZoomedToRightPage").boolValue();
+    FLPictureBookNavigationController* spreads = pictureBookNavigationController();
+    if (!spreads || !spreads->isZoomedToSinglePage()) return false;
+    const bool right = spreads->isZoomedToRightPage();
     return spreads->layoutDirection() == 0 ? right : !right;
 }
 
 void FLPictureBookViewController::_nextPageHint(bool lift) {
-    FLPageNavigationViewController* spreads = pictureBookNavigationController();
+    FLPictureBookNavigationController* spreads = pictureBookNavigationController();
     const OBRange shown = currentPages();
     if (!spreads || shown.location == OBNotFound) return;
     const int64_t next = int64_t(shown.location) + int64_t(shown.length);
     if (next > FLBookViewController::pageCount()) return;
-    if (lift && send(spreads, "isZoomedToSinglePage").boolValue()) spreads->turnToPageNumber_animated(next - 1, true);
-    send(spreads, "curlPageForReadAloud:", {OBValue(lift)});
+    if (lift && spreads->isZoomedToSinglePage()) spreads->turnToPageNumber_animated(next - 1, true);
+    spreads->curlPageForReadAloud(lift);
 }
 
 std::string FLPictureBookViewController::currentPagesSoundtrack() {
@@ -247,7 +246,7 @@ void FLPictureBookViewController::_proofingSyncDidStop(OBNotification*) {
     if (_proofingVeil) _proofingVeil->removeFromSuperview();
     setProofingVeil(nullptr);
     // The pages are drawn again from the new content.
-    if (auto* cache = dynamic_cast<VXRenderingCache*>(_renderingCache.get())) cache->clear();
+    if (_renderingCache) _renderingCache->clear();
     forceReload();
 }
 

@@ -1,14 +1,15 @@
 #include "app/reader/picturebook/FLPictureBookViewController.h"
 
 #include "app/mediacore/configuration/UXViewController+VXConfiguration.h"
-#include "app/mediacore/imaging/VXRenderingCache.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLDocument.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/bookweb/FLWebView.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/picturebook/DXPictureBookRenderingCache.h"
 #include "app/reader/picturebook/FLPictureBookContentViewController.h"
+#include "app/reader/picturebook/FLPictureBookNavigationController.h"
 #include "app/reader/picturebook/FLPictureBookViewGeometry.h"
 #include "app/reader/registry/DXStoreMgr.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
@@ -27,9 +28,6 @@ namespace {
 
 constexpr int64_t NF = FLBookViewController::NotFound;
 
-// The picture-book navigation controller lives with the navigation; the reader reaches it by name.
-constexpr const char* kNavigationClassName = "FLPictureBookNavigationController";
-constexpr const char* kRenderingCacheClassName = "DXPictureBookRenderingCache";
 
 OBValue send(OBObject* receiver, std::string_view selector, const OBArray& arguments = {}) {
     return flSendIfAnswered(receiver, selector, arguments);
@@ -69,7 +67,7 @@ void FLPictureBookViewController::initWithBook(DXBookInfo* book) {
 
 bool FLPictureBookViewController::showSpreads() { return !book() || book()->fixedLayoutSpread() != kNoSpreads; }
 
-FLPageNavigationViewController* FLPictureBookViewController::pictureBookNavigationController() const {
+FLPictureBookNavigationController* FLPictureBookViewController::pictureBookNavigationController() const {
     return _pictureBookNavigation.get();
 }
 
@@ -79,17 +77,15 @@ void FLPictureBookViewController::makeNavigationController() {
     if (pageNavigationViewController()) return;
     const int64_t direction = book() ? book()->flPageProgressionDirection() : 0;
     setLayoutDirection(direction);
-    OBClass* spreads = showSpreads() ? obClassNamed(kNavigationClassName) : nullptr;
-    Ref<FLPageNavigationViewController> navigation = spreads ? obCast<FLPageNavigationViewController>(spreads->makeInstance()) : nullptr;
-    if (navigation) {
+    if (showSpreads()) {
+        Ref<FLPictureBookNavigationController> navigation = FLPictureBookNavigationController::make();
         navigation->setDelegate(this);
         navigation->setPageCount(FLBookViewController::pageCount());
-        OBObject* nav = navigation.get();
-        send(nav, "setDrawsSpine:", {OBValue(true)});
+        navigation->setDrawsSpine(true);
         if (book()) {
-            send(nav, "setContentSize:", {obBox(book()->fixedLayoutSize())});
-            send(nav, "setDrawsSpine:", {OBValue(!book()->hidesSpine())});
-            send(nav, "setOpenToSpread:", {OBValue(book()->openToSpread())});
+            navigation->setContentSize(book()->fixedLayoutSize());
+            navigation->setDrawsSpine(!book()->hidesSpine());
+            navigation->setOpenToSpread(book()->openToSpread());
         }
         navigation->setLayoutDirection(direction);
         _pictureBookNavigation = navigation;
@@ -97,7 +93,7 @@ void FLPictureBookViewController::makeNavigationController() {
         addChildViewController(navigation.get());
         return;
     }
-    // Without spreads (or without the spread navigation in this program) pages scroll one by one.
+    // Without spreads pages scroll one by one.
     _pageScroller = FLPageScrollerViewController::makeWithTransitionStyle_navigationOrientation_options(1, 0, {});
     _pageScroller->setThumbnailingDelegate(this);
     _pageScroller->setMaintainZoomScale(true);
@@ -121,8 +117,7 @@ void FLPictureBookViewController::takePageCountFromBook() {
 
 void FLPictureBookViewController::setPictureBookPageCount(int64_t count) {
     FLThumbnailBookViewController::setPageCount(count);
-    if (auto* cache = dynamic_cast<VXRenderingCache*>(_renderingCache.get()))
-        send(cache, "setUpsellPageNumber:", {OBValue(upsellPageNumber())});
+    if (_renderingCache) _renderingCache->setUpsellPageNumber(uint64_t(upsellPageNumber()));
 }
 
 OBRange FLPictureBookViewController::impl_currentPages() {
@@ -145,14 +140,7 @@ bool FLPictureBookViewController::turnPagesByScreens(int64_t delta, bool animate
 
 void FLPictureBookViewController::impl_transitionDidFinish(bool finished) {
     FLBookViewController::transitionDidFinish(finished);
-    send(_pictureBookNavigation.get(), "transitionDidFinish:", {OBValue(finished)});
-}
-
-void FLPictureBookViewController::impl_traitCollectionDidChange(UXTraitCollection* previous) {
-    obSendSuper<void>(this, obClassOf<FLThumbnailBookViewController>(), OB_SEL("traitCollectionDidChange:"), previous);
-    Ref<OBObject> manager = send(_pictureBookNavigation.get(), "pageCurlManager").object();
-    Ref<OBObject> configuration = send(manager.get(), "pageCurlConfiguration").object();
-    send(configuration.get(), "invalidate");
+    if (_pictureBookNavigation) _pictureBookNavigation->transitionDidFinish(finished);
 }
 
 // --- Appearing ----------------------------------------------------------------------------------
@@ -171,9 +159,9 @@ void FLPictureBookViewController::impl_viewDidAppear(bool animated) {
 void FLPictureBookViewController::impl_viewWillDisappear(bool animated) {
     _visible = false;
     teardownNotifications();
-    if (auto* cache = dynamic_cast<VXRenderingCache*>(_renderingCache.get())) {
-        cache->cancelRenderingCacheOperationsForTarget(nullptr);
-        cache->cancelRenderingCacheOperationsForTarget_context(nullptr, _thumbnailContext.get());
+    if (_renderingCache) {
+        _renderingCache->cancelRenderingCacheOperationsForTarget(nullptr);
+        _renderingCache->cancelRenderingCacheOperationsForTarget_context(nullptr, _thumbnailContext.get());
     }
     obSendSuper<void>(this, obClassOf<FLThumbnailBookViewController>(), OB_SEL("viewWillDisappear:"), animated);
     FLWebView::fl_purgeCaches();
@@ -306,18 +294,13 @@ FLBookmarkThumbnailDirectory* FLPictureBookViewController::impl_bookmarkDirector
 
 OBObject* FLPictureBookViewController::pictureBookRenderingCache() {
     if (!_renderingCache && book()) {
-        OBClass* cls = obClassNamed(kRenderingCacheClassName);
-        static const OBSel init = obSel("initWithIdentifier:configuration:memorySize:");
-        const OBArray arguments{OBValue(book()->databaseKey()), OBValue(_thumbnailBooViewConfiguration()),
-                                OBValue(int64_t(kRenderingCacheMemorySize))};
-        Ref<OBObject> cache;
-        if (cls && obRespondsToSelector(cls, init)) cache = obSendBoxed(cls, init, arguments).object();
-        else if (cls && (cache = cls->makeInstance())) send(cache.get(), "initWithIdentifier:configuration:memorySize:", arguments);
-        if (auto* rendering = dynamic_cast<VXRenderingCache*>(cache.get())) {
-            send(rendering, "setLayoutGeometry:", {OBValue(Ref<OBObject>(geometry()))});
-            send(rendering, "setUpsellPageNumber:", {OBValue(upsellPageNumber())});
+        Ref<DXPictureBookRenderingCache> cache = DXPictureBookRenderingCache::makeWithIdentifier_configuration_memorySize(
+            book()->databaseKey(), _thumbnailBooViewConfiguration().get(), int64_t(kRenderingCacheMemorySize));
+        if (cache) {
+            cache->setLayoutGeometry(geometry().get());
+            cache->setUpsellPageNumber(uint64_t(upsellPageNumber()));
             _renderingCache = cache;
-            const std::string path = rendering->persistentCachePath();
+            const std::string path = cache->persistentCachePath();
             if (path != book()->persistentCachePath()) {
                 book()->resetPersistentCache();
                 book()->setPersistentCachePath(path);
@@ -325,13 +308,13 @@ OBObject* FLPictureBookViewController::pictureBookRenderingCache() {
             }
         }
     }
-    if (auto* rendering = dynamic_cast<VXRenderingCache*>(_renderingCache.get())) rendering->setMasterImageSize(idealCacheSize());
+    if (_renderingCache) _renderingCache->setMasterImageSize(idealCacheSize());
     return _renderingCache.get();
 }
 
 GFSize FLPictureBookViewController::idealCacheSize() {
     if (!_pictureBookNavigation) return book() ? book()->fixedLayoutSize() : GFSize{0, 0};
-    const bool spread = send(_pictureBookNavigation.get(), "isZoomedToSpread").boolValue();
+    const bool spread = _pictureBookNavigation->isZoomedToSpread();
     return geometry(true)->sizeForSpread_landscape(spread, !isPortrait());
 }
 
@@ -347,31 +330,27 @@ std::vector<int64_t> FLPictureBookViewController::pagesToPrerender(OBRange curre
 }
 
 void FLPictureBookViewController::generateSnapshotsForCurrentPages() {
-    OBObject* cache = pictureBookRenderingCache();
-    if (!cache || !book()) return;
+    if (!pictureBookRenderingCache() || !book()) return;
     const OBRange current = currentPages();
     if (current.location == OBNotFound) return;
-    send(cache, "resetPrioritiesForPageNumber:", {OBValue(int64_t(current.location))});
-    const OBValue size = obBox(idealCacheSize());
+    _renderingCache->resetPrioritiesForPageNumber(current.location);
+    const GFSize size = idealCacheSize();
     for (int64_t page : pagesToPrerender(current, FLBookViewController::pageCount()))
-        send(cache, "generateSnapshotWithAsset:size:pageNumber:", {OBValue(book()), size, OBValue(page)});
+        _renderingCache->generateSnapshotWithAsset_size_pageNumber(book(), size, uint64_t(page));
 }
 
 Ref<UXImage> FLPictureBookViewController::pageNavigationSnapshotForPageNumber_size_isRight_zoomScale_applyMaskAndGutter(
     int64_t page, GFSize size, bool isRight, double zoomScale, bool applyMaskAndGutter) {
-    auto* cache = dynamic_cast<VXRenderingCache*>(pictureBookRenderingCache());
-    if (!cache) return nullptr;
-    const GFSize m = cache->masterImageSize();
+    if (!pictureBookRenderingCache() || page < 1) return nullptr;
+    const GFSize m = _renderingCache->masterImageSize();
     if (size.width > m.width) size = m;
-    return obCast<UXImage>(send(cache, "snapshotForBookInfo:pageNumber:size:maxSize:isRight:zoomScale:applyMaskAndGutter:",
-                                {OBValue(book()), OBValue(page), obBox(size), obBox(m), OBValue(isRight), OBValue(zoomScale),
-                                 OBValue(applyMaskAndGutter)})
-                               .object());
+    return _renderingCache->snapshotForBookInfo_pageNumber_size_maxSize_isRight_zoomScale_applyMaskAndGutter(
+        book(), uint64_t(page), size, m, isRight, GFFloat(zoomScale), applyMaskAndGutter);
 }
 
 Ref<UXImage> FLPictureBookViewController::pageNavigationSnapshotForPageNumber(int64_t page) {
-    if (page < 1 || page == NF) return nullptr;
-    return obCast<UXImage>(send(pictureBookRenderingCache(), "anySnapshotForBookInfo:pageNumber:", {OBValue(book()), OBValue(page)}).object());
+    if (page < 1 || page == NF || !pictureBookRenderingCache()) return nullptr;
+    return _renderingCache->anySnapshotForBookInfo_pageNumber(book(), uint64_t(page));
 }
 
 GFSize FLPictureBookViewController::thumbnailingContentSizeForPageNumber(int64_t) {
@@ -379,13 +358,13 @@ GFSize FLPictureBookViewController::thumbnailingContentSizeForPageNumber(int64_t
 }
 
 void FLPictureBookViewController::thumbnailingGenerateImageForPageNumber_callbackBlock(int64_t page, ImageCallback callback) {
-    Ref<OBBlock> block = OBBlock::make(std::function<void(Ref<UXImage>)>(std::move(callback)));
-    send(pictureBookRenderingCache(), "generateMasterImageForPageNumber:asset:priority:callbackBlock:",
-         {OBValue(page), OBValue(book()), OBValue(kThumbnailingPriority), OBValue(Ref<OBObject>(block))});
+    if (!pictureBookRenderingCache() || page < 1 || !callback) return;
+    _renderingCache->generateMasterImageForPageNumber_asset_priority_callbackBlock(
+        uint64_t(page), book(), kThumbnailingPriority, [callback](UXImage* image) { callback(Ref<UXImage>(image)); });
 }
 
 void FLPictureBookViewController::contentView_unhandledClickAtPoint(OBObject*, GFPoint) {
-    send(_pictureBookNavigation.get(), "curlPageForReadAloud:", {OBValue(false)});
+    if (_pictureBookNavigation) _pictureBookNavigation->curlPageForReadAloud(false);
     toggleControls(this);
 }
 
@@ -442,7 +421,6 @@ void FLPictureBookViewController::obRegister(OBRegistry& r) {
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
-        .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
         .dispatched("imageCache", &C::impl_imageCache)
         .dispatched("shouldSavePageControlVisibility", &C::impl_no)
         .dispatched("_contentAspectRatio", &C::impl_contentAspectRatio)

@@ -13,11 +13,13 @@
 // FLPictureBookViewController+Scrubber.cpp, the read-aloud hooks and the
 // proofing veil in FLPictureBookViewController+ReadAloud.cpp.
 
+#include "app/reader/picturebook/FLPictureBookNavigationController.h"
 #include "app/reader/shell/navigation/FLPageScrollerViewController.h"
 #include "app/reader/thumbnails/FLThumbnailBookViewController.h"
 
 #include <functional>
 
+class DXPictureBookRenderingCache;
 class FLPictureBookViewGeometry;
 class OBNotification;
 class UXEvent;
@@ -46,12 +48,12 @@ public:
     Ref<OBObject> _thumbnailBooViewConfiguration();
     bool isSharingSupported() const { return false; }
     bool showSpreads();
-    // The picture-book navigation controller when spreads are shown (found by name), else none.
-    FLPageNavigationViewController* pictureBookNavigationController() const;
+    // The picture-book navigation controller when spreads are shown, else none.
+    FLPictureBookNavigationController* pictureBookNavigationController() const;
     // The page scroller when spreads are not shown (or the picture-book navigation is missing).
     FLPageScrollerViewController* pageScroller() const;
-    // The page-image cache (a DXPictureBookRenderingCache, found by name), made on first use; its master
-    // image size follows idealCacheSize at every call. None without a book.
+    // The page-image cache, made on first use; its master image size follows idealCacheSize at every
+    // call. None without a book.
     OBObject* pictureBookRenderingCache();
     // The size of the page images kept rendered: one page of a spread or of a single page as the
     // navigation shows it, or the declared size under the page scroller.
@@ -134,7 +136,6 @@ private:
     void impl_viewWillAppear(bool animated);
     void impl_viewDidAppear(bool animated);
     void impl_viewWillDisappear(bool animated);
-    void impl_traitCollectionDidChange(UXTraitCollection* previous);
     Ref<OBObject> impl_imageCache() { return Ref<OBObject>(pictureBookRenderingCache()); }
     bool impl_yes() { return true; }
     bool impl_no() { return false; }
@@ -163,7 +164,7 @@ private:
     Ref<UXView> _scrimView;
 
     Ref<FLPageScrollerViewController> _pageScroller;
-    Ref<FLPageNavigationViewController> _pictureBookNavigation;
-    Ref<OBObject> _renderingCache;
+    Ref<FLPictureBookNavigationController> _pictureBookNavigation;
+    Ref<DXPictureBookRenderingCache> _renderingCache;
     bool _visible = false;
 };

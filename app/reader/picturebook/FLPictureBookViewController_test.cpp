@@ -197,6 +197,41 @@ TEST_F(FLPictureBookViewControllerTest, ReadAloudMarksThePageReadsItAndTurns) {
     EXPECT_EQ(second->getAttribute("class").find("media-overlay-enabled"), std::string::npos);
 }
 
+TEST_F(FLPictureBookViewControllerTest, ReadAloudReadsASpreadAndTurnsAfterItsLastItem) {
+    PictureBookShape shape;
+    shape.pages = 5;
+    shape.narratedWords = 2;
+    Ref<DXBookInfo> record = book(shape);
+    ASSERT_NO_FATAL_FAILURE(show(record.get(), {1024, 768}));
+    ASSERT_TRUE(reader->pictureBookNavigationController());
+    reader->turnToPageNumber_animated(2, false);
+    ASSERT_TRUE(pagesLoaded());
+    ASSERT_EQ(reader->currentPages().location, 2u);
+    ASSERT_EQ(reader->currentPages().length, 2u);
+    // The whole spread shows: reading starts at its first item; the hint and the focus move nothing.
+    EXPECT_EQ(reader->_itemIndexForCurrentPage(), 0);
+    EXPECT_FALSE(reader->_isFocusedOnSecondPageOfSpread());
+    reader->_focusOnPage(3);
+    EXPECT_EQ(reader->currentPages().location, 2u);
+    OBUserDefaults::standardUserDefaults()->setBool(true, "ReadAloudAutoTurn");
+    reader->setReadAloudState(1);
+    for (int64_t page : {2, 3}) {
+        DOMElement* shown = root(page);
+        ASSERT_TRUE(shown);
+        EXPECT_NE(shown->getAttribute("class").find("-folians-media-overlay-enabled"), std::string::npos) << page;
+    }
+    // Both pages are read, then the book turns to the next spread.
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        OBTestPump::runFor(0.1);
+        return reader->currentPages().location == 4;
+    }));
+    ASSERT_TRUE(pagesLoaded());
+    EXPECT_EQ(reader->currentPages().length, 2u);
+    // At the last spread there is no page to hint at or turn to.
+    reader->setReadAloudState(0);
+    EXPECT_FALSE(reader->turnPages_animated(1, false));
+}
+
 TEST_F(FLPictureBookViewControllerTest, AProofingSyncVeilsTheBookAndItsEndDrawsThePagesAgain) {
     Ref<DXBookInfo> record = book({});
     ASSERT_NO_FATAL_FAILURE(show(record.get()));
