@@ -272,13 +272,6 @@ protected:
     void loadContent(FLContentViewController* controller);
     void observeContent(FLContentViewController* controller, bool observe);
     void tellDelegate(OBSel selector, void (FLPageNavigationDelegate::*message)(FLPageNavigationViewController*));
-    // Sends an operation of another source by its name when the class answers it.
-    template <class... A>
-    bool sendIfAnswered(OBSel selector, A... args) {
-        if (!obRespondsToSelector(this, selector)) return false;
-        obSend<void>(this, selector, args...);
-        return true;
-    }
 
     // --- Helpers of the curls (+Curls) ---------------------------------------------------------------
     // The delegate's image of a page, none without a picture-book delegate.
