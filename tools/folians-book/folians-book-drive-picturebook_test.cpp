@@ -152,3 +152,38 @@ TEST_F(FoliansBookDrivePictureBook, KeysPassEveryPageOfARealBookOnce) {
         EXPECT_EQ(spreads(jsonLines(back)).back(), (std::vector<int64_t>{1}));
     }
 }
+
+TEST_F(FoliansBookDrivePictureBook, SideTapsSwipesCurlsAndADoubleTapAsAFingerMakesThem) {
+    using Spreads = std::vector<std::vector<int64_t>>;
+    struct Case {
+        const char* size;
+        const char* steps;
+        Spreads shown;
+        const char* lastZoom;
+    };
+    // A curl dragged past the middle turns, one that stops short falls back; portrait turns a page at a time.
+    const Case cases[] = {
+        {"--width 1024 --height 768",
+         "scrub 2 tap right tap left swipe left swipe right curl 1004,384 400,384 curl 1004,384 950,384 curl 20,384 700,384 "
+         "double-tap 400,384",
+         {{2, 3}, {4, 5}, {2, 3}, {4, 5}, {2, 3}, {4, 5}, {4, 5}, {2, 3}, {2, 3}},
+         "page"},
+        {"--width 768 --height 1024", "scrub 2 tap right tap left swipe left curl 758,500 400,500 curl 10,500 400,500",
+         {{2}, {3}, {2}, {3}, {4}, {3}},
+         "page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        ToolRun r = drive(ltr, std::string(c.size) + " " + c.steps);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<OBValue> lines = jsonLines(r);
+        EXPECT_EQ(spreads(lines), c.shown);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back()["zoom"].stringValue(), c.lastZoom) << "the double tap zooms in and settles on the page";
+        EXPECT_EQ(lines.back()["pages"][0].longLongValue(), c.shown.back().front());
+    }
+    for (const char* steps : {"tap middle", "swipe up", "curl 1,2", "double-tap 3"}) {
+        ToolRun r = drive(ltr, std::string("--width 1024 --height 768 ") + steps);
+        EXPECT_EQ(r.status, 2) << steps << ": " << r.out << r.err;
+    }
+}
