@@ -76,8 +76,6 @@ TEST(FLPictureBookNavigationController, WhereACurlGoes) {
 namespace {
 class PictureBookCurlsTest : public PictureBookTouchTest {
 protected:
-    GFFloat width() const { return window->bounds().size.width; }
-    GFFloat middle() const { return window->bounds().size.height / 2; }
     // The live page views are the book view's again.
     bool livePagesBack() {
         FLPictureBookView* book = nav->bookView();

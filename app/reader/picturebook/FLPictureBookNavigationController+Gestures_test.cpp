@@ -225,3 +225,17 @@ TEST_F(PictureBookGesturesTest, TheWebViewsOwnTapIsToldByItsViewTargetAndAction)
     EXPECT_TRUE(nav->isMediaPlayerGestureRecognizer(pinch.get()));
     EXPECT_FALSE(nav->isMediaPlayerGestureRecognizer(webTap.get()));
 }
+
+TEST_F(PictureBookGesturesTest, ZoomedPastAPageAnEdgeTapComesBackToThePageInsteadOfTurning) {
+    ASSERT_TRUE(openSpread("gestures-beyond"));
+    FLPicturdEdorAcrollView* s = nav->scrollView();
+    nav->zoomToPoint_scale_animated({900, 300}, s->maximumZoomScale(), false);
+    nav->scrollViewDidEndZooming_withView_atScale(s, nav->bookView(), s->zoomScale());
+    OBTestPump::runFor(1);
+    ASSERT_TRUE(nav->isZoomedBeyondPage());
+    touches->tap({width() - 30, middle()});
+    OBTestPump::runFor(1);
+    EXPECT_EQ(nav->pageOffset(), 1) << "no turn";
+    EXPECT_TRUE(nav->isZoomedToSinglePage());
+    EXPECT_GE(count("begin"), 1u);
+}

@@ -196,6 +196,8 @@ protected:
         reader->log.clear();
         return true;
     }
+    GFFloat width() const { return window->bounds().size.width; }
+    GFFloat middle() const { return window->bounds().size.height / 2; }
     // Lets any curl run out and the new pages load.
     bool settle() {
         OBTestPump::runFor(1);
