@@ -17,6 +17,7 @@
 #include "tools/folians-book/folians-book-drive-pdf.h"
 #include "tools/folians-book/folians-book-read-pdf.h"
 #include "tools/folians-book/folians-book-read-picturebook.h"
+#include "tools/folians-book/folians-book-drive-picturebook.h"
 #include "tools/folians-book/folians-book-pdf.h"
 #include "tools/folians-book/folians-book-read.h"
 #include "tools/folians-book/folians-book-reader.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     if (command == "read" && foliansBookNamesFixedLayout(args)) return foliansBookReadPictureBook(args);
     if (command == "read") return foliansBookRead(args);
     if (command == "drive" && foliansBookNamesPdf(args)) return foliansBookDrivePdf(args);
+    if (command == "drive" && foliansBookNamesFixedLayout(args)) return foliansBookDrivePictureBook(args);
     if (command == "drive") return foliansBookDrive(args);
     if (command == "annotate") return foliansBookAnnotate(args);
     if (command == "open") return foliansBookOpen(args);

@@ -76,8 +76,6 @@ TEST(FLPictureBookNavigationController, WhereACurlGoes) {
 namespace {
 class PictureBookCurlsTest : public PictureBookTouchTest {
 protected:
-    GFFloat width() const { return window->bounds().size.width; }
-    GFFloat middle() const { return window->bounds().size.height / 2; }
     // The live page views are the book view's again.
     bool livePagesBack() {
         FLPictureBookView* book = nav->bookView();
@@ -151,7 +149,9 @@ TEST_F(PictureBookCurlsTest, APressAtTheOuterEdgeOfTheLastSpreadStartsNoCurl) {
     EXPECT_EQ(nav->curlState(), nullptr);
     EXPECT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 0);
     touches->touchUp(finger);
-    EXPECT_EQ(nav->pageOffset(), 3);
+    // The drag is a swipe instead, and the last spread stays.
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(shown(), std::make_pair(int64_t(4), int64_t(5)));
 }
 
 TEST_F(PictureBookCurlsTest, TheReadAloudCornerIsCompletedByTheNextTurnAndRemovedByOneBack) {
@@ -167,10 +167,12 @@ TEST_F(PictureBookCurlsTest, TheReadAloudCornerIsCompletedByTheNextTurnAndRemove
     EXPECT_EQ(hint->manualCurlStartPosition(), (GFPoint{nav->curlContainer()->bounds().size.width,
                                                         nav->curlContainer()->bounds().size.height}));
     // The next turn completes the lifted curl instead of starting one.
+    Ref<FLPageCurl> lifted(hint->pageCurl());
     nav->turnToNextPage();
     EXPECT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 1);
     EXPECT_FALSE(obValueForKey(nav.get(), "_curlPageForReadAloud").boolValue());
     ASSERT_TRUE(settle());
+    EXPECT_EQ(lifted->state(), FLPageCurlStateFinished);
     EXPECT_EQ(nav->pageOffset(), 5);
     EXPECT_EQ(nav->curlState(), nullptr);
     EXPECT_EQ(shown(), std::make_pair(int64_t(6), int64_t(7)));
@@ -209,11 +211,13 @@ TEST_F(PictureBookCurlsTest, RightToLeftTheCornerLiftsOnTheLeftAndTheNextTurnCom
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->isForwardCurl()) << "reading goes on to the left";
     EXPECT_EQ(hint->manualCurlStartPosition().x, 0);
+    Ref<FLPageCurl> lifted(hint->pageCurl());
     nav->turnToPreviousPage();  // visually left: the next pages of a right-to-left book
     EXPECT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 1);
     ASSERT_TRUE(settle());
     EXPECT_EQ(nav->pageOffset(), 3);
     ASSERT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 0);
+    EXPECT_EQ(lifted->state(), FLPageCurlStateFinished) << "completed from the far side, not cancelled";
     EXPECT_EQ(shown(), std::make_pair(int64_t(5), int64_t(4)));
 }
 
@@ -239,4 +243,73 @@ TEST_F(PictureBookCurlsTest, InSinglePageModeEveryTurnIsASinglePageCurl) {
     OBTestPump::runFor(1);
     ASSERT_EQ(curls->numberOfQueuedCurls(), 0);
     EXPECT_EQ(nav->pageOffset(), 1);
+}
+
+
+
+TEST_F(PictureBookCurlsTest, RotatingDuringAFingerCurlKillsItAndGivesTheLivePagesBack) {
+    ASSERT_TRUE(openSpread("curl-rotate"));
+    const size_t finger = pressForCurl({width() - 20, middle()});
+    touches->touchMove(finger, {width() - 120, middle()});
+    touches->touchMove(finger, {width() - 220, middle()});
+    ASSERT_NE(nav->curlState(), nullptr);
+    ASSERT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 1);
+    EXPECT_EQ(nav->bookView()->rightContentView(), nullptr) << "the lifted page is in the curl";
+    nav->viewWillTransitionToSize_withTransitionCoordinator({768, 1024}, nullptr);
+    EXPECT_EQ(nav->curlState(), nullptr);
+    EXPECT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 0);
+    EXPECT_TRUE(livePagesBack());
+    touches->touchUp(finger);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(livePagesBack());
+}
+
+TEST_F(PictureBookCurlsTest, InSinglePageModeAFingerCurlTurnsOnePagePastAQuarter) {
+    ASSERT_TRUE(open(pictureBook("curl-single-finger", 6, false), false, 1, NF));
+    ASSERT_TRUE(nav->inSinglePageMode());
+    touches = UXTouchDriver::driverForWindow(window.get());
+    UXView* container = nav->singlePageCurlContainer();
+    const GFFloat edge = width() - 10;
+    for (const auto& [share, offset] : {std::pair{0.15, int64_t(1)}, std::pair{0.35, int64_t(2)}}) {
+        SCOPED_TRACE(share);
+        const size_t finger = pressForCurl({edge, middle()});
+        const GFFloat to = edge - GFFloat(share) * container->frame().size.width;
+        for (int step = 1; step <= 8; ++step) touches->touchMove(finger, {edge + (to - edge) * step / 8, middle()});
+        ASSERT_NE(obValueForKey(nav.get(), "_manualCurl").objectPointer(), nullptr);
+        EXPECT_TRUE(nav->isManualCurlInProgress());
+        touches->touchUp(finger);
+        EXPECT_EQ(nav->pageOffset(), offset);
+        OBTestPump::runFor(1);
+        ASSERT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 0);
+        EXPECT_FALSE(nav->isManualCurlInProgress());
+        EXPECT_TRUE(container->isHidden());
+        ASSERT_TRUE(waitForPages());
+    }
+    EXPECT_EQ(nav->visiblePages(), OBMakeRange(3, 1));
+}
+
+TEST_F(PictureBookCurlsTest, InSinglePageModeTheCornerTurnsOnOrGoesBackOnceLowered) {
+    ASSERT_TRUE(open(pictureBook("curl-single-hint", 6, false), false, 2, NF));
+    ASSERT_TRUE(nav->inSinglePageMode());
+    nav->curlPageForReadAloud(true);
+    auto held = [&] { return obValueForKey(nav.get(), "_manualCurl").objectAs<FLPageCurl>(); };
+    Ref<FLPageCurl> lifted = held();
+    ASSERT_NE(lifted, nullptr);
+    EXPECT_TRUE(lifted->forwardCurl());
+    EXPECT_GT(lifted->percent(), 0) << "lifted from the lower outer corner";
+    nav->turnToNextPage();
+    OBTestPump::runFor(1);
+    EXPECT_EQ(lifted->state(), FLPageCurlStateFinished);
+    EXPECT_EQ(nav->pageOffset(), 3);
+    ASSERT_TRUE(waitForPages());
+    // Lifted again, a turn back lowers the corner first and then goes back a page.
+    nav->curlPageForReadAloud(true);
+    lifted = held();
+    ASSERT_NE(lifted, nullptr);
+    nav->turnToPreviousPage();
+    OBTestPump::runFor(1);
+    EXPECT_EQ(lifted->state(), FLPageCurlStateCancelled);
+    OBTestPump::runFor(1);
+    EXPECT_EQ(nav->pageOffset(), 2);
+    EXPECT_EQ(nav->pageCurlManager()->numberOfQueuedCurls(), 0);
 }

@@ -245,6 +245,9 @@ bool C::gestureRecognizer_canBePreventedByGestureRecognizer(UXGestureRecognizer*
     if (ours == _controlsTapRecognizer.get()) return true;
     if (ours == _leftSwipeGestureRecognizer.get() || ours == _rightSwipeGestureRecognizer.get()) return false;
     if (ours == _doubleTapGestureRecognizer.get()) return isUXWebBrowserTapAndAHalfRecognizer(other);
+    // A press let through at the page edge is a curl: the spread's own pan, which begins with the same drag
+    // here, must not take it (the curl turns scrolling off as it starts).
+    if (ours == _manualCurlGestureRecognizer.get() && _scrollView && other == _scrollView->panGestureRecognizer()) return false;
     return true;
 }
 

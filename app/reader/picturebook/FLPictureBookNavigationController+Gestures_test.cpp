@@ -6,6 +6,7 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXPinchGestureRecognizer.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 #include "platform/ui/UXTouchDriver.h"
 
@@ -184,3 +185,57 @@ TEST_F(PictureBookGesturesTest, ASwipeTurnsTheSpread) {
     EXPECT_GE(count("begin"), 2u);
 }
 
+
+TEST_F(PictureBookGesturesTest, TheWebViewsOwnTapIsToldByItsViewTargetAndAction) {
+    ASSERT_TRUE(openSpread("gestures-web"));
+    std::function<UXView*(UXView*)> documentView = [&](UXView* v) -> UXView* {
+        if (obClassNameOf(v) == "WebDocumentView") return v;
+        for (const auto& sub : v->subviews())
+            if (UXView* found = documentView(sub.get())) return found;
+        return nullptr;
+    };
+    UXView* document = documentView(nav->bookView());
+    ASSERT_NE(document, nullptr);
+    auto recognizer = [&](OBObject* target, const char* action) {
+        Ref<UXTapGestureRecognizer> tap = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(target, obSel(action));
+        document->addGestureRecognizer(tap.get());
+        return tap;
+    };
+    Ref<UXTapGestureRecognizer> webTap = recognizer(document, "_singleTapRecognized:");
+    Ref<UXTapGestureRecognizer> otherAction = recognizer(document, "somethingElse:");
+    Ref<UXTapGestureRecognizer> otherTarget = recognizer(nav.get(), "_singleTapRecognized:");
+    EXPECT_TRUE(nav->gestureRecognizerBelongsToWebView(webTap.get()));
+    EXPECT_TRUE(nav->isUXWebBrowserViewTapGestureRecognizer(webTap.get()));
+    EXPECT_FALSE(nav->isUXWebBrowserViewTapGestureRecognizer(otherAction.get()));
+    EXPECT_FALSE(nav->isUXWebBrowserViewTapGestureRecognizer(otherTarget.get()));
+    EXPECT_FALSE(nav->isUXWebBrowserTapAndAHalfRecognizer(webTap.get()));
+
+    auto ours = [&](const char* field) { return obValueForKey(nav.get(), field).objectAs<UXGestureRecognizer>(); };
+    Ref<UXGestureRecognizer> pageChange = ours("_pageChangeTapRecognizer"), controls = ours("_controlsTapRecognizer"),
+                             swipe = ours("_leftSwipeGestureRecognizer"), doubleTap = ours("_doubleTapGestureRecognizer");
+    // The page's own link tap keeps the page-change tap going, and the controls tap never stops it.
+    EXPECT_FALSE(nav->gestureRecognizer_canBePreventedByGestureRecognizer(pageChange.get(), webTap.get()));
+    EXPECT_TRUE(nav->gestureRecognizer_canBePreventedByGestureRecognizer(pageChange.get(), otherAction.get()));
+    EXPECT_FALSE(nav->gestureRecognizer_canPreventGestureRecognizer(controls.get(), webTap.get()));
+    EXPECT_TRUE(nav->gestureRecognizer_canPreventGestureRecognizer(controls.get(), otherAction.get()));
+    EXPECT_TRUE(nav->gestureRecognizer_canBePreventedByGestureRecognizer(controls.get(), webTap.get()));
+    EXPECT_FALSE(nav->gestureRecognizer_canBePreventedByGestureRecognizer(swipe.get(), webTap.get()));
+    EXPECT_FALSE(nav->gestureRecognizer_canBePreventedByGestureRecognizer(doubleTap.get(), webTap.get()));
+    Ref<UXPinchGestureRecognizer> pinch = UXPinchGestureRecognizer::make();
+    EXPECT_TRUE(nav->isMediaPlayerGestureRecognizer(pinch.get()));
+    EXPECT_FALSE(nav->isMediaPlayerGestureRecognizer(webTap.get()));
+}
+
+TEST_F(PictureBookGesturesTest, ZoomedPastAPageAnEdgeTapComesBackToThePageInsteadOfTurning) {
+    ASSERT_TRUE(openSpread("gestures-beyond"));
+    FLPicturdEdorAcrollView* s = nav->scrollView();
+    nav->zoomToPoint_scale_animated({900, 300}, s->maximumZoomScale(), false);
+    nav->scrollViewDidEndZooming_withView_atScale(s, nav->bookView(), s->zoomScale());
+    OBTestPump::runFor(1);
+    ASSERT_TRUE(nav->isZoomedBeyondPage());
+    touches->tap({width() - 30, middle()});
+    OBTestPump::runFor(1);
+    EXPECT_EQ(nav->pageOffset(), 1) << "no turn";
+    EXPECT_TRUE(nav->isZoomedToSinglePage());
+    EXPECT_GE(count("begin"), 1u);
+}

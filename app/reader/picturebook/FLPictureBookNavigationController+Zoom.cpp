@@ -158,6 +158,8 @@ void C::_updatdEdorAcale() {
     const GFFloat effectiveMinimum = s * _scrollView->minimumZoomScale();
     const bool free = _isFreeScale(), wholeSpread = isZoomedToSpread();
     const GFRect frame = _bookView->frame();
+    // Where the view rests: the zoom's reset must not move it.
+    const GFPoint offset = _scrollView->contentOffset();
 
     Ref<FLPictureBookViewGeometry> g = spreadGeometry();
     const GFSize pageSize = g->sizeForSpread_landscape(wholeSpread, landscape());
@@ -178,6 +180,7 @@ void C::_updatdEdorAcale() {
     if (_curlContainer && obRespondsToSelector(_curlContainer.get(), OB_SEL("setScale:")))
         obSend<void>(_curlContainer.get(), OB_SEL("setScale:"), double(scale));
     _scrollView->setContentSize({frame.size.width, frame.size.height - 2});
+    _scrollView->setContentOffset(offset);
     const GFFloat minimum = wholeSpread ? 1 : effectiveMinimum / scale;
     _scrollView->setMinimumZoomScale(minimum);
     _scrollView->setMaximumZoomScale(std::max(largest / scale, minimum));

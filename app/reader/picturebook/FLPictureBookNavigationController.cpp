@@ -8,6 +8,7 @@
 #include "app/reader/picturebook/FLPicturdEdorAcrollView.h"
 #include "app/reader/picturebook/FLPictureBookView.h"
 #include "app/reader/picturebook/FLPictureBookViewGeometry.h"
+#include "app/reader/picturebook/FLPictureBookWebView.h"
 #include "app/reader/shell/content/FLContentViewController.h"
 #include "app/reader/shell/navigation/FLLongPressGestureRecognizer.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
@@ -152,11 +153,23 @@ FLContentViewController* C::contentControllerForPageNumber(int64_t pageNumber) {
     return dynamic_cast<FLContentViewController*>(c);
 }
 
+void C::loadContent(FLContentViewController* c) {
+    // A page shown must load: through the reader's load queue when it keeps one, else at once.
+    if (c->isContentLoaded()) return;
+    static const OBSel preload = OB_SEL("preloadContentController:highPriority:");
+    OBObject* reader = delegate();
+    if (reader && obRespondsToSelector(reader, preload))
+        obSend<void>(reader, preload, c, true);
+    else
+        c->load();
+}
+
 void C::displaySlot(bool left, int64_t pageNumber) {
     Ref<FLContentViewController>& slot = left ? _leftContentViewController : _rightContentViewController;
     Ref<FLContentViewController> incoming(contentControllerForPageNumber(pageNumber));
     if (incoming == slot) return;
     Ref<FLContentViewController> old = slot;
+    if (incoming) loadContent(incoming.get());
     addPendingContent(incoming.get());
     removePendingContent(old.get());
     if (old && old->isViewLoaded()) {
@@ -281,13 +294,10 @@ void C::removePendingContent(FLContentViewController* c) {
     if (_pendingLoads.empty()) {
         _resetCurlContainer();
         _resetSinglePageCurlContainer();
-        static const OBSel suspend = OB_SEL("setCSSAnimationsSuspended:");
+        // The pages ready, their animations run again.
         for (FLContentViewController* shown : {_leftContentViewController.get(), _rightContentViewController.get()}) {
-            if (!shown || !shown->isViewLoaded()) continue;
-            UXView* view = shown->view();
-            OBClass* webViewClass = obClassNamed("FLPictureBookWebView");
-            if (webViewClass && obIsKindOfClass(view, webViewClass) && obRespondsToSelector(view, suspend))
-                obSend<void>(view, suspend, false);
+            auto* html = dynamic_cast<FLHTMLContentViewController*>(shown);
+            if (auto* web = html ? dynamic_cast<FLPictureBookWebView*>(html->webView()) : nullptr) web->setCSSAnimationsSuspended(false);
         }
     }
     c->view()->setHidden(false);

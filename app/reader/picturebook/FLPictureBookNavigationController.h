@@ -25,7 +25,6 @@
 #include "app/reader/shell/navigation/FLPageNavigationViewController.h"
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRegistry.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBSel.h"
 #include "platform/core/OBValue.h"
 #include "platform/draw/GFGeometry.h"
@@ -268,15 +267,10 @@ protected:
     void displaySlot(bool left, int64_t pageNumber);
     // The delegate's content controller for a page number; none for a number without a page.
     FLContentViewController* contentControllerForPageNumber(int64_t pageNumber);
+    // A page about to be shown that has not loaded starts loading.
+    void loadContent(FLContentViewController* controller);
     void observeContent(FLContentViewController* controller, bool observe);
     void tellDelegate(OBSel selector, void (FLPageNavigationDelegate::*message)(FLPageNavigationViewController*));
-    // Sends an operation of another source by its name when the class answers it.
-    template <class... A>
-    bool sendIfAnswered(OBSel selector, A... args) {
-        if (!obRespondsToSelector(this, selector)) return false;
-        obSend<void>(this, selector, args...);
-        return true;
-    }
 
     // --- Helpers of the curls (+Curls) ---------------------------------------------------------------
     // The delegate's image of a page, none without a picture-book delegate.

@@ -283,6 +283,21 @@ TEST_F(PictureBookNavigationTest, PortraitZoomToAPageEntersSinglePageModeAndTheS
     EXPECT_EQ(nav->pageOffset(), 2);
 }
 
+TEST_F(PictureBookNavigationTest, PageOneFillsAPortraitScreenOnItsOwnSide) {
+    for (bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "rtl" : "ltr");
+        ASSERT_TRUE(open(pictureBook(rtl ? "first-rtl" : "first-ltr", 4, rtl), false, 0, NF));
+        ASSERT_TRUE(nav->inSinglePageMode());
+        EXPECT_EQ(nav->isZoomedToRightPage(), !rtl) << "page 1 stands alone on its side of the first spread";
+        FLContentViewController* first = rtl ? nav->leftContentViewController() : nav->rightContentViewController();
+        ASSERT_NE(first, nullptr);
+        const GFRect shownAt = first->view()->convertRect_toView(first->view()->bounds(), nullptr);
+        EXPECT_NEAR(shownAt.origin.x, 0, 0.5);
+        EXPECT_NEAR(shownAt.size.width, 768, 0.5);
+        window->setHidden(true);
+    }
+}
+
 TEST_F(PictureBookNavigationTest, AZoomEndingNearTheSpreadOrAPageSnapsToIt) {
     ASSERT_TRUE(open(pictureBook("zoom-snap", 4, false), true, 1));
     FLPicturdEdorAcrollView* s = nav->scrollView();
@@ -363,6 +378,16 @@ TEST_F(PictureBookNavigationTest, RotationReturnsToThePageRead) {
     rotate(false);
     EXPECT_EQ(nav->pageOffset(), 2) << "back on page 3";
     EXPECT_TRUE(nav->inSinglePageMode());
+    // An animated turn to another spread in landscape drops the remembered page: back in portrait the
+    // first page of the new spread shows.
+    rotate(true);
+    nav->turnToPageNumber_animated(5, true);
+    OBTestPump::runFor(1);
+    EXPECT_EQ(nav->pageOffset(), 4);
+    EXPECT_EQ(nav->pageOffsetToRestore(), NF);
+    ASSERT_TRUE(waitForPages());
+    rotate(false);
+    EXPECT_EQ(nav->pageOffset(), 3) << "page 4, the left of (4, 5)";
     // Read aloud names the page.
     rotate(true);
     reader->readAloudOffset = 4;

@@ -82,7 +82,6 @@ public:
             c = FLPictureBookContentViewController::make();
             c->setBook(book);
             c->FLHTMLContentViewController::setOrdinal(n - 1);
-            c->load();
         }
         return c.get();
     }
@@ -197,6 +196,8 @@ protected:
         reader->log.clear();
         return true;
     }
+    GFFloat width() const { return window->bounds().size.width; }
+    GFFloat middle() const { return window->bounds().size.height / 2; }
     // Lets any curl run out and the new pages load.
     bool settle() {
         OBTestPump::runFor(1);
@@ -211,12 +212,10 @@ protected:
         };
         quiet(nav->bookView());
     }
-    // Holds a finger at the point until the curl press has taken it.
+    // Holds a finger at the point long enough for the curl press; the drag that follows starts the curl.
     size_t pressForCurl(GFPoint point) {
-        quietPages();
         const size_t finger = touches->touchDown(point);
-        // The press waits for the page-change tap to give up on a finger held down.
-        touches->wait(UXTapGestureRecognizer::maximumTapDuration + 0.1);
+        touches->wait(0.1);
         return finger;
     }
     size_t count(const std::string& entry) const { return size_t(std::count(reader->log.begin(), reader->log.end(), entry)); }

@@ -1,6 +1,9 @@
 #pragma once
 // The reader's long press: a toolkit long press whose delegate may refuse it
 // the moment a touch goes down (a finger curl only starts near a page edge).
+// Once held for its minimum duration it counts as pressed: while it waits for
+// another recognizer to fail (a tap at the page edge), the finger may move
+// on, and that move is what makes the tap give way.
 
 #include "platform/ui/UXLongPressGestureRecognizer.h"
 
@@ -17,4 +20,5 @@ public:
 
 private:
     void impl_touchesBegan(const UXTouchSet& touches, UXEvent* event);
+    void impl_touchesMoved(const UXTouchSet& touches, UXEvent* event);
 };

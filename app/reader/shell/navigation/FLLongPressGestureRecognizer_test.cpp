@@ -2,6 +2,7 @@
 
 #include "app/reader/shell/navigation/FLLongPressGestureRecognizerDelegate.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXView.h"
@@ -92,6 +93,32 @@ TEST_F(FLLongPressGestureRecognizerTest, RecognizesWhenAllowedOrNotAsked) {
         EXPECT_EQ(target->states, (std::vector<UXGestureRecognizerState>{UXGestureRecognizerStateBegan, UXGestureRecognizerStateEnded}));
     }
     EXPECT_EQ(yes->asked, 1);
+}
+
+TEST_F(FLLongPressGestureRecognizerTest, APressWaitingForATapToFailMayMoveAndBeginsAsTheTapGivesWay) {
+    Ref<UXTapGestureRecognizer> tap = UXTapGestureRecognizer::make();
+    view->addGestureRecognizer(tap.get());
+    press->setMinimumPressDuration(0.05);
+    press->requireGestureRecognizerToFail(tap.get());
+    Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
+    size_t finger = driver->touchDown({300, 200});
+    driver->wait(0.1);
+    EXPECT_EQ(press->state(), UXGestureRecognizerStatePossible) << "held long enough, waiting for the tap";
+    driver->touchMove(finger, {240, 200});
+    EXPECT_EQ(tap->state(), UXGestureRecognizerStateFailed);
+    driver->touchMove(finger, {180, 200});
+    driver->touchUp(finger);
+    OBTestPump::drain();
+    ASSERT_FALSE(target->states.empty());
+    EXPECT_EQ(target->states.front(), UXGestureRecognizerStateBegan);
+    EXPECT_EQ(target->states.back(), UXGestureRecognizerStateEnded);
+    // Moved before its duration, it still fails as the toolkit's press does.
+    target->states.clear();
+    finger = driver->touchDown({300, 200});
+    driver->touchMove(finger, {240, 200});
+    EXPECT_EQ(press->state(), UXGestureRecognizerStateFailed);
+    driver->touchUp(finger);
+    EXPECT_TRUE(target->states.empty());
 }
 
 }  // namespace
