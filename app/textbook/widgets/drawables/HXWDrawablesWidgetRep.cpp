@@ -162,27 +162,35 @@ bool HXWDrawablesWidgetRep::wantsPressAction() {
 
 bool HXWDrawablesWidgetRep::wantsPressAnimation() { return !isFreeTransformInProgress() && wantsPressAction(); }
 
+// The background counts only when it is the whole widget and the stage would take the press itself.
+bool HXWDrawablesWidgetRep::p_backgroundIsPressable() {
+    const HXWDrawablesWidgetInfo* widget = widgetInfo();
+    const HXWWidgetAdornmentInfo* adornment = widget ? widget->adornmentInfo() : nullptr;
+    const RVDInfo* background = adornment ? adornment->background() : nullptr;
+    const RVDInfoGeometry* own = widget ? widget->geometry() : nullptr;
+    const RVDInfoGeometry* back = background ? background->geometry() : nullptr;
+    return own && back && own->size() == back->size() && back->position() == GFPoint{0, 0} &&
+           hxwAllowsAction(stageRep(), hxwPressableAction(this));
+}
+
 bool HXWDrawablesWidgetRep::shouldRecognizePressOnRep(OBObject* rep) {
     auto* pressed = dynamic_cast<RVDRep*>(rep);
     HXWDrawablesWidgetLayout* l = widgetLayout();
     const HXWDrawablesWidgetInfo* widget = widgetInfo();
     if (!pressed || !l || !widget || !pressed->info()) return false;
-    RVDInfo* stage = l->actualStageDrawable();
-    // The background counts only when it is the whole widget.
     const HXWWidgetAdornmentInfo* adornment = widget->adornmentInfo();
-    const RVDInfo* background = adornment ? adornment->background() : nullptr;
-    if (background && pressed->info() == background) {
-        const RVDInfoGeometry* own = widget->geometry();
-        const RVDInfoGeometry* back = background->geometry();
-        return own && back && own->size() == back->size() && back->position() == GFPoint{0, 0} &&
-               hxwAllowsAction(stageRep(), hxwPressableAction(this));
-    }
+    if (adornment && adornment->background() && pressed->info() == adornment->background()) return p_backgroundIsPressable();
+    RVDInfo* stage = l->actualStageDrawable();
     if (!stage) return false;
     if (pressed->info() == stage) return true;
     return dynamic_cast<RVDContainerInfo*>(stage) && isDescendantOf(pressed->info(), stage);
 }
 
-GFRect HXWDrawablesWidgetRep::pressableNaturalBounds() { return widgetLayout() ? widgetLayout()->stageFrame() : GFRectZero; }
+// A background that takes presses widens them to the whole widget; otherwise only the stage is pressed.
+GFRect HXWDrawablesWidgetRep::pressableNaturalBounds() {
+    if (p_backgroundIsPressable()) return naturalBounds();
+    return widgetLayout() ? widgetLayout()->stageFrame() : GFRectZero;
+}
 
 // Expandable and expanded.
 
@@ -289,10 +297,16 @@ void HXWDrawablesWidgetRep::p_togglePanelDescriptionExpanded() {
 
 int64_t HXWDrawablesWidgetRep::expandedMaxLineCountForTextLayout_inPanel_withDefault(OBObject*, int64_t panel, int64_t fallback) {
     if (panel != kDescriptionPanel || _panelDescriptionExpanded) return fallback;
-    RVDLayoutController* controller = layout() ? layout()->layoutController() : nullptr;
-    if (hxwAsk<bool>(controller, "layoutIsCompactHeight")) return 2;
-    if (hxwAsk<bool>(controller, "layoutIsCompactWidth")) return 5;
+    if (isCompact("layoutIsCompactHeight", "isCompactHeight")) return 2;
+    if (isCompact("layoutIsCompactWidth", "isCompactWidth")) return 5;
     return fallback;
+}
+
+// The layout controller's size class; one on a canvas leaves it to the canvas controller.
+bool HXWDrawablesWidgetRep::isCompact(const char* layoutSelector, const char* canvasSelector) const {
+    RVDLayoutController* controller = layout() ? layout()->layoutController() : nullptr;
+    if (hxwAnswers(controller, layoutSelector)) return hxwAsk<bool>(controller, layoutSelector);
+    return hxwAsk<bool>(canvasController(), canvasSelector);
 }
 
 // A thick stroke drawn round the stage shows through the container: rendering goes on.

@@ -49,7 +49,9 @@ public:
     bool wantsPressAnimation() override;
     bool wantsPressAction() override;
     bool shouldRecognizePressOnRep(OBObject* rep) override;
-    GFRect pressableNaturalBounds();  // "pressableNaturalBounds": the stage frame
+    // "pressableNaturalBounds": the stage frame; the whole widget when its background takes presses.
+    GFRect pressableNaturalBounds();
+    bool p_backgroundIsPressable();
     bool handlingPress() override { return _handlingPress; }
     void setHandlingPress(bool pressing) override { _handlingPress = pressing; }
     HXWPressableRepGestureTargetHandler* pressableHandler() const { return _pressableHandler.get(); }
@@ -126,6 +128,7 @@ private:
     bool expandedStageWantsFreeTransform() const;
     RVDRep* childRepForInfo(const RVDRep* parent, const OBObject* info) const;
     UXLayer* stageLayerOf(const char* selector);
+    bool isCompact(const char* layoutSelector, const char* canvasSelector) const;
 
     Ref<HXWPressableRepGestureTargetHandler> _pressableHandler;
     Ref<OBObject> _freeTransformableHandler;
