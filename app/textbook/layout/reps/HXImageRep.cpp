@@ -1,6 +1,7 @@
 #include "HXImageRep.h"
 
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/widgets/drawables/HXWExpandedRep.h"
 #include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/reps/HXWTapGestureAction.h"
 #include "platform/core/OBRegistry.h"
@@ -276,7 +277,7 @@ void HXImageRep::obRegister(OBRegistry& r) {
         .factory([] { return Ref<OBObject>(adopt(new HXImageRep())); })
         .adopts("HXWPressableRep")
         .adopts("HXWExpandableRep")
-        .adopts("HXWExpandedRep")
+        .adopts(HXWExpandedRepProtocol)
         .adopts("HXWFreeTransformableRep")
         .adopts("HXWExpandedTransitionRotationAnimationController")
         .adopts("HXAnimationControllerObserver")
