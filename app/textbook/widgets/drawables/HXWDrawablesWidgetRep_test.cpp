@@ -23,34 +23,6 @@ using namespace hxwtest;
 
 namespace {
 
-// The textbook canvas controller as far as the widget asks it: presses, and its size class.
-class TWidgetCanvasController : public RVDInteractiveCanvasController, public HXWPressableRepPressHandler {
-public:
-    static Ref<TWidgetCanvasController> make() {
-        Ref<TWidgetCanvasController> icc = adopt(new TWidgetCanvasController());
-        icc->setUp();
-        return icc;
-    }
-    OBObject* pressHandlerForPressableReps() { return this; }
-    void pressableRepWasPressed_atPoint(OBObject* rep, GFPoint) override { pressed.push_back(rep); }
-    bool isCompactWidth() const { return compactWidth; }
-    bool isCompactHeight() const { return compactHeight; }
-    std::vector<OBObject*> pressed;
-    bool compactWidth = false, compactHeight = false;
-    static void obRegister(OBRegistry& r) {
-        using C = TWidgetCanvasController;
-        r.def<C, RVDInteractiveCanvasController>("THXWWidgetCanvasController")
-            .adopts(HXWPressableRepPressHandlerProtocol)
-            .exposed("pressHandlerForPressableReps", &C::pressHandlerForPressableReps)
-            .exposed("pressableRepWasPressed:atPoint:", &C::pressableRepWasPressed_atPoint)
-            .exposed("isCompactWidth", &C::isCompactWidth)
-            .exposed("isCompactHeight", &C::isCompactHeight);
-    }
-
-private:
-    TWidgetCanvasController() = default;
-};
-
 // The expanded view showing the rep, as far as the rep asks it.
 class TExpandedView : public OBObject, public HXWExpandedRepController {
 public:
@@ -105,7 +77,6 @@ class HXWDrawablesWidgetRepTest : public CanvasTest {
 protected:
     void SetUp() override {
         static const bool once = [] {
-            TWidgetCanvasController::obRegister(OBRegistry::shared());
             TExpandedView::obRegister(OBRegistry::shared());
             TNoFreeTransformRep::obRegister(OBRegistry::shared());
             TFreeTransformHandler::registerUnlessPresent();
@@ -118,8 +89,8 @@ protected:
             {dispatcher->gestureRecognizerWithKind(RVWPImmediatePress), icc->scrollView()->panGestureRecognizer()});
         icc->scrollView()->setScrollEnabled(false);
     }
-    Ref<RVDInteractiveCanvasController> makeController() override { return TWidgetCanvasController::make(); }
-    TWidgetCanvasController* controller() const { return static_cast<TWidgetCanvasController*>(icc.get()); }
+    Ref<RVDInteractiveCanvasController> makeController() override { return TPressingController::make(); }
+    TPressingController* controller() const { return static_cast<TPressingController*>(icc.get()); }
 
     // At (50, 50), 200 by 150, the stage at (20, 20); a background of the given frame in the widget.
     HXWDrawablesWidgetRep* showWidget(GFSize stage = {100, 80}, GFRect background = {{0, 0}, {200, 150}},
@@ -140,15 +111,6 @@ protected:
         icc->layoutIfNeeded();
         OBTestPump::drain();
         return dynamic_cast<HXWDrawablesWidgetRep*>(icc->repForInfo(widget.get()));
-    }
-    GFPoint windowPoint(GFPoint unscaled) const {
-        return icc->canvasView()->convertPoint_toView(icc->convertUnscaledToBoundsPoint(unscaled), nullptr);
-    }
-    void tap(GFPoint unscaled) {
-        const size_t finger = touch->touchDown(windowPoint(unscaled));
-        touch->wait(0.25);
-        touch->touchUp(finger);
-        OBTestPump::runFor(0.5);
     }
     Ref<HXWDrawablesWidgetInfo> widget;
 };
@@ -194,7 +156,7 @@ TEST_F(HXWDrawablesWidgetRepTest, ATapOnTheStageOrAWholeBackgroundPressesTheWidg
         ASSERT_TRUE(rep->pressableHandler());
         EXPECT_EQ(rep->pressableAction(), HXWPressableActionExpand) << "the widget's own rep class expands";
         controller()->pressed.clear();
-        tap(c.at);
+        tapOnCanvas(c.at);
         ASSERT_EQ(controller()->pressed.size(), c.presses);
         if (c.presses) {
             EXPECT_EQ(controller()->pressed[0], static_cast<OBObject*>(rep));

@@ -15,29 +15,6 @@ using namespace hxwtest;
 
 namespace {
 
-// The textbook canvas controller as far as a gutter item asks it: it carries out the presses.
-class TPressingController : public RVDInteractiveCanvasController, public HXWPressableRepPressHandler {
-public:
-    static Ref<TPressingController> make() {
-        Ref<TPressingController> icc = adopt(new TPressingController());
-        icc->setUp();
-        return icc;
-    }
-    OBObject* pressHandlerForPressableReps() { return this; }
-    void pressableRepWasPressed_atPoint(OBObject* rep, GFPoint) override { pressed.push_back(rep); }
-    std::vector<OBObject*> pressed;
-    static void obRegister(OBRegistry& r) {
-        using C = TPressingController;
-        r.def<C, RVDInteractiveCanvasController>("THXWPressingController")
-            .adopts(HXWPressableRepPressHandlerProtocol)
-            .exposed("pressHandlerForPressableReps", &C::pressHandlerForPressableReps)
-            .exposed("pressableRepWasPressed:atPoint:", &C::pressableRepWasPressed_atPoint);
-    }
-
-private:
-    TPressingController() = default;
-};
-
 class TPopUp : public TShapeInfo {
 public:
     static Ref<TPopUp> make(RVPObjectContext* context) {
@@ -56,7 +33,6 @@ class HXWGutterRepTest : public CanvasTest {
 protected:
     void SetUp() override {
         static const bool once = [] {
-            TPressingController::obRegister(OBRegistry::shared());
             TPopUp::obRegister(OBRegistry::shared());
             return true;
         }();
@@ -88,16 +64,6 @@ protected:
         OBTestPump::drain();
         return dynamic_cast<HXWGutterRep*>(icc->repForInfo(item.get()));
     }
-    GFPoint windowPoint(GFPoint unscaled) const {
-        return icc->canvasView()->convertPoint_toView(icc->convertUnscaledToBoundsPoint(unscaled), nullptr);
-    }
-    void tap(GFPoint unscaled) {
-        const size_t finger = touch->touchDown(windowPoint(unscaled));
-        touch->wait(0.25);
-        touch->touchUp(finger);
-        OBTestPump::runFor(0.5);
-    }
-
     Ref<HXWGutterInfo> item;
     Ref<TPopUp> popUp;
 };
@@ -117,7 +83,7 @@ TEST_F(HXWGutterRepTest, PressesOnTheStageOrBackgroundActButNotOnTheTitle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         controller()->pressed.clear();
-        tap(c.at);
+        tapOnCanvas(c.at);
         ASSERT_EQ(controller()->pressed.size(), c.presses);
         if (c.presses) {
             EXPECT_EQ(controller()->pressed[0], static_cast<OBObject*>(rep));
