@@ -1,6 +1,7 @@
 #include "tools/ux-render/ux-render-canvas.h"
 #include "tools/ux-render/ux-render-widget-actions.h"
 #include "tools/ux-render/ux-render-textbook-document.h"
+#include "tools/ux-render/ux-render-gutter.h"
 #include "tools/ux-render/ux-render-widgets.h"
 
 #include "platform/core/OBData.h"
@@ -184,12 +185,22 @@ struct Reader {
             storage->insertAttachment_atCharIndex(
                 RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(context, anchored, false).get(), storage->length());
         }
+        if (hasGutterInfo(d) && !attachGutter(d, storage.get())) return false;
         Ref<RVDShapeStyle> style = fill(d["fill"]);
         const double columns = d["columns"].isNumber() ? d["columns"].doubleValue() : 1;
         if (!(columns >= 1 && columns <= 10)) return fail("columns is a number from 1 to 10");
         style->setValue_forProperty(OBValue(RVWPColumns::makeWithColumnCount(uint64_t(columns))), 148);
         style->setValue_forProperty(OBValue(RVWPPadding::makeWithTop_left_bottom_right(0, 6, 0, 6)), 145);
         out = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(context, g, style, storage);
+        return true;
+    }
+
+    // A gutter item inline at the end of the text.
+    bool attachGutter(const OBValue& d, RVWPStorage* storage) {
+        Ref<RVDInfo> gutter;
+        if (!readGutterInfo(d, context, [this](const OBValue& c, Ref<RVDInfo>& o) { return info(c, 1, o); }, gutter)) return false;
+        storage->insertAttachment_atCharIndex(
+            RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(context, gutter, false).get(), storage->length());
         return true;
     }
 

@@ -2,6 +2,10 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
+#include "platform/frameworks/rvutility/RVUDevice.h"
+
+#include <cmath>
 
 OB_REGISTERS(HXWGutterInfo);
 
@@ -28,6 +32,23 @@ void HXWGutterInfo::setTitleShape(Ref<RVDInfo> info) {
     _titleShape = std::move(info);
 }
 
+GFRect HXWGutterInfo::stageFrame() const {
+    const RVDInfoGeometry* g = _stageInfo ? _stageInfo->geometry() : nullptr;
+    if (!g) return GFRectNull;
+    const double scale = RVUScreenScale() > 0 ? RVUScreenScale() : 1;
+    auto pixel = [scale](double v) { return std::round(v * scale) / scale; };
+    const GFRect frame{{pixel(g->position().x), pixel(g->position().y)}, {pixel(g->size().width), pixel(g->size().height)}};
+    const bool finite = std::isfinite(frame.origin.x) && std::isfinite(frame.origin.y) &&
+                        std::isfinite(frame.size.width) && std::isfinite(frame.size.height);
+    return finite ? frame : GFRectNull;
+}
+
+OBObject* HXWGutterInfo::popUpInfo() const {
+    if (!_associatedInfo || !obConformsToProtocol(_associatedInfo.get(), "RVWPopUpOwner")) return nullptr;
+    static const OBSel sel = obSel("popUpInfo");
+    return obRespondsToSelector(_associatedInfo.get(), sel) ? obSend<OBObject*>(_associatedInfo.get(), sel) : nullptr;
+}
+
 int64_t HXWGutterInfo::gutterOrderCompare(OBObject* other) {
     auto* gutter = dynamic_cast<HXWGutterInfo*>(other);
     if (!gutter || gutter->_gutterOrder == _gutterOrder) return 0;
@@ -44,6 +65,11 @@ std::vector<Ref<OBObject>> HXWGutterInfo::childInfos() {
 void HXWGutterInfo::obRegister(OBRegistry& r) {
     r.def<HXWGutterInfo, RVDInfo>("HXWGutterInfo")
         .adopts("RVDContainerInfo")
+        .adopts("RVWPopUpOwner")
+        .dispatched("layoutClass", &HXWGutterInfo::impl_layoutClass)
+        .dispatched("repClass", &HXWGutterInfo::impl_repClass)
+        .exposed("stageFrame", &HXWGutterInfo::stageFrame)
+        .exposed("popUpInfo", &HXWGutterInfo::popUpInfo)
         .ivar("mGutterOrder", &HXWGutterInfo::_gutterOrder)
         .exposed("associatedInfo", &HXWGutterInfo::associatedInfo)
         .exposed("expandedDrawableToPresent", &HXWGutterInfo::expandedDrawableToPresent)

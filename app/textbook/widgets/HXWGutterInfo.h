@@ -30,6 +30,12 @@ public:
     uint64_t gutterOrder() const noexcept { return _gutterOrder; }
     void setGutterOrder(uint64_t order) { _gutterOrder = order; }
 
+    // "stageFrame": the stage's geometry as a rectangle on whole pixels of the main screen; the null
+    // rectangle without a stage geometry (or one that is not finite).
+    GFRect stageFrame() const;
+    // "popUpInfo": the associated info's, when it owns a pop-up.
+    OBObject* popUpInfo() const;
+
     // "gutterOrderCompare:": -1, 0 or 1 by ascending gutter order; 0 against anything but a gutter item.
     int64_t gutterOrderCompare(OBObject* other);
     // The background, the stage and the title, as they are drawn.
@@ -40,6 +46,8 @@ public:
 private:
     explicit HXWGutterInfo(RVPObjectContext* context) : RVDInfo(context, nullptr) {}
     void adopt(RVDInfo* child);
+    OBClass* impl_layoutClass() { return classNamed("HXWGutterLayout"); }
+    OBClass* impl_repClass() { return classNamed("HXWGutterRep"); }
 
     Ref<RVDInfo> _associatedInfo;
     Ref<RVDInfo> _expandedDrawableToPresent;

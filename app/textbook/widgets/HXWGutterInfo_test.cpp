@@ -5,7 +5,11 @@
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 
+#include "platform/core/OBRuntime.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -51,4 +55,32 @@ TEST(HXWGutterInfo, ItsPartsAreItsChildrenInDrawingOrder) {
     EXPECT_EQ(item->childInfos(), (std::vector<Ref<OBObject>>{stage, title}));
     EXPECT_EQ(stage->parentInfo(), item.get());
     EXPECT_EQ(item->gutterOrderCompare(stage.get()), 0) << "only gutter items have a gutter order";
+}
+
+TEST(HXWGutterInfo, StageFrameOrderAndPopUp) {
+    auto context = RVPObjectContext::make();
+    auto item = HXWGutterInfo::makeWithContext(context.get());
+    EXPECT_TRUE(GFRectIsNull(item->stageFrame())) << "no stage";
+    struct Case {
+        GFPoint position;
+        GFSize size;
+        bool null;
+    } cases[] = {{{10, 20}, {30, 40}, false}, {{NAN, 0}, {30, 40}, true}, {{0, 0}, {INFINITY, 4}, true}};
+    for (const Case& c : cases) {
+        item->setStageInfo(RVDInfo::makeWithContext_geometry(
+            context.get(), RVDInfoGeometry::makeWithPosition_size_angle(c.position, c.size, 0)));
+        const GFRect frame = item->stageFrame();
+        EXPECT_EQ(GFRectIsNull(frame), c.null);
+        if (!c.null) {
+            EXPECT_EQ(frame, (GFRect{c.position, c.size}));
+        }
+    }
+    auto same = gutterItem(context.get(), 0, 0, 7), other = gutterItem(context.get(), 0, 0, 7);
+    EXPECT_EQ(same->gutterOrderCompare(other.get()), 0) << "the same order compares equal";
+    other->setGutterOrder(UINT64_MAX);
+    EXPECT_EQ(same->gutterOrderCompare(other.get()), -1) << "unsigned";
+    EXPECT_EQ(other->gutterOrderCompare(same.get()), 1);
+
+    EXPECT_EQ(item->popUpInfo(), nullptr) << "an associated info that owns no pop-up";
+    EXPECT_EQ(item->layoutClass(), obClassNamed("HXWGutterLayout"));
 }

@@ -2,6 +2,7 @@
 
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/widgets/HXAnimationController.h"
+#include "app/textbook/widgets/drawables/HXWExpandedRep.h"
 #include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/reps/HXWTapGestureAction.h"
 #include "platform/core/OBRegistry.h"
@@ -278,7 +279,7 @@ void HXImageRep::obRegister(OBRegistry& r) {
         .factory([] { return Ref<OBObject>(adopt(new HXImageRep())); })
         .adopts("HXWPressableRep")
         .adopts("HXWExpandableRep")
-        .adopts("HXWExpandedRep")
+        .adopts(HXWExpandedRepProtocol)
         .adopts("HXWFreeTransformableRep")
         .adopts("HXWExpandedTransitionRotationAnimationController")
         .adopts("HXAnimationControllerObserver")

@@ -61,12 +61,42 @@ private:
     using TShapeInfo::TShapeInfo;
 };
 
+// The textbook canvas controller as far as a widget's rep asks it: it carries out presses (recording the
+// pressed reps) and tells its size class.
+class TPressingController : public RVDInteractiveCanvasController {
+public:
+    static Ref<TPressingController> make() {
+        Ref<TPressingController> icc = adopt(new TPressingController());
+        icc->setUp();
+        return icc;
+    }
+    OBObject* pressHandlerForPressableReps() { return this; }
+    void pressableRepWasPressed_atPoint(OBObject* rep, GFPoint) { pressed.push_back(rep); }
+    bool isCompactWidth() const { return compactWidth; }
+    bool isCompactHeight() const { return compactHeight; }
+    std::vector<OBObject*> pressed;
+    bool compactWidth = false, compactHeight = false;
+    static void obRegister(OBRegistry& r) {
+        using C = TPressingController;
+        r.def<C, RVDInteractiveCanvasController>("THXWPressingController")
+            .adopts("HXWPressableRepPressHandler")
+            .exposed("pressHandlerForPressableReps", &C::pressHandlerForPressableReps)
+            .exposed("pressableRepWasPressed:atPoint:", &C::pressableRepWasPressed_atPoint)
+            .exposed("isCompactWidth", &C::isCompactWidth)
+            .exposed("isCompactHeight", &C::isCompactHeight);
+    }
+
+private:
+    TPressingController() = default;
+};
+
 class CanvasTest : public UXToolkitTest {
 protected:
     void SetUp() override {
         static const bool once = [] {
             TShapeInfo::obRegister(OBRegistry::shared());
             TPopUpOwnerInfo::obRegister(OBRegistry::shared());
+            TPressingController::obRegister(OBRegistry::shared());
             return true;
         }();
         (void)once;
@@ -97,6 +127,14 @@ protected:
         return infos.empty() ? nullptr : dynamic_cast<Rep*>(icc->repForInfo(infos[0].get()));
     }
     Ref<TShapeInfo> shape(GFRect frame, const char* repClass) { return TShapeInfo::make(context.get(), frame, repClass); }
+    // A whole tap at a point of the canvas, held until the immediate press has begun, then let settle.
+    void tapOnCanvas(GFPoint unscaled) {
+        const GFPoint at = icc->canvasView()->convertPoint_toView(icc->convertUnscaledToBoundsPoint(unscaled), nullptr);
+        const size_t finger = touch->touchDown(at);
+        touch->wait(0.25);
+        touch->touchUp(finger);
+        OBTestPump::runFor(0.5);
+    }
 
     Ref<RVPObjectContext> context;
     Ref<UXWindow> window;
