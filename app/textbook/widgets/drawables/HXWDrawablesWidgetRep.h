@@ -58,7 +58,7 @@ public:
     OBObject* freeTransformableHandler() override { return _freeTransformableHandler.get(); }
 
     // HXWExpandableRep.
-    OBObject* hostICC() override { return canvasController(); }
+    OBObject* hostICC() const override { return canvasController(); }
     bool canExpand();                                // "canExpand": the stage rep's
     bool meetsStageDimensionRequirementForExpanded();  // "meetsStageDimensionRequirementForExpanded"
     OBObject* expandedContentDrawableToPresent() override;

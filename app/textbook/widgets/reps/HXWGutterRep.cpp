@@ -131,7 +131,7 @@ OBObject* HXWGutterRep::expandedContentDrawableToPresent() {
     return expanded;
 }
 
-OBObject* HXWGutterRep::hostICC() { return canvas() ? canvas()->canvasController() : nullptr; }
+OBObject* HXWGutterRep::hostICC() const { return canvas() ? canvas()->canvasController() : nullptr; }
 
 OBObject* HXWGutterRep::animationController() {
     if (!_animationController) {

@@ -53,7 +53,7 @@ public:
 
     // HXWExpandableRep.
     OBObject* expandedContentDrawableToPresent() override;
-    OBObject* hostICC() override;
+    OBObject* hostICC() const override;
     OBObject* animationController() override;  // made on first use; dropped once it has presented
     void animationControllerDidPresent(OBObject*) { _animationController = nullptr; }
 
