@@ -2,6 +2,7 @@
 
 #include "app/reader/picturebook/FLPictureBookTesting.h"
 #include "platform/draw/GFImage.h"
+#include "platform/pdf/testing/GFPDFRealDocuments.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ class FoliansBookReadPictureBook : public testing::Test {
 protected:
     OBTemporaryDeviceRoot root;
     std::string tmp = root.makeFolder("/work/tmp");
+    // Below this share of inked cells a page is held to its marks, not to a correlation.
+    double sparseInk = 0.1;
     std::string shell(const std::string& command) {
         const std::string out = tmp + "/shell.out";
         if (std::system((command + " > " + out + " 2>/dev/null").c_str()) != 0) return {};
@@ -41,19 +44,19 @@ protected:
                            " --height " + std::to_string(int(window.height)) + " --png '" + png + "'",
                        tmp, "read");
     }
-    // The first pages of a PDF drawn by poppler, each page of the book one of them (PNG, or SVG drawn by
-    // cairo), the declared page its size. One copy reads right to left.
-    int64_t pagesOf(const std::string& pdf) {
+    // The first pages of a PDF (at most `limit`) drawn by poppler, each page of the book one of them (PNG, or
+    // SVG drawn by cairo), the declared page its size. One copy reads right to left.
+    int64_t pagesOf(const std::string& pdf, int64_t limit) {
         const std::string info = shell("pdfinfo '" + pdf + "'");
         const size_t at = info.find("Pages:");
-        return at == std::string::npos ? 0 : std::min<int64_t>(kPages, std::stoll(info.substr(at + 6)));
+        return at == std::string::npos ? 0 : std::min<int64_t>(limit, std::stoll(info.substr(at + 6)));
     }
-    std::string wrap(const std::string& pdf, const std::string& name, bool svg, const std::string& direction = {}) {
+    std::string wrap(const std::string& pdf, const std::string& name, bool svg, int64_t limit, const std::string& direction = {}) {
         const std::string folder = tmp + "/" + name + ".epub";
         std::filesystem::create_directories(folder + "/OEBPS/images");
         picturebooktest::PictureBookShape shape;
         shape.identifier = "real-" + name;
-        shape.pages = int(pagesOf(pdf));
+        shape.pages = int(pagesOf(pdf, limit));
         shape.direction = direction;
         for (int n = 1; n <= shape.pages; ++n) {
             const std::string base = folder + "/OEBPS/images/p" + std::to_string(n);
@@ -105,7 +108,7 @@ protected:
             EXPECT_GE(double(w * h), 0.95 * double(f.w * f.h)) << book << " page " << spread[i] << " lies outside the window";
             const std::vector<double> ours = reduced(*drawn, f.x, f.y, w, h), theirs = reference(pdf, spread[i], f, w, h);
             if (!compare) continue;
-            if (inkedShare(theirs) < 0.1) {
+            if (inkedShare(theirs) < sparseInk) {
                 // A page with next to no ink (a rule and a line of small print): the same few marks, as a
                 // correlation there measures only how two drawings of a page image smooth a hairline.
                 EXPECT_LT(largestDifference(ours, theirs), 96) << book << " page " << spread[i] << " (next to no ink)";
@@ -122,20 +125,23 @@ protected:
             EXPECT_NEAR(double(frames[0].x + frames[0].w), double(frames[1].x), 1);
         }
     }
-    void checkBook(const std::string& pdf, const std::string& name, bool svg) {
-        const int64_t pages = pagesOf(pdf);
+    void checkBook(const std::string& pdf, const std::string& name, bool svg, int64_t limit = kPages, double sparse = 0.1) {
+        sparseInk = sparse;
+        const int64_t pages = pagesOf(pdf, limit);
         ASSERT_GE(pages, 2) << pdf;
-        const std::string book = wrap(pdf, name, svg);
+        const std::string book = wrap(pdf, name, svg, limit);
         const GFSize landscape{1024, 768}, portrait{768, 1024};
-        // The first page stands alone; then pages come in pairs (the last alone when it has no partner).
+        // The first page stands alone; then pages come in pairs (the last alone when it has no partner), a
+        // spread read from its earlier and its later page in turn.
         expectSpread(book, pdf, 1, landscape, {1});
-        expectSpread(book, pdf, 2, landscape, pages >= 3 ? std::vector<int64_t>{2, 3} : std::vector<int64_t>{2});
-        if (pages >= 5) expectSpread(book, pdf, 5, landscape, {4, 5});
+        for (int64_t left = 2; left <= pages; left += 2)
+            expectSpread(book, pdf, left % 4 == 2 ? left : std::min(left + 1, pages), landscape,
+                         left < pages ? std::vector<int64_t>{left, left + 1} : std::vector<int64_t>{left});
         // One page fills a portrait window.
         expectSpread(book, pdf, 2, portrait, {2});
         // Right to left: the later page of a pair on the left.
         if (pages < 3) return;
-        const std::string rtl = wrap(pdf, name + "-rtl", svg, "rtl");
+        const std::string rtl = wrap(pdf, name + "-rtl", svg, limit, "rtl");
         expectSpread(rtl, pdf, 2, landscape, {3, 2});
     }
     bool hasTools() { return !shell("command -v pdftoppm pdftocairo pdfinfo").empty(); }
@@ -156,12 +162,12 @@ TEST_F(FoliansBookReadPictureBook, PagesDrawnAsSvgShowInSpreads) {
 }
 
 TEST_F(FoliansBookReadPictureBook, TheLiveManualShowsInSpreadsWhenInstalled) {
-    std::string pdf;
-    if (std::filesystem::exists("/usr/share/doc/live-manual/pdf"))
-        for (const auto& entry : std::filesystem::directory_iterator("/usr/share/doc/live-manual/pdf"))
-            if (entry.path().extension() == ".pdf" && entry.path().filename().string().find(".en.") != std::string::npos) pdf = entry.path();
+    // The full English manual (the installed uncompressed one is a near-blank stub), its first pages: a
+    // title page, contents in a few short lines a page, and pages of a rule and a line; the short lines
+    // are read by correlation too.
+    const std::string pdf = GFPDFRealDocuments::liveManual("en", tmp);
     if (pdf.empty() || !hasTools()) GTEST_SKIP() << "live-manual-pdf or poppler-utils is not installed";
-    checkBook(pdf, "live-manual", false);
+    checkBook(pdf, "live-manual", false, 8, 0.02);
 }
 
 TEST_F(FoliansBookReadPictureBook, APageOutsideTheBookIsRefused) {

@@ -16,7 +16,7 @@ std::string shellQuoted(const std::string& path) {
 
 // The live manual of a language, of any paper size: the largest file, since an uncompressed one may be a
 // stub of a page or two; a compressed one is unpacked into the folder.
-std::string liveManual(const std::string& language, const std::string& folder) {
+std::string largestLiveManual(const std::string& language, const std::string& folder) {
     std::error_code ec;
     std::string best;
     uintmax_t bestSize = 0;
@@ -40,6 +40,10 @@ bool GFPDFRealDocuments::writeBashManual(const std::string& path) {
     const std::string command = "zcat " + shellQuoted(kBashPage) + " | groff -Tps -man 2>/dev/null | ps2pdf - " + shellQuoted(path) +
                                 " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 && std::filesystem::file_size(path) > 0;
+}
+
+std::string GFPDFRealDocuments::liveManual(const std::string& language, const std::string& folder) {
+    return largestLiveManual(language, folder);
 }
 
 GFPDFRealDocuments::Found GFPDFRealDocuments::installed(const std::string& folder) {

@@ -18,4 +18,6 @@ public:
     static Found installed(const std::string& folder);
     // The bash manual page as a PDF at `path`; false when groff, ps2pdf or the page is missing.
     static bool writeBashManual(const std::string& path);
+    // The live manual in `language` ("en", "ja"), a compressed one unpacked in `folder`; empty when missing.
+    static std::string liveManual(const std::string& language, const std::string& folder);
 };
