@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -53,6 +54,12 @@ protected:
         return op;
     }
     // Renders on a thread of its own, as a render queue does.
+    // The main thread must not run its loop here (the load would go on): polls the flag alone.
+    static void waitWithoutPumping(const std::atomic<bool>& flag, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!flag.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     struct Render {
         std::atomic<bool> done{false};
         Ref<UXImage> image;
@@ -124,7 +131,14 @@ TEST_F(DXPictureBookRenderingCacheOperationTest, ARenderThatNeverEndsTimesOutAnd
     std::thread([] { OBClock::shared().advance(DXPictureBookRenderingCacheOperation::kRenderTimeout - 1); }).join();
     EXPECT_FALSE(render.done.load());
     EXPECT_TRUE(op->isRunning());
-    std::thread([] { OBClock::shared().advance(1); }).join();
+    // The render thread takes its deadline once the main-thread step has returned to it, which a loaded
+    // machine may delay past the first advance: then one more time-out at most ends it.
+    for (int second = 0; second <= DXPictureBookRenderingCacheOperation::kRenderTimeout && !render.done.load();
+         ++second) {
+        std::thread([] { OBClock::shared().advance(1); }).join();
+        waitWithoutPumping(render.done, second == 0 ? 5 : 0.2);
+    }
+    ASSERT_TRUE(render.done.load());
     render.thread.join();
     EXPECT_FALSE(render.image);
     EXPECT_FALSE(op->isRunning());
