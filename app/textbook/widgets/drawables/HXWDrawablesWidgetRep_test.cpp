@@ -73,7 +73,7 @@ public:
     }
 };
 
-class HXWDrawablesWidgetRepTest : public CanvasTest {
+class HXWDrawablesWidgetRepTest : public PressingCanvasTest {
 protected:
     void SetUp() override {
         static const bool once = [] {
@@ -83,14 +83,8 @@ protected:
             return true;
         }();
         (void)once;
-        CanvasTest::SetUp();
-        RVDGestureDispatcher* dispatcher = icc->gestureDispatcher();
-        dispatcher->allowSimultaneousRecognitionByRecognizers(
-            {dispatcher->gestureRecognizerWithKind(RVWPImmediatePress), icc->scrollView()->panGestureRecognizer()});
-        icc->scrollView()->setScrollEnabled(false);
+        PressingCanvasTest::SetUp();
     }
-    Ref<RVDInteractiveCanvasController> makeController() override { return TPressingController::make(); }
-    TPressingController* controller() const { return static_cast<TPressingController*>(icc.get()); }
 
     // At (50, 50), 200 by 150, the stage at (20, 20); a background of the given frame in the widget.
     HXWDrawablesWidgetRep* showWidget(GFSize stage = {100, 80}, GFRect background = {{0, 0}, {200, 150}},

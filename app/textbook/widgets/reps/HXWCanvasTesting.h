@@ -8,10 +8,13 @@
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXWindow.h"
@@ -141,6 +144,21 @@ protected:
     Ref<RVDVynCanvasViewController> vc;
     Ref<RVDInteractiveCanvasController> icc;
     Ref<UXTouchDriver> touch;
+};
+
+// A canvas whose controller takes presses, as the document view's does: a press is
+// recognised while the scroll view pans, and the canvas itself does not scroll.
+class PressingCanvasTest : public CanvasTest {
+protected:
+    void SetUp() override {
+        CanvasTest::SetUp();
+        RVDGestureDispatcher* dispatcher = icc->gestureDispatcher();
+        dispatcher->allowSimultaneousRecognitionByRecognizers(
+            {dispatcher->gestureRecognizerWithKind(RVWPImmediatePress), icc->scrollView()->panGestureRecognizer()});
+        icc->scrollView()->setScrollEnabled(false);
+    }
+    Ref<RVDInteractiveCanvasController> makeController() override { return TPressingController::make(); }
+    TPressingController* controller() const { return static_cast<TPressingController*>(icc.get()); }
 };
 
 }  // namespace hxwtest

@@ -29,7 +29,7 @@ private:
     using TShapeInfo::TShapeInfo;
 };
 
-class HXWGutterRepTest : public CanvasTest {
+class HXWGutterRepTest : public PressingCanvasTest {
 protected:
     void SetUp() override {
         static const bool once = [] {
@@ -37,14 +37,8 @@ protected:
             return true;
         }();
         (void)once;
-        CanvasTest::SetUp();
-        RVDGestureDispatcher* dispatcher = icc->gestureDispatcher();
-        dispatcher->allowSimultaneousRecognitionByRecognizers(
-            {dispatcher->gestureRecognizerWithKind(RVWPImmediatePress), icc->scrollView()->panGestureRecognizer()});
-        icc->scrollView()->setScrollEnabled(false);
+        PressingCanvasTest::SetUp();
     }
-    Ref<RVDInteractiveCanvasController> makeController() override { return TPressingController::make(); }
-    TPressingController* controller() const { return static_cast<TPressingController*>(icc.get()); }
 
     // At (50, 50), 200 by 100: a background over all of it, the stage on the left, the title on the right;
     // it stands for a shape that owns a pop-up.
