@@ -2,6 +2,7 @@
 
 #include "app/textbook/widgets/HXWGutterInfo.h"
 #include "app/textbook/widgets/HXWWidgetLayoutDelegate.h"
+#include "app/textbook/widgets/HXWWidgetTesting.h"
 #include "app/textbook/widgets/HXWWidgetTextTesting.h"
 
 #include "platform/core/OBRegistry.h"
@@ -17,27 +18,6 @@
 #include <cmath>
 
 namespace {
-
-// Where the gutter item stands: on a page, or in a compact flow presentation of the bounds.
-class TGutterDelegate : public OBObject, public HXWWidgetLayoutDelegate {
-public:
-    static Ref<TGutterDelegate> make(bool compactFlow, GFFloat boundsWidth) {
-        static const bool registered = [] {
-            OBRegistry::shared().def<TGutterDelegate, OBObject>("THXWGutterDelegate").adopts("HXWWidgetLayoutDelegate");
-            return true;
-        }();
-        (void)registered;
-        Ref<TGutterDelegate> d = adopt(new TGutterDelegate());
-        d->compactFlow = compactFlow, d->boundsWidth = boundsWidth;
-        return d;
-    }
-    int64_t widgetLayoutMode(OBObject*) override { return HXWWidgetLayoutModePage; }
-    bool widgetLayoutIsCompactFlow(OBObject*) override { return compactFlow; }
-    bool widgetLayoutIsReflowablePresentation(OBObject*) override { return false; }
-    GFRect widgetLayoutBounds() override { return {{0, 0}, {boundsWidth, 900}}; }
-    bool compactFlow = false;
-    GFFloat boundsWidth = 0;
-};
 
 Ref<RVDInfo> drawable(RVPObjectContext* context, GFRect frame) {
     return RVDShapeInfo::makeWithContext_geometry_style_pathSource(
@@ -67,7 +47,8 @@ protected:
         controller->validateLayouts();
         auto* layout = dynamic_cast<HXWGutterLayout*>(controller->layoutForInfo(info));
         if (!layout) return nullptr;
-        delegate = TGutterDelegate::make(compactFlow, boundsWidth);
+        // On a page, or in a compact flow presentation of the bounds.
+        delegate = THXWFixedLayoutDelegate::make(HXWWidgetLayoutDelegate::HXWWidgetLayoutModePage, {{0, 0}, {boundsWidth, 900}}, compactFlow);
         layout->setDelegate(delegate.get());
         controller->validateLayouts();
         return layout;
@@ -80,7 +61,7 @@ protected:
     }
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<RVDLayoutController> controller;
-    Ref<TGutterDelegate> delegate;
+    Ref<THXWFixedLayoutDelegate> delegate;
 };
 
 }  // namespace

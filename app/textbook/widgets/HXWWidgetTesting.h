@@ -88,3 +88,27 @@ private:
     THXWWidgetLayout() = default;
     Weak<OBObject> _delegate;
 };
+
+// A widget layout's delegate with fixed answers: the mode, whether the flow is compact, the bounds.
+class THXWFixedLayoutDelegate : public OBObject, public HXWWidgetLayoutDelegate {
+public:
+    static Ref<THXWFixedLayoutDelegate> make(int64_t mode, GFRect bounds, bool compactFlow = false) {
+        static const bool registered = [] {
+            OBRegistry::shared()
+                .def<THXWFixedLayoutDelegate, OBObject>("THXWFixedLayoutDelegate")
+                .adopts("HXWWidgetLayoutDelegate");
+            return true;
+        }();
+        (void)registered;
+        Ref<THXWFixedLayoutDelegate> d = adopt(new THXWFixedLayoutDelegate());
+        d->mode = mode, d->bounds = bounds, d->compactFlow = compactFlow;
+        return d;
+    }
+    int64_t widgetLayoutMode(OBObject*) override { return mode; }
+    bool widgetLayoutIsCompactFlow(OBObject*) override { return compactFlow; }
+    bool widgetLayoutIsReflowablePresentation(OBObject*) override { return false; }
+    GFRect widgetLayoutBounds() override { return bounds; }
+    int64_t mode = 0;
+    GFRect bounds = GFRectZero;
+    bool compactFlow = false;
+};

@@ -3,6 +3,7 @@
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
 #include "app/textbook/widgets/HXWWidgetBackgroundInfo.h"
 #include "app/textbook/widgets/HXWWidgetLayoutDelegate.h"
+#include "app/textbook/widgets/HXWWidgetTesting.h"
 #include "app/textbook/widgets/HXWWidgetTextTesting.h"
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
 
@@ -18,25 +19,6 @@
 
 namespace {
 
-class TWidgetDelegate : public OBObject, public HXWWidgetLayoutDelegate {
-public:
-    static Ref<TWidgetDelegate> make(int64_t mode, GFRect bounds = GFRectZero) {
-        static const bool registered = [] {
-            OBRegistry::shared().def<TWidgetDelegate, OBObject>("THXWDrawablesDelegate").adopts("HXWWidgetLayoutDelegate");
-            return true;
-        }();
-        (void)registered;
-        Ref<TWidgetDelegate> d = adopt(new TWidgetDelegate());
-        d->mode = mode, d->bounds = bounds;
-        return d;
-    }
-    int64_t widgetLayoutMode(OBObject*) override { return mode; }
-    bool widgetLayoutIsCompactFlow(OBObject*) override { return false; }
-    bool widgetLayoutIsReflowablePresentation(OBObject*) override { return false; }
-    GFRect widgetLayoutBounds() override { return bounds; }
-    int64_t mode = 0;
-    GFRect bounds = GFRectZero;
-};
 
 // A drawable that shows panels itself: it is handed the widget's adornment.
 class TPanelHost : public RVDShapeInfo {
@@ -99,7 +81,7 @@ protected:
         controller->validateLayouts();
         auto* layout = dynamic_cast<HXWDrawablesWidgetLayout*>(controller->layoutForInfo(info));
         if (!layout) return nullptr;
-        delegate = TWidgetDelegate::make(mode, bounds);
+        delegate = THXWFixedLayoutDelegate::make(mode, bounds);
         layout->setDelegate(delegate.get());
         controller->validateLayouts();
         return layout;
@@ -112,7 +94,7 @@ protected:
     }
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<RVDLayoutController> controller;
-    Ref<TWidgetDelegate> delegate;
+    Ref<THXWFixedLayoutDelegate> delegate;
 };
 
 }  // namespace
