@@ -3,11 +3,13 @@
 // The tool's tests: a scratch folder per test, and the tool run with its output kept there.
 
 #include "platform/core/OBData.h"
+#include "platform/draw/GFImage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <sys/wait.h>
@@ -42,4 +44,21 @@ protected:
 
 private:
     std::string folderPrefix_;
+};
+
+// Infos drawn on a tablet's textbook canvas, 768 by 1024 at scale 1.
+class UXRenderTextbookCanvasTest : public UXRenderToolTest {
+protected:
+    using UXRenderToolTest::UXRenderToolTest;
+    int render(const std::string& infos, Ref<GFImage>* image = nullptr) {
+        std::ofstream(at("tree.json")) << R"({"class": "RVDCanvasView", "frame": [0, 0, 768, 1024], "textbookCanvas": true, "infos": )"
+                                       << infos << "}";
+        const int status = run("--device tablet --scale 1 " + at("out.png") + " " + at("tree.json"));
+        if (image && status == 0) *image = GFImage::makeWithContentsOfFile(at("out.png"));
+        return status;
+    }
+    static bool isColour(const GFImage& image, size_t x, size_t y, int r, int g, int b) {
+        const auto p = image.pixelAt(x, y);
+        return std::abs(int(p.red) - r) < 20 && std::abs(int(p.green) - g) < 20 && std::abs(int(p.blue) - b) < 20;
+    }
 };

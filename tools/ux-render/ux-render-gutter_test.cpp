@@ -10,20 +10,9 @@
 
 namespace {
 
-class UXRenderGutter : public UXRenderToolTest {
+class UXRenderGutter : public UXRenderTextbookCanvasTest {
 protected:
-    UXRenderGutter() : UXRenderToolTest("ux-render-gutter-") {}
-    int render(const std::string& infos, Ref<GFImage>* image = nullptr) {
-        std::ofstream(at("tree.json")) << R"({"class": "RVDCanvasView", "frame": [0, 0, 768, 1024], "textbookCanvas": true, "infos": )"
-                                       << infos << "}";
-        const int status = run("--device tablet --scale 1 " + at("out.png") + " " + at("tree.json"));
-        if (image && status == 0) *image = GFImage::makeWithContentsOfFile(at("out.png"));
-        return status;
-    }
-    static bool isColour(const GFImage& image, size_t x, size_t y, int r, int g, int b) {
-        const auto p = image.pixelAt(x, y);
-        return std::abs(int(p.red) - r) < 20 && std::abs(int(p.green) - g) < 20 && std::abs(int(p.blue) - b) < 20;
-    }
+    UXRenderGutter() : UXRenderTextbookCanvasTest("ux-render-gutter-") {}
 };
 
 }  // namespace

@@ -11,20 +11,9 @@
 
 namespace {
 
-class UXRenderWidgets : public UXRenderToolTest {
+class UXRenderWidgets : public UXRenderTextbookCanvasTest {
 protected:
-    UXRenderWidgets() : UXRenderToolTest("ux-render-widgets-") {}
-    int render(const std::string& infos, Ref<GFImage>* image = nullptr) {
-        std::ofstream(at("tree.json")) << R"({"class": "RVDCanvasView", "frame": [0, 0, 768, 1024], "textbookCanvas": true, "infos": )"
-                                       << infos << "}";
-        const int status = run("--device tablet --scale 1 " + at("out.png") + " " + at("tree.json"));
-        if (image && status == 0) *image = GFImage::makeWithContentsOfFile(at("out.png"));
-        return status;
-    }
-    static bool isColour(const GFImage& image, size_t x, size_t y, int r, int g, int b) {
-        const auto p = image.pixelAt(x, y);
-        return std::abs(int(p.red) - r) < 20 && std::abs(int(p.green) - g) < 20 && std::abs(int(p.blue) - b) < 20;
-    }
+    UXRenderWidgets() : UXRenderTextbookCanvasTest("ux-render-widgets-") {}
 };
 
 }  // namespace
