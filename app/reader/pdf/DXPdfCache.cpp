@@ -64,8 +64,9 @@ DXPdfCache::~DXPdfCache() {
 }
 
 Ref<DXPdfCache> DXPdfCache::sharedInstance(bool create) {
-    static std::mutex classLock;
-    static Ref<DXPdfCache> shared;
+    // Never destroyed: page renders on pool threads may still ask for it while the process exits.
+    static std::mutex& classLock = *new std::mutex;
+    static Ref<DXPdfCache>& shared = *new Ref<DXPdfCache>;
     std::lock_guard hold(classLock);
     if (!shared && create) shared = adopt(new DXPdfCache());
     return shared;

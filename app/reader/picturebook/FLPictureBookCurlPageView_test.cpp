@@ -85,7 +85,7 @@ TEST_F(FLPictureBookCurlPageViewTest, TheShadingFollowsAFingerCurlAndFadesOutOnC
         page->setUseNightColors(c.night);
         page->updateCurlPercent(0.5);  // no shading yet: nothing happens
         page->setShouldHaveGradient(true);
-        UXGradientLayer* shade = page->largeGradientLayer();
+        Ref<UXGradientLayer> shade(page->largeGradientLayer());  // held: the page lets it go below
         ASSERT_NE(shade, nullptr);
         EXPECT_EQ(shade->superlayer(), page->layer());
         EXPECT_EQ(shade->frame(), page->bounds());

@@ -234,7 +234,7 @@ TEST_F(RVWPopoverControllerTest, PhonePopoverIsCentredOverAScrimWithItsCloseBox)
     page->setFrame(UXScreen::mainScreen()->bounds());  // the phone's screen, drawn whole
     Ref<TProvider> p = provider({200, 100}, 1);
     Ref<RVWPopoverController> popover = present(p.get(), {{300, 600}, {40, 40}});
-    UXView* panel = popover->view();
+    Ref<UXView> panel(popover->view());  // held: a dismissal lets the view go
     const GFRect u = GFRectInset(page->bounds(), 15, 15);
     EXPECT_DOUBLE_EQ(GFRectGetMidX(panel->frame()), GFRectGetMidX(u));
     EXPECT_DOUBLE_EQ(GFRectGetMidY(panel->frame()), GFRectGetMidY(u));
