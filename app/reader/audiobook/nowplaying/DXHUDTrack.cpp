@@ -109,7 +109,7 @@ void DXHUDTrack::setQuoteShapeLayer(Ref<UXShapeLayer> layer) { _quoteShapeLayer 
 void DXHUDTrack::setTextLayer(Ref<UXTextLayer> layer) { _textLayer = std::move(layer); }
 
 void DXHUDTrack::setValue(float value) {
-    if (value == _value) return;
+    if (value == _value || (std::isnan(value) && std::isnan(_value))) return;
     _value = value;
     setNeedsLayout();
 }
@@ -175,6 +175,8 @@ void DXHUDTrack::putLayersOnTop() {
 }
 
 double DXHUDTrack::_centerX() {
+    // A value that is no number (a time not known yet) stands at the start, as 0:00 does.
+    if (std::isnan(_value)) setValue(_minimumValue);
     setValue(std::min(_value, _maximumValue));
     if (_value < _minimumValue) setValue(_minimumValue);
     const double f = _maximumValue > _minimumValue ? double(_value - _minimumValue) / double(_maximumValue - _minimumValue) : 0;

@@ -63,6 +63,8 @@ TEST_F(DXHUDTrackTest, TheBubbleFollowsTheValueAndStaysInsideTheTrack) {
     } cases[] = {
         {0, 1, 0.5f, 120, 0.5f}, {0, 1, 0, 0, 0},    {0, 1, 1, 240, 1},
         {0, 1, 1.2f, 240, 1},    {0, 1, -3, 0, 0},   {1, 1, 1, 0, 1},  // no range: the centre is the left edge
+        {0, 1, std::numeric_limits<float>::quiet_NaN(), 0, 0},
+        {0, 1, std::numeric_limits<float>::infinity(), 240, 1},
     };
     for (const Case& c : cases) {
         hud->setMinimumValue(c.minimum);

@@ -86,7 +86,8 @@ void DXMarkerTrack::_updateMarkerPositions() {
     const GFRect b = bounds();
     const double inset = _trackRectHorizontalInset;
     for (Marker& m : _markers) {
-        m.value = std::max(std::min(m.value, _maximumValue), _minimumValue);
+        // A value that is no number stands at the start.
+        m.value = std::isnan(m.value) ? _minimumValue : std::max(std::min(m.value, _maximumValue), _minimumValue);
         const double f = _maximumValue > _minimumValue ? double(m.value - _minimumValue) / double(_maximumValue - _minimumValue) : 0;
         m.view->setCenter({b.origin.x + inset + f * (b.size.width - 2 * inset), std::round(b.origin.y + b.size.height * 0.5)});
     }

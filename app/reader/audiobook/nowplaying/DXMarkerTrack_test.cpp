@@ -11,6 +11,7 @@
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,7 @@ TEST_F(DXMarkerTrackTest, MarkersStandAtTheirValuesAlongTheInsetTrack) {
     struct Case {
         float value;
         double x, valueAfter;
-    } cases[] = {{0, 10, 0}, {0.5f, 150, 0.5}, {1, 290, 1}, {1.2f, 290, 1}, {-0.5f, 10, 0}};
+    } cases[] = {{0, 10, 0}, {0.5f, 150, 0.5}, {1, 290, 1}, {1.2f, 290, 1}, {-0.5f, 10, 0}, {NAN, 10, 0}};
     for (const Case& c : cases) track->addMarkerWithValue(c.value);
     // A marker enters the track only at its next layout.
     EXPECT_FALSE(track->markerViewAtIndex(0)->superview());
