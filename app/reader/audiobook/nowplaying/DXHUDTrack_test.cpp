@@ -1,6 +1,7 @@
 #include "DXHUDTrack.h"
 
 #include "platform/draw/GFAttributedString.h"
+#include "platform/draw/GFContext.h"
 #include "platform/draw/GFFont.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXControl.h"
@@ -160,4 +161,22 @@ TEST_F(DXHUDTrackTest, TouchesReachTheViewsBelow) {
     window->layoutIfNeeded();
     EXPECT_EQ(window->hitTest_withEvent({160, 120}, nullptr), below.get());
     EXPECT_EQ(hud->hitTest_withEvent({160, 20}, nullptr), nullptr);
+}
+
+TEST_F(DXHUDTrackTest, TheBubbleDrawsDarkWithItsTitleInside) {
+    hud->setTitle(OBValue("0:42"));
+    hud->setTextColor(UXColor::whiteColor().get());
+    hud->setValue(0.5f);
+    hud->layoutIfNeeded();
+    Ref<GFContext> c = GFContext::makeBitmap(GFSize{320, 40}, 1, GFBitmapFormat::RGBA, true);
+    hud->layer()->renderInContext(c.get());
+    const GFRect bubble = hud->quoteShapeLayer()->frame(), text = hud->textLayer()->frame();
+    // Inside the bubble's margin: black at 0.9; outside it: nothing.
+    EXPECT_TRUE(gfPixelNear(*c, size_t(bubble.origin.x + 5), 20, GFPixel{0, 0, 0, 230}));
+    EXPECT_TRUE(gfPixelNear(*c, size_t(bubble.origin.x - 5), 20, GFPixel{0, 0, 0, 0}));
+    size_t light = 0;
+    for (size_t y = size_t(text.origin.y); y < size_t(GFRectGetMaxY(text)); ++y)
+        for (size_t x = size_t(text.origin.x); x < size_t(GFRectGetMaxX(text)); ++x)
+            if (c->pixelAt(x, y).red > 200) ++light;
+    EXPECT_GT(light, 10u);
 }

@@ -3,6 +3,7 @@
 #include "DXAudiobookNowPlayingConfiguration.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFContext.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXImage.h"
@@ -188,4 +189,16 @@ TEST_F(DXMarkerTrackTest, TheMarkerImageIsACentredDiscOfTheColour) {
     EXPECT_TRUE(gfPixelNear(bitmap, mid, mid, GFPixel{255, 0, 0, 255}));
     EXPECT_TRUE(gfPixelNear(bitmap, edge, edge, GFPixel{0, 0, 0, 0}));
     EXPECT_TRUE(gfPixelNear(bitmap, size_t(10 * scale), mid, GFPixel{0, 0, 0, 0}));  // 4 points out: past the radius
+}
+
+TEST_F(DXMarkerTrackTest, MarkersDrawAsDiscsAtTheirPlaces) {
+    show();
+    track->configureSubviews(UXColor::redColor().get());
+    track->addMarkerWithValue(0.5f);
+    window->layoutIfNeeded();
+    Ref<GFContext> c = GFContext::makeBitmap(GFSize{300, 20}, 1, GFBitmapFormat::RGBA, true);
+    track->layer()->renderInContext(c.get());
+    EXPECT_TRUE(gfPixelNear(*c, 150, 10, GFPixel{255, 0, 0, 255}, 40));
+    EXPECT_TRUE(gfPixelNear(*c, 150 + 6, 10, GFPixel{0, 0, 0, 0}));  // past the 2-point radius
+    EXPECT_TRUE(gfPixelNear(*c, 60, 10, GFPixel{0, 0, 0, 0}));
 }
