@@ -117,7 +117,8 @@ void DXHUDTrack::setValue(float value) {
 // --- The text's size -----------------------------------------------------------------------------
 
 OBDictionary DXHUDTrack::_synthesizedTextAttributes() const {
-    Ref<UXFont> font = _textLayer && !_textLayer->font().isNull() ? this->font() : UXFont::systemFontOfSize(kSystemFontSize);
+    Ref<UXFont> font = this->font();
+    if (!font) font = UXFont::systemFontOfSize(kSystemFontSize);
     Ref<UXColor> color = textColor();
     OBDictionary attributes;
     attributes.set(std::string(GFFontAttributeName), OBValue(font->gfFont()));
