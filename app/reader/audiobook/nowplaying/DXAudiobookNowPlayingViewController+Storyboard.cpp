@@ -110,6 +110,8 @@ struct DXAudiobookStoryboardScene {
         s->_topToolbarContainer = container(root.get());
         s->_backButton = button(s->_topToolbarContainer.get(), s, "onClose:");
         s->_backButton->setTitle_forState("Library", UXControlStateNormal);
+        s->_shareButton = button(s->_topToolbarContainer.get(), s, "share:");
+        s->_shareButton->setTitle_forState("Share", UXControlStateNormal);
 
         s->_titlesContainer = container(root.get());
         s->_chapterTitleLabel = label(s->_titlesContainer.get(), 17);
@@ -181,6 +183,7 @@ void DXAudiobookNowPlayingViewController::_updateConfiguration() {
         const double left = c->topToolbarLeftPadding();
         _topToolbarContainer->setFrame({{left, c->topToolbarTopPadding()}, {std::max(w - left - c->topToolbarRightPadding(), 0.0), kToolbarHeight}});
         if (_backButton) _backButton->setFrame({{0, 0}, {88, kToolbarHeight}});
+        if (_shareButton) _shareButton->setFrame({{std::max(_topToolbarContainer->bounds().size.width - 88, 0.0), 0}, {88, kToolbarHeight}});
     }
     const double transportLeft = c->transportLeftPadding();
     const double transportWidth = std::max(w - transportLeft - c->transportRightPadding(), 0.0);
