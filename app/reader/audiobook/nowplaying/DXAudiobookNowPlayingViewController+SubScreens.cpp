@@ -4,7 +4,9 @@
 
 #include "DXAudiobookNowPlayingViewController.h"
 #include "DXImagePlayControl.h"
+#include "DXMarkerTrack.h"
 
+#include "app/mediacore/tables/VXCustomSlider.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/audiobook/DXAudiobookHelper.h"
 #include "app/reader/audiobook/DXAudiobookTOCViewController.h"
@@ -271,7 +273,7 @@ double DXAudiobookNowPlayingViewController::transitionToolbarAlpha() { return co
 
 OBArray DXAudiobookNowPlayingViewController::transitionControlsViews() {
     OBArray views;
-    appendViews(views, {outletNamed(this, "innerShadow"), _progressSlider, outletNamed(this, "titlesEffectContentContainer"),
+    appendViews(views, {outletNamed(this, "innerShadow"), Ref<UXView>(_progressSlider.get()), outletNamed(this, "titlesEffectContentContainer"),
                         outletNamed(this, "transportEffectContentContainer"), outletNamed(this, "bottomToolbarEffectContentContainer"),
                         outletNamed(this, "volumeThumbTrackingView")});
     Ref<UXTraitCollection> traits = traitCollection();
