@@ -58,6 +58,7 @@ void DXHUDTrack::_setupCommon() {
     _horizontalMargin = 15;
     _verticalHeight = 36;
     _cornerRadius = 8;
+    putLayersOnTop();
     _updateBubblePosition();
 }
 
@@ -156,11 +157,21 @@ void DXHUDTrack::impl_layoutSubviews() {
             Ref<GFPath> path = _newPathForHUDWithTextSize_tailX(text, _centerX());
             _quoteShapeLayer->setPath(path);
             _quoteShapeLayer->setBounds(path->boundingBox());
-            layer()->addSublayer(_quoteShapeLayer.get());
         }
-        if (_textLayer) layer()->addSublayer(_textLayer.get());
+        putLayersOnTop();
         _updateBubblePosition();
     });
+}
+
+// The shape under the text, both over whatever else the view's layer holds. Adding a sublayer asks for
+// another layout, so layers already in place are left there.
+void DXHUDTrack::putLayersOnTop() {
+    if (!_quoteShapeLayer || !_textLayer) return;
+    const auto& sublayers = layer()->sublayers();
+    const size_t n = sublayers.size();
+    if (n >= 2 && sublayers[n - 2].get() == _quoteShapeLayer.get() && sublayers[n - 1].get() == _textLayer.get()) return;
+    layer()->addSublayer(_quoteShapeLayer.get());
+    layer()->addSublayer(_textLayer.get());
 }
 
 double DXHUDTrack::_centerX() {
