@@ -31,6 +31,7 @@
 #include "platform/ui/UXTraitCollection.h"
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -74,10 +75,13 @@ const std::array<MetadataProperty, 5>& metadataProperties() {
     return table;
 }
 
-// The store's page of the audiobook; none without a store or for an identifier that is no string.
+// The store's page of the audiobook; none without a store, for an identifier that is no string, or for the
+// library's 0 of a book that never came from the store (its page would be no book's).
 OBValue storeURLForHelper(DXHelper* helper) {
     const OBValue storeID = helper->helperMetadataForKey(std::string(DXHelperStringMetadataStoreIDKey));
-    if (!storeID.isString() || storeID.stringValue().empty()) return {};
+    if (!storeID.isString()) return {};
+    const std::string& id = storeID.stringValue();
+    if (id.empty() || id.find_first_not_of('0') == std::string::npos) return {};
     DXStoreMgr* store = DXStoreMgr::of(DXAssetEngine::storeMgr().get());
     Ref<OBObject> client = store ? store->clientApplicationController() : nullptr;
     return askByName(client.get(), "audiobookUrlForStoreId:", {storeID});
@@ -193,16 +197,18 @@ void DXAudiobookNowPlayingViewController::showShareSheet(UXButton* button) {
     Ref<DXAssetActivityItemProvider> item = DXAssetActivityItemProvider::makeWithPropertySource(propertySourceFromHelper(_helper.get()));
     Ref<VXActivityController> activity = VXActivityController::makeWithActivityItems_applicationActivities({OBValue(Ref<OBObject>(item))});
     activity->setManagedBook(false);
-    Ref<VXActivityViewController> sheet = activity->viewController();
-    if (!sheet) return;
+    // The sheet takes the handler it is made with, so the handler comes first and learns the sheet after.
     Weak<DXAudiobookNowPlayingViewController> weak(this);
-    Weak<UXViewController> shown(sheet.get());
+    auto shown = std::make_shared<Weak<UXViewController>>();
     activity->setCompletionHandler([weak, shown](const std::string&, bool) {
         Ref<DXAudiobookNowPlayingViewController> self = weak.lock();
-        Ref<UXViewController> sheet = shown.lock();
+        Ref<UXViewController> sheet = shown->lock();
         if (self && sheet && presenterOf(self.get())->presentedViewController() == sheet.get())
             self->dismissViewControllerAnimated_completion(true);
     });
+    Ref<VXActivityViewController> sheet = activity->viewController();
+    if (!sheet) return;
+    *shown = Weak<UXViewController>(sheet.get());
     // A popover needs an anchor: a request from no button shows the sheet in its own style.
     if (button) {
         sheet->setModalPresentationStyle(UXModalPresentationStylePopover);
