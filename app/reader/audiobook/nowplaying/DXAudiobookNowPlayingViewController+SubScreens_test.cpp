@@ -152,6 +152,33 @@ TEST_F(DXAudiobookNowPlayingViewControllerSubScreens, TheSleepButtonShowsTheSlee
     EXPECT_EQ(presentedTop(), list);  // made once
 }
 
+TEST_F(DXAudiobookNowPlayingViewControllerSubScreens, HostedInTheBooksContainerTheListGoesAndTheContainerStays) {
+    ASSERT_TRUE(open());
+    // The presenting flow hosts the screen as a child of the book's container, itself presented.
+    Ref<UXViewController> root = UXViewController::make();
+    window = UXWindow::make({{0, 0}, {375, 667}});
+    window->makeKeyAndVisible();
+    window->setRootViewController(root.get());
+    Ref<UXViewController> container = UXViewController::make();
+    root->presentViewController_animated_completion(container.get(), false);
+    container->addChildViewController(screen.get());
+    screen->view()->setFrame(container->view()->bounds());
+    container->view()->addSubview(screen->view());
+    screen->didMoveToParentViewController(container.get());
+    window->layoutIfNeeded();
+    screen->viewWillLayoutSubviews();
+    tap(screen->tocButton());
+    ASSERT_NE(dynamic_cast<DXAudiobookTOCViewController*>(presentedTop()), nullptr);
+    EXPECT_EQ(container->presentedViewController(), screen->presentedNavigationController());
+    pressDone();
+    EXPECT_EQ(container->presentedViewController(), nullptr);
+    EXPECT_EQ(root->presentedViewController(), container.get());  // the book is still open
+    screen->onDismissPresentingViewController(nullptr);  // nothing shows: nothing goes
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(root->presentedViewController(), container.get());
+    root->dismissViewControllerAnimated_completion(false);
+}
+
 // Each size class pair, on the device and window that have it: the style the lists show in, whether they
 // carry a Done button, and where the popover points.
 TEST_F(DXAudiobookNowPlayingViewControllerSubScreens, TheListsAdaptToTheSizeClasses) {
