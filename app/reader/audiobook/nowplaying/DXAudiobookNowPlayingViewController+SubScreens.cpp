@@ -39,13 +39,11 @@ namespace {
 constexpr int64_t kAnchorBottom = 1, kAnchorTop = 2;
 constexpr double kMarkerAlpha = 0.33;
 
-// A message the screen may answer once the appearance and the scrubbing are built; none until then.
+// A message sent by name: to a sub-screen of a class the program may lack, or to the scrubbing's part.
 OBValue askByName(const OBObject* to, std::string_view selector, const OBArray& args = {}) {
     const OBSel sel = obSel(selector);
     return to && obRespondsToSelector(to, sel) ? obSendBoxed(to, sel, args) : OBValue();
 }
-
-Ref<UXView> outletNamed(const OBObject* screen, std::string_view name) { return askByName(screen, name).objectAs<UXView>(); }
 
 // The controller the screen's presentations go through: its outermost parent.
 UXViewController* presenterOf(const UXViewController* screen) {
@@ -243,11 +241,8 @@ OBValue DXAudiobookNowPlayingViewController::valueOfAnnotationProperty_activityT
 
 // --- The open and close animations -----------------------------------------------------------------------
 
-UXView* DXAudiobookNowPlayingViewController::transitionContentView() {
-    // The container of everything the screen shows; the view itself until the appearance gives one.
-    Ref<UXView> master = outletNamed(this, "masterViewContainer");
-    return master ? master.get() : view();
-}
+// Everything the screen shows lies in its view.
+UXView* DXAudiobookNowPlayingViewController::transitionContentView() { return view(); }
 
 Ref<UXImage> DXAudiobookNowPlayingViewController::transitionCurrentCoverImage() {
     if (auto* control = dynamic_cast<DXImagePlayControl*>(_coverImagePlayControl.get()))
@@ -271,7 +266,7 @@ OBArray DXAudiobookNowPlayingViewController::transitionToolbarViews() {
     OBArray views;
     appendViews(views, {_tocButton, _backButton});
     // Over the cover the two buttons stand on blurs of their own, which fade with them.
-    if (configuration()->topToolbarOverlaysCover()) appendViews(views, {outletNamed(this, "tocBlur"), outletNamed(this, "backBlur")});
+    if (configuration()->topToolbarOverlaysCover()) appendViews(views, {_tocBlur, _backBlur});
     return views;
 }
 
@@ -279,16 +274,16 @@ double DXAudiobookNowPlayingViewController::transitionToolbarAlpha() { return co
 
 OBArray DXAudiobookNowPlayingViewController::transitionControlsViews() {
     OBArray views;
-    appendViews(views, {outletNamed(this, "innerShadow"), Ref<UXView>(_progressSlider.get()), outletNamed(this, "titlesEffectContentContainer"),
-                        outletNamed(this, "transportEffectContentContainer"), outletNamed(this, "bottomToolbarEffectContentContainer"),
-                        outletNamed(this, "volumeThumbTrackingView")});
+    // The titles, transport and bottom toolbar fade as their containers, which hold what shows through the vibrancy.
+    appendViews(views, {_innerShadow, Ref<UXView>(_progressSlider.get()), _titlesContainer, _transportContainer, _bottomToolbarContainer,
+                        Ref<UXView>(_volumeThumbTrackingView.get())});
     Ref<UXTraitCollection> traits = traitCollection();
     if (traits && traits->userInterfaceIdiom() == UXUserInterfaceIdiomPhone)
         if (auto* control = dynamic_cast<DXImagePlayControl*>(_coverImagePlayControl.get())) appendViews(views, {Ref<UXView>(control->scrimView())});
     return views;
 }
 
-bool DXAudiobookNowPlayingViewController::transitionHasCustomArtwork() { return askByName(this, "showingCustomArtwork").boolValue(); }
+bool DXAudiobookNowPlayingViewController::transitionHasCustomArtwork() { return _showingCustomArtwork; }
 
 // --- Pinch to close ---------------------------------------------------------------------------------------
 

@@ -382,9 +382,17 @@ TEST_F(DXAudiobookNowPlayingViewControllerSubScreens, TheOpenTransitionsValues) 
         EXPECT_TRUE(screen->transitionBackgroundImageView()) << c.what;
         const OBArray toolbar = screen->transitionToolbarViews();
         EXPECT_TRUE(holds(toolbar, screen->tocButton()) && holds(toolbar, screen->backButton())) << c.what;
+        // Over the cover the buttons' blurs fade with them; beside it there are only the two buttons.
+        ASSERT_TRUE(screen->tocBlur() && screen->backBlur());
+        EXPECT_EQ(holds(toolbar, screen->tocBlur()), c.toolbarAlpha < 1) << c.what;
+        EXPECT_EQ(holds(toolbar, screen->backBlur()), c.toolbarAlpha < 1) << c.what;
+        EXPECT_EQ(toolbar.size(), c.toolbarAlpha < 1 ? 4u : 2u) << c.what;
         EXPECT_DOUBLE_EQ(screen->transitionToolbarAlpha(), c.toolbarAlpha) << c.what;
         const OBArray controls = screen->transitionControlsViews();
-        EXPECT_TRUE(holds(controls, screen->progressSlider())) << c.what;
+        for (UXView* faded : {static_cast<UXView*>(screen->progressSlider()), screen->innerShadow(), screen->titlesContainer(),
+                              screen->transportContainer(), screen->bottomToolbarContainer(),
+                              static_cast<UXView*>(screen->volumeThumbTrackingView())})
+            EXPECT_TRUE(faded && holds(controls, faded)) << c.what << " " << (faded ? faded->description() : "none");
         auto* control = dynamic_cast<DXImagePlayControl*>(cover);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(holds(controls, control->scrimView()), c.scrim) << c.what;

@@ -3,6 +3,7 @@
 #include "DXAudiobookCoverFeedbackStringProducer.h"
 #include "DXAudiobookNowPlayingViewControllerDelegate.h"
 #include "DXAudiobookSkipFeedbackStringProducer.h"
+#include "OBString+DXAssetName.h"
 
 #include "app/mediacore/base/OBDate+VXAdditions.h"
 #include "app/mediacore/tables/VXCustomSlider.h"
@@ -94,7 +95,7 @@ void DXAudiobookNowPlayingViewController::observeInterruptions() {
 
 DXAudiobookNowPlayingViewController::~DXAudiobookNowPlayingViewController() {
     teardown();
-    FLLightLevelController::sharedInstance()->removeObserver(this);
+    lightLevelController()->removeObserver(this);
 }
 
 // --- The book ------------------------------------------------------------------------------------
@@ -685,6 +686,7 @@ void DXAudiobookNowPlayingViewController::mediaPlayer_currentItemChanged(VXMedia
 void DXAudiobookNowPlayingViewController::mediaPlayerPeriodicUpdate_elapsed_duration_isFinished(VXMediaPlayer* player, double, double,
                                                                                                bool) {
     if (player != _player.get()) return;
+    _updateArtworkIfApplicable(true);
     if (!scrubberTracking()) {
         _updateLabels();
         const double duration = player->currentChapterDuration();
@@ -743,22 +745,19 @@ void DXAudiobookNowPlayingViewController::impl_viewDidLoad() {
         label->setClipsToBounds(true);
         label->setTextColor(UXColor::blackColor());
     }
-    _playImage = transportImage("vyn_fl_audiobooks_play");
-    _pauseImage = transportImage("vyn_fl_audiobooks_pause");
+    _playImage = transportImage(dx_stringByAddingDeviceSuffix("vyn_fl_audiobooks_play"));
+    _pauseImage = transportImage(dx_stringByAddingDeviceSuffix("vyn_fl_audiobooks_pause"));
     for (auto [skip, image] : {std::pair{_skipForwardButton.get(), "vyn_fl_audiobooks_forward"},
                                std::pair{_skipBackwardButton.get(), "vyn_fl_audiobooks_rewind"}}) {
         if (!skip) continue;
         skip->setExclusiveTouch(true);
-        skip->titleLabel()->setFont(UXFont::systemFontOfSize(11));
-        if (Ref<UXImage> background = transportImage(image))
+        if (Ref<UXImage> background = transportImage(dx_stringByAddingDeviceSuffix(image)))
             skip->setBackgroundImage_forState(background->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate), UXControlStateNormal);
     }
     if (_playPause) _playPause->setImage_forState(_playImage, UXControlStateNormal);
     _currentPlayButtonImage = _playImage;
+    _appearanceViewDidLoad();
     _updateConfiguration();
-    sendIfAnswered(_coverImagePlayControl.get(), "setFont:",
-                   {OBValue(Ref<OBObject>(UXFont::systemFontOfSize(configuration()->coverImageOverlayFontSize())))});
-    _showCoverImage();
     _updateMetadataLabelsWithChapter(currentChapter().get());
     _updateLabels();
     // Right to left, the rate button's title keeps to the other side, its inset with it.
@@ -770,26 +769,17 @@ void DXAudiobookNowPlayingViewController::impl_viewDidLoad() {
     updateSkipInterval();
 }
 
-void DXAudiobookNowPlayingViewController::_showCoverImage() {
-    if (!_helper || !_coverImagePlayControl) return;
-    Ref<OBObject> cover = _helper->helperCoverImage();
-    Ref<UXImage> image = obCast<UXImage>(cover);
-    if (!image) {
-        if (Ref<GFImage> drawn = obCast<GFImage>(cover)) image = UXImage::imageWithGFImage(drawn);
-    }
-    if (image) sendIfAnswered(_coverImagePlayControl.get(), "setImage:", {OBValue(Ref<OBObject>(image))});
-}
-
 void DXAudiobookNowPlayingViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewWillAppear:"), animated);
     update();
     _updateConfiguration();
-    _showCoverImage();
+    updateNightMode();
+    _restartMarquee();
     _updateMetadataLabelsWithChapter(currentChapter().get());
     _updateLabels();
     // A change of the light cross-dissolves the screen into its look for it.
     Weak<DXAudiobookNowPlayingViewController> weak(this);
-    FLLightLevelController::sharedInstance()->addObserver_changeHandler(this, [weak](FLLightLevelController*) {
+    lightLevelController()->addObserver_changeHandler(this, [weak](FLLightLevelController*) {
         Ref<DXAudiobookNowPlayingViewController> self = weak.lock();
         if (!self || !self->isViewLoaded()) return;
         UXView::transitionWithView_duration_options_animations_completion(
@@ -800,10 +790,6 @@ void DXAudiobookNowPlayingViewController::impl_viewWillAppear(bool animated) {
 void DXAudiobookNowPlayingViewController::impl_viewDidDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidDisappear:"), animated);
     FLLightLevelController::sharedInstance()->removeObserver(this);
-}
-
-void DXAudiobookNowPlayingViewController::updateNightMode() {
-    // The night look (colours, vibrancy) is the appearance's part; the screen keeps its day look till then.
 }
 
 void DXAudiobookNowPlayingViewController::impl_traitCollectionDidChange(UXTraitCollection* previous) {
@@ -868,7 +854,6 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
         .dispatched("viewDidDisappear:", &C::impl_viewDidDisappear)
         .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
-        .exposed("updateNightMode", &C::updateNightMode)
         .dispatched("viewWillLayoutSubviews", &C::impl_viewWillLayoutSubviews)
         .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
         .dispatched("didReceiveMemoryWarning", &C::impl_didReceiveMemoryWarning)
@@ -979,5 +964,6 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("mediaPlayerPeriodicUpdate:elapsed:duration:isFinished:", &C::mediaPlayerPeriodicUpdate_elapsed_duration_isFinished)
         .exposed("mediaPlayer:nowPlayingInfoChanged:", &C::mediaPlayer_nowPlayingInfoChanged)
         .exposed("playerCurrentItemStopped:", &C::playerCurrentItemStopped);
+    obRegisterAppearance(r);
     registerSubScreens(r);
 }

@@ -10,6 +10,7 @@
 #include "app/reader/audiobook/DXAudiobookQueryMediaItem.h"
 #include "app/reader/audiobook/DXAudiobookTOCViewControllerDelegate.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingConfiguration.h"
+#include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingLayoutConstraints.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookSkipController.h"
 #include "app/reader/audiobook/nowplaying/FLAudiobookOpenTransitioning.h"
 #include "app/reader/audiobook/nowplaying/VXPinchToCloseDelegate.h"
@@ -24,7 +25,9 @@
 #include "platform/dispatch/OBTimer.h"
 #include "platform/media/OBRemoteCommandCenter.h"
 #include "platform/ui/UXPopoverPresentationControllerDelegate.h"
+#include "platform/ui/UXLayerFilter.h"
 #include "platform/ui/UXViewController.h"
+#include "platform/ui/UXVolumeView.h"
 
 #include <optional>
 #include <string>
@@ -32,6 +35,9 @@
 #include <vector>
 
 class DXAudiobookHelper;
+class FLLightLevelController;
+class UXBasicAnimation;
+class UXColor;
 class FLAudioLocation;
 class UXButton;
 class UXImage;
@@ -186,9 +192,6 @@ public:
     static OBValue valueOfAnnotationProperty_activityType_helper(const std::string& property, const std::string& activityType,
                                                                  OBObject* helper);
     UXButton* shareButton() const noexcept { return _shareButton.get(); }
-    UXButton* tocButton() const noexcept { return _tocButton.get(); }
-    UXButton* sleepButton() const noexcept { return _sleepButton.get(); }
-    UXButton* backButton() const noexcept { return _backButton.get(); }
     const Ref<UXViewController>& tocViewController() const noexcept { return _tocVC; }
     const Ref<UXViewController>& sleepViewController() const noexcept { return _sleepVC; }
     // FLAudiobookOpenTransitioning.
@@ -297,6 +300,58 @@ public:
     UXView* titlesContainer() const noexcept { return _titlesContainer.get(); }
     VXCustomSlider* progressSlider() const noexcept { return _progressSlider.get(); }
 
+    // --- Appearance, layout and artwork (DXAudiobookNowPlayingViewController+Appearance.cpp) ------------
+    // The status bar's height (0 while the screen hides it) and the toolbars' (32 in a compact height, else 44).
+    double statusBarHeight();
+    double toolbarHeight();
+    // The configuration's values onto the constraints, fonts and top buttons; only once the view is loaded.
+    void _applyConfiguration();
+    double constraintConstant(DXNowPlayingConstraint constraint) const { return _constraintConstants[size_t(constraint)]; }
+    double sleepButtonCenteringPriority() const noexcept { return _sleepButtonCenteringPriority; }
+    bool bookAuthorLabelHeightConstraintActive() const noexcept { return _bookAuthorLabelHeightConstraintActive; }
+    bool establishedBaselineConstraints() const noexcept { return _establishedBaselineConstraints; }
+    GFSize viewSizeAtLastUpdateConfiguration() const noexcept { return _viewSizeAtLastUpdateConfiguration; }
+    // Automatic night mode on and the light low.
+    bool isNightMode() const;
+    FLLightLevelController* lightLevelController() const;
+    void setLightLevelController(FLLightLevelController* controller);
+    UXStatusBarStyle impl_preferredStatusBarStyle();
+    void _configureScrubber();
+    void _configureVolumeSlider();
+    Ref<UXImage> _volumeThumbImage() const;
+    static Ref<UXImage> _imageWithSize_color(GFSize size, UXColor* color);
+    // The title labels' scrolling off, on and running again: from their start.
+    void _restartMarquee();
+    // The item's artwork, else the helper's cover block (bounded like a decode), else none.
+    Ref<UXImage> _coverImage();
+    bool _canShowCustomArtwork();
+    void _updateArtworkIfApplicable(bool animated);
+    void _transitionCoverImageTo_contentMode_animated(const Ref<UXImage>& image, UXViewContentMode mode, bool animated);
+    static Ref<UXBasicAnimation> _coverImageAnimationFromImage_toImage(UXImage* from, UXImage* to);
+    bool forceCoverImage() const noexcept { return _forceCoverImage; }
+    void setForceCoverImage(bool on) { _forceCoverImage = on; }
+    bool showingCustomArtwork() const noexcept { return _showingCustomArtwork; }
+    const Ref<OBObject>& artworkCatalog() const noexcept { return _artworkCatalog; }
+    // This library's image of the name (none when it has none).
+    static Ref<UXImage> _imageNamed(std::string_view name);
+    UXImageView* backgroundView() const;
+    UXView* topToolbarContainer() const noexcept { return _topToolbarContainer.get(); }
+    UXView* bottomToolbarContainer() const noexcept { return _bottomToolbarContainer.get(); }
+    UXButton* tocButton() const noexcept { return _tocButton.get(); }
+    UXButton* backButton() const noexcept { return _backButton.get(); }
+    UXButton* sleepButton() const noexcept { return _sleepButton.get(); }
+    UXView* tocBlur() const noexcept { return _tocBlur.get(); }
+    UXView* backBlur() const noexcept { return _backBlur.get(); }
+    UXView* innerShadow() const noexcept { return _innerShadow.get(); }
+    UXVolumeView* volumeView() const noexcept { return _volumeView.get(); }
+    UXImageView* volumeMinImageView() const noexcept { return _volumeMinImageView.get(); }
+    UXImageView* volumeMaxImageView() const noexcept { return _volumeMaxImageView.get(); }
+    UXView* volumeThumbPinningView() const noexcept { return _volumeThumbPinningView.get(); }
+    UXImageView* volumeThumbView() const noexcept { return _volumeThumbView.get(); }
+    UXImageView* volumeThumbTrackingView() const noexcept { return _volumeThumbTrackingView.get(); }
+    // Called at the end of obRegister.
+    static void obRegisterAppearance(OBRegistry& r);
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -334,7 +389,6 @@ private:
     void _updateMetadataLabelsWithChapter(OBObject* chapter);
     void _updateLabels();
     void _updateConfiguration();
-    void _showCoverImage();
     template <class... A>
     void tellDelegate(std::string_view selector, A... args);
 
@@ -375,6 +429,23 @@ private:
     Ref<VXCustomSlider> _progressSlider;
     Ref<UXLabel> _played, _toPlay, _bookAuthorLabel, _bookTitleLabel, _chapterTitleLabel;
     Ref<UXButton> _playbackSpeed, _playPause, _sleepButton, _tocButton, _backButton, _skipForwardButton, _skipBackwardButton;
+
+    // --- Appearance, layout and artwork ---
+    // The storyboard's extra views, and the blurs, filters and thumb overlay when the view loads.
+    void _buildAppearanceViews();
+    void _appearanceViewDidLoad();
+    // Places the views by the constraints' constants.
+    void _layoutByConstraints();
+    DXNowPlayingConstraintConstants _constraintConstants{};
+    double _sleepButtonCenteringPriority = 750;
+    bool _bookAuthorLabelHeightConstraintActive = false, _establishedBaselineConstraints = false, _forceCoverImage = false,
+         _showingCustomArtwork = false;
+    Ref<OBObject> _lightLevelController;  // an FLLightLevelController; the shared one when none
+    Ref<OBObject> _artworkCatalog;
+    Ref<UXLayerFilter> _lightFilter, _darkFilter;
+    Ref<UXView> _tocBlur, _backBlur, _innerShadow, _volumeThumbPinningView;
+    Ref<UXVolumeView> _volumeView;
+    Ref<UXImageView> _volumeMinImageView, _volumeMaxImageView, _volumeThumbView, _volumeThumbTrackingView;
 
     // The sub-screens' and sharing's (+SubScreens).
     static void registerSubScreens(OBRegistry& r);
