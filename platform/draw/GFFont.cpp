@@ -194,6 +194,17 @@ Ref<GFFont> GFFont::systemFont(GFFloat size) { return makeWithFamily(kSystemFami
 Ref<GFFont> GFFont::boldSystemFont(GFFloat size) { return makeWithFamily(kSystemFamily, size, true); }
 Ref<GFFont> GFFont::italicSystemFont(GFFloat size) { return makeWithFamily(kSystemFamily, size, false, true); }
 
+Ref<GFFont> GFFont::systemFontOfWeight(GFFloat size, int weight) {
+    weight = std::clamp(weight, 100, 900);
+    if (usesTestMetrics()) {
+        Ref<GFFont> font = makeTest(kSystemFamily, kSystemFamily, size, {}, weight >= 600, false);
+        font->_face.weight = weight;
+        return font;
+    }
+    std::optional<GFFontFace> face = closestFace(facesWith(FC_FAMILY, kSystemFamily), weight, false);
+    return face ? makeWithFace(*face, size) : nullptr;
+}
+
 bool GFFont::isInstalled(std::string_view name) { return sameName(name, GFTestFontName) || faceNamed(name).has_value(); }
 
 std::vector<std::string> GFFont::familyNames() {

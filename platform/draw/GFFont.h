@@ -50,6 +50,8 @@ public:
     static Ref<GFFont> systemFont(GFFloat size);
     static Ref<GFFont> boldSystemFont(GFFloat size);
     static Ref<GFFont> italicSystemFont(GFFloat size);
+    // The system family's face closest to the weight (100 … 900); a test font keeps the weight asked for.
+    static Ref<GFFont> systemFontOfWeight(GFFloat size, int weight);
     static Ref<GFFont> makeTestFont(GFFloat size, GFTestFontMetrics metrics = {});
     // Whether a face of that PostScript or family name is installed.
     static bool isInstalled(std::string_view name);

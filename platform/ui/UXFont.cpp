@@ -3,6 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXTraitCollection.h"
 
+#include <cmath>
 #include <map>
 
 OB_REGISTERS(UXFont);
@@ -16,6 +17,26 @@ Ref<UXFont> UXFont::fontWithName_size(std::string_view name, GFFloat size) {
 Ref<UXFont> UXFont::systemFontOfSize(GFFloat size) { return fontWithGFFont(GFFont::systemFont(size)); }
 Ref<UXFont> UXFont::boldSystemFontOfSize(GFFloat size) { return fontWithGFFont(GFFont::boldSystemFont(size)); }
 Ref<UXFont> UXFont::italicSystemFontOfSize(GFFloat size) { return fontWithGFFont(GFFont::italicSystemFont(size)); }
+
+int UXFont::openTypeWeight(double weight) {
+    struct Step {
+        double weight;
+        int number;
+    };
+    static constexpr Step steps[] = {{UXFontWeightUltraLight, 100}, {UXFontWeightThin, 200}, {UXFontWeightLight, 300},
+                                     {UXFontWeightRegular, 400},    {UXFontWeightMedium, 500}, {UXFontWeightSemibold, 600},
+                                     {UXFontWeightBold, 700},       {UXFontWeightHeavy, 800}, {UXFontWeightBlack, 900}};
+    if (!std::isfinite(weight)) return 400;
+    // The nearest step.
+    const Step* best = &steps[0];
+    for (const Step& step : steps)
+        if (std::fabs(step.weight - weight) < std::fabs(best->weight - weight)) best = &step;
+    return best->number;
+}
+
+Ref<UXFont> UXFont::systemFontOfSize_weight(GFFloat size, double weight) {
+    return fontWithGFFont(GFFont::systemFontOfWeight(size, openTypeWeight(weight)));
+}
 
 Ref<UXFont> UXFont::preferredFontForTextStyle(std::string_view style) {
     struct Style {
@@ -60,6 +81,7 @@ void UXFont::obRegister(OBRegistry& r) {
         .classMethod("systemFontOfSize:", &UXFont::systemFontOfSize)
         .classMethod("boldSystemFontOfSize:", &UXFont::boldSystemFontOfSize)
         .classMethod("italicSystemFontOfSize:", &UXFont::italicSystemFontOfSize)
+        .classMethod("systemFontOfSize:weight:", &UXFont::systemFontOfSize_weight)
         .classMethod("preferredFontForTextStyle:", &UXFont::preferredFontForTextStyle)
         .exposed("fontName", &UXFont::fontName)
         .exposed("familyName", &UXFont::familyName)

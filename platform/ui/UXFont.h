@@ -23,6 +23,11 @@ inline constexpr std::string_view UXFontTextStyleFootnote = "UXFontTextStyleFoot
 inline constexpr std::string_view UXFontTextStyleCaption1 = "UXFontTextStyleCaption1";
 inline constexpr std::string_view UXFontTextStyleCaption2 = "UXFontTextStyleCaption2";
 
+// Weights on the platform's scale (regular 0), for systemFontOfSize:weight:.
+inline constexpr double UXFontWeightUltraLight = -0.8, UXFontWeightThin = -0.6, UXFontWeightLight = -0.4,
+                        UXFontWeightRegular = 0, UXFontWeightMedium = 0.23, UXFontWeightSemibold = 0.3, UXFontWeightBold = 0.4,
+                        UXFontWeightHeavy = 0.56, UXFontWeightBlack = 0.62;
+
 class UXFont : public OBObject {
 public:
     // Null when no installed face has the name.
@@ -30,6 +35,10 @@ public:
     static Ref<UXFont> systemFontOfSize(GFFloat size);
     static Ref<UXFont> boldSystemFontOfSize(GFFloat size);
     static Ref<UXFont> italicSystemFontOfSize(GFFloat size);
+    // The system family's face nearest the weight (UXFontWeight…).
+    static Ref<UXFont> systemFontOfSize_weight(GFFloat size, double weight);
+    // The weight's OpenType number (100 thin … 400 regular … 900 black).
+    static int openTypeWeight(double weight);
     // The system font at the style's size (body 17, headline 17 bold … at the large text size,
     // moved by the system's text size: −3 … +6, and +10 … +31 for the accessibility sizes);
     // unknown styles get the body's.

@@ -13,6 +13,7 @@ OB_REGISTERS(UXLabel);
 
 void UXLabel::changed() {
     setNeedsDisplay();
+    labelContentDidChange();
 }
 
 void UXLabel::setText(std::string text) {

@@ -61,6 +61,10 @@ public:
     std::string description() const override;
     static void obRegister(OBRegistry&);
 
+protected:
+    // What the label shows changed (text, font, colours, alignment …).
+    virtual void labelContentDidChange() {}
+
 private:
     GFRect impl_textRect(GFRect bounds, int64_t lines);
     void impl_drawTextInRect(GFRect rect);

@@ -15,11 +15,13 @@ OB_REGISTERS(UXSlider);
 
 void UXSlider::impl_initWithFrame(GFRect frame) {
     obSendSuper<void>(this, obClassOf<UXControl>(), OB_SEL("initWithFrame:"), frame);
-    _minimumTrack = UXView::make();
-    _maximumTrack = UXView::make();
+    _minimumTrack = UXImageView::make();
+    _maximumTrack = UXImageView::make();
+    _minimumValueView = UXImageView::make();
+    _maximumValueView = UXImageView::make();
     _thumb = UXImageView::make();
     _thumb->layer()->setCornerRadius(thumbSide / 2);
-    for (UXView* v : {_minimumTrack.get(), _maximumTrack.get(), static_cast<UXView*>(_thumb.get())}) {
+    for (UXImageView* v : {_minimumTrack.get(), _maximumTrack.get(), _minimumValueView.get(), _maximumValueView.get(), _thumb.get()}) {
         v->setUserInteractionEnabled(false);
         addSubview(v);
     }
@@ -67,10 +69,33 @@ void UXSlider::setThumbImage_forState(Ref<UXImage> image, uint64_t state) {
     setNeedsLayout();
 }
 
-Ref<UXImage> UXSlider::thumbImageForState(uint64_t state) const {
-    auto it = _thumbImages.find(state);
-    if (it == _thumbImages.end()) it = _thumbImages.find(UXControlStateNormal);
-    return it != _thumbImages.end() ? it->second : nullptr;
+namespace {
+Ref<UXImage> imageForState(const std::map<uint64_t, Ref<UXImage>>& images, uint64_t state) {
+    auto it = images.find(state);
+    if (it == images.end()) it = images.find(UXControlStateNormal);
+    return it != images.end() ? it->second : nullptr;
+}
+}  // namespace
+
+Ref<UXImage> UXSlider::thumbImageForState(uint64_t state) const { return imageForState(_thumbImages, state); }
+
+void UXSlider::setMinimumTrackImage_forState(Ref<UXImage> image, uint64_t state) {
+    _minimumTrackImages[state] = std::move(image);
+    setNeedsLayout();
+}
+Ref<UXImage> UXSlider::minimumTrackImageForState(uint64_t state) const { return imageForState(_minimumTrackImages, state); }
+void UXSlider::setMaximumTrackImage_forState(Ref<UXImage> image, uint64_t state) {
+    _maximumTrackImages[state] = std::move(image);
+    setNeedsLayout();
+}
+Ref<UXImage> UXSlider::maximumTrackImageForState(uint64_t state) const { return imageForState(_maximumTrackImages, state); }
+void UXSlider::setMinimumValueImage(Ref<UXImage> image) {
+    _minimumValueImage = std::move(image);
+    setNeedsLayout();
+}
+void UXSlider::setMaximumValueImage(Ref<UXImage> image) {
+    _maximumValueImage = std::move(image);
+    setNeedsLayout();
 }
 
 GFRect UXSlider::trackRectForBounds(GFRect bounds) {
@@ -84,7 +109,13 @@ GFRect UXSlider::thumbRectForBounds_trackRect_value(GFRect bounds, GFRect track,
 }
 
 GFRect UXSlider::impl_trackRect(GFRect b) {
-    return {{b.origin.x, b.origin.y + (b.size.height - trackHeight) / 2}, {b.size.width, trackHeight}};
+    // The end images take their widths off the track; a track image gives its height.
+    const GFFloat left = _minimumValueImage ? _minimumValueImage->size().width : 0;
+    const GFFloat right = _maximumValueImage ? _maximumValueImage->size().width : 0;
+    Ref<UXImage> image = minimumTrackImageForState(state());
+    if (!image) image = maximumTrackImageForState(state());
+    const GFFloat height = image ? image->size().height : trackHeight;
+    return {{b.origin.x + left, b.origin.y + (b.size.height - height) / 2}, {std::max<GFFloat>(b.size.width - left - right, 0), height}};
 }
 
 GFRect UXSlider::impl_thumbRect(GFRect b, GFRect track, float value) {
@@ -106,8 +137,21 @@ void UXSlider::impl_layoutSubviews() {
     GFFloat split = GFRectGetMidX(thumb);
     _minimumTrack->setFrame({track.origin, {split - track.origin.x, track.size.height}});
     _maximumTrack->setFrame({{split, track.origin.y}, {GFRectGetMaxX(track) - split, track.size.height}});
-    _minimumTrack->setBackgroundColor(_minimumTint ? _minimumTint : tintColor());
-    _maximumTrack->setBackgroundColor(_maximumTint ? _maximumTint : UXColor::colorWithWhite_alpha(0.72, 1));
+    Ref<UXImage> minimumImage = minimumTrackImageForState(state()), maximumImage = maximumTrackImageForState(state());
+    _minimumTrack->setImage(minimumImage);
+    _maximumTrack->setImage(maximumImage);
+    _minimumTrack->setBackgroundColor(minimumImage ? nullptr : (_minimumTint ? _minimumTint : tintColor()));
+    _maximumTrack->setBackgroundColor(maximumImage ? nullptr : (_maximumTint ? _maximumTint : UXColor::colorWithWhite_alpha(0.72, 1)));
+    const GFRect b = bounds();
+    auto placeEnd = [&](UXImageView* view, const Ref<UXImage>& image, GFFloat x) {
+        view->setImage(image);
+        view->setHidden(!image);
+        if (!image) return;
+        const GFSize s = image->size();
+        view->setFrame({{x, b.origin.y + (b.size.height - s.height) / 2}, s});
+    };
+    placeEnd(_minimumValueView.get(), _minimumValueImage, b.origin.x);
+    placeEnd(_maximumValueView.get(), _maximumValueImage, GFRectGetMaxX(b) - (_maximumValueImage ? _maximumValueImage->size().width : 0));
     _thumb->setImage(currentThumbImage());
     _thumb->setBackgroundColor(currentThumbImage() ? nullptr : (_thumbTint ? _thumbTint : UXColor::whiteColor()));
     _thumb->setFrame(thumb);
@@ -155,6 +199,12 @@ void UXSlider::obRegister(OBRegistry& r) {
         .exposed("setValue:animated:", &UXSlider::setValue_animated)
         .exposed("setThumbImage:forState:", &UXSlider::setThumbImage_forState)
         .exposed("thumbImageForState:", &UXSlider::thumbImageForState)
+        .exposed("setMinimumTrackImage:forState:", &UXSlider::setMinimumTrackImage_forState)
+        .exposed("minimumTrackImageForState:", &UXSlider::minimumTrackImageForState)
+        .exposed("setMaximumTrackImage:forState:", &UXSlider::setMaximumTrackImage_forState)
+        .exposed("maximumTrackImageForState:", &UXSlider::maximumTrackImageForState)
+        .property("minimumValueImage", &UXSlider::minimumValueImage, &UXSlider::setMinimumValueImage)
+        .property("maximumValueImage", &UXSlider::maximumValueImage, &UXSlider::setMaximumValueImage)
         .property("minimumTrackTintColor", &UXSlider::minimumTrackTintColor, &UXSlider::setMinimumTrackTintColor)
         .property("maximumTrackTintColor", &UXSlider::maximumTrackTintColor, &UXSlider::setMaximumTrackTintColor)
         .property("thumbTintColor", &UXSlider::thumbTintColor, &UXSlider::setThumbTintColor)

@@ -43,6 +43,16 @@ public:
     void setThumbImage_forState(Ref<UXImage> image, uint64_t state);
     Ref<UXImage> thumbImageForState(uint64_t state) const;
     Ref<UXImage> currentThumbImage() const { return thumbImageForState(state()); }
+    // Track images stretch along the track (its height becomes theirs); per state, falling back to normal.
+    void setMinimumTrackImage_forState(Ref<UXImage> image, uint64_t state);
+    Ref<UXImage> minimumTrackImageForState(uint64_t state) const;
+    void setMaximumTrackImage_forState(Ref<UXImage> image, uint64_t state);
+    Ref<UXImage> maximumTrackImageForState(uint64_t state) const;
+    // Images at the two ends; the track runs between them.
+    const Ref<UXImage>& minimumValueImage() const noexcept { return _minimumValueImage; }
+    void setMinimumValueImage(Ref<UXImage> image);
+    const Ref<UXImage>& maximumValueImage() const noexcept { return _maximumValueImage; }
+    void setMaximumValueImage(Ref<UXImage> image);
 
     // Dispatched geometry.
     GFRect trackRectForBounds(GFRect bounds);
@@ -67,7 +77,9 @@ private:
     float _valueAtStart = 0;
     GFFloat _grabOffset = 0;
     Ref<UXColor> _minimumTint, _maximumTint, _thumbTint;
-    std::map<uint64_t, Ref<UXImage>> _thumbImages;
-    Ref<UXView> _minimumTrack, _maximumTrack;
+    std::map<uint64_t, Ref<UXImage>> _thumbImages, _minimumTrackImages, _maximumTrackImages;
+    Ref<UXImage> _minimumValueImage, _maximumValueImage;
+    // The thumb stays the last subview.
+    Ref<UXImageView> _minimumTrack, _maximumTrack, _minimumValueView, _maximumValueView;
     Ref<UXImageView> _thumb;
 };

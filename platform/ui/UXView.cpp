@@ -6,6 +6,7 @@
 #include "platform/ui/UXTouch.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/draw/GFContext.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXGraphics.h"
@@ -233,6 +234,22 @@ UXView* UXView::viewWithTag(int64_t tag) const {
     for (const auto& s : _subviews)
         if (UXView* found = s->viewWithTag(tag)) return found;
     return nullptr;
+}
+
+void UXView::setSemanticContentAttribute(UXSemanticContentAttribute attribute) {
+    if (attribute < UXSemanticContentAttributeUnspecified || attribute > UXSemanticContentAttributeForceRightToLeft) return;
+    _semanticContentAttribute = attribute;
+    setNeedsLayout();
+}
+
+UXUserInterfaceLayoutDirection UXView::userInterfaceLayoutDirectionForSemanticContentAttribute(UXSemanticContentAttribute attribute) {
+    switch (attribute) {
+    case UXSemanticContentAttributePlayback:
+    case UXSemanticContentAttributeSpatial:
+    case UXSemanticContentAttributeForceLeftToRight: return UXUserInterfaceLayoutDirectionLeftToRight;
+    case UXSemanticContentAttributeForceRightToLeft: return UXUserInterfaceLayoutDirectionRightToLeft;
+    default: return UXApplication::preferredLayoutDirection();
+    }
 }
 
 void UXView::setContentMode(UXViewContentMode mode) {
@@ -1014,6 +1031,9 @@ void UXView::obRegister(OBRegistry& r) {
         .property("clipsToBounds", &UXView::clipsToBounds, &UXView::setClipsToBounds)
         .exposed("backgroundColor", &UXView::backgroundColor)
         .property("tintColor", &UXView::tintColor, &UXView::setTintColor)
+        .property("semanticContentAttribute", &UXView::semanticContentAttribute, &UXView::setSemanticContentAttribute)
+        .exposed("effectiveUserInterfaceLayoutDirection", &UXView::effectiveUserInterfaceLayoutDirection)
+        .classMethod("userInterfaceLayoutDirectionForSemanticContentAttribute:", &UXView::userInterfaceLayoutDirectionForSemanticContentAttribute)
         .property("tag", &UXView::tag, &UXView::setTag)
         .exposed("viewWithTag:", &UXView::viewWithTag)
         .property("contentMode", &UXView::contentMode, &UXView::setContentMode)

@@ -52,6 +52,16 @@ enum UXViewContentMode : int64_t {
     UXViewContentModeBottomRight = 12,
 };
 
+// How a view's content follows a right-to-left layout: playback controls, spatial
+// controls and forced left-to-right never mirror.
+enum UXSemanticContentAttribute : int64_t {
+    UXSemanticContentAttributeUnspecified = 0,
+    UXSemanticContentAttributePlayback = 1,
+    UXSemanticContentAttributeSpatial = 2,
+    UXSemanticContentAttributeForceLeftToRight = 3,
+    UXSemanticContentAttributeForceRightToLeft = 4,
+};
+
 enum UXViewAnimationOptions : uint64_t {
     UXViewAnimationOptionLayoutSubviews = 1 << 0,
     UXViewAnimationOptionAllowUserInteraction = 1 << 1,
@@ -131,6 +141,13 @@ public:
     void tintColorDidChange();
     int64_t tag() const noexcept { return _tag; }
     void setTag(int64_t tag) { _tag = tag; }
+    UXSemanticContentAttribute semanticContentAttribute() const noexcept { return _semanticContentAttribute; }
+    void setSemanticContentAttribute(UXSemanticContentAttribute attribute);
+    // The direction content with the attribute lays out in: the application's for unspecified.
+    static UXUserInterfaceLayoutDirection userInterfaceLayoutDirectionForSemanticContentAttribute(UXSemanticContentAttribute attribute);
+    UXUserInterfaceLayoutDirection effectiveUserInterfaceLayoutDirection() const {
+        return userInterfaceLayoutDirectionForSemanticContentAttribute(_semanticContentAttribute);
+    }
     // Itself or the first descendant (depth first) with the tag.
     UXView* viewWithTag(int64_t tag) const;
     UXViewContentMode contentMode() const noexcept { return _contentMode; }
@@ -369,6 +386,7 @@ private:
     Ref<UXColor> _tintColor;
     int64_t _tag = 0;
     UXViewContentMode _contentMode = UXViewContentModeScaleToFill;
+    UXSemanticContentAttribute _semanticContentAttribute = UXSemanticContentAttributeUnspecified;
     bool _userInteractionEnabled = true;
     bool _multipleTouchEnabled = false;
     bool _exclusiveTouch = false;

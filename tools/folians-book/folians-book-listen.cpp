@@ -2,20 +2,22 @@
 // folians-book starts in its place, so the other commands load none of the
 // media layers this links.
 //
-//   folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE]
+//   folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE] [--device phone|tablet] [--night]
 //
 // Opens the device's media-library audiobook the URL names
 // ("audiobook://medialibrary?albumTitle=…") through the plug-in registry, its
 // helper and the now-playing screen (the "Audiobook" storyboard's, at the root
-// of a headless phone window of 375 × 667) and prints on one line
+// of a headless window filling a phone of 375 × 667, or with --device tablet a
+// tablet of 768 × 1024, in portrait) and prints on one line
 // {"assetID", "title", "duration", "remaining", "chapters": [{"title",
 // "start", "duration"}]} (seconds of the whole book). --at goes to book time
 // T, --rate plays at R (mapped to the screen's rates); --play listens for S
 // seconds (or to the end of the book), printing {"chapter", "title"} each time
 // a chapter starts, while the control socket of the process is served
 // (vyn-mediactl --pid N command nextTrack). At the end the position is stored
-// as the screen stores it and printed: {"position"}. --png writes the screen
-// (the cover at the layout configuration's frame) as PNG before listening. A
+// as the screen stores it and printed: {"position"}. --png writes the laid-out
+// screen as PNG before listening; --night paints it as in low light with
+// automatic night mode on (the light level read from a feed set low). A
 // URL that names no audiobook of the library, or an album that went, exits 1
 // with the error; bad arguments exit 2.
 
@@ -25,7 +27,9 @@
 #include "app/reader/audiobook/DXAudiobookPlugin.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingViewController.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingViewControllerDelegate.h"
+#include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/registry/DXPluginRegistry.h"
+#include "app/reader/shell/services/FLLightLevelController.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
@@ -36,6 +40,7 @@
 #include "platform/media/OBMediaControlServer.h"
 #include "platform/media/OBPlayer.h"
 #include "platform/media/OBPlayerItem.h"
+#include "platform/system/PSAmbientLightSensor.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXScreen.h"
@@ -49,8 +54,9 @@
 
 namespace {
 
-constexpr const char* kListenUsage = "usage: folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE]";
-constexpr GFSize kWindowSize{375, 667};
+constexpr const char* kListenUsage =
+    "usage: folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE] [--device phone|tablet] [--night]";
+constexpr GFSize kPhoneSize{375, 667}, kTabletSize{768, 1024};
 // How long the helper may take to make the screen.
 constexpr double kOpenBound = 30;
 // At most a day of listening in one run.
@@ -58,6 +64,7 @@ constexpr double kMaximumListening = 86400;
 
 struct ListenOptions {
     std::string url, png;
+    bool tablet = false, night = false;
     double play = 0;
     std::optional<double> at, rate;
 };
@@ -69,6 +76,12 @@ ListenOptions parseListen(ToolArguments& args) {
         else if (args.take("--at")) o.at = args.takeNumber("--at", 0, 1e9);
         else if (args.take("--rate")) o.rate = args.takeNumber("--rate", OBMediaControlServer::MinimumRate, OBMediaControlServer::MaximumRate);
         else if (args.take("--png")) o.png = args.takeName("--png FILE");
+        else if (args.take("--night")) o.night = true;
+        else if (args.take("--device")) {
+            const std::string device = args.takeName("--device phone|tablet");
+            if (device != "phone" && device != "tablet") ToolArguments::fail("--device is phone or tablet, not " + device);
+            o.tablet = device == "tablet";
+        }
         else if (o.url.empty() && !args.nextIsOption()) o.url = args.takeName("URL");
         else args.failUnexpected();
     }
@@ -118,14 +131,16 @@ private:
     bool _ended = false;
 };
 
-void takePhone() {
+GFSize takeDevice(bool tablet) {
+    const GFSize size = tablet ? kTabletSize : kPhoneSize;
     PSDeviceModel model = PSDevice::currentDevice()->model();
-    model.idiom = PSDeviceIdiomPhone;
-    model.screenWidth = kWindowSize.width;
-    model.screenHeight = kWindowSize.height;
+    model.idiom = tablet ? PSDeviceIdiomPad : PSDeviceIdiomPhone;
+    model.screenWidth = size.width;
+    model.screenHeight = size.height;
     model.scale = 1;  // the PNG is written at one pixel a point
     PSDevice::currentDevice()->setModel(model);
     UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+    return size;
 }
 
 // The screen the book's helper makes, given the helper; none and the error when it makes none.
@@ -174,7 +189,7 @@ bool paint(UXWindow* window, const std::string& path, Ref<OBError>* error) {
 }
 
 int listen(const ListenOptions& o) {
-    takePhone();
+    const GFSize windowSize = takeDevice(o.tablet);
     DXAudiobookPlugin::registerWithSharedRegistry();
     DXAudiobookNowPlayingViewController::registerStoryboard();
     Ref<DXAudiobookHelper> helper;
@@ -183,9 +198,18 @@ int listen(const ListenOptions& o) {
     if (!screen) return foliansBookFailed(error);
     Ref<ListenOwner> owner = ListenOwner::make(screen.get());
     screen->setDelegate(owner.get());
-    Ref<UXWindow> window = UXWindow::make({{0, 0}, kWindowSize});
+    // Night: automatic night mode on and a light reading low.
+    std::shared_ptr<PSAmbientLightTestFeed> light;
+    if (o.night) {
+        VXTheme::setAutoNightModeEnabled(true);
+        light = PSAmbientLightTestFeed::make();
+        Ref<FLLightLevelController> level = FLLightLevelController::makeWithSensor(light);
+        screen->setLightLevelController(level.get());
+    }
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, windowSize});
     window->makeKeyAndVisible();
     window->setRootViewController(screen.get());
+    if (light) light->feedLux(FLLightLevelController::lowLightLux / 2);
     window->layoutIfNeeded();
     if (int failed = foliansBookPrintJSON(describeBook(helper.get(), screen->mediaItem()))) return failed;
     if (!o.png.empty() && !paint(window.get(), o.png, &error)) return foliansBookFailed(error);

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace {
@@ -58,7 +59,8 @@ struct FoliansBookListen : ::testing::Test {
         Ref<OBMediaLibraryStore> store = OBMediaLibrary::defaultMediaLibrary()->store();
         ASSERT_TRUE(store);
         std::vector<uint8_t> red(64 * 64 * 4);
-        for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+        // Kept in memory as blue, green, red, alpha.
+        for (size_t i = 0; i < red.size(); i += 4) red[i + 2] = red[i + 3] = 255;
         const std::string png = root.path() + "/cover.png";
         ASSERT_TRUE(GFImage::makeWithPixels(64, 64, GFBitmapFormat::RGBA, red.data(), 64 * 4)->writeToFile(png, GFImageFileType::PNG));
         std::ifstream in(png, std::ios::binary);
@@ -170,6 +172,54 @@ TEST_F(FoliansBookListen, ThePNGShowsTheCoverAtTheConfigurationsFrame) {
     EXPECT_FALSE(image->pixelAt(187, 390).isNear(cover, 8));  // the titles and transport below it
 }
 
+// The laid-out screen for each device, by day and at night, over the red cover.
+TEST_F(FoliansBookListen, ThePNGLaysTheScreenOutForTheDeviceByDayAndAtNight) {
+    struct Case {
+        std::string words;
+        unsigned width, height;
+        GFRect cover;
+    } cases[] = {
+        {"--device phone", 375, 667, {{0, 0}, {375, 375}}},
+        {"--device tablet", 768, 1024, {{168, 232}, {432, 432}}},
+        {"--device tablet --night", 768, 1024, {{168, 232}, {432, 432}}},
+    };
+    std::map<std::string, Ref<GFImage>> painted;
+    for (const Case& c : cases) {
+        const std::string png = root.path() + "/screen.png";
+        OBTestProcess::Result r = listen(kQuotedURL + " --png " + png + " " + c.words);
+        ASSERT_EQ(r.status, 0) << c.words << ": " << r.output;
+        Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
+        ASSERT_TRUE(image) << c.words;
+        if (const char* keep = getenv("FOLIANS_BOOK_LISTEN_KEEP_PNG")) std::filesystem::copy_file(png, std::string(keep) + "/" + std::to_string(painted.size()) + ".png", std::filesystem::copy_options::overwrite_existing);
+        painted[c.words] = image;
+        EXPECT_EQ(image->width(), c.width) << c.words;
+        EXPECT_EQ(image->height(), c.height) << c.words;
+        const bool night = c.words.find("--night") != std::string::npos;
+        // Inside the cover's frame: red, darkened by the night's tint.
+        const GFFloat x0 = c.cover.origin.x, y0 = c.cover.origin.y, x1 = x0 + c.cover.size.width, y1 = y0 + c.cover.size.height;
+        for (auto [x, y] : {std::pair{x0 + 5, y1 - 5}, std::pair{(x0 + x1) / 2, (y0 + y1) / 2}, std::pair{x1 - 5, y1 - 5}, std::pair{x0 + 5, (y0 + y1) / 2}}) {
+            const GFPixel p = image->pixelAt(size_t(x), size_t(y));
+            EXPECT_NEAR(p.red, night ? 204 : 255, 10) << c.words << " " << x << "," << y;
+            EXPECT_LE(p.green, 10) << c.words << " " << x << "," << y;
+            EXPECT_LE(p.blue, 10) << c.words << " " << x << "," << y;
+        }
+        // Just outside it the screen is not the cover's red.
+        for (auto [x, y] : {std::pair{x0 + 5, y1 + 3}, std::pair{x1 + 3, (y0 + y1) / 2}}) {
+            if (x >= c.width) continue;
+            const GFPixel p = image->pixelAt(size_t(x), size_t(y));
+            EXPECT_FALSE(p.red > 200 && p.green < 40 && p.blue < 40) << c.words << " " << x << "," << y;
+        }
+    }
+    // The tablet's background is the blurred cover: light by day, dark at night.
+    for (const char* words : {"--device tablet", "--device tablet --night"}) {
+        const GFPixel p = painted[words]->pixelAt(40, 60);
+        const int brightness = (p.red + p.green + p.blue) / 3;
+        if (std::string(words).find("--night") != std::string::npos) EXPECT_LT(brightness, 90) << words;
+        else EXPECT_GT(brightness, 170) << words;
+        EXPECT_GT(int(p.red), int(p.blue)) << words;  // the cover's red shows through
+    }
+}
+
 TEST_F(FoliansBookListen, URLsThatNameNoBookExitWithTheError) {
     struct Case {
         std::string words;
@@ -182,6 +232,7 @@ TEST_F(FoliansBookListen, URLsThatNameNoBookExitWithTheError) {
         {"", 2, "listen needs a URL"},
         {kQuotedURL + " --rate 9", 2, "--rate"},
         {kQuotedURL + " --play -1", 2, "--play"},
+        {kQuotedURL + " --device watch", 2, "--device"},
     };
     for (const Case& c : cases) {
         OBTestProcess::Result r = listen(c.words);

@@ -114,4 +114,5 @@ void DXAudiobookNowPlayingViewController::_updatePlayCount() {
 void DXAudiobookNowPlayingViewController::onAppWillEnterForeground(OBNotification*) {
     _rollBackIfNeeded();
     _updateMarkerIfNeeded();
+    _restartMarquee();
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/UXFont.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXMarqueeLabel.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXStoryboard.h"
 
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double kToolbarHeight = 44, kTransportButtonSize = 60, kLabelHeight = 20;
 
 struct SubScene {
     std::string_view identifier;
@@ -51,8 +51,9 @@ Ref<UXButton> button(UXView* parent, OBObject* target, std::string_view action, 
     return b;
 }
 
+template <class Label = UXLabel>
 Ref<UXLabel> label(UXView* parent, double fontSize) {
-    Ref<UXLabel> l = UXLabel::make();
+    Ref<UXLabel> l = Label::make();
     l->setFont(UXFont::systemFontOfSize(fontSize));
     l->setTextAlignment(UXTextAlignmentCenter);
     parent->addSubview(l.get());
@@ -109,12 +110,13 @@ struct DXAudiobookStoryboardScene {
 
         s->_topToolbarContainer = container(root.get());
         s->_backButton = button(s->_topToolbarContainer.get(), s, "onClose:");
-        s->_backButton->setTitle_forState("Library", UXControlStateNormal);
+        s->_tocButton = button(s->_topToolbarContainer.get(), s, "onTOC:");
 
         s->_titlesContainer = container(root.get());
-        s->_chapterTitleLabel = label(s->_titlesContainer.get(), 17);
-        s->_bookTitleLabel = label(s->_titlesContainer.get(), 12);
-        s->_bookAuthorLabel = label(s->_titlesContainer.get(), 12);
+        // Titles wider than the screen scroll.
+        s->_chapterTitleLabel = label<UXMarqueeLabel>(s->_titlesContainer.get(), 17);
+        s->_bookTitleLabel = label<UXMarqueeLabel>(s->_titlesContainer.get(), 12);
+        s->_bookAuthorLabel = label<UXMarqueeLabel>(s->_titlesContainer.get(), 12);
 
         s->_transportContainer = container(root.get());
         s->_progressSlider = DXScrubberSlider::make();
@@ -137,8 +139,11 @@ struct DXAudiobookStoryboardScene {
         s->_playbackSpeed = button(s->_bottomToolbarContainer.get(), s, "onPlaybackRateChange:");
         s->_sleepButton = button(s->_bottomToolbarContainer.get(), s, "onSleep:");
         s->_sleepButton->setTitle_forState("Sleep", UXControlStateNormal);
-        s->_tocButton = button(s->_bottomToolbarContainer.get(), s, "onTOC:");
-        s->_tocButton->setTitle_forState("Chapters", UXControlStateNormal);
+        s->_shareButton = button(s->_bottomToolbarContainer.get(), s, "share:");
+        s->_shareButton->setTitle_forState("Share", UXControlStateNormal);
+        // Where the titles run between the top buttons (tablets), the buttons stay above them and take the taps.
+        root->bringSubviewToFront(s->_topToolbarContainer.get());
+        s->_buildAppearanceViews();
     }
 };
 
@@ -162,63 +167,4 @@ Ref<UXViewController> DXAudiobookNowPlayingViewController::sceneController(std::
     if (scene == std::end(kSubScenes) || !obClassNamed(scene->className)) return nullptr;
     Ref<UXStoryboard> storyboard = UXStoryboard::storyboardWithName_bundle(DXAudiobookStoryboardName, nullptr);
     return storyboard ? storyboard->instantiateViewControllerWithIdentifier(std::string(identifier)) : nullptr;
-}
-
-// The views placed by the configuration's values for the view's size: the cover at its padding and size,
-// the titles and the transport below or beside it, the toolbars at the top and bottom.
-void DXAudiobookNowPlayingViewController::_updateConfiguration() {
-    UXView* root = viewIfLoaded();
-    if (!root) return;
-    const GFSize size = root->bounds().size;
-    _viewSizeAtLastUpdateConfiguration = size;
-    DXAudiobookNowPlayingConfiguration* c = configuration();
-    c->invalidate();
-    const double w = size.width, h = size.height;
-    const GFRect cover{{c->coverLeftPadding(), c->coverTopPadding()}, {c->coverWidth(), c->coverHeight()}};
-    if (_coverImagePlayControl) _coverImagePlayControl->setFrame(cover);
-    if (_backgroundView) _backgroundView->setFrame(root->bounds());
-    if (_topToolbarContainer) {
-        const double left = c->topToolbarLeftPadding();
-        _topToolbarContainer->setFrame({{left, c->topToolbarTopPadding()}, {std::max(w - left - c->topToolbarRightPadding(), 0.0), kToolbarHeight}});
-        if (_backButton) _backButton->setFrame({{0, 0}, {88, kToolbarHeight}});
-    }
-    const double transportLeft = c->transportLeftPadding();
-    const double transportWidth = std::max(w - transportLeft - c->transportRightPadding(), 0.0);
-    const double transportTop = c->transportTopPadding();
-    const double transportHeight = std::max(h - transportTop - c->transportBottomPadding(), 0.0);
-    if (_titlesContainer) {
-        const double left = c->titlesContainerLeftPadding();
-        const double top = std::min(c->titlesContainerTopPadding(), std::max(h - c->titlesContainerHeight(), 0.0));
-        _titlesContainer->setFrame({{left, top}, {std::max(w - left - c->titlesContainerRightPadding(), 0.0), c->titlesContainerHeight()}});
-        const double third = c->titlesContainerHeight() / 3, width = _titlesContainer->bounds().size.width;
-        if (_chapterTitleLabel) _chapterTitleLabel->setFrame({{0, 0}, {width, third}});
-        if (_bookTitleLabel) _bookTitleLabel->setFrame({{0, third}, {width, third}});
-        if (_bookAuthorLabel) _bookAuthorLabel->setFrame({{0, 2 * third}, {width, third}});
-    }
-    if (_transportContainer) {
-        _transportContainer->setFrame({{transportLeft, transportTop}, {transportWidth, transportHeight}});
-        const double inset = c->scrubberTrackHorizontalInset(), timesTop = c->playTimesBaselineTopPadding();
-        if (_progressSlider) _progressSlider->setFrame({{inset, 0}, {std::max(transportWidth - 2 * inset, 0.0), c->scrubberThumbHeight()}});
-        const double pad = c->playTimeHorizontalPadding();
-        if (_played) _played->setFrame({{pad, timesTop}, {80, kLabelHeight}});
-        if (_toPlay) _toPlay->setFrame({{std::max(transportWidth - pad - 80, 0.0), timesTop}, {80, kLabelHeight}});
-        const double row = c->transportSubTopPadding(), gap = c->transportSubInnerPadding(), middle = transportWidth / 2;
-        if (_playPause) _playPause->setFrame({{middle - kTransportButtonSize / 2, row}, {kTransportButtonSize, kTransportButtonSize}});
-        if (_skipBackwardButton)
-            _skipBackwardButton->setFrame({{middle - kTransportButtonSize * 1.5 - gap, row}, {kTransportButtonSize, kTransportButtonSize}});
-        if (_skipForwardButton)
-            _skipForwardButton->setFrame({{middle + kTransportButtonSize / 2 + gap, row}, {kTransportButtonSize, kTransportButtonSize}});
-        const double volumeInset = c->volumeHorizontalInset();
-        if (_volumeContainer)
-            _volumeContainer->setFrame({{volumeInset, row + kTransportButtonSize}, {std::max(transportWidth - 2 * volumeInset, 0.0), kToolbarHeight}});
-    }
-    if (_bottomToolbarContainer) {
-        const double left = c->bottomToolbarLeftPadding();
-        const double width = std::max(w - left - c->bottomToolbarRightPadding(), 0.0);
-        _bottomToolbarContainer->setFrame({{left, std::max(h - c->bottomToolbarBottomPadding() - kToolbarHeight, 0.0)}, {width, kToolbarHeight}});
-        UXButton* buttons[] = {_playbackSpeed.get(), _sleepButton.get(), _tocButton.get()};
-        for (size_t i = 0; i < 3; ++i)
-            if (buttons[i]) buttons[i]->setFrame({{width * double(i) / 3, 0}, {width / 3, kToolbarHeight}});
-    }
-    if (_progressSlider) _progressSlider->setFineScrubbingVerticalRange(c->fineScrubbingVerticalRange());
 }

@@ -3,6 +3,7 @@
 #include "DXAudiobookCoverFeedbackStringProducer.h"
 #include "DXAudiobookNowPlayingViewControllerDelegate.h"
 #include "DXAudiobookSkipFeedbackStringProducer.h"
+#include "OBString+DXAssetName.h"
 
 #include "app/mediacore/base/OBDate+VXAdditions.h"
 #include "app/mediacore/tables/VXCustomSlider.h"
@@ -94,7 +95,7 @@ void DXAudiobookNowPlayingViewController::observeInterruptions() {
 
 DXAudiobookNowPlayingViewController::~DXAudiobookNowPlayingViewController() {
     teardown();
-    FLLightLevelController::sharedInstance()->removeObserver(this);
+    lightLevelController()->removeObserver(this);
 }
 
 // --- The book ------------------------------------------------------------------------------------
@@ -482,67 +483,6 @@ bool DXAudiobookNowPlayingViewController::shouldPauseOnClose() const {
 
 void DXAudiobookNowPlayingViewController::onHide(OBObject*) { tellDelegate(DXAudiobookNowPlayingRequestHideSelector); }
 
-void DXAudiobookNowPlayingViewController::onTOC(OBObject* sender) {
-    if (!_tocVC) {
-        _tocVC = sceneController(DXAudiobookTOCSceneIdentifier);
-        if (!_tocVC) return;
-        sendIfAnswered(_tocVC.get(), "setPlayerManifest:", {OBValue(Ref<OBObject>(_manifest))});
-        sendIfAnswered(_tocVC.get(), "setDelegate:", {OBValue(Ref<OBObject>(this))});
-    }
-    if (auto* current = _manifest ? dynamic_cast<VXMediaItem*>(_manifest->currentItem().get()) : nullptr) _tocVC->setTitle(current->title());
-    if (_player)
-        sendIfAnswered(_tocVC.get(), "updateWithCurrentChapter:lastStoppedTime:playbackRate:",
-                    {OBValue(_player->currentChapter()), OBValue(_lastBookmarkTime), OBValue(double(_player->playbackRate()))});
-    _presentViewController_from_direction(_tocVC.get(), dynamic_cast<UXView*>(sender), 1);
-}
-
-void DXAudiobookNowPlayingViewController::onSleep(OBObject* sender) {
-    if (!_sleepVC) {
-        _sleepVC = sceneController(DXAudiobookSleepSceneIdentifier);
-        if (!_sleepVC) return;
-        sendIfAnswered(_sleepVC.get(), "setDelegate:", {OBValue(Ref<OBObject>(this))});
-    }
-    _presentViewController_from_direction(_sleepVC.get(), dynamic_cast<UXView*>(sender), 2);
-}
-
-void DXAudiobookNowPlayingViewController::_presentViewController_from_direction(UXViewController* screen, UXView* source, int64_t direction) {
-    if (!screen || presentedViewController()) return;
-    Ref<UXNavigationController> navigation = UXNavigationController::makeWithRootViewController(screen);
-    // Over the whole screen where the width is compact (with a Done button), else a popover at the button.
-    Ref<UXTraitCollection> traits = traitCollection();
-    const bool compactWidth = !traits || traits->horizontalSizeClass() != UXUserInterfaceSizeClassRegular;
-    const bool regularHeight = traits && traits->verticalSizeClass() != UXUserInterfaceSizeClassCompact;
-    navigation->setModalPresentationStyle(compactWidth    ? UXModalPresentationStyleOverFullScreen
-                                          : regularHeight ? UXModalPresentationStylePopover
-                                                          : UXModalPresentationStyleFormSheet);
-    screen->navigationItem()->setRightBarButtonItem_animated(
-        compactWidth || !regularHeight
-            ? UXBarButtonItem::makeWithBarButtonSystemItem_target_action(UXBarButtonSystemItemDone, this, obSel("onDismissPresentingViewController:"))
-            : nullptr,
-        false);
-    if (UXPopoverPresentationController* popover = navigation->popoverPresentationController(); popover && source) {
-        popover->setSourceView(source);
-        const GFSize size = source->bounds().size;
-        popover->setSourceRect({{size.width / 2, (direction & 1) ? size.height : 0}, {1, 1}});
-        popover->setPermittedArrowDirections(UXPopoverArrowDirectionUp | UXPopoverArrowDirectionDown);
-    }
-    presentViewController_animated_completion(navigation.get(), true);
-}
-
-void DXAudiobookNowPlayingViewController::onDismissPresentingViewController(OBObject*) {
-    if (presentedViewController()) dismissViewControllerAnimated_completion(true);
-}
-
-void DXAudiobookNowPlayingViewController::tocViewController_didSelectChapter(DXAudiobookTOCViewController*, int64_t index) {
-    if (_player && index != _player->currentChapter()) goToChapter(index);
-    onDismissPresentingViewController(nullptr);
-}
-
-Ref<UXImage> DXAudiobookNowPlayingViewController::markerImageForTocViewController(DXAudiobookTOCViewController*) {
-    // The marker's look comes with the scrubber's marker track.
-    return nullptr;
-}
-
 void DXAudiobookNowPlayingViewController::onPlaybackRateChange(OBObject*) {
     if (!_playbackRateController) return;
     if (!_playbackSpeedViewController) {
@@ -660,12 +600,6 @@ void DXAudiobookNowPlayingViewController::playbackRateControllerRateChanged(DXAu
     _updateLabels();
 }
 
-void DXAudiobookNowPlayingViewController::dismissPlaybackRateController(DXAudiobookPlaybackRateController* controller) {
-    if (controller == _playbackRateController.get() && _playbackSpeedViewController &&
-        presentedViewController() == _playbackSpeedViewController.get())
-        dismissViewControllerAnimated_completion(true);
-}
-
 void DXAudiobookNowPlayingViewController::audiobookSkipControllerWillBeginSkippingInDirection_skippingWithCover_skipController(
     int32_t direction, bool cover, DXAudiobookSkipController* controller) {
     if (controller != _skipController.get()) return;
@@ -752,6 +686,7 @@ void DXAudiobookNowPlayingViewController::mediaPlayer_currentItemChanged(VXMedia
 void DXAudiobookNowPlayingViewController::mediaPlayerPeriodicUpdate_elapsed_duration_isFinished(VXMediaPlayer* player, double, double,
                                                                                                bool) {
     if (player != _player.get()) return;
+    _updateArtworkIfApplicable(true);
     if (!scrubberTracking()) {
         _updateLabels();
         const double duration = player->currentChapterDuration();
@@ -810,22 +745,19 @@ void DXAudiobookNowPlayingViewController::impl_viewDidLoad() {
         label->setClipsToBounds(true);
         label->setTextColor(UXColor::blackColor());
     }
-    _playImage = transportImage("vyn_fl_audiobooks_play");
-    _pauseImage = transportImage("vyn_fl_audiobooks_pause");
+    _playImage = transportImage(dx_stringByAddingDeviceSuffix("vyn_fl_audiobooks_play"));
+    _pauseImage = transportImage(dx_stringByAddingDeviceSuffix("vyn_fl_audiobooks_pause"));
     for (auto [skip, image] : {std::pair{_skipForwardButton.get(), "vyn_fl_audiobooks_forward"},
                                std::pair{_skipBackwardButton.get(), "vyn_fl_audiobooks_rewind"}}) {
         if (!skip) continue;
         skip->setExclusiveTouch(true);
-        skip->titleLabel()->setFont(UXFont::systemFontOfSize(11));
-        if (Ref<UXImage> background = transportImage(image))
+        if (Ref<UXImage> background = transportImage(dx_stringByAddingDeviceSuffix(image)))
             skip->setBackgroundImage_forState(background->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate), UXControlStateNormal);
     }
     if (_playPause) _playPause->setImage_forState(_playImage, UXControlStateNormal);
     _currentPlayButtonImage = _playImage;
+    _appearanceViewDidLoad();
     _updateConfiguration();
-    sendIfAnswered(_coverImagePlayControl.get(), "setFont:",
-                   {OBValue(Ref<OBObject>(UXFont::systemFontOfSize(configuration()->coverImageOverlayFontSize())))});
-    _showCoverImage();
     _updateMetadataLabelsWithChapter(currentChapter().get());
     _updateLabels();
     // Right to left, the rate button's title keeps to the other side, its inset with it.
@@ -837,26 +769,17 @@ void DXAudiobookNowPlayingViewController::impl_viewDidLoad() {
     updateSkipInterval();
 }
 
-void DXAudiobookNowPlayingViewController::_showCoverImage() {
-    if (!_helper || !_coverImagePlayControl) return;
-    Ref<OBObject> cover = _helper->helperCoverImage();
-    Ref<UXImage> image = obCast<UXImage>(cover);
-    if (!image) {
-        if (Ref<GFImage> drawn = obCast<GFImage>(cover)) image = UXImage::imageWithGFImage(drawn);
-    }
-    if (image) sendIfAnswered(_coverImagePlayControl.get(), "setImage:", {OBValue(Ref<OBObject>(image))});
-}
-
 void DXAudiobookNowPlayingViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewWillAppear:"), animated);
     update();
     _updateConfiguration();
-    _showCoverImage();
+    updateNightMode();
+    _restartMarquee();
     _updateMetadataLabelsWithChapter(currentChapter().get());
     _updateLabels();
     // A change of the light cross-dissolves the screen into its look for it.
     Weak<DXAudiobookNowPlayingViewController> weak(this);
-    FLLightLevelController::sharedInstance()->addObserver_changeHandler(this, [weak](FLLightLevelController*) {
+    lightLevelController()->addObserver_changeHandler(this, [weak](FLLightLevelController*) {
         Ref<DXAudiobookNowPlayingViewController> self = weak.lock();
         if (!self || !self->isViewLoaded()) return;
         UXView::transitionWithView_duration_options_animations_completion(
@@ -867,10 +790,6 @@ void DXAudiobookNowPlayingViewController::impl_viewWillAppear(bool animated) {
 void DXAudiobookNowPlayingViewController::impl_viewDidDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidDisappear:"), animated);
     FLLightLevelController::sharedInstance()->removeObserver(this);
-}
-
-void DXAudiobookNowPlayingViewController::updateNightMode() {
-    // The night look (colours, vibrancy) is the appearance's part; the screen keeps its day look till then.
 }
 
 void DXAudiobookNowPlayingViewController::impl_traitCollectionDidChange(UXTraitCollection* previous) {
@@ -935,7 +854,6 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
         .dispatched("viewDidDisappear:", &C::impl_viewDidDisappear)
         .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
-        .exposed("updateNightMode", &C::updateNightMode)
         .dispatched("viewWillLayoutSubviews", &C::impl_viewWillLayoutSubviews)
         .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
         .dispatched("didReceiveMemoryWarning", &C::impl_didReceiveMemoryWarning)
@@ -1046,4 +964,6 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("mediaPlayerPeriodicUpdate:elapsed:duration:isFinished:", &C::mediaPlayerPeriodicUpdate_elapsed_duration_isFinished)
         .exposed("mediaPlayer:nowPlayingInfoChanged:", &C::mediaPlayer_nowPlayingInfoChanged)
         .exposed("playerCurrentItemStopped:", &C::playerCurrentItemStopped);
+    obRegisterAppearance(r);
+    registerSubScreens(r);
 }

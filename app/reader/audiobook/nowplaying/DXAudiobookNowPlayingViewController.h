@@ -10,8 +10,13 @@
 #include "app/reader/audiobook/DXAudiobookQueryMediaItem.h"
 #include "app/reader/audiobook/DXAudiobookTOCViewControllerDelegate.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingConfiguration.h"
+#include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingLayoutConstraints.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookSkipController.h"
+#include "app/reader/audiobook/nowplaying/FLAudiobookOpenTransitioning.h"
+#include "app/reader/audiobook/nowplaying/VXPinchToCloseDelegate.h"
+#include "app/reader/audiobook/nowplaying/VXPinchToCloseGestureDelegate.h"
 #include "app/reader/registry/DXAssetViewController.h"
+#include "app/reader/sharing/DXAssetActivityItemProviderPropertySource.h"
 
 #include "app/mediacore/media/VXMediaPlayer.h"
 #include "app/mediacore/media/VXPlayerManifest.h"
@@ -19,7 +24,10 @@
 #include "platform/core/OBDate.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/media/OBRemoteCommandCenter.h"
+#include "platform/ui/UXPopoverPresentationControllerDelegate.h"
+#include "platform/ui/UXLayerFilter.h"
 #include "platform/ui/UXViewController.h"
+#include "platform/ui/UXVolumeView.h"
 
 #include <optional>
 #include <string>
@@ -27,12 +35,18 @@
 #include <vector>
 
 class DXAudiobookHelper;
+class FLLightLevelController;
+class UXBasicAnimation;
+class UXColor;
 class FLAudioLocation;
 class UXButton;
 class UXImage;
 class UXImageView;
 class UXLabel;
+class UXGestureRecognizer;
 class UXLayer;
+class UXNavigationController;
+class UXTraitCollection;
 class UXView;
 class VXCustomSlider;
 
@@ -56,7 +70,11 @@ class DXAudiobookNowPlayingViewController : public UXViewController,
                                             public DXAudiobookSkipControllerDelegate,
                                             public DXAudiobookTOCViewControllerDelegate,
                                             public DXAssetViewController,
-                                            public VXMediaPlayerDelegate {
+                                            public VXMediaPlayerDelegate,
+                                            public UXPopoverPresentationControllerDelegate,
+                                            public FLAudiobookOpenTransitioning,
+                                            public VXPinchToCloseDelegate,
+                                            public VXPinchToCloseGestureDelegate {
 public:
     // The "Audiobook" storyboard's scenes: this screen (initial), "tocVC", "sleepVC" and "playbackRateVC",
     // the last three made by their class names, so a program without those classes shows none of them.
@@ -157,6 +175,43 @@ public:
     void onUserDefaultChange(OBNotification* notification);
     void onInterruption(OBNotification* notification);
 
+    // --- Sub-screens, sharing, the open transition and pinch to close (+SubScreens) ------------------
+    // The presented screen when it is a navigation controller.
+    UXNavigationController* presentedNavigationController() const;
+    // Where the width is compact: over the whole screen (5); else where the height is regular: a popover
+    // (7); else a form sheet (2). Compact either way, the list gets a Done button. No traits: the
+    // screen's, else compact both ways.
+    int64_t adaptivePresentationStyleForPresentationController(UXPresentationController* controller) override;
+    int64_t adaptivePresentationStyleForPresentationController_traitCollection(UXPresentationController* controller,
+                                                                               UXTraitCollection* traits) override;
+    // The share button's: the share sheet at the button (at nothing for a sender that is no button).
+    void share(OBObject* sender);
+    void showShareSheet(UXButton* button);
+    // The share sheet's answers about the book: a function of the activity type and the property name.
+    static DXAssetActivityItemProviderPropertySource propertySourceFromHelper(OBObject* helper);
+    static OBValue valueOfAnnotationProperty_activityType_helper(const std::string& property, const std::string& activityType,
+                                                                 OBObject* helper);
+    UXButton* shareButton() const noexcept { return _shareButton.get(); }
+    const Ref<UXViewController>& tocViewController() const noexcept { return _tocVC; }
+    const Ref<UXViewController>& sleepViewController() const noexcept { return _sleepVC; }
+    // FLAudiobookOpenTransitioning.
+    UXView* transitionContentView() override;
+    Ref<UXImage> transitionCurrentCoverImage() override;
+    GFRect transitionCoverFrame() override;
+    UXView* transitionBackgroundImageView() override;
+    OBArray transitionToolbarViews() override;
+    double transitionToolbarAlpha() override;
+    OBArray transitionControlsViews() override;
+    bool transitionHasCustomArtwork() override;
+    // Pinch to close: only an inward pinch closes, at the scale as it is.
+    bool supportsPinchToClose() override { return true; }
+    void pinchToCloseWillBegin() override;
+    double pinchToCloseScaleDampening() override { return 1; }
+    double pinchToCloseMinimumScale() override { return 0; }
+    bool pinchToCloseGestureRecognizerShouldBegin(UXGestureRecognizer* pinch) override;
+    bool pinchToCloseGestureRecognizer_shouldBeRequiredToFailByGestureRecognizer(UXGestureRecognizer* pinch,
+                                                                                UXGestureRecognizer* other) override;
+
     // --- Remote commands -------------------------------------------------------------------------
     int64_t onSkipForward(OBRemoteCommandEvent* event);
     int64_t onSkipBackward(OBRemoteCommandEvent* event);
@@ -245,6 +300,58 @@ public:
     UXView* titlesContainer() const noexcept { return _titlesContainer.get(); }
     VXCustomSlider* progressSlider() const noexcept { return _progressSlider.get(); }
 
+    // --- Appearance, layout and artwork (DXAudiobookNowPlayingViewController+Appearance.cpp) ------------
+    // The status bar's height (0 while the screen hides it) and the toolbars' (32 in a compact height, else 44).
+    double statusBarHeight();
+    double toolbarHeight();
+    // The configuration's values onto the constraints, fonts and top buttons; only once the view is loaded.
+    void _applyConfiguration();
+    double constraintConstant(DXNowPlayingConstraint constraint) const { return _constraintConstants[size_t(constraint)]; }
+    double sleepButtonCenteringPriority() const noexcept { return _sleepButtonCenteringPriority; }
+    bool bookAuthorLabelHeightConstraintActive() const noexcept { return _bookAuthorLabelHeightConstraintActive; }
+    bool establishedBaselineConstraints() const noexcept { return _establishedBaselineConstraints; }
+    GFSize viewSizeAtLastUpdateConfiguration() const noexcept { return _viewSizeAtLastUpdateConfiguration; }
+    // Automatic night mode on and the light low.
+    bool isNightMode() const;
+    FLLightLevelController* lightLevelController() const;
+    void setLightLevelController(FLLightLevelController* controller);
+    UXStatusBarStyle impl_preferredStatusBarStyle();
+    void _configureScrubber();
+    void _configureVolumeSlider();
+    Ref<UXImage> _volumeThumbImage() const;
+    static Ref<UXImage> _imageWithSize_color(GFSize size, UXColor* color);
+    // The title labels' scrolling off, on and running again: from their start.
+    void _restartMarquee();
+    // The item's artwork, else the helper's cover block (bounded like a decode), else none.
+    Ref<UXImage> _coverImage();
+    bool _canShowCustomArtwork();
+    void _updateArtworkIfApplicable(bool animated);
+    void _transitionCoverImageTo_contentMode_animated(const Ref<UXImage>& image, UXViewContentMode mode, bool animated);
+    static Ref<UXBasicAnimation> _coverImageAnimationFromImage_toImage(UXImage* from, UXImage* to);
+    bool forceCoverImage() const noexcept { return _forceCoverImage; }
+    void setForceCoverImage(bool on) { _forceCoverImage = on; }
+    bool showingCustomArtwork() const noexcept { return _showingCustomArtwork; }
+    const Ref<OBObject>& artworkCatalog() const noexcept { return _artworkCatalog; }
+    // This library's image of the name (none when it has none).
+    static Ref<UXImage> _imageNamed(std::string_view name);
+    UXImageView* backgroundView() const;
+    UXView* topToolbarContainer() const noexcept { return _topToolbarContainer.get(); }
+    UXView* bottomToolbarContainer() const noexcept { return _bottomToolbarContainer.get(); }
+    UXButton* tocButton() const noexcept { return _tocButton.get(); }
+    UXButton* backButton() const noexcept { return _backButton.get(); }
+    UXButton* sleepButton() const noexcept { return _sleepButton.get(); }
+    UXView* tocBlur() const noexcept { return _tocBlur.get(); }
+    UXView* backBlur() const noexcept { return _backBlur.get(); }
+    UXView* innerShadow() const noexcept { return _innerShadow.get(); }
+    UXVolumeView* volumeView() const noexcept { return _volumeView.get(); }
+    UXImageView* volumeMinImageView() const noexcept { return _volumeMinImageView.get(); }
+    UXImageView* volumeMaxImageView() const noexcept { return _volumeMaxImageView.get(); }
+    UXView* volumeThumbPinningView() const noexcept { return _volumeThumbPinningView.get(); }
+    UXImageView* volumeThumbView() const noexcept { return _volumeThumbView.get(); }
+    UXImageView* volumeThumbTrackingView() const noexcept { return _volumeThumbTrackingView.get(); }
+    // Called at the end of obRegister.
+    static void obRegisterAppearance(OBRegistry& r);
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -282,7 +389,6 @@ private:
     void _updateMetadataLabelsWithChapter(OBObject* chapter);
     void _updateLabels();
     void _updateConfiguration();
-    void _showCoverImage();
     template <class... A>
     void tellDelegate(std::string_view selector, A... args);
 
@@ -323,4 +429,27 @@ private:
     Ref<VXCustomSlider> _progressSlider;
     Ref<UXLabel> _played, _toPlay, _bookAuthorLabel, _bookTitleLabel, _chapterTitleLabel;
     Ref<UXButton> _playbackSpeed, _playPause, _sleepButton, _tocButton, _backButton, _skipForwardButton, _skipBackwardButton;
+
+    // --- Appearance, layout and artwork ---
+    // The storyboard's extra views, and the blurs, filters and thumb overlay when the view loads.
+    void _buildAppearanceViews();
+    void _appearanceViewDidLoad();
+    // Places the views by the constraints' constants.
+    void _layoutByConstraints();
+    DXNowPlayingConstraintConstants _constraintConstants{};
+    double _sleepButtonCenteringPriority = 750;
+    bool _bookAuthorLabelHeightConstraintActive = false, _establishedBaselineConstraints = false, _forceCoverImage = false,
+         _showingCustomArtwork = false;
+    Ref<OBObject> _lightLevelController;  // an FLLightLevelController; the shared one when none
+    Ref<OBObject> _artworkCatalog;
+    Ref<UXLayerFilter> _lightFilter, _darkFilter;
+    Ref<UXView> _tocBlur, _backBlur, _innerShadow, _volumeThumbPinningView;
+    Ref<UXVolumeView> _volumeView;
+    Ref<UXImageView> _volumeMinImageView, _volumeMaxImageView, _volumeThumbView, _volumeThumbTrackingView;
+
+    // The sub-screens' and sharing's (+SubScreens).
+    static void registerSubScreens(OBRegistry& r);
+    // Dismisses what the screen presents, then has the status bar asked again.
+    void dismissPresentedAndRefreshStatusBar();
+    Ref<UXButton> _shareButton;
 };
