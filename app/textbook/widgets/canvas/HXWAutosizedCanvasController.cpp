@@ -111,7 +111,13 @@ void HXWAutosizedCanvasController::interactiveCanvasControllerDidLayoutAndRender
     if (Ref<OBObject> d = _delegate.lock(); d && obRespondsToSelector(d.get(), sel)) obSend<void>(d.get(), sel, static_cast<OBObject*>(this));
 }
 
-OBObject* HXWAutosizedCanvasController::interactiveCanvasController_delegateConformingToProtocol_forRep(OBObject*, OBObject* protocol,
+Ref<OBObject> HXWAutosizedCanvasController::interactiveCanvasController_primaryTargetForGesture(OBObject*, OBObject* gesture) {
+    Ref<OBObject> owner = _delegate.lock();
+    auto* d = dynamic_cast<HXWAutosizedCanvasControllerDelegate*>(owner.get());
+    return d ? d->autosizedCanvasController_primaryTargetForGesture(this, gesture) : nullptr;
+}
+
+OBObject* HXWAutosizedCanvasController::interactiveCanvasController_delegateConformingToProtocol_forRep(OBObject*, std::string protocol,
                                                                                                       OBObject* rep) {
     Ref<OBObject> owner = _delegate.lock();
     auto* d = dynamic_cast<HXWAutosizedCanvasControllerDelegate*>(owner.get());
@@ -136,6 +142,7 @@ void HXWAutosizedCanvasController::obRegister(OBRegistry& r) {
         .exposed("canvasDidLayout:", &C::canvasDidLayout)
         .exposed("interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread:",
                  &C::interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread)
+        .exposed("interactiveCanvasController:primaryTargetForGesture:", &C::interactiveCanvasController_primaryTargetForGesture)
         .exposed("interactiveCanvasController:delegateConformingToProtocol:forRep:",
                  &C::interactiveCanvasController_delegateConformingToProtocol_forRep)
         .exposed("isCanvasInteractive", &C::isCanvasInteractive)

@@ -8,6 +8,8 @@
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
 
+#include <string>
+
 class OBRegistry;
 class RVDCanvasView;
 class RVDInteractiveCanvasController;
@@ -38,7 +40,9 @@ public:
     // Answers to the canvas controller.
     void canvasDidLayout(OBObject* canvas);  // "canvasDidLayout:": the resize, on the main thread
     void interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread(OBObject* icc);
-    OBObject* interactiveCanvasController_delegateConformingToProtocol_forRep(OBObject* icc, OBObject* protocol, OBObject* rep);
+    // "interactiveCanvasController:primaryTargetForGesture:": the delegate's target, before any rep.
+    Ref<OBObject> interactiveCanvasController_primaryTargetForGesture(OBObject* icc, OBObject* gesture);
+    OBObject* interactiveCanvasController_delegateConformingToProtocol_forRep(OBObject* icc, std::string protocol, OBObject* rep);
     bool isCanvasInteractive() const { return true; }
     bool spellCheckingSuppressed() const { return true; }
     bool no() const { return false; }

@@ -9,10 +9,10 @@ OB_REGISTERS_FN(hxwRegisterAutosizedCanvasProtocols);
 void hxwRegisterAutosizedCanvasProtocols(OBRegistry& r) {
     r.protocol(HXWAutosizedCanvasControllerDelegateProtocol)
         .required<OBObject*(OBObject*, OBObject*)>("autosizedCanvasController:geometryProviderForLayout:")
-        .required<OBObject*(OBObject*, OBObject*)>("autosizedCanvasController:primaryTargetForGesture:")
+        .required<Ref<OBObject>(OBObject*, OBObject*)>("autosizedCanvasController:primaryTargetForGesture:")
         .required<GFRect(OBObject*, GFRect)>("autosizedCanvasController:adjustedBoundsRectForTopLevelBoundsRect:")
         .required<void(OBObject*)>("autosizedCanvasControllerDidResize:")
-        .required<OBObject*(OBObject*, OBObject*, OBObject*)>("autosizedCanvasController:delegateConformingToProtocol:forRep:")
+        .required<OBObject*(OBObject*, std::string, OBObject*)>("autosizedCanvasController:delegateConformingToProtocol:forRep:")
         .required<bool(OBObject*, OBObject*)>("autosizedCanvasController:allowsEditMenuForRep:")
         .required<bool(OBObject*)>("allowSelectionPopoverForAutosizedCanvasController:")
         .required<bool(OBObject*, OBObject*)>("autosizedCanvasController:allowsSelectionForRep:")

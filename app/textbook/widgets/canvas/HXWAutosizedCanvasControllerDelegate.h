@@ -7,6 +7,8 @@
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
 
+#include <string>
+
 inline constexpr const char* HXWAutosizedCanvasControllerDelegateProtocol = "HXWAutosizedCanvasControllerDelegate";
 
 class HXWAutosizedCanvasControllerDelegate {
@@ -15,12 +17,12 @@ public:
     // "autosizedCanvasController:geometryProviderForLayout:"
     virtual OBObject* autosizedCanvasController_geometryProviderForLayout(OBObject* controller, OBObject* layout) = 0;
     // "autosizedCanvasController:primaryTargetForGesture:"
-    virtual OBObject* autosizedCanvasController_primaryTargetForGesture(OBObject* controller, OBObject* gesture) = 0;
+    virtual Ref<OBObject> autosizedCanvasController_primaryTargetForGesture(OBObject* controller, OBObject* gesture) = 0;
     // "autosizedCanvasController:adjustedBoundsRectForTopLevelBoundsRect:"
     virtual GFRect autosizedCanvasController_adjustedBoundsRectForTopLevelBoundsRect(OBObject* controller, GFRect rect) = 0;
     virtual void autosizedCanvasControllerDidResize(OBObject* controller) = 0;  // "autosizedCanvasControllerDidResize:"
     // "autosizedCanvasController:delegateConformingToProtocol:forRep:"
-    virtual OBObject* autosizedCanvasController_delegateConformingToProtocol_forRep(OBObject* controller, OBObject* protocol,
+    virtual OBObject* autosizedCanvasController_delegateConformingToProtocol_forRep(OBObject* controller, const std::string& protocol,
                                                                                     OBObject* rep) = 0;
     // "autosizedCanvasController:allowsEditMenuForRep:"
     virtual bool autosizedCanvasController_allowsEditMenuForRep(OBObject* controller, OBObject* rep) = 0;

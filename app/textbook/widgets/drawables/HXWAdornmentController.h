@@ -114,6 +114,10 @@ private:
     bool p_combineBottomAndControlPanels();
     bool p_panelVisible_default_forced(int64_t kind, bool fallback, bool forced);
     std::vector<HXWAdornmentPanel*> panels() const;  // those that exist: top, bottom, control
+    bool repHasContentForPanel(int64_t kind) const;
+    void p_setUpTapsOnPanel(HXWAdornmentPanel* panel);
+    void p_tellWillChange(bool topVisible);
+    void p_tellDelegate(const char* selector);
 
     bool _disablePanelFrameAnimation = false;
     bool _adornmentsVisible = false;

@@ -15,6 +15,8 @@
 #include <cstdint>
 
 class HXWAdornmentPanelDelegate;
+class HXWAdornmentWPStyleProvider;
+class HXWStackedControlContainerLayout;
 class HXWAutosizedCanvasController;
 class HXWStackedControlContainer;
 class OBRegistry;
@@ -57,10 +59,11 @@ public:
 
     // HXWAutosizedCanvasControllerDelegate.
     OBObject* autosizedCanvasController_geometryProviderForLayout(OBObject*, OBObject* layout) override;
-    OBObject* autosizedCanvasController_primaryTargetForGesture(OBObject*, OBObject* gesture) override;
+    Ref<OBObject> autosizedCanvasController_primaryTargetForGesture(OBObject*, OBObject* gesture) override;
     GFRect autosizedCanvasController_adjustedBoundsRectForTopLevelBoundsRect(OBObject*, GFRect rect) override { return rect; }
     void autosizedCanvasControllerDidResize(OBObject*) override;  // main thread only
-    OBObject* autosizedCanvasController_delegateConformingToProtocol_forRep(OBObject*, OBObject* protocol, OBObject* rep) override;
+    OBObject* autosizedCanvasController_delegateConformingToProtocol_forRep(OBObject*, const std::string& protocol,
+                                                                            OBObject* rep) override;
     bool autosizedCanvasController_allowsEditMenuForRep(OBObject*, OBObject*) override { return false; }
     bool allowSelectionPopoverForAutosizedCanvasController(OBObject*) override { return false; }
     bool autosizedCanvasController_allowsSelectionForRep(OBObject*, OBObject*) override { return false; }
@@ -77,14 +80,14 @@ public:
     GFPoint stackedControlContainerOrigin(OBObject*) override { return {0, 0}; }
     GFEdgeInsets stackedControlContainerInsets(OBObject*) override;
     GFFloat stackedControlContainerMinHeight(OBObject*) override;
-    int64_t stackedControlContainerVerticalAlignment(OBObject*) const;  // "stackedControlContainerVerticalAlignment:"
+    int64_t stackedControlContainerVerticalAlignment(OBObject*) override;
     GFFloat stackedControlContainer_verticalPaddingAfter(OBObject*, RVDLayout* layout) override;
     Ref<RVDLayoutGeometry> stackedControlContainer_layoutGeometryForLayout(OBObject*, RVDLayout* layout) override;
     int64_t stackedControlContainer_alignmentForLayout(OBObject*, RVDLayout* layout) override;
     Ref<OBObject> stackedControlContainer_styleProviderForLayout(OBObject* container, RVDLayout* layout) override;
     bool stackedControlContainer_allowsLastLineTruncationForLayout(OBObject*, RVDLayout*) override { return true; }
     int64_t stackedControlContainer_maxLineCountForLayout(OBObject*, RVDLayout* layout) override;
-    GFFloat stackedControlContainer_leftRightInsetForTextLayout(OBObject*, RVDLayout* layout);  // "…leftRightInsetForTextLayout:"
+    GFFloat stackedControlContainer_leftRightInsetForTextLayout(OBObject*, RVDLayout* layout) override;
 
     static void obRegister(OBRegistry&);
 
@@ -95,6 +98,8 @@ private:
     void unhide();
     void p_didLayout();
     void panelAnimationFinished();
+    HXWStackedControlContainerLayout* containerLayout() const;
+    double titleWidth(HXWAdornmentWPStyleProvider* provider) const;
 
     bool _hasBeenSized = false;
     bool _hasBeenSizedDuringAnimation = false;

@@ -26,7 +26,7 @@ public:
 
     Ref<RVSStyle> paragraphStyleAtParIndex_effectiveRange(uint64_t paragraph, OBRange* effectiveRange) override;
     // "modifiedCharacterStyle:atCharIndex:"
-    Ref<RVSStyle> modifiedCharacterStyle_atCharIndex(RVSStyle* style, uint64_t charIndex);
+    Ref<RVSStyle> modifiedCharacterStyle_atCharIndex(RVSStyle* style, uint64_t charIndex) override;
     OBObject* glyphlinePropertiesFilterDelegateAtParIndex(uint64_t) { return this; }  // "glyphlinePropertiesFilterDelegateAtParIndex:"
     OBObject* filterDelegate() override { return this; }
     bool shouldFilterTextSource(OBObject*) const { return false; }  // "shouldFilterTextSource:"
