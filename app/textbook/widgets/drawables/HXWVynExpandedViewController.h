@@ -19,6 +19,7 @@
 
 #include "platform/draw/GFAffineTransform.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXViewController.h"
 
 #include <functional>
@@ -33,7 +34,6 @@ class RVDInteractiveCanvasController;
 class RVDRep;
 class RVDVynCanvasViewController;
 class RVKScrollView;
-class UXColor;
 class UXLayer;
 class UXTraitCollection;
 
@@ -187,7 +187,8 @@ public:
     void freeTransformDidEndWithRep_expandableRep_completionBlock(OBObject* rep, OBObject* expandableRep,
                                                                   std::function<void()> completion);
     void freeTransformDidCancelWithRep_expandableRep(OBObject* rep, OBObject* expandableRep);
-    void freeTransformPostAnimationDidCancelWithRep_expandableRep(OBObject*, OBObject*) { _freeTransformInFlight = false; }
+    // The pinch has settled back: the background it cleared comes back too.
+    void freeTransformPostAnimationDidCancelWithRep_expandableRep(OBObject*, OBObject*);
 
     // --- Zoom, gestures, size changes and rotation (HXWVynExpandedViewController+Zoom.cpp) ---------------
     void p_setUpScrollViewAndCanvas();
