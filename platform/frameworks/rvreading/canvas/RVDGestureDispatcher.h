@@ -61,6 +61,7 @@ private:
     struct Running {
         Ref<RVDGesture> gesture;
         Weak<OBObject> target;
+        Ref<OBObject> held;  // a target the canvas's delegate made for this gesture, kept for its run
         bool begun = false;
     };
     void add(UXView* view, Ref<UXGestureRecognizer> recognizer, std::string_view kind);
