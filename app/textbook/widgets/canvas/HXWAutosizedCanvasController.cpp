@@ -82,7 +82,7 @@ void HXWAutosizedCanvasController::teardown() {
     if (_canvasViewController) _canvasViewController->teardown();
 }
 
-void HXWAutosizedCanvasController::canvasDidLayout(OBObject*) {
+void HXWAutosizedCanvasController::canvasDidLayout(RVDCanvas*) {
     if (OBThread::isMainThread()) {
         p_didLayout();
         return;

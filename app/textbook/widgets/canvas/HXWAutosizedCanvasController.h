@@ -11,6 +11,7 @@
 #include <string>
 
 class OBRegistry;
+class RVDCanvas;
 class RVDCanvasView;
 class RVDInteractiveCanvasController;
 class RVDVynCanvasViewController;
@@ -38,7 +39,7 @@ public:
     void teardown();
 
     // Answers to the canvas controller.
-    void canvasDidLayout(OBObject* canvas);  // "canvasDidLayout:": the resize, on the main thread
+    void canvasDidLayout(RVDCanvas* canvas);  // "canvasDidLayout:": the resize, on the main thread
     void interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread(OBObject* icc);
     // "interactiveCanvasController:primaryTargetForGesture:": the delegate's target, before any rep.
     Ref<OBObject> interactiveCanvasController_primaryTargetForGesture(OBObject* icc, OBObject* gesture);

@@ -44,7 +44,8 @@ Ref<RVSStyle> HXWAdornmentWPStyleProvider::paragraphStyleAtParIndex_effectiveRan
     if (!_fontName.empty()) map->setObject_forProperty(OBValue(_fontName), kPropFontName);
     map->setObject_forProperty(OBValue(Ref<OBObject>(p_textColor())), kPropFontColor);
     if (_textAlignment != HXWAlignNatural) map->setIntValue_forProperty(_textAlignment, kPropAlignment);
-    map->setFloatValue_forProperty(_leftIndent, kPropFirstLineIndent);
+    // The first line's indent counts from the left indent here: 0 puts it at the indent with the others.
+    map->setFloatValue_forProperty(0, kPropFirstLineIndent);
     map->setFloatValue_forProperty(_leftIndent, kPropLeftIndent);
     map->setFloatValue_forProperty(0, kPropRightIndent);
     map->setIntValue_forProperty(0, kPropBorderType);
