@@ -2,6 +2,7 @@
 
 #include "app/textbook/widgets/HXAnimationController.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
+#include "app/textbook/widgets/drawables/HXWAdornmentController.h"
 #include "app/textbook/widgets/HXWWidgetTextTesting.h"
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetRep.h"
@@ -26,7 +27,7 @@ namespace {
 
 // What the widget reps of this program answer besides their own, set by each test.
 struct RepAnswers {
-    int32_t appearance = 1;
+    int64_t appearance = 1;
     bool dismissOnSizeClassChange = false;
     OBObject* rotationController = nullptr;
 };
@@ -160,7 +161,7 @@ public:
 
 void registerTestAnswers() {
     OBClass* rep = obClassOf<HXWDrawablesWidgetRep>();
-    rep->addMethodWithClosure<int32_t(OBObject*)>(obSel("expandedAppearance"), [](OBObject*) { return gAnswers.appearance; });
+    rep->addMethodWithClosure<int64_t(OBObject*)>(obSel("expandedAppearance"), [](OBObject*) { return gAnswers.appearance; });
     rep->addMethodWithClosure<bool(OBObject*, OBObject*, bool)>(
         obSel("expandedShouldDismissOnChangeFromSizeClassPairWithController:flowMode:"),
         [](OBObject*, OBObject*, bool) { return gAnswers.dismissOnSizeClassChange; });
@@ -336,7 +337,7 @@ TEST_F(HXWVynExpandedViewControllerTest, TheCloseButtonPressedTwiceClosesOnce) {
 TEST_F(HXWVynExpandedViewControllerTest, TheBackgroundFollowsTheRepsAppearanceAndTheBooksForcedTheme) {
     struct Case {
         const char* name;
-        int32_t appearance;
+        int64_t appearance;
         bool book, force;
         bool white;
     } cases[] = {{"appearance 1", 1, false, false, true},
@@ -390,6 +391,22 @@ TEST_F(HXWVynExpandedViewControllerTest, ATeardownDuringTheExpandEndsItAtOnce) {
     EXPECT_EQ(stage->opacity(), 1.0f);
 }
 
+TEST_F(HXWVynExpandedViewControllerTest, ATeardownDuringTheCollapseEndsItAtOnce) {
+    HXWDrawablesWidgetRep* rep = showWidget();
+    makeExpanded(rep);
+    present();
+    int ran = 0;
+    expanded->dismissExpandedAnimatedWithCompletionBlock([&] { ++ran; });
+    EXPECT_EQ(expanded->expandedRepControllerState32(), 3);
+    expanded->teardown();
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(ran, 0) << "no completion after the teardown";
+    EXPECT_EQ(expanded->expandedRepControllerState32(), 3) << "nothing of the run reaches the controller";
+    EXPECT_EQ(vc->view()->subviews().size(), size_t(1)) << "the expanded view left the page";
+    EXPECT_FALSE(rep->stageRep()->layer()->isHidden());
+    EXPECT_EQ(rep->stageRep()->layer()->opacity(), 1.0f);
+}
+
 TEST_F(HXWVynExpandedViewControllerTest, ADoubleTapZoomsInAndOutAboutTheCentre) {
     HXWDrawablesWidgetRep* rep = showWidget();
     makeExpanded(rep);
@@ -410,6 +427,26 @@ TEST_F(HXWVynExpandedViewControllerTest, ADoubleTapZoomsInAndOutAboutTheCentre) 
     doubleTap({200, 150});
     EXPECT_FLOAT_EQ(canvas->viewScale(), 1.0f) << "back to the not-zoomed scale";
     EXPECT_FALSE(expanded->isZoomed());
+    ASSERT_TRUE(expanded->adornmentController());
+    EXPECT_TRUE(expanded->adornmentController()->adornmentsVisible()) << "a double tap is no single tap: the panels stay";
+}
+
+TEST_F(HXWVynExpandedViewControllerTest, ASingleTapTogglesThePanelsOnceNoDoubleTapCanFollow) {
+    HXWDrawablesWidgetRep* rep = showWidget();
+    makeExpanded(rep);
+    present();
+    HXWAdornmentController* adornment = expanded->adornmentController();
+    ASSERT_TRUE(adornment);
+    EXPECT_TRUE(adornment->adornmentsVisible()) << "the panels start visible";
+    for (bool visible : {false, true}) {
+        const size_t finger = touch->touchDown({200, 150});
+        touch->wait(0.05);
+        touch->touchUp(finger);
+        OBTestPump::runFor(0.1);
+        EXPECT_EQ(adornment->adornmentsVisible(), !visible) << "not while a second tap may come";
+        OBTestPump::runFor(0.6);
+        EXPECT_EQ(adornment->adornmentsVisible(), visible);
+    }
 }
 
 TEST_F(HXWVynExpandedViewControllerTest, ContentSmallerThanTheScreenStaysCentred) {
