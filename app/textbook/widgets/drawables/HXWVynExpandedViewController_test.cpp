@@ -30,6 +30,7 @@ struct RepAnswers {
     int64_t appearance = 1;
     bool dismissOnSizeClassChange = false;
     OBObject* rotationController = nullptr;
+    double maximumZoomScale = 2.0;
 };
 RepAnswers gAnswers;
 
@@ -165,6 +166,8 @@ void registerTestAnswers() {
     rep->addMethodWithClosure<bool(OBObject*, OBObject*, bool)>(
         obSel("expandedShouldDismissOnChangeFromSizeClassPairWithController:flowMode:"),
         [](OBObject*, OBObject*, bool) { return gAnswers.dismissOnSizeClassChange; });
+    rep->addMethodWithClosure<double(OBObject*)>(obSel("expandedContentMaximumZoomScale"),
+                                                 [](OBObject*) { return gAnswers.maximumZoomScale; });
     OBAssertionCapture replacing;  // an exposed method replaced: only the runtime's callers see it, which is all we need
     rep->replaceMethod(obSel("expandedRotationAnimationController"),
                        obImpFromClosure<OBObject*(OBObject*)>([](OBObject* self) { return gAnswers.rotationController ? gAnswers.rotationController : self; }));
@@ -429,6 +432,45 @@ TEST_F(HXWVynExpandedViewControllerTest, ADoubleTapZoomsInAndOutAboutTheCentre) 
     EXPECT_FALSE(expanded->isZoomed());
     ASSERT_TRUE(expanded->adornmentController());
     EXPECT_TRUE(expanded->adornmentController()->adornmentsVisible()) << "a double tap is no single tap: the panels stay";
+}
+
+TEST_F(HXWVynExpandedViewControllerTest, ADoubleTapToAScaleWithinAHundredthDoesNothing) {
+    gAnswers.maximumZoomScale = 1.005;
+    HXWDrawablesWidgetRep* rep = showWidget();
+    makeExpanded(rep);
+    present();
+    doubleTap({200, 150});
+    EXPECT_FLOAT_EQ(expandedICC()->viewScale(), 1.0f);
+    gAnswers.maximumZoomScale = 1.5;
+    doubleTap({200, 150});
+    EXPECT_FLOAT_EQ(expandedICC()->viewScale(), 1.5f) << "the rep's maximum, not twice the scale";
+}
+
+TEST_F(HXWVynExpandedViewControllerTest, APinchZoomsNoFurtherThanTwiceAndNoLessThanOnce) {
+    HXWDrawablesWidgetRep* rep = showWidget();
+    makeExpanded(rep);
+    present();
+    struct Case {
+        const char* name;
+        GFFloat from, to;  // half the distance between the fingers
+        float scale;
+    } cases[] = {{"spread far apart", 40, 190, 2.0f}, {"pinched together", 190, 10, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t a = touch->touchDown({200 - c.from, 150}), b = touch->touchDown({200 + c.from, 150});
+        for (int step = 1; step <= 10; ++step) {
+            const GFFloat d = c.from + (c.to - c.from) * step / 10;
+            touch->wait(0.02);
+            touch->touchMove(a, {200 - d, 150});
+            touch->touchMove(b, {200 + d, 150});
+        }
+        touch->touchUp(a);
+        touch->touchUp(b);
+        OBTestPump::runFor(0.6);
+        EXPECT_GE(expandedICC()->viewScale(), 1.0f);
+        EXPECT_LE(expandedICC()->viewScale(), 2.0f);
+        EXPECT_FLOAT_EQ(expandedICC()->viewScale(), c.scale);
+    }
 }
 
 TEST_F(HXWVynExpandedViewControllerTest, ASingleTapTogglesThePanelsOnceNoDoubleTapCanFollow) {
