@@ -413,6 +413,8 @@ void HXWDrawablesWidgetRep::obRegister(OBRegistry& r) {
         .adopts("HXWExpandableRep")
         .adopts("HXAnimationControllerObserver")
         .adopts(HXWExpandedRepProtocol)
+        .adopts("HXAnimatableSource")
+        .adopts("HXAnimatableDestination")
         .adopts("RVDGestureTarget")
         .adopts("HXWFreeTransformableRep")
         .adopts("HXWExpandedTransitionRotationAnimationController")

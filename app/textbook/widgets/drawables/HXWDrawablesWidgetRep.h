@@ -106,7 +106,7 @@ public:
     GFRect rectForCompletion() const;
 
     // Rotation.
-    int64_t autoRotationMode() const { return 3; }
+    int32_t autoRotationMode() const { return 3; }
     // "scaleForCenteredAutoRotateFromSize:toSize:": the layout's, with the canvas view scale.
     double scaleForCenteredAutoRotateFromSize_toSize(GFSize from, GFSize to);
     GFPoint translateForCenteredAutoRotateFromSize_toSize(GFSize, GFSize) const { return {0, 0}; }

@@ -68,6 +68,10 @@ void RVDGestureDispatcher::installOnView(UXView* view) {
         RVDFreeTransform);
 }
 
+void RVDGestureDispatcher::addGestureRecognizer_forKind_toView(UXGestureRecognizer* recognizer, std::string kind, UXView* view) {
+    if (recognizer && view) add(view, Ref<UXGestureRecognizer>(recognizer), kind);
+}
+
 void RVDGestureDispatcher::uninstall() {
     for (const Ref<UXGestureRecognizer>& r : _recognizers)
         if (UXView* v = r->view()) v->removeGestureRecognizer(r.get());
@@ -122,6 +126,18 @@ RVDGestureDispatcher::Running* RVDGestureDispatcher::start(UXGestureRecognizer* 
     running.gesture = RVDGesture::makeWithKind(kind->second);
     running.gesture->_icc = Weak<OBObject>(icc.get());
     running.gesture->setBoundsLocation(recognizer->locationInView(icc->canvasView()));
+    // The canvas's delegate may name a target before any rep is asked.
+    static const OBSel primary = obSel("interactiveCanvasController:primaryTargetForGesture:");
+    if (Ref<OBObject> d = icc->delegate(); d && obRespondsToSelector(d.get(), primary)) {
+        Ref<OBObject> named = obSend<Ref<OBObject>>(d.get(), primary, static_cast<OBObject*>(icc.get()),
+                                                    static_cast<OBObject*>(running.gesture.get()));
+        auto* target = dynamic_cast<RVDGestureTarget*>(named.get());
+        if (target && target->canHandleGesture(running.gesture.get())) {
+            running.target = Weak<OBObject>(named.get());
+            running.held = std::move(named);
+            return &(_running[recognizer] = std::move(running));
+        }
+    }
     for (OBObject* candidate : targetsForGesture(running.gesture.get())) {
         auto* target = dynamic_cast<RVDGestureTarget*>(candidate);
         if (target && target->canHandleGesture(running.gesture.get())) {
@@ -179,6 +195,12 @@ std::vector<OBObject*> RVDGestureDispatcher::targetsForGesture(RVDGesture* gestu
     RVDRep* hit = icc->canvas()->hitRep_withGesture_passingTest(gesture->unscaledLocationForICC(icc.get()), gesture, nullptr);
     for (RVDRep* rep = hit; rep; rep = rep->parentRep())
         if (dynamic_cast<RVDGestureTarget*>(rep)) out.push_back(rep);
+    static const OBSel extra = obSel("additionalGestureTargetsForInteractiveCanvasController:gesture:");
+    if (OBObject* d = icc->delegate(); d && obRespondsToSelector(d, extra)) {
+        // Held by the delegate (itself, its reps) for as long as the gesture is offered.
+        for (const Ref<OBObject>& t : obSend<std::vector<Ref<OBObject>>>(d, extra, static_cast<OBObject*>(icc.get()), gesture))
+            if (dynamic_cast<RVDGestureTarget*>(t.get()) && std::find(out.begin(), out.end(), t.get()) == out.end()) out.push_back(t.get());
+    }
     out.push_back(icc.get());
     return out;
 }
