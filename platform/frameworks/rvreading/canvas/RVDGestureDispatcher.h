@@ -57,6 +57,7 @@ private:
         Ref<RVDGesture> gesture;
         Weak<OBObject> target;
         bool begun = false;
+        bool told = false;  // the target heard willBeginHandlingGesture:
     };
     void add(UXView* view, Ref<UXGestureRecognizer> recognizer, std::string_view kind);
     Running* start(UXGestureRecognizer* recognizer);
