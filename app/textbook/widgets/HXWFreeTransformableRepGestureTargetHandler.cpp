@@ -5,7 +5,6 @@
 #include "HXWFreeTransformGestureRecognizer.h"
 #include "HXWFreeTransformableRep.h"
 #include "HXWOptionalSend.h"
-#include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFPath.h"
@@ -62,11 +61,15 @@ HXWFreeTransformableRepHandler* H::handler() const {
 RVDRep* H::engineRep() const { return dynamic_cast<RVDRep*>(rep()); }
 
 HXWFreeTransformController* H::ftc() const {
+    // A canvas with no widget host has no handler: nothing to report, no pinch to run.
     HXWFreeTransformableRepHandler* h = handler();
-    HXWFreeTransformController* c = h ? h->freeTransformController() : nullptr;
+    if (!h) return nullptr;
+    HXWFreeTransformController* c = h->freeTransformController();
     if (!c) RVU_ASSERT_FAILURE("-[HXWFreeTransformableRepGestureTargetHandler ftc]", kNilValue, "ftc");
     return c;
 }
+
+OBObject* H::ftcObject() const { return ftc(); }
 
 UXLayer* H::hostCanvasLayer() const {
     HXWFreeTransformableRepHandler* h = handler();
@@ -85,10 +88,9 @@ RVDInteractiveCanvasController* iccOf(const RVDRep* rep) {
 
 bool H::interactionEnabled() const {
     if (repSays(rep(), FR::InteractionEnabledOverride)) return true;
+    // The textbook's canvas controller tells its size classes (asked by name: it is a library above this one);
+    // any other canvas takes the pinch.
     RVDInteractiveCanvasController* icc = iccOf(engineRep());
-    // The textbook's canvas controller is a library above this one: known by its class name.
-    static const OBClass* textbookICC = obClassNamed("HXInteractiveCanvasController");
-    if (!icc || !textbookICC || !obIsKindOfClass(icc, textbookICC)) return true;
     return !hxwAskOr<bool>(icc, "isCompactWidth", false) && !hxwAskOr<bool>(icc, "isCompactHeight", false);
 }
 
@@ -143,8 +145,10 @@ void H::willBeginHandlingGesture(RVDGesture* gesture) {
         RVU_ASSERT_FAILURE("-[HXWFreeTransformableRepGestureTargetHandler willBeginHandlingGesture:]",
                            "Overriding existing delegate.");
     r->setFreeTransformDelegate(controller);
-    // Until the gesture begins the controller has no delegate: this rep answers its direction questions.
+    // Until the gesture begins the controller has no delegate: this rep answers its direction questions, and
+    // whether it only bounces up is this rep's (not the last pinched one's).
     controller->setGestureRecognizerDelegate(this);
+    if (!controller->isFreeTransformInProgress()) controller->setBounceUpOnly(!repIsExpanded() && !repMeetsStageRequirement());
 }
 
 bool H::handleGesture(RVDGesture* gesture) {
@@ -343,7 +347,7 @@ void H::obRegister(OBRegistry& r) {
     HXWFreeTransformableRep::obRegisterProtocol(r);
     r.protocol(HXWFreeTransformableRepHandlerProtocol)
         .required<UXLayer*()>("hostCanvasLayer")
-        .required<HXWFreeTransformController*()>("freeTransformController")
+        .required<OBObject*()>("freeTransformController")
         .required<Ref<UXColor>()>("curtainColorForFreeTransform")
         .required<GFRect(OBObject*)>("rectForCompletionAnimationWithRep:")
         .required<void(OBObject*, OBObject*)>("freeTransformDidBeginWithRep:expandableRep:")
@@ -359,7 +363,7 @@ void H::obRegister(OBRegistry& r) {
         .exposed("initWithFreeTransformableRep:handler:", &H::initWithFreeTransformableRep_handler)
         .exposed("rep", &H::rep)
         .exposed("handler", &H::handlerObject)
-        .exposed("ftc", &H::ftc)
+        .exposed("ftc", &H::ftcObject)
         .exposed("interactionEnabled", &H::interactionEnabled)
         .exposed("canHandleGesture:", &H::canHandleGesture)
         .exposed("handleGesture:", &H::handleGesture)
@@ -384,8 +388,7 @@ void H::obRegister(OBRegistry& r) {
         .exposed("shadowPathForFreeTransformController:", &H::shadowPathForFreeTransformController)
         .exposed("freeTransformControllerShouldUsedTracedShadowPath:", &H::freeTransformControllerShouldUsedTracedShadowPath)
         .exposed("freeTransformControllerWantsShadow:", &H::freeTransformControllerWantsShadow)
-        .exposed("freeTransformControllerShouldDelayRecognizeUntilScaleChange:",
-                 &H::freeTransformControllerShouldDelayRecognizeUntilScaleChange)
-        .exposed("freeTransformControllerShouldAllowPinchUp:", &H::freeTransformControllerShouldAllowPinchUp)
-        .exposed("freeTransformControllerShouldAllowPinchDown:", &H::freeTransformControllerShouldAllowPinchDown);
+        .exposed("freeTransformControllerShouldDelayRecognizeUntilScaleChange:", &H::delayRecognize)
+        .exposed("freeTransformControllerShouldAllowPinchUp:", &H::allowPinchUp)
+        .exposed("freeTransformControllerShouldAllowPinchDown:", &H::allowPinchDown);
 }

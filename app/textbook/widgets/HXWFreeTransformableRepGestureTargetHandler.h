@@ -32,6 +32,7 @@ public:
     OBObject* rep() const { return _rep.lock().get(); }
     OBObject* handlerObject() const { return _handler.object().get(); }
     HXWFreeTransformController* ftc() const;  // "ftc": the handler's controller
+    OBObject* ftcObject() const;              // what "ftc" answers through the runtime
     bool interactionEnabled() const;          // "interactionEnabled"
 
     // RVDGestureTarget.
@@ -71,6 +72,10 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    // The controller asks the recognizer's questions through the runtime, with itself as a plain object.
+    bool delayRecognize(OBObject*) { return true; }
+    bool allowPinchUp(OBObject*) { return freeTransformControllerShouldAllowPinchUp(nullptr); }
+    bool allowPinchDown(OBObject*) { return freeTransformControllerShouldAllowPinchDown(nullptr); }
     HXWFreeTransformableRepGestureTargetHandler() = default;
     HXWFreeTransformableRepHandler* handler() const;
     RVDRep* engineRep() const;
