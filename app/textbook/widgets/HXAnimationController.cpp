@@ -389,13 +389,41 @@ void HXAnimationController::presentAnimationWithCompletionBlock_overshoot(std::f
     // The run holds its source and observers: a rep let go meanwhile still hears the end.
     Ref<OBObject> heldSource(source());
     std::vector<Ref<OBObject>> heldObservers = observers();
+    const uint64_t run = ++_runNumber;
+    _runInFlight = true;
+    _runWindow = Ref<OBObject>(key.get());
     UXTransaction::begin();
-    UXTransaction::setCompletionBlock([self, completion, heldSource, heldObservers, key] {
+    UXTransaction::setCompletionBlock([self, completion, heldSource, heldObservers, key, run] {
+        if (!self->_runInFlight || self->_runNumber != run) return;  // ended early
+        self->_runInFlight = false;
+        self->_runWindow = nullptr;
         self->finishRun(completion);
         endDisablingInterfaceAutorotation(key.get());
     });
     performAnimation();
     UXTransaction::commit();
+}
+
+void HXAnimationController::endRunNow() {
+    if (!_runInFlight) return;
+    _runInFlight = false;
+    Ref<HXAnimationController> self(this);
+    Ref<UXWindow> key(dynamic_cast<UXWindow*>(_runWindow.get()));
+    _runWindow = nullptr;
+    removeAllObservers();
+    withoutActions([&] {
+        for (UXLayer* l : {animationLayer(), fadeInAnimationLayer(), fadeOutAnimationLayer(), _wrapperLayer.get()})
+            if (l) l->removeAllAnimations();
+        const OBValue saved = p_objectForLayer_key(targetLayer(), "opacity");
+        Ref<UXLayer> target(targetLayer());
+        teardownTarget();
+        if (target) {
+            target->setHidden(false);
+            target->setOpacity(saved.isNumber() ? float(saved.doubleValue()) : target->opacity());
+        }
+    });
+    endIgnoringInteractionEvents();
+    endDisablingInterfaceAutorotation(key.get());
 }
 
 void HXAnimationController::finishRun(std::function<void()> completion) {
@@ -660,5 +688,6 @@ void HXAnimationController::obRegister(OBRegistry& r) {
         .exposed("removeObserver:", &C::removeObserver)
         .exposed("removeAllObservers", &C::removeAllObservers)
         .exposed("presentAnimationWithCompletionBlock:overshoot:", &C::presentAnimationWithCompletionBlock_overshoot)
+        .exposed("endRunNow", &C::endRunNow)
         .exposed("animationDuration", &C::animationDuration);
 }

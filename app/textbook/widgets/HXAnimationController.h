@@ -87,6 +87,10 @@ public:
     // did-present notifications.
     void presentAnimationWithCompletionBlock_overshoot(std::function<void()> completion, bool overshoot);
     double animationDuration() const;
+    // Ends a run under way at once, for an owner going away: its layers go back as the end of a run puts
+    // them, nobody is told and the run's completion block is dropped; the run's own end is then ignored.
+    bool isRunning() const noexcept { return _runInFlight; }
+    void endRunNow();  // "endRunNow"
 
     void addForegroundFadeAnimation();
     void addBackgroundFadeOutAnimation();
@@ -138,4 +142,8 @@ private:
     GFPoint _initialLayerPosition{};
     GFSize _initialLayerSize{};
     GFRect _targetFrame{};
+    // The run under way: its number (a run's end that finds another number was ended early) and window.
+    bool _runInFlight = false;
+    uint64_t _runNumber = 0;
+    Ref<OBObject> _runWindow;
 };

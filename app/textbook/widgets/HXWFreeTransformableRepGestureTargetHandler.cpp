@@ -50,21 +50,32 @@ Ref<H> H::makeWithFreeTransformableRep_handler(OBObject* rep, OBObject* handler)
 
 void H::initWithFreeTransformableRep_handler(OBObject* rep, OBObject* handler) {
     _rep = Weak<OBObject>(rep);
-    _handler.set(handler);
+    _handler = Weak<OBObject>(handler);
 }
 
-HXWFreeTransformableRepHandler* H::handler() const {
-    auto held = _handler.lock();
-    return held ? held.view : nullptr;
+template <class R, class Typed, class... A>
+R H::askHandler(const char* selector, bool optional, R fallback, Typed typed, A... args) const {
+    Ref<OBObject> o = _handler.lock();
+    if (!o || (optional && !hxwAnswers(o.get(), selector))) return fallback;
+    if (auto* h = dynamic_cast<HXWFreeTransformableRepHandler*>(o.get())) return typed(h);
+    return hxwAskOr<R>(o.get(), selector, fallback, args...);
+}
+
+template <class Typed, class... A>
+void H::tellHandler(const char* selector, bool optional, Typed typed, A... args) const {
+    Ref<OBObject> o = _handler.lock();
+    if (!o || (optional && !hxwAnswers(o.get(), selector))) return;
+    if (auto* h = dynamic_cast<HXWFreeTransformableRepHandler*>(o.get())) typed(h);
+    else tell(o.get(), selector, args...);
 }
 
 RVDRep* H::engineRep() const { return dynamic_cast<RVDRep*>(rep()); }
 
 HXWFreeTransformController* H::ftc() const {
     // A canvas with no widget host has no handler: nothing to report, no pinch to run.
-    HXWFreeTransformableRepHandler* h = handler();
-    if (!h) return nullptr;
-    HXWFreeTransformController* c = h->freeTransformController();
+    if (!handlerObject()) return nullptr;
+    auto* c = askHandler<HXWFreeTransformController*>("freeTransformController", false, nullptr,
+                                                       [](HXWFreeTransformableRepHandler* h) { return h->freeTransformController(); });
     if (!c) RVU_ASSERT_FAILURE("-[HXWFreeTransformableRepGestureTargetHandler ftc]", kNilValue, "ftc");
     return c;
 }
@@ -72,8 +83,7 @@ HXWFreeTransformController* H::ftc() const {
 OBObject* H::ftcObject() const { return ftc(); }
 
 UXLayer* H::hostCanvasLayer() const {
-    HXWFreeTransformableRepHandler* h = handler();
-    return h ? h->hostCanvasLayer() : nullptr;
+    return askHandler<UXLayer*>("hostCanvasLayer", false, nullptr, [](HXWFreeTransformableRepHandler* h) { return h->hostCanvasLayer(); });
 }
 
 bool H::repIsExpanded() const { return repSays(rep(), FR::IsExpanded); }
@@ -118,7 +128,7 @@ bool H::touchesInsideRep(HXWFreeTransformGestureRecognizer* r) const {
 
 bool H::canHandleGesture(RVDGesture* gesture) {
     // A canvas with no widget host has nobody to carry the widget to.
-    if (!isFreeTransformKind(gesture) || !handler() || !interactionEnabled()) return false;
+    if (!isFreeTransformKind(gesture) || !handlerObject() || !interactionEnabled()) return false;
     HXWFreeTransformGestureRecognizer* r = recognizerOf(gesture, "-[HXWFreeTransformableRepGestureTargetHandler canHandleGesture:]");
     HXWFreeTransformController* controller = ftc();
     if (!r || !controller) return false;
@@ -207,15 +217,16 @@ void H::cleanUp() {
 // --- The controller's delegate -----------------------------------------------------------------
 
 void H::freeTransformControllerWillFadeOutCurtain(C*) {
-    if (HXWFreeTransformableRepHandler* h = handler(); h && _handler.respondsToSelector(obSel("freeTransformWillFadeOutCurtain:expandableRep:")))
-        h->freeTransformWillFadeOutCurtain_expandableRep(rep(), rep());
+    OBObject* r = rep();
+    tellHandler("freeTransformWillFadeOutCurtain:expandableRep:", true,
+                [r](HXWFreeTransformableRepHandler* h) { h->freeTransformWillFadeOutCurtain_expandableRep(r, r); }, r, r);
 }
 
 bool H::freeTransformControllerWantsCurtainFadeOut(C*) { return repIsExpanded(); }
 
 Ref<UXColor> H::curtainColorForFreeTransformController(C*) {
-    HXWFreeTransformableRepHandler* h = handler();
-    return h ? h->curtainColorForFreeTransform() : nullptr;
+    return askHandler<Ref<UXColor>>("curtainColorForFreeTransform", false, nullptr,
+                                    [](HXWFreeTransformableRepHandler* h) { return h->curtainColorForFreeTransform(); });
 }
 
 GFSize H::curtainSizeForFreeTransformController(C*) {
@@ -225,14 +236,17 @@ GFSize H::curtainSizeForFreeTransformController(C*) {
 }
 
 void H::freeTransformControllerDidBegin(C*) {
-    if (HXWFreeTransformableRepHandler* h = handler()) h->freeTransformDidBeginWithRep_expandableRep(rep(), rep());
+    OBObject* r = rep();
+    tellHandler("freeTransformDidBeginWithRep:expandableRep:", false,
+                [r](HXWFreeTransformableRepHandler* h) { h->freeTransformDidBeginWithRep_expandableRep(r, r); }, r, r);
 }
 
 bool H::freeTransformControllerShouldUpdateAngleAfterBegin(C*) { return repIsExpanded(); }
 
 GFRect H::freeTransformControllerRectForCompletionAnimation(C*) {
-    HXWFreeTransformableRepHandler* h = handler();
-    return h ? h->rectForCompletionAnimationWithRep(rep()) : GFRectNull;
+    OBObject* r = rep();
+    return askHandler<GFRect>("rectForCompletionAnimationWithRep:", false, GFRectNull,
+                              [r](HXWFreeTransformableRepHandler* h) { return h->rectForCompletionAnimationWithRep(r); }, r);
 }
 
 void H::freeTransformControllerDidEnd_passedThreshold(C*, bool passed) {
@@ -249,26 +263,35 @@ UXView* H::unmovingParentViewForFreeTransformController(C*) {
 
 void H::freeTransformControllerDidFinishFreeTransforming_passedThreshold_completionBlock(C* controller, bool passed,
                                                                                         std::function<void()> done) {
-    HXWFreeTransformableRepHandler* h = handler();
     Ref<OBObject> held(rep());
+    OBObject* r = held.get();
     if (passed) {
-        if (h) h->freeTransformDidEndWithRep_expandableRep_completionBlock(held.get(), held.get(), done);
-        else if (done) done();  // nobody to present: the controller still puts everything back
+        // Nobody to present it: the controller still puts everything back.
+        if (!handlerObject()) {
+            if (done) done();
+            return;
+        }
+        tellHandler("freeTransformDidEndWithRep:expandableRep:completionBlock:", false,
+                    [r, done](HXWFreeTransformableRepHandler* h) { h->freeTransformDidEndWithRep_expandableRep_completionBlock(r, r, done); },
+                    r, r, done);
         return;
     }
-    if (h) h->freeTransformDidCancelWithRep_expandableRep(held.get(), held.get());
+    tellHandler("freeTransformDidCancelWithRep:expandableRep:", false,
+                [r](HXWFreeTransformableRepHandler* h) { h->freeTransformDidCancelWithRep_expandableRep(r, r); }, r, r);
     Weak<H> weak(this);
-    Weak<OBObject> weakRep(held.get());
+    Weak<OBObject> weakRep(r);
     std::function<void()> finish = [weak, weakRep, done] {
         Ref<H> self = weak.lock();
-        Ref<OBObject> r = weakRep.lock();
-        HXWFreeTransformableRepHandler* owner = self ? self->handler() : nullptr;
-        if (owner && self->_handler.respondsToSelector(obSel("freeTransformPostAnimationDidCancelWithRep:expandableRep:")))
-            owner->freeTransformPostAnimationDidCancelWithRep_expandableRep(r.get(), r.get());
+        Ref<OBObject> kept = weakRep.lock();
+        OBObject* k = kept.get();
+        if (self)
+            self->tellHandler("freeTransformPostAnimationDidCancelWithRep:expandableRep:", true,
+                              [k](HXWFreeTransformableRepHandler* h) { h->freeTransformPostAnimationDidCancelWithRep_expandableRep(k, k); },
+                              k, k);
         if (done) done();
     };
-    HXWFreeTransformGestureRecognizer* r = controller ? controller->transformGR() : nullptr;
-    if (r && r->state() == UXGestureRecognizerStateCancelled) {
+    HXWFreeTransformGestureRecognizer* gr = controller ? controller->transformGR() : nullptr;
+    if (gr && gr->state() == UXGestureRecognizerStateCancelled) {
         finish();
         return;
     }
@@ -296,7 +319,7 @@ bool H::freeTransformControllerShouldMoveFreeTransformViewAboveStatusBar(C*) {
     return repSays(rep(), FR::ShouldMoveAboveStatusBar, true);
 }
 
-OBObject* H::freeTransformControllerStyledRep(C*) { return hxwAskOr<OBObject*>(rep(), FR::StyledRep, nullptr); }
+OBObject* H::freeTransformControllerStyledRep(C*) { return hxwAskOr<RVDRep*>(rep(), FR::StyledRep, nullptr); }
 
 void H::freeTransformControllerWillMoveTargetLayer(UXLayer* layer) { tell(rep(), FR::WillMoveTargetLayer, layer); }
 
@@ -334,7 +357,7 @@ void obRegisterProtocol(OBRegistry& r) {
         .required<bool()>(UseTracedShadowPath)
         .required<GFRect()>(RectForCompletion)
         .optional<bool(OBObject*)>(MayBeginOverRep)
-        .optional<OBObject*()>(StyledRep)
+        .optional<RVDRep*()>(StyledRep)
         .optional<bool()>(WantsShadow)
         .optional<void(UXLayer*)>(WillMoveTargetLayer)
         .optional<bool()>(ShouldMoveAboveStatusBar)
@@ -347,7 +370,7 @@ void H::obRegister(OBRegistry& r) {
     HXWFreeTransformableRep::obRegisterProtocol(r);
     r.protocol(HXWFreeTransformableRepHandlerProtocol)
         .required<UXLayer*()>("hostCanvasLayer")
-        .required<OBObject*()>("freeTransformController")
+        .required<HXWFreeTransformController*()>("freeTransformController")
         .required<Ref<UXColor>()>("curtainColorForFreeTransform")
         .required<GFRect(OBObject*)>("rectForCompletionAnimationWithRep:")
         .required<void(OBObject*, OBObject*)>("freeTransformDidBeginWithRep:expandableRep:")

@@ -10,7 +10,6 @@
 
 #include "HXWFreeTransformControllerDelegate.h"
 #include "HXWFreeTransformableRepHandler.h"
-#include "platform/core/OBWeakDelegate.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 
 class HXWFreeTransformGestureRecognizer;
@@ -30,7 +29,7 @@ public:
     void initWithFreeTransformableRep_handler(OBObject* rep, OBObject* handler);
 
     OBObject* rep() const { return _rep.lock().get(); }
-    OBObject* handlerObject() const { return _handler.object().get(); }
+    OBObject* handlerObject() const { return _handler.lock().get(); }
     HXWFreeTransformController* ftc() const;  // "ftc": the handler's controller
     OBObject* ftcObject() const;              // what "ftc" answers through the runtime
     bool interactionEnabled() const;          // "interactionEnabled"
@@ -77,7 +76,12 @@ private:
     bool allowPinchUp(OBObject*) { return freeTransformControllerShouldAllowPinchUp(nullptr); }
     bool allowPinchDown(OBObject*) { return freeTransformControllerShouldAllowPinchDown(nullptr); }
     HXWFreeTransformableRepGestureTargetHandler() = default;
-    HXWFreeTransformableRepHandler* handler() const;
+    // The handler's C++ side when it has one; a handler of a library above this one may adopt the protocol in
+    // the runtime only and is asked by name. Optional messages go only to a handler that answers them.
+    template <class R, class Typed, class... A>
+    R askHandler(const char* selector, bool optional, R fallback, Typed typed, A... args) const;
+    template <class Typed, class... A>
+    void tellHandler(const char* selector, bool optional, Typed typed, A... args) const;
     RVDRep* engineRep() const;
     bool repIsExpanded() const;
     bool repMeetsStageRequirement() const;
@@ -89,5 +93,5 @@ private:
     void springBack(C* controller, std::function<void()> finish);
 
     Weak<OBObject> _rep;
-    OBWeakDelegate<HXWFreeTransformableRepHandler> _handler;
+    Weak<OBObject> _handler;
 };

@@ -2,6 +2,7 @@
 // Messages to the other side of a widget protocol, which may be absent or may
 // not answer (an optional message, or a part reached by name): the fallback then.
 
+#include "app/textbook/widgets/HXWAsk.h"
 #include "platform/core/OBRuntime.h"
 
 template <class R, class... A>
@@ -10,8 +11,4 @@ R hxwAskOr(OBObject* target, const char* selector, R fallback, A... args) {
     const OBSel sel = obSel(selector);
     if (!obRespondsToSelector(target, sel)) return fallback;
     return obSend<R>(target, sel, args...);
-}
-
-inline bool hxwAnswers(const OBObject* target, const char* selector) {
-    return target && obRespondsToSelector(target, obSel(selector));
 }

@@ -384,8 +384,6 @@ RVDRep* HXWDrawablesWidgetRep::styledRep() const {
     return stage && obIsKindOfClass(stage, obClassNamed("RVDStyledRep")) ? stage : nullptr;
 }
 
-OBObject* HXWDrawablesWidgetRep::styledRepObject() const { return styledRep(); }
-
 GFRect HXWDrawablesWidgetRep::rectForCompletion() const {
     RVDRep* styled = styledRep();
     return styled && styled->layout() && styled->layout()->geometry() ? styled->layout()->geometry()->frame() : GFRectNull;
@@ -414,6 +412,8 @@ void HXWDrawablesWidgetRep::obRegister(OBRegistry& r) {
         .adopts("HXWExpandableRep")
         .adopts("HXAnimationControllerObserver")
         .adopts(HXWExpandedRepProtocol)
+        .adopts("HXAnimatableSource")
+        .adopts("HXAnimatableDestination")
         .adopts("RVDGestureTarget")
         .adopts("HXWFreeTransformableRep")
         .adopts("HXWExpandedTransitionRotationAnimationController")
@@ -478,7 +478,7 @@ void HXWDrawablesWidgetRep::obRegister(OBRegistry& r) {
         .exposed("freeTransformWillBegin", &C::freeTransformWillBegin)
         .exposed("freeTransformDidEnd", &C::freeTransformDidEnd)
         .exposed("freeTransformMayBeginOverRep:", &C::freeTransformMayBeginOverRep)
-        .exposed("styledRep", &C::styledRepObject)
+        .exposed("styledRep", &C::styledRep)
         .exposed("freeTransformWantsShadow", &C::freeTransformWantsShadow)
         .exposed("rectForCompletion", &C::rectForCompletion)
         .exposed("autoRotationMode", &C::autoRotationMode)

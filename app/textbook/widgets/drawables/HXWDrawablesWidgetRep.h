@@ -102,12 +102,11 @@ public:
     void freeTransformDidEnd() {}
     bool freeTransformMayBeginOverRep(OBObject* rep) { return isExpanded() || shouldRecognizePressOnRep(rep); }
     RVDRep* styledRep() const;
-    OBObject* styledRepObject() const;  // what "styledRep" answers through the runtime
     bool freeTransformWantsShadow() const { return !_useContainerForAnimation || !_containerProvidesShadow; }
     GFRect rectForCompletion() const;
 
     // Rotation.
-    int64_t autoRotationMode() const { return 3; }
+    int32_t autoRotationMode() const { return 3; }
     // "scaleForCenteredAutoRotateFromSize:toSize:": the layout's, with the canvas view scale.
     double scaleForCenteredAutoRotateFromSize_toSize(GFSize from, GFSize to);
     GFPoint translateForCenteredAutoRotateFromSize_toSize(GFSize, GFSize) const { return {0, 0}; }

@@ -3,9 +3,17 @@
 #include "app/textbook/widgets/drawables/HXWExpandedOnlyHosting.h"
 #include "app/textbook/widgets/drawables/HXWExpandedRep.h"
 #include "app/textbook/widgets/drawables/HXWExpandedRepController.h"
+#include "app/textbook/widgets/drawables/HXWExpandedTransitionRotationAnimationController.h"
+#include "app/textbook/widgets/drawables/HXWExpandedViewController.h"
+#include "app/textbook/widgets/drawables/HXWExpandedViewControllerDelegate.h"
 
 #include "platform/core/OBRegistry.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXView.h"
+#include "platform/ui/UXViewController.h"
+
+#include <functional>
 
 OB_REGISTERS_FN(hxwRegisterExpandedProtocols);
 
@@ -19,6 +27,22 @@ void hxwRegisterExpandedProtocols(OBRegistry& r) {
         .required<OBObject*()>("animationController")
         .optional<void(OBObject*)>("expandedWillPresentWithController:")
         .optional<void()>("didPresentExpanded")
+        .optional<void()>("expandedDidAppearPreAnimation")
+        .optional<void()>("didPresentExpandedPostCommit")
+        .optional<void(bool)>("willExitExpandedFreeTransformDidEnd:")
+        .optional<void()>("didExitExpanded")
+        .optional<bool()>("expandedPanelStartsVisible")
+        .optional<bool()>("expandedPanelAlwaysVisible")
+        .optional<int32_t()>("expandedAppearance")
+        .optional<void()>("userInteractionDidTakePlace")
+        .optional<bool()>("expandedContentHandlesDoubleTapZoomDirectly")
+        .optional<void(GFPoint)>("expandedContentHandleDoubleTapZoomDirectlyAtPoint:")
+        .optional<bool()>("expandedContentScrollEnabled")
+        .optional<double()>("expandedContentMaximumZoomScale")
+        .optional<bool()>("expandedContentNonContiguousZoomScale")
+        .optional<bool()>("expandedAllowFreeTransform")
+        .optional<bool(OBObject*, bool)>("expandedShouldDismissOnChangeFromSizeClassPairWithController:flowMode:")
+        .optional<int64_t()>("expandedWhitePointAdaptivityStyle")
         .optional<bool()>("expandedContentAllowPinchZoom")
         .optional<bool()>("expandedContentAllowDoubleTapZoom")
         .optional<GFRect()>("expandedFrameInUnscaledCanvasSize")
@@ -36,4 +60,47 @@ void hxwRegisterExpandedProtocols(OBRegistry& r) {
         .required<void()>("expandedRepControllerUpdatePanelVisibility")
         .required<int64_t()>("expandedRepControllerState")
         .required<bool()>("expandedRepControllerHasRoomForPanels");
+    r.protocol(HXWExpandedViewControllerProtocol)
+        .required<void()>("teardown")
+        .required<void(std::function<void()>)>("presentExpandedAnimatedWithCompletionBlock:")
+        .required<void(std::function<void()>)>("dismissExpandedAnimatedWithCompletionBlock:")
+        .required<void()>("dismissExpandedImmediate")
+        .required<void(OBObject*)>("handleHyperlinkWithURL:")
+        .required<void()>("invalidate")
+        .required<bool()>("isZoomed")
+        .required<void()>("handleSingleTap")
+        .required<OBObject*()>("delegate")
+        .required<void(OBObject*)>("setDelegate:")
+        .required<OBObject*()>("documentRoot")
+        .required<OBObject*()>("expandedInfo")
+        .required<bool()>("isDismissing");
+    r.protocol(HXWExpandedViewControllerDelegateProtocol)
+        .required<OBObject*(OBObject*)>("expandableRepForInfo:")
+        .required<void(OBObject*, OBObject*)>("expandedViewController:handleHyperlinkWithURL:")
+        .required<void(OBObject*)>("expandedViewControllerWantsDismiss:")
+        .required<void(OBObject*)>("expandedViewControllerWillPresent:")
+        .required<void(OBObject*)>("expandedViewControllerDidPresent:")
+        .required<void(OBObject*)>("expandedViewControllerWillBeginDismissing:")
+        .required<void(OBObject*)>("expandedViewControllerWillDismiss:")
+        .required<void(OBObject*)>("expandedViewControllerDidDismiss:")
+        .required<void(OBObject*)>("expandedViewControllerDidCancelDismiss:")
+        .required<bool()>("inFlowMode")
+        .required<bool()>("isUpdatingVisibleViewController")
+        .required<UXView*()>("rootSuperview")
+        .required<UXViewController*()>("rootSuperviewController")
+        .required<UXView*()>("expandedWindowHostView")
+        .required<GFSize()>("windowMinSize")
+        .required<bool()>("isFreeTransformInProgress")
+        .optional<UXLayer*(OBObject*)>("expandedViewControllerLayerToAnimateUnder:")
+        .optional<OBObject*(OBObject*, OBObject*, OBObject*, OBObject*)>("expandedViewController:actionForHyperlink:inRep:gesture:");
+    r.protocol(HXWExpandedTransitionRotationAnimationControllerProtocol)
+        .required<int32_t()>("autoRotationMode")
+        .required<double(GFSize, GFSize)>("scaleForCenteredAutoRotateFromSize:toSize:")
+        .required<GFPoint(GFSize, GFSize)>("translateForCenteredAutoRotateFromSize:toSize:")
+        .required<void(GFSize, GFSize)>("expandedWillRotateTransitionFromSize:toSize:")
+        .required<void(GFSize)>("expandedDidRotateTransitionToSize:")
+        .required<void(GFSize, GFSize, double)>("expandedWillAnimateRotationFromSize:toSize:duration:")
+        .required<void(GFSize)>("expandedDidAnimateRotationToSize:")
+        .required<void(GFSize, GFSize)>("expandedWillTransitionFromSize:toSize:")
+        .required<void(GFSize)>("expandedDidTransitionToSize:");
 }

@@ -364,6 +364,14 @@ void RVDCanvas::obRegister(OBRegistry& r) {
             auto* icc = dynamic_cast<RVDInteractiveCanvasController*>(controller.get());
             return icc ? icc->ancestorRepOfRep_orDelegateConformingToProtocol(nullptr, protocol) : nullptr;
         })
+        // A layout joined the canvas: its controller's delegate hears "interactiveCanvasController:layoutRegistered:".
+        .function("layoutRegistered:", +[](OBObject* self, OBSel, OBObject* layout) {
+            static const OBSel ask = obSel("interactiveCanvasController:layoutRegistered:");
+            Ref<OBObject> controller(static_cast<RVDCanvas*>(self)->canvasController());
+            auto* icc = dynamic_cast<RVDInteractiveCanvasController*>(controller.get());
+            OBObject* d = icc ? icc->delegate() : nullptr;
+            if (d && obRespondsToSelector(d, ask)) obSend<void>(d, ask, controller.get(), layout);
+        })
         .factory([] { return Ref<OBObject>(RVDCanvas::make()); })
         .ivar("mInLayout", &RVDCanvas::mInLayout)
         .ivar("mAllReps", &RVDCanvas::mAllReps)

@@ -73,6 +73,10 @@ void RVDGestureDispatcher::installOnView(UXView* view) {
     add(view, freeTransform, RVDFreeTransform);
 }
 
+void RVDGestureDispatcher::addGestureRecognizer_forKind_toView(UXGestureRecognizer* recognizer, std::string kind, UXView* view) {
+    if (recognizer && view) add(view, Ref<UXGestureRecognizer>(recognizer), kind);
+}
+
 void RVDGestureDispatcher::uninstall() {
     for (const Ref<UXGestureRecognizer>& r : _recognizers)
         if (UXView* v = r->view()) v->removeGestureRecognizer(r.get());
@@ -194,6 +198,12 @@ std::vector<OBObject*> RVDGestureDispatcher::targetsForGesture(RVDGesture* gestu
     RVDRep* hit = icc->canvas()->hitRep_withGesture_passingTest(gesture->unscaledLocationForICC(icc.get()), gesture, nullptr);
     for (RVDRep* rep = hit; rep; rep = rep->parentRep())
         if (dynamic_cast<RVDGestureTarget*>(rep)) out.push_back(rep);
+    static const OBSel extra = obSel("additionalGestureTargetsForInteractiveCanvasController:gesture:");
+    if (OBObject* d = icc->delegate(); d && obRespondsToSelector(d, extra)) {
+        // Held by the delegate (itself, its reps) for as long as the gesture is offered.
+        for (const Ref<OBObject>& t : obSend<std::vector<Ref<OBObject>>>(d, extra, static_cast<OBObject*>(icc.get()), gesture))
+            if (dynamic_cast<RVDGestureTarget*>(t.get()) && std::find(out.begin(), out.end(), t.get()) == out.end()) out.push_back(t.get());
+    }
     out.push_back(icc.get());
     return out;
 }

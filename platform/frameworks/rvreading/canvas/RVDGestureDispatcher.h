@@ -35,6 +35,9 @@ public:
     // Turns every kind's recognizer off, or the named ones on again.
     void disableNormalGestures();                                      // "disableNormalGestures"
     void enableGestureKinds(const std::vector<std::string>& kinds);   // "enableGestureKinds:"
+    // A recognizer made elsewhere for one of the kinds (a subclass of the engine's): put on the view and
+    // dispatched like the dispatcher's own; uninstall takes it off too.
+    void addGestureRecognizer_forKind_toView(UXGestureRecognizer* recognizer, std::string kind, UXView* view);
     // These recognizers (ours or others') recognize together.
     void allowSimultaneousRecognitionByRecognizers(const std::vector<UXGestureRecognizer*>& recognizers);
 
@@ -42,7 +45,9 @@ public:
     void handleGestureRecognizer(UXGestureRecognizer* recognizer);    // "handleGestureRecognizer:"
     // A recognizer of ours was reset: a gesture it asked for that never ended has failed.
     void recognizerDidReset(UXGestureRecognizer* recognizer);
-    // The targets a gesture is offered to, in order.
+    // The targets a gesture is offered to, in order: from the rep under it outwards, then the targets the
+    // canvas controller's delegate adds ("additionalGestureTargetsForInteractiveCanvasController:gesture:"),
+    // then the canvas controller.
     std::vector<OBObject*> targetsForGesture(RVDGesture* gesture);
 
     bool gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) override;

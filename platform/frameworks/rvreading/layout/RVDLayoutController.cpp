@@ -72,6 +72,10 @@ void RVDLayoutController::i_attachSubtree(RVDAbstractLayout* subtree) {
         return true;
     });
     for (RVDLayout* layout : added) layout->wasAddedToLayoutController(this);
+    // The canvas's owner hears of each new layout (an expanded view makes itself its widgets' delegate).
+    static const OBSel registered = obSel("layoutRegistered:");
+    if (Ref<OBObject> canvas = _canvas.lock(); canvas && obRespondsToSelector(canvas.get(), registered))
+        for (RVDLayout* layout : added) obSend<void>(canvas.get(), registered, static_cast<OBObject*>(layout));
     if (_onInvalidate && !_validating) _onInvalidate();
 }
 
