@@ -71,22 +71,38 @@ RVWPLayout* HXWStackedControlContainerLayout::textLayoutForStorage(const RVWPSto
     return nullptr;
 }
 
+// A text child is laid out in the delegate's styles, cut to its line count with an ellipsis when the
+// delegate allows it, and is as tall as its lines.
 GFSize HXWStackedControlContainerLayout::childSize(HXWStackedControlContainerLayoutDelegate* d, RVDLayout* child,
                                                    GFFloat innerWidth) {
     if (auto* text = dynamic_cast<RVWPLayout*>(child); text && text->storage()) {
-        GFSize size = RVWPStorageMeasurer::makeWithStorage(text->storage())->sizeForWidth(innerWidth);
-        if (const int64_t lines = d->stackedControlContainer_maxLineCountForLayout(this, child); lines > 0) {
+        const GFFloat width = textWidth(d, child, innerWidth);
+        text->setStyleProvider(d->stackedControlContainer_styleProviderForLayout(this, child).get());
+        const int64_t lines = d->stackedControlContainer_maxLineCountForLayout(this, child);
+        const bool cut = lines > 0 && d->stackedControlContainer_allowsLastLineTruncationForLayout(this, child);
+        text->setMaximumLines(cut ? uint64_t(lines) : 0);
+        GFSize size = text->layoutTextInSize({width, 0}, true);
+        if (lines > 0 && !cut) {
+            // Without truncation the stack still takes only the lines it allows.
             double ascent = 0, descent = 0;
             RVWPStorageMeasurer::makeWithStorage(text->storage())->oneLineTypographicBounds(&ascent, &descent);
             size.height = std::min<GFFloat>(sane(size.height), GFFloat(lines) * sane(ascent + descent));
         }
-        return {innerWidth, sane(size.height)};
+        return {width, sane(size.height)};
     }
     const RVDInfoGeometry* own = child->inspectorGeometry();
     const GFFloat width = std::min(innerWidth, own ? sane(own->size().width) : innerWidth);
     GFFloat height = d->stackedControlContainer_minHeightForChildLayout(this, child);
     if (!(height >= 0)) height = own ? own->size().height : 0;
     return {width, sane(height)};
+}
+
+// The room of a text child: the delegate's inset from each side, else the stack's insets.
+GFFloat HXWStackedControlContainerLayout::textWidth(HXWStackedControlContainerLayoutDelegate* d, RVDLayout* child,
+                                                    GFFloat innerWidth) {
+    const GFFloat inset = d->stackedControlContainer_leftRightInsetForTextLayout(this, child);
+    if (!(inset >= 0) || !std::isfinite(inset)) return innerWidth;
+    return sane(sane(d->stackedControlContainerWidth(this)) - 2 * inset);
 }
 
 GFFloat HXWStackedControlContainerLayout::placeChildren() {
@@ -120,9 +136,23 @@ GFFloat HXWStackedControlContainerLayout::placeChildren() {
             sizes[i] = {own.width, sane(d->stackedControlContainer_heightForFlexibleLayout_withTotalFixedHeight(this, kids[i], fixed))};
         }
     GFFloat y = sane(insets.top);
+    GFFloat content = fixed;
+    for (size_t i = 0; i < kids.size(); ++i)
+        if (d->stackedControlContainer_isHeightFlexibleForLayout(this, kids[i])) content += sizes[i].height;
+    // Shorter than the minimum height: the children move down as the vertical alignment says.
+    const GFFloat spare = sane(d->stackedControlContainerMinHeight(this)) - (content + sane(insets.top) + sane(insets.bottom));
+    if (spare > 0) {
+        const int64_t vertical = d->stackedControlContainerVerticalAlignment(this);
+        if (vertical == 1 || vertical == 3) y += std::round(spare / 2);
+        else if (vertical == 2) y += spare;
+    }
     for (size_t i = 0; i < kids.size(); ++i) {
         y += gaps[i];
         GFFloat x = sane(insets.left);
+        if (auto* text = dynamic_cast<RVWPLayout*>(kids[i]); text && text->storage()) {
+            const GFFloat inset = d->stackedControlContainer_leftRightInsetForTextLayout(this, kids[i]);
+            if (inset >= 0 && std::isfinite(inset)) x = inset;
+        }
         switch (d->stackedControlContainer_alignmentForLayout(this, kids[i])) {
         case HXWStackedControlContainerLayoutDelegate::HXWStackAlignRight: x = width - sane(insets.right) - sizes[i].width; break;
         case HXWStackedControlContainerLayoutDelegate::HXWStackAlignCenter:

@@ -39,6 +39,7 @@ private:
     std::vector<Ref<OBObject>> impl_childrenForLayout();
     Ref<RVDLayoutGeometry> impl_computeLayoutGeometry();
     GFSize childSize(HXWStackedControlContainerLayoutDelegate* d, RVDLayout* child, GFFloat innerWidth);
+    GFFloat textWidth(HXWStackedControlContainerLayoutDelegate* d, RVDLayout* child, GFFloat innerWidth);
 
     std::vector<std::pair<Ref<RVWPStorage>, Ref<RVWPLayout>>> _textLayouts;
     std::vector<std::pair<const RVDLayout*, GFRect>> _frames;

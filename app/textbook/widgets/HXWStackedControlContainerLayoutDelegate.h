@@ -25,6 +25,9 @@ public:
     virtual GFPoint stackedControlContainerOrigin(OBObject*) { return {0, 0}; }           // "stackedControlContainerOrigin:"
     virtual GFEdgeInsets stackedControlContainerInsets(OBObject*) { return {}; }          // "stackedControlContainerInsets:"
     virtual GFFloat stackedControlContainerMinHeight(OBObject*) { return 0; }             // "stackedControlContainerMinHeight:"
+    // "stackedControlContainerVerticalAlignment:": where the children sit when the minimum height is
+    // taller than they are: 0 top, 1 and 3 middle, 2 bottom.
+    virtual int64_t stackedControlContainerVerticalAlignment(OBObject*) { return 0; }
     // "stackedControlContainer:verticalPaddingAfter:" and the three like it.
     virtual GFFloat stackedControlContainer_verticalPaddingAfter(OBObject*, RVDLayout*) { return 0; }
     virtual GFFloat stackedControlContainer_verticalPaddingBefore(OBObject*, RVDLayout*) { return 0; }
@@ -46,4 +49,7 @@ public:
     virtual int64_t stackedControlContainer_maxLineCountForLayout(OBObject*, RVDLayout*) { return 0; }
     // "stackedControlContainer:minHeightForChildLayout:": the child's own height by default (negative asks it).
     virtual GFFloat stackedControlContainer_minHeightForChildLayout(OBObject*, RVDLayout*) { return -1; }
+    // "stackedControlContainer:leftRightInsetForTextLayout:": a text child's room from each side; the
+    // stack's own insets by default (negative asks them).
+    virtual GFFloat stackedControlContainer_leftRightInsetForTextLayout(OBObject*, RVDLayout*) { return -1; }
 };

@@ -33,7 +33,7 @@ void hxwRegisterExpandedProtocols(OBRegistry& r) {
         .optional<void()>("didExitExpanded")
         .optional<bool()>("expandedPanelStartsVisible")
         .optional<bool()>("expandedPanelAlwaysVisible")
-        .optional<int32_t()>("expandedAppearance")
+        .optional<int64_t()>("expandedAppearance")
         .optional<void()>("userInteractionDidTakePlace")
         .optional<bool()>("expandedContentHandlesDoubleTapZoomDirectly")
         .optional<void(GFPoint)>("expandedContentHandleDoubleTapZoomDirectlyAtPoint:")

@@ -7,6 +7,7 @@
 #include "app/textbook/widgets/HXWFreeTransformGestureRecognizer.h"
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWOptionalSend.h"
+#include "app/textbook/widgets/drawables/HXWAdornmentController.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedView.h"
 
 #include "platform/core/OBRuntime.h"
@@ -96,7 +97,7 @@ void HXWVynExpandedViewController::p_viewSizeDidChange() {
     if (hxwAskOr<bool>(rep, "expandedContentAllowPinchZoom", false))
         setAllowPinchZoom_withMinimumScale_maximumScale(true, kMinimumPinchScale, kMaximumPinchScale);
     if (layout) _icc->layoutIfNeeded();
-    hxwTell(_adornmentController.get(), "layoutInFrame:", view()->frame());
+    if (_adornmentController) _adornmentController->layoutInFrame(view()->frame());
 }
 
 void HXWVynExpandedViewController::p_updateCanvasToSize(GFSize size) {
@@ -177,7 +178,7 @@ void HXWVynExpandedViewController::gestureSequenceDidEnd() {
 
 void HXWVynExpandedViewController::handleSingleTap() {
     if (p_alwaysVisible()) return;
-    hxwTell(_adornmentController.get(), "toggleVisibility");
+    if (_adornmentController) _adornmentController->toggleVisibility();
     hxwTell(expandedRep(), "userInteractionDidTakePlace");
 }
 
@@ -281,13 +282,13 @@ void HXWVynExpandedViewController::impl_traitCollectionDidChange(UXTraitCollecti
 }
 
 void HXWVynExpandedViewController::bookViewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator) {
-    hxwTell(_adornmentController.get(), "controllerWillTransitionToSize:withTransitionCoordinator:", size, coordinator);
+    if (_adornmentController) _adornmentController->controllerWillTransitionToSize_withTransitionCoordinator(size, coordinator);
     _expandedRotationAnimationController = Ref<OBObject>(hxwAskOr<OBObject*>(expandedRep(), "expandedRotationAnimationController", nullptr));
     hxwTell(_expandedRotationAnimationController.get(), "expandedWillTransitionFromSize:toSize:", sizeOf(expandedView()), size);
 }
 
 void HXWVynExpandedViewController::bookViewWillRotateTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator) {
-    hxwTell(_adornmentController.get(), "controllerWillTransitionToSize:withTransitionCoordinator:", size, coordinator);
+    if (_adornmentController) _adornmentController->controllerWillTransitionToSize_withTransitionCoordinator(size, coordinator);
     UXView* root = view();
     const GFRect bounds = root->bounds();
     Ref<UXLayer> scrim = UXLayer::make();
@@ -311,7 +312,7 @@ GFAffineTransform HXWVynExpandedViewController::bookViewWillAnimateRotationToSiz
     auto* ctx = dynamic_cast<UXViewControllerTransitionCoordinatorContext*>(context);
     const double duration = ctx ? ctx->transitionDuration() : 0;
     UXTransaction::begin();
-    hxwTell(_adornmentController.get(), "controllerWillAnimateToSize:duration:inFrame:", size, duration, view()->frame());
+    if (_adornmentController) _adornmentController->controllerWillAnimateToSize_duration_inFrame(size, duration, view()->frame());
     p_updateCanvasToSize(size);
     const GFSize from = _preRotateViewFrame.size, to = view()->frame().size;
     OBObject* rotation = _expandedRotationAnimationController.get();
@@ -349,7 +350,7 @@ void HXWVynExpandedViewController::p_restoreScrimAndTransform() {
 }
 
 void HXWVynExpandedViewController::bookViewDidAnimateRotationToSize_withContext_transform(GFSize size, OBObject*, GFAffineTransform T) {
-    hxwTell(_adornmentController.get(), "controllerDidTransitionToSize:", size);
+    if (_adornmentController) _adornmentController->controllerDidTransitionToSize(size);
     p_restoreScrimAndTransform();
     hxwTell(_expandedRotationAnimationController.get(), "expandedDidAnimateRotationToSize:", size);
     p_resetNonContiguousZoom();
@@ -361,16 +362,16 @@ void HXWVynExpandedViewController::bookViewDidAnimateRotationToSize_withContext_
 void HXWVynExpandedViewController::bookViewDidRotateTransitionToSize_withContext(GFSize size, OBObject*) {
     hxwTell(_expandedRotationAnimationController.get(), "expandedDidRotateTransitionToSize:", size);
     _expandedRotationAnimationController = nullptr;
-    hxwTell(_adornmentController.get(), "updateVisibility");
+    if (_adornmentController) _adornmentController->updateVisibility();
 }
 
 void HXWVynExpandedViewController::bookViewDidTransitionToSize_withContext(GFSize size, OBObject*) {
     p_viewSizeDidChange();
-    hxwTell(_adornmentController.get(), "controllerDidTransitionToSize:", size);
+    if (_adornmentController) _adornmentController->controllerDidTransitionToSize(size);
     hxwTell(_expandedRotationAnimationController.get(), "expandedDidTransitionToSize:", size);
     p_resetNonContiguousZoom();
     p_setClipping(true);
     _expandedRotationAnimationController = nullptr;
     p_setPanelFrameAnimationDisabled(false);
-    hxwTell(_adornmentController.get(), "updateVisibility");
+    if (_adornmentController) _adornmentController->updateVisibility();
 }

@@ -6,6 +6,7 @@
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWOptionalSend.h"
 #include "app/textbook/widgets/HXWWidgetLayout.h"
+#include "app/textbook/widgets/drawables/HXWAdornmentController.h"
 #include "app/textbook/widgets/drawables/HXWExpandedRep.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedView.h"
 
@@ -106,13 +107,8 @@ void HXWVynExpandedViewController::impl_viewDidLoad() {
     p_setUpScrollViewAndCanvas();
     p_updateBackgroundColor();
     OBObject* rep = expandedRep();
-    if (OBClass* adornment = obClassNamed("HXWAdornmentController")) {
-        _adornmentController = adornment->makeInstance();
-        if (_adornmentController)
-            _adornmentController = obSend<Ref<OBObject>>(_adornmentController.get(), obSel("initWithExpandedRep:documentRoot:"), rep,
-                                                         mDocumentRoot.get());
-        hxwTell(_adornmentController.get(), "setDelegate:", static_cast<OBObject*>(this));
-    }
+    _adornmentController = HXWAdornmentController::makeWithExpandedRep_documentRoot(rep, mDocumentRoot.get());
+    _adornmentController->setDelegate(this);
     _ftc = HXWFreeTransformController::make();
     _ftc->setGestureRecognizerDelegate(hxwAskOr<OBObject*>(rep, "freeTransformableHandler", nullptr));
 }
@@ -200,7 +196,7 @@ void HXWVynExpandedViewController::p_setWantsStatusBarVisible(bool visible) {
 Ref<UXColor> HXWVynExpandedViewController::p_targetViewBackgroundColor() const {
     OBObject* rep = expandedRep();
     if (hxwAnswers(rep, "expandedAppearance"))
-        return obSend<int32_t>(rep, obSel("expandedAppearance")) == 1 ? UXColor::whiteColor() : UXColor::blackColor();
+        return obSend<int64_t>(rep, obSel("expandedAppearance")) == 1 ? UXColor::whiteColor() : UXColor::blackColor();
     if (OBObject* provider = themeProviderOf(mDocumentRoot.get()))
         if (Ref<RVUColor> c = hxwAskOr<Ref<RVUColor>>(provider, "backgroundColor", nullptr)) return c->UXColor();
     return UXColor::whiteColor();
@@ -266,7 +262,7 @@ void HXWVynExpandedViewController::animationControllerWillPresent(OBObject*) {
 }
 
 void HXWVynExpandedViewController::p_setPanelFrameAnimationDisabled(bool disabled) {
-    hxwTell(_adornmentController.get(), "setDisablePanelFrameAnimation:", disabled);
+    if (_adornmentController) _adornmentController->setDisablePanelFrameAnimation(disabled);
 }
 
 void HXWVynExpandedViewController::animationControllerSetupTarget(OBObject* controller) {
@@ -348,7 +344,7 @@ void HXWVynExpandedViewController::animationControllerDidPresent(OBObject*) {
         mContentsRep = nullptr;
         return;
     }
-    if (UXView* root = expandedView()) hxwTell(_adornmentController.get(), "addAdornmentViewsToView:", static_cast<OBObject*>(root));
+    if (UXView* root = expandedView(); root && _adornmentController) _adornmentController->addAdornmentViewsToView(root);
     if (p_startsVisible() || p_alwaysVisible()) p_setAdornmentsVisible(true, false);
     hxwTell(expandedRep(), "didPresentExpanded");
     hxwTell(delegate(), "expandedViewControllerDidPresent:", static_cast<OBObject*>(this));
@@ -380,13 +376,12 @@ int64_t HXWVynExpandedViewController::whitePointAdaptivityStylingPrimitiveStyle(
 }
 
 void HXWVynExpandedViewController::p_setAdornmentsVisible(bool visible, bool forced) {
-    OBObject* adornment = _adornmentController.get();
-    if (!adornment) return;
+    if (!_adornmentController) return;
     if (forced)
-        hxwTell(adornment, "setAdornmentsVisible:buttonVisible:controlsVisible:forceVisibility:animated:completionBlock:", visible,
-                visible, visible, true, true, std::function<void()>{});
+        _adornmentController->setAdornmentsVisible_buttonVisible_controlsVisible_forceVisibility_animated_completionBlock(
+            visible, visible, visible, true, true, {});
     else
-        hxwTell(adornment, "setAdornmentsVisible:animated:completionBlock:", visible, true, std::function<void()>{});
+        _adornmentController->setAdornmentsVisible_animated_completionBlock(visible, true, {});
 }
 
 void HXWVynExpandedViewController::hideAdornments() {
@@ -529,8 +524,8 @@ void HXWVynExpandedViewController::p_cleanup() {
         _transformGR = nullptr;
     }
     if (_adornmentController) {
-        hxwTell(_adornmentController.get(), "teardown");
-        hxwTell(_adornmentController.get(), "setDelegate:", static_cast<OBObject*>(nullptr));
+        _adornmentController->teardown();
+        _adornmentController->setDelegate(nullptr);
         _adornmentController = nullptr;
     }
     if (_ftc) {
@@ -579,7 +574,7 @@ GFRect HXWVynExpandedViewController::widgetLayoutBounds() {
 }
 
 double HXWVynExpandedViewController::expandedHeightForPanel_allowDefault(int64_t panel, bool allowDefault) {
-    if (_adornmentController) return hxwAskOr<double>(_adornmentController.get(), "heightForPanel:allowDefault:", 0.0, panel, allowDefault);
+    if (_adornmentController) return _adornmentController->heightForPanel_allowDefault(panel, allowDefault);
     return allowDefault && panel >= 0 && panel <= 2 ? kDefaultPanelHeight : 0.0;
 }
 
@@ -596,20 +591,23 @@ void HXWVynExpandedViewController::exitAVPresentation(OBObject* transportControl
 // --- Expanded-rep controller -------------------------------------------------------------------------
 
 void HXWVynExpandedViewController::expandedRepControllerInvalidateChildrenInPanel_invalidateWPAuto(int64_t panel, bool wpAuto) {
-    hxwTell(_adornmentController.get(), "invalidateChildrenInPanel:", panel);
-    if (wpAuto) hxwTell(_adornmentController.get(), "invalidateWPAutoInPanel:", panel);
+    if (!_adornmentController) return;
+    _adornmentController->invalidateChildrenInPanel(panel);
+    if (wpAuto) _adornmentController->invalidateWPAutoInPanel(panel);
 }
 
 void HXWVynExpandedViewController::expandedRepControllerAnimatePanel_withCrossFadeContent_backgroundLayout_duration(
     int64_t panel, bool crossFade, bool backgroundLayout, double duration) {
-    hxwTell(_adornmentController.get(), "animatePanel:withCrossFadeContent:backgroundLayout:duration:", panel, crossFade,
-            backgroundLayout, duration);
+    if (_adornmentController)
+        _adornmentController->animatePanel_withCrossFadeContent_backgroundLayout_duration(panel, crossFade, backgroundLayout, duration);
 }
 
-void HXWVynExpandedViewController::expandedRepControllerUpdatePanelVisibility() { hxwTell(_adornmentController.get(), "updateVisibility"); }
+void HXWVynExpandedViewController::expandedRepControllerUpdatePanelVisibility() {
+    if (_adornmentController) _adornmentController->updateVisibility();
+}
 
 bool HXWVynExpandedViewController::expandedRepControllerHasRoomForPanels() {
-    return hxwAskOr<bool>(_adornmentController.get(), "hasRoomForPanels", true);
+    return !_adornmentController || _adornmentController->hasRoomForPanels();
 }
 
 // --- Canvas delegate ---------------------------------------------------------------------------------
@@ -667,7 +665,7 @@ GFRect HXWVynExpandedViewController::rectForCompletionAnimationWithRep(OBObject*
 void HXWVynExpandedViewController::freeTransformDidBeginWithRep_expandableRep(OBObject*, OBObject*) {
     if (!OBThread::isMainThread())
         OB_REPORT("-[HXWVynExpandedViewController freeTransformDidBeginWithRep:expandableRep:]", kMainThreadOnly);
-    mControlsVisibleBeforeTransform = hxwAskOr<bool>(_adornmentController.get(), "adornmentsVisible", false);
+    mControlsVisibleBeforeTransform = _adornmentController && _adornmentController->adornmentsVisible();
     _freeTransformWasCancelled = false;
     _freeTransformInFlight = true;
     p_setAdornmentsVisible(false, true);

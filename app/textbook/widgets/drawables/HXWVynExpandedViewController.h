@@ -24,6 +24,7 @@
 
 #include <functional>
 
+class HXWAdornmentController;
 class HXWFreeTransformController;
 class HXWFreeTransformGestureRecognizer;
 class HXWVynExpandedView;
@@ -83,7 +84,7 @@ public:
     RVDInteractiveCanvasController* interactiveCanvasController() const noexcept { return _icc.get(); }
     RVDVynCanvasViewController* canvasViewController() const noexcept { return _cvc.get(); }
     RVKScrollView* scrollView() const noexcept { return _scrollView.get(); }
-    OBObject* adornmentController() const noexcept { return _adornmentController.get(); }
+    HXWAdornmentController* adornmentController() const noexcept { return _adornmentController.get(); }
     HXWFreeTransformController* freeTransformController() const noexcept { return _ftc.get(); }
     HXWFreeTransformGestureRecognizer* transformGestureRecognizer() const noexcept { return _transformGR.get(); }
     OBObject* statusBarOwner() const { return _statusBarOwner.lock().get(); }
@@ -258,7 +259,7 @@ private:
     Weak<OBObject> _statusBarOwner;
     Ref<RVDInteractiveCanvasController> _icc;
     Ref<RVDVynCanvasViewController> _cvc;
-    Ref<OBObject> _adornmentController;
+    Ref<HXWAdornmentController> _adornmentController;
     Ref<RVKScrollView> _scrollView;
     Ref<OBObject> _drawableToPresent;
     double _originalViewScale = 1.0;

@@ -2,6 +2,7 @@
 
 #include "app/textbook/widgets/HXAnimationController.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
+#include "app/textbook/widgets/drawables/HXWAdornmentController.h"
 #include "app/textbook/widgets/HXWWidgetTextTesting.h"
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetRep.h"
@@ -26,9 +27,10 @@ namespace {
 
 // What the widget reps of this program answer besides their own, set by each test.
 struct RepAnswers {
-    int32_t appearance = 1;
+    int64_t appearance = 1;
     bool dismissOnSizeClassChange = false;
     OBObject* rotationController = nullptr;
+    double maximumZoomScale = 2.0;
 };
 RepAnswers gAnswers;
 
@@ -160,10 +162,12 @@ public:
 
 void registerTestAnswers() {
     OBClass* rep = obClassOf<HXWDrawablesWidgetRep>();
-    rep->addMethodWithClosure<int32_t(OBObject*)>(obSel("expandedAppearance"), [](OBObject*) { return gAnswers.appearance; });
+    rep->addMethodWithClosure<int64_t(OBObject*)>(obSel("expandedAppearance"), [](OBObject*) { return gAnswers.appearance; });
     rep->addMethodWithClosure<bool(OBObject*, OBObject*, bool)>(
         obSel("expandedShouldDismissOnChangeFromSizeClassPairWithController:flowMode:"),
         [](OBObject*, OBObject*, bool) { return gAnswers.dismissOnSizeClassChange; });
+    rep->addMethodWithClosure<double(OBObject*)>(obSel("expandedContentMaximumZoomScale"),
+                                                 [](OBObject*) { return gAnswers.maximumZoomScale; });
     OBAssertionCapture replacing;  // an exposed method replaced: only the runtime's callers see it, which is all we need
     rep->replaceMethod(obSel("expandedRotationAnimationController"),
                        obImpFromClosure<OBObject*(OBObject*)>([](OBObject* self) { return gAnswers.rotationController ? gAnswers.rotationController : self; }));
@@ -336,7 +340,7 @@ TEST_F(HXWVynExpandedViewControllerTest, TheCloseButtonPressedTwiceClosesOnce) {
 TEST_F(HXWVynExpandedViewControllerTest, TheBackgroundFollowsTheRepsAppearanceAndTheBooksForcedTheme) {
     struct Case {
         const char* name;
-        int32_t appearance;
+        int64_t appearance;
         bool book, force;
         bool white;
     } cases[] = {{"appearance 1", 1, false, false, true},
@@ -390,6 +394,22 @@ TEST_F(HXWVynExpandedViewControllerTest, ATeardownDuringTheExpandEndsItAtOnce) {
     EXPECT_EQ(stage->opacity(), 1.0f);
 }
 
+TEST_F(HXWVynExpandedViewControllerTest, ATeardownDuringTheCollapseEndsItAtOnce) {
+    HXWDrawablesWidgetRep* rep = showWidget();
+    makeExpanded(rep);
+    present();
+    int ran = 0;
+    expanded->dismissExpandedAnimatedWithCompletionBlock([&] { ++ran; });
+    EXPECT_EQ(expanded->expandedRepControllerState32(), 3);
+    expanded->teardown();
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(ran, 0) << "no completion after the teardown";
+    EXPECT_EQ(expanded->expandedRepControllerState32(), 3) << "nothing of the run reaches the controller";
+    EXPECT_EQ(vc->view()->subviews().size(), size_t(1)) << "the expanded view left the page";
+    EXPECT_FALSE(rep->stageRep()->layer()->isHidden());
+    EXPECT_EQ(rep->stageRep()->layer()->opacity(), 1.0f);
+}
+
 TEST_F(HXWVynExpandedViewControllerTest, ADoubleTapZoomsInAndOutAboutTheCentre) {
     HXWDrawablesWidgetRep* rep = showWidget();
     makeExpanded(rep);
@@ -410,6 +430,65 @@ TEST_F(HXWVynExpandedViewControllerTest, ADoubleTapZoomsInAndOutAboutTheCentre) 
     doubleTap({200, 150});
     EXPECT_FLOAT_EQ(canvas->viewScale(), 1.0f) << "back to the not-zoomed scale";
     EXPECT_FALSE(expanded->isZoomed());
+    ASSERT_TRUE(expanded->adornmentController());
+    EXPECT_TRUE(expanded->adornmentController()->adornmentsVisible()) << "a double tap is no single tap: the panels stay";
+}
+
+TEST_F(HXWVynExpandedViewControllerTest, ADoubleTapToAScaleWithinAHundredthDoesNothing) {
+    gAnswers.maximumZoomScale = 1.005;
+    HXWDrawablesWidgetRep* rep = showWidget();
+    makeExpanded(rep);
+    present();
+    doubleTap({200, 150});
+    EXPECT_FLOAT_EQ(expandedICC()->viewScale(), 1.0f);
+    gAnswers.maximumZoomScale = 1.5;
+    doubleTap({200, 150});
+    EXPECT_FLOAT_EQ(expandedICC()->viewScale(), 1.5f) << "the rep's maximum, not twice the scale";
+}
+
+TEST_F(HXWVynExpandedViewControllerTest, APinchZoomsNoFurtherThanTwiceAndNoLessThanOnce) {
+    HXWDrawablesWidgetRep* rep = showWidget();
+    makeExpanded(rep);
+    present();
+    struct Case {
+        const char* name;
+        GFFloat from, to;  // half the distance between the fingers
+        float scale;
+    } cases[] = {{"spread far apart", 40, 190, 2.0f}, {"pinched together", 190, 10, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t a = touch->touchDown({200 - c.from, 150}), b = touch->touchDown({200 + c.from, 150});
+        for (int step = 1; step <= 10; ++step) {
+            const GFFloat d = c.from + (c.to - c.from) * step / 10;
+            touch->wait(0.02);
+            touch->touchMove(a, {200 - d, 150});
+            touch->touchMove(b, {200 + d, 150});
+        }
+        touch->touchUp(a);
+        touch->touchUp(b);
+        OBTestPump::runFor(0.6);
+        EXPECT_GE(expandedICC()->viewScale(), 1.0f);
+        EXPECT_LE(expandedICC()->viewScale(), 2.0f);
+        EXPECT_FLOAT_EQ(expandedICC()->viewScale(), c.scale);
+    }
+}
+
+TEST_F(HXWVynExpandedViewControllerTest, ASingleTapTogglesThePanelsOnceNoDoubleTapCanFollow) {
+    HXWDrawablesWidgetRep* rep = showWidget();
+    makeExpanded(rep);
+    present();
+    HXWAdornmentController* adornment = expanded->adornmentController();
+    ASSERT_TRUE(adornment);
+    EXPECT_TRUE(adornment->adornmentsVisible()) << "the panels start visible";
+    for (bool visible : {false, true}) {
+        const size_t finger = touch->touchDown({200, 150});
+        touch->wait(0.05);
+        touch->touchUp(finger);
+        OBTestPump::runFor(0.1);
+        EXPECT_EQ(adornment->adornmentsVisible(), !visible) << "not while a second tap may come";
+        OBTestPump::runFor(0.6);
+        EXPECT_EQ(adornment->adornmentsVisible(), visible);
+    }
 }
 
 TEST_F(HXWVynExpandedViewControllerTest, ContentSmallerThanTheScreenStaysCentred) {

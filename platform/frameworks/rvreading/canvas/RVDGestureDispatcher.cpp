@@ -132,6 +132,18 @@ RVDGestureDispatcher::Running* RVDGestureDispatcher::start(UXGestureRecognizer* 
     running.gesture->_icc = Weak<OBObject>(icc.get());
     running.gesture->_recognizer = Weak<OBObject>(recognizer);
     running.gesture->setBoundsLocation(recognizer->locationInView(icc->canvasView()));
+    // The canvas's delegate may name a target before any rep is asked.
+    static const OBSel primary = obSel("interactiveCanvasController:primaryTargetForGesture:");
+    if (Ref<OBObject> d = icc->delegate(); d && obRespondsToSelector(d.get(), primary)) {
+        Ref<OBObject> named = obSend<Ref<OBObject>>(d.get(), primary, static_cast<OBObject*>(icc.get()),
+                                                    static_cast<OBObject*>(running.gesture.get()));
+        auto* target = dynamic_cast<RVDGestureTarget*>(named.get());
+        if (target && target->canHandleGesture(running.gesture.get())) {
+            running.target = Weak<OBObject>(named.get());
+            running.held = std::move(named);
+            return &(_running[recognizer] = std::move(running));
+        }
+    }
     for (OBObject* candidate : targetsForGesture(running.gesture.get())) {
         auto* target = dynamic_cast<RVDGestureTarget*>(candidate);
         if (target && target->canHandleGesture(running.gesture.get())) {

@@ -61,6 +61,7 @@ private:
     struct Running {
         Ref<RVDGesture> gesture;
         Weak<OBObject> target;
+        Ref<OBObject> held;  // a target the canvas's delegate made for this gesture, kept for its run
         bool begun = false;
         bool told = false;  // the target heard willBeginHandlingGesture:
     };

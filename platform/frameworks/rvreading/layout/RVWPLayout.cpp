@@ -193,10 +193,14 @@ void RVWPLayout::layOut(GFSize size, bool autosizeHeight) {
     _target->setColumns({});
     if (!text || !RVDIsSaneSize(size)) return;
     measureInlineDrawables(text);
-    if (!_manager || _manager->storage() != text) _manager = RVWPLayoutManager::makeWithStorage_owner(text, this);
+    if (!_manager || _manager->storage() != text) {
+        _manager = RVWPLayoutManager::makeWithStorage_owner(text, this);
+        if (_styleProvider) _manager->setStyleProvider(_styleProvider.get());
+    }
     auto* shape = dynamic_cast<RVDShapeInfo*>(info());
     Ref<RVWPColumnStyleMetrics> metrics =
         RVWPColumnStyleMetrics::makeWithStyle(shape && shape->shapeStyle() ? shape->shapeStyle() : nullptr);
+    if (_maximumLines > 0) metrics->setMaximumLines(_maximumLines);
     _target->setColumnMetrics(metrics.get());
     _target->setIsLastTarget(true);
     const GFSize max{size.width, autosizeHeight ? RVDMaximumDrawableDimension : size.height};
@@ -212,6 +216,21 @@ void RVWPLayout::layOut(GFSize size, bool autosizeHeight) {
         }
         _laidSize.height = std::min<double>(bottom + metrics->layoutMargins().bottom, RVDMaximumDrawableDimension);
     }
+}
+
+void RVWPLayout::setStyleProvider(OBObject* provider) {
+    if (provider == _styleProvider.get()) return;
+    _styleProvider = Ref<OBObject>(provider);
+    _textChanged = true;
+    // The manager keeps the storage's own styles unless given others: without a provider it is made again.
+    if (_manager && provider) _manager->setStyleProvider(provider);
+    else _manager = nullptr;
+}
+
+void RVWPLayout::setMaximumLines(uint64_t lines) {
+    if (lines == _maximumLines) return;
+    _maximumLines = lines;
+    _textChanged = true;
 }
 
 GFSize RVWPLayout::layoutTextInSize(GFSize size, bool autosizeHeight) {

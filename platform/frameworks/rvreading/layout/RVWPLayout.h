@@ -34,6 +34,12 @@ public:
     GFSize layoutTextInSize(GFSize size, bool autosizeHeight);
     // The next layoutTextInSize lays out again (what the text wraps around may have moved).
     void setNeedsTextLayout() { _textChanged = true; }
+    // The paragraph and character styles the text is laid out with (an RVWPStyleProvider); none: the storage's.
+    void setStyleProvider(OBObject* provider);
+    OBObject* styleProvider() const noexcept { return _styleProvider.get(); }
+    // At most this many lines, the last one cut with an ellipsis; 0, the default, for no limit.
+    void setMaximumLines(uint64_t lines);
+    uint64_t maximumLines() const noexcept { return _maximumLines; }
     std::vector<Ref<RVWPColumn>> columns() const;  // "columns"
     OBRange range() const;                         // "range": the laid-out characters
 
@@ -71,4 +77,6 @@ private:
     std::unique_ptr<RVWPTextWrap> _wrapper;
     std::vector<Ref<RVWPInlineDrawablePlacement>> _inlinePlacements;
     bool _measuring = false;
+    Ref<OBObject> _styleProvider;
+    uint64_t _maximumLines = 0;
 };

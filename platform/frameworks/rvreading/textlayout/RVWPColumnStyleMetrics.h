@@ -29,6 +29,7 @@ public:
     GFEdgeInsets layoutMargins() override { return _insets; }
     int32_t verticalAlignment() override { return _verticalAlignment; }
     uint64_t maximumLines() override { return _maximumLines; }
+    void setMaximumLines(uint64_t lines) { _maximumLines = lines; }  // 0 for no limit
 
     static void obRegister(OBRegistry&);
 

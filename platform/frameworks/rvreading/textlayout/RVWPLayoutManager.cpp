@@ -278,7 +278,9 @@ std::shared_ptr<const RVWPLayoutManager::Paragraph> RVWPLayoutManager::makeParag
     std::vector<std::pair<OBRange, OBDictionary>> runs;
     OBObject* delegate = provider ? provider->filterDelegate() : nullptr;
     _storage->enumerateAttributeRunsOfKind_inRange_usingBlock(RVWPAttributeKindCharacterStyle, range, [&](OBObject* value, OBRange run) {
-        auto* characterStyle = dynamic_cast<RVSStyle*>(value);
+        Ref<RVSStyle> ownStyle(dynamic_cast<RVSStyle*>(value));
+        const Ref<RVSStyle> shownStyle = provider ? provider->modifiedCharacterStyle_atCharIndex(ownStyle.get(), run.location) : ownStyle;
+        RVSStyle* characterStyle = shownStyle.get();
         if (RVWPStyleValue(kCapitalization, characterStyle, style.get()).intValue() != 0)
             for (uint64_t i = run.location; i < run.end(); ++i)
                 text[i - range.location] = char16_t(u_toupper(text[i - range.location]));

@@ -15,4 +15,6 @@ public:
     virtual Ref<RVSStyle> paragraphStyleAtParIndex_effectiveRange(uint64_t paragraph, OBRange* effectiveRange) = 0;
     // Handed to the storage's glyph-line hooks; none by default.
     virtual OBObject* filterDelegate() { return nullptr; }
+    // "modifiedCharacterStyle:atCharIndex:": the character style a run is drawn with; its own by default.
+    virtual Ref<RVSStyle> modifiedCharacterStyle_atCharIndex(RVSStyle* style, uint64_t) { return Ref<RVSStyle>(style); }
 };
