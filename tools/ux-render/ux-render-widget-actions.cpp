@@ -1,4 +1,5 @@
 #include "tools/ux-render/ux-render-widget-actions.h"
+#include "tools/ux-render/ux-render-expanded.h"
 
 #include "app/textbook/widgets/HXWFreeTransformController.h"
 #include "app/textbook/widgets/HXWFreeTransformableRepHandler.h"
@@ -16,6 +17,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
 #include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
+#include "platform/frameworks/rvreading/persistence/RVADocumentRoot.h"
 #include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXLayer.h"
@@ -59,8 +61,12 @@ public:
     Ref<OBObject> owner;
     Weak<RVDInteractiveCanvasController> icc;
     Ref<HXWFreeTransformController> ftc = HXWFreeTransformController::make();
-    void presentRepExpanded(OBObject* rep) override { recorded().actions.push_back({widgetIndexOfRep(rep), "expand"}); }
-    bool repIsPresentedExpanded(OBObject*) override { return false; }
+    Ref<UXRenderExpandedHost> expanded;  // presents as the document view will (the seam until it is the host)
+    void presentRepExpanded(OBObject* rep) override {
+        recorded().actions.push_back({widgetIndexOfRep(rep), "expand"});
+        if (expanded) expanded->presentRep(rep, nullptr);
+    }
+    bool repIsPresentedExpanded(OBObject* rep) override { return expanded && expanded->isPresenting(rep); }
     void presentPopoverForPopUpInfo_withFrame_inLayer(OBObject*, GFRect, OBObject*) override {
         recorded().actions.push_back({-1, "popUp"});
     }
@@ -70,7 +76,7 @@ public:
     bool widgetHostingAllowInteractionOnPageForRep(OBObject*) override { return true; }
     bool widgetHostingAllowAutoplayForRep(OBObject*) override { return true; }
     bool widgetHostingShouldAllowNaturalHorizontalScrollForRep(OBObject*) override { return false; }
-    OBObject* documentRoot() { return obSend<OBObject*>(owner.get(), OB_SEL("documentRoot")); }
+    OBObject* documentRoot() { return obSend<RVADocumentRoot*>(owner.get(), OB_SEL("documentRoot")); }
 
     // The pinch's handler: the canvas view's layer hosts the reps; a pinch past the threshold completes to the
     // canvas layer's superlayer, as a widget opening full screen would.
@@ -84,18 +90,26 @@ public:
         UXLayer* canvas = hostCanvasLayer();
         return canvas && canvas->superlayer() ? canvas->superlayer()->frame() : GFRectNull;
     }
-    void freeTransformDidBeginWithRep_expandableRep(OBObject*, OBObject*) override {}
+    void freeTransformDidBeginWithRep_expandableRep(OBObject* rep, OBObject*) override {
+        if (expanded) expanded->holdRep(rep);
+    }
     void freeTransformDidEndWithRep_expandableRep_completionBlock(OBObject* rep, OBObject*, std::function<void()> done) override {
-        presentRepExpanded(rep);
-        if (done) done();
+        recorded().actions.push_back({widgetIndexOfRep(rep), "expand"});
+        if (expanded) expanded->presentHeld(rep, std::move(done));
+        else if (done) done();
     }
     void freeTransformDidCancelWithRep_expandableRep(OBObject*, OBObject*) override {}
+    void freeTransformPostAnimationDidCancelWithRep_expandableRep(OBObject*, OBObject*) override {
+        if (expanded) expanded->dropHeld();
+    }
 
     static void obRegister(OBRegistry& r) {
         using C = UXRenderWidgetHost;
         r.def<C, OBObject>("UXRenderWidgetHost")
             .adopts("HXWWidgetHost")
             .adopts(HXWFreeTransformableRepHandlerProtocol)
+            .exposed("freeTransformPostAnimationDidCancelWithRep:expandableRep:",
+                     &C::freeTransformPostAnimationDidCancelWithRep_expandableRep)
             .exposed("presentRepExpanded:", &C::presentRepExpanded)
             .exposed("repIsPresentedExpanded:", &C::repIsPresentedExpanded)
             .exposed("presentPopoverForPopUpInfo:withFrame:inLayer:", &C::presentPopoverForPopUpInfo_withFrame_inLayer)
@@ -210,7 +224,10 @@ Ref<OBObject> makeWidgetHostForCanvasOwner(Ref<OBObject> owner) {
 }
 
 void setWidgetHostCanvasController(OBObject* host, RVDInteractiveCanvasController* icc) {
-    if (auto* h = dynamic_cast<UXRenderWidgetHost*>(host)) h->icc = Weak<RVDInteractiveCanvasController>(icc);
+    auto* h = dynamic_cast<UXRenderWidgetHost*>(host);
+    if (!h) return;
+    h->icc = Weak<RVDInteractiveCanvasController>(icc);
+    h->expanded = UXRenderExpandedHost::make(icc, h->documentRoot());
 }
 
 OBClass* expandableWidgetRepClass() {

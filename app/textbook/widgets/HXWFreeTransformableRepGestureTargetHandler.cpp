@@ -140,7 +140,8 @@ bool H::canHandleGesture(RVDGesture* gesture) {
     if (!possible) return false;
     if (!hxwAnswers(rep(), FR::MayBeginOverRep)) return true;
     RVDRep* target = engineRep();
-    RVDRep* hit = target ? target->hitRep(gesture->naturalLocationForRep(target)) : nullptr;
+    // The engine's reps hit-test in unscaled canvas points.
+    RVDRep* hit = target ? target->hitRep(gesture->naturalLocationForRep(nullptr)) : nullptr;
     return obSend<bool>(rep(), obSel(FR::MayBeginOverRep), static_cast<OBObject*>(hit));
 }
 

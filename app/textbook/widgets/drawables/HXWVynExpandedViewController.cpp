@@ -1,5 +1,7 @@
 #include "HXWVynExpandedViewController.h"
 
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXThemeProvider.h"
 #include "app/textbook/widgets/HXAnimationController.h"
 #include "app/textbook/widgets/HXWFreeTransformController.h"
 #include "app/textbook/widgets/HXWFreeTransformGestureRecognizer.h"
@@ -36,7 +38,11 @@ OB_REGISTERS(HXWVynExpandedViewController);
 namespace {
 constexpr const char* kMainThreadOnly = "This operation must only be performed on the main thread.";
 
-OBObject* themeProviderOf(OBObject* documentRoot) { return hxwAskOr<OBObject*>(documentRoot, "themeProvider", nullptr); }
+// The textbook's root answers its provider typed; another root is asked by name.
+OBObject* themeProviderOf(OBObject* documentRoot) {
+    if (auto* root = dynamic_cast<HXDocumentRoot*>(documentRoot)) return root->themeProvider().get();
+    return hxwAskOr<OBObject*>(documentRoot, "themeProvider", nullptr);
+}
 }  // namespace
 
 // --- Creation ----------------------------------------------------------------------------------------
