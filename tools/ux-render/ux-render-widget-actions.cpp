@@ -1,5 +1,7 @@
 #include "tools/ux-render/ux-render-widget-actions.h"
 
+#include "app/textbook/widgets/HXWFreeTransformController.h"
+#include "app/textbook/widgets/HXWFreeTransformableRepHandler.h"
 #include "app/textbook/widgets/HXWWidgetHost.h"
 #include "app/textbook/widgets/reps/HXWPressableRep.h"
 #include "app/textbook/widgets/reps/HXContainerRep.h"
@@ -10,10 +12,12 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
 #include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
 #include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXLayer.h"
 
 #include <algorithm>
@@ -48,16 +52,19 @@ int64_t widgetIndexOfRep(OBObject* object) {
     return it == infos.end() ? -1 : int64_t(it - infos.begin());
 }
 
-// The tool's widget host: it records, and asks its owner everything else the canvas wants of its delegate.
-class UXRenderWidgetHost : public OBObject, public HXWWidgetHost {
+// The tool's widget host: it records, and asks its owner everything else the canvas wants of its delegate. It is
+// the pinch's handler too, as the document view is: a widget pinched open past the threshold asks to expand.
+class UXRenderWidgetHost : public OBObject, public HXWWidgetHost, public HXWFreeTransformableRepHandler {
 public:
     Ref<OBObject> owner;
+    Weak<RVDInteractiveCanvasController> icc;
+    Ref<HXWFreeTransformController> ftc = HXWFreeTransformController::make();
     void presentRepExpanded(OBObject* rep) override { recorded().actions.push_back({widgetIndexOfRep(rep), "expand"}); }
     bool repIsPresentedExpanded(OBObject*) override { return false; }
     void presentPopoverForPopUpInfo_withFrame_inLayer(OBObject*, GFRect, OBObject*) override {
         recorded().actions.push_back({-1, "popUp"});
     }
-    OBObject* freeTransformRepHandler() override { return nullptr; }
+    OBObject* freeTransformRepHandler() override { return this; }
     bool inFlowMode() override { return false; }
     GFSize widgetHostExpandedSize() override { return {0, 0}; }
     bool widgetHostingAllowInteractionOnPageForRep(OBObject*) override { return true; }
@@ -65,10 +72,30 @@ public:
     bool widgetHostingShouldAllowNaturalHorizontalScrollForRep(OBObject*) override { return false; }
     OBObject* documentRoot() { return obSend<OBObject*>(owner.get(), OB_SEL("documentRoot")); }
 
+    // The pinch's handler: the canvas view's layer hosts the reps; a pinch past the threshold completes to the
+    // canvas layer's superlayer, as a widget opening full screen would.
+    UXLayer* hostCanvasLayer() override {
+        Ref<RVDInteractiveCanvasController> c = icc.lock();
+        return c && c->canvasView() ? c->canvasView()->canvasLayer() : nullptr;
+    }
+    HXWFreeTransformController* freeTransformController() override { return ftc.get(); }
+    Ref<UXColor> curtainColorForFreeTransform() override { return UXColor::blackColor(); }
+    GFRect rectForCompletionAnimationWithRep(OBObject*) override {
+        UXLayer* canvas = hostCanvasLayer();
+        return canvas && canvas->superlayer() ? canvas->superlayer()->frame() : GFRectNull;
+    }
+    void freeTransformDidBeginWithRep_expandableRep(OBObject*, OBObject*) override {}
+    void freeTransformDidEndWithRep_expandableRep_completionBlock(OBObject* rep, OBObject*, std::function<void()> done) override {
+        presentRepExpanded(rep);
+        if (done) done();
+    }
+    void freeTransformDidCancelWithRep_expandableRep(OBObject*, OBObject*) override {}
+
     static void obRegister(OBRegistry& r) {
         using C = UXRenderWidgetHost;
         r.def<C, OBObject>("UXRenderWidgetHost")
             .adopts("HXWWidgetHost")
+            .adopts(HXWFreeTransformableRepHandlerProtocol)
             .exposed("presentRepExpanded:", &C::presentRepExpanded)
             .exposed("repIsPresentedExpanded:", &C::repIsPresentedExpanded)
             .exposed("presentPopoverForPopUpInfo:withFrame:inLayer:", &C::presentPopoverForPopUpInfo_withFrame_inLayer)
@@ -180,6 +207,10 @@ Ref<OBObject> makeWidgetHostForCanvasOwner(Ref<OBObject> owner) {
     host->owner = std::move(owner);
     recorded().hostMade = true;
     return host;
+}
+
+void setWidgetHostCanvasController(OBObject* host, RVDInteractiveCanvasController* icc) {
+    if (auto* h = dynamic_cast<UXRenderWidgetHost*>(host)) h->icc = Weak<RVDInteractiveCanvasController>(icc);
 }
 
 OBClass* expandableWidgetRepClass() {

@@ -59,3 +59,34 @@ TEST_F(UXRenderWidgets, AnAnchoredWidgetStandsInlineInATextBox) {
     EXPECT_EQ(render(R"([{"text": "", "frame": [0, 0, 10, 10], "anchoredWidget": {"stage": []}}])"), 1);
     EXPECT_NE(read("stderr").find("an anchored widget needs a size"), std::string::npos) << read("stderr");
 }
+
+// A widget with an expanded stage is a drawables widget: its own stage on the page; a pinch out past the threshold
+// carries it off the page and asks the host to expand it, a small pinch springs it back.
+TEST_F(UXRenderWidgets, ADrawablesWidgetShowsItsStageAndAPinchOutPastTheThresholdAsksToExpand) {
+    const std::string widget = R"([{"frame": [100, 100, 400, 300], "widget": {"background": "#00ff00",
+        "stage": [{"shape": "rect", "frame": [0, 0, 400, 300], "fill": "#ff0000"}],
+        "expandedStage": [{"shape": "rect", "frame": [0, 0, 400, 300], "fill": "#0000ff"}]}}])";
+    Ref<GFImage> image;
+    ASSERT_EQ(render(widget, &image), 0) << read("stderr");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isColour(*image, 300, 250, 255, 0, 0)) << "the stage on the page, not the expanded one";
+    struct Case {
+        const char* gestures;
+        const char* printed;
+    } cases[] = {
+        {R"([{"pinch": [300, 250, 100, 300]}])", R"({"actions":[{"widget":0,"action":"expand"}]})"},
+        {R"([{"pinch": [300, 250, 100, 110]}])", R"({"actions":[]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gestures);
+        std::ofstream(at("tree.json")) << R"({"class": "RVDCanvasView", "frame": [0, 0, 768, 1024], "textbookCanvas": true,
+            "infos": )" << widget << R"(, "gestures": )" << c.gestures << "}";
+        ASSERT_EQ(run("--device tablet --scale 1 " + at("out.png") + " " + at("tree.json")), 0) << read("stderr");
+        EXPECT_EQ(read("stdout"), std::string(c.printed) + "\n");
+        image = GFImage::makeWithContentsOfFile(at("out.png"));
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(isColour(*image, 300, 250, 255, 0, 0)) << "back on the page, as it was";
+    }
+    EXPECT_EQ(render(R"([{"frame": [0, 0, 10, 10], "widget": {"stage": [], "expandedStage": 3}}])"), 1);
+    EXPECT_NE(read("stderr").find("a widget's expandedStage is a list of infos"), std::string::npos) << read("stderr");
+}
