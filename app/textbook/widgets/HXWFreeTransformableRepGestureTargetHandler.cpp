@@ -320,7 +320,7 @@ bool H::freeTransformControllerShouldMoveFreeTransformViewAboveStatusBar(C*) {
     return repSays(rep(), FR::ShouldMoveAboveStatusBar, true);
 }
 
-OBObject* H::freeTransformControllerStyledRep(C*) { return hxwAskOr<RVDRep*>(rep(), FR::StyledRep, nullptr); }
+OBObject* H::freeTransformControllerStyledRep(C*) { return hxwAskOr<OBObject*>(rep(), FR::StyledRep, nullptr); }
 
 void H::freeTransformControllerWillMoveTargetLayer(UXLayer* layer) { tell(rep(), FR::WillMoveTargetLayer, layer); }
 
@@ -358,7 +358,7 @@ void obRegisterProtocol(OBRegistry& r) {
         .required<bool()>(UseTracedShadowPath)
         .required<GFRect()>(RectForCompletion)
         .optional<bool(OBObject*)>(MayBeginOverRep)
-        .optional<RVDRep*()>(StyledRep)
+        .optional<OBObject*()>(StyledRep)
         .optional<bool()>(WantsShadow)
         .optional<void(UXLayer*)>(WillMoveTargetLayer)
         .optional<bool()>(ShouldMoveAboveStatusBar)

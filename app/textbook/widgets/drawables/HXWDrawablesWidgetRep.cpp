@@ -384,6 +384,8 @@ RVDRep* HXWDrawablesWidgetRep::styledRep() const {
     return stage && obIsKindOfClass(stage, obClassNamed("RVDStyledRep")) ? stage : nullptr;
 }
 
+OBObject* HXWDrawablesWidgetRep::styledRepObject() const { return styledRep(); }
+
 GFRect HXWDrawablesWidgetRep::rectForCompletion() const {
     RVDRep* styled = styledRep();
     return styled && styled->layout() && styled->layout()->geometry() ? styled->layout()->geometry()->frame() : GFRectNull;
@@ -478,7 +480,7 @@ void HXWDrawablesWidgetRep::obRegister(OBRegistry& r) {
         .exposed("freeTransformWillBegin", &C::freeTransformWillBegin)
         .exposed("freeTransformDidEnd", &C::freeTransformDidEnd)
         .exposed("freeTransformMayBeginOverRep:", &C::freeTransformMayBeginOverRep)
-        .exposed("styledRep", &C::styledRep)
+        .exposed("styledRep", &C::styledRepObject)
         .exposed("freeTransformWantsShadow", &C::freeTransformWantsShadow)
         .exposed("rectForCompletion", &C::rectForCompletion)
         .exposed("autoRotationMode", &C::autoRotationMode)

@@ -502,7 +502,7 @@ void HXWVynExpandedViewController::handleHyperlinkWithURL(OBURL* url) {
 void HXWVynExpandedViewController::p_setOnCanvasRepShadowLayerHidden(bool hidden) {
     OBObject* pageRep = expandableRep();
     if (!obConformsToProtocol(pageRep, "HXWFreeTransformableRep")) return;
-    RVDRep* styled = hxwAskOr<RVDRep*>(pageRep, "styledRep", nullptr);
+    OBObject* styled = hxwAskOr<OBObject*>(pageRep, "styledRep", nullptr);
     for (const char* selector : {"shadowLayer", "reflectionLayer"})
         if (UXLayer* l = hxwAskOr<UXLayer*>(styled, selector, nullptr)) l->setHidden(hidden);
 }
@@ -656,7 +656,7 @@ bool HXWVynExpandedViewController::allowTouchOutsideCanvasView_forGesture(OBObje
 
 // --- The pinch to close ------------------------------------------------------------------------------
 
-UXLayer* HXWVynExpandedViewController::hostCanvasLayer() const {
+UXLayer* HXWVynExpandedViewController::hostCanvasLayer() {
     return _icc && _icc->canvasView() ? _icc->canvasView()->canvasLayer() : nullptr;
 }
 
@@ -731,7 +731,7 @@ void HXWVynExpandedViewController::obRegister(OBRegistry& r) {
         .adopts("HXWExpandedWidgetLayoutDelegate")
         .adopts(HXWExpandedRepControllerProtocol)
         .adopts("HXWWidgetHost")
-        .adopts("HXWFreeTransformableRepHandler")
+        .adopts(HXWFreeTransformableRepHandlerProtocol)
         .adopts("RVDGestureTarget")
         .adopts("HXWAVTransportControllerDelegate")
         .adopts("HXWAdornmentControllerDelegate")
