@@ -119,6 +119,36 @@ public:
     }
 };
 
+// The same host for a library above this one: it adopts the protocol in the runtime only.
+class TRuntimeHost : public OBObject {
+public:
+    Ref<HXWFreeTransformController> controller = HXWFreeTransformController::make();
+    Weak<UXLayer> canvasLayer;
+    std::vector<std::string> log;
+    UXLayer* hostCanvasLayer() const { return canvasLayer.lock().get(); }
+    HXWFreeTransformController* freeTransformController() const { return controller.get(); }
+    Ref<UXColor> curtainColor() const { return UXColor::blackColor(); }
+    GFRect completionRect(OBObject*) const { return {{0, 0}, {400, 300}}; }
+    void didBegin(OBObject*, OBObject*) { log.push_back("begin"); }
+    void didEnd(OBObject*, OBObject*, std::function<void()> done) {
+        log.push_back("present");
+        done();
+    }
+    void didCancel(OBObject*, OBObject*) { log.push_back("cancel"); }
+    static void obRegister(OBRegistry& r) {
+        using C = TRuntimeHost;
+        r.def<C, OBObject>("THXWFreeTransformRuntimeHost")
+            .adopts("HXWFreeTransformableRepHandler")
+            .exposed("hostCanvasLayer", &C::hostCanvasLayer)
+            .exposed("freeTransformController", &C::freeTransformController)
+            .exposed("curtainColorForFreeTransform", &C::curtainColor)
+            .exposed("rectForCompletionAnimationWithRep:", &C::completionRect)
+            .exposed("freeTransformDidBeginWithRep:expandableRep:", &C::didBegin)
+            .exposed("freeTransformDidEndWithRep:expandableRep:completionBlock:", &C::didEnd)
+            .exposed("freeTransformDidCancelWithRep:expandableRep:", &C::didCancel);
+    }
+};
+
 // The textbook's canvas controller as far as a pinch asks it: its size classes, and the textbook's recognizer
 // for the free-transform kind.
 class TTextbookController : public RVDInteractiveCanvasController {
@@ -157,6 +187,7 @@ protected:
             TRep::obRegister(OBRegistry::shared());
             THost::obRegister(OBRegistry::shared());
             TTextbookController::obRegister(OBRegistry::shared());
+            TRuntimeHost::obRegister(OBRegistry::shared());
             return true;
         }();
         (void)once;
@@ -370,6 +401,19 @@ TEST_F(HXWFreeTransformableRepGestureTargetHandlerTest, AScaleThatIsNotANumberEn
         EXPECT_EQ(host->count("post-cancel"), 1u) << bad;
         expectPutBack("not finite");
     }
+}
+
+TEST_F(HXWFreeTransformableRepGestureTargetHandlerTest, AHandlerThatAdoptsItsProtocolInTheRuntimeOnlyIsAskedByName) {
+    Ref<TRuntimeHost> runtime = adopt(new TRuntimeHost());
+    runtime->canvasLayer = Weak<UXLayer>(icc->canvas()->canvasLayer());
+    rep->target = H::makeWithFreeTransformableRep_handler(rep, runtime.get());
+    EXPECT_EQ(rep->target->ftc(), runtime->controller.get());
+    pinch(60, 160);
+    pinch(60, 70);
+    EXPECT_EQ(runtime->log, (std::vector<std::string>{"begin", "present", "begin", "cancel"}));
+    EXPECT_FALSE(runtime->controller->isFreeTransformInProgress());
+    EXPECT_FALSE(runtime->controller->delegateObject());
+    EXPECT_TRUE(host->log.empty()) << "the first host is no longer asked";
 }
 
 }  // namespace
