@@ -175,6 +175,7 @@ UXRenderTextbookCanvas makeTextbookCanvas() {
     // The delegate is the tool's widget host, which holds the owner and answers its root.
     Ref<OBObject> host = makeWidgetHostForCanvasOwner(owner);
     icc->setDelegate(host.get());
+    setWidgetHostCanvasController(host.get(), icc.get());
     RVPObjectContext* context = owner->document->hxDocumentRoot()->context();
     return {host, icc, context};
 }

@@ -1,5 +1,8 @@
 #include "tools/ux-render/ux-render-widget-actions.h"
+#include "tools/ux-render/ux-render-expanded.h"
 
+#include "app/textbook/widgets/HXWFreeTransformController.h"
+#include "app/textbook/widgets/HXWFreeTransformableRepHandler.h"
 #include "app/textbook/widgets/HXWWidgetHost.h"
 #include "app/textbook/widgets/reps/HXWPressableRep.h"
 #include "app/textbook/widgets/reps/HXContainerRep.h"
@@ -10,10 +13,13 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBValue.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
 #include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
+#include "platform/frameworks/rvreading/persistence/RVADocumentRoot.h"
 #include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXLayer.h"
 
 #include <algorithm>
@@ -48,27 +54,62 @@ int64_t widgetIndexOfRep(OBObject* object) {
     return it == infos.end() ? -1 : int64_t(it - infos.begin());
 }
 
-// The tool's widget host: it records, and asks its owner everything else the canvas wants of its delegate.
-class UXRenderWidgetHost : public OBObject, public HXWWidgetHost {
+// The tool's widget host: it records, and asks its owner everything else the canvas wants of its delegate. It is
+// the pinch's handler too, as the document view is: a widget pinched open past the threshold asks to expand.
+class UXRenderWidgetHost : public OBObject, public HXWWidgetHost, public HXWFreeTransformableRepHandler {
 public:
     Ref<OBObject> owner;
-    void presentRepExpanded(OBObject* rep) override { recorded().actions.push_back({widgetIndexOfRep(rep), "expand"}); }
-    bool repIsPresentedExpanded(OBObject*) override { return false; }
+    Weak<RVDInteractiveCanvasController> icc;
+    Ref<HXWFreeTransformController> ftc = HXWFreeTransformController::make();
+    Ref<UXRenderExpandedHost> expanded;  // presents as the document view will (the seam until it is the host)
+    void presentRepExpanded(OBObject* rep) override {
+        recorded().actions.push_back({widgetIndexOfRep(rep), "expand"});
+        if (expanded) expanded->presentRep(rep, nullptr);
+    }
+    bool repIsPresentedExpanded(OBObject* rep) override { return expanded && expanded->isPresenting(rep); }
     void presentPopoverForPopUpInfo_withFrame_inLayer(OBObject*, GFRect, OBObject*) override {
         recorded().actions.push_back({-1, "popUp"});
     }
-    OBObject* freeTransformRepHandler() override { return nullptr; }
+    OBObject* freeTransformRepHandler() override { return this; }
     bool inFlowMode() override { return false; }
     GFSize widgetHostExpandedSize() override { return {0, 0}; }
     bool widgetHostingAllowInteractionOnPageForRep(OBObject*) override { return true; }
     bool widgetHostingAllowAutoplayForRep(OBObject*) override { return true; }
     bool widgetHostingShouldAllowNaturalHorizontalScrollForRep(OBObject*) override { return false; }
-    OBObject* documentRoot() { return obSend<OBObject*>(owner.get(), OB_SEL("documentRoot")); }
+    OBObject* documentRoot() { return obSend<RVADocumentRoot*>(owner.get(), OB_SEL("documentRoot")); }
+
+    // The pinch's handler: the canvas view's layer hosts the reps; a pinch past the threshold completes to the
+    // canvas layer's superlayer, as a widget opening full screen would.
+    UXLayer* hostCanvasLayer() override {
+        Ref<RVDInteractiveCanvasController> c = icc.lock();
+        return c && c->canvasView() ? c->canvasView()->canvasLayer() : nullptr;
+    }
+    HXWFreeTransformController* freeTransformController() override { return ftc.get(); }
+    Ref<UXColor> curtainColorForFreeTransform() override { return UXColor::blackColor(); }
+    GFRect rectForCompletionAnimationWithRep(OBObject*) override {
+        UXLayer* canvas = hostCanvasLayer();
+        return canvas && canvas->superlayer() ? canvas->superlayer()->frame() : GFRectNull;
+    }
+    void freeTransformDidBeginWithRep_expandableRep(OBObject* rep, OBObject*) override {
+        if (expanded) expanded->holdRep(rep);
+    }
+    void freeTransformDidEndWithRep_expandableRep_completionBlock(OBObject* rep, OBObject*, std::function<void()> done) override {
+        recorded().actions.push_back({widgetIndexOfRep(rep), "expand"});
+        if (expanded) expanded->presentHeld(rep, std::move(done));
+        else if (done) done();
+    }
+    void freeTransformDidCancelWithRep_expandableRep(OBObject*, OBObject*) override {}
+    void freeTransformPostAnimationDidCancelWithRep_expandableRep(OBObject*, OBObject*) override {
+        if (expanded) expanded->dropHeld();
+    }
 
     static void obRegister(OBRegistry& r) {
         using C = UXRenderWidgetHost;
         r.def<C, OBObject>("UXRenderWidgetHost")
             .adopts("HXWWidgetHost")
+            .adopts(HXWFreeTransformableRepHandlerProtocol)
+            .exposed("freeTransformPostAnimationDidCancelWithRep:expandableRep:",
+                     &C::freeTransformPostAnimationDidCancelWithRep_expandableRep)
             .exposed("presentRepExpanded:", &C::presentRepExpanded)
             .exposed("repIsPresentedExpanded:", &C::repIsPresentedExpanded)
             .exposed("presentPopoverForPopUpInfo:withFrame:inLayer:", &C::presentPopoverForPopUpInfo_withFrame_inLayer)
@@ -180,6 +221,13 @@ Ref<OBObject> makeWidgetHostForCanvasOwner(Ref<OBObject> owner) {
     host->owner = std::move(owner);
     recorded().hostMade = true;
     return host;
+}
+
+void setWidgetHostCanvasController(OBObject* host, RVDInteractiveCanvasController* icc) {
+    auto* h = dynamic_cast<UXRenderWidgetHost*>(host);
+    if (!h) return;
+    h->icc = Weak<RVDInteractiveCanvasController>(icc);
+    h->expanded = UXRenderExpandedHost::make(icc, h->documentRoot());
 }
 
 OBClass* expandableWidgetRepClass() {

@@ -6,6 +6,7 @@
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
 #include "app/textbook/widgets/HXWWidgetBackgroundInfo.h"
 #include "app/textbook/widgets/HXWWidgetInfo.h"
+#include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
 #include "app/textbook/widgets/reps/HXContainerRep.h"
 
 #include "platform/core/OBRegistry.h"
@@ -113,6 +114,37 @@ bool optionalString(const OBValue& w, const char* key, std::string& out) {
     return true;
 }
 
+// A stage's infos in one group of the stage's frame.
+bool stageGroup(const OBValue& entries, GFRect frame, RVPObjectContext* context, const UXRenderInfoReader& child,
+                Ref<RVDGroupInfo>& out) {
+    out = RVDGroupInfo::makeWithContext_geometry(context, RVDInfoGeometry::makeWithPosition_size_angle(frame.origin, frame.size));
+    for (const OBValue& entry : entries.array()) {
+        Ref<RVDInfo> piece;
+        if (!child(entry, piece)) return false;
+        if (auto* drawable = dynamic_cast<RVDDrawableInfo*>(piece.get())) out->addChildInfo(Ref<RVDDrawableInfo>(drawable));
+    }
+    return true;
+}
+
+// A widget with an "expandedStage" is a drawables widget: its stage on the page, the expanded stage in the
+// expanded view, its title, caption and background the same.
+bool drawablesWidget(const OBValue& w, Ref<RVDInfoGeometry> geometry, GFRect stage, Ref<HXWWidgetAdornmentInfo> adornment,
+                     RVPObjectContext* context, const UXRenderInfoReader& child, Ref<RVDInfo>& out) {
+    if (!w["expandedStage"].isArray() || w["expandedStage"].array().size() > kMaxStageInfos)
+        return fail("a widget's expandedStage is a list of infos");
+    Ref<RVDGroupInfo> onPage, expanded;
+    if (!stageGroup(w["stage"], stage, context, child, onPage) ||
+        !stageGroup(w["expandedStage"], {{0, 0}, stage.size}, context, child, expanded))
+        return false;
+    Ref<HXWDrawablesWidgetInfo> info = HXWDrawablesWidgetInfo::makeWithContext_geometry(context, std::move(geometry));
+    info->setStageDrawable(onPage);
+    info->setExpandedStageDrawable(expanded);
+    adornment->updateParentInfo(info.get());
+    info->setAdornmentInfo(adornment);
+    out = info;
+    return true;
+}
+
 // The widget of the keys at the size: its pieces placed within it, its stage's infos in the stage.
 bool widget(const OBValue& w, Ref<RVDInfoGeometry> geometry, RVPObjectContext* context, const UXRenderInfoReader& child,
             bool inlineWidget, Ref<RVDInfo>& out) {
@@ -134,7 +166,6 @@ bool widget(const OBValue& w, Ref<RVDInfoGeometry> geometry, RVPObjectContext* c
 
     const GFSize size = geometry->size();
     radius = std::min(radius, std::min(size.width, size.height) / 2);
-    Ref<UXRenderWidgetInfo> info = UXRenderWidgetInfo::make(context, std::move(geometry));
     Ref<HXWWidgetAdornmentInfo> adornment = HXWWidgetAdornmentInfo::make();
     const double top = title.empty() || inlineWidget ? 0 : kTextHeight, bottom = caption.empty() || inlineWidget ? 0 : kTextHeight;
     if (background)
@@ -145,12 +176,10 @@ bool widget(const OBValue& w, Ref<RVDInfoGeometry> geometry, RVPObjectContext* c
     if (!title.empty()) adornment->setTitle(textBox(context, title, {{0, 0}, {size.width, kTextHeight}}));
     if (!caption.empty()) adornment->setCaption(textBox(context, caption, {{0, size.height - bottom}, {size.width, kTextHeight}}));
     const GFRect stage{{0, top}, {size.width, std::max(0.0, size.height - top - bottom)}};
-    info->_stage = RVDGroupInfo::makeWithContext_geometry(context, RVDInfoGeometry::makeWithPosition_size_angle(stage.origin, stage.size));
-    for (const OBValue& entry : w["stage"].array()) {
-        Ref<RVDInfo> piece;
-        if (!child(entry, piece)) return false;
-        if (auto* drawable = dynamic_cast<RVDDrawableInfo*>(piece.get())) info->_stage->addChildInfo(Ref<RVDDrawableInfo>(drawable));
-    }
+    if (w.dictionary().contains("expandedStage"))
+        return drawablesWidget(w, std::move(geometry), stage, adornment, context, child, out);
+    Ref<UXRenderWidgetInfo> info = UXRenderWidgetInfo::make(context, std::move(geometry));
+    if (!stageGroup(w["stage"], stage, context, child, info->_stage)) return false;
     info->_stage->setParentInfo(info.get());
     info->_stageGeometry = HXWStageGeometry::makeWithFrame_cornerRadius(stage, radius);
     info->_expandable = w["expandable"].boolValue();

@@ -59,3 +59,17 @@ TEST_F(UXRenderWidgets, AnAnchoredWidgetStandsInlineInATextBox) {
     EXPECT_EQ(render(R"([{"text": "", "frame": [0, 0, 10, 10], "anchoredWidget": {"stage": []}}])"), 1);
     EXPECT_NE(read("stderr").find("an anchored widget needs a size"), std::string::npos) << read("stderr");
 }
+
+// A widget with an expanded stage is a drawables widget: its own stage on the page (opening it is
+// ux-render-expanded_test's).
+TEST_F(UXRenderWidgets, ADrawablesWidgetShowsItsStageOnThePage) {
+    Ref<GFImage> image;
+    ASSERT_EQ(render(R"([{"frame": [100, 100, 400, 300], "widget": {"background": "#00ff00",
+        "stage": [{"shape": "rect", "frame": [0, 0, 400, 300], "fill": "#ff0000"}],
+        "expandedStage": [{"shape": "rect", "frame": [0, 0, 400, 300], "fill": "#0000ff"}]}}])", &image), 0)
+        << read("stderr");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isColour(*image, 300, 250, 255, 0, 0)) << "the stage on the page, not the expanded one";
+    EXPECT_EQ(render(R"([{"frame": [0, 0, 10, 10], "widget": {"stage": [], "expandedStage": 3}}])"), 1);
+    EXPECT_NE(read("stderr").find("a widget's expandedStage is a list of infos"), std::string::npos) << read("stderr");
+}

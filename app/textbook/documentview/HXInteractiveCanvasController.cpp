@@ -3,6 +3,7 @@
 #include "app/textbook/layout/reps/HXPageRep.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/widgets/HXWFreeTransformGestureRecognizer.h"
 #include "platform/frameworks/rvreading/persistence/RVADocumentRoot.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
@@ -378,12 +379,18 @@ GFRect HXInteractiveCanvasController::readerVisibleUnscaledRect() const {
     return convertBoundsToUnscaledRect(GFRectOffset(bounds, -move.x, -move.y));
 }
 
+// The textbook's two-finger recognizer: the widget under the fingers binds the free transform to itself.
+Ref<OBObject> HXInteractiveCanvasController::impl_freeTransformGestureRecognizer(RVDGestureDispatcher* dispatcher) {
+    return HXWFreeTransformGestureRecognizer::makeWithGestureDispatcher_gestureKind(dispatcher, std::string(RVDFreeTransform));
+}
+
 void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
     using C = HXInteractiveCanvasController;
     r.def<C, RVWPInteractiveCanvasController>("HXInteractiveCanvasController")
         .factory([] { return Ref<OBObject>(C::make()); })
         .adopts("HXWPressableRepPressHandler")
         .dispatched("canvasEditor", &C::impl_canvasEditor)
+        .dispatched("freeTransformGestureRecognizerForGestureDispatcher:", &C::impl_freeTransformGestureRecognizer)
         .dispatched("setSelection:onModel:withFlags:", &C::impl_setSelection)
         .exposed("hitRep:allowsAllReps:", &C::hitRep_allowsAllReps)
         .exposed("visibleUnscaledRect", &C::readerVisibleUnscaledRect)

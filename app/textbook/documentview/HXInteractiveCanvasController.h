@@ -118,6 +118,7 @@ private:
     // The textbook's canvas editor, made by name on first use while a document root is there (teardown drops the
     // delegate, so none is made after it).
     OBObject* impl_canvasEditor();
+    Ref<OBObject> impl_freeTransformGestureRecognizer(RVDGestureDispatcher* dispatcher);
     bool askDelegate(const char* selector, bool fallback);
     bool askDelegateAboutPoint(const char* selector, GFPoint point);
     bool pagingAllowed();

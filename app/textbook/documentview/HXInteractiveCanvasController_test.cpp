@@ -6,6 +6,8 @@
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/widgets/HXWFreeTransformGestureRecognizer.h"
+#include "platform/frameworks/rvreading/canvas/RVDFreeTransformGestureRecognizer.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
@@ -411,4 +413,16 @@ TEST_F(HXInteractiveCanvasControllerTextTest, SettingTheSelectionDropsTheFlagBit
     icc->setSelection_onModel_withFlags(nullptr, nullptr, 0x10);
     EXPECT_EQ(icc->selectionFlags(), 0u);
     EXPECT_EQ(rep->selectedRange().length, 0u);
+}
+
+TEST_F(HXInteractiveCanvasControllerOwnedTest, ItsFreeTransformKindIsTheWidgetsRecognizerAndOtherCanvasesKeepThePinch) {
+    UXGestureRecognizer* own = icc->gestureDispatcher()->gestureRecognizerWithKind(RVDFreeTransform);
+    auto* widgets = dynamic_cast<HXWFreeTransformGestureRecognizer*>(own);
+    ASSERT_TRUE(widgets) << "a widget on the textbook's canvas is carried off by its own recognizer";
+    EXPECT_EQ(widgets->gestureKind(), std::string(RVDFreeTransform));
+    EXPECT_EQ(widgets->gestureDispatcher(), icc->gestureDispatcher());
+    Ref<RVDInteractiveCanvasController> engine = RVDInteractiveCanvasController::make();
+    UXGestureRecognizer* pinch = engine->gestureDispatcher()->gestureRecognizerWithKind(RVDFreeTransform);
+    EXPECT_TRUE(dynamic_cast<RVDFreeTransformGestureRecognizer*>(pinch)) << "the engine's canvas keeps its pinch";
+    engine->teardown();
 }

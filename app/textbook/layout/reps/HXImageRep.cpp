@@ -2,6 +2,7 @@
 
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/widgets/HXAnimationController.h"
+#include "app/textbook/widgets/HXWFreeTransformableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/drawables/HXWExpandedRep.h"
 #include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/reps/HXWTapGestureAction.h"
@@ -34,12 +35,6 @@ R ask(OBObject* target, const char* selector, A... args) {
     return obSend<R>(target, sel, args...);
 }
 
-// A widget-base object made by class name; none while the class is not registered.
-Ref<OBObject> makeNamed(const char* className) {
-    OBClass* cls = obClassNamed(className);
-    return cls ? cls->makeInstance() : nullptr;
-}
-
 bool isKindOfNamed(const OBObject* object, const char* className) {
     const OBClass* cls = obClassNamed(className);
     return object && cls && obIsKindOfClass(object, cls);
@@ -53,10 +48,8 @@ Ref<OBObject> HXImageRep::initWithLayout_canvas(OBObject* self, OBSel selector, 
 }
 
 void HXImageRep::makeFreeTransformableHandler() {
-    _freeTransformableHandler = makeNamed("HXWFreeTransformableRepGestureTargetHandler");
     OBObject* handler = ask<OBObject*>(ask<OBObject*>(hostICC(), "widgetHost"), "freeTransformRepHandler");
-    ask<void>(_freeTransformableHandler.get(), "initWithFreeTransformableRep:handler:", static_cast<OBObject*>(this),
-              handler);
+    _freeTransformableHandler = HXWFreeTransformableRepGestureTargetHandler::makeWithFreeTransformableRep_handler(this, handler);
 }
 
 OBObject* HXImageRep::canvasController() const { return canvas() ? canvas()->canvasController() : nullptr; }

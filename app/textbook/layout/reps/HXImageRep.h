@@ -3,11 +3,9 @@
 // pop-up, its expanded view or its link), hit only where it means something,
 // and backed with white when an inverting theme would show through it.
 //
-// The press handler and the panel tap are the widget base's own, and so is its
-// expand animation (an HXAnimationController); its other parts are reached by
-// name and are none while they are not registered: the free-transform handler
-// ("HXWFreeTransformableRepGestureTargetHandler") and the expanded view's
-// controller. Its layout is an "HXImageLayout", asked by name.
+// The press handler, the panel tap, the pinch's handler and the expand
+// animation (an HXAnimationController) are the widget base's own; the expanded
+// view's controller is reached by name and is none while it is not registered. Its layout is an "HXImageLayout", asked by name.
 
 #include "app/textbook/widgets/HXWExpandableRep.h"
 #include "platform/frameworks/rvreading/canvas/RVDImageRep.h"

@@ -1,6 +1,7 @@
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetRep.h"
 
 #include "app/textbook/widgets/HXWAsk.h"
+#include "app/textbook/widgets/HXWFreeTransformableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
 #include "app/textbook/widgets/HXWWidgetBackgroundInfo.h"
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
@@ -81,10 +82,8 @@ void HXWDrawablesWidgetRep::setUpHandlers() {
         _pressableHandler = HXWPressableRepGestureTargetHandler::makeWithPressableRep_pressHandler(this, pressHandler);
     const HXWDrawablesWidgetInfo* widget = widgetInfo();
     if (isExpanded() || (widget && !widget->isExpandedOnly()) || expandedStageWantsFreeTransform()) {
-        // The free transform is the widget base's; without its handler a pinch is not taken.
-        _freeTransformableHandler = makeNamed("HXWFreeTransformableRepGestureTargetHandler");
         OBObject* handler = hxwAsk<OBObject*>(hxwAsk<OBObject*>(icc, "widgetHost"), "freeTransformRepHandler");
-        hxwTell(_freeTransformableHandler.get(), "initWithFreeTransformableRep:handler:", static_cast<OBObject*>(this), handler);
+        _freeTransformableHandler = HXWFreeTransformableRepGestureTargetHandler::makeWithFreeTransformableRep_handler(this, handler);
     }
     RVDInfo* stage = widgetLayout() ? widgetLayout()->actualStageDrawable() : nullptr;
     OBClass* stageClass = repClassOf(stage);
@@ -385,6 +384,8 @@ RVDRep* HXWDrawablesWidgetRep::styledRep() const {
     return stage && obIsKindOfClass(stage, obClassNamed("RVDStyledRep")) ? stage : nullptr;
 }
 
+OBObject* HXWDrawablesWidgetRep::styledRepObject() const { return styledRep(); }
+
 GFRect HXWDrawablesWidgetRep::rectForCompletion() const {
     RVDRep* styled = styledRep();
     return styled && styled->layout() && styled->layout()->geometry() ? styled->layout()->geometry()->frame() : GFRectNull;
@@ -479,7 +480,7 @@ void HXWDrawablesWidgetRep::obRegister(OBRegistry& r) {
         .exposed("freeTransformWillBegin", &C::freeTransformWillBegin)
         .exposed("freeTransformDidEnd", &C::freeTransformDidEnd)
         .exposed("freeTransformMayBeginOverRep:", &C::freeTransformMayBeginOverRep)
-        .exposed("styledRep", &C::styledRep)
+        .exposed("styledRep", &C::styledRepObject)
         .exposed("freeTransformWantsShadow", &C::freeTransformWantsShadow)
         .exposed("rectForCompletion", &C::rectForCompletion)
         .exposed("autoRotationMode", &C::autoRotationMode)

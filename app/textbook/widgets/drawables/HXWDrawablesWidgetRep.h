@@ -102,6 +102,7 @@ public:
     void freeTransformDidEnd() {}
     bool freeTransformMayBeginOverRep(OBObject* rep) { return isExpanded() || shouldRecognizePressOnRep(rep); }
     RVDRep* styledRep() const;
+    OBObject* styledRepObject() const;  // what "styledRep" answers through the runtime
     bool freeTransformWantsShadow() const { return !_useContainerForAnimation || !_containerProvidesShadow; }
     GFRect rectForCompletion() const;
 

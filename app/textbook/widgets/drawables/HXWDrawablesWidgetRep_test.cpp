@@ -50,17 +50,6 @@ public:
     }
 };
 
-// Stands in for the free transform's handler when the widget base's is not in this program.
-class TFreeTransformHandler : public OBObject {
-public:
-    static void registerUnlessPresent() {
-        if (obClassNamed("HXWFreeTransformableRepGestureTargetHandler")) return;
-        OBRegistry::shared()
-            .def<TFreeTransformHandler, OBObject>("HXWFreeTransformableRepGestureTargetHandler")
-            .factory([] { return Ref<OBObject>(adopt(new TFreeTransformHandler())); });
-    }
-};
-
 // A stage drawable whose rep, in the expanded view, refuses to be carried there under two fingers.
 class TNoFreeTransformRep : public RVDShapeRep {
 public:
@@ -79,7 +68,6 @@ protected:
         static const bool once = [] {
             TExpandedView::obRegister(OBRegistry::shared());
             TNoFreeTransformRep::obRegister(OBRegistry::shared());
-            TFreeTransformHandler::registerUnlessPresent();
             return true;
         }();
         (void)once;

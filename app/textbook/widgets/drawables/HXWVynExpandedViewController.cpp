@@ -1,5 +1,7 @@
 #include "HXWVynExpandedViewController.h"
 
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXThemeProvider.h"
 #include "app/textbook/widgets/HXAnimationController.h"
 #include "app/textbook/widgets/HXWFreeTransformController.h"
 #include "app/textbook/widgets/HXWFreeTransformGestureRecognizer.h"
@@ -36,7 +38,11 @@ OB_REGISTERS(HXWVynExpandedViewController);
 namespace {
 constexpr const char* kMainThreadOnly = "This operation must only be performed on the main thread.";
 
-OBObject* themeProviderOf(OBObject* documentRoot) { return hxwAskOr<OBObject*>(documentRoot, "themeProvider", nullptr); }
+// The textbook's root answers its provider typed; another root is asked by name.
+OBObject* themeProviderOf(OBObject* documentRoot) {
+    if (auto* root = dynamic_cast<HXDocumentRoot*>(documentRoot)) return root->themeProvider().get();
+    return hxwAskOr<OBObject*>(documentRoot, "themeProvider", nullptr);
+}
 }  // namespace
 
 // --- Creation ----------------------------------------------------------------------------------------
@@ -496,7 +502,7 @@ void HXWVynExpandedViewController::handleHyperlinkWithURL(OBURL* url) {
 void HXWVynExpandedViewController::p_setOnCanvasRepShadowLayerHidden(bool hidden) {
     OBObject* pageRep = expandableRep();
     if (!obConformsToProtocol(pageRep, "HXWFreeTransformableRep")) return;
-    RVDRep* styled = hxwAskOr<RVDRep*>(pageRep, "styledRep", nullptr);
+    OBObject* styled = hxwAskOr<OBObject*>(pageRep, "styledRep", nullptr);
     for (const char* selector : {"shadowLayer", "reflectionLayer"})
         if (UXLayer* l = hxwAskOr<UXLayer*>(styled, selector, nullptr)) l->setHidden(hidden);
 }
@@ -650,7 +656,7 @@ bool HXWVynExpandedViewController::allowTouchOutsideCanvasView_forGesture(OBObje
 
 // --- The pinch to close ------------------------------------------------------------------------------
 
-UXLayer* HXWVynExpandedViewController::hostCanvasLayer() const {
+UXLayer* HXWVynExpandedViewController::hostCanvasLayer() {
     return _icc && _icc->canvasView() ? _icc->canvasView()->canvasLayer() : nullptr;
 }
 
@@ -725,7 +731,7 @@ void HXWVynExpandedViewController::obRegister(OBRegistry& r) {
         .adopts("HXWExpandedWidgetLayoutDelegate")
         .adopts(HXWExpandedRepControllerProtocol)
         .adopts("HXWWidgetHost")
-        .adopts("HXWFreeTransformableRepHandler")
+        .adopts(HXWFreeTransformableRepHandlerProtocol)
         .adopts("RVDGestureTarget")
         .adopts("HXWAVTransportControllerDelegate")
         .adopts("HXWAdornmentControllerDelegate")

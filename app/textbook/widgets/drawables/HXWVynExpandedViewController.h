@@ -12,6 +12,7 @@
 // Main thread only.
 
 #include "app/textbook/widgets/HXAnimationControllerObserver.h"
+#include "app/textbook/widgets/HXWFreeTransformableRepHandler.h"
 #include "app/textbook/widgets/HXWWidgetHost.h"
 #include "app/textbook/widgets/HXWWidgetLayoutDelegate.h"
 #include "app/textbook/widgets/drawables/HXWExpandedRepController.h"
@@ -42,6 +43,7 @@ class HXWVynExpandedViewController : public UXViewController,
                                      public HXWExpandedViewController,
                                      public HXAnimationControllerObserver,
                                      public HXWWidgetHost,
+                                     public HXWFreeTransformableRepHandler,
                                      public HXWExpandedRepController,
                                      public HXWWidgetLayoutDelegate,
                                      public RVDGestureTarget {
@@ -85,7 +87,7 @@ public:
     RVDVynCanvasViewController* canvasViewController() const noexcept { return _cvc.get(); }
     RVKScrollView* scrollView() const noexcept { return _scrollView.get(); }
     HXWAdornmentController* adornmentController() const noexcept { return _adornmentController.get(); }
-    HXWFreeTransformController* freeTransformController() const noexcept { return _ftc.get(); }
+    HXWFreeTransformController* freeTransformController() override { return _ftc.get(); }
     HXWFreeTransformGestureRecognizer* transformGestureRecognizer() const noexcept { return _transformGR.get(); }
     OBObject* statusBarOwner() const { return _statusBarOwner.lock().get(); }
     void setStatusBarOwner(OBObject* owner) { _statusBarOwner = Weak<OBObject>(owner); }
@@ -179,17 +181,17 @@ public:
     int whitePointReevaluations() const noexcept { return _whitePointReevaluations; }
 
     // The pinch to close (HXWFreeTransformableRepHandler).
-    UXLayer* hostCanvasLayer() const;
+    UXLayer* hostCanvasLayer() override;
     HXWFreeTransformController* ftc() const noexcept { return _ftc.get(); }
-    Ref<UXColor> curtainColorForFreeTransform() const { return p_targetViewBackgroundColor(); }
-    GFRect rectForCompletionAnimationWithRep(OBObject* rep);
-    void freeTransformDidBeginWithRep_expandableRep(OBObject* rep, OBObject* expandableRep);
-    void freeTransformWillFadeOutCurtain_expandableRep(OBObject* rep, OBObject* expandableRep);
+    Ref<UXColor> curtainColorForFreeTransform() override { return p_targetViewBackgroundColor(); }
+    GFRect rectForCompletionAnimationWithRep(OBObject* rep) override;
+    void freeTransformDidBeginWithRep_expandableRep(OBObject* rep, OBObject* expandableRep) override;
+    void freeTransformWillFadeOutCurtain_expandableRep(OBObject* rep, OBObject* expandableRep) override;
     void freeTransformDidEndWithRep_expandableRep_completionBlock(OBObject* rep, OBObject* expandableRep,
-                                                                  std::function<void()> completion);
-    void freeTransformDidCancelWithRep_expandableRep(OBObject* rep, OBObject* expandableRep);
+                                                                  std::function<void()> completion) override;
+    void freeTransformDidCancelWithRep_expandableRep(OBObject* rep, OBObject* expandableRep) override;
     // The pinch has settled back: the background it cleared comes back too.
-    void freeTransformPostAnimationDidCancelWithRep_expandableRep(OBObject*, OBObject*);
+    void freeTransformPostAnimationDidCancelWithRep_expandableRep(OBObject*, OBObject*) override;
 
     // --- Zoom, gestures, size changes and rotation (HXWVynExpandedViewController+Zoom.cpp) ---------------
     void p_setUpScrollViewAndCanvas();

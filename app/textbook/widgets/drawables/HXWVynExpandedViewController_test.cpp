@@ -584,3 +584,42 @@ TEST_F(HXWVynExpandedViewControllerTest, AsWidgetHostItOpensNothingAndAllowsNoAu
     EXPECT_EQ(expanded->freeTransformRepHandler(), static_cast<OBObject*>(expanded.get()));
     EXPECT_DOUBLE_EQ(expanded->expandedHeightForPanel_allowDefault(1, true), expanded->adornmentController() ? expanded->expandedHeightForPanel_allowDefault(1, true) : 44.0);
 }
+
+TEST_F(HXWVynExpandedViewControllerTest, APinchInClosesOntoThePageAndASmallOneSpringsBack) {
+    struct Case {
+        const char* name;
+        GFFloat to;  // half the fingers' distance at the end, from 100
+        bool closes;
+    } cases[] = {{"past the threshold", 10, true}, {"a small pinch", 90, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HXWDrawablesWidgetRep* rep = showWidget();
+        makeExpanded(rep);
+        present();
+        host->notices.clear();
+        const size_t a = touch->touchDown({100, 150}), b = touch->touchDown({300, 150});
+        for (int step = 1; step <= 10; ++step) {
+            const GFFloat d = 100 + (c.to - 100) * step / 10;
+            touch->wait(0.02);
+            touch->touchMove(a, {200 - d, 150});
+            touch->touchMove(b, {200 + d, 150});
+        }
+        touch->touchUp(a);
+        touch->touchUp(b);
+        OBTestPump::runFor(2.0);
+        const std::vector<std::string> closed{"willBeginDismissing", "willDismiss", "didDismiss"};
+        const std::vector<std::string> cancelled{"willBeginDismissing", "didCancelDismiss"};
+        EXPECT_EQ(host->notices, c.closes ? closed : cancelled);
+        EXPECT_EQ(expanded->expandedRepControllerState32(), c.closes ? 4 : 2);
+        EXPECT_EQ(expanded->expandedView()->superview() == nullptr, c.closes);
+        EXPECT_FALSE(expanded->isDismissing());
+        EXPECT_FALSE(rep->stageRep()->layer()->isHidden()) << "the page's widget shows";
+        if (!c.closes) {
+            EXPECT_FALSE(expanded->freeTransformInFlight());
+            EXPECT_TRUE(expanded->freeTransformWasCancelled());
+            EXPECT_TRUE(expanded->adornmentController()->adornmentsVisible()) << "the panels come back";
+            EXPECT_TRUE(expanded->expandedView()->backgroundColor()->isEqual(UXColor::whiteColor().get()));
+        }
+        expanded->teardown();
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXLayer.h"
 
 #include <cmath>
@@ -34,6 +35,10 @@ GFPoint RVDGesture::unscaledLocationForICC(RVDInteractiveCanvasController* icc) 
     return icc->convertBoundsToUnscaledPoint(at);
 }
 
+UXGestureRecognizer* RVDGesture::gestureRecognizer() const {
+    return dynamic_cast<UXGestureRecognizer*>(_recognizer.lock().get());
+}
+
 GFPoint RVDGesture::naturalLocationForRep(RVDRep* rep) const {
     auto* icc = dynamic_cast<RVDInteractiveCanvasController*>(_icc.lock().get());
     const GFPoint unscaled = unscaledLocationForICC(icc);
@@ -44,6 +49,7 @@ void RVDGesture::obRegister(OBRegistry& r) {
     r.def<RVDGesture, OBObject>("RVDGesture")
         .exposed("gestureKind", &RVDGesture::gestureKind)
         .exposed("gestureState", &RVDGesture::gestureState)
+        .exposed("gestureRecognizer", &RVDGesture::gestureRecognizer)
         .exposed("unscaledLocationForICC:", &RVDGesture::unscaledLocationForICC)
         .exposed("naturalLocationForRep:", &RVDGesture::naturalLocationForRep);
 }

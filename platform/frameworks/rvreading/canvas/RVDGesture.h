@@ -12,6 +12,7 @@
 class OBRegistry;
 class RVDInteractiveCanvasController;
 class RVDRep;
+class UXGestureRecognizer;
 
 inline constexpr std::string_view RVDShortTap = "RVDShortTap";
 inline constexpr std::string_view RVDDelayedShortTap = "RVDDelayedShortTap";
@@ -44,6 +45,8 @@ public:
     int64_t tapCount() const noexcept { return _tapCount; }
     void setTapCount(int64_t n) { _tapCount = n; }
     bool isFinished() const noexcept { return _state >= RVDGestureStateEnded; }
+    // The recognizer the gesture comes from, while it lives (a target may read its touches).
+    UXGestureRecognizer* gestureRecognizer() const;  // "gestureRecognizer"
 
     GFPoint unscaledLocationForICC(RVDInteractiveCanvasController* icc) const;  // "unscaledLocationForICC:"
     GFPoint naturalLocationForRep(RVDRep* rep) const;                            // "naturalLocationForRep:"
@@ -57,6 +60,7 @@ private:
     GFPoint _location{};
     int64_t _tapCount = 1;
     Weak<OBObject> _icc;
+    Weak<OBObject> _recognizer;
     friend class RVDGestureDispatcher;
 };
 

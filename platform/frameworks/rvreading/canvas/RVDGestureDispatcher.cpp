@@ -64,8 +64,13 @@ void RVDGestureDispatcher::installOnView(UXView* view) {
     add(view, tapAndTouch, RVWPTapAndTouch);
     add(view, RVWPHardPressGestureRecognizer::makeWithGestureDispatcher_gestureKind(this, std::string(RVWPHardPress)),
         RVWPHardPress);
-    add(view, RVDFreeTransformGestureRecognizer::makeWithGestureDispatcher_gestureKind(this, std::string(RVDFreeTransform)),
-        RVDFreeTransform);
+    // The canvas controller may give its own kind of two-finger recognizer (the textbook's carries widgets off
+    // the page); the engine's pinch otherwise.
+    Ref<RVDInteractiveCanvasController> icc = _icc.lock();
+    Ref<UXGestureRecognizer> freeTransform = icc ? icc->freeTransformGestureRecognizerForGestureDispatcher(this) : nullptr;
+    if (!freeTransform)
+        freeTransform = RVDFreeTransformGestureRecognizer::makeWithGestureDispatcher_gestureKind(this, std::string(RVDFreeTransform));
+    add(view, freeTransform, RVDFreeTransform);
 }
 
 void RVDGestureDispatcher::addGestureRecognizer_forKind_toView(UXGestureRecognizer* recognizer, std::string kind, UXView* view) {
@@ -125,6 +130,7 @@ RVDGestureDispatcher::Running* RVDGestureDispatcher::start(UXGestureRecognizer* 
     Running running;
     running.gesture = RVDGesture::makeWithKind(kind->second);
     running.gesture->_icc = Weak<OBObject>(icc.get());
+    running.gesture->_recognizer = Weak<OBObject>(recognizer);
     running.gesture->setBoundsLocation(recognizer->locationInView(icc->canvasView()));
     // The canvas's delegate may name a target before any rep is asked.
     static const OBSel primary = obSel("interactiveCanvasController:primaryTargetForGesture:");
@@ -151,7 +157,15 @@ RVDGestureDispatcher::Running* RVDGestureDispatcher::start(UXGestureRecognizer* 
 
 bool RVDGestureDispatcher::gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) {
     if (!_kinds.count(recognizer)) return true;  // another's, allowed to recognize with ours
-    return start(recognizer) != nullptr;
+    Running* running = start(recognizer);
+    if (!running) return false;
+    // A free transform's target sets the recognizer up for its gesture before the fingers are tracked.
+    if (running->gesture->gestureKind() == RVDFreeTransform)
+        if (Ref<OBObject> target = running->target.lock()) {
+            running->told = true;
+            if (auto* handler = dynamic_cast<RVDGestureTarget*>(target.get())) handler->willBeginHandlingGesture(running->gesture.get());
+        }
+    return true;
 }
 
 void RVDGestureDispatcher::handleGestureRecognizer(UXGestureRecognizer* recognizer) {
@@ -172,7 +186,8 @@ void RVDGestureDispatcher::deliver(UXGestureRecognizer* recognizer, Running& run
         running.begun = true;
         // A gesture under way ends the wait of a delayed tap's second part.
         if (Ref<RVDInteractiveCanvasController> icc = _icc.lock()) icc->cancelDelayedTapAction();
-        handler->willBeginHandlingGesture(gesture.get());
+        if (!running.told) handler->willBeginHandlingGesture(gesture.get());
+        running.told = true;
     }
     if (handler) handler->handleGesture(gesture.get());
     if (gesture->isFinished()) {

@@ -63,6 +63,7 @@ private:
         Weak<OBObject> target;
         Ref<OBObject> held;  // a target the canvas's delegate made for this gesture, kept for its run
         bool begun = false;
+        bool told = false;  // the target heard willBeginHandlingGesture:
     };
     void add(UXView* view, Ref<UXGestureRecognizer> recognizer, std::string_view kind);
     Running* start(UXGestureRecognizer* recognizer);

@@ -13,6 +13,7 @@
 #include "platform/core/OBAssociation.h"
 #include "platform/frameworks/rvreading/canvas/RVDContentPathAnimation.h"
 #include "platform/frameworks/rvreading/canvas/RVDDynamicOperationController.h"
+#include "platform/frameworks/rvreading/canvas/RVDFreeTransformGestureRecognizer.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnob.h"
 #include "platform/frameworks/rvreading/canvas/RVDTrackerManipulatorCoordinator.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
@@ -694,6 +695,17 @@ OBObject* RVDInteractiveCanvasController::canvasEditor() {
     return obSend<OBObject*>(this, sel);
 }
 
+Ref<UXGestureRecognizer> RVDInteractiveCanvasController::freeTransformGestureRecognizerForGestureDispatcher(
+    RVDGestureDispatcher* dispatcher) {
+    static const OBSel sel = obSel("freeTransformGestureRecognizerForGestureDispatcher:");
+    Ref<OBObject> made = obSend<Ref<OBObject>>(this, sel, dispatcher);
+    return Ref<UXGestureRecognizer>(dynamic_cast<UXGestureRecognizer*>(made.get()));
+}
+
+Ref<OBObject> RVDInteractiveCanvasController::impl_freeTransformGestureRecognizer(RVDGestureDispatcher* dispatcher) {
+    return RVDFreeTransformGestureRecognizer::makeWithGestureDispatcher_gestureKind(dispatcher, std::string(RVDFreeTransform));
+}
+
 void RVDInteractiveCanvasController::setCanvasEditor(OBObject* editor) { _canvasEditor = Ref<OBObject>(editor); }
 
 UXResponder* RVDInteractiveCanvasController::textInputResponder() {
@@ -761,6 +773,8 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("annotationController", &RVDInteractiveCanvasController::annotationController)
         .exposed("canvas", &RVDInteractiveCanvasController::canvas)
         .dispatched("canvasEditor", &RVDInteractiveCanvasController::impl_canvasEditor)
+        .dispatched("freeTransformGestureRecognizerForGestureDispatcher:",
+                    &RVDInteractiveCanvasController::impl_freeTransformGestureRecognizer)
         .exposed("setCanvasEditor:", &RVDInteractiveCanvasController::setCanvasEditor)
         .dispatched("textInputResponder", &RVDInteractiveCanvasController::impl_textInputResponder)
         .exposed("setTextInputResponder:", &RVDInteractiveCanvasController::setTextInputResponder)

@@ -167,6 +167,9 @@ public:
     UXResponder* textInputResponder();                        // "textInputResponder"
     void setTextInputResponder(UXResponder* responder);       // "setTextInputResponder:"
     OBObject* annotationController() const { return nullptr; }  // "annotationController"
+    // Dispatched, so a subclass can give its own kind: the two-finger recognizer the gesture dispatcher
+    // installs for the free-transform kind (the engine's pinch by default).
+    Ref<UXGestureRecognizer> freeTransformGestureRecognizerForGestureDispatcher(RVDGestureDispatcher* dispatcher);
     void beginEditingRep(RVDRep* rep);                        // "beginEditingRep:"
     // "endEditing": the editors leave the stack, each told "willResignTextInputEditor" when it answers.
     void endEditing();
@@ -231,6 +234,7 @@ private:
     OBObject* impl_canvasEditor() { return _canvasEditor.get(); }
     UXResponder* impl_textInputResponder() { return _textInputResponder.get(); }
     bool impl_handleGesture(RVDGesture* g) { return handleGesture(g); }
+    Ref<OBObject> impl_freeTransformGestureRecognizer(RVDGestureDispatcher* dispatcher);
 
     Ref<RVDScrollView> _scrollView;
     void tellDelegate(std::string_view selector);

@@ -6,6 +6,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
+#include "platform/frameworks/rvreading/canvas/RVDFreeTransformGestureRecognizer.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
 #include "platform/frameworks/rvreading/layout/RVDShapeLayout.h"
 #include "platform/dispatch/OBDispatchQueue.h"
@@ -44,8 +45,10 @@ public:
     }
     bool handleGesture(RVDGesture* g) override {
         received().push_back({g->gestureKind(), g->gestureState()});
+        recognizer = g->gestureRecognizer();
         return true;
     }
+    static inline UXGestureRecognizer* recognizer = nullptr;
     void willBeginHandlingGesture(RVDGesture* g) override { received().push_back({"will " + g->gestureKind(), g->gestureState()}); }
     static inline bool takesShortTaps = true, takesImmediatePresses = false;
 };
@@ -190,6 +193,28 @@ void registerTestClasses() {
     }();
     (void)once;
 }
+
+// A canvas controller with a two-finger recognizer of its own for the free-transform kind.
+class TOwnPinchController : public RVDInteractiveCanvasController {
+public:
+    static Ref<TOwnPinchController> make() {
+        Ref<TOwnPinchController> c = adopt(new TOwnPinchController());
+        c->setUp();
+        return c;
+    }
+    Ref<OBObject> ownPinch(RVDGestureDispatcher* dispatcher) {
+        made = RVDFreeTransformGestureRecognizer::makeWithGestureDispatcher_gestureKind(dispatcher, std::string(RVDFreeTransform));
+        return made;
+    }
+    Ref<UXGestureRecognizer> made;
+    static void obRegister(OBRegistry& r) {
+        r.def<TOwnPinchController, RVDInteractiveCanvasController>("TOwnPinchController")
+            .dispatched("freeTransformGestureRecognizerForGestureDispatcher:", &TOwnPinchController::ownPinch);
+    }
+
+private:
+    TOwnPinchController() = default;
+};
 
 class RVDInteractiveCanvasControllerTest : public UXToolkitTest {
 protected:
@@ -345,6 +370,28 @@ TEST_F(RVDInteractiveCanvasControllerTest, EveryKindReachesTheTargetInItsStatesA
     EXPECT_EQ(seen(RVDShortTap), Seen{});
     ASSERT_NE(icc->gestureDispatcher()->gestureRecognizerWithKind(RVWPHardPress), nullptr);
     EXPECT_FALSE(icc->gestureDispatcher()->gestureRecognizerWithKind(RVWPHardPress)->isEnabled());
+}
+
+// A free transform's target sets its recognizer up before the fingers are tracked: it hears of the gesture when
+// the recognizer asks to begin, before any state, and reads the recognizer from the gesture.
+TEST_F(RVDInteractiveCanvasControllerTest, AFreeTransformsTargetHearsOfItBeforeItsFirstStateAndReadsItsRecognizer) {
+    TTargetRep::recognizer = nullptr;
+    driver->pinch({100, 100}, 40, 80, 0.3, 3);
+    driver->wait(1);
+    const auto will = std::find(received().begin(), received().end(), std::make_pair(std::string("will RVDFreeTransform"), int64_t(0)));
+    const auto began = std::find(received().begin(), received().end(), std::make_pair(std::string(RVDFreeTransform), int64_t(1)));
+    ASSERT_NE(will, received().end());
+    ASSERT_NE(began, received().end());
+    EXPECT_LT(will, began);
+    EXPECT_EQ(std::count_if(received().begin(), received().end(), [](const auto& r) { return r.first == "will RVDFreeTransform"; }), 1);
+    EXPECT_EQ(TTargetRep::recognizer, icc->gestureDispatcher()->gestureRecognizerWithKind(RVDFreeTransform));
+    // A canvas controller may give its own kind of recognizer for the free transform.
+    static const bool once = (TOwnPinchController::obRegister(OBRegistry::shared()), true);
+    (void)once;
+    Ref<TOwnPinchController> own = TOwnPinchController::make();
+    ASSERT_TRUE(own->made);
+    EXPECT_EQ(own->gestureDispatcher()->gestureRecognizerWithKind(RVDFreeTransform), own->made.get());
+    own->teardown();
 }
 
 TEST_F(RVDInteractiveCanvasControllerTest, ATwoPartTapFinishesAfterItsDelayUnlessAGestureBegins) {
