@@ -98,10 +98,14 @@ void UXPresentationController::impl_willTransitionToSize(GFSize size, OBObject* 
 
 void UXPresentationController::adapt(UXTraitCollection* traits) {
     _adapted = false;
-    if (_style != UXModalPresentationStylePopover || traits->horizontalSizeClass() != UXUserInterfaceSizeClassCompact) return;
-    int64_t style = UXModalPresentationStyleFullScreen;
     static const OBSel withTraits = obSel("adaptivePresentationStyleForPresentationController:traitCollection:");
     static const OBSel plain = obSel("adaptivePresentationStyleForPresentationController:");
+    if (_style != UXModalPresentationStylePopover) return;
+    // A compact height alone keeps the popover unless the delegate, asked with the traits, says otherwise.
+    const bool compactWidth = traits->horizontalSizeClass() == UXUserInterfaceSizeClassCompact;
+    const bool compactHeight = traits->verticalSizeClass() == UXUserInterfaceSizeClassCompact;
+    if (!compactWidth && !(compactHeight && _delegate.respondsToSelector(withTraits))) return;
+    int64_t style = UXModalPresentationStyleFullScreen;
     if (_delegate.respondsToSelector(withTraits))
         style = uxAskDelegate(_delegate, withTraits, style, [&](UXAdaptivePresentationControllerDelegate* d) {
             return d->adaptivePresentationStyleForPresentationController_traitCollection(this, traits);

@@ -12,7 +12,9 @@
 //
 // Adaptation: in a compact width, a popover (7) asks its delegate for the style
 // to show in (with the traits first), full screen when it does not answer; an
-// answer of "none" (−1) keeps the popover. When adapted `_isAdapted` answers YES.
+// answer of "none" (−1) keeps the popover. In a compact height alone only a
+// delegate that answers the form with traits is asked. When adapted
+// `_isAdapted` answers YES.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBWeakDelegate.h"

@@ -159,3 +159,26 @@ TEST_F(UXPresentationControllerTest, APopoverInACompactWidthAsksTheDelegateAndAd
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UXPresentationControllerTest, ACompactHeightAloneAsksOnlyTheDelegateWithTheTraits) {
+    Ref<TTransitioning> delegate = adopt(new TTransitioning());
+    delegate->log = &log;
+    // A wide phone turned: a regular width over a compact height.
+    window->setFrame({{0, 0}, {926, 428}});
+    window->layoutIfNeeded();
+    ASSERT_EQ(window->traitCollection()->horizontalSizeClass(), UXUserInterfaceSizeClassRegular);
+    ASSERT_EQ(window->traitCollection()->verticalSizeClass(), UXUserInterfaceSizeClassCompact);
+    b->setModalPresentationStyle(UXModalPresentationStylePopover);
+    b->popoverPresentationController()->setDelegate(delegate.get());
+    b->popoverPresentationController()->setSourceView(a->view());
+    delegate->adaptTo = UXModalPresentationStyleFormSheet;
+    a->presentViewController_animated_completion(b.get(), false);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "adapt regular");
+    EXPECT_TRUE(b->presentationController()->_isAdapted());
+    EXPECT_EQ(b->presentationController()->presentationStyle(), UXModalPresentationStyleFormSheet);
+}
+
+}  // namespace

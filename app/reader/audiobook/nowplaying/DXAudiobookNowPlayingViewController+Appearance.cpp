@@ -351,6 +351,7 @@ void C::_layoutByConstraints() {
         if (_playbackSpeed) _playbackSpeed->setFrame({{0, 0}, {third, bar}});
         // A strong centring keeps the sleep button in the middle; a weak one lets it follow the rate button.
         if (_sleepButton) _sleepButton->setFrame({{_sleepButtonCenteringPriority >= 250 ? third : third * 0.75, 0}, {third, bar}});
+        if (_shareButton) _shareButton->setFrame({{2 * third, 0}, {third, bar}});
     }
     if (_volumeThumbPinningView) _volumeThumbPinningView->setFrame(root->bounds());
 }

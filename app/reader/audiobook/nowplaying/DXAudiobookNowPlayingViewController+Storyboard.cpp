@@ -139,6 +139,10 @@ struct DXAudiobookStoryboardScene {
         s->_playbackSpeed = button(s->_bottomToolbarContainer.get(), s, "onPlaybackRateChange:");
         s->_sleepButton = button(s->_bottomToolbarContainer.get(), s, "onSleep:");
         s->_sleepButton->setTitle_forState("Sleep", UXControlStateNormal);
+        s->_shareButton = button(s->_bottomToolbarContainer.get(), s, "share:");
+        s->_shareButton->setTitle_forState("Share", UXControlStateNormal);
+        // Where the titles run between the top buttons (tablets), the buttons stay above them and take the taps.
+        root->bringSubviewToFront(s->_topToolbarContainer.get());
         s->_buildAppearanceViews();
     }
 };

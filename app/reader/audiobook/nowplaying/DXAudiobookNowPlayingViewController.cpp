@@ -483,67 +483,6 @@ bool DXAudiobookNowPlayingViewController::shouldPauseOnClose() const {
 
 void DXAudiobookNowPlayingViewController::onHide(OBObject*) { tellDelegate(DXAudiobookNowPlayingRequestHideSelector); }
 
-void DXAudiobookNowPlayingViewController::onTOC(OBObject* sender) {
-    if (!_tocVC) {
-        _tocVC = sceneController(DXAudiobookTOCSceneIdentifier);
-        if (!_tocVC) return;
-        sendIfAnswered(_tocVC.get(), "setPlayerManifest:", {OBValue(Ref<OBObject>(_manifest))});
-        sendIfAnswered(_tocVC.get(), "setDelegate:", {OBValue(Ref<OBObject>(this))});
-    }
-    if (auto* current = _manifest ? dynamic_cast<VXMediaItem*>(_manifest->currentItem().get()) : nullptr) _tocVC->setTitle(current->title());
-    if (_player)
-        sendIfAnswered(_tocVC.get(), "updateWithCurrentChapter:lastStoppedTime:playbackRate:",
-                    {OBValue(_player->currentChapter()), OBValue(_lastBookmarkTime), OBValue(double(_player->playbackRate()))});
-    _presentViewController_from_direction(_tocVC.get(), dynamic_cast<UXView*>(sender), 1);
-}
-
-void DXAudiobookNowPlayingViewController::onSleep(OBObject* sender) {
-    if (!_sleepVC) {
-        _sleepVC = sceneController(DXAudiobookSleepSceneIdentifier);
-        if (!_sleepVC) return;
-        sendIfAnswered(_sleepVC.get(), "setDelegate:", {OBValue(Ref<OBObject>(this))});
-    }
-    _presentViewController_from_direction(_sleepVC.get(), dynamic_cast<UXView*>(sender), 2);
-}
-
-void DXAudiobookNowPlayingViewController::_presentViewController_from_direction(UXViewController* screen, UXView* source, int64_t direction) {
-    if (!screen || presentedViewController()) return;
-    Ref<UXNavigationController> navigation = UXNavigationController::makeWithRootViewController(screen);
-    // Over the whole screen where the width is compact (with a Done button), else a popover at the button.
-    Ref<UXTraitCollection> traits = traitCollection();
-    const bool compactWidth = !traits || traits->horizontalSizeClass() != UXUserInterfaceSizeClassRegular;
-    const bool regularHeight = traits && traits->verticalSizeClass() != UXUserInterfaceSizeClassCompact;
-    navigation->setModalPresentationStyle(compactWidth    ? UXModalPresentationStyleOverFullScreen
-                                          : regularHeight ? UXModalPresentationStylePopover
-                                                          : UXModalPresentationStyleFormSheet);
-    screen->navigationItem()->setRightBarButtonItem_animated(
-        compactWidth || !regularHeight
-            ? UXBarButtonItem::makeWithBarButtonSystemItem_target_action(UXBarButtonSystemItemDone, this, obSel("onDismissPresentingViewController:"))
-            : nullptr,
-        false);
-    if (UXPopoverPresentationController* popover = navigation->popoverPresentationController(); popover && source) {
-        popover->setSourceView(source);
-        const GFSize size = source->bounds().size;
-        popover->setSourceRect({{size.width / 2, (direction & 1) ? size.height : 0}, {1, 1}});
-        popover->setPermittedArrowDirections(UXPopoverArrowDirectionUp | UXPopoverArrowDirectionDown);
-    }
-    presentViewController_animated_completion(navigation.get(), true);
-}
-
-void DXAudiobookNowPlayingViewController::onDismissPresentingViewController(OBObject*) {
-    if (presentedViewController()) dismissViewControllerAnimated_completion(true);
-}
-
-void DXAudiobookNowPlayingViewController::tocViewController_didSelectChapter(DXAudiobookTOCViewController*, int64_t index) {
-    if (_player && index != _player->currentChapter()) goToChapter(index);
-    onDismissPresentingViewController(nullptr);
-}
-
-Ref<UXImage> DXAudiobookNowPlayingViewController::markerImageForTocViewController(DXAudiobookTOCViewController*) {
-    // The marker's look comes with the scrubber's marker track.
-    return nullptr;
-}
-
 void DXAudiobookNowPlayingViewController::onPlaybackRateChange(OBObject*) {
     if (!_playbackRateController) return;
     if (!_playbackSpeedViewController) {
@@ -659,12 +598,6 @@ void DXAudiobookNowPlayingViewController::playbackRateControllerRateChanged(DXAu
     update();
     if (_player) _player->updateNowPlayingInfo();
     _updateLabels();
-}
-
-void DXAudiobookNowPlayingViewController::dismissPlaybackRateController(DXAudiobookPlaybackRateController* controller) {
-    if (controller == _playbackRateController.get() && _playbackSpeedViewController &&
-        presentedViewController() == _playbackSpeedViewController.get())
-        dismissViewControllerAnimated_completion(true);
 }
 
 void DXAudiobookNowPlayingViewController::audiobookSkipControllerWillBeginSkippingInDirection_skippingWithCover_skipController(
@@ -1032,4 +965,5 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("mediaPlayer:nowPlayingInfoChanged:", &C::mediaPlayer_nowPlayingInfoChanged)
         .exposed("playerCurrentItemStopped:", &C::playerCurrentItemStopped);
     obRegisterAppearance(r);
+    registerSubScreens(r);
 }

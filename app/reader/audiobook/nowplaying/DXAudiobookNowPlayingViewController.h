@@ -12,7 +12,11 @@
 #include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingConfiguration.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingLayoutConstraints.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookSkipController.h"
+#include "app/reader/audiobook/nowplaying/FLAudiobookOpenTransitioning.h"
+#include "app/reader/audiobook/nowplaying/VXPinchToCloseDelegate.h"
+#include "app/reader/audiobook/nowplaying/VXPinchToCloseGestureDelegate.h"
 #include "app/reader/registry/DXAssetViewController.h"
+#include "app/reader/sharing/DXAssetActivityItemProviderPropertySource.h"
 
 #include "app/mediacore/media/VXMediaPlayer.h"
 #include "app/mediacore/media/VXPlayerManifest.h"
@@ -20,6 +24,7 @@
 #include "platform/core/OBDate.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/media/OBRemoteCommandCenter.h"
+#include "platform/ui/UXPopoverPresentationControllerDelegate.h"
 #include "platform/ui/UXLayerFilter.h"
 #include "platform/ui/UXViewController.h"
 #include "platform/ui/UXVolumeView.h"
@@ -38,7 +43,10 @@ class UXButton;
 class UXImage;
 class UXImageView;
 class UXLabel;
+class UXGestureRecognizer;
 class UXLayer;
+class UXNavigationController;
+class UXTraitCollection;
 class UXView;
 class VXCustomSlider;
 
@@ -62,7 +70,11 @@ class DXAudiobookNowPlayingViewController : public UXViewController,
                                             public DXAudiobookSkipControllerDelegate,
                                             public DXAudiobookTOCViewControllerDelegate,
                                             public DXAssetViewController,
-                                            public VXMediaPlayerDelegate {
+                                            public VXMediaPlayerDelegate,
+                                            public UXPopoverPresentationControllerDelegate,
+                                            public FLAudiobookOpenTransitioning,
+                                            public VXPinchToCloseDelegate,
+                                            public VXPinchToCloseGestureDelegate {
 public:
     // The "Audiobook" storyboard's scenes: this screen (initial), "tocVC", "sleepVC" and "playbackRateVC",
     // the last three made by their class names, so a program without those classes shows none of them.
@@ -162,6 +174,43 @@ public:
     void coverTouchEnded(OBObject* sender);
     void onUserDefaultChange(OBNotification* notification);
     void onInterruption(OBNotification* notification);
+
+    // --- Sub-screens, sharing, the open transition and pinch to close (+SubScreens) ------------------
+    // The presented screen when it is a navigation controller.
+    UXNavigationController* presentedNavigationController() const;
+    // Where the width is compact: over the whole screen (5); else where the height is regular: a popover
+    // (7); else a form sheet (2). Compact either way, the list gets a Done button. No traits: the
+    // screen's, else compact both ways.
+    int64_t adaptivePresentationStyleForPresentationController(UXPresentationController* controller) override;
+    int64_t adaptivePresentationStyleForPresentationController_traitCollection(UXPresentationController* controller,
+                                                                               UXTraitCollection* traits) override;
+    // The share button's: the share sheet at the button (at nothing for a sender that is no button).
+    void share(OBObject* sender);
+    void showShareSheet(UXButton* button);
+    // The share sheet's answers about the book: a function of the activity type and the property name.
+    static DXAssetActivityItemProviderPropertySource propertySourceFromHelper(OBObject* helper);
+    static OBValue valueOfAnnotationProperty_activityType_helper(const std::string& property, const std::string& activityType,
+                                                                 OBObject* helper);
+    UXButton* shareButton() const noexcept { return _shareButton.get(); }
+    const Ref<UXViewController>& tocViewController() const noexcept { return _tocVC; }
+    const Ref<UXViewController>& sleepViewController() const noexcept { return _sleepVC; }
+    // FLAudiobookOpenTransitioning.
+    UXView* transitionContentView() override;
+    Ref<UXImage> transitionCurrentCoverImage() override;
+    GFRect transitionCoverFrame() override;
+    UXView* transitionBackgroundImageView() override;
+    OBArray transitionToolbarViews() override;
+    double transitionToolbarAlpha() override;
+    OBArray transitionControlsViews() override;
+    bool transitionHasCustomArtwork() override;
+    // Pinch to close: only an inward pinch closes, at the scale as it is.
+    bool supportsPinchToClose() override { return true; }
+    void pinchToCloseWillBegin() override;
+    double pinchToCloseScaleDampening() override { return 1; }
+    double pinchToCloseMinimumScale() override { return 0; }
+    bool pinchToCloseGestureRecognizerShouldBegin(UXGestureRecognizer* pinch) override;
+    bool pinchToCloseGestureRecognizer_shouldBeRequiredToFailByGestureRecognizer(UXGestureRecognizer* pinch,
+                                                                                UXGestureRecognizer* other) override;
 
     // --- Remote commands -------------------------------------------------------------------------
     int64_t onSkipForward(OBRemoteCommandEvent* event);
@@ -397,4 +446,10 @@ private:
     Ref<UXView> _tocBlur, _backBlur, _innerShadow, _volumeThumbPinningView;
     Ref<UXVolumeView> _volumeView;
     Ref<UXImageView> _volumeMinImageView, _volumeMaxImageView, _volumeThumbView, _volumeThumbTrackingView;
+
+    // The sub-screens' and sharing's (+SubScreens).
+    static void registerSubScreens(OBRegistry& r);
+    // Dismisses what the screen presents, then has the status bar asked again.
+    void dismissPresentedAndRefreshStatusBar();
+    Ref<UXButton> _shareButton;
 };

@@ -5,7 +5,8 @@
 
 UXImageView* vx_thumbImageView(UXSlider* slider) {
     if (!slider) return nullptr;
-    if (slider->subviews().empty()) slider->layoutIfNeeded();
+    // A slider not laid out yet has its thumb nowhere: a layout that is due comes first.
+    slider->layoutIfNeeded();
     const auto& subviews = slider->subviews();
     return subviews.empty() ? nullptr : dynamic_cast<UXImageView*>(subviews.back().get());
 }

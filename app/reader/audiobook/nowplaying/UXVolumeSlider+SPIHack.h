@@ -5,6 +5,6 @@
 class UXImageView;
 class UXSlider;
 
-// "vx_thumbImageView": lays the slider's subviews out first when it has none yet; its last subview when that
-// is an image view, else none.
+// "vx_thumbImageView": lays the slider out first when a layout is due, so the thumb stands where it shows; its
+// last subview when that is an image view, else none.
 UXImageView* vx_thumbImageView(UXSlider* slider);
