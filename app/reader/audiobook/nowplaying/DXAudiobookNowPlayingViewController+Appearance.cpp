@@ -130,6 +130,14 @@ void addMaskedBackdrop(UXView* holder, UXButton* button, const Ref<UXImage>& mas
     holder->layer()->setMask(Ref<UXLayer>(shape->layer()));
 }
 
+Ref<UXBasicAnimation> opacityAnimation(double from, double to, bool removedOnCompletion) {
+    Ref<UXBasicAnimation> fade = UXBasicAnimation::animationWithKeyPath("opacity");
+    fade->setFromValue(OBValue(from));
+    fade->setToValue(OBValue(to));
+    fade->setRemovedOnCompletion(removedOnCompletion);
+    return fade;
+}
+
 // The scrubbing part's marker track, reached by name.
 Ref<DXMarkerTrack> markerTrackByName(OBObject* screen) {
     const OBSel sel = obSel("markerTrack");
@@ -590,16 +598,8 @@ void C::_transitionCoverImageTo_contentMode_animated(const Ref<UXImage>& image, 
         if (cover) cover->setContentMode(mode);
         else main->setContentMode(mode);
         temporary->layer()->setOpacity(0);
-        Ref<UXBasicAnimation> fadeOut = UXBasicAnimation::animationWithKeyPath("opacity");
-        fadeOut->setFromValue(OBValue(1.0));
-        fadeOut->setToValue(OBValue(0.0));
-        fadeOut->setRemovedOnCompletion(false);
-        temporary->layer()->addAnimation_forKey(fadeOut.get(), "fadeOutAnimation");
-        Ref<UXBasicAnimation> fadeIn = UXBasicAnimation::animationWithKeyPath("opacity");
-        fadeIn->setFromValue(OBValue(0.0));
-        fadeIn->setToValue(OBValue(1.0));
-        fadeIn->setRemovedOnCompletion(true);
-        main->layer()->addAnimation_forKey(fadeIn.get(), "fadeInAnimation");
+        temporary->layer()->addAnimation_forKey(opacityAnimation(1, 0, false).get(), "fadeOutAnimation");
+        main->layer()->addAnimation_forKey(opacityAnimation(0, 1, true).get(), "fadeInAnimation");
     }
     UXTransaction::commit();
 }

@@ -181,8 +181,9 @@ TEST_F(DXAudiobookNowPlayingViewControllerAppearance, NightAndDayLooks) {
             EXPECT_EQ(filterType(v), kind) << dark;
         EXPECT_EQ(screen->preferredStatusBarStyle(), dark ? UXStatusBarStyleLightContent : UXStatusBarStyleDefault);
         EXPECT_EQ(screen->volumeThumbTrackingView()->image()->gfImage(), screen->_volumeThumbImage()->gfImage());
-        GFImage* drawn = screen->_volumeThumbImage()->gfImage().get();
-        const GFPixel thumb = drawn->pixelAt(drawn->width() / 2, drawn->height() / 2);
+        Ref<UXImage> volumeThumb = screen->_volumeThumbImage();
+        const GFImage& drawn = *volumeThumb->gfImage();
+        const GFPixel thumb = drawn.pixelAt(drawn.width() / 2, drawn.height() / 2);
         EXPECT_EQ(thumb.red > 200, !dark) << "the day thumb is white, the night one grey";
         EXPECT_TRUE(screen->tocButton()->tintColor()->isEqual(UXColor::whiteColor().get()));
     }
