@@ -311,7 +311,12 @@ void C::_layoutByConstraints() {
         const double width = span(left, k(K::transportRightConstraint));
         const double height = std::max(h - top - k(K::transportBottomConstraint), 0.0);
         _transportContainer->setFrame({{left, top}, {width, height}});
-        if (_progressSlider) _progressSlider->setFrame({{0, 0}, {width, std::max(configuration()->scrubberThumbHeight(), 1.0)}});
+        // The scrubber's track runs along the transport's top edge (the cover's lower edge); its thumb hangs across it.
+        if (_progressSlider) {
+            DXAudiobookNowPlayingConfiguration* c = configuration();
+            const double thumbH = std::max(c->scrubberThumbHeight(), 1.0), trackH = c->scrubberTrackHeight();
+            _progressSlider->setFrame({{0, -std::max((thumbH - trackH) / 2, 0.0)}, {width, thumbH}});
+        }
         // The times stand on their baselines, hung from the transport's top.
         double timesBottom = 0;
         for (auto [label, leading, constraint] : {std::tuple{_played.get(), true, K::playedBaselineTopPadding},
