@@ -59,7 +59,7 @@ struct DXAudiobookNowPlayingViewControllerAppearance : DXAudiobookLibraryFixture
         OBTestPump::drain();
         OBPlaybackEngine::setUsesFakeEngine(false);
         GFFont::setUsesTestMetrics(false);
-        VXTheme::setAutoNightModeEnabled(false);
+        OBUserDefaults::standardUserDefaults()->removeObjectForKey(kVXThemeAutoNightModelEnabledKey);
         PSDevice::currentDevice()->setModel(savedModel);
         DXAudiobookLibraryFixture::TearDown();
     }
