@@ -19,6 +19,7 @@
 #include "platform/system/PSAmbientLightSensor.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXAnimation.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXImageView.h"
@@ -167,6 +168,24 @@ TEST_F(DXAudiobookNowPlayingViewControllerAppearance, EachBlockSetsItsConstraint
         EXPECT_EQ(play, b.size.height == 1366 ? (GFSize{66, 66}) : (GFSize{44, 44})) << b.name;
         EXPECT_EQ(DXAudiobookNowPlayingViewController::_imageNamed("vyn_fl_audiobooks_play_megaPad")->size(), (GFSize{66, 66}));
     }
+}
+
+// The status bar's 20 points go above the top toolbar only when the view starts at the window's top and a
+// status bar shows.
+TEST_F(DXAudiobookNowPlayingViewControllerAppearance, TheStatusBarAllowance) {
+    make({375, 667});
+    const double padding = screen->configuration()->topToolbarTopPadding();
+    auto top = [&] { return screen->constraintConstant(K::topToolbarTopLayoutGuideVerticalSpaceConstraint); };
+    EXPECT_EQ(top(), padding);  // no application, no status bar
+    Ref<UXApplication> app = UXApplication::make();
+    app->launchWithOptions({});
+    ASSERT_EQ(UXApplication::sharedApplication(), app.get());
+    ASSERT_EQ(screen->statusBarHeight(), 20);
+    obSend<void>(screen.get(), obSel("_updateConfiguration"));
+    EXPECT_EQ(top(), padding + 20);
+    screen->view()->setFrame({{0, 20}, {375, 647}});
+    obSend<void>(screen.get(), obSel("_updateConfiguration"));
+    EXPECT_EQ(top(), padding);
 }
 
 TEST_F(DXAudiobookNowPlayingViewControllerAppearance, NightAndDayLooks) {
