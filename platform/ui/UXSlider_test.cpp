@@ -1,5 +1,9 @@
 #include "platform/ui/UXSlider.h"
 
+#include "platform/draw/GFImage.h"
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXImageView.h"
+
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -62,4 +66,23 @@ TEST_F(UXSliderTest, ValuesStayInTheRangeAndNaNIsRefused) {
     EXPECT_FLOAT_EQ(slider->value(), 10);
     slider->setValue(NAN);
     EXPECT_FLOAT_EQ(slider->value(), 10);
+}
+
+// Track images give the track its height; the end images take their widths off it.
+TEST_F(UXSliderTest, TrackAndEndImages) {
+    auto image = [](GFSize size) { return UXImage::imageWithGFImage(GFImage::makeByDrawing(size, 1, false, [](GFContext&) {})); };
+    Ref<UXSlider> s = UXSlider::make({{0, 0}, {200, 30}});
+    s->setMinimumTrackImage_forState(image({4, 6}), UXControlStateNormal);
+    s->setMaximumTrackImage_forState(image({4, 6}), UXControlStateNormal);
+    s->setMinimumValueImage(image({10, 10}));
+    s->setMaximumValueImage(image({20, 10}));
+    EXPECT_EQ(s->trackRectForBounds(s->bounds()), (GFRect{{10, 12}, {170, 6}}));
+    s->layoutIfNeeded();
+    size_t shown = 0;
+    for (const Ref<UXView>& v : s->subviews())
+        if (auto* iv = dynamic_cast<UXImageView*>(v.get()); iv && !iv->isHidden() && iv->image()) ++shown;
+    EXPECT_EQ(shown, 4u);  // two track halves and two ends; the thumb has no image
+    EXPECT_TRUE(s->minimumTrackImageForState(UXControlStateHighlighted));  // falls back to normal
+    s->setMaximumValueImage(nullptr);
+    EXPECT_EQ(s->trackRectForBounds(s->bounds()).size.width, 190);
 }

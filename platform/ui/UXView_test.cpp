@@ -1,5 +1,7 @@
 #include "platform/ui/UXView.h"
 
+#include "platform/ui/UXApplication.h"
+
 #include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFContext.h"
@@ -356,4 +358,20 @@ TEST_F(UXViewTest, RelativeKeyframesRunEachChangeInItsShare) {
     }
     OBTestPump::runFor(0.25);
     EXPECT_TRUE(finished);
+}
+
+// Playback, spatial and forced left-to-right content never mirrors; unspecified follows the application.
+TEST_F(UXViewTest, TheSemanticContentAttributeGivesTheLayoutDirection) {
+    Ref<UXView> v = UXView::make();
+    EXPECT_EQ(v->semanticContentAttribute(), UXSemanticContentAttributeUnspecified);
+    EXPECT_EQ(v->effectiveUserInterfaceLayoutDirection(), UXApplication::preferredLayoutDirection());
+    for (auto [attribute, direction] : {std::pair{UXSemanticContentAttributePlayback, UXUserInterfaceLayoutDirectionLeftToRight},
+                                        std::pair{UXSemanticContentAttributeSpatial, UXUserInterfaceLayoutDirectionLeftToRight},
+                                        std::pair{UXSemanticContentAttributeForceLeftToRight, UXUserInterfaceLayoutDirectionLeftToRight},
+                                        std::pair{UXSemanticContentAttributeForceRightToLeft, UXUserInterfaceLayoutDirectionRightToLeft}}) {
+        v->setSemanticContentAttribute(attribute);
+        EXPECT_EQ(v->effectiveUserInterfaceLayoutDirection(), direction) << attribute;
+    }
+    v->setSemanticContentAttribute(UXSemanticContentAttribute(9));  // not one: refused
+    EXPECT_EQ(v->semanticContentAttribute(), UXSemanticContentAttributeForceRightToLeft);
 }

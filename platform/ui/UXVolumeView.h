@@ -3,9 +3,8 @@
 // across its width, centred in its height, and the audio-route button at its
 // trailing end while shown. Main thread only.
 
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXVolumeSlider.h"
-
-class UXButton;
 
 class UXVolumeView : public UXView {
 public:

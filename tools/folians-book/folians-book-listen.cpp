@@ -200,8 +200,10 @@ int listen(const ListenOptions& o) {
     screen->setDelegate(owner.get());
     // Night: automatic night mode on and a light reading low.
     std::shared_ptr<PSAmbientLightTestFeed> light;
+    // The listener's own setting is put back once painted (it is on unless they turned it off).
+    const bool nightModeWasOff = o.night && !VXTheme::isAutoNightModeEnabled();
     if (o.night) {
-        VXTheme::setAutoNightModeEnabled(true);
+        if (nightModeWasOff) VXTheme::setAutoNightModeEnabled(true);
         light = PSAmbientLightTestFeed::make();
         Ref<FLLightLevelController> level = FLLightLevelController::makeWithSensor(light);
         screen->setLightLevelController(level.get());
@@ -212,7 +214,9 @@ int listen(const ListenOptions& o) {
     if (light) light->feedLux(FLLightLevelController::lowLightLux / 2);
     window->layoutIfNeeded();
     if (int failed = foliansBookPrintJSON(describeBook(helper.get(), screen->mediaItem()))) return failed;
-    if (!o.png.empty() && !paint(window.get(), o.png, &error)) return foliansBookFailed(error);
+    const bool painted = o.png.empty() || paint(window.get(), o.png, &error);
+    if (nightModeWasOff) VXTheme::setAutoNightModeEnabled(false);
+    if (!painted) return foliansBookFailed(error);
 
     if (o.at) screen->player()->setCurrentMediaTime(*o.at);
     if (o.rate) screen->playbackRateController()->updateWithRateValue(float(*o.rate));

@@ -130,6 +130,14 @@ void addMaskedBackdrop(UXView* holder, UXButton* button, const Ref<UXImage>& mas
     holder->layer()->setMask(Ref<UXLayer>(shape->layer()));
 }
 
+Ref<UXBasicAnimation> opacityAnimation(double from, double to, bool removedOnCompletion) {
+    Ref<UXBasicAnimation> fade = UXBasicAnimation::animationWithKeyPath("opacity");
+    fade->setFromValue(OBValue(from));
+    fade->setToValue(OBValue(to));
+    fade->setRemovedOnCompletion(removedOnCompletion);
+    return fade;
+}
+
 // The scrubbing part's marker track, reached by name.
 Ref<DXMarkerTrack> markerTrackByName(OBObject* screen) {
     const OBSel sel = obSel("markerTrack");
@@ -303,7 +311,12 @@ void C::_layoutByConstraints() {
         const double width = span(left, k(K::transportRightConstraint));
         const double height = std::max(h - top - k(K::transportBottomConstraint), 0.0);
         _transportContainer->setFrame({{left, top}, {width, height}});
-        if (_progressSlider) _progressSlider->setFrame({{0, 0}, {width, std::max(configuration()->scrubberThumbHeight(), 1.0)}});
+        // The scrubber's track runs along the transport's top edge (the cover's lower edge); its thumb hangs across it.
+        if (_progressSlider) {
+            DXAudiobookNowPlayingConfiguration* c = configuration();
+            const double thumbH = std::max(c->scrubberThumbHeight(), 1.0), trackH = c->scrubberTrackHeight();
+            _progressSlider->setFrame({{0, -std::max((thumbH - trackH) / 2, 0.0)}, {width, thumbH}});
+        }
         // The times stand on their baselines, hung from the transport's top.
         double timesBottom = 0;
         for (auto [label, leading, constraint] : {std::tuple{_played.get(), true, K::playedBaselineTopPadding},
@@ -590,16 +603,8 @@ void C::_transitionCoverImageTo_contentMode_animated(const Ref<UXImage>& image, 
         if (cover) cover->setContentMode(mode);
         else main->setContentMode(mode);
         temporary->layer()->setOpacity(0);
-        Ref<UXBasicAnimation> fadeOut = UXBasicAnimation::animationWithKeyPath("opacity");
-        fadeOut->setFromValue(OBValue(1.0));
-        fadeOut->setToValue(OBValue(0.0));
-        fadeOut->setRemovedOnCompletion(false);
-        temporary->layer()->addAnimation_forKey(fadeOut.get(), "fadeOutAnimation");
-        Ref<UXBasicAnimation> fadeIn = UXBasicAnimation::animationWithKeyPath("opacity");
-        fadeIn->setFromValue(OBValue(0.0));
-        fadeIn->setToValue(OBValue(1.0));
-        fadeIn->setRemovedOnCompletion(true);
-        main->layer()->addAnimation_forKey(fadeIn.get(), "fadeInAnimation");
+        temporary->layer()->addAnimation_forKey(opacityAnimation(1, 0, false).get(), "fadeOutAnimation");
+        main->layer()->addAnimation_forKey(opacityAnimation(0, 1, true).get(), "fadeInAnimation");
     }
     UXTransaction::commit();
 }
