@@ -29,8 +29,33 @@ std::string words(int count) {
     return text;
 }
 
+// A rep that cuts its caption to a number of lines it may change, as a widget's rep opens its caption.
+class TLimitRep : public TExpandedRep {
+public:
+    static Ref<TLimitRep> make(RVPObjectContext* context, std::map<int64_t, std::string> texts) {
+        return withTexts(adopt(new TLimitRep()), context, texts);
+    }
+    int64_t expandedMaxLineCountForTextLayout_inPanel_withDefault(OBObject*, int64_t panel, int64_t fallback) {
+        return panel == 1 ? captionLines : fallback;
+    }
+    int64_t captionLines = 2;
+    static void obRegister(OBRegistry& r) {
+        r.def<TLimitRep, TExpandedRep>("THXWPanelsLimitRep")
+            .exposed("expandedMaxLineCountForTextLayout:inPanel:withDefault:",
+                     &TLimitRep::expandedMaxLineCountForTextLayout_inPanel_withDefault);
+    }
+
+private:
+    TLimitRep() = default;
+};
+
 class HXWAdornmentPanelTest : public AdornmentTest {
 protected:
+    void SetUp() override {
+        AdornmentTest::SetUp();
+        static const bool once = (TLimitRep::obRegister(OBRegistry::shared()), true);
+        (void)once;
+    }
     HXWStackedControlContainerLayout* stackOf(HXWAdornmentPanel* panel) {
         return dynamic_cast<HXWStackedControlContainerLayout*>(
             panel->interactiveCanvasController()->layoutForInfo(panel->stackedControlContainer()));
@@ -129,6 +154,28 @@ TEST_F(HXWAdornmentPanelTest, ThePanelsDrawTheirTextInTheirTone) {
     EXPECT_GT(dark, 20) << "the caption's glyphs";
     // Past the line's end (inside the screen, 768 wide) the panel is its light tone over the black behind.
     EXPECT_NEAR(image->pixelAt(size_t(GFRectGetMaxX(box) + 20), size_t(GFRectGetMidY(panel))).red, 250 * 0.9, 3) << "the light panel";
+}
+
+TEST_F(HXWAdornmentPanelTest, ACaptionOpenedByTheRepGrowsItsPanelAfterTheCrossFade) {
+    Ref<TLimitRep> rep = TLimitRep::make(context.get(), {{0, "Figure 1"}, {1, words(800)}});
+    HXWAdornmentController* c = present(rep.get());
+    showAndSettle();
+    ASSERT_EQ(columnOf(c->bottomPanel(), rep.get())->countLines(), 2u);
+    const double closed = c->bottomPanel()->height();
+    const uint64_t trackings = uint64_t(viewDelegate->trackingUpdates);
+
+    rep->captionLines = 0;
+    c->animatePanel_withCrossFadeContent_backgroundLayout_duration(1, true, false, 0.25);
+    c->invalidateChildrenInPanel(1);
+    c->invalidateWPAutoInPanel(1);
+    EXPECT_TRUE(c->bottomPanel()->animatingPanel());
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return columnOf(c->bottomPanel(), rep.get())->countLines() > 20; }));
+    OBTestPump::runFor(0.3);
+    EXPECT_GT(c->bottomPanel()->height(), closed + 100);
+    EXPECT_EQ(GFRectGetMaxY(c->bottomPanel()->view()->frame()), 768) << "it grows upwards from the foot";
+    EXPECT_FALSE(c->bottomPanel()->animatingPanel()) << "the frame animation ended";
+    EXPECT_GT(uint64_t(viewDelegate->trackingUpdates), trackings);
+    EXPECT_EQ(c->topPanel()->height(), 44) << "the title's panel is untouched";
 }
 
 TEST_F(HXWAdornmentPanelTest, ADarkPanelHasLightText) {

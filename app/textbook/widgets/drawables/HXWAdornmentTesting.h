@@ -29,9 +29,7 @@ namespace hxwtest {
 class TExpandedRep : public OBObject, public HXWExpandedRep {
 public:
     static Ref<TExpandedRep> make(RVPObjectContext* context, std::map<int64_t, std::string> texts) {
-        Ref<TExpandedRep> rep = adopt(new TExpandedRep());
-        for (auto& [panel, text] : texts) rep->storages[panel] = hxwTestStorage(context, text);
-        return rep;
+        return withTexts(adopt(new TExpandedRep()), context, texts);
     }
     bool expandedHasContentForPanel(int64_t panel) override { return storages.count(panel) > 0; }
     std::vector<Ref<OBObject>> expandedChildInfosForPanel(int64_t panel) override {
@@ -68,6 +66,11 @@ public:
 
 protected:
     TExpandedRep() = default;
+    template <class R>
+    static Ref<R> withTexts(Ref<R> rep, RVPObjectContext* context, const std::map<int64_t, std::string>& texts) {
+        for (const auto& [panel, text] : texts) rep->storages[panel] = hxwTestStorage(context, text);
+        return rep;
+    }
 };
 
 // A rep that decides whether the panels fit: only when the frame is at least as tall as the panels and a
@@ -75,9 +78,7 @@ protected:
 class TRoomRep : public TExpandedRep {
 public:
     static Ref<TRoomRep> make(RVPObjectContext* context, std::map<int64_t, std::string> texts) {
-        Ref<TRoomRep> rep = adopt(new TRoomRep());
-        for (auto& [panel, text] : texts) rep->storages[panel] = hxwTestStorage(context, text);
-        return rep;
+        return withTexts(adopt(new TRoomRep()), context, texts);
     }
     bool expandedHasRoomForPanelsWithHeight_inFrame(double height, GFRect frame) {
         asked.push_back(height);
