@@ -141,6 +141,17 @@ public:
     }
 };
 
+// Whoever draws the status bar's background, as the book view does.
+class TStatusBarOwner : public OBObject {
+public:
+    void setStatusBarBackgroundHidden_animated(bool hidden, bool animated) { calls.push_back({hidden, animated}); }
+    std::vector<std::pair<bool, bool>> calls;
+    static void obRegister(OBRegistry& r) {
+        r.def<TStatusBarOwner, OBObject>("THXWStatusBarOwner")
+            .exposed("setStatusBarBackgroundHidden:animated:", &TStatusBarOwner::setStatusBarBackgroundHidden_animated);
+    }
+};
+
 // A book whose theme provider may force its colours.
 class TThemeProvider : public OBObject {
 public:
@@ -182,6 +193,7 @@ protected:
             TRotation::obRegister(OBRegistry::shared());
             TThemeProvider::obRegister(OBRegistry::shared());
             TBook::obRegister(OBRegistry::shared());
+            TStatusBarOwner::obRegister(OBRegistry::shared());
             registerTestAnswers();
             return true;
         }();
@@ -569,6 +581,24 @@ TEST_F(HXWVynExpandedViewControllerTest, ASizeChangeAfterTeardownIsIgnored) {
     rotation->steps.clear();
     expanded->viewWillTransitionToSize_withTransitionCoordinator({400, 300}, nullptr);
     EXPECT_TRUE(rotation->steps.empty());
+}
+
+TEST_F(HXWVynExpandedViewControllerTest, TheStatusBarHidesWhileShownAndItsOwnerHearsEachAnswer) {
+    HXWDrawablesWidgetRep* rep = showWidget();
+    makeExpanded(rep);
+    Ref<TStatusBarOwner> owner = adopt(new TStatusBarOwner());
+    expanded->setStatusBarOwner(owner.get());
+    present();
+    EXPECT_FALSE(expanded->wantsStatusBarVisible());
+    EXPECT_TRUE(expanded->prefersStatusBarHidden());
+    const bool compactHeight = expanded->traitCollection()->verticalSizeClass() == UXUserInterfaceSizeClassCompact;
+    expanded->dismiss();
+    EXPECT_EQ(expanded->wantsStatusBarVisible(), !compactHeight) << "closing shows it again, but in a compact height";
+    EXPECT_EQ(expanded->prefersStatusBarHidden(), compactHeight);
+    ASSERT_GE(owner->calls.size(), size_t(2));
+    EXPECT_EQ(owner->calls.back(), (std::pair<bool, bool>{compactHeight, true})) << "the owner hears each answer, animated";
+    EXPECT_EQ(expanded->preferredStatusBarUpdateAnimation(), 1);
+    OBTestPump::runFor(1.0);
 }
 
 TEST_F(HXWVynExpandedViewControllerTest, AsWidgetHostItOpensNothingAndAllowsNoAutoplay) {
