@@ -4,8 +4,8 @@
 
 #include "DXAudiobookNowPlayingViewController.h"
 #include "DXImagePlayControl.h"
+#include "DXScrubberSlider.h"
 
-#include "app/mediacore/tables/VXCustomSlider.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXColor.h"
@@ -117,7 +117,7 @@ struct DXAudiobookStoryboardScene {
         s->_bookAuthorLabel = label(s->_titlesContainer.get(), 12);
 
         s->_transportContainer = container(root.get());
-        s->_progressSlider = VXCustomSlider::make();
+        s->_progressSlider = DXScrubberSlider::make();
         s->_transportContainer->addSubview(s->_progressSlider.get());
         s->_played = label(s->_transportContainer.get(), 11);
         s->_toPlay = label(s->_transportContainer.get(), 11);
