@@ -14,6 +14,7 @@
 #include "app/reader/registry/DXAssetViewController.h"
 
 #include "app/mediacore/media/VXMediaPlayer.h"
+#include "app/mediacore/tables/VXCustomSliderDelegate.h"
 #include "app/mediacore/media/VXPlayerManifest.h"
 #include "platform/media/OBMediaTime.h"
 #include "platform/core/OBDate.h"
@@ -35,6 +36,9 @@ class UXLabel;
 class UXLayer;
 class UXView;
 class VXCustomSlider;
+class UXImpactFeedbackBehavior;
+class DXHUDTrack;
+class DXMarkerTrack;
 
 inline constexpr std::string_view DXAudiobookStoryboardName = "Audiobook";
 inline constexpr std::string_view DXAudiobookNowPlayingSceneIdentifier = "nowPlayingVC";
@@ -56,7 +60,8 @@ class DXAudiobookNowPlayingViewController : public UXViewController,
                                             public DXAudiobookSkipControllerDelegate,
                                             public DXAudiobookTOCViewControllerDelegate,
                                             public DXAssetViewController,
-                                            public VXMediaPlayerDelegate {
+                                            public VXMediaPlayerDelegate,
+                                            public VXCustomSliderDelegate {
 public:
     // The "Audiobook" storyboard's scenes: this screen (initial), "tocVC", "sleepVC" and "playbackRateVC",
     // the last three made by their class names, so a program without those classes shows none of them.
@@ -245,6 +250,48 @@ public:
     UXView* titlesContainer() const noexcept { return _titlesContainer.get(); }
     VXCustomSlider* progressSlider() const noexcept { return _progressSlider.get(); }
 
+
+    // --- Scrubbing, the heads-up track, the last-stop marker and the time labels ----------------------
+    // The scrubber's delegate: a scrub pauses, previews 0.4 s after each stop of the finger when it began
+    // during playback, and stores the position and resumes when the finger lifts.
+    void beginTracking(VXCustomSlider* slider) override;
+    void endTracking(VXCustomSlider* slider) override;
+    void fineScrubSpeedChanged(VXCustomSlider* slider) override;
+    void tapped_atLocation(VXCustomSlider* slider, GFPoint point) override;
+    // The scrubber's value-changed action: never closer than 0.4 s to the chapter's end, nor before its start.
+    void setChapterProgress(OBObject* sender);
+    void _sliderPreviewTimerDidFire(OBTimer* timer);
+    void _configureHUDTrack();
+    void _animateHUDToAlpha(double alpha);
+    void _hudFadeStopped_finished_context(const std::string& animationID, const OBValue& finished, void* context);
+    void _setHUDDisappearTimer();
+    void _fadeOutHUD(OBTimer* timer);
+    void _keepHUDTrackVisible();
+    void _updateHUDTitle();
+    void _updateHUDValue();
+    void _updateHUD();
+    void _updateCoverFeedback();
+    void _updateFeedback();
+    // One marker at the media time when it lies in the playing chapter, else none.
+    void _dropMarkerAtMediaTime(double mediaTime);
+    void _markerTrackTappedAtIndex(uint64_t index);
+    void onMarkerTap(OBObject* sender);
+    // Elapsed and remaining chapter times at the playback rate; a time that is no finite number reads 0:00.
+    void _updateLabelsWithPlayer_elapsed_duration(VXMediaPlayer* player, double elapsed, double duration);
+    void _updateMetadataLabelsWithChapter_scrubberTracking(OBObject* chapter, bool tracking);
+    void _updateLabelsWithBookTitle_chapterTitle_author(const std::string& bookTitle, const std::string& chapterTitle,
+                                                        const std::string& author);
+    // The whole book's remaining listening time in minutes and hours, for the chapter list's prompt.
+    std::string _timeRemainingStringForTOCWithPlayer(VXMediaPlayer* player);
+    DXHUDTrack* hudTrack() const noexcept { return _hudTrack.get(); }
+    DXMarkerTrack* markerTrack() const noexcept { return _markerTrack.get(); }
+    bool wasPlaying() const noexcept { return _wasPlaying; }
+    bool isPlayingPreview() const noexcept { return _isPlayingPreview; }
+    const Ref<OBTimer>& sliderPlaybackPreviewTimer() const noexcept { return _sliderPlaybackPreviewTimer; }
+    const Ref<OBTimer>& hudDisappearTimer() const noexcept { return _hudDisappearTimer; }
+    const Ref<UXImpactFeedbackBehavior>& scrubberImpactBehavior() const noexcept { return _scrubberImpactBehavior; }
+    static void obRegisterScrubbing(OBRegistry& r);
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -276,11 +323,10 @@ private:
     // compact, else a popover at the source's bottom (direction bit 0) or top.
     void _presentViewController_from_direction(UXViewController* screen, UXView* source, int64_t direction);
     void _closeMinified();
-    void _updateFeedback();
-    // The least forms of the labels and of the layout: chapter and book titles, plain elapsed and remaining
-    // times, and the views placed by the configuration's values for the view's size.
+    // The title labels with the scrubber's tracking state, and the time labels from the player's place.
     void _updateMetadataLabelsWithChapter(OBObject* chapter);
     void _updateLabels();
+    // The views placed by the configuration's values for the view's size.
     void _updateConfiguration();
     void _showCoverImage();
     template <class... A>
@@ -323,4 +369,10 @@ private:
     Ref<VXCustomSlider> _progressSlider;
     Ref<UXLabel> _played, _toPlay, _bookAuthorLabel, _bookTitleLabel, _chapterTitleLabel;
     Ref<UXButton> _playbackSpeed, _playPause, _sleepButton, _tocButton, _backButton, _skipForwardButton, _skipBackwardButton;
+
+    // Scrubbing and the heads-up track.
+    Ref<DXHUDTrack> _hudTrack;
+    Ref<DXMarkerTrack> _markerTrack;
+    Ref<OBTimer> _sliderPlaybackPreviewTimer, _hudDisappearTimer;
+    Ref<UXImpactFeedbackBehavior> _scrubberImpactBehavior;
 };

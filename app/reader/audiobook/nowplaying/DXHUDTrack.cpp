@@ -156,9 +156,15 @@ void DXHUDTrack::impl_layoutSubviews() {
             Ref<GFPath> path = _newPathForHUDWithTextSize_tailX(text, _centerX());
             _quoteShapeLayer->setPath(path);
             _quoteShapeLayer->setBounds(path->boundingBox());
-            layer()->addSublayer(_quoteShapeLayer.get());
         }
-        if (_textLayer) layer()->addSublayer(_textLayer.get());
+        // Adding a sublayer asks for a layout: layers already on top in their order stay, or each layout
+        // would ask for the next.
+        const std::vector<Ref<UXLayer>>& top = layer()->sublayers();
+        const bool inPlace = top.size() >= 2 && top[top.size() - 2] == _quoteShapeLayer && top.back() == _textLayer;
+        if (!inPlace) {
+            if (_quoteShapeLayer) layer()->addSublayer(_quoteShapeLayer.get());
+            if (_textLayer) layer()->addSublayer(_textLayer.get());
+        }
         _updateBubblePosition();
     });
 }

@@ -154,7 +154,10 @@ void DXMarkerTrack::impl_traitCollectionDidChange(UXTraitCollection* previous) {
 
 void DXMarkerTrack::impl_layoutSubviews() {
     obSendSuper<void>(this, obClassOf<UXControl>(), OB_SEL("layoutSubviews"));
-    for (const Marker& m : _markers) addSubview(m.view.get());
+    // Re-adding a view already in the track asks for another layout, and so on without end; markers are
+    // appended in list order, so adding only the new ones keeps it.
+    for (const Marker& m : _markers)
+        if (m.view->superview() != this) addSubview(m.view.get());
     _updateMarkerPositions();
 }
 
