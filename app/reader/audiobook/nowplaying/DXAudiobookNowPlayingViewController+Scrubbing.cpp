@@ -17,6 +17,7 @@
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/dispatch/OBRunLoop.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXImpactFeedbackBehavior.h"
 #include "platform/ui/UXLabel.h"
@@ -99,9 +100,11 @@ void DXAudiobookNowPlayingViewController::setChapterProgress(OBObject* sender) {
     _isPlayingPreview = false;
     pause();
     Weak<DXAudiobookNowPlayingViewController> weak(this);
-    _sliderPlaybackPreviewTimer = OBTimer::scheduledTimerWithTimeInterval_repeats_block(kPreviewDelay, false, [weak](OBTimer* timer) {
+    _sliderPlaybackPreviewTimer = OBTimer::timerWithTimeInterval_repeats_block(kPreviewDelay, false, [weak](OBTimer* timer) {
         if (Ref<DXAudiobookNowPlayingViewController> self = weak.lock()) self->_sliderPreviewTimerDidFire(timer);
     });
+    // The finger still holds the scrubber: the timer runs in the tracking mode too.
+    OBRunLoop::mainRunLoop()->addTimer_forMode(_sliderPlaybackPreviewTimer.get(), OBRunLoopCommonModes);
 }
 
 void DXAudiobookNowPlayingViewController::_sliderPreviewTimerDidFire(OBTimer*) {
