@@ -168,7 +168,8 @@ void DXAudiobookNowPlayingViewController::_animateHUDToAlpha(double alpha) {
 
 void DXAudiobookNowPlayingViewController::_hudFadeStopped_finished_context(const std::string&, const OBValue& finished, void*) {
     if (!finished.boolValue() || !_hudTrack) return;
-    if (_hudTrack->alpha() < 0.01 && !(_skipController && _skipController->isActive())) {
+    // A slower speed hides the bubble in the middle of a scrub, which still needs its producer.
+    if (_hudTrack->alpha() < 0.01 && !(_skipController && _skipController->isActive()) && !scrubberTracking()) {
         _hudFeedbackProducer = nullptr;
         _hudTrack->setVerticalOffset(0);
     }
@@ -206,7 +207,9 @@ void DXAudiobookNowPlayingViewController::_updateHUDValue() {
 void DXAudiobookNowPlayingViewController::_updateHUD() {
     _updateHUDTitle();
     _updateHUDValue();
-    _animateHUDToAlpha(_hudText.empty() ? 0 : 1);
+    // A slower fine-scrub speed keeps the bubble hidden (the titles name the speed), also as the value moves.
+    const bool slowScrub = scrubberTracking() && _progressSlider->speed() != 0;
+    _animateHUDToAlpha(_hudText.empty() || slowScrub ? 0 : 1);
 }
 
 void DXAudiobookNowPlayingViewController::_updateCoverFeedback() {

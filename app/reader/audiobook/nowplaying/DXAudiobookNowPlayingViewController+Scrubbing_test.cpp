@@ -18,6 +18,7 @@
 #include "platform/media/OBPlayerItem.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXFeedbackLog.h"
+#include "platform/ui/UXImpactFeedbackBehavior.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXNavigationItem.h"
@@ -84,7 +85,7 @@ struct DXAudiobookNowPlayingViewControllerScrubbingTest : DXAudiobookLibraryFixt
     static void settle() { obDispatchSync(DXAudiobookQueryMediaItem::bookmarkQueue(), [] {}); }
 
     // The helper's screen, shown in a window; the open animation has ended, nothing plays.
-    void show() {
+    void show(bool play = false) {
         helper = DXAudiobookHelper::makeWithAssetUrl_options(OBURL::URLWithString("audiobook://medialibrary?albumTitle=Book"),
                                                             {{std::string(DXAudiobookOptionsShouldNotAutoplayKey), OBValue(true)}});
         ASSERT_TRUE(helper);
@@ -95,9 +96,11 @@ struct DXAudiobookNowPlayingViewControllerScrubbingTest : DXAudiobookLibraryFixt
         });
         ASSERT_TRUE(OBTestPump::runUntil([&] { return done; }, 20));
         ASSERT_TRUE(screen);
+        if (play) screen->play();
         ASSERT_TRUE(OBTestPump::runUntil([&] { return screen->player()->currentItem() &&
                                                       screen->player()->currentItem()->status() == OBPlayerItemStatusReadyToPlay; },
                                          20));
+
         window = UXWindow::make({{0, 0}, {375, 667}});
         window->makeKeyAndVisible();
         window->setRootViewController(screen.get());
@@ -198,6 +201,173 @@ TEST_F(DXAudiobookNowPlayingViewControllerScrubbingTest, AScrubPausesPreviewsWhe
         EXPECT_EQ(screen->hudTrack()->verticalOffset(), 0);
         screen->pause();
     }
+}
+
+TEST_F(DXAudiobookNowPlayingViewControllerScrubbingTest, FineScrubSpeedsNameTheSpeedHideTheBubbleAndTick) {
+    ASSERT_NO_FATAL_FAILURE(addFakeBook());
+    ASSERT_NO_FATAL_FAILURE(show());
+    slider()->setFineScrubbing(true);
+    slider()->setFineScrubbingVerticalRange(220);
+    seek(20);
+    window->layoutIfNeeded();
+    UXFeedbackLog::shared()->clear();
+    const GFPoint down = onTrack(kThumb);
+    const size_t touch = finger->touchDown(down);
+    finger->touchMove(touch, {down.x + 20, down.y});
+    finger->wait(0.3);
+    EXPECT_EQ(screen->hudTrack()->alpha(), 1);
+    // The finger's distance below the track slows the scrub: 1 − d ÷ 220 above 0.75, 0.35 and 0.1.
+    struct Step {
+        double below;
+        int32_t speed;
+        const char* chapterText;
+        double hudAlpha;
+    } steps[] = {{40, 0, nullptr, 1}, {60, 1, "Half-Speed Scrubbing", 0}, {150, 2, "Quarter-Speed Scrubbing", 0},
+                 {215, 3, "Fine Scrubbing", 0}, {0, 0, "Hi-Speed Scrubbing", 1}};
+    size_t ticks = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.below);
+        finger->touchMove(touch, {down.x + 20, down.y + GFFloat(step.below)});
+        finger->wait(0.3);
+        EXPECT_EQ(slider()->speed(), step.speed);
+        EXPECT_EQ(screen->hudTrack()->alpha(), step.hudAlpha);
+        if (!step.chapterText) continue;
+        ++ticks;
+        EXPECT_EQ(text(screen->chapterTitleLabel()), step.chapterText);
+        EXPECT_EQ(text(screen->bookTitleLabel()), localized("Book_Title_Scrubbing"));
+        EXPECT_EQ(text(screen->bookAuthorLabel()), "");
+    }
+    const std::vector<UXFeedbackLog::Entry> log = UXFeedbackLog::shared()->entries();
+    EXPECT_EQ(log.size(), ticks);  // one tick per change of speed
+    for (const auto& entry : log) EXPECT_EQ(entry, (UXFeedbackLog::Entry{"impact", UXImpactFeedbackStyleMedium, entry.time}));
+    finger->touchMove(touch, {down.x + 20, down.y + 100});
+    finger->touchUp(touch);
+    // The lift sets the speed back without a word and the titles are the book's again.
+    EXPECT_EQ(slider()->speed(), 0);
+    EXPECT_FALSE(screen->scrubberImpactBehavior());
+    EXPECT_EQ(text(screen->chapterTitleLabel()), "Part 1: One");
+    EXPECT_NE(text(screen->bookTitleLabel()), localized("Book_Title_Scrubbing"));
+}
+
+TEST_F(DXAudiobookNowPlayingViewControllerScrubbingTest, TimeLabelsAndTheChapterListsPromptAtThePlaybackRate) {
+    ASSERT_NO_FATAL_FAILURE(addFakeBook());
+    ASSERT_NO_FATAL_FAILURE(show());
+    VXMediaPlayer* player = screen->player().get();
+    // The book's remaining listening time, in whole minutes rounded up from whole seconds.
+    struct Remaining {
+        double seconds;
+        float rate;
+        const char* text;
+    } remaining[] = {{59.4, 1, "1 minute left"},   {60.6, 1, "2 minutes left"}, {0.4, 1, "No time left"},
+                     {3600, 1, "1 hour left"},     {3661, 1, "1 hour 2 minutes left"}, {3600, 2, "30 minutes left"},
+                     {59.4, 2, "1 minute left"},   {1800, 0, "30 minutes left"}};
+    for (const Remaining& r : remaining) {
+        seek(4000 - r.seconds);
+        player->setPlaybackRate(r.rate);
+        EXPECT_EQ(screen->_timeRemainingStringForTOCWithPlayer(player), r.text) << r.seconds << " at " << r.rate;
+    }
+    // Elapsed and remaining chapter times at the rate; what is no finite number reads 0:00.
+    struct Times {
+        double elapsed, duration;
+        float rate;
+        const char* played;
+        const char* toPlay;
+    } times[] = {{60, 3799.7, 1, "1:00", "-1:02:19"}, {60, 3799.7, 2, "0:30", "-31:09"}, {NAN, 100, 1, "0:00", "0:00"},
+                 {INFINITY, INFINITY, 1, "0:00", "0:00"}, {90, 90, 1, "1:30", "0:00"}};
+    for (const Times& t : times) {
+        player->setPlaybackRate(t.rate);
+        screen->_updateLabelsWithPlayer_elapsed_duration(player, t.elapsed, t.duration);
+        EXPECT_EQ(text(screen->playedLabel()), t.played) << t.elapsed << " of " << t.duration << " at " << t.rate;
+        EXPECT_EQ(text(screen->toPlayLabel()), t.toPlay) << t.elapsed << " of " << t.duration << " at " << t.rate;
+    }
+    // The chapter list on top gets the remaining time as its prompt with each update.
+    player->setPlaybackRate(1);
+    seek(4000 - 600);
+    screen->onTOC(nullptr);
+    finger->wait(1);
+    auto* navigation = dynamic_cast<UXNavigationController*>(screen->presentedViewController());
+    ASSERT_TRUE(navigation);
+    screen->mediaPlayerPeriodicUpdate_elapsed_duration_isFinished(player, 0, 0, false);
+    EXPECT_EQ(navigation->topViewController()->navigationItem()->prompt(), "10 minutes left");
+    // Titles outside a scrub: the book's title and author, joined where the layout says so.
+    const bool merged = screen->configuration()->mergeBookTitleAndAuthor();
+    EXPECT_EQ(text(screen->bookTitleLabel()), merged ? "Book - An Author" : "Book");
+    EXPECT_EQ(text(screen->bookAuthorLabel()), merged ? "" : "An Author");
+    EXPECT_EQ(text(screen->chapterTitleLabel()), "Part 1: Rest");
+}
+
+TEST_F(DXAudiobookNowPlayingViewControllerScrubbingTest, TheMarkerStandsAtTheLastStopAndATapOnItGoesBack) {
+    ASSERT_NO_FATAL_FAILURE(addFakeBook());
+    store->setItemValues(pids[0], {{"bookmarkTime", OBValue(50.0)}, {"hasBeenPlayed", OBValue(true)}}, nullptr);
+    ASSERT_NO_FATAL_FAILURE(show());
+    DXMarkerTrack* markers = screen->markerTrack();
+    // The day look's marker colour; a play drops the marker at the last stop.
+    markers->configureSubviews(UXColor::colorWithWhite_alpha(0, 0.33).get());
+    screen->play();
+    screen->pause();
+    ASSERT_EQ(markers->markerCount(), 1u);
+    window->layoutIfNeeded();
+    EXPECT_FLOAT_EQ(markers->markerValueAtIndex(0), 0.5f);
+    seek(80);
+    screen->mediaPlayerPeriodicUpdate_elapsed_duration_isFinished(screen->player().get(), 0, 0, false);
+    window->layoutIfNeeded();
+    // A tap beside the thumb reaches the scrubber, which hands it to the marker under it.
+    UXView* marker = markers->markerViewAtIndex(0);
+    finger->tap(marker->convertPoint_toView({marker->bounds().size.width / 2, marker->bounds().size.height / 2}, nullptr));
+    OBTestPump::runUntil([&] { return std::fabs(bookTime() - 50) < 0.05; }, 5);
+    EXPECT_NEAR(bookTime(), 50, 0.05);
+    // A tap that hits no marker moves nothing; a time outside the chapter shows none.
+    seek(80);
+    finger->tap(onTrack(0.1));
+    EXPECT_NEAR(bookTime(), 80, 0.05);
+    screen->_dropMarkerAtMediaTime(150);
+    EXPECT_EQ(markers->markerCount(), 0u);
+    screen->_dropMarkerAtMediaTime(0);
+    EXPECT_EQ(markers->markerCount(), 1u);
+    EXPECT_FLOAT_EQ(markers->markerValueAtIndex(0), 0);
+}
+
+// A real chapter on GStreamer (no sound card: the fake sink): the scrub previews, resumes, and the position
+// is stored only when the finger lifts.
+TEST_F(DXAudiobookNowPlayingViewControllerScrubbingTest, AScrubAcrossARealChapterOnGStreamer) {
+    setenv("VYN_MEDIA_SINK", "fake", 1);
+    const std::string folder = OBDeviceRoot::hostPath("/var/mobile/Media/Purchases");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(OBMediaTestFiles::chapteredAudio(folder + "/scrub.m4b", 8, 2));
+    pids = addBook("Book", {{"Book - Part 1", 8, {titleChapter("Book - One", 0, 4), titleChapter("Book - Two", 4, 4)}, "scrub.m4b"}});
+    ASSERT_EQ(pids.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(show(true));
+    screen->goToChapter(1);
+    screen->play();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return screen->isPlaying() && bookTime() > 4.1; }, 20));
+    screen->pause();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !screen->isPlaying(); }, 10));
+    screen->play();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return screen->isPlaying(); }, 10));
+    screen->mediaPlayerPeriodicUpdate_elapsed_duration_isFinished(screen->player().get(), 0, 0, false);
+    window->layoutIfNeeded();
+
+    const size_t touch = finger->touchDown(onTrack(kThumb));
+    EXPECT_TRUE(screen->wasPlaying());
+    const double before = stored();
+    for (double at : {0.5, 0.8}) {
+        finger->touchMove(touch, onTrack(at));
+        EXPECT_FALSE(screen->isPlayingPreview());
+        const double landed = 4 + double(slider()->value()) * 4;
+        // The preview plays from where the finger rests.
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return screen->isPlayingPreview() && screen->isPlaying(); }, 10)) << at;
+        EXPECT_NEAR(bookTime(), landed, 0.5) << at;
+        EXPECT_NEAR(stored(), before, 0.01) << at;
+    }
+    finger->touchMove(touch, onTrack(0.3));
+    const double target = 4 + double(slider()->value()) * 4;
+    EXPECT_FALSE(screen->isPlaying());
+    finger->touchUp(touch);
+    EXPECT_NEAR(stored(), target, 0.3);  // stored at the lift
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return screen->isPlaying() && bookTime() > target + 0.2; }, 10));
+    EXPECT_EQ(screen->player()->currentChapter(), 1);
+    screen->pause();
+    unsetenv("VYN_MEDIA_SINK");
 }
 
 }  // namespace
