@@ -15,8 +15,9 @@ Ref<DXAudiobookSkipFeedbackStringProducer> DXAudiobookSkipFeedbackStringProducer
     return adopt(new DXAudiobookSkipFeedbackStringProducer(direction, std::move(player)));
 }
 
+// A time that is not a finite number (a player with no duration yet) reads as 0:00, never as the clock's end.
 std::string DXAudiobookSkipFeedbackStringProducer::signedDurationString(double seconds) {
-    return stringWithDuration_explicitPositive(seconds, true);
+    return stringWithDuration_explicitPositive(std::isfinite(seconds) ? seconds : 0, true);
 }
 
 std::optional<std::string> DXAudiobookSkipFeedbackStringProducer::durationStringForSkipDirection(int32_t direction, uint64_t repeatCount,

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct SkipFeedback : FakeMediaFixture {
@@ -81,3 +83,12 @@ TEST_F(SkipFeedback, TheCoverButtonShowsSecondsUntilAHundred) {
 }
 
 }  // namespace
+
+TEST(DXAudiobookSkipFeedbackStringProducer, SignedDurationsThatAreNotFiniteReadAsZero) {
+    struct Case {
+        double seconds;
+        const char* text;
+    } cases[] = {{75, "+1:15"}, {-30, "-0:30"}, {0, "0:00"}, {3725, "+1:02:05"},
+                 {INFINITY, "0:00"}, {-INFINITY, "0:00"}, {NAN, "0:00"}};
+    for (const Case& c : cases) EXPECT_EQ(DXAudiobookSkipFeedbackStringProducer::signedDurationString(c.seconds), c.text) << c.seconds;
+}

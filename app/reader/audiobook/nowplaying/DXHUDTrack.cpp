@@ -58,6 +58,7 @@ void DXHUDTrack::_setupCommon() {
     _horizontalMargin = 15;
     _verticalHeight = 36;
     _cornerRadius = 8;
+    putLayersOnTop();
     _updateBubblePosition();
 }
 
@@ -108,7 +109,7 @@ void DXHUDTrack::setQuoteShapeLayer(Ref<UXShapeLayer> layer) { _quoteShapeLayer 
 void DXHUDTrack::setTextLayer(Ref<UXTextLayer> layer) { _textLayer = std::move(layer); }
 
 void DXHUDTrack::setValue(float value) {
-    if (value == _value) return;
+    if (value == _value || (std::isnan(value) && std::isnan(_value))) return;
     _value = value;
     setNeedsLayout();
 }
@@ -116,7 +117,8 @@ void DXHUDTrack::setValue(float value) {
 // --- The text's size -----------------------------------------------------------------------------
 
 OBDictionary DXHUDTrack::_synthesizedTextAttributes() const {
-    Ref<UXFont> font = _textLayer && !_textLayer->font().isNull() ? this->font() : UXFont::systemFontOfSize(kSystemFontSize);
+    Ref<UXFont> font = this->font();
+    if (!font) font = UXFont::systemFontOfSize(kSystemFontSize);
     Ref<UXColor> color = textColor();
     OBDictionary attributes;
     attributes.set(std::string(GFFontAttributeName), OBValue(font->gfFont()));
@@ -157,19 +159,25 @@ void DXHUDTrack::impl_layoutSubviews() {
             _quoteShapeLayer->setPath(path);
             _quoteShapeLayer->setBounds(path->boundingBox());
         }
-        // Adding a sublayer asks for a layout: layers already on top in their order stay, or each layout
-        // would ask for the next.
-        const std::vector<Ref<UXLayer>>& top = layer()->sublayers();
-        const bool inPlace = top.size() >= 2 && top[top.size() - 2] == _quoteShapeLayer && top.back() == _textLayer;
-        if (!inPlace) {
-            if (_quoteShapeLayer) layer()->addSublayer(_quoteShapeLayer.get());
-            if (_textLayer) layer()->addSublayer(_textLayer.get());
-        }
+        putLayersOnTop();
         _updateBubblePosition();
     });
 }
 
+// The shape under the text, both over whatever else the view's layer holds. Adding a sublayer asks for
+// another layout, so layers already in place are left there.
+void DXHUDTrack::putLayersOnTop() {
+    if (!_quoteShapeLayer || !_textLayer) return;
+    const auto& sublayers = layer()->sublayers();
+    const size_t n = sublayers.size();
+    if (n >= 2 && sublayers[n - 2].get() == _quoteShapeLayer.get() && sublayers[n - 1].get() == _textLayer.get()) return;
+    layer()->addSublayer(_quoteShapeLayer.get());
+    layer()->addSublayer(_textLayer.get());
+}
+
 double DXHUDTrack::_centerX() {
+    // A value that is no number (a time not known yet) stands at the start, as 0:00 does.
+    if (std::isnan(_value)) setValue(_minimumValue);
     setValue(std::min(_value, _maximumValue));
     if (_value < _minimumValue) setValue(_minimumValue);
     const double f = _maximumValue > _minimumValue ? double(_value - _minimumValue) / double(_maximumValue - _minimumValue) : 0;

@@ -74,6 +74,7 @@ private:
     void impl_layoutSubviews();
     UXView* impl_hitTest(GFPoint point, UXEvent* event);
     void _setupCommon();
+    void putLayersOnTop();
     GFSize measure(const OBValue& title) const;
 
     bool _textSizeValid = false;

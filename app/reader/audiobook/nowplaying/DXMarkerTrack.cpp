@@ -11,6 +11,7 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
+#include "platform/ui/UXTouch.h"
 
 #include <cmath>
 #include <numbers>
@@ -85,7 +86,8 @@ void DXMarkerTrack::_updateMarkerPositions() {
     const GFRect b = bounds();
     const double inset = _trackRectHorizontalInset;
     for (Marker& m : _markers) {
-        m.value = std::max(std::min(m.value, _maximumValue), _minimumValue);
+        // A value that is no number stands at the start.
+        m.value = std::isnan(m.value) ? _minimumValue : std::max(std::min(m.value, _maximumValue), _minimumValue);
         const double f = _maximumValue > _minimumValue ? double(m.value - _minimumValue) / double(_maximumValue - _minimumValue) : 0;
         m.view->setCenter({b.origin.x + inset + f * (b.size.width - 2 * inset), std::round(b.origin.y + b.size.height * 0.5)});
     }
@@ -140,6 +142,10 @@ void DXMarkerTrack::_tap(OBObject* sender) {
     }
 }
 
+// A finger on a marker reaches the track through the responder chain; the track's events are the marker
+// taps alone, never a touch-down of its own without a marker.
+bool DXMarkerTrack::impl_beginTracking(UXTouch*, UXEvent*) { return false; }
+
 // Only the markers take touches.
 UXView* DXMarkerTrack::impl_hitTest(GFPoint point, UXEvent* event) {
     UXView* hit = obSendSuper<UXView*>(this, obClassOf<UXControl>(), OB_SEL("hitTest:withEvent:"), point, event);
@@ -152,10 +158,18 @@ void DXMarkerTrack::impl_traitCollectionDidChange(UXTraitCollection* previous) {
     configureSubviews(_markerColor.get());
 }
 
+// The toolkit reports no trait change for the traits a view first gets in a window; entering one is the
+// track's first look all the same.
+void DXMarkerTrack::impl_didMoveToWindow() {
+    obSendSuper<void>(this, obClassOf<UXControl>(), OB_SEL("didMoveToWindow"));
+    if (!window()) return;
+    if (_configuration) _configuration->invalidate();
+    configureSubviews(_markerColor.get());
+}
+
 void DXMarkerTrack::impl_layoutSubviews() {
     obSendSuper<void>(this, obClassOf<UXControl>(), OB_SEL("layoutSubviews"));
-    // Re-adding a view already in the track asks for another layout, and so on without end; markers are
-    // appended in list order, so adding only the new ones keeps it.
+    // New markers go on top in the order added; moving those already in would only ask for another layout.
     for (const Marker& m : _markers)
         if (m.view->superview() != this) addSubview(m.view.get());
     _updateMarkerPositions();
@@ -195,5 +209,7 @@ void DXMarkerTrack::obRegister(OBRegistry& r) {
         .dispatched("initWithFrame:", &C::impl_initWithFrame)
         .dispatched("layoutSubviews", &C::impl_layoutSubviews)
         .dispatched("hitTest:withEvent:", &C::impl_hitTest)
-        .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange);
+        .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
+        .dispatched("didMoveToWindow", &C::impl_didMoveToWindow)
+        .dispatched("beginTrackingWithTouch:withEvent:", &C::impl_beginTracking);
 }

@@ -17,6 +17,7 @@
 class DXAudiobookNowPlayingConfiguration;
 class UXColor;
 class UXImage;
+class UXTouch;
 
 class DXMarkerTrack : public UXControl, public VXLayoutEnvironment {
 public:
@@ -82,6 +83,8 @@ private:
     void impl_layoutSubviews();
     UXView* impl_hitTest(GFPoint point, UXEvent* event);
     void impl_traitCollectionDidChange(UXTraitCollection* previous);
+    void impl_didMoveToWindow();
+    bool impl_beginTracking(UXTouch* touch, UXEvent* event);
     void showImage(UXView* view) const;
 
     float _minimumValue = 0;

@@ -59,6 +59,8 @@ void DXVibrancyButton::update() {
     } else {
         addSubview(_vibrancyView.get());
         _blurView->layer()->setMask(nullptr);
+        // A layer taken for a mask left its place in the tree: the button draws again from its view.
+        _vibrancyView->contentView()->addSubview(_button.get());
     }
 }
 
