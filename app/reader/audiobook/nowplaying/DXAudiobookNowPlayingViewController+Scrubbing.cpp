@@ -247,12 +247,15 @@ void DXAudiobookNowPlayingViewController::onMarkerTap(OBObject* sender) {
 // --- Labels ----------------------------------------------------------------------------------------------------
 
 void DXAudiobookNowPlayingViewController::_updateLabels() {
-    if (_player)
-        obSend<void>(this, OB_SEL("_updateLabelsWithPlayer:elapsed:duration:"), _player.get(), _player->currentTimeInCurrentChapter(),
-                     _player->currentChapterDuration());
+    if (_player) _updateLabelsWithPlayer_elapsed_duration(_player.get(), _player->currentTimeInCurrentChapter(), _player->currentChapterDuration());
 }
 
 void DXAudiobookNowPlayingViewController::_updateLabelsWithPlayer_elapsed_duration(VXMediaPlayer* player, double elapsed, double duration) {
+    obSend<void>(this, OB_SEL("_updateLabelsWithPlayer:elapsed:duration:"), player, elapsed, duration);
+}
+
+void DXAudiobookNowPlayingViewController::impl_updateLabelsWithPlayer_elapsed_duration(VXMediaPlayer* player, double elapsed,
+                                                                                      double duration) {
     if (!player) return;
     const double rate = player->playbackRate();
     if (_played) _played->setText(stringWithDuration_explicitPositive_adjustedForRate(finiteOrZero(elapsed), false, rate));
@@ -264,10 +267,14 @@ void DXAudiobookNowPlayingViewController::_updateLabelsWithPlayer_elapsed_durati
 }
 
 void DXAudiobookNowPlayingViewController::_updateMetadataLabelsWithChapter(OBObject* chapter) {
-    obSend<void>(this, OB_SEL("_updateMetadataLabelsWithChapter:scrubberTracking:"), chapter, scrubberTracking());
+    _updateMetadataLabelsWithChapter_scrubberTracking(chapter, scrubberTracking());
 }
 
 void DXAudiobookNowPlayingViewController::_updateMetadataLabelsWithChapter_scrubberTracking(OBObject* chapter, bool tracking) {
+    obSend<void>(this, OB_SEL("_updateMetadataLabelsWithChapter:scrubberTracking:"), chapter, tracking);
+}
+
+void DXAudiobookNowPlayingViewController::impl_updateMetadataLabelsWithChapter_scrubberTracking(OBObject* chapter, bool tracking) {
     if (tracking) {
         const int32_t speed = _progressSlider ? _progressSlider->speed() : 0;
         const std::string speedText = speed >= 0 && speed < 4 ? localized(kSpeedKeys[speed]) : std::string();
@@ -335,8 +342,8 @@ void DXAudiobookNowPlayingViewController::obRegisterScrubbing(OBRegistry& r) {
         .exposed("_dropMarkerAtMediaTime:", &C::_dropMarkerAtMediaTime)
         .exposed("_markerTrackTappedAtIndex:", &C::_markerTrackTappedAtIndex)
         .exposed("onMarkerTap:", &C::onMarkerTap)
-        .dispatched("_updateLabelsWithPlayer:elapsed:duration:", &C::_updateLabelsWithPlayer_elapsed_duration)
-        .dispatched("_updateMetadataLabelsWithChapter:scrubberTracking:", &C::_updateMetadataLabelsWithChapter_scrubberTracking)
+        .dispatched("_updateLabelsWithPlayer:elapsed:duration:", &C::impl_updateLabelsWithPlayer_elapsed_duration)
+        .dispatched("_updateMetadataLabelsWithChapter:scrubberTracking:", &C::impl_updateMetadataLabelsWithChapter_scrubberTracking)
         .exposed("_updateLabelsWithBookTitle:chapterTitle:author:", &C::_updateLabelsWithBookTitle_chapterTitle_author)
         .exposed("_timeRemainingStringForTOCWithPlayer:", &C::_timeRemainingStringForTOCWithPlayer)
         .exposed("played", &C::playedLabel)

@@ -327,6 +327,46 @@ TEST_F(DXAudiobookNowPlayingViewControllerScrubbingTest, TheMarkerStandsAtTheLas
     EXPECT_FLOAT_EQ(markers->markerValueAtIndex(0), 0);
 }
 
+// What the accessibility layer reads and adds to, by name: the label updates run through the runtime, so a
+// replacement hears the screen's own calls (here a scrub's change of speed and a periodic update).
+TEST_F(DXAudiobookNowPlayingViewControllerScrubbingTest, TheLabelUpdatesAreFoundByNameAndReplaceable) {
+    ASSERT_NO_FATAL_FAILURE(addFakeBook());
+    ASSERT_NO_FATAL_FAILURE(show());
+    OBClass* cls = obClassNamed("DXAudiobookNowPlayingViewController");
+    struct Member {
+        const char* selector;
+        const char* returns;
+    } members[] = {{"_updateLabelsWithPlayer:elapsed:duration:", "v"}, {"_updateMetadataLabelsWithChapter:scrubberTracking:", "v"},
+                   {"played", "@"}, {"toPlay", "@"}, {"chapterTitleLabel", "@"}, {"setChapterProgress:", "v"}, {"onMarkerTap:", "v"}};
+    for (const Member& m : members) {
+        const OBMethod* method = cls->lookupMethod(obSel(m.selector));
+        ASSERT_NE(method, nullptr) << m.selector;
+        EXPECT_EQ(method->returnEncoding(), m.returns) << m.selector;
+    }
+    for (unsigned i : {3u, 4u}) EXPECT_EQ(cls->lookupMethod(obSel("_updateLabelsWithPlayer:elapsed:duration:"))->argumentEncoding(i), "d");
+    EXPECT_EQ(cls->lookupMethod(obSel("_updateMetadataLabelsWithChapter:scrubberTracking:"))->argumentEncoding(3), "B");
+    EXPECT_TRUE(cls->conformsTo(obProtocolNamed("VXCustomSliderDelegate")));
+
+    static std::vector<bool> heard;
+    static const OBImp* original = nullptr;
+    const OBSel titles = obSel("_updateMetadataLabelsWithChapter:scrubberTracking:");
+    original = cls->replaceMethod(titles, obImpFromClosure(std::function<void(OBObject*, OBObject*, bool)>(
+                                              [](OBObject* self, OBObject* chapter, bool tracking) {
+                                                  heard.push_back(tracking);
+                                                  obCallImplementation<void>(original, self, obSel("_updateMetadataLabelsWithChapter:scrubberTracking:"),
+                                                                             chapter, tracking);
+                                              })));
+    slider()->setFineScrubbing(true);
+    window->layoutIfNeeded();
+    const GFPoint down = onTrack(kThumb);
+    const size_t touch = finger->touchDown(down);
+    finger->touchMove(touch, {down.x, down.y + 120});
+    finger->touchUp(touch);
+    cls->replaceMethod(titles, original);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));  // the slower speed while tracking, then the lift
+    EXPECT_EQ(text(screen->chapterTitleLabel()), "Part 1: One");
+}
+
 // A real chapter on GStreamer (no sound card: the fake sink): the scrub previews, resumes, and the position
 // is stored only when the finger lifts.
 TEST_F(DXAudiobookNowPlayingViewControllerScrubbingTest, AScrubAcrossARealChapterOnGStreamer) {

@@ -277,8 +277,11 @@ public:
     void _markerTrackTappedAtIndex(uint64_t index);
     void onMarkerTap(OBObject* sender);
     // Elapsed and remaining chapter times at the playback rate; a time that is no finite number reads 0:00.
+    // Both label updates go through the runtime, where a category may add to them; impl_ are what it runs.
     void _updateLabelsWithPlayer_elapsed_duration(VXMediaPlayer* player, double elapsed, double duration);
     void _updateMetadataLabelsWithChapter_scrubberTracking(OBObject* chapter, bool tracking);
+    void impl_updateLabelsWithPlayer_elapsed_duration(VXMediaPlayer* player, double elapsed, double duration);
+    void impl_updateMetadataLabelsWithChapter_scrubberTracking(OBObject* chapter, bool tracking);
     void _updateLabelsWithBookTitle_chapterTitle_author(const std::string& bookTitle, const std::string& chapterTitle,
                                                         const std::string& author);
     // The whole book's remaining listening time in minutes and hours, for the chapter list's prompt.
