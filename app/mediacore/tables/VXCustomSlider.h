@@ -24,6 +24,8 @@ public:
     bool fineScrubbing() const noexcept { return _fineScrubbing; }
     void setFineScrubbing(bool on) { _fineScrubbing = on; }
     int32_t speed() const noexcept { return _speed; }
+    // Sets the step alone, telling nobody (the owner's reset at the end of a scrub).
+    void setSpeed(int32_t speed) { _speed = speed; }
     GFFloat fineScrubbingVerticalRange() const noexcept { return _fineScrubbingVerticalRange; }
     void setFineScrubbingVerticalRange(GFFloat range) { _fineScrubbingVerticalRange = range; }
     float breadcrumbValue() const noexcept { return _breadcrumbValue; }

@@ -7,6 +7,7 @@
 #include "DXAudioNoHitImageView.h"
 #include "DXAudioNoHitPinningView.h"
 #include "DXImagePlayControl.h"
+#include "DXHUDTrack.h"
 #include "DXMarkerTrack.h"
 #include "DXScrubberSlider.h"
 #include "OBString+DXAssetName.h"
@@ -138,12 +139,6 @@ Ref<UXBasicAnimation> opacityAnimation(double from, double to, bool removedOnCom
     return fade;
 }
 
-// The scrubbing part's marker track, reached by name.
-Ref<DXMarkerTrack> markerTrackByName(OBObject* screen) {
-    const OBSel sel = obSel("markerTrack");
-    return obRespondsToSelector(screen, sel) ? obSendBoxed(screen, sel, {}).objectAs<DXMarkerTrack>() : nullptr;
-}
-
 }  // namespace
 
 // --- Views ---------------------------------------------------------------------------------------------------------
@@ -255,7 +250,7 @@ void C::_applyConfiguration() {
         if (auto* scrubber = dynamic_cast<DXScrubberSlider*>(_progressSlider.get())) scrubber->setTrackRectHorizontalInset(inset);
         if (_progressSlider) _progressSlider->setFineScrubbingVerticalRange(c->fineScrubbingVerticalRange());
         // The marker track is the scrubbing part's; reached by name.
-        if (Ref<DXMarkerTrack> track = markerTrackByName(this)) track->setTrackRectHorizontalInset(inset);
+        if (_markerTrack) _markerTrack->setTrackRectHorizontalInset(inset);
         // The times' baselines hang from the transport's top, made once.
         _establishedBaselineConstraints = true;
         _bookAuthorLabelHeightConstraintActive = c->mergeBookTitleAndAuthor();
@@ -316,6 +311,9 @@ void C::_layoutByConstraints() {
             DXAudiobookNowPlayingConfiguration* c = configuration();
             const double thumbH = std::max(c->scrubberThumbHeight(), 1.0), trackH = c->scrubberTrackHeight();
             _progressSlider->setFrame({{0, -std::max((thumbH - trackH) / 2, 0.0)}, {width, thumbH}});
+            // The marker and heads-up tracks lie over the scrubber.
+            for (UXView* track : {static_cast<UXView*>(_markerTrack.get()), static_cast<UXView*>(_hudTrack.get())})
+                if (track) track->setFrame(_progressSlider->frame());
         }
         // The times stand on their baselines, hung from the transport's top.
         double timesBottom = 0;
@@ -420,7 +418,7 @@ void C::updateNightMode() {
     if (cover && !_showingCustomArtwork) cover->setImage(shown);
     else if (auto* plain = dynamic_cast<UXImageView*>(_coverImagePlayControl.get()); plain && !_showingCustomArtwork) plain->setImage(shown);
     Ref<UXColor> marker = night ? UXColor::colorWithWhite_alpha(1, 0.25) : UXColor::colorWithWhite_alpha(0, 0.33);
-    if (Ref<DXMarkerTrack> track = markerTrackByName(this)) track->configureSubviews(marker.get());
+    if (_markerTrack) _markerTrack->configureSubviews(marker.get());
     const bool overCover = configuration()->topToolbarOverlaysCover();
     if (overCover) setFilter(_topToolbarContainer.get(), nullptr);
     Ref<UXColor> topTint = overCover && night ? UXColor::colorWithWhite_alpha(1, 0.7) : UXColor::whiteColor();

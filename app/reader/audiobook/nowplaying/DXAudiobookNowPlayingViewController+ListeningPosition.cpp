@@ -101,7 +101,7 @@ void DXAudiobookNowPlayingViewController::_rollBackIfNeeded() {
 
 void DXAudiobookNowPlayingViewController::_updateMarkerIfNeeded() {
     if (_pausedTime > 0 && OBClock::shared().now() - _pausedTime > kMarkerBreak) _lastBookmarkTime = _bookmarkTime();
-    // The marker itself is drawn on the scrubber's marker track, which this screen does not have yet.
+    if (isViewLoaded()) _dropMarkerAtMediaTime(_lastBookmarkTime);
 }
 
 void DXAudiobookNowPlayingViewController::_updatePlayCount() {

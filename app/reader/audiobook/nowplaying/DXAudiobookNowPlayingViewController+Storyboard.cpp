@@ -3,8 +3,11 @@
 // stand where the layout configuration puts them for the view's size.
 
 #include "DXAudiobookNowPlayingViewController.h"
+#include "DXHUDTrack.h"
 #include "DXImagePlayControl.h"
+#include "DXMarkerTrack.h"
 #include "DXScrubberSlider.h"
+#include "DXTransportContainer.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXButton.h"
@@ -118,9 +121,17 @@ struct DXAudiobookStoryboardScene {
         s->_bookTitleLabel = label<UXMarqueeLabel>(s->_titlesContainer.get(), 12);
         s->_bookAuthorLabel = label<UXMarqueeLabel>(s->_titlesContainer.get(), 12);
 
-        s->_transportContainer = container(root.get());
+        s->_transportContainer = DXTransportContainer::make();
+        root->addSubview(s->_transportContainer.get());
         s->_progressSlider = DXScrubberSlider::make();
+        s->_progressSlider->addTarget_action_forControlEvents(s, obSel("setChapterProgress:"), UXControlEventValueChanged);
         s->_transportContainer->addSubview(s->_progressSlider.get());
+        // Over the scrubber: the marker at the last stop and the heads-up bubble.
+        s->_markerTrack = DXMarkerTrack::make();
+        s->_markerTrack->addTarget_action_forControlEvents(s, obSel("onMarkerTap:"), UXControlEventTouchUpInside);
+        s->_transportContainer->addSubview(s->_markerTrack.get());
+        s->_hudTrack = DXHUDTrack::make();
+        s->_transportContainer->addSubview(s->_hudTrack.get());
         s->_played = label(s->_transportContainer.get(), 11);
         s->_toPlay = label(s->_transportContainer.get(), 11);
         s->_skipBackwardButton = button(s->_transportContainer.get(), s, "skipBackwardStart:", UXControlEventTouchDown);

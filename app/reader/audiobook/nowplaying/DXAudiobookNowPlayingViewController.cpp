@@ -1,6 +1,8 @@
 #include "DXAudiobookNowPlayingViewController.h"
 
 #include "DXAudiobookCoverFeedbackStringProducer.h"
+#include "DXHUDTrack.h"
+#include "DXMarkerTrack.h"
 #include "DXAudiobookNowPlayingViewControllerDelegate.h"
 #include "DXAudiobookSkipFeedbackStringProducer.h"
 #include "OBString+DXAssetName.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXImageView.h"
+#include "platform/ui/UXImpactFeedbackBehavior.h"
 #include "platform/ui/UXMediaTiming.h"
 #include "platform/ui/UXTransaction.h"
 #include "platform/ui/UXTransform3D.h"
@@ -179,9 +182,12 @@ void DXAudiobookNowPlayingViewController::teardown() {
         _player->setMediaDelegate(nullptr);
         setManifest(nullptr);
         OBAudioSession::sharedInstance()->setMode_error(OBAudioSessionModeDefault, nullptr);
+        for (Ref<OBTimer>* timer : {&_hudDisappearTimer, &_sliderPlaybackPreviewTimer})
+            if (Ref<OBTimer> held = std::exchange(*timer, nullptr)) held->invalidate();
         _player->stop();
         _player = nullptr;
     }
+    if (_progressSlider) _progressSlider->setDelegate(nullptr);
     sendIfAnswered(_playbackSpeedViewController.get(), "setPlaybackRateController:", {OBValue()});
     if (_playbackRateController) _playbackRateController->setDelegate(nullptr);
     if (_skipController) {
@@ -500,6 +506,7 @@ void DXAudiobookNowPlayingViewController::onPlaybackRateChange(OBObject*) {
 
 void DXAudiobookNowPlayingViewController::startSkip(bool forward, OBObject* sender) {
     if (scrubberTracking() || !_skipController) return;
+    if (_hudTrack) _hudTrack->setVerticalOffset(0);
     _skipController->startSkip_cover(forward, sender && sender == _coverImagePlayControl.get());
 }
 
@@ -615,6 +622,7 @@ void DXAudiobookNowPlayingViewController::audiobookSkipControllerShouldIncrement
     if (controller != _skipController.get()) return;
     if (auto* producer = dynamic_cast<DXAudiobookFeedbackStringProducer*>(_hudFeedbackProducer.get())) producer->incrementRepeatCount();
     _updateFeedback();
+    _keepHUDTrackVisible();
 }
 
 void DXAudiobookNowPlayingViewController::audiobookSkipControllerWillPause(DXAudiobookSkipController* controller) {
@@ -638,14 +646,6 @@ void DXAudiobookNowPlayingViewController::audiobookSkipControllerUpdateSkipCount
         producer->setSkipCountPerUpdate(uint64_t(std::max<int64_t>(count, 0)));
 }
 
-void DXAudiobookNowPlayingViewController::_updateFeedback() {
-    // The heads-up track is the scrubber's part; its text is kept here, the cover's shown on the cover.
-    auto* producer = dynamic_cast<DXAudiobookFeedbackStringProducer*>(_hudFeedbackProducer.get());
-    _hudText = producer ? producer->hudFeedbackString().value_or("") : std::string();
-    const std::string cover = producer ? producer->skipFeedbackString().value_or("") : std::string();
-    sendIfAnswered(_coverImagePlayControl.get(), "setText:", {OBValue(cover)});
-}
-
 // --- The player ------------------------------------------------------------------------------------------------
 
 void DXAudiobookNowPlayingViewController::mediaPlayer_chapterStarted(VXMediaPlayer* player, OBObject* chapter) {
@@ -657,6 +657,7 @@ void DXAudiobookNowPlayingViewController::mediaPlayer_chapterStarted(VXMediaPlay
     _updateMetadataLabelsWithChapter(chapter);
     auto* segment = dynamic_cast<VXMediaChapter*>(chapter);
     _currentMediaTimeRange = segment ? segment->mediaTimeRange() : OBMediaTimeRange{};
+    _dropMarkerAtMediaTime(_lastBookmarkTime);
     sendIfAnswered(_tocVC.get(), "updateWithCurrentChapter:lastStoppedTime:playbackRate:",
                    {OBValue(player->currentChapter()), OBValue(_lastBookmarkTime), OBValue(double(player->playbackRate()))});
     player->updateNowPlayingInfo();
@@ -704,31 +705,6 @@ void DXAudiobookNowPlayingViewController::playerCurrentItemStopped(VXAVPlayer* p
     if (player == _player.get()) _updatePlayCount();
 }
 
-// --- Labels ------------------------------------------------------------------------------------------------------
-
-void DXAudiobookNowPlayingViewController::_updateMetadataLabelsWithChapter(OBObject* chapter) {
-    auto* segment = dynamic_cast<VXMediaChapter*>(chapter);
-    auto metadata = [&](std::string_view key) {
-        const OBValue value = _helper ? _helper->helperMetadataForKey(std::string(key)) : OBValue();
-        return value.isString() ? value.stringValue() : std::string();
-    };
-    if (_chapterTitleLabel) _chapterTitleLabel->setText(segment ? segment->customTitle() : std::string());
-    if (_bookTitleLabel) _bookTitleLabel->setText(metadata(DXHelperStringMetadataTitleKey));
-    if (_bookAuthorLabel) _bookAuthorLabel->setText(metadata(DXHelperStringMetadataAuthorKey));
-}
-
-void DXAudiobookNowPlayingViewController::_updateLabels() {
-    if (!_player) return;
-    // The times shown are the listener's: book time divided by the rate.
-    double rate = _player->playbackRate();
-    if (!(std::fabs(rate) >= 0.01) || !std::isfinite(rate)) rate = 1;
-    const double elapsed = _player->currentTimeInCurrentChapter(), duration = _player->currentChapterDuration();
-    const double remaining = std::max(duration - elapsed, 0.0);
-    if (_played) _played->setText(stringWithDuration(elapsed / rate));
-    if (_toPlay) _toPlay->setText("-" + stringWithDuration(remaining / rate));
-    updateSleepTimer();
-}
-
 DXAudiobookNowPlayingConfiguration* DXAudiobookNowPlayingViewController::configuration() {
     if (!_configuration) _configuration = DXAudiobookNowPlayingConfiguration::makeWithContext(this);
     return _configuration.get();
@@ -757,6 +733,7 @@ void DXAudiobookNowPlayingViewController::impl_viewDidLoad() {
     if (_playPause) _playPause->setImage_forState(_playImage, UXControlStateNormal);
     _currentPlayButtonImage = _playImage;
     _appearanceViewDidLoad();
+    _configureHUDTrack();
     _updateConfiguration();
     _updateMetadataLabelsWithChapter(currentChapter().get());
     _updateLabels();
@@ -772,6 +749,7 @@ void DXAudiobookNowPlayingViewController::impl_viewDidLoad() {
 void DXAudiobookNowPlayingViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewWillAppear:"), animated);
     update();
+    if (_progressSlider) _progressSlider->setDelegate(this);
     _updateConfiguration();
     updateNightMode();
     _restartMarquee();
@@ -966,4 +944,5 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("playerCurrentItemStopped:", &C::playerCurrentItemStopped);
     obRegisterAppearance(r);
     registerSubScreens(r);
+    obRegisterScrubbing(r);
 }

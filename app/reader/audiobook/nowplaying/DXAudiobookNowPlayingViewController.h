@@ -19,6 +19,7 @@
 #include "app/reader/sharing/DXAssetActivityItemProviderPropertySource.h"
 
 #include "app/mediacore/media/VXMediaPlayer.h"
+#include "app/mediacore/tables/VXCustomSliderDelegate.h"
 #include "app/mediacore/media/VXPlayerManifest.h"
 #include "platform/media/OBMediaTime.h"
 #include "platform/core/OBDate.h"
@@ -49,6 +50,9 @@ class UXNavigationController;
 class UXTraitCollection;
 class UXView;
 class VXCustomSlider;
+class UXImpactFeedbackBehavior;
+class DXHUDTrack;
+class DXMarkerTrack;
 
 inline constexpr std::string_view DXAudiobookStoryboardName = "Audiobook";
 inline constexpr std::string_view DXAudiobookNowPlayingSceneIdentifier = "nowPlayingVC";
@@ -74,7 +78,8 @@ class DXAudiobookNowPlayingViewController : public UXViewController,
                                             public UXPopoverPresentationControllerDelegate,
                                             public FLAudiobookOpenTransitioning,
                                             public VXPinchToCloseDelegate,
-                                            public VXPinchToCloseGestureDelegate {
+                                            public VXPinchToCloseGestureDelegate,
+                                            public VXCustomSliderDelegate {
 public:
     // The "Audiobook" storyboard's scenes: this screen (initial), "tocVC", "sleepVC" and "playbackRateVC",
     // the last three made by their class names, so a program without those classes shows none of them.
@@ -352,6 +357,50 @@ public:
     // Called at the end of obRegister.
     static void obRegisterAppearance(OBRegistry& r);
 
+    // --- Scrubbing, the heads-up track, the last-stop marker and the time labels ----------------------
+    // The scrubber's delegate: a scrub pauses, previews 0.4 s after each stop of the finger when it began
+    // during playback, and stores the position and resumes when the finger lifts.
+    void beginTracking(VXCustomSlider* slider) override;
+    void endTracking(VXCustomSlider* slider) override;
+    void fineScrubSpeedChanged(VXCustomSlider* slider) override;
+    void tapped_atLocation(VXCustomSlider* slider, GFPoint point) override;
+    // The scrubber's value-changed action: never closer than 0.4 s to the chapter's end, nor before its start.
+    void setChapterProgress(OBObject* sender);
+    void _sliderPreviewTimerDidFire(OBTimer* timer);
+    void _configureHUDTrack();
+    void _animateHUDToAlpha(double alpha);
+    void _hudFadeStopped_finished_context(const std::string& animationID, const OBValue& finished, void* context);
+    void _setHUDDisappearTimer();
+    void _fadeOutHUD(OBTimer* timer);
+    void _keepHUDTrackVisible();
+    void _updateHUDTitle();
+    void _updateHUDValue();
+    void _updateHUD();
+    void _updateCoverFeedback();
+    void _updateFeedback();
+    // One marker at the media time when it lies in the playing chapter, else none.
+    void _dropMarkerAtMediaTime(double mediaTime);
+    void _markerTrackTappedAtIndex(uint64_t index);
+    void onMarkerTap(OBObject* sender);
+    // Elapsed and remaining chapter times at the playback rate; a time that is no finite number reads 0:00.
+    // Both label updates go through the runtime, where a category may add to them; impl_ are what it runs.
+    void _updateLabelsWithPlayer_elapsed_duration(VXMediaPlayer* player, double elapsed, double duration);
+    void _updateMetadataLabelsWithChapter_scrubberTracking(OBObject* chapter, bool tracking);
+    void impl_updateLabelsWithPlayer_elapsed_duration(VXMediaPlayer* player, double elapsed, double duration);
+    void impl_updateMetadataLabelsWithChapter_scrubberTracking(OBObject* chapter, bool tracking);
+    void _updateLabelsWithBookTitle_chapterTitle_author(const std::string& bookTitle, const std::string& chapterTitle,
+                                                        const std::string& author);
+    // The whole book's remaining listening time in minutes and hours, for the chapter list's prompt.
+    std::string _timeRemainingStringForTOCWithPlayer(VXMediaPlayer* player);
+    DXHUDTrack* hudTrack() const noexcept { return _hudTrack.get(); }
+    DXMarkerTrack* markerTrack() const noexcept { return _markerTrack.get(); }
+    bool wasPlaying() const noexcept { return _wasPlaying; }
+    bool isPlayingPreview() const noexcept { return _isPlayingPreview; }
+    const Ref<OBTimer>& sliderPlaybackPreviewTimer() const noexcept { return _sliderPlaybackPreviewTimer; }
+    const Ref<OBTimer>& hudDisappearTimer() const noexcept { return _hudDisappearTimer; }
+    const Ref<UXImpactFeedbackBehavior>& scrubberImpactBehavior() const noexcept { return _scrubberImpactBehavior; }
+    static void obRegisterScrubbing(OBRegistry& r);
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -383,11 +432,10 @@ private:
     // compact, else a popover at the source's bottom (direction bit 0) or top.
     void _presentViewController_from_direction(UXViewController* screen, UXView* source, int64_t direction);
     void _closeMinified();
-    void _updateFeedback();
-    // The least forms of the labels and of the layout: chapter and book titles, plain elapsed and remaining
-    // times, and the views placed by the configuration's values for the view's size.
+    // The title labels with the scrubber's tracking state, and the time labels from the player's place.
     void _updateMetadataLabelsWithChapter(OBObject* chapter);
     void _updateLabels();
+    // The views placed by the configuration's values for the view's size.
     void _updateConfiguration();
     template <class... A>
     void tellDelegate(std::string_view selector, A... args);
@@ -452,4 +500,9 @@ private:
     // Dismisses what the screen presents, then has the status bar asked again.
     void dismissPresentedAndRefreshStatusBar();
     Ref<UXButton> _shareButton;
+    // Scrubbing and the heads-up track.
+    Ref<DXHUDTrack> _hudTrack;
+    Ref<DXMarkerTrack> _markerTrack;
+    Ref<OBTimer> _sliderPlaybackPreviewTimer, _hudDisappearTimer;
+    Ref<UXImpactFeedbackBehavior> _scrubberImpactBehavior;
 };
