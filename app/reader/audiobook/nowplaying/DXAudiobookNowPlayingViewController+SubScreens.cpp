@@ -98,8 +98,7 @@ void DXAudiobookNowPlayingViewController::onTOC(OBObject* sender) {
     }
     // Each showing tells the list where the book is now.
     if (auto* current = _manifest ? dynamic_cast<VXMediaItem*>(_manifest->currentItem().get()) : nullptr) _tocVC->setTitle(current->title());
-    const OBValue prompt = askByName(this, "_timeRemainingStringForTOCWithPlayer:", {OBValue(Ref<OBObject>(_player))});
-    _tocVC->navigationItem()->setPrompt(prompt.isString() ? prompt.stringValue() : std::string());
+    _tocVC->navigationItem()->setPrompt(_timeRemainingStringForTOCWithPlayer(_player.get()));
     if (_player)
         askByName(_tocVC.get(), "updateWithCurrentChapter:lastStoppedTime:playbackRate:",
                   {OBValue(_player->currentChapter()), OBValue(_lastBookmarkTime), OBValue(double(_player->playbackRate()))});
