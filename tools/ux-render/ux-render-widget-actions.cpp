@@ -1,4 +1,5 @@
 #include "tools/ux-render/ux-render-widget-actions.h"
+#include "tools/ux-render/ux-render-widget-popup.h"
 
 #include "app/textbook/widgets/HXWWidgetHost.h"
 #include "app/textbook/widgets/reps/HXWPressableRep.h"
@@ -13,6 +14,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
 #include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
+#include "platform/frameworks/rvreading/persistence/RVADocumentRoot.h"
 #include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
 #include "platform/ui/UXLayer.h"
 
@@ -54,8 +56,9 @@ public:
     Ref<OBObject> owner;
     void presentRepExpanded(OBObject* rep) override { recorded().actions.push_back({widgetIndexOfRep(rep), "expand"}); }
     bool repIsPresentedExpanded(OBObject*) override { return false; }
-    void presentPopoverForPopUpInfo_withFrame_inLayer(OBObject*, GFRect, OBObject*) override {
+    void presentPopoverForPopUpInfo_withFrame_inLayer(OBObject* popUp, GFRect frame, OBObject* layer) override {
         recorded().actions.push_back({-1, "popUp"});
+        presentWidgetPopUp(popUp, frame, layer, documentRoot(), this);
     }
     OBObject* freeTransformRepHandler() override { return nullptr; }
     bool inFlowMode() override { return false; }
@@ -63,7 +66,7 @@ public:
     bool widgetHostingAllowInteractionOnPageForRep(OBObject*) override { return true; }
     bool widgetHostingAllowAutoplayForRep(OBObject*) override { return true; }
     bool widgetHostingShouldAllowNaturalHorizontalScrollForRep(OBObject*) override { return false; }
-    OBObject* documentRoot() { return obSend<OBObject*>(owner.get(), OB_SEL("documentRoot")); }
+    RVADocumentRoot* documentRoot() { return obSend<RVADocumentRoot*>(owner.get(), OB_SEL("documentRoot")); }
 
     static void obRegister(OBRegistry& r) {
         using C = UXRenderWidgetHost;
