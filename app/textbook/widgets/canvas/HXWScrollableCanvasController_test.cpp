@@ -135,7 +135,9 @@ TEST_F(HXWScrollableCanvasControllerTest, DisplayModesFitTheWidthOrShowAtOne) {
         SCOPED_TRACE(c.canvasWidth);
         owner->size = {c.canvasWidth, 600};
         canvas->setDelegate(owner.get());
-        if (!canvas->mainView()) ASSERT_TRUE(show({{0, 0}, {300, 400}}));
+        if (!canvas->mainView()) {
+            ASSERT_TRUE(show({{0, 0}, {300, 400}}));
+        }
         canvas->displayModeDidChange(0);
         EXPECT_DOUBLE_EQ(canvas->interactiveCanvasController()->viewScale(), c.before);
         canvas->displayModeDidChange(1);
