@@ -1,5 +1,6 @@
 #include "tools/ux-render/ux-render-widget-actions.h"
 #include "tools/ux-render/ux-render-expanded.h"
+#include "tools/ux-render/ux-render-widget-popup.h"
 
 #include "app/textbook/widgets/HXWFreeTransformController.h"
 #include "app/textbook/widgets/HXWFreeTransformableRepHandler.h"
@@ -67,8 +68,9 @@ public:
         if (expanded) expanded->presentRep(rep, nullptr);
     }
     bool repIsPresentedExpanded(OBObject* rep) override { return expanded && expanded->isPresenting(rep); }
-    void presentPopoverForPopUpInfo_withFrame_inLayer(OBObject*, GFRect, OBObject*) override {
+    void presentPopoverForPopUpInfo_withFrame_inLayer(OBObject* popUp, GFRect frame, OBObject* layer) override {
         recorded().actions.push_back({-1, "popUp"});
+        presentWidgetPopUp(popUp, frame, layer, documentRoot(), this);
     }
     OBObject* freeTransformRepHandler() override { return this; }
     bool inFlowMode() override { return false; }
@@ -76,7 +78,7 @@ public:
     bool widgetHostingAllowInteractionOnPageForRep(OBObject*) override { return true; }
     bool widgetHostingAllowAutoplayForRep(OBObject*) override { return true; }
     bool widgetHostingShouldAllowNaturalHorizontalScrollForRep(OBObject*) override { return false; }
-    OBObject* documentRoot() { return obSend<RVADocumentRoot*>(owner.get(), OB_SEL("documentRoot")); }
+    RVADocumentRoot* documentRoot() { return obSend<RVADocumentRoot*>(owner.get(), OB_SEL("documentRoot")); }
 
     // The pinch's handler: the canvas view's layer hosts the reps; a pinch past the threshold completes to the
     // canvas layer's superlayer, as a widget opening full screen would.

@@ -1,5 +1,6 @@
 #include "tools/ux-render/ux-render-widgets.h"
 #include "tools/ux-render/ux-render-widget-actions.h"
+#include "tools/ux-render/ux-render-widget-popup.h"
 
 #include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
 #include "app/textbook/widgets/HXWStageGeometry.h"
@@ -48,7 +49,7 @@ public:
         return _adornment && !_inline ? _adornment->interleavedInfosWithInfos(stage) : stage;
     }
     bool isExpandable() const { return _expandable; }
-    const std::string& popUp() const { return _popUp; }
+    OBObject* popUpInfo() const { return _popUp.get(); }
     HXWStageGeometry* stageGeometry() const { return _stageGeometry.get(); }
 
     static void obRegister(OBRegistry& r) {
@@ -58,7 +59,8 @@ public:
             .adopts("RVDContainerInfo")
             .exposed("childInfos", &C::childInfos)
             .exposed("isExpandable", &C::isExpandable)
-            .exposed("popUp", &C::popUp)
+            .adopts("RVWPopUpOwner")
+            .exposed("popUpInfo", &C::popUpInfo)
             .exposed("stageGeometry", &C::stageGeometry)
             .dispatched("layoutClass", &C::layoutClassImpl)
             .dispatched("repClass", &C::repClassImpl);
@@ -68,13 +70,14 @@ public:
     Ref<HXWStageGeometry> _stageGeometry;
     bool _expandable = false;
     bool _inline = false;
-    std::string _popUp;
+    Ref<RVDInfo> _popUp;
 
 private:
     UXRenderWidgetInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry) : RVDDrawableInfo(context, std::move(geometry)) {}
     OBClass* layoutClassImpl() { return classNamed("HXWContainerLayout"); }
-    // An expandable widget presses and asks to be expanded; any other is the widget base's plain rep.
-    OBClass* repClassImpl() { return _expandable ? expandableWidgetRepClass() : obClassOf<HXContainerRep>(); }
+    // An expandable widget, or one with a pop-up, presses and asks to be expanded or to show its pop-up; any other
+    // is the widget base's plain rep.
+    OBClass* repClassImpl() { return _expandable || _popUp ? expandableWidgetRepClass() : obClassOf<HXContainerRep>(); }
     Ref<HXWWidgetAdornmentInfo> _adornment;
 };
 
@@ -160,8 +163,10 @@ bool widget(const OBValue& w, Ref<RVDInfoGeometry> geometry, RVPObjectContext* c
             return fail("a widget's cornerRadius is a number, 0 or more");
         radius = w["cornerRadius"].doubleValue();
     }
-    std::string title, caption, popUp;
-    if (!optionalString(w, "title", title) || !optionalString(w, "caption", caption) || !optionalString(w, "popUp", popUp)) return false;
+    std::string title, caption;
+    if (!optionalString(w, "title", title) || !optionalString(w, "caption", caption)) return false;
+    Ref<RVDInfo> popUp;
+    if (w.dictionary().contains("popUp") && !readWidgetPopUp(w["popUp"], context, child, popUp)) return false;
     if (w.dictionary().contains("expandable") && !w["expandable"].isBool()) return fail("a widget's expandable is true or false");
 
     const GFSize size = geometry->size();

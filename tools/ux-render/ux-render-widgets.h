@@ -16,9 +16,10 @@ using UXRenderInfoReader = std::function<bool(const OBValue& d, Ref<RVDInfo>& ou
 // {"widget": {"stage": [infos], "background": "#RRGGBB", "cornerRadius", "title", "caption", "expandable",
 // "popUp"}, "frame"}: a widget standing on the widget base (its container layout and rep), its stage's infos
 // between the title above and the caption below, over its background rounded by the corner radius. "expandable"
-// (true or false) and "popUp" (the pop-up's text) are kept on the widget for its press handling. With
-// "expandedStage" (infos) it is a drawables widget instead: the stage on the page, the expanded stage in the
-// expanded view a tap or a pinch-out past the threshold opens (and a pinch-in closes).
+// (true or false) asks a press to expand it; "popUp" ({"infos": [infos], "size": [w, h]}) is the pop-up a press
+// shows in the engine's pop-over, its infos on a canvas of its own at that size. With "expandedStage" (infos) it
+// is a drawables widget instead: the stage on the page, the expanded stage in the expanded view a tap or a
+// pinch-out past the threshold opens (and a pinch-in closes).
 bool isWidgetInfo(const OBValue& d);
 bool readWidgetInfo(const OBValue& d, RVPObjectContext* context, const UXRenderInfoReader& child, Ref<RVDInfo>& out);
 // A text box's "anchoredWidget" ({widget keys, no frame}: the widget's own size is "size" [w, h]): the widget

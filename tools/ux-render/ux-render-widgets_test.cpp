@@ -21,7 +21,7 @@ protected:
 TEST_F(UXRenderWidgets, ARedStageOnABlueBackgroundDrawsBoth) {
     Ref<GFImage> image;
     ASSERT_EQ(render(R"([{"frame": [100, 100, 400, 300], "widget": {"background": "#0000ff", "cornerRadius": 20,
-        "title": "Figure 1", "caption": "A red square", "expandable": true, "popUp": "More",
+        "title": "Figure 1", "caption": "A red square", "expandable": true, "popUp": {"infos": [], "size": [100, 50]},
         "stage": [{"shape": "rect", "frame": [50, 50, 100, 100], "fill": "#ff0000"}]}}])", &image), 0)
         << read("stderr");
     ASSERT_TRUE(image);

@@ -15,6 +15,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionGradientLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionShapeLayer.h"
 #include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
+#include "platform/frameworks/rvreading/infos/RVDInfo.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/styles/RVDStroke.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
@@ -553,6 +554,12 @@ void RVWPopoverController::obRegister(OBRegistry& r) {
         .required<OBObject*()>("frameViewSettings")
         .required<RVWPopoverTheme*()>("popoverTheme");
     r.protocol("RVWPopUpOwner").required<OBObject*()>("popUpInfo");
+    // The pop-up content's settings.
+    r.protocol("RVWFrameViewSettings")
+        .required<std::vector<Ref<RVDInfo>>()>("frameCanvasInfos")
+        .required<GFSize()>("frameCanvasSize")
+        .required<GFEdgeInsets()>("frameCanvasContentInsets")
+        .required<GFSize()>("frameViewSize");
     r.def<C, UXViewController>("RVWPopoverController")
         .adopts("UXGestureRecognizerDelegate")
         .dispatched("loadView", &C::impl_loadView)

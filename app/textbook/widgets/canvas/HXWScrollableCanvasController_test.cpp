@@ -1,0 +1,151 @@
+#include "HXWScrollableCanvasController.h"
+
+#include "HXWScrollableCanvasViewController.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXTesting.h"
+#include "platform/ui/UXWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The owner of a scrollable canvas: its size and insets, and a border layer.
+class TOwner : public OBObject {
+public:
+    GFSize size{200, 600};
+    GFEdgeInsets insets{};
+    bool defer = false;
+    Ref<UXLayer> stroke;
+    int taps = 0;
+    GFSize canvasSize(OBObject*) { return size; }
+    GFEdgeInsets contentInsets(OBObject*) { return insets; }
+    bool deferViews(OBObject*) { return defer; }
+    UXLayer* strokeLayer(OBObject*) { return stroke.get(); }
+    OBObject* host() { return this; }
+    void backgroundTap(OBObject*) { ++taps; }
+};
+
+void registerOnce() {
+    static const bool once = [] {
+        OBRegistry::shared()
+            .def<TOwner, OBObject>("THXWScrollableOwner")
+            .exposed("sizeOfCanvasForScrollableCanvasController:", &TOwner::canvasSize)
+            .exposed("contentInsetsForScrollableCanvasController:", &TOwner::contentInsets)
+            .exposed("deferViewCreationForScrollableCanvasController:", &TOwner::deferViews)
+            .exposed("strokeLayerForScrollableCanvasController:", &TOwner::strokeLayer)
+            .exposed("scrollableCanvasHost", &TOwner::host)
+            .exposed("scrollableCanvasViewControllerDidReceiveBackgroundTap:", &TOwner::backgroundTap);
+        return true;
+    }();
+    (void)once;
+}
+
+class HXWScrollableCanvasControllerTest : public UXToolkitTest {
+protected:
+    void SetUp() override {
+        registerOnce();
+        window = makeVisibleWindow({400, 400});
+        canvas = HXWScrollableCanvasController::makeWithDocumentRoot(nullptr);
+        canvas->setDelegate(owner.get());
+    }
+    void TearDown() override {
+        canvas->teardownView();
+        canvas->teardownController();
+        UXToolkitTest::TearDown();
+    }
+    bool show(GFRect frame, double scale = 1) {
+        const bool made = canvas->createViewIfNeededWithFrame_viewScale(frame, scale);
+        if (made) window->addSubview(canvas->mainView());
+        return made;
+    }
+    Ref<TOwner> owner = adopt(new TOwner());
+    Ref<HXWScrollableCanvasController> canvas;
+    Ref<UXWindow> window;
+};
+
+}  // namespace
+
+TEST_F(HXWScrollableCanvasControllerTest, ViewsAreMadeOnceInsetByTheOwnersInsets) {
+    owner->insets = {10, 20, 30, 40};
+    owner->stroke = UXLayer::make();
+    ASSERT_TRUE(show({{50, 60}, {300, 200}}));
+    EXPECT_FALSE(show({{0, 0}, {10, 10}})) << "once";
+    EXPECT_EQ(canvas->mainView()->frame(), (GFRect{{50, 60}, {300, 200}}));
+    EXPECT_EQ(canvas->scrollView()->frame(), (GFRect{{20, 10}, {240, 160}}));
+    EXPECT_EQ(canvas->scrollView()->superview(), canvas->mainView());
+    EXPECT_EQ(canvas->interactiveCanvasController()->canvas()->unscaledSize(), (GFSize{200, 600}));
+    EXPECT_EQ(canvas->strokeLayer(), owner->stroke.get());
+    EXPECT_EQ(owner->stroke->superlayer(), canvas->mainView()->layer()) << "the border on the main view, unclipped";
+    EXPECT_DOUBLE_EQ(canvas->scrollView()->scrollIndicatorInsets().right, 2 - 40);
+    EXPECT_EQ(canvas->insetFrame({{0, 0}, {100, 100}}), (GFRect{{20, 10}, {40, 60}}));
+    EXPECT_TRUE(dynamic_cast<HXWScrollableCanvasViewController*>(canvas->canvasViewController()));
+
+    canvas->setFrame_scale({{0, 0}, {300, 300}}, 2);
+    EXPECT_EQ(canvas->scrollView()->frame(), (GFRect{{20, 10}, {240, 260}}));
+    EXPECT_DOUBLE_EQ(canvas->interactiveCanvasController()->viewScale(), 2);
+    canvas->setFrame_scale({{0, 0}, {300, 300}}, 0);
+    EXPECT_DOUBLE_EQ(canvas->interactiveCanvasController()->viewScale(), 1) << "a scale of 0 shows the canvas at 1";
+}
+
+TEST_F(HXWScrollableCanvasControllerTest, AnOwnerThatDefersViewsGetsNone) {
+    owner->defer = true;
+    EXPECT_FALSE(show({{0, 0}, {100, 100}}));
+    EXPECT_FALSE(canvas->mainView());
+    owner->defer = false;
+    EXPECT_TRUE(show({{0, 0}, {100, 100}}));
+}
+
+// A canvas narrower or shorter than the scroll view sits centred on that axis whatever the offset proposed.
+TEST_F(HXWScrollableCanvasControllerTest, ASmallCanvasStaysCentred) {
+    ASSERT_TRUE(show({{0, 0}, {300, 400}}));
+    struct Case {
+        GFSize canvas;
+        GFPoint proposed, clamped;
+    } cases[] = {
+        {{200, 600}, {30, 70}, {-50, 70}},
+        {{400, 100}, {30, 70}, {30, -150}},
+        {{100, 100}, {30, 70}, {-100, -150}},
+        {{400, 600}, {30, 70}, {30, 70}},
+    };
+    RVDInteractiveCanvasController* icc = canvas->interactiveCanvasController();
+    for (const Case& c : cases) {
+        icc->canvas()->setUnscaledSize(c.canvas);
+        EXPECT_EQ(canvas->interactiveCanvasController_clampContentOffset_forViewScale(icc, c.proposed, 1), c.clamped)
+            << c.canvas.width << " x " << c.canvas.height;
+    }
+}
+
+// Display mode 1 fits the canvas's width when that shrinks it or changes the scale by 0.01 or more; 0 shows it at 1.
+TEST_F(HXWScrollableCanvasControllerTest, DisplayModesFitTheWidthOrShowAtOne) {
+    struct Case {
+        double canvasWidth, before, after;
+    } cases[] = {
+        {600, 1, 0.5},
+        {300, 1, 1},
+        {297, 1, 300.0 / 297},
+        {299, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.canvasWidth);
+        owner->size = {c.canvasWidth, 600};
+        canvas->setDelegate(owner.get());
+        if (!canvas->mainView()) {
+            ASSERT_TRUE(show({{0, 0}, {300, 400}}));
+        }
+        canvas->displayModeDidChange(0);
+        EXPECT_DOUBLE_EQ(canvas->interactiveCanvasController()->viewScale(), c.before);
+        canvas->displayModeDidChange(1);
+        EXPECT_NEAR(canvas->interactiveCanvasController()->viewScale(), c.after, 1e-6);
+        canvas->displayModeDidChange(7);
+        EXPECT_NEAR(canvas->interactiveCanvasController()->viewScale(), c.after, 1e-6) << "other modes change nothing";
+    }
+    EXPECT_EQ(canvas->unscaledContentSizeForFillScreen(), (GFSize{299, 600}));
+    canvas->interactiveCanvasControllerWasTapped(canvas->interactiveCanvasController());
+    EXPECT_EQ(owner->taps, 1) << "the host hears a background tap";
+}
