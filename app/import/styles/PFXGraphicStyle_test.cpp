@@ -27,12 +27,7 @@ using G = PFXGraphicStyle;
 
 // The declarations of an element's style attribute in the book's entry, read by the real CSS parser.
 Ref<PFSPropertySet> css(std::string_view declarations) {
-    PFSRuleDictionary rules;
-    PFSFontDictionary fonts;
-    PFXStylesheet::readStylesheetFromStyleAttributeContents(declarations, "OPS/c.xhtml", rules, fonts, nullptr);
-    Ref<PFSStyleCache> cache = PFSStyleCache::make();
-    cache->addEntriesFromDictionary(&rules);
-    return cache->createPropertySetWithSelector(Ref<PFSStyleSelector>(PFSStyleSelector::allElementsSelector()));
+    return pfxstyles::propertySetOfDeclarations(declarations, "OPS/c.xhtml");
 }
 
 std::string svg(const std::string& defs) {
