@@ -48,6 +48,18 @@ std::string png(bool dense) {
     return bytes;
 }
 
+// The description of a reflowable book: all the fill mapping asks of it.
+class TReflowableBook : public OBObject {
+public:
+    bool isEpub() const { return true; }
+    static void registerOnce() {
+        static const bool once =
+            (OBRegistry::shared().def<TReflowableBook, OBObject>("TGraphicReflowableBook").exposed("isEpub", &TReflowableBook::isEpub).factory(nullptr),
+             true);
+        (void)once;
+    }
+};
+
 }  // namespace
 
 TEST(PFXGraphicStyle, StrokesTable) {
@@ -273,6 +285,21 @@ TEST(PFXGraphicStyle, FillsAndMarkersFromSvgDefinitions) {
     Ref<RVSPropertyMap> map = RVSPropertyMap::make();
     G::mapFillFromStyleProperties_contentState(css("fill: none").get(), state).writeToPropertyMap(map.get(), 516);
     EXPECT_TRUE(map->holdsNullMarkerForProperty(516));
+}
+
+TEST(PFXGraphicStyle, AReflowableBookFillsFromItsBackgroundOrPopoverBackground) {
+    TReflowableBook::registerOnce();
+    pfxstyles::Package book(pfxstyles::Package::Entries{});
+    book.root->setBookDescription(adopt(new TReflowableBook()));
+    PFXHtmlReaderState* state = book.state.get();
+    struct Case { const char* css; bool colour, none; };
+    for (const Case& c : {Case{"-folians-popover-background: #00ff00", true, false}, Case{"background: none", false, true},
+                          Case{"background: red; -folians-popover-background: none", true, false},
+                          Case{"fill: red", false, false}}) {
+        G::MappedFill fill = G::mapFillFromStyleProperties_contentState(css(c.css).get(), state);
+        EXPECT_EQ(bool(dynamic_cast<RVDColorFill*>(fill.fill.get())), c.colour) << c.css;
+        EXPECT_EQ(fill.none, c.none) << c.css;
+    }
 }
 
 TEST(PFXGraphicStyle, ImageFillsOfDenseImagesFillAtTheirSizeInPoints) {
