@@ -336,7 +336,7 @@ TEST(PFXGraphicStyle, FrameStrokesOpenBundlesOnlyInsideThePackage) {
     EXPECT_EQ(spec->frameName(), "Gold");
     EXPECT_TRUE(spec->p_imageDataForKey("corner"));
     EXPECT_FALSE(spec->p_imageDataForKey("climb")) << "an index naming a file beside the bundle";
-    // A second element naming the same frame file reuses its specification.
+    // A second element naming the same frame file reuses its frame spec.
     Ref<RVDStroke> again =
         G::mapStrokeFromStyleProperties_contentState(css("stroke: red; -folians-stroke: frame \"frames/Gold\" 2").get(), state);
     EXPECT_EQ(dynamic_cast<RVDFrame*>(again.get())->spec(), spec);
