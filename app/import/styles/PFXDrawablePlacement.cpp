@@ -95,7 +95,8 @@ Ref<PFXDrawablePlacement> PFXDrawablePlacement::makeWithClass_drawable(OBClass* 
 
 void PFXDrawablePlacement::installTransformParsers(TransformParsers parsers) { transformParsers() = parsers; }
 
-void PFXDrawablePlacement::mapNonChildPlacementModeWithState(PFXHtmlReaderState*) {}
+// A drawable no layout floats goes inline, so that a reader without a placement of its own loses none.
+void PFXDrawablePlacement::mapNonChildPlacementModeWithState(PFXHtmlReaderState*) { mMode = kModeInline; }
 
 PFSValueListRef PFXDrawablePlacement::wrapPropertyValueWithState(PFXHtmlReaderState* state) {
     const PFSPropertySet* set = propertiesOf(state ? state->currentHtmlStackEntry() : nullptr);
