@@ -55,7 +55,11 @@ void PFQWAnchoredDrawable::mapEndElementWithState(PFXXmlStreamReaderState* state
 void PFQWAnchoredDrawable::buildGutterInfo(PFQWStackEntry* entry, PFQWContentState* state) const {
     PFQWEntryOrientationState* flow = entry->flowState();
     PFQWEntryOrientationState* paginated = entry->paginatedState();
-    if (!flow || !paginated || flow->childResultCount() != 1 || paginated->childResultCount() != 2) return;
+    // The gutter part's description in the flow, the normal part's drawable on the page (the gutter part
+    // gives the paginated layout nothing, its drawables being the flow's only).
+    if (!flow || !paginated || flow->childResultCount() != 1 || paginated->childResultCount() == 0 ||
+        paginated->childResultCount() > 2)
+        return;
     auto* description = dynamic_cast<PFQWGutterDescription*>(flow->childResultAtIndex(0));
     auto* shown = dynamic_cast<RVDInfo*>(paginated->childResultAtIndex(0));
     if (!description || !description->geometry || !description->image || !description->paragraphStyle || !shown) return;

@@ -1,5 +1,6 @@
 #include "app/import/textbook/PFQWAnchoredDrawableChild.h"
 
+#include "app/import/reader/PFXBlock.h"
 #include "app/import/styles/PFXDrawablePlacement.h"
 #include "app/import/styles/PFXStyleUtilities.h"
 #include "app/import/textbook/PFQWContentState.h"
@@ -12,10 +13,12 @@ OB_REGISTERS(PFQWAnchoredDrawableChild);
 
 namespace {
 
-// The gutter element's description for the flow layout; none without a geometry, an image or a style.
-Ref<PFQWGutterDescription> gutterDescription(PFQWStackEntry* entry) {
+// The gutter element's description for the flow layout: its image and the paragraph style among its
+// (at most two) children. The text readers give no style as a result, so without one the gutter text
+// takes the style in force at the gutter element.
+Ref<PFQWGutterDescription> gutterDescription(PFQWStackEntry* entry, PFQWContentState* state) {
     PFQWEntryOrientationState* flow = entry->flowState();
-    if (!flow || flow->childResultCount() != 2) return nullptr;
+    if (!flow || flow->childResultCount() == 0 || flow->childResultCount() > 2) return nullptr;
     Ref<PFQWGutterDescription> description = PFQWGutterDescription::make();
     entry->loadPropertiesIfNecessary();
     description->properties = Ref<PFSPropertySet>(dynamic_cast<PFSPropertySet*>(flow->propertySet().get()));
@@ -27,6 +30,12 @@ Ref<PFQWGutterDescription> gutterDescription(PFQWStackEntry* entry) {
     for (const auto& child : flow->childResults()) {
         if (auto* image = dynamic_cast<RVDImageInfo*>(child.second.get())) description->image = Ref<RVDImageInfo>(image);
         if (auto* style = dynamic_cast<RVSStyle*>(child.second.get())) description->paragraphStyle = Ref<RVSStyle>(style);
+    }
+    if (!description->paragraphStyle) {
+        const bool paginated = state->paginatedIsCurrent();
+        state->setFlowAsCurrent();
+        description->paragraphStyle = PFXBlock::defaultParagraphStyleForState(state);
+        if (paginated) state->setPaginatedAsCurrent();
     }
     return description;
 }
@@ -46,7 +55,7 @@ void PFQWAnchoredDrawableChild::mapEndElementWithState(PFXXmlStreamReaderState* 
     if (PFQWEntryOrientationState* paginated = entry->paginatedState(); paginated && paginated->childResultCount() == 1)
         paginated->setResult(Ref<OBObject>(paginated->childResultAtIndex(0)));
     if (dynamic_cast<PFQWGutter*>(this))
-        if (Ref<PFQWGutterDescription> description = gutterDescription(entry)) entry->flowState()->setResult(description);
+        if (Ref<PFQWGutterDescription> description = gutterDescription(entry, content)) entry->flowState()->setResult(description);
 }
 
 void PFQWAnchoredDrawableChild::obRegister(OBRegistry& r) {

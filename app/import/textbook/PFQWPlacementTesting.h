@@ -6,6 +6,7 @@
 
 #include "app/import/css/PFSPageCache.h"
 #include "app/import/reader/PFXHtmlReaderState.h"
+#include "app/import/styles/PFXDrawablePlacement.h"
 #include "app/import/styles/PFXDrawablePlacementVendor.h"
 #include "app/import/textbook/PFQWContentTesting.h"
 #include "app/textbook/model/HXModelPageInfo.h"
