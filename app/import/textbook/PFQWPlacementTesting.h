@@ -2,9 +2,11 @@
 // For the placement tests: a stand-in for the image reader (registered as
 // "PFQWImage" while no such reader is linked) that owns a placement of the
 // state's class and makes one image info of the placement's geometry, and a
-// content read whose paginated layout has pages and page slots before it starts.
+// content read whose paginated layout has pages, page slots and a style sheet before it starts.
 
 #include "app/import/css/PFSPageCache.h"
+#include "app/import/css/PFSStyleCache.h"
+#include "app/import/styles/PFXStylesheet.h"
 #include "app/import/reader/PFXHtmlReaderState.h"
 #include "app/import/styles/PFXDrawablePlacement.h"
 #include "app/import/styles/PFXDrawablePlacementVendor.h"
@@ -74,16 +76,21 @@ struct PlacedRead {
     Ref<PFQWContentState> state;
     PlacedRead(const std::string& body, uint64_t pages, const std::vector<SlotSpec>& slots, const std::string& css = {}) {
         StandInImage::registerOnce();
-        const std::string document =
-            "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title><style>" + css +
-            "</style></head><body>" + body + "</body></html>";
+        const std::string document = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title></head><body>" +
+                                     body + "</body></html>";
         Ref<HXModelContentNodeBody> paginated = hx_newNodeBodyWithContext(context.get(), false);
         for (uint64_t i = 0; i < pages; ++i) paginated->addPageInfo(HXModelPageInfo::makeWithContext(context.get()));
         Ref<HXModelContentNodeBody> flow = hx_newNodeBodyWithContext(context.get(), true);
-        flow->addPageInfo(HXModelPageInfo::makeWithContext(context.get()));
         state = PFQWContentState::makeWithDocumentRoot(root.get(), nullptr, flow, paginated,
                                                        pfxtest::MemoryArchive::make({{"c.xhtml", document}}), "c.xhtml");
         state->setPageContentWidth(PFQWContentState::kPageContentWidth);
+        // The head's sheets come with the head readers: the test's sheet goes into both layouts' caches.
+        for (PFQWDocOrientationState* layout : {state->paginatedState(), state->flowState()}) {
+            PFSRuleDictionary rules;
+            PFSFontDictionary fonts;
+            PFXStylesheet::readStylesheetFromString(css.c_str(), "c.css", nullptr, rules, fonts, nullptr);
+            dynamic_cast<PFSStyleCache*>(layout->styleCache().get())->addEntriesFromDictionary(&rules);
+        }
         auto* cache = dynamic_cast<PFSPageCache*>(state->paginatedState()->pageCache().get());
         for (const SlotSpec& spec : slots) {
             while (cache->pageCount() <= spec.page) cache->addPage();
