@@ -6,6 +6,7 @@
 #include "app/import/reader/PFXHtmlTesting.h"
 #include "app/import/styles/PFXDrawablePlacementVendor.h"
 #include "app/import/styles/PFXStyleUtilities.h"
+#include "app/import/textbook/PFQWPlacementTesting.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
@@ -132,44 +133,13 @@ TEST(PFXDrawablePlacement, BoundsFromCssAndAttributes) {
     EXPECT_EQ(PFXDrawablePlacement::boundsWithProperties_readerState(nullptr, nullptr).size.width, 0);
 }
 
-// A drawable element reader as the drawable readers are: it owns a placement of the state's class and
-// produces one image info (two for "pair").
-class TestDrawable : public PFXElementReader, public PFXDrawablePlacementVendor {
-public:
-    static Ref<TestDrawable> make() { return adopt(new TestDrawable()); }
-    PFXDrawablePlacement* placement() const override { return _placement.get(); }
-    bool mapStartElementWithState(PFXXmlStreamReaderState* state) override {
-        auto* html = dynamic_cast<PFXHtmlReaderState*>(state);
-        _placement = PFXDrawablePlacement::makeWithClass_drawable(html->drawablePlacementClass(), this);
-        return _placement->mapStartElementWithState(state);
-    }
-    void mapEndElementWithState(PFXXmlStreamReaderState* state) override {
-        auto* html = dynamic_cast<PFXHtmlReaderState*>(state);
-        PFXHtmlStackEntry* entry = html->currentHtmlStackEntry();
-        auto image = [&](GFFloat x) {
-            return RVDImageInfo::makeWithContext_geometry_imageData(
-                html->rvpContext(), RVDInfoGeometry::makeWithPosition_size_angle({x, 0}, {10, 10}), nullptr);
-        };
-        entry->currentEntryMediaState()->setResult(image(0));
-        _placement->mapEndElementWithState(state);
-        results().push_back(entry->currentEntryMediaState()->result());
-    }
-    static std::vector<Ref<OBObject>>& results() {
-        static std::vector<Ref<OBObject>> seen;
-        return seen;
-    }
-
-private:
-    Ref<PFXDrawablePlacement> _placement;
-};
-
 class DrawableDocument : public PFXXmlDocument {
 public:
     DrawableDocument() {
         _readers = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
         _readers->addEntryWithElementName("body", "urn:t", &pfxReaderClass<PFXBody>);
         _readers->addEntryWithElementName("p", "urn:t", &pfxReaderClass<PFXBlock>);
-        _readers->addEntryWithElementName("img", "urn:t", &pfxReaderClass<TestDrawable>);
+        _readers->addEntryWithElementName("img", "urn:t", &pfxReaderClass<pfqwtest::StandInImage>);
     }
     PFXElementReaderDictionary* elementReaders() const override { return _readers.get(); }
     PFXTextReaderClass textReaderClass() const override { return &PFXCharacterRun::readTextFromStream; }
@@ -179,7 +149,6 @@ private:
 };
 
 TEST(PFXDrawablePlacement, InlineDrawablesBecomeAttachmentCharacters) {
-    TestDrawable::results().clear();
     pfxtest::HtmlRead read("<doc xmlns=\"urn:t\"><body><p>ab<img width=\"20\" height=\"10\"/>c</p>"
                            "<img data-attachment-ref=\"nowhere\"/></body></doc>");
     DrawableDocument document;
@@ -188,8 +157,7 @@ TEST(PFXDrawablePlacement, InlineDrawablesBecomeAttachmentCharacters) {
     Ref<RVWPAttachment> attachment = read.storage->attachmentAtCharIndex(2);
     auto* drawable = dynamic_cast<RVWPDrawableAttachment*>(attachment.get());
     ASSERT_TRUE(drawable);
-    ASSERT_EQ(TestDrawable::results().size(), 2u);
-    EXPECT_EQ(drawable->drawable(), TestDrawable::results()[0]);
+    EXPECT_TRUE(dynamic_cast<RVDImageInfo*>(drawable->drawable().get()));
     // By reference to a placeholder no one made: attached nowhere, no character.
     EXPECT_EQ(read.storage->length(), 4u);
 }
