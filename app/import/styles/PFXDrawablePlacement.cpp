@@ -9,7 +9,7 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
+#include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
 #include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 
 #include <cmath>
@@ -182,6 +182,7 @@ void PFXDrawablePlacement::mapEndElementWithState(PFXXmlStreamReaderState* strea
     PFXHtmlEntryMediaState* media = mediaStateOf(entry);
     if (!media) return;
     const Ref<OBObject>& result = media->result();
+    // A reader's result is one drawable info (no reader here makes a list of them).
     std::vector<Ref<OBObject>> infos;
     if (dynamic_cast<RVDInfo*>(result.get())) infos.push_back(result);
     if (infos.empty()) return;
@@ -190,34 +191,12 @@ void PFXDrawablePlacement::mapEndElementWithState(PFXXmlStreamReaderState* strea
     if (mMode != kModeInline && mMode != kModeAttached) {
         mapNonChildResults_withState(infos, state);
     } else {
-        Ref<OBObject> drawableObject = attachedDrawable(infos, state);
-        if (mMode == kModeInline) insertInline(drawableObject, state);
-        else attachByReference(drawableObject, state);
+        if (mMode == kModeInline) insertInline(infos.back(), state);
+        else attachByReference(infos.back(), state);
     }
     PFXHtmlStackEntry* parent = entry->parentHtmlStackEntry();
     PFXElementReader* reader = parent ? state->drawableReaderForCurrentMediaStateWithStackEntry(parent) : nullptr;
     if (readerIsKindOfClassNamed(reader, "PFXWidget")) entry->addChildAttributesToParentForResult(result);
-}
-
-Ref<OBObject> PFXDrawablePlacement::attachedDrawable(const std::vector<Ref<OBObject>>& infos,
-                                                     PFXHtmlReaderState* state) const {
-    if (infos.size() < 2) return infos.back();
-    Ref<RVDGroupInfo> group = RVDGroupInfo::makeWithContext_geometry(
-        state->rvpContext(), mInfoGeometry ? mInfoGeometry : RVDInfoGeometry::make());
-    bool any = false;
-    GFRect frame{};
-    for (const Ref<OBObject>& info : infos) {
-        auto* child = dynamic_cast<RVDDrawableInfo*>(info.get());
-        if (!child) continue;
-        const GFRect childFrame = child->geometry() ? child->geometry()->frame() : GFRect{};
-        frame = any ? GFRectUnion(frame, childFrame) : childFrame;
-        any = true;
-        group->addChildInfo(Ref<RVDDrawableInfo>(child));
-    }
-    // The group takes the box of its children, which keep their own positions.
-    if (any) group->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle(frame.origin, frame.size));
-    group->setExteriorTextWrap(mExteriorTextWrap);
-    return group;
 }
 
 void PFXDrawablePlacement::insertInline(const Ref<OBObject>& drawableObject, PFXHtmlReaderState* state) const {

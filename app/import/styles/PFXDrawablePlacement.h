@@ -2,10 +2,11 @@
 // Where a drawable of a book goes and how it is shaped: its bounds and
 // transform (CSS, attributes, an enclosing SVG's view box), its info geometry,
 // its exterior text wrap, and its anchoring mode. The base decides modes 3 (an
-// attachment placeholder by id) and 4 (a child of an enclosing drawable),
-// attaches modes 2 and 3 itself, and hands every other mode to
-// `mapNonChildResults_withState`; subclasses of the layouts float drawables
-// (modes 1, 5, 6). Plain C++ inside: rectangles and transforms are values.
+// attachment placeholder by id) and 4 (a child of an enclosing drawable), and
+// inline (2) for the rest unless a subclass decides; it attaches modes 2 and 3
+// itself and hands every other mode to `mapNonChildResults_withState`, where
+// the layouts' subclasses float drawables (modes 1, 5, 6). Plain C++ inside:
+// rectangles and transforms are values.
 
 #include "app/import/reader/PFXElementReader.h"
 #include "app/import/css/PFSPropertySet.h"
@@ -100,8 +101,6 @@ protected:
     explicit PFXDrawablePlacement(PFXDrawablePlacementVendor* drawable) : mDrawable(drawable) {}
 
 private:
-    // Modes 2 and 3: the last info, or a group of them all when there are several.
-    Ref<OBObject> attachedDrawable(const std::vector<Ref<OBObject>>& infos, PFXHtmlReaderState* state) const;
     void insertInline(const Ref<OBObject>& drawable, PFXHtmlReaderState* state) const;
     void attachByReference(const Ref<OBObject>& drawable, PFXHtmlReaderState* state) const;
 
