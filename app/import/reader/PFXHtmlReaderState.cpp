@@ -8,6 +8,7 @@
 #include "platform/core/OBString.h"
 #include "platform/core/OBUUID.h"
 #include "platform/draw/GFFont.h"
+#include "platform/frameworks/rvreading/infos/RVDInfo.h"
 
 #include <cctype>
 #include <cmath>
@@ -210,9 +211,9 @@ void PFXHtmlReaderState::setTargetDrawableInfo_withIdentifier(Ref<OBObject> info
 }
 
 void PFXHtmlReaderState::addGutterInfo(const Ref<OBObject>& gutterInfo) {
-    // By name: the gutter infos belong to the textbook's widgets.
+    // By name: the gutter infos belong to the textbook's widgets, whose "associatedInfo" is a drawable info.
     Ref<OBObject> associated = gutterInfo && obRespondsToSelector(gutterInfo.get(), OB_SEL("associatedInfo"))
-                                   ? obSend<Ref<OBObject>>(gutterInfo.get(), OB_SEL("associatedInfo"))
+                                   ? Ref<OBObject>(obSend<RVDInfo*>(gutterInfo.get(), OB_SEL("associatedInfo")))
                                    : nullptr;
     if (associated) _gutterInfosByAssociatedInfos[associated.get()] = gutterInfo;
 }

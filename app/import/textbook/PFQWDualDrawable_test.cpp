@@ -10,6 +10,8 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBAssertion.h"
 
+#include "platform/core/OBRuntime.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,8 +47,10 @@ TEST(PFQWDualDrawable, ADrawableWithoutAPlacementIsImportedAfterAReport) {
 
 TEST(PFQWDualDrawable, DrawablesAndTablesFallThroughUntilTheirReadersCome) {
     OBAssertionCapture capture;
+    // Once an image reader is registered (the placement tests bring a stand-in) images are its.
+    const std::string image = obClassNamed("PFQWImage") ? "" : "<img src=\"i.png\"/>";
     pfqwtest::ContentRead read(
-        "<p>a</p><table><tr><td><p>b</p></td><th><p>c</p></th></tr></table><img src=\"i.png\"/>"
+        "<p>a</p><table><tr><td><p>b</p></td><th><p>c</p></th></tr></table>" + image +
         "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>Not body text</title><g><rect/></g></svg><p>d</p>");
     for (RVWPStorage* storage : {read.paginated(), read.flow()}) EXPECT_EQ(pfxtest::shownText(storage), "a¶b¶c¶d");
     EXPECT_TRUE(capture.reports().empty());
