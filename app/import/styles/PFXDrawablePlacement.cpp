@@ -73,7 +73,7 @@ std::optional<GFRect> viewBoxOf(const std::string& text) {
     return GFRect{{GFFloat(values[0]), GFFloat(values[1])}, {GFFloat(values[2]), GFFloat(values[3])}};
 }
 
-PFXDrawablePlacement::TransformParsers& transformParsers() {
+PFXDrawablePlacement::TransformParsers& installedParsers() {
     static PFXDrawablePlacement::TransformParsers parsers;
     return parsers;
 }
@@ -93,9 +93,12 @@ Ref<PFXDrawablePlacement> PFXDrawablePlacement::makeWithClass_drawable(OBClass* 
     return Ref<PFXDrawablePlacement>(made);
 }
 
-void PFXDrawablePlacement::installTransformParsers(TransformParsers parsers) { transformParsers() = parsers; }
+void PFXDrawablePlacement::installTransformParsers(TransformParsers parsers) { installedParsers() = parsers; }
 
-void PFXDrawablePlacement::mapNonChildPlacementModeWithState(PFXHtmlReaderState*) {}
+const PFXDrawablePlacement::TransformParsers& PFXDrawablePlacement::transformParsers() { return installedParsers(); }
+
+// A drawable no layout floats goes inline, so that a reader without a placement of its own loses none.
+void PFXDrawablePlacement::mapNonChildPlacementModeWithState(PFXHtmlReaderState*) { mMode = kModeInline; }
 
 PFSValueListRef PFXDrawablePlacement::wrapPropertyValueWithState(PFXHtmlReaderState* state) {
     const PFSPropertySet* set = propertiesOf(state ? state->currentHtmlStackEntry() : nullptr);

@@ -88,7 +88,10 @@ public:
         GFAffineTransform (*svgMatrix)(const std::string& text) = nullptr;
         GFAffineTransform (*cssTransformList)(const PFSValueList& values, const PFXHtmlReaderState* state,
                                               GFRect bounds) = nullptr;
+        // "affineGeometry(w, h, a, b, c, d, tx, ty)" as an info geometry.
+        Ref<RVDInfoGeometry> (*affineGeometry)(const std::string& text) = nullptr;
     };
+    static const TransformParsers& transformParsers();
     static void installTransformParsers(TransformParsers parsers);
 
     static void obRegister(OBRegistry&);

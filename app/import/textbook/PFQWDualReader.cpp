@@ -4,8 +4,10 @@
 #include "app/import/reader/PFXCharacterRun.h"
 #include "app/import/reader/PFXClassMapDelegatingReader.h"
 #include "app/import/reader/PFXFallthroughReader.h"
+#include "app/import/textbook/PFQWAnchoredDrawable.h"
 #include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFQWDualShapeWithText.h"
+#include "app/import/textbook/PFQWNormal.h"
 #include "app/import/textbook/PFQWStackEntry.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -16,10 +18,10 @@ OB_REGISTERS(PFQWDualReader);
 
 namespace {
 
-// The anchored-object readers come later; they are known by their class names.
-bool isReaderOfClassNamed(const PFXElementReader* reader, const char* name) {
-    const OBClass* cls = reader ? obClassNamed(name) : nullptr;
-    return cls && obIsKindOfClass(reader, cls);
+// By the C++ class: a generic reader wrapped for both layouts has no runtime class to ask.
+template <class Reader>
+bool isReaderOf(const PFXElementReader* reader) {
+    return dynamic_cast<const Reader*>(reader) != nullptr;
 }
 
 }  // namespace
@@ -43,12 +45,12 @@ void PFQWDualReader::makeSubreaders() {
 
 bool PFQWDualReader::flowTakesRefusedElement(PFQWStackEntry* entry) {
     const PFXXmlStackEntry* parent = entry->parentEntry();
-    if (isReaderOfClassNamed(parent ? parent->reader() : nullptr, "PFQWNormal")) {
+    if (isReaderOf<PFQWNormal>(parent ? parent->reader() : nullptr)) {
         _overridden = true;  // directly in the normal part of an anchored object
         return true;
     }
     const PFXXmlStackEntry* grandparent = parent ? parent->parentEntry() : nullptr;
-    if (!isReaderOfClassNamed(grandparent ? grandparent->reader() : nullptr, "PFQWNormal")) return false;
+    if (!isReaderOf<PFQWNormal>(grandparent ? grandparent->reader() : nullptr)) return false;
     // A widget's title text box in the normal part becomes the gutter title in the flow layout.
     const char* type = entry->xmlValueForAttribute("data-widget-object-type");
     const bool title = dynamic_cast<PFQWDualShapeWithText*>(entry->reader()) && type && std::string_view(type) == "title";
@@ -182,9 +184,9 @@ void PFQWDualReader::giveGutterTitleStorage(PFQWContentState* state) {
     PFXHtmlStackEntry* entry = state->currentHtmlStackEntry();
     PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
     for (const PFXXmlStackEntry* up = entry ? entry->parentEntry() : nullptr; up && media; up = up->parentEntry()) {
-        if (!isReaderOfClassNamed(up->reader(), "PFQWAnchoredDrawable")) continue;
-        if (obRespondsToSelector(up->reader(), OB_SEL("setGutterTitleStorage:")))
-            obSend<void>(up->reader(), OB_SEL("setGutterTitleStorage:"), Ref<OBObject>(media->storage()));
+        auto* anchored = dynamic_cast<PFQWAnchoredDrawable*>(up->reader());
+        if (!anchored) continue;
+        anchored->setGutterTitleStorage(media->storage());
         return;
     }
 }

@@ -1,0 +1,39 @@
+#pragma once
+// An anchored object ("application/x-folians+anchored"): a normal part shown in
+// the paginated layout and a gutter part that, in the flow layout, becomes one
+// gutter item of the flow body beside the character its "data-anchor-ref"
+// names: its image as the stage, centred on the gutter when narrower, the
+// drawable it stands for as its associated info.
+
+#include "app/import/reader/PFXFallthroughReader.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+
+class OBRegistry;
+class PFQWContentState;
+class PFQWGutterDescription;
+class PFQWStackEntry;
+
+class PFQWAnchoredDrawable : public PFXFallthroughReader {
+public:
+    static Ref<PFQWAnchoredDrawable> make() { return adopt(new PFQWAnchoredDrawable()); }
+    bool mapStartElementWithState(PFXXmlStreamReaderState* state) override;
+    void mapEndElementWithState(PFXXmlStreamReaderState* state) override;
+
+    // "movieInfoForDrawableWidgetInfo:", "sceneInfoForDrawableWidgetInfo:": a drawables widget's stage
+    // drawable of that class, else its expanded stage drawable of it, else none (asked by name: the media
+    // and scene widgets come later).
+    static OBObject* movieInfoForDrawableWidgetInfo(OBObject* widgetInfo);
+    static OBObject* sceneInfoForDrawableWidgetInfo(OBObject* widgetInfo);
+
+    RVWPStorage* gutterTitleStorage() const noexcept { return mGutterTitleStorage.get(); }
+    void setGutterTitleStorage(Ref<RVWPStorage> storage) { mGutterTitleStorage = std::move(storage); }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    PFQWAnchoredDrawable() = default;
+    // The gutter item from the parts' results, added to the flow body; none when a part is missing.
+    void buildGutterInfo(PFQWStackEntry* entry, PFQWContentState* state) const;
+
+    Ref<RVWPStorage> mGutterTitleStorage;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The flow header ("application/x-folians+flowhead"), read in the flow layout
+// only: the flow body's first page, as tall as "-folians-head-height" of
+// "html body", with the drawables read inside it floating on it (mode 6), and
+// at its end the flow body's text box below it, inset by the "margin".
+
+#include "app/import/css/PFSPropertySet.h"
+#include "app/import/reader/PFXElementReader.h"
+
+#include <string_view>
+
+class OBRegistry;
+class PFQWContentState;
+
+class PFQWFlowInfo : public PFXElementReader {
+public:
+    static constexpr double kFlowPageWidth = 768;
+
+    static Ref<PFQWFlowInfo> make() { return adopt(new PFQWFlowInfo()); }
+    // "lengthForAttribute:contentState:": the current entry's attribute as a point length (0 when absent).
+    static double lengthForAttribute_contentState(const char* attribute, PFQWContentState* state);
+    bool mapStartElementWithState(PFXXmlStreamReaderState* state) override;
+    void mapEndElementWithState(PFXXmlStreamReaderState* state) override;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    PFQWFlowInfo() = default;
+    double pointLength(std::string_view property, PFQWContentState* state) const;
+
+    Ref<PFSPropertySet> mPropertySet;
+};
