@@ -5,9 +5,11 @@
 
 #include "app/import/drawables/PFXGroup.h"
 #include "app/import/drawables/PFXImage.h"
+#include "app/import/drawables/PFXMedia.h"
 #include "app/import/drawables/PFXShape.h"
 #include "app/import/drawables/PFXSvg.h"
 #include "app/import/drawables/PFXSvgAnchor.h"
+#include "app/import/drawables/PFXViewport.h"
 #include "app/import/reader/PFXBlock.h"
 #include "app/import/reader/PFXBody.h"
 #include "app/import/reader/PFXCharacterRun.h"
@@ -63,6 +65,10 @@ private:
         _readers->addEntryWithElementName("div", html, &pfxReaderClass<Probe>);
         _readers->addEntryWithElementName("object", html, &pfxReaderClass<Probe>);
         _readers->addEntryWithElementName("img", html, &pfxReaderClass<PFXImage>);
+        _readers->addEntryWithElementName("video", html, &pfxReaderClass<PFXMedia>);
+        _readers->addEntryWithElementName("audio", html, &pfxReaderClass<PFXMedia>);
+        // A stand-in for the widget markup that binds viewports.
+        _readers->addEntryWithElementName("section", html, &pfxReaderClass<PFXViewport>);
         _readers->addEntryWithElementName("image", svg, &pfxReaderClass<PFXImage>);
         _readers->addEntryWithElementName("path", svg, &pfxReaderClass<PFXShape>);
         _readers->addEntryWithElementName("rect", svg, &pfxReaderClass<PFXShape>);
