@@ -5,6 +5,7 @@
 
 #include "app/import/drawables/PFXGroup.h"
 #include "app/import/drawables/PFXImage.h"
+#include "app/import/drawables/PFXMath.h"
 #include "app/import/drawables/PFXMedia.h"
 #include "app/import/drawables/PFXShape.h"
 #include "app/import/drawables/PFXSvg.h"
@@ -69,6 +70,7 @@ private:
         _readers->addEntryWithElementName("audio", html, &pfxReaderClass<PFXMedia>);
         // A stand-in for the widget markup that binds viewports.
         _readers->addEntryWithElementName("section", html, &pfxReaderClass<PFXViewport>);
+        _readers->addEntryWithElementName("math", PFXConstants::kMathMLNamespace, &pfxReaderClass<PFXMath>);
         _readers->addEntryWithElementName("image", svg, &pfxReaderClass<PFXImage>);
         _readers->addEntryWithElementName("path", svg, &pfxReaderClass<PFXShape>);
         _readers->addEntryWithElementName("rect", svg, &pfxReaderClass<PFXShape>);
