@@ -8,6 +8,7 @@
 #include "app/import/drawables/PFXMath.h"
 #include "app/import/drawables/PFXMedia.h"
 #include "app/import/drawables/PFXShape.h"
+#include "app/import/drawables/PFXShapeWithText.h"
 #include "app/import/drawables/PFXSvg.h"
 #include "app/import/drawables/PFXSvgAnchor.h"
 #include "app/import/drawables/PFXViewport.h"
@@ -68,6 +69,7 @@ private:
         _readers->addEntryWithElementName("img", html, &pfxReaderClass<PFXImage>);
         _readers->addEntryWithElementName("video", html, &pfxReaderClass<PFXMedia>);
         _readers->addEntryWithElementName("audio", html, &pfxReaderClass<PFXMedia>);
+        _readers->addEntryWithElementName("aside", html, &pfxReaderClass<PFXShapeWithText>);
         // A stand-in for the widget markup that binds viewports.
         _readers->addEntryWithElementName("section", html, &pfxReaderClass<PFXViewport>);
         _readers->addEntryWithElementName("math", PFXConstants::kMathMLNamespace, &pfxReaderClass<PFXMath>);
