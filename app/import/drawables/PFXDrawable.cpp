@@ -13,6 +13,9 @@
 
 #include <libxml/xmlstring.h>
 
+#include <cmath>
+#include <cstdlib>
+
 OB_REGISTERS(PFXDrawable);
 
 bool PFXDrawable::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
@@ -58,6 +61,14 @@ std::optional<std::string> PFXDrawable::packagePathOfReference(PFXHtmlReaderStat
                                                                const char* what) {
     if (!state || reference.empty()) return std::nullopt;
     return PFXGraphicStyle::packagePathForBookReference(reference, state->entryURI(), what);
+}
+
+std::optional<double> PFXDrawable::numberAttribute(const PFXHtmlStackEntry* entry, const char* name) {
+    std::optional<std::string> text = entry ? entry->valueForAttribute(name) : std::nullopt;
+    if (!text) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text->c_str(), &end);
+    return end != text->c_str() && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 std::string PFXDrawable::objectTitleAbove(const PFXHtmlStackEntry* entry) {

@@ -57,6 +57,8 @@ public:
     // A style of the kind, unnamed, overridden by the map, in the sheet of the current layout.
     template <class Style>
     static Ref<Style> newStyle(PFXHtmlReaderState* state, const RVSPropertyMap* map);
+    // The attribute as a finite number (its leading number, as strtod reads it), or none.
+    static std::optional<double> numberAttribute(const PFXHtmlStackEntry* entry, const char* name);
     // The `title` of the nearest `object` around the entry, or "".
     static std::string objectTitleAbove(const PFXHtmlStackEntry* entry);
 

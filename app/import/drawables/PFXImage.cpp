@@ -27,14 +27,6 @@ namespace {
 
 bool isZeroArea(GFRect r) { return r.size.width == 0 || r.size.height == 0; }
 
-// A positive finite number of the attribute, or none.
-std::optional<double> positiveAttribute(const PFXHtmlStackEntry* entry, const char* name) {
-    std::optional<std::string> text = entry->valueForAttribute(name);
-    if (!text) return std::nullopt;
-    const double value = std::strtod(text->c_str(), nullptr);
-    return std::isfinite(value) && value != 0 ? std::optional<double>(value) : std::nullopt;
-}
-
 // The id a `clip-path` names: "url(#id)" gives "id".
 std::string clipPathId(const std::string& value) {
     if (value.size() < 6) return {};
@@ -72,8 +64,8 @@ void PFXImage::mapEndElementWithState_forceBoundsComputation(PFXXmlStreamReaderS
     if ((mIsHtmlImage || force) && isZeroArea(mPlacement->bounds())) {
         GFRect bounds{{0, 0}, {100, 100}};
         if (state->isInsideWidget()) {
-            std::optional<double> width = positiveAttribute(entry, "width"), height = positiveAttribute(entry, "height");
-            if (width && height) bounds.size = {*width, *height};
+            std::optional<double> width = numberAttribute(entry, "width"), height = numberAttribute(entry, "height");
+            if (width && height && *width != 0 && *height != 0) bounds.size = {*width, *height};
         } else {
             std::optional<PFXImageResolution> natural = data ? PFXImageResolution::ofData(data->data()) : std::nullopt;
             bounds.size = natural ? GFSize{double(natural->width), double(natural->height)} : GFSize{0, 0};

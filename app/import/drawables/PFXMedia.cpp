@@ -17,11 +17,8 @@ OB_REGISTERS(PFXMedia);
 namespace {
 
 std::optional<double> secondsAttribute(const PFXHtmlStackEntry* entry, const char* name) {
-    std::optional<std::string> text = entry->valueForAttribute(name);
-    if (!text) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text->c_str(), &end);
-    return end != text->c_str() && std::isfinite(value) && value >= 0 ? std::optional<double>(value) : std::nullopt;
+    std::optional<double> value = PFXDrawable::numberAttribute(entry, name);
+    return value && *value >= 0 ? value : std::nullopt;
 }
 
 }  // namespace

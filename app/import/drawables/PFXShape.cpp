@@ -30,18 +30,13 @@ namespace {
 
 constexpr int32_t kFill = 516, kHeadLineEnd = 521, kTailLineEnd = 522;
 
-double numberAttribute(const PFXHtmlStackEntry* entry, const char* name) {
-    std::optional<std::string> text = entry->valueForAttribute(name);
-    const double value = text ? std::strtod(text->c_str(), nullptr) : 0;
-    return std::isfinite(value) ? value : 0;
-}
-
 Ref<RVDBezierPath> pathOfElement(PFXHtmlReaderState* state, const PFXHtmlStackEntry* entry) {
     if (xmlStrEqual(entry->xmlElementName(), BAD_CAST "path"))
         return PFXBezierPathFromSVGPathString(entry->xmlValueForAttribute("d"));
     if (xmlStrEqual(entry->xmlElementName(), BAD_CAST "rect"))
         return PFXShape::rectanglePath(PFXDrawablePlacement::boundsWithStackEntry_readerState(entry, state),
-                                       numberAttribute(entry, "rx"), numberAttribute(entry, "ry"));
+                                       PFXDrawable::numberAttribute(entry, "rx").value_or(0),
+                                       PFXDrawable::numberAttribute(entry, "ry").value_or(0));
     return nullptr;
 }
 

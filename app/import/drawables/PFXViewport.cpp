@@ -19,13 +19,6 @@ namespace {
 
 constexpr int32_t kStroke = 517;
 
-double numberAttribute(const PFXHtmlStackEntry* entry, const char* name, double fallback) {
-    std::optional<std::string> text = entry->valueForAttribute(name);
-    if (!text) return fallback;
-    const double value = std::strtod(text->c_str(), nullptr);
-    return std::isfinite(value) ? value : fallback;
-}
-
 std::string attributeOf(const PFXHtmlEntryMediaState* media, const OBObject* result, const char* name) {
     PFXString* value = media->xmlAttributeValueForResult(result, name);
     return value ? value->nsString() : std::string();
@@ -48,8 +41,8 @@ void PFXViewport::mapEndElementWithState(PFXXmlStreamReaderState* streamState) {
         if (shape && attributeOf(media, info, "data-widget-object-type") == "background") background = Ref<RVDShapeInfo>(shape);
         else if (attributeOf(media, info, "data-preview") != "yes") canvas.emplace_back(info);
     }
-    const double padding = numberAttribute(entry, "data-content-padding", 0);
-    const GFSize size{numberAttribute(entry, "data-canvas-width", 180), numberAttribute(entry, "data-canvas-height", 200)};
+    const double padding = numberAttribute(entry, "data-content-padding").value_or(0);
+    const GFSize size{numberAttribute(entry, "data-canvas-width").value_or(180), numberAttribute(entry, "data-canvas-height").value_or(200)};
     if (!background) OB_REPORT("-[PFXViewport mapEndElementWithState:]", "invalid nil value for '%s'", "backgroundShape");
 
     Ref<RVDInfoGeometry> geometry = mPlacement->infoGeometry() ? mPlacement->infoGeometry() : RVDInfoGeometry::make();
