@@ -70,6 +70,18 @@ void PFXGroup::ensureGeometryFitsChildren(RVDGroupInfo* group) {
     group->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle(box.origin, box.size));
 }
 
+Ref<OBObject> PFXGroup::resultOfInfos_placement_readerState(std::vector<Ref<OBObject>> infos,
+                                                           const PFXDrawablePlacement* placement,
+                                                           PFXHtmlReaderState* state) {
+    if (!placement || placement->mode() == PFXDrawablePlacement::kModeChild || infos.size() < 2)
+        return PFXResultArray::make(std::move(infos));
+    Ref<HXGroupInfo> group = HXGroupInfo::makeWithContext_geometry(state->rvpContext(), RVDInfoGeometry::make());
+    Ref<PFXResultArray> all = PFXResultArray::make(std::move(infos));
+    addChildInfo_toGroupInfo(all.get(), group.get());
+    ensureGeometryFitsChildren(group.get());
+    return group;
+}
+
 void PFXGroup::obRegister(OBRegistry& r) {
     r.def<PFXGroup, PFXDrawable>("PFXGroup")
         .classMethod("addChildInfo:toGroupInfo:", +[](OBObject* child, RVDGroupInfo* group) {

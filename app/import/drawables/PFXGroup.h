@@ -22,6 +22,12 @@ public:
     // groups were fitted when they ended.
     static void ensureGeometryFitsChildren(RVDGroupInfo* group);
 
+    // Several results of one element as its placement takes them: an array for an enclosing drawable to
+    // take element by element, else (floated, inline or attached) one group fitted to them all.
+    static Ref<OBObject> resultOfInfos_placement_readerState(std::vector<Ref<OBObject>> infos,
+                                                           const PFXDrawablePlacement* placement,
+                                                           PFXHtmlReaderState* state);
+
     static void obRegister(OBRegistry&);
 
 private:

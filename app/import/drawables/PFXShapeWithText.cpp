@@ -1,5 +1,6 @@
 #include "app/import/drawables/PFXShapeWithText.h"
 
+#include "app/import/drawables/PFXGroup.h"
 #include "app/import/reader/PFXHtmlDocMediaState.h"
 #include "app/import/reader/PFXHtmlEntryMediaState.h"
 #include "app/import/reader/PFXHtmlStackEntry.h"
@@ -67,7 +68,8 @@ void PFXShapeWithText::mapEndElementWithState(PFXXmlStreamReaderState* streamSta
     for (const auto& child : children)
         if (child.second) results.push_back(child.second);
     if (results.size() == 1) media->setResult(results.front());
-    else if (results.size() > 1) media->setResult(PFXResultArray::make(std::move(results)));
+    else if (results.size() > 1)
+        media->setResult(PFXGroup::resultOfInfos_placement_readerState(std::move(results), mPlacement.get(), state));
     PFXDrawable::mapEndElementWithState(state);
     if (state->isInsideWidget()) entry->addChildAttributesToParentForResult(children.size() == 1 ? children.front().second : nullptr);
 }

@@ -1,5 +1,6 @@
 #include "app/import/drawables/PFXSvg.h"
 
+#include "app/import/drawables/PFXGroup.h"
 #include "app/import/reader/PFXHtmlEntryMediaState.h"
 #include "app/import/reader/PFXHtmlStackEntry.h"
 #include "platform/core/OBRegistry.h"
@@ -38,7 +39,7 @@ void PFXSvg::mapEndElementWithState(PFXXmlStreamReaderState* streamState) {
                 treat(info);
                 infos.push_back(child.second);
             }
-        media->setResult(PFXResultArray::make(std::move(infos)));
+        media->setResult(PFXGroup::resultOfInfos_placement_readerState(std::move(infos), mPlacement.get(), state));
     }
     PFXDrawable::mapEndElementWithState(state);
 }
