@@ -5,6 +5,7 @@
 #include "platform/frameworks/rvreading/infos/RVDInfo.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/frameworks/rvreading/infos/RVDExteriorTextWrap.h"
@@ -36,6 +37,11 @@ public:
     void setExteriorTextWrap(Ref<RVDExteriorTextWrap> wrap);
     const std::string& accessibilityDescription() const noexcept { return _accessibilityDescription; }
     void setAccessibilityDescription(std::string text) { _accessibilityDescription = std::move(text); }
+    // Accessibility texts by key ("alternateText", "container", "siblingTitle"), as a book's markup gives them.
+    const std::map<std::string, std::string>& accessibilityDescriptions() const noexcept { return _accessibilityDescriptions; }
+    void setAccessibilityDescription_forKey(std::string text, const std::string& key) {
+        _accessibilityDescriptions[key] = std::move(text);
+    }
     const std::string& comment() const noexcept { return _comment; }
     void setComment(std::string text) { _comment = std::move(text); }
 
@@ -59,4 +65,5 @@ private:
     Ref<RVDExteriorTextWrap> _exteriorTextWrap;
     std::string _accessibilityDescription;
     std::string _comment;
+    std::map<std::string, std::string> _accessibilityDescriptions;
 };

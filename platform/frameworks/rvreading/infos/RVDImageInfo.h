@@ -5,6 +5,7 @@
 
 #include "platform/frameworks/rvreading/infos/RVDMaskInfo.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
+#include "platform/frameworks/rvreading/styles/RVSStyle.h"
 
 class RVDImageInfo : public RVDDrawableInfo {
 public:
@@ -18,6 +19,10 @@ public:
     RVDMaskInfo* maskInfo() const noexcept { return _maskInfo.get(); }
     void setMaskInfo(Ref<RVDMaskInfo> mask);
 
+    // Its stroke, shadow, reflection and opacity (an "RVDMediaStyle"), or none.
+    RVSStyle* mediaStyle() const noexcept { return _mediaStyle.get(); }
+    void setMediaStyle(Ref<RVSStyle> style) { _mediaStyle = std::move(style); }
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -25,6 +30,7 @@ protected:
         : RVDDrawableInfo(context, std::move(geometry)), _imageData(std::move(data)) {}
 
 private:
+    Ref<RVSStyle> _mediaStyle;
     OBClass* impl_layoutClass() { return classNamed("RVDImageLayout"); }
     OBClass* impl_repClass() { return classNamed("RVDImageRep"); }
 

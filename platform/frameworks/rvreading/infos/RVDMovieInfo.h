@@ -3,6 +3,7 @@
 // title for people; a sound is a movie without a picture.
 #include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
+#include "platform/frameworks/rvreading/styles/RVSStyle.h"
 
 #include <string>
 
@@ -17,6 +18,10 @@ public:
     void setTitle(std::string title);                                 // sends willModify
     bool isAudioOnly() const noexcept { return _audioOnly; }          // "isAudioOnly": drawn by a sound's rep
     void setAudioOnly(bool audioOnly);                                // sends willModify
+    // Its stroke, shadow, reflection and opacity (an "RVDMediaStyle"), or none.
+    RVSStyle* mediaStyle() const noexcept { return _mediaStyle.get(); }
+    void setMediaStyle(Ref<RVSStyle> style) { _mediaStyle = std::move(style); }
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -24,6 +29,7 @@ protected:
         : RVDDrawableInfo(context, std::move(geometry)), mMovieData(std::move(data)) {}
 
 private:
+    Ref<RVSStyle> _mediaStyle;
     OBClass* impl_layoutClass() { return classNamed("RVDLayout"); }
     OBClass* impl_repClass() { return classNamed(_audioOnly ? "RVDAudioRep" : "RVDMovieRep"); }
     Ref<RVPData> mMovieData;

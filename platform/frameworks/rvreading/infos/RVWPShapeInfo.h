@@ -17,6 +17,8 @@ public:
                                                                       Ref<RVWPStorage> storage);
 
     RVWPStorage* containedStorage() const noexcept { return _storage.get(); }  // "containedStorage"
+    // "setContainedStorage:": a text box that an outline read first receives its text.
+    void setContainedStorage(Ref<RVWPStorage> storage) { _storage = std::move(storage); }
     // A text box, not a shape that happens to hold text: its style is a text box's.
     bool isTextBox() const;  // "isTextBox"
     // Placeholder text shown until the reader types (never in a book).
