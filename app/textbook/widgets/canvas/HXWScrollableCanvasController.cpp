@@ -300,8 +300,8 @@ GFRect HXWScrollableCanvasController::interactiveCanvasController_expandBoundsFo
     return askOr<GFRect>(delegate(), "scrollableCanvasController:expandBoundsForHitTesting:", bounds, static_cast<OBObject*>(this), bounds);
 }
 
-OBObject* HXWScrollableCanvasController::interactiveCanvasController_primaryTargetForGesture(OBObject*, OBObject* gesture) {
-    return askOr<OBObject*>(delegate(), "scrollableCanvasController:primaryTargetForGesture:", nullptr, static_cast<OBObject*>(this), gesture);
+Ref<OBObject> HXWScrollableCanvasController::interactiveCanvasController_primaryTargetForGesture(OBObject*, OBObject* gesture) {
+    return Ref<OBObject>(askOr<OBObject*>(delegate(), "scrollableCanvasController:primaryTargetForGesture:", nullptr, static_cast<OBObject*>(this), gesture));
 }
 
 bool HXWScrollableCanvasController::interactiveCanvasController_allowsEditMenuForRep(OBObject*, OBObject* rep) {

@@ -68,7 +68,7 @@ public:
     OBObject* interactiveCanvasController_delegateConformingToProtocol_forRep(OBObject* icc, const std::string& protocol,
                                                                              OBObject* rep);
     GFRect interactiveCanvasController_expandBoundsForHitTesting(OBObject* icc, GFRect bounds);
-    OBObject* interactiveCanvasController_primaryTargetForGesture(OBObject* icc, OBObject* gesture);
+    Ref<OBObject> interactiveCanvasController_primaryTargetForGesture(OBObject* icc, OBObject* gesture);
     bool interactiveCanvasController_allowsEditMenuForRep(OBObject* icc, OBObject* rep);
     bool interactiveCanvasController_shouldBeginEditingHXWPRep_withGesture(OBObject* icc, OBObject* rep, OBObject* gesture);
     bool interactiveCanvasController_allowsHyperlinkWithGesture_forRep(OBObject* icc, OBObject* gesture, OBObject* rep);
