@@ -50,6 +50,10 @@ std::optional<double> progressValue(const OBValue& value) {
     return std::clamp(*number, 0.0, 1.0);
 }
 
+std::string localizedProgressText(const char* key) {
+    return OBBundle::localizedStringForClass(obClassOf<FLBookProgressController>(), key, "");
+}
+
 Ref<OBLog> progressLog() { return OBLog::logWithSubsystem_category("com.orivane.folians", "BookProgress"); }
 
 std::string decimal(int64_t n) {
@@ -123,7 +127,7 @@ void FLBookProgressController::_progressStringForLibraryAsset_annotationMOC_comp
     if (!asset || !completion) return;
     const bool isNew = asset->valueForKey(kFLLibraryAssetIsNewKey).boolValue();
     if (asset->isSample()) {
-        completion(localized("BOOK_PROGRESS_SAMPLE"));
+        completion(localizedProgressText("BOOK_PROGRESS_SAMPLE"));
         return;
     }
     if (asset->contentType() == FLAssetContentTypeAudiobook) {
@@ -146,14 +150,14 @@ void FLBookProgressController::_progressStringForLibraryAsset_annotationMOC_comp
 }
 
 std::string FLBookProgressController::bookProgressString(bool isNew, double x) {
-    if (isNew) return localized("BOOK_PROGRESS_NEW");
+    if (isNew) return localizedProgressText("BOOK_PROGRESS_NEW");
     if (!(x >= 0 && x <= 1)) return std::string();
-    if (x < 0.01 || std::fabs(x - 0.01) <= 0.005) return localized("BOOK_PROGRESS_STARTED");
-    if (std::fabs(x - 1) <= 0.005) return localized("BOOK_PROGRESS_FINISHED");
+    if (x < 0.01 || std::fabs(x - 0.01) <= 0.005) return localizedProgressText("BOOK_PROGRESS_STARTED");
+    if (std::fabs(x - 1) <= 0.005) return localizedProgressText("BOOK_PROGRESS_FINISHED");
     Ref<OBNumberFormatter> percent = OBNumberFormatter::make();
     percent->setNumberStyle(OBNumberFormatterPercentStyle);
     percent->setMaximumFractionDigits(0);
-    return obStringWithFormat(localized("BOOK_PROGRESS_BOOK"), percent->stringFromNumber(OBValue(x)));
+    return obStringWithFormat(localizedProgressText("BOOK_PROGRESS_BOOK"), percent->stringFromNumber(OBValue(x)));
 }
 
 std::string FLBookProgressController::audiobookProgressString(bool isNew, double remaining, double duration, double rate) {
@@ -161,16 +165,16 @@ std::string FLBookProgressController::audiobookProgressString(bool isNew, double
     if (!std::isfinite(duration)) duration = 0;
     if (!std::isfinite(rate)) rate = 1;
     const double seconds = std::round(std::min(std::fabs(rate > 0 ? remaining / rate : remaining), kMaximumSecondsLeft));
-    if (isNew) return localized("BOOK_PROGRESS_NEW");
-    if (1 - remaining / std::max(duration, 1.0) <= 0.01) return localized("BOOK_PROGRESS_STARTED");
+    if (isNew) return localizedProgressText("BOOK_PROGRESS_NEW");
+    if (1 - remaining / std::max(duration, 1.0) <= 0.01) return localizedProgressText("BOOK_PROGRESS_STARTED");
     const auto totalMinutes = static_cast<int64_t>(std::ceil(seconds / 60));
     const int64_t hours = totalMinutes / 60;
     const int64_t minutes = totalMinutes - 60 * hours;
-    if (hours == 0 && minutes == 0) return localized("BOOK_PROGRESS_FINISHED");
+    if (hours == 0 && minutes == 0) return localizedProgressText("BOOK_PROGRESS_FINISHED");
     if (hours >= 1 && minutes >= 1)
-        return obStringWithFormat(localized("BOOK_PROGRESS_AUDIOBOOK_HOURS_MINUTES"), decimal(hours), decimal(minutes));
-    if (hours >= 1) return obStringWithFormat(localized("BOOK_PROGRESS_AUDIOBOOK_HOURS"), decimal(hours));
-    return obStringWithFormat(localized("BOOK_PROGRESS_AUDIOBOOK_MINUTES"), decimal(minutes));
+        return obStringWithFormat(localizedProgressText("BOOK_PROGRESS_AUDIOBOOK_HOURS_MINUTES"), decimal(hours), decimal(minutes));
+    if (hours >= 1) return obStringWithFormat(localizedProgressText("BOOK_PROGRESS_AUDIOBOOK_HOURS"), decimal(hours));
+    return obStringWithFormat(localizedProgressText("BOOK_PROGRESS_AUDIOBOOK_MINUTES"), decimal(minutes));
 }
 
 double FLBookProgressController::playbackRate() {
@@ -194,10 +198,6 @@ double FLBookProgressController::_progressForAssetID_moc(const std::string& asse
     if (std::optional<double> progress = progressValue(row[progressKey])) return *progress;
     if (std::optional<double> mark = progressValue(row[markKey])) return *mark;
     return DBL_MAX;
-}
-
-std::string FLBookProgressController::localized(const char* key) {
-    return OBBundle::localizedStringForClass(obClassOf<FLBookProgressController>(), key, "");
 }
 
 void FLBookProgressController::obRegister(OBRegistry& r) {

@@ -47,7 +47,6 @@ public:
 
 private:
     FLBookProgressController() = default;
-    static std::string localized(const char* key);
 
     Weak<DXAnnotationProvider> _annotationProvider;
 };
