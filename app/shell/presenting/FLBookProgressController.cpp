@@ -124,7 +124,8 @@ void FLBookProgressController::progressStringForLibraryAsset_annotationMOC_compl
 void FLBookProgressController::_progressStringForLibraryAsset_annotationMOC_completion(FLLibraryAsset* asset,
                                                                                       OBManagedObjectContext* moc,
                                                                                       FLBookProgressCompletion completion) {
-    if (!asset || !completion) return;
+    if (!completion) return;
+    if (!asset) return completion(std::string());
     const bool isNew = asset->valueForKey(kFLLibraryAssetIsNewKey).boolValue();
     if (asset->isSample()) {
         completion(localizedProgressText("BOOK_PROGRESS_SAMPLE"));

@@ -164,6 +164,12 @@ TEST_F(FLBookProgressControllerTest, ALibraryBooksLine) {
     EXPECT_EQ(lineFor("L-read"), "42%");
     EXPECT_EQ(lineFor("L-unread"), "Started");
     EXPECT_EQ(lineFor("L-empty"), "");
+    int calls = 0;
+    FLBookProgressController::progressStringForLibraryAsset_completion(nullptr, [&](std::string text) {
+        ++calls;
+        EXPECT_EQ(text, "");
+    });
+    EXPECT_EQ(calls, 1);  // no book, no line, but an answer
 }
 
 TEST_F(FLBookProgressControllerTest, AnAudiobooksLineArrivesFromItsHelperAtTheKeptRate) {
