@@ -91,20 +91,18 @@ void FLLibraryPreviewCoverPresenter::initWithBook_library_originatingViewControl
     _worker->setBookCoverViewController(cover);
     cover->setStatusBarOverrideViewController(origin);
     if (_willDownload) {
-        // The book's progress text, from the book progress controller when the reader's is there.
+        // The book's progress line, from the book presenter's progress controller (which builds after the
+        // library, so by name); before its pre-warm no line comes.
         static const OBSel progress = obSel("progressStringForLibraryAsset:completion:");
         OBClass* controller = obClassNamed("FLBookProgressController");
-        Ref<OBObject> shared = controller && obRespondsToSelector(controller, obSel("sharedController"))
-                                   ? obSendBoxed(controller, obSel("sharedController")).object()
-                                   : nullptr;
-        if (shared && obRespondsToSelector(shared.get(), progress)) {
+        if (controller && obRespondsToSelector(controller, progress)) {
             Weak<FLLibraryBookCoverViewController> weakCover(cover.get());
             Ref<OBBlock> done = OBBlock::make(std::function<void(std::string)>([weakCover](std::string text) {
                 obDispatchAsync(obDispatchGetMainQueue(), [weakCover, text] {
                     if (Ref<FLLibraryBookCoverViewController> c = weakCover.lock()) c->setProgressText(text);
                 });
             }));
-            obSendBoxed(shared.get(), progress, {OBValue(Ref<OBObject>(book)), OBValue(done)});
+            obSendBoxed(controller, progress, {OBValue(Ref<OBObject>(book)), OBValue(done)});
         }
     }
     cover->setBackgroundColor(nullptr);

@@ -33,6 +33,7 @@
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/shell/launch/FLCriticalAlertAssertion.h"
 #include "app/shell/launch/FLCriticalAlertCoordinator.h"
+#include "app/shell/presenting/FLBookProgressController.h"
 #include "app/shell/root/FLAppDelegateDataSources.h"
 #include "app/shell/root/FLApplication.h"
 #include "app/store/FLStoreController.h"
@@ -470,11 +471,11 @@ void FLAppDelegate::libraryReady() {
         _libraryAssetIsNewManager->resetIsNewIfNeeded();
     }
     sendIfAnswered(this, "importMigratedBooks");
-    // The players, the car, reading progress and the home-screen shortcuts warm up here once the program has them.
+    // The players, the car and the home-screen shortcuts warm up here once the program has them; reading progress does now.
     const OBValue provider{Ref<OBObject>(_sharedAnnotationProvider)};
     sendToClass("FLPlayableContentManager", "preWarm");
     sendToClass("FLJackwireController", "setup");
-    sendToClass("FLBookProgressController", "preWarmWithAnnotationProvider:", {provider});
+    FLBookProgressController::preWarmWithAnnotationProvider(_sharedAnnotationProvider);
     sendToClass("FLApplicationShortcutController", "preWarmWithLibrary:annotationProvider:",
                 {OBValue(Ref<OBObject>(library)), provider});
     if (_ubiquityStatusMonitor) _ubiquityStatusMonitor->restartObserving();

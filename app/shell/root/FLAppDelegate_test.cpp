@@ -6,6 +6,7 @@
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
+#include "app/shell/presenting/FLBookProgressController.h"
 #include "app/shell/root/FLAppDelegateDataSources.h"
 #include "app/shell/root/FLApplication.h"
 #include "platform/core/OBDeviceRoot.h"
@@ -47,17 +48,12 @@ std::vector<Row> rowsOf(const std::vector<Ref<OBObject>>& sources) {
     return rows;
 }
 
-// Stand-ins for the warm-ups of the players and the reading progress, built later, which the launch finds by name.
+// A stand-in for the warm-up of the players, built later, which the launch finds by name.
 struct TWarmUps {
     static inline std::vector<std::string> calls;
 };
 struct TPlayableContentManager : OBObject {
     static void preWarm() { TWarmUps::calls.push_back("preWarm"); }
-};
-struct TBookProgressController : OBObject {
-    static void preWarmWithAnnotationProvider(Ref<OBObject> provider) {
-        TWarmUps::calls.push_back(provider ? "preWarmWithAnnotationProvider:" : "preWarmWithAnnotationProvider: none");
-    }
 };
 
 // The textbook reader, found by its provider's class name.
@@ -93,8 +89,6 @@ void registerWarmUps() {
         r.def<TTextbookPluginProvider, OBObject>("HXOrivanePubAssetPluginProvider")
             .classMethod("sharedPlugin", &TTextbookPluginProvider::sharedPlugin);
         r.def<TPlayableContentManager, OBObject>("FLPlayableContentManager").classMethod("preWarm", &TPlayableContentManager::preWarm);
-        r.def<TBookProgressController, OBObject>("FLBookProgressController")
-            .classMethod("preWarmWithAnnotationProvider:", &TBookProgressController::preWarmWithAnnotationProvider);
         return true;
     }();
     (void)once;
@@ -187,8 +181,11 @@ TEST_F(FLAppDelegateTest, LaunchBuildsTheLibraryAndWindowAndReachesLaunched) {
     EXPECT_TRUE(satisfied(FLAppLaunchConditionInitialFetchInitiated));
     EXPECT_FALSE(delegate->initialUserTransaction());
     // The library is ready: what the program has of the warm-ups ran once, in order.
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return TWarmUps::calls.size() == 2; }, 30));
-    EXPECT_EQ(TWarmUps::calls, (std::vector<std::string>{"preWarm", "preWarmWithAnnotationProvider:"}));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return TWarmUps::calls.size() == 1; }, 30));
+    EXPECT_EQ(TWarmUps::calls, (std::vector<std::string>{"preWarm"}));
+    // Reading progress reads the delegate's annotation store.
+    ASSERT_TRUE(FLBookProgressController::sharedController());
+    EXPECT_EQ(FLBookProgressController::sharedController()->annotationProvider().get(), delegate->sharedAnnotationProvider());
     EXPECT_FALSE(satisfied(FLAppLaunchConditionLaunched));
     OBClock::shared().advance(FLAppDelegate::kShowAssetHoldLimit);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return satisfied(FLAppLaunchConditionLaunched); }, 30));
