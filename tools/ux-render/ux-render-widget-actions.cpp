@@ -107,21 +107,10 @@ public:
 
     static void obRegister(OBRegistry& r) {
         using C = UXRenderWidgetHost;
-        r.def<C, OBObject>("UXRenderWidgetHost")
-            .adopts("HXWWidgetHost")
+        HXWAdoptWidgetHost(r.def<C, OBObject>("UXRenderWidgetHost"))
             .adopts(HXWFreeTransformableRepHandlerProtocol)
             .exposed("freeTransformPostAnimationDidCancelWithRep:expandableRep:",
                      &C::freeTransformPostAnimationDidCancelWithRep_expandableRep)
-            .exposed("presentRepExpanded:", &C::presentRepExpanded)
-            .exposed("repIsPresentedExpanded:", &C::repIsPresentedExpanded)
-            .exposed("presentPopoverForPopUpInfo:withFrame:inLayer:", &C::presentPopoverForPopUpInfo_withFrame_inLayer)
-            .exposed("freeTransformRepHandler", &C::freeTransformRepHandler)
-            .exposed("inFlowMode", &C::inFlowMode)
-            .exposed("widgetHostExpandedSize", &C::widgetHostExpandedSize)
-            .exposed("widgetHostingAllowInteractionOnPageForRep:", &C::widgetHostingAllowInteractionOnPageForRep)
-            .exposed("widgetHostingAllowAutoplayForRep:", &C::widgetHostingAllowAutoplayForRep)
-            .exposed("widgetHostingShouldAllowNaturalHorizontalScrollForRep:",
-                     &C::widgetHostingShouldAllowNaturalHorizontalScrollForRep)
             .exposed("documentRoot", &C::documentRoot);
     }
 };

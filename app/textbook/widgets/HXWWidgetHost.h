@@ -5,6 +5,7 @@
 // normal. Main thread only.
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/draw/GFGeometry.h"
 
 class HXWWidgetHost {
@@ -22,3 +23,19 @@ public:
     // "widgetHostingShouldAllowNaturalHorizontalScrollForRep:"
     virtual bool widgetHostingShouldAllowNaturalHorizontalScrollForRep(OBObject* rep) = 0;
 };
+
+// A host class's registration: it adopts the protocol and exposes each member by its name.
+template <class C> OBClassBuilder<C>& HXWAdoptWidgetHost(OBClassBuilder<C>& b) {
+    return b.adopts("HXWWidgetHost")
+        .exposed("presentRepExpanded:", &C::presentRepExpanded)
+        .exposed("repIsPresentedExpanded:", &C::repIsPresentedExpanded)
+        .exposed("presentPopoverForPopUpInfo:withFrame:inLayer:", &C::presentPopoverForPopUpInfo_withFrame_inLayer)
+        .exposed("freeTransformRepHandler", &C::freeTransformRepHandler)
+        .exposed("inFlowMode", &C::inFlowMode)
+        .exposed("widgetHostExpandedSize", &C::widgetHostExpandedSize)
+        .exposed("widgetHostingAllowInteractionOnPageForRep:", &C::widgetHostingAllowInteractionOnPageForRep)
+        .exposed("widgetHostingAllowAutoplayForRep:", &C::widgetHostingAllowAutoplayForRep)
+        .exposed("widgetHostingShouldAllowNaturalHorizontalScrollForRep:",
+                 &C::widgetHostingShouldAllowNaturalHorizontalScrollForRep);
+}
+template <class C> OBClassBuilder<C>& HXWAdoptWidgetHost(OBClassBuilder<C>&& b) { return HXWAdoptWidgetHost(b); }

@@ -716,7 +716,7 @@ void HXWVynExpandedViewController::freeTransformPostAnimationDidCancelWithRep_ex
 
 void HXWVynExpandedViewController::obRegister(OBRegistry& r) {
     using C = HXWVynExpandedViewController;
-    r.def<C, UXViewController>("HXWVynExpandedViewController")
+    HXWAdoptWidgetHost(r.def<C, UXViewController>("HXWVynExpandedViewController"))
         .factory([] { return Ref<OBObject>(makeController<C>()); })
         .adopts("HXWInteractionModeHosting")
         .adopts("RVWPInteractiveCanvasControllerDelegate")
@@ -730,7 +730,6 @@ void HXWVynExpandedViewController::obRegister(OBRegistry& r) {
         .adopts("HXWWidgetLayoutDelegate")
         .adopts("HXWExpandedWidgetLayoutDelegate")
         .adopts(HXWExpandedRepControllerProtocol)
-        .adopts("HXWWidgetHost")
         .adopts(HXWFreeTransformableRepHandlerProtocol)
         .adopts("RVDGestureTarget")
         .adopts("HXWAVTransportControllerDelegate")
@@ -795,15 +794,6 @@ void HXWVynExpandedViewController::obRegister(OBRegistry& r) {
         .exposed("animationController:updateWhitePointAdaptivtyStyleWithDuration:",
                  &C::animationController_updateWhitePointAdaptivtyStyleWithDuration)
         .exposed("interactiveCanvasController:willLayoutRep:", &C::interactiveCanvasController_willLayoutRep)
-        .exposed("presentRepExpanded:", &C::presentRepExpanded)
-        .exposed("repIsPresentedExpanded:", &C::repIsPresentedExpanded)
-        .exposed("presentPopoverForPopUpInfo:withFrame:inLayer:", &C::presentPopoverForPopUpInfo_withFrame_inLayer)
-        .exposed("freeTransformRepHandler", &C::freeTransformRepHandler)
-        .exposed("inFlowMode", &C::inFlowMode)
-        .exposed("widgetHostExpandedSize", &C::widgetHostExpandedSize)
-        .exposed("widgetHostingAllowInteractionOnPageForRep:", &C::widgetHostingAllowInteractionOnPageForRep)
-        .exposed("widgetHostingAllowAutoplayForRep:", &C::widgetHostingAllowAutoplayForRep)
-        .exposed("widgetHostingShouldAllowNaturalHorizontalScrollForRep:", &C::widgetHostingShouldAllowNaturalHorizontalScrollForRep)
         .exposed("widgetInteractionModeForRep:", &C::widgetInteractionModeForRep)
         .exposed("widgetLayoutMode:", &C::widgetLayoutMode)
         .exposed("widgetLayoutIsCompactFlow:", &C::widgetLayoutIsCompactFlow)
