@@ -9,6 +9,8 @@
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/infos/RVDMutableInfoGeometry.h"
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
+#include "platform/frameworks/rvreading/layout/RVWPShapeLayout.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
@@ -129,6 +131,14 @@ TEST_F(RVWSelfContainedWPViewControllerTest, TheMaximumHeightHolds) {
         EXPECT_EQ(c->view()->frame().size.height, 100) << truncate;
         EXPECT_EQ(c->shapeInfo()->allowsLastLineTruncation(), truncate);
         EXPECT_EQ(c->editorGeometry()->heightValid(), truncate);
+        auto* box = dynamic_cast<RVWPShapeLayout*>(c->icc()->layoutForInfo(c->shapeInfo()));
+        ASSERT_TRUE(box && box->containedLayout() && !box->containedLayout()->columns().empty());
+        const uint64_t lines = box->containedLayout()->columns().front()->countLines();
+        if (truncate) {
+            EXPECT_LT(lines, 10u) << "cut at the box";
+        } else {
+            EXPECT_EQ(lines, 10u) << "all laid out, the view shows the top";
+        }
         c->teardown();
     }
 }
