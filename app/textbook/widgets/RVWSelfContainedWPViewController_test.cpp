@@ -6,6 +6,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/app/RVWPInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/infos/RVDMutableInfoGeometry.h"
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
@@ -62,10 +63,12 @@ protected:
         return s;
     }
     // A controller of the storage in the window, laid out in the frame until it reported a size.
-    Ref<RVWSelfContainedWPViewController> show(RVWPStorage* s, float size, GFRect frame, double maximum = 0, bool truncate = false) {
+    Ref<RVWSelfContainedWPViewController> show(RVWPStorage* s, float size, GFRect frame, double maximum = 0, bool truncate = false,
+                                               double minimum = 0) {
         Ref<RVWSelfContainedWPViewController> c =
             RVWSelfContainedWPViewController::makeWithStorage_fontSize_textColor(s, size, UXColor::redColor().get());
         c->setDelegate(owner.get());
+        c->setMinimumHeight(minimum);
         c->setMaximumHeight(maximum);
         c->setShouldTruncateText(truncate);
         window->addSubview(c->view());
@@ -120,6 +123,17 @@ TEST_F(RVWSelfContainedWPViewControllerTest, TheTextIsDrawnInItsColour) {
     EXPECT_EQ(other, 0) << "no glyph in another colour";
     EXPECT_TRUE(image->pixelAt(size_t(GFRectGetMidX(frame)), size_t(GFRectGetMaxY(frame) + 10)).isNear({255, 255, 255, 255}, 2));
     c->teardown();
+}
+
+TEST_F(RVWSelfContainedWPViewControllerTest, TheBoxKeepsItsFloorAndTheCanvasIsTwoPointsNarrower) {
+    struct Case { double minimum, editorHeight; };
+    for (const Case& k : {Case{0, 20}, Case{50, 50}, Case{5, 20}}) {
+        Ref<RVWSelfContainedWPViewController> c = show(storage("One").get(), 10, {{0, 0}, {300, 200}}, 0, false, k.minimum);
+        EXPECT_EQ(c->editorGeometry()->size(), (GFSize{298, k.editorHeight})) << k.minimum;
+        EXPECT_EQ(c->icc()->canvas()->unscaledSize(), (GFSize{298, owner->sizes.back().height})) << k.minimum;
+        EXPECT_LT(owner->sizes.back().height, 20) << "a line of 10 points";
+        c->teardown();
+    }
 }
 
 TEST_F(RVWSelfContainedWPViewControllerTest, TheMaximumHeightHolds) {
