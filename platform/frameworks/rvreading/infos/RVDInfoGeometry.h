@@ -38,7 +38,8 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
+    friend class RVDMutableInfoGeometry;
     RVDInfoGeometry(GFPoint position, GFSize size, GFFloat angle, bool heightValid)
         : _position(position), _size(size), _angle(angle), _heightValid(heightValid) {}
     GFPoint _position;

@@ -797,9 +797,15 @@ std::string RVWPStorage::repClass() {
     return obSend<std::string>(this, sel);
 }
 
+Ref<RVWPStorage> RVWPStorage::copyWithContext(RVPObjectContext* context) {
+    RVPObjectContext* into = context ? context : this->context();
+    return newSubstorageWithRange_storageContext_objectsContext_flags(range(), into, into, 0);
+}
+
 void RVWPStorage::obRegister(OBRegistry& r) {
     r.def<RVWPStorage, RVPObject>("RVWPStorage")
         .exposed("length", &RVWPStorage::length)
+        .exposed("copyWithContext:", &RVWPStorage::copyWithContext)
         .exposed("range", &RVWPStorage::range)
         .exposed("wpKind", &RVWPStorage::wpKind)
         .exposed("string", &RVWPStorage::string)

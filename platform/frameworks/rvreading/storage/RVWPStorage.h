@@ -198,6 +198,9 @@ public:
                                                                                 RVPObjectContext* objectsContext,
                                                                                 uint64_t flags);
 
+    // "copyWithContext:": the whole text as a new storage in the context (its own when null), styles shared.
+    Ref<RVWPStorage> copyWithContext(RVPObjectContext* context);
+
     // The attachment whose text this is (a footnote's reference, a text box's drawable); held
     // weakly, since the attachment holds the storage.
     Ref<RVPObject> owningAttachment() const { return _owningAttachment.lock(); }

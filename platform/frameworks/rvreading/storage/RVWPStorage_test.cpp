@@ -193,6 +193,24 @@ TEST_F(RVWPStorageTest, SubstoragesCarryTextStylesAttachmentsAndFields) {
     EXPECT_EQ(figure->findCharIndex(), 8u);  // the original keeps its own
 }
 
+TEST_F(RVWPStorageTest, ACopyIsTheWholeTextAndChangesApart) {
+    Ref<RVWPStorage> s = storage("One\nTwo three");
+    s->applyObject_toParagraphIndexRange_forKind(heading.get(), {1, 1}, RVWPAttributeKindParagraphStyle);
+    s->setCharacterStyle_range(bold.get(), {4, 3});
+    Ref<RVWPStorage> copy = s->copyWithContext(nullptr);
+    EXPECT_NE(copy.get(), s.get());
+    EXPECT_EQ(copy->context(), context.get());
+    EXPECT_EQ(copy->string(), s->string());
+    EXPECT_EQ(paragraphs(copy.get()), paragraphs(s.get()));
+    EXPECT_EQ(copy->paragraphStyleAtCharIndex_effectiveRange(5, nullptr), heading);
+    copy->setCharacterStyle_range(nullptr, {4, 3});
+    copy->applyObject_toParagraphIndexRange_forKind(nullptr, {1, 1}, RVWPAttributeKindParagraphStyle);
+    copy->appendString(" four");
+    EXPECT_EQ(s->string(), "One\nTwo three");
+    EXPECT_EQ(s->characterStyleAtCharIndex_effectiveRange(4, nullptr), bold);
+    EXPECT_EQ(s->paragraphStyleAtCharIndex_effectiveRange(5, nullptr), heading);
+}
+
 TEST_F(RVWPStorageTest, StepwiseSearchFindsHitsAcrossSteps) {
     Ref<RVWPStorage> s = storage("The cell. A Cell wall; cells divide.\nCELL");
     std::vector<OBRange> hits;
