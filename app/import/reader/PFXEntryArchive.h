@@ -5,9 +5,12 @@
 
 #include "platform/frameworks/rvutility/zip/SFUDataRepresentation.h"
 
+#include <string>
 #include <string_view>
 
 class PFXEntryArchive : public OBObject {
 public:
     virtual Ref<SFUDataRepresentation> entryWithName(std::string_view name) const = 0;
+    // The package folder, for readers that open a bundle inside it; empty for a package that is no folder.
+    virtual std::string packageFolder() const { return {}; }
 };

@@ -1,6 +1,6 @@
 #include "app/import/styles/PFXDefImage.h"
 
-#include "app/import/css/PFSStyleParser.h"
+#include "app/import/styles/PFXGraphicStyle.h"
 #include "app/import/styles/PFXPattern.h"
 #include "app/import/styles/PFXSvgDefsDocument.h"
 #include "platform/core/OBRegistry.h"
@@ -11,7 +11,8 @@ void PFXDefImage::end() {
     auto* pattern = dynamic_cast<PFXPattern*>(parent());
     std::optional<std::string> href = valueForAttributeName("href");
     if (!pattern || !href || !document()) return;
-    if (std::optional<std::string> path = PFSStyleParser::packagePathForReference(*href, document()->entryPath()))
+    if (std::optional<std::string> path =
+            PFXGraphicStyle::packagePathForBookReference(*href, document()->entryPath(), "Pattern image"))
         pattern->setImageHref(*path);
 }
 

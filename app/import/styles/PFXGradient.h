@@ -14,7 +14,9 @@ class OBRegistry;
 
 class PFXGradient : public PFXSvgElement {
 public:
+    // Past RVDGradient::kMaxStops stops the rest are passed over.
     void addStop(Ref<RVDGradientStop> stop);
+    const std::vector<Ref<RVDGradientStop>>& stops() const noexcept { return mStops; }
     // The engine gradient of the stops (null with fewer than two), cached under the element's id.
     void cacheGradientOfType(uint64_t type) const;
     // The attributes' geometry for the type (linear: x1, y1, x2, y2; radial: cx, cy, r, fx, fy).

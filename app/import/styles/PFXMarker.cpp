@@ -1,5 +1,6 @@
 #include "app/import/styles/PFXMarker.h"
 
+#include "app/import/styles/PFXStyleUtilities.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
 #include "platform/frameworks/rvreading/values/RVDLineEnd.h"
@@ -7,8 +8,15 @@
 OB_REGISTERS(PFXMarker);
 
 void PFXMarker::end() {
-    if (std::optional<std::string> identifier = valueForAttributeName("markerId"))
-        if (Ref<RVDLineEnd> lineEnd = RVDLineEnd::lineEndWithIdentifier(*identifier)) cacheDefinition(lineEnd);
+    const std::optional<std::string> identifier = valueForAttributeName("markerId");
+    Ref<RVDLineEnd> lineEnd = identifier ? RVDLineEnd::lineEndWithIdentifier(*identifier) : nullptr;
+    if (!lineEnd && mBezierPath) {
+        const GFPoint endPoint{PFXStyleUtilities::doubleValue(valueForAttributeName("refX").value_or("")),
+                               PFXStyleUtilities::doubleValue(valueForAttributeName("refY").value_or(""))};
+        lineEnd = RVDLineEnd::lineEndWithPath_endPoint_isFilled_identifier(mBezierPath.get(), endPoint, mIsFilled,
+                                                                           identifier.value_or(""));
+    }
+    if (lineEnd) cacheDefinition(lineEnd);
 }
 
 void PFXMarker::obRegister(OBRegistry& r) { r.def<PFXMarker, PFXSvgElement>("PFXMarker").factory(nullptr); }

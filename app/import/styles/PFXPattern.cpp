@@ -5,7 +5,9 @@
 #include "app/import/styles/PFXSvgDefsDocument.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
-#include "platform/frameworks/rvreading/values/RVDImageFill.h"
+#include "platform/frameworks/rvreading/values/RVDMutableImageFill.h"
+#include "app/import/styles/PFXGraphicStyle.h"
+#include "platform/core/OBLog.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 
 OB_REGISTERS(PFXPattern);
@@ -21,10 +23,15 @@ void PFXPattern::end() {
     PFXHtmlReaderState* state = document() ? document()->readerState() : nullptr;
     // The image's package path, from the package root: the reader state reads it (bounded, inside the package).
     Ref<RVPData> data = state && !mImageHref.empty() ? state->imageDataForUri("/" + mImageHref) : nullptr;
-    if (!data) return;
+    if (!data) {
+        if (!mImageHref.empty())
+            OBLog::logWithSubsystem_category("folians", "import")
+                ->error("Pattern image '%s' not read: missing or outside the package", mImageHref);
+        return;
+    }
     Ref<RVUColor> tint = PFXStyleUtilities::htmlStringToColor(valueForAttributeName("tintColor").value_or(""));
-    if (Ref<RVDImageFill> fill = RVDImageFill::imageFillWithData_technique_tintColor(
-            data.get(), techniqueForName(valueForAttributeName("fillTechnique").value_or("")), tint.get()))
+    if (Ref<RVDMutableImageFill> fill = PFXGraphicStyle::newImageFillWithImageData_technique_tintColor_contentState(
+            data.get(), techniqueForName(valueForAttributeName("fillTechnique").value_or("")), tint.get(), state))
         cacheDefinition(fill);
 }
 

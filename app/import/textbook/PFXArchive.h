@@ -28,6 +28,7 @@ public:
     // "rootFolder", "perUserRootFolder": folder packages only (reported otherwise).
     std::string rootFolder() const;
     std::string perUserRootFolder();
+    std::string packageFolder() const override { return _folderRoot; }
 
     // "entryWithName:": none for a missing entry, a name leading out of the package, or an entry past a limit.
     Ref<SFUDataRepresentation> entryWithName(std::string_view name) const override;

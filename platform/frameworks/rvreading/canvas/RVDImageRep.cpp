@@ -36,6 +36,13 @@ void RVDImageRep::impl_drawInContext(GFContext* context) {
     // Natural space runs y down; the context draws images upright in a y-up space.
     const GFRect bounds = naturalBounds();
     context->saveGState();
+    // A mask crops the picture to its outline.
+    if (RVDMaskInfo* mask = imageInfo()->maskInfo())
+        if (Ref<RVDBezierPath> outline = mask->maskPath()) {
+            context->beginPath();
+            context->addPath(*outline->gfPath());
+            context->clip();
+        }
     context->translateCTM(0, GFRectGetMinY(bounds) + GFRectGetMaxY(bounds));
     context->scaleCTM(1, -1);
     context->drawImage(bounds, *picture);

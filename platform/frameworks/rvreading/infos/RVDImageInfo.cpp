@@ -11,6 +11,11 @@ Ref<RVDImageInfo> RVDImageInfo::makeWithContext_geometry_imageData(RVPObjectCont
     return adopt(new RVDImageInfo(context, std::move(geometry), std::move(data)));
 }
 
+void RVDImageInfo::setMaskInfo(Ref<RVDMaskInfo> mask) {
+    willModify();
+    _maskInfo = std::move(mask);
+}
+
 void RVDImageInfo::setImageData(Ref<RVPData> data) {
     willModify();
     _imageData = std::move(data);
@@ -19,6 +24,8 @@ void RVDImageInfo::setImageData(Ref<RVPData> data) {
 void RVDImageInfo::obRegister(OBRegistry& r) {
     r.def<RVDImageInfo, RVDDrawableInfo>("RVDImageInfo")
         .exposed("imageData", &RVDImageInfo::imageData)
+        .exposed("maskInfo", &RVDImageInfo::maskInfo)
+        .exposed("setMaskInfo:", &RVDImageInfo::setMaskInfo)
         .dispatched("layoutClass", &RVDImageInfo::impl_layoutClass)
         .dispatched("repClass", &RVDImageInfo::impl_repClass);
 }

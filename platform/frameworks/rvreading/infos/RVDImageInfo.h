@@ -3,6 +3,7 @@
 
 #include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
 
+#include "platform/frameworks/rvreading/infos/RVDMaskInfo.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
 
 class RVDImageInfo : public RVDDrawableInfo {
@@ -13,6 +14,9 @@ public:
 
     RVPData* imageData() const noexcept { return _imageData.get(); }  // "imageData"
     void setImageData(Ref<RVPData> data);                              // sends willModify
+    // The outline that crops the picture, or none ("maskInfo", "setMaskInfo:", which sends willModify).
+    RVDMaskInfo* maskInfo() const noexcept { return _maskInfo.get(); }
+    void setMaskInfo(Ref<RVDMaskInfo> mask);
 
     static void obRegister(OBRegistry&);
 
@@ -25,4 +29,5 @@ private:
     OBClass* impl_repClass() { return classNamed("RVDImageRep"); }
 
     Ref<RVPData> _imageData;
+    Ref<RVDMaskInfo> _maskInfo;
 };

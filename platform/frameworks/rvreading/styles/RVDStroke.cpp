@@ -9,7 +9,8 @@
 OB_REGISTERS(RVDStroke);
 
 RVDStroke::RVDStroke(const RVDStroke& line)
-    : OBObject(), _color(line._color), _width(line._width), _pattern(line._pattern), _cap(line._cap), _join(line._join) {}
+    : OBObject(), _color(line._color), _width(line._width), _pattern(line._pattern), _cap(line._cap), _join(line._join),
+      _miterLimit(line._miterLimit) {}
 RVDStroke::~RVDStroke() = default;
 
 Ref<RVDStroke> RVDStroke::strokeWithColor_width(RVUColor* color, double width) {
@@ -27,6 +28,14 @@ Ref<RVDStroke> RVDStroke::strokeWithColor_width_cap_join_pattern(RVUColor* color
     return s;
 }
 
+Ref<RVDStroke> RVDStroke::strokeWithColor_width_cap_join_pattern_miterLimit(RVUColor* color, double width, int32_t cap,
+                                                                            int32_t join, RVDStrokePattern* pattern,
+                                                                            double miterLimit) {
+    Ref<RVDStroke> s = strokeWithColor_width_cap_join_pattern(color, width, cap, join, pattern);
+    s->_miterLimit = std::isfinite(miterLimit) ? std::clamp(miterLimit, 0.0, kMaxMiterLimit) : 0;
+    return s;
+}
+
 Ref<RVDStroke> RVDStroke::emptyStroke() {
     static const Ref<RVDStroke> empty =
         strokeWithColor_width_cap_join_pattern(nullptr, 0, 0, 0, RVDStrokePattern::emptyPattern().get());
@@ -39,8 +48,8 @@ bool RVDStroke::isNullStroke() const {
 
 double RVDStroke::outset() const {
     if (isNullStroke()) return 0;
-    // A miter can reach out to the miter limit (10) times half the width.
-    return _join == 0 ? _width * 5 : _width / 2;
+    // A miter can reach out to the miter limit (10 unless given) times half the width.
+    return _join == 0 ? _width / 2 * (_miterLimit > 0 ? std::max(_miterLimit, 1.0) : 10) : _width / 2;
 }
 
 void RVDStroke::obRegister(OBRegistry& r) {
@@ -50,5 +59,8 @@ void RVDStroke::obRegister(OBRegistry& r) {
         .exposed("color", &RVDStroke::color)
         .exposed("width", &RVDStroke::width)
         .exposed("pattern", &RVDStroke::pattern)
+        .classMethod("strokeWithColor:width:cap:join:pattern:miterLimit:",
+                     &RVDStroke::strokeWithColor_width_cap_join_pattern_miterLimit)
+        .exposed("miterLimit", &RVDStroke::miterLimit)
         .exposed("isNullStroke", &RVDStroke::isNullStroke);
 }

@@ -17,6 +17,12 @@ public:
     static Ref<RVDStroke> strokeWithColor_width(RVUColor* color, double width);  // solid, butt caps, miter joins
     static Ref<RVDStroke> strokeWithColor_width_cap_join_pattern(RVUColor* color, double width, int32_t cap, int32_t join,
                                                                  RVDStrokePattern* pattern);
+    // "strokeWithColor:width:cap:join:pattern:miterLimit:": the limit held to 0 to kMaxMiterLimit (0: the
+    // drawing's default, 10).
+    static Ref<RVDStroke> strokeWithColor_width_cap_join_pattern_miterLimit(RVUColor* color, double width, int32_t cap,
+                                                                            int32_t join, RVDStrokePattern* pattern,
+                                                                            double miterLimit);
+    static constexpr double kMaxMiterLimit = 100;
     static Ref<RVDStroke> emptyStroke();  // "emptyStroke"
     ~RVDStroke() override;
 
@@ -25,6 +31,7 @@ public:
     RVDStrokePattern* pattern() const noexcept { return _pattern.get(); }  // "pattern"
     int32_t cap() const noexcept { return _cap; }                           // 0 butt, 1 round, 2 square
     int32_t join() const noexcept { return _join; }                         // 0 miter, 1 round, 2 bevel
+    double miterLimit() const noexcept { return _miterLimit; }              // "miterLimit"
     // Nothing to draw: an empty pattern, no width, or no colour that shows.
     bool isNullStroke() const;                                              // "isNullStroke"
     // How far the stroke reaches outside its path (half the width, more at miter joins).
@@ -42,4 +49,5 @@ private:
     double _width = 0;
     Ref<RVDStrokePattern> _pattern;
     int32_t _cap = 0, _join = 0;
+    double _miterLimit = 0;
 };

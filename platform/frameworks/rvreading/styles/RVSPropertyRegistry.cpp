@@ -70,11 +70,13 @@ const RVSPropertyInfo kTable[] = {
     {180, "listLabelTypes", T::NumberList, kList, ""},
     {183, "listLabelStrings", T::StringList, kList, ""},
     // Graphics.
-    {516, "fill", T::Object, kGraphic, ""},
+    {516, "fill", T::Object, kGraphic, "RVDFill"},
     {517, "stroke", T::Object, kGraphic, "RVDStroke"},
     {518, "opacity", T::Float, kGraphic, ""},
     {519, "reflection", T::Object, kGraphic, "RVDReflection"},
     {520, "shadow", T::Object, kGraphic, "RVDShadow"},
+    {521, "headLineEnd", T::Object, kGraphic, "RVDLineEnd"},
+    {522, "tailLineEnd", T::Object, kGraphic, "RVDLineEnd"},
 };
 
 bool isListOf(const OBValue& value, bool numbers) {
@@ -84,11 +86,14 @@ bool isListOf(const OBValue& value, bool numbers) {
     return true;
 }
 
-bool isObjectOf(const OBValue& value, const std::string& className) {
-    if (className.empty()) return value.isObject() || value.isNull();  // a fill may be the null marker
+// A value of the property's class. The fill may also be a bare colour (the fill of that colour) or the null
+// marker (an explicit absence of fill). A class the program does not have takes no value: nothing could be of it.
+bool isObjectOf(const OBValue& value, const std::string& className, int32_t property) {
+    if (property == 516 && (value.isNull() || value.objectAs<RVUColor>())) return true;
     if (!value.isObject()) return false;
+    if (className.empty()) return true;
     const OBClass* cls = obClassNamed(className);
-    return !cls || obIsKindOfClass(value.object().get(), cls);
+    return cls && obIsKindOfClass(value.object().get(), cls);
 }
 
 }  // namespace
@@ -123,7 +128,7 @@ bool RVSPropertyRegistry::isValue_validForProperty(const OBValue& value, int32_t
         case T::Boolean: return value.isBool() || value.isInteger();
         case T::Color: return bool(value.objectAs<RVUColor>());
         case T::NullableColor: return value.isNull() || bool(value.objectAs<RVUColor>());
-        case T::Object: return isObjectOf(value, info->className);
+        case T::Object: return isObjectOf(value, info->className, property);
         case T::NumberList: return isListOf(value, true);
         case T::StringList: return isListOf(value, false);
     }

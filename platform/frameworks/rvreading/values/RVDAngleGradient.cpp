@@ -10,9 +10,12 @@ Ref<RVDAngleGradient> RVDAngleGradient::angleGradientWithStops_angle(std::vector
                                                                      double degrees) {
     std::vector<Ref<RVDGradientStop>> ordered = orderedStops(std::move(stops), RVDGradientTypeLinear);
     if (ordered.empty()) return nullptr;
+    return adopt(new RVDAngleGradient(std::move(ordered), foldedDegrees(degrees)));
+}
+
+double RVDAngleGradient::foldedDegrees(double degrees) {
     double angle = std::isfinite(degrees) ? std::fmod(degrees, 360.0) : 0;
-    if (angle < 0) angle += 360;
-    return adopt(new RVDAngleGradient(std::move(ordered), angle));
+    return angle < 0 ? angle + 360 : angle;
 }
 
 bool RVDAngleGradient::isEqual(const OBObject* other) const {

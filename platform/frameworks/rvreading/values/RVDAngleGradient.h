@@ -13,8 +13,13 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
+    // Degrees folded into 0 to 360; not a number is 0.
+    static double foldedDegrees(double degrees);
+    void setAngleInDegrees(double degrees) { _angle = foldedDegrees(degrees); }
     RVDAngleGradient(std::vector<Ref<RVDGradientStop>> stops, double degrees)
         : RVDGradient(std::move(stops), RVDGradientTypeLinear), _angle(degrees) {}
+
+private:
     double _angle;
 };

@@ -45,6 +45,8 @@ protected:
     // The stops sorted by fraction, or empty when they cannot make a gradient.
     static std::vector<Ref<RVDGradientStop>> orderedStops(std::vector<Ref<RVDGradientStop>> stops, uint64_t type);
     bool hasEqualStops(const RVDGradient& other) const;
+    // The mutable kinds move where they run; the geometry is held in range.
+    void setGeometry(const RVDGradientGeometry& geometry) { _geometry = RVDGradientGeometry::heldInRange(geometry); }
 
 private:
     std::vector<Ref<RVDGradientStop>> _stops;

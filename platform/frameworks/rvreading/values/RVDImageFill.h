@@ -3,6 +3,10 @@
 
 #include "platform/frameworks/rvreading/values/RVDFill.h"
 
+#include "platform/draw/geometry/GFGeometry.h"
+
+class GFContext;
+class GFImage;
 class RVPData;
 
 enum RVDImageFillTechnique : int32_t {
@@ -28,8 +32,16 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+    // "paintRect:inContext:" with the decoded image: laid in the rect by the technique (natural and tile at
+    // `naturalSize`, the image's own size when that is empty), clipped to the rect, upright in the
+    // context's y-down space. Nothing for an empty or non-finite rect.
+    void paintRect_inContext_image(GFRect rect, GFContext* context, const GFImage& image, GFSize naturalSize) const;
+    static constexpr size_t kMaxTiles = 10'000;
+
+protected:
     RVDImageFill(Ref<RVPData> data, int32_t technique, Ref<RVUColor> tint);
+
+private:
     Ref<RVPData> _data;
     int32_t _technique;
     Ref<RVUColor> _tint;

@@ -31,6 +31,12 @@ Ref<RVDShadow> RVDShadow::shadowWithAngle_offset_radius_opacity_color_enabled(do
     return makeShadow<RVDShadow>(angle, offset, radius, opacity, color, enabled);
 }
 
+Ref<RVDShadow> RVDShadow::defaultDisabledShadow() {
+    static const Ref<RVDShadow> shadow =
+        shadowWithAngle_offset_radius_opacity_color_enabled(315, 5, 1, 0.75, RVUColor::blackColor().get(), false);
+    return shadow;
+}
+
 Ref<RVUColor> RVDShadow::color() const { return mColor; }
 
 double RVDShadow::outset() const { return mEnabled && mOpacity > 0 ? mOffset + mRadius : 0; }
@@ -44,6 +50,7 @@ bool RVDShadow::isEqual(const OBObject* other) const {
 
 void RVDShadow::obRegister(OBRegistry& r) {
     r.def<RVDShadow, OBObject>("RVDShadow")
+        .classMethod("defaultDisabledShadow", &RVDShadow::defaultDisabledShadow)
         .classMethod("shadowWithAngle:offset:radius:opacity:color:enabled:",
                      &RVDShadow::shadowWithAngle_offset_radius_opacity_color_enabled)
         .exposed("angle", &RVDShadow::angle)

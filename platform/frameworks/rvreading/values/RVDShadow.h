@@ -16,6 +16,8 @@ public:
     // "shadowWithAngle:offset:radius:opacity:color:enabled:"; null without a colour.
     static Ref<RVDShadow> shadowWithAngle_offset_radius_opacity_color_enabled(double angle, double offset, double radius,
                                                                                double opacity, RVUColor* color, bool enabled);
+    // "defaultDisabledShadow": the engine's shadow (black, down and to the right) switched off.
+    static Ref<RVDShadow> defaultDisabledShadow();
     ~RVDShadow() override;
 
     double angle() const noexcept { return mAngle; }      // "angle", degrees in 0 to 360

@@ -14,6 +14,11 @@ public:
     // "strokeWithName:color:width:"; null for a name that is not an art's.
     static Ref<RVDSmartStroke> strokeWithName_color_width(const std::string& name, RVUColor* color, double width);
     static bool isValidStrokeName(const std::string& name);
+    // "classForName:": the kind of smart stroke the engine draws that art with ("RVDBrushStroke",
+    // "RVDCalligraphyStroke"); the plain stroke's class for an art it does not have.
+    static OBClass* classForName(const std::string& name);
+    // The art names the engine has.
+    static bool isKnownArtName(const std::string& name);
 
     const std::string& strokeName() const noexcept { return _name; }  // "strokeName"
 
