@@ -32,7 +32,9 @@ RVDStroke* strokeOf(RVDShapeInfo* shape) {
     return stroke && !stroke->isNullStroke() ? stroke : nullptr;
 }
 
-void strokePath(GFContext* context, const RVDStroke& stroke) {
+}  // namespace
+
+void RVDShapeRep::strokeCurrentPath(GFContext* context, const RVDStroke& stroke) {
     const RVDStrokePattern* pattern = stroke.pattern();
     context->setStrokeColor(stroke.color()->gfColor());
     context->setLineWidth(stroke.width());
@@ -45,7 +47,6 @@ void strokePath(GFContext* context, const RVDStroke& stroke) {
     }
     context->strokePath();
 }
-}  // namespace
 
 RVDShapeInfo* RVDShapeRep::shapeInfo() const { return dynamic_cast<RVDShapeInfo*>(info()); }
 RVDShapeLayout* RVDShapeRep::shapeLayout() const { return dynamic_cast<RVDShapeLayout*>(layout()); }
@@ -65,7 +66,7 @@ void RVDShapeRep::impl_drawInContext(GFContext* context) {
     if (stroke) {
         context->beginPath();
         context->addPath(*l->path()->gfPath());
-        strokePath(context, *stroke);
+        strokeCurrentPath(context, *stroke);
     }
     context->restoreGState();
 }

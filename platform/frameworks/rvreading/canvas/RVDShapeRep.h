@@ -8,10 +8,14 @@
 class RVDShapeInfo;
 class RVDShapeLayout;
 
+class RVDStroke;
+
 class RVDShapeRep : public RVDRep {
 public:
     RVDShapeInfo* shapeInfo() const;      // "shapeInfo"
     RVDShapeLayout* shapeLayout() const;  // "shapeLayout"
+    // Strokes the context's current path as the stroke lays it: colour, width, caps, joins and dashes.
+    static void strokeCurrentPath(GFContext* context, const RVDStroke& stroke);
     static void obRegister(OBRegistry&);
 
 protected:
