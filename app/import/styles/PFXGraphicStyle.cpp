@@ -77,9 +77,7 @@ double finiteOr(double value, double fallback) { return std::isfinite(value) ? v
 // The id of a url(#id) value: its string without the first five characters and the last one.
 std::string definitionIdOf(const PFSPair* pair) {
     const std::string text = textOf(pair);
-    if (text.size() < 6) return {};
-    std::string id = text.substr(5, text.size() - 6);
-    return id;
+    return text.size() < 6 ? std::string() : text.substr(5, text.size() - 6);
 }
 
 OBObject* cachedDefinition(PFXHtmlReaderState* state, const PFSPair* pair) {

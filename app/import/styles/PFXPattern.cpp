@@ -1,13 +1,13 @@
 #include "app/import/styles/PFXPattern.h"
 
 #include "app/import/reader/PFXHtmlReaderState.h"
+#include "app/import/styles/PFXGraphicStyle.h"
 #include "app/import/styles/PFXStyleUtilities.h"
 #include "app/import/styles/PFXSvgDefsDocument.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
 #include "platform/frameworks/rvreading/values/RVDMutableImageFill.h"
-#include "app/import/styles/PFXGraphicStyle.h"
-#include "platform/core/OBLog.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 
 OB_REGISTERS(PFXPattern);

@@ -1,9 +1,9 @@
 #include "app/import/styles/PFXRadialGradient.h"
 
+#include "app/import/styles/PFXStyleUtilities.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/values/RVDGradient.h"
 #include "platform/frameworks/rvreading/values/RVDMutableTransformGradient.h"
-#include "app/import/styles/PFXStyleUtilities.h"
 
 #include <cmath>
 #include <cstdio>

@@ -114,11 +114,11 @@ public:
     }
 };
 
-// The universal rule of the declarations, resolved.
-inline Ref<PFSPropertySet> propertySetOfDeclarations(std::string_view declarations) {
+// The universal rule of the declarations, resolved; references are read from the source path.
+inline Ref<PFSPropertySet> propertySetOfDeclarations(std::string_view declarations, std::string_view source = "c.xhtml") {
     PFSRuleDictionary rules;
     PFSFontDictionary fonts;
-    PFXStylesheet::readStylesheetFromStyleAttributeContents(declarations, "c.xhtml", rules, fonts, nullptr);
+    PFXStylesheet::readStylesheetFromStyleAttributeContents(declarations, source, rules, fonts, nullptr);
     Ref<PFSStyleCache> cache = PFSStyleCache::make();
     cache->addEntriesFromDictionary(&rules);
     return cache->createPropertySetWithSelector(Ref<PFSStyleSelector>(PFSStyleSelector::allElementsSelector()));

@@ -47,7 +47,7 @@ TEST(PFXSvgDefs, DefinitionsAreCachedByIdAndALaterDocumentWins) {
     EXPECT_EQ(definition<RVDBezierPath>(state, "c")->bounds().size.width, 10);
     EXPECT_EQ(cache.count("none"), 0u);  // a clip path with no path defines nothing
     EXPECT_TRUE(definition<RVDLineEnd>(state, "m"));
-    EXPECT_EQ(cache.count("own"), 0u);   // no line end of a path of its own
+    EXPECT_TRUE(definition<RVDLineEnd>(state, "own"));  // a line end of its own path
     ASSERT_TRUE(definition<RVDImageFill>(state, "p"));
     EXPECT_EQ(definition<RVDImageFill>(state, "p")->technique(), 2);
     EXPECT_EQ(cache.count("out"), 0u);   // an image above the package names nothing

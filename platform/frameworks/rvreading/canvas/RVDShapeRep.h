@@ -1,10 +1,15 @@
 #pragma once
-// A shape's rep: the outline filled with the style's fill (a colour), hit where
-// the outline is (within the slop, its box grown by the slop).
+// A shape's rep: the outline filled with the style's fill (a colour, a gradient
+// or an image laid by its technique), stroked, with the style's line ends (521
+// head, 522 tail) at the ends of an open outline; hit where the outline is
+// (within the slop, its box grown by the slop).
 
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
 
+class RVDImageFill;
 class RVDShapeInfo;
 class RVDShapeLayout;
 
@@ -12,6 +17,7 @@ class RVDStroke;
 
 class RVDShapeRep : public RVDRep {
 public:
+    static constexpr size_t kMaxDecodedPixels = 4096;
     RVDShapeInfo* shapeInfo() const;      // "shapeInfo"
     RVDShapeLayout* shapeLayout() const;  // "shapeLayout"
     // Strokes the context's current path as the stroke lays it: colour, width, caps, joins and dashes.
@@ -27,6 +33,11 @@ private:
     std::vector<Ref<OBObject>> impl_createKnobs();
     void impl_drawInContext(GFContext* context);
     GFFloat impl_layerOutset();
+    void drawFill(GFContext* context, const RVDBezierPath& path, OBObject* fill);
+    // An image fill's picture, decoded once per image.
+    GFImage* fillImage(const RVDImageFill* fill);
+    Ref<RVPData> _fillImageData;
+    Ref<GFImage> _fillImage;
     bool impl_containsPoint_withSlop(GFPoint point, GFFloat slop);
     // The outline flattened once per path the layout gives.
     Ref<RVDBezierPath> _hitPath;

@@ -20,6 +20,8 @@ TEST(RVDInfosRegistration, TheValidationRowsAnswerWithTheirEncodings) {
         {R::OwnMethod, "RVDDrawableInfo", "owningAttachment"},
         {R::Method, "RVDImageInfo", "imageData", "@"},
         {R::KindOf, "RVDImageInfo", "RVDDrawableInfo"},
+        {R::KindOf, "RVDMaskInfo", "RVDDrawableInfo"},
+        {R::Method, "RVDImageInfo", "maskInfo", "@"},
         {R::Method, "RVDInfoGeometry", "angle", "d"},
         {R::Method, "RVDInfoGeometry", "position", kOBPointEncoding},
         {R::Method, "RVDInfoGeometry", "size", kOBSizeEncoding},

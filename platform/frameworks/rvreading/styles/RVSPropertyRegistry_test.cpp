@@ -33,6 +33,25 @@ TEST(RVSPropertyRegistry, ValuesOfEachTypeTable) {
         EXPECT_NE(RVSPropertyRegistry::sharedRegistry()->infoForProperty(n), nullptr) << n;
 }
 
+TEST(RVSPropertyRegistry, GraphicPropertiesTakeOnlyTheirOwnClassesTable) {
+    // Classes this library does not link are asked for by name: a value of another class never passes.
+    const OBValue red(RVUColor::colorWithRed_green_blue_alpha(1, 0, 0, 1));
+    const OBValue spacing(RVWPLineSpacing::makeWithMode_amount(RVWPLineSpacingModeRelative, 1.2));
+    struct Case { int32_t property; OBValue value; bool valid; };
+    const Case cases[] = {
+        {516, OBValue(), true},        // the null marker: no fill
+        {516, red, true},              // a bare colour is the fill of that colour
+        {516, spacing, false},         // any other object is no fill
+        {516, OBValue("red"), false},
+        {519, spacing, false},         {519, OBValue(), false},
+        {521, spacing, false},         {522, red, false},
+        {39, spacing, true},           // a property of no particular class takes any object
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RVSPropertyRegistry::sharedRegistry()->isValue_validForProperty(c.value, c.property), c.valid)
+            << c.property << " " << c.value.kindName();
+}
+
 TEST(RVSPropertyRegistry, AWrongValueIsReportedAndNotSet) {
     OBAssertionCapture capture;
     auto map = RVSPropertyMap::make();

@@ -21,6 +21,7 @@ Ref<RVDFrameSpec> RVDFrame::spec() const { return mSpec; }
 void RVDFrame::obRegister(OBRegistry& r) {
     r.def<RVDFrame, RVDStroke>("RVDFrame")
         .classMethod("frameWithSpec:assetScale:", &RVDFrame::frameWithSpec_assetScale)
+        .classMethod("initWithFrameSpec:assetScale:", &RVDFrame::frameWithSpec_assetScale)
         .exposed("spec", &RVDFrame::spec)
         .exposed("assetScale", &RVDFrame::assetScale)
         .ivar("mSpec", &RVDFrame::mSpec);

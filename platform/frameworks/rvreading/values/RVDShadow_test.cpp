@@ -50,3 +50,11 @@ TEST(RVDReflection, OpacityIsHeldInRange) {
     EXPECT_EQ(obValueForKey(RVDReflection::reflectionWithOpacity(0.25).get(), "mOpacity").doubleValue(), 0.25);
     EXPECT_TRUE(RVDReflection::reflectionWithOpacity(NAN)->isEqual(RVDReflection::reflectionWithOpacity(0).get()));
 }
+
+TEST(RVDShadow, TheDefaultDisabledShadowDrawsNothing) {
+    Ref<RVDShadow> shadow = RVDShadow::defaultDisabledShadow();
+    ASSERT_TRUE(shadow);
+    EXPECT_FALSE(shadow->isEnabled());
+    EXPECT_EQ(shadow->outset(), 0);
+    EXPECT_EQ(shadow, RVDShadow::defaultDisabledShadow());
+}
