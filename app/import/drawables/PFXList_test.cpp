@@ -1,46 +1,14 @@
 #include "PFXList.h"
 
-#include "app/import/reader/PFXBody.h"
-#include "app/import/reader/PFXFallthroughReader.h"
-#include "app/import/styles/PFXStyle.h"
-#include "app/import/styles/PFXStylesTesting.h"
-#include "app/import/styles/PFXStylesheet.h"
+#include "app/import/drawables/PFXDrawablesTesting.h"
 #include "platform/frameworks/rvreading/styles/RVWPListStyle.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The XHTML document kind with the list readers bound.
-class ListDocument : public pfxstyles::StyledDocument {
-public:
-    static const ListDocument* shared() {
-        static const ListDocument* document = [] {
-            pfxstyles::StyledDocument::shared();
-            OBRegistry::shared().def<ListDocument, pfxstyles::StyledDocument>("TListDocument").factory(nullptr);
-            return new ListDocument();
-        }();
-        return document;
-    }
-    PFXElementReaderDictionary* elementReaders() const override {
-        static const Ref<PFXElementReaderDictionary> table = [] {
-            Ref<PFXElementReaderDictionary> readers = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
-            const char* ns = PFXConstants::kXhtmlNamespace;
-            readers->addEntryWithElementName("head", ns, &pfxReaderClass<PFXFallthroughReader>);
-            readers->addEntryWithElementName("body", ns, &pfxReaderClass<PFXBody>);
-            for (const char* name : {"p", "li"}) readers->addEntryWithElementName(name, ns, &pfxReaderClass<PFXBlock>);
-            for (const char* name : {"ol", "ul"}) readers->addEntryWithElementName(name, ns, &pfxReaderClass<PFXList>);
-            return readers;
-        }();
-        return table.get();
-    }
-};
-
-struct ListRead : pfxtest::HtmlRead {
-    ListRead(const std::string& css, const std::string& body) : pfxtest::HtmlRead(pfxtest::xhtml(body)) {
-        PFXStylesheet::readStylesheetFromStyleNodeContents_sourceURL_readerState(css, "OPS/c.xhtml", state.get());
-        EXPECT_TRUE(ListDocument::shared()->readWithState(state.get()));
-    }
+struct ListRead : pfxdrawables::Read {
+    using pfxdrawables::Read::Read;
     // The list style of the paragraph holding the word.
     Ref<RVSStyle> listStyle(const std::string& word) {
         const size_t at = storage->string().find(word);

@@ -1,57 +1,18 @@
 #include "PFXTable.h"
 
-#include "app/import/drawables/PFXTableCell.h"
+#include "app/import/drawables/PFXDrawablesTesting.h"
 #include "app/import/drawables/QCTableStrokeFlattener.h"
-#include "app/import/drawables/PFXTableColumn.h"
-#include "app/import/drawables/PFXTableRow.h"
-#include "app/import/styles/PFXStylesTesting.h"
-#include "app/import/styles/PFXStylesheet.h"
 #include "app/textbook/model/HXTableInfo.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBLog.h"
-#include "platform/frameworks/rvreading/infos/RVTTableStyleNetwork.h"
 #include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The XHTML document kind with the table readers bound.
-class TableDocument : public pfxstyles::StyledDocument {
-public:
-    static const TableDocument* shared() {
-        static const TableDocument* document = [] {
-            pfxstyles::StyledDocument::shared();
-            OBRegistry::shared().def<TableDocument, pfxstyles::StyledDocument>("TTableDocument").factory(nullptr);
-            return new TableDocument();
-        }();
-        return document;
-    }
-    PFXElementReaderDictionary* elementReaders() const override {
-        static const Ref<PFXElementReaderDictionary> table = [] {
-            Ref<PFXElementReaderDictionary> readers = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
-            const char* ns = PFXConstants::kXhtmlNamespace;
-            readers->addEntryWithElementName("head", ns, &pfxReaderClass<PFXFallthroughReader>);
-            readers->addEntryWithElementName("style", ns, &pfxReaderClass<PFXStyle>);
-            readers->addEntryWithElementName("body", ns, &pfxReaderClass<PFXBody>);
-            readers->addEntryWithElementName("span", ns, &pfxReaderClass<PFXCharacterRun>);
-            readers->addEntryWithElementName("p", ns, &pfxReaderClass<PFXBlock>);
-            readers->addEntryWithElementName("table", ns, &pfxReaderClass<PFXTable>);
-            readers->addEntryWithElementName("col", ns, &pfxReaderClass<PFXTableColumn>);
-            readers->addEntryWithElementName("tr", ns, &pfxReaderClass<PFXTableRow>);
-            for (const char* name : {"td", "th"}) readers->addEntryWithElementName(name, ns, &pfxReaderClass<PFXTableCell>);
-            return readers;
-        }();
-        return table.get();
-    }
-};
-
-struct TableRead : pfxtest::HtmlRead {
-    TableRead(const std::string& css, const std::string& body, bool styles = true) : pfxtest::HtmlRead(pfxtest::xhtml(body)) {
-        if (styles) RVTTableStyleNetwork::createStylesInStylesheet_presetIndex(sheet.get(), 0);
-        PFXStylesheet::readStylesheetFromStyleNodeContents_sourceURL_readerState(css, "OPS/c.xhtml", state.get());
-        EXPECT_TRUE(TableDocument::shared()->readWithState(state.get()));
-    }
+struct TableRead : pfxdrawables::Read {
+    using pfxdrawables::Read::Read;
     // The tables inline in the body, in order.
     std::vector<Ref<HXTableInfo>> tables() {
         std::vector<Ref<HXTableInfo>> out;
