@@ -98,11 +98,15 @@ bool PFXBlock::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     const bool opensParagraph = end > 0 && RVWPStorage::isParagraphBreak(storage->characterAtIndex(end - 1));
     if (paragraphStyle && !opensParagraph)
         storage->applyObject_toParagraphIndexRange_forKind(paragraphStyle.get(), paragraph, RVWPAttributeKindParagraphStyle);
-    storage->setParagraphLevel_forParagraphIndexRange(PFXCharacterRun::paragraphLevelForState(html), paragraph);
+    if (!opensParagraph) storage->setParagraphLevel_forParagraphIndexRange(PFXCharacterRun::paragraphLevelForState(html), paragraph);
     media->setStartCharIndex(end);
     media->setParagraphStyle(paragraphStyle);
+    // The list reader sits above this framework too: asked by name for the paragraph's list style.
+    static const OBSel mapList = obSel("mapListStyleForHtmlEntry:");
+    if (OBClass* lists = obClassNamed("PFXList"); lists && obRespondsToSelector(lists, mapList))
+        obSend<bool>(lists, mapList, static_cast<OBObject*>(entry));
     if (!media->listStyle()) media->setListStyle(Ref<RVSStyle>(document->defaultNoneListStyle()));
-    if (media->listStyle())
+    if (media->listStyle() && !opensParagraph)
         storage->applyObject_toParagraphIndexRange_forKind(media->listStyle().get(), paragraph, RVWPAttributeKindListStyle);
     return true;
 }

@@ -81,6 +81,12 @@ void PFXCharacterRun::readTextToCurrentOrientation(std::string_view text, PFXHtm
     // The text's paragraphs take the style of the nearest block (set when the block opened).
     if (RVSStyle* paragraph = media->paragraphStyle() ? media->paragraphStyle().get() : media->ancestorParagraphStyle())
         storage->applyObject_toParagraphIndexRange_forKind(paragraph, paragraphs, RVWPAttributeKindParagraphStyle);
+    // And the list style of the nearest block that has one.
+    for (const PFXHtmlEntryMediaState* up = media; up; up = up->parentEntryMediaState())
+        if (up->listStyle()) {
+            storage->applyObject_toParagraphIndexRange_forKind(up->listStyle().get(), paragraphs, RVWPAttributeKindListStyle);
+            break;
+        }
     // Always set, none too: appended text would otherwise take on the run style of the text before it.
     storage->setCharacterStyle_range(media->characterStyle().get(), appended);
 }

@@ -45,7 +45,9 @@ RVDStroke* strokeOf(RVDShapeInfo* shape) {
     return stroke && !stroke->isNullStroke() ? stroke : nullptr;
 }
 
-void strokePath(GFContext* context, const RVDStroke& stroke) {
+}  // namespace
+
+void RVDShapeRep::strokeCurrentPath(GFContext* context, const RVDStroke& stroke) {
     const RVDStrokePattern* pattern = stroke.pattern();
     context->setStrokeColor(stroke.color()->gfColor());
     context->setLineWidth(stroke.width());
@@ -59,6 +61,8 @@ void strokePath(GFContext* context, const RVDStroke& stroke) {
     }
     context->strokePath();
 }
+
+namespace {
 
 // Where an open outline starts and ends, with the direction the line runs at each (from the point before).
 struct LineEnds {
@@ -111,8 +115,8 @@ void RVDShapeRep::impl_drawInContext(GFContext* context) {
     if (stroke) {
         context->beginPath();
         context->addPath(*path->gfPath());
-        strokePath(context, *stroke);
-            if (std::optional<LineEnds> ends = lineEndsOf(*path)) {
+        strokeCurrentPath(context, *stroke);
+        if (std::optional<LineEnds> ends = lineEndsOf(*path)) {
             drawLineEnd(context, dynamic_cast<RVDLineEnd*>(styleObject(shapeInfo(), kTailLineEndProperty)), ends->start,
                         ends->startDirection, *stroke);
             drawLineEnd(context, dynamic_cast<RVDLineEnd*>(styleObject(shapeInfo(), kHeadLineEndProperty)), ends->end,

@@ -13,11 +13,15 @@ class RVDImageFill;
 class RVDShapeInfo;
 class RVDShapeLayout;
 
+class RVDStroke;
+
 class RVDShapeRep : public RVDRep {
 public:
     static constexpr size_t kMaxDecodedPixels = 4096;
     RVDShapeInfo* shapeInfo() const;      // "shapeInfo"
     RVDShapeLayout* shapeLayout() const;  // "shapeLayout"
+    // Strokes the context's current path as the stroke lays it: colour, width, caps, joins and dashes.
+    static void strokeCurrentPath(GFContext* context, const RVDStroke& stroke);
     static void obRegister(OBRegistry&);
 
 protected:

@@ -2,11 +2,15 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/draw/GFColor.h"
 #include "platform/draw/GFContext.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
+#include "platform/frameworks/rvreading/infos/RVTTableStrokeDefaults.h"
 #include "platform/frameworks/rvreading/infos/RVTWPTableInfo.h"
 #include "platform/frameworks/rvreading/layout/RVTTableLayout.h"
+
+#include <algorithm>
+#include <vector>
 
 OB_REGISTERS(RVTTableRep);
 
@@ -39,16 +43,80 @@ GFRect RVTTableRep::deviceBoundsForCellRange(RVTCellRange range) const {
                        deviceBoundsForCellAtRow_column(lastRow, lastColumn));
 }
 
+namespace {
+
+// The strokes of a table's grid lines as drawn: per line, one per segment.
+struct SegmentStrokes {
+    std::vector<std::vector<RVDStroke*>> horizontal;  // [line r][column c]
+    std::vector<std::vector<RVDStroke*>> vertical;    // [line c][row r]
+};
+
+std::vector<std::vector<RVDStroke*>> lineDefaults(const RVTTableStrokeDefaults* defaults, uint32_t lines,
+                                                  uint32_t length, bool horizontal) {
+    std::vector<std::vector<RVDStroke*>> out(lines, std::vector<RVDStroke*>(length, nullptr));
+    for (uint32_t line = 0; line < lines; ++line) {
+        const RVTStrokeRunArray* runs = horizontal ? RVTTableStrokeDefaultsForRow(defaults, line)
+                                                   : RVTTableStrokeDefaultsForColumn(defaults, line);
+        RVTStrokeRunArrayReadLock(runs);
+        for (const RVTStrokeRun& run : runs ? runs->runs() : std::vector<RVTStrokeRun>())
+            std::fill(out[line].begin() + std::min(run.start, length), out[line].begin() + std::min(run.end, length),
+                      run.stroke.get());
+        RVTStrokeRunArrayUnlock(runs);
+    }
+    return out;
+}
+
+// What the cells say wins over the line defaults; of two cells on one edge, the one below or to the right.
+SegmentStrokes segmentStrokes(RVTTableModel* model) {
+    const uint32_t rows = model->numberOfRows(), columns = model->numberOfColumns();
+    RVTTableStrokeDefaults* defaults =
+        RVTTableStrokeDefaultsCreate(model, columns, rows, model->numberOfHeaderColumns(), model->numberOfHeaderRows(),
+                                     model->numberOfFooterRows());
+    SegmentStrokes out{lineDefaults(defaults, rows + 1, columns, true), lineDefaults(defaults, columns + 1, rows, false)};
+    RVTTableStrokeDefaultsRelease(defaults);
+    auto take = [](RVDStroke*& segment, const RVTCellStroke& said) {
+        if (said.isSaid) segment = said.stroke.get();
+    };
+    for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < columns; ++c) {
+            const RVTCell* cell = model->cellAtCellID(RVUColumnRowCoordinate::make(uint16_t(r), uint8_t(c)));
+            if (!cell) continue;
+            take(out.horizontal[r + 1][c], cell->style.strokes[RVTCellEdgeBottom]);
+            take(out.vertical[c + 1][r], cell->style.strokes[RVTCellEdgeRight]);
+            take(out.horizontal[r][c], cell->style.strokes[RVTCellEdgeTop]);
+            take(out.vertical[c][r], cell->style.strokes[RVTCellEdgeLeft]);
+        }
+    return out;
+}
+
+void strokeSegment(GFContext* context, RVDStroke* stroke, GFPoint from, GFPoint to) {
+    if (!stroke || stroke->isNullStroke()) return;
+    context->beginPath();
+    context->moveToPoint(from.x, from.y);
+    context->addLineToPoint(to.x, to.y);
+    RVDShapeRep::strokeCurrentPath(context, *stroke);
+}
+
+}  // namespace
+
 void RVTTableRep::impl_drawInContext(GFContext* context) {
     RVTTableLayout* table = tableLayout();
     RVTWPTableInfo* info = table ? table->tableInfo() : nullptr;
-    if (!info) return;
+    RVTTableModel* model = info ? info->tableModel() : nullptr;
+    if (!model) return;
+    const SegmentStrokes strokes = segmentStrokes(model);
     context->saveGState();
-    context->setStrokeColor(GFColor::makeGray(0.6));
-    context->setLineWidth(1);
-    for (uint16_t r = 0; r < info->numberOfRows(); ++r)
-        for (uint16_t c = 0; c < info->numberOfColumns(); ++c)
-            context->strokeRect(GFRectInset(table->frameOfCellAtRow_column(r, c), 0.5, 0.5));
+    for (uint16_t r = 0; r < model->numberOfRows(); ++r)
+        for (uint16_t c = 0; c < model->numberOfColumns(); ++c) {
+            const GFRect cell = table->frameOfCellAtRow_column(r, c);
+            const GFPoint topLeft = cell.origin, bottomRight = {GFRectGetMaxX(cell), GFRectGetMaxY(cell)};
+            strokeSegment(context, strokes.horizontal[r][c], topLeft, {bottomRight.x, topLeft.y});
+            strokeSegment(context, strokes.vertical[c][r], topLeft, {topLeft.x, bottomRight.y});
+            if (r + 1 == model->numberOfRows())
+                strokeSegment(context, strokes.horizontal[r + 1][c], {topLeft.x, bottomRight.y}, bottomRight);
+            if (c + 1 == model->numberOfColumns())
+                strokeSegment(context, strokes.vertical[c + 1][r], {bottomRight.x, topLeft.y}, bottomRight);
+        }
     context->restoreGState();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A table's rep: the cells' rules drawn behind the cells' text reps.
+// A table's rep: the grid lines' strokes as its cells and its line defaults say them
+// (the cell below or to the right winning an edge), drawn behind the cells' text reps.
 
 #include "platform/frameworks/rvreading/canvas/RVDContainerRep.h"
 #include "platform/frameworks/rvreading/infos/RVTTableModel.h"

@@ -28,11 +28,93 @@ RVTCellRange RVTTableModel::rangeIntersectingTable(RVTCellRange r) const {
     return {{uint16_t(top), uint8_t(left), 0}, {uint16_t(right - left), uint16_t(bottom - top)}};
 }
 
+bool RVTTableModel::insertRowsAtEnd(uint16_t count) { return tableInfo() && tableInfo()->insertRowsAtEnd(count); }
+bool RVTTableModel::insertColumnsAtEnd(uint16_t count) { return tableInfo() && tableInfo()->insertColumnsAtEnd(count); }
+
+void RVTTableModel::setHeight_ofRow(double height, uint16_t row) {
+    if (RVTWPTableInfo* info = tableInfo()) info->setHeight_ofRow(height, row);
+}
+
+void RVTTableModel::setWidth_ofColumn(double width, uint16_t column) {
+    if (RVTWPTableInfo* info = tableInfo()) info->setWidth_ofColumn(width, column);
+}
+
+bool RVTTableModel::setCell_atCellID(RVTCell cell, RVUColumnRowCoordinate at) {
+    if (!contains(at)) return false;
+    tableInfo()->setCellStorage_atRow_column(cell.valueType == RVTCell::kValueTypeRichText ? cell.richText : nullptr,
+                                             at.row(), at.column());
+    _cells[at.packed] = std::move(cell);
+    return true;
+}
+
+const RVTCell* RVTTableModel::cellAtCellID(RVUColumnRowCoordinate at) const {
+    if (!contains(at)) return nullptr;
+    auto found = _cells.find(at.packed);
+    return found == _cells.end() ? nullptr : &found->second;
+}
+
+bool RVTTableModel::mergeRange(RVTCellRange range) {
+    if (range.size.numberOfColumns * uint32_t(range.size.numberOfRows) < 2) return false;
+    if (!(rangeIntersectingTable(range) == range)) return false;
+    _merges.push_back(range);
+    return true;
+}
+
+namespace {
+bool rangeHolds(const RVTCellRange& m, uint32_t row, uint32_t column) {
+    return row >= m.origin.row && row < uint32_t(m.origin.row) + m.size.numberOfRows && column >= m.origin.column &&
+           column < uint32_t(m.origin.column) + m.size.numberOfColumns;
+}
+}  // namespace
+
+RVTCellRange RVTTableModel::mergedRangeContainingCellID(RVTCellID cell) const {
+    for (const RVTCellRange& m : _merges)
+        if (rangeHolds(m, cell.row, cell.column)) return m;
+    return {};
+}
+
+bool RVTTableModel::isHorizontalEdgeInsideMerge(uint16_t row, uint16_t column) const {
+    for (const RVTCellRange& m : _merges)
+        if (row > m.origin.row && rangeHolds(m, row, column)) return true;
+    return false;
+}
+
+bool RVTTableModel::isVerticalEdgeInsideMerge(uint16_t column, uint16_t row) const {
+    for (const RVTCellRange& m : _merges)
+        if (column > m.origin.column && rangeHolds(m, row, column)) return true;
+    return false;
+}
+
+void RVTTableModel::setHeaderBands(uint16_t headerRows, uint16_t headerColumns, uint16_t footerRows) {
+    _headerRows = headerRows;
+    _headerColumns = headerColumns;
+    _footerRows = footerRows;
+}
+
+int RVTCellAtCellID(const RVTTableModel* model, RVUColumnRowCoordinate at, RVTCell* cell) {
+    const RVTCell* found = model ? model->cellAtCellID(at) : nullptr;
+    if (!found) return 1;
+    if (cell) *cell = *found;
+    return 0;
+}
+
+void RVTTableGetStrokesForCellID(const RVTTableModel* model, RVUColumnRowCoordinate at, RVTCellStroke* top,
+                                 RVTCellStroke* left, RVTCellStroke* bottom, RVTCellStroke* right, const RVTCell* cell) {
+    const RVTCell* source = cell ? cell : model ? model->cellAtCellID(at) : nullptr;
+    const RVTCellStyle style = source ? source->style : RVTCellStyle();
+    RVTCellStroke* out[4] = {top, left, bottom, right};
+    for (int edge = 0; edge < 4; ++edge)
+        if (out[edge]) *out[edge] = style.strokes[size_t(edge)];
+}
+
 void RVTTableModel::obRegister(OBRegistry& r) {
     r.def<RVTTableModel, OBObject>("RVTTableModel")
         .exposed("tableInfo", &RVTTableModel::tableInfo)
         .exposed("numberOfRows", &RVTTableModel::numberOfRows)
         .exposed("numberOfColumns", &RVTTableModel::numberOfColumns)
         .exposed("range", &RVTTableModel::range)
-        .exposed("tableName", &RVTTableModel::tableName);
+        .exposed("tableName", &RVTTableModel::tableName)
+        .exposed("numberOfHeaderRows", &RVTTableModel::numberOfHeaderRows)
+        .exposed("numberOfHeaderColumns", &RVTTableModel::numberOfHeaderColumns)
+        .exposed("numberOfFooterRows", &RVTTableModel::numberOfFooterRows);
 }

@@ -1,11 +1,16 @@
 #pragma once
-// What a table is, apart from its cells' text: its size in rows and columns, the
-// range of all its cells and its name. Made by its table info, which it does not hold.
+// What a table is: its size in rows and columns (kept by its table info, which
+// it does not hold), its cells with their values and styles, its merged ranges,
+// its header and footer bands and the strokes its grid lines default to.
 
 #include "platform/core/OBObject.h"
+#include "platform/frameworks/rvreading/infos/RVTCell.h"
 #include "platform/frameworks/rvreading/infos/RVTCellRange.h"
+#include "platform/frameworks/rvreading/infos/RVUColumnRowCoordinate.h"
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class OBRegistry;
 class RVTWPTableInfo;
@@ -22,9 +27,51 @@ public:
     // The range cut to the table; empty when nothing of it is inside.
     RVTCellRange rangeIntersectingTable(RVTCellRange range) const;
 
+
+    // Growing the table at its end, within the info's bounds; false (nothing changed) past them.
+    bool insertRowsAtEnd(uint16_t count);
+    bool insertColumnsAtEnd(uint16_t count);
+    void setHeight_ofRow(double height, uint16_t row);
+    void setWidth_ofColumn(double width, uint16_t column);
+
+    // Cells by address. Setting a rich-text cell gives the info the cell's storage; false outside the table.
+    bool setCell_atCellID(RVTCell cell, RVUColumnRowCoordinate at);
+    const RVTCell* cellAtCellID(RVUColumnRowCoordinate at) const;
+    // Every cell of a range but its first is covered by it. Ranges outside the table or of one cell are refused.
+    bool mergeRange(RVTCellRange range);
+    const std::vector<RVTCellRange>& mergedRanges() const noexcept { return _merges; }
+    // The merged range holding the cell, or an empty range.
+    RVTCellRange mergedRangeContainingCellID(RVTCellID cell) const;
+    // Whether the edge above `row` in `column` (left of `column` in `row`) lies inside a merged range.
+    bool isHorizontalEdgeInsideMerge(uint16_t row, uint16_t column) const;
+    bool isVerticalEdgeInsideMerge(uint16_t column, uint16_t row) const;
+
+    uint16_t numberOfHeaderRows() const noexcept { return _headerRows; }        // "numberOfHeaderRows"
+    uint16_t numberOfHeaderColumns() const noexcept { return _headerColumns; }  // "numberOfHeaderColumns"
+    uint16_t numberOfFooterRows() const noexcept { return _footerRows; }        // "numberOfFooterRows"
+    void setHeaderBands(uint16_t headerRows, uint16_t headerColumns, uint16_t footerRows);
+    // The stroke of every grid line no cell speaks for, and of the lines closing the header bands; none for no rule.
+    const Ref<RVDStroke>& defaultStroke() const noexcept { return _defaultStroke; }
+    void setDefaultStroke(Ref<RVDStroke> stroke) { _defaultStroke = std::move(stroke); }
+    const Ref<RVDStroke>& headerStroke() const noexcept { return _headerStroke; }
+    void setHeaderStroke(Ref<RVDStroke> stroke) { _headerStroke = std::move(stroke); }
+
     static void obRegister(OBRegistry&);
 
 private:
     RVTTableModel() = default;
+    bool contains(RVUColumnRowCoordinate at) const noexcept {
+        return at.row() < numberOfRows() && at.column() < numberOfColumns();
+    }
     Weak<OBObject> _info;
+    std::unordered_map<uint32_t, RVTCell> _cells;
+    std::vector<RVTCellRange> _merges;
+    Ref<RVDStroke> _defaultStroke, _headerStroke;
+    uint16_t _headerRows = 0, _headerColumns = 0, _footerRows = 0;
 };
+
+// "RVTCellAtCellID": copies the cell at the address into `cell`; 0 when there is one, 1 when not.
+int RVTCellAtCellID(const RVTTableModel* model, RVUColumnRowCoordinate at, RVTCell* cell);
+// "RVTTableGetStrokesForCellID": the four edge strokes the cell's style says (unsaid edges stay unsaid).
+void RVTTableGetStrokesForCellID(const RVTTableModel* model, RVUColumnRowCoordinate at, RVTCellStroke* top,
+                                 RVTCellStroke* left, RVTCellStroke* bottom, RVTCellStroke* right, const RVTCell* cell);

@@ -1,6 +1,7 @@
 #include "RVTTableModel.h"
 
 #include "platform/frameworks/rvreading/infos/RVTWPTableInfo.h"
+#include "platform/frameworks/rvreading/infos/RVTTableStrokeDefaults.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/testing/OBValidationRows.h"
 
@@ -33,4 +34,72 @@ TEST(RVTTableModel, AnswersTheTablesSizeRangeAndNameAndCutsRangesToIt) {
         {R::Method, "RVTTableModel", "tableName", "@"},
     };
     for (const std::string& failure : obValidationFailures(rows)) ADD_FAILURE() << failure;
+}
+
+namespace {
+Ref<RVTWPTableInfo> gridOf(RVPObjectContext* context, size_t rows, size_t columns) {
+    return RVTWPTableInfo::makeWithContext_geometry_rowHeights_columnWidths(
+        context, RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {100, 100}), std::vector<double>(rows, 10),
+        std::vector<double>(columns, 10));
+}
+}  // namespace
+
+TEST(RVTTableModel, GrowsAtItsEndKeepingCellsAndRefusesPastItsBounds) {
+    auto context = RVPObjectContext::make();
+    Ref<RVTWPTableInfo> table = gridOf(context.get(), 1, 1);
+    RVTTableModel* model = table->tableModel();
+    RVTCell cell;
+    cell.setRichTextPayload(RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
+        context.get(), "a", RVWPStorageKindBody, nullptr));
+    ASSERT_TRUE(model->setCell_atCellID(cell, RVUColumnRowCoordinate::make(0, 0)));
+    ASSERT_TRUE(model->insertColumnsAtEnd(2));
+    ASSERT_TRUE(model->insertRowsAtEnd(1));
+    EXPECT_EQ(model->numberOfColumns(), 3u);
+    EXPECT_EQ(model->numberOfRows(), 2u);
+    EXPECT_EQ(table->cellStorageAtRow_column(0, 0), cell.richText.get()) << "the storage moves with its cell";
+    model->setWidth_ofColumn(40, 2);
+    model->setHeight_ofRow(-5, 1);
+    EXPECT_EQ(table->columnWidths()[2], 40);
+    EXPECT_EQ(table->rowHeights()[1], 0) << "a negative height counts as 0";
+    EXPECT_FALSE(model->insertColumnsAtEnd(RVTWPTableInfo::kMaxColumns));
+    EXPECT_FALSE(model->insertRowsAtEnd(RVTWPTableInfo::kMaxRows));
+    EXPECT_EQ(model->numberOfColumns(), 3u);
+    EXPECT_FALSE(model->setCell_atCellID(cell, RVUColumnRowCoordinate::make(2, 0)));
+    RVTCell out;
+    EXPECT_EQ(RVTCellAtCellID(model, RVUColumnRowCoordinate::make(0, 0), &out), 0);
+    EXPECT_EQ(out.valueType, RVTCell::kValueTypeRichText);
+    EXPECT_EQ(RVTCellAtCellID(model, RVUColumnRowCoordinate::make(1, 1), &out), 1) << "no cell set there";
+}
+
+TEST(RVTTableModel, MergesRangesInsideTheTableAndItsDefaultsSkipTheirInsides) {
+    auto context = RVPObjectContext::make();
+    Ref<RVTWPTableInfo> table = gridOf(context.get(), 2, 2);
+    RVTTableModel* model = table->tableModel();
+    EXPECT_FALSE(model->mergeRange({{0, 0, 0}, {1, 1}})) << "one cell is no merge";
+    EXPECT_FALSE(model->mergeRange({{1, 1, 0}, {2, 1}})) << "past the table";
+    ASSERT_TRUE(model->mergeRange({{0, 0, 0}, {2, 1}}));
+    EXPECT_EQ(model->mergedRangeContainingCellID({0, 1, 0}), (RVTCellRange{{0, 0, 0}, {2, 1}}));
+    EXPECT_TRUE(model->mergedRangeContainingCellID({1, 0, 0}).isEmpty());
+    EXPECT_TRUE(model->isVerticalEdgeInsideMerge(1, 0));
+    EXPECT_FALSE(model->isVerticalEdgeInsideMerge(1, 1));
+    EXPECT_FALSE(model->isHorizontalEdgeInsideMerge(1, 0)) << "the merge's bottom edge is outside it";
+
+    Ref<RVDStroke> rule = RVDStroke::strokeWithColor_width(nullptr, 1);
+    model->setDefaultStroke(rule);
+    RVTTableStrokeDefaults* defaults = RVTTableStrokeDefaultsCreate(model, 2, 2, 0, 0, 0);
+    ASSERT_NE(defaults, nullptr);
+    const RVTStrokeRunArray* middle = RVTTableStrokeDefaultsForColumn(defaults, 1);
+    RVTStrokeRunArrayReadLock(middle);
+    ASSERT_EQ(RVTStrokeRunArrayGetCount(middle), 1u);
+    const RVTStrokeRun run = RVTStrokeRunArrayGetStrokeRun(middle, 0);
+    EXPECT_EQ(run.start, 1u) << "the merged row's segment has no rule";
+    EXPECT_EQ(run.end, 2u);
+    EXPECT_EQ(run.stroke, rule);
+    EXPECT_EQ(RVTStrokeRunArrayGetStrokeRun(middle, 1).stroke, nullptr);
+    RVTStrokeRunArrayUnlock(middle);
+    const RVTStrokeRunArray* top = RVTTableStrokeDefaultsForRow(defaults, 0);
+    ASSERT_EQ(RVTStrokeRunArrayGetCount(top), 1u) << "adjacent segments join into one run";
+    EXPECT_EQ(RVTStrokeRunArrayGetStrokeRun(top, 0).end, 2u);
+    EXPECT_EQ(RVTTableStrokeDefaultsForRow(defaults, 3), nullptr);
+    RVTTableStrokeDefaultsRelease(defaults);
 }

@@ -57,6 +57,42 @@ RVTTableModel* RVTWPTableInfo::tableModel() {
     return _model.get();
 }
 
+bool RVTWPTableInfo::insertRowsAtEnd(uint16_t count) {
+    if (size_t(numberOfRows()) + count > kMaxRows) return false;
+    willModify();
+    _rowHeights.resize(_rowHeights.size() + count, 0.0);
+    _cells.resize(_rowHeights.size() * _columnWidths.size());
+    return true;
+}
+
+bool RVTWPTableInfo::insertColumnsAtEnd(uint16_t count) {
+    if (size_t(numberOfColumns()) + count > kMaxColumns) return false;
+    willModify();
+    const size_t oldColumns = _columnWidths.size(), columns = oldColumns + count;
+    std::vector<Ref<RVWPStorage>> cells(_rowHeights.size() * columns);
+    for (size_t r = 0; r < _rowHeights.size(); ++r)
+        for (size_t c = 0; c < oldColumns; ++c) cells[r * columns + c] = std::move(_cells[r * oldColumns + c]);
+    _cells = std::move(cells);
+    _columnWidths.resize(columns, 0.0);
+    return true;
+}
+
+namespace {
+double usableSize(double size) { return std::isfinite(size) && size > 0 ? size : 0; }
+}  // namespace
+
+void RVTWPTableInfo::setHeight_ofRow(double height, uint16_t row) {
+    if (row >= numberOfRows()) return;
+    willModify();
+    _rowHeights[row] = usableSize(height);
+}
+
+void RVTWPTableInfo::setWidth_ofColumn(double width, uint16_t column) {
+    if (column >= numberOfColumns()) return;
+    willModify();
+    _columnWidths[column] = usableSize(width);
+}
+
 void RVTWPTableInfo::obRegister(OBRegistry& r) {
     r.def<RVTWPTableInfo, RVDDrawableInfo>("RVTWPTableInfo")
         .exposed("numberOfRows", &RVTWPTableInfo::numberOfRows)

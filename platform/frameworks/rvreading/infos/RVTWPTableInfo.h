@@ -35,6 +35,12 @@ public:
     const std::string& tableName() const noexcept { return _name; }  // "tableName"
     void setTableName(std::string name) { _name = std::move(name); }  // "setTableName:"
     RVTTableModel* tableModel();                          // "tableModel": made on first use
+    // Growing at the end within the bounds (new rows and columns have size 0); false past them.
+    bool insertRowsAtEnd(uint16_t count);
+    bool insertColumnsAtEnd(uint16_t count);
+    // Sizes that are negative or not finite count as 0; indexes outside the table change nothing.
+    void setHeight_ofRow(double height, uint16_t row);
+    void setWidth_ofColumn(double width, uint16_t column);
 
     static void obRegister(OBRegistry&);
     // Whether the counts are within the bounds and every size is finite and not negative.

@@ -65,10 +65,14 @@ const RVSPropertyInfo kTable[] = {
     {148, "columns", T::Object, kBox, "RVWPColumns"},
     {149, "verticalAlignment", T::Integer, kBox, ""},
     {155, "maximumLines", T::Integer, RVSStyleKindTextShape, ""},
-    // Lists.
+    // Lists: per level label indents, text indents (in font sizes), label types, number types and label
+    // strings; and the number of the paragraph's label.
     {177, "listLabelIndents", T::NumberList, kList, ""},
+    {178, "listTextIndents", T::NumberList, kList, ""},
     {180, "listLabelTypes", T::NumberList, kList, ""},
+    {181, "listNumberTypes", T::NumberList, kList, ""},
     {183, "listLabelStrings", T::StringList, kList, ""},
+    {184, "listLabelNumber", T::Integer, kList, ""},
     // Graphics.
     {516, "fill", T::Object, kGraphic, "RVDFill"},
     {517, "stroke", T::Object, kGraphic, "RVDStroke"},

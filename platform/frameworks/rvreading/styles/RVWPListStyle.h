@@ -1,6 +1,7 @@
 #pragma once
-// A list style: per level a label type (180: 2 bullet, 3 number), a label string
-// (183) and a label indent (177).
+// A list style: per level a label type (180: 0 none, 2 bullet, 3 number), a label
+// string (183), a label indent (177), a text indent (178) and a number type (181);
+// and the number of its paragraph's label (184).
 
 #include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
 #include "platform/frameworks/rvreading/styles/RVSStyle.h"

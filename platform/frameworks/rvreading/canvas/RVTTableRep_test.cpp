@@ -1,0 +1,65 @@
+#include "RVTTableRep.h"
+
+#include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
+#include "platform/frameworks/rvreading/canvas/RVDImager.h"
+#include "platform/frameworks/rvreading/infos/RVTWPTableInfo.h"
+#include "platform/frameworks/rvutility/RVUColor.h"
+#include "platform/frameworks/rvutility/RVUImage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RVTTableRepTest : public RVDCanvasTest {
+protected:
+    // A 2 × 2 table of 20-point cells at (10, 10).
+    Ref<RVTWPTableInfo> table() {
+        return RVTWPTableInfo::makeWithContext_geometry_rowHeights_columnWidths(
+            context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 10}, {40, 40}), {20, 20}, {20, 20});
+    }
+    static Ref<RVDStroke> stroke(double r, double g, double b, double width) {
+        return RVDStroke::strokeWithColor_width(RVUColor::colorWithRed_green_blue_alpha(r, g, b, 1).get(), width);
+    }
+    Ref<GFImage> draw(RVTWPTableInfo* info) {
+        Ref<RVDImager> imager = RVDImager::makeWithDocumentRoot(nullptr);
+        imager->setUnscaledClipRect({{0, 0}, {60, 60}});
+        imager->setInfos({Ref<RVDDrawableInfo>(info)});
+        return imager->newImage();
+    }
+    static bool isNear(const GFPixel& p, GFPixel q) { return p.isNear(q, 40); }
+};
+
+}  // namespace
+
+TEST_F(RVTTableRepTest, DrawsTheStrokesItsCellsSayAndNothingWhereNoneIsSaid) {
+    Ref<RVTWPTableInfo> info = table();
+    RVTTableModel* model = info->tableModel();
+    RVTCell first;  // the top-left cell: a red 4-point top, and a blue right edge its neighbour overrides
+    first.style.strokes[RVTCellEdgeTop] = RVTCellStroke::said(stroke(1, 0, 0, 4));
+    first.style.strokes[RVTCellEdgeRight] = RVTCellStroke::said(stroke(0, 0, 1, 4));
+    ASSERT_TRUE(model->setCell_atCellID(first, RVUColumnRowCoordinate::make(0, 0)));
+    RVTCell second;
+    second.style.strokes[RVTCellEdgeLeft] = RVTCellStroke::said(stroke(0, 1, 0, 4));
+    ASSERT_TRUE(model->setCell_atCellID(second, RVUColumnRowCoordinate::make(0, 1)));
+    Ref<GFImage> image = draw(info.get());
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isNear(image->pixelAt(20, 10), {255, 0, 0, 255})) << "the top edge of the first cell";
+    EXPECT_EQ(image->pixelAt(40, 10).alpha, 0) << "no top edge over the second";
+    EXPECT_TRUE(isNear(image->pixelAt(30, 20), {0, 255, 0, 255})) << "the right-hand cell's left edge wins";
+    EXPECT_EQ(image->pixelAt(30, 40).alpha, 0) << "the lower row says no strokes";
+    EXPECT_EQ(image->pixelAt(20, 50).alpha, 0);
+}
+
+TEST_F(RVTTableRepTest, RulesEveryLineWithTheDefaultButInsideAMerge) {
+    Ref<RVTWPTableInfo> info = table();
+    RVTTableModel* model = info->tableModel();
+    model->setDefaultStroke(stroke(0, 0, 0, 2));
+    ASSERT_TRUE(model->mergeRange({{0, 0, 0}, {2, 1}}));
+    Ref<GFImage> image = draw(info.get());
+    ASSERT_TRUE(image);
+    const GFPixel black{0, 0, 0, 255};
+    EXPECT_TRUE(isNear(image->pixelAt(20, 30), black)) << "the line between the rows";
+    EXPECT_TRUE(isNear(image->pixelAt(30, 40), black)) << "the line between the columns in the lower row";
+    EXPECT_TRUE(isNear(image->pixelAt(49, 20), black)) << "the table's right edge";
+    EXPECT_EQ(image->pixelAt(30, 20).alpha, 0) << "no line inside the merged cells";
+}
