@@ -2,6 +2,7 @@
 
 #include "app/shell/flow/UXView+FLAdditions.h"
 #include "app/shell/presenting/FLAnimationDragCoefficient.h"
+#include "app/shell/presenting/FLAspectFit.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -14,10 +15,6 @@
 #include <algorithm>
 
 OB_REGISTERS(FLBookFadeOpenAnimator);
-
-namespace {
-GFPoint centreOf(GFRect r) { return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}; }
-}  // namespace
 
 Ref<FLBookFadeOpenAnimator> FLBookFadeOpenAnimator::initOpening(bool opening) { return adopt(new FLBookFadeOpenAnimator(opening)); }
 
@@ -85,12 +82,9 @@ void FLBookFadeOpenAnimator::setupViews() {
 
 void FLBookFadeOpenAnimator::setContentScaleAndPositionForFrame(GFRect frame) {
     if (!_contentView) return;
-    const GFSize image = _contentImageSize;
-    const double scale = image.width > 0 && image.height > 0
-                             ? std::min(frame.size.width / image.width, frame.size.height / image.height)
-                             : 1;
+    const double scale = flAspectFitScale(_contentImageSize, frame.size);
     _contentView->setTransform(GFAffineTransformMakeScale(scale, scale));
-    _contentView->setCenter(centreOf(frame));
+    _contentView->setCenter(flCentreOf(frame));
 }
 
 void FLBookFadeOpenAnimator::bookContentDidLoad() {
@@ -168,7 +162,7 @@ void FLBookFadeOpenAnimator::animateInteractive() {
                 if (cover) cover->setAlpha(1);
                 if (book && F.size.width > 0 && F.size.height > 0) {
                     const GFAffineTransform scale = GFAffineTransformMakeScale(C.size.width / F.size.width, C.size.height / F.size.height);
-                    const GFPoint to = centreOf(C), from = centreOf(F);
+                    const GFPoint to = flCentreOf(C), from = flCentreOf(F);
                     book->setTransform(GFAffineTransformConcat(scale, GFAffineTransformMakeTranslation(to.x - from.x, to.y - from.y)));
                 }
             });
