@@ -26,10 +26,7 @@ protected:
 
     Ref<FLAudiobookOpenAnimator> make(bool opening) {
         Ref<FLAudiobookOpenAnimator> a = FLAudiobookOpenAnimator::initOpening(opening);
-        UXGraphicsBeginImageContextWithOptions({300, 450}, true, 1);
-        a->setCoverImage(UXGraphicsGetImageFromCurrentImageContext());
-        UXGraphicsEndImageContext();
-        a->setClosedCoverFrameBlock([] { return GFRect{{100, 200}, {100, 150}}; });
+        presentingtest::givePlainCover(a.get());
         return a;
     }
     void open(bool loadFirst) {

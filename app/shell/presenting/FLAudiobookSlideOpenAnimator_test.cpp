@@ -28,10 +28,7 @@ protected:
         container = FLAssetPresentingViewController::makeWithAssetID_placeholder("A1", screen.get());
         screen->view()->setFrame({{0, 0}, screenSize});
         screen->build();
-        UXGraphicsBeginImageContextWithOptions({300, 450}, true, 1);
-        animator->setCoverImage(UXGraphicsGetImageFromCurrentImageContext());
-        UXGraphicsEndImageContext();
-        animator->setClosedCoverFrameBlock([] { return GFRect{{100, 200}, {100, 150}}; });
+        presentingtest::givePlainCover(animator.get());
         animator->setSkipZoomPhase(true);
         animator->bookContentDidLoad();
         start = OBClock::shared().now();

@@ -29,10 +29,7 @@ protected:
         Ref<FLLibraryBookCoverViewController> cover = FLLibraryBookCoverViewController::initWithCoverImage(FLNavigationPresenter::plainCover());
         container = FLAssetPresentingViewController::makeWithAssetID_placeholder("P1", cover.get());
         animator = FLBookFadeOpenAnimator::initOpening(true);
-        UXGraphicsBeginImageContextWithOptions({300, 450}, true, 1);
-        animator->setCoverImage(UXGraphicsGetImageFromCurrentImageContext());
-        UXGraphicsEndImageContext();
-        animator->setClosedCoverFrameBlock([] { return GFRect{{100, 200}, {100, 150}}; });
+        presentingtest::givePlainCover(animator.get());
         if (loadFirst) animator->bookContentDidLoad();
         start = OBClock::shared().now();
         context = presentingtest::runTransition(shelf.get(), container.get(), shelf->view()->superview(), animator.get(), completed);

@@ -6,11 +6,9 @@
 #include "platform/ui/UXActivityIndicatorView.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXLayer.h"
-#include "platform/ui/UXTransitionContext.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXViewController.h"
 #include "platform/ui/UXViewControllerContextTransitioning.h"
-#include "platform/ui/UXViewControllerTransitionCoordinator.h"
 
 #include <cmath>
 #include <string>
@@ -22,22 +20,13 @@ Ref<FLBookReloadAnimator> FLBookReloadAnimator::make() { return adopt(new FLBook
 
 FLBookReloadAnimator::~FLBookReloadAnimator() = default;
 
-void FLBookReloadAnimator::loadState(UXViewControllerContextTransitioning* context) {
-    _context = context;
-    _contextObject = Ref<OBObject>(dynamic_cast<OBObject*>(context));
-    if (!context) return;
-    _from = context->viewControllerForKey(UXTransitionContextFromViewControllerKey);
-    _to = context->viewControllerForKey(UXTransitionContextToViewControllerKey);
-    _containerView = context->containerView();
-}
-
 double FLBookReloadAnimator::transitionDuration(UXViewControllerContextTransitioning* context) {
-    loadState(context);
+    _t.load(context);
     return kDuration;
 }
 
 double FLBookReloadAnimator::aspectRatio() const {
-    const GFSize size = _containerView ? _containerView->bounds().size : GFSize{0, 0};
+    const GFSize size = _t.containerView ? _t.containerView->bounds().size : GFSize{0, 0};
     if (size.width > 0 && size.height > 0) return size.width / size.height;
     const std::string shown = "{" + std::to_string(size.width) + ", " + std::to_string(size.height) + "}";
     OBAssertionHandler::reportFormat("-[FLBookReloadAnimator aspectRatio]", "FLBookReloadAnimator", __LINE__,
@@ -46,14 +35,14 @@ double FLBookReloadAnimator::aspectRatio() const {
 }
 
 void FLBookReloadAnimator::animateTransition(UXViewControllerContextTransitioning* context) {
-    loadState(context);
-    if (!_containerView) {
+    _t.load(context);
+    if (!_t.containerView) {
         // Nowhere to show the swap: it is a cut.
-        return completeTransition();
+        return _t.complete();
     }
-    if (UXView* to = _to ? _to->view() : nullptr) {
-        _containerView->insertSubview_atIndex(to, 0);
-        to->setFrame(_containerView->bounds());
+    if (UXView* to = _t.to ? _t.to->view() : nullptr) {
+        _t.containerView->insertSubview_atIndex(to, 0);
+        to->setFrame(_t.containerView->bounds());
         to->layoutIfNeeded();
     }
     setupSpinner();
@@ -61,7 +50,7 @@ void FLBookReloadAnimator::animateTransition(UXViewControllerContextTransitionin
 }
 
 void FLBookReloadAnimator::setupSpinner() {
-    const GFRect bounds = _containerView->bounds();
+    const GFRect bounds = _t.containerView->bounds();
     const double scale = aspectRatio() > 0.9 ? bounds.size.height / 768 : bounds.size.width / 1024;
     const double side = std::round(112 * scale);
     _spinnerView = UXView::make({{0, 0}, {side, side}});
@@ -75,7 +64,7 @@ void FLBookReloadAnimator::setupSpinner() {
     indicator->startAnimating();
     _spinnerView->addSubview(indicator.get());
     _spinnerView->setAlpha(0);
-    _containerView->addSubview(_spinnerView.get());
+    _t.containerView->addSubview(_spinnerView.get());
 }
 
 void FLBookReloadAnimator::startSpinner() { showSpinner(true, nullptr); }
@@ -104,21 +93,14 @@ void FLBookReloadAnimator::performCrossFade() {
         return;
     }
     ++_delayedGeneration;
-    Ref<UXView> from = _from ? Ref<UXView>(_from->view()) : nullptr;
+    Ref<UXView> from = _t.from ? Ref<UXView>(_t.from->view()) : nullptr;
     if (from) from->setAlpha(1);
     Ref<FLBookReloadAnimator> self(this);
     showSpinner(false, [self, from] {
         UXView::animateWithDuration_delay_options_animations_completion(
             kDuration, 0, UXViewAnimationOptionCurveEaseOut, [from] { if (from) from->setAlpha(0); },
-            [self](bool) { self->completeTransition(); });
+            [self](bool) { self->_t.complete(); });
     });
-}
-
-void FLBookReloadAnimator::completeTransition() {
-    // The context holds the animator: letting go of it here ends the pair's life with the transition.
-    UXViewControllerContextTransitioning* context = std::exchange(_context, nullptr);
-    Ref<OBObject> keep = std::move(_contextObject);
-    if (context) context->completeTransition(!context->transitionWasCancelled());
 }
 
 void FLBookReloadAnimator::bookContentDidLoad() {

@@ -5,6 +5,7 @@
 // through "DXAssetOpenAnimating" (`bookContentDidLoad`), as it would to an open animator.
 
 #include "app/reader/registry/DXAssetOpenAnimating.h"
+#include "app/shell/presenting/FLTransitionParticipants.h"
 #include "platform/core/OBObject.h"
 #include "platform/ui/UXViewControllerAnimatedTransitioning.h"
 
@@ -21,9 +22,9 @@ public:
 
     bool contentLoaded() const noexcept { return _contentLoaded; }
     bool waitingForContentLoaded() const noexcept { return _waitingForContentLoaded; }
-    UXViewController* fromViewController() const noexcept { return _from.get(); }
-    UXViewController* toViewController() const noexcept { return _to.get(); }
-    UXView* containerView() const noexcept { return _containerView.get(); }
+    UXViewController* fromViewController() const noexcept { return _t.from.get(); }
+    UXViewController* toViewController() const noexcept { return _t.to.get(); }
+    UXView* containerView() const noexcept { return _t.containerView.get(); }
     UXView* spinnerView() const noexcept { return _spinnerView.get(); }
     // Container width / height, 1 (and a report) for an empty container.
     double aspectRatio() const;
@@ -41,18 +42,14 @@ public:
 
 private:
     FLBookReloadAnimator() = default;
-    void loadState(UXViewControllerContextTransitioning* context);
     void setupSpinner();
     void startSpinner();
     void showSpinner(bool show, std::function<void()> completion);
     void performCrossFade();
-    void completeTransition();
 
     bool _contentLoaded = false, _waitingForContentLoaded = false;
     // Raised to cancel the delayed spinner and limit.
     uint64_t _delayedGeneration = 0;
-    UXViewControllerContextTransitioning* _context = nullptr;
-    Ref<OBObject> _contextObject;  // keeps the context alive while the transition runs
-    Ref<UXViewController> _from, _to;
-    Ref<UXView> _containerView, _spinnerView;
+    FLTransitionParticipants _t;
+    Ref<UXView> _spinnerView;
 };

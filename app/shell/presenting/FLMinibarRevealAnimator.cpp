@@ -10,7 +10,6 @@
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXViewController.h"
 #include "platform/ui/UXViewControllerContextTransitioning.h"
-#include "platform/ui/UXViewControllerTransitionCoordinator.h"
 
 #include <utility>
 
@@ -28,30 +27,20 @@ Ref<FLMinibarRevealAnimator> FLMinibarRevealAnimator::initWithOpening(bool openi
 
 FLMinibarRevealAnimator::~FLMinibarRevealAnimator() = default;
 
-void FLMinibarRevealAnimator::loadState(UXViewControllerContextTransitioning* context) {
-    _context = context;
-    _contextObject = Ref<OBObject>(dynamic_cast<OBObject*>(context));
-    if (!context) return;
-    _from = context->viewControllerForKey(UXTransitionContextFromViewControllerKey);
-    _to = context->viewControllerForKey(UXTransitionContextToViewControllerKey);
-    _containerView = context->containerView();
-    _interactive = context->isInteractive();
-}
-
 double FLMinibarRevealAnimator::transitionDuration(UXViewControllerContextTransitioning* context) {
-    loadState(context);
+    _t.load(context);
     return duration();
 }
 
 FLMinifiedBarAnimating* FLMinibarRevealAnimator::minifiedBarAnimator() const {
-    OBObject* flow = _to ? vxAncestorFlowControllerConformingToProtocol(_to.get(), FLMinifiedBarAnimatingProtocolName) : nullptr;
+    OBObject* flow = _t.to ? vxAncestorFlowControllerConformingToProtocol(_t.to.get(), FLMinifiedBarAnimatingProtocolName) : nullptr;
     return FLMinifiedBarAnimating::of(flow);
 }
 
 bool FLMinibarRevealAnimator::setupViews() {
     FLMinifiedBarAnimating* bar = minifiedBarAnimator();
-    UXViewController* full = _opening ? _to.get() : _from.get();
-    if (!bar || !full || !_containerView) return false;
+    UXViewController* full = _opening ? _t.to.get() : _t.from.get();
+    if (!bar || !full || !_t.containerView) return false;
     _barContainerView = bar->minifiedBarAnimatorContainerView();
     _minibarView = bar->minifiedBarAnimatorMinibarView();
     _tabBarView = bar->minifiedBarAnimatorTabBarView();
@@ -59,40 +48,40 @@ bool FLMinibarRevealAnimator::setupViews() {
     _contentView = full->view();
     _contentViewState = VXViewState::saveStateForView_flags(_contentView.get(), kContentStateFlags);
     _contentView->setAutoresizingMask(0);
-    _contentView->setFrame(_containerView->bounds());
+    _contentView->setFrame(_t.containerView->bounds());
     _minibarViewState = VXViewState::saveStateForView_flags(_minibarView.get(), kMinibarStateFlags);
     if (_tabBarView) _tabBarViewState = VXViewState::saveStateForView_flags(_tabBarView.get(), kTabBarStateFlags);
 
     _clipView = UXView::make(_barContainerView->frame());
     _clipView->setClipsToBounds(true);
-    if (!_opening && _to) _containerView->addSubview(_to->view());
-    _containerView->addSubview(_clipView.get());
-    _blackBottomView = UXView::make({{0, 0}, {_containerView->bounds().size.width, kBlackStripHeight}});
+    if (!_opening && _t.to) _t.containerView->addSubview(_t.to->view());
+    _t.containerView->addSubview(_clipView.get());
+    _blackBottomView = UXView::make({{0, 0}, {_t.containerView->bounds().size.width, kBlackStripHeight}});
     _blackBottomView->setBackgroundColor(UXColor::blackColor());
     for (UXView* v : {_minibarView.get(), _contentView.get(), _blackBottomView.get()}) _clipView->addSubview(v);
     return true;
 }
 
 void FLMinibarRevealAnimator::animateTransition(UXViewControllerContextTransitioning* context) {
-    loadState(context);
+    _t.load(context);
     if (!setupViews()) {
         // No bar to rise from: the change is a cut.
-        if (_to && _containerView) _containerView->addSubview(_to->view());
+        if (_t.to && _t.containerView) _t.containerView->addSubview(_t.to->view());
         return animationDidFinish();
     }
     const GFRect TB = _tabBarView ? _tabBarView->frame() : GFRect{};
-    const double H = _containerView->bounds().size.height;
+    const double H = _t.containerView->bounds().size.height;
     GFRect windowTarget{}, tabBarTarget = TB;
     tabBarTarget.origin.y = H;
     if (_opening) {
-        const GFRect M = _minibarView->frame(), B = _containerView->bounds();
+        const GFRect M = _minibarView->frame(), B = _t.containerView->bounds();
         GFRect content = _contentView->frame();
         content.origin.y = maxY(M);
         _contentView->setFrame(content);
         _blackBottomView->setFrame({{0, maxY(content)}, _blackBottomView->frame().size});
         windowTarget = {{B.origin.x, B.origin.y - M.size.height}, {B.size.width, B.size.height + M.size.height + kBlackStripHeight}};
     } else {
-        if (FLMinifiedBarAnimating* bar = minifiedBarAnimator()) bar->minifiedBarAnimatorAnimateShowIfNeededToViewController_force(_to.get(), true);
+        if (FLMinifiedBarAnimating* bar = minifiedBarAnimator()) bar->minifiedBarAnimatorAnimateShowIfNeededToViewController_force(_t.to.get(), true);
         const GFRect K = _barContainerView->frame(), CV = _contentView->frame(), M = _minibarView->frame();
         _minibarView->setFrame({{M.origin.x, 0}, M.size});
         GFRect content = CV;
@@ -107,7 +96,7 @@ void FLMinibarRevealAnimator::animateTransition(UXViewControllerContextTransitio
     Ref<FLMinibarRevealAnimator> self(this);
     Ref<VXAnimationTracker> tracker = VXAnimationTracker::animationTrackerWithCompletion([self](bool) {
         if (self->_opening)
-            if (FLMinifiedBarAnimating* bar = self->minifiedBarAnimator()) bar->minifiedBarAnimatorFinalizeHideIfNeededToViewController(self->_to.get());
+            if (FLMinifiedBarAnimating* bar = self->minifiedBarAnimator()) bar->minifiedBarAnimatorFinalizeHideIfNeededToViewController(self->_t.to.get());
         self->animationDidFinish();
     });
     Ref<UXView> clip = _clipView, tabBar = _tabBarView;
@@ -125,26 +114,24 @@ void FLMinibarRevealAnimator::animateTransition(UXViewControllerContextTransitio
 
 void FLMinibarRevealAnimator::animationDidFinish() {
     static const OBSel willComplete = obSel("transitionContextWillCompleteTransitionInContainerView:");
-    if (_to && obConformsToProtocol(_to.get(), FLAssetPresentingProtocolName) && obRespondsToSelector(_to.get(), willComplete))
-        obSendBoxed(_to.get(), willComplete, {OBValue(Ref<OBObject>(_containerView))});
-    UXViewControllerContextTransitioning* context = _context;
-    if (context) context->completeTransition(!context->transitionWasCancelled());
+    if (_t.to && obConformsToProtocol(_t.to.get(), FLAssetPresentingProtocolName) && obRespondsToSelector(_t.to.get(), willComplete))
+        obSendBoxed(_t.to.get(), willComplete, {OBValue(Ref<OBObject>(_t.containerView))});
+    if (UXViewControllerContextTransitioning* context = _t.context) context->completeTransition(!context->transitionWasCancelled());
 }
 
 void FLMinibarRevealAnimator::animationEnded(bool completed) {
     teardownViews(completed);
     // The context holds the animator: letting go of it here ends the pair's life with the transition.
-    _context = nullptr;
-    _contextObject = nullptr;
+    _t.release();
 }
 
 void FLMinibarRevealAnimator::teardownViews(bool completed) {
     for (Ref<VXViewState>* state : {&_contentViewState, &_minibarViewState, &_tabBarViewState})
         if (Ref<VXViewState> s = std::exchange(*state, nullptr)) s->restore();
-    if (_contentView && _containerView) _contentView->setFrame(_containerView->bounds());
-    UXViewController* kept = completed ? _to.get() : _from.get();
-    UXViewController* gone = completed ? _from.get() : _to.get();
-    if (kept && _containerView) _containerView->addSubview(kept->view());
+    if (_contentView && _t.containerView) _contentView->setFrame(_t.containerView->bounds());
+    UXViewController* kept = completed ? _t.to.get() : _t.from.get();
+    UXViewController* gone = completed ? _t.from.get() : _t.to.get();
+    if (kept && _t.containerView) _t.containerView->addSubview(kept->view());
     if (gone && gone->isViewLoaded()) gone->view()->removeFromSuperview();
     if (_clipView) _clipView->removeFromSuperview();
     _clipView = nullptr;

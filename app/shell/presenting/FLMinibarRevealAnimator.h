@@ -5,6 +5,7 @@
 // the tab bar come from the mini bar's flow ("FLMinifiedBarAnimating") up the tree of the controller the
 // transition goes to.
 
+#include "app/shell/presenting/FLTransitionParticipants.h"
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/vxcommoncore/VXViewState.h"
 #include "platform/ui/UXViewControllerAnimatedTransitioning.h"
@@ -20,9 +21,9 @@ public:
     ~FLMinibarRevealAnimator() override;
 
     bool opening() const noexcept { return _opening; }
-    bool interactive() const noexcept { return _interactive; }
+    bool interactive() const noexcept { return _t.interactive; }
     // 0.7 s when the gesture drives it, else 0.5 s.
-    double duration() const { return _interactive ? 0.7 : 0.5; }
+    double duration() const { return _t.interactive ? 0.7 : 0.5; }
     UXView* contentView() const noexcept { return _contentView.get(); }
     UXView* minibarView() const noexcept { return _minibarView.get(); }
     UXView* tabBarView() const noexcept { return _tabBarView.get(); }
@@ -39,16 +40,12 @@ public:
 
 private:
     explicit FLMinibarRevealAnimator(bool opening) : _opening(opening) {}
-    void loadState(UXViewControllerContextTransitioning* context);
     bool setupViews();
     void animationDidFinish();
     void teardownViews(bool completed);
 
     const bool _opening;
-    bool _interactive = false;
-    UXViewControllerContextTransitioning* _context = nullptr;
-    Ref<OBObject> _contextObject;  // keeps the context alive while the transition runs
-    Ref<UXViewController> _from, _to;
-    Ref<UXView> _containerView, _contentView, _minibarView, _tabBarView, _barContainerView, _clipView, _blackBottomView;
+    FLTransitionParticipants _t;
+    Ref<UXView> _contentView, _minibarView, _tabBarView, _barContainerView, _clipView, _blackBottomView;
     Ref<VXViewState> _contentViewState, _minibarViewState, _tabBarViewState;
 };
