@@ -15,6 +15,9 @@
 #include "app/shell/presenting/FLAssetPresentingFilePresenter.h"
 #include "app/shell/presenting/FLAssetPresentingViewControllerHoldAnimationAssertion.h"
 #include "app/shell/presenting/FLBookCacheController.h"
+#include "app/shell/presenting/FLAudiobookOpenAnimator.h"
+#include "app/shell/presenting/FLAudiobookSlideOpenAnimator.h"
+#include "app/shell/presenting/FLBookFadeOpenAnimator.h"
 #include "app/shell/presenting/FLBookSlideOpenAnimator.h"
 #include "app/shell/presenting/FLMinifiedPresenting.h"
 #include "app/shell/presenting/FLPresenting.h"
@@ -153,9 +156,15 @@ Ref<BCMutableFutureValue> FLAssetPresentingViewController::futureViewControllerW
     return future;
 }
 
-Ref<OBObject> FLAssetPresentingViewController::animatorForAsset_opening_largeCover(OBObject*, bool opening, bool) {
-    // Every kind of book opens with the slide animator for now; the PDF fade and the audiobook animators
-    // come with the reader kinds that need them.
+Ref<OBObject> FLAssetPresentingViewController::animatorForAsset_opening_largeCover(OBObject* asset, bool opening, bool largeCover) {
+    // The asset types the PDF and audiobook plug-ins answer (the plug-ins are other libraries).
+    static constexpr std::string_view pdfType = "application/pdf", audiobookType = "audiobook";
+    const std::string type = asset ? flReaderAssetType(asset) : std::string();
+    if (type == pdfType) return FLBookFadeOpenAnimator::initOpening(opening);
+    if (type == audiobookType) {
+        if (opening && largeCover) return FLAudiobookSlideOpenAnimator::initOpening(true);
+        return FLAudiobookOpenAnimator::initOpening(opening);
+    }
     return FLBookSlideOpenAnimator::initOpening(opening);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/frameworks/fllibrary/FLLibrary+BookClose.h"
 #include "platform/ui/UXUserActivity.h"
 
+#include "app/reader/registry/DXAsset.h"
 #include "app/reader/registry/DXHelper.h"
 #include "app/shell/flow/FLTransitioningViewController.h"
 #include "app/shell/presenting/FLAssetLookup.h"
@@ -379,4 +380,31 @@ TEST_F(FLAssetPresentingViewControllerTest, TheReaderTakesTheSizeOfTheTransition
     const GFRect same = reader->view()->frame();
     container->transitionContextWillCompleteTransitionInContainerView(transitionContainer.get());
     EXPECT_EQ(reader->view()->frame(), same);
+}
+
+// The animator each kind of book opens and closes with: PDFs fade, audiobooks grow out of their cover (or,
+// opening from the large cover, are uncovered from it), every other book slides.
+TEST(FLAssetPresentingViewController, AnimatorsByKindOfBook) {
+    struct Row { const char* type; bool opening, largeCover; const char* animator; bool animatorOpening; };
+    const Row rows[] = {
+        {"application/pdf", true, false, "FLBookFadeOpenAnimator", true},
+        {"application/pdf", false, true, "FLBookFadeOpenAnimator", false},
+        {"audiobook", true, true, "FLAudiobookSlideOpenAnimator", true},
+        {"audiobook", true, false, "FLAudiobookOpenAnimator", true},
+        {"audiobook", false, true, "FLAudiobookOpenAnimator", false},
+        {"application/epub+zip", true, true, "FLBookSlideOpenAnimator", true},
+        {"application/epub+zip", false, false, "FLBookSlideOpenAnimator", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + (row.opening ? " opening" : " closing") + (row.largeCover ? " large" : ""));
+        Ref<DXAsset> asset = DXAsset::makeWithAssetType_assetID_url(row.type, "A1", nullptr);
+        Ref<OBObject> animator = FLAssetPresentingViewController::animatorForAsset_opening_largeCover(asset.get(), row.opening, row.largeCover);
+        ASSERT_NE(animator, nullptr);
+        EXPECT_EQ(obClassNameOf(animator.get()), row.animator);
+        auto* open = dynamic_cast<FLBookOpenAnimator*>(animator.get());
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->isOpening(), row.animatorOpening);
+    }
+    EXPECT_EQ(obClassNameOf(FLAssetPresentingViewController::animatorForAsset_opening_largeCover(nullptr, true, false).get()),
+              "FLBookSlideOpenAnimator");
 }

@@ -66,10 +66,11 @@ public:
     UXViewController* bookViewController() const;
     GFRect closedCoverFrame() const noexcept { return _closedCoverFrame; }
     bool fadeInCover() const noexcept { return _fadeInCover; }
-    GFRect zoomedCoverFrame() const;
+    virtual GFRect zoomedCoverFrame() const;
     double coverAspectRatio() const;
     UXView* coverContainerView() const;
     UXView* coverShadowView() const noexcept { return _coverShadowView.get(); }
+    UXImageView* coverImageView() const noexcept { return _coverImageView.get(); }
     UXView* bookshelfTintView() const;
     UXView* bookContainerView() const;
     // The tab bar controller of the side the transition goes to, else of the other side, else a side that is

@@ -48,13 +48,14 @@ protected:
     double duration() override;
     void animateNonInteractive() override;
     void teardownViews(bool finished) override;
+    // The two phases, each ending in its completion: a kind of book with its own moves replaces them.
+    virtual void zoom(std::function<void()> completion);
+    virtual void reveal(std::function<void()> completion);
 
 private:
     void firstHalf();
     void firstHalfDone();
     void secondHalf();
-    void zoom(std::function<void()> completion);
-    void reveal(std::function<void()> completion);
     void showSpinner(bool show, std::function<void()> completion);
     void removeContentViews();
 

@@ -47,13 +47,18 @@ public:
     OBArray flowControllers() { return flows; }
 };
 
-// A slide animator carrying a plain cover of the size from its place on the shelf, (100, 200, 100, 150).
-inline Ref<FLBookSlideOpenAnimator> slideAnimator(bool opening, GFSize coverSize = {300, 450}) {
-    Ref<FLBookSlideOpenAnimator> animator = FLBookSlideOpenAnimator::initOpening(opening);
+// Gives an animator a plain cover of the size from its place on the shelf, (100, 200, 100, 150).
+inline void givePlainCover(FLBookOpenAnimator* animator, GFSize coverSize = {300, 450}) {
     UXGraphicsBeginImageContextWithOptions(coverSize, true, 1);
     animator->setCoverImage(UXGraphicsGetImageFromCurrentImageContext());
     UXGraphicsEndImageContext();
     animator->setClosedCoverFrameBlock([] { return GFRect{{100, 200}, {100, 150}}; });
+}
+
+// A slide animator carrying such a cover.
+inline Ref<FLBookSlideOpenAnimator> slideAnimator(bool opening, GFSize coverSize = {300, 450}) {
+    Ref<FLBookSlideOpenAnimator> animator = FLBookSlideOpenAnimator::initOpening(opening);
+    givePlainCover(animator.get(), coverSize);
     return animator;
 }
 
