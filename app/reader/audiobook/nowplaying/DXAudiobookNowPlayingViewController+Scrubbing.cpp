@@ -51,15 +51,6 @@ float chapterProgress(VXMediaPlayer* player) {
     return std::isfinite(f) ? float(f) : 0;
 }
 
-// A layer change that draws at once: the heads-up track moves without implicit animations.
-template <class F>
-void withoutActions(F&& change) {
-    UXTransaction::begin();
-    UXTransaction::setDisableActions(true);
-    change();
-    UXTransaction::commit();
-}
-
 // One minute or several, one hour or several; none for 0.
 std::string countText(int64_t count, std::string_view one, std::string_view several) {
     if (count <= 0) return {};
@@ -191,7 +182,7 @@ void DXAudiobookNowPlayingViewController::_keepHUDTrackVisible() {
 }
 
 void DXAudiobookNowPlayingViewController::_updateHUDTitle() {
-    withoutActions([&] {
+    DXHUDTrack::withoutActions([&] {
         auto* producer = dynamic_cast<DXAudiobookFeedbackStringProducer*>(_hudFeedbackProducer.get());
         _hudText = producer ? producer->hudFeedbackString().value_or("") : std::string();
         if (!_hudText.empty() && _hudTrack) _hudTrack->setTitle(OBValue(_hudText));
@@ -199,7 +190,7 @@ void DXAudiobookNowPlayingViewController::_updateHUDTitle() {
 }
 
 void DXAudiobookNowPlayingViewController::_updateHUDValue() {
-    withoutActions([&] {
+    DXHUDTrack::withoutActions([&] {
         if (_hudTrack) _hudTrack->setValue(_player ? chapterProgress(_player.get()) : 0);
     });
 }

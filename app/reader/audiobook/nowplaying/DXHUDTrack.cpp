@@ -21,15 +21,6 @@ namespace {
 
 constexpr GFFloat kSystemFontSize = 17;
 
-// The bubble moves and resizes at once: no implicit layer animation follows it.
-template <class F>
-void withoutActions(F&& change) {
-    UXTransaction::begin();
-    UXTransaction::setDisableActions(true);
-    change();
-    UXTransaction::commit();
-}
-
 Ref<UXColor> toolkitColor(const Ref<GFColor>& color) { return color ? UXColor::colorWithGFColor(color) : nullptr; }
 Ref<GFColor> drawingColor(UXColor* color) { return color ? color->gfColor() : nullptr; }
 
@@ -149,7 +140,7 @@ Ref<GFPath> DXHUDTrack::_newPathForHUDWithTextSize_tailX(GFSize textSize, double
 }
 
 void DXHUDTrack::impl_layoutSubviews() {
-    withoutActions([&] {
+    DXHUDTrack::withoutActions([&] {
         const OBValue t = title().isNull() ? OBValue("") : title();
         const GFSize measured = measure(t);
         const GFSize text{std::ceil(measured.width), std::ceil(measured.height)};

@@ -5,6 +5,7 @@
 // pushed back inside the view at either end. It takes no touches: everything
 // reaches the views below. Main thread only.
 
+#include "platform/ui/UXTransaction.h"
 #include "platform/ui/UXView.h"
 
 class GFPath;
@@ -15,6 +16,14 @@ class UXTextLayer;
 
 class DXHUDTrack : public UXView {
 public:
+    // The bubble moves and resizes at once: no implicit layer animation follows it.
+    template <class F>
+    static void withoutActions(F&& change) {
+        UXTransaction::begin();
+        UXTransaction::setDisableActions(true);
+        change();
+        UXTransaction::commit();
+    }
     static Ref<DXHUDTrack> make(GFRect frame = GFRectZero) { return makeWithFrame<DXHUDTrack>(frame); }
     DXHUDTrack();
     ~DXHUDTrack() override;
