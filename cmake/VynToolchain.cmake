@@ -62,6 +62,8 @@ if(VYN_SANITIZE)
 extern \"C\" const char* __lsan_default_suppressions() {
     return R\"vyn(@VYN_LEAK_SUPPRESSIONS@)vyn\";
 }
+// A program's error output stays its own: no table of the suppressions used at exit.
+extern \"C\" const char* __lsan_default_options() { return \"print_suppressions=0\"; }
 " @ONLY)
 endif()
 

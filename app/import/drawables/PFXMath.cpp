@@ -22,7 +22,8 @@ std::string mathMLSource(PFXXmlStreamReaderState* state) {
     xmlBufferPtr buffer = xmlBufferCreate();
     if (!buffer) return {};
     std::string source;
-    if (xmlNodeDump(buffer, xmlTextReaderCurrentDoc(stream), node, 0, 0) >= 0)
+    // node->doc, not xmlTextReaderCurrentDoc: asking the reader for its document hands it over to the caller.
+    if (xmlNodeDump(buffer, node->doc, node, 0, 0) >= 0)
         source.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)), size_t(xmlBufferLength(buffer)));
     xmlBufferFree(buffer);
     return source;

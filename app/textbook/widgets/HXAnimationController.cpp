@@ -91,13 +91,13 @@ void HXAnimationController::setLayerToAnimateUnder(UXLayer* layer) { _layerToAni
 
 UXLayer* HXAnimationController::animationLayer() const {
     if (_wrapperLayer) return _wrapperLayer.get();
-    if (_shouldAnimateTargetLayer) return hxwAskOr<UXLayer*>(mDestination.get(), "targetLayer", nullptr);
+    if (_shouldAnimateTargetLayer) return hxwAskOr<UXLayer*>(destination(), "targetLayer", nullptr);
     return hxwAskOr<UXLayer*>(source(), "animationLayer", nullptr);
 }
 
 UXLayer* HXAnimationController::targetLayer() const {
     if (_shouldAnimateTargetLayer) return nullptr;
-    return hxwAskOr<UXLayer*>(mDestination.get(), "targetLayer", nullptr);
+    return hxwAskOr<UXLayer*>(destination(), "targetLayer", nullptr);
 }
 
 UXLayer* HXAnimationController::targetShadowLayer() const {
@@ -110,8 +110,8 @@ UXLayer* HXAnimationController::targetReflectionLayer() const {
 
 bool HXAnimationController::fadesContents() const {
     OBObject* src = source();
-    if (hxwAskOr<bool>(src, "shouldFadeOutAnimationLayer:", false, mDestination.get())) return true;
-    return targetLayer() && hxwAskOr<bool>(mDestination.get(), "shouldFadeInTargetLayer:", false, src);
+    if (hxwAskOr<bool>(src, "shouldFadeOutAnimationLayer:", false, destination())) return true;
+    return targetLayer() && hxwAskOr<bool>(destination(), "shouldFadeInTargetLayer:", false, src);
 }
 
 UXLayer* HXAnimationController::fadeOutAnimationLayer() const {
@@ -119,7 +119,7 @@ UXLayer* HXAnimationController::fadeOutAnimationLayer() const {
 }
 
 UXLayer* HXAnimationController::fadeInAnimationLayer() const {
-    return fadesContents() ? hxwAskOr<UXLayer*>(mDestination.get(), "targetLayer", nullptr) : nullptr;
+    return fadesContents() ? hxwAskOr<UXLayer*>(destination(), "targetLayer", nullptr) : nullptr;
 }
 
 // --- Observers ------------------------------------------------------------------------------------
@@ -177,7 +177,7 @@ void HXAnimationController::didAnimatePostCommit() {
 // --- Set-up and clean-up --------------------------------------------------------------------------
 
 GFRect HXAnimationController::p_targetFrame() const {
-    OBObject* dest = mDestination.get();
+    OBObject* dest = destination();
     const GFRect ftc = hxwAskOr<GFRect>(dest, "ftcTargetFrame", GFRectNull);
     if (!GFRectIsEmpty(ftc)) return ftc;
     UXLayer* target = hxwAskOr<UXLayer*>(dest, "targetLayer", nullptr);
@@ -198,7 +198,7 @@ void HXAnimationController::setupTarget() {
             (hxwAskOr<bool>(o.get(), "animationControllerSetsDestination:", false, me) ? setters : others).push_back(o);
         for (const auto* group : {&setters, &others})
             for (const Ref<OBObject>& o : *group) obSend<void>(o.get(), obSel("animationControllerSetupTarget:"), me);
-        OBObject* dest = mDestination.get();
+        OBObject* dest = destination();
         OBObject* src = source();
         if (hxwAnswers(dest, "animatableDestinationSetupTarget:"))
             obSend<void>(dest, obSel("animatableDestinationSetupTarget:"), me);
@@ -310,7 +310,7 @@ double HXAnimationController::scaleFromSizeToSize(GFSize from, GFSize to, bool f
 
 double HXAnimationController::p_scaleForAnimationLayer() const {
     if (!_shouldAnimateTargetLayer) return 1;
-    UXLayer* target = hxwAskOr<UXLayer*>(mDestination.get(), "targetLayer", nullptr);
+    UXLayer* target = hxwAskOr<UXLayer*>(destination(), "targetLayer", nullptr);
     UXLayer* fadeOut = fadeOutAnimationLayer();
     if (!target || !fadeOut) return 1;
     const double s = HXScaleToFillSizeInSize(target->bounds().size, fadeOut->bounds().size);
@@ -319,7 +319,7 @@ double HXAnimationController::p_scaleForAnimationLayer() const {
 
 double HXAnimationController::p_scaleForTargetLayer() const {
     UXLayer* target = targetLayer();
-    OBObject* dest = mDestination.get();
+    OBObject* dest = destination();
     if (!target || !hxwAskOr<bool>(dest, "shouldFadeInTargetLayer:", false, source())) return 1;
     UXLayer* from = hxwAskOr<UXLayer*>(source(), "animationLayer", nullptr);
     if (!from) return 1;
@@ -328,7 +328,7 @@ double HXAnimationController::p_scaleForTargetLayer() const {
 }
 
 void HXAnimationController::teardownTarget() {
-    OBObject* dest = mDestination.get();
+    OBObject* dest = destination();
     OBObject* src = source();
     p_restoreLayer(hxwAskOr<UXLayer*>(dest, "targetLayer", nullptr));
     p_restoreLayer(hxwAskOr<UXLayer*>(src, "animationLayer", nullptr));
@@ -387,13 +387,13 @@ void HXAnimationController::presentAnimationWithCompletionBlock_overshoot(std::f
         if (l) l->removeAllAnimations();
 
     // The run holds its source and observers: a rep let go meanwhile still hears the end.
-    Ref<OBObject> heldSource(source());
+    Ref<OBObject> heldSource(source()), heldDestination(destination());
     std::vector<Ref<OBObject>> heldObservers = observers();
     const uint64_t run = ++_runNumber;
     _runInFlight = true;
     _runWindow = Ref<OBObject>(key.get());
     UXTransaction::begin();
-    UXTransaction::setCompletionBlock([self, completion, heldSource, heldObservers, key, run] {
+    UXTransaction::setCompletionBlock([self, completion, heldSource, heldDestination, heldObservers, key, run] {
         if (!self->_runInFlight || self->_runNumber != run) return;  // ended early
         self->_runInFlight = false;
         self->_runWindow = nullptr;
@@ -532,7 +532,7 @@ Ref<UXAnimation> HXAnimationController::curveAndOvershootAnimation() {
     withoutActions([&] {
         // The animation supplies every visible value from here on.
         if (moving) moving->setAffineTransform(GFAffineTransformIdentity);
-        if (target && !hxwAskOr<bool>(mDestination.get(), "shouldFadeInTargetLayer:", false, source()))
+        if (target && !hxwAskOr<bool>(destination(), "shouldFadeInTargetLayer:", false, source()))
             target->setAffineTransform(GFAffineTransformIdentity);
     });
     const GFRect r0 = rectCentredOn(_initialLayerPosition, _initialLayerSize);
@@ -543,7 +543,7 @@ Ref<UXAnimation> HXAnimationController::curveAndOvershootAnimation() {
     const double dx = GFRectGetMidX(tf) - GFRectGetMidX(r0), dy = GFRectGetMidY(tf) - GFRectGetMidY(r0);
     const double x1 = dx - t0.tx, y1 = dy - t0.ty;
 
-    const bool fit = hxwAskOr<bool>(mDestination.get(), "shouldAnimateToFit", false);
+    const bool fit = hxwAskOr<bool>(destination(), "shouldAnimateToFit", false);
     const double c = scaleFromSizeToSize({w0, h0}, {w, h}, fit);
     _uniformTargetScale = c;
     const UXTransform3D end = UXTransform3DScale(UXTransform3DMakeTranslation(dx, dy, 0), c, c, 1);
@@ -620,7 +620,7 @@ Ref<UXAnimation> HXAnimationController::shadowTransformAnimation() const {
     const char* destinationTransform = "shadowAnimationLayerDestinationTransform:uniformTargetScale:";
     if (!shadow || !(_shadowTransformDurationScale > 0) || !hxwAnswers(src, destinationTransform)) return nullptr;
     const GFAffineTransform to =
-        obSend<GFAffineTransform>(src, obSel(destinationTransform), mDestination.get(), _uniformTargetScale);
+        obSend<GFAffineTransform>(src, obSel(destinationTransform), destination(), _uniformTargetScale);
     Ref<UXBasicAnimation> a = heldBasic("transform");
     a->setFromValue(obBox(UXTransform3DMakeAffineTransform(shadow->affineTransform())));
     a->setToValue(obBox(UXTransform3DMakeAffineTransform(to)));

@@ -9,9 +9,10 @@
 // destination describe themselves through HXAnimatableSource and
 // HXAnimatableDestination, observers follow through HXAnimationControllerObserver.
 //
-// Source and observers are held weakly (the rep that owns its controller is its
-// source and observer; strong references both ways would keep both for ever) and
-// strongly for the length of a run. Main thread only: a run asked for from another
+// Source, destination and observers are held weakly (the rep that owns its
+// controller is its source and observer, and its destination too when it springs
+// back; strong references both ways would keep both for ever) and strongly for
+// the length of a run. Main thread only: a run asked for from another
 // thread is reported and moved to the main queue.
 
 #include "platform/core/OBObject.h"
@@ -35,8 +36,8 @@ public:
     // What the client sets before a run.
     OBObject* source() const;
     void setSource(OBObject* source);
-    OBObject* destination() const noexcept { return mDestination.get(); }
-    void setDestination(OBObject* destination) { mDestination = Ref<OBObject>(destination); }
+    OBObject* destination() const noexcept { return mDestination.lock().get(); }
+    void setDestination(OBObject* destination) { mDestination = Weak<OBObject>(destination); }
     UXLayer* hostLayer() const noexcept { return mHostLayer.get(); }
     void setHostLayer(UXLayer* layer);
     UXLayer* foregroundLayer() const noexcept { return mForegroundLayer.get(); }
@@ -128,7 +129,7 @@ private:
     std::vector<Weak<OBObject>> mObservers;
     Ref<UXLayer> mHostLayer, mForegroundLayer, mBackgroundLayer;
     Weak<OBObject> mSource;
-    Ref<OBObject> mDestination;
+    Weak<OBObject> mDestination;
     bool _shouldAnimateTargetLayer = false;
     bool _overshoot = false;
     Weak<UXLayer> _layerToAnimateUnder;
