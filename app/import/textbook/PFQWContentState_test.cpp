@@ -112,7 +112,7 @@ public:
 void registerThrowingWidgetReader() {
     static bool once = [] {
         OBRegistry::shared()
-            .def<ThrowingWidgetReader, PFXElementReader>("PFXReviewWidgetType")
+            .def<ThrowingWidgetReader, PFXElementReader>("PFQWDualReviewWidgetType")
             .factory([] { return Ref<OBObject>(adopt(new ThrowingWidgetReader())); });
         return true;
     }();

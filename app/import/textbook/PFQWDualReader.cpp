@@ -1,6 +1,5 @@
 #include "app/import/textbook/PFQWDualReader.h"
 
-#include "app/import/reader/PFXBlock.h"
 #include "app/import/reader/PFXCharacterRun.h"
 #include "app/import/reader/PFXClassMapDelegatingReader.h"
 #include "app/import/reader/PFXFallthroughReader.h"
@@ -95,11 +94,6 @@ RVWPStorage* currentStorage(PFQWContentState* state) {
     return media ? media->storage().get() : nullptr;
 }
 
-void addLineBreakHint(PFQWContentState* state) {
-    if (PFQWHintCollector* collector = state->hintCollectorOfStorage(currentStorage(state)))
-        collector->addLineBreakHintWithPresentationId(kPresentationId);
-}
-
 // A hint position inside a character's UTF-8 bytes splits at the character's start.
 size_t characterStart(std::string_view text, size_t at, size_t floor) {
     while (at > floor && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
@@ -115,7 +109,7 @@ void readTextSplitAtHints(std::string_view text, PFQWContentState* state) {
     while (document->hasHints()) {
         const uint64_t next = document->nextHintLocation();
         if (next == position) {
-            addLineBreakHint(state);
+            PFQWDualReader::addLineBreakHintWithState(state);
             document->popHint();
         } else if (next < position) {
             document->popHint();  // a hint already passed
@@ -125,7 +119,7 @@ void readTextSplitAtHints(std::string_view text, PFQWContentState* state) {
         } else {
             const size_t cut = characterStart(text, done + size_t(next - position), done);
             PFXCharacterRun::readTextToCurrentOrientation(text.substr(done, cut - done), state);
-            addLineBreakHint(state);
+            PFQWDualReader::addLineBreakHintWithState(state);
             document->popHint();
             done = cut;
             if (done == text.size()) return;
@@ -147,25 +141,6 @@ void readTextIntoCurrentLayout(xmlTextReaderPtr stream, unsigned childIndex, PFQ
     if (value && *value) readTextSplitAtHints(value, state);
 }
 
-// Lines hinted to start where a block ends start after its break.
-void addLineBreakHintsAtBlockEnd(PFQWContentState* state) {
-    PFQWDocOrientationState* document = state->currentDocOrientationState();
-    if (!document || !document->hasHints() || state->inTable()) return;
-    if (state->totalTextRead() != document->nextHintLocation()) return;
-    if (document->inList() && !document->nextHintShapeRef().empty()) return;
-    while (document->nextHintShapeRef().empty() && document->nextHintLocation() == state->totalTextRead()) {
-        addLineBreakHint(state);
-        document->popHint();
-    }
-}
-
-void endElement(PFXElementReader* subreader, PFQWContentState* state) {
-    const PFXXmlStackEntry* entry = state->currentXmlStackEntry();
-    if (dynamic_cast<PFXBlock*>(subreader) && entry && !xmlStrEqual(entry->xmlElementName(), BAD_CAST "div"))
-        addLineBreakHintsAtBlockEnd(state);
-    subreader->mapEndElementWithState(state);
-}
-
 }  // namespace
 
 void PFQWDualReader::mapEndElementWithState(PFXXmlStreamReaderState* state) {
@@ -175,9 +150,14 @@ void PFQWDualReader::mapEndElementWithState(PFXXmlStreamReaderState* state) {
         if (_gutterTitleShape)
             giveGutterTitleStorage(content);
         else if (!_overridden)
-            endElement(_flowSubreader.get(), content);
+            _flowSubreader->mapEndElementWithState(content);
     }
-    if (content->setPaginatedAsCurrent()) endElement(_paginatedSubreader.get(), content);
+    if (content->setPaginatedAsCurrent()) _paginatedSubreader->mapEndElementWithState(content);
+}
+
+void PFQWDualReader::addLineBreakHintWithState(PFQWContentState* state) {
+    if (PFQWHintCollector* collector = state ? state->hintCollectorOfStorage(currentStorage(state)) : nullptr)
+        collector->addLineBreakHintWithPresentationId(kPresentationId);
 }
 
 void PFQWDualReader::giveGutterTitleStorage(PFQWContentState* state) {
