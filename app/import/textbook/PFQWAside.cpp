@@ -9,7 +9,11 @@ bool PFQWAside::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
     PFQWContentState* state = PFQWDualContract::contentState(streamState);
     PFQWStackEntry* entry = state ? state->currentStackEntry() : nullptr;
     if (!entry) return false;
-    if (state->setPaginatedAsCurrent()) PFXAside::mapStartElementWithState(state);
+    if (state->setPaginatedAsCurrent()) {
+        PFXAside::mapStartElementWithState(state);
+        // Its id still names where it starts (a note's reference links there).
+        if (state->inBody()) state->setCfiPathForCurrentStorage();
+    }
     entry->flowState()->setProcessOrientation(false);
     return true;
 }

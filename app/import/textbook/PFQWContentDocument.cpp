@@ -2,18 +2,18 @@
 
 #include "app/import/reader/PFXAnchor.h"
 #include "app/import/reader/PFXAside.h"
-#include "app/import/reader/PFXBlock.h"
-#include "app/import/reader/PFXBody.h"
-#include "app/import/reader/PFXBreak.h"
 #include "app/import/reader/PFXCharacterRun.h"
+#include "app/import/reader/PFXClassMapDelegatingReader.h"
 #include "app/import/reader/PFXConstants.h"
-#include "app/import/reader/PFXDiv.h"
 #include "app/import/reader/PFXElementReaderDictionary.h"
 #include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/reader/PFXStopReadingReader.h"
 #include "app/import/reader/PFXXmlStreamReaderState.h"
 #include "app/import/styles/PFXStylesheet.h"
+#include "app/import/textbook/PFQWBlock.h"
+#include "app/import/textbook/PFQWBreak.h"
 #include "app/import/textbook/PFQWContentState.h"
+#include "app/import/textbook/PFQWDiv.h"
 #include "app/import/textbook/PFQWDualBody.h"
 #include "app/import/textbook/PFQWDualGroup.h"
 #include "app/import/textbook/PFQWDualImage.h"
@@ -25,6 +25,9 @@
 #include "app/import/textbook/PFQWDualTableCell.h"
 #include "app/import/textbook/PFQWDualTableColumn.h"
 #include "app/import/textbook/PFQWDualTableRow.h"
+#include "app/import/textbook/PFQWHead.h"
+#include "app/import/textbook/PFQWHeadLink.h"
+#include "app/import/textbook/PFQWHeadStyle.h"
 #include "app/import/textbook/PFQWHint.h"
 #include "app/import/textbook/PFQWObject.h"
 #include "platform/core/OBRegistry.h"
@@ -40,48 +43,77 @@ PFQWContentDocument* PFQWContentDocument::shared() {
     return document;
 }
 
+namespace {
+
+// The readers of text runs, anchors, lists, asides and equations come with the libraries of the
+// drawable and list readers: named here, made once their class is registered; until then their
+// elements are read by the stand-in.
+constexpr char kCharacterRun[] = "PFQWCharacterRun";
+constexpr char kAnchor[] = "PFQWAnchor";
+constexpr char kList[] = "PFQWList";
+constexpr char kAside[] = "PFQWAside";
+constexpr char kMath[] = "PFQWMath";
+constexpr char kSvgAnchor[] = "PFXSvgAnchor";
+
+template <const char* Name, class StandIn>
+Ref<PFXElementReader> readerNamedOr() {
+    if (Ref<PFXElementReader> reader = PFXClassMapDelegatingReader::readerOfClassNamed(Name)) return reader;
+    return StandIn::make();
+}
+
+}  // namespace
+
 PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
     // A function-local static: built once, complete before any thread sees it.
     static const Ref<PFXElementReaderDictionary> table = [] {
         Ref<PFXElementReaderDictionary> readers = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
-        const char* ns = PFXConstants::kXhtmlNamespace;
-        auto bind = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
+        auto bindIn = [&](const char* ns, std::initializer_list<const char*> names, PFXElementReaderClass reader) {
             for (const char* name : names) readers->addEntryWithElementName(name, ns, reader);
         };
+        auto bind = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
+            bindIn(PFXConstants::kXhtmlNamespace, names, reader);
+        };
+        auto bindSvg = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
+            bindIn(PFXConstants::kSvgNamespace, names, reader);
+        };
         bind({"html", "section", "article", "hgroup", "nav", "header", "footer", "cite", "dfn", "abbr", "dl",
-              "blockquote", "colgroup", "tbody", "tfoot", "thead", "address", "figure", "figcaption", "dt", "dd", "ol",
-              "ul"},
+              "blockquote", "colgroup", "tbody", "tfoot", "thead", "address", "figure", "figcaption", "dt", "dd"},
              &pfxReaderClass<PFXFallthroughReader>);
-        bind({"head", "meta", "title", "caption"}, &pfxReaderClass<PFXStopReadingReader>);
+        bindIn(PFXConstants::kOpsNamespace, {"switch", "default"}, &pfxReaderClass<PFXFallthroughReader>);
+        bind({"meta", "title", "caption"}, &pfxReaderClass<PFXStopReadingReader>);
+        bindSvg({"desc"}, &pfxReaderClass<PFXStopReadingReader>);
+        bindIn(PFXConstants::kOpsNamespace, {"case"}, &pfxReaderClass<PFXStopReadingReader>);
+        bind({"head"}, &pfxReaderClass<PFQWHead>);
+        bind({"style"}, &pfxReaderClass<PFQWHeadStyle>);
+        bind({"link"}, &pfxReaderClass<PFQWHeadLink>);
         bind({"body"}, &pfxReaderClass<PFQWDualBody>);
-        bind({"b", "strong", "i", "em", "span", "pre", "small", "sup", "sub"}, &pfxReaderClass<PFQWDualOf<PFXCharacterRun>>);
+        using CharacterRun = PFQWDualOf<PFXCharacterRun>;
+        bind({"b", "strong", "i", "em", "span", "pre", "small", "sup", "sub"}, &readerNamedOr<kCharacterRun, CharacterRun>);
         // Runs whose element defaults the character mapper writes (a face, a size, a line): passed through,
         // their text would take the parent's style and lose them.
         bind({"code", "kbd", "samp", "tt", "big", "font", "u", "ins", "s", "strike", "del"},
-             &pfxReaderClass<PFQWDualOf<PFXCharacterRun>>);
-        bind({"br"}, &pfxReaderClass<PFQWDualOf<PFXBreak>>);
-        bind({"a"}, &pfxReaderClass<PFQWDualOf<PFXAnchor>>);
-        bind({"p", "h1", "h2", "h3", "h4", "h5", "h6", "li"}, &pfxReaderClass<PFQWDualOf<PFXBlock>>);
-        bind({"div"}, &pfxReaderClass<PFQWDualOf<PFXDiv>>);
-        bind({"aside"}, &pfxReaderClass<PFQWDualOf<PFXAside>>);
-        bind({"object"}, &pfxReaderClass<PFQWObject>);
+             &readerNamedOr<kCharacterRun, CharacterRun>);
+        bind({"br"}, &pfxReaderClass<PFQWBreak>);
+        bind({"a"}, &readerNamedOr<kAnchor, PFQWDualOf<PFXAnchor>>);
+        bind({"p", "h1", "h2", "h3", "h4", "h5", "h6", "li"}, &pfxReaderClass<PFQWBlock>);
+        bind({"div"}, &pfxReaderClass<PFQWDiv>);
+        bind({"ol", "ul"}, &readerNamedOr<kList, PFXFallthroughReader>);
+        bind({"aside"}, &readerNamedOr<kAside, PFQWDualOf<PFXAside>>);
         bind({"table"}, &pfxReaderClass<PFQWDualTable>);
         bind({"col"}, &pfxReaderClass<PFQWDualTableColumn>);
         bind({"tr"}, &pfxReaderClass<PFQWDualTableRow>);
         bind({"td", "th"}, &pfxReaderClass<PFQWDualTableCell>);
         bind({"video", "audio"}, &pfxReaderClass<PFQWDualMedia>);
         bind({"img"}, &pfxReaderClass<PFQWDualImage>);
-        auto bindSvg = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
-            for (const char* name : names) readers->addEntryWithElementName(name, PFXConstants::kSvgNamespace, reader);
-        };
+        bind({"object"}, &pfxReaderClass<PFQWObject>);
         bindSvg({"image"}, &pfxReaderClass<PFQWDualImage>);
         bindSvg({"svg"}, &pfxReaderClass<PFQWDualSvg>);
+        bindSvg({"a"}, &readerNamedOr<kSvgAnchor, PFXFallthroughReader>);
         bindSvg({"path", "rect"}, &pfxReaderClass<PFQWDualShape>);
         bindSvg({"g"}, &pfxReaderClass<PFQWDualGroup>);
-        for (const char* hint : {"lp", "sp"})
-            readers->addEntryWithElementName(hint, PFXConstants::kHintsNamespace, &pfxReaderClass<PFQWHint>);
-        bindSvg({"desc"}, &pfxReaderClass<PFXStopReadingReader>);
         bindSvg({"title"}, &pfxReaderClass<PFQWDualSvgTitleReader>);
+        bindIn(PFXConstants::kMathMLNamespace, {"math"}, &readerNamedOr<kMath, PFXFallthroughReader>);
+        bindIn(PFXConstants::kHintsNamespace, {"lp", "sp"}, &pfxReaderClass<PFQWHint>);
         return readers;
     }();
     return table.get();
