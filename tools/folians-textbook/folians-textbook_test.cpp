@@ -377,3 +377,97 @@ TEST_F(FoliansTextbook, ReadPrintsTheLineHintsAndDefinitionsTheReadRecordedForEa
         EXPECT_TRUE(r.json["svgDefinitions"].array().empty()) << layout;
     }
 }
+
+namespace {
+
+// A chapter of the content fixture written over with the document, the sheet, a picture and an SVG definitions
+// document the head links.
+struct DrawnPackage {
+    fs::path book;
+    DrawnPackage(const fs::path& dir, const std::string& body, const std::string& css = "") : book(dir / "pkg/book.folians") {
+        const std::string document =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet href=\"css/book.css\" type=\"text/css\"?>\n"
+            "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\"><head><title>Cells</title>"
+            "<link type=\"text/xml+svg\" href=\"defs.svg\"/></head><body>" + body + "</body></html>\n";
+        fs::create_directories(book / "OPS/css");
+        fs::create_directories(book / "OPS/images");
+        std::ofstream(book / "OPS/cells.xhtml") << document;
+        std::ofstream(book / "OPS/css/book.css") << css;
+        std::ofstream(book / "OPS/defs.svg")
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\"><defs><linearGradient id=\"shade\"><stop offset=\"0\" "
+               "stop-color=\"#ff0000\"/><stop offset=\"1\" stop-color=\"#0000ff\"/></linearGradient></defs></svg>";
+        const std::vector<uint8_t> red(40 * 20 * 4, 0xff);
+        Ref<GFImage> picture = GFImage::makeWithPixels(40, 20, GFBitmapFormat::RGBA, red.data(), 40 * 4);
+        EXPECT_TRUE(picture && picture->writeToFile((book / "OPS/images/cell.png").string(), GFImageFileType::PNG));
+    }
+    std::string read(const std::string& layout) const { return "read " + book.string() + " --node 1 --layout " + layout; }
+};
+
+const OBValue* findKind(const OBArray& drawables, const std::string& kind) {
+    for (const OBValue& d : drawables)
+        if (d["kind"].string() == kind) return &d;
+    return nullptr;
+}
+
+std::vector<double> numbers(const OBValue& array) {
+    std::vector<double> out;
+    for (const OBValue& v : array.array()) out.push_back(v.doubleValue());
+    return out;
+}
+
+// Two numbered pages whose one flow runs through slot "main"; slot "fig" on the first takes the figure.
+const char* const kPagedCss =
+    "@page ::nth-instance { width: 768pt; height: 1004pt;"
+    " ::slot(main) { left: 40pt; top: 40pt; width: 688pt; height: 500pt }"
+    " ::slot(fig) { left: 100pt; top: 600pt; width: 300pt; height: 200pt; z-index: 2 }"
+    " -folians-positioned-slots: fig, f(main); }"
+    "@page ::nth-instance { width: 768pt; height: 1004pt; ::slot(main) { left: 40pt; top: 40pt; width: 688pt; height: 900pt }"
+    " -folians-positioned-slots: f(main); }"
+    "rect.plain { fill: #00ff00; stroke: #0000ff; stroke-width: 2 } rect.shaded { fill: url(#shade) }"
+    "td { border: 1pt solid black } .wide { border-top: 3pt solid black }"
+    "ol { list-style-type: decimal; counter-reset: item 2 }";
+
+const char* const kDrawnBody =
+    "<h1 id=\"top\">Cells</h1>"
+    "<p id=\"intro\">A cell <img src=\"images/cell.png\" width=\"20\" height=\"10\"/> is "
+    "<a id=\"here\" style=\"-folians-layout-hint: anchor\"/>small.</p>"
+    "<svg:svg width=\"100\" height=\"50\" viewBox=\"0 0 100 50\"><svg:rect class=\"plain\" width=\"40\" height=\"20\"/>"
+    "<svg:rect class=\"shaded\" x=\"50\" width=\"40\" height=\"20\"/></svg:svg>"
+    "<table id=\"t\"><tr><td class=\"wide\" colspan=\"2\">A</td></tr><tr><td>B</td><td>C</td></tr></table>"
+    "<ol><li>one</li><li>two</li></ol>"
+    "<p><img id=\"fig\" src=\"images/cell.png\" style=\"-folians-slot: fig\"/></p>"
+    "<object type=\"application/x-folians+anchored\" data-anchor-ref=\"here\">"
+    "<object type=\"application/x-folians+anchorednormal\"><img src=\"images/cell.png\" width=\"300\" height=\"200\"/></object>"
+    "<object type=\"application/x-folians+anchoredgutter\" data-geometry=\"affineGeometry(100, 80, 1,0,0,1, 5, 6)\" "
+    "style=\"padding: 4pt\"><img src=\"images/cell.png\" width=\"40\" height=\"50\"/><p>Caption</p></object></object>"
+    "<p id=\"end\">After</p>";
+
+}  // namespace
+
+TEST_F(FoliansTextbook, ReadPrintsTheSvgDrawingsShapesWithTheirFillsAndTheAnchorsOfBothLayouts) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    const DrawnPackage package(dir, kDrawnBody, kPagedCss);
+    for (const char* layout : {"paginated", "flow"}) {
+        SCOPED_TRACE(layout);
+        const ToolRun r = run(package.read(layout));
+        ASSERT_EQ(r.status, 0) << r.err;
+        // The svg holds two rects: one group fitted to them, inline in the text, each rect a shape inside it.
+        const OBValue* group = findKind(r.json["drawables"].array(), "HXGroupInfo");
+        ASSERT_TRUE(group);
+        EXPECT_EQ((*group)["mode"].intValue(), 2);
+        EXPECT_EQ(numbers((*group)["frame"]), (std::vector<double>{0, 0, 90, 20}));
+        const OBArray& shapes = (*group)["children"].array();
+        ASSERT_EQ(shapes.size(), 2u);
+        EXPECT_EQ(shapes[0]["kind"].string(), "RVDShapeInfo");
+        EXPECT_EQ(shapes[0]["mode"].intValue(), 4);
+        EXPECT_EQ(shapes[0]["style"]["fill"].string(), "#00ff00ff") << "the sheet's fill";
+        EXPECT_EQ(shapes[0]["style"]["stroke"]["color"].string(), "#0000ffff");
+        EXPECT_EQ(shapes[0]["style"]["stroke"]["width"].doubleValue(), 2);
+        EXPECT_EQ(numbers(shapes[1]["frame"]), (std::vector<double>{50, 0, 40, 20}));
+        const OBValue& anchors = r.json["anchors"];
+        EXPECT_EQ(anchors["top"].array().at(0).intValue(), 0);
+        EXPECT_EQ(anchors["intro"].array().at(0).intValue(), 6);
+        EXPECT_TRUE(r.json["tables"].isArray());
+        EXPECT_TRUE(r.json["pages"].isArray());
+    }
+}
