@@ -25,6 +25,9 @@
 #include "app/import/textbook/PFQWDualTableCell.h"
 #include "app/import/textbook/PFQWDualTableColumn.h"
 #include "app/import/textbook/PFQWDualTableRow.h"
+#include "app/import/textbook/PFQWHead.h"
+#include "app/import/textbook/PFQWHeadLink.h"
+#include "app/import/textbook/PFQWHeadStyle.h"
 #include "app/import/textbook/PFQWHint.h"
 #include "app/import/textbook/PFQWObject.h"
 #include "platform/core/OBRegistry.h"
@@ -52,7 +55,10 @@ PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
               "blockquote", "colgroup", "tbody", "tfoot", "thead", "address", "figure", "figcaption", "dt", "dd", "ol",
               "ul"},
              &pfxReaderClass<PFXFallthroughReader>);
-        bind({"head", "meta", "title", "caption"}, &pfxReaderClass<PFXStopReadingReader>);
+        bind({"meta", "title", "caption"}, &pfxReaderClass<PFXStopReadingReader>);
+        bind({"head"}, &pfxReaderClass<PFQWHead>);
+        bind({"style"}, &pfxReaderClass<PFQWHeadStyle>);
+        bind({"link"}, &pfxReaderClass<PFQWHeadLink>);
         bind({"body"}, &pfxReaderClass<PFQWDualBody>);
         bind({"b", "strong", "i", "em", "span", "pre", "small", "sup", "sub"}, &pfxReaderClass<PFQWDualOf<PFXCharacterRun>>);
         // Runs whose element defaults the character mapper writes (a face, a size, a line): passed through,

@@ -13,6 +13,8 @@
 #include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFQWPresentationHintCollector.h"
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelPageInfo.h"
+#include "app/import/reader/PFXHtmlTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,20 @@ struct ContentRead {
         const std::string document = prolog + std::string("<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:h=\"") +
                                      PFXConstants::kHintsNamespace + "\"><head><title>Not counted</title></head><body>" +
                                      body + "</body></html>";
+        read(document, std::move(positions), std::move(data), std::move(entries));
+    }
+    // A whole document "c.xhtml" beside the entries, read for a book whose description is `book` (none: no book).
+    struct Document {
+        std::string text;
+        std::map<std::string, std::string> entries;
+        Ref<OBObject> book;
+    };
+    explicit ContentRead(Document document) {
+        if (document.book) root->setBookDescription(document.book);
+        read(document.text, std::nullopt, OBData(), std::move(document.entries));
+    }
+    void read(const std::string& document, std::optional<std::vector<OBValue>> positions, OBData data,
+              std::map<std::string, std::string> entries) {
         state = PFQWContentState::makeWithDocumentRoot(root.get(), nullptr, hx_newNodeBodyWithContext(context.get(), true),
                                                        hx_newNodeBodyWithContext(context.get(), false),
                                                        pfxtest::MemoryArchive::make(withEntry(std::move(entries), document)),
@@ -66,6 +82,27 @@ struct HintedRead : ContentRead {
         return p ? p->lineBreakIndexes() : PFQWPresentationHintCollector::IndexSet{};
     }
 };
+
+// A content document of that head and body content.
+inline std::string xhtml(const std::string& head, const std::string& body) {
+    return "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>" + head + "</head><body>" + body + "</body></html>";
+}
+
+// A page's drawables, back to front.
+inline std::vector<Ref<OBObject>> zOrderOf(const HXModelPageInfo* page) {
+    std::vector<Ref<OBObject>> order;
+    for (uint64_t i = 0; i < page->drawablesZOrder()->drawableCount(); ++i)
+        order.push_back(page->drawablesZOrder()->drawableAtZOrder(i));
+    return order;
+}
+
+// The media value of the paginated layout alone, and of the flow layout alone.
+inline constexpr const char* kPaginatedMedia = "paginated and (orientation:landscape)";
+inline constexpr const char* kFlowMedia = "nonpaginated and (orientation:portrait)";
+
+inline std::string linkedSheet(const std::string& href, const std::string& media = kPaginatedMedia) {
+    return "<link type=\"text/css\" href=\"" + href + "\" media=\"" + media + "\"/>";
+}
 
 inline OBValue at(int64_t position, const char* idref = nullptr) {
     OBDictionary hint;

@@ -2,7 +2,7 @@
 // For the placement tests: a stand-in for the image reader (registered as
 // "PFQWImage" while no such reader is linked) that owns a placement of the
 // state's class and makes one image info of the placement's geometry, and a
-// content read whose paginated layout has pages, page slots and a style sheet before it starts.
+// content read whose paginated layout has numbered pages, page slots and a style sheet before it starts.
 
 #include "app/import/css/PFSPageCache.h"
 #include "app/import/css/PFSStyleCache.h"
@@ -79,7 +79,6 @@ struct PlacedRead {
         const std::string document = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title></head><body>" +
                                      body + "</body></html>";
         Ref<HXModelContentNodeBody> paginated = hx_newNodeBodyWithContext(context.get(), false);
-        for (uint64_t i = 0; i < pages; ++i) paginated->addPageInfo(HXModelPageInfo::makeWithContext(context.get()));
         Ref<HXModelContentNodeBody> flow = hx_newNodeBodyWithContext(context.get(), true);
         state = PFQWContentState::makeWithDocumentRoot(root.get(), nullptr, flow, paginated,
                                                        pfxtest::MemoryArchive::make({{"c.xhtml", document}}), "c.xhtml");
@@ -91,7 +90,9 @@ struct PlacedRead {
             PFXStylesheet::readStylesheetFromString(css.c_str(), "c.css", nullptr, rules, fonts, nullptr);
             dynamic_cast<PFSStyleCache*>(layout->styleCache().get())->addEntriesFromDictionary(&rules);
         }
+        // The head makes the body's pages from these.
         auto* cache = dynamic_cast<PFSPageCache*>(state->paginatedState()->pageCache().get());
+        while (cache->pageCount() < pages) cache->addPage();
         for (const SlotSpec& spec : slots) {
             while (cache->pageCount() <= spec.page) cache->addPage();
             PFSSlot* slot = cache->pageWithIndex(spec.page)->addSlotWithId(spec.slotId);
