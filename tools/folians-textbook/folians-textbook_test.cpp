@@ -464,10 +464,31 @@ TEST_F(FoliansTextbook, ReadPrintsTheSvgDrawingsShapesWithTheirFillsAndTheAnchor
         EXPECT_EQ(shapes[0]["style"]["stroke"]["color"].string(), "#0000ffff");
         EXPECT_EQ(shapes[0]["style"]["stroke"]["width"].doubleValue(), 2);
         EXPECT_EQ(numbers(shapes[1]["frame"]), (std::vector<double>{50, 0, 40, 20}));
+        const OBValue& gradient = shapes[1]["style"]["fill"];
+        EXPECT_EQ(gradient["gradient"].string(), "linear") << "the definitions document's gradient";
+        ASSERT_EQ(gradient["stops"].array().size(), 2u);
+        EXPECT_EQ(gradient["stops"].array()[1].array()[1].string(), "#0000ffff");
+        EXPECT_EQ(r.json["svgDefinitions"].array().at(0).string(), "shade");
         const OBValue& anchors = r.json["anchors"];
         EXPECT_EQ(anchors["top"].array().at(0).intValue(), 0);
         EXPECT_EQ(anchors["intro"].array().at(0).intValue(), 6);
         EXPECT_TRUE(r.json["tables"].isArray());
-        EXPECT_TRUE(r.json["pages"].isArray());
     }
+}
+
+TEST_F(FoliansTextbook, ReadPrintsThePagesOfThePageMastersWithTheBodyBoxesOfTheirFlow) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    const DrawnPackage package(dir, kDrawnBody, kPagedCss);
+    const ToolRun paginated = run(package.read("paginated"));
+    ASSERT_EQ(paginated.status, 0) << paginated.err;
+    const OBArray& pages = paginated.json["pages"].array();
+    ASSERT_EQ(pages.size(), 2u);
+    for (const OBValue& page : pages) EXPECT_EQ(numbers(page["size"]), (std::vector<double>{768, 1004}));
+    ASSERT_EQ(pages[0]["bodyBoxes"].array().size(), 1u) << "the flow's slot, not the figure's";
+    EXPECT_EQ(numbers(pages[0]["bodyBoxes"].array()[0]), (std::vector<double>{40, 40, 688, 500}));
+    ASSERT_EQ(pages[1]["bodyBoxes"].array().size(), 1u);
+    EXPECT_NEAR(numbers(pages[1]["bodyBoxes"].array()[0])[3], 900, 1e-6);
+    const ToolRun flow = run(package.read("flow"));
+    ASSERT_EQ(flow.status, 0) << flow.err;
+    EXPECT_TRUE(flow.json["pages"].array().empty()) << "the flow has pages of its own only with a flow header";
 }
