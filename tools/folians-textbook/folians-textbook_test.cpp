@@ -403,12 +403,6 @@ struct DrawnPackage {
     std::string read(const std::string& layout) const { return "read " + book.string() + " --node 1 --layout " + layout; }
 };
 
-const OBValue* findKind(const OBArray& drawables, const std::string& kind) {
-    for (const OBValue& d : drawables)
-        if (d["kind"].string() == kind) return &d;
-    return nullptr;
-}
-
 std::vector<double> numbers(const OBValue& array) {
     std::vector<double> out;
     for (const OBValue& v : array.array()) out.push_back(v.doubleValue());
@@ -444,19 +438,40 @@ const char* const kDrawnBody =
 
 }  // namespace
 
-TEST_F(FoliansTextbook, ReadPrintsTheSvgDrawingsShapesWithTheirFillsAndTheAnchorsOfBothLayouts) {
+namespace {
+
+// The drawables of one kind and mode, in the order printed.
+std::vector<OBValue> drawablesOf(const OBValue& json, const std::string& kind, int64_t mode) {
+    std::vector<OBValue> out;
+    for (const OBValue& d : json["drawables"].array())
+        if (d["kind"].string() == kind && d["mode"].intValue() == mode) out.push_back(d);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(FoliansTextbook, ReadPlacesPicturesSvgTablesSlotFiguresAndGutterItemsAsEachLayoutAsks) {
     ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
     const DrawnPackage package(dir, kDrawnBody, kPagedCss);
-    for (const char* layout : {"paginated", "flow"}) {
-        SCOPED_TRACE(layout);
-        const ToolRun r = run(package.read(layout));
-        ASSERT_EQ(r.status, 0) << r.err;
-        // The svg holds two rects: one group fitted to them, inline in the text, each rect a shape inside it.
-        const OBValue* group = findKind(r.json["drawables"].array(), "HXGroupInfo");
-        ASSERT_TRUE(group);
-        EXPECT_EQ((*group)["mode"].intValue(), 2);
-        EXPECT_EQ(numbers((*group)["frame"]), (std::vector<double>{0, 0, 90, 20}));
-        const OBArray& shapes = (*group)["children"].array();
+    const ToolRun paginated = run(package.read("paginated"));
+    const ToolRun flow = run(package.read("flow"));
+    ASSERT_EQ(paginated.status, 0) << paginated.err;
+    ASSERT_EQ(flow.status, 0) << flow.err;
+    for (const ToolRun* r : {&paginated, &flow}) {
+        const bool isFlow = r == &flow;
+        SCOPED_TRACE(isFlow ? "flow" : "paginated");
+        // Inline in the text of both layouts: the picture with its data, and the normal part of the gutter aside.
+        const std::vector<OBValue> inlinePictures = drawablesOf(r->json, "HXImageInfo", 2);
+        ASSERT_EQ(inlinePictures.size(), 2u);
+        EXPECT_EQ(numbers(inlinePictures[0]["frame"]), (std::vector<double>{0, 0, 20, 10}));
+        EXPECT_TRUE(inlinePictures[0]["hasData"].boolValue());
+        EXPECT_EQ(numbers(inlinePictures[1]["frame"]), (std::vector<double>{0, 0, 300, 200}));
+
+        // The svg holds two rects: one group fitted to them, each rect a shape inside it.
+        const std::vector<OBValue> groups = drawablesOf(r->json, "HXGroupInfo", 2);
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(numbers(groups[0]["frame"]), (std::vector<double>{0, 0, 90, 20}));
+        const OBArray& shapes = groups[0]["children"].array();
         ASSERT_EQ(shapes.size(), 2u);
         EXPECT_EQ(shapes[0]["kind"].string(), "RVDShapeInfo");
         EXPECT_EQ(shapes[0]["mode"].intValue(), 4);
@@ -468,11 +483,44 @@ TEST_F(FoliansTextbook, ReadPrintsTheSvgDrawingsShapesWithTheirFillsAndTheAnchor
         EXPECT_EQ(gradient["gradient"].string(), "linear") << "the definitions document's gradient";
         ASSERT_EQ(gradient["stops"].array().size(), 2u);
         EXPECT_EQ(gradient["stops"].array()[1].array()[1].string(), "#0000ffff");
-        EXPECT_EQ(r.json["svgDefinitions"].array().at(0).string(), "shade");
-        const OBValue& anchors = r.json["anchors"];
+        EXPECT_EQ(r->json["svgDefinitions"].array().at(0).string(), "shade");
+
+        // The table: the span merges the first row, the wide top border runs along it, none inside it.
+        ASSERT_EQ(drawablesOf(r->json, "HXTableInfo", 2).size(), 1u);
+        ASSERT_EQ(r->json["tables"].array().size(), 1u);
+        const OBValue& table = r->json["tables"].array()[0];
+        EXPECT_EQ(table["rows"].intValue(), 2);
+        EXPECT_EQ(table["columns"].intValue(), 2);
+        EXPECT_EQ(numbers(table["merges"].array().at(0)), (std::vector<double>{0, 0, 1, 2}));
+        EXPECT_EQ(table["cells"].array().at(0).array().at(0).string(), "A");
+        EXPECT_TRUE(table["cells"].array().at(0).array().at(1).isNull()) << "covered by the span";
+        EXPECT_EQ(table["cells"].array().at(1).array().at(1).string(), "C");
+        EXPECT_EQ(numbers(table["strokes"]["horizontal"].array().at(0)), (std::vector<double>{3, 3}));
+        EXPECT_EQ(numbers(table["strokes"]["horizontal"].array().at(1)), (std::vector<double>{1, 1}));
+        EXPECT_EQ(numbers(table["strokes"]["vertical"].array().at(0)), (std::vector<double>{1, 0, 1}));
+        EXPECT_EQ(numbers(table["strokes"]["vertical"].array().at(1)), (std::vector<double>{1, 1, 1}));
+
+        // The slot figure floats on the first page in the paginated layout only, in the slot's bounds.
+        const std::vector<OBValue> floating = drawablesOf(r->json, "HXImageInfo", 1);
+        ASSERT_EQ(floating.size(), isFlow ? 0u : 1u);
+        if (!isFlow) {
+            EXPECT_EQ(numbers(floating[0]["frame"]), (std::vector<double>{100, 600, 300, 200}));
+            EXPECT_EQ(floating[0]["page"].intValue(), 0);
+            EXPECT_TRUE(floating[0]["hasData"].boolValue());
+        }
+        // The gutter item stands in the flow only: its geometry, its image centred inside the padding.
+        const std::vector<OBValue> gutters = drawablesOf(r->json, "HXWGutterInfo", 5);
+        ASSERT_EQ(gutters.size(), isFlow ? 1u : 0u);
+        if (isFlow) {
+            EXPECT_EQ(numbers(gutters[0]["frame"]), (std::vector<double>{5, 6, 100, 80}));
+            const OBArray& stage = gutters[0]["children"].array();
+            ASSERT_EQ(stage.size(), 1u);
+            EXPECT_EQ(stage[0]["kind"].string(), "HXImageInfo");
+            EXPECT_EQ(numbers(stage[0]["frame"]), (std::vector<double>{30, 4, 40, 50}));
+        }
+        const OBValue& anchors = r->json["anchors"];
         EXPECT_EQ(anchors["top"].array().at(0).intValue(), 0);
         EXPECT_EQ(anchors["intro"].array().at(0).intValue(), 6);
-        EXPECT_TRUE(r.json["tables"].isArray());
     }
 }
 
@@ -491,4 +539,54 @@ TEST_F(FoliansTextbook, ReadPrintsThePagesOfThePageMastersWithTheBodyBoxesOfThei
     const ToolRun flow = run(package.read("flow"));
     ASSERT_EQ(flow.status, 0) << flow.err;
     EXPECT_TRUE(flow.json["pages"].array().empty()) << "the flow has pages of its own only with a flow header";
+}
+
+TEST_F(FoliansTextbook, ReadReadsOnPastHostileInputsWithALogLineAndRefusesWhatTheXmlReaderCannotHold) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<svg:g>";
+    deep += "<svg:rect width=\"1\" height=\"1\"/>";
+    for (int i = 0; i < 100000; ++i) deep += "</svg:g>";
+    const std::string slashes = [] {
+        std::string path(9u << 20, 'a');  // just inside the XML reader's ten million bytes of an attribute
+        for (size_t i = 1; i < path.size(); i += 2) path[i] = '/';
+        return path;
+    }();
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a span of a hundred million columns", "<table><tr><td colspan=\"100000000\">A</td><td>B</td></tr></table>", 0,
+         "A table is cut"},
+        {"a picture outside the package", "<p><img src=\"../../../etc/passwd\"/></p>", 0, "leaves the package"},
+        {"a picture path of nine megabytes", "<p><img src=\"" + slashes + "\"/></p>", 0, "names no entry"},
+        {"frame art outside its bundle", "<p><img class=\"framed\" src=\"images/cell.png\"/></p>", 0, "leaves its bundle"},
+        {"a group nested past the reader's depth", "<svg:svg width=\"9\" height=\"9\">" + deep + "</svg:svg>", 1, nullptr},
+        {"an attribute past the reader's bound", "<p><img src=\"" + slashes + slashes.substr(0, 1u << 20) + "\"/></p>", 1,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DrawnPackage package(dir, "<p>Before</p>" + c.body + "<p>After</p>",
+                                   "img.framed { -folians-stroke: frame \"frames/Oak\" 1 }");
+        fs::create_directories(package.book / "OPS/frames/Oak/art");
+        fs::copy_file(package.book / "OPS/images/cell.png", package.book / "OPS/frames/Oak/art/c.png", fs::copy_options::overwrite_existing);
+        fs::copy_file(package.book / "OPS/images/cell.png", package.book / "OPS/frames/x.png", fs::copy_options::overwrite_existing);
+        std::ofstream(package.book / "OPS/frames/Oak/index.plist")
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>corner</key><string>art/c.png</string>"
+               "<key>up</key><string>../x.png</string></dict></plist>";
+        const ToolRun r = run(package.read("paginated"));
+        EXPECT_EQ(r.status, c.status) << r.err.substr(0, 400);
+        if (c.status != 0) {
+            EXPECT_EQ(r.err, "read: OPS/cells.xhtml: the document could not be read\n") << "one line, nothing printed";
+            EXPECT_TRUE(r.json.isNull());
+            continue;
+        }
+        EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err.substr(0, 400);
+        EXPECT_LT(r.err.size(), 4000u) << "log lines of a bounded size";
+        EXPECT_NE(r.json["storages"].array().at(0)["text"].string().find("After"), std::string::npos) << "the read goes on";
+    }
 }
