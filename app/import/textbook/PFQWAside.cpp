@@ -1,0 +1,28 @@
+#include "app/import/textbook/PFQWAside.h"
+
+#include "app/import/textbook/PFQWDualContract.h"
+#include "platform/core/OBRegistry.h"
+
+OB_REGISTERS(PFQWAside);
+
+bool PFQWAside::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
+    PFQWContentState* state = PFQWDualContract::contentState(streamState);
+    PFQWStackEntry* entry = state ? state->currentStackEntry() : nullptr;
+    if (!entry) return false;
+    if (state->setPaginatedAsCurrent()) {
+        PFXAside::mapStartElementWithState(state);
+        // Its id names where it starts in the paginated text (a footnote's link goes there).
+        state->setCfiPathForCurrentStorage();
+    }
+    entry->flowState()->setProcessOrientation(false);
+    return true;
+}
+
+void PFQWAside::mapEndElementWithState(PFXXmlStreamReaderState* streamState) {
+    PFQWContentState* state = PFQWDualContract::contentState(streamState);
+    if (state && state->currentStackEntry() && state->setPaginatedAsCurrent()) PFXAside::mapEndElementWithState(state);
+}
+
+void PFQWAside::obRegister(OBRegistry& r) {
+    r.def<PFQWAside, PFXAside>("PFQWAside").factory([] { return Ref<OBObject>(make()); });
+}
