@@ -9,7 +9,11 @@ bool PFQWAside::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
     PFQWContentState* state = PFQWDualContract::contentState(streamState);
     PFQWStackEntry* entry = state ? state->currentStackEntry() : nullptr;
     if (!entry) return false;
-    if (state->setPaginatedAsCurrent()) PFXAside::mapStartElementWithState(state);
+    if (state->setPaginatedAsCurrent()) {
+        PFXAside::mapStartElementWithState(state);
+        // Its id names where it starts in the paginated text (a footnote's link goes there).
+        state->setCfiPathForCurrentStorage();
+    }
     entry->flowState()->setProcessOrientation(false);
     return true;
 }

@@ -60,7 +60,10 @@ TEST(PFQWContentState, AChapterLoadsIntoBothBodiesWithItsAnchors) {
         "Cells¶A cell is the smallest unit of life.¶Membranes↵hold it together.¶Run grep  -n to see the start or "
         "genes1.¶A note.¶Membranes¶More.";
     EXPECT_EQ(pfxtest::shownText(paginated->bodyStorage().get()), expected);
-    EXPECT_EQ(pfxtest::shownText(flow->bodyStorage().get()), expected);
+    // An aside is read into the paginated body only.
+    EXPECT_EQ(pfxtest::shownText(flow->bodyStorage().get()),
+              "Cells¶A cell is the smallest unit of life.¶Membranes↵hold it together.¶Run grep  -n to see the start or "
+              "genes1.¶Membranes¶More.");
     for (const char* id : {"top", "intro", "p2", "in", "p3-flow", "n1", "s1"}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(node->storageAnchorForAnchorId(id));
@@ -112,7 +115,7 @@ public:
 void registerThrowingWidgetReader() {
     static bool once = [] {
         OBRegistry::shared()
-            .def<ThrowingWidgetReader, PFXElementReader>("PFXReviewWidgetType")
+            .def<ThrowingWidgetReader, PFXElementReader>("PFQWDualReviewWidgetType")
             .factory([] { return Ref<OBObject>(adopt(new ThrowingWidgetReader())); });
         return true;
     }();

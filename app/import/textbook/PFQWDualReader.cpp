@@ -1,6 +1,5 @@
 #include "app/import/textbook/PFQWDualReader.h"
 
-#include "app/import/reader/PFXBlock.h"
 #include "app/import/reader/PFXCharacterRun.h"
 #include "app/import/reader/PFXClassMapDelegatingReader.h"
 #include "app/import/reader/PFXFallthroughReader.h"
@@ -96,29 +95,6 @@ RVWPStorage* currentStorage(PFQWContentState* state) {
     return media ? media->storage().get() : nullptr;
 }
 
-void addLineBreakHint(PFQWContentState* state) {
-    if (PFQWHintCollector* collector = state->hintCollectorOfStorage(currentStorage(state)))
-        collector->addLineBreakHintWithPresentationId(kPresentationId);
-}
-
-// Lines hinted to start where a block ends start after its break.
-void addLineBreakHintsAtBlockEnd(PFQWContentState* state) {
-    PFQWDocOrientationState* document = state->currentDocOrientationState();
-    if (!document || !document->hasHints() || state->inTable()) return;
-    if (state->totalTextRead() != document->nextHintLocation()) return;
-    if (document->inList() && !document->nextHintShapeRef().empty()) return;
-    while (document->nextHintShapeRef().empty() && document->nextHintLocation() == state->totalTextRead()) {
-        addLineBreakHint(state);
-        document->popHint();
-    }
-}
-
-void endElement(PFXElementReader* subreader, PFQWContentState* state) {
-    const PFXXmlStackEntry* entry = state->currentXmlStackEntry();
-    if (dynamic_cast<PFXBlock*>(subreader) && entry && !xmlStrEqual(entry->xmlElementName(), BAD_CAST "div"))
-        addLineBreakHintsAtBlockEnd(state);
-    subreader->mapEndElementWithState(state);
-}
 
 }  // namespace
 
@@ -129,9 +105,14 @@ void PFQWDualReader::mapEndElementWithState(PFXXmlStreamReaderState* state) {
         if (_gutterTitleShape)
             giveGutterTitleStorage(content);
         else if (!_overridden)
-            endElement(_flowSubreader.get(), content);
+            _flowSubreader->mapEndElementWithState(content);
     }
-    if (content->setPaginatedAsCurrent()) endElement(_paginatedSubreader.get(), content);
+    if (content->setPaginatedAsCurrent()) _paginatedSubreader->mapEndElementWithState(content);
+}
+
+void PFQWDualReader::addLineBreakHintWithState(PFQWContentState* state) {
+    if (PFQWHintCollector* collector = state ? state->hintCollectorOfStorage(currentStorage(state)) : nullptr)
+        collector->addLineBreakHintWithPresentationId(kPresentationId);
 }
 
 void PFQWDualReader::giveGutterTitleStorage(PFQWContentState* state) {

@@ -1,6 +1,6 @@
 #pragma once
-// For the placement tests: a content read whose paginated layout has numbered pages,
-// page slots and a style sheet before it starts, read by the real readers.
+// For the placement tests: a content read whose paginated layout has numbered
+// pages, page slots and a style sheet before it starts, read by the real readers.
 
 #include "app/import/css/PFSPageCache.h"
 #include "app/import/css/PFSStyleCache.h"
