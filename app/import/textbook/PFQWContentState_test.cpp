@@ -164,9 +164,10 @@ TEST(PFQWContentState, BadContentIsALoadedBodyOrAFailedLoadWithItsReport) {
         bool read;
         const char* report;  // a part of the one report, "" for none
     } cases[] = {
+        // Nesting past the reader's bound is skipped (logged) and the rest reads.
+        {"nested spans", deep, true, ""},
+        {"nested list items", items, true, ""},
         // A document the hardened parse refuses opens no stream.
-        {"nested spans", deep, false, "contentState.streamAPI"},
-        {"nested list items", items, false, "contentState.streamAPI"},
         {"a reader that throws", "<p>a</p><div data-widget-object-type=\"review-title\">b</div>", false,
          "a reader gave up"},
         {"two elements with one id", "<p id=\"x\">a</p><p id=\"x\">b</p>", true, ""},
