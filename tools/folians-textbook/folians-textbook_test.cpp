@@ -451,7 +451,7 @@ std::vector<OBValue> drawablesOf(const OBValue& json, const std::string& kind, i
 
 }  // namespace
 
-TEST_F(FoliansTextbook, ReadPlacesPicturesSvgTablesSlotFiguresAndGutterItemsAsEachLayoutAsks) {
+TEST_F(FoliansTextbook, ReadPlacesPicturesSvgTablesListsSlotFiguresAndGutterItemsAsEachLayoutAsks) {
     ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
     const DrawnPackage package(dir, kDrawnBody, kPagedCss);
     const ToolRun paginated = run(package.read("paginated"));
@@ -501,6 +501,17 @@ TEST_F(FoliansTextbook, ReadPlacesPicturesSvgTablesSlotFiguresAndGutterItemsAsEa
         EXPECT_EQ(numbers(table["strokes"]["vertical"].array().at(0)), (std::vector<double>{1, 0, 1}));
         EXPECT_EQ(numbers(table["strokes"]["vertical"].array().at(1)), (std::vector<double>{1, 1, 1}));
 
+        // The ordered list numbers its items from its counter-reset.
+        std::vector<OBValue> items;
+        for (const OBValue& run : r->json["storages"].array().at(0)["paragraphs"].array())
+            if (!run["list"].isNull()) items.push_back(run["list"]);
+        ASSERT_EQ(items.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(items[i]["level"].intValue(), 0);
+            EXPECT_EQ(items[i]["labelType"].string(), "number");
+            EXPECT_EQ(items[i]["start"].intValue(), 3 + i);
+        }
+
         // The slot figure floats on the first page in the paginated layout only, in the slot's bounds.
         const std::vector<OBValue> floating = drawablesOf(r->json, "HXImageInfo", 1);
         ASSERT_EQ(floating.size(), isFlow ? 0u : 1u);
@@ -542,7 +553,7 @@ TEST_F(FoliansTextbook, ReadPrintsThePagesOfThePageMastersWithTheBodyBoxesOfThei
     EXPECT_TRUE(flow.json["pages"].array().empty()) << "the flow has pages of its own only with a flow header";
 }
 
-TEST_F(FoliansTextbook, ReadReadsOnPastHostileInputsWithALogLineAndRefusesWhatTheXmlReaderCannotHold) {
+TEST_F(FoliansTextbook, ReadReadsOnPastHostileInputsWithALogLineAndRefusesAnAttributePastTheXmlReadersBound) {
     ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<svg:g>";
@@ -565,7 +576,8 @@ TEST_F(FoliansTextbook, ReadReadsOnPastHostileInputsWithALogLineAndRefusesWhatTh
         {"a picture outside the package", "<p><img src=\"../../../etc/passwd\"/></p>", 0, "leaves the package"},
         {"a picture path of nine megabytes", "<p><img src=\"" + slashes + "\"/></p>", 0, "names no entry"},
         {"frame art outside its bundle", "<p><img class=\"framed\" src=\"images/cell.png\"/></p>", 0, "leaves its bundle"},
-        {"a group nested past the reader's depth", "<svg:svg width=\"9\" height=\"9\">" + deep + "</svg:svg>", 1, nullptr},
+        {"a group nested past the reader's depth", "<svg:svg width=\"9\" height=\"9\">" + deep + "</svg:svg>", 0,
+         "nested deeper than"},
         {"an attribute past the reader's bound", "<p><img src=\"" + slashes + slashes.substr(0, 1u << 20) + "\"/></p>", 1,
          nullptr},
     };
@@ -589,5 +601,11 @@ TEST_F(FoliansTextbook, ReadReadsOnPastHostileInputsWithALogLineAndRefusesWhatTh
         EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err.substr(0, 400);
         EXPECT_LT(r.err.size(), 4000u) << "log lines of a bounded size";
         EXPECT_NE(r.json["storages"].array().at(0)["text"].string().find("After"), std::string::npos) << "the read goes on";
+        if (std::string_view(c.logged) == "leaves its bundle") {
+            const OBValue& art = r.json["drawables"].array().at(0)["style"]["stroke"]["art"];
+            EXPECT_TRUE(art["corner"].boolValue());
+            EXPECT_FALSE(art["up"].boolValue());
+            EXPECT_TRUE(art["up"].isBool());
+        }
     }
 }
