@@ -1,17 +1,17 @@
 #include "app/import/textbook/PFQWContentDocument.h"
 
-#include "app/import/reader/PFXAnchor.h"
-#include "app/import/reader/PFXAside.h"
-#include "app/import/reader/PFXCharacterRun.h"
-#include "app/import/reader/PFXClassMapDelegatingReader.h"
+#include "app/import/drawables/PFXSvgAnchor.h"
 #include "app/import/reader/PFXConstants.h"
 #include "app/import/reader/PFXElementReaderDictionary.h"
 #include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/reader/PFXStopReadingReader.h"
 #include "app/import/reader/PFXXmlStreamReaderState.h"
 #include "app/import/styles/PFXStylesheet.h"
+#include "app/import/textbook/PFQWAnchor.h"
+#include "app/import/textbook/PFQWAside.h"
 #include "app/import/textbook/PFQWBlock.h"
 #include "app/import/textbook/PFQWBreak.h"
+#include "app/import/textbook/PFQWCharacterRun.h"
 #include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFQWDiv.h"
 #include "app/import/textbook/PFQWDualBody.h"
@@ -29,6 +29,8 @@
 #include "app/import/textbook/PFQWHeadLink.h"
 #include "app/import/textbook/PFQWHeadStyle.h"
 #include "app/import/textbook/PFQWHint.h"
+#include "app/import/textbook/PFQWList.h"
+#include "app/import/textbook/PFQWMath.h"
 #include "app/import/textbook/PFQWObject.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -42,26 +44,6 @@ PFQWContentDocument* PFQWContentDocument::shared() {
     }();
     return document;
 }
-
-namespace {
-
-// The readers of text runs, anchors, lists, asides and equations come with the libraries of the
-// drawable and list readers: named here, made once their class is registered; until then their
-// elements are read by the stand-in.
-constexpr char kCharacterRun[] = "PFQWCharacterRun";
-constexpr char kAnchor[] = "PFQWAnchor";
-constexpr char kList[] = "PFQWList";
-constexpr char kAside[] = "PFQWAside";
-constexpr char kMath[] = "PFQWMath";
-constexpr char kSvgAnchor[] = "PFXSvgAnchor";
-
-template <const char* Name, class StandIn>
-Ref<PFXElementReader> readerNamedOr() {
-    if (Ref<PFXElementReader> reader = PFXClassMapDelegatingReader::readerOfClassNamed(Name)) return reader;
-    return StandIn::make();
-}
-
-}  // namespace
 
 PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
     // A function-local static: built once, complete before any thread sees it.
@@ -87,18 +69,17 @@ PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
         bind({"style"}, &pfxReaderClass<PFQWHeadStyle>);
         bind({"link"}, &pfxReaderClass<PFQWHeadLink>);
         bind({"body"}, &pfxReaderClass<PFQWDualBody>);
-        using CharacterRun = PFQWDualOf<PFXCharacterRun>;
-        bind({"b", "strong", "i", "em", "span", "pre", "small", "sup", "sub"}, &readerNamedOr<kCharacterRun, CharacterRun>);
+        bind({"b", "strong", "i", "em", "span", "pre", "small", "sup", "sub"}, &pfxReaderClass<PFQWCharacterRun>);
         // Runs whose element defaults the character mapper writes (a face, a size, a line): passed through,
         // their text would take the parent's style and lose them.
         bind({"code", "kbd", "samp", "tt", "big", "font", "u", "ins", "s", "strike", "del"},
-             &readerNamedOr<kCharacterRun, CharacterRun>);
+             &pfxReaderClass<PFQWCharacterRun>);
         bind({"br"}, &pfxReaderClass<PFQWBreak>);
-        bind({"a"}, &readerNamedOr<kAnchor, PFQWDualOf<PFXAnchor>>);
+        bind({"a"}, &pfxReaderClass<PFQWAnchor>);
         bind({"p", "h1", "h2", "h3", "h4", "h5", "h6", "li"}, &pfxReaderClass<PFQWBlock>);
         bind({"div"}, &pfxReaderClass<PFQWDiv>);
-        bind({"ol", "ul"}, &readerNamedOr<kList, PFXFallthroughReader>);
-        bind({"aside"}, &readerNamedOr<kAside, PFQWDualOf<PFXAside>>);
+        bind({"ol", "ul"}, &pfxReaderClass<PFQWList>);
+        bind({"aside"}, &pfxReaderClass<PFQWAside>);
         bind({"table"}, &pfxReaderClass<PFQWDualTable>);
         bind({"col"}, &pfxReaderClass<PFQWDualTableColumn>);
         bind({"tr"}, &pfxReaderClass<PFQWDualTableRow>);
@@ -108,11 +89,11 @@ PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
         bind({"object"}, &pfxReaderClass<PFQWObject>);
         bindSvg({"image"}, &pfxReaderClass<PFQWDualImage>);
         bindSvg({"svg"}, &pfxReaderClass<PFQWDualSvg>);
-        bindSvg({"a"}, &readerNamedOr<kSvgAnchor, PFXFallthroughReader>);
+        bindSvg({"a"}, &pfxReaderClass<PFXSvgAnchor>);
         bindSvg({"path", "rect"}, &pfxReaderClass<PFQWDualShape>);
         bindSvg({"g"}, &pfxReaderClass<PFQWDualGroup>);
         bindSvg({"title"}, &pfxReaderClass<PFQWDualSvgTitleReader>);
-        bindIn(PFXConstants::kMathMLNamespace, {"math"}, &readerNamedOr<kMath, PFXFallthroughReader>);
+        bindIn(PFXConstants::kMathMLNamespace, {"math"}, &pfxReaderClass<PFQWMath>);
         bindIn(PFXConstants::kHintsNamespace, {"lp", "sp"}, &pfxReaderClass<PFQWHint>);
         return readers;
     }();
@@ -164,7 +145,7 @@ bool PFQWContentDocument::readProcessingInstructionFromStream(xmlTextReaderPtr s
     return readStylesheetInstruction(stream, state, &handleStylesheetAt_ofType_withMediaType);
 }
 
-PFXTextReaderClass PFQWContentDocument::textReaderClass() const { return &PFQWDualReader::readTextFromStream; }
+PFXTextReaderClass PFQWContentDocument::textReaderClass() const { return &PFQWCharacterRun::readTextFromStream; }
 
 void PFQWContentDocument::obRegister(OBRegistry& r) {
     r.def<PFQWContentDocument, PFXHtmlDocument>("PFQWContentDocument").factory(nullptr);

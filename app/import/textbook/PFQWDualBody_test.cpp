@@ -16,7 +16,6 @@ namespace {
 using pfqwtest::ContentRead;
 
 ContentRead readPages(const std::string& css, const std::string& body, Ref<OBObject> book = nullptr) {
-    pfqwtest::installAffineGeometryParser();
     return ContentRead(
         ContentRead::Document{pfqwtest::xhtml(pfqwtest::linkedSheet("c.css"), body), {{"c.css", css}}, std::move(book)});
 }

@@ -47,6 +47,10 @@ void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publi
 
 xmlParserInputPtr onResolveEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
 
+// Without a handler of its own libxml2 writes a refused document's errors (with a line of the document) to
+// standard error; the caller learns of the refusal from the answer.
+void ignoreError(void*, xmlErrorPtr) {}
+
 // The document, or null; the parse refuses what the readers refuse.
 xmlDocPtr parseHardened(const OBData& data) {
     initOnce();
@@ -59,7 +63,7 @@ xmlDocPtr parseHardened(const OBData& data) {
     ctxt->sax->resolveEntity = onResolveEntity;
     ctxt->sax->warning = nullptr;
     ctxt->sax->error = nullptr;
-    ctxt->sax->serror = nullptr;
+    ctxt->sax->serror = ignoreError;
     xmlCtxtUseOptions(ctxt, kOptions);
     xmlParseDocument(ctxt);
     xmlDocPtr doc = ctxt->myDoc;
