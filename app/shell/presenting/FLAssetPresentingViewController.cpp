@@ -774,6 +774,11 @@ void loadWithBlockFromRuntime(OBObject* self, OBSel, Ref<OBBlock> block) {
         block->invoke<void, FLAssetPresentingViewController::LoadCompletion>(std::move(done));
     });
 }
+// The media core's dismissal answers whether it dismissed: a cover inside the container reaches this one so.
+bool dismissFromRuntime(OBObject* self, OBSel, bool animated) {
+    static_cast<FLAssetPresentingViewController*>(self)->vx_dismissAnimated(animated);
+    return true;
+}
 }  // namespace
 
 void FLAssetPresentingViewController::obRegister(OBRegistry& r) {
@@ -809,7 +814,7 @@ void FLAssetPresentingViewController::obRegister(OBRegistry& r) {
         .exposed("setFl_previewActionItems:", &C::setFl_previewActionItems)
         .function("setDownloadProgressBlock:", &setDownloadProgressBlockFromRuntime)
         .function("loadWithAssetWithBlock:", &loadWithBlockFromRuntime)
-        .exposed("vx_dismissAnimated:", &C::vx_dismissAnimated)
+        .function("vx_dismissAnimated:", &dismissFromRuntime)
         .exposed("vx_tabBarVisible", &C::impl_vx_tabBarVisible)
         .exposed("assetViewController:requestClose:", &C::assetViewController_requestClose)
         .exposed("assetViewControllerMinifiedBarButtonItem:", &C::assetViewControllerMinifiedBarButtonItem)

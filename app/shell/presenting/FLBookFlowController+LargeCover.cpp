@@ -38,7 +38,7 @@ constexpr std::string_view kShouldNotAutoplayKey = "DXAudiobookOptionsShouldNotA
 GFSize largeCoverSize() {
     static const OBSel windowSel = obSel("window");
     UXApplication* application = UXApplication::sharedApplication();
-    auto* delegate = application ? dynamic_cast<OBObject*>(application->delegate()) : nullptr;
+    OBObject* delegate = application ? application->delegateObject() : nullptr;
     if (delegate && obRespondsToSelector(delegate, windowSel))
         if (auto window = obSendBoxed(delegate, windowSel).objectAs<UXWindow>()) return window->bounds().size;
     if (UXWindow* key = UXWindow::keyWindow()) return key->bounds().size;
