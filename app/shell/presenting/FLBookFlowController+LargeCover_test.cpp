@@ -17,19 +17,12 @@ constexpr std::string_view kShouldNotAutoplay = "DXAudiobookOptionsShouldNotAuto
 
 class FLBookFlowControllerLargeCoverTest : public presentingtest::PresentingTest {
 protected:
-    Ref<FLBookFlowController> flow;
     void SetUp() override {
         PresentingTest::SetUp();
-        flow = FLBookFlowController::initWithLibraryAssetProvider(library.get());
         addBook("A", writeBook("a.epub", "Book A"));
         addBook("D", writeBook("d.epub", "Book D"), {{"state", int16_t(FLAssetStateDownloading)}});
         addBook("C", writeBook("c.epub", "Book C"), {{"state", int16_t(FLAssetStateCloud)}});
-        showPresenter();
-        flow->setDelegate(presenter.get());
-    }
-    void TearDown() override {
-        flow = nullptr;
-        PresentingTest::TearDown();
+        showPresenterWithFlow();
     }
     Ref<FLLibraryAsset> asset(const std::string& id) { return library->libraryAssetOnMainQueueWithAssetID(id); }
     Ref<FLAssetPresentingViewController> largeCover(const std::string& id, const OBDictionary& options = {}) {
@@ -104,8 +97,7 @@ TEST_F(FLBookFlowControllerLargeCoverTest, ThePushClearsEveryTabAndPushesWithout
         if (selectTab) {
             window->setRootViewController(nullptr);
             shelf = UXViewController::make();
-            showPresenter();
-            flow->setDelegate(presenter.get());
+            showPresenterWithFlow();
         }
         Ref<UXViewController> storeRoot = UXViewController::make();
         Ref<UXNavigationController> store = UXNavigationController::makeWithRootViewController(storeRoot.get());

@@ -37,21 +37,17 @@ class FLBookFlowControllerOpenErrorsTest : public presentingtest::PresentingTest
 protected:
     Ref<UXApplication> application = UXApplication::make();
     Ref<TAlertAppDelegate> appDelegate = TAlertAppDelegate::make();
-    Ref<FLBookFlowController> flow;
     void SetUp() override {
         PresentingTest::SetUp();
         if (!UXApplication::sharedApplication()) application->launchWithOptions({});
         UXApplication::sharedApplication()->setDelegate(appDelegate.get());
         TAlertAppDelegate::presented().clear();
-        flow = FLBookFlowController::initWithLibraryAssetProvider(library.get());
         addBook("A", writeBook("a.epub", "Book A"));
         addBook("P", "/var/mobile/Media/Books/Purchases/Field Manual.pdf");
-        showPresenter();
-        flow->setDelegate(presenter.get());
+        showPresenterWithFlow();
     }
     void TearDown() override {
         UXApplication::sharedApplication()->setDelegate(nullptr);
-        flow = nullptr;
         PresentingTest::TearDown();
     }
     std::vector<std::string> deleted() {
