@@ -229,3 +229,29 @@ TEST_F(FLBookFlowControllerLargeCoverTest, AnOpenDuringTheLaunchGoesBehindTheLar
     ASSERT_TRUE(top);
     EXPECT_FALSE(top->placeholderViewController()) << "opened normally";
 }
+
+// A book opened over an audiobook takes the place of the book below it, behind its large cover; the audiobook
+// above goes too.
+TEST_F(FLBookFlowControllerLargeCoverTest, ABookOpenedOverAnAudiobookReplacesTheBookBelowIt) {
+    // The library counts it as an audiobook; its reader is a plain one, which the close animates from.
+    addBook("Y", writeBook("y.epub", "Book Y"), {{"contentType", int16_t(FLAssetContentTypeAudiobook)}});
+    Ref<FLAssetPresentingViewController> below = lookedUpContainer("A");
+    Ref<FLAssetPresentingViewController> audiobook = lookedUpContainer("Y");
+    ASSERT_TRUE(below && audiobook);
+    presenter->navigationStack()->setViewControllers({shelf, below, audiobook});
+    OBTestPump::runFor(0.5);
+    bool opened = false;
+    int calls = 0;
+    flow->showAssetWithTransaction_assetID_location_options_completion(nullptr, "D", nullptr, {}, [&](bool o, Ref<OBError>, Ref<OBObject>) {
+        ++calls;
+        opened = o;
+    });
+    for (int i = 0; i < 600 && calls == 0; ++i) OBTestPump::runFor(0.05);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(stack().size(), 2u);
+    FLLibraryBookCoverViewController* cover = coverOf(stack()[1].get());
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(dynamic_cast<FLAssetPresentingViewController*>(stack()[1].get())->assetPresenterAssetID(), "D");
+    EXPECT_FALSE(dynamic_cast<FLAssetPresentingViewController*>(stack()[1].get())->minifiedBarHidden()) << "shown again after the change";
+}
