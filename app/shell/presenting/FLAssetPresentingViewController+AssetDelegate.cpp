@@ -25,6 +25,10 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXBarButtonItem.h"
 
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 namespace {
 
 // The value of a message the object may not answer, else none.
@@ -124,7 +128,18 @@ bool FLAssetPresentingViewController::assetViewController_requestClose_withError
 
 // --- Links and the store ------------------------------------------------------------------------------------
 
+// A link in a book is the book's, not the user's: only web, mail and telephone links, ISBNs and the app's and
+// the store's own addresses leave it, and none longer than kMaximumLinkLength.
+bool FLAssetPresentingViewController::isOpenableBookLink(const OBURL* url) {
+    static const std::set<std::string> schemes{"http", "https", "mailto", "tel", "urn", "folians", "mdxs-books", "mdxs-bookss"};
+    if (!url || url->absoluteString().size() > kMaximumLinkLength) return false;
+    std::string scheme = url->scheme().value_or("");
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return schemes.count(scheme) > 0;
+}
+
 bool FLAssetPresentingViewController::assetViewController_requestOpenURL(OBObject*, OBURL* url) {
+    if (!isOpenableBookLink(url)) return false;
     const OBValue transaction = askApplicationDelegate("newShowURLTransaction");
     askApplicationDelegate("handleApplicationURL:sourceApplication:annotation:transaction:",
                            {OBValue(Ref<OBObject>(url)), OBValue(), OBValue(), transaction});

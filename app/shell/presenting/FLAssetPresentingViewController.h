@@ -158,6 +158,10 @@ public:
     Ref<OBObject> assetViewControllerProductProfile(OBObject* controller) override;
     void assetViewController_fadeStatusBar(OBObject* controller, bool fade) override;
     void assetViewController_statusBarOpacity(OBObject* controller, double opacity) override;
+    // A book's link the app is asked to open: a web, mail or telephone link, an ISBN or the app's and the
+    // store's own addresses, at most kMaximumLinkLength bytes long; the reader hears NO for any other.
+    static bool isOpenableBookLink(const OBURL* url);
+    static constexpr size_t kMaximumLinkLength = 8 * 1024;
     // The buy button's action: the reader's buy request.
     bool requestToBuy(OBObject* sender);
     // The sample's buy button item, its store identifier and the future of its product profile.
