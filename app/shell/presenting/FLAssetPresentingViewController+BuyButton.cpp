@@ -2,6 +2,7 @@
 // while the bought book downloads. The product profile is fetched once, with the first request for the button.
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 
+#include "app/mediacore/views/UXImage+VXOutline.h"
 #include "app/mediacore/views/VXButtonAndRadialProgress.h"
 #include "app/mediacore/views/VXRadialProgressButton.h"
 #include "platform/core/OBError.h"
@@ -9,8 +10,6 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBThread.h"
-#include "platform/draw/GFContext.h"
-#include "platform/draw/GFPath.h"
 #include "platform/frameworks/fllibrary/FLLibraryDownloadStatus.h"
 #include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
 #include "platform/frameworks/vxcommoncore/BCUserAccount.h"
@@ -20,8 +19,6 @@
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXFont.h"
-#include "platform/ui/UXGraphics.h"
-#include "platform/ui/UXImage.h"
 #include "platform/ui/UXLabel.h"
 
 #include <algorithm>
@@ -29,25 +26,9 @@
 
 namespace {
 
-constexpr GFFloat kOutlineSide = 10, kOutlineCap = 4, kFaintAlpha = 0.25;
+constexpr GFFloat kFaintAlpha = 0.25;
 
 Ref<UXColor> buyColor() { return UXColor::colorWithRed_green_blue_alpha(25.0 / 255, 171.0 / 255, 32.0 / 255, 1); }
-
-// A rounded outline one point in from the edges of a 10-point square, stretchable around its corners.
-Ref<UXImage> outline(const Ref<UXColor>& color, GFFloat alpha) {
-    UXGraphicsBeginImageContextWithOptions({kOutlineSide, kOutlineSide}, false, 0);
-    if (GFContext* c = UXGraphicsGetCurrentContext()) {
-        c->setBlendMode(GFBlendMode::Normal);
-        c->setAlpha(alpha);
-        Ref<GFPath> path = GFPath::makeWithRoundedRect({{1, 1}, {kOutlineSide - 2, kOutlineSide - 2}}, 2, 2);
-        c->addPath(*path);
-        c->setStrokeColor(color->gfColor());
-        c->strokePath();
-    }
-    Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
-    UXGraphicsEndImageContext();
-    return image ? image->resizableImageWithCapInsets({kOutlineCap, kOutlineCap, kOutlineCap, kOutlineCap}) : nullptr;
-}
 
 // The profile the store gave, or the reason there is none.
 std::pair<Ref<OBObject>, Ref<OBError>> profileResult(const std::string& storeID, const DXUserPublishing::Profiles& profiles, Ref<OBError> storeError) {
@@ -94,8 +75,8 @@ Ref<VXButtonAndRadialProgress> FLAssetPresentingViewController::makeBuyButton() 
     button->setTitleColor_forState(color, UXControlStateNormal);
     button->setTitleColor_forState(faint, UXControlStateHighlighted);
     button->setTitleColor_forState(faint, UXControlStateDisabled);
-    button->setBackgroundImage_forState(outline(color, 1), UXControlStateNormal);
-    const Ref<UXImage> faintOutline = outline(color, kFaintAlpha);
+    button->setBackgroundImage_forState(vxRoundedOutlineImage(color), UXControlStateNormal);
+    const Ref<UXImage> faintOutline = vxRoundedOutlineImage(color, kFaintAlpha);
     button->setBackgroundImage_forState(faintOutline, UXControlStateHighlighted);
     button->setBackgroundImage_forState(faintOutline, UXControlStateDisabled);
     if (UXLabel* label = button->titleLabel()) label->setFont(UXFont::systemFontOfSize(14));
