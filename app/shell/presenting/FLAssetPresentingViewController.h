@@ -8,7 +8,6 @@
 
 #include "app/reader/registry/DXAssetViewControllerDelegate.h"
 #include "platform/core/OBValue.h"
-#include "platform/draw/geometry/GFGeometry.h"
 #include "platform/ui/UXViewController.h"
 
 #include <cstdint>
@@ -19,6 +18,9 @@
 #include <vector>
 
 class BCMutableFutureValue;
+class UXApplication;
+class UXBarButtonItem;
+class VXButtonAndRadialProgress;
 class FLAssetLookup;
 class FLAssetPresentingFilePresenter;
 class FLAssetPresentingViewControllerHoldAnimationAssertion;
@@ -26,10 +28,7 @@ class FLLibrary;
 class FLLibraryAsset;
 class FLLibraryDownloadStatus;
 class OBKeyValueObservation;
-class UXApplication;
-class UXBarButtonItem;
 class UXView;
-class VXButtonAndRadialProgress;
 class FLTransitioningViewController;
 class OBNotification;
 
