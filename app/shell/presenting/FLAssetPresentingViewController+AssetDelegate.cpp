@@ -11,6 +11,7 @@
 #include "app/shell/presenting/UXViewController+VXFlowControllerHosting.h"
 #include "app/store/FLBookPurchaseAction.h"
 #include "app/store/FLBuyConfirmationViewController.h"
+#include "platform/core/OBBlock.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBRuntime.h"
@@ -162,11 +163,6 @@ void FLAssetPresentingViewController::assetViewController_statusBarOpacity(OBObj
     askApplicationDelegate("setStatusBarOpacity:", {OBValue(opacity)});
 }
 
-Ref<OBObject> FLAssetPresentingViewController::assetViewControllerMinifiedBarButtonItem(OBObject*) {
-    Ref<OBObject> mini = minifiedPresenter();
-    return askIfAnswered(mini.get(), "minifiedPresenterBarButtonItem").object();
-}
-
 // --- Buying the book of a sample --------------------------------------------------------------------------------
 
 bool FLAssetPresentingViewController::requestToBuy(OBObject*) { return assetViewControllerRequestToBuy(_assetViewController.get()); }
@@ -225,6 +221,16 @@ Ref<OBObject> FLAssetPresentingViewController::assetViewControllerProductProfile
 
 // --- Registration ---------------------------------------------------------------------------------------------------
 
+namespace {
+// A reader asking by name hands its block as a runtime block taking the error.
+bool requestCloseWithErrorBlockFromRuntime(OBObject* self, OBSel, OBObject* controller, bool animated, Ref<OBBlock> block) {
+    using ErrorBlock = void(Ref<OBError>);
+    std::function<void(Ref<OBError>)> errorBlock;
+    if (block && block->function<ErrorBlock>()) errorBlock = [block](Ref<OBError> error) { block->invoke<void, Ref<OBError>>(std::move(error)); };
+    return static_cast<FLAssetPresentingViewController*>(self)->assetViewController_requestClose_withErrorBlock(controller, animated, std::move(errorBlock));
+}
+}  // namespace
+
 void FLAssetPresentingViewController::obRegisterHostedBookAnswers(OBRegistry& r) {
     using C = FLAssetPresentingViewController;
     r.extend<C>()
@@ -242,5 +248,6 @@ void FLAssetPresentingViewController::obRegisterHostedBookAnswers(OBRegistry& r)
         .exposed("requestToBuy:", &C::requestToBuy)
         .exposed("buyButtonItem", &C::buyButtonItem)
         .exposed("storeID", &C::storeID)
+        .function("assetViewController:requestClose:withErrorBlock:", &requestCloseWithErrorBlockFromRuntime)
         .exposed("_libraryDownloadStatusChanged:", &C::libraryDownloadStatusChanged);
 }

@@ -6,6 +6,7 @@
 
 #include "app/shell/presenting/FLAssetLookup.h"
 #include "app/shell/presenting/FLAssetPresentingViewControllerHoldAnimationAssertion.h"
+#include "platform/core/OBBlock.h"
 #include "platform/core/OBURL.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXApplicationDelegate.h"
@@ -170,8 +171,11 @@ TEST_F(FLAssetPresentingViewControllerDelegateTest, ACloseDuringTheSwapClosesThe
     presenter->presenterPushViewController_animated_completion(open.get(), false, nullptr);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return open->assetState() == FLAssetPresentingViewController::Open; }));
     int runs = 0;
-    EXPECT_TRUE(open->assetViewController_requestClose_withErrorBlock(open->assetPresenterAssetViewController(), false,
-                                                                      [&](Ref<OBError>) { ++runs; }));
+    // Readers ask by name, with a runtime block.
+    Ref<OBBlock> block = OBBlock::make(std::function<void(Ref<OBError>)>([&](Ref<OBError>) { ++runs; }));
+    EXPECT_TRUE(obSendBoxed(open.get(), obSel("assetViewController:requestClose:withErrorBlock:"),
+                            {OBValue(Ref<OBObject>(open->assetPresenterAssetViewController())), OBValue(false), OBValue(block)})
+                    .boolValue());
     EXPECT_EQ(runs, 1);
     ASSERT_TRUE(stepUntil([&] { return open->assetState() == FLAssetPresentingViewController::CloseReported; }));
     EXPECT_EQ(presenter->navigationStack()->topViewController(), shelf.get());
