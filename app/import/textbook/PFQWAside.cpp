@@ -11,8 +11,8 @@ bool PFQWAside::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
     if (!entry) return false;
     if (state->setPaginatedAsCurrent()) {
         PFXAside::mapStartElementWithState(state);
-        // Its id names where it starts in the paginated text (a footnote's link goes there).
-        state->setCfiPathForCurrentStorage();
+        // Its id still names where it starts (a note's reference links there).
+        if (state->inBody()) state->setCfiPathForCurrentStorage();
     }
     entry->flowState()->setProcessOrientation(false);
     return true;
