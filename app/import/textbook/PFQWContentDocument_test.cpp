@@ -2,9 +2,8 @@
 
 #include "app/import/reader/PFXElementReaderDictionary.h"
 #include "app/import/reader/PFXHtmlTesting.h"
-#include "platform/core/OBClass.h"
 #include "app/import/textbook/PFQWContentTesting.h"
-
+#include "platform/core/OBClass.h"
 #include "platform/frameworks/rvreading/styles/RVSStyle.h"
 
 #include <gtest/gtest.h>
