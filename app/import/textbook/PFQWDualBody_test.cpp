@@ -92,6 +92,21 @@ TEST(PFQWDualBody, ABodyBoxTakesItsSlotsColumnsPaddingAndAlignment) {
     EXPECT_EQ(plain->intValueForProperty(149), 0);
 }
 
+TEST(PFQWDualBody, ABodyBoxTakesItsSlotsPartOfTheHintFile) {
+    const std::string head = pfqwtest::linkedSheet("c.css") + "<link type=\"application/x-folians+linehints\" href=\"h.plist\" media=\"" +
+                             pfqwtest::kPaginatedMedia + "\"/>";
+    const std::string css = "@page ::nth-instance { ::slot(a) { width: 10pt; -folians-line-hints: box p h 1 2 }"
+                            " ::slot(b) { width: 10pt; -folians-line-hints: box p h 2 5 } -folians-positioned-slots: f(a, b); }";
+    ContentRead read(ContentRead::Document{
+        pfqwtest::xhtml(head, "<p>a</p>"),
+        {{"c.css", css}, {"h.plist", pfqwtest::hintFile(1, 3)}}, nullptr});
+    const std::vector<Ref<HXModelBodyTextInfo>> boxes = pagesOf(read).at(0)->modelBodyInfos();
+    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_TRUE(boxes[0]->lineHints());
+    EXPECT_EQ(boxes[0]->lineHints()->count(), 2u);
+    EXPECT_FALSE(boxes[1]->lineHints()) << "hints past the file's";
+}
+
 TEST(PFQWDualBody, APagesZOrderIsItsTextThenItsDrawablesByZIndex) {
     ContentRead read = readPages("@page ::nth-instance { width: 400pt; height: 300pt; " + kSlots +
                                      " -folians-positioned-slots: f(a, b); }",
