@@ -10,7 +10,8 @@ bool PFQWAside::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
     PFQWStackEntry* entry = state ? state->currentStackEntry() : nullptr;
     if (!entry) return false;
     if (state->setPaginatedAsCurrent()) {
-        PFXAside::mapStartElementWithState(state);
+        // Any aside is read here, its blocks separated from the text around it as a note's are.
+        if (!PFXAside::mapStartElementWithState(state)) entry->paginatedState()->setCurrentBreakStateSameAsParent();
         // Its id still names where it starts (a note's reference links there).
         if (state->inBody()) state->setCfiPathForCurrentStorage();
     }

@@ -137,4 +137,10 @@ inline Ref<PFSPropertySet> lineHintsProperty(std::vector<std::string> values) {
     return set;
 }
 
+// The element readers' tests: a body read with one sheet for the paginated layout and one for the flow.
+inline ContentRead readWithLayoutSheets(const std::string& paginatedCss, const std::string& flowCss, const std::string& body) {
+    return ContentRead(ContentRead::Document{
+        xhtml(linkedSheet("p.css") + linkedSheet("f.css", kFlowMedia), body), {{"p.css", paginatedCss}, {"f.css", flowCss}}, nullptr});
+}
+
 }  // namespace pfqwtest
