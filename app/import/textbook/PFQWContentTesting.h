@@ -14,6 +14,7 @@
 #include "app/import/textbook/PFQWPresentationHintCollector.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelPageInfo.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "app/import/reader/PFXHtmlTesting.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,17 @@ inline OBData records(int count) {
     std::vector<uint8_t> bytes = {'V', 'O', 'L', 'H', 0x10, 20, 0, 0};
     bytes.resize(8 + 20 * size_t(count), 0);
     return OBData(std::move(bytes));
+}
+
+// A hint file's bytes (an XML property list): `count` records, one line start at 0.
+inline std::string hintFile(int version, int count) {
+    OBDictionary hints;
+    hints.set("version", OBValue(version));
+    hints.set("data", OBValue(records(count)));
+    hints.set("positions", OBValue(OBArray({at(0)})));
+    std::optional<OBData> bytes = OBPropertyListSerialization::dataWithPropertyList_format_options_error(
+        OBValue(std::move(hints)), OBPropertyListXMLFormat_v1_0, 0, nullptr);
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes->bytes()), bytes->length()) : std::string();
 }
 
 inline Ref<PFSPropertySet> lineHintsProperty(std::vector<std::string> values) {
