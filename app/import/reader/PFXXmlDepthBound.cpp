@@ -1,5 +1,8 @@
 #include "app/import/reader/PFXXmlDepthBound.h"
 
+#include "platform/core/OBLog.h"
+#include "platform/frameworks/rvutility/zip/SFUDataRepresentation.h"
+
 #include <vector>
 
 namespace {
@@ -84,4 +87,15 @@ std::optional<PFXXmlDepthBound::Cut> PFXXmlDepthBound::cutPastDepth(std::string_
     }
     cut.bytes.append(xml.substr(kept));
     return cut;
+}
+
+_xmlTextReader* PFXXmlDepthBound::readerOfEntry(const SFUDataRepresentation& data, std::string_view entry) {
+    std::optional<OBData> bytes = data.bytes();
+    if (!bytes) return nullptr;
+    std::optional<Cut> cut = cutPastDepth(bytes->view());
+    if (!cut) return SFUDataRepresentation::xmlReaderWithBytes(std::move(*bytes));
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("folians", "import");
+    log->error("%s: %llu elements nested deeper than %u are skipped", std::string(entry),
+               static_cast<unsigned long long>(cut->elements), kMaximumDepth);
+    return SFUDataRepresentation::xmlReaderWithBytes(OBData::fromString(cut->bytes));
 }

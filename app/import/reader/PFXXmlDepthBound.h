@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+class SFUDataRepresentation;
+struct _xmlTextReader;
+
 class PFXXmlDepthBound {
 public:
     static constexpr unsigned kMaximumDepth = 250;
@@ -21,4 +24,7 @@ public:
     };
     // None when no element is nested past the depth.
     static std::optional<Cut> cutPastDepth(std::string_view xml, unsigned maximumDepth = kMaximumDepth);
+    // A reader over the entry's bytes with the elements past the bound cut out
+    // (one log line naming `entry`); null when the bytes cannot be read.
+    static _xmlTextReader* readerOfEntry(const SFUDataRepresentation& data, std::string_view entry);
 };
