@@ -8,7 +8,9 @@
 #include "app/shell/presenting/FLAssetPresentingViewControllerHoldAnimationAssertion.h"
 #include "app/shell/presenting/FLMinifiedPresenting.h"
 #include "app/shell/presenting/FLPresenting.h"
+#include "platform/core/OBBlock.h"
 #include "platform/core/OBLog.h"
+#include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
@@ -128,15 +130,15 @@ void FLBookFlowController::showAssetWithTransaction_storeID_options(Ref<OBObject
             self->presentItem_transaction_host_source(item->second.get(), transaction, nullptr, nullptr);
         });
     };
-    if (_itemDescriptionCache) return ask(_itemDescriptionCache.get());
+    if (Ref<SPUIItemDescriptionCache> cache = obCast<SPUIItemDescriptionCache>(_itemDescriptionCache)) return ask(cache.get());
     // Without a cache of its own the flow makes one over the store's bag (its lookup address and storefront).
     Ref<VSURLBag> bag = VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
     bag->loadValueForKey_completionBlock(std::string(VSVPlatformUnpersonalizedLookupURLKey), [self, bag, ask](const OBValue& lookup, const Ref<OBError>&) {
         OBDictionary values{{std::string(VSVPlatformUnpersonalizedLookupURLKey), lookup}, {"storefront", OBValue(bag->storeFrontIdentifier())}};
         obDispatchAsync(obDispatchGetMainQueue(), [self, ask, values] {
-            if (!self->_itemDescriptionCache)
+            if (!obCast<SPUIItemDescriptionCache>(self->_itemDescriptionCache))
                 self->_itemDescriptionCache = SPUIItemDescriptionCache::initWithPlatformContext(VSVPlatformContext::initWithBagDictionary(values).get());
-            ask(self->_itemDescriptionCache.get());
+            if (Ref<SPUIItemDescriptionCache> cache = obCast<SPUIItemDescriptionCache>(self->_itemDescriptionCache)) ask(cache.get());
         });
     });
 }
