@@ -233,6 +233,71 @@ TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
     EXPECT_NE(kill(launcher, 0), 0) << "the launcher " << launcher << " still runs";
 }
 
+// The app's defaults as they are on disk now ("folians.plist"), as JSON; none while there is no file.
+OBValue storedDefaults(const std::string& root) {
+    auto read = OBTestProcess::run({"/usr/bin/timeout", "30", bin("vyn-plist"), "--to", "json", root + "/var/mobile/Library/Preferences/folians.plist", "-"});
+    return read.status == 0 ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(read.output), 0, nullptr) : OBValue();
+}
+
+// Polls the defaults until `wanted` holds (bounded: a guard, not a time the test relies on).
+bool defaultsBecome(const std::string& root, const std::function<bool(const OBValue&)>& wanted) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90); std::chrono::steady_clock::now() < until;) {
+        if (wanted(storedDefaults(root))) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// A book clicked open in the window, the app killed, then the next headless launch: the book comes back (through
+// its large cover, which gives way once the launch is done) only when its open had been confirmed, 10 seconds on;
+// killed before, the next launch shows the library.
+TEST_F(FoliansTest, AClickedBookReopensAtTheNextLaunchOnlyOnceItsOpenWasConfirmed) {
+    OBTestProcess::Result headless = folians({"--headless", "--screenshot", file("library.png"), "--scale", "1", "--describe"});
+    ASSERT_EQ(headless.status, 0) << headless.output;
+    const std::vector<Cell> cells = cellsIn(headless.output);
+    ASSERT_FALSE(cells.empty());
+    Ref<GFImage> library = png(file("library.png"));
+
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "killed once the open was confirmed" : "killed before");
+        // Each run starts from the sample books as they were imported.
+        fs::remove_all(root.path());
+        fs::create_directories(root.path());
+        fs::copy(sampleRoot(), root.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        {
+            XServer x;
+            ASSERT_TRUE(x.running());
+            // The app itself (no wrapper), so the kill reaches it.
+            OBTestProcess app({bin("folians"), "--root", root.path(), "--window-scale", "1"}, file("app.log"));
+            const std::string window = x.window();
+            ASSERT_FALSE(window.empty()) << "no window named Folians";
+            x.captureUntil(window, file("window.png"), [&](const Ref<GFImage>& i) { return differingShare(i, library) == 0; });
+            const Cell& first = cells.front();
+            auto clicked = OBTestProcess::run({"/usr/bin/timeout", "30", "/usr/bin/xdotool", "mousemove", "--window", window,
+                                               std::to_string(int(first.x + first.width / 2)), std::to_string(int(first.y + first.height / 2)),
+                                               "click", "1"});
+            ASSERT_EQ(clicked.status, 0) << clicked.output;
+            // The open marks itself unconfirmed at once and confirmed 10 seconds on, both written through.
+            const std::string unconfirmed = "FLMainViewControllerSuccessfullyOpenedBook";
+            ASSERT_TRUE(defaultsBecome(root.path(), [&](const OBValue& d) {
+                return confirmed ? d[unconfirmed].boolValue() && d["FLMainViewControllerLastBook"].stringValue() == first.assetID
+                                 : d[unconfirmed].isNumber() && !d[unconfirmed].boolValue();
+            })) << readAll(file("app.log"));
+            ASSERT_EQ(::kill(app.pid(), SIGKILL), 0);
+            EXPECT_EQ(app.wait(), 128 + SIGKILL);
+            EXPECT_EQ(storedDefaults(root.path())[unconfirmed].boolValue(), confirmed) << "the kill came in time";
+        }
+        OBTestProcess::Result next = folians({"--headless", "--screenshot", file("next.png"), "--scale", "1", "--describe"});
+        ASSERT_EQ(next.status, 0) << next.output;
+        if (confirmed) {
+            EXPECT_TRUE(cellsIn(next.output).empty()) << "the library shows: " << next.output;
+            EXPECT_GT(differingShare(library, png(file("next.png"))), 0.5) << "the book is not back";
+        } else {
+            EXPECT_FALSE(cellsIn(next.output).empty()) << "the library shows: " << next.output;
+        }
+    }
+}
+
 // A car and an accessory reach the running app through its media control socket: the browse tree is the app's
 // own over the device's media-library audiobooks, and a playback queue naming a library track opens the book.
 TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeOpensTheQueuedBookAndPlaysTheCarsEntry) {
