@@ -21,6 +21,7 @@
 
 #include <fstream>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -63,9 +64,43 @@ UXApplication* sharedApplication() {
     return UXApplication::sharedApplication();
 }
 
-class FLBookFlowControllerStoreItemsTest : public presentingtest::PresentingTest {
+// A book flow over the presenter, with the books the test adds first.
+class FlowTest : public presentingtest::PresentingTest {
 protected:
     Ref<FLBookFlowController> flow;
+    void startFlow(const std::vector<std::tuple<std::string, std::string, OBDictionary>>& books) {
+        flow = FLBookFlowController::initWithLibraryAssetProvider(library.get());
+        for (const auto& [id, file, extra] : books) addBook(id, writeBook(file, "Book " + id), extra);
+        showPresenter();
+        flow->setDelegate(presenter.get());
+    }
+    void TearDown() override {
+        flow = nullptr;
+        PresentingTest::TearDown();
+    }
+    // The clock runs on while the pushes and pops animate.
+    void settle() {
+        for (int i = 0; i < 40; ++i) OBTestPump::runFor(0.1);
+    }
+    FLAssetPresentingViewController* top() { return dynamic_cast<FLAssetPresentingViewController*>(presenter->navigationStack()->topViewController()); }
+    std::vector<std::string> openBooks() {
+        std::vector<std::string> ids;
+        for (const Ref<UXViewController>& c : presenter->navigationStack()->viewControllers())
+            if (auto* p = dynamic_cast<FLAssetPresentingViewController*>(c.get())) ids.push_back(p->assetPresenterAssetID());
+        return ids;
+    }
+    bool isOpen(const std::string& id) {
+        const std::vector<std::string> ids = openBooks();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+    void closeAll() {
+        presenter->navigationStack()->popToRootViewControllerAnimated(false);
+        settle();
+    }
+};
+
+class FLBookFlowControllerStoreItemsTest : public FlowTest {
+protected:
     Ref<TFlowAppDelegate> appDelegate = TFlowAppDelegate::make();
     std::unique_ptr<VSTestStoreBag> store;
 
@@ -83,17 +118,12 @@ protected:
         ASSERT_TRUE(sharedApplication());
         sharedApplication()->setDelegate(appDelegate.get());
 
-        flow = FLBookFlowController::initWithLibraryAssetProvider(library.get());
-        addBook("2001", writeBook("local.epub", "On the Device"));
-        addBook("2002", writeBook("cloud.epub", "In the Cloud"), {{"state", int16_t(FLAssetStateCloud)}});
-        showPresenter();
-        flow->setDelegate(presenter.get());
+        startFlow({{"2001", "local.epub", {}}, {"2002", "cloud.epub", {{"state", int16_t(FLAssetStateCloud)}}}});
     }
     void TearDown() override {
         if (UXApplication* app = UXApplication::sharedApplication()) app->setDelegate(nullptr);
-        flow = nullptr;
+        FlowTest::TearDown();
         store.reset();
-        PresentingTest::TearDown();
     }
 
     std::string scenarioPath() { return db.root.path() + "/store-items.json"; }
@@ -129,13 +159,6 @@ protected:
         for (const OBValue& request : store->daemon()->requests(kLoadManifestMessage)) urls.push_back(request["1"]["URLRequest"].stringValue());
         return urls;
     }
-    FLAssetPresentingViewController* top() { return dynamic_cast<FLAssetPresentingViewController*>(presenter->navigationStack()->topViewController()); }
-    std::vector<std::string> openBooks() {
-        std::vector<std::string> ids;
-        for (const Ref<UXViewController>& c : presenter->navigationStack()->viewControllers())
-            if (auto* p = dynamic_cast<FLAssetPresentingViewController*>(c.get())) ids.push_back(p->assetPresenterAssetID());
-        return ids;
-    }
     // Asks for the item and waits until the store was asked for it and what followed has run.
     // An item looked up before is answered from the cache.
     void showStoreItem(const std::string& id) {
@@ -145,13 +168,6 @@ protected:
         if (!known) {
             ASSERT_TRUE(OBTestPump::runUntil([&] { return lookedUp().size() > before.size(); })) << id;
         }
-        settle();
-    }
-    void settle() {
-        for (int i = 0; i < 40; ++i) OBTestPump::runFor(0.1);
-    }
-    void closeAll() {
-        presenter->navigationStack()->popToRootViewControllerAnimated(false);
         settle();
     }
 };
@@ -249,35 +265,26 @@ TEST_F(FLBookFlowControllerStoreItemsTest, AStorePagesItemOpensInANewShowAssetTr
 
 namespace {
 
-class FLBookFlowControllerReopenTest : public presentingtest::PresentingTest {
+class FLBookFlowControllerReopenTest : public FlowTest {
 protected:
-    Ref<FLBookFlowController> flow;
     Ref<FLAppLaunchCoordinator> launch = FLAppLaunchCoordinator::make();
     void SetUp() override {
         PresentingTest::SetUp();
-        flow = FLBookFlowController::initWithLibraryAssetProvider(library.get());
-        addBook("R-local", writeBook("local.epub", "Read Last"));
-        addBook("R-cloud", writeBook("cloud.epub", "Gone to the Cloud"), {{"state", int16_t(FLAssetStateCloud)}});
-        addBook("R-explicit", writeBook("explicit.epub", "Explicit"), {{"isExplicit", true}});
-        addBook("R-pdf", writeBook("pdf.epub", "A PDF"), {{"contentType", int16_t(FLAssetContentTypePDF)}});
-        showPresenter();
-        flow->setDelegate(presenter.get());
+        startFlow({{"R-local", "local.epub", {}},
+                   {"R-cloud", "cloud.epub", {{"state", int16_t(FLAssetStateCloud)}}},
+                   {"R-explicit", "explicit.epub", {{"isExplicit", true}}},
+                   {"R-pdf", "pdf.epub", {{"contentType", int16_t(FLAssetContentTypePDF)}}}});
         flow->setLaunchCoordinator(launch.get());
     }
     void TearDown() override {
         PSManagedSettings::setEffectiveBoolValue(PSFeatureExplicitContentAllowed, PSManagedBoolNoData);
         OBUserDefaults::standardUserDefaults()->removeObjectForKey("FLPDFUseModernVC");
-        flow = nullptr;
-        PresentingTest::TearDown();
+        FlowTest::TearDown();
     }
     void remember(const std::string& id, bool confirmed = true) {
         OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
         defaults->setObject(OBValue(id), FLMainViewControllerLastBookKey);
         defaults->setBool(confirmed, FLMainViewControllerSuccessfullyOpenedBookKey);
-    }
-    FLAssetPresentingViewController* top() { return dynamic_cast<FLAssetPresentingViewController*>(presenter->navigationStack()->topViewController()); }
-    void settle() {
-        for (int i = 0; i < 40; ++i) OBTestPump::runFor(0.1);
     }
 };
 
@@ -321,8 +328,7 @@ TEST_F(FLBookFlowControllerReopenTest, TheLastBookReopensOnlyWhenItMayStill) {
         }
         ASSERT_TRUE(top());
         EXPECT_EQ(top()->assetPresenterAssetID(), c.id);
-        presenter->navigationStack()->popToRootViewControllerAnimated(false);
-        settle();
+        closeAll();
     }
 }
 
@@ -345,27 +351,11 @@ TEST_F(FLBookFlowControllerReopenTest, TheReopenedBookWaitsBehindItsCoverUntilTh
 
 namespace {
 
-class FLBookFlowControllerClosingTest : public presentingtest::PresentingTest {
+class FLBookFlowControllerClosingTest : public FlowTest {
 protected:
-    Ref<FLBookFlowController> flow;
     void SetUp() override {
         PresentingTest::SetUp();
-        flow = FLBookFlowController::initWithLibraryAssetProvider(library.get());
-        addBook("A", writeBook("a.epub", "Book A"));
-        showPresenter();
-        flow->setDelegate(presenter.get());
-    }
-    void TearDown() override {
-        flow = nullptr;
-        PresentingTest::TearDown();
-    }
-    void settle() {
-        for (int i = 0; i < 40; ++i) OBTestPump::runFor(0.1);
-    }
-    bool isOpen(const std::string& id) {
-        for (const Ref<UXViewController>& c : presenter->navigationStack()->viewControllers())
-            if (auto* p = dynamic_cast<FLAssetPresentingViewController*>(c.get()); p && p->assetPresenterAssetID() == id) return true;
-        return false;
+        startFlow({{"A", "a.epub", {}}});
     }
     void openA() {
         int answered = 0;
