@@ -222,6 +222,11 @@ TEST_F(FLBookFlowControllerStoreItemsTest, StoreItemsOpenByWhereTheBookIs) {
         if (c.manifest) {
             ASSERT_TRUE(OBTestPump::runUntil([&] { return manifestsAsked().size() > asked.size(); }));
         }
+        // A store item's large cover waits for its artwork from the store.
+        ASSERT_TRUE(OBTestPump::runUntil([&] {
+            OBTestPump::runFor(0.05);
+            return pushes() - pushed >= c.pushes;
+        }));
         settle();
         std::vector<std::string> now = manifestsAsked();
         if (c.manifest) {
