@@ -238,7 +238,10 @@ TEST_F(FLBookFlowControllerStoreItemsTest, StoreItemsOpenByWhereTheBookIs) {
         }
         EXPECT_EQ(pushes() - pushed, c.pushes);
         if (!c.opened) {
-            EXPECT_TRUE(openBooks().empty());
+            EXPECT_TRUE(OBTestPump::runUntil([&] {
+                OBTestPump::runFor(0.05);
+                return openBooks().empty();
+            }));
             continue;
         }
         ASSERT_TRUE(top());
