@@ -255,9 +255,10 @@ TEST_F(FoliansTextbook, LoadsAContentNodeIntoBothBodies) {
     const ToolRun content = run("content " + at("pkg") + "/book.folians --node 1");
     ASSERT_EQ(content.status, 0) << content.err;
     EXPECT_EQ(content.json["entry"].string(), "OPS/cells.xhtml");
-    EXPECT_EQ(content.json["flow"]["paragraphs"].intValue(), 7);
+    EXPECT_EQ(content.json["flow"]["paragraphs"].intValue(), 6);
     EXPECT_EQ(content.json["flow"]["text"].string().substr(0, 12), "Cells\nA cell");
-    EXPECT_EQ(content.json["flow"]["length"].intValue(), content.json["paginated"]["length"].intValue());
+    // The footnote's aside ("A note.", a paragraph) is read into the paginated body only.
+    EXPECT_EQ(content.json["flow"]["length"].intValue() + 8, content.json["paginated"]["length"].intValue());
     EXPECT_EQ(content.json["ids"].array().size(), 7u);
     std::ofstream(dir / "pkg/book.folians/OPS/genes.xhtml") << "<p>unclosed";
     const ToolRun broken = run("content " + at("pkg") + "/book.folians --node 2");

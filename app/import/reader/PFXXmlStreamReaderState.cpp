@@ -1,6 +1,9 @@
 #include "app/import/reader/PFXXmlStreamReaderState.h"
 
 #include "app/import/reader/PFXCommon.h"
+#include "app/import/reader/PFXXmlDepthBound.h"
+#include "platform/core/OBLog.h"
+#include "platform/frameworks/rvutility/zip/SFUDataRepresentation.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
@@ -16,6 +19,18 @@ std::string withLeadingSlash(std::string_view path) {
     std::string out(path);
     if (out.empty() || out[0] != '/') out.insert(out.begin(), '/');
     return out;
+}
+
+// The entry's reader, the elements nested past the reader's depth bound cut out first (logged).
+xmlTextReaderPtr boundedReader(const SFUDataRepresentation& data, const std::string& entry) {
+    std::optional<OBData> bytes = data.bytes();
+    if (!bytes) return nullptr;
+    std::optional<PFXXmlDepthBound::Cut> cut = PFXXmlDepthBound::cutPastDepth(bytes->view());
+    if (!cut) return SFUDataRepresentation::xmlReaderWithBytes(std::move(*bytes));
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("folians", "import");
+    log->error("%s: %llu elements nested deeper than %u are skipped", entry.c_str(),
+               static_cast<unsigned long long>(cut->elements), PFXXmlDepthBound::kMaximumDepth);
+    return SFUDataRepresentation::xmlReaderWithBytes(OBData::fromString(cut->bytes));
 }
 
 }  // namespace
@@ -40,7 +55,7 @@ void PFXXmlStreamReaderState::openEntry(std::string_view entry, Ref<PFXEntryArch
         _limitExceeded = "an XML entry of at most " + std::to_string(kMaximumEntryBytes) + " bytes";
         return;
     }
-    _stream = data->xmlReader();
+    _stream = boundedReader(*data, _entryUri);
     if (!_stream) return;
     xmlTextReaderSetParserProp(_stream, XML_PARSER_SUBST_ENTITIES, 1);
     xmlTextReaderSetErrorHandler(_stream, ignoreParserMessage, nullptr);

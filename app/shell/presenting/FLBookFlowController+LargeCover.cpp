@@ -5,6 +5,7 @@
 #include "app/shell/presenting/FLBookFlowController.h"
 
 #include "app/library/booksviews/BCCoverCache+FLLibraryAsset.h"
+#include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
 #include "app/library/booksviews/FLBooksViewsBundle.h"
 #include "app/library/booksviews/FLLibraryBookCoverViewController.h"
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
@@ -15,6 +16,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/fllibrary/FLLibraryDownloadStatus.h"
 #include "platform/frameworks/vxcommoncore/BCBookCoverSource.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
@@ -38,7 +40,7 @@ constexpr std::string_view kShouldNotAutoplayKey = "DXAudiobookOptionsShouldNotA
 GFSize largeCoverSize() {
     static const OBSel windowSel = obSel("window");
     UXApplication* application = UXApplication::sharedApplication();
-    auto* delegate = application ? dynamic_cast<OBObject*>(application->delegate()) : nullptr;
+    OBObject* delegate = application ? application->delegateObject() : nullptr;
     if (delegate && obRespondsToSelector(delegate, windowSel))
         if (auto window = obSendBoxed(delegate, windowSel).objectAs<UXWindow>()) return window->bounds().size;
     if (UXWindow* key = UXWindow::keyWindow()) return key->bounds().size;
@@ -67,6 +69,8 @@ struct CoverProgress {
     Weak<FLLibraryBookCoverViewController> cover;
     bool showText = false;
     double value = 0;
+    // A download that starts after the cover showed has no status yet: it is handed to the container when it comes.
+    Ref<OBObject> newStatusToken;
     void refresh() const {
         Ref<FLLibraryBookCoverViewController> c = cover.lock();
         if (!c) return;
@@ -137,6 +141,16 @@ Ref<BCMutableFutureValue> FLBookFlowController::_largeCoverViewControllerForAsse
             progress->value = value;
             progress->refresh();
         });
+        if (download) {
+            Weak<FLAssetPresentingViewController> weak(container.get());
+            progress->newStatusToken = FLBookshelfDownloadStatuses::shared()->addNewStatusObserver([weak, assetID](const std::string& id) {
+                Ref<FLAssetPresentingViewController> c = weak.lock();
+                Ref<FLLibraryDownloadStatus> status = FLBookshelfDownloadStatuses::shared()->statusForAssetID(id);
+                if (!c || id != assetID || !status || c->progressStatus() || !(c->stateFlags() & FLAssetPresentingViewController::Downloading)) return;
+                c->setProgressStatus(status.get());
+                if (status->state() == 4) c->reportDownloadProgress(status->progressValue(), false);
+            });
+        }
         placeholder->setShowBackButton(download);
         if (download)
             obDispatchAfterSeconds(kDownloadingTextDelay, obDispatchGetMainQueue(), [progress] {

@@ -95,7 +95,7 @@ void FLBookFlowController::showInstallationErrorForAssetID(const std::string& as
 void FLBookFlowController::presentOpenErrorAlert(UXAlertController* alert) {
     static const OBSel present = obSel("presentAlertController:animated:");
     UXApplication* application = UXApplication::sharedApplication();
-    auto* appDelegate = application ? dynamic_cast<OBObject*>(application->delegate()) : nullptr;
+    OBObject* appDelegate = application ? application->delegateObject() : nullptr;
     if (OBClass* cls = appDelegate ? appDelegate->obClass() : nullptr; cls && obRespondsToSelector(cls, present)) {
         obSendBoxed(cls, present, {OBValue(Ref<OBObject>(alert)), OBValue(true)});
         return;

@@ -115,14 +115,17 @@ _xmlDoc* SFUDataRepresentation::xmlDocument() const {
 _xmlTextReader* SFUDataRepresentation::xmlReader() const {
     // The reader outlives nothing it borrows: it owns its bytes.
     std::optional<OBData> all = bytes();
-    if (!all) return nullptr;
+    return all ? xmlReaderWithBytes(std::move(*all)) : nullptr;
+}
+
+_xmlTextReader* SFUDataRepresentation::xmlReaderWithBytes(OBData bytes) {
     // The reader cannot take the entity hooks, so the bytes pass the hardened
     // parse first; what it accepts holds nothing the reader could load.
-    xmlDocPtr checked = parseHardened(*all);
+    xmlDocPtr checked = parseHardened(bytes);
     if (!checked) return nullptr;
     xmlFreeDoc(checked);
     auto input = std::make_unique<ReaderInput>();
-    input->data = std::move(*all);
+    input->data = std::move(bytes);
     ReaderInput* context = input.release();
     // On failure libxml2 calls the close callback, which frees the input.
     return xmlReaderForIO(readInput, closeInput, context, nullptr, nullptr, kOptions);

@@ -1,0 +1,105 @@
+#include "app/import/reader/PFXXmlDepthBound.h"
+
+#include <vector>
+
+namespace {
+
+// The index just past `end` from `from`, or the end of the text.
+size_t pastMarker(std::string_view xml, size_t from, std::string_view end) {
+    const size_t at = xml.find(end, from);
+    return at == std::string_view::npos ? xml.size() : at + end.size();
+}
+
+// Past a tag's closing '>' from `from`, quoted values stepped over; `empty` tells "/>".
+size_t pastTag(std::string_view xml, size_t from, bool* empty) {
+    char quote = 0;
+    for (size_t i = from; i < xml.size(); ++i) {
+        const char c = xml[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            *empty = i > from && xml[i - 1] == '/';
+            return i + 1;
+        }
+    }
+    *empty = false;
+    return xml.size();
+}
+
+// Past a document type, its internal subset included.
+size_t pastDoctype(std::string_view xml, size_t from) {
+    char quote = 0;
+    int brackets = 0;
+    for (size_t i = from; i < xml.size(); ++i) {
+        const char c = xml[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            ++brackets;
+        } else if (c == ']') {
+            --brackets;
+        } else if (c == '>' && brackets <= 0) {
+            return i + 1;
+        }
+    }
+    return xml.size();
+}
+
+}  // namespace
+
+std::optional<PFXXmlDepthBound::Cut> PFXXmlDepthBound::cutPastDepth(std::string_view xml, unsigned maximumDepth) {
+    std::vector<std::pair<size_t, size_t>> cuts;  // [from, to) left out
+    uint64_t depth = 0;
+    size_t cutFrom = 0;
+    bool cutting = false;
+    size_t i = 0;
+    while ((i = xml.find('<', i)) != std::string_view::npos) {
+        const std::string_view rest = xml.substr(i);
+        if (rest.starts_with("<!--")) {
+            i = pastMarker(xml, i + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i = pastMarker(xml, i + 9, "]]>");
+        } else if (rest.starts_with("<?")) {
+            i = pastMarker(xml, i + 2, "?>");
+        } else if (rest.starts_with("<!")) {
+            i = pastDoctype(xml, i + 2);
+        } else if (rest.starts_with("</")) {
+            bool empty = false;
+            i = pastTag(xml, i + 2, &empty);
+            if (depth > 0) --depth;
+            if (cutting && depth == maximumDepth) {
+                cuts.emplace_back(cutFrom, i);
+                cutting = false;
+            }
+        } else {
+            const size_t start = i;
+            bool empty = false;
+            i = pastTag(xml, i + 1, &empty);
+            if (empty) {
+                if (!cutting && depth >= maximumDepth) cuts.emplace_back(start, i);
+                continue;
+            }
+            if (!cutting && depth == maximumDepth) {
+                cutting = true;
+                cutFrom = start;
+            }
+            ++depth;
+        }
+    }
+    if (cutting) cuts.emplace_back(cutFrom, xml.size());
+    if (cuts.empty()) return std::nullopt;
+    Cut cut;
+    cut.elements = cuts.size();
+    cut.bytes.reserve(xml.size());
+    size_t kept = 0;
+    for (const auto& [from, to] : cuts) {
+        cut.bytes.append(xml.substr(kept, from - kept));
+        kept = to;
+    }
+    cut.bytes.append(xml.substr(kept));
+    return cut;
+}

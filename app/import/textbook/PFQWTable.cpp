@@ -1,0 +1,15 @@
+#include "app/import/textbook/PFQWTable.h"
+
+#include "app/import/textbook/PFQWContentState.h"
+#include "platform/core/OBRegistry.h"
+
+OB_REGISTERS(PFQWTable);
+
+bool PFQWTable::canAddColumnBreak(PFXHtmlReaderState* state) const {
+    auto* content = dynamic_cast<PFQWContentState*>(state);
+    return content && content->paginatedIsCurrent();
+}
+
+void PFQWTable::obRegister(OBRegistry& r) {
+    r.def<PFQWTable, PFXTable>("PFQWTable").factory([] { return Ref<OBObject>(make()); });
+}
