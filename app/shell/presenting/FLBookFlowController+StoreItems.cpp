@@ -144,7 +144,8 @@ void FLBookFlowController::showAssetWithTransaction_storeID_options(Ref<OBObject
 }
 
 void FLBookFlowController::presentItem_host_source(SPUIItemDescription* item, OBObject* host, OBObject* source) {
-    if (!item || item->storeID().empty()) return;
+    // No transaction for an item that opens nothing: a "showAsset" transaction holds the launch while it lives.
+    if (!item || storeIdentifierOf(OBValue(item->storeID())).empty()) return;
     presentItem_transaction_host_source(item, newShowAssetTransaction(), host, source);
 }
 

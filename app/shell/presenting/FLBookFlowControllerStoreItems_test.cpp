@@ -269,6 +269,9 @@ TEST_F(FLBookFlowControllerStoreItemsTest, AStorePagesItemOpensInANewShowAssetTr
     obSend<void>(flow.get(), obSel("presentItem:host:source:"), static_cast<SPUIItemDescription*>(nullptr), static_cast<OBObject*>(nullptr),
                  static_cast<OBObject*>(nullptr));
     EXPECT_EQ(appDelegate->transactions, 1) << "no item, no transaction";
+    Ref<SPUIItemDescription> notStore = SPUIItemDescription::initWithLookupDictionary(OBValue(OBDictionary{{"id", OBValue("../2001")}}));
+    flow->presentItem_host_source(notStore.get(), nullptr, nullptr);
+    EXPECT_EQ(appDelegate->transactions, 1) << "no store identifier, no transaction";
 }
 
 namespace {
