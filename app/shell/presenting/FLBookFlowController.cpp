@@ -63,12 +63,14 @@ struct FLBookFlowController::Open {
 };
 
 Ref<FLBookFlowController> FLBookFlowController::initWithLibraryAssetProvider(FLLibrary* provider) {
-    return adopt(new FLBookFlowController(provider));
+    Ref<FLBookFlowController> flow = adopt(new FLBookFlowController(provider));
+    flow->observeOwnership();
+    return flow;
 }
 
 FLBookFlowController::FLBookFlowController(FLLibrary* provider) : _provider(provider) {}
 
-FLBookFlowController::~FLBookFlowController() = default;
+FLBookFlowController::~FLBookFlowController() { stopObservingOwnership(); }
 
 void FLBookFlowController::setLaunchCoordinator(FLAppLaunchCoordinator* coordinator) {
     _launchCoordinator = Weak<FLAppLaunchCoordinator>(coordinator);
@@ -335,13 +337,6 @@ void FLBookFlowController::closePresenter_animated_completion(UXViewController* 
     delegate->presenterPopViewController_animated_completion(presenter, animated, std::move(completion));
 }
 
-void FLBookFlowController::closeAssetWithAssetID_animated_completion(const std::string& assetID, bool animated, std::function<void()> completion) {
-    for (const Ref<UXViewController>& p : currentPresenters())
-        if (auto* c = dynamic_cast<FLAssetPresentingViewController*>(p.get()); c && c->assetPresenterAssetID() == assetID)
-            return closePresenter_animated_completion(c, animated, std::move(completion));
-    if (completion) completion();
-}
-
 Ref<FLAssetPresentingViewController> FLBookFlowController::prepareAssetPresenterForAssetID_placeholderViewController(const std::string& assetID,
                                                                                                                    UXViewController* placeholder) {
     Ref<FLAssetPresentingViewController> c =
@@ -350,10 +345,6 @@ Ref<FLAssetPresentingViewController> FLBookFlowController::prepareAssetPresenter
     Ref<FLLibraryAsset> asset = _provider ? _provider->libraryAssetOnMainQueueWithAssetID(assetID) : nullptr;
     c->setOpenOptions(optionsForLibraryAsset(asset.get()));
     return c;
-}
-
-void FLBookFlowController::requestOpenLastKnownBookWithTransaction(Ref<OBObject> transaction) {
-    if (auto* t = dynamic_cast<BCTransaction*>(transaction.get())) t->complete();
 }
 
 Ref<UXViewController> FLBookFlowController::bookPresenterCurrentlyOpenBook() {
@@ -399,4 +390,5 @@ void FLBookFlowController::obRegister(OBRegistry& r) {
         .exposed("requestOpenLastKnownBookWithTransaction:", &C::requestOpenLastKnownBookWithTransaction)
         .exposed("bookPresenterCurrentlyOpenBook", &C::bookPresenterCurrentlyOpenBook);
     r.protocol(FLBookPresentingProtocolName);
+    registerStoreItems(r);
 }

@@ -19,6 +19,9 @@ class FLAssetPresentingViewControllerHoldAnimationAssertion;
 class FLLibrary;
 class FLLibraryAsset;
 class OBError;
+class OBNotification;
+class SPUIItemDescription;
+class SPUIItemDescriptionCache;
 class UXAlertController;
 class UXViewController;
 
@@ -67,7 +70,7 @@ public:
     // with the book's library options; nothing is pushed.
     Ref<FLAssetPresentingViewController> prepareAssetPresenterForAssetID_placeholderViewController(const std::string& assetID,
                                                                                                   UXViewController* placeholder);
-    // "requestOpenLastKnownBookWithTransaction:": ends the transaction; reopening at launch comes later.
+    // "requestOpenLastKnownBookWithTransaction:": reopens the book open at the last run behind its large cover.
     void requestOpenLastKnownBookWithTransaction(Ref<OBObject> transaction);
     // "bookPresenterCurrentlyOpenBook": the visible open book, or none.
     Ref<UXViewController> bookPresenterCurrentlyOpenBook();
@@ -110,7 +113,27 @@ public:
 
     static void obRegister(OBRegistry&);
 
+    // Store items, the reopening at launch, closing and ownership changes (FLBookFlowController+StoreItems.cpp).
+    // "showAssetWithTransaction:storeID:options:": the store item of that identifier (a decimal number of at
+    // most 20 digits, not 0; anything else opens nothing); the options are not read.
+    void showAssetWithTransaction_storeID_options(Ref<OBObject> transaction, const OBValue& storeID, const OBDictionary& options);
+    // "presentItem:host:source:" ("SPUIItemPresenting"): a book the user opened on a store page; host and source
+    // (the cover animation's) may be none.
+    void presentItem_host_source(SPUIItemDescription* item, OBObject* host, OBObject* source);
+    // "bookPresenterDismissBookViewController:withInteractiveTransition:": the pinch's close, handed to the
+    // presenter stack's "presenterPopViewController:withInteractiveTranstioning:".
+    void bookPresenterDismissBookViewController_withInteractiveTransition(UXViewController* book, OBObject* transition);
+    // Where store identifiers are looked up; without one the flow makes one over the store's bag at the first.
+    void setItemDescriptionCache(Ref<SPUIItemDescriptionCache> cache);
+
 private:
+    void presentItem_transaction_host_source(SPUIItemDescription* item, Ref<OBObject> transaction, OBObject* host, OBObject* source);
+    void libraryOwnershipNotification(OBNotification* notification);
+    void observeOwnership();
+    void stopObservingOwnership();
+    static void registerStoreItems(OBRegistry&);
+    Ref<OBObject> _itemDescriptionCache;  // an SPUIItemDescriptionCache
+
     explicit FLBookFlowController(FLLibrary* provider);
     struct Open;
     void waitForLaunch(std::shared_ptr<Open> open);
