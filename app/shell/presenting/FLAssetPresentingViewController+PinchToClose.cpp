@@ -114,12 +114,20 @@ void FLAssetPresentingViewController::pinchToCloseStart(UXPinchGestureRecognizer
     Ref<OBObject> reader(_assetViewController.get());
     Ref<OBObject> presenter(vxAncestorFlowControllerConformingToProtocol(this, FLBookPresentingProtocolName));
     const std::optional<OBValue> supported = askReader(reader.get(), pinchDelegateProtocol, supports);
+    bool started = false;
     if (supported && supported->boolValue() && presenter && obRespondsToSelector(presenter.get(), dismiss)) {
         if (obRespondsToSelector(reader.get(), willBegin)) obSendBoxed(reader.get(), willBegin);
         _pinchToCloseDelegate = reader;
         _percentDrivenTransition = UXPercentDrivenInteractiveTransition::make();
         obSendBoxed(presenter.get(), dismiss, {OBValue(Ref<OBObject>(this)), OBValue(Ref<OBObject>(_percentDrivenTransition))});
-    } else {
+        // A presenter stack that cannot pop interactively leaves the container where it was: no close runs.
+        started = transitionCoordinator() != nullptr;
+        if (!started) {
+            _percentDrivenTransition = nullptr;
+            _pinchToCloseDelegate = nullptr;
+        }
+    }
+    if (!started) {
         // Off and on again: the gesture ends (cancelled) and the book stays open.
         recognizer->setEnabled(false);
         recognizer->setEnabled(true);
