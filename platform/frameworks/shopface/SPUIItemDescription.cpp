@@ -21,6 +21,7 @@ Ref<SPUIItemDescription> SPUIItemDescription::initWithLookupDictionary(const OBV
     d->_kind = dictionary["kind"].stringValue();
     d->_artwork = dictionary["artwork"].stringValue();
     d->_productPageURL = VSWebURLWithValue(dictionary["url"]);
+    d->_sampleDownloadURL = VSWebURLWithValue(dictionary["sampleDownloadURL"]);
     return d;
 }
 
@@ -28,5 +29,7 @@ void SPUIItemDescription::obRegister(OBRegistry& r) {
     r.def<SPUIItemDescription, OBObject>("SPUIItemDescription")
         .exposed("identifier", &SPUIItemDescription::identifier)
         .exposed("title", &SPUIItemDescription::title)
-        .exposed("productPageURL", &SPUIItemDescription::productPageURL);
+        .exposed("productPageURL", &SPUIItemDescription::productPageURL)
+        .exposed("storeID", &SPUIItemDescription::storeID)
+        .exposed("sampleDownloadURL", &SPUIItemDescription::sampleDownloadURL);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the store says of one item, for a lockup or a preview: its identifier,
-// title, kind, the artwork address template ("{w}x{h}" for the size) and its
-// product page (a web address only).
+// title, kind, the artwork address template ("{w}x{h}" for the size), its
+// product page and its sample's download manifest (web addresses only).
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBURL.h"
@@ -25,6 +25,11 @@ public:
     const std::string& kind() const noexcept { return _kind; }
     const std::string& artworkURLTemplate() const noexcept { return _artwork; }
     const Ref<OBURL>& productPageURL() const noexcept { return _productPageURL; }
+    // "storeID": the store identifier (the identifier, which is one).
+    const std::string& storeID() const noexcept { return _identifier; }
+    // "sampleDownloadURL": the download manifest of the item's sample ("sampleDownloadURL" of the lookup, a web
+    // address only), or none.
+    const Ref<OBURL>& sampleDownloadURL() const noexcept { return _sampleDownloadURL; }
 
     static void obRegister(OBRegistry&);
 
@@ -32,4 +37,5 @@ private:
     SPUIItemDescription() = default;
     std::string _identifier, _title, _kind, _artwork;
     Ref<OBURL> _productPageURL;
+    Ref<OBURL> _sampleDownloadURL;
 };
