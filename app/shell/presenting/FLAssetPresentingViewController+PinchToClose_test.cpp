@@ -5,7 +5,10 @@
 
 #include "app/shell/presenting/FLPresentingTesting.h"
 
+#include "app/shell/presenting/FLBookFlowController.h"
+#include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/frameworks/fllibrary/FLLibrary+BookClose.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXApplication+InteractionEvents.h"
 #include "platform/ui/UXPercentDrivenInteractiveTransition.h"
@@ -35,6 +38,40 @@ protected:
         return container;
     }
     static void post(std::string_view name) { OBNotificationCenter::defaultCenter()->postNotificationName_object(name, nullptr); }
+
+    // The book flow behind the presenter stack, as the main flow hosts it: its interactive pop closes a book.
+    Ref<FLBookFlowController> flow;
+    int closeNotices = 0;
+    std::vector<std::string> libraryCloses;
+    Ref<OBObject> closeToken, libraryCloseToken;
+    void hostBookFlow() {
+        showPresenter();
+        flow = FLBookFlowController::initWithLibraryAssetProvider(library.get());
+        flow->setDelegate(presenter.get());
+        presenter->setBookFlow(flow.get());
+        closeToken = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            FLBookDidCloseNotificationName, nullptr, nullptr, [this](OBNotification*) { ++closeNotices; });
+        libraryCloseToken = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            FLLibraryAssetDidCloseNotification, library.get(), nullptr,
+            [this](OBNotification* n) { libraryCloses.push_back(n->userInfo()[FLLibraryAssetDidCloseAssetIDKey].string()); });
+    }
+    void TearDown() override {
+        for (Ref<OBObject>* token : {&closeToken, &libraryCloseToken})
+            if (*token) OBNotificationCenter::defaultCenter()->removeObserver(token->get());
+        flow = nullptr;
+        PresentingTest::TearDown();
+    }
+    // A book pushed onto the hosted stack and settled open.
+    Ref<C> pushBook(const std::string& id) {
+        addBook(id, writeBook(id + ".epub"));
+        Ref<C> container = lookedUpContainer(id);
+        if (!container) return nullptr;
+        presenter->presenterPushViewController_animated_completion(container.get(), false, nullptr);
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return container->assetState() == C::Open; }));
+        OBTestPump::runFor(0.5);
+        return container;
+    }
+    UXViewController* top() { return presenter->navigationStack()->topViewController(); }
 };
 
 }  // namespace
@@ -147,4 +184,96 @@ TEST_F(FLAssetPresentingViewControllerPinchToCloseTest, WithoutAnInteractiveDism
     EXPECT_EQ(presenter->navigationStack()->topViewController(), container.get());
     EXPECT_EQ(container->assetState(), C::Open);
     EXPECT_FALSE(isIgnoringInteractionEvents());
+}
+
+// The release rules on real pinches over an open book, the book flow popping the book interactively.
+TEST_F(FLAssetPresentingViewControllerPinchToCloseTest, AReleaseClosesTheBookOrSpringsItBack) {
+    hostBookFlow();
+    struct Case {
+        const char* what;
+        GFFloat toSpan;  // from 300 points apart
+        double duration;
+        int steps;
+        bool starts, closes;
+    };
+    const Case cases[] = {
+        {"fingers only opening (scale 1.4)", 420, 0.3, 10, false, false},
+        {"scale 0.7 released slowly (-1 a second)", 210, 0.3, 10, true, false},
+        {"scale 0.6 released slowly", 180, 0.4, 10, true, true},
+        {"scale 0.9 released fast (-3 a second)", 270, 0.1 / 3, 2, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string id = "R" + std::to_string(++n);
+        Ref<C> container = pushBook(id);
+        ASSERT_TRUE(container) << c.what;
+        ASSERT_EQ(top(), container.get());
+        const int noticesBefore = closeNotices;
+        const auto pops = [&] { return std::count(presenter->heard().begin(), presenter->heard().end(), "interactive pop"); };
+        const auto popsBefore = pops();
+        UXTouchDriver::driverForWindow(window.get())->pinch({384, 512}, 300, c.toSpan, c.duration, c.steps);
+        EXPECT_EQ(pops() - popsBefore, c.starts ? 1 : 0) << c.what;
+        OBTestPump::runFor(2);
+        EXPECT_FALSE(isIgnoringInteractionEvents()) << c.what << ": touches come back once the release's animations ran";
+        if (c.closes) {
+            EXPECT_EQ(top(), shelf.get()) << c.what;
+            EXPECT_EQ(container->assetState(), C::CloseReported) << c.what;
+            EXPECT_TRUE(OBTestPump::runUntil([&] { return std::count(libraryCloses.begin(), libraryCloses.end(), id) == 1; })) << c.what;
+            EXPECT_EQ(closeNotices, noticesBefore) << c.what << ": the removal's finalisation closes it, not the disappearance";
+        } else {
+            EXPECT_EQ(top(), container.get()) << c.what;
+            EXPECT_EQ(container->assetState(), C::Open) << c.what;
+            EXPECT_FALSE(container->percentDrivenTransition()) << c.what;
+            // A later close is the usual one.
+            container->vx_dismissAnimated(false);
+            OBTestPump::runFor(1);
+            EXPECT_EQ(top(), shelf.get()) << c.what;
+            EXPECT_EQ(closeNotices, noticesBefore + 1) << c.what;
+        }
+        OBTestPump::drain();
+    }
+}
+
+// Let go before any progress reached the transition (it resets as it starts): the cancel moves it to 0.001
+// first, so the spring back runs and ends.
+TEST_F(FLAssetPresentingViewControllerPinchToCloseTest, ALetGoWithNoProgressCancelsThroughTheSmallStep) {
+    hostBookFlow();
+    Ref<C> container = pushBook("Z1");
+    ASSERT_TRUE(container);
+    Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
+    const size_t a = driver->touchDown({234, 512}), b = driver->touchDown({534, 512});
+    driver->touchMove(a, {254, 512});  // 280 points apart: the pinch begins below scale 1
+    Ref<UXPercentDrivenInteractiveTransition> transition(container->percentDrivenTransition());
+    ASSERT_TRUE(transition);
+    EXPECT_EQ(container->pinchToCloseDelegate(), container->assetPresenterAssetViewController());
+    driver->wait(0.05);
+    ASSERT_TRUE(transition->isDriving());
+    EXPECT_EQ(transition->percentComplete(), 0);
+    driver->touchUp(b);
+    driver->touchUp(a);
+    EXPECT_DOUBLE_EQ(transition->percentComplete(), 0.001);
+    EXPECT_FALSE(transition->isDriving());
+    OBTestPump::runFor(2);
+    EXPECT_EQ(top(), container.get());
+    EXPECT_EQ(container->assetState(), C::Open);
+    EXPECT_FALSE(isIgnoringInteractionEvents());
+}
+
+// The application coming back while a pinch's close is under way cancels it.
+TEST_F(FLAssetPresentingViewControllerPinchToCloseTest, BecomingActiveAgainCancelsAPinchsClose) {
+    hostBookFlow();
+    Ref<C> container = pushBook("A1");
+    ASSERT_TRUE(container);
+    Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
+    const size_t a = driver->touchDown({234, 512}), b = driver->touchDown({534, 512});
+    driver->touchMove(a, {284, 512});
+    driver->wait(0.05);
+    ASSERT_TRUE(container->percentDrivenTransition());
+    post(UXApplicationDidBecomeActiveNotification);
+    EXPECT_FALSE(container->percentDrivenTransition());
+    driver->touchUp(b);
+    driver->touchUp(a);
+    OBTestPump::runFor(2);
+    EXPECT_EQ(top(), container.get());
+    EXPECT_EQ(container->assetState(), C::Open);
 }
