@@ -31,6 +31,12 @@ std::optional<OBValue> askReader(OBObject* reader, std::string_view protocol, co
     return obSendBoxed(reader, selector, args);
 }
 
+// Off and on again: the gesture ends (cancelled) and the book stays open.
+void endGesture(UXGestureRecognizer* recognizer) {
+    recognizer->setEnabled(false);
+    recognizer->setEnabled(true);
+}
+
 double numberOr(const std::optional<OBValue>& value, double fallback) {
     return value && value->isNumber() ? value->doubleValue() : fallback;
 }
@@ -127,11 +133,7 @@ void FLAssetPresentingViewController::pinchToCloseStart(UXPinchGestureRecognizer
             _pinchToCloseDelegate = nullptr;
         }
     }
-    if (!started) {
-        // Off and on again: the gesture ends (cancelled) and the book stays open.
-        recognizer->setEnabled(false);
-        recognizer->setEnabled(true);
-    }
+    if (!started) endGesture(recognizer);
     closeStarted = true;
     pinchToCloseUpdate(recognizer);
 }
@@ -146,8 +148,7 @@ void FLAssetPresentingViewController::pinchToCloseUpdate(UXPinchGestureRecognize
     if (progress) return _percentDrivenTransition->updateInteractiveTransition(*progress);
     // A scale (or a reader's mapping) that is no number cannot say where the close is: it springs back.
     cancelPinchToCloseTransition();
-    recognizer->setEnabled(false);
-    recognizer->setEnabled(true);
+    endGesture(recognizer);
 }
 
 void FLAssetPresentingViewController::pinchToCloseRelease(UXPinchGestureRecognizer* recognizer) {

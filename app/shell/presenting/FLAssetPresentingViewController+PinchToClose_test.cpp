@@ -72,6 +72,23 @@ protected:
         return container;
     }
     UXViewController* top() { return presenter->navigationStack()->topViewController(); }
+    // Two fingers 300 points apart, the left one then moved in by `by`: the pinch begins below scale 1 and
+    // stays down. Lifts them again.
+    struct HeldPinch {
+        Ref<UXTouchDriver> driver;
+        size_t a = 0, b = 0;
+        void lift() {
+            driver->touchUp(b);
+            driver->touchUp(a);
+        }
+    };
+    HeldPinch holdPinch(GFFloat by) {
+        HeldPinch p{UXTouchDriver::driverForWindow(window.get())};
+        p.a = p.driver->touchDown({234, 512});
+        p.b = p.driver->touchDown({534, 512});
+        p.driver->touchMove(p.a, {234 + by, 512});
+        return p;
+    }
 };
 
 }  // namespace
@@ -240,17 +257,14 @@ TEST_F(FLAssetPresentingViewControllerPinchToCloseTest, ALetGoWithNoProgressCanc
     hostBookFlow();
     Ref<C> container = pushBook("Z1");
     ASSERT_TRUE(container);
-    Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
-    const size_t a = driver->touchDown({234, 512}), b = driver->touchDown({534, 512});
-    driver->touchMove(a, {254, 512});  // 280 points apart: the pinch begins below scale 1
+    HeldPinch pinch = holdPinch(20);
     Ref<UXPercentDrivenInteractiveTransition> transition(container->percentDrivenTransition());
     ASSERT_TRUE(transition);
     EXPECT_EQ(container->pinchToCloseDelegate(), container->assetPresenterAssetViewController());
-    driver->wait(0.05);
+    pinch.driver->wait(0.05);
     ASSERT_TRUE(transition->isDriving());
     EXPECT_EQ(transition->percentComplete(), 0);
-    driver->touchUp(b);
-    driver->touchUp(a);
+    pinch.lift();
     EXPECT_DOUBLE_EQ(transition->percentComplete(), 0.001);
     EXPECT_FALSE(transition->isDriving());
     OBTestPump::runFor(2);
@@ -264,15 +278,12 @@ TEST_F(FLAssetPresentingViewControllerPinchToCloseTest, BecomingActiveAgainCance
     hostBookFlow();
     Ref<C> container = pushBook("A1");
     ASSERT_TRUE(container);
-    Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
-    const size_t a = driver->touchDown({234, 512}), b = driver->touchDown({534, 512});
-    driver->touchMove(a, {284, 512});
-    driver->wait(0.05);
+    HeldPinch pinch = holdPinch(50);
+    pinch.driver->wait(0.05);
     ASSERT_TRUE(container->percentDrivenTransition());
     post(UXApplicationDidBecomeActiveNotification);
     EXPECT_FALSE(container->percentDrivenTransition());
-    driver->touchUp(b);
-    driver->touchUp(a);
+    pinch.lift();
     OBTestPump::runFor(2);
     EXPECT_EQ(top(), container.get());
     EXPECT_EQ(container->assetState(), C::Open);
