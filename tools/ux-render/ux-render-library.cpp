@@ -27,9 +27,13 @@
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/epub/DXEpubPlugin.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/pdf/DXPDFPlugin.h"
+#include "app/reader/pagination/FLPaginationController.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/shell/content/FLContentViewController.h"
+#include "app/reader/shell/book/FLBookViewController.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/shell/presenting/FLBookFadeOpenAnimator.h"
 #include "app/shell/presenting/FLBookFlowController.h"
 #include "app/shell/presenting/navigation/FLNavigationPresenter.h"
 #include "platform/dispatch/OBClock.h"
@@ -77,7 +81,7 @@ BookOpening& opening() {
     return *o;
 }
 
-// The EPUB reader, registered once over a book database of the run's.
+// The EPUB and PDF readers, registered once over a book database of the run's.
 void registerEpubReader() {
     static const bool once = [] {
         Ref<DXEpubInfoSource> database = DXEpubInfoSource::makeInMemory(nullptr);
@@ -85,14 +89,27 @@ void registerEpubReader() {
         plugin->setBookDatabase(database);
         DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(plugin.get());
         plugin.leak();
+        // PDF books open in the PDF reader, over the same database.
+        Ref<DXPDFPlugin> pdf = DXPDFPlugin::make();
+        pdf->setBookDatabase(database);
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(pdf.get());
+        pdf.leak();
+        // The app gives no book view its pagination yet: here a PDF's pages are counted by the PDF reader's.
+        FLBookViewController::setPaginationControllerFactory([](DXBookInfo* book) -> Ref<OBObject> {
+            if (!book || book->contentType() != DXBookContentTypePdf) return nullptr;
+            return FLPaginationController::newPaginationControllerForBook(book);
+        });
         return true;
     }();
     (void)once;
 }
 
-// The reader of the open book once its first page has loaded (or none yet).
+// The reader of the open book once its first page has loaded (or none yet); a PDF's once the fading open
+// has the page it dissolves into.
 bool openBookLoaded(UXNavigationController* stack) {
     auto* container = dynamic_cast<FLAssetPresentingViewController*>(stack->topViewController());
+    if (auto* fade = container ? dynamic_cast<FLBookFadeOpenAnimator*>(container->assetPresenterAnimator().get()) : nullptr)
+        return !fade->waitingForContentLoaded() || fade->contentLoaded();
     auto* reader = container ? dynamic_cast<FLFlowingBookViewController*>(container->assetPresenterAssetViewController()) : nullptr;
     return !reader || (reader->firstContent() && reader->firstContent()->isContentLoaded());
 }

@@ -117,6 +117,20 @@ TEST_F(UXRenderLibrary, OpensABookFromTheLibraryAndClosesItAgain) {
     const GFPixel firstAfter = closed->pixelAt(60, 150);
     EXPECT_GT(int(firstAfter.blue), int(firstAfter.red) + 40);
 
+    // A PDF fades in: at 0.3 s the page's image shows through the blue cover as the cover dissolves into it.
+    Ref<GFImage> fading = render("library-open-pdf-fade.json", "fading.png");
+    ASSERT_TRUE(fading);
+    const GFPixel paper = fading->pixelAt(180, 350);
+    EXPECT_GT(int(paper.red), 150) << "the page's white shows through";
+    EXPECT_GT(int(paper.blue), int(paper.red) + 8) << "still tinted by the cover";
+    bool pageText = false;
+    for (size_t y = 185; y < 220 && !pageText; ++y)
+        for (size_t x = 40; x < 130 && !pageText; ++x) {
+            const GFPixel p = fading->pixelAt(x, y);
+            pageText = p.red < 140 && p.green < 140;
+        }
+    EXPECT_TRUE(pageText) << "the first page's lines through the cover";
+
     std::ofstream(at("bad-open.json")) << R"({"library": [{"title": "X"}], "open": {"book": 0, "time": 1}})";
     EXPECT_EQ(run(at("bad.png") + " " + at("bad-open.json")), 1);
     EXPECT_NE(read("stderr").find("\"open\" needs"), std::string::npos);

@@ -44,6 +44,8 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXPercentDrivenInteractiveTransition.h"
+#include "platform/ui/UXPinchGestureRecognizer.h"
 #include "platform/ui/UXView.h"
 
 #include <filesystem>
@@ -227,6 +229,7 @@ void FLAssetPresentingViewController::impl_loadView() {
     content->setFrame(root->bounds());
     content->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     root->addSubview(content);
+    setUpPinchToClose(root.get());
     // Until the reader arrives the shelf may show around the cover, whose size is known once its view loaded.
     root->setOpaque(bool(_assetViewController));
     if (_placeholder) {
@@ -574,7 +577,8 @@ void FLAssetPresentingViewController::didOpen(bool animated) {
 
 void FLAssetPresentingViewController::impl_viewWillDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewWillDisappear:"), animated);
-    if (!_isBeingRemovedFromParentViewController || !_assetViewController) return;
+    // A pinch's close is left to the removal's finalisation.
+    if (!_isBeingRemovedFromParentViewController || !_assetViewController || _percentDrivenTransition) return;
     if (!_willTerminate) updateLastBook(std::nullopt);
     _assetState = Closed;
     if (DXAssetViewController* r = readerOf(_assetViewController.get())) r->close(animated);
@@ -582,7 +586,7 @@ void FLAssetPresentingViewController::impl_viewWillDisappear(bool animated) {
 
 void FLAssetPresentingViewController::impl_viewDidDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidDisappear:"), animated);
-    if (!_isBeingRemovedFromParentViewController || !_assetViewController) return;
+    if (!_isBeingRemovedFromParentViewController || !_assetViewController || _percentDrivenTransition) return;
     tellMinifiedPresenter("minifiedPresenterDidCloseAssetID:");
     tellReader(_assetViewController.get(), "assetViewControllerDidCloseAnimated:", animated);
     _assetState = CloseReported;
@@ -671,6 +675,7 @@ void FLAssetPresentingViewController::finishDismissal(bool animated) {
 
 void FLAssetPresentingViewController::applicationDidBecomeActive(OBNotification*) {
     _isResigningActive = false;
+    if (_percentDrivenTransition) cancelPinchToCloseTransition();
     if (_filePresenter) _filePresenter->activate();
 }
 
@@ -829,5 +834,6 @@ void FLAssetPresentingViewController::obRegister(OBRegistry& r) {
         .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize);
     obRegisterHostedBookAnswers(r);
     r.protocol(FLAssetPresentingProtocolName);
+    registerPinchToClose(r);
     r.protocol("FLMinifiedBarVisibilityStyling");
 }

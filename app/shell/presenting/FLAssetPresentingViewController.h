@@ -8,6 +8,7 @@
 
 #include "app/reader/registry/DXAssetViewControllerDelegate.h"
 #include "platform/core/OBValue.h"
+#include "platform/ui/UXGestureRecognizerDelegate.h"
 #include "platform/ui/UXViewController.h"
 
 #include <cstdint>
@@ -31,6 +32,8 @@ class OBKeyValueObservation;
 class UXView;
 class FLTransitioningViewController;
 class OBNotification;
+class UXPercentDrivenInteractiveTransition;
+class UXPinchGestureRecognizer;
 
 inline constexpr std::string_view FLAssetPresentingProtocolName = "FLAssetPresenting";
 inline constexpr std::string_view FLAssetPresentingOpenLocationKey = "FLAssetPresentingOpenLocationKey";
@@ -42,7 +45,7 @@ inline constexpr std::string_view FLForYouForceEndOfBookKey = "FLForYouForceEndO
 inline constexpr std::string_view FLMainViewControllerLastBookKey = "FLMainViewControllerLastBook";
 inline constexpr std::string_view FLMainViewControllerSuccessfullyOpenedBookKey = "FLMainViewControllerSuccessfullyOpenedBook";
 
-class FLAssetPresentingViewController : public UXViewController, public DXAssetViewControllerDelegate {
+class FLAssetPresentingViewController : public UXViewController, public DXAssetViewControllerDelegate, public UXGestureRecognizerDelegate {
 public:
     // (progress, completed): what the preview's download report shows.
     using ProgressBlock = std::function<void(double progress, bool completed)>;
@@ -275,4 +278,36 @@ private:
     Ref<OBObject> _sampleToPurchasedMonitor;
     Ref<BCMutableFutureValue> _sampleProfileFuture;
     bool _havePresentedForYouEndOfBookExperience = false;
+
+    // --- Pinch to close (FLAssetPresentingViewController+PinchToClose.cpp) -------------------------------
+public:
+    // The pinch made with the view; the close it drives and the reader that maps its scale, from a
+    // pinch that started a close.
+    UXPinchGestureRecognizer* pinchToCloseGR() const noexcept { return _pinchToCloseGR.get(); }
+    UXPercentDrivenInteractiveTransition* percentDrivenTransition() const noexcept { return _percentDrivenTransition.get(); }
+    OBObject* pinchToCloseDelegate() const noexcept { return _pinchToCloseDelegate.get(); }
+    // "handlePinchToCloseGR:": the pinch's action.
+    void handlePinchToCloseGR(UXPinchGestureRecognizer* recognizer);
+    bool gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) override;
+    bool gestureRecognizer_shouldBeRequiredToFailByGestureRecognizer(UXGestureRecognizer* recognizer, UXGestureRecognizer* other) override;
+    // The close's progress at a scale: (1 - max(scale, minimum)) x dampening, within 0...1; none when a
+    // value is not a finite number.
+    static std::optional<double> pinchToCloseProgress(double scale, double minimumScale, double dampening);
+    // Whether a pinch released at this velocity (scale per second) and scale finishes the close.
+    static bool pinchToCloseReleaseFinishes(double velocity, double scale);
+    // Set once a pinch of any container went below scale 1, cleared when a pinch begins.
+    static bool interactiveCloseStarted();
+
+private:
+    static void registerPinchToClose(OBRegistry& r);
+    void setUpPinchToClose(UXView* root);
+    void pinchToCloseStart(UXPinchGestureRecognizer* recognizer);
+    void pinchToCloseUpdate(UXPinchGestureRecognizer* recognizer);
+    void pinchToCloseRelease(UXPinchGestureRecognizer* recognizer);
+    // Cancels the pinch's close, first moving a close still at 0 to 0.001.
+    void cancelPinchToCloseTransition();
+    bool isTransitioningForPinch() const;
+    Ref<UXPinchGestureRecognizer> _pinchToCloseGR;
+    Ref<UXPercentDrivenInteractiveTransition> _percentDrivenTransition;
+    Ref<OBObject> _pinchToCloseDelegate;
 };

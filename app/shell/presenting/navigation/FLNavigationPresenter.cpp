@@ -140,6 +140,24 @@ void FLNavigationPresenter::libraryScreen_showAssetWithID_completion(FLLibraryVi
                                                                        });
 }
 
+void FLNavigationPresenter::presenterPopViewController_withInteractiveTranstioning(UXViewController* controller, OBObject* transition) {
+    // Only the top of the stack can follow a finger back to the controller under it.
+    if (!controller || !transition || _nav->topViewController() != controller || _nav->viewControllers().size() < 2) return;
+    _heard.push_back("interactive pop");
+    _popInteraction = Ref<OBObject>(transition);
+    _nav->popViewControllerAnimated(true);
+    _popInteraction = nullptr;
+}
+
+Ref<OBObject> FLNavigationPresenter::navigationController_interactionControllerForAnimationController(UXNavigationController*, OBObject*) {
+    return _popInteraction;
+}
+
+OBArray FLNavigationPresenter::flowControllers() const {
+    Ref<FLBookFlowController> flow = _flow.lock();
+    return flow ? OBArray{OBValue(Ref<OBObject>(flow))} : OBArray{};
+}
+
 void FLNavigationPresenter::obRegister(OBRegistry& r) {
     using C = FLNavigationPresenter;
     r.def<C, UXViewController>("FLNavigationPresenter")
@@ -149,5 +167,10 @@ void FLNavigationPresenter::obRegister(OBRegistry& r) {
         .exposed("navigationController:didShowViewController:animated:", &C::navigationController_didShowViewController_animated)
         .exposed("navigationController:animationControllerForOperation:fromViewController:toViewController:",
                  &C::navigationController_animationControllerForOperation_fromViewController_toViewController)
-        .exposed("presenterPushViewController:animated:completion:", &C::presenterPushViewController_animated_completion);
+        .exposed("presenterPushViewController:animated:completion:", &C::presenterPushViewController_animated_completion)
+        .adopts("VXFlowControllerHosting")
+        .exposed("flowControllers", &C::flowControllers)
+        .exposed("presenterPopViewController:withInteractiveTranstioning:", &C::presenterPopViewController_withInteractiveTranstioning)
+        .exposed("navigationController:interactionControllerForAnimationController:",
+                 &C::navigationController_interactionControllerForAnimationController);
 }

@@ -69,6 +69,12 @@ public:
     void libraryScreen_displayInternetReachabilityErrorAlert(FLLibraryViewController*, bool) override {}
     void libraryScreen_displayStoreConnectionErrorAlert(FLLibraryViewController*, FLLibraryAsset*) override {}
 
+    // --- The pinch's close: an interactive pop driven by the transition; the book flow it opens books
+    // through is the flow it hosts ("flowControllers", "VXFlowControllerHosting").
+    void presenterPopViewController_withInteractiveTranstioning(UXViewController* controller, OBObject* transition);
+    Ref<OBObject> navigationController_interactionControllerForAnimationController(UXNavigationController*, OBObject*) override;
+    OBArray flowControllers() const;
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -76,6 +82,7 @@ private:
     Ref<UXNavigationController> _nav;
     Weak<FLBookFlowController> _flow;
     std::vector<std::string> _heard;
+    Ref<OBObject> _popInteraction;  // while an interactive pop asks for it
     std::vector<Done> _pending;
     bool _showingLibrary = true;
     bool _showingStore = false;
