@@ -27,6 +27,7 @@
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
+#include "platform/frameworks/vxcommoncore/DXUserPublishing.h"
 #include "platform/system/PSManagedSettings.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXViewController.h"
@@ -59,7 +60,7 @@ std::string storeIdentifierOf(const OBValue& value) {
         number = uint64_t(value.longLongValue());
     } else if (value.isString()) {
         const std::string& text = value.string();
-        if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return {};
+        if (!DXUserPublishing::isStoreIdentifier(text)) return {};
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
         if (error != std::errc() || end != text.data() + text.size()) return {};
     } else {
