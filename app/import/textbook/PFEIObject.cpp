@@ -1,6 +1,5 @@
 #include "app/import/textbook/PFEIObject.h"
 
-#include "app/import/reader/PFXFallthroughReader.h"
 #include "platform/core/OBRegistry.h"
 
 #include <utility>
@@ -13,8 +12,6 @@ const char* PFEIObject::delegateClassNameForType(std::string_view type) {
     };
     return PFXClassMapDelegatingReader::delegateClassNameForValue(kDelegates, type);
 }
-
-PFXElementReaderClass PFEIObject::fallThroughClass() const { return &pfxReaderClass<PFXFallthroughReader>; }
 
 void PFEIObject::obRegister(OBRegistry& r) {
     r.def<PFEIObject, PFXClassMapDelegatingReader>("PFEIObject").factory([] { return Ref<OBObject>(make()); });

@@ -10,9 +10,10 @@ bool PFQWAside::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
     PFQWStackEntry* entry = state ? state->currentStackEntry() : nullptr;
     if (!entry) return false;
     if (state->setPaginatedAsCurrent()) {
-        PFXAside::mapStartElementWithState(state);
-        // Its id names where it starts in the paginated text (a footnote's link goes there).
-        state->setCfiPathForCurrentStorage();
+        // Any aside is read here, its blocks separated from the text around it as a note's are.
+        if (!PFXAside::mapStartElementWithState(state)) entry->paginatedState()->setCurrentBreakStateSameAsParent();
+        // Its id still names where it starts (a note's reference links there).
+        if (state->inBody()) state->setCfiPathForCurrentStorage();
     }
     entry->flowState()->setProcessOrientation(false);
     return true;

@@ -1,10 +1,9 @@
 #include "app/import/textbook/PFQWBlock.h"
 
-#include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFQWDiv.h"
 #include "app/import/textbook/PFQWDualBody.h"
+#include "app/import/textbook/PFQWDualContract.h"
 #include "app/import/textbook/PFQWDualReader.h"
-#include "app/import/textbook/PFQWStackEntry.h"
 #include "platform/core/OBRegistry.h"
 
 OB_REGISTERS(PFQWBlock);
@@ -38,20 +37,10 @@ bool PFQWBlock::canAddColumnBreak(PFXHtmlReaderState* state) const {
 }
 
 bool PFQWBlock::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
-    auto* state = dynamic_cast<PFQWContentState*>(streamState);
+    PFQWContentState* state = PFQWDualContract::contentState(streamState);
     PFQWStackEntry* entry = state ? state->currentStackEntry() : nullptr;
     if (!entry) return false;
-    bool taken = false;
-    if (state->setFlowAsCurrent()) {
-        const bool flow = PFXBlock::mapStartElementWithState(state);
-        entry->flowState()->setProcessOrientation(flow);
-        taken = flow;
-    }
-    if (state->setPaginatedAsCurrent()) {
-        const bool paginated = PFXBlock::mapStartElementWithState(state);
-        entry->paginatedState()->setProcessOrientation(paginated);
-        taken = taken || paginated;
-    }
+    const bool taken = PFQWDualContract::start(state, [&] { return PFXBlock::mapStartElementWithState(state); });
     state->setCfiPathForCurrentStorage();
     return taken || isDivDirectlyInBody(entry);
 }
@@ -64,10 +53,8 @@ void PFQWBlock::mapEndElementUsingCurrentLayoutWithState(PFQWContentState* state
 }
 
 void PFQWBlock::mapEndElementWithState(PFXXmlStreamReaderState* streamState) {
-    auto* state = dynamic_cast<PFQWContentState*>(streamState);
-    if (!state) return;
-    if (state->setFlowAsCurrent()) mapEndElementUsingCurrentLayoutWithState(state);
-    if (state->setPaginatedAsCurrent()) mapEndElementUsingCurrentLayoutWithState(state);
+    PFQWContentState* state = PFQWDualContract::contentState(streamState);
+    PFQWDualContract::end(state, [&] { mapEndElementUsingCurrentLayoutWithState(state); });
 }
 
 void PFQWBlock::obRegister(OBRegistry& r) {

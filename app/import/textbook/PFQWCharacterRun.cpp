@@ -1,21 +1,13 @@
 #include "app/import/textbook/PFQWCharacterRun.h"
 
 #include "app/import/textbook/PFQWDualContract.h"
+#include "app/import/textbook/PFQWDualReader.h"
 #include "app/import/textbook/PFQWReferenceAnchor.h"
 #include "platform/core/OBRegistry.h"
 
 OB_REGISTERS(PFQWCharacterRun);
 
 namespace {
-
-constexpr const char* kPresentationId = "p";
-
-void addLineBreakHint(PFQWContentState* state) {
-    PFXHtmlStackEntry* entry = state->currentHtmlStackEntry();
-    PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
-    if (PFQWHintCollector* collector = state->hintCollectorOfStorage(media ? media->storage().get() : nullptr))
-        collector->addLineBreakHintWithPresentationId(kPresentationId);
-}
 
 // A hint position inside a character's UTF-8 bytes splits at the character's start.
 size_t characterStart(std::string_view text, size_t at, size_t floor) {
@@ -84,7 +76,7 @@ void PFQWCharacterRun::readText_readerState(std::string_view text, PFQWContentSt
     while (document->hasHints()) {
         const uint64_t next = document->nextHintLocation();
         if (next == position) {
-            addLineBreakHint(state);
+            PFQWDualReader::addLineBreakHintWithState(state);
             document->popHint();
         } else if (next < position) {
             document->popHint();  // a hint already passed
@@ -94,7 +86,7 @@ void PFQWCharacterRun::readText_readerState(std::string_view text, PFQWContentSt
         } else {
             const size_t cut = characterStart(text, done + size_t(next - position), done);
             readTextRange_fromText_readerState(done, cut - done, text, state);
-            addLineBreakHint(state);
+            PFQWDualReader::addLineBreakHintWithState(state);
             document->popHint();
             done = cut;
             if (done == text.size()) return;

@@ -56,14 +56,12 @@ TEST(PFQWContentState, AChapterLoadsIntoBothBodiesWithItsAnchors) {
     auto flow = node->bodyForReadingForPresentationType(book.flow().get());
     ASSERT_TRUE(paginated && flow);
     EXPECT_EQ(node->loadState(), HXContentNodeLoadStateLoaded);
-    const std::string expected =
+    const std::string before =
         "Cells¶A cell is the smallest unit of life.¶Membranes↵hold it together.¶Run grep  -n to see the start or "
-        "genes1.¶A note.¶Membranes¶More.";
-    EXPECT_EQ(pfxtest::shownText(paginated->bodyStorage().get()), expected);
-    // An aside is read into the paginated body only.
-    EXPECT_EQ(pfxtest::shownText(flow->bodyStorage().get()),
-              "Cells¶A cell is the smallest unit of life.¶Membranes↵hold it together.¶Run grep  -n to see the start or "
-              "genes1.¶Membranes¶More.");
+        "genes1.¶";
+    // The footnote aside is the paginated layout's only.
+    EXPECT_EQ(pfxtest::shownText(paginated->bodyStorage().get()), before + "A note.¶Membranes¶More.");
+    EXPECT_EQ(pfxtest::shownText(flow->bodyStorage().get()), before + "Membranes¶More.");
     for (const char* id : {"top", "intro", "p2", "in", "p3-flow", "n1", "s1"}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(node->storageAnchorForAnchorId(id));

@@ -14,6 +14,7 @@
 #include "app/import/textbook/PFQWPresentationHintCollector.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelPageInfo.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "app/import/reader/PFXHtmlTesting.h"
 
 #include <gtest/gtest.h>
@@ -117,12 +118,29 @@ inline OBData records(int count) {
     return OBData(std::move(bytes));
 }
 
+// A hint file's bytes (an XML property list): `count` records, one line start at 0.
+inline std::string hintFile(int version, int count) {
+    OBDictionary hints;
+    hints.set("version", OBValue(version));
+    hints.set("data", OBValue(records(count)));
+    hints.set("positions", OBValue(OBArray({at(0)})));
+    std::optional<OBData> bytes = OBPropertyListSerialization::dataWithPropertyList_format_options_error(
+        OBValue(std::move(hints)), OBPropertyListXMLFormat_v1_0, 0, nullptr);
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes->bytes()), bytes->length()) : std::string();
+}
+
 inline Ref<PFSPropertySet> lineHintsProperty(std::vector<std::string> values) {
     auto list = std::make_shared<PFSValueList>();
     for (std::string& value : values) list->push_back(PFSPair::pairWithType_value(0, OBValue(std::move(value))));
     Ref<PFSPropertySet> set = PFSPropertySet::make();
     set->addPropertyValue_forProperty(list, "-folians-line-hints");
     return set;
+}
+
+// The element readers' tests: a body read with one sheet for the paginated layout and one for the flow.
+inline ContentRead readWithLayoutSheets(const std::string& paginatedCss, const std::string& flowCss, const std::string& body) {
+    return ContentRead(ContentRead::Document{
+        xhtml(linkedSheet("p.css") + linkedSheet("f.css", kFlowMedia), body), {{"p.css", paginatedCss}, {"f.css", flowCss}}, nullptr});
 }
 
 }  // namespace pfqwtest

@@ -33,23 +33,36 @@ TEST(PFQWDualBody, APagesOneFlowGetsABodyBoxPerSlot) {
     struct Case {
         const char* name;
         std::string flows;
+        size_t flowCount;
         std::vector<GFRect> boxes;
     } cases[] = {
-        {"one flow of two slots", "f(a, b)", {{{10, 20}, {100, 50}}, {{200, 0}, {30, 40}}}},
-        {"a slot the page lacks is skipped", "f(b, nowhere)", {{{200, 0}, {30, 40}}}},
-        {"a flow of its name alone", "a, b, f()", {}},
-        {"two flows", "f(a), g(b)", {}},
-        {"positioned slots and no flow", "a, b", {}},
+        {"one flow of two slots", "f(a, b)", 1, {{{10, 20}, {100, 50}}, {{200, 0}, {30, 40}}}},
+        {"a slot the page lacks is skipped", "f(b, nowhere)", 1, {{{200, 0}, {30, 40}}}},
+        {"two flows", "f(a), g(b)", 2, {}},
+        {"positioned slots and no flow", "a, b", 0, {}},
     };
     for (const Case& c : cases) {
         ContentRead read = readPages("@page ::nth-instance { width: 400pt; height: 300pt; " + kSlots +
                                          " -folians-positioned-slots: " + c.flows + "; }",
                                      "<p>a</p>");
         ASSERT_EQ(pagesOf(read).size(), 1u) << c.name;
+        auto* cache = dynamic_cast<PFSPageCache*>(read.state->paginatedState()->pageCache().get());
+        EXPECT_EQ(cache->pageWithIndex(0)->flows().size(), c.flowCount) << c.name;
         const std::vector<Ref<HXModelBodyTextInfo>> boxes = pagesOf(read)[0]->modelBodyInfos();
         ASSERT_EQ(boxes.size(), c.boxes.size()) << c.name;
         for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(frameOf(boxes[i].get()), c.boxes[i]) << c.name << " box " << i;
     }
+}
+
+TEST(PFQWDualBody, AFlowOfItsNameAloneGivesNoBodyBox) {
+    // Style sheets write no such flow; a page cache may hold one.
+    ContentRead read = readPages("@page ::nth-instance { " + kSlots + " -folians-positioned-slots: a, b; }", "<p>a</p>");
+    auto* cache = dynamic_cast<PFSPageCache*>(read.state->paginatedState()->pageCache().get());
+    cache->pageWithIndex(0)->addFlow({"f"});
+    EXPECT_FALSE(PFQWDualBody::createBodiesWithContentState(read.state.get()));
+    EXPECT_TRUE(pagesOf(read).at(0)->modelBodyInfos().empty());
+    cache->pageWithIndex(0)->addFlow({"b", "g"});
+    EXPECT_FALSE(PFQWDualBody::createBodiesWithContentState(read.state.get())) << "two flows";
 }
 
 TEST(PFQWDualBody, ABodyBoxTakesItsSlotsColumnsPaddingAndAlignment) {
@@ -77,6 +90,21 @@ TEST(PFQWDualBody, ABodyBoxTakesItsSlotsColumnsPaddingAndAlignment) {
     EXPECT_FALSE(plain->containsProperty(148));
     EXPECT_FALSE(plain->containsProperty(145));
     EXPECT_EQ(plain->intValueForProperty(149), 0);
+}
+
+TEST(PFQWDualBody, ABodyBoxTakesItsSlotsPartOfTheHintFile) {
+    const std::string head = pfqwtest::linkedSheet("c.css") + "<link type=\"application/x-folians+linehints\" href=\"h.plist\" media=\"" +
+                             pfqwtest::kPaginatedMedia + "\"/>";
+    const std::string css = "@page ::nth-instance { ::slot(a) { width: 10pt; -folians-line-hints: box p h 1 2 }"
+                            " ::slot(b) { width: 10pt; -folians-line-hints: box p h 2 5 } -folians-positioned-slots: f(a, b); }";
+    ContentRead read(ContentRead::Document{
+        pfqwtest::xhtml(head, "<p>a</p>"),
+        {{"c.css", css}, {"h.plist", pfqwtest::hintFile(1, 3)}}, nullptr});
+    const std::vector<Ref<HXModelBodyTextInfo>> boxes = pagesOf(read).at(0)->modelBodyInfos();
+    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_TRUE(boxes[0]->lineHints());
+    EXPECT_EQ(boxes[0]->lineHints()->count(), 2u);
+    EXPECT_FALSE(boxes[1]->lineHints()) << "hints past the file's";
 }
 
 TEST(PFQWDualBody, APagesZOrderIsItsTextThenItsDrawablesByZIndex) {

@@ -65,8 +65,7 @@ TEST(PFQWDualDrawable, TablesAndSvgDrawingsAreReadByTheirReadersInBothLayouts) {
         auto* drawing = dynamic_cast<RVWPDrawableAttachment*>(storage->attachmentAtCharIndex(3).get());
         EXPECT_TRUE(drawing && dynamic_cast<RVDDrawableInfo*>(drawing->drawable().get()));
     }
-    // The test's sheets have no table styles: reported, and the read goes on.
-    for (const OBAssertionReport& report : capture.reports()) EXPECT_NE(report.message.find("styles"), std::string::npos);
+    EXPECT_TRUE(capture.reports().empty()) << "each body's sheet has the table styles";
 }
 
 }  // namespace

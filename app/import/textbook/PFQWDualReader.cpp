@@ -95,7 +95,6 @@ RVWPStorage* currentStorage(PFQWContentState* state) {
     return media ? media->storage().get() : nullptr;
 }
 
-
 }  // namespace
 
 void PFQWDualReader::mapEndElementWithState(PFXXmlStreamReaderState* state) {

@@ -1,7 +1,6 @@
 #include "app/import/textbook/PFQWHeadLink.h"
 
 #include "app/import/textbook/PFQWContentTesting.h"
-#include "platform/core/OBPropertyListSerialization.h"
 
 #include <gtest/gtest.h>
 
@@ -68,16 +67,6 @@ TEST(PFQWHeadLink, SvgDefinitionsAreReadFromInsideThePackage) {
     }
 }
 
-std::string hintFile(int version) {
-    OBDictionary hints;
-    hints.set("version", OBValue(version));
-    hints.set("data", OBValue(pfqwtest::records(1)));
-    hints.set("positions", OBValue(OBArray({pfqwtest::at(0)})));
-    std::optional<OBData> bytes = OBPropertyListSerialization::dataWithPropertyList_format_options_error(
-        OBValue(std::move(hints)), OBPropertyListXMLFormat_v1_0, 0, nullptr);
-    return bytes ? std::string(reinterpret_cast<const char*>(bytes->bytes()), bytes->length()) : std::string();
-}
-
 TEST(PFQWHeadLink, AHintFileGivesTheLayoutsItsMediaServesTheirLineHints) {
     const std::string type = "application/x-folians+linehints";
     struct Case {
@@ -86,14 +75,14 @@ TEST(PFQWHeadLink, AHintFileGivesTheLayoutsItsMediaServesTheirLineHints) {
         std::string file;
         bool flow, paginated;
     } cases[] = {
-        {"the paginated layout", link(type, "h.plist", kPaginatedMedia), hintFile(1), false, true},
-        {"all", link(type, "h.plist"), hintFile(1), true, true},
-        {"another version", link(type, "h.plist", kPaginatedMedia), hintFile(2), false, false},
+        {"the paginated layout", link(type, "h.plist", kPaginatedMedia), pfqwtest::hintFile(1, 1), false, true},
+        {"all", link(type, "h.plist"), pfqwtest::hintFile(1, 1), true, true},
+        {"another version", link(type, "h.plist", kPaginatedMedia), pfqwtest::hintFile(2, 1), false, false},
         {"not a property list", link(type, "h.plist", kPaginatedMedia), "<p>no</p>", false, false},
         {"not a dictionary", link(type, "h.plist", kPaginatedMedia),
          "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>", false, false},
-        {"missing", link(type, "gone.plist", kPaginatedMedia), hintFile(1), false, false},
-        {"climbing out", link(type, "../h.plist", kPaginatedMedia), hintFile(1), false, false},
+        {"missing", link(type, "gone.plist", kPaginatedMedia), pfqwtest::hintFile(1, 1), false, false},
+        {"climbing out", link(type, "../h.plist", kPaginatedMedia), pfqwtest::hintFile(1, 1), false, false},
     };
     for (const Case& c : cases) {
         ContentRead read = readLinking(c.head, {{"h.plist", c.file}});
