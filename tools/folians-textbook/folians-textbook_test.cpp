@@ -525,10 +525,13 @@ TEST_F(FoliansTextbook, ReadPlacesPicturesSvgTablesListsSlotFiguresAndGutterItem
         ASSERT_EQ(gutters.size(), isFlow ? 1u : 0u);
         if (isFlow) {
             EXPECT_EQ(numbers(gutters[0]["frame"]), (std::vector<double>{5, 6, 100, 80}));
-            const OBArray& stage = gutters[0]["children"].array();
-            ASSERT_EQ(stage.size(), 1u);
-            EXPECT_EQ(stage[0]["kind"].string(), "HXImageInfo");
-            EXPECT_EQ(numbers(stage[0]["frame"]), (std::vector<double>{30, 4, 40, 50}));
+            // Its rounded background behind the stage: the image inside the padding, centred.
+            const OBArray& children = gutters[0]["children"].array();
+            ASSERT_EQ(children.size(), 2u);
+            EXPECT_EQ(children[0]["kind"].string(), "RVDShapeInfo");
+            EXPECT_EQ(numbers(children[0]["frame"]), (std::vector<double>{26, 0, 48, 58}));
+            EXPECT_EQ(children[1]["kind"].string(), "HXImageInfo");
+            EXPECT_EQ(numbers(children[1]["frame"]), (std::vector<double>{30, 4, 40, 50}));
         }
         const OBValue& anchors = r->json["anchors"];
         EXPECT_EQ(anchors["top"].array().at(0).intValue(), 0);

@@ -10,42 +10,25 @@ size_t pastMarker(std::string_view xml, size_t from, std::string_view end) {
     return at == std::string_view::npos ? xml.size() : at + end.size();
 }
 
-// Past a tag's closing '>' from `from`, quoted values stepped over; `empty` tells "/>".
-size_t pastTag(std::string_view xml, size_t from, bool* empty) {
+// Past the '>' that closes markup from `from`, quoted values stepped over; a document type's internal
+// subset (in brackets) is stepped over too. `empty` tells a tag closed by "/>".
+size_t pastClosing(std::string_view xml, size_t from, bool brackets, bool* empty = nullptr) {
     char quote = 0;
+    int depth = 0;
     for (size_t i = from; i < xml.size(); ++i) {
         const char c = xml[i];
         if (quote) {
             if (c == quote) quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
-        } else if (c == '>') {
-            *empty = i > from && xml[i - 1] == '/';
+        } else if (brackets && (c == '[' || c == ']')) {
+            depth += c == '[' ? 1 : -1;
+        } else if (c == '>' && depth <= 0) {
+            if (empty) *empty = i > from && xml[i - 1] == '/';
             return i + 1;
         }
     }
-    *empty = false;
-    return xml.size();
-}
-
-// Past a document type, its internal subset included.
-size_t pastDoctype(std::string_view xml, size_t from) {
-    char quote = 0;
-    int brackets = 0;
-    for (size_t i = from; i < xml.size(); ++i) {
-        const char c = xml[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
-            ++brackets;
-        } else if (c == ']') {
-            --brackets;
-        } else if (c == '>' && brackets <= 0) {
-            return i + 1;
-        }
-    }
+    if (empty) *empty = false;
     return xml.size();
 }
 
@@ -66,10 +49,9 @@ std::optional<PFXXmlDepthBound::Cut> PFXXmlDepthBound::cutPastDepth(std::string_
         } else if (rest.starts_with("<?")) {
             i = pastMarker(xml, i + 2, "?>");
         } else if (rest.starts_with("<!")) {
-            i = pastDoctype(xml, i + 2);
+            i = pastClosing(xml, i + 2, true);
         } else if (rest.starts_with("</")) {
-            bool empty = false;
-            i = pastTag(xml, i + 2, &empty);
+            i = pastClosing(xml, i + 2, false);
             if (depth > 0) --depth;
             if (cutting && depth == maximumDepth) {
                 cuts.emplace_back(cutFrom, i);
@@ -78,7 +60,7 @@ std::optional<PFXXmlDepthBound::Cut> PFXXmlDepthBound::cutPastDepth(std::string_
         } else {
             const size_t start = i;
             bool empty = false;
-            i = pastTag(xml, i + 1, &empty);
+            i = pastClosing(xml, i + 1, false, &empty);
             if (empty) {
                 if (!cutting && depth >= maximumDepth) cuts.emplace_back(start, i);
                 continue;

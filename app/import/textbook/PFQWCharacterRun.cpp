@@ -30,9 +30,7 @@ void readTextIntoCurrentLayout(xmlTextReaderPtr stream, unsigned childIndex, PFQ
 
 bool PFQWCharacterRun::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
     PFQWContentState* state = PFQWDualContract::contentState(streamState);
-    const bool taken = PFQWDualContract::start(state, [&] { return PFXCharacterRun::mapStartElementWithState(state); });
-    if (state && state->currentStackEntry()) state->setCfiPathForCurrentStorage();
-    return taken;
+    return PFQWDualContract::startMarkingStorage(state, [&] { return PFXCharacterRun::mapStartElementWithState(state); });
 }
 
 void PFQWCharacterRun::mapEndElementWithState(PFXXmlStreamReaderState* streamState) {

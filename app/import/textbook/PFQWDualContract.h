@@ -7,6 +7,8 @@
 #include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFQWStackEntry.h"
 
+#include <utility>
+
 class PFQWDualContract {
 public:
     // The content state of a read and its current entry, or none.
@@ -29,6 +31,14 @@ public:
             answer = answer || taken;
         }
         return answer;
+    }
+
+    // The same, then the CFI path of the current storage (a run's, a list's start).
+    template <class Work>
+    static bool startMarkingStorage(PFQWContentState* state, Work&& work) {
+        const bool taken = start(state, std::forward<Work>(work));
+        if (state && state->currentStackEntry()) state->setCfiPathForCurrentStorage();
+        return taken;
     }
 
     // `work()` in each layout that processes the element, flow first.

@@ -7,9 +7,7 @@ OB_REGISTERS(PFQWList);
 
 bool PFQWList::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
     PFQWContentState* state = PFQWDualContract::contentState(streamState);
-    const bool taken = PFQWDualContract::start(state, [&] { return PFXList::mapStartElementWithState(state); });
-    if (state && state->currentStackEntry()) state->setCfiPathForCurrentStorage();
-    return taken;
+    return PFQWDualContract::startMarkingStorage(state, [&] { return PFXList::mapStartElementWithState(state); });
 }
 
 void PFQWList::mapEndElementWithState(PFXXmlStreamReaderState* streamState) {

@@ -13,28 +13,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/infos/RVDImageInfo.h"
 
-#include <cstdio>
-
 namespace pfqwtest {
-
-// "affineGeometry(w, h, a, b, c, d, tx, ty)": the size and the move only, enough for gutters; installed
-// once unless the drawable readers brought theirs.
-inline Ref<RVDInfoGeometry> affineGeometry(const std::string& text) {
-    double v[8] = {};
-    std::sscanf(text.c_str(), "affineGeometry(%lg, %lg, %lg,%lg,%lg,%lg,%lg,%lg)", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-                &v[6], &v[7]);
-    return RVDInfoGeometry::makeWithPosition_size_angle({GFFloat(v[6]), GFFloat(v[7])}, {GFFloat(v[0]), GFFloat(v[1])});
-}
-
-inline void installAffineGeometryParser() {
-    static const bool once = [] {
-        PFXDrawablePlacement::TransformParsers parsers = PFXDrawablePlacement::transformParsers();
-        if (!parsers.affineGeometry) parsers.affineGeometry = &affineGeometry;
-        PFXDrawablePlacement::installTransformParsers(parsers);
-        return true;
-    }();
-    (void)once;
-}
 
 // An image reader for documents of the placement's own tests: it owns a placement of the state's class
 // and makes one image info of the placement's geometry.
@@ -72,7 +51,6 @@ struct PlacedRead {
     Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
     Ref<PFQWContentState> state;
     PlacedRead(const std::string& body, uint64_t pages, const std::vector<SlotSpec>& slots, const std::string& css = {}) {
-        installAffineGeometryParser();
         const std::string document = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title></head><body>" +
                                      body + "</body></html>";
         Ref<HXModelContentNodeBody> paginated = hx_newNodeBodyWithContext(context.get(), false);
