@@ -732,6 +732,7 @@ OBDictionary SFXStore::lookupResults(const OBDictionary& p) const {
             addProductAddresses(result, *item);
             if (item->metadata.contains("isExplicit")) result.set("isExplicit", item->metadata["isExplicit"]);
             addSeriesFields(result, *item);
+            addItemOffer(result, *item);
             results.set(id, OBValue(std::move(result)));
         } else if (std::optional<OBDictionary> series = seriesResult(id)) {
             results.set(id, OBValue(std::move(*series)));

@@ -55,6 +55,17 @@ public:
         auto it = covers.find(id);
         if (c) c(it == covers.end() ? nullptr : Ref<OBObject>(it->second), nullptr, nullptr);
     }
+    // A cloud book's download starts when the library resolves it and does not end during the run: the source
+    // reports it in progress at the tree's "progress".
+    std::map<std::string, double> cloudProgress;
+    bool resolveLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion) override {
+        auto it = asset ? cloudProgress.find(asset->assetID()) : cloudProgress.end();
+        if (it == cloudProgress.end()) return false;
+        FLBookshelfDownloadStatuses::shared()->take(
+            FLLibraryDownloadStatus::initWithAssetID_state_progressValue_timeRemaining_bytesDownloaded_fileSize(it->first, 4, it->second, 0, 0, 0)
+                .get());
+        return true;
+    }
     void assetForLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion c) override {
         const std::string id = asset ? asset->assetID() : std::string();
         auto it = files.find(id);
@@ -173,6 +184,8 @@ bool loadBooks(const OBValue& tree, const std::string& folder, std::string& erro
         if (book["banner"].isString() && book["banner"].string() == "waiting")
             FLLibraryAssetStatusController::sharedController()->setStatus(FLLibraryAssetStatus::makeWithAssetID_state(id, 9).get());
         postDownload(book, id);
+        if (book["state"].isString() && book["state"].string() == "cloud")
+            s.source->cloudProgress[id] = book["progress"].isNumber() ? book["progress"].doubleValue() : 0;
     }
     s.source->add(records);
     bool done = false;

@@ -63,10 +63,12 @@ std::shared_ptr<PSAmbientLightTestFeed>& lowLight() {
     return *feed;
 }
 // "open": the book the tree taps and how long after the tap the screen is drawn; "close": closed again.
+// "open"'s "largeCover": the book opens behind its large cover (as a store or cloud book does), not by a tap.
 struct BookOpening {
     int64_t book = 0;
     double time = 0;
     bool close = false;
+    bool largeCover = false;
     Ref<FLBookFlowController> flow;
     Ref<FLNavigationPresenter> presenter;
 };
@@ -119,7 +121,11 @@ void tapAndOpen(FLLibraryViewController* screen, UXWindow* window) {
     }
     OBClock::shared().useManualTime(OBClock::shared().now());
     const double tap = OBClock::shared().now();
-    books->delegate()->libraryBooksViewController_didSelectObject_modalViewControllerDismissalCompletion(books, asset.get(), nullptr);
+    if (o.largeCover)
+        o.flow->showAssetWithTransaction_assetID_location_options_completion(nullptr, id, nullptr, {{std::string(FLBookPresentingForceLargeCover), true}},
+                                                                             nullptr);
+    else
+        books->delegate()->libraryBooksViewController_didSelectObject_modalViewControllerDismissalCompletion(books, asset.get(), nullptr);
     runClockTo(tap + o.time, window);
     if (!o.close) return;
     o.flow->closeAssetWithAssetID_animated_completion(id, true, nullptr);
@@ -206,6 +212,7 @@ Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string&
         o.book = tree["open"]["book"].isNumber() ? tree["open"]["book"].longLongValue() : 0;
         o.time = tree["open"]["time"].isNumber() ? tree["open"]["time"].doubleValue() : 0;
         o.close = tree["close"].isNumber() && tree["close"].boolValue();
+        o.largeCover = tree["open"]["largeCover"].isNumber() && tree["open"]["largeCover"].boolValue();
         if (o.book < 1 || o.time < 0 || !std::isfinite(o.time) || o.time > 60) {
             std::fprintf(stderr, "ux-render: \"open\" needs a \"book\" (1 or more) and a \"time\" from 0 to 60 seconds\n");
             return nullptr;

@@ -121,3 +121,31 @@ TEST_F(UXRenderLibrary, OpensABookFromTheLibraryAndClosesItAgain) {
     EXPECT_EQ(run(at("bad.png") + " " + at("bad-open.json")), 1);
     EXPECT_NE(read("stderr").find("\"open\" needs"), std::string::npos);
 }
+
+// A cloud-only book opened behind its large cover: at 4 s the cover shows its back button, the downloading
+// line and the download's progress (35%); at 2 s the line is not there yet.
+TEST_F(UXRenderLibrary, ACloudBookShowsItsLargeCoverWhileItDownloads) {
+    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
+    ASSERT_EQ(run("--scale 1 --describe --device phone " + at("cover.png") + " " + fixtures + "library-open-large-cover.json"), 0) << read("stderr");
+    const std::string shown = read("stdout");
+    EXPECT_NE(shown.find("text = 'Downloading…'"), std::string::npos) << shown;
+    Ref<GFImage> cover = GFImage::makeWithContentsOfFile(at("cover.png"));
+    ASSERT_TRUE(cover);
+    const GFPixel art = cover->pixelAt(187, 300), filled = cover->pixelAt(60, 796), ahead = cover->pixelAt(250, 796);
+    EXPECT_GT(int(art.red), int(art.blue) + 40) << "the book's own cover, window wide";
+    EXPECT_GT(int(filled.blue), int(filled.red) + 100) << "the track is filled to the download's progress";
+    EXPECT_LT(std::abs(int(ahead.red) - int(ahead.blue)), 30) << "and no further";
+
+    // The same tree drawn at 2 s, its files named from the fixtures' folder.
+    std::ifstream in(fixtures + "library-open-large-cover.json");
+    std::string tree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string key : {"\"cover\": \"", "\"book\": \""})
+        for (size_t at = tree.find(key); at != std::string::npos; at = tree.find(key, at + key.size() + fixtures.size()))
+            tree.insert(at + key.size(), fixtures);
+    const size_t time = tree.find("\"time\": 4");
+    ASSERT_NE(time, std::string::npos);
+    tree.replace(time, 9, "\"time\": 2");
+    std::ofstream(at("early.json")) << tree;
+    ASSERT_EQ(run("--scale 1 --describe --device phone " + at("early.png") + " " + at("early.json")), 0) << read("stderr");
+    EXPECT_EQ(read("stdout").find("Downloading"), std::string::npos) << "no downloading line before 3 seconds";
+}

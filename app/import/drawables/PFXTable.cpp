@@ -222,7 +222,10 @@ void PFXTable::mapEndElementWithState(PFXXmlStreamReaderState* state) {
                                                                     placed ? placed->angle() : 0));
     media->setResult(Ref<OBObject>(_info));
     PFXDrawable::mapEndElementWithState(html);
-    if (mPlacement && mPlacement->mode() == PFXDrawablePlacement::kModeInline) media->setParentBreakStateSameAsCurrent();
+    if (mPlacement && mPlacement->mode() == PFXDrawablePlacement::kModeInline) {
+        addLineHintAfterInlineTable(html);
+        media->setParentBreakStateSameAsCurrent();
+    }
     _info = nullptr;
 }
 

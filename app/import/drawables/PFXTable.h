@@ -37,6 +37,8 @@ public:
 
     // "canAddColumnBreak:": whether a column break the table's CSS asks for is kept; not here.
     virtual bool canAddColumnBreak(PFXHtmlReaderState*) const { return false; }
+    // After an inline table: the line it ends, for a reader whose layout has line hints; nothing here.
+    virtual void addLineHintAfterInlineTable(PFXHtmlReaderState*) {}
     bool mapStartElementWithState(PFXXmlStreamReaderState* state) override;
     void mapEndElementWithState(PFXXmlStreamReaderState* state) override;
 

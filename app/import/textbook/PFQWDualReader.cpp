@@ -4,7 +4,6 @@
 #include "app/import/reader/PFXClassMapDelegatingReader.h"
 #include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/textbook/PFQWAnchoredDrawable.h"
-#include "app/import/textbook/PFQWCharacterRun.h"
 #include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFQWDualShapeWithText.h"
 #include "app/import/textbook/PFQWNormal.h"
@@ -123,10 +122,6 @@ void PFQWDualReader::giveGutterTitleStorage(PFQWContentState* state) {
         anchored->setGutterTitleStorage(media->storage());
         return;
     }
-}
-
-void PFQWDualReader::readTextFromStream(xmlTextReaderPtr stream, unsigned childIndex, PFXXmlStreamReaderState* state) {
-    PFQWCharacterRun::readTextFromStream(stream, childIndex, state);
 }
 
 void PFQWDualReader::obRegister(OBRegistry& r) {

@@ -25,8 +25,6 @@ public:
 
     // A line of the paginated text starts at the current storage's end.
     static void addLineBreakHintWithState(PFQWContentState* state);
-    // Text nodes go to every layout that processes the current element.
-    static void readTextFromStream(xmlTextReaderPtr stream, unsigned childIndex, PFXXmlStreamReaderState* state);
 
     static void obRegister(OBRegistry&);
 

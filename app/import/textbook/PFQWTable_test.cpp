@@ -35,4 +35,14 @@ TEST(PFQWTable, ATablesPlacementGivesItsBoxAndItsLayouts) {
     EXPECT_EQ(pfxtest::shownText(read.flowText()), "a¶b") << "a slot's table is the page's only";
 }
 
+// After an inline table the paginated layout's next hint starts a line, and is used up.
+TEST(PFQWTable, TheLineAfterAnInlineTableTakesTheNextHint) {
+    pfqwtest::HintedRead read("<p>ab</p><table><tr><td><p>x</p></td></tr></table><p>cd</p>", {pfqwtest::at(1000)});
+    // Hinted after the table's character, the line moves behind the break that follows: "cd" starts it.
+    EXPECT_EQ(pfxtest::shownText(read.paginated()), "ab¶\uFFFC¶cd");
+    EXPECT_EQ(read.lineStarts(), (PFQWPresentationHintCollector::IndexSet{5}));
+    EXPECT_EQ(read.state->paginatedState()->nextHintLocation(), PFXHtmlDocMediaState::kNotFound) << "the hint is used up";
+    EXPECT_FALSE(read.state->existingHintCollectorOfStorage(read.flow())) << "the flow has no hints";
+}
+
 }  // namespace

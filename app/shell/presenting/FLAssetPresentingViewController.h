@@ -15,8 +15,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class BCMutableFutureValue;
+class UXApplication;
+class UXBarButtonItem;
+class VXButtonAndRadialProgress;
 class FLAssetLookup;
 class FLAssetPresentingFilePresenter;
 class FLAssetPresentingViewControllerHoldAnimationAssertion;
@@ -135,22 +139,48 @@ public:
     // The container's own dismissal: ignored while the cover-to-book transition runs.
     void vx_dismissAnimated(bool animated);
 
-    // --- DXAssetViewControllerDelegate (closing; the other requests are declined) -----------------------------
-    void assetViewController_willOpen(OBObject*, bool) override {}
-    void assetViewController_willClose(OBObject*, bool) override {}
-    bool assetViewController_requestOpenURL(OBObject*, OBURL*) override { return false; }
+    // --- The hosted book's delegate and the sample's buy button (FLAssetPresentingViewController+AssetDelegate.cpp,
+    // +BuyButton.cpp) ----------------------------------------------------------------------------------------
+    void assetViewController_willOpen(OBObject* controller, bool animated) override;
+    void assetViewController_willClose(OBObject* controller, bool animated) override;
+    bool assetViewController_requestOpenURL(OBObject* controller, OBURL* url) override;
     bool assetViewController_requestClose(OBObject* controller, bool animated) override;
     bool assetViewController_requestClose_withErrorBlock(OBObject* controller, bool animated, std::function<void(Ref<OBError>)> errorBlock) override;
-    bool assetViewController_requestJumpToStore(OBObject*, bool) override { return false; }
-    bool assetViewControllerRequestToBuy(OBObject*) override { return false; }
+    bool assetViewController_requestJumpToStore(OBObject* controller, bool animated) override;
+    bool assetViewControllerRequestToBuy(OBObject* controller) override;
     void assetViewController_handleFamilyChangeError(OBObject*, OBError*) override {}
-    void assetViewControllerSignificantReadingLocationChange(OBObject*) override {}
+    void assetViewControllerSignificantReadingLocationChange(OBObject* controller) override;
     Ref<OBObject> assetViewControllerMinifiedBarButtonItem(OBObject*) override;
-    Ref<OBObject> assetViewControllerBuyButtonItem_isSample_isPreorder_storeID(OBObject*, bool, bool, const std::string&) override { return nullptr; }
-    Ref<OBObject> assetViewController_buyButtonFromBarButtonItem(OBObject*, OBObject*) override { return nullptr; }
-    Ref<OBObject> assetViewControllerProductProfile(OBObject*) override { return nullptr; }
+    Ref<OBObject> assetViewControllerBuyButtonItem_isSample_isPreorder_storeID(OBObject* controller, bool isSample, bool isPreorder,
+                                                                                const std::string& storeID) override;
+    Ref<OBObject> assetViewController_buyButtonFromBarButtonItem(OBObject* controller, OBObject* item) override;
+    Ref<OBObject> assetViewControllerProductProfile(OBObject* controller) override;
+    void assetViewController_fadeStatusBar(OBObject* controller, bool fade) override;
+    void assetViewController_statusBarOpacity(OBObject* controller, double opacity) override;
+    // A book's link the app is asked to open: a web, mail or telephone link, an ISBN or the app's and the
+    // store's own addresses, at most kMaximumLinkLength bytes long; the reader hears NO for any other.
+    static bool isOpenableBookLink(const OBURL* url);
+    static constexpr size_t kMaximumLinkLength = 8 * 1024;
+    // The buy button's action: the reader's buy request.
+    bool requestToBuy(OBObject* sender);
+    // The sample's buy button item, its store identifier and the future of its product profile.
+    UXBarButtonItem* buyButtonItem() const noexcept { return _buyButtonItem.get(); }
+    VXButtonAndRadialProgress* buyButton() const;
+    const std::string& storeID() const noexcept { return _storeID; }
+    BCMutableFutureValue* sampleProfileFuture() const noexcept { return _sampleProfileFuture.get(); }
+    // The side inset of a buy button whose title fits in `fittedWidth`: a short title is centred in at least
+    // kBuyButtonMinimumWidth points, with at least kBuyButtonMinimumInset on each side.
+    static GFFloat buyButtonSideInsetForFittedWidth(GFFloat fittedWidth);
+    static constexpr GFFloat kBuyButtonMinimumWidth = 54, kBuyButtonHeight = 26, kBuyButtonMinimumInset = 5;
+    static constexpr int64_t kBuyButtonTag = 7;
+    static constexpr int64_t kNoBuyParametersError = 1001;
+    static constexpr std::string_view kErrorDomain = "FLAssetPresentingViewControllerErrorDomain";
+    // The application whose delegate hears the status bar, link and is-new requests: the shared one unless
+    // given one (held weakly).
+    void setApplication(UXApplication* application);
+    UXApplication* application() const;
 
-    static void obRegister(OBRegistry&);
+        static void obRegister(OBRegistry&);
 
     FLAssetPresentingViewController() = default;
 
@@ -197,6 +227,24 @@ private:
     void applicationWillResignActive(OBNotification*);
     void applicationWillTerminate(OBNotification*);
     void applicationWillEnterForeground(OBNotification*);
+
+    // --- The hosted book's delegate and the sample's buy button -----------------------------------------
+    static void obRegisterHostedBookAnswers(OBRegistry&);
+    void resetIsNewMarks();
+    void clearNewMarkOfPlayedAudiobook(UXViewController* reader);
+    Ref<VXButtonAndRadialProgress> makeBuyButton();
+    void resizeBuyButton();
+    void fetchSampleProfile();
+    void configureBuyButtonForPricing();
+    void presentBuyConfirmation(Ref<OBObject> profile);
+    void purchaseSample(Ref<OBObject> profile);
+    void setBuyButtonProgress(double progress);
+    void forgetBuyButton();
+    void libraryDownloadStatusChanged(OBNotification* notification);
+    OBValue askApplicationDelegate(std::string_view selector, std::vector<OBValue> arguments = {}) const;
+    Ref<UXBarButtonItem> _buyButtonItem;
+    std::string _storeID;
+    Weak<UXApplication> _application;
 
     std::string _assetID;
     Weak<OBObject> _provider;  // the library

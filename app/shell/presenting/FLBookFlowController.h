@@ -12,11 +12,14 @@
 #include <string>
 #include <string_view>
 
+class BCMutableFutureValue;
 class FLAppLaunchCoordinator;
 class FLAssetPresentingViewController;
+class FLAssetPresentingViewControllerHoldAnimationAssertion;
 class FLLibrary;
 class FLLibraryAsset;
 class OBError;
+class UXAlertController;
 class UXViewController;
 
 inline constexpr std::string_view FLBookPresentingProtocolName = "FLBookPresenting";
@@ -74,6 +77,37 @@ public:
     // "_optionsForLibraryAsset:": what the book's plug-in helper is told of the library's book.
     static OBDictionary optionsForLibraryAsset(FLLibraryAsset* asset);
 
+    // --- The large cover and the open errors (FLBookFlowController+LargeCover.cpp, +OpenErrors.cpp) ----------
+    // How long the large cover's hold lasts at most when its holder never lets it go.
+    static constexpr double kLargeCoverHoldLimit = 30;
+    // "_largeCoverViewControllerForBook:options:minifiedPresenter:holdAnimationAssertion:": a future of the
+    // container behind the book's large cover (at window size, a series at its last book's cover).
+    Ref<BCMutableFutureValue> _largeCoverViewControllerForBook_options_minifiedPresenter_holdAnimationAssertion(
+        FLLibraryAsset* book, const OBDictionary& options, OBObject* minifiedPresenter, OBObject* holdAssertion);
+    // "_largeCoverViewControllerForAssetID:coverSource:download:options:minifiedPresenter:holdAnimationAssertion:":
+    // the same for a book named by identifier and cover source ("FLBookCoverSource"); with download the
+    // cover has a back button and says "Library_Info_Downloading" 3 seconds on.
+    Ref<BCMutableFutureValue> _largeCoverViewControllerForAssetID_coverSource_download_options_minifiedPresenter_holdAnimationAssertion(
+        const std::string& assetID, OBObject* coverSource, bool download, const OBDictionary& options, OBObject* minifiedPresenter,
+        OBObject* holdAssertion);
+    // "_pushLargeCoverAndOpenBook:options:minifiedPresenter:selectTab:transaction:completion:": answers the
+    // hold at once; the large cover is pushed on the library tab later, in the transaction. The hold ends by
+    // itself when the push fails or kLargeCoverHoldLimit seconds after it was taken.
+    Ref<FLAssetPresentingViewControllerHoldAnimationAssertion> _pushLargeCoverAndOpenBook_options_minifiedPresenter_selectTab_transaction_completion(
+        FLLibraryAsset* book, const OBDictionary& options, OBObject* minifiedPresenter, bool selectTab, Ref<OBObject> transaction,
+        std::function<void()> completion);
+    // "_popAllPresenters": every tab's open books go (a container at the bottom of a stack stays).
+    void _popAllPresenters();
+    // "_shouldOpenBookUsingLargeCover": no book shows, the library or the store does, the launch goes on.
+    bool _shouldOpenBookUsingLargeCover();
+    // "handleBookOpenError:assetID:": a PDF that cannot load and a book not properly installed say so;
+    // other errors end silently.
+    void handleBookOpenError_assetID(OBError* error, const std::string& assetID);
+    // "showNotEnoughMemAlert:": the PDF alert, naming the document.
+    void showNotEnoughMemAlert(const std::string& name);
+    // "showInstallationErrorForAssetID:": the installation alert, whose buttons delete the book (once).
+    void showInstallationErrorForAssetID(const std::string& assetID);
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -85,7 +119,9 @@ private:
     void openNormally(std::shared_ptr<Open> open);
     void pushPresenter(std::shared_ptr<Open> open);
     void finish(const std::shared_ptr<Open>& open, bool opened, Ref<OBError> error, Ref<OBObject> hold);
-    void showOpenError(OBError* error);
+    // The large-cover path of an open (in place of `replacing` when given) and the open errors' alerts.
+    void openWithLargeCover(std::shared_ptr<Open> open, Ref<UXViewController> replacing);
+    void presentOpenErrorAlert(UXAlertController* alert);
 
     std::vector<Ref<UXViewController>> currentPresenters();
     bool isPresenterAudiobook(UXViewController* presenter);

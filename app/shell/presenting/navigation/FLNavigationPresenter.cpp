@@ -105,6 +105,27 @@ void FLNavigationPresenter::presenterPopViewController_animated_completion(UXVie
     after(std::move(completion));
 }
 
+void FLNavigationPresenter::presenterEnumerateTabs(const TabBlock& block) {
+    if (!block) return;
+    block(_nav.get(), true, false, "library");
+    for (const auto& [identifier, tab] : _otherTabs) block(tab.get(), false, false, identifier);
+}
+
+void FLNavigationPresenter::presenterPushViewController_tabIdentifier_animated_completion(UXViewController* controller, const std::string& tab,
+                                                                                        bool animated, Done completion) {
+    UXNavigationController* nav = tab == "library" ? _nav.get() : nullptr;
+    for (const auto& [identifier, other] : _otherTabs)
+        if (identifier == tab) nav = dynamic_cast<UXNavigationController*>(other.get());
+    if (!nav) {
+        if (completion) completion();
+        return;
+    }
+    _heard.push_back(std::string(animated ? "push " : "push without animation ") + tab);
+    nav->pushViewController_animated(controller, animated);
+    if (nav == _nav.get()) return after(std::move(completion));
+    if (completion) completion();
+}
+
 void FLNavigationPresenter::libraryScreen_showAssetWithID_completion(FLLibraryViewController*, const std::string& assetID,
                                                                      std::function<void(bool)> completion) {
     Ref<FLBookFlowController> flow = _flow.lock();

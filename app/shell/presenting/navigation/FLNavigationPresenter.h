@@ -45,6 +45,14 @@ public:
     void presenterPopViewController_animated_completion(UXViewController* controller, bool animated, Done completion) override;
     bool presenterIsShowingLibrary() override { return _showingLibrary; }
     bool presenterCanOpenBookInCurrentContext(bool) override { return true; }
+    // The stack is the selected tab, "library"; other tabs (not shown) may be added.
+    void presenterEnumerateTabs(const TabBlock& block) override;
+    void presenterPushViewController_tabIdentifier_animated_completion(UXViewController* controller, const std::string& tab, bool animated,
+                                                                      Done completion) override;
+    bool presenterIsShowingStore() override { return _showingStore; }
+    void presenterFinishModalTransitionsWithCompletion(Done completion) override { after(std::move(completion)); }
+    void setShowingStore(bool showing) { _showingStore = showing; }
+    void addTab(std::string identifier, Ref<UXViewController> tab) { _otherTabs.emplace_back(std::move(identifier), std::move(tab)); }
 
     // --- UXNavigationControllerDelegate -------------------------------------------------------------------------
     void navigationController_didShowViewController_animated(UXNavigationController*, UXViewController*, bool) override;
@@ -70,4 +78,6 @@ private:
     std::vector<std::string> _heard;
     std::vector<Done> _pending;
     bool _showingLibrary = true;
+    bool _showingStore = false;
+    std::vector<std::pair<std::string, Ref<UXViewController>>> _otherTabs;
 };
