@@ -539,7 +539,7 @@ TEST_F(FoliansTextbook, ReadPlacesPicturesSvgTablesListsSlotFiguresAndGutterItem
     }
 }
 
-TEST_F(FoliansTextbook, ReadPrintsThePagesOfThePageMastersWithTheBodyBoxesOfTheirFlow) {
+TEST_F(FoliansTextbook, ReadPrintsThePagesOfThePageMastersAndOfTheFlowHeaderWithTheirBodyBoxes) {
     ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
     const DrawnPackage package(dir, kDrawnBody, kPagedCss);
     const ToolRun paginated = run(package.read("paginated"));
@@ -554,6 +554,25 @@ TEST_F(FoliansTextbook, ReadPrintsThePagesOfThePageMastersWithTheBodyBoxesOfThei
     const ToolRun flow = run(package.read("flow"));
     ASSERT_EQ(flow.status, 0) << flow.err;
     EXPECT_TRUE(flow.json["pages"].array().empty()) << "the flow has pages of its own only with a flow header";
+
+    // A flow header: the flow's first page as tall as the head, its figure floating there (mode 6), the body box
+    // below it inside the margin; nothing of it in the paginated layout.
+    const DrawnPackage headed(dir,
+                              "<object type=\"application/x-folians+flowhead\"><img src=\"images/cell.png\" width=\"100\" "
+                              "height=\"50\"/></object><p>Text</p>",
+                              "html body { -folians-head-height: 200pt; margin: 10pt 20pt 0pt 30pt }");
+    const ToolRun head = run(headed.read("flow"));
+    ASSERT_EQ(head.status, 0) << head.err;
+    ASSERT_EQ(head.json["pages"].array().size(), 1u);
+    const OBValue& first = head.json["pages"].array()[0];
+    EXPECT_EQ(numbers(first["size"]), (std::vector<double>{768, 200}));
+    EXPECT_EQ(numbers(first["bodyBoxes"].array().at(0)), (std::vector<double>{30, 210, 718, 0}));
+    ASSERT_EQ(head.json["drawables"].array().size(), 1u);
+    EXPECT_EQ(head.json["drawables"].array()[0]["mode"].intValue(), 6);
+    EXPECT_EQ(numbers(head.json["drawables"].array()[0]["frame"]), (std::vector<double>{0, 0, 100, 50}));
+    const ToolRun page = run(headed.read("paginated"));
+    ASSERT_EQ(page.status, 0) << page.err;
+    EXPECT_TRUE(page.json["drawables"].array().empty());
 }
 
 TEST_F(FoliansTextbook, ReadReadsOnPastHostileInputsWithALogLineAndRefusesAnAttributePastTheXmlReadersBound) {
