@@ -575,7 +575,7 @@ TEST_F(FoliansTextbook, ReadPrintsThePagesOfThePageMastersAndOfTheFlowHeaderWith
     EXPECT_TRUE(page.json["drawables"].array().empty());
 }
 
-TEST_F(FoliansTextbook, ReadReadsOnPastHostileInputsWithALogLineAndRefusesAnAttributePastTheXmlReadersBound) {
+TEST_F(FoliansTextbook, ReadReadsOnPastHostileInputsWithALogLine) {
     ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<svg:g>";
@@ -589,19 +589,18 @@ TEST_F(FoliansTextbook, ReadReadsOnPastHostileInputsWithALogLineAndRefusesAnAttr
     struct Case {
         const char* name;
         std::string body;
-        int status;
         const char* logged;
     };
     const Case cases[] = {
-        {"a span of a hundred million columns", "<table><tr><td colspan=\"100000000\">A</td><td>B</td></tr></table>", 0,
+        {"a span of a hundred million columns", "<table><tr><td colspan=\"100000000\">A</td><td>B</td></tr></table>",
          "A table is cut"},
-        {"a picture outside the package", "<p><img src=\"../../../etc/passwd\"/></p>", 0, "leaves the package"},
-        {"a picture path of nine megabytes", "<p><img src=\"" + slashes + "\"/></p>", 0, "names no entry"},
-        {"frame art outside its bundle", "<p><img class=\"framed\" src=\"images/cell.png\"/></p>", 0, "leaves its bundle"},
-        {"a group nested past the reader's depth", "<svg:svg width=\"9\" height=\"9\">" + deep + "</svg:svg>", 0,
+        {"a picture outside the package", "<p><img src=\"../../../etc/passwd\"/></p>", "leaves the package"},
+        {"a picture path of nine megabytes", "<p><img src=\"" + slashes + "\"/></p>", "names no entry"},
+        {"frame art outside its bundle", "<p><img class=\"framed\" src=\"images/cell.png\"/></p>", "leaves its bundle"},
+        {"a group nested past the reader's depth", "<svg:svg width=\"9\" height=\"9\">" + deep + "</svg:svg>",
          "nested deeper than"},
-        {"an attribute past the reader's bound", "<p><img src=\"" + slashes + slashes.substr(0, 1u << 20) + "\"/></p>", 1,
-         nullptr},
+        {"a picture path past the XML reader's bound (emptied)",
+         "<p><img src=\"" + slashes + slashes.substr(0, 1u << 20) + "\"/></p>", "attribute values of"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -614,12 +613,7 @@ TEST_F(FoliansTextbook, ReadReadsOnPastHostileInputsWithALogLineAndRefusesAnAttr
             << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>corner</key><string>art/c.png</string>"
                "<key>up</key><string>../x.png</string></dict></plist>";
         const ToolRun r = run(package.read("paginated"));
-        EXPECT_EQ(r.status, c.status) << r.err.substr(0, 400);
-        if (c.status != 0) {
-            EXPECT_EQ(r.err, "read: OPS/cells.xhtml: the document could not be read\n") << "one line, nothing printed";
-            EXPECT_TRUE(r.json.isNull());
-            continue;
-        }
+        EXPECT_EQ(r.status, 0) << r.err.substr(0, 400);
         EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err.substr(0, 400);
         EXPECT_LT(r.err.size(), 4000u) << "log lines of a bounded size";
         EXPECT_NE(r.json["storages"].array().at(0)["text"].string().find("After"), std::string::npos) << "the read goes on";

@@ -1,4 +1,4 @@
-#include "app/import/reader/PFXXmlDepthBound.h"
+#include "app/import/reader/PFXXmlMarkupBounds.h"
 
 #include "platform/core/OBLog.h"
 #include "platform/frameworks/rvutility/zip/SFUDataRepresentation.h"
@@ -13,17 +13,25 @@ size_t pastMarker(std::string_view xml, size_t from, std::string_view end) {
     return at == std::string_view::npos ? xml.size() : at + end.size();
 }
 
+using Ranges = std::vector<std::pair<size_t, size_t>>;  // [from, to) left out
+
 // Past the '>' that closes markup from `from`, quoted values stepped over; a document type's internal
-// subset (in brackets) is stepped over too. `empty` tells a tag closed by "/>".
-size_t pastClosing(std::string_view xml, size_t from, bool brackets, bool* empty = nullptr) {
+// subset (in brackets) is stepped over too. `empty` tells a tag closed by "/>"; the insides of quoted
+// values of `longValue` bytes or more go to `longValues`.
+size_t pastClosing(std::string_view xml, size_t from, bool brackets, bool* empty = nullptr, Ranges* longValues = nullptr,
+                   size_t longValue = 0) {
     char quote = 0;
+    size_t valueFrom = 0;
     int depth = 0;
     for (size_t i = from; i < xml.size(); ++i) {
         const char c = xml[i];
         if (quote) {
-            if (c == quote) quote = 0;
+            if (c != quote) continue;
+            quote = 0;
+            if (longValues && i - valueFrom >= longValue) longValues->emplace_back(valueFrom, i);
         } else if (c == '"' || c == '\'') {
             quote = c;
+            valueFrom = i + 1;
         } else if (brackets && (c == '[' || c == ']')) {
             depth += c == '[' ? 1 : -1;
         } else if (c == '>' && depth <= 0) {
@@ -37,8 +45,11 @@ size_t pastClosing(std::string_view xml, size_t from, bool brackets, bool* empty
 
 }  // namespace
 
-std::optional<PFXXmlDepthBound::Cut> PFXXmlDepthBound::cutPastDepth(std::string_view xml, unsigned maximumDepth) {
-    std::vector<std::pair<size_t, size_t>> cuts;  // [from, to) left out
+std::optional<PFXXmlMarkupBounds::Cut> PFXXmlMarkupBounds::cutPastDepth(std::string_view xml, unsigned maximumDepth,
+                                                                       size_t maximumValueBytes) {
+    Ranges cuts;
+    Ranges longValues;
+    uint64_t elements = 0;
     uint64_t depth = 0;
     size_t cutFrom = 0;
     bool cutting = false;
@@ -58,14 +69,21 @@ std::optional<PFXXmlDepthBound::Cut> PFXXmlDepthBound::cutPastDepth(std::string_
             if (depth > 0) --depth;
             if (cutting && depth == maximumDepth) {
                 cuts.emplace_back(cutFrom, i);
+                ++elements;
                 cutting = false;
             }
         } else {
             const size_t start = i;
             bool empty = false;
-            i = pastClosing(xml, i + 1, false, &empty);
+            longValues.clear();
+            i = pastClosing(xml, i + 1, false, &empty, &longValues, maximumValueBytes);
+            const bool kept = !cutting && depth < maximumDepth;
+            if (kept) cuts.insert(cuts.end(), longValues.begin(), longValues.end());
             if (empty) {
-                if (!cutting && depth >= maximumDepth) cuts.emplace_back(start, i);
+                if (!kept && !cutting) {
+                    cuts.emplace_back(start, i);
+                    ++elements;
+                }
                 continue;
             }
             if (!cutting && depth == maximumDepth) {
@@ -75,10 +93,14 @@ std::optional<PFXXmlDepthBound::Cut> PFXXmlDepthBound::cutPastDepth(std::string_
             ++depth;
         }
     }
-    if (cutting) cuts.emplace_back(cutFrom, xml.size());
+    if (cutting) {
+        cuts.emplace_back(cutFrom, xml.size());
+        ++elements;
+    }
     if (cuts.empty()) return std::nullopt;
     Cut cut;
-    cut.elements = cuts.size();
+    cut.elements = elements;
+    cut.values = cuts.size() - elements;
     cut.bytes.reserve(xml.size());
     size_t kept = 0;
     for (const auto& [from, to] : cuts) {
@@ -89,13 +111,17 @@ std::optional<PFXXmlDepthBound::Cut> PFXXmlDepthBound::cutPastDepth(std::string_
     return cut;
 }
 
-_xmlTextReader* PFXXmlDepthBound::readerOfEntry(const SFUDataRepresentation& data, std::string_view entry) {
+_xmlTextReader* PFXXmlMarkupBounds::readerOfEntry(const SFUDataRepresentation& data, std::string_view entry) {
     std::optional<OBData> bytes = data.bytes();
     if (!bytes) return nullptr;
     std::optional<Cut> cut = cutPastDepth(bytes->view());
     if (!cut) return SFUDataRepresentation::xmlReaderWithBytes(std::move(*bytes));
     static const Ref<OBLog> log = OBLog::logWithSubsystem_category("folians", "import");
-    log->error("%s: %llu elements nested deeper than %u are skipped", std::string(entry),
-               static_cast<unsigned long long>(cut->elements), kMaximumDepth);
+    if (cut->elements)
+        log->error("%s: %llu elements nested deeper than %u are skipped", std::string(entry),
+                   static_cast<unsigned long long>(cut->elements), kMaximumDepth);
+    if (cut->values)
+        log->error("%s: %llu attribute values of %llu bytes or more are emptied", std::string(entry),
+                   static_cast<unsigned long long>(cut->values), static_cast<unsigned long long>(kMaximumValueBytes));
     return SFUDataRepresentation::xmlReaderWithBytes(OBData::fromString(cut->bytes));
 }
