@@ -6,8 +6,15 @@
 
 OB_REGISTERS(PFQWAnchor);
 
-void PFQWAnchor::recordWithoutContent(PFXXmlStreamReaderState* state) {
-    if (PFXAnchor::mapStartElementWithState(state)) PFXAnchor::mapEndElementWithState(state);
+bool PFQWAnchor::startInCurrentLayout(PFQWContentState* state) {
+    const bool taken = PFXAnchor::mapStartElementWithState(state);
+    if (isLayoutHint())
+        PFQWReferenceAnchor::mapReferenceAnchorInOriginalStorageWithStackEntry_contentState(state->currentStackEntry(), state);
+    return taken;
+}
+
+void PFQWAnchor::recordWithoutContent(PFQWContentState* state) {
+    if (startInCurrentLayout(state)) PFXAnchor::mapEndElementWithState(state);
 }
 
 bool PFQWAnchor::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
@@ -16,13 +23,13 @@ bool PFQWAnchor::mapStartElementWithState(PFXXmlStreamReaderState* streamState) 
     if (!entry) return false;
     bool answer = false;
     if (state->setFlowAsCurrent()) {
-        answer = PFXAnchor::mapStartElementWithState(state);
+        answer = startInCurrentLayout(state);
         entry->flowState()->setProcessOrientation(answer);
     } else if (!state->inFlowHeader()) {
         recordWithoutContent(state);
     }
     if (state->setPaginatedAsCurrent()) {
-        const bool taken = PFXAnchor::mapStartElementWithState(state);
+        const bool taken = startInCurrentLayout(state);
         entry->paginatedState()->setProcessOrientation(taken);
         answer = answer || taken;
     } else if (!state->inFlowHeader()) {

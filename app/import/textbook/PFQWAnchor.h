@@ -9,6 +9,7 @@
 #include "app/import/reader/PFXAnchor.h"
 
 class OBRegistry;
+class PFQWContentState;
 
 class PFQWAnchor : public PFXAnchor {
 public:
@@ -22,6 +23,8 @@ public:
 
 private:
     PFQWAnchor() = default;
+    // The generic start in the current layout; a layout hint's id marks the layout's own text.
+    bool startInCurrentLayout(PFQWContentState* state);
     // Start and end at once in the current layout, which does not read the anchor's content.
-    void recordWithoutContent(PFXXmlStreamReaderState* state);
+    void recordWithoutContent(PFQWContentState* state);
 };

@@ -49,3 +49,23 @@ TEST(PFQWAnchor, ALayoutThatSkipsTheAnchorStillRecordsItsMark) {
 }
 
 }  // namespace
+
+namespace {
+
+// An anchor hint reads its own text to scratch: its id still marks the body text where it stands.
+TEST(PFQWAnchor, AnAnchorHintsIdMarksTheBodyTextWhereItStands) {
+    for (const char* hint : {"anchor", "page"}) {
+        const std::string css = std::string(".h { -folians-layout-hint: ") + hint + " }";
+        pfqwtest::ContentRead read = readWithLayoutSheets(css, css, "<p>ab<a id=\"m\" class=\"h\">hint</a>cd</p>");
+        const auto& anchors = read.state->storageAnchorsForAnchorID();
+        auto found = anchors.find("m");
+        ASSERT_NE(found, anchors.end()) << hint;
+        EXPECT_EQ(found->second->range().location, 2u) << hint;
+        EXPECT_EQ(found->second->range().length, 0u) << hint;
+        const std::string uid = found->second->storageUID();
+        EXPECT_TRUE(uid == read.state->uniqueIdForInfo(read.paginated()) || uid == read.state->uniqueIdForInfo(read.flow()))
+            << hint << ": the anchor names a body, not the scratch text";
+    }
+}
+
+}  // namespace

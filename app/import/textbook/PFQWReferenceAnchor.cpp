@@ -10,6 +10,12 @@ namespace {
 
 std::string storageIdOf(PFQWContentState* state, RVWPStorage* storage) { return state->uniqueIdForInfo(storage); }
 
+void recordAnchorAtEnd(PFQWContentState* state, RVWPStorage* storage, const char* identifier) {
+    state->setStorageAnchor_forAnchorId(HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(
+                                            nullptr, storageIdOf(state, storage), {storage->length(), 0}),
+                                        identifier);
+}
+
 }  // namespace
 
 void PFQWReferenceAnchor::endCurrentReferenceAnchorForEntryOrientation_contentState(PFXHtmlEntryMediaState* layout,
@@ -47,9 +53,15 @@ void PFQWReferenceAnchor::startReferenceAnchorWithStackEntry_contentState_stash(
         state->setReferenceAnchorStart_forEntryOrientation(length, layout);
         state->setCurrentReferenceAnchor_forEntryOrientation(identifier, layout);
     }
-    state->setStorageAnchor_forAnchorId(HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(
-                                            nullptr, storageIdOf(state, storage), {length, 0}),
-                                        identifier);
+    recordAnchorAtEnd(state, storage, identifier);
+}
+
+void PFQWReferenceAnchor::mapReferenceAnchorInOriginalStorageWithStackEntry_contentState(PFXHtmlStackEntry* entry,
+                                                                                        PFQWContentState* state) {
+    const char* identifier = entry && state ? entry->xmlElementId() : nullptr;
+    PFXHtmlEntryMediaState* layout = identifier && *identifier ? entry->currentEntryMediaState() : nullptr;
+    if (RVWPStorage* storage = layout ? layout->originalStorage().get() : nullptr)
+        recordAnchorAtEnd(state, storage, identifier);
 }
 
 void PFQWReferenceAnchor::obRegister(OBRegistry& r) {

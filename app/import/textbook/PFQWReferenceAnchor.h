@@ -27,6 +27,10 @@ public:
         startReferenceAnchorWithStackEntry_contentState_stash(entry, state, false);
     }
 
+    // A layout-hint anchor reads its text to scratch: its id marks where the layout's own text stands.
+    static void mapReferenceAnchorInOriginalStorageWithStackEntry_contentState(PFXHtmlStackEntry* entry,
+                                                                              PFQWContentState* state);
+
     static void obRegister(OBRegistry&);
 
 private:
