@@ -11,6 +11,7 @@
 // only from inside the package folder (never above it, never through a link).
 
 #include "app/import/css/PFSRuleDictionary.h"
+#include "app/import/css/PFSStyleParser.h"
 
 #include "platform/core/OBObject.h"
 
@@ -28,7 +29,8 @@ class PFXHtmlReaderState;
 
 class PFXStylesheet : public OBObject {
 public:
-    static constexpr uint64_t kMaximumSheetBytes = 16u << 20;
+    // The CSS parser's own bound, so that a sheet it would refuse is refused here, logged.
+    static constexpr uint64_t kMaximumSheetBytes = PFSStyleParser::kMaximumSheetBytes;
     static constexpr size_t kMaximumSheetsPerLayout = 256;
     // The CSS engine's URI token.
     static constexpr int64_t kURIToken = 297;
