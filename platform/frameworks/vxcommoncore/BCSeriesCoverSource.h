@@ -33,6 +33,8 @@ public:
 
     const std::string& seriesID() const noexcept { return _seriesID; }
     void refresh();
+    // "updateCoverSourcesFromInfos:": the stack shows these books at once, without waiting for the resolver.
+    void updateCoverSourcesFromInfos(const std::vector<Ref<OBObject>>& infos) { booksArrived(infos); }
 
     static void obRegister(OBRegistry&);
 
