@@ -5,7 +5,7 @@
 #include "app/library/bookshelf/FLLibraryBookshelfViewController.h"
 #include "app/library/gridview/VXGridView.h"
 #include "app/library/screen/FLLibraryViewController.h"
-#include "app/mediacore/controllers/UXViewController+VXTransition.h"
+#include "app/mediacore/controllers/VXTransition.h"
 #include "app/mediacore/imaging/UXLayer+VXAdditions.h"
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/mediacore/imaging/UXViewController+VXAdditions.h"
@@ -52,12 +52,6 @@ constexpr double f(float fraction) { return double(fraction); }
 FLLibraryBookshelfViewController* shelfOf(UXViewController* screen) {
     auto* library = dynamic_cast<FLLibraryViewController*>(screen);
     return library ? dynamic_cast<FLLibraryBookshelfViewController*>(library->topViewController()) : nullptr;
-}
-
-bool showsSeries(UXViewController* screen) {
-    auto* library = dynamic_cast<FLLibraryViewController*>(screen);
-    FLCollection* collection = library ? library->currentCollection() : nullptr;
-    return collection && collection->isSeriesCollection();
 }
 
 bool tabBarVisibleFor(UXViewController* c) { return c && vx_tabBarVisible(vx_effectiveViewControllerForTabBarVisibility(c)); }
@@ -122,6 +116,12 @@ FLSeriesContainerAnimator::Span FLSeriesContainerAnimator::span(Row row, bool op
     return {0, 0};
 }
 
+bool FLSeriesContainerAnimator::showsSeriesCollection(UXViewController* screen) {
+    auto* library = dynamic_cast<FLLibraryViewController*>(screen);
+    FLCollection* collection = library ? library->currentCollection() : nullptr;
+    return collection && collection->isSeriesCollection();
+}
+
 double FLSeriesContainerAnimator::zoomScaleForShelfWidth_folderWidth(GFFloat shelfWidth, GFFloat folderWidth, bool compact, bool portrait) {
     const GFFloat width = portrait ? shelfWidth : shelfWidth - (compact ? 280 : 350);
     const double s = folderWidth > 0 ? width / folderWidth : 2;
@@ -175,7 +175,7 @@ void FLSeriesContainerAnimator::prepareRoles(UXViewControllerContextTransitionin
     _toVC = Ref<UXViewController>(context->viewControllerForKey(UXTransitionContextToViewControllerKey));
     _fromShelfVC = Ref<FLLibraryBookshelfViewController>(shelfOf(_fromVC.get()));
     _toShelfVC = Ref<FLLibraryBookshelfViewController>(shelfOf(_toVC.get()));
-    const bool fromSeries = showsSeries(_fromVC.get()), toSeries = showsSeries(_toVC.get());
+    const bool fromSeries = showsSeriesCollection(_fromVC.get()), toSeries = showsSeriesCollection(_toVC.get());
     if (fromSeries == toSeries)
         OBException::raise(OBInternalInconsistencyException,
                            "FLSeriesContainerAnim requires one and only one of either fromVC or toVC have a series collection");
@@ -248,7 +248,8 @@ void FLSeriesContainerAnimator::prepareScreens(UXView* container) {
         container->addSubview(_seriesLibraryVC->view());
         _seriesLibraryVC->view()->layoutIfNeeded();
     }
-    if (_seriesLibraryVC) prepareForTransition(_seriesLibraryVC.get(), nullptr);
+    // Sent to the screen itself (the free function speaks to its children): its chrome turns transparent.
+    if (_seriesLibraryVC) obSend<void>(_seriesLibraryVC.get(), OB_SEL("prepareForTransition:"), static_cast<VXTransition*>(nullptr));
     if (_regularVC) _regularVC->view()->layoutIfNeeded();
 }
 
@@ -521,7 +522,7 @@ void FLSeriesContainerAnimator::restoreAfterAnimations() {
 }
 
 void FLSeriesContainerAnimator::animationsCompleted() {
-    if (_seriesLibraryVC) cleanupAfterTransition(_seriesLibraryVC.get(), nullptr);
+    if (_seriesLibraryVC) obSend<void>(_seriesLibraryVC.get(), OB_SEL("cleanupAfterTransition:"), static_cast<VXTransition*>(nullptr));
     restoreAfterAnimations();
     if (Done done = std::exchange(_seriesAnimCompletionBlock, nullptr)) done();
     VXGridView* grid = _regularShelfVC ? _regularShelfVC->gridView() : nullptr;

@@ -96,6 +96,10 @@ public:
     // The rectangle the zoom centres on: the folder cell's, moved in so that the margins around it hold.
     static GFRect focusRectForCellRect_inBounds(GFRect cell, GFRect bounds, bool compact, bool portrait);
 
+    // Whether the controller is a library screen showing a series collection; exactly one side of the
+    // transition must be.
+    static bool showsSeriesCollection(UXViewController* screen);
+
     // T: 0.5 s (compact, portrait), 0.55 s (compact, landscape), 0.6 s or 0.65 s (regular), times the drag.
     double totalAnimationDuration() const;
     double transitionDuration(UXViewControllerContextTransitioning*) override { return totalAnimationDuration(); }

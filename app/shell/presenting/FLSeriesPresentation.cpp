@@ -29,7 +29,10 @@ Ref<FLSeriesLibraryViewController> flSeriesLibraryViewControllerForBook(FLLibrar
 
 Ref<OBObject> flSeriesTransition(FLLibraryAsset* book, FLLibraryViewController* regular, FLLibraryViewController* series, int64_t viewType,
                                  bool includeAll) {
-    if (viewType != 0 || !book || !showsBookshelf(regular) || !showsBookshelf(series)) return FLCrossFadeTransition::transition();
+    // The animator needs both shelves and exactly one series side (it raises otherwise).
+    if (viewType != 0 || !book || !showsBookshelf(regular) || !showsBookshelf(series) ||
+        FLSeriesContainerAnimator::showsSeriesCollection(regular) || !FLSeriesContainerAnimator::showsSeriesCollection(series))
+        return FLCrossFadeTransition::transition();
     Ref<FLSeriesContainerAnimator> animator = FLSeriesContainerAnimator::initWithBook_regularLibraryViewController_viewType(book, regular, viewType);
     animator->setIncludeAllBooksInSeries(includeAll);
     return animator;

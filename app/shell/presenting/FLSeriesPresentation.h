@@ -18,7 +18,7 @@ class UXViewController;
 // toolbar and theme take the stack's traits.
 Ref<FLSeriesLibraryViewController> flSeriesLibraryViewControllerForBook(FLLibraryAsset* book, FLLibrary* library, UXViewController* stack);
 // The transition between the regular library screen and the series screen: the container animator when
-// the regular screen shows the grid (view type 0) and both screens have a bookshelf, else the 0.25 s
-// cross-fade. `includeAll` says whether a pop counts every book of the series.
+// the regular screen shows the grid (view type 0), both screens have a bookshelf and only the series screen
+// shows a series collection, else the 0.25 s cross-fade. `includeAll` says whether a pop counts every book of the series.
 Ref<OBObject> flSeriesTransition(FLLibraryAsset* book, FLLibraryViewController* regular, FLLibraryViewController* series, int64_t viewType,
                                  bool includeAll);
