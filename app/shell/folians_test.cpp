@@ -88,6 +88,13 @@ protected:
         return OBTestProcess::run(args);
     }
     std::string file(const std::string& name) const { return root.path() + "/" + name; }
+    // The library as the headless app shows it: its book cells and the screen at scale 1 (written to `name`).
+    std::vector<Cell> headlessLibrary(const std::string& name, Ref<GFImage>& screen) {
+        OBTestProcess::Result shown = folians({"--headless", "--screenshot", file(name), "--scale", "1", "--describe"});
+        EXPECT_EQ(shown.status, 0) << shown.output;
+        screen = png(file(name));
+        return cellsIn(shown.output);
+    }
 
     OBTemporaryDeviceRoot root;
 };
@@ -121,6 +128,12 @@ public:
             if (capture(window, path) && (last = png(path)) && wanted(last)) return last;
         }
         return last;
+    }
+    // A click of the left button at the middle of the cell (points at window scale 1).
+    bool click(const std::string& window, const Cell& cell) {
+        return OBTestProcess::run({"/usr/bin/timeout", "30", "/usr/bin/xdotool", "mousemove", "--window", window,
+                                   std::to_string(int(cell.x + cell.width / 2)), std::to_string(int(cell.y + cell.height / 2)), "click", "1"})
+                   .status == 0;
     }
     // What a window manager's close button does: the window is asked to close (WM_DELETE_WINDOW).
     bool close(const std::string& window) { return askToClose(window); }
@@ -180,11 +193,9 @@ TEST_F(FoliansTest, HeadlessTheLibraryShowsItsBooksAndATapOpensTheFirstPage) {
 }
 
 TEST_F(FoliansTest, InAWindowTheFrameIsTheHeadlessOneAClickOpensTheBookAndClosingExitsZero) {
-    OBTestProcess::Result headless = folians({"--headless", "--screenshot", file("headless.png"), "--scale", "1", "--describe"});
-    ASSERT_EQ(headless.status, 0) << headless.output;
-    const std::vector<Cell> cells = cellsIn(headless.output);
+    Ref<GFImage> expected;
+    const std::vector<Cell> cells = headlessLibrary("headless.png", expected);
     ASSERT_FALSE(cells.empty());
-    Ref<GFImage> expected = png(file("headless.png"));
 
     XServer x;
     ASSERT_TRUE(x.running());
@@ -194,11 +205,7 @@ TEST_F(FoliansTest, InAWindowTheFrameIsTheHeadlessOneAClickOpensTheBookAndClosin
     Ref<GFImage> shown = x.captureUntil(window, file("window.png"), [&](const Ref<GFImage>& i) { return differingShare(i, expected) == 0; });
     EXPECT_EQ(differingShare(shown, expected), 0) << "the window's frame is not the headless one";
 
-    const Cell& first = cells.front();
-    auto clicked = OBTestProcess::run({"/usr/bin/timeout", "30", "/usr/bin/xdotool", "mousemove", "--window", window,
-                                       std::to_string(int(first.x + first.width / 2)), std::to_string(int(first.y + first.height / 2)),
-                                       "click", "1"});
-    ASSERT_EQ(clicked.status, 0) << clicked.output;
+    ASSERT_TRUE(x.click(window, cells.front()));
     Ref<GFImage> book = x.captureUntil(window, file("book.png"), [&](const Ref<GFImage>& i) { return differingShare(i, expected) > 0.5; });
     EXPECT_GT(differingShare(book, expected), 0.5) << "the click opened no book";
 
@@ -231,6 +238,66 @@ TEST_F(FoliansTest, ScriptsRunShowsTheWindowWithTheLauncherAnsweringTheStore) {
     ASSERT_NE(at, std::string::npos) << said;
     const pid_t launcher = pid_t(std::stol(said.substr(at + 24)));
     EXPECT_NE(kill(launcher, 0), 0) << "the launcher " << launcher << " still runs";
+}
+
+// The app's defaults as they are on disk now ("folians.plist"), as JSON; none while there is no file.
+OBValue storedDefaults(const std::string& root) {
+    auto read = OBTestProcess::run({"/usr/bin/timeout", "30", bin("vyn-plist"), "--to", "json", root + "/var/mobile/Library/Preferences/folians.plist", "-"});
+    return read.status == 0 ? OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(read.output), 0, nullptr) : OBValue();
+}
+
+// Polls the defaults until `wanted` holds (bounded: a guard, not a time the test relies on).
+bool defaultsBecome(const std::string& root, const std::function<bool(const OBValue&)>& wanted) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90); std::chrono::steady_clock::now() < until;) {
+        if (wanted(storedDefaults(root))) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// A book clicked open in the window, the app killed, then the next headless launch: the book comes back (through
+// its large cover, which gives way once the launch is done) only when its open had been confirmed, 10 seconds on;
+// killed before, the next launch shows the library.
+TEST_F(FoliansTest, AClickedBookReopensAtTheNextLaunchOnlyOnceItsOpenWasConfirmed) {
+    Ref<GFImage> library;
+    const std::vector<Cell> cells = headlessLibrary("library.png", library);
+    ASSERT_FALSE(cells.empty());
+
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "killed once the open was confirmed" : "killed before");
+        // Each run starts from the sample books as they were imported.
+        fs::remove_all(root.path());
+        fs::create_directories(root.path());
+        fs::copy(sampleRoot(), root.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        {
+            XServer x;
+            ASSERT_TRUE(x.running());
+            // The app itself (no wrapper), so the kill reaches it.
+            OBTestProcess app({bin("folians"), "--root", root.path(), "--window-scale", "1"}, file("app.log"));
+            const std::string window = x.window();
+            ASSERT_FALSE(window.empty()) << "no window named Folians";
+            x.captureUntil(window, file("window.png"), [&](const Ref<GFImage>& i) { return differingShare(i, library) == 0; });
+            const Cell& first = cells.front();
+            ASSERT_TRUE(x.click(window, first));
+            // The open marks itself unconfirmed at once and confirmed 10 seconds on, both written through.
+            const std::string unconfirmed = "FLMainViewControllerSuccessfullyOpenedBook";
+            ASSERT_TRUE(defaultsBecome(root.path(), [&](const OBValue& d) {
+                return confirmed ? d[unconfirmed].boolValue() && d["FLMainViewControllerLastBook"].stringValue() == first.assetID
+                                 : d[unconfirmed].isNumber() && !d[unconfirmed].boolValue();
+            })) << readAll(file("app.log"));
+            ASSERT_EQ(::kill(app.pid(), SIGKILL), 0);
+            EXPECT_EQ(app.wait(), 128 + SIGKILL);
+            EXPECT_EQ(storedDefaults(root.path())[unconfirmed].boolValue(), confirmed) << "the kill came in time";
+        }
+        Ref<GFImage> next;
+        const std::vector<Cell> shown = headlessLibrary("next.png", next);
+        if (confirmed) {
+            EXPECT_TRUE(shown.empty()) << "the library shows";
+            EXPECT_GT(differingShare(library, next), 0.5) << "the book is not back";
+        } else {
+            EXPECT_FALSE(shown.empty()) << "the library is not shown";
+        }
+    }
 }
 
 // A car and an accessory reach the running app through its media control socket: the browse tree is the app's

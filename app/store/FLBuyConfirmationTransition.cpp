@@ -17,7 +17,9 @@ Ref<FLBuyConfirmationTransition> FLBuyConfirmationTransition::initForPresenting(
 void FLBuyConfirmationTransition::animateTransition(UXViewControllerContextTransitioning* context) {
     if (!context) return;
     UXView* to = context->viewForKey(UXTransitionContextToViewKey);
-    if (to && context->containerView()) context->containerView()->addSubview(to);
+    // Only the sheet goes into the transition's container: the view under it stays where it is, or it would
+    // leave the window with the container once the sheet is gone.
+    if (_presenting && to && context->containerView()) context->containerView()->addSubview(to);
     Ref<UXView> moving(_presenting ? to : context->viewForKey(UXTransitionContextFromViewKey));
     const bool presenting = _presenting;
     if (moving) {

@@ -164,6 +164,7 @@ TEST_F(BuySheetPresentationTest, TheSheetShowsCentredOverADimmedBackgroundAndZoo
     OBTestPump::runFor(FLBuyConfirmationTransition::kDuration + 0.1);
     ASSERT_TRUE(dismissed);
     EXPECT_FALSE(dimming->superview()) << "the dimmed background goes with the sheet";
+    EXPECT_EQ(host->view()->window(), window.get()) << "the screen under the sheet stays in the window";
 }
 
 }  // namespace

@@ -217,6 +217,13 @@ void UXGestureEnvironment::cancelViewTouches(UXGestureRecognizer* r) {
     }
 }
 
+bool UXGestureEnvironment::recognizerHasTargetOtherThan(const UXGestureRecognizer* recognizer, const OBObject* target) {
+    if (!recognizer) return false;
+    for (const auto& t : recognizer->_targets)
+        if (Ref<OBObject> held = t.target.lock(); held && held.get() != target) return true;
+    return false;
+}
+
 // --- Arbitration ------------------------------------------------------------------------------------
 
 bool UXGestureEnvironment::shouldBegin(UXGestureRecognizer* r) {

@@ -26,6 +26,8 @@ public:
     void requestState(UXGestureRecognizer* recognizer, UXGestureRecognizerState state);
     // A recognizer left its view or was turned off: it stops, and resets.
     void withdraw(UXGestureRecognizer* recognizer);
+    // Whether a live target other than this one hears the recognizer's actions.
+    static bool recognizerHasTargetOtherThan(const UXGestureRecognizer* recognizer, const OBObject* target);
     // Recognizers taking part in a gesture now.
     const std::vector<Ref<UXGestureRecognizer>>& activeRecognizers() const noexcept { return _active; }
 

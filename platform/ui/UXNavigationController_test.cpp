@@ -215,6 +215,34 @@ TEST_F(UXNavigationControllerTest, AnInteractivePopCancelledHalfWayRestoresTheSt
     EXPECT_FALSE(a->isVisible());
 }
 
+// A finger can let go before the interactive pop has started (it starts on the next turn): the end it
+// gave is kept, so the pop ends as it starts instead of waiting at speed 0.
+TEST_F(UXNavigationControllerTest, AnInteractivePopEndedBeforeItStartedEndsAsItStarts) {
+    struct Case {
+        bool finish;
+        std::vector<std::string> stack;
+    };
+    for (const Case& c : {Case{true, {"a"}}, Case{false, {"a", "b"}}}) {
+        nav->setDelegate(nullptr);
+        nav->setViewControllers_animated({a, b}, false);
+        settle();
+        registerDelegate();
+        Ref<TNavDelegate> delegate = adopt(new TNavDelegate());
+        delegate->log = &log;
+        delegate->interaction = UXPercentDrivenInteractiveTransition::make();
+        nav->setDelegate(delegate.get());
+        nav->popViewControllerAnimated(true);
+        ASSERT_TRUE(a->transitionCoordinator());
+        EXPECT_FALSE(delegate->interaction->isDriving());
+        c.finish ? delegate->interaction->finishInteractiveTransition() : delegate->interaction->cancelInteractiveTransition();
+        settle();
+        EXPECT_FALSE(delegate->interaction->isDriving());
+        EXPECT_EQ(titles(), c.stack) << c.finish;
+        EXPECT_FALSE(a->transitionCoordinator()) << "the pop is over";
+        nav->setDelegate(nullptr);
+    }
+}
+
 TEST_F(UXNavigationControllerTest, TheBackButtonPops) {
     nav->pushViewController_animated(b.get(), false);
     window->layoutIfNeeded();

@@ -15,6 +15,9 @@ void UXPercentDrivenInteractiveTransition::startInteractiveTransition(UXViewCont
     if (!ours) return;
     _duration = ours->duration();
     ours->runAnimations();
+    if (_pendingEnd == End::Finish) finishInteractiveTransition();
+    else if (_pendingEnd == End::Cancel) cancelInteractiveTransition();
+    _pendingEnd = End::None;
 }
 
 UXViewControllerContextTransitioning* UXPercentDrivenInteractiveTransition::context() const {
@@ -28,11 +31,13 @@ void UXPercentDrivenInteractiveTransition::updateInteractiveTransition(double pe
 }
 
 void UXPercentDrivenInteractiveTransition::finishInteractiveTransition() {
+    if (!_context) _pendingEnd = End::Finish;
     Ref<OBObject> held = std::move(_context);
     if (auto* c = dynamic_cast<UXTransitionContext*>(held.get())) c->finishInteractiveTransition();
 }
 
 void UXPercentDrivenInteractiveTransition::cancelInteractiveTransition() {
+    if (!_context) _pendingEnd = End::Cancel;
     Ref<OBObject> held = std::move(_context);
     if (auto* c = dynamic_cast<UXTransitionContext*>(held.get())) c->cancelInteractiveTransition();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // An interaction controller that drives the animator's animations by a fraction
 // of their duration: the caller (a pan's handler) updates, then finishes or
-// cancels. Progress outside 0–1 is clamped and a NaN is ignored.
+// cancels. Progress outside 0–1 is clamped and a NaN is ignored. A finish or
+// cancel that comes before the transition started is kept and ends it as it
+// starts, so it never waits at speed 0 for an end that already came.
 
 #include "platform/core/OBObject.h"
 #include "platform/ui/UXViewControllerInteractiveTransitioning.h"
@@ -20,6 +22,8 @@ public:
     void cancelInteractiveTransition();
     double percentComplete() const noexcept { return _percent; }
     double duration() const noexcept { return _duration; }
+    // Whether a transition has started under it and not yet ended.
+    bool isDriving() const noexcept { return bool(_context); }
 
     static void obRegister(OBRegistry&);
 
@@ -28,4 +32,5 @@ private:
     Ref<OBObject> _context;
     double _percent = 0;
     double _duration = 0;
+    enum class End { None, Finish, Cancel } _pendingEnd = End::None;
 };

@@ -8,6 +8,7 @@
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXDelegateMessage.h"
 #include "platform/ui/UXEvent.h"
+#include "platform/ui/UXGestureEnvironment.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXMediaTimingFunction.h"
 #include "platform/ui/UXTouch.h"
@@ -154,6 +155,11 @@ bool UXScrollView::touchesShouldBegin_withEvent_inContentView(const UXTouchSet& 
 bool UXScrollView::impl_touchesShouldBegin(const UXTouchSet&, UXEvent*, UXView*) { return true; }
 
 bool UXScrollView::impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) {
+    // A scroll view that cannot zoom leaves pinches to the recognizers around it, unless another
+    // listens to its pinch (a canvas scaling itself).
+    if (recognizer == _pinch.get() && (_maximumZoom <= _minimumZoom || !zoomingView()) &&
+        !UXGestureEnvironment::recognizerHasTargetOtherThan(_pinch.get(), this))
+        return false;
     if (recognizer == _pan.get() && !_pan->delaysTouchesBegan() && !_pan->trackedTouches().empty()) {
         const auto& touch = _pan->trackedTouches().front();
         // Content keeps only a touch that began in it (not one it was refused).

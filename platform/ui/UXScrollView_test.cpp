@@ -1,4 +1,5 @@
 #include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXPinchGestureRecognizer.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBRunLoop.h"
@@ -228,6 +229,38 @@ TEST_F(UXScrollViewTest, ABouncedDragSpringsBack) {
     driver->touchUp(f);
     settle();
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 0);
+}
+
+TEST_F(UXScrollViewTest, AScrollViewThatCannotZoomLeavesThePinchToTheViewsAroundIt) {
+    // A pinch of the window's own, as an open book's container has around its pages.
+    struct Outer : OBObject {
+        int began = 0;
+        void heard(UXGestureRecognizer* r) { began += r->state() == UXGestureRecognizerStateBegan; }
+    };
+    static const bool once = [] {
+        OBRegistry::shared().def<Outer, OBObject>("TScrollOuterPinchTarget").exposed("heard:", &Outer::heard);
+        return true;
+    }();
+    (void)once;
+    Ref<Outer> target = make<Outer>();
+    window->addGestureRecognizer(UXGestureRecognizer::makeWithTarget_action<UXPinchGestureRecognizer>(target.get(), OB_SEL("heard:")).get());
+    struct Case {
+        bool zoomView;
+        GFFloat maximum;
+        bool outerBegins;
+    };
+    const Case cases[] = {{false, 3, true}, {true, 1, true}, {true, 3, false}};
+    for (const Case& c : cases) {
+        recorder->zoomView = c.zoomView ? UXView::make({{0, 0}, {320, 480}}) : nullptr;
+        if (c.zoomView) scroll->addSubview(recorder->zoomView.get());
+        scroll->setMinimumZoomScale(1);
+        scroll->setMaximumZoomScale(c.maximum);
+        target->began = 0;
+        driver->pinch({160, 240}, 200, 100);
+        EXPECT_EQ(target->began, c.outerBegins ? 1 : 0) << c.zoomView << " " << c.maximum;
+        if (recorder->zoomView) recorder->zoomView->removeFromSuperview();
+        scroll->setZoomScale(1);
+    }
 }
 
 TEST_F(UXScrollViewTest, PinchZoomsWithinTheLimits) {

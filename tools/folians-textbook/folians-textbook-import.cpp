@@ -1,5 +1,6 @@
 #include "folians-textbook-import.h"
 
+#include "folians-textbook-drawables.h"
 #include "folians-textbook-output.h"
 #include "folians-textbook-styles.h"
 
@@ -250,6 +251,7 @@ int foliansTextbookRead(ToolArguments& args) {
     if (RVWPStorage* storage = shown->bodyStorage()) {
         storages.push_back(foliansTextbookStorageJSON(storage, "body", lineHintsJSON(state.get(), storage)));
     }
+    FoliansTextbookDrawables drawn = foliansTextbookDrawablesJSON(shown->contentNodeBody(), layout == "flow");
     OBArray definitions;
     for (const auto& [identifier, definition] : state->svgDefinitionCache()) definitions.push_back(OBValue(identifier));
     Ref<PFXArchive> archive = PFXArchive::makeWithPath(package);
@@ -257,6 +259,10 @@ int foliansTextbookRead(ToolArguments& args) {
     return foliansTextbookPrintLine(OBValue(OBDictionary{{"entry", OBValue(node->orivanePubRelativePath())},
                                                          {"layout", OBValue(layout)},
                                                          {"storages", OBValue(storages)},
+                                                         {"drawables", drawn.drawables},
+                                                         {"tables", drawn.tables},
+                                                         {"pages", foliansTextbookPagesJSON(shown->contentNodeBody())},
+                                                         {"anchors", foliansTextbookAnchorsJSON(state->storageAnchorsForAnchorID())},
                                                          {"fonts", foliansTextbookFontsJSON(group)},
                                                          {"svgDefinitions", OBValue(definitions)}}))
                ? 0

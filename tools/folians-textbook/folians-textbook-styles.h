@@ -16,3 +16,5 @@ OBValue foliansTextbookStyleJSON(RVSStyle* style);
 OBValue foliansTextbookStorageJSON(RVWPStorage* storage, const std::string& kind, OBValue lineHints);
 // [{"family", "path"}] of the fonts loaded in the group, once background loading is done.
 OBValue foliansTextbookFontsJSON(const std::string& group);
+// {"level", "labelType" (none, image, bullet or number), "start"} of a paragraph in a list; null outside one.
+OBValue foliansTextbookListJSON(RVSStyle* listStyle, uint64_t level);

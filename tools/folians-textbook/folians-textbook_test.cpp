@@ -255,9 +255,10 @@ TEST_F(FoliansTextbook, LoadsAContentNodeIntoBothBodies) {
     const ToolRun content = run("content " + at("pkg") + "/book.folians --node 1");
     ASSERT_EQ(content.status, 0) << content.err;
     EXPECT_EQ(content.json["entry"].string(), "OPS/cells.xhtml");
-    EXPECT_EQ(content.json["flow"]["paragraphs"].intValue(), 7);
+    EXPECT_EQ(content.json["flow"]["paragraphs"].intValue(), 6);
     EXPECT_EQ(content.json["flow"]["text"].string().substr(0, 12), "Cells\nA cell");
-    EXPECT_EQ(content.json["flow"]["length"].intValue(), content.json["paginated"]["length"].intValue());
+    // The footnote's aside ("A note.", a paragraph) is read into the paginated body only.
+    EXPECT_EQ(content.json["flow"]["length"].intValue() + 8, content.json["paginated"]["length"].intValue());
     EXPECT_EQ(content.json["ids"].array().size(), 7u);
     std::ofstream(dir / "pkg/book.folians/OPS/genes.xhtml") << "<p>unclosed";
     const ToolRun broken = run("content " + at("pkg") + "/book.folians --node 2");
@@ -375,5 +376,239 @@ TEST_F(FoliansTextbook, ReadPrintsTheLineHintsAndDefinitionsTheReadRecordedForEa
         EXPECT_EQ(r.json["storages"].array().at(0)["text"].string().substr(0, 5), "Cells") << layout;
         EXPECT_TRUE(r.json["storages"].array().at(0)["lineHints"].array().empty()) << layout;
         EXPECT_TRUE(r.json["svgDefinitions"].array().empty()) << layout;
+    }
+}
+
+namespace {
+
+// A chapter of the content fixture written over with the document, the sheet, a picture and an SVG definitions
+// document the head links.
+struct DrawnPackage {
+    fs::path book;
+    DrawnPackage(const fs::path& dir, const std::string& body, const std::string& css = "") : book(dir / "pkg/book.folians") {
+        const std::string document =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet href=\"css/book.css\" type=\"text/css\"?>\n"
+            "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\"><head><title>Cells</title>"
+            "<link type=\"text/xml+svg\" href=\"defs.svg\"/></head><body>" + body + "</body></html>\n";
+        fs::create_directories(book / "OPS/css");
+        fs::create_directories(book / "OPS/images");
+        std::ofstream(book / "OPS/cells.xhtml") << document;
+        std::ofstream(book / "OPS/css/book.css") << css;
+        std::ofstream(book / "OPS/defs.svg")
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\"><defs><linearGradient id=\"shade\"><stop offset=\"0\" "
+               "stop-color=\"#ff0000\"/><stop offset=\"1\" stop-color=\"#0000ff\"/></linearGradient></defs></svg>";
+        const std::vector<uint8_t> red(40 * 20 * 4, 0xff);
+        Ref<GFImage> picture = GFImage::makeWithPixels(40, 20, GFBitmapFormat::RGBA, red.data(), 40 * 4);
+        EXPECT_TRUE(picture && picture->writeToFile((book / "OPS/images/cell.png").string(), GFImageFileType::PNG));
+    }
+    std::string read(const std::string& layout) const { return "read " + book.string() + " --node 1 --layout " + layout; }
+};
+
+std::vector<double> numbers(const OBValue& array) {
+    std::vector<double> out;
+    for (const OBValue& v : array.array()) out.push_back(v.doubleValue());
+    return out;
+}
+
+// Two numbered pages whose one flow runs through slot "main"; slot "fig" on the first takes the figure.
+const char* const kPagedCss =
+    "@page ::nth-instance { width: 768pt; height: 1004pt;"
+    " ::slot(main) { left: 40pt; top: 40pt; width: 688pt; height: 500pt }"
+    " ::slot(fig) { left: 100pt; top: 600pt; width: 300pt; height: 200pt; z-index: 2 }"
+    " -folians-positioned-slots: fig, f(main); }"
+    "@page ::nth-instance { width: 768pt; height: 1004pt; ::slot(main) { left: 40pt; top: 40pt; width: 688pt; height: 900pt }"
+    " -folians-positioned-slots: f(main); }"
+    "rect.plain { fill: #00ff00; stroke: #0000ff; stroke-width: 2 } rect.shaded { fill: url(#shade) }"
+    "td { border: 1pt solid black } .wide { border-top: 3pt solid black }"
+    "ol { list-style-type: decimal; counter-reset: item 2 }";
+
+const char* const kDrawnBody =
+    "<h1 id=\"top\">Cells</h1>"
+    "<p id=\"intro\">A cell <img src=\"images/cell.png\" width=\"20\" height=\"10\"/> is "
+    "<a id=\"here\" style=\"-folians-layout-hint: anchor\"/>small.</p>"
+    "<svg:svg width=\"100\" height=\"50\" viewBox=\"0 0 100 50\"><svg:rect class=\"plain\" width=\"40\" height=\"20\"/>"
+    "<svg:rect class=\"shaded\" x=\"50\" width=\"40\" height=\"20\"/></svg:svg>"
+    "<table id=\"t\"><tr><td class=\"wide\" colspan=\"2\">A</td></tr><tr><td>B</td><td>C</td></tr></table>"
+    "<ol><li>one</li><li>two</li></ol>"
+    "<p><img id=\"fig\" src=\"images/cell.png\" style=\"-folians-slot: fig\"/></p>"
+    "<object type=\"application/x-folians+anchored\" data-anchor-ref=\"here\">"
+    "<object type=\"application/x-folians+anchorednormal\"><img src=\"images/cell.png\" width=\"300\" height=\"200\"/></object>"
+    "<object type=\"application/x-folians+anchoredgutter\" data-geometry=\"affineGeometry(100, 80, 1,0,0,1, 5, 6)\" "
+    "style=\"padding: 4pt\"><img src=\"images/cell.png\" width=\"40\" height=\"50\"/><p>Caption</p></object></object>"
+    "<p id=\"end\">After</p>";
+
+}  // namespace
+
+namespace {
+
+// The drawables of one kind and mode, in the order printed.
+std::vector<OBValue> drawablesOf(const OBValue& json, const std::string& kind, int64_t mode) {
+    std::vector<OBValue> out;
+    for (const OBValue& d : json["drawables"].array())
+        if (d["kind"].string() == kind && d["mode"].intValue() == mode) out.push_back(d);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(FoliansTextbook, ReadPlacesPicturesSvgTablesListsSlotFiguresAndGutterItemsAsEachLayoutAsks) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    const DrawnPackage package(dir, kDrawnBody, kPagedCss);
+    const ToolRun paginated = run(package.read("paginated"));
+    const ToolRun flow = run(package.read("flow"));
+    ASSERT_EQ(paginated.status, 0) << paginated.err;
+    ASSERT_EQ(flow.status, 0) << flow.err;
+    for (const ToolRun* r : {&paginated, &flow}) {
+        const bool isFlow = r == &flow;
+        SCOPED_TRACE(isFlow ? "flow" : "paginated");
+        // Inline in the text of both layouts: the picture with its data, and the normal part of the gutter aside.
+        const std::vector<OBValue> inlinePictures = drawablesOf(r->json, "HXImageInfo", 2);
+        ASSERT_EQ(inlinePictures.size(), 2u);
+        EXPECT_EQ(numbers(inlinePictures[0]["frame"]), (std::vector<double>{0, 0, 20, 10}));
+        EXPECT_TRUE(inlinePictures[0]["hasData"].boolValue());
+        EXPECT_EQ(numbers(inlinePictures[1]["frame"]), (std::vector<double>{0, 0, 300, 200}));
+
+        // The svg holds two rects: one group fitted to them, each rect a shape inside it.
+        const std::vector<OBValue> groups = drawablesOf(r->json, "HXGroupInfo", 2);
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(numbers(groups[0]["frame"]), (std::vector<double>{0, 0, 90, 20}));
+        const OBArray& shapes = groups[0]["children"].array();
+        ASSERT_EQ(shapes.size(), 2u);
+        EXPECT_EQ(shapes[0]["kind"].string(), "RVDShapeInfo");
+        EXPECT_EQ(shapes[0]["mode"].intValue(), 4);
+        EXPECT_EQ(shapes[0]["style"]["fill"].string(), "#00ff00ff") << "the sheet's fill";
+        EXPECT_EQ(shapes[0]["style"]["stroke"]["color"].string(), "#0000ffff");
+        EXPECT_EQ(shapes[0]["style"]["stroke"]["width"].doubleValue(), 2);
+        EXPECT_EQ(numbers(shapes[1]["frame"]), (std::vector<double>{50, 0, 40, 20}));
+        const OBValue& gradient = shapes[1]["style"]["fill"];
+        EXPECT_EQ(gradient["gradient"].string(), "linear") << "the definitions document's gradient";
+        ASSERT_EQ(gradient["stops"].array().size(), 2u);
+        EXPECT_EQ(gradient["stops"].array()[1].array()[1].string(), "#0000ffff");
+        EXPECT_EQ(r->json["svgDefinitions"].array().at(0).string(), "shade");
+
+        // The table: the span merges the first row, the wide top border runs along it, none inside it.
+        ASSERT_EQ(drawablesOf(r->json, "HXTableInfo", 2).size(), 1u);
+        ASSERT_EQ(r->json["tables"].array().size(), 1u);
+        const OBValue& table = r->json["tables"].array()[0];
+        EXPECT_EQ(table["rows"].intValue(), 2);
+        EXPECT_EQ(table["columns"].intValue(), 2);
+        EXPECT_EQ(numbers(table["merges"].array().at(0)), (std::vector<double>{0, 0, 1, 2}));
+        EXPECT_EQ(table["cells"].array().at(0).array().at(0).string(), "A");
+        EXPECT_TRUE(table["cells"].array().at(0).array().at(1).isNull()) << "covered by the span";
+        EXPECT_EQ(table["cells"].array().at(1).array().at(1).string(), "C");
+        EXPECT_EQ(numbers(table["strokes"]["horizontal"].array().at(0)), (std::vector<double>{3, 3}));
+        EXPECT_EQ(numbers(table["strokes"]["horizontal"].array().at(1)), (std::vector<double>{1, 1}));
+        EXPECT_EQ(numbers(table["strokes"]["vertical"].array().at(0)), (std::vector<double>{1, 0, 1}));
+        EXPECT_EQ(numbers(table["strokes"]["vertical"].array().at(1)), (std::vector<double>{1, 1, 1}));
+
+        // The ordered list numbers its items from its counter-reset.
+        std::vector<OBValue> items;
+        for (const OBValue& run : r->json["storages"].array().at(0)["paragraphs"].array())
+            if (!run["list"].isNull()) items.push_back(run["list"]);
+        ASSERT_EQ(items.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(items[i]["level"].intValue(), 0);
+            EXPECT_EQ(items[i]["labelType"].string(), "number");
+            EXPECT_EQ(items[i]["start"].intValue(), 3 + i);
+        }
+
+        // The slot figure floats on the first page in the paginated layout only, in the slot's bounds.
+        const std::vector<OBValue> floating = drawablesOf(r->json, "HXImageInfo", 1);
+        ASSERT_EQ(floating.size(), isFlow ? 0u : 1u);
+        if (!isFlow) {
+            EXPECT_EQ(numbers(floating[0]["frame"]), (std::vector<double>{100, 600, 300, 200}));
+            EXPECT_EQ(floating[0]["page"].intValue(), 0);
+            EXPECT_TRUE(floating[0]["hasData"].boolValue());
+        }
+        // The gutter item stands in the flow only: its geometry, its image centred inside the padding.
+        const std::vector<OBValue> gutters = drawablesOf(r->json, "HXWGutterInfo", 5);
+        ASSERT_EQ(gutters.size(), isFlow ? 1u : 0u);
+        if (isFlow) {
+            EXPECT_EQ(numbers(gutters[0]["frame"]), (std::vector<double>{5, 6, 100, 80}));
+            // Its rounded background behind the stage: the image inside the padding, centred.
+            const OBArray& children = gutters[0]["children"].array();
+            ASSERT_EQ(children.size(), 2u);
+            EXPECT_EQ(children[0]["kind"].string(), "RVDShapeInfo");
+            EXPECT_EQ(numbers(children[0]["frame"]), (std::vector<double>{26, 0, 48, 58}));
+            EXPECT_EQ(children[1]["kind"].string(), "HXImageInfo");
+            EXPECT_EQ(numbers(children[1]["frame"]), (std::vector<double>{30, 4, 40, 50}));
+        }
+        const OBValue& anchors = r->json["anchors"];
+        EXPECT_EQ(anchors["top"].array().at(0).intValue(), 0);
+        EXPECT_EQ(anchors["intro"].array().at(0).intValue(), 6);
+    }
+}
+
+TEST_F(FoliansTextbook, ReadPrintsThePagesOfThePageMastersWithTheBodyBoxesOfTheirFlow) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    const DrawnPackage package(dir, kDrawnBody, kPagedCss);
+    const ToolRun paginated = run(package.read("paginated"));
+    ASSERT_EQ(paginated.status, 0) << paginated.err;
+    const OBArray& pages = paginated.json["pages"].array();
+    ASSERT_EQ(pages.size(), 2u);
+    for (const OBValue& page : pages) EXPECT_EQ(numbers(page["size"]), (std::vector<double>{768, 1004}));
+    ASSERT_EQ(pages[0]["bodyBoxes"].array().size(), 1u) << "the flow's slot, not the figure's";
+    EXPECT_EQ(numbers(pages[0]["bodyBoxes"].array()[0]), (std::vector<double>{40, 40, 688, 500}));
+    ASSERT_EQ(pages[1]["bodyBoxes"].array().size(), 1u);
+    EXPECT_NEAR(numbers(pages[1]["bodyBoxes"].array()[0])[3], 900, 1e-6);
+    const ToolRun flow = run(package.read("flow"));
+    ASSERT_EQ(flow.status, 0) << flow.err;
+    EXPECT_TRUE(flow.json["pages"].array().empty()) << "the flow has pages of its own only with a flow header";
+}
+
+TEST_F(FoliansTextbook, ReadReadsOnPastHostileInputsWithALogLineAndRefusesAnAttributePastTheXmlReadersBound) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<svg:g>";
+    deep += "<svg:rect width=\"1\" height=\"1\"/>";
+    for (int i = 0; i < 100000; ++i) deep += "</svg:g>";
+    const std::string slashes = [] {
+        std::string path(9u << 20, 'a');  // just inside the XML reader's ten million bytes of an attribute
+        for (size_t i = 1; i < path.size(); i += 2) path[i] = '/';
+        return path;
+    }();
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a span of a hundred million columns", "<table><tr><td colspan=\"100000000\">A</td><td>B</td></tr></table>", 0,
+         "A table is cut"},
+        {"a picture outside the package", "<p><img src=\"../../../etc/passwd\"/></p>", 0, "leaves the package"},
+        {"a picture path of nine megabytes", "<p><img src=\"" + slashes + "\"/></p>", 0, "names no entry"},
+        {"frame art outside its bundle", "<p><img class=\"framed\" src=\"images/cell.png\"/></p>", 0, "leaves its bundle"},
+        {"a group nested past the reader's depth", "<svg:svg width=\"9\" height=\"9\">" + deep + "</svg:svg>", 0,
+         "nested deeper than"},
+        {"an attribute past the reader's bound", "<p><img src=\"" + slashes + slashes.substr(0, 1u << 20) + "\"/></p>", 1,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DrawnPackage package(dir, "<p>Before</p>" + c.body + "<p>After</p>",
+                                   "img.framed { -folians-stroke: frame \"frames/Oak\" 1 }");
+        fs::create_directories(package.book / "OPS/frames/Oak/art");
+        fs::copy_file(package.book / "OPS/images/cell.png", package.book / "OPS/frames/Oak/art/c.png", fs::copy_options::overwrite_existing);
+        fs::copy_file(package.book / "OPS/images/cell.png", package.book / "OPS/frames/x.png", fs::copy_options::overwrite_existing);
+        std::ofstream(package.book / "OPS/frames/Oak/index.plist")
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>corner</key><string>art/c.png</string>"
+               "<key>up</key><string>../x.png</string></dict></plist>";
+        const ToolRun r = run(package.read("paginated"));
+        EXPECT_EQ(r.status, c.status) << r.err.substr(0, 400);
+        if (c.status != 0) {
+            EXPECT_EQ(r.err, "read: OPS/cells.xhtml: the document could not be read\n") << "one line, nothing printed";
+            EXPECT_TRUE(r.json.isNull());
+            continue;
+        }
+        EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err.substr(0, 400);
+        EXPECT_LT(r.err.size(), 4000u) << "log lines of a bounded size";
+        EXPECT_NE(r.json["storages"].array().at(0)["text"].string().find("After"), std::string::npos) << "the read goes on";
+        if (std::string_view(c.logged) == "leaves its bundle") {
+            const OBValue& art = r.json["drawables"].array().at(0)["style"]["stroke"]["art"];
+            EXPECT_TRUE(art["corner"].boolValue());
+            EXPECT_FALSE(art["up"].boolValue());
+            EXPECT_TRUE(art["up"].isBool());
+        }
     }
 }

@@ -49,3 +49,12 @@ std::optional<OBDictionary> SFXStore::seriesResult(const std::string& seriesId) 
     if (!series["genre"].isNull()) result.set("genreNames", OBValue(OBArray{series["genre"]}));
     return result;
 }
+
+// An item outside a series offers itself when its metadata gives "buyParams" (and "priceFormatted", else
+// "Free"), with its "artist" as "artistName".
+void SFXStore::addItemOffer(OBDictionary& result, const SFXItem& item) const {
+    if (!item.series.empty() || !item.metadata.contains("buyParams")) return;
+    result.set("artistName", OBValue(item.artist));
+    const OBValue price = item.metadata.contains("priceFormatted") ? item.metadata["priceFormatted"] : OBValue("Free");
+    result.set("offers", OBValue(OBArray{OBValue(OBDictionary{{"priceFormatted", price}, {"buyParams", item.metadata["buyParams"]}})}));
+}

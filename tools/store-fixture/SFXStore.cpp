@@ -731,7 +731,9 @@ OBDictionary SFXStore::lookupResults(const OBDictionary& p) const {
             OBDictionary result{{"id", OBValue(id)}, {"name", OBValue(item->title)}, {"kind", OBValue(item->kind)}};
             addProductAddresses(result, *item);
             if (item->metadata.contains("isExplicit")) result.set("isExplicit", item->metadata["isExplicit"]);
+            if (item->metadata.contains("sampleDownloadURL")) result.set("sampleDownloadURL", item->metadata["sampleDownloadURL"]);
             addSeriesFields(result, *item);
+            addItemOffer(result, *item);
             results.set(id, OBValue(std::move(result)));
         } else if (std::optional<OBDictionary> series = seriesResult(id)) {
             results.set(id, OBValue(std::move(*series)));

@@ -151,6 +151,7 @@ private:
     OBTestHTTPResponse bookUpdateParameters(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);
     // Book series in the lookup: an item's place in its series and its offer; a series itself (SFXSeries.cpp).
     void addSeriesFields(OBDictionary& result, const SFXItem& item) const;
+    void addItemOffer(OBDictionary& result, const SFXItem& item) const;
     std::optional<OBDictionary> seriesResult(const std::string& seriesId) const;
     // "VIURLBagKeyPersonalizeOffers": the offers of items for the request's account (SFXPersonalizeOffers.cpp).
     OBTestHTTPResponse personalizeOffers(const OBTestHTTPRequest&, const OBDictionary& p, const SFXAccount* account);

@@ -23,6 +23,7 @@
 #include "platform/ui/UXWindow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -30,6 +31,13 @@
 
 namespace {
 namespace fs = std::filesystem;
+
+// A book of the tree that is a PDF file rather than an unpacked book's folder.
+bool isPDF(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".pdf";
+}
 
 // The books of the tree as a library source: their records and, asked for a cover, its image.
 class RenderShelfSource : public fltest::TSource {
@@ -55,11 +63,23 @@ public:
         auto it = covers.find(id);
         if (c) c(it == covers.end() ? nullptr : Ref<OBObject>(it->second), nullptr, nullptr);
     }
+    // A cloud book's download starts when the library resolves it and does not end during the run: the source
+    // reports it in progress at the tree's "progress".
+    std::map<std::string, double> cloudProgress;
+    bool resolveLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion) override {
+        auto it = asset ? cloudProgress.find(asset->assetID()) : cloudProgress.end();
+        if (it == cloudProgress.end()) return false;
+        FLBookshelfDownloadStatuses::shared()->take(
+            FLLibraryDownloadStatus::initWithAssetID_state_progressValue_timeRemaining_bytesDownloaded_fileSize(it->first, 4, it->second, 0, 0, 0)
+                .get());
+        return true;
+    }
     void assetForLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion c) override {
         const std::string id = asset ? asset->assetID() : std::string();
         auto it = files.find(id);
+        const char* type = it != files.end() && isPDF(it->second) ? "application/pdf" : "application/ePub";
         Ref<OBObject> reader = it == files.end() ? nullptr
-                                                 : Ref<OBObject>(DXAsset::makeWithAssetType_assetID_url("application/ePub", id, OBURL::fileURLWithPath(it->second)));
+                                                 : Ref<OBObject>(DXAsset::makeWithAssetType_assetID_url(type, id, OBURL::fileURLWithPath(it->second)));
         if (c) c(reader, nullptr);
     }
 };
@@ -120,17 +140,19 @@ void postDownload(const OBValue& book, const std::string& id) {
             .get());
 }
 
-// An unpacked book of the tree (a folder) goes where the device keeps books, for the reader to open.
+// A book of the tree (an unpacked book's folder, or a PDF file) goes where the device keeps books, for the
+// reader to open.
 bool copyBook(std::string path, const std::string& folder, const std::string& id, std::string& error) {
     Shelf& s = shelf();
     if (!path.empty() && path[0] != '/') path = folder + "/" + path;
     std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(path, ec))) {
-        error = "the book " + path + " is not an unpacked book's folder";
+    const bool pdf = isPDF(path) && fs::is_regular_file(fs::symlink_status(path, ec));
+    if (!pdf && !fs::is_directory(fs::symlink_status(path, ec))) {
+        error = "the book " + path + " is not an unpacked book's folder or a PDF file";
         return false;
     }
     if (s.books.empty()) s.books = OBDeviceRoot::hostPath("/var/mobile/Media/Books/ux-render-" + std::to_string(getpid()));
-    const fs::path copy = s.books / (id + ".epub");
+    const fs::path copy = s.books / (id + (pdf ? ".pdf" : ".epub"));
     fs::create_directories(s.books, ec);
     fs::copy(path, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     if (ec) {
@@ -175,6 +197,8 @@ bool loadBooks(const OBValue& tree, const std::string& folder, std::string& erro
         if (book["banner"].isString() && book["banner"].string() == "waiting")
             FLLibraryAssetStatusController::sharedController()->setStatus(FLLibraryAssetStatus::makeWithAssetID_state(id, 9).get());
         postDownload(book, id);
+        if (book["state"].isString() && book["state"].string() == "cloud")
+            s.source->cloudProgress[id] = book["progress"].isNumber() ? book["progress"].doubleValue() : 0;
     }
     s.source->add(records);
     bool done = false;

@@ -27,9 +27,13 @@
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/epub/DXEpubPlugin.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/pdf/DXPDFPlugin.h"
+#include "app/reader/pagination/FLPaginationController.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/shell/content/FLContentViewController.h"
+#include "app/reader/shell/book/FLBookViewController.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/shell/presenting/FLBookFadeOpenAnimator.h"
 #include "app/shell/presenting/FLBookFlowController.h"
 #include "app/shell/presenting/navigation/FLNavigationPresenter.h"
 #include "platform/dispatch/OBClock.h"
@@ -64,11 +68,13 @@ std::shared_ptr<PSAmbientLightTestFeed>& lowLight() {
 }
 // "open": the book the tree taps (or, with "series", the series' folder) and how long after the tap the screen
 // is drawn; "close": closed again.
+// "open"'s "largeCover": the book opens behind its large cover (as a store or cloud book does), not by a tap.
 struct BookOpening {
     int64_t book = 0;
     bool series = false;
     double time = 0;
     bool close = false;
+    bool largeCover = false;
     Ref<FLBookFlowController> flow;
     Ref<FLNavigationPresenter> presenter;
 };
@@ -77,7 +83,7 @@ BookOpening& opening() {
     return *o;
 }
 
-// The EPUB reader, registered once over a book database of the run's.
+// The EPUB and PDF readers, registered once over a book database of the run's.
 void registerEpubReader() {
     static const bool once = [] {
         Ref<DXEpubInfoSource> database = DXEpubInfoSource::makeInMemory(nullptr);
@@ -85,14 +91,27 @@ void registerEpubReader() {
         plugin->setBookDatabase(database);
         DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(plugin.get());
         plugin.leak();
+        // PDF books open in the PDF reader, over the same database.
+        Ref<DXPDFPlugin> pdf = DXPDFPlugin::make();
+        pdf->setBookDatabase(database);
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(pdf.get());
+        pdf.leak();
+        // The app gives no book view its pagination yet: here a PDF's pages are counted by the PDF reader's.
+        FLBookViewController::setPaginationControllerFactory([](DXBookInfo* book) -> Ref<OBObject> {
+            if (!book || book->contentType() != DXBookContentTypePdf) return nullptr;
+            return FLPaginationController::newPaginationControllerForBook(book);
+        });
         return true;
     }();
     (void)once;
 }
 
-// The reader of the open book once its first page has loaded (or none yet).
+// The reader of the open book once its first page has loaded (or none yet); a PDF's once the fading open
+// has the page it dissolves into.
 bool openBookLoaded(UXNavigationController* stack) {
     auto* container = dynamic_cast<FLAssetPresentingViewController*>(stack->topViewController());
+    if (auto* fade = container ? dynamic_cast<FLBookFadeOpenAnimator*>(container->assetPresenterAnimator().get()) : nullptr)
+        return !fade->waitingForContentLoaded() || fade->contentLoaded();
     auto* reader = container ? dynamic_cast<FLFlowingBookViewController*>(container->assetPresenterAssetViewController()) : nullptr;
     return !reader || (reader->firstContent() && reader->firstContent()->isContentLoaded());
 }
@@ -121,7 +140,11 @@ void tapAndOpen(FLLibraryViewController* screen, UXWindow* window) {
     }
     OBClock::shared().useManualTime(OBClock::shared().now());
     const double tap = OBClock::shared().now();
-    books->delegate()->libraryBooksViewController_didSelectObject_modalViewControllerDismissalCompletion(books, asset.get(), nullptr);
+    if (o.largeCover)
+        o.flow->showAssetWithTransaction_assetID_location_options_completion(nullptr, id, nullptr, {{std::string(FLBookPresentingForceLargeCover), true}},
+                                                                             nullptr);
+    else
+        books->delegate()->libraryBooksViewController_didSelectObject_modalViewControllerDismissalCompletion(books, asset.get(), nullptr);
     runClockTo(tap + o.time, window);
     if (!o.close) return;
     o.flow->closeAssetWithAssetID_animated_completion(id, true, nullptr);
@@ -210,12 +233,13 @@ Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string&
         o.series = tree["open"]["series"].isNumber() && tree["open"]["series"].boolValue();
         o.time = tree["open"]["time"].isNumber() ? tree["open"]["time"].doubleValue() : 0;
         o.close = tree["close"].isNumber() && tree["close"].boolValue();
+        o.largeCover = tree["open"]["largeCover"].isNumber() && tree["open"]["largeCover"].boolValue();
         if ((o.book < 1 && !o.series) || o.time < 0 || !std::isfinite(o.time) || o.time > 60) {
             std::fprintf(stderr, "ux-render: \"open\" needs a \"book\" (1 or more) or \"series\", and a \"time\" from 0 to 60 seconds\n");
             return nullptr;
         }
-        if (o.series && (!tree["series"].isDictionary() || mode != "browse" || o.close)) {
-            std::fprintf(stderr, "ux-render: opening the series needs the tree's \"series\", the browse mode and no \"close\"\n");
+        if (o.series && (!tree["series"].isDictionary() || mode != "browse" || o.close || o.largeCover)) {
+            std::fprintf(stderr, "ux-render: opening the series needs the tree's \"series\", the browse mode, no \"close\" and no \"largeCover\"\n");
             return nullptr;
         }
         registerEpubReader();

@@ -6,7 +6,7 @@
 // "author"} opened as the series screen); "lightLevel" 2 is low light with automatic night mode on;
 // "libraryPopover" opens "collections" (the collections list), "collections-edit" (the list in edit mode), "move"
 // (the move list, in edit mode) or "uploads" (the upload status); "offline" true makes the internet unreachable; "collections" is an array of the user's collections' titles.
-// "open": {"book": N, "time": T} taps the N-th book of "library" (which carries a "book", an unpacked EPUB)
+// "open": {"book": N, "time": T} taps the N-th book of "library" (which carries a "book", an unpacked EPUB or a PDF)
 // and opens it through the real book flow on the manual clock, drawing the screen T seconds after the tap
 // (the reader's pages load at each step of the clock); "close": true closes the book again after those T
 // seconds and lets the close run before the drawing.

@@ -118,9 +118,51 @@ TEST_F(UXRenderLibrary, OpensABookFromTheLibraryAndClosesItAgain) {
     const GFPixel firstAfter = closed->pixelAt(60, 150);
     EXPECT_GT(int(firstAfter.blue), int(firstAfter.red) + 40);
 
+    // A PDF fades in: at 0.3 s the page's image shows through the blue cover as the cover dissolves into it.
+    Ref<GFImage> fading = render("library-open-pdf-fade.json", "fading.png");
+    ASSERT_TRUE(fading);
+    const GFPixel paper = fading->pixelAt(180, 350);
+    EXPECT_GT(int(paper.red), 150) << "the page's white shows through";
+    EXPECT_GT(int(paper.blue), int(paper.red) + 8) << "still tinted by the cover";
+    bool pageText = false;
+    for (size_t y = 185; y < 220 && !pageText; ++y)
+        for (size_t x = 40; x < 130 && !pageText; ++x) {
+            const GFPixel p = fading->pixelAt(x, y);
+            pageText = p.red < 140 && p.green < 140;
+        }
+    EXPECT_TRUE(pageText) << "the first page's lines through the cover";
+
     std::ofstream(at("bad-open.json")) << R"({"library": [{"title": "X"}], "open": {"book": 0, "time": 1}})";
     EXPECT_EQ(run(at("bad.png") + " " + at("bad-open.json")), 1);
     EXPECT_NE(read("stderr").find("\"open\" needs"), std::string::npos);
+}
+
+// A cloud-only book opened behind its large cover: at 4 s the cover shows its back button, the downloading
+// line and the download's progress (35%); at 2 s the line is not there yet.
+TEST_F(UXRenderLibrary, ACloudBookShowsItsLargeCoverWhileItDownloads) {
+    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
+    ASSERT_EQ(run("--scale 1 --describe --device phone " + at("cover.png") + " " + fixtures + "library-open-large-cover.json"), 0) << read("stderr");
+    const std::string shown = read("stdout");
+    EXPECT_NE(shown.find("text = 'Downloading…'"), std::string::npos) << shown;
+    Ref<GFImage> cover = GFImage::makeWithContentsOfFile(at("cover.png"));
+    ASSERT_TRUE(cover);
+    const GFPixel art = cover->pixelAt(187, 300), filled = cover->pixelAt(60, 796), ahead = cover->pixelAt(250, 796);
+    EXPECT_GT(int(art.red), int(art.blue) + 40) << "the book's own cover, window wide";
+    EXPECT_GT(int(filled.blue), int(filled.red) + 100) << "the track is filled to the download's progress";
+    EXPECT_LT(std::abs(int(ahead.red) - int(ahead.blue)), 30) << "and no further";
+
+    // The same tree drawn at 2 s, its files named from the fixtures' folder.
+    std::ifstream in(fixtures + "library-open-large-cover.json");
+    std::string tree((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string key : {"\"cover\": \"", "\"book\": \""})
+        for (size_t at = tree.find(key); at != std::string::npos; at = tree.find(key, at + key.size() + fixtures.size()))
+            tree.insert(at + key.size(), fixtures);
+    const size_t time = tree.find("\"time\": 4");
+    ASSERT_NE(time, std::string::npos);
+    tree.replace(time, 9, "\"time\": 2");
+    std::ofstream(at("early.json")) << tree;
+    ASSERT_EQ(run("--scale 1 --describe --device phone " + at("early.png") + " " + at("early.json")), 0) << read("stderr");
+    EXPECT_EQ(read("stdout").find("Downloading"), std::string::npos) << "no downloading line before 3 seconds";
 }
 
 // A series folder tapped on the bookshelf grid opens with its covers flying: at 0.3 s on a tablet the third

@@ -11,6 +11,7 @@ PFSPage* PFSPageCache::addMasterPageWithName(const std::string& name) {
     Ref<PFSPage> page = PFSPage::make();
     PFSPage* raw = page.get();
     mMasterPages.insert_or_assign(name, std::move(page));
+    ++mPagesAdded;
     return raw;
 }
 
@@ -27,6 +28,7 @@ PFSSlot* PFSPageCache::findMasterSlotWithId(std::string_view slotId) const {
 
 PFSPage* PFSPageCache::addPage() {
     mPages.push_back(PFSPage::make());
+    ++mPagesAdded;
     return mPages.back().get();
 }
 

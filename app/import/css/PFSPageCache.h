@@ -30,6 +30,8 @@ public:
     PFSSlot* findSlotWithId_pageIndex(std::string_view slotId, uint64_t& index) const;
 
     const std::map<std::string, Ref<PFSPage>, std::less<>>& masterPages() const noexcept { return mMasterPages; }
+    // How many masters and pages were ever added: a parse that changes it described pages.
+    uint64_t pagesAdded() const noexcept { return mPagesAdded; }
 
     static void obRegister(OBRegistry&);
 
@@ -37,4 +39,5 @@ private:
     PFSPageCache() = default;
     std::map<std::string, Ref<PFSPage>, std::less<>> mMasterPages;
     std::vector<Ref<PFSPage>> mPages;
+    uint64_t mPagesAdded = 0;
 };

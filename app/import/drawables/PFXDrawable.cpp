@@ -93,7 +93,8 @@ void PFXDrawable::obRegister(OBRegistry& r) {
         {[](const std::string& text) { return PFXAffineTransformFromSVGMatrixString(text.c_str()); },
          [](const PFSValueList& values, const PFXHtmlReaderState* state, GFRect bounds) {
              return PFXAffineTransformFromCSSTransformList(std::make_shared<PFSValueList>(values), state, bounds);
-         }});
+         },
+         [](const std::string& text) { return PFXGeometryFromAffineGeometryString(text.c_str()); }});
     r.def<PFXDrawable, PFXElementReader>("PFXDrawable")
         .adopts("PFXDrawablePlacementVendor")
         .ivar("mPlacement", &PFXDrawable::mPlacement)

@@ -8,6 +8,7 @@
 #include "app/import/reader/PFXElementReader.h"
 #include "app/import/styles/PFXDrawablePlacement.h"
 #include "app/import/styles/PFXDrawablePlacementVendor.h"
+#include "app/import/styles/PFXResultArray.h"
 
 #include <optional>
 #include <string>
@@ -22,18 +23,6 @@ class PFXHtmlStackEntry;
 class RVDDrawableInfo;
 class RVSPropertyMap;
 class RVSStyle;
-
-// Several results of one element in order (an `svg` with two drawables, a text box with its
-// shapes): what the readers and the placement take for an array result.
-class PFXResultArray : public OBObject {
-public:
-    static Ref<PFXResultArray> make(std::vector<Ref<OBObject>> items) {
-        Ref<PFXResultArray> made = adopt(new PFXResultArray());
-        made->items = std::move(items);
-        return made;
-    }
-    std::vector<Ref<OBObject>> items;
-};
 
 class PFXDrawable : public PFXElementReader, public PFXDrawablePlacementVendor {
 public:

@@ -49,26 +49,7 @@ void PFXGroup::addChildInfo_toGroupInfo(OBObject* child, RVDGroupInfo* group) {
     }
 }
 
-void PFXGroup::ensureGeometryFitsChildren(RVDGroupInfo* group) {
-    std::vector<Ref<OBObject>> children = group->childInfos();
-    bool any = false;
-    GFRect box{};
-    for (const Ref<OBObject>& child : children) {
-        auto* info = dynamic_cast<RVDDrawableInfo*>(child.get());
-        if (!info || !info->geometry()) continue;
-        const GFRect frame = info->geometry()->frame();
-        box = any ? GFRectUnion(box, frame) : frame;
-        any = true;
-    }
-    if (!any) return;
-    for (const Ref<OBObject>& child : children) {
-        auto* info = dynamic_cast<RVDDrawableInfo*>(child.get());
-        if (!info || !info->geometry()) continue;
-        const GFPoint p = info->geometry()->position();
-        info->setGeometry(info->geometry()->geometryWithPosition({p.x - box.origin.x, p.y - box.origin.y}));
-    }
-    group->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle(box.origin, box.size));
-}
+void PFXGroup::ensureGeometryFitsChildren(RVDGroupInfo* group) { group->ensureGeometryFitsChildren(); }
 
 Ref<OBObject> PFXGroup::resultOfInfos_placement_readerState(std::vector<Ref<OBObject>> infos,
                                                            const PFXDrawablePlacement* placement,

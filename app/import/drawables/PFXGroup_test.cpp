@@ -56,8 +56,8 @@ TEST(PFXGroup, DeepNestingEndsWithinTheReadersBound) {
         std::string open, close;
         for (size_t i = 0; i < depth; ++i) open += "<g>", close += "</g>";
         Read read("<div>" + svg(open + "<rect width=\"1\" height=\"1\"/>" + close) + "</div>");
+        ASSERT_TRUE(read.ok) << depth;
         if (depth == 200) {
-            ASSERT_TRUE(read.ok);
             auto* group = read.result<HXGroupInfo>(0);
             ASSERT_TRUE(group);
             size_t levels = 1;
@@ -66,7 +66,7 @@ TEST(PFXGroup, DeepNestingEndsWithinTheReadersBound) {
                 ++levels;
             EXPECT_EQ(levels, depth);
         }
-        // Past the bound the document stops being read; nothing overflows on the way.
+        // Past the bound the deep part is skipped and the document reads on; nothing overflows on the way.
     }
 }
 

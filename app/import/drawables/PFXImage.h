@@ -26,8 +26,10 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     PFXImage() = default;
+
+private:
     Ref<RVDMaskInfo> maskFromClipPath(PFXHtmlReaderState* state, const PFXHtmlStackEntry* entry, RVDInfoGeometry* geometry) const;
 
     bool mIsHtmlImage = false;

@@ -42,6 +42,8 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     PFXList() = default;
+
+private:
 };

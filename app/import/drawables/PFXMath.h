@@ -16,6 +16,6 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     PFXMath() = default;
 };

@@ -29,6 +29,8 @@ bool PFXShapeWithText::mapStartElementWithState(PFXXmlStreamReaderState* streamS
     // A table of contents' text boxes keep their own storage class, found by name.
     Ref<RVWPStorage> storage = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(
         state->rvpContext(), "", RVWPStorageKindTextBox, document ? document->stylesheet() : nullptr, nullptr);
+    // The text around the box is where the box itself goes once it is read.
+    media->setOriginalStorage(media->storage());
     media->setOverriddenStorage(storage);
     state->setCfiPathForInfo_fromStackEntry(storage, entry);
     Ref<OBObject> body = state->textBodyClass() ? state->textBodyClass()->makeInstance() : nullptr;
@@ -64,7 +66,7 @@ void PFXShapeWithText::mapEndElementWithState(PFXXmlStreamReaderState* streamSta
         shape->setPathSource(RVDBezierPathSource::pathSourceWithBezierPath(rect.get()));
         results.push_back(shape);
     }
-    media->setOverriddenStorage(nullptr);
+    media->setOverriddenStorage(media->originalStorage());
     for (const auto& child : children)
         if (child.second) results.push_back(child.second);
     if (results.size() == 1) media->setResult(results.front());

@@ -12,7 +12,6 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/infos/RVTTableStyleNetwork.h"
-#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 
 #include <algorithm>
@@ -22,11 +21,6 @@
 OB_REGISTERS(PFXTable);
 
 namespace {
-
-const Ref<OBLog>& importLog() {
-    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("folians", "import");
-    return log;
-}
 
 // A table as wide as its block when the block says nothing.
 constexpr double kFallbackWidth = 600;
@@ -43,6 +37,8 @@ double countedWidth(const RVDStroke* stroke) {
 }  // namespace
 
 PFXTable::PFXTable() : _grid(RVTWPTableInfo::kMaxRows, RVTWPTableInfo::kMaxColumns) {}
+
+PFXTable::~PFXTable() = default;
 
 PFXTable* PFXTable::tableReaderForState(PFXHtmlReaderState* state) {
     if (!state) return nullptr;
@@ -81,8 +77,11 @@ bool PFXTable::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     PFXHtmlDocMediaState* document = html ? html->currentHtmlDocMediaState() : nullptr;
     if (!media || !document || !media->storage()) return false;
     html->setInTable(true);
-    _width = media->blockWidth() > 0 ? media->blockWidth() : kFallbackWidth;
-    _height = 0;
+    PFXDrawable::mapStartElementWithState(html);
+    // Without a box of its own the table is as wide as its block; its rows take what they need.
+    const GFSize box = mPlacement ? mPlacement->bounds().size : GFSize{};
+    _width = box.width > 0 && std::isfinite(box.width) ? box.width : (media->blockWidth() > 0 ? media->blockWidth() : kFallbackWidth);
+    _height = box.height > 0 && std::isfinite(box.height) ? box.height : 0;
     Ref<RVTTableStyleNetwork> network = RVTTableStyleNetwork::networkFromStylesheet_presetIndex(document->stylesheet(), 0);
     if (!network) RVU_ASSERT_FAILURE("-[PFXTable mapStartElementWithState:]", "invalid nil value for '%s'", "styles");
     _info = HXTableInfo::makeWithContext_geometry_rowHeights_columnWidths(
@@ -91,12 +90,17 @@ bool PFXTable::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     if (network) tableModel()->setDefaultStroke(network->defaultStroke());
     html->setUniqueIdForInfo_fromStackEntry(Ref<OBObject>(_info), entry);
     _grid.ensureSize(1, 1);
-    // Inline in the text, the table separates itself like a block.
-    media->setCurrentBreakStateSameAsParent();
-    html->setInTable(false);
-    PFXBlock::addBreakIfApplicableToEntry(entry, PFXCharacterRun::kParagraphBreak);
-    html->setInTable(true);
+    if (mPlacement && mPlacement->mode() == PFXDrawablePlacement::kModeInline) separateLikeABlock(html, entry);
     return true;
+}
+
+void PFXTable::separateLikeABlock(PFXHtmlReaderState* state, PFXHtmlStackEntry* entry) {
+    entry->currentEntryMediaState()->setCurrentBreakStateSameAsParent();
+    state->setInTable(false);
+    const char16_t request = PFXBlock::breakRequestForEntry(entry);
+    const bool ownBreak = request != 0 && request != PFXCharacterRun::kParagraphBreak && canAddColumnBreak(state);
+    PFXBlock::addBreakIfApplicableToEntry(entry, ownBreak ? request : PFXCharacterRun::kParagraphBreak);
+    state->setInTable(true);
 }
 
 void PFXTable::noteCut(const char* what) {
@@ -212,20 +216,21 @@ void PFXTable::mapEndElementWithState(PFXXmlStreamReaderState* state) {
     const std::vector<double>& heights = _info->rowHeights();
     const GFSize size{GFFloat(std::accumulate(widths.begin(), widths.end(), 0.0)),
                       GFFloat(std::accumulate(heights.begin(), heights.end(), 0.0))};
-    _info->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle(offset, size));
-    entry->setResult(Ref<OBObject>(_info));
-    // The table sits inline in the text, on a line of its own.
-    if (RVWPStorage* storage = media->storage().get()) {
-        Ref<RVWPDrawableAttachment> attachment =
-            RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(storage->context(), Ref<OBObject>(_info), false);
-        storage->insertAttachment_atCharIndex(attachment.get(), storage->length());
+    const Ref<RVDInfoGeometry>& placed = mPlacement ? mPlacement->infoGeometry() : nullptr;
+    const GFPoint origin = placed ? placed->position() : GFPoint{};
+    _info->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({origin.x + offset.x, origin.y + offset.y}, size,
+                                                                    placed ? placed->angle() : 0));
+    media->setResult(Ref<OBObject>(_info));
+    PFXDrawable::mapEndElementWithState(html);
+    if (mPlacement && mPlacement->mode() == PFXDrawablePlacement::kModeInline) {
+        addLineHintAfterInlineTable(html);
+        media->setParentBreakStateSameAsCurrent();
     }
-    media->setParentBreakStateSameAsCurrent();
     _info = nullptr;
 }
 
 void PFXTable::obRegister(OBRegistry& r) {
-    r.def<PFXTable, PFXElementReader>("PFXTable")
+    r.def<PFXTable, PFXDrawable>("PFXTable")
         .factory([] { return Ref<OBObject>(make()); })
         .exposed("tableInfo", &PFXTable::tableInfo)
         .exposed("tableModel", &PFXTable::tableModel)

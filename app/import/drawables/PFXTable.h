@@ -2,13 +2,13 @@
 // The reader of a `table`: a textbook table info whose rows and columns come
 // from `tr` and `col` (sizes in percent of the table's box) and whose cells
 // come from `td` and `th`, placed past the spans of earlier rows, with their
-// borders resolved into one stroke per grid-line segment. At its end the rows
-// shrink by the strokes' thickness and the table takes its place inline in the
-// text. Outside input is bounded: spans are held, cells past the engine's
+// borders resolved into one stroke per grid-line segment. It is a drawable:
+// its box and anchoring come from its placement (inline, it separates itself
+// like a block). At its end the rows shrink by the strokes' thickness. Outside input is bounded: spans are held, cells past the engine's
 // bounds are cut (logged) and the read goes on.
 
+#include "app/import/drawables/PFXDrawable.h"
 #include "app/import/drawables/PFXTableSpanGrid.h"
-#include "app/import/reader/PFXElementReader.h"
 
 #include "platform/draw/geometry/GFGeometry.h"
 
@@ -22,9 +22,10 @@ class PFXHtmlReaderState;
 class PFXHtmlStackEntry;
 class RVTTableModel;
 
-class PFXTable : public PFXElementReader {
+class PFXTable : public PFXDrawable {
 public:
     static Ref<PFXTable> make() { return adopt(new PFXTable()); }
+    ~PFXTable() override;
     // The table reader of the current element's nearest `table`, else none.
     static PFXTable* tableReaderForState(PFXHtmlReaderState* state);
     // The entry's computed CSS, loaded when it is not yet; none without it.
@@ -34,7 +35,10 @@ public:
     // The last value of the property read as a number (a percentage as its number of percent); NaN for none.
     static double lastNumberOfProperty(const PFXHtmlStackEntry* entry, const char* property);
 
-    bool canAddColumnBreak(PFXHtmlReaderState*) const { return false; }  // "canAddColumnBreak:"
+    // "canAddColumnBreak:": whether a column break the table's CSS asks for is kept; not here.
+    virtual bool canAddColumnBreak(PFXHtmlReaderState*) const { return false; }
+    // After an inline table: the line it ends, for a reader whose layout has line hints; nothing here.
+    virtual void addLineHintAfterInlineTable(PFXHtmlReaderState*) {}
     bool mapStartElementWithState(PFXXmlStreamReaderState* state) override;
     void mapEndElementWithState(PFXXmlStreamReaderState* state) override;
 
@@ -64,9 +68,12 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     PFXTable();
+
+private:
     void syncModelToGrid();
+    void separateLikeABlock(PFXHtmlReaderState* state, PFXHtmlStackEntry* entry);
     void sizeUnsizedTracks(double fontSize);
     void noteCut(const char* what);
 

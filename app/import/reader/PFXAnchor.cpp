@@ -14,6 +14,7 @@ bool PFXAnchor::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
     PFXHtmlDocMediaState* document = html ? html->currentHtmlDocMediaState() : nullptr;
     if (!media || !document) return false;
+    _isLayoutHint = false;  // a textbook anchor starts once per layout
     media->setOriginalStorage(media->storage());
     const std::string hint = PFXBlock::lastIdentifierOfProperty(entry, "-folians-layout-hint");
     if (hint == "page" || hint == "pageShape") {

@@ -163,7 +163,9 @@ TEST(PFXHtmlDocument, BadDocumentsReadOrFailWhole) {
         deep += "x";
         for (int i = 0; i < 10000; ++i) deep += std::string("</") + element + ">";
         pfxtest::HtmlRead read(pfxtest::xhtml(deep));
-        EXPECT_FALSE(read.read()) << element;  // past the parser's depth limit
+        // Past the reader's depth bound the deep part is skipped and the rest reads.
+        EXPECT_TRUE(read.read()) << element;
+        EXPECT_EQ(read.text().find('x'), std::string::npos) << element;
     }
 }
 

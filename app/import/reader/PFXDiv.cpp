@@ -33,7 +33,7 @@ bool PFXDiv::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     if (!entry) return false;
     const char* type = entry->xmlValueForAttribute("data-widget-object-type");
     // The widget readers come with the textbook's widgets; a program without them reads the part as a block.
-    _delegate = PFXClassMapDelegatingReader::readerOfClassNamed(type ? delegateClassNameForWidgetType(type) : nullptr);
+    _delegate = PFXClassMapDelegatingReader::readerOfClassNamed(type ? widgetReaderClassNameForType(type) : nullptr);
     if (!_delegate) _delegate = makeBlock();
     return _delegate->mapStartElementWithState(state);
 }

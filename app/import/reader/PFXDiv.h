@@ -19,6 +19,8 @@ public:
 
     // The widget reader class named for a widget part; none for any other value.
     static const char* delegateClassNameForWidgetType(std::string_view type);
+    // The widget reader a document kind names for a widget part.
+    virtual const char* widgetReaderClassNameForType(std::string_view type) const { return delegateClassNameForWidgetType(type); }
     virtual Ref<PFXElementReader> makeBlock() const;
 
     static void obRegister(OBRegistry&);

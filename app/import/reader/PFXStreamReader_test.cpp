@@ -77,7 +77,7 @@ TEST(PFXStreamReader, StopsAtAParseErrorKeepingWhatWasRead) {
     EXPECT_TRUE(lines.empty() || lines[0] == "start root []");
 }
 
-TEST(PFXStreamReader, HostileDocumentsFailWithoutCrashingOrGrowing) {
+TEST(PFXStreamReader, HostileDocumentsEndWithoutCrashingOrGrowing) {
     struct Case {
         const char* name;
         std::string xml;
@@ -102,7 +102,8 @@ TEST(PFXStreamReader, HostileDocumentsFailWithoutCrashingOrGrowing) {
         document.bind("root");
         auto state = NamespaceFreeState::make(c.xml);
         answer = document.readWithState(state.get());
-        EXPECT_FALSE(answer);
+        // Nesting past the reader's bound is skipped and the rest reads; the entities fail the document.
+        EXPECT_EQ(answer, c.xml.starts_with("<root>"));
     }
 }
 

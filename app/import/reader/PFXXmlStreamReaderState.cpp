@@ -1,6 +1,8 @@
 #include "app/import/reader/PFXXmlStreamReaderState.h"
 
 #include "app/import/reader/PFXCommon.h"
+#include "app/import/reader/PFXXmlDepthBound.h"
+#include "platform/frameworks/rvutility/zip/SFUDataRepresentation.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
@@ -40,7 +42,7 @@ void PFXXmlStreamReaderState::openEntry(std::string_view entry, Ref<PFXEntryArch
         _limitExceeded = "an XML entry of at most " + std::to_string(kMaximumEntryBytes) + " bytes";
         return;
     }
-    _stream = data->xmlReader();
+    _stream = PFXXmlDepthBound::readerOfEntry(*data, _entryUri);
     if (!_stream) return;
     xmlTextReaderSetParserProp(_stream, XML_PARSER_SUBST_ENTITIES, 1);
     xmlTextReaderSetErrorHandler(_stream, ignoreParserMessage, nullptr);

@@ -5,11 +5,13 @@
 #include "app/import/reader/PFXHtmlReaderState.h"
 #include "app/import/styles/PFXDrawablePlacementVendor.h"
 #include "app/import/styles/PFXParagraphStyle.h"
+#include "app/import/styles/PFXResultArray.h"
 #include "app/import/styles/PFXStyleUtilities.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
+#include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
 #include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 
 #include <cmath>
@@ -181,22 +183,34 @@ void PFXDrawablePlacement::mapEndElementWithState(PFXXmlStreamReaderState* strea
     PFXHtmlStackEntry* entry = state ? state->currentHtmlStackEntry() : nullptr;
     PFXHtmlEntryMediaState* media = mediaStateOf(entry);
     if (!media) return;
-    const Ref<OBObject>& result = media->result();
-    // A reader's result is one drawable info (no reader here makes a list of them).
+    const Ref<OBObject> result = media->result();
+    // One drawable info, or several in order.
     std::vector<Ref<OBObject>> infos;
-    if (dynamic_cast<RVDInfo*>(result.get())) infos.push_back(result);
+    if (auto* array = dynamic_cast<PFXResultArray*>(result.get())) infos = array->items;
+    else if (dynamic_cast<RVDInfo*>(result.get())) infos.push_back(result);
     if (infos.empty()) return;
     for (const Ref<OBObject>& info : infos)
         if (auto* drawableInfo = dynamic_cast<RVDDrawableInfo*>(info.get())) drawableInfo->setExteriorTextWrap(mExteriorTextWrap);
     if (mMode != kModeInline && mMode != kModeAttached) {
         mapNonChildResults_withState(infos, state);
     } else {
-        if (mMode == kModeInline) insertInline(infos.back(), state);
-        else attachByReference(infos.back(), state);
+        const Ref<OBObject> drawable = infos.size() > 1 ? groupOfInfos(infos, state) : infos.back();
+        if (mMode == kModeInline) insertInline(drawable, state);
+        else attachByReference(drawable, state);
     }
     PFXHtmlStackEntry* parent = entry->parentHtmlStackEntry();
     PFXElementReader* reader = parent ? state->drawableReaderForCurrentMediaStateWithStackEntry(parent) : nullptr;
     if (readerIsKindOfClassNamed(reader, "PFXWidget")) entry->addChildAttributesToParentForResult(result);
+}
+
+Ref<OBObject> PFXDrawablePlacement::groupOfInfos(const std::vector<Ref<OBObject>>& infos, PFXHtmlReaderState* state) const {
+    Ref<RVDGroupInfo> group = RVDGroupInfo::makeWithContext_geometry(
+        state->rvpContext(), mInfoGeometry ? mInfoGeometry : RVDInfoGeometry::make());
+    for (const Ref<OBObject>& info : infos)
+        if (auto* drawable = dynamic_cast<RVDDrawableInfo*>(info.get())) group->addChildInfo(Ref<RVDDrawableInfo>(drawable));
+    group->ensureGeometryFitsChildren();
+    group->setExteriorTextWrap(mExteriorTextWrap);
+    return group;
 }
 
 void PFXDrawablePlacement::insertInline(const Ref<OBObject>& drawableObject, PFXHtmlReaderState* state) const {

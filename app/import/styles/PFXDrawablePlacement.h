@@ -101,6 +101,8 @@ protected:
     explicit PFXDrawablePlacement(PFXDrawablePlacementVendor* drawable) : mDrawable(drawable) {}
 
 private:
+    // Several drawables placed as one: a group of those that are drawables, fitted to them.
+    Ref<OBObject> groupOfInfos(const std::vector<Ref<OBObject>>& infos, PFXHtmlReaderState* state) const;
     void insertInline(const Ref<OBObject>& drawable, PFXHtmlReaderState* state) const;
     void attachByReference(const Ref<OBObject>& drawable, PFXHtmlReaderState* state) const;
 

@@ -13,6 +13,9 @@
 #include "platform/frameworks/rvreading/infos/RVDImageInfo.h"
 #include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 
+#include "app/import/styles/PFXResultArray.h"
+#include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,6 +136,30 @@ TEST(PFXDrawablePlacement, BoundsFromCssAndAttributes) {
     EXPECT_EQ(PFXDrawablePlacement::boundsWithProperties_readerState(nullptr, nullptr).size.width, 0);
 }
 
+// A reader whose element gives two images at once, as an array result.
+class TwoImages : public PFXElementReader, public PFXDrawablePlacementVendor {
+public:
+    static Ref<TwoImages> make() { return adopt(new TwoImages()); }
+    PFXDrawablePlacement* placement() const override { return _placement.get(); }
+    bool mapStartElementWithState(PFXXmlStreamReaderState* state) override {
+        auto* html = dynamic_cast<PFXHtmlReaderState*>(state);
+        _placement = PFXDrawablePlacement::makeWithClass_drawable(html->drawablePlacementClass(), this);
+        return _placement->mapStartElementWithState(state);
+    }
+    void mapEndElementWithState(PFXXmlStreamReaderState* state) override {
+        auto* html = dynamic_cast<PFXHtmlReaderState*>(state);
+        auto image = [&](GFFloat x) {
+            return Ref<OBObject>(RVDImageInfo::makeWithContext_geometry_imageData(
+                html->rvpContext(), RVDInfoGeometry::makeWithPosition_size_angle({x, 0}, {10, 10}), nullptr));
+        };
+        html->currentHtmlStackEntry()->currentEntryMediaState()->setResult(PFXResultArray::make({image(0), image(30)}));
+        _placement->mapEndElementWithState(state);
+    }
+
+private:
+    Ref<PFXDrawablePlacement> _placement;
+};
+
 class DrawableDocument : public PFXXmlDocument {
 public:
     DrawableDocument() {
@@ -140,6 +167,7 @@ public:
         _readers->addEntryWithElementName("body", "urn:t", &pfxReaderClass<PFXBody>);
         _readers->addEntryWithElementName("p", "urn:t", &pfxReaderClass<PFXBlock>);
         _readers->addEntryWithElementName("img", "urn:t", &pfxReaderClass<pfqwtest::StandInImage>);
+        _readers->addEntryWithElementName("pair", "urn:t", &pfxReaderClass<TwoImages>);
     }
     PFXElementReaderDictionary* elementReaders() const override { return _readers.get(); }
     PFXTextReaderClass textReaderClass() const override { return &PFXCharacterRun::readTextFromStream; }
@@ -160,6 +188,21 @@ TEST(PFXDrawablePlacement, InlineDrawablesBecomeAttachmentCharacters) {
     EXPECT_TRUE(dynamic_cast<RVDImageInfo*>(drawable->drawable().get()));
     // By reference to a placeholder no one made: attached nowhere, no character.
     EXPECT_EQ(read.storage->length(), 4u);
+}
+
+// Several infos of one inline element go in as one group fitted to them, each with the placement's wrap.
+TEST(PFXDrawablePlacement, SeveralResultsInlineBecomeOneGroup) {
+    pfxtest::HtmlRead read("<doc xmlns=\"urn:t\"><body><p>a<pair/>b</p></body></doc>");
+    DrawableDocument document;
+    ASSERT_TRUE(document.readWithState(read.state.get()));
+    EXPECT_EQ(read.text(), "a\xEF\xBF\xBC" "b");
+    auto* attachment = dynamic_cast<RVWPDrawableAttachment*>(read.storage->attachmentAtCharIndex(1).get());
+    auto* group = attachment ? dynamic_cast<RVDGroupInfo*>(attachment->drawable().get()) : nullptr;
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->childCount(), 2u);
+    EXPECT_EQ(group->geometry()->size().width, 40) << "fitted to both";
+    for (const Ref<OBObject>& child : group->childInfos())
+        EXPECT_TRUE(dynamic_cast<RVDDrawableInfo*>(child.get())->exteriorTextWrap()) << "each takes the wrap";
 }
 
 }  // namespace

@@ -207,6 +207,11 @@ void PFXGraphicStyle::MappedFill::writeToPropertyMap(RVSPropertyMap* map, int32_
 
 std::optional<std::string> PFXGraphicStyle::packagePathForBookReference(std::string_view reference, std::string_view base,
                                                                         const char* what) {
+    if (reference.size() > kMaximumReferenceBytes) {
+        importLog()->error("%s '%s…' not read: a reference of %zu bytes names no entry", what,
+                           std::string(reference.substr(0, 256)), reference.size());
+        return std::nullopt;
+    }
     const bool absolute = !reference.empty() && (reference[0] == '/' || reference[0] == '\\');
     std::optional<std::string> path = absolute ? std::nullopt : PFSStyleParser::packagePathForReference(reference, base);
     if (!path) importLog()->error("%s '%s' not read: it leaves the package", what, std::string(reference.substr(0, 256)));

@@ -76,8 +76,11 @@ public:
     // The opacity held to a finite 0 to 1; `fallback` when the set has none or it is no number.
     static double opacityFromStyleProperties(const PFSPropertySet* set, double fallback = 1);
 
+    // The longest reference that may name a package entry (the file system's longest path).
+    static constexpr size_t kMaximumReferenceBytes = 4096;
     // The package path a book's reference names, resolved against `base` (a package path): none (logged,
-    // with `what` naming it) for one with a scheme, an absolute one, or one that climbs out of the package.
+    // with `what` naming it) for one with a scheme, an absolute one, one that climbs out of the package, or
+    // one past kMaximumReferenceBytes (resolving a book's megabytes of path would cost time and memory).
     static std::optional<std::string> packagePathForBookReference(std::string_view reference, std::string_view base,
                                                                   const char* what);
 

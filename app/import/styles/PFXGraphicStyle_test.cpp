@@ -353,6 +353,17 @@ TEST(PFXGraphicStyle, FrameStrokesOpenBundlesOnlyInsideThePackage) {
         EXPECT_TRUE(capture.contains("leaves the package")) << uri;
     }
     EXPECT_FALSE(G::frameSpecWithUri_contentState("frames/Linked", state)) << "a link leading out of the package";
+    {
+        // A path of megabytes is not resolved: one short line says so.
+        OBLogCapture capture;
+        std::string long_(10u << 20, 'a');
+        for (size_t i = 1; i < long_.size(); i += 2) long_[i] = '/';
+        EXPECT_FALSE(G::frameSpecWithUri_contentState(long_, state));
+        ASSERT_EQ(capture.records().size(), 1u);
+        EXPECT_LT(capture.records()[0].message.size(), 400u);
+        EXPECT_TRUE(capture.contains("names no entry"));
+        EXPECT_TRUE(G::packagePathForBookReference(std::string(G::kMaximumReferenceBytes, 'a'), "OPS/c.xhtml", "Image"));
+    }
     EXPECT_TRUE(G::mapStrokeFromStyleProperties_contentState(css("-folians-stroke: frame \"../../../Outside\" 1").get(), state)
                     ->isNullStroke());
 }

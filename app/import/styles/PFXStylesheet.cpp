@@ -93,8 +93,11 @@ bool PFXStylesheet::readStylesheetFromEntry_readerState(std::string_view href, P
         importLog().error("Style sheet '%s' skipped: a layout takes at most %zu sheets", path, kMaximumSheetsPerLayout);
         return true;
     }
+    auto* pages = dynamic_cast<PFSPageCache*>(document->pageCache().get());
     // Parsed for the other layout already: its rules again, as copies (a cache merges into what it holds).
-    if (auto* parsed = dynamic_cast<PFXStylesheetProperties*>(state->propertiesForStylesheetEntry(path))) {
+    // A sheet of pages is parsed again, so this layout's page cache gets its pages too.
+    auto* parsed = dynamic_cast<PFXStylesheetProperties*>(state->propertiesForStylesheetEntry(path));
+    if (parsed && !(parsed->describesPages() && pages)) {
         addStylesheetProperties_forEntry_toDocument(PFXStylesheetProperties::copyOfRules(parsed->rules()), path, document);
         return true;
     }
@@ -110,10 +113,11 @@ bool PFXStylesheet::readStylesheetFromEntry_readerState(std::string_view href, P
     std::string text(reinterpret_cast<const char*>(bytes.bytes()), bytes.length());
     PFSRuleDictionary rules;
     PFSFontDictionary fonts;
-    readStylesheetFromString(text.c_str(), path, state->archive(), rules, fonts,
-                             dynamic_cast<PFSPageCache*>(document->pageCache().get()));
+    const uint64_t pagesBefore = pages ? pages->pagesAdded() : 0;
+    readStylesheetFromString(text.c_str(), path, state->archive(), rules, fonts, pages);
+    const bool describesPages = !pages || pages->pagesAdded() != pagesBefore;
     addStylesheetProperties_forEntry_toDocument(PFXStylesheetProperties::copyOfRules(rules), path, document);
-    state->setStylesheetProperties_forEntry(PFXStylesheetProperties::makeWithRules(std::move(rules)), path);
+    state->setStylesheetProperties_forEntry(PFXStylesheetProperties::makeWithRules(std::move(rules), describesPages), path);
     registerFontsFromDictionary_readerState(fonts, state);
     return true;
 }

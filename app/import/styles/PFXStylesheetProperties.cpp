@@ -5,8 +5,8 @@
 
 OB_REGISTERS(PFXStylesheetProperties);
 
-Ref<PFXStylesheetProperties> PFXStylesheetProperties::makeWithRules(PFSRuleDictionary rules) {
-    return adopt(new PFXStylesheetProperties(std::move(rules)));
+Ref<PFXStylesheetProperties> PFXStylesheetProperties::makeWithRules(PFSRuleDictionary rules, bool describesPages) {
+    return adopt(new PFXStylesheetProperties(std::move(rules), describesPages));
 }
 
 PFSRuleDictionary PFXStylesheetProperties::copyOfRules(const PFSRuleDictionary& rules) {

@@ -13,14 +13,18 @@ class OBRegistry;
 
 class PFXStylesheetProperties : public OBObject {
 public:
-    static Ref<PFXStylesheetProperties> makeWithRules(PFSRuleDictionary rules);
+    // `describesPages`: the sheet holds page rules, which a copy of its rules does not carry.
+    static Ref<PFXStylesheetProperties> makeWithRules(PFSRuleDictionary rules, bool describesPages = false);
     const PFSRuleDictionary& rules() const noexcept { return _rules; }
+    bool describesPages() const noexcept { return _describesPages; }
     // A dictionary of the same selectors, each with a copy of its declarations.
     static PFSRuleDictionary copyOfRules(const PFSRuleDictionary& rules);
 
     static void obRegister(OBRegistry&);
 
 private:
-    explicit PFXStylesheetProperties(PFSRuleDictionary rules) : _rules(std::move(rules)) {}
+    PFXStylesheetProperties(PFSRuleDictionary rules, bool describesPages)
+        : _rules(std::move(rules)), _describesPages(describesPages) {}
     PFSRuleDictionary _rules;
+    bool _describesPages;
 };

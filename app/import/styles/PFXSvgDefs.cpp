@@ -1,6 +1,7 @@
 #include "app/import/styles/PFXSvgDefs.h"
 
 #include "app/import/reader/PFXHtmlReaderState.h"
+#include "app/import/reader/PFXXmlDepthBound.h"
 #include "app/import/styles/PFXClipPath.h"
 #include "app/import/styles/PFXDefImage.h"
 #include "app/import/styles/PFXDefPath.h"
@@ -59,7 +60,7 @@ bool PFXSvgDefs::readSvgDefinitionsFromEntry_readerState(std::string_view href, 
         log->error("SVG definitions '%s' skipped: past the limit of %llu bytes", path, (unsigned long long)kMaximumDocumentBytes);
         return false;
     }
-    xmlTextReaderPtr reader = data->xmlReader();
+    xmlTextReaderPtr reader = PFXXmlDepthBound::readerOfEntry(*data, path);
     if (!reader) return false;
     Ref<PFXSvgDefsDocument> document =
         PFXSvgDefsDocument::makeWithReaderState_entryPath_definitionMap(state, path, &state->svgDefinitionCache());

@@ -91,20 +91,23 @@ TEST(PFXSvgDefs, EveryEndTagClosesTheInnermostDefinition) {
     EXPECT_EQ(book.state->svgDefinitionCache().count("p"), 0u);  // the pattern ended at the g, before its image
 }
 
-// A nest deeper than the bound is refused by the hardened XML reader itself (its depth limit), and the
-// definitions of a document stop at their count bound, logged, the read going on.
+// Elements nested past the reader's depth bound are cut out, logged, and the definitions after them
+// still read; the definitions of a document stop at their count bound, logged, the read going on.
 TEST(PFXSvgDefs, DepthAndCountAreBoundedAndLogged) {
     std::string deep, many;
-    for (int i = 0; i < 300; ++i) deep += "<clipPath id=\"d" + std::to_string(i) + "\">";
-    for (int i = 0; i < 300; ++i) deep += "</clipPath>";
+    for (int i = 0; i < 100000; ++i) deep += "<g>";
+    for (int i = 0; i < 100000; ++i) deep += "</g>";
+    deep += "<linearGradient id=\"after\"><stop offset=\"0\"/><stop offset=\"1\"/></linearGradient>";
     for (size_t i = 0; i <= PFXSvgDefsDocument::kMaximumDefinitions; ++i)
         many += "<marker id=\"m" + std::to_string(i) + "\" markerId=\"line\"/>";
     pfxstyles::Package book(pfxstyles::Package::Entries{{"OPS/deep.svg", svg(deep)}, {"OPS/many.svg", svg(many)}});
     OBLogCapture capture;
-    EXPECT_FALSE(PFXSvgDefs::readSvgDefinitionsFromEntry_readerState("deep.svg", book.state.get()));
+    EXPECT_TRUE(PFXSvgDefs::readSvgDefinitionsFromEntry_readerState("deep.svg", book.state.get()));
+    EXPECT_EQ(book.state->svgDefinitionCache().count("after"), 1u);
+    book.state->svgDefinitionCache().clear();
     EXPECT_TRUE(PFXSvgDefs::readSvgDefinitionsFromEntry_readerState("many.svg", book.state.get()));
     EXPECT_EQ(book.state->svgDefinitionCache().size(), PFXSvgDefsDocument::kMaximumDefinitions);
-    EXPECT_EQ(capture.records().size(), 1u);
+    EXPECT_EQ(capture.records().size(), 2u);
 }
 
 TEST(PFXDefPath, PathDataTable) {

@@ -10,6 +10,7 @@
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXWPStorage.h"
+#include "platform/frameworks/rvreading/infos/RVTTableStyleNetwork.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBException.h"
 #include "platform/core/OBRegistry.h"
@@ -85,6 +86,8 @@ Ref<HXModelContentNodeBody> hx_newNodeBodyWithContext(RVPObjectContext* context,
     Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context, false);
     Ref<RVSStyle> paragraph = sheet->defaultStyleOfKind(RVSStyleKindParagraph);
     sheet->addStyle_withIdentifier(paragraph.get(), "paragraph-style-default");
+    // The tables of the body vary the sheet's table style.
+    RVTTableStyleNetwork::createStylesInStylesheet_presetIndex(sheet.get(), 0);
     body->setStylesheet(sheet);
     body->setBodyStorage(HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(
         context, "", RVWPStorageKindBody, sheet.get(), paragraph.get()));

@@ -1,6 +1,7 @@
 #include "app/import/textbook/PFQWAnchoredDrawable.h"
 
 #include "app/import/styles/PFXFrameStyle.h"
+#include "app/import/styles/PFXGraphicStyle.h"
 #include "app/import/textbook/PFQWContentState.h"
 #include "app/import/textbook/PFQWGutterDescription.h"
 #include "app/import/textbook/PFQWStackEntry.h"
@@ -11,12 +12,22 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDFloorForMainScreen.h"
+#include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
+#include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
+#include "platform/frameworks/rvreading/styles/RVDStroke.h"
+#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/values/RVDColorFill.h"
+#include "platform/frameworks/rvreading/values/RVDScalarPathSource.h"
+#include "platform/frameworks/rvreading/values/RVDShadow.h"
+#include "platform/frameworks/rvutility/RVUColor.h"
 
 #include <limits>
 
 OB_REGISTERS(PFQWAnchoredDrawable);
 
 namespace {
+
+constexpr int32_t kFill = 516, kStroke = 517, kShadow = 520;
 
 OBObject* stageOfClassNamed(OBObject* widgetInfo, const char* name) {
     OBClass* cls = obClassNamed(name);
@@ -30,7 +41,53 @@ OBObject* stageOfClassNamed(OBObject* widgetInfo, const char* name) {
     return nullptr;
 }
 
+constexpr const char* kBackgroundStyle = "RVWWidgetBackgroundShapeStyle";
+
+// The sheet's widget background style, made and added under its name when it has none.
+Ref<RVSStyle> widgetBackgroundStyle(RVSStylesheet* sheet) {
+    if (Ref<RVSStyle> style = sheet->styleWithIdentifier(kBackgroundStyle)) return style;
+    Ref<RVSPropertyMap> map = RVSPropertyMap::make();
+    map->setObject_forProperty(
+        OBValue(RVDColorFill::colorWithColor(RVUColor::colorWithRed_green_blue_alpha(226 / 255.0, 233 / 255.0, 235 / 255.0, 1).get())),
+        kFill);
+    map->setObject_forProperty(
+        OBValue(RVDStroke::strokeWithColor_width(RVUColor::colorWithRed_green_blue_alpha(174 / 255.0, 186 / 255.0, 190 / 255.0, 1).get(), 1)),
+        kStroke);
+    map->setObject_forProperty(OBValue(RVDShadow::defaultDisabledShadow()), kShadow);
+    Ref<RVDShapeStyle> style = RVDShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(sheet->context(), kBackgroundStyle,
+                                                                                                 map.get(), false);
+    sheet->addStyle_withIdentifier(style.get(), kBackgroundStyle);
+    return style;
+}
+
 }  // namespace
+
+Ref<RVDInfo> PFQWAnchoredDrawable::backgroundShape(const PFQWGutterDescription& description, double padding,
+                                                   PFQWContentState* state) {
+    PFXHtmlDocMediaState* document = state->currentHtmlDocMediaState();
+    RVSStylesheet* sheet = document ? document->stylesheet() : nullptr;
+    if (!sheet) return nullptr;
+    const PFSPropertySet* properties = description.properties.get();
+    const GFFloat gutterWidth = description.geometry->size().width;
+    const GFSize image = description.image->geometry() ? description.image->geometry()->size() : GFSize{};
+    const GFFloat inside = GFFloat(2 * padding) + image.width;
+    const GFSize size{gutterWidth < inside ? gutterWidth : inside, GFFloat(2 * padding) + image.height};
+    const double radius = PFXFrameStyle::mapRadiusFromStyleProperties_contentState(properties, state);
+    // The book's stroke, shadow and fill over the sheet's background style, each only when it says one.
+    Ref<RVSPropertyMap> map = RVSPropertyMap::make();
+    Ref<RVDStroke> stroke = PFXGraphicStyle::mapStrokeFromStyleProperties_contentState(properties, state);
+    if (stroke && stroke != RVDStroke::emptyStroke()) map->setObject_forProperty(OBValue(stroke), kStroke);
+    Ref<RVDShadow> shadow = PFXGraphicStyle::mapShadowFromStyleProperties_contentState(properties, state);
+    if (shadow && shadow->isEnabled()) map->setObject_forProperty(OBValue(shadow), kShadow);
+    PFXGraphicStyle::mapFillFromStyleProperties_contentState(properties, state).writeToPropertyMap(map.get(), kFill);
+    Ref<RVSStyle> base = widgetBackgroundStyle(sheet);
+    Ref<RVDShapeStyle> style = obCast<RVDShapeStyle>(Ref<OBObject>(sheet->variationOfStyle_propertyMap(base.get(), map.get())));
+    Ref<RVDShapeInfo> shape = RVDShapeInfo::makeWithContext_geometry_style_pathSource(
+        state->rvpContext(), RVDInfoGeometry::makeWithPosition_size_angle({GFFloat((gutterWidth - size.width) * 0.5), 0}, size),
+        style, RVDScalarPathSource::pathSourceWithType_scalar_naturalSize(RVDScalarPathSource::RVDScalarPathSourceRoundedRectangle,
+                                                                          radius, size));
+    return shape;
+}
 
 bool PFQWAnchoredDrawable::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     PFXFallthroughReader::mapStartElementWithState(state);
@@ -74,8 +131,10 @@ void PFQWAnchoredDrawable::buildGutterInfo(PFQWStackEntry* entry, PFQWContentSta
     gutter->setAssociatedInfo(Ref<RVDInfo>(shown));
     state->addGutterInfo(gutter);
 
-    // The stage: the image, centred on the gutter when it is narrower than the gutter inside the padding.
     const double padding = PFXFrameStyle::mapContentPaddingFromStyleProperties_contentState(description->properties.get(), state);
+    if (Ref<RVDInfo> background = backgroundShape(*description, padding, state)) gutter->setBackgroundShape(background);
+
+    // The stage: the image, centred on the gutter when it is narrower than the gutter inside the padding.
     RVDImageInfo& image = *description->image;
     const GFSize imageSize = image.geometry() ? image.geometry()->size() : GFSize{};
     const GFFloat gutterWidth = geometry.size().width;

@@ -12,6 +12,7 @@ class OBRegistry;
 class PFQWContentState;
 class PFQWGutterDescription;
 class PFQWStackEntry;
+class RVDInfo;
 
 class PFQWAnchoredDrawable : public PFXFallthroughReader {
 public:
@@ -34,6 +35,8 @@ private:
     PFQWAnchoredDrawable() = default;
     // The gutter item from the parts' results, added to the flow body; none when a part is missing.
     void buildGutterInfo(PFQWStackEntry* entry, PFQWContentState* state) const;
+    // The rounded background behind the stage: the image inside the padding, at most the gutter's width.
+    static Ref<RVDInfo> backgroundShape(const PFQWGutterDescription& description, double padding, PFQWContentState* state);
 
     Ref<RVWPStorage> mGutterTitleStorage;
 };

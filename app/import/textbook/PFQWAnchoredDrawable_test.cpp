@@ -3,6 +3,9 @@
 #include "app/import/reader/PFXHtmlTesting.h"
 #include "app/import/textbook/PFQWPlacementTesting.h"
 #include "app/textbook/widgets/HXWGutterInfo.h"
+#include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
+#include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
+#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,50 @@ TEST(PFQWAnchoredDrawable, AGutterWithoutGeometryOrImageMakesNothing) {
     for (const std::string& body : cases) {
         PlacedRead read(body, 1, {});
         EXPECT_TRUE(read.state->flowState()->contentNodeBody()->gutterDrawables().empty()) << body;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using pfqwtest::PlacedRead;
+
+// The background is the image inside the padding, no wider than the gutter, centred; the book's fill over
+// the sheet's widget background style.
+TEST(PFQWAnchoredDrawable, AGuttersBackgroundHoldsItsImageInsideThePadding) {
+    struct Case {
+        const char* name;
+        const char* imageWidth;
+        const char* style;
+        double width, x;
+        bool ownFill;
+    } cases[] = {
+        {"a narrow image", "40", "padding: 4pt", 48, 26, false},
+        {"an image as wide as the gutter inside the padding", "92", "padding: 4pt", 100, 0, false},
+        {"a wider image: the gutter's width", "150", "padding: 4pt", 100, 0, false},
+        {"the book's fill", "40", "padding: 4pt; fill: #ff0000", 48, 26, true},
+    };
+    for (const Case& c : cases) {
+        const std::string attributes =
+            std::string("data-geometry=\"affineGeometry(100, 80, 1,0,0,1, 5, 6)\" style=\"") + c.style + "\"";
+        PlacedRead read(anchored(attributes, c.imageWidth, "here"), 1, {});
+        std::vector<Ref<OBObject>> gutters = read.state->flowState()->contentNodeBody()->gutterDrawables();
+        ASSERT_EQ(gutters.size(), 1u) << c.name;
+        auto* gutter = dynamic_cast<HXWGutterInfo*>(gutters[0].get());
+        auto* background = gutter ? dynamic_cast<RVDShapeInfo*>(gutter->backgroundShape()) : nullptr;
+        ASSERT_TRUE(background) << c.name;
+        EXPECT_EQ(background->geometry()->size().width, c.width) << c.name;
+        EXPECT_EQ(background->geometry()->size().height, 58) << c.name << ": the image's 50 and twice the padding";
+        EXPECT_EQ(background->geometry()->position().x, c.x) << c.name;
+        RVSStylesheet* sheet = read.state->flowState()->stylesheet();
+        Ref<RVSStyle> base = sheet->styleWithIdentifier("RVWWidgetBackgroundShapeStyle");
+        ASSERT_TRUE(base) << c.name << ": made once in the sheet";
+        RVDShapeStyle* style = background->shapeStyle();
+        ASSERT_TRUE(style) << c.name;
+        EXPECT_TRUE(style->valueForProperty(517).objectPointer()) << c.name << ": the default stroke";
+        EXPECT_EQ(style->valueForProperty(516).objectPointer() != base->valueForProperty(516).objectPointer(), c.ownFill)
+            << c.name;
     }
 }
 

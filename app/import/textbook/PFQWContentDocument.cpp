@@ -1,19 +1,19 @@
 #include "app/import/textbook/PFQWContentDocument.h"
 
-#include "app/import/reader/PFXAnchor.h"
-#include "app/import/reader/PFXAside.h"
-#include "app/import/reader/PFXBlock.h"
-#include "app/import/reader/PFXBody.h"
-#include "app/import/reader/PFXBreak.h"
-#include "app/import/reader/PFXCharacterRun.h"
+#include "app/import/drawables/PFXSvgAnchor.h"
 #include "app/import/reader/PFXConstants.h"
-#include "app/import/reader/PFXDiv.h"
 #include "app/import/reader/PFXElementReaderDictionary.h"
 #include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/reader/PFXStopReadingReader.h"
 #include "app/import/reader/PFXXmlStreamReaderState.h"
 #include "app/import/styles/PFXStylesheet.h"
+#include "app/import/textbook/PFQWAnchor.h"
+#include "app/import/textbook/PFQWAside.h"
+#include "app/import/textbook/PFQWBlock.h"
+#include "app/import/textbook/PFQWBreak.h"
+#include "app/import/textbook/PFQWCharacterRun.h"
 #include "app/import/textbook/PFQWContentState.h"
+#include "app/import/textbook/PFQWDiv.h"
 #include "app/import/textbook/PFQWDualBody.h"
 #include "app/import/textbook/PFQWDualGroup.h"
 #include "app/import/textbook/PFQWDualImage.h"
@@ -25,7 +25,12 @@
 #include "app/import/textbook/PFQWDualTableCell.h"
 #include "app/import/textbook/PFQWDualTableColumn.h"
 #include "app/import/textbook/PFQWDualTableRow.h"
+#include "app/import/textbook/PFQWHead.h"
+#include "app/import/textbook/PFQWHeadLink.h"
+#include "app/import/textbook/PFQWHeadStyle.h"
 #include "app/import/textbook/PFQWHint.h"
+#include "app/import/textbook/PFQWList.h"
+#include "app/import/textbook/PFQWMath.h"
 #include "app/import/textbook/PFQWObject.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -44,44 +49,52 @@ PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
     // A function-local static: built once, complete before any thread sees it.
     static const Ref<PFXElementReaderDictionary> table = [] {
         Ref<PFXElementReaderDictionary> readers = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
-        const char* ns = PFXConstants::kXhtmlNamespace;
-        auto bind = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
+        auto bindIn = [&](const char* ns, std::initializer_list<const char*> names, PFXElementReaderClass reader) {
             for (const char* name : names) readers->addEntryWithElementName(name, ns, reader);
         };
+        auto bind = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
+            bindIn(PFXConstants::kXhtmlNamespace, names, reader);
+        };
+        auto bindSvg = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
+            bindIn(PFXConstants::kSvgNamespace, names, reader);
+        };
         bind({"html", "section", "article", "hgroup", "nav", "header", "footer", "cite", "dfn", "abbr", "dl",
-              "blockquote", "colgroup", "tbody", "tfoot", "thead", "address", "figure", "figcaption", "dt", "dd", "ol",
-              "ul"},
+              "blockquote", "colgroup", "tbody", "tfoot", "thead", "address", "figure", "figcaption", "dt", "dd"},
              &pfxReaderClass<PFXFallthroughReader>);
-        bind({"head", "meta", "title", "caption"}, &pfxReaderClass<PFXStopReadingReader>);
+        bindIn(PFXConstants::kOpsNamespace, {"switch", "default"}, &pfxReaderClass<PFXFallthroughReader>);
+        bind({"meta", "title", "caption"}, &pfxReaderClass<PFXStopReadingReader>);
+        bindSvg({"desc"}, &pfxReaderClass<PFXStopReadingReader>);
+        bindIn(PFXConstants::kOpsNamespace, {"case"}, &pfxReaderClass<PFXStopReadingReader>);
+        bind({"head"}, &pfxReaderClass<PFQWHead>);
+        bind({"style"}, &pfxReaderClass<PFQWHeadStyle>);
+        bind({"link"}, &pfxReaderClass<PFQWHeadLink>);
         bind({"body"}, &pfxReaderClass<PFQWDualBody>);
-        bind({"b", "strong", "i", "em", "span", "pre", "small", "sup", "sub"}, &pfxReaderClass<PFQWDualOf<PFXCharacterRun>>);
+        bind({"b", "strong", "i", "em", "span", "pre", "small", "sup", "sub"}, &pfxReaderClass<PFQWCharacterRun>);
         // Runs whose element defaults the character mapper writes (a face, a size, a line): passed through,
         // their text would take the parent's style and lose them.
         bind({"code", "kbd", "samp", "tt", "big", "font", "u", "ins", "s", "strike", "del"},
-             &pfxReaderClass<PFQWDualOf<PFXCharacterRun>>);
-        bind({"br"}, &pfxReaderClass<PFQWDualOf<PFXBreak>>);
-        bind({"a"}, &pfxReaderClass<PFQWDualOf<PFXAnchor>>);
-        bind({"p", "h1", "h2", "h3", "h4", "h5", "h6", "li"}, &pfxReaderClass<PFQWDualOf<PFXBlock>>);
-        bind({"div"}, &pfxReaderClass<PFQWDualOf<PFXDiv>>);
-        bind({"aside"}, &pfxReaderClass<PFQWDualOf<PFXAside>>);
-        bind({"object"}, &pfxReaderClass<PFQWObject>);
+             &pfxReaderClass<PFQWCharacterRun>);
+        bind({"br"}, &pfxReaderClass<PFQWBreak>);
+        bind({"a"}, &pfxReaderClass<PFQWAnchor>);
+        bind({"p", "h1", "h2", "h3", "h4", "h5", "h6", "li"}, &pfxReaderClass<PFQWBlock>);
+        bind({"div"}, &pfxReaderClass<PFQWDiv>);
+        bind({"ol", "ul"}, &pfxReaderClass<PFQWList>);
+        bind({"aside"}, &pfxReaderClass<PFQWAside>);
         bind({"table"}, &pfxReaderClass<PFQWDualTable>);
         bind({"col"}, &pfxReaderClass<PFQWDualTableColumn>);
         bind({"tr"}, &pfxReaderClass<PFQWDualTableRow>);
         bind({"td", "th"}, &pfxReaderClass<PFQWDualTableCell>);
         bind({"video", "audio"}, &pfxReaderClass<PFQWDualMedia>);
         bind({"img"}, &pfxReaderClass<PFQWDualImage>);
-        auto bindSvg = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
-            for (const char* name : names) readers->addEntryWithElementName(name, PFXConstants::kSvgNamespace, reader);
-        };
+        bind({"object"}, &pfxReaderClass<PFQWObject>);
         bindSvg({"image"}, &pfxReaderClass<PFQWDualImage>);
         bindSvg({"svg"}, &pfxReaderClass<PFQWDualSvg>);
+        bindSvg({"a"}, &pfxReaderClass<PFXSvgAnchor>);
         bindSvg({"path", "rect"}, &pfxReaderClass<PFQWDualShape>);
         bindSvg({"g"}, &pfxReaderClass<PFQWDualGroup>);
-        for (const char* hint : {"lp", "sp"})
-            readers->addEntryWithElementName(hint, PFXConstants::kHintsNamespace, &pfxReaderClass<PFQWHint>);
-        bindSvg({"desc"}, &pfxReaderClass<PFXStopReadingReader>);
         bindSvg({"title"}, &pfxReaderClass<PFQWDualSvgTitleReader>);
+        bindIn(PFXConstants::kMathMLNamespace, {"math"}, &pfxReaderClass<PFQWMath>);
+        bindIn(PFXConstants::kHintsNamespace, {"lp", "sp"}, &pfxReaderClass<PFQWHint>);
         return readers;
     }();
     return table.get();
@@ -132,7 +145,7 @@ bool PFQWContentDocument::readProcessingInstructionFromStream(xmlTextReaderPtr s
     return readStylesheetInstruction(stream, state, &handleStylesheetAt_ofType_withMediaType);
 }
 
-PFXTextReaderClass PFQWContentDocument::textReaderClass() const { return &PFQWDualReader::readTextFromStream; }
+PFXTextReaderClass PFQWContentDocument::textReaderClass() const { return &PFQWCharacterRun::readTextFromStream; }
 
 void PFQWContentDocument::obRegister(OBRegistry& r) {
     r.def<PFQWContentDocument, PFXHtmlDocument>("PFQWContentDocument").factory(nullptr);

@@ -1,8 +1,9 @@
 #include "app/import/textbook/PFQWContentDocument.h"
 
+#include "app/import/reader/PFXElementReaderDictionary.h"
 #include "app/import/reader/PFXHtmlTesting.h"
 #include "app/import/textbook/PFQWContentTesting.h"
-
+#include "platform/core/OBClass.h"
 #include "platform/frameworks/rvreading/styles/RVSStyle.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,43 @@ TEST(PFQWContentDocument, ElementsWithCharacterDefaultsAreRunsInBothLayouts) {
             EXPECT_TRUE(!plain || plain->valueForProperty(c.property).isNull()) << open << ": the run ends with its element";
         }
     }
+}
+
+TEST(PFQWContentDocument, TheElementTableBindsTheTextbookReaders) {
+    PFXElementReaderDictionary* table = PFQWContentDocument::shared()->elementReaders();
+    const char* xhtml = PFXConstants::kXhtmlNamespace;
+    struct Case {
+        const char* element;
+        const char* ns;
+        const char* reader;
+    } cases[] = {
+        {"head", xhtml, "PFQWHead"},          {"style", xhtml, "PFQWHeadStyle"},
+        {"link", xhtml, "PFQWHeadLink"},      {"body", xhtml, "PFQWDualBody"},
+        {"title", xhtml, "PFXStopReadingReader"},
+        {"span", xhtml, "PFQWCharacterRun"},  {"code", xhtml, "PFQWCharacterRun"},
+        {"br", xhtml, "PFQWBreak"},           {"a", xhtml, "PFQWAnchor"},
+        {"li", xhtml, "PFQWBlock"},           {"div", xhtml, "PFQWDiv"},
+        {"ol", xhtml, "PFQWList"},            {"aside", xhtml, "PFQWAside"},
+        {"table", xhtml, "PFQWDualTable"},    {"td", xhtml, "PFQWDualTableCell"},
+        {"img", xhtml, "PFQWDualImage"},      {"object", xhtml, "PFQWObject"},
+        {"figure", xhtml, "PFXFallthroughReader"},
+        {"image", PFXConstants::kSvgNamespace, "PFQWDualImage"},
+        {"a", PFXConstants::kSvgNamespace, "PFXSvgAnchor"},
+        {"g", PFXConstants::kSvgNamespace, "PFQWDualGroup"},
+        {"desc", PFXConstants::kSvgNamespace, "PFXStopReadingReader"},
+        {"math", PFXConstants::kMathMLNamespace, "PFQWMath"},
+        {"lp", PFXConstants::kHintsNamespace, "PFQWHint"},
+        {"switch", PFXConstants::kOpsNamespace, "PFXFallthroughReader"},
+        {"case", PFXConstants::kOpsNamespace, "PFXStopReadingReader"},
+    };
+    for (const Case& c : cases) {
+        PFXElementReaderInfo* info = table->p_elementInfoForElementName(BAD_CAST c.element, BAD_CAST c.ns);
+        ASSERT_TRUE(info) << c.element;
+        Ref<PFXElementReader> reader = info->mappingClass()();
+        ASSERT_TRUE(reader && reader->obClass()) << c.element;
+        EXPECT_EQ(reader->obClass()->name(), c.reader) << c.element << " in " << c.ns;
+    }
+    EXPECT_FALSE(table->p_elementInfoForElementName(BAD_CAST "embed", BAD_CAST xhtml)) << "no table binds the embed reader";
 }
 
 }  // namespace

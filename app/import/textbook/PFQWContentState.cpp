@@ -91,11 +91,8 @@ void PFQWContentState::setUniqueIdForTableCellStorage_withInfoId(const Ref<OBObj
 }
 
 void PFQWContentState::popReader() {
-    PFXXmlStackEntry* top = currentXmlStackEntry();
-    const bool head = top && xmlStrEqual(top->xmlElementName(), BAD_CAST "head");
     if (stackDepth() <= 4 && streamAPI()) PFQWContentDocument::reportProgress(double(xmlTextReaderByteConsumed(streamAPI())));
     PFXHtmlReaderState::popReader();
-    if (head) resetTotalTextRead();
 }
 
 PFQWStackEntry* PFQWContentState::currentStackEntry() const {

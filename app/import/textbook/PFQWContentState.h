@@ -70,8 +70,7 @@ public:
     bool inFlowHeader() const noexcept { return _flowHeader; }
     void setInFlowHeader(bool inHeader) { _flowHeader = inHeader; }
 
-    // The head's end starts the count of text the line hints are placed by; the outer elements'
-    // ends hand the bytes read to the import progress.
+    // The outer elements' ends hand the bytes read to the import progress.
     void popReader() override;
 
     Ref<PFXXmlStackEntry> newStackEntry(Ref<PFXElementReader> reader, const PFXElementReaderInfo* info,

@@ -56,11 +56,12 @@ TEST(PFQWContentState, AChapterLoadsIntoBothBodiesWithItsAnchors) {
     auto flow = node->bodyForReadingForPresentationType(book.flow().get());
     ASSERT_TRUE(paginated && flow);
     EXPECT_EQ(node->loadState(), HXContentNodeLoadStateLoaded);
-    const std::string expected =
+    const std::string before =
         "Cells¶A cell is the smallest unit of life.¶Membranes↵hold it together.¶Run grep  -n to see the start or "
-        "genes1.¶A note.¶Membranes¶More.";
-    EXPECT_EQ(pfxtest::shownText(paginated->bodyStorage().get()), expected);
-    EXPECT_EQ(pfxtest::shownText(flow->bodyStorage().get()), expected);
+        "genes1.¶";
+    // The footnote aside is the paginated layout's only.
+    EXPECT_EQ(pfxtest::shownText(paginated->bodyStorage().get()), before + "A note.¶Membranes¶More.");
+    EXPECT_EQ(pfxtest::shownText(flow->bodyStorage().get()), before + "Membranes¶More.");
     for (const char* id : {"top", "intro", "p2", "in", "p3-flow", "n1", "s1"}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(node->storageAnchorForAnchorId(id));
@@ -112,7 +113,7 @@ public:
 void registerThrowingWidgetReader() {
     static bool once = [] {
         OBRegistry::shared()
-            .def<ThrowingWidgetReader, PFXElementReader>("PFXReviewWidgetType")
+            .def<ThrowingWidgetReader, PFXElementReader>("PFQWDualReviewWidgetType")
             .factory([] { return Ref<OBObject>(adopt(new ThrowingWidgetReader())); });
         return true;
     }();
@@ -161,9 +162,10 @@ TEST(PFQWContentState, BadContentIsALoadedBodyOrAFailedLoadWithItsReport) {
         bool read;
         const char* report;  // a part of the one report, "" for none
     } cases[] = {
+        // Nesting past the reader's bound is skipped (logged) and the rest reads.
+        {"nested spans", deep, true, ""},
+        {"nested list items", items, true, ""},
         // A document the hardened parse refuses opens no stream.
-        {"nested spans", deep, false, "contentState.streamAPI"},
-        {"nested list items", items, false, "contentState.streamAPI"},
         {"a reader that throws", "<p>a</p><div data-widget-object-type=\"review-title\">b</div>", false,
          "a reader gave up"},
         {"two elements with one id", "<p id=\"x\">a</p><p id=\"x\">b</p>", true, ""},

@@ -111,9 +111,14 @@ PFSValueListRef PFQWDrawablePlacement::wrapPropertyValueWithState(PFXHtmlReaderS
 
 void PFQWDrawablePlacement::mapBoundsWithState(PFXHtmlReaderState* state) {
     if (!mSlot) return PFXDrawablePlacement::mapBoundsWithState(state);
+    setBounds(boundsWithProperties_readerState(propertySetOfSlot(mSlot.get()).get(), state));
+}
+
+Ref<PFSPropertySet> PFQWDrawablePlacement::propertySetOfSlot(const PFSSlot* slot) {
     Ref<PFSPropertySet> set = PFSPropertySet::make();
-    for (const auto& [name, value] : mSlot->properties()) set->addPropertyValue_forProperty(value, name);
-    setBounds(boundsWithProperties_readerState(set.get(), state));
+    if (slot)
+        for (const auto& [name, value] : slot->properties()) set->addPropertyValue_forProperty(value, name);
+    return set;
 }
 
 bool PFQWDrawablePlacement::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {

@@ -31,6 +31,8 @@ public:
     PFSSlot* slot() const noexcept { return mSlot.get(); }
     void setSlot(Ref<PFSSlot> slot) { mSlot = std::move(slot); }
 
+    // The slot's declarations as a property set.
+    static Ref<PFSPropertySet> propertySetOfSlot(const PFSSlot* slot);
     // "slotIdWithLayoutModeState:": "-folians-slot" when it is one identifier, else "".
     static std::string slotIdWithLayoutModeState(const PFXHtmlEntryMediaState* layout);
     // "cacheDrawable:forSlot:withContentState:": under the slot's whole-number "z-index" (else 0) in the

@@ -12,6 +12,10 @@
 
 #include "platform/core/OBRuntime.h"
 
+#include "app/textbook/model/HXTableInfo.h"
+#include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,15 +49,23 @@ TEST(PFQWDualDrawable, ADrawableWithoutAPlacementIsImportedAfterAReport) {
     EXPECT_TRUE(capture.contains("drawableMapper"));
 }
 
-TEST(PFQWDualDrawable, DrawablesAndTablesFallThroughUntilTheirReadersCome) {
+TEST(PFQWDualDrawable, TablesAndSvgDrawingsAreReadByTheirReadersInBothLayouts) {
     OBAssertionCapture capture;
-    // Once an image reader is registered (the placement tests bring a stand-in) images are its.
-    const std::string image = obClassNamed("PFQWImage") ? "" : "<img src=\"i.png\"/>";
     pfqwtest::ContentRead read(
-        "<p>a</p><table><tr><td><p>b</p></td><th><p>c</p></th></tr></table>" + image +
-        "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>Not body text</title><g><rect/></g></svg><p>d</p>");
-    for (RVWPStorage* storage : {read.paginated(), read.flow()}) EXPECT_EQ(pfxtest::shownText(storage), "a¶b¶c¶d");
-    EXPECT_TRUE(capture.reports().empty());
+        "<p>a</p><table><tr><td><p>b</p></td><th><p>c</p></th></tr></table>"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><title>Not body text</title><g><rect width=\"5\" height=\"5\"/></g></svg>"
+        "<p>d</p>");
+    for (RVWPStorage* storage : {read.paginated(), read.flow()}) {
+        EXPECT_EQ(pfxtest::shownText(storage), "a¶\uFFFC\uFFFC¶d");
+        auto* table = dynamic_cast<RVWPDrawableAttachment*>(storage->attachmentAtCharIndex(2).get());
+        auto* info = table ? dynamic_cast<HXTableInfo*>(table->drawable().get()) : nullptr;
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->tableModel()->numberOfRows(), 1u);
+        EXPECT_EQ(info->tableModel()->numberOfColumns(), 2u);
+        auto* drawing = dynamic_cast<RVWPDrawableAttachment*>(storage->attachmentAtCharIndex(3).get());
+        EXPECT_TRUE(drawing && dynamic_cast<RVDDrawableInfo*>(drawing->drawable().get()));
+    }
+    EXPECT_TRUE(capture.reports().empty()) << "each body's sheet has the table styles";
 }
 
 }  // namespace

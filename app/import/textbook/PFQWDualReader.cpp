@@ -1,6 +1,5 @@
 #include "app/import/textbook/PFQWDualReader.h"
 
-#include "app/import/reader/PFXBlock.h"
 #include "app/import/reader/PFXCharacterRun.h"
 #include "app/import/reader/PFXClassMapDelegatingReader.h"
 #include "app/import/reader/PFXFallthroughReader.h"
@@ -95,77 +94,6 @@ RVWPStorage* currentStorage(PFQWContentState* state) {
     return media ? media->storage().get() : nullptr;
 }
 
-void addLineBreakHint(PFQWContentState* state) {
-    if (PFQWHintCollector* collector = state->hintCollectorOfStorage(currentStorage(state)))
-        collector->addLineBreakHintWithPresentationId(kPresentationId);
-}
-
-// A hint position inside a character's UTF-8 bytes splits at the character's start.
-size_t characterStart(std::string_view text, size_t at, size_t floor) {
-    while (at > floor && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-    return at;
-}
-
-// One text node into the current layout, split where its lines are hinted to start.
-void readTextSplitAtHints(std::string_view text, PFQWContentState* state) {
-    PFQWDocOrientationState* document = state->currentDocOrientationState();
-    const uint64_t first = state->totalTextRead();  // the position of the node's first byte
-    uint64_t position = first;
-    size_t done = 0;
-    while (document->hasHints()) {
-        const uint64_t next = document->nextHintLocation();
-        if (next == position) {
-            addLineBreakHint(state);
-            document->popHint();
-        } else if (next < position) {
-            document->popHint();  // a hint already passed
-        } else if (next >= first + text.size()) {
-            PFXCharacterRun::readTextToCurrentOrientation(text.substr(done), state);
-            return;
-        } else {
-            const size_t cut = characterStart(text, done + size_t(next - position), done);
-            PFXCharacterRun::readTextToCurrentOrientation(text.substr(done, cut - done), state);
-            addLineBreakHint(state);
-            document->popHint();
-            done = cut;
-            if (done == text.size()) return;
-            position = first + done;
-        }
-    }
-    PFXCharacterRun::readTextToCurrentOrientation(text.substr(done), state);
-    document->invalidateLineHints();
-}
-
-void readTextIntoCurrentLayout(xmlTextReaderPtr stream, unsigned childIndex, PFQWContentState* state) {
-    PFQWDocOrientationState* document = state->currentDocOrientationState();
-    if (!document || !document->hasHints() || state->inTable()) {
-        PFXCharacterRun::readTextFromStream(stream, childIndex, state);
-        return;
-    }
-    if (state->inBody()) state->setCfiPathForTextRun(childIndex);
-    const char* value = stream ? reinterpret_cast<const char*>(xmlTextReaderConstValue(stream)) : nullptr;
-    if (value && *value) readTextSplitAtHints(value, state);
-}
-
-// Lines hinted to start where a block ends start after its break.
-void addLineBreakHintsAtBlockEnd(PFQWContentState* state) {
-    PFQWDocOrientationState* document = state->currentDocOrientationState();
-    if (!document || !document->hasHints() || state->inTable()) return;
-    if (state->totalTextRead() != document->nextHintLocation()) return;
-    if (document->inList() && !document->nextHintShapeRef().empty()) return;
-    while (document->nextHintShapeRef().empty() && document->nextHintLocation() == state->totalTextRead()) {
-        addLineBreakHint(state);
-        document->popHint();
-    }
-}
-
-void endElement(PFXElementReader* subreader, PFQWContentState* state) {
-    const PFXXmlStackEntry* entry = state->currentXmlStackEntry();
-    if (dynamic_cast<PFXBlock*>(subreader) && entry && !xmlStrEqual(entry->xmlElementName(), BAD_CAST "div"))
-        addLineBreakHintsAtBlockEnd(state);
-    subreader->mapEndElementWithState(state);
-}
-
 }  // namespace
 
 void PFQWDualReader::mapEndElementWithState(PFXXmlStreamReaderState* state) {
@@ -175,9 +103,14 @@ void PFQWDualReader::mapEndElementWithState(PFXXmlStreamReaderState* state) {
         if (_gutterTitleShape)
             giveGutterTitleStorage(content);
         else if (!_overridden)
-            endElement(_flowSubreader.get(), content);
+            _flowSubreader->mapEndElementWithState(content);
     }
-    if (content->setPaginatedAsCurrent()) endElement(_paginatedSubreader.get(), content);
+    if (content->setPaginatedAsCurrent()) _paginatedSubreader->mapEndElementWithState(content);
+}
+
+void PFQWDualReader::addLineBreakHintWithState(PFQWContentState* state) {
+    if (PFQWHintCollector* collector = state ? state->hintCollectorOfStorage(currentStorage(state)) : nullptr)
+        collector->addLineBreakHintWithPresentationId(kPresentationId);
 }
 
 void PFQWDualReader::giveGutterTitleStorage(PFQWContentState* state) {
@@ -189,13 +122,6 @@ void PFQWDualReader::giveGutterTitleStorage(PFQWContentState* state) {
         anchored->setGutterTitleStorage(media->storage());
         return;
     }
-}
-
-void PFQWDualReader::readTextFromStream(xmlTextReaderPtr stream, unsigned childIndex, PFXXmlStreamReaderState* state) {
-    auto* content = dynamic_cast<PFQWContentState*>(state);
-    if (!content) return;
-    if (content->setFlowAsCurrent()) readTextIntoCurrentLayout(stream, childIndex, content);
-    if (content->setPaginatedAsCurrent()) readTextIntoCurrentLayout(stream, childIndex, content);
 }
 
 void PFQWDualReader::obRegister(OBRegistry& r) {

@@ -23,8 +23,8 @@ public:
     bool mapStartElementWithState(PFXXmlStreamReaderState* state) override;
     void mapEndElementWithState(PFXXmlStreamReaderState* state) override;
 
-    // Text nodes go to every layout that processes the current element.
-    static void readTextFromStream(xmlTextReaderPtr stream, unsigned childIndex, PFXXmlStreamReaderState* state);
+    // A line of the paginated text starts at the current storage's end.
+    static void addLineBreakHintWithState(PFQWContentState* state);
 
     static void obRegister(OBRegistry&);
 

@@ -9,6 +9,8 @@
 #include "app/textbook/model/HXModelFlowPageInfo.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/styles/RVWPColumnStyle.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumns.h"
+#include "platform/frameworks/rvreading/styles/RVWPPadding.h"
 
 #include <cmath>
 
@@ -50,6 +52,19 @@ bool PFQWFlowInfo::mapStartElementWithState(PFXXmlStreamReaderState* streamState
     return true;
 }
 
+namespace {
+
+// The flow text box: one column, no padding, top-aligned.
+Ref<RVWPColumnStyle> flowColumnStyle(RVPObjectContext* context) {
+    Ref<RVSPropertyMap> map = RVSPropertyMap::make();
+    map->setObject_forProperty(OBValue(RVWPColumns::makeWithColumnCount(1)), 148);
+    map->setObject_forProperty(OBValue(RVWPPadding::zero()), 146);
+    map->setIntValue_forProperty(0, 149);
+    return RVWPColumnStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Flow Column Style", map.get(), true);
+}
+
+}  // namespace
+
 void PFQWFlowInfo::mapEndElementWithState(PFXXmlStreamReaderState* streamState) {
     auto* state = dynamic_cast<PFQWContentState*>(streamState);
     if (!state) return;
@@ -69,7 +84,7 @@ void PFQWFlowInfo::mapEndElementWithState(PFXXmlStreamReaderState* streamState) 
         state->rvpContext(),
         RVDInfoGeometry::makeWithPosition_size_angle({GFFloat(left), GFFloat(top + head)}, {GFFloat(width), 0}));
     box->setAutosizes(true);
-    box->setColumnStyle(RVWPColumnStyle::defaultStyleWithContext(state->rvpContext()));
+    box->setColumnStyle(flowColumnStyle(state->rvpContext()));
     HXModelContentNodeBody* body = flow->contentNodeBody();
     std::vector<Ref<HXModelPageInfo>> pages = body->pages();
     if (!pages.empty()) {

@@ -4,6 +4,8 @@
 #include "app/import/textbook/PFQWPlacementTesting.h"
 #include "app/textbook/model/HXModelBodyTextInfo.h"
 #include "app/textbook/model/HXModelFlowPageInfo.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumnStyle.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,14 @@ TEST(PFQWFlowInfo, TheHeaderIsTheFlowsFirstPageWithItsTextBoxBelow) {
         EXPECT_EQ(box->geometry()->position().y, c.top + c.head) << c.name;
         EXPECT_EQ(box->geometry()->position().x, c.left) << c.name;
         EXPECT_EQ(box->geometry()->size().width, c.width) << c.name;
+        RVWPColumnStyle* columns = box->columnStyle();
+        ASSERT_TRUE(columns) << c.name;
+        EXPECT_EQ(columns->name(), "Flow Column Style") << c.name;
+        auto* count = dynamic_cast<RVWPColumns*>(columns->valueForProperty(148).objectPointer());
+        ASSERT_TRUE(count) << c.name;
+        EXPECT_EQ(count->columnCount(), 1u) << c.name;
+        EXPECT_EQ(columns->intValueForProperty(149), 0) << c.name;
+        EXPECT_TRUE(columns->valueForProperty(146).objectPointer()) << c.name << ": zero padding is said";
         EXPECT_FALSE(read.state->inFlowHeader());
         // The header is the flow's: the paginated text has none of it.
         EXPECT_EQ(pfxtest::shownText(read.paginatedText()), "Body") << c.name;

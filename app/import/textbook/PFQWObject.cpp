@@ -1,6 +1,5 @@
 #include "app/import/textbook/PFQWObject.h"
 
-#include "app/import/reader/PFXFallthroughReader.h"
 #include "platform/core/OBRegistry.h"
 
 #include <utility>
@@ -19,8 +18,6 @@ const char* PFQWObject::delegateClassNameForType(std::string_view type) {
     };
     return PFXClassMapDelegatingReader::delegateClassNameForValue(kDelegates, type);
 }
-
-PFXElementReaderClass PFQWObject::fallThroughClass() const { return &pfxReaderClass<PFXFallthroughReader>; }
 
 void PFQWObject::obRegister(OBRegistry& r) {
     r.def<PFQWObject, PFXClassMapDelegatingReader>("PFQWObject").factory([] {

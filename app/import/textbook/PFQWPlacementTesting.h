@@ -1,8 +1,6 @@
 #pragma once
-// For the placement tests: a stand-in for the image reader (registered as
-// "PFQWImage" while no such reader is linked) that owns a placement of the
-// state's class and makes one image info of the placement's geometry, and a
-// content read whose paginated layout has pages, page slots and a style sheet before it starts.
+// For the placement tests: a content read whose paginated layout has numbered
+// pages, page slots and a style sheet before it starts, read by the real readers.
 
 #include "app/import/css/PFSPageCache.h"
 #include "app/import/css/PFSStyleCache.h"
@@ -15,15 +13,14 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/infos/RVDImageInfo.h"
 
-#include <cstdio>
-
 namespace pfqwtest {
 
+// An image reader for documents of the placement's own tests: it owns a placement of the state's class
+// and makes one image info of the placement's geometry.
 class StandInImage : public PFXElementReader, public PFXDrawablePlacementVendor {
 public:
     static Ref<StandInImage> make() { return adopt(new StandInImage()); }
     PFXDrawablePlacement* placement() const override { return _placement.get(); }
-    Ref<OBObject> placementObject() const { return _placement; }
     bool mapStartElementWithState(PFXXmlStreamReaderState* state) override {
         auto* html = dynamic_cast<PFXHtmlReaderState*>(state);
         _placement = PFXDrawablePlacement::makeWithClass_drawable(html->drawablePlacementClass(), this);
@@ -37,29 +34,8 @@ public:
         media->setResult(RVDImageInfo::makeWithContext_geometry_imageData(html->rvpContext(), geometry, nullptr));
         _placement->mapEndElementWithState(state);
     }
-    static void registerOnce() {
-        static const bool once = [] {
-            if (!obClassNamed("PFQWImage"))
-                OBRegistry::shared()
-                    .def<StandInImage, PFXElementReader>("PFQWImage")
-                    .exposed("placement", &StandInImage::placementObject)
-                    .factory([] { return Ref<OBObject>(make()); });
-            PFXDrawablePlacement::TransformParsers parsers = PFXDrawablePlacement::transformParsers();
-            if (!parsers.affineGeometry) parsers.affineGeometry = &affineGeometry;
-            PFXDrawablePlacement::installTransformParsers(parsers);
-            return true;
-        }();
-        (void)once;
-    }
 
 private:
-    // "affineGeometry(w, h, a, b, c, d, tx, ty)": the size and the move only, enough for gutters.
-    static Ref<RVDInfoGeometry> affineGeometry(const std::string& text) {
-        double v[8] = {};
-        std::sscanf(text.c_str(), "affineGeometry(%lg, %lg, %lg,%lg,%lg,%lg,%lg,%lg)", &v[0], &v[1], &v[2], &v[3], &v[4],
-                    &v[5], &v[6], &v[7]);
-        return RVDInfoGeometry::makeWithPosition_size_angle({GFFloat(v[6]), GFFloat(v[7])}, {GFFloat(v[0]), GFFloat(v[1])});
-    }
     Ref<PFXDrawablePlacement> _placement;
 };
 
@@ -75,11 +51,9 @@ struct PlacedRead {
     Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
     Ref<PFQWContentState> state;
     PlacedRead(const std::string& body, uint64_t pages, const std::vector<SlotSpec>& slots, const std::string& css = {}) {
-        StandInImage::registerOnce();
         const std::string document = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title></head><body>" +
                                      body + "</body></html>";
         Ref<HXModelContentNodeBody> paginated = hx_newNodeBodyWithContext(context.get(), false);
-        for (uint64_t i = 0; i < pages; ++i) paginated->addPageInfo(HXModelPageInfo::makeWithContext(context.get()));
         Ref<HXModelContentNodeBody> flow = hx_newNodeBodyWithContext(context.get(), true);
         state = PFQWContentState::makeWithDocumentRoot(root.get(), nullptr, flow, paginated,
                                                        pfxtest::MemoryArchive::make({{"c.xhtml", document}}), "c.xhtml");
@@ -91,7 +65,9 @@ struct PlacedRead {
             PFXStylesheet::readStylesheetFromString(css.c_str(), "c.css", nullptr, rules, fonts, nullptr);
             dynamic_cast<PFSStyleCache*>(layout->styleCache().get())->addEntriesFromDictionary(&rules);
         }
+        // The head makes the body's pages from these.
         auto* cache = dynamic_cast<PFSPageCache*>(state->paginatedState()->pageCache().get());
+        while (cache->pageCount() < pages) cache->addPage();
         for (const SlotSpec& spec : slots) {
             while (cache->pageCount() <= spec.page) cache->addPage();
             PFSSlot* slot = cache->pageWithIndex(spec.page)->addSlotWithId(spec.slotId);

@@ -255,8 +255,9 @@ UXStatusBarStyle FLLibraryBookCoverViewController::impl_preferredStatusBarStyle(
 
 void FLLibraryBookCoverViewController::onBack(OBObject*) {
     static const OBSel dismiss = obSel("vx_dismissAnimated:");
+    // The dismissal answers whether it found something to dismiss (the media core's category); boxed, any answer will do.
     if (obRespondsToSelector(this, dismiss)) {
-        obSend<void>(this, dismiss, true);
+        obSendBoxed(this, dismiss, {OBValue(true)});
         return;
     }
     dismissViewControllerAnimated_completion(true);

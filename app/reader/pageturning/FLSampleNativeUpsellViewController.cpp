@@ -1,6 +1,7 @@
 #include "app/reader/pageturning/FLSampleNativeUpsellViewController.h"
 
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/mediacore/views/UXImage+VXOutline.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookmodel/FLLocation.h"
 #include "app/reader/shell/content/FLContentViewControllerDelegate.h"
@@ -10,13 +11,10 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBThread.h"
-#include "platform/draw/GFContext.h"
-#include "platform/draw/GFPath.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/frameworks/vxcommoncore/BCUserAccount.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXFont.h"
-#include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTraitCollection.h"
@@ -24,8 +22,6 @@
 OB_REGISTERS(FLSampleNativeUpsellViewController);
 
 namespace {
-
-constexpr GFFloat kButtonImageSide = 10, kButtonCap = 4;
 
 std::string localized(std::string_view key) {
     return OBBundle::localizedStringForClass(obClassOf<FLSampleNativeUpsellViewController>(), key);
@@ -39,20 +35,6 @@ OBValue ask(OBObject* profile, std::string_view selector, std::vector<OBValue> a
 }
 
 std::string stringOf(const OBValue& v) { return v.isString() ? v.string() : std::string(); }
-
-// The button's frame: a 1-point rounded outline in the tint, stretchable around its corners.
-Ref<UXImage> outlineImage(const Ref<UXColor>& tint) {
-    UXGraphicsBeginImageContextWithOptions({kButtonImageSide, kButtonImageSide}, false, 0);
-    if (GFContext* c = UXGraphicsGetCurrentContext()) {
-        Ref<GFPath> path = GFPath::makeWithRoundedRect({{1, 1}, {kButtonImageSide - 2, kButtonImageSide - 2}}, 2, 2);
-        c->addPath(*path);
-        c->setStrokeColor(tint->gfColor());
-        c->strokePath();
-    }
-    Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
-    UXGraphicsEndImageContext();
-    return image ? image->resizableImageWithCapInsets({kButtonCap, kButtonCap, kButtonCap, kButtonCap}) : nullptr;
-}
 
 }  // namespace
 
@@ -168,8 +150,8 @@ void FLSampleNativeUpsellViewController::_styleBuyButton(UXButton* button) {
     button->setTitleColor_forState(tint, UXControlStateNormal);
     button->setTitleColor_forState(faint, UXControlStateHighlighted);
     button->setTitleColor_forState(faint, UXControlStateDisabled);
-    button->setBackgroundImage_forState(outlineImage(tint), UXControlStateNormal);
-    Ref<UXImage> faintOutline = outlineImage(faint);
+    button->setBackgroundImage_forState(vxRoundedOutlineImage(tint), UXControlStateNormal);
+    Ref<UXImage> faintOutline = vxRoundedOutlineImage(faint);
     button->setBackgroundImage_forState(faintOutline, UXControlStateHighlighted);
     button->setBackgroundImage_forState(faintOutline, UXControlStateDisabled);
     if (UXLabel* label = button->titleLabel()) {

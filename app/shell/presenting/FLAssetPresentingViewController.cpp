@@ -18,6 +18,7 @@
 #include "app/shell/presenting/FLAudiobookOpenAnimator.h"
 #include "app/shell/presenting/FLAudiobookSlideOpenAnimator.h"
 #include "app/shell/presenting/FLBookFadeOpenAnimator.h"
+#include "app/shell/presenting/FLBookReloadAnimator.h"
 #include "app/shell/presenting/FLBookSlideOpenAnimator.h"
 #include "app/shell/presenting/FLMinifiedPresenting.h"
 #include "app/shell/presenting/FLPresenting.h"
@@ -43,6 +44,8 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXPercentDrivenInteractiveTransition.h"
+#include "platform/ui/UXPinchGestureRecognizer.h"
 #include "platform/ui/UXView.h"
 
 #include <filesystem>
@@ -110,6 +113,7 @@ void FLAssetPresentingViewController::commonSetUp(std::string assetID, FLLibrary
     center->addObserver_selector_name_object(this, OB_SEL("_applicationWillResignActive:"), UXApplicationWillResignActiveNotification, nullptr);
     center->addObserver_selector_name_object(this, OB_SEL("_applicationWillTerminate:"), UXApplicationWillTerminateNotification, nullptr);
     center->addObserver_selector_name_object(this, OB_SEL("_applicationWillEnterForeground:"), UXApplicationWillEnterForegroundNotification, nullptr);
+    center->addObserver_selector_name_object(this, OB_SEL("_libraryDownloadStatusChanged:"), FLLibraryDownloadStatusNotification, nullptr);
     _assetID = std::move(assetID);
     _provider = Weak<OBObject>(provider);
     _sampleProfileFuture = BCMutableFutureValue::make();
@@ -128,6 +132,7 @@ FLAssetPresentingViewController::~FLAssetPresentingViewController() {
     // A container going away after a pinch or a removal without disappearance still reports its close.
     finalizeClose();
     if (_filePresenter) _filePresenter->deactivate();
+    forgetBuyButton();
 }
 
 Ref<FLAssetPresentingViewControllerHoldAnimationAssertion> FLAssetPresentingViewController::holdAnimationAssertion() {
@@ -224,6 +229,7 @@ void FLAssetPresentingViewController::impl_loadView() {
     content->setFrame(root->bounds());
     content->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     root->addSubview(content);
+    setUpPinchToClose(root.get());
     // Until the reader arrives the shelf may show around the cover, whose size is known once its view loaded.
     root->setOpaque(bool(_assetViewController));
     if (_placeholder) {
@@ -343,6 +349,7 @@ void FLAssetPresentingViewController::setProgressStatus(FLLibraryDownloadStatus*
     _progressObservation = _stateObservation = nullptr;
     _progressStatus = status;
     if (!status) return;
+    setBuyButtonProgress(status->progressValue());
     Weak<FLAssetPresentingViewController> weak(this);
     _progressObservation = obObserve(status, "progressValue", 0, [weak](OBObject*, const OBDictionary&) {
         Ref<FLAssetPresentingViewController> self = weak.lock();
@@ -485,14 +492,18 @@ void FLAssetPresentingViewController::reloadWith(Ref<OBObject> controller, Ref<O
     }
     _assetViewController = reader;
     _assetHelper = helper;
-    if (DXAssetViewController* r = readerOf(reader.get())) r->setAssetViewControllerDelegate(this);
+    DXAssetViewController* r = readerOf(reader.get());
+    if (r) r->setAssetViewControllerDelegate(this);
     willOpen(false);
     _stateFlags |= Transitioning;
     Ref<OBObject> presenter = presenterObject();
     if (FLPresenting* p = FLPresenting::of(presenter.get())) p->presenterVisibleViewControllerWillChangeAnimated(false);
+    // The bought book goes in under the still picture of the sample, which fades once the book reports its content.
+    Ref<FLBookReloadAnimator> animator = FLBookReloadAnimator::make();
+    if (r) r->setContentOpenAnimator(animator);
     Weak<FLAssetPresentingViewController> weak(this);
-    // The still picture of the sample gives way to the bought book as a cut.
-    _transitioning->transitionToContentViewController_withTransition_completion(reader.get(), FLHardCutTransition::transition().get(), [weak, completion] {
+    _transitioning->transitionToContentViewController_withTransition_completion(reader.get(), animator.get(), [weak, completion, animator]() mutable {
+        animator = nullptr;  // held until the swap ends
         if (Ref<FLAssetPresentingViewController> self = weak.lock()) self->readerTransitionDidEnd(false);
         if (completion) completion();
     });
@@ -566,7 +577,8 @@ void FLAssetPresentingViewController::didOpen(bool animated) {
 
 void FLAssetPresentingViewController::impl_viewWillDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewWillDisappear:"), animated);
-    if (!_isBeingRemovedFromParentViewController || !_assetViewController) return;
+    // A pinch's close is left to the removal's finalisation.
+    if (!_isBeingRemovedFromParentViewController || !_assetViewController || _percentDrivenTransition) return;
     if (!_willTerminate) updateLastBook(std::nullopt);
     _assetState = Closed;
     if (DXAssetViewController* r = readerOf(_assetViewController.get())) r->close(animated);
@@ -574,7 +586,7 @@ void FLAssetPresentingViewController::impl_viewWillDisappear(bool animated) {
 
 void FLAssetPresentingViewController::impl_viewDidDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidDisappear:"), animated);
-    if (!_isBeingRemovedFromParentViewController || !_assetViewController) return;
+    if (!_isBeingRemovedFromParentViewController || !_assetViewController || _percentDrivenTransition) return;
     tellMinifiedPresenter("minifiedPresenterDidCloseAssetID:");
     tellReader(_assetViewController.get(), "assetViewControllerDidCloseAnimated:", animated);
     _assetState = CloseReported;
@@ -659,25 +671,11 @@ void FLAssetPresentingViewController::finishDismissal(bool animated) {
     if (presentingViewController()) dismissViewControllerAnimated_completion(animated);
 }
 
-bool FLAssetPresentingViewController::assetViewController_requestClose(OBObject*, bool animated) {
-    if (_stateFlags & Transitioning) {
-        _stateFlags |= CloseRequested;
-        return true;
-    }
-    vx_dismissAnimated(animated);
-    return true;
-}
-
-bool FLAssetPresentingViewController::assetViewController_requestClose_withErrorBlock(OBObject* controller, bool animated,
-                                                                                     std::function<void(Ref<OBError>)> errorBlock) {
-    if (_stateFlags & Transitioning) _errorCloseBlock = std::move(errorBlock);
-    return assetViewController_requestClose(controller, animated);
-}
-
 // --- Application notifications ---------------------------------------------------------------------------------
 
 void FLAssetPresentingViewController::applicationDidBecomeActive(OBNotification*) {
     _isResigningActive = false;
+    if (_percentDrivenTransition) cancelPinchToCloseTransition();
     if (_filePresenter) _filePresenter->activate();
 }
 
@@ -774,6 +772,11 @@ void loadWithBlockFromRuntime(OBObject* self, OBSel, Ref<OBBlock> block) {
         block->invoke<void, FLAssetPresentingViewController::LoadCompletion>(std::move(done));
     });
 }
+// The media core's dismissal answers whether it dismissed: a cover inside the container reaches this one so.
+bool dismissFromRuntime(OBObject* self, OBSel, bool animated) {
+    static_cast<FLAssetPresentingViewController*>(self)->vx_dismissAnimated(animated);
+    return true;
+}
 }  // namespace
 
 void FLAssetPresentingViewController::obRegister(OBRegistry& r) {
@@ -809,7 +812,7 @@ void FLAssetPresentingViewController::obRegister(OBRegistry& r) {
         .exposed("setFl_previewActionItems:", &C::setFl_previewActionItems)
         .function("setDownloadProgressBlock:", &setDownloadProgressBlockFromRuntime)
         .function("loadWithAssetWithBlock:", &loadWithBlockFromRuntime)
-        .exposed("vx_dismissAnimated:", &C::vx_dismissAnimated)
+        .function("vx_dismissAnimated:", &dismissFromRuntime)
         .exposed("vx_tabBarVisible", &C::impl_vx_tabBarVisible)
         .exposed("assetViewController:requestClose:", &C::assetViewController_requestClose)
         .exposed("assetViewControllerMinifiedBarButtonItem:", &C::assetViewControllerMinifiedBarButtonItem)
@@ -829,6 +832,8 @@ void FLAssetPresentingViewController::obRegister(OBRegistry& r) {
         .dispatched("childViewControllerForStatusBarHidden", &C::impl_childForStatusBar)
         .dispatched("preferredContentSizeDidChangeForChildContentContainer:", &C::impl_preferredContentSizeDidChange)
         .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &C::impl_viewWillTransitionToSize);
+    obRegisterHostedBookAnswers(r);
     r.protocol(FLAssetPresentingProtocolName);
+    registerPinchToClose(r);
     r.protocol("FLMinifiedBarVisibilityStyling");
 }

@@ -8,6 +8,7 @@
 
 #include "app/reader/registry/DXAssetViewControllerDelegate.h"
 #include "platform/core/OBValue.h"
+#include "platform/ui/UXGestureRecognizerDelegate.h"
 #include "platform/ui/UXViewController.h"
 
 #include <cstdint>
@@ -15,8 +16,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class BCMutableFutureValue;
+class UXApplication;
+class UXBarButtonItem;
+class VXButtonAndRadialProgress;
 class FLAssetLookup;
 class FLAssetPresentingFilePresenter;
 class FLAssetPresentingViewControllerHoldAnimationAssertion;
@@ -27,6 +32,8 @@ class OBKeyValueObservation;
 class UXView;
 class FLTransitioningViewController;
 class OBNotification;
+class UXPercentDrivenInteractiveTransition;
+class UXPinchGestureRecognizer;
 
 inline constexpr std::string_view FLAssetPresentingProtocolName = "FLAssetPresenting";
 inline constexpr std::string_view FLAssetPresentingOpenLocationKey = "FLAssetPresentingOpenLocationKey";
@@ -38,7 +45,7 @@ inline constexpr std::string_view FLForYouForceEndOfBookKey = "FLForYouForceEndO
 inline constexpr std::string_view FLMainViewControllerLastBookKey = "FLMainViewControllerLastBook";
 inline constexpr std::string_view FLMainViewControllerSuccessfullyOpenedBookKey = "FLMainViewControllerSuccessfullyOpenedBook";
 
-class FLAssetPresentingViewController : public UXViewController, public DXAssetViewControllerDelegate {
+class FLAssetPresentingViewController : public UXViewController, public DXAssetViewControllerDelegate, public UXGestureRecognizerDelegate {
 public:
     // (progress, completed): what the preview's download report shows.
     using ProgressBlock = std::function<void(double progress, bool completed)>;
@@ -135,22 +142,48 @@ public:
     // The container's own dismissal: ignored while the cover-to-book transition runs.
     void vx_dismissAnimated(bool animated);
 
-    // --- DXAssetViewControllerDelegate (closing; the other requests are declined) -----------------------------
-    void assetViewController_willOpen(OBObject*, bool) override {}
-    void assetViewController_willClose(OBObject*, bool) override {}
-    bool assetViewController_requestOpenURL(OBObject*, OBURL*) override { return false; }
+    // --- The hosted book's delegate and the sample's buy button (FLAssetPresentingViewController+AssetDelegate.cpp,
+    // +BuyButton.cpp) ----------------------------------------------------------------------------------------
+    void assetViewController_willOpen(OBObject* controller, bool animated) override;
+    void assetViewController_willClose(OBObject* controller, bool animated) override;
+    bool assetViewController_requestOpenURL(OBObject* controller, OBURL* url) override;
     bool assetViewController_requestClose(OBObject* controller, bool animated) override;
     bool assetViewController_requestClose_withErrorBlock(OBObject* controller, bool animated, std::function<void(Ref<OBError>)> errorBlock) override;
-    bool assetViewController_requestJumpToStore(OBObject*, bool) override { return false; }
-    bool assetViewControllerRequestToBuy(OBObject*) override { return false; }
+    bool assetViewController_requestJumpToStore(OBObject* controller, bool animated) override;
+    bool assetViewControllerRequestToBuy(OBObject* controller) override;
     void assetViewController_handleFamilyChangeError(OBObject*, OBError*) override {}
-    void assetViewControllerSignificantReadingLocationChange(OBObject*) override {}
+    void assetViewControllerSignificantReadingLocationChange(OBObject* controller) override;
     Ref<OBObject> assetViewControllerMinifiedBarButtonItem(OBObject*) override;
-    Ref<OBObject> assetViewControllerBuyButtonItem_isSample_isPreorder_storeID(OBObject*, bool, bool, const std::string&) override { return nullptr; }
-    Ref<OBObject> assetViewController_buyButtonFromBarButtonItem(OBObject*, OBObject*) override { return nullptr; }
-    Ref<OBObject> assetViewControllerProductProfile(OBObject*) override { return nullptr; }
+    Ref<OBObject> assetViewControllerBuyButtonItem_isSample_isPreorder_storeID(OBObject* controller, bool isSample, bool isPreorder,
+                                                                                const std::string& storeID) override;
+    Ref<OBObject> assetViewController_buyButtonFromBarButtonItem(OBObject* controller, OBObject* item) override;
+    Ref<OBObject> assetViewControllerProductProfile(OBObject* controller) override;
+    void assetViewController_fadeStatusBar(OBObject* controller, bool fade) override;
+    void assetViewController_statusBarOpacity(OBObject* controller, double opacity) override;
+    // A book's link the app is asked to open: a web, mail or telephone link, an ISBN or the app's and the
+    // store's own addresses, at most kMaximumLinkLength bytes long; the reader hears NO for any other.
+    static bool isOpenableBookLink(const OBURL* url);
+    static constexpr size_t kMaximumLinkLength = 8 * 1024;
+    // The buy button's action: the reader's buy request.
+    bool requestToBuy(OBObject* sender);
+    // The sample's buy button item, its store identifier and the future of its product profile.
+    UXBarButtonItem* buyButtonItem() const noexcept { return _buyButtonItem.get(); }
+    VXButtonAndRadialProgress* buyButton() const;
+    const std::string& storeID() const noexcept { return _storeID; }
+    BCMutableFutureValue* sampleProfileFuture() const noexcept { return _sampleProfileFuture.get(); }
+    // The side inset of a buy button whose title fits in `fittedWidth`: a short title is centred in at least
+    // kBuyButtonMinimumWidth points, with at least kBuyButtonMinimumInset on each side.
+    static GFFloat buyButtonSideInsetForFittedWidth(GFFloat fittedWidth);
+    static constexpr GFFloat kBuyButtonMinimumWidth = 54, kBuyButtonHeight = 26, kBuyButtonMinimumInset = 5;
+    static constexpr int64_t kBuyButtonTag = 7;
+    static constexpr int64_t kNoBuyParametersError = 1001;
+    static constexpr std::string_view kErrorDomain = "FLAssetPresentingViewControllerErrorDomain";
+    // The application whose delegate hears the status bar, link and is-new requests: the shared one unless
+    // given one (held weakly).
+    void setApplication(UXApplication* application);
+    UXApplication* application() const;
 
-    static void obRegister(OBRegistry&);
+        static void obRegister(OBRegistry&);
 
     FLAssetPresentingViewController() = default;
 
@@ -198,6 +231,24 @@ private:
     void applicationWillTerminate(OBNotification*);
     void applicationWillEnterForeground(OBNotification*);
 
+    // --- The hosted book's delegate and the sample's buy button -----------------------------------------
+    static void obRegisterHostedBookAnswers(OBRegistry&);
+    void resetIsNewMarks();
+    void clearNewMarkOfPlayedAudiobook(UXViewController* reader);
+    Ref<VXButtonAndRadialProgress> makeBuyButton();
+    void resizeBuyButton();
+    void fetchSampleProfile();
+    void configureBuyButtonForPricing();
+    void presentBuyConfirmation(Ref<OBObject> profile);
+    void purchaseSample(Ref<OBObject> profile);
+    void setBuyButtonProgress(double progress);
+    void forgetBuyButton();
+    void libraryDownloadStatusChanged(OBNotification* notification);
+    OBValue askApplicationDelegate(std::string_view selector, std::vector<OBValue> arguments = {}) const;
+    Ref<UXBarButtonItem> _buyButtonItem;
+    std::string _storeID;
+    Weak<UXApplication> _application;
+
     std::string _assetID;
     Weak<OBObject> _provider;  // the library
     Ref<UXViewController> _assetViewController;
@@ -227,4 +278,36 @@ private:
     Ref<OBObject> _sampleToPurchasedMonitor;
     Ref<BCMutableFutureValue> _sampleProfileFuture;
     bool _havePresentedForYouEndOfBookExperience = false;
+
+    // --- Pinch to close (FLAssetPresentingViewController+PinchToClose.cpp) -------------------------------
+public:
+    // The pinch made with the view; the close it drives and the reader that maps its scale, from a
+    // pinch that started a close.
+    UXPinchGestureRecognizer* pinchToCloseGR() const noexcept { return _pinchToCloseGR.get(); }
+    UXPercentDrivenInteractiveTransition* percentDrivenTransition() const noexcept { return _percentDrivenTransition.get(); }
+    OBObject* pinchToCloseDelegate() const noexcept { return _pinchToCloseDelegate.get(); }
+    // "handlePinchToCloseGR:": the pinch's action.
+    void handlePinchToCloseGR(UXPinchGestureRecognizer* recognizer);
+    bool gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) override;
+    bool gestureRecognizer_shouldBeRequiredToFailByGestureRecognizer(UXGestureRecognizer* recognizer, UXGestureRecognizer* other) override;
+    // The close's progress at a scale: (1 - max(scale, minimum)) x dampening, within 0...1; none when a
+    // value is not a finite number.
+    static std::optional<double> pinchToCloseProgress(double scale, double minimumScale, double dampening);
+    // Whether a pinch released at this velocity (scale per second) and scale finishes the close.
+    static bool pinchToCloseReleaseFinishes(double velocity, double scale);
+    // Set once a pinch of any container went below scale 1, cleared when a pinch begins.
+    static bool interactiveCloseStarted();
+
+private:
+    static void registerPinchToClose(OBRegistry& r);
+    void setUpPinchToClose(UXView* root);
+    void pinchToCloseStart(UXPinchGestureRecognizer* recognizer);
+    void pinchToCloseUpdate(UXPinchGestureRecognizer* recognizer);
+    void pinchToCloseRelease(UXPinchGestureRecognizer* recognizer);
+    // Cancels the pinch's close, first moving a close still at 0 to 0.001.
+    void cancelPinchToCloseTransition();
+    bool isTransitioningForPinch() const;
+    Ref<UXPinchGestureRecognizer> _pinchToCloseGR;
+    Ref<UXPercentDrivenInteractiveTransition> _percentDrivenTransition;
+    Ref<OBObject> _pinchToCloseDelegate;
 };

@@ -10,7 +10,10 @@
 #include "app/reader/audiobook/DXAudiobookPlugin.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingViewController.h"
 #include "app/reader/bookmodel/FLAudioTrackNumberLocation.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
+#include "app/mediacore/media/VXPlayerManifest.h"
 #include "platform/media/OBMediaLibrary.h"
+#include "platform/persist/OBManagedObjectContext.h"
 #include "platform/media/OBMediaLibraryStore.h"
 #include "platform/media/OBPlaybackEngine.h"
 #include "platform/system/PSNotifyCenter.h"
@@ -35,27 +38,39 @@ protected:
         PresentingTest::TearDown();
     }
     // An album of parts of 60 s each in the device's media library, and its library record.
-    void addAudiobook(const std::string& id, const std::string& album, int parts) {
+    void addAudiobook(const std::string& id, const std::string& album, int count, OBDictionary record = {}) {
         const std::string folder = "/var/mobile/Media/Purchases";
         std::filesystem::create_directories(OBDeviceRoot::hostPath(folder));
         std::vector<OBMediaLibraryStore::Item> items;
-        for (int i = 1; i <= parts; ++i) {
+        for (int i = 1; i <= count; ++i) {
             OBMediaLibraryStore::Item item;
             item.title = album + " - Part " + std::to_string(i);
             item.duration = 60;
             item.trackNumber = i;
-            item.trackCount = parts;
+            item.trackCount = count;
             item.baseLocation = folder;
             item.location = "part-" + std::to_string(i) + ".m4b";
             std::ofstream(OBDeviceRoot::hostPath(folder) + "/" + item.location) << "audio";
             items.push_back(std::move(item));
         }
-        ASSERT_TRUE(OBMediaLibrary::defaultMediaLibrary()->store()->addItemsToAlbum(album, "", items, nullptr));
+        std::optional<std::vector<int64_t>> added = OBMediaLibrary::defaultMediaLibrary()->store()->addItemsToAlbum(album, "", items, nullptr);
+        ASSERT_TRUE(added);
+        parts[id] = *added;
         {
             std::lock_guard<std::mutex> hold(source->mutex);
             source->urls[id] = "audiobook://medialibrary?albumTitle=" + album;
         }
-        addBook(id, "");
+        addBook(id, "", std::move(record));
+    }
+    std::map<std::string, std::vector<int64_t>> parts;  // the media items of each audiobook
+    // A book's new mark as the library's store keeps it, read afresh.
+    bool isNew(const std::string& id) {
+        bool marked = false;
+        library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
+            if (Ref<FLLibraryAsset> asset = library->libraryAssetWithAssetID_inManagedObjectContext(id, context))
+                marked = asset->valueForKey(kFLLibraryAssetIsNewKey).boolValue();
+        });
+        return marked;
     }
 };
 
@@ -88,4 +103,45 @@ TEST_F(FLAssetPresentingViewControllerAudiobookTest, AnAlbumThatWentEndsTheOpenW
     EXPECT_FALSE(future->value().objectAs<FLAssetPresentingViewController>());
     ASSERT_TRUE(future->error());
     EXPECT_EQ(future->error()->code(), 3000);
+}
+
+// A new audiobook loses its new mark at close once its current track was played; one never played keeps it
+// (only the library services' own count of it could change it).
+TEST_F(FLAssetPresentingViewControllerAudiobookTest, ClosingANewAudiobookClearsItsMarkOnlyOncePlayed) {
+    struct Case {
+        const char* id;
+        const char* album;
+        bool played, newAfter;
+    } cases[] = {{"A3", "Tide", true, false}, {"A4", "Ebb", false, true}};
+    for (const Case& c : cases) {
+        addAudiobook(c.id, c.album, 2, {{"contentType", int16_t(FLAssetContentTypeAudiobook)}});
+        library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
+            library->libraryAssetWithAssetID_inManagedObjectContext(c.id, context)->setValue_forKey(OBValue(true), kFLLibraryAssetIsNewKey);
+        });
+        ASSERT_TRUE(OBTestPump::runUntil([&] {
+            Ref<FLLibraryAsset> shown = library->libraryAssetOnMainQueueWithAssetID(c.id);
+            return shown && shown->valueForKey(kFLLibraryAssetIsNewKey).boolValue();
+        })) << c.id;
+        Ref<FLAssetPresentingViewController> container = lookedUpContainer(c.id);
+        ASSERT_TRUE(container) << c.id;
+        auto* screen = dynamic_cast<DXAudiobookNowPlayingViewController*>(container->assetPresenterAssetViewController());
+        ASSERT_TRUE(screen) << c.id;
+        // The screen keeps its place as it opens, which counts the track as played; a track never played is one
+        // whose mark the media library does not have.
+        auto played = [&] {
+            Ref<OBObject> item = screen->manifest() ? screen->manifest()->currentItem() : nullptr;
+            return item && obSendBoxed(item.get(), obSel("userInfo"))["hasBeenPlayed"].boolValue();
+        };
+        ASSERT_TRUE(OBTestPump::runUntil(played)) << c.id;
+        if (!c.played) {
+            for (int64_t part : parts[c.id])
+                OBMediaLibrary::defaultMediaLibrary()->store()->setItemValues(part, {{"hasBeenPlayed", OBValue(false)}}, nullptr);
+            ASSERT_FALSE(played()) << c.id;
+        }
+        container->assetViewController_willClose(screen, false);
+        OBTestPump::drain();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }));
+        EXPECT_EQ(isNew(c.id), c.newAfter) << c.id;
+        screen->setHelper(nullptr);
+    }
 }

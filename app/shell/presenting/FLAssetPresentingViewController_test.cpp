@@ -15,6 +15,7 @@
 #include "app/shell/presenting/FLAssetPresentingViewControllerHoldAnimationAssertion.h"
 #include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
 #include "app/shell/presenting/FLBookOpenAnimator.h"
+#include "app/shell/presenting/FLBookReloadAnimator.h"
 #include "app/mediacore/controllers/VXViewControllerNullAnimationTransitionCoordinator.h"
 #include "platform/frameworks/fllibrary/FLLibraryDownloadStatus.h"
 #include "platform/frameworks/vxcommoncore/VXTilehomeWallpaperManager.h"
@@ -140,9 +141,21 @@ TEST_F(FLAssetPresentingViewControllerTest, ABoughtSampleReopensInPlace) {
     // The sample closes behind a still picture of it; the caches clear a second later, then the bought book opens.
     OBTestPump::runFor(1.1);
     ASSERT_TRUE(OBTestPump::runUntil([&] {
-        return container->assetPresenterAssetViewController() && container->assetPresenterAssetViewController() != sample.get() &&
-               container->assetState() == FLAssetPresentingViewController::Open && !(container->stateFlags() & FLAssetPresentingViewController::Transitioning);
+        return container->assetPresenterAssetViewController() && container->assetPresenterAssetViewController() != sample.get();
     }));
+    // The bought book goes in under the picture, which fades once the book reports its content: no cut.
+    DXAssetViewController* boughtReader = DXAssetViewController::of(container->assetPresenterAssetViewController());
+    ASSERT_TRUE(boughtReader);
+    ASSERT_TRUE(container->stateFlags() & FLAssetPresentingViewController::Transitioning);
+    const double swapStart = OBClock::shared().now();
+    auto reopened = [&] {
+        return container->assetState() == FLAssetPresentingViewController::Open && !(container->stateFlags() & FLAssetPresentingViewController::Transitioning);
+    };
+    for (int step = 0; step < 40 && !reopened(); ++step) OBTestPump::runFor(0.25);
+    ASSERT_TRUE(reopened());
+    EXPECT_GE(OBClock::shared().now() - swapStart, FLBookReloadAnimator::kDuration) << "the picture fades away";
+    EXPECT_LE(OBClock::shared().now() - swapStart, FLBookReloadAnimator::kContentWaitLimit + FLBookReloadAnimator::kDuration + 1);
+    EXPECT_FALSE(boughtReader->contentOpenAnimator()) << "the animator goes with the swap";
     EXPECT_EQ(container->transitioningViewController()->contentViewController(), container->assetPresenterAssetViewController());
     EXPECT_EQ(presenter->navigationStack()->topViewController(), container.get()) << "the book reopened in place";
     EXPECT_EQ(closes, 0);

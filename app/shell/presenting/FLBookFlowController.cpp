@@ -6,6 +6,7 @@
 #include "app/shell/launch/FLAppLaunchAssertion.h"
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/shell/presenting/FLAssetPresentingViewControllerHoldAnimationAssertion.h"
 #include "app/shell/presenting/FLMinifiedPresenting.h"
 #include "app/shell/presenting/FLPresenting.h"
 #include "platform/core/OBBlock.h"
@@ -20,8 +21,6 @@
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
-#include "platform/ui/UXAlertAction.h"
-#include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXViewController.h"
 
@@ -64,12 +63,14 @@ struct FLBookFlowController::Open {
 };
 
 Ref<FLBookFlowController> FLBookFlowController::initWithLibraryAssetProvider(FLLibrary* provider) {
-    return adopt(new FLBookFlowController(provider));
+    Ref<FLBookFlowController> flow = adopt(new FLBookFlowController(provider));
+    flow->observeOwnership();
+    return flow;
 }
 
 FLBookFlowController::FLBookFlowController(FLLibrary* provider) : _provider(provider) {}
 
-FLBookFlowController::~FLBookFlowController() = default;
+FLBookFlowController::~FLBookFlowController() { stopObservingOwnership(); }
 
 void FLBookFlowController::setLaunchCoordinator(FLAppLaunchCoordinator* coordinator) {
     _launchCoordinator = Weak<FLAppLaunchCoordinator>(coordinator);
@@ -154,10 +155,15 @@ void FLBookFlowController::decide(std::shared_ptr<Open> open, Ref<OBObject> mini
     const bool forceExisting = flag(open->options, FLBookPresentingForceExistingAssetToClose, true);
     FLMinifiedPresenting* minified = FLMinifiedPresenting::of(_minifiedPresenter.get());
     open->canOpenOverCurrent = mini && minified && minified->minifiedPresenterCanOpenPresenter_overCurrentPresenter(mini.get(), open->topmost.get());
-    // An audiobook open over another one replaces it; the large-cover replacements come with the large cover.
+    // An audiobook open over another one replaces it; a book opened over an audiobook replaces the one below
+    // it, behind its large cover.
     Ref<FLLibraryAsset> asset = _provider ? _provider->libraryAssetOnMainQueueWithAssetID(open->assetID) : nullptr;
-    const bool replacing = !existing && asset && isAudiobook(asset.get()) && open->topmost && isPresenterAudiobook(open->topmost.get()) &&
-                           presenters.size() >= 2;
+    const bool overAudiobook = !existing && open->topmost && presenters.size() >= 2 && isPresenterAudiobook(open->topmost.get());
+    const bool replacing = overAudiobook && asset && isAudiobook(asset.get());
+    Ref<UXViewController> replaced = replacing ? open->topmost : overAudiobook ? presenters[presenters.size() - 2] : nullptr;
+    const bool beforeWelcome = flag(open->merged, FLBookPresentingForceOpenBeforeWelcomeCompleted, false);
+    const bool forceLargeCover = !beforeWelcome && (flag(open->merged, FLBookPresentingForceLargeCover, false) || (overAudiobook && !replacing));
+    const bool useLargeCover = !beforeWelcome && flag(open->merged, FLBookPresentingUseLargeCoverIfNeeded, false);
 
     Ref<FLBookFlowController> self(this);
     if (existing && !closeAndReopen) {
@@ -170,8 +176,54 @@ void FLBookFlowController::decide(std::shared_ptr<Open> open, Ref<OBObject> mini
         if (delegate) return delegate->presenterPopToViewController_animated_completiond(existing.get(), true, forward);
         return forward();
     }
-    if (open->topmost && !replacing && !open->canOpenOverCurrent && !forceExisting) return finish(open, false, declined(), nullptr);
+    if (open->topmost && !replaced && !open->canOpenOverCurrent && !forceExisting) return finish(open, false, declined(), nullptr);
+    if (!open->canOpenOverCurrent && (forceLargeCover || (useLargeCover && _shouldOpenBookUsingLargeCover())))
+        return openWithLargeCover(open, replaced);
     openNormally(open);
+}
+
+// --- The large-cover path --------------------------------------------------------------------------------------
+
+void FLBookFlowController::openWithLargeCover(std::shared_ptr<Open> open, Ref<UXViewController> replacing) {
+    Ref<FLLibraryAsset> asset = _provider ? _provider->libraryAssetOnMainQueueWithAssetID(open->assetID) : nullptr;
+    if (!asset) return finish(open, false, nullptr, nullptr);
+    Ref<FLBookFlowController> self(this);
+    if (auto* t = dynamic_cast<BCTransaction*>(open->transaction.get()))
+        t->whenCancelled([self, weakOpen = std::weak_ptr<Open>(open)] {
+            if (std::shared_ptr<Open> o = weakOpen.lock()) self->finish(o, false, nullptr, nullptr);
+        });
+    if (!replacing) {
+        // The open's answer carries the hold, which its caller lets go of.
+        auto answer = std::make_shared<Ref<OBObject>>();
+        *answer = _pushLargeCoverAndOpenBook_options_minifiedPresenter_selectTab_transaction_completion(
+            asset.get(), open->merged, open->mini.get(), true, open->transaction, [self, open, answer] {
+                self->finish(open, true, nullptr, std::exchange(*answer, nullptr));
+            });
+        return;
+    }
+    Ref<FLAssetPresentingViewControllerHoldAnimationAssertion> hold = FLAssetPresentingViewController::holdAnimationAssertion();
+    Ref<BCMutableFutureValue> future =
+        _largeCoverViewControllerForBook_options_minifiedPresenter_holdAnimationAssertion(asset.get(), open->merged, open->mini.get(), hold.get());
+    Ref<OBObject> held = _delegate.lock();
+    future->get([self, open, replacing, hold, held](const OBValue& value, OBError* error) {
+        Ref<FLAssetPresentingViewController> container = value.objectAs<FLAssetPresentingViewController>();
+        Ref<OBError> failure(error);
+        commitIn(open->transaction, [self, open, replacing, hold, held, container, failure] {
+            FLPresenting* d = FLPresenting::of(held.get());
+            if (!container || failure || !d) {
+                hold->invalidate();
+                return self->finish(open, false, failure, nullptr);
+            }
+            container->setMinifiedBarHidden(true);
+            d->presenterReplaceViewController_withViewController_animated_completion(replacing.get(), container.get(), false, [self, open, hold, held, container] {
+                FLPresenting::of(held.get())->presenterPopToViewController_animated_completiond(container.get(), true, [self, open, hold, container] {
+                    hold->invalidate();
+                    container->setMinifiedBarHidden(false);
+                    self->finish(open, true, nullptr, nullptr);
+                });
+            });
+        });
+    });
 }
 
 // --- The normal path -------------------------------------------------------------------------------------------
@@ -255,24 +307,9 @@ void FLBookFlowController::finish(const std::shared_ptr<Open>& open, bool opened
         if (FLMinifiedPresenting* minified = FLMinifiedPresenting::of(_minifiedPresenter.get()); minified && open->mini)
             minified->minifiedPresenterOpen(open->mini.get());
     } else if (error) {
-        showOpenError(error.get());
+        handleBookOpenError_assetID(error.get(), open->assetID);
     }
     if (completion) completion(opened, std::move(error), std::move(hold));
-}
-
-// The error's own text, shown by the presenter stack (a presenter that is no view controller shows alerts
-// through "presenterShowAlertController:animated:").
-void FLBookFlowController::showOpenError(OBError* error) {
-    Ref<OBObject> delegate = _delegate.lock();
-    static const OBSel showAlert = obSel("presenterShowAlertController:animated:");
-    auto* host = dynamic_cast<UXViewController*>(delegate.get());
-    const bool shows = delegate && obRespondsToSelector(delegate.get(), showAlert);
-    if ((!host && !shows) || !error) return;
-    Ref<UXAlertController> alert = UXAlertController::alertControllerWithTitle_message_preferredStyle("", error->localizedDescription(),
-                                                                                                     UXAlertControllerStyleAlert);
-    alert->addAction(UXAlertAction::actionWithTitle_style_handler("OK", UXAlertActionStyleDefault, nullptr).get());
-    if (shows) return obSend<void>(delegate.get(), showAlert, static_cast<UXViewController*>(alert.get()), true);
-    host->presentViewController_animated_completion(alert.get(), true);
 }
 
 // --- Presenter stack -----------------------------------------------------------------------------------------------
@@ -300,13 +337,6 @@ void FLBookFlowController::closePresenter_animated_completion(UXViewController* 
     delegate->presenterPopViewController_animated_completion(presenter, animated, std::move(completion));
 }
 
-void FLBookFlowController::closeAssetWithAssetID_animated_completion(const std::string& assetID, bool animated, std::function<void()> completion) {
-    for (const Ref<UXViewController>& p : currentPresenters())
-        if (auto* c = dynamic_cast<FLAssetPresentingViewController*>(p.get()); c && c->assetPresenterAssetID() == assetID)
-            return closePresenter_animated_completion(c, animated, std::move(completion));
-    if (completion) completion();
-}
-
 Ref<FLAssetPresentingViewController> FLBookFlowController::prepareAssetPresenterForAssetID_placeholderViewController(const std::string& assetID,
                                                                                                                    UXViewController* placeholder) {
     Ref<FLAssetPresentingViewController> c =
@@ -315,10 +345,6 @@ Ref<FLAssetPresentingViewController> FLBookFlowController::prepareAssetPresenter
     Ref<FLLibraryAsset> asset = _provider ? _provider->libraryAssetOnMainQueueWithAssetID(assetID) : nullptr;
     c->setOpenOptions(optionsForLibraryAsset(asset.get()));
     return c;
-}
-
-void FLBookFlowController::requestOpenLastKnownBookWithTransaction(Ref<OBObject> transaction) {
-    if (auto* t = dynamic_cast<BCTransaction*>(transaction.get())) t->complete();
 }
 
 Ref<UXViewController> FLBookFlowController::bookPresenterCurrentlyOpenBook() {
@@ -364,4 +390,5 @@ void FLBookFlowController::obRegister(OBRegistry& r) {
         .exposed("requestOpenLastKnownBookWithTransaction:", &C::requestOpenLastKnownBookWithTransaction)
         .exposed("bookPresenterCurrentlyOpenBook", &C::bookPresenterCurrentlyOpenBook);
     r.protocol(FLBookPresentingProtocolName);
+    registerStoreItems(r);
 }

@@ -4,6 +4,7 @@
 #include "app/shell/presenting/FLPresentingTesting.h"
 
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXPercentDrivenInteractiveTransition.h"
 #include "platform/ui/UXTransitionContext.h"
 
 namespace {
@@ -86,6 +87,34 @@ TEST_F(FLMinibarRevealAnimatorTest, APlainTransitionLastsHalfASecond) {
     run(true, shelf.get(), book.get());
     EXPECT_DOUBLE_EQ(animator->transitionDuration(context.get()), 0.5);
     EXPECT_FALSE(animator->interactive());
+}
+
+// A gesture drives it: 0.7 s, held where the gesture holds it (no end while the finger is down), ending
+// when the gesture lets go.
+TEST_F(FLMinibarRevealAnimatorTest, AGestureDrivenTransitionLastsSevenTenthsAndFollowsTheGesture) {
+    Ref<UXPercentDrivenInteractiveTransition> gesture = UXPercentDrivenInteractiveTransition::make();
+    animator = FLMinibarRevealAnimator::initWithOpening(true);
+    context = UXTransitionContext::make(shelf.get(), book.get(), host->view(), true);
+    context->setAnimator(animator.get());
+    context->setInteractionController(gesture.get());
+    context->setCompletion([this](bool done) { completed = done; });
+    context->run();
+    OBTestPump::drain();
+    EXPECT_TRUE(animator->interactive());
+    EXPECT_DOUBLE_EQ(animator->transitionDuration(context.get()), 0.7);
+    EXPECT_DOUBLE_EQ(gesture->duration(), 0.7) << "the gesture's fraction is of 0.7 s";
+    ASSERT_NE(animator->clipView(), nullptr);
+    gesture->updateInteractiveTransition(0.5);
+    OBTestPump::runFor(2);
+    EXPECT_FALSE(completed) << "held while driven, well past 0.7 s";
+    const double y = shownFrame(animator->clipView()).origin.y;
+    EXPECT_LT(y, 911 - 100) << "risen from the bar's area";
+    EXPECT_GT(y, -64 + 10) << "not yet over the screen";
+    gesture->finishInteractiveTransition();
+    OBTestPump::runFor(1);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(book->view()->superview(), host->view());
+    EXPECT_EQ(animator->clipView(), nullptr);
 }
 
 // Opening: the window rises from the bar's area to cover the screen with the bar above the top edge, the

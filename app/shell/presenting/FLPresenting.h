@@ -6,6 +6,7 @@
 #include "platform/core/OBObject.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,14 @@ public:
     virtual void presenterPopViewController_animated_completion(UXViewController* controller, bool animated, Done completion) = 0;
     virtual bool presenterIsShowingLibrary() = 0;
     virtual bool presenterCanOpenBookInCurrentContext(bool overStore) = 0;
+    // The large cover's push: the tabs (view controller, selected, transient, identifier), a push on a named
+    // tab, the store shown, modal transitions finished.
+    using TabBlock = std::function<void(UXViewController*, bool selected, bool transient, const std::string& identifier)>;
+    virtual void presenterEnumerateTabs(const TabBlock& block) = 0;
+    virtual void presenterPushViewController_tabIdentifier_animated_completion(UXViewController* controller, const std::string& tab,
+                                                                              bool animated, Done completion) = 0;
+    virtual bool presenterIsShowingStore() = 0;
+    virtual void presenterFinishModalTransitionsWithCompletion(Done completion) = 0;
     virtual void presenterVisibleViewControllerWillChangeAnimated(bool) {}
     virtual void presenterVisibleViewControllerDidChangeAnimated(bool) {}
 

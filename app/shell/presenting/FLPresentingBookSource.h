@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace presentingtest {
 
@@ -30,6 +31,15 @@ public:
     std::map<std::string, std::string> paths;
     // Books named by a URL of their own (a media-library audiobook's), by identifier.
     std::map<std::string, std::string> urls;
+    // The identifiers the library asked this source to delete, in order.
+    std::vector<std::string> deleted;
+    void deleteAssets_exhaustive_completion(const FLLibraryAssetArray& assets, bool, FLSuccessCompletion c) override {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            for (const auto& a : assets) deleted.push_back(a ? a->assetID() : std::string());
+        }
+        if (c) c(true, nullptr);
+    }
     void assetForLibraryAsset_completion(FLLibraryAsset* asset, FLAssetCompletion c) override {
         const std::string id = asset ? asset->assetID() : std::string();
         std::string path, url;

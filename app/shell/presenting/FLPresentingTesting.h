@@ -9,6 +9,7 @@
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/shell/presenting/FLBookFlowController.h"
 #include "app/shell/presenting/FLBookSlideOpenAnimator.h"
 #include "app/shell/presenting/navigation/FLNavigationPresenter.h"
 #include "platform/ui/UXNavigationController.h"
@@ -98,6 +99,13 @@ protected:
         window->layoutIfNeeded();
         OBTestPump::runFor(0.05);
     }
+    // The book flow over the library, with the presenter in its window as the flow's stack.
+    Ref<FLBookFlowController> flow;
+    void showPresenterWithFlow() {
+        flow = FLBookFlowController::initWithLibraryAssetProvider(library.get());
+        showPresenter();
+        flow->setDelegate(presenter.get());
+    }
     // A container made by a lookup of the book, as the book flow makes one.
     Ref<FLAssetPresentingViewController> lookedUpContainer(const std::string& id, const OBDictionary& options = {}) {
         Ref<BCMutableFutureValue> future = FLAssetPresentingViewController::futureViewControllerWithAssetID_libraryAssetProvider_options(id, library.get(), options);
@@ -114,6 +122,7 @@ protected:
         library->sortAndInitializeDataSources({Ref<OBObject>(source)});
     }
     void TearDown() override {
+        flow = nullptr;
         if (window) window->setRootViewController(nullptr);
         presenter = nullptr;
         window = nullptr;

@@ -657,5 +657,6 @@ void FLAppDelegate::obRegister(OBRegistry& r) {
         .exposed("storeController", &C::storeControllerObject)
         .exposed("mainLibrary", &C::mainLibraryObject)
         .exposed("userTransactionQueue", &C::userTransactionQueue)
-        .exposed("launchOptions", &C::launchOptions);
+        .exposed("launchOptions", &C::launchOptions)
+        .exposed("libraryAssetIsNewManager", &C::libraryAssetIsNewManager);
 }

@@ -119,6 +119,7 @@ public:
     Ref<FLLibrary> mainLibrary() const;
     Ref<OBObject> mainLibraryObject() const { return _mainLibrary.lock(); }
     DXAnnotationProvider* sharedAnnotationProvider() const noexcept { return _sharedAnnotationProvider; }
+    FLLibraryAssetIsNewManager* libraryAssetIsNewManager() const noexcept { return _libraryAssetIsNewManager.get(); }
     FLAssetMetadataCache* assetMetadataCache() const noexcept { return _assetMetadataCache.get(); }
     const OBDictionary& launchOptions() const noexcept { return _launchOptions; }
     BCTransactionQueue* userTransactionQueue() const noexcept { return _userTransactionQueue.get(); }

@@ -68,13 +68,13 @@ public:
     void presenterVisibleViewControllerDidChangeAnimated(bool animated) override;
 
     void presenterPushViewController_tabIdentifier_animated_completion(UXViewController* controller, const std::string& tab, bool animated,
-                                                                      Done completion);
+                                                                      Done completion) override;
     void presenterShowAlertController_animated(UXViewController* alert, bool animated);
     void presenterShowModalController_animated_completion(UXViewController* modal, bool animated, Done completion);
-    void presenterFinishModalTransitionsWithCompletion(Done completion);
-    void presenterEnumerateTabs(const TabBlock& block);
+    void presenterFinishModalTransitionsWithCompletion(Done completion) override;
+    void presenterEnumerateTabs(const TabBlock& block) override;
     bool presenterIsUsingPartialScreen();
-    bool presenterIsShowingStore();
+    bool presenterIsShowingStore() override;
     bool presenterIsCompactWidthOrHeight();
     bool presenterCanShowStoreProductOnCurrentContent() { return true; }
     void presenterPrepareEndOfBookExperienceWithAssetPresenter_continuation(OBObject* presenter, Done continuation);

@@ -22,6 +22,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/shopface/SPUIPreviewViewController.h"
+#include "platform/frameworks/shopface/SPUITradewell.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
 #include "platform/system/PSManagedSettings.h"
 #include "platform/system/PSNotifyCenter.h"
@@ -119,6 +121,8 @@ void FLMainViewController::prepareWithApplicationController_tabBarQuery(FLVKUIAp
     _bookFlowController->setDelegate(_mainFlowController.get());
     _bookFlowController->setBookCollectiblePresenter(_mainFlowController);
     _bookFlowController->setMinifiedPresenter(_minifiedFlowController);
+    // A book the user opens on a store page comes to the book flow.
+    SPUITradewell::sharedInstance()->setItemPresenter(_bookFlowController.get());
     // The launch's coordinator, when the application delegate has made it: early opens wait on it.
     Ref<OBObject> launch = applicationDelegateAnswer("appLaunchCoordinator");
     if (auto* coordinator = dynamic_cast<FLAppLaunchCoordinator*>(launch.get())) _bookFlowController->setLaunchCoordinator(coordinator);

@@ -6,6 +6,9 @@
 #include "app/mediacore/views/VXInfoHUD.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/shopface/SPUIItemDescription.h"
+#include "platform/frameworks/shopface/SPUIPreviewViewController.h"
+#include "platform/frameworks/shopface/SPUITradewell.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSManagedSettings.h"
@@ -43,6 +46,8 @@ TEST_F(FLMainViewControllerTest, TheFlowsAreMadeAndWiredAndHostedSelfFirst) {
     EXPECT_EQ(main->navigationControllerDelegate(), main->mainFlowController());
     EXPECT_TRUE(obConformsToProtocol(main.get(), "FLMainFlowControllerDelegate"));
     EXPECT_TRUE(obConformsToProtocol(main.get(), "FLLibraryScreenHost"));
+    Ref<SPUIItemDescription> item = SPUIItemDescription::initWithLookupDictionary(OBValue(OBDictionary{{"id", OBValue("404404")}}));
+    EXPECT_TRUE(SPUITradewell::sharedInstance()->presentItem_host_source(item.get(), nullptr, nullptr)) << "store pages' items go to the book flow";
     EXPECT_TRUE(main->pushLargeCoverForInitialHandleURLBookOpen()) << "set for the launch's own turn";
     OBTestPump::runFor(0.05);
     EXPECT_FALSE(main->pushLargeCoverForInitialHandleURLBookOpen());

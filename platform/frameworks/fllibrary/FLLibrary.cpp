@@ -844,6 +844,7 @@ void FLLibrary::recompute(FLLibraryAsset* asset, const std::map<std::string, FLL
         if (id.empty() || state == knownState) return;
         OBDictionary change{{std::string(FLLibraryOwnershipAssetIDKey), id}, {std::string(FLLibraryOwnershipNewStateKey), state}};
         if (!knownSource.empty()) change.set(std::string(FLLibraryOwnershipOldDatasourceKey), knownSource);
+        if (!knownID.empty()) change.set(std::string(FLLibraryOwnershipOldStateKey), knownState);
         if (!newSource.empty()) change.set(std::string(FLLibraryOwnershipNewDatasourceKey), newSource);
         _ownershipChanges.push_back(std::move(change));
     };

@@ -49,13 +49,15 @@ inline constexpr std::string_view FLLibraryDidChangeNotification = "FLLibraryDid
 // FLLibraryOwnershipAssetsKey an array of {FLLibraryOwnershipAssetIDKey, FLLibraryOwnershipNewStateKey};
 // a book that left the library has state 0. A book that was in the library before names the source it came
 // from under FLLibraryOwnershipOldDatasourceKey; a book still in the library names the source it now comes
-// from under FLLibraryOwnershipNewDatasourceKey.
+// from under FLLibraryOwnershipNewDatasourceKey. A book that was in the library before also gives the state it
+// had under FLLibraryOwnershipOldStateKey.
 inline constexpr std::string_view FLLibraryOwnershipDidChangeNotification = "FLLibraryOwnershipDidChangeNotification";
 inline constexpr std::string_view FLLibraryOwnershipAssetsKey = "FLLibraryOwnershipAssetsKey";
 inline constexpr std::string_view FLLibraryOwnershipAssetIDKey = "FLLibraryOwnershipAssetIDKey";
 inline constexpr std::string_view FLLibraryOwnershipNewStateKey = "FLLibraryOwnershipNewStateKey";
 inline constexpr std::string_view FLLibraryOwnershipOldDatasourceKey = "FLLibraryOwnershipOldDatasourceKey";
 inline constexpr std::string_view FLLibraryOwnershipNewDatasourceKey = "FLLibraryOwnershipNewDatasourceKey";
+inline constexpr std::string_view FLLibraryOwnershipOldStateKey = "FLLibraryOwnershipOldStateKey";
 
 // The library asset's cloud sync bookkeeping: the service's version and latest change of its records.
 inline constexpr const char* kFLLibraryAssetBookmarksServerVersionKey = "bookmarksServerVersion";

@@ -356,7 +356,9 @@ TEST(FLLibrary, OneStepSourcesOwnershipChangesAndRedundantTemporaryCopies) {
     ASSERT_EQ(last.count(), 1u);
     EXPECT_EQ(last[0][FLLibraryOwnershipAssetIDKey], OBValue("e1"));
     EXPECT_EQ(last[0][FLLibraryOwnershipNewStateKey].longLongValue(), FLAssetStateLocal);
+    EXPECT_EQ(last[0][FLLibraryOwnershipOldStateKey].longLongValue(), FLAssetStateImporting);
     EXPECT_EQ(last[0][FLLibraryOwnershipOldDatasourceKey], OBValue("ephemeral"));
+    EXPECT_TRUE(ownership.front()[0][FLLibraryOwnershipOldStateKey].isNull()) << "a book new to the library had no state";
     EXPECT_EQ(last[0][FLLibraryOwnershipNewDatasourceKey], OBValue("plist"));
 }
 

@@ -4,10 +4,14 @@
 #include "platform/frameworks/shopface/SPUIItemDescriptionCache.h"
 
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/draw/GFImage.h"
 #include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -59,4 +63,39 @@ TEST_F(SPUIItemDescriptionCacheTest, ALookupThatFailsLeavesEveryItemAbsent) {
     auto cache = SPUIItemDescriptionCache::initWithPlatformContext(context.get());
     EXPECT_TRUE(ask(cache.get(), {"1001"}).empty());
     EXPECT_FALSE(SPUIItemDescriptionCache::initWithPlatformContext(nullptr));
+}
+
+// A description fetches its own artwork, the template filled with the size asked: a store item has a cover
+// before the library has its book.
+TEST(SPUIItemDescription, FetchesItsArtworkAtTheSizeAsked) {
+    OBTemporaryDeviceRoot root;
+    const std::string cover = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable/OEBPS/images/cover.png";
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", OBDictionary{}, {"--file", "1001-30x45.png=" + cover});
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    auto context = VSVPlatformContext::initWithBagDictionary(
+        OBDictionary{{"storeplatform-lookup-url-unpersonalized", OBValue(store.base() + "/store/storeplatform-lookup-url-unpersonalized")}});
+    auto cache = SPUIItemDescriptionCache::initWithPlatformContext(context.get());
+    SPUIItemDescriptionCache::Descriptions found;
+    cache->itemDescriptionsFromIdentifiers_completion({"1001"}, [&](const SPUIItemDescriptionCache::Descriptions& d) { found = d; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !found.empty(); }));
+    Ref<SPUIItemDescription> item = found["1001"];
+    EXPECT_EQ(item->storeID(), "1001");
+    EXPECT_EQ(item->bookCoverIdentifier(), "1001");
+    EXPECT_FALSE(item->sampleDownloadURL()) << "the fixture's item has no sample";
+    auto fetch = [&](GFSize size) {
+        std::optional<Ref<GFImage>> image;
+        std::mutex lock;
+        item->fetchImageForBook_artworkURLTemplate_size_completion("1001", item->artworkURLTemplate(), size, [&](Ref<GFImage> i) {
+            std::lock_guard g(lock);
+            image = i;
+        });
+        EXPECT_TRUE(OBTestPump::runUntil([&] {
+            std::lock_guard g(lock);
+            return image.has_value();
+        }));
+        std::lock_guard g(lock);
+        return image.value_or(nullptr);
+    };
+    EXPECT_TRUE(fetch({30, 45})) << "served at that size";
+    EXPECT_FALSE(fetch({300, 450})) << "no artwork of that size";
 }

@@ -14,8 +14,7 @@
 OB_REGISTERS(BCBookCoverSource);
 
 namespace {
-// A waiting caller gives up after this long: a resolver that never answers must not hang the screen.
-constexpr auto kLongestWait = std::chrono::seconds(10);
+constexpr auto kLongestWait = std::chrono::seconds(int64_t(FLBookCoverSource::kLongestWaitSeconds));
 constexpr int64_t kKeepProportions = 4;
 }  // namespace
 

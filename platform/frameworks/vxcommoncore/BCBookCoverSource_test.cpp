@@ -7,7 +7,9 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
 #include "platform/draw/GFContext.h"
 #include "platform/frameworks/vxcommoncore/VXThumbnailUtilities.h"
 
@@ -230,4 +232,41 @@ TEST(BCBookCoverSource, AStoreDescriptionFetchesItsOwnArtworkAtTheAskedSize) {
     EXPECT_FALSE(cache->coverSourceForDescription_size_options_identifier(book("store-7").get(), kSize, 0, ""));
     EXPECT_FALSE(cache->coverSourceForDescription_size_options_identifier(nullptr, kSize, 0, ""));
     EXPECT_FALSE(cache->hasNegativeResultForBookId("store-7"));
+}
+
+// The cover's future answers once the artwork is in, and no later than the longest wait when the resolver
+// never answers (with the generic cover); without the wait flag it answers at once.
+TEST(BCBookCoverSource, TheCoversFutureWaitsForTheArtworkWithinTheLongestWait) {
+    OBManualClockScope clock{1000};
+    auto cache = BCCoverCache::make();
+    auto resolver = make<TResolver>();
+    auto source = cache->coverSourceForInfo_resolver_size_options_identifier(book("f1").get(), resolver.get(), kSize, 0, "");
+    Ref<BCMutableFutureValue> now = source->coverImageFutureWithFlags(0);
+    EXPECT_TRUE(now->isResolved());
+    EXPECT_TRUE(now->value().objectAs<GFImage>()) << "the generic cover while the artwork is on its way";
+
+    Ref<BCMutableFutureValue> future = source->coverImageFutureWithFlags(FLBookCoverFlagWait);
+    OBTestPump::drain();
+    EXPECT_FALSE(future->isResolved());
+    resolver->answerAll(true);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return future->isResolved(); }));
+    EXPECT_EQ(future->value().objectAs<GFImage>().get(), cache->coverImageForBookID_size("f1", kSize).get());
+
+    auto silent = cache->coverSourceForInfo_resolver_size_options_identifier(book("f2").get(), resolver.get(), kSize, 0, "");
+    Ref<BCMutableFutureValue> waiting = silent->coverImageFutureWithFlags(FLBookCoverFlagWait);
+    OBTestPump::runFor(FLBookCoverSource::kLongestWaitSeconds - 1);
+    EXPECT_FALSE(waiting->isResolved());
+    OBTestPump::runFor(2);
+    ASSERT_TRUE(waiting->isResolved());
+    EXPECT_TRUE(waiting->value().objectAs<GFImage>());
+}
+
+TEST(BCSeriesCoverSource, ItsBooksCoverSourcesComeInStackOrder) {
+    auto cache = BCCoverCache::make();
+    auto resolver = make<TResolver>();
+    resolver->seriesBooks = {book("s1"), book("s2")};
+    auto series = cache->seriesSourceForInfo_resolver_size_options_identifier(book("series-2").get(), resolver.get(), kSize, 0, "");
+    EXPECT_TRUE(series->coverSourcesFlags(0).empty()) << "until the resolver named the books";
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return series->coverSourcesFlags(0).size() == 2; }));
+    EXPECT_EQ(series->coverSourcesFlags(0).back()->bookID(), "s2");
 }

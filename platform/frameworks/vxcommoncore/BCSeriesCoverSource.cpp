@@ -88,6 +88,8 @@ std::vector<Ref<GFImage>> BCSeriesCoverSource::coverImagesFlags(uint64_t flags) 
     return images;
 }
 
+std::vector<Ref<BCBookCoverSource>> BCSeriesCoverSource::coverSourcesFlags(uint64_t) { return books(); }
+
 bool BCSeriesCoverSource::coverImagesAllBlankOrAllNonBlank() {
     size_t artwork = 0, total = 0;
     for (const Ref<BCBookCoverSource>& book : books()) {

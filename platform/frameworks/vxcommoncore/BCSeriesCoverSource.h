@@ -32,6 +32,9 @@ public:
     void prepareForReuse() override;
 
     const std::string& seriesID() const noexcept { return _seriesID; }
+    // "coverSourcesFlags:": the cover sources of the series' books in stack order; empty until the
+    // resolver named them (the first call asks it; its answer tells the observers).
+    std::vector<Ref<BCBookCoverSource>> coverSourcesFlags(uint64_t flags);
     void refresh();
     // "updateCoverSourcesFromInfos:": the stack shows these books at once, without waiting for the resolver.
     void updateCoverSourcesFromInfos(const std::vector<Ref<OBObject>>& infos) { booksArrived(infos); }

@@ -127,6 +127,38 @@ TEST(DXUserPublishingProductProfile, OnlyWebAddressesAreKept) {
 
 // Many identifiers at once: the profiles the store has, each kept; unknown products and
 // identifiers that are no store identifiers are left out of the answer.
+// The offer's price and buy parameters are kept only as the store sends them, short and without control
+// characters (a price is never cut); the action texts follow the price.
+TEST(DXUserPublishingProductProfile, AnOfferIsKeptOnlyWhenItIsBounded) {
+    struct Case {
+        const char* name;
+        OBValue price, parameters;
+        std::string keptPrice, keptParameters, toolbar, confirm;
+    } cases[] = {
+        {"a priced offer", OBValue("$4.99"), OBValue("productType=C&salableAdamId=1"), "$4.99", "productType=C&salableAdamId=1", "$4.99", "Buy"},
+        {"a free offer", OBValue(""), OBValue("id=1"), "", "id=1", "Get", "Get"},
+        {"a price too long", OBValue(std::string(33, '9')), OBValue("id=1"), "", "id=1", "Get", "Get"},
+        {"a price with a line break", OBValue("$1\n$2"), OBValue("id=1"), "", "id=1", "Get", "Get"},
+        {"parameters too long", OBValue("$1"), OBValue(std::string(8 * 1024 + 1, 'p')), "$1", "", "$1", "Buy"},
+        {"parameters with a space", OBValue("$1"), OBValue("id=1 &x=2"), "$1", "", "$1", "Buy"},
+        {"values of another kind", OBValue(int64_t(5)), OBValue(int64_t(7)), "", "", "Get", "Get"},
+    };
+    for (const Case& c : cases) {
+        OBDictionary offer{{"priceFormatted", c.price}, {"buyParams", c.parameters}};
+        auto p = DXUserPublishingProductProfile::makeWithLookupResult(
+            "1", OBValue(OBDictionary{{"name", OBValue("Keeper")}, {"artistName", OBValue("A. Keeper")}, {"offers", OBValue(OBArray{OBValue(offer)})}}));
+        ASSERT_TRUE(p) << c.name;
+        EXPECT_EQ(p->priceString(), c.keptPrice) << c.name;
+        EXPECT_EQ(p->buyParameters(), c.keptParameters) << c.name;
+        EXPECT_EQ(p->actionTextWithType(0), c.toolbar) << c.name;
+        EXPECT_EQ(p->actionTextWithType(1), c.confirm) << c.name;
+        EXPECT_EQ(p->title(), "Keeper") << c.name;
+        EXPECT_EQ(p->author(), "A. Keeper") << c.name;
+    }
+    auto none = DXUserPublishingProductProfile::makeWithLookupResult("1", OBValue(OBDictionary{{"offers", OBValue("no list")}}));
+    EXPECT_TRUE(none->buyParameters().empty());
+}
+
 TEST_F(DXUserPublishingTest, ManyProfilesComeInOneAnswer) {
     std::mutex lock;
     std::atomic<bool> done{false};

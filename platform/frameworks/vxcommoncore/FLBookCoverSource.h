@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+class BCMutableFutureValue;
 class OBDispatchQueue;
 
 enum FLBookCoverState : int32_t {
@@ -36,4 +37,11 @@ public:
     virtual Ref<GFImage> coverImageState_flags(int32_t* state, uint64_t flags) = 0;
     virtual std::string identifier() = 0;
     virtual void prepareForReuse() = 0;
+
+    // A waiting caller gives up after this long: a resolver that never answers must not hang anyone.
+    static constexpr double kLongestWaitSeconds = 10;
+    // "coverImageFutureWithFlags:": a future of the cover (a GFImage). With flag 1 it resolves once the
+    // artwork is in or known to be missing (the generic cover), at the latest after the longest wait; no
+    // thread waits for it. Without the flag it resolves at once with what the source has.
+    Ref<BCMutableFutureValue> coverImageFutureWithFlags(uint64_t flags);
 };

@@ -826,6 +826,7 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .adopts("VXMediaPlayerDelegate")
         .adopts("VXLayoutEnvironment")
         .adopts("DXAudiobookTOCViewControllerDelegate")
+        .exposed("manifest", &C::manifest)
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)

@@ -131,6 +131,27 @@ void FLNavigationPresenter::presenterPopViewController_animated_completion(UXVie
     after(std::move(completion));
 }
 
+void FLNavigationPresenter::presenterEnumerateTabs(const TabBlock& block) {
+    if (!block) return;
+    block(_nav.get(), true, false, "library");
+    for (const auto& [identifier, tab] : _otherTabs) block(tab.get(), false, false, identifier);
+}
+
+void FLNavigationPresenter::presenterPushViewController_tabIdentifier_animated_completion(UXViewController* controller, const std::string& tab,
+                                                                                        bool animated, Done completion) {
+    UXNavigationController* nav = tab == "library" ? _nav.get() : nullptr;
+    for (const auto& [identifier, other] : _otherTabs)
+        if (identifier == tab) nav = dynamic_cast<UXNavigationController*>(other.get());
+    if (!nav) {
+        if (completion) completion();
+        return;
+    }
+    _heard.push_back(std::string(animated ? "push " : "push without animation ") + tab);
+    nav->pushViewController_animated(controller, animated);
+    if (nav == _nav.get()) return after(std::move(completion));
+    if (completion) completion();
+}
+
 void FLNavigationPresenter::libraryScreen_showAssetWithID_completion(FLLibraryViewController*, const std::string& assetID,
                                                                      std::function<void(bool)> completion) {
     Ref<FLBookFlowController> flow = _flow.lock();
@@ -145,6 +166,24 @@ void FLNavigationPresenter::libraryScreen_showAssetWithID_completion(FLLibraryVi
                                                                        });
 }
 
+void FLNavigationPresenter::presenterPopViewController_withInteractiveTranstioning(UXViewController* controller, OBObject* transition) {
+    // Only the top of the stack can follow a finger back to the controller under it.
+    if (!controller || !transition || _nav->topViewController() != controller || _nav->viewControllers().size() < 2) return;
+    _heard.push_back("interactive pop");
+    _popInteraction = Ref<OBObject>(transition);
+    _nav->popViewControllerAnimated(true);
+    _popInteraction = nullptr;
+}
+
+Ref<OBObject> FLNavigationPresenter::navigationController_interactionControllerForAnimationController(UXNavigationController*, OBObject*) {
+    return _popInteraction;
+}
+
+OBArray FLNavigationPresenter::flowControllers() const {
+    Ref<FLBookFlowController> flow = _flow.lock();
+    return flow ? OBArray{OBValue(Ref<OBObject>(flow))} : OBArray{};
+}
+
 void FLNavigationPresenter::obRegister(OBRegistry& r) {
     using C = FLNavigationPresenter;
     r.def<C, UXViewController>("FLNavigationPresenter")
@@ -154,5 +193,10 @@ void FLNavigationPresenter::obRegister(OBRegistry& r) {
         .exposed("navigationController:didShowViewController:animated:", &C::navigationController_didShowViewController_animated)
         .exposed("navigationController:animationControllerForOperation:fromViewController:toViewController:",
                  &C::navigationController_animationControllerForOperation_fromViewController_toViewController)
-        .exposed("presenterPushViewController:animated:completion:", &C::presenterPushViewController_animated_completion);
+        .exposed("presenterPushViewController:animated:completion:", &C::presenterPushViewController_animated_completion)
+        .adopts("VXFlowControllerHosting")
+        .exposed("flowControllers", &C::flowControllers)
+        .exposed("presenterPopViewController:withInteractiveTranstioning:", &C::presenterPopViewController_withInteractiveTranstioning)
+        .exposed("navigationController:interactionControllerForAnimationController:",
+                 &C::navigationController_interactionControllerForAnimationController);
 }

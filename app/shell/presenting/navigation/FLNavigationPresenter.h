@@ -48,6 +48,14 @@ public:
     void presenterPopViewController_animated_completion(UXViewController* controller, bool animated, Done completion) override;
     bool presenterIsShowingLibrary() override { return _showingLibrary; }
     bool presenterCanOpenBookInCurrentContext(bool) override { return true; }
+    // The stack is the selected tab, "library"; other tabs (not shown) may be added.
+    void presenterEnumerateTabs(const TabBlock& block) override;
+    void presenterPushViewController_tabIdentifier_animated_completion(UXViewController* controller, const std::string& tab, bool animated,
+                                                                      Done completion) override;
+    bool presenterIsShowingStore() override { return _showingStore; }
+    void presenterFinishModalTransitionsWithCompletion(Done completion) override { after(std::move(completion)); }
+    void setShowingStore(bool showing) { _showingStore = showing; }
+    void addTab(std::string identifier, Ref<UXViewController> tab) { _otherTabs.emplace_back(std::move(identifier), std::move(tab)); }
 
     // --- UXNavigationControllerDelegate -------------------------------------------------------------------------
     void navigationController_didShowViewController_animated(UXNavigationController*, UXViewController*, bool) override;
@@ -66,6 +74,12 @@ public:
     void libraryScreen_displayInternetReachabilityErrorAlert(FLLibraryViewController*, bool) override {}
     void libraryScreen_displayStoreConnectionErrorAlert(FLLibraryViewController*, FLLibraryAsset*) override {}
 
+    // --- The pinch's close: an interactive pop driven by the transition; the book flow it opens books
+    // through is the flow it hosts ("flowControllers", "VXFlowControllerHosting").
+    void presenterPopViewController_withInteractiveTranstioning(UXViewController* controller, OBObject* transition);
+    Ref<OBObject> navigationController_interactionControllerForAnimationController(UXNavigationController*, OBObject*) override;
+    OBArray flowControllers() const;
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -73,8 +87,11 @@ private:
     Ref<UXNavigationController> _nav;
     Weak<FLBookFlowController> _flow;
     std::vector<std::string> _heard;
+    Ref<OBObject> _popInteraction;  // while an interactive pop asks for it
     std::vector<Done> _pending;
     bool _showingLibrary = true;
+    bool _showingStore = false;
+    std::vector<std::pair<std::string, Ref<UXViewController>>> _otherTabs;
     // The series shown: its item on the regular screen, the regular screen, and the transition under way.
     Ref<FLLibraryAsset> _seriesBook;
     Ref<FLLibraryViewController> _regularScreen;

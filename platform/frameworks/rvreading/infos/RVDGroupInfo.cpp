@@ -33,6 +33,24 @@ void RVDGroupInfo::removeChildInfo(RVDDrawableInfo* child) {
     _children.erase(it);
 }
 
+void RVDGroupInfo::ensureGeometryFitsChildren() {
+    bool any = false;
+    GFRect box{};
+    for (const Ref<RVDDrawableInfo>& child : _children) {
+        if (!child->geometry()) continue;
+        const GFRect frame = child->geometry()->frame();
+        box = any ? GFRectUnion(box, frame) : frame;
+        any = true;
+    }
+    if (!any) return;
+    for (const Ref<RVDDrawableInfo>& child : _children) {
+        if (!child->geometry()) continue;
+        const GFPoint p = child->geometry()->position();
+        child->setGeometry(child->geometry()->geometryWithPosition({p.x - box.origin.x, p.y - box.origin.y}));
+    }
+    setGeometry(RVDInfoGeometry::makeWithPosition_size_angle(box.origin, box.size));
+}
+
 void RVDGroupInfo::obRegister(OBRegistry& r) {
     r.def<RVDGroupInfo, RVDDrawableInfo>("RVDGroupInfo")
         .adopts("RVDContainerInfo")

@@ -15,6 +15,9 @@ public:
     size_t childCount() const noexcept { return _children.size(); }
     void addChildInfo(const Ref<RVDDrawableInfo>& child);     // "addChildInfo:"
     void removeChildInfo(RVDDrawableInfo* child);             // "removeChildInfo:", nothing when absent
+    // "ensureGeometryFitsChildren": the group's frame becomes the union of its children's, which move
+    // to stay where they are; nothing without a child of a geometry.
+    void ensureGeometryFitsChildren();
 
     static void obRegister(OBRegistry&);
 

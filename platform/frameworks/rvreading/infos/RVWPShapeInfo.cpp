@@ -40,6 +40,7 @@ void RVWPShapeInfo::obRegister(OBRegistry& r) {
         .exposed("continueSearch:", &RVWPShapeInfo::continueSearch)
         .exposed("containedStorage", &RVWPShapeInfo::containedStorage)
         .exposed("isTextBox", &RVWPShapeInfo::isTextBox)
+        .exposed("lineHints", &RVWPShapeInfo::lineHints)
         .exposed("displaysInstructionalText", &RVWPShapeInfo::displaysInstructionalText)
         .dispatched("layoutClass", &RVWPShapeInfo::impl_layoutClass)
         .dispatched("repClass", &RVWPShapeInfo::impl_repClass);

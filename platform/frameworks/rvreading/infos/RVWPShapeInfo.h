@@ -27,6 +27,9 @@ public:
     // Whether the last line that fits ends with an ellipsis when the text goes on.
     bool allowsLastLineTruncation() const noexcept { return _truncates; }
     void setAllowsLastLineTruncation(bool on) { _truncates = on; }
+    // The line hints its text is laid out by (a line-hint collection of the text layout), or none.
+    Ref<OBObject> lineHints() const { return _lineHints; }  // "lineHints"
+    void setLineHints(Ref<OBObject> hints) { _lineHints = std::move(hints); }
 
     // RVKSearchable: the contained storage from its start to its end.
     Ref<RVWPSearch> searchForString_options_onHit(std::string_view needle, uint64_t options,
@@ -44,6 +47,7 @@ private:
     OBClass* impl_repClass() { return classNamed("RVWPShapeRep"); }
 
     Ref<RVWPStorage> _storage;
+    Ref<OBObject> _lineHints;
     bool _instructional = false;
     bool _truncates = false;
 };

@@ -47,6 +47,10 @@ void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publi
 
 xmlParserInputPtr onResolveEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
 
+// Without a handler of its own libxml2 writes a refused document's errors (with a line of the document) to
+// standard error; the caller learns of the refusal from the answer.
+void ignoreError(void*, xmlErrorPtr) {}
+
 // The document, or null; the parse refuses what the readers refuse.
 xmlDocPtr parseHardened(const OBData& data) {
     initOnce();
@@ -59,7 +63,7 @@ xmlDocPtr parseHardened(const OBData& data) {
     ctxt->sax->resolveEntity = onResolveEntity;
     ctxt->sax->warning = nullptr;
     ctxt->sax->error = nullptr;
-    ctxt->sax->serror = nullptr;
+    ctxt->sax->serror = ignoreError;
     xmlCtxtUseOptions(ctxt, kOptions);
     xmlParseDocument(ctxt);
     xmlDocPtr doc = ctxt->myDoc;
@@ -115,14 +119,17 @@ _xmlDoc* SFUDataRepresentation::xmlDocument() const {
 _xmlTextReader* SFUDataRepresentation::xmlReader() const {
     // The reader outlives nothing it borrows: it owns its bytes.
     std::optional<OBData> all = bytes();
-    if (!all) return nullptr;
+    return all ? xmlReaderWithBytes(std::move(*all)) : nullptr;
+}
+
+_xmlTextReader* SFUDataRepresentation::xmlReaderWithBytes(OBData bytes) {
     // The reader cannot take the entity hooks, so the bytes pass the hardened
     // parse first; what it accepts holds nothing the reader could load.
-    xmlDocPtr checked = parseHardened(*all);
+    xmlDocPtr checked = parseHardened(bytes);
     if (!checked) return nullptr;
     xmlFreeDoc(checked);
     auto input = std::make_unique<ReaderInput>();
-    input->data = std::move(*all);
+    input->data = std::move(bytes);
     ReaderInput* context = input.release();
     // On failure libxml2 calls the close callback, which frees the input.
     return xmlReaderForIO(readInput, closeInput, context, nullptr, nullptr, kOptions);

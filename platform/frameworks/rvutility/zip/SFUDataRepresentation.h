@@ -32,6 +32,8 @@ public:
     // "xmlReader": a new libxml2 text reader before the first node, which the
     // caller frees (xmlFreeTextReader); null when unreadable or refused.
     _xmlTextReader* xmlReader() const;
+    // The same over bytes the caller has (an entry it has reworked), which the reader takes.
+    static _xmlTextReader* xmlReaderWithBytes(OBData bytes);
     // "xmlDocument": a parsed document the caller frees (xmlFreeDoc); null when
     // unreadable, not well-formed or refused.
     _xmlDoc* xmlDocument() const;

@@ -1,7 +1,15 @@
 #include "platform/frameworks/storeui/scriptkit/VKUIItemStateCenter.h"
 
+#include "platform/core/OBLog.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/storefw/VIStoreURLOperation.h"
+#include "platform/frameworks/tradewell/VSStoreDaemonConnection.h"
+#include "platform/frameworks/tradewell/VSURLBag.h"
+#include "platform/frameworks/tradewell/VSWyreConnection.h"
+#include "platform/frameworks/tradewell/VSWyreDictionary.h"
 
 #include <algorithm>
 #include <map>
@@ -102,6 +110,65 @@ bool VKUIItemStateCenter::performActionForLibraryItem(VKUILibraryItem* item) {
             obSendBoxed(library.get(), sel, {OBValue(Ref<OBObject>(item))}).boolValue())
             return true;
     return false;
+}
+
+namespace {
+
+constexpr int64_t kLoadManifestMessage = 56;
+
+const Ref<OBLog>& downloadsLog() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("storeui", "downloads");
+    return log;
+}
+
+void answerOnMain(const std::function<void(bool)>& completion, bool sent) {
+    if (completion) obDispatchAsync(obDispatchGetMainQueue(), [completion, sent] { completion(sent); });
+}
+
+// The daemon's answer comes on an endpoint of ours; it lives until that answer or the daemon's going.
+void sendManifestRequest(const std::string& address, const OBValue& placeholderMetadata, const std::function<void(bool)>& completion) {
+    OBDictionary request{{"URLRequest", OBValue(address)}, {"manifestFormat", OBValue(int64_t(0))}, {"shouldHideUserPrompts", OBValue(true)}};
+    if (!placeholderMetadata.isNull()) request.set("placeholderMetadata", placeholderMetadata);
+    Ref<VSWyreMessage> message = VSWyreMessage::make(VSWyreCreateMessageDictionary(kLoadManifestMessage));
+    VSWyreDictionarySetObject(message.get(), "1", OBValue(std::move(request)));
+    auto endpoint = std::make_shared<Ref<VSWyreConnection>>(VSWyreConnection::make());
+    auto done = [endpoint] {
+        if (Ref<VSWyreConnection> e = std::exchange(*endpoint, nullptr)) e->cancel();
+    };
+    (*endpoint)->setMessageBlock([address, done](const Ref<VSWyreMessage>& answer) {
+        if (Ref<OBError> error = VSStoreDaemonConnection::errorInReply(answer.get(), "2"))
+            downloadsLog()->error("The manifest at %s downloads nothing: %s", address, error->localizedDescription());
+        done();
+    });
+    (*endpoint)->setDisconnectBlock(done);
+    message->setValue("2", OBValue((*endpoint)->createWyreEndpoint()));
+    const bool sent = VSStoreDaemonConnection::sharedConnection()->sendMessage(message.get());
+    if (!sent) done();
+    answerOnMain(completion, sent);
+}
+
+}  // namespace
+
+void VKUIItemStateCenter::addManifestDownloadWithURL_placeholderMetadata(OBURL* url, const OBValue& placeholderMetadata,
+                                                                        std::function<void(bool)> completion) {
+    // Downloads are the store's own: a manifest from anywhere else, or in the clear, is not asked for.
+    std::string scheme = url ? url->scheme().value_or("") : std::string();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (scheme != "https" || url->host().value_or("").empty()) {
+        downloadsLog()->error("Refused a manifest download that is not https: %s", url ? url->absoluteString() : std::string("none"));
+        return answerOnMain(completion, false);
+    }
+    Ref<OBURL> address(url);
+    Ref<VSURLBag> bag = VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get());
+    bag->loadValueForKey_completionBlock(std::string(VIURLBagTrustedDomainsKey),
+                                         [address, placeholderMetadata, completion](const OBValue& domains, const Ref<OBError>&) {
+                                             if (!VIStoreURLOperation::isURL_inTrustedDomains(address.get(), domains)) {
+                                                 downloadsLog()->error("Refused a manifest download from a host the store does not trust: %s",
+                                                                       address->absoluteString());
+                                                 return answerOnMain(completion, false);
+                                             }
+                                             sendManifestRequest(address->absoluteString(), placeholderMetadata, completion);
+                                         });
 }
 
 void VKUIItemStateCenter::obRegister(OBRegistry& r) {

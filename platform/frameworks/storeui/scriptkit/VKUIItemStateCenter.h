@@ -15,6 +15,7 @@
 #include <vector>
 
 class OBRegistry;
+class OBURL;
 
 inline constexpr const char* VKUILibraryInterfaceProtocol = "VKUILibraryInterface";
 inline constexpr std::string_view VKUIItemStateCenterDidReloadNotification = "VKUIItemStateCenterDidReloadNotification";
@@ -36,6 +37,12 @@ public:
     void enumerateStatesForLibraryItems_usingBlock(const OBArray& items, const StateBlock& block);
     // True when a library started an action for the item.
     bool performActionForLibraryItem(VKUILibraryItem* item);
+
+    // "addManifestDownloadWithURL:placeholderMetadata:": the store daemon loads the download manifest at the
+    // address and downloads what it lists (a sample). Only an https address on a host the store's bag trusts
+    // goes; anything else downloads nothing. The completion (main queue) hears whether the request went.
+    void addManifestDownloadWithURL_placeholderMetadata(OBURL* url, const OBValue& placeholderMetadata,
+                                                        std::function<void(bool sent)> completion = nullptr);
 
     static void obRegister(OBRegistry&);
 

@@ -5,6 +5,10 @@
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/tradewell/testing/VSTestStoreBag.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -125,4 +129,46 @@ TEST(VKUIItemStateCenter, StatesOfManyItemsComeInOrderUntilTheBlockStops) {
     EXPECT_EQ(calls, 0);
     center->removeMediaLibrary(audio.get());
     center->removeMediaLibrary(books.get());
+}
+
+// A sample's manifest goes to the store daemon only from an https address on a host the store's bag trusts.
+TEST(VKUIItemStateCenter, AManifestDownloadIsAskedOnlyOverHttpsFromTheStoresHosts) {
+    OBTemporaryDeviceRoot root;
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", {{"trustedDomains", OBValue(OBArray{OBValue("store.example.com")})}}, {},
+                         {56});
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    store.daemon()->respond(56, {{"1", OBValue(OBDictionary{{"validDownloads", OBValue(OBArray{})}})}});
+    const std::pair<const char*, bool> cases[] = {
+        {"https://store.example.com/samples/1.plist", true},
+        {"https://cdn.store.example.com/samples/2.plist", true},  // a host within a trusted domain
+        {"HTTPS://store.example.com/samples/3.plist", true},
+        {"http://store.example.com/samples/4.plist", false},      // in the clear
+        {"https://elsewhere.example.net/samples/5.plist", false},
+        {"https://store.example.com.elsewhere.net/6.plist", false},
+        {"file:///etc/passwd", false},
+        {"", false},
+    };
+    size_t sent = 0;
+    for (const auto& [address, goes] : cases) {
+        SCOPED_TRACE(address);
+        int answers = 0;
+        bool went = false;
+        VKUIItemStateCenter::defaultCenter()->addManifestDownloadWithURL_placeholderMetadata(
+            *address ? OBURL::URLWithString(address).get() : nullptr, OBValue(), [&](bool s) {
+                ++answers;
+                went = s;
+            });
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return answers > 0; }));
+        EXPECT_EQ(went, goes);
+        if (goes) {
+            ASSERT_TRUE(OBTestPump::runUntil([&] { return store.daemon()->requestCount(56) > sent; }));
+        }
+        OBTestPump::drain();
+        std::vector<OBValue> requests = store.daemon()->requests(56);
+        ASSERT_EQ(requests.size(), sent + (goes ? 1 : 0));
+        if (goes) {
+            EXPECT_EQ(requests.back()["1"]["URLRequest"].stringValue(), OBURL::URLWithString(address)->absoluteString());
+        }
+        sent = requests.size();
+    }
 }

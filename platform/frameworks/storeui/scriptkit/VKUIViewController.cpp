@@ -2,6 +2,7 @@
 
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIProductLockupCollectionViewCell.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIURL.h"
 
 OB_REGISTERS(VKUIViewController);
@@ -25,17 +26,43 @@ Ref<VKUIViewController> VKUIViewController::initWithDocument(const OBDictionary&
     c->setURLRequestProperties(properties.get());
     c->_documentTitle = document["title"].stringValue();
     c->_source = std::move(source);
+    if (const OBValue* lockup = document.find("lockup"); lockup && lockup->isDictionary()) c->_lockup = lockup->dictionary();
     c->setTitle(c->_documentTitle);
     return c;
 }
 
 void VKUIViewController::impl_viewDidLoad() {
     obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("viewDidLoad"));
+    if (!_lockup.empty()) {
+        _lockupCell = VKUIProductLockupCollectionViewCell::make();
+        _lockupCell->setAutoresizingMask(UXViewAutoresizingFlexibleWidth);
+        _lockupCell->configureWithLockup(_lockup);
+        view()->addSubview(_lockupCell.get());
+        placeLockup();
+    }
     reloadData();
+}
+
+void VKUIViewController::placeLockup() {
+    if (!_lockupCell || !isViewLoaded()) return;
+    _lockupCell->setFrame({{0, 0}, {view()->bounds().size.width, VKUIProductLockupCollectionViewCell::kHeight}});
+    view()->bringSubviewToFront(_lockupCell.get());
+}
+
+void VKUIViewController::impl_viewDidLayoutSubviews() {
+    obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("viewDidLayoutSubviews"));
+    placeLockup();
+}
+
+void VKUIViewController::impl_storePageFinished(VUStorePageViewController* page, bool success) {
+    obSendSuper<void>(this, obClassOf<VUStorePageViewController>(), OB_SEL("storePage:finishedWithSuccess:"), page, success);
+    placeLockup();
 }
 
 void VKUIViewController::obRegister(OBRegistry& r) {
     r.def<VKUIViewController, VUStorePageViewController>("VKUIViewController")
         .dispatched("viewDidLoad", &VKUIViewController::impl_viewDidLoad)
+        .dispatched("viewDidLayoutSubviews", &VKUIViewController::impl_viewDidLayoutSubviews)
+        .dispatched("storePage:finishedWithSuccess:", &VKUIViewController::impl_storePageFinished)
         .exposed("documentTitle", &VKUIViewController::documentTitle);
 }

@@ -6,7 +6,8 @@ namespace {
 constexpr std::string_view kAddressLine = "store-fixture: http://127.0.0.1:";
 }  // namespace
 
-VSTestStoreBag::VSTestStoreBag(const std::string& program, const OBDictionary& values, const std::vector<std::string>& arguments) {
+VSTestStoreBag::VSTestStoreBag(const std::string& program, const OBDictionary& values, const std::vector<std::string>& arguments,
+                               const std::vector<int64_t>& moreMessages) {
     std::vector<std::string> command{program};
     command.insert(command.end(), arguments.begin(), arguments.end());
     _store = std::make_unique<OBTestProcess>(std::move(command));
@@ -16,7 +17,9 @@ VSTestStoreBag::VSTestStoreBag(const std::string& program, const OBDictionary& v
     OBDictionary bag;
     for (const auto& [key, value] : values)
         bag.set(key, value.isString() && value.string().rfind('/', 0) == 0 ? OBValue(_base + value.string()) : value);
-    _daemon = VSScriptedDaemon::makeServingMessages({25, 49});
+    std::vector<int64_t> numbers{25, 49};
+    numbers.insert(numbers.end(), moreMessages.begin(), moreMessages.end());
+    _daemon = VSScriptedDaemon::makeServingMessages(numbers);
     if (!_daemon) return;
     _daemon->answer(25, {{"0", OBValue(std::move(bag))}});
     _bag = VSURLBag::URLBagForContext(VSURLBagContext::contextWithBagType(0).get());

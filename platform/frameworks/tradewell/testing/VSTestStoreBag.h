@@ -16,7 +16,9 @@ class OBTestProcess;
 class VSTestStoreBag {
 public:
     // `program` is the store program's path, run with `arguments` (a scenario, files); the bag holds `values`.
-    VSTestStoreBag(const std::string& program, const OBDictionary& values, const std::vector<std::string>& arguments = {});
+    // The daemon also takes the requests of `moreMessages` (scripted through `daemon()`).
+    VSTestStoreBag(const std::string& program, const OBDictionary& values, const std::vector<std::string>& arguments = {},
+                   const std::vector<int64_t>& moreMessages = {});
     ~VSTestStoreBag();
     VSTestStoreBag(const VSTestStoreBag&) = delete;
     VSTestStoreBag& operator=(const VSTestStoreBag&) = delete;
@@ -28,6 +30,7 @@ public:
     const std::string& base() const noexcept { return _base; }
     // The process's bag of type 0, forgotten first so it loads these values.
     const Ref<VSURLBag>& bag() const noexcept { return _bag; }
+    VSScriptedDaemon* daemon() const noexcept { return _daemon.get(); }
 
 private:
     std::unique_ptr<OBTestProcess> _store;
