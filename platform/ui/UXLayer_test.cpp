@@ -143,6 +143,33 @@ TEST_F(UXLayerTest, KeptAnimationFillsForwardsAndRepeatsAutoreverse) {
     EXPECT_TRUE(layer->animationForKey("spin"));
 }
 
+// An auto-reversing half run offset by its duration plays only the way back, from the to value to the from
+// value, over its duration from its begin time; held at both ends by the fill mode.
+TEST_F(UXLayerTest, TheBackwardHalfOfAReversingRun) {
+    Ref<UXLayer> layer = UXLayer::make();
+    OBTestPump::runFor(5);
+    Ref<UXBasicAnimation> a = UXBasicAnimation::animationWithKeyPath("opacity");
+    a->setFromValue(OBValue(0.0));
+    a->setToValue(OBValue(1.0));
+    a->setDuration(2);
+    a->setBeginTime(layer->localTime() + 1);
+    a->setAutoreverses(true);
+    a->setTimeOffset(2);
+    a->setRepeatCount(0.5f);
+    a->setRemovedOnCompletion(false);
+    a->setFillMode(std::string(UXFillModeBoth));
+    a->setTimingFunction(UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionLinear));
+    layer->setOpacity(0.5f);
+    layer->addAnimation_forKey(a.get(), "fade");
+    const struct { double at, opacity; } rows[] = {{0.5, 1.0}, {1.5, 0.75}, {2.5, 0.25}, {4, 0.0}};
+    double now = 0;
+    for (const auto& row : rows) {
+        OBTestPump::runFor(row.at - now);
+        now = row.at;
+        EXPECT_NEAR(opacityShown(layer.get()), row.opacity, 1e-6) << "at " << row.at;
+    }
+}
+
 TEST_F(UXLayerTest, TransactionCompletionWaitsForItsAnimations) {
     Ref<UXLayer> layer = UXLayer::make();
     commit();
@@ -250,8 +277,9 @@ TEST_F(UXLayerTest, OwnTimingRepeatsReversesAndFills) {
     EXPECT_TRUE(std::isnan(layer->convertTime_fromLayer(16, nullptr)));  // past its end, no fill
     EXPECT_TRUE(std::isnan(layer->convertTime_fromLayer(9, nullptr)));   // before its start
     layer->setFillMode(std::string(UXFillModeBoth));
-    EXPECT_DOUBLE_EQ(layer->convertTime_fromLayer(16, nullptr), 4);
-    EXPECT_DOUBLE_EQ(layer->convertTime_fromLayer(9, nullptr), 0);
+    // Held at the ends of its active span, which the offset does not move: 12 + 1 and 0 + 1.
+    EXPECT_DOUBLE_EQ(layer->convertTime_fromLayer(16, nullptr), 3);
+    EXPECT_DOUBLE_EQ(layer->convertTime_fromLayer(9, nullptr), 1);
     // An unbounded layer (duration 0) runs on linearly, even backwards.
     EXPECT_DOUBLE_EQ(parent->convertTime_fromLayer(9, nullptr), -2);
 }

@@ -24,7 +24,7 @@ double UXMediaTiming::activeDuration() const {
 double UXMediaTiming::endParentTime() const {
     double active = activeDuration();
     if (!isNumeric() || std::isinf(active) || speed == 0) return infinity;
-    return beginTime + (active - timeOffset) / speed;
+    return beginTime + active / speed;
 }
 
 double UXMediaTiming::parentTimeForLocalTime(double localTime) const {
@@ -34,17 +34,20 @@ double UXMediaTiming::parentTimeForLocalTime(double localTime) const {
 
 std::optional<UXMediaTiming::Place> UXMediaTiming::placeAtParentTime(double parentTime) const {
     if (!isNumeric() || std::isnan(parentTime)) return std::nullopt;
-    double t = (parentTime - beginTime) * speed + timeOffset;
+    // The span it is active in does not move with the offset: the offset moves where within its cycles it is
+    // (an offset of one duration into a half repeat that reverses plays only the way back).
+    double elapsed = (parentTime - beginTime) * speed;
     double active = activeDuration();
-    if (t < 0) {
+    if (elapsed < 0) {
         if (!fillsBackwards(fillMode)) return std::nullopt;
-        t = 0;
+        elapsed = 0;
     }
-    bool ended = t >= active;
+    bool ended = elapsed >= active;
     if (ended) {
         if (!fillsForwards(fillMode)) return std::nullopt;
-        t = active;
+        elapsed = active;
     }
+    double t = elapsed + timeOffset;
     if (duration <= 0 || std::isinf(duration)) return Place{t, 0};
     double cycle = duration * (autoreverses ? 2 : 1);
     double whole = std::floor(t / cycle);

@@ -110,7 +110,9 @@ bool fieldsOfBook(const OBValue& book, const std::string& id, const std::string&
     const std::string banner = book["banner"].isString() ? book["banner"].string() : "";
     const std::string state = book["state"].isString() ? book["state"].string() : "local";
     if (banner != "new") f.set("lastOpenDate", daysFromNow(-1));
-    if (!series.empty()) f.set("seriesID", series);
+    // "series": false keeps a book of a series tree out of the series.
+    const bool inSeries = !(book["series"].isNumber() && !book["series"].boolValue());
+    if (!series.empty() && inSeries) f.set("seriesID", series);
     if (book["author"].isString()) f.set("author", book["author"].string());
     if (banner == "sample" || banner == "preorder-sample") f.set("sample", true);
     if (banner == "proof") f.set("proof", true);

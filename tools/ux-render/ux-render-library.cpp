@@ -66,10 +66,12 @@ std::shared_ptr<PSAmbientLightTestFeed>& lowLight() {
     static auto* feed = new std::shared_ptr<PSAmbientLightTestFeed>();
     return *feed;
 }
-// "open": the book the tree taps and how long after the tap the screen is drawn; "close": closed again.
+// "open": the book the tree taps (or, with "series", the series' folder) and how long after the tap the screen
+// is drawn; "close": closed again.
 // "open"'s "largeCover": the book opens behind its large cover (as a store or cloud book does), not by a tap.
 struct BookOpening {
     int64_t book = 0;
+    bool series = false;
     double time = 0;
     bool close = false;
     bool largeCover = false;
@@ -127,13 +129,13 @@ void runClockTo(double until, UXWindow* window) {
 
 void tapAndOpen(FLLibraryViewController* screen, UXWindow* window) {
     BookOpening& o = opening();
-    const std::string id = "book" + std::to_string(o.book);
+    const std::string id = o.series ? std::string("ux-render-series") : "book" + std::to_string(o.book);
     FLLibraryBooksViewController* books = screen->topViewController();
     Ref<FLLibraryAsset> asset;
     for (const Ref<FLLibraryAsset>& a : books->allObjects())
         if (a->assetID() == id) asset = a;
     if (!asset) {
-        std::fprintf(stderr, "ux-render: the library has no book %lld to open\n", static_cast<long long>(o.book));
+        std::fprintf(stderr, "ux-render: the library has no %s to open\n", o.series ? "series" : ("book " + std::to_string(o.book)).c_str());
         return;
     }
     OBClock::shared().useManualTime(OBClock::shared().now());
@@ -192,7 +194,8 @@ Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string&
     // The books go into a library as the bookshelf's tree puts them there; the screen shows that library.
     OBDictionary shelfTree{{"bookshelf", tree["library"]}};
     if (tree["theme"].isString()) shelfTree.set("theme", tree["theme"]);
-    if (mode == "series") shelfTree.set("series", tree["series"]);
+    // A series tree's folder shows on the regular shelf too, its books in the series screen.
+    if (tree["series"].isDictionary()) shelfTree.set("series", tree["series"]);
     Ref<UXViewController> shelf = buildBookshelf(OBValue(shelfTree), folder, window);
     auto* books = dynamic_cast<FLLibraryBooksViewController*>(shelf.get());
     FLLibrary* library = books ? books->mainLibrary() : nullptr;
@@ -227,11 +230,16 @@ Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string&
     if (tree["open"].isDictionary()) {
         BookOpening& o = opening();
         o.book = tree["open"]["book"].isNumber() ? tree["open"]["book"].longLongValue() : 0;
+        o.series = tree["open"]["series"].isNumber() && tree["open"]["series"].boolValue();
         o.time = tree["open"]["time"].isNumber() ? tree["open"]["time"].doubleValue() : 0;
         o.close = tree["close"].isNumber() && tree["close"].boolValue();
         o.largeCover = tree["open"]["largeCover"].isNumber() && tree["open"]["largeCover"].boolValue();
-        if (o.book < 1 || o.time < 0 || !std::isfinite(o.time) || o.time > 60) {
-            std::fprintf(stderr, "ux-render: \"open\" needs a \"book\" (1 or more) and a \"time\" from 0 to 60 seconds\n");
+        if ((o.book < 1 && !o.series) || o.time < 0 || !std::isfinite(o.time) || o.time > 60) {
+            std::fprintf(stderr, "ux-render: \"open\" needs a \"book\" (1 or more) or \"series\", and a \"time\" from 0 to 60 seconds\n");
+            return nullptr;
+        }
+        if (o.series && (!tree["series"].isDictionary() || mode != "browse" || o.close || o.largeCover)) {
+            std::fprintf(stderr, "ux-render: opening the series needs the tree's \"series\", the browse mode, no \"close\" and no \"largeCover\"\n");
             return nullptr;
         }
         registerEpubReader();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -162,4 +163,33 @@ TEST_F(UXRenderLibrary, ACloudBookShowsItsLargeCoverWhileItDownloads) {
     std::ofstream(at("early.json")) << tree;
     ASSERT_EQ(run("--scale 1 --describe --device phone " + at("early.png") + " " + at("early.json")), 0) << read("stderr");
     EXPECT_EQ(read("stdout").find("Downloading"), std::string::npos) << "no downloading line before 3 seconds";
+}
+
+// A series folder tapped on the bookshelf grid opens with its covers flying: at 0.3 s on a tablet the third
+// cover is still on its way from the folder (to the left of the cell it lands on), and once landed it stands on
+// that cell.
+TEST_F(UXRenderLibrary, OpensASeriesFolderWithItsCoversFlying) {
+    const std::string fixtures = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/";
+    ASSERT_EQ(run("--scale 1 --device tablet " + at("flying.png") + " " + fixtures + "library-series-open.json"), 0) << read("stderr");
+    // The same tree drawn once the covers have landed (its covers named by their full paths).
+    std::stringstream tree;
+    tree << std::ifstream(fixtures + "library-series-open.json").rdbuf();
+    std::string landed = tree.str();
+    landed.replace(landed.find("\"time\": 0.3"), 11, "\"time\": 1.5");
+    for (size_t cover = landed.find("\"bookshelf-cover"); cover != std::string::npos;
+         cover = landed.find("\"bookshelf-cover", cover + fixtures.size() + 2))
+        landed.insert(cover + 1, fixtures);
+    std::ofstream(at("landed.json")) << landed;
+    ASSERT_EQ(run("--scale 1 --device tablet " + at("landed.png") + " " + at("landed.json")), 0) << read("stderr");
+    Ref<GFImage> flying = GFImage::makeWithContentsOfFile(at("flying.png")), done = GFImage::makeWithContentsOfFile(at("landed.png"));
+    ASSERT_TRUE(flying && done);
+    auto orange = [](GFPixel p) { return p.red > 180 && p.green > 100 && p.blue < 90; };
+    // The third (orange) cover: in flight it has not reached its cell's right edge yet; landed, it has left
+    // the place it flew over.
+    EXPECT_TRUE(orange(flying->pixelAt(650, 300)));
+    EXPECT_TRUE(orange(done->pixelAt(650, 300)));
+    EXPECT_TRUE(orange(flying->pixelAt(601, 300)));
+    EXPECT_FALSE(orange(done->pixelAt(601, 300)));
+    EXPECT_FALSE(orange(flying->pixelAt(734, 300)));
+    EXPECT_TRUE(orange(done->pixelAt(734, 300)));
 }

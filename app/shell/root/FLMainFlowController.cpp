@@ -2,11 +2,11 @@
 
 #include "app/library/Purchases/TolanoVLAPClient.h"
 #include "app/library/screen/FLSeriesLibraryViewController.h"
-#include "app/mediacore/themes/VXTheme.h"
 #include "app/shell/flow/FLCrossFadeTransition.h"
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/mediacore/imaging/UXViewController+VXAdditions.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/shell/presenting/FLSeriesPresentation.h"
 #include "app/shell/presenting/navigation/FLBookTransitionAnimator.h"
 #include "app/shell/root/FLOverlayState.h"
 #include "app/store/FLVKTabBarInfo.h"
@@ -370,15 +370,8 @@ FLLibraryViewController* FLMainFlowController::presentSeriesWithBook_regularLibr
     }
     _regularLibraryViewController = Ref<FLLibraryViewController>(regular);
     _viewType = viewType;
-    Ref<FLLibraryAsset> seriesAsset = library->libraryAssetOnMainQueueWithAssetID(book->seriesID());
-    Ref<FLSeriesLibraryViewController> series = FLSeriesLibraryViewController::initWithSeriesID_library(book->seriesID(), library.get());
-    // Configured as a child of the stack, so its toolbar and theme take the stack's traits.
-    nav->addChildViewController(series.get());
-    series->setHidingSeriesItems(true);
-    series->updateNonEditingToolbarItems_withTitle(true, seriesAsset ? seriesAsset->title() : std::string());
-    series->setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierSeriesTheme).get());
-    series->setSeriesPrices({});
-    series->removeFromParentViewController();
+    _seriesBook = Ref<FLLibraryAsset>(book);
+    Ref<FLSeriesLibraryViewController> series = flSeriesLibraryViewControllerForBook(book, library.get(), nav);
     _showingSeriesLibraryViewController = series;
     if (isAssetPresenter(nav->topViewController())) {
         _transition_animator_completion(
@@ -390,17 +383,20 @@ FLLibraryViewController* FLMainFlowController::presentSeriesWithBook_regularLibr
             nullptr, std::move(completion));
         return series.get();
     }
-    // The series' own container animation comes with the series animator; until then the series fades in.
+    // From the grid the folder grows into the series; from the list the series fades in.
+    Ref<OBObject> transition = flSeriesTransition(book, regular, series.get(), viewType, false);
     _transition_animator_completion([series, animated](UXNavigationController* n) { n->pushViewController_animated(series.get(), animated); },
-                                    FLCrossFadeTransition::transition().get(), std::move(completion));
+                                    transition.get(), std::move(completion));
     return series.get();
 }
 
-UXViewController* FLMainFlowController::dismissSeriesAnimated_includeAllBooksInSeries_completion(bool animated, bool, Done completion) {
-    _regularLibraryViewController = nullptr;
-    _showingSeriesLibraryViewController = nullptr;
-    _transition_animator_completion([animated](UXNavigationController* n) { n->popViewControllerAnimated(animated); },
-                                    FLCrossFadeTransition::transition().get(), std::move(completion));
+UXViewController* FLMainFlowController::dismissSeriesAnimated_includeAllBooksInSeries_completion(bool animated, bool includeAll, Done completion) {
+    Ref<FLLibraryViewController> regular = std::exchange(_regularLibraryViewController, nullptr);
+    Ref<FLLibraryViewController> series = std::exchange(_showingSeriesLibraryViewController, nullptr);
+    Ref<FLLibraryAsset> book = std::exchange(_seriesBook, nullptr);
+    Ref<OBObject> transition = flSeriesTransition(book.get(), regular.get(), series.get(), _viewType, includeAll);
+    _transition_animator_completion([animated](UXNavigationController* n) { n->popViewControllerAnimated(animated); }, transition.get(),
+                                    std::move(completion));
     return firstVisibleLibraryCollectible();
 }
 

@@ -142,6 +142,8 @@ private:
     Ref<FLLibraryViewController> _regularLibraryViewController;
     Ref<FLLibraryViewController> _showingSeriesLibraryViewController;
     int64_t _viewType = 0;
+    // The series item the shown series opened from (its folder cell on the regular screen).
+    Ref<FLLibraryAsset> _seriesBook;
     // The modal controller this flow is dismissing.
     Weak<UXViewController> _dismissing;
     std::vector<Shown> _shown;

@@ -4,6 +4,10 @@
 
 #include "app/library/screen/FLSeriesLibraryViewController.h"
 #include "app/shell/flow/FLCrossFadeTransition.h"
+#include "app/shell/presenting/FLSeriesContainerAnimator.h"
+#include "platform/frameworks/fllibrary/FLCollection.h"
+#include "platform/persist/OBManagedObject.h"
+#include "platform/persist/OBManagedObjectContext.h"
 #include "app/shell/root/FLOverlayState.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIOverlayContainerViewController.h"
@@ -180,6 +184,45 @@ TEST_F(FLMainFlowControllerTest, PresentingASeries) {
     series = flow->presentSeriesWithBook_regularLibraryViewController_viewType_animated_completion(book.get(), screen(), 0, true, [&] { ++done; });
     EXPECT_EQ(done, 3) << "no animation";
     EXPECT_EQ(stackOf("library"), (std::vector<UXViewController*>{screen(), series, open.get()}));
+}
+
+// From the grid (view type 0) the series grows out of its folder with the series container animator, and the
+// dismissal goes back with it, told whether all the series' books count; without a series collection to show
+// (or from the list) the series fades.
+TEST_F(FLMainFlowControllerTest, FromTheGridTheSeriesGrowsOutOfItsFolder) {
+    setTabs({"library", "featured"});
+    showRoot();
+    Ref<FLLibraryAsset> book = library->libraryAssetOnMainQueueWithAssetID("S");
+    ASSERT_TRUE(book);
+    int done = 0;
+    flow->presentSeriesWithBook_regularLibraryViewController_viewType_animated_completion(book.get(), screen(), 0, true, [&] { ++done; });
+    EXPECT_TRUE(obCast<FLCrossFadeTransition>(flow->animator())) << "no series collection yet";
+    ASSERT_TRUE(pumpUntil([&] { return done > 0; }));
+    flow->dismissSeriesAnimated_includeAllBooksInSeries_completion(true, false, [&] { ++done; });
+    ASSERT_TRUE(pumpUntil([&] { return done > 1; }));
+
+    library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
+        Ref<FLCollection> c = OBManagedObject::insertNewObjectInContext<FLCollection>(context);
+        c->setValue_forKey(OBValue(FLCollection::seriesCollectionIDForSeriesID("series-7")), "collectionID");
+        c->setTitle("Series 7");
+        c->setValue_forKey(OBValue(true), "isSeriesCollection");
+        c->setValue_forKey(OBValue(std::string("series-7")), "seriesID");
+    });
+    ASSERT_TRUE(pumpUntil([&] { return !library->isProcessing(); }));
+    FLLibraryViewController* series =
+        flow->presentSeriesWithBook_regularLibraryViewController_viewType_animated_completion(book.get(), screen(), 0, true, [&] { ++done; });
+    Ref<FLSeriesContainerAnimator> grows = obCast<FLSeriesContainerAnimator>(flow->animator());
+    ASSERT_TRUE(grows);
+    EXPECT_EQ(grows->book(), book.get());
+    EXPECT_EQ(grows->regularLibraryVC(), screen());
+    ASSERT_TRUE(pumpUntil([&] { return done > 2; }));
+    EXPECT_EQ(tab("library")->topViewController(), series);
+    flow->dismissSeriesAnimated_includeAllBooksInSeries_completion(true, true, [&] { ++done; });
+    grows = obCast<FLSeriesContainerAnimator>(flow->animator());
+    ASSERT_TRUE(grows);
+    EXPECT_TRUE(grows->includeAllBooksInSeries());
+    ASSERT_TRUE(pumpUntil([&] { return done > 3; }));
+    EXPECT_EQ(stackOf("library"), std::vector<UXViewController*>{screen()});
 }
 
 // The store flow and the store ask the main flow by name.

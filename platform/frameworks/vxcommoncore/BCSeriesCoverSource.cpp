@@ -106,5 +106,6 @@ void BCSeriesCoverSource::obRegister(OBRegistry& r) {
         .factory(nullptr)
         .adopts("FLSeriesCoverSource")
         .exposed("identifier", &BCSeriesCoverSource::identifier)
+        .exposed("updateCoverSourcesFromInfos:", &BCSeriesCoverSource::updateCoverSourcesFromInfos)
         .exposed("coverImagesAllBlankOrAllNonBlank", &BCSeriesCoverSource::coverImagesAllBlankOrAllNonBlank);
 }

@@ -36,6 +36,8 @@ public:
     // resolver named them (the first call asks it; its answer tells the observers).
     std::vector<Ref<BCBookCoverSource>> coverSourcesFlags(uint64_t flags);
     void refresh();
+    // "updateCoverSourcesFromInfos:": the stack shows these books at once, without waiting for the resolver.
+    void updateCoverSourcesFromInfos(const std::vector<Ref<OBObject>>& infos) { booksArrived(infos); }
 
     static void obRegister(OBRegistry&);
 

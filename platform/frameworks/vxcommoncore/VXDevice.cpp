@@ -36,6 +36,11 @@ bool isMegaPhone() {
     return !m.isPad() && std::min(m.screenWidth, m.screenHeight) >= VXMegaPhoneMinimumWidth;
 }
 
+bool isTallPhone() {
+    PSDeviceModel m = model();
+    return !m.isPad() && std::max(m.screenWidth, m.screenHeight) >= 568;
+}
+
 bool isCrispel() { return model().scale >= 2; }
 
 bool isLandscape() {

@@ -27,6 +27,8 @@ bool isPhone();
 bool isPad();
 // A phone of the largest phone screen (its narrower side 414 points or more).
 bool isMegaPhone();
+// A phone whose screen is at least 568 points long.
+bool isTallPhone();
 // A display of two or more pixels per point.
 bool isCrispel();
 // By the interface orientation of the main screen.

@@ -5,6 +5,9 @@
 #include "app/library/screen/FLLibraryViewController.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/presenting/FLBookFlowController.h"
+#include "app/shell/presenting/FLSeriesPresentation.h"
+#include "app/library/screen/FLSeriesLibraryViewController.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
@@ -40,12 +43,35 @@ void FLNavigationPresenter::after(Done done) {
 }
 
 void FLNavigationPresenter::navigationController_didShowViewController_animated(UXNavigationController*, UXViewController*, bool) {
+    _seriesTransition = nullptr;
     for (Done& d : std::exchange(_pending, {})) d();
 }
 
 Ref<OBObject> FLNavigationPresenter::navigationController_animationControllerForOperation_fromViewController_toViewController(
     UXNavigationController*, UXNavigationControllerOperation op, UXViewController* from, UXViewController* to) {
+    if (_seriesTransition) return _seriesTransition;
     return flBookTransitionAnimator(op == UXNavigationControllerOperationPush, from, to);
+}
+
+FLLibraryViewController* FLNavigationPresenter::libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController* screen, FLLibraryAsset* book,
+                                                                                          int64_t viewType) {
+    Ref<FLSeriesLibraryViewController> series = flSeriesLibraryViewControllerForBook(book, screen ? screen->mainLibrary() : nullptr, _nav.get());
+    if (!series) return nullptr;
+    series->setScreenHost(this);
+    _seriesBook = Ref<FLLibraryAsset>(book);
+    _regularScreen = Ref<FLLibraryViewController>(screen);
+    _seriesTransition = flSeriesTransition(book, screen, series.get(), viewType, false);
+    _nav->pushViewController_animated(series.get(), true);
+    return series.get();
+}
+
+FLLibraryViewController* FLNavigationPresenter::libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController* screen, bool includeAll) {
+    Ref<FLLibraryViewController> regular = std::exchange(_regularScreen, nullptr);
+    Ref<FLLibraryAsset> book = std::exchange(_seriesBook, nullptr);
+    if (!regular || _nav->topViewController() != screen) return nullptr;
+    _seriesTransition = flSeriesTransition(book.get(), regular.get(), screen, regular->viewType(), includeAll);
+    _nav->popViewControllerAnimated(true);
+    return regular.get();
 }
 
 std::vector<Ref<UXViewController>> FLNavigationPresenter::presenterChildrenConformingToProtocol(std::string_view protocol) {

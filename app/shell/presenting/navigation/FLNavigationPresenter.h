@@ -14,6 +14,7 @@
 #include <vector>
 
 class FLBookFlowController;
+class FLLibraryAsset;
 class UXImage;
 class UXNavigationController;
 
@@ -28,6 +29,8 @@ public:
     // What the presenter was asked, in order ("push", "pop", "library tab").
     const std::vector<std::string>& heard() const noexcept { return _heard; }
     void setShowingLibrary(bool showing) { _showingLibrary = showing; }
+    // The transition of the series push or pop under way (none between them).
+    OBObject* seriesTransition() const noexcept { return _seriesTransition.get(); }
     // A cover for the animators when the book and the shelf bring none: a plain board of a book's shape.
     static Ref<UXImage> plainCover();
 
@@ -62,8 +65,10 @@ public:
     // --- FLLibraryScreenHost (a tap opens the book; the rest is the shell's) -------------------------------------
     void libraryScreen_showAssetWithID_completion(FLLibraryViewController* screen, const std::string& assetID,
                                                   std::function<void(bool)> completion) override;
-    FLLibraryViewController* libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController*, FLLibraryAsset*, int64_t) override { return nullptr; }
-    FLLibraryViewController* libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController*, bool) override { return nullptr; }
+    // A series opens as the series screen pushed over the library screen, with the series' own transition.
+    FLLibraryViewController* libraryScreen_presentSeriesWithBook_viewType(FLLibraryViewController* screen, FLLibraryAsset* book,
+                                                                      int64_t viewType) override;
+    FLLibraryViewController* libraryScreen_dismissSeriesIncludingAllBooks(FLLibraryViewController* screen, bool includeAll) override;
     bool libraryScreen_showStorePageForStoreID(FLLibraryViewController*, const std::string&) override { return false; }
     void libraryScreen_toggleDownloadPausedForBook(FLLibraryViewController*, FLLibraryAsset*) override {}
     void libraryScreen_displayInternetReachabilityErrorAlert(FLLibraryViewController*, bool) override {}
@@ -87,4 +92,8 @@ private:
     bool _showingLibrary = true;
     bool _showingStore = false;
     std::vector<std::pair<std::string, Ref<UXViewController>>> _otherTabs;
+    // The series shown: its item on the regular screen, the regular screen, and the transition under way.
+    Ref<FLLibraryAsset> _seriesBook;
+    Ref<FLLibraryViewController> _regularScreen;
+    Ref<OBObject> _seriesTransition;
 };
