@@ -293,8 +293,17 @@ TEST_F(FLLibraryBooksViewControllerTest, TheSeriesFooterCountsPurchasedBooksWith
 }
 
 TEST_F(FLLibraryBooksViewControllerTest, CreationLookupAndMoves) {
-    // The two kinds are built by their own issues: none is made until their classes exist.
-    EXPECT_EQ(FLLibraryBooksViewController::booksViewControllerWithType_collectionID_library(0, "x", library.get()), nullptr);
+    // The two kinds come from their own folders, found by name: one is made only when its class is registered
+    // in the program; an unknown kind makes nothing.
+    for (const auto& [type, name] : {std::pair<int64_t, const char*>{0, "FLLibraryBookshelfViewController"},
+                                     {1, "FLLibraryBooksListViewController"}}) {
+        Ref<FLLibraryBooksViewController> made =
+            FLLibraryBooksViewController::booksViewControllerWithType_collectionID_library(type, "x", library.get());
+        EXPECT_EQ(made != nullptr, obClassNamed(name) != nullptr) << name;
+        if (made) {
+            EXPECT_EQ(std::string(made->obClass()->name()), name);
+        }
+    }
     EXPECT_EQ(FLLibraryBooksViewController::booksViewControllerWithType_collectionID_library(5, "x", library.get()), nullptr);
 
     // An identifier that does not resolve falls back to all books.

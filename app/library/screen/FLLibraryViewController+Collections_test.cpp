@@ -234,8 +234,8 @@ TEST_F(FLLibraryCollectionsTest, TheSeriesControlOffersOwnedAndAllAndHidesTheRes
     ASSERT_TRUE(control);
     EXPECT_EQ(control, screen->_rebuildSeriesSegmentedControl()) << "made once";
     ASSERT_EQ(control->numberOfSegments(), 2);
-    EXPECT_EQ(control->titleForSegmentAtIndex(0), "FLCollection_PurchasedIssues");
-    EXPECT_EQ(control->titleForSegmentAtIndex(1), "FLCollection_AllIssues");
+    EXPECT_EQ(control->titleForSegmentAtIndex(0), "Purchased");
+    EXPECT_EQ(control->titleForSegmentAtIndex(1), "All");
     EXPECT_TRUE(screen->hidingSeriesItems());
     EXPECT_EQ(control->selectedSegmentIndex(), 0);
     const GFFloat least = screen->configuration()->minSeriesSegmentedControlWidth();
