@@ -1,22 +1,16 @@
 // The content load of a 2 MB chapter (5,000 paragraphs with runs and links) into its flow
 // and paginated bodies, beside libxml2's text reader walking the same bytes and appending
 // their text to a UTF-16 string in a plain loop. The last entry prints the ratio (load over walk).
+#include "bench/VynBenchTextbookChapter.h"
 #include "bench/VynRatioReport.h"
 
-#include "app/import/textbook/HXDocumentRoot+CFIImport.h"
-#include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
 #include "app/import/textbook/PFQWTesting.h"
-#include "app/textbook/model/HXDocumentRoot.h"
-#include "app/textbook/model/HXModelContainerNode.h"
-#include "app/textbook/model/HXModelContentNode.h"
-#include "platform/core/OBError.h"
 #include "platform/core/OBString.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/xmlreader.h>
 
-#include <fstream>
 
 namespace {
 
@@ -37,32 +31,12 @@ const std::string& package() {
     return folder;
 }
 
-std::string bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void ContentLoad2MB(benchmark::State& state) {
-    const std::string& folder = package();
-    Ref<RVPObjectContext> context = RVPObjectContext::make();
-    Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
-    Ref<OBError> error;
-    if (!hx_readStructureFromURL(root.get(), folder, &error)) return state.SkipWithError("the structure read failed");
-    auto* top = dynamic_cast<HXModelContainerNode*>(root->rootNode().get());
-    auto* chapter = dynamic_cast<HXModelContainerNode*>(top->children().at(0).get());
-    Ref<HXModelContentNode> node(dynamic_cast<HXModelContentNode*>(chapter->children().at(0).get()));
-    bool read = true;
-    vynTimed(state, "ContentLoad", [&] {
-        auto operation = HXModelContentLoadOperation::makeWithDelegate_contentNode_documentRoot_orivanePubURL_documentEntryURI(
-            nullptr, node.get(), root.get(), folder, "OPS/cells.xhtml");
-        HXContentLoadResult result;
-        read = read && hx_readContentDocument(operation.get(), HXModelContentLoadOperation::DocumentForm::Ordinary, result);
-    });
-    if (!read) state.SkipWithError("the content load failed");
+    vynTimeTextbookContentLoad(state, package(), "ContentLoad", "OPS/cells.xhtml");
 }
 
 void TextReaderWalk2MB(benchmark::State& state) {
-    const std::string text = bytes(package() + "/OPS/cells.xhtml");
+    const std::string text = vynFileBytes(package() + "/OPS/cells.xhtml");
     size_t length = 0;
     vynTimed(state, "TextReaderWalk", [&] {
         std::u16string out;

@@ -2,15 +2,10 @@
 // groups into its flow and paginated bodies through the textbook importer's readers, beside
 // libxml2's text reader alone walking the same bytes in a plain loop. The last entry prints the
 // ratio (load over walk).
+#include "bench/VynBenchTextbookChapter.h"
 #include "bench/VynRatioReport.h"
 
-#include "app/import/textbook/HXDocumentRoot+CFIImport.h"
-#include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
 #include "app/import/textbook/PFQWTesting.h"
-#include "app/textbook/model/HXDocumentRoot.h"
-#include "app/textbook/model/HXModelContainerNode.h"
-#include "app/textbook/model/HXModelContentNode.h"
-#include "platform/core/OBError.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
 
@@ -18,7 +13,6 @@
 #include <libxml/xmlreader.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -62,32 +56,12 @@ const std::string& package() {
     return folder;
 }
 
-std::string bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void ContentLoadDrawables(benchmark::State& state) {
-    const std::string& folder = package();
-    Ref<RVPObjectContext> context = RVPObjectContext::make();
-    Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
-    Ref<OBError> error;
-    if (!hx_readStructureFromURL(root.get(), folder, &error)) return state.SkipWithError("the structure read failed");
-    auto* top = dynamic_cast<HXModelContainerNode*>(root->rootNode().get());
-    auto* chapter = dynamic_cast<HXModelContainerNode*>(top->children().at(0).get());
-    Ref<HXModelContentNode> node(dynamic_cast<HXModelContentNode*>(chapter->children().at(0).get()));
-    bool read = true;
-    vynTimed(state, "ContentLoad", [&] {
-        auto operation = HXModelContentLoadOperation::makeWithDelegate_contentNode_documentRoot_orivanePubURL_documentEntryURI(
-            nullptr, node.get(), root.get(), folder, "OPS/cells.xhtml");
-        HXContentLoadResult result;
-        read = read && hx_readContentDocument(operation.get(), HXModelContentLoadOperation::DocumentForm::Ordinary, result);
-    });
-    if (!read) state.SkipWithError("the content load failed");
+    vynTimeTextbookContentLoad(state, package(), "ContentLoad", "OPS/cells.xhtml");
 }
 
 void TextReaderReadDrawables(benchmark::State& state) {
-    const std::string text = bytes(package() + "/OPS/cells.xhtml");
+    const std::string text = vynFileBytes(package() + "/OPS/cells.xhtml");
     int64_t nodes = 0;
     vynTimed(state, "TextReaderRead", [&] {
         xmlTextReaderPtr reader = xmlReaderForMemory(text.data(), int(text.size()), nullptr, nullptr, XML_PARSE_NONET);
