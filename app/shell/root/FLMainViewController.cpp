@@ -612,7 +612,9 @@ UXViewController* FLMainViewController::mainFlowController_viewControllerToPopTo
     return at == stack.end() || at == stack.begin() ? nullptr : (at - 1)->get();
 }
 
-UXViewController* FLMainViewController::mainFlowControllerOverlayViewController(FLMainFlowController*) { return overlayViewController(); }
+UXViewController* FLMainViewController::mainFlowControllerOverlayViewController(FLMainFlowController*) {
+    return ::vx_overlayContainerViewController(this);
+}
 
 void FLMainViewController::mainFlowController_dismissOverlayAnimated_completion(FLMainFlowController*, bool animated, Done completion) {
     Ref<VKUIOverlayContainerViewController> overlay(overlayViewController());
