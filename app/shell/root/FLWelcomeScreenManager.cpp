@@ -97,7 +97,9 @@ void FLWelcomeScreenManager::_nextItem() {
 
 void FLWelcomeScreenManager::_navigationTransitionCompletion(std::function<void(bool)> block) {
     if (!block) return;
-    UXTransitionCoordinator* coordinator = _navigationController->transitionCoordinator();
+    // The transition's coordinator is its controllers'; the top one's, or the stack's own when it has none.
+    UXViewController* top = _navigationController->topViewController();
+    UXTransitionCoordinator* coordinator = (top ? top : _navigationController.get())->transitionCoordinator();
     auto done = [block](UXViewControllerTransitionCoordinatorContext* context) { block(!(context && context->isCancelled())); };
     if (!coordinator || !coordinator->animateAlongsideTransition_completion(nullptr, done)) block(true);
 }
