@@ -530,22 +530,20 @@ void FLAppDelegate::_showMainViewControllerOrWelcomeScreen() {
     Ref<FLWelcomeScreenManager> manager = obCast<FLWelcomeScreenManager>(_welcomeScreenManager);
     if (!manager) _welcomeScreenManager = manager = FLWelcomeScreenManager::initWithItems({});
     Ref<FLAppDelegate> self(this);
-    manager->runWithCompletion([self](bool showStore, Ref<OBURL> welcomeURL) { self->finishWelcomeSequence(showStore, welcomeURL); });
-}
-
-void FLAppDelegate::finishWelcomeSequence(bool showStore, const Ref<OBURL>& welcomeURL) {
-    Ref<OBObject> main = mainViewController();
-    OBValue transaction(Ref<OBObject>(_initialUserTransaction.get()));
-    if (showStore) {
-        Ref<OBObject> store = sendIfAnswered(main.get(), "storePresenter").object();
-        sendIfAnswered(store.get(), "showWelcomeURL:transation:", {OBValue(welcomeURL), transaction});
-    } else {
-        Ref<OBObject> books = sendIfAnswered(main.get(), "bookPresenter").object();
-        sendIfAnswered(books.get(), "requestOpenLastKnownBookWithTransaction:", {transaction});
-    }
-    _initialUserTransaction = nullptr;
-    _showMainViewController();
-    _welcomeScreenManager = nullptr;
+    manager->runWithCompletion([self](bool showStore, Ref<OBURL> welcomeURL) {
+        Ref<OBObject> main = self->mainViewController();
+        OBValue transaction(Ref<OBObject>(self->_initialUserTransaction.get()));
+        if (showStore) {
+            Ref<OBObject> store = sendIfAnswered(main.get(), "storePresenter").object();
+            sendIfAnswered(store.get(), "showWelcomeURL:transation:", {OBValue(welcomeURL), transaction});
+        } else {
+            Ref<OBObject> books = sendIfAnswered(main.get(), "bookPresenter").object();
+            sendIfAnswered(books.get(), "requestOpenLastKnownBookWithTransaction:", {transaction});
+        }
+        self->_initialUserTransaction = nullptr;
+        self->_showMainViewController();
+        self->_welcomeScreenManager = nullptr;
+    });
 }
 
 void FLAppDelegate::_showMainViewController() {

@@ -36,7 +36,6 @@ class FLUbiquityOptInController;
 class OBKeyValueObservation;
 class OBOperationQueue;
 class OBRegistry;
-class OBURL;
 class UXAlertController;
 class UXView;
 class UXViewController;
@@ -145,8 +144,6 @@ private:
     void revealMainScreen(bool didShowWelcome);
     void finishWelcome(bool didShowWelcome);
     Ref<OBObject> welcomePresenter();
-    // Welcome screens: where the sequence's end sends the launch (the store's welcome or the last book).
-    void finishWelcomeSequence(bool showStore, const Ref<OBURL>& welcomeURL);
 
     Ref<UXView> _statusBarFade;
     bool _isLaunching = false;
