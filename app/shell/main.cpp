@@ -180,7 +180,8 @@ private:
         FLAppDelegate* delegate = FLAppDelegate::delegate();
         if (!delegate) return "no application delegate";
         const bool launched = delegate->appLaunchCoordinator()->appLaunchCoordinatorHasAppLaunched();
-        if (!launched && !shownWelcome()) return "the app has not launched (condition 4 pending)";
+        if (!launched && delegate->welcomeScreenManager() && !shownWelcome()) return "the welcome screen is not up yet";
+        if (!launched && !delegate->welcomeScreenManager()) return "the app has not launched (condition 4 pending)";
         Ref<FLLibrary> library = delegate->mainLibrary();
         if (library && library->isProcessing()) return "the library's fetch is still running";
         if (UXDesktopDisplay::screenAnimates()) return "animations are still running";
