@@ -5,6 +5,7 @@
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXWindow.h"
 
@@ -81,6 +82,27 @@ TEST_F(FLUpgradeViewControllerTest, TheSquareStandsAtItsHeightOrInTheMiddle) {
     EXPECT_EQ(hud->progressIndicator()->superview(), square);
     EXPECT_TRUE(GFPointEqualToPoint(hud->progressIndicator()->center(),
                                     GFPointMake(std::round(frame.size.width / 2), std::round(frame.size.height / 2))));
+}
+
+// A phone turned to landscape: the square moves to the middle and is darker.
+TEST_F(FLUpgradeViewControllerTest, OnAPhoneInLandscapeTheSquareIsCentredAndDarker) {
+    UXScreen* screen = UXScreen::mainScreen();
+    screen->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
+    struct Upright {
+        UXScreen* screen;
+        ~Upright() { screen->setInterfaceOrientation(UXInterfaceOrientationPortrait); }
+    } upright{screen};
+    FLProgressHUDView* hud = show();
+    hud->setFrame(screen->bounds());
+    hud->layoutIfNeeded();
+    commit();
+    OBTestPump::runFor(FLProgressHUDView::kFadeDuration);
+    UXView* square = hud->progressBackground();
+    ASSERT_TRUE(square);
+    const GFRect frame = square->frame();
+    EXPECT_EQ(frame.origin.y, std::round(GFRectGetMidY(hud->bounds()) - frame.size.height / 2));
+    EXPECT_EQ(frame.origin.x, std::round(GFRectGetMidX(hud->bounds()) - frame.size.width / 2));
+    EXPECT_NEAR(square->backgroundColor()->alphaComponent(), 0.7, 1e-6);
 }
 
 }  // namespace
