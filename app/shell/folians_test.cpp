@@ -1,12 +1,14 @@
 // The app as people run it: folians over a root of real books (scripts/sample-library), headless and in a
 // window of an X server (Xvfb, clicked with xdotool, captured with ImageMagick's import), and scripts/run.
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/draw/GFImage.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -352,6 +354,53 @@ TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeOpensTheQueuedBookAndPlaysThe
     }
     EXPECT_NE(playing.output.find("\"OBNowPlayingInfoPropertyPlaybackRate\":1.0"), std::string::npos) << playing.output;
     EXPECT_NE(playing.output.find("\"albumTitle\":\"The Car Book\""), std::string::npos) << playing.output;
+}
+
+// --- Welcome screens ----------------------------------------------------------------------------------------
+
+// A fresh root signed in to Skyvault (the device's Orivane account and the cloud's own account) that never
+// chose about keeping books there: the launch shows the cloud welcome before the library.
+TEST_F(FoliansTest, AFreshRootSignedInToSkyvaultShowsTheCloudWelcomeFirst) {
+    const std::string accounts = file("var/mobile/Library/Accounts/Accounts.plist");
+    fs::create_directories(fs::path(accounts).parent_path());
+    const OBValue account = OBValue::dictionary({{"Identifier", "A1"}, {"AccountType", "com.orivane.account.Orivane"},
+                                                 {"DisplayName", "Pat Reader"}, {"Username", "pat@example.com"},
+                                                 {"Authenticated", true}, {"Primary", true}, {"Managed", false}});
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(
+        OBValue::dictionary({{"Accounts", OBValue::array({account})}}), accounts, OBPropertyListXMLFormat_v1_0, nullptr));
+    setenv("VYN_SKYVAULT", file("cloud").c_str(), 1);
+    auto signedIn = OBTestProcess::run({"/usr/bin/env", "VYN_ROOT=" + root.path(), "/usr/bin/timeout", "60", bin("vyn-skyvaultctl"), "account", "reader"});
+    ASSERT_EQ(signedIn.status, 0) << signedIn.output;
+
+    OBTestProcess::Result shown = folians({"--headless", "--screenshot", file("welcome.png"), "--scale", "1", "--describe"});
+    unsetenv("VYN_SKYVAULT");
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    EXPECT_TRUE(cellsIn(shown.output).empty()) << "no book shows above the welcome: " << shown.output;
+    std::optional<OBValue> welcome;
+    std::istringstream lines(shown.output);
+    for (std::string line; std::getline(lines, line);) {
+        OBValue row = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(line), 0, nullptr);
+        if (row.isDictionary() && row["welcome"].isString()) welcome = row;
+    }
+    ASSERT_TRUE(welcome) << shown.output;
+    EXPECT_EQ((*welcome)["welcome"].string(), "FLUbiquityWelcomeViewController");
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < (*welcome)["texts"].count(); ++i) texts.push_back((*welcome)["texts"][i].stringValue());
+    for (const char* text : {"Your Books in Skyvault", "Use Skyvault", "Not Now"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text << " in " << shown.output;
+
+    // On the screen: the page is white, with the filled blue button near the bottom.
+    Ref<GFImage> screen = png(file("welcome.png"));
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->width(), 375u);
+    ASSERT_EQ(screen->height(), 812u);
+    EXPECT_EQ(screen->argbAt(10, 400) & 0xffffffu, 0xffffffu);
+    size_t blue = 0;
+    for (size_t y = screen->height() / 2; y < screen->height(); ++y) {
+        const uint32_t p = screen->argbAt(screen->width() / 2 - 60, y);
+        if ((p & 0xff) > 0xc0 && ((p >> 16) & 0xff) < 0x40) ++blue;
+    }
+    EXPECT_GT(blue, 20u) << "the button's rows";
 }
 
 // Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 class OBRegistry;
 class UXTabBarController;
@@ -30,6 +31,13 @@ UXViewController* vx_effectiveViewControllerForTabBarVisibility(UXViewController
 // "vx_updateTabBarVisibleWithTransitionCoordinator:": shows or hides the tab bar as the selected
 // controller's effective controller wants, alongside the transition when one is given.
 void vx_updateTabBarVisibleWithTransitionCoordinator(UXTabBarController* tabs, UXTransitionCoordinator* coordinator);
+
+// "vx_visibleChildViewControllers": the children that show: a navigation controller's top, a tab bar
+// controller's selected one, else the children whose views are in a window and not hidden.
+std::vector<Ref<UXViewController>> vx_visibleChildViewControllers(UXViewController* controller);
+// "vx_overlayContainerViewController": the overlay shown over the controller's content; none unless
+// a class says otherwise.
+UXViewController* vx_overlayContainerViewController(UXViewController* controller);
 
 // "vx_firstVisibleChildConformingToProtocol:": depth first through the child controllers whose
 // views are in a window and not hidden (the controller itself counts first); none without one.

@@ -36,6 +36,7 @@
 #include "app/shell/presenting/FLBookProgressController.h"
 #include "app/shell/root/FLAppDelegateDataSources.h"
 #include "app/shell/root/FLApplication.h"
+#include "app/shell/root/FLWelcomeScreenManager.h"
 #include "app/store/FLStoreController.h"
 #include "app/store/FLVKUIApplicationController.h"
 #include "platform/core/OBBundle.h"
@@ -223,8 +224,7 @@ void FLAppDelegate::buildWindow(UXApplication* application) {
             if (auto* status = dynamic_cast<UXView*>(object); view && status) view->setFrame(status->frame());
         });
     }
-    _welcomeScreenManager = makeNamed("FLWelcomeScreenManager");
-    if (_welcomeScreenManager) sendIfAnswered(_welcomeScreenManager.get(), "setItems:", {OBValue(_welcomeItems())});
+    _welcomeScreenManager = FLWelcomeScreenManager::initWithItems(_welcomeItems());
     if (UXViewController* root = asViewController(mainViewController())) _window->setRootViewController(root);
     else launchLog()->error("No root tab controller in this program: the window shows nothing");
     _window->setBackgroundColor(UXColor::clearColor());
@@ -521,28 +521,29 @@ OBArray FLAppDelegate::_welcomeItems() {
 }
 
 void FLAppDelegate::_showMainViewControllerOrWelcomeScreen() {
-    // Without a welcome screen manager in the program no welcome screen wants showing: the store's
-    // welcome when the library has no books, else the last book. Whether it has any is known once its
-    // first load is done.
+    // The sequence's end asks the library whether it has books: that is known once its first load is done.
     Ref<FLLibrary> library = mainLibrary();
     if (library && !_libraryLoaded) {
         _welcomeWaitsForLibrary = true;
         return;
     }
-    const bool showStore =
-        !library || library->libraryAssetsMatchingPredicate_inManagedObjectContext(nullptr, library->uiChildContext()).empty();
-    Ref<OBObject> main = mainViewController();
-    OBValue transaction(Ref<OBObject>(_initialUserTransaction.get()));
-    if (showStore) {
-        Ref<OBObject> store = sendIfAnswered(main.get(), "storePresenter").object();
-        sendIfAnswered(store.get(), "showWelcomeURL:transation:", {OBValue(), transaction});
-    } else {
-        Ref<OBObject> books = sendIfAnswered(main.get(), "bookPresenter").object();
-        sendIfAnswered(books.get(), "requestOpenLastKnownBookWithTransaction:", {transaction});
-    }
-    _initialUserTransaction = nullptr;
-    _showMainViewController();
-    _welcomeScreenManager = nullptr;
+    Ref<FLWelcomeScreenManager> manager = obCast<FLWelcomeScreenManager>(_welcomeScreenManager);
+    if (!manager) _welcomeScreenManager = manager = FLWelcomeScreenManager::initWithItems({});
+    Ref<FLAppDelegate> self(this);
+    manager->runWithCompletion([self](bool showStore, Ref<OBURL> welcomeURL) {
+        Ref<OBObject> main = self->mainViewController();
+        OBValue transaction(Ref<OBObject>(self->_initialUserTransaction.get()));
+        if (showStore) {
+            Ref<OBObject> store = sendIfAnswered(main.get(), "storePresenter").object();
+            sendIfAnswered(store.get(), "showWelcomeURL:transation:", {OBValue(welcomeURL), transaction});
+        } else {
+            Ref<OBObject> books = sendIfAnswered(main.get(), "bookPresenter").object();
+            sendIfAnswered(books.get(), "requestOpenLastKnownBookWithTransaction:", {transaction});
+        }
+        self->_initialUserTransaction = nullptr;
+        self->_showMainViewController();
+        self->_welcomeScreenManager = nullptr;
+    });
 }
 
 void FLAppDelegate::_showMainViewController() {
