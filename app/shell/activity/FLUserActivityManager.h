@@ -9,6 +9,7 @@
 // hold's time-out runs on the main thread.
 
 #include "app/shell/activity/FLApplicationShortcutController.h"
+#include "app/shell/launch/FLAppLaunchAssertion.h"
 #include "platform/core/OBObject.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include <string>
 #include <string_view>
 
-class FLAppLaunchAssertion;
 class FLLibraryAsset;
 class OBRegistry;
 class UXUserActivity;
