@@ -144,8 +144,12 @@ std::optional<std::string> FLUserActivityManager::assetIDOfActivity(const UXUser
     if (type == kContinuationActivityReadBookType) key = kContinuationActivityAssetIDKey;
     else if (type == UXSearchableItemActionType) key = UXSearchableItemActivityIdentifier;
     else return std::nullopt;
-    // Outside data: only a string that can be a library key counts.
-    const OBValue* value = activity->userInfo().find(key);
+    return libraryKeyInUserInfo(activity->userInfo(), key);
+}
+
+std::optional<std::string> FLUserActivityManager::libraryKeyInUserInfo(const OBDictionary& userInfo, std::string_view key) {
+    // Outside data: only a string that can be a library key counts; it is looked up, never used as a path.
+    const OBValue* value = userInfo.find(key);
     if (!value || !value->isString()) return std::nullopt;
     const std::string& id = value->string();
     if (id.empty() || id.size() > kMaximumAssetIDLength || id.find('\0') != std::string::npos) return std::nullopt;

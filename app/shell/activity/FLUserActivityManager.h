@@ -11,6 +11,7 @@
 #include "app/shell/activity/FLApplicationShortcutController.h"
 #include "app/shell/launch/FLAppLaunchAssertion.h"
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
 
 #include <cstdint>
 #include <mutex>
@@ -58,6 +59,9 @@ public:
     bool continueActivity(UXUserActivity* activity);
     // The book an activity names: its asset identifier when the type is ours and the value a usable key.
     static std::optional<std::string> assetIDOfActivity(const UXUserActivity* activity);
+    // The value of user info handed back from outside (an activity's, a shortcut's) under the key, when it
+    // can be a library key: a string, not empty, of at most kMaximumAssetIDLength bytes, without NUL.
+    static std::optional<std::string> libraryKeyInUserInfo(const OBDictionary& userInfo, std::string_view key);
     FLAppLaunchAssertion* holdAtLaunchScreenAssertion() const;
     void setHoldAtLaunchScreenAssertion(Ref<FLAppLaunchAssertion> hold);
 

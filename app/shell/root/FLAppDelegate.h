@@ -13,6 +13,7 @@
 #include "platform/ui/UXApplicationDelegate.h"
 #include "platform/ui/UXNavigationControllerDelegate.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ class OBKeyValueObservation;
 class OBOperationQueue;
 class OBRegistry;
 class UXAlertController;
+class UXApplicationShortcutItem;
+class UXUserActivity;
 class UXView;
 class UXViewController;
 class UXWindow;
@@ -131,6 +134,19 @@ public:
     OBObject* welcomeScreenManager() const noexcept { return _welcomeScreenManager.get(); }
     UXView* statusBarFade() const noexcept { return _statusBarFade.get(); }
     bool hasCleanedUp() const noexcept { return _cleanedUp; }
+
+    // --- Home-screen shortcuts and continued activities (FLAppDelegate+Shortcuts.cpp) ------------------------
+    static constexpr std::string_view kShortcutTypeOpenStoreSearch = "com.orivane.Folians.openStoreSearch";
+    static constexpr std::string_view kShortcutTypeAssetReading = "com.orivane.Folians.assetReading";
+    // A store-search shortcut shows the store's search; a book's opens the book of its "assetID" (a library
+    // key); any other does nothing. The handler hears whether the shortcut was taken.
+    void application_performActionForShortcutItem_completionHandler(UXApplication*, UXApplicationShortcutItem* item,
+                                                                   std::function<void(bool)> completion) override;
+    bool application_willContinueUserActivityWithType(UXApplication*, const std::string& type) override;
+    bool application_continueUserActivity_restorationHandler(UXApplication*, UXUserActivity* activity,
+                                                             std::function<void(const OBArray&)>) override;
+    bool performShortcutItem(UXApplicationShortcutItem* item);
+    static void registerShortcuts(OBRegistry&);
 
     static void obRegister(OBRegistry&);
 
