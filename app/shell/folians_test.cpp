@@ -354,6 +354,50 @@ TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeOpensTheQueuedBookAndPlaysThe
     EXPECT_NE(playing.output.find("\"albumTitle\":\"The Car Book\""), std::string::npos) << playing.output;
 }
 
+// --- Home-screen shortcuts and the reading activity ------------------------------------------------------------
+
+// What vyn-activityctl says of the app (its shortcuts, its current activity) over the test's root.
+std::string activityctl(const std::string& what) {
+    return OBTestProcess::run({"/usr/bin/timeout", "30", bin("vyn-activityctl"), what, "com.orivane.folians"}).output;
+}
+
+// Asks until the answer holds (bounded: a guard, not a time the test relies on).
+bool activityctlSays(const std::string& what, const std::string& wanted) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90); std::chrono::steady_clock::now() < until;) {
+        if (activityctl(what).find(wanted) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// A book read in the app becomes one of its home-screen shortcuts; that shortcut, chosen while the app is not
+// running, opens the book at the next start (the book being read is then the app's current activity).
+TEST_F(FoliansTest, AReadBookBecomesAShortcutAndItsShortcutWaitingAtStartOpensIt) {
+    Ref<GFImage> library;
+    const std::vector<Cell> cells = headlessLibrary("library.png", library);
+    ASSERT_FALSE(cells.empty());
+    const Cell& first = cells.front();
+    const std::string shortcut = "com.orivane.Folians.assetReading\t" + first.title + "\t";
+    EXPECT_EQ(activityctl("shortcuts").find(shortcut), std::string::npos) << "no book was read yet";
+
+    // Read: a tap opens the book.
+    OBTestProcess::Result read = folians({"--headless", "--screenshot", file("book.png"), "--scale", "1", "--tap", center(first)});
+    ASSERT_EQ(read.status, 0) << read.output;
+    {
+        // The app keeps its shortcuts in step with the library: the book read is among them.
+        OBTestProcess app({bin("folians"), "--root", root.path(), "--headless"}, file("app.log"));
+        ASSERT_TRUE(activityctlSays("shortcuts", shortcut)) << activityctl("shortcuts") << readAll(file("app.log"));
+    }
+
+    // The book's shortcut chosen on the home screen while the app is not running: the request waits for it.
+    fs::remove(file("var/mobile/Library/Shell/com.orivane.folians/CurrentActivity.plist"));
+    OBTestProcess::Result chosen = OBTestProcess::run(
+        {"/usr/bin/timeout", "30", bin("vyn-activityctl"), "shortcut", "com.orivane.folians", "com.orivane.Folians.assetReading"});
+    ASSERT_EQ(chosen.status, 0) << chosen.output;
+    OBTestProcess app({bin("folians"), "--root", root.path(), "--headless"}, file("shortcut.log"));
+    EXPECT_TRUE(activityctlSays("current", "assetID=" + first.assetID + "\n")) << activityctl("current") << readAll(file("shortcut.log"));
+}
+
 // Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.
 #include <X11/Xlib.h>
 
