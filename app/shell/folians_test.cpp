@@ -4,6 +4,7 @@
 #include "platform/draw/GFImage.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
+#include "tools/folians-library/FoliansLibraryTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,48 @@ TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeOpensTheQueuedBookAndPlaysThe
     }
     EXPECT_NE(playing.output.find("\"OBNowPlayingInfoPropertyPlaybackRate\":1.0"), std::string::npos) << playing.output;
     EXPECT_NE(playing.output.find("\"albumTitle\":\"The Car Book\""), std::string::npos) << playing.output;
+}
+
+// A book file handed to the app at its launch (as another app shares a document): the app imports a copy of it
+// once launched and opens it; the library lists it. A link is refused: nothing is imported, nothing is left.
+TEST(FoliansOpenURL, ABookFileHandedToTheAppIsImportedAndOpenedAndALinkIsRefused) {
+    OBTemporaryDeviceRoot root;
+    const std::string shared = root.path() + "/Shared";
+    fs::create_directories(shared);
+    const std::string epub = folianslibrarytest::zippedBook(shared + "/Lantern.epub");
+    auto folians = [&](const std::string& url, const std::string& screenshot) {
+        return OBTestProcess::run({"/usr/bin/timeout", "120", bin("folians"), "--root", root.path(), "--headless", "--open-url", url,
+                                   "--screenshot", root.path() + "/" + screenshot, "--scale", "1", "--describe"});
+    };
+    auto listed = [&] { return OBTestProcess::run({"/usr/bin/timeout", "60", bin("folians-library"), "--root", root.path(), "list"}).output; };
+    // No inbox keeps a copy once the import ended.
+    auto inboxFiles = [&] {
+        size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(root.path()))
+            if (entry.path().parent_path().filename() == "Inbox") ++files;
+        return files;
+    };
+
+    OBTestProcess::Result opened = folians("file://" + epub, "opened.png");
+    ASSERT_EQ(opened.status, 0) << opened.output;
+    EXPECT_TRUE(cellsIn(opened.output).empty()) << "the book covers the library: " << opened.output;
+    EXPECT_FALSE(storedDefaults(root.path())["FLMainViewControllerSuccessfullyOpenedBook"].isNull()) << "no book was opened";
+    const std::string books = listed();
+    EXPECT_NE(books.find("\"title\":\"The Lantern Keeper\""), std::string::npos) << books;
+    EXPECT_NE(books.find("com.orivane.folians.plist.untethered"), std::string::npos) << books;
+    EXPECT_TRUE(fs::exists(epub)) << "the app imports a copy";
+    EXPECT_EQ(inboxFiles(), 0u);
+
+    const std::string other = folianslibrarytest::zippedBook(shared + "/Other.epub");
+    fs::create_symlink(other, shared + "/Link.epub");
+    OBTestProcess::Result refused = folians("file://" + shared + "/Link.epub", "refused.png");
+    ASSERT_EQ(refused.status, 0) << refused.output;
+    // The library behind the alert holds the first book only (unless the first run lasted for its open to be
+    // confirmed: then that book opens again).
+    for (const Cell& cell : cellsIn(refused.output)) EXPECT_EQ(cell.title, "The Lantern Keeper") << refused.output;
+    EXPECT_EQ(listed(), books) << "nothing was added";
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(inboxFiles(), 0u);
 }
 
 // Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.
