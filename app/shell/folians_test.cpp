@@ -2,9 +2,9 @@
 // window of an X server (Xvfb, clicked with xdotool, captured with ImageMagick's import), and scripts/run.
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvutility/zip/SFUZipTesting.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
-#include "tools/folians-library/FoliansLibraryTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -361,7 +361,10 @@ TEST(FoliansOpenURL, ABookFileHandedToTheAppIsImportedAndOpenedAndALinkIsRefused
     OBTemporaryDeviceRoot root;
     const std::string shared = root.path() + "/Shared";
     fs::create_directories(shared);
-    const std::string epub = folianslibrarytest::zippedBook(shared + "/Lantern.epub");
+    // The reflowable fixture book, zipped.
+    const auto book = sfuziptest::filesOfFolder(std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable");
+    const std::string epub = shared + "/Lantern.epub", other = shared + "/Other.epub";
+    ASSERT_TRUE(sfuziptest::writeEpub(epub, book));
     auto folians = [&](const std::string& url, const std::string& screenshot) {
         return OBTestProcess::run({"/usr/bin/timeout", "120", bin("folians"), "--root", root.path(), "--headless", "--open-url", url,
                                    "--screenshot", root.path() + "/" + screenshot, "--scale", "1", "--describe"});
@@ -385,7 +388,7 @@ TEST(FoliansOpenURL, ABookFileHandedToTheAppIsImportedAndOpenedAndALinkIsRefused
     EXPECT_TRUE(fs::exists(epub)) << "the app imports a copy";
     EXPECT_EQ(inboxFiles(), 0u);
 
-    const std::string other = folianslibrarytest::zippedBook(shared + "/Other.epub");
+    ASSERT_TRUE(sfuziptest::writeEpub(other, book));
     fs::create_symlink(other, shared + "/Link.epub");
     OBTestProcess::Result refused = folians("file://" + shared + "/Link.epub", "refused.png");
     ASSERT_EQ(refused.status, 0) << refused.output;

@@ -16,7 +16,7 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
-#include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
+#include "platform/frameworks/rvutility/zip/SFUZipTesting.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/system/PSDeviceModelScope.h"
@@ -210,15 +210,7 @@ std::string zippedBook(const std::string& path, const std::string& identifier, c
          "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>One</title></head>"
          "<body><p>One.</p></body></html>\n"},
     };
-    Ref<SFUZipOutputStream> out = SFUZipOutputStream::makeWithPath(path);
-    const std::string mimetype = "application/epub+zip";
-    out->beginEntryWithName_isCompressed_uncompressedSize("mimetype", false, mimetype.size());
-    out->writeBuffer_size(mimetype.data(), mimetype.size());
-    for (const auto& [name, text] : files) {
-        out->beginEntryWithName_isCompressed_uncompressedSize(name, true, text.size());
-        out->writeBuffer_size(text.data(), text.size());
-    }
-    EXPECT_TRUE(out->close());
+    EXPECT_TRUE(sfuziptest::writeEpub(path, files));
     return path;
 }
 
