@@ -2,6 +2,7 @@
 // window of an X server (Xvfb, clicked with xdotool, captured with ImageMagick's import), and scripts/run.
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvutility/zip/SFUZipTesting.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 
@@ -352,6 +353,51 @@ TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeOpensTheQueuedBookAndPlaysThe
     }
     EXPECT_NE(playing.output.find("\"OBNowPlayingInfoPropertyPlaybackRate\":1.0"), std::string::npos) << playing.output;
     EXPECT_NE(playing.output.find("\"albumTitle\":\"The Car Book\""), std::string::npos) << playing.output;
+}
+
+// A book file handed to the app at its launch (as another app shares a document): the app imports a copy of it
+// once launched and opens it; the library lists it. A link is refused: nothing is imported, nothing is left.
+TEST(FoliansOpenURL, ABookFileHandedToTheAppIsImportedAndOpenedAndALinkIsRefused) {
+    OBTemporaryDeviceRoot root;
+    const std::string shared = root.path() + "/Shared";
+    fs::create_directories(shared);
+    // The reflowable fixture book, zipped.
+    const auto book = sfuziptest::filesOfFolder(std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable");
+    const std::string epub = shared + "/Lantern.epub", other = shared + "/Other.epub";
+    ASSERT_TRUE(sfuziptest::writeEpub(epub, book));
+    auto folians = [&](const std::string& url, const std::string& screenshot) {
+        return OBTestProcess::run({"/usr/bin/timeout", "120", bin("folians"), "--root", root.path(), "--headless", "--open-url", url,
+                                   "--screenshot", root.path() + "/" + screenshot, "--scale", "1", "--describe"});
+    };
+    auto listed = [&] { return OBTestProcess::run({"/usr/bin/timeout", "60", bin("folians-library"), "--root", root.path(), "list"}).output; };
+    // No inbox keeps a copy once the import ended.
+    auto inboxFiles = [&] {
+        size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(root.path()))
+            if (entry.path().parent_path().filename() == "Inbox") ++files;
+        return files;
+    };
+
+    OBTestProcess::Result opened = folians("file://" + epub, "opened.png");
+    ASSERT_EQ(opened.status, 0) << opened.output;
+    EXPECT_TRUE(cellsIn(opened.output).empty()) << "the book covers the library: " << opened.output;
+    EXPECT_FALSE(storedDefaults(root.path())["FLMainViewControllerSuccessfullyOpenedBook"].isNull()) << "no book was opened";
+    const std::string books = listed();
+    EXPECT_NE(books.find("\"title\":\"The Lantern Keeper\""), std::string::npos) << books;
+    EXPECT_NE(books.find("com.orivane.folians.plist.untethered"), std::string::npos) << books;
+    EXPECT_TRUE(fs::exists(epub)) << "the app imports a copy";
+    EXPECT_EQ(inboxFiles(), 0u);
+
+    ASSERT_TRUE(sfuziptest::writeEpub(other, book));
+    fs::create_symlink(other, shared + "/Link.epub");
+    OBTestProcess::Result refused = folians("file://" + shared + "/Link.epub", "refused.png");
+    ASSERT_EQ(refused.status, 0) << refused.output;
+    // The library behind the alert holds the first book only (unless the first run lasted for its open to be
+    // confirmed: then that book opens again).
+    for (const Cell& cell : cellsIn(refused.output)) EXPECT_EQ(cell.title, "The Lantern Keeper") << refused.output;
+    EXPECT_EQ(listed(), books) << "nothing was added";
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(inboxFiles(), 0u);
 }
 
 // --- Home-screen shortcuts and the reading activity ------------------------------------------------------------

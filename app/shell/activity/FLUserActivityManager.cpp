@@ -38,14 +38,6 @@ FLAppLaunchCoordinating* launchCoordinator(Ref<OBObject>& keep) {
     return dynamic_cast<FLAppLaunchCoordinating*>(keep.get());
 }
 
-// The delegate's book presenter; before the delegate finds its own, the root tab controller's.
-Ref<OBObject> bookPresenter() {
-    if (Ref<OBObject> presenter = askDelegate("bookPresenter").object()) return presenter;
-    Ref<OBObject> main = askDelegate("mainViewController").object();
-    const OBSel sel = obSel("bookPresenter");
-    return main && obRespondsToSelector(main.get(), sel) ? obSendBoxed(main.get(), sel, {}).object() : nullptr;
-}
-
 bool isContinuedType(const std::string& type) {
     return type == kContinuationActivityReadBookType || type == UXSearchableItemActionType;
 }
@@ -169,7 +161,7 @@ bool FLUserActivityManager::continueActivity(UXUserActivity* activity) {
     Ref<OBObject> keepCoordinator;
     FLAppLaunchCoordinating* coordinator = launchCoordinator(keepCoordinator);
     const bool launched = !coordinator || coordinator->appLaunchCoordinatorHasAppLaunched();
-    Ref<OBObject> presenter = bookPresenter();
+    Ref<OBObject> presenter = askDelegate("bookPresenter").object();
     const OBSel show = obSel("showAssetWithTransaction:assetID:location:options:completion:");
     if (!presenter || !obRespondsToSelector(presenter.get(), show)) {
         activityLog()->error("no book presenter to open the continued book %s", assetID->c_str());

@@ -20,15 +20,6 @@ const Ref<OBLog>& shortcutLog() {
     return log;
 }
 
-// The delegate's presenter of that name once it finds its own in the flow tree, else the root tab controller's.
-Ref<OBObject> presenterNamed(FLAppDelegate* delegate, std::string_view own, std::string_view root) {
-    const OBSel mine = obSel(own), theirs = obSel(root);
-    if (obRespondsToSelector(delegate, mine))
-        if (Ref<OBObject> presenter = obSendBoxed(delegate, mine, {}).object()) return presenter;
-    Ref<OBObject> main = delegate->mainViewController();
-    return main && obRespondsToSelector(main.get(), theirs) ? obSendBoxed(main.get(), theirs, {}).object() : nullptr;
-}
-
 }  // namespace
 
 void FLAppDelegate::application_performActionForShortcutItem_completionHandler(UXApplication*, UXApplicationShortcutItem* item,
@@ -40,7 +31,7 @@ void FLAppDelegate::application_performActionForShortcutItem_completionHandler(U
 bool FLAppDelegate::performShortcutItem(UXApplicationShortcutItem* item) {
     if (!item) return false;
     if (item->type() == kShortcutTypeOpenStoreSearch) {
-        auto* store = dynamic_cast<FLStoreFlowController*>(presenterNamed(this, "_storePresenter", "storePresenter").get());
+        auto* store = dynamic_cast<FLStoreFlowController*>(_storePresenter().get());
         if (!store) return false;
         Ref<BCTransaction> transaction = newShowURLTransaction();
         store->showStoreSearchWithTransaction(transaction.get());
@@ -61,7 +52,7 @@ bool FLAppDelegate::performShortcutItem(UXApplicationShortcutItem* item) {
         shortcutLog()->error("the shortcut's book %s is not in the library", assetID->c_str());
         return false;
     }
-    auto* books = dynamic_cast<FLBookFlowController*>(presenterNamed(this, "_bookPresenter", "bookPresenter").get());
+    auto* books = dynamic_cast<FLBookFlowController*>(_bookPresenter().get());
     if (!books) return false;
     const OBDictionary options{{std::string(FLBookPresentingForceLargeCover), OBValue(true)},
                                {std::string(DXAudiobookOptionsShouldNotAutoplayKey), OBValue(false)}};

@@ -658,5 +658,6 @@ void FLAppDelegate::obRegister(OBRegistry& r) {
         .exposed("userTransactionQueue", &C::userTransactionQueue)
         .exposed("launchOptions", &C::launchOptions)
         .exposed("libraryAssetIsNewManager", &C::libraryAssetIsNewManager);
+    registerURLs(r);
     registerShortcuts(r);
 }
