@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -66,33 +67,32 @@ protected:
         library->reloadDataSource_completion(source.get(), [&] { done = true; });
         ASSERT_TRUE(OBTestPump::runUntil([&] { return done && !library->isProcessing(); }, 30));
     }
+    // A change of the book on the library's worker context, saved as the library's worker saves.
+    void changeBook(const std::string& name, const std::string& id, const std::function<void(OBManagedObjectContext*, FLLibraryAsset*)>& change) {
+        std::atomic<bool> done{false};  // set on the worker's queue
+        library->performNamed_workerQueueBlock(name, [&](OBManagedObjectContext* context) {
+            if (Ref<FLLibraryAsset> asset = library->libraryAssetWithAssetID_inManagedObjectContext(id, context)) change(context, asset.get());
+            done = true;
+        });
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load() && !library->isProcessing(); }, 30));
+    }
     // The book opened now (each open later than the one before), saved as the open-book container saves it.
     void opened(const std::string& id) {
         const double when = clockOfOpens += 60;
-        bool done = false;
-        library->performNamed_workerQueueBlock("updateLibraryAssetLastOpenDate", [&](OBManagedObjectContext* context) {
-            if (Ref<FLLibraryAsset> asset = library->libraryAssetWithAssetID_inManagedObjectContext(id, context))
-                asset->setValue_forKey(OBValue(OBDate::withTimeIntervalSinceReferenceDate(when)), "lastOpenDate");
-            done = true;
+        changeBook("updateLibraryAssetLastOpenDate", id, [when](OBManagedObjectContext*, FLLibraryAsset* asset) {
+            asset->setValue_forKey(OBValue(OBDate::withTimeIntervalSinceReferenceDate(when)), "lastOpenDate");
         });
-        ASSERT_TRUE(OBTestPump::runUntil([&] { return done && !library->isProcessing(); }, 30));
     }
-    // The book gone from the library's store, as its worker deletes it.
+    // The book gone from the library's store.
     void removeBook(const std::string& id) {
-        bool done = false;
-        library->performNamed_workerQueueBlock("removeBook", [&](OBManagedObjectContext* context) {
-            if (Ref<FLLibraryAsset> asset = library->libraryAssetWithAssetID_inManagedObjectContext(id, context))
-                context->deleteObject(asset.get());
-            done = true;
-        });
-        ASSERT_TRUE(OBTestPump::runUntil([&] { return done && !library->isProcessing(); }, 30));
+        changeBook("removeBook", id, [](OBManagedObjectContext* context, FLLibraryAsset* asset) { context->deleteObject(asset); });
         ASSERT_FALSE(library->libraryAssetOnMainQueueWithAssetID(id));
     }
-    // One update of the controller, waited for.
+    // One update of the controller, waited for (an update that changes nothing ends on a background queue).
     static void update(FLApplicationShortcutController* controller) {
-        bool done = false;
+        std::atomic<bool> done{false};
         controller->_performUpdateShortCutsWithCompletion([&] { done = true; });
-        ASSERT_TRUE(OBTestPump::runUntil([&] { return done; }, 60));
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }, 60));
     }
     std::vector<std::string> installedTitles() const {
         std::vector<std::string> titles;

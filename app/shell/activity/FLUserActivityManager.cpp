@@ -190,9 +190,9 @@ bool FLUserActivityManager::continueActivity(UXUserActivity* activity) {
     return true;
 }
 
-FLAppLaunchAssertion* FLUserActivityManager::holdAtLaunchScreenAssertion() const {
+Ref<FLAppLaunchAssertion> FLUserActivityManager::holdAtLaunchScreenAssertion() const {
     std::lock_guard hold(_holdLock);
-    return _holdAtLaunchScreenAssertion.get();
+    return _holdAtLaunchScreenAssertion;
 }
 
 void FLUserActivityManager::setHoldAtLaunchScreenAssertion(Ref<FLAppLaunchAssertion> hold) {

@@ -62,7 +62,7 @@ public:
     // The value of user info handed back from outside (an activity's, a shortcut's) under the key, when it
     // can be a library key: a string, not empty, of at most kMaximumAssetIDLength bytes, without NUL.
     static std::optional<std::string> libraryKeyInUserInfo(const OBDictionary& userInfo, std::string_view key);
-    FLAppLaunchAssertion* holdAtLaunchScreenAssertion() const;
+    Ref<FLAppLaunchAssertion> holdAtLaunchScreenAssertion() const;
     void setHoldAtLaunchScreenAssertion(Ref<FLAppLaunchAssertion> hold);
 
     static void obRegister(OBRegistry&);
