@@ -13,6 +13,9 @@
 #include "platform/ui/UXApplicationShortcutItem.h"
 #include "platform/ui/UXUserActivity.h"
 
+// The book shortcuts the shortcut controller installs are the ones answered here.
+static_assert(FLAppDelegate::kShortcutTypeAssetReading == kContinuationActivityReadBookType);
+
 namespace {
 
 const Ref<OBLog>& shortcutLog() {
