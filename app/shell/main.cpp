@@ -182,6 +182,7 @@ private:
         const bool launched = delegate->appLaunchCoordinator()->appLaunchCoordinatorHasAppLaunched();
         if (!launched && delegate->welcomeScreenManager() && !shownWelcome()) return "the welcome screen is not up yet";
         if (!launched && !delegate->welcomeScreenManager()) return "the app has not launched (condition 4 pending)";
+        if (delegate->importsInFlight() > 0) return "a book handed to the app is still being imported";
         Ref<FLLibrary> library = delegate->mainLibrary();
         if (library && library->isProcessing()) return "the library's fetch is still running";
         if (UXDesktopDisplay::screenAnimates()) return "animations are still running";

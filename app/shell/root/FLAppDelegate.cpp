@@ -28,6 +28,7 @@
 #include "app/reader/epub/FLReaderLaunchServices.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
+#include "app/shell/activity/FLApplicationShortcutController.h"
 #include "app/shell/flow/FLCrossFadeTransition.h"
 #include "app/shell/launch/FLAppLaunchAssertion.h"
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
@@ -471,13 +472,11 @@ void FLAppDelegate::libraryReady() {
         _libraryAssetIsNewManager->resetIsNewIfNeeded();
     }
     sendIfAnswered(this, "importMigratedBooks");
-    // The players, the car and the home-screen shortcuts warm up here once the program has them; reading progress does now.
-    const OBValue provider{Ref<OBObject>(_sharedAnnotationProvider)};
+    // The players and the car warm up here once the program has them; reading progress and the shortcuts do now.
     sendToClass("FLPlayableContentManager", "preWarm");
     sendToClass("FLJackwireController", "setup");
     FLBookProgressController::preWarmWithAnnotationProvider(_sharedAnnotationProvider);
-    sendToClass("FLApplicationShortcutController", "preWarmWithLibrary:annotationProvider:",
-                {OBValue(Ref<OBObject>(library)), provider});
+    FLApplicationShortcutController::preWarmWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);
     if (_ubiquityStatusMonitor) _ubiquityStatusMonitor->restartObserving();
     if (FLCloudSyncManager* sync = FLCloudSyncManager::sharedInstance()) {
         // Sync cannot start while the delegate registers its observers.
@@ -660,4 +659,6 @@ void FLAppDelegate::obRegister(OBRegistry& r) {
         .exposed("userTransactionQueue", &C::userTransactionQueue)
         .exposed("launchOptions", &C::launchOptions)
         .exposed("libraryAssetIsNewManager", &C::libraryAssetIsNewManager);
+    registerURLs(r);
+    registerShortcuts(r);
 }
