@@ -40,7 +40,6 @@
 #include "app/store/FLVKUIApplicationController.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBDeviceRoot.h"
-#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
@@ -54,6 +53,7 @@
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIResourceImageSet.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
+#include "platform/frameworks/vxcommoncore/FLReachability.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
 #include "platform/frameworks/vxcommoncore/BCTransactionQueue.h"
 #include "platform/frameworks/vxcommoncore/BCUserAccount.h"
@@ -216,12 +216,7 @@ void FLAppDelegate::buildWindow(UXApplication* application) {
         _statusBarFade->setBackgroundColor(UXColor::blackColor());
         _statusBarFade->setAlpha(0.0);
         if (UXView* above = bar->superview()) above->insertSubview_aboveSubview(_statusBarFade.get(), bar);
-        // The fade follows the status bar's frame.
-        Weak<UXView> fade(_statusBarFade.get());
-        _statusBarObservation = obObserve(bar, "frame", 0, [fade](OBObject* object, const OBDictionary&) {
-            Ref<UXView> view = fade.lock();
-            if (auto* status = dynamic_cast<UXView*>(object); view && status) view->setFrame(status->frame());
-        });
+        observeStatusBarFrame(bar);
     }
     _welcomeScreenManager = makeNamed("FLWelcomeScreenManager");
     if (_welcomeScreenManager) sendIfAnswered(_welcomeScreenManager.get(), "setItems:", {OBValue(_welcomeItems())});
@@ -286,11 +281,10 @@ void FLAppDelegate::_cleanup() {
     if (_cleanedUp) return;
     _cleanedUp = true;
     sendToClass("RemoteWebInspectorManager", "shutdown");
-    sendToClass("FLPlayableContentManager", "teardown");
-    sendIfAnswered(this, "_endObservingNotifications");
+    _endObservingNotifications();
     FLReaderLaunchServices::applicationWillTerminate();
-    if (_statusBarObservation) _statusBarObservation->invalidate();
-    _statusBarObservation = nullptr;
+    if (_networkReachability) _networkReachability->stopNotifier();
+    endStatusBarObservation();
     _sharedAnnotationProvider = nullptr;
 }
 
@@ -659,4 +653,5 @@ void FLAppDelegate::obRegister(OBRegistry& r) {
         .exposed("userTransactionQueue", &C::userTransactionQueue)
         .exposed("launchOptions", &C::launchOptions)
         .exposed("libraryAssetIsNewManager", &C::libraryAssetIsNewManager);
+    registerLifeCycle(r);
 }

@@ -17,10 +17,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class BCTransaction;
 class BCTransactionQueue;
 class DXAnnotationProvider;
+class FLReachability;
 class FLAppDelegateDataSources;
 class FLAppLaunchAssertion;
 class FLAppLaunchCoordinator;
@@ -33,7 +35,7 @@ class FLLibraryAssetPostProcessor;
 class FLStoreController;
 class FLUbiquitousDocumentsController;
 class FLUbiquityOptInController;
-class OBKeyValueObservation;
+class OBNotification;
 class OBOperationQueue;
 class OBRegistry;
 class UXAlertController;
@@ -71,7 +73,7 @@ public:
 
     // --- The launch ------------------------------------------------------------------------------
     bool application_didFinishLaunchingWithOptions(UXApplication* application, const OBDictionary& options) override;
-    void applicationWillTerminate(UXApplication*) override { _cleanup(); }
+    void applicationWillTerminate(UXApplication* application) override;
     UXWindow* window() override { return _window.get(); }
     void _cleanup();
     void _purgeWebCachesOnMemoryWarning();
@@ -132,6 +134,37 @@ public:
     UXView* statusBarFade() const noexcept { return _statusBarFade.get(); }
     bool hasCleanedUp() const noexcept { return _cleanedUp; }
 
+    // --- Life cycle and notifications (FLAppDelegate+LifeCycle.cpp) ----------------------------------------
+    static constexpr double kCloudSyncIdleWaitAtTermination = 4.0;
+    static constexpr double kUpdateCountRefreshDelay = 1.0;
+    // A remote notification's payload (as JSON) of more bytes than this is dropped.
+    static constexpr size_t kMaximumRemoteNotificationBytes = 4096;
+    void applicationDidEnterBackground(UXApplication* application) override;
+    void applicationWillEnterForeground(UXApplication* application) override;
+    void applicationDidReceiveMemoryWarning(UXApplication* application) override;
+    void application_didReceiveRemoteNotification(UXApplication* application, const OBDictionary& userInfo) override;
+    void application_didRegisterForRemoteNotificationsWithDeviceToken(UXApplication* application, const OBData& token) override;
+    void application_didFailToRegisterForRemoteNotificationsWithError(UXApplication* application, OBError* error) override;
+    void saveState();
+    void _startObservingNotifications();
+    void _endObservingNotifications();
+    void _beginObservingSkyvaultRestoreStatus();
+    void _skyvaultStatusChanged();
+    void _endObservingSkyvaultRestoreStatus();
+    void _resumeFromBackground();
+    void _interruptReadAloud(bool interrupt);
+    void networkReachabilityChanged(OBNotification* notification);
+    void storeChangedNotification(OBNotification* notification);
+    void purchaseCompletedNotification(OBNotification* notification);
+    void triggerCloudSyncGet(OBNotification* notification);
+    void triggerCloudSyncSet(OBNotification* notification);
+    // The internet's reachability, made on first use.
+    FLReachability* networkReachability();
+    bool isConnectedToInternet();
+    int32_t skyvaultRestoreToken() const noexcept { return _skyvaultRestoreToken; }
+    bool isObservingNotifications() const noexcept { return _observingNotifications; }
+    static void registerLifeCycle(OBRegistry&);
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -172,8 +205,18 @@ private:
     Ref<BCTransactionQueue> _userTransactionQueue;
     Ref<BCTransaction> _initialUserTransaction;
     std::unique_ptr<FLAppDelegateDataSources> _dataSources;
-    Ref<OBKeyValueObservation> _statusBarObservation;
     bool _cleanedUp = false;
     bool _libraryLoaded = false;
     bool _welcomeWaitsForLibrary = false;
+
+    // Life cycle and notifications.
+    void observeStatusBarFrame(UXView* bar);
+    void impl_observeValueForKeyPath(const std::string& keyPath, OBObject* object, const OBDictionary& change, void* context);
+    void endStatusBarObservation();
+    void resumeNotifyCenter();
+    FLReachability* _networkReachability = nullptr;
+    Weak<UXView> _observedStatusBar;
+    std::vector<int> _systemWideTokens;
+    bool _observingNotifications = false;
+    bool _suspendedNotifyCenter = false;
 };
