@@ -25,6 +25,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/rekeep/RKManager.h"
@@ -277,18 +278,26 @@ bool FLAppDelegate::isConnectedToInternet() { return isReachableWithoutConnectin
 void FLAppDelegate::networkReachabilityChanged(OBNotification* notification) {
     if (!notification || !isReachableWithoutConnecting(VXDynamicCast<FLReachability>(notification->object()))) return;
     if (FLCloudSyncManager* sync = FLCloudSyncManager::sharedInstance()) sync->setAllIfHaventDoneSoInAWhile();
-    Ref<FLUbiquityOptInController> optIn = _ubiquityOptInController;
-    FLWelcomeScreenItem* welcome = optIn ? optIn->welcomeScreen() : nullptr;
-    if (_ubiquityStatusMonitor && _ubiquityStatusMonitor->isUbiquityEnabled()) return _reloadUbiquityDataSources();
-    if (_ubiquityStatusMonitor && _ubiquityStatusMonitor->userIdentityPreviouslyRecordedOnThisDevice()) {
-        Weak<FLAppDelegate> weak(this);
-        optIn->optInWithCompletion([weak] {
-            if (Ref<FLAppDelegate> self = weak.lock()) self->_reloadUbiquityDataSources();
-        });
-        return;
-    }
-    if (welcome && welcome->welcomeScreenShouldShow())
-        sendIfItAnswers(this, "_showWelcomeScreenIfNeeded:", {OBValue(Ref<OBObject>(optIn.get()))});
+    // The cloud's opt-in and welcome are main-thread work; the reachability here posts from its own queue.
+    Weak<FLAppDelegate> weak(this);
+    auto cloudWork = [weak] {
+        Ref<FLAppDelegate> self = weak.lock();
+        if (!self) return;
+        Ref<FLUbiquityOptInController> optIn = self->_ubiquityOptInController;
+        FLWelcomeScreenItem* welcome = optIn ? optIn->welcomeScreen() : nullptr;
+        VXUbiquityStatusMonitor* monitor = self->_ubiquityStatusMonitor.get();
+        if (monitor && monitor->isUbiquityEnabled()) return self->_reloadUbiquityDataSources();
+        if (optIn && monitor && monitor->userIdentityPreviouslyRecordedOnThisDevice()) {
+            optIn->optInWithCompletion([weak] {
+                if (Ref<FLAppDelegate> again = weak.lock()) again->_reloadUbiquityDataSources();
+            });
+            return;
+        }
+        if (welcome && welcome->welcomeScreenShouldShow())
+            sendIfItAnswers(self.get(), "_showWelcomeScreenIfNeeded:", {OBValue(Ref<OBObject>(optIn.get()))});
+    };
+    if (OBThread::isMainThread()) cloudWork();
+    else obDispatchAsync(obDispatchGetMainQueue(), std::move(cloudWork));
 }
 
 // --- The cloud-restore state -------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "platform/frameworks/fllibrary/FLLibraryDataSourceProtocol.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
 #include "platform/frameworks/vxcommoncore/VXUbiquityStatusMonitor.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXWindow.h"
 
@@ -102,6 +103,8 @@ struct WarmUpDoubles : ::testing::Environment {
 
 class FLAppDelegateTest : public UXToolkitTest {
 protected:
+    // The delegate follows system-wide notices once the library is ready: kept inside the test.
+    void SetUp() override { PSNotifyCenter::setUsesInProcessHub(true); }
     void TearDown() override {
         if (delegate) delegate->_cleanup();
         app = nullptr;
