@@ -19,6 +19,7 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBBackgroundTaskManager.h"
 #include "platform/dispatch/OBClock.h"
@@ -29,6 +30,9 @@
 #include "platform/frameworks/vxcommoncore/FLReachability.h"
 #include "platform/frameworks/vxcommoncore/VXUbiquityStatusMonitor.h"
 #include "platform/net/OBReachability.h"
+#include "platform/net/OBURLCache.h"
+#include "platform/net/OBURLRequest.h"
+#include "platform/net/OBURLResponse.h"
 #include "platform/system/PSAccount.h"
 #include "platform/system/PSAccountStore.h"
 #include "platform/system/PSNotifyCenter.h"
@@ -348,4 +352,18 @@ TEST_F(FLAppDelegateLifeCycleTest, TheFadeFollowsTheStatusBarsFrame) {
     obSend<void>(delegate.get(), OB_SEL("observeValueForKeyPath:ofObject:change:context:"), std::string("frame"),
                  static_cast<OBObject*>(fade), OBDictionary{}, static_cast<void*>(nullptr));
     EXPECT_EQ(fade->frame(), before);
+}
+
+TEST_F(FLAppDelegateLifeCycleTest, AMemoryWarningEmptiesTheWebCache) {
+    app = FLApplication::make();
+    delegate = FLAppDelegate::make();
+    app->setDelegate(delegate.get());
+    Ref<OBURL> url = OBURL::URLWithString("folians://book/page.xhtml");
+    OBURLCache* cache = OBURLCache::sharedURLCache();
+    cache->storeCachedResponse_forRequest({OBURLResponse::make(url, std::string("application/xhtml+xml"), 4, std::nullopt),
+                                           OBData::fromString("page")},
+                                          OBURLRequest::requestWithURL(url).get());
+    ASSERT_GT(cache->currentMemoryUsage(), 0u);
+    app->deliverMemoryWarning();
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return cache->currentMemoryUsage() == 0; }));
 }
