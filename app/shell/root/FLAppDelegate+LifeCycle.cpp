@@ -100,22 +100,21 @@ bool isReachableWithoutConnecting(FLReachability* reachability) {
     return reachability && reachability->currentReachabilityStatus() != 0 && !reachability->connectionRequired();
 }
 
+// The application's background tasks are the process's.
+UXBackgroundTaskIdentifier beginBackgroundTask(std::function<void()> expiry) {
+    return OBBackgroundTaskManager::shared()->beginBackgroundTaskWithExpirationHandler(std::move(expiry));
+}
+void endBackgroundTask(UXBackgroundTaskIdentifier task) { OBBackgroundTaskManager::shared()->endBackgroundTask(task); }
+
 // A background task that two paths may end (the work's completion on any thread, the platform's expiry on
 // the main thread): whichever comes first ends it, the other does nothing.
 struct SharedBackgroundTask {
     std::atomic<UXBackgroundTaskIdentifier> identifier{UXBackgroundTaskInvalid};
     void end() {
         const UXBackgroundTaskIdentifier task = identifier.exchange(UXBackgroundTaskInvalid);
-        if (task == UXBackgroundTaskInvalid) return;
-        if (UXApplication* app = UXApplication::sharedApplication()) app->endBackgroundTask(task);
-        else OBBackgroundTaskManager::shared()->endBackgroundTask(task);
+        if (task != UXBackgroundTaskInvalid) endBackgroundTask(task);
     }
 };
-
-UXBackgroundTaskIdentifier beginBackgroundTask(std::function<void()> expiry) {
-    if (UXApplication* app = UXApplication::sharedApplication()) return app->beginBackgroundTaskWithExpirationHandler(std::move(expiry));
-    return OBBackgroundTaskManager::shared()->beginBackgroundTaskWithExpirationHandler(std::move(expiry));
-}
 
 }  // namespace
 
@@ -128,8 +127,7 @@ void FLAppDelegate::applicationDidEnterBackground(UXApplication*) {
     obDispatchAsync(obDispatchGetMainQueue(), [self, task] {
         if (Ref<FLLibrary> library = self->mainLibrary()) library->clearAgingDocumentInbox();
         self->saveState();
-        if (UXApplication* app = UXApplication::sharedApplication()) app->endBackgroundTask(task);
-        else OBBackgroundTaskManager::shared()->endBackgroundTask(task);
+        endBackgroundTask(task);
     });
     _interruptReadAloud(true);
     // The app is suspended from here on: system-wide notices meant to be dropped meanwhile are.
@@ -172,9 +170,10 @@ void FLAppDelegate::applicationWillTerminate(UXApplication*) {
 void FLAppDelegate::applicationDidReceiveMemoryWarning(UXApplication*) { _purgeWebCachesOnMemoryWarning(); }
 
 void FLAppDelegate::_interruptReadAloud(bool interrupt) {
+    // The root tab controller as the launch made it: none is made here.
     Ref<OBObject> presenter;
-    if (Ref<OBObject> main = mainViewController(); main && obRespondsToSelector(main.get(), obSel("bookPresenter")))
-        presenter = obSendBoxed(main.get(), obSel("bookPresenter")).object();
+    if (OBObject* main = _mainViewController.get(); main && obRespondsToSelector(main, obSel("bookPresenter")))
+        presenter = obSendBoxed(main, obSel("bookPresenter")).object();
     auto* books = VXDynamicCast<FLBookFlowController>(presenter);
     Ref<UXViewController> open = books ? books->bookPresenterCurrentlyOpenBook() : nullptr;
     auto* container = VXDynamicCast<FLAssetPresentingViewController>(open);
@@ -195,7 +194,7 @@ void FLAppDelegate::_interruptReadAloud(bool interrupt) {
 // --- Saving state ------------------------------------------------------------------------------------------------
 
 void FLAppDelegate::saveState() {
-    sendIfItAnswers(mainViewController().get(), "saveState");
+    sendIfItAnswers(_mainViewController.get(), "saveState");
     sendIfItAnswers(this, "triggerCloudSync:", {OBValue(true)});
     OBUserDefaults::standardUserDefaults()->synchronize();
     auto task = std::make_shared<SharedBackgroundTask>();
@@ -256,11 +255,16 @@ void FLAppDelegate::storeChangedNotification(OBNotification*) {
 }
 
 void FLAppDelegate::purchaseCompletedNotification(OBNotification*) {
-    // On the run loop of the thread that heard of the purchase, as the store's count settles.
+    // A second later, as the store's count settles: on the run loop of the main thread that heard of the
+    // purchase; a worker's run loop may never run again, so from a worker the main queue takes it.
     Weak<FLAppDelegate> weak(this);
-    OBTimer::scheduledTimerWithTimeInterval_repeats_block(kUpdateCountRefreshDelay, false, [weak](OBTimer*) {
+    auto refresh = [weak] {
         if (Ref<FLAppDelegate> self = weak.lock(); self && self->_storeController) self->_storeController->refreshUpdateCount();
-    });
+    };
+    if (OBThread::isMainThread())
+        OBTimer::scheduledTimerWithTimeInterval_repeats_block(kUpdateCountRefreshDelay, false, [refresh](OBTimer*) { refresh(); });
+    else
+        obDispatchAfterSeconds(kUpdateCountRefreshDelay, obDispatchGetMainQueue(), refresh);
 }
 
 void FLAppDelegate::triggerCloudSyncGet(OBNotification*) { sendIfItAnswers(this, "triggerCloudSync:", {OBValue(false)}); }
@@ -277,12 +281,12 @@ bool FLAppDelegate::isConnectedToInternet() { return isReachableWithoutConnectin
 
 void FLAppDelegate::networkReachabilityChanged(OBNotification* notification) {
     if (!notification || !isReachableWithoutConnecting(VXDynamicCast<FLReachability>(notification->object()))) return;
-    if (FLCloudSyncManager* sync = FLCloudSyncManager::sharedInstance()) sync->setAllIfHaventDoneSoInAWhile();
     // The cloud's opt-in and welcome are main-thread work; the reachability here posts from its own queue.
     Weak<FLAppDelegate> weak(this);
     auto cloudWork = [weak] {
         Ref<FLAppDelegate> self = weak.lock();
         if (!self) return;
+        if (FLCloudSyncManager* sync = FLCloudSyncManager::sharedInstance()) sync->setAllIfHaventDoneSoInAWhile();
         Ref<FLUbiquityOptInController> optIn = self->_ubiquityOptInController;
         FLWelcomeScreenItem* welcome = optIn ? optIn->welcomeScreen() : nullptr;
         VXUbiquityStatusMonitor* monitor = self->_ubiquityStatusMonitor.get();
