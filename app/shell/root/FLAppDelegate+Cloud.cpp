@@ -257,8 +257,6 @@ void FLAppDelegate::registerCloud(OBRegistry& r) {
         .exposed("setStatusBarFaded:", &C::setStatusBarFaded)
         .exposed("showConfigurationErrorAndQuit", &C::showConfigurationErrorAndQuit)
         .exposed("triggerCloudSync:", &C::triggerCloudSync)
-        .exposed("triggerCloudSyncGet:", &C::triggerCloudSyncGet)
-        .exposed("triggerCloudSyncSet:", &C::triggerCloudSyncSet)
         .exposed("libraryAssetProvider", &C::libraryAssetProvider)
         .classMethod("libraryForBackupFileManager", &C::libraryForBackupFileManager)
         .exposed("isSyncingEnabledForIsNewManager:", &C::isSyncingEnabledForIsNewManager)

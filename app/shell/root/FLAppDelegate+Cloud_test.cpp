@@ -240,8 +240,8 @@ TEST_F(FLAppDelegateCloud, TriggerCloudSyncOnlyWhileASyncIsOn) {
         EXPECT_EQ(asked, c.expected) << c.annotations << c.collections << c.set;
     }
     asked.clear();
-    obSend<void>(delegate.get(), obSel("triggerCloudSyncGet:"), static_cast<OBObject*>(nullptr));
-    EXPECT_EQ(asked, (std::vector<std::string>{"get"}));
+    obSend<void>(delegate.get(), obSel("triggerCloudSync:"), false);
+    EXPECT_EQ(asked, (std::vector<std::string>{"get"})) << "asked by name";
     manager->replaceMethod(obSel("setAll"), set);
     manager->replaceMethod(obSel("getAll"), get);
     FLSyncUserDefaults::setAnnotationSyncEnabled(true);

@@ -13,6 +13,7 @@
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/shell/root/FLAppDelegate.h"
+#include "app/shell/root/FLAppDelegateTesting.h"
 #include "app/shell/root/FLApplication.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBDeviceRoot.h"
@@ -39,19 +40,9 @@ namespace fs = std::filesystem;
 
 // Textbook providers the registration may find: a good one, one without a plug-in, one whose
 // plug-in is no reader.
-struct TSyncTextbook : OBObject, DXPlugin {
-    std::string associatedAssetType() override { return "sync-textbook"; }
-    std::vector<std::string> supportedFileExtensions() override { return {"synctextbook"}; }
-    std::vector<std::string> supportedUrlSchemes() override { return {}; }
-    Ref<OBObject> helperForURL_withOptions(OBURL*, const OBDictionary&) override { return nullptr; }
-    Ref<OBObject> proofingHelperForMetadata(const OBDictionary&) override { return nullptr; }
-    Ref<OBObject> sharedAnnotationProvider() override { return provider; }
-    void setSharedAnnotationProvider(Ref<OBObject> p) override { provider = std::move(p); }
-    Ref<OBObject> provider;
-};
 struct TGoodProvider : OBObject {
     static Ref<OBObject> sharedPlugin() {
-        static const Ref<OBObject> plugin = adopt(new TSyncTextbook());
+        static const Ref<OBObject> plugin = appdelegatetest::TTextbookPlugin::make("synctextbook");
         return plugin;
     }
 };
@@ -65,15 +56,6 @@ struct TNotAReaderProvider : OBObject {
 void registerProviders() {
     static const bool once = [] {
         OBRegistry& r = OBRegistry::shared();
-        r.def<TSyncTextbook, OBObject>("TSyncTextbook")
-            .adopts("DXPlugin")
-            .exposed("associatedAssetType", &TSyncTextbook::associatedAssetType)
-            .exposed("supportedFileExtensions", &TSyncTextbook::supportedFileExtensions)
-            .exposed("supportedUrlSchemes", &TSyncTextbook::supportedUrlSchemes)
-            .exposed("helperForURL:withOptions:", &TSyncTextbook::helperForURL_withOptions)
-            .exposed("proofingHelperForMetadata:", &TSyncTextbook::proofingHelperForMetadata)
-            .exposed("sharedAnnotationProvider", &TSyncTextbook::sharedAnnotationProvider)
-            .exposed("setSharedAnnotationProvider:", &TSyncTextbook::setSharedAnnotationProvider);
         r.def<TGoodProvider, OBObject>("TSyncGoodTextbookProvider").classMethod("sharedPlugin", &TGoodProvider::sharedPlugin);
         r.def<TNilProvider, OBObject>("TSyncNilTextbookProvider").classMethod("sharedPlugin", &TNilProvider::sharedPlugin);
         r.def<TNotAReaderProvider, OBObject>("TSyncNotAReaderTextbookProvider")

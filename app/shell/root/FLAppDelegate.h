@@ -155,7 +155,8 @@ public:
     // Any thread: on the main queue, once launched, behind any critical alert.
     void ubiquityStatusChangedToAvailableWithNewIdentity_oldIdentity(const std::optional<OBData>& newIdentity,
                                                                      const std::optional<OBData>& oldIdentity) override;
-    // The cloud is usable but not opted into: an identity seen here before opts in, else the item's welcome.
+    // The cloud is usable but not opted into: an identity seen here before opts in, else the item's welcome
+    // (the reachability handler's last two steps too).
     void _optInOrShowWelcomeScreen();
     void _showWelcomeScreenIfNeeded(OBObject* welcomeItem);
     bool _isExplicitContentRestricted();
@@ -168,8 +169,6 @@ public:
     void showConfigurationErrorAndQuit();
     // Only while annotation or collection sync is on: a push (YES) or a fetch (NO) of everything.
     void triggerCloudSync(bool set);
-    void triggerCloudSyncGet(OBObject* notification) { (void)notification, triggerCloudSync(false); }
-    void triggerCloudSyncSet(OBObject* notification) { (void)notification, triggerCloudSync(true); }
     Ref<OBObject> libraryAssetProvider() const { return _mainLibrary.lock(); }
     static Ref<OBObject> libraryForBackupFileManager();
     bool isSyncingEnabledForIsNewManager(FLLibraryAssetIsNewManager* manager) override;
