@@ -4,7 +4,6 @@
 
 #include "app/shell/root/FLAppDelegate.h"
 
-#include "app/library/cloudbooks/FLUbiquityOptInController.h"
 #include "app/library/cloudsync/FLCloudSyncManager.h"
 #include "app/library/datasources/FLLibraryDataSourceProofing.h"
 #include "app/library/datasources/FLLibraryDataSourceYFAsset.h"
@@ -195,7 +194,7 @@ void FLAppDelegate::_interruptReadAloud(bool interrupt) {
 
 void FLAppDelegate::saveState() {
     sendIfItAnswers(_mainViewController.get(), "saveState");
-    sendIfItAnswers(this, "triggerCloudSync:", {OBValue(true)});
+    triggerCloudSync(true);
     OBUserDefaults::standardUserDefaults()->synchronize();
     auto task = std::make_shared<SharedBackgroundTask>();
     task->identifier = beginBackgroundTask([task] { task->end(); });
@@ -267,8 +266,8 @@ void FLAppDelegate::purchaseCompletedNotification(OBNotification*) {
         obDispatchAfterSeconds(kUpdateCountRefreshDelay, obDispatchGetMainQueue(), refresh);
 }
 
-void FLAppDelegate::triggerCloudSyncGet(OBNotification*) { sendIfItAnswers(this, "triggerCloudSync:", {OBValue(false)}); }
-void FLAppDelegate::triggerCloudSyncSet(OBNotification*) { sendIfItAnswers(this, "triggerCloudSync:", {OBValue(true)}); }
+void FLAppDelegate::triggerCloudSyncGet(OBNotification*) { triggerCloudSync(false); }
+void FLAppDelegate::triggerCloudSyncSet(OBNotification*) { triggerCloudSync(true); }
 
 // --- Reachability -----------------------------------------------------------------------------------------------
 
@@ -287,18 +286,8 @@ void FLAppDelegate::networkReachabilityChanged(OBNotification* notification) {
         Ref<FLAppDelegate> self = weak.lock();
         if (!self) return;
         if (FLCloudSyncManager* sync = FLCloudSyncManager::sharedInstance()) sync->setAllIfHaventDoneSoInAWhile();
-        Ref<FLUbiquityOptInController> optIn = self->_ubiquityOptInController;
-        FLWelcomeScreenItem* welcome = optIn ? optIn->welcomeScreen() : nullptr;
-        VXUbiquityStatusMonitor* monitor = self->_ubiquityStatusMonitor.get();
-        if (monitor && monitor->isUbiquityEnabled()) return self->_reloadUbiquityDataSources();
-        if (optIn && monitor && monitor->userIdentityPreviouslyRecordedOnThisDevice()) {
-            optIn->optInWithCompletion([weak] {
-                if (Ref<FLAppDelegate> again = weak.lock()) again->_reloadUbiquityDataSources();
-            });
-            return;
-        }
-        if (welcome && welcome->welcomeScreenShouldShow())
-            sendIfItAnswers(self.get(), "_showWelcomeScreenIfNeeded:", {OBValue(Ref<OBObject>(optIn.get()))});
+        if (self->_ubiquityStatusMonitor && self->_ubiquityStatusMonitor->isUbiquityEnabled()) self->_reloadUbiquityDataSources();
+        else self->_optInOrShowWelcomeScreen();
     };
     if (OBThread::isMainThread()) cloudWork();
     else obDispatchAsync(obDispatchGetMainQueue(), std::move(cloudWork));

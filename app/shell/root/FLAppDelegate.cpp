@@ -282,6 +282,7 @@ void FLAppDelegate::_cleanup() {
     _cleanedUp = true;
     sendToClass("RemoteWebInspectorManager", "shutdown");
     _endObservingNotifications();
+    _endObservingEffectiveSettings();
     FLReaderLaunchServices::applicationWillTerminate();
     if (_networkReachability) _networkReachability->stopNotifier();
     endStatusBarObservation();
@@ -293,38 +294,6 @@ int64_t FLBookFormatByExtension(std::optional<std::string_view> extension) {
     std::string lower(*extension);
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     return lower == "folians" ? 3 : -1;
-}
-
-void FLAppDelegate::setupDXAssetFactory() {
-    static const bool registered = [this] {
-        DXPluginRegistry* registry = DXPluginRegistry::sharedInstance();
-        const OBValue provider{Ref<OBObject>(_sharedAnnotationProvider)};
-        auto handProvider = [&](OBObject* plugin) {
-            if (obRespondsToSelector(plugin, obSel("setSharedAnnotationProvider:")))
-                obSendBoxed(plugin, obSel("setSharedAnnotationProvider:"), {provider});
-        };
-        Ref<OBObject> epub = DXEpubPlugin::make();
-        handProvider(epub.get());
-        registry->registerAssetEnginePlugin(epub.get());
-        // Fixed-layout books, which the flowing plug-in before it declines.
-        Ref<OBObject> pictureBook = DXEPubPictureBookPlugin::make();
-        handProvider(pictureBook.get());
-        registry->registerAssetEnginePlugin(pictureBook.get());
-        Ref<OBObject> pdf = DXPDFPlugin::make();
-        handProvider(pdf.get());
-        registry->registerAssetEnginePlugin(pdf.get());
-        DXAudiobookPlugin::registerWithSharedRegistry(provider.object());
-        DXAudiobookNowPlayingViewController::registerStoryboard();
-        // The textbook reader is found by name: a program without it has none.
-        Ref<OBObject> textbook = sendToClass("HXOrivanePubAssetPluginProvider", "sharedPlugin").object();
-        if (textbook && obConformsToProtocol(textbook.get(), "DXPlugin")) {
-            handProvider(textbook.get());
-            registry->registerAssetEnginePlugin(textbook.get());
-        }
-        SetBookFormatByExtensionCB(&FLBookFormatByExtension);
-        return true;
-    }();
-    (void)registered;
 }
 
 void FLAppDelegate::_purgeWebCachesOnMemoryWarning() { sendToClass("FLWebView", "fl_purgeCaches"); }
@@ -456,6 +425,7 @@ void FLAppDelegate::libraryReady() {
     Ref<FLLibrary> library = mainLibrary();
     _libraryAssetModificationDateManager =
         FLLibraryAssetModificationDateManager::initWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);
+    _beginObservingEffectiveSettings();
     _libraryAssetPostProcessor = FLLibraryAssetPostProcessor::initWithLibrary(library.get());
     if (_libraryAssetPostProcessor) _libraryAssetPostProcessor->performPostProcessing();
     _libraryAssetIsNewManager = FLLibraryAssetIsNewManager::initWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);
@@ -654,4 +624,6 @@ void FLAppDelegate::obRegister(OBRegistry& r) {
         .exposed("launchOptions", &C::launchOptions)
         .exposed("libraryAssetIsNewManager", &C::libraryAssetIsNewManager);
     registerLifeCycle(r);
+    registerCloud(r);
+    registerSyncHooks(r);
 }
