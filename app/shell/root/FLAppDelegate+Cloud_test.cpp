@@ -7,6 +7,7 @@
 #include "app/shell/launch/FLCriticalAlertAssertion.h"
 #include "app/shell/launch/FLCriticalAlertCoordinator.h"
 #include "app/shell/root/FLAppDelegate.h"
+#include "app/shell/root/FLAppDelegateTesting.h"
 #include "app/shell/root/FLApplication.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBMethod.h"
@@ -43,32 +44,11 @@
 
 namespace {
 
-class FLAppDelegateCloud : public UXToolkitTest {
+class FLAppDelegateCloud : public appdelegatetest::LaunchedDelegateTest {
 protected:
     void SetUp() override {
-        PSNotifyCenter::setUsesInProcessHub(true);
-        setenv("VYN_SKYVAULT", (root.path() + "/cloud").c_str(), 1);
-        PSSkyvaultDevice::defaultDevice()->setApplicationIdentifier("com.orivane.folians");
-        PSSkyvaultSyncEngine::sharedEngine()->device()->setApplicationIdentifier("com.orivane.folians");
-        ASSERT_TRUE(PSSkyvaultDevice::defaultDevice()->setAccount(std::string("reader")));
-        Ref<PSAccount> account = PSAccount::make("A1", std::string(PSAccountTypeOrivane), "Pat");
-        account->setPrimary(true);
-        ASSERT_TRUE(PSAccountStore::defaultStore()->saveAccount(account, nullptr));
+        LaunchedDelegateTest::SetUp();
         OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBReachabilityStatus(1));
-    }
-    void TearDown() override {
-        if (delegate) delegate->_cleanup();
-        app = nullptr;
-        FLLibrary::setDefaultLibrary(nullptr);
-        OBReachability::reachabilityForInternetConnection()->setTestingStatus(std::nullopt);
-        UXToolkitTest::TearDown();
-        unsetenv("VYN_SKYVAULT");
-    }
-    void launch() {
-        app = FLApplication::make();
-        delegate = FLAppDelegate::make();
-        app->setDelegate(delegate.get());
-        app->launchWithOptions({});
     }
     bool launched() const {
         return delegate->appLaunchCoordinator()->appLaunchCoordinatorIsConditionSatisfied(FLAppLaunchConditionLaunched);
@@ -84,9 +64,6 @@ protected:
     UXNavigationController* presentedWelcome() const {
         return rootTab() ? dynamic_cast<UXNavigationController*>(rootTab()->presentedViewController()) : nullptr;
     }
-
-    Ref<FLApplication> app;
-    Ref<FLAppDelegate> delegate;
 };
 
 // Counts the library's reloads of one source by name, for as long as it lives.

@@ -11,6 +11,7 @@
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/shell/activity/FLUserActivityManager.h"
 #include "app/shell/root/FLAppDelegateDataSources.h"
+#include "app/shell/root/FLAppDelegateTesting.h"
 #include "app/shell/root/FLApplication.h"
 #include "app/store/FLBookPurchaseAction.h"
 #include "app/store/FLStoreController.h"
@@ -34,11 +35,7 @@
 #include "platform/net/OBURLCache.h"
 #include "platform/net/OBURLRequest.h"
 #include "platform/net/OBURLResponse.h"
-#include "platform/system/PSAccount.h"
-#include "platform/system/PSAccountStore.h"
 #include "platform/system/PSNotifyCenter.h"
-#include "platform/system/skyvault/PSSkyvaultDevice.h"
-#include "platform/system/skyvault/PSSkyvaultSyncEngine.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXUserActivity.h"
@@ -78,46 +75,25 @@ void registerContentTearDown() {
     (void)once;
 }
 
-class FLAppDelegateLifeCycleTest : public UXToolkitTest {
+class FLAppDelegateLifeCycleTest : public appdelegatetest::LaunchedDelegateTest {
 protected:
     void SetUp() override {
-        // An earlier test's application may still be the reader engine's: this test's launch is to be the shared one.
-        DXAssetEngine::setAppInfoMgr(nullptr);
-        DXAssetEngine::setStoreMgr(nullptr);
-        OBTestPump::drain();
-        PSNotifyCenter::setUsesInProcessHub(true);
+        LaunchedDelegateTest::SetUp();
         registerContentTearDown();
         TearDownSeen::calls = 0;
-        // A signed-in Skyvault account on the temporary device, its identity not yet agreed to.
-        setenv("VYN_SKYVAULT", (root.path() + "/cloud").c_str(), 1);
-        PSSkyvaultDevice::defaultDevice()->setApplicationIdentifier("com.orivane.folians");
-        PSSkyvaultSyncEngine::sharedEngine()->device()->setApplicationIdentifier("com.orivane.folians");
-        ASSERT_TRUE(PSSkyvaultDevice::defaultDevice()->setAccount(std::string("reader")));
+        // The identity is not yet agreed to; the internet not reachable until a test says so.
         for (auto key : {FLUbiquitousOptedInToken, FLUbiquitousWelcomePresented, FLUbiquitousWelcomeReminderTrigger})
             OBUserDefaults::standardUserDefaults()->removeObjectForKey(key);
-        Ref<PSAccount> account = PSAccount::make("A1", std::string(PSAccountTypeOrivane), "Pat");
-        account->setPrimary(true);
-        ASSERT_TRUE(PSAccountStore::defaultStore()->saveAccount(account, nullptr));
         OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBNotReachable);
     }
     void TearDown() override {
         if (delegate) delegate->_cleanup();
         if (PSNotifyCenter::shared()->isSuspended()) PSNotifyCenter::shared()->resume();
-        DXAssetEngine::setAppInfoMgr(nullptr);
-        DXAssetEngine::setStoreMgr(nullptr);
-        app = nullptr;
-        delegate = nullptr;
-        FLLibrary::setDefaultLibrary(nullptr);
-        OBReachability::reachabilityForInternetConnection()->setTestingStatus(std::nullopt);
-        UXToolkitTest::TearDown();
-        unsetenv("VYN_SKYVAULT");
+        LaunchedDelegateTest::TearDown();
     }
-    // The launch as the application main runs it, until the delegate follows its notices.
+    // The launch, until the delegate follows its notices.
     void launch() {
-        app = FLApplication::make();
-        delegate = FLAppDelegate::make();
-        app->setDelegate(delegate.get());
-        app->launchWithOptions({});
+        LaunchedDelegateTest::launch();
         ASSERT_EQ(UXApplication::sharedApplication(), app.get()) << "an earlier application is still alive";
         ASSERT_TRUE(OBTestPump::runUntil([&] { return delegate->isObservingNotifications(); }, 60));
         OBTestPump::drain();
@@ -131,9 +107,6 @@ protected:
         std::error_code ec;
         fs::remove(backupFile(), ec);
     }
-
-    Ref<FLApplication> app;
-    Ref<FLAppDelegate> delegate;
 };
 
 }  // namespace
