@@ -42,7 +42,6 @@
 #include "app/store/FLVKUIApplicationController.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBDeviceRoot.h"
-#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
@@ -56,6 +55,7 @@
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIResourceImageSet.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
+#include "platform/frameworks/vxcommoncore/FLReachability.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
 #include "platform/frameworks/vxcommoncore/BCTransactionQueue.h"
 #include "platform/frameworks/vxcommoncore/BCUserAccount.h"
@@ -218,12 +218,7 @@ void FLAppDelegate::buildWindow(UXApplication* application) {
         _statusBarFade->setBackgroundColor(UXColor::blackColor());
         _statusBarFade->setAlpha(0.0);
         if (UXView* above = bar->superview()) above->insertSubview_aboveSubview(_statusBarFade.get(), bar);
-        // The fade follows the status bar's frame.
-        Weak<UXView> fade(_statusBarFade.get());
-        _statusBarObservation = obObserve(bar, "frame", 0, [fade](OBObject* object, const OBDictionary&) {
-            Ref<UXView> view = fade.lock();
-            if (auto* status = dynamic_cast<UXView*>(object); view && status) view->setFrame(status->frame());
-        });
+        observeStatusBarFrame(bar);
     }
     _welcomeScreenManager = FLWelcomeScreenManager::initWithItems(_welcomeItems());
     if (UXViewController* root = asViewController(mainViewController())) _window->setRootViewController(root);
@@ -287,11 +282,11 @@ void FLAppDelegate::_cleanup() {
     if (_cleanedUp) return;
     _cleanedUp = true;
     sendToClass("RemoteWebInspectorManager", "shutdown");
-    sendToClass("FLPlayableContentManager", "teardown");
-    sendIfAnswered(this, "_endObservingNotifications");
+    _endObservingNotifications();
+    _endObservingEffectiveSettings();
     FLReaderLaunchServices::applicationWillTerminate();
-    if (_statusBarObservation) _statusBarObservation->invalidate();
-    _statusBarObservation = nullptr;
+    if (_networkReachability) _networkReachability->stopNotifier();
+    endStatusBarObservation();
     _sharedAnnotationProvider = nullptr;
 }
 
@@ -300,38 +295,6 @@ int64_t FLBookFormatByExtension(std::optional<std::string_view> extension) {
     std::string lower(*extension);
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     return lower == "folians" ? 3 : -1;
-}
-
-void FLAppDelegate::setupDXAssetFactory() {
-    static const bool registered = [this] {
-        DXPluginRegistry* registry = DXPluginRegistry::sharedInstance();
-        const OBValue provider{Ref<OBObject>(_sharedAnnotationProvider)};
-        auto handProvider = [&](OBObject* plugin) {
-            if (obRespondsToSelector(plugin, obSel("setSharedAnnotationProvider:")))
-                obSendBoxed(plugin, obSel("setSharedAnnotationProvider:"), {provider});
-        };
-        Ref<OBObject> epub = DXEpubPlugin::make();
-        handProvider(epub.get());
-        registry->registerAssetEnginePlugin(epub.get());
-        // Fixed-layout books, which the flowing plug-in before it declines.
-        Ref<OBObject> pictureBook = DXEPubPictureBookPlugin::make();
-        handProvider(pictureBook.get());
-        registry->registerAssetEnginePlugin(pictureBook.get());
-        Ref<OBObject> pdf = DXPDFPlugin::make();
-        handProvider(pdf.get());
-        registry->registerAssetEnginePlugin(pdf.get());
-        DXAudiobookPlugin::registerWithSharedRegistry(provider.object());
-        DXAudiobookNowPlayingViewController::registerStoryboard();
-        // The textbook reader is found by name: a program without it has none.
-        Ref<OBObject> textbook = sendToClass("HXOrivanePubAssetPluginProvider", "sharedPlugin").object();
-        if (textbook && obConformsToProtocol(textbook.get(), "DXPlugin")) {
-            handProvider(textbook.get());
-            registry->registerAssetEnginePlugin(textbook.get());
-        }
-        SetBookFormatByExtensionCB(&FLBookFormatByExtension);
-        return true;
-    }();
-    (void)registered;
 }
 
 void FLAppDelegate::_purgeWebCachesOnMemoryWarning() { sendToClass("FLWebView", "fl_purgeCaches"); }
@@ -463,6 +426,7 @@ void FLAppDelegate::libraryReady() {
     Ref<FLLibrary> library = mainLibrary();
     _libraryAssetModificationDateManager =
         FLLibraryAssetModificationDateManager::initWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);
+    _beginObservingEffectiveSettings();
     _libraryAssetPostProcessor = FLLibraryAssetPostProcessor::initWithLibrary(library.get());
     if (_libraryAssetPostProcessor) _libraryAssetPostProcessor->performPostProcessing();
     _libraryAssetIsNewManager = FLLibraryAssetIsNewManager::initWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);
@@ -661,4 +625,7 @@ void FLAppDelegate::obRegister(OBRegistry& r) {
         .exposed("libraryAssetIsNewManager", &C::libraryAssetIsNewManager);
     registerURLs(r);
     registerShortcuts(r);
+    registerLifeCycle(r);
+    registerCloud(r);
+    registerSyncHooks(r);
 }
