@@ -285,10 +285,10 @@ void FLAppDelegate::fillStartupQueue() {
 void FLAppDelegate::_cleanup() {
     if (_cleanedUp) return;
     _cleanedUp = true;
+    _endObservingEffectiveSettings();
     sendToClass("RemoteWebInspectorManager", "shutdown");
     sendToClass("FLPlayableContentManager", "teardown");
     sendIfAnswered(this, "_endObservingNotifications");
-    _endObservingEffectiveSettings();
     FLReaderLaunchServices::applicationWillTerminate();
     if (_statusBarObservation) _statusBarObservation->invalidate();
     _statusBarObservation = nullptr;
