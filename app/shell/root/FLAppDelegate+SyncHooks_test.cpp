@@ -197,6 +197,18 @@ TEST_F(FLAppDelegateSyncHooks, SidecarWatchedOnceMergedOnEachWriteNotOnDeletion)
     EXPECT_EQ(tasksBegunSince(mark), 1u) << "the deletion started no merge";
 }
 
+TEST_F(FLAppDelegateSyncHooks, AProgramWithoutASisterAppWatchesAndMergesNothing) {
+    app = FLApplication::make();
+    app->launchWithOptions({});
+    delegate = FLAppDelegate::make();
+    ASSERT_TRUE(FLDatabaseBackupFileManager::mergeSyncSidecarPath().empty()) << "the test program is neither app";
+    uint64_t mark = 0;
+    tasksBegunSince(mark);
+    delegate->mergeSyncSidecar();
+    EXPECT_FALSE(delegate->sidecarWatch());
+    EXPECT_EQ(tasksBegunSince(mark), 0u) << "no merge, so no background task left open";
+}
+
 TEST_F(FLAppDelegateSyncHooks, MigratedBooksAreImportedOnce) {
     launch();
     // The library-ready step imports them once.
