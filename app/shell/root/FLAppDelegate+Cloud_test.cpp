@@ -6,6 +6,7 @@
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/shell/launch/FLCriticalAlertAssertion.h"
 #include "app/shell/launch/FLCriticalAlertCoordinator.h"
+#include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/shell/root/FLAppDelegate.h"
 #include "app/shell/root/FLAppDelegateTesting.h"
 #include "app/shell/root/FLApplication.h"
@@ -196,13 +197,8 @@ TEST_F(FLAppDelegateCloud, ExplicitContentFollowsDeviceManagement) {
 
 TEST_F(FLAppDelegateCloud, TriggerCloudSyncOnlyWhileASyncIsOn) {
     delegate = FLAppDelegate::make();
-    std::vector<std::string> asked;
-    static std::vector<std::string>* record = nullptr;
-    record = &asked;
-    OBClass* manager = obClassOf<FLCloudSyncManager>();
-    OBAssertionCapture replacing;  // exposed methods replaced: the delegate asks by name
-    const OBImp* set = manager->replaceMethod(obSel("setAll"), obImpFromClosure<void(OBObject*)>([](OBObject*) { record->push_back("set"); }));
-    const OBImp* get = manager->replaceMethod(obSel("getAll"), obImpFromClosure<void(OBObject*)>([](OBObject*) { record->push_back("get"); }));
+    appdelegatetest::SyncRequests sync;
+    std::vector<std::string>& asked = sync.asked;
     struct Case {
         bool annotations, collections, set;
         std::vector<std::string> expected;
@@ -219,8 +215,6 @@ TEST_F(FLAppDelegateCloud, TriggerCloudSyncOnlyWhileASyncIsOn) {
     asked.clear();
     obSend<void>(delegate.get(), obSel("triggerCloudSync:"), false);
     EXPECT_EQ(asked, (std::vector<std::string>{"get"})) << "asked by name";
-    manager->replaceMethod(obSel("setAll"), set);
-    manager->replaceMethod(obSel("getAll"), get);
     FLSyncUserDefaults::setAnnotationSyncEnabled(true);
     FLSyncUserDefaults::setCollectionSyncEnabled(true);
 }

@@ -54,9 +54,8 @@ public:
     static std::shared_ptr<BackgroundTask> begin() {
         auto task = std::make_shared<BackgroundTask>();
         if (UXApplication* app = UXApplication::sharedApplication())
-            task->_id = app->beginBackgroundTaskWithExpirationHandler([weak = std::weak_ptr<BackgroundTask>(task)] {
-                if (auto t = weak.lock()) t->end();
-            });
+            // The manager holds the handler, and so the task, until the task ends.
+            task->_id = app->beginBackgroundTaskWithExpirationHandler([task] { task->end(); });
         return task;
     }
     void end() {
@@ -169,8 +168,10 @@ bool FLAppDelegate::annotationProvider_acknowledgeMergingAnnotationsWithAssetVer
 // --- The course-material app's sidecar --------------------------------------------------------------------------
 
 void FLAppDelegate::mergeSyncSidecar() {
+    // A program that is neither app has no sister app's sidecar.
     const std::string path = FLDatabaseBackupFileManager::mergeSyncSidecarPath();
-    if (!_sidecarWatch && !path.empty()) {
+    if (path.empty()) return;
+    if (!_sidecarWatch) {
         // Once per process: a merge whenever the sidecar is made or written, one after another.
         _sidecarQueue = OBOperationQueue::make();
         _sidecarQueue->setMaxConcurrentOperationCount(1);

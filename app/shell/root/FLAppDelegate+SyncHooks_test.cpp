@@ -12,6 +12,7 @@
 #include "app/reader/registry/DXPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
+#include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/shell/root/FLAppDelegate.h"
 #include "app/shell/root/FLAppDelegateTesting.h"
 #include "app/shell/root/FLApplication.h"
@@ -82,6 +83,9 @@ class FLAppDelegateSyncHooks : public UXToolkitTest {
 protected:
     void TearDown() override {
         if (delegate) delegate->_cleanup();
+        // The asset engine holds the launched application: let it go, so it is no longer the shared one.
+        DXAssetEngine::setAppInfoMgr(nullptr);
+        DXAssetEngine::setStoreMgr(nullptr);
         delegate = nullptr;
         app = nullptr;
         FLLibrary::setDefaultLibrary(nullptr);
@@ -193,6 +197,18 @@ TEST_F(FLAppDelegateSyncHooks, SidecarWatchedOnceMergedOnEachWriteNotOnDeletion)
     EXPECT_EQ(tasksBegunSince(mark), 1u) << "the deletion started no merge";
 }
 
+TEST_F(FLAppDelegateSyncHooks, AProgramWithoutASisterAppWatchesAndMergesNothing) {
+    app = FLApplication::make();
+    app->launchWithOptions({});
+    delegate = FLAppDelegate::make();
+    ASSERT_TRUE(FLDatabaseBackupFileManager::mergeSyncSidecarPath().empty()) << "the test program is neither app";
+    uint64_t mark = 0;
+    tasksBegunSince(mark);
+    delegate->mergeSyncSidecar();
+    EXPECT_FALSE(delegate->sidecarWatch());
+    EXPECT_EQ(tasksBegunSince(mark), 0u) << "no merge, so no background task left open";
+}
+
 TEST_F(FLAppDelegateSyncHooks, MigratedBooksAreImportedOnce) {
     launch();
     // The library-ready step imports them once.
@@ -227,6 +243,22 @@ TEST_F(FLAppDelegateSyncHooks, ProcessorHooks) {
         if (c.taken) EXPECT_TRUE(OBTestPump::runUntil([&] { return ran->load(); }, 20)) << c.node;
         else EXPECT_FALSE(ran->load()) << c.node;
     }
+    // A finished fetch that leaves purchase-history status unpushed is followed by a push; a push never is.
+    appdelegatetest::SyncRequests sync;
+    struct Finish {
+        int32_t type;
+        bool dirty;
+        std::vector<std::string> asked;
+    };
+    const Finish finishes[] = {{1, true, {"set"}}, {2, true, {}}, {1, false, {}}, {2, false, {}}};
+    for (const Finish& f : finishes) {
+        sync.asked.clear();
+        library->setTolanoStatusCloudDirty(f.dirty);
+        Ref<VXCloudSyncTransaction> transaction = VXCloudSyncTransaction::initWithType_domain_URL_keys(f.type, "com.orivane.folians", nullptr, std::nullopt);
+        delegate->processor_transactionDidFinish(nullptr, transaction.get());
+        EXPECT_EQ(sync.asked, f.asked) << "type " << f.type << (f.dirty ? " dirty" : " clean");
+    }
+    library->setTolanoStatusCloudDirty(false);
     // The version-mismatch question with no such book: merge.
     EXPECT_TRUE(delegate->annotationProvider_acknowledgeMergingAnnotationsWithAssetVersionMismatch_assetID(nullptr, OBValue("2"), "no-such-book"));
 }

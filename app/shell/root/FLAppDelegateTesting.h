@@ -1,12 +1,15 @@
 #pragma once
 // For the application delegate's tests: a textbook reader double, which a provider class of the test's
-// gives out, claiming one extension of its own; a Skyvault account signed in on a temporary root; a test of
-// a launched delegate over it.
+// gives out, claiming one extension of its own; the cloud sync requests the delegate makes; a Skyvault
+// account signed in on a temporary root; a test of a launched delegate over it.
 
+#include "app/library/cloudsync/FLCloudSyncManager.h"
 #include "app/reader/registry/DXPlugin.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/shell/root/FLAppDelegate.h"
 #include "app/shell/root/FLApplication.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBMethod.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/net/OBReachability.h"
@@ -98,6 +101,34 @@ protected:
 
     Ref<FLApplication> app;
     Ref<FLAppDelegate> delegate;
+};
+
+// The cloud sync manager's pushes ("set") and fetches ("get") as asked by name, recorded in place of
+// being made, for as long as it lives.
+class SyncRequests {
+public:
+    SyncRequests() {
+        record() = &asked;
+        OBClass* manager = obClassOf<FLCloudSyncManager>();
+        _set = manager->replaceMethod(obSel("setAll"), obImpFromClosure<void(OBObject*)>([](OBObject*) { record()->push_back("set"); }));
+        _get = manager->replaceMethod(obSel("getAll"), obImpFromClosure<void(OBObject*)>([](OBObject*) { record()->push_back("get"); }));
+    }
+    ~SyncRequests() {
+        OBClass* manager = obClassOf<FLCloudSyncManager>();
+        manager->replaceMethod(obSel("setAll"), _set);
+        manager->replaceMethod(obSel("getAll"), _get);
+        record() = nullptr;
+    }
+    std::vector<std::string> asked;
+
+private:
+    static std::vector<std::string>*& record() {
+        static std::vector<std::string>* current = nullptr;
+        return current;
+    }
+    OBAssertionCapture _replacing;  // exposed methods replaced: the delegate asks by name
+    const OBImp* _set;
+    const OBImp* _get;
 };
 
 }  // namespace appdelegatetest
