@@ -185,6 +185,12 @@ private:
     void impl_traitCollectionDidChange(UXTraitCollection* previous);
     // On a phone the status bar hides in landscape; with a book open the phone turns to all but upside down.
     bool impl_prefersStatusBarHidden();
+    // --- The status bar during a change (FLMainViewController+StatusBar.cpp): the main flow's styling animator
+    // decides it; a double-height bar stays the root's to hide or show.
+    UXViewController* impl_childViewControllerForStatusBarStyle();
+    UXViewController* impl_childViewControllerForStatusBarHidden();
+    bool _useDoubleHeightStatusBar() const;
+    static void obRegisterStatusBar(OBRegistry&);
     uint64_t impl_supportedInterfaceOrientations();
     bool isTablet() const;
     // Across a size change the window shows black behind the content (unless the wallpaper wants its light
