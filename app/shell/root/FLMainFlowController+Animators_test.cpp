@@ -395,3 +395,39 @@ TEST_F(FLMainFlowControllerAnimatorsTest, TheWhitePointDuringAChange) {
     ASSERT_TRUE(pumpUntil([&] { return done; }));
     EXPECT_EQ(flow->whitePointAdaptivityStyle(), -1);
 }
+
+namespace {
+// A screen that only stands upright.
+class TPortraitOnly : public UXViewController {
+public:
+    static Ref<TPortraitOnly> make() {
+        static const bool once = [] {
+            OBRegistry::shared().def<TPortraitOnly, UXViewController>("TPortraitOnly").dispatched("supportedInterfaceOrientations", &TPortraitOnly::portrait);
+            return true;
+        }();
+        (void)once;
+        return UXViewController::makeController<TPortraitOnly>();
+    }
+    uint64_t portrait() { return UXInterfaceOrientationMaskPortrait; }
+};
+}  // namespace
+
+// A pinch over a book turned sideways, above a screen that only stands upright: the window turns back to portrait
+// and the book closes without following the fingers.
+TEST_F(FLMainFlowControllerAnimatorsTest, APinchCloseOntoAnUprightScreenTurnsThePortraitFirst) {
+    Ref<TPortraitOnly> upright = TPortraitOnly::make();
+    flow->presenterPushViewController_animated_completion(upright.get(), false, nullptr);
+    Ref<FLAssetPresentingViewController> book = container();
+    flow->presenterPushViewController_animated_completion(book.get(), false, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return book->assetState() == FLAssetPresentingViewController::Open; }));
+    OBTestPump::runFor(0.5);
+    ASSERT_TRUE(window->rotateToInterfaceOrientation(UXInterfaceOrientationLandscapeLeft)) << "a book open turns with the device";
+    OBTestPump::runFor(1);
+
+    Ref<UXPercentDrivenInteractiveTransition> pinch = UXPercentDrivenInteractiveTransition::make();
+    flow->presenterPopViewController_withInteractiveTranstioning(book.get(), pinch.get());
+    EXPECT_EQ(UXScreen::mainScreen()->interfaceOrientation(), UXInterfaceOrientationPortrait);
+    EXPECT_FALSE(flow->interactiveTransitioning()) << "the close does not follow the fingers";
+    ASSERT_TRUE(pumpUntil([&] { return nav()->topViewController() == upright.get(); })) << "it closes by itself";
+    OBTestPump::runFor(1);
+}
