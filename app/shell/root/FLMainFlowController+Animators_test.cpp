@@ -181,6 +181,7 @@ TEST_F(FLMainFlowControllerAnimatorsTest, TheAnimatorOfEachChange) {
             EXPECT_EQ(main->childViewControllerForStatusBarStyle(), flow->viewControllerForStatusBarStyle());
             if (DXAssetViewController* reader = DXAssetViewController::of(presenter->assetPresenterAssetViewController())) {
                 EXPECT_EQ(reader->contentOpenAnimator().get(), row.push ? animator.get() : nullptr) << "only an open hands the reader its animator";
+                reader->setContentOpenAnimator(nullptr);  // as the transition's end does: the animator and its pause go
             }
         } else {
             EXPECT_FALSE(flow->statusBarStyling());
@@ -394,6 +395,10 @@ TEST_F(FLMainFlowControllerAnimatorsTest, TheWhitePointDuringAChange) {
     EXPECT_EQ(during, 1) << "the flowing reader's style";
     ASSERT_TRUE(pumpUntil([&] { return done; }));
     EXPECT_EQ(flow->whitePointAdaptivityStyle(), -1);
+    EXPECT_EQ(main->_preferredWhitePointAdaptivityStyle(), 0) << "a plain screen on top names none";
+    flow->presenterPopToViewController_animated_completiond(book.get(), false, nullptr);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(main->_preferredWhitePointAdaptivityStyle(), 1) << "the open book's, found among the visible controllers";
 }
 
 namespace {

@@ -1,6 +1,8 @@
-// The root tab controller's status bar follows the main flow: during a change the animator that styles it.
+// The root tab controller's status bar and white point follow the main flow: during a change the animator that
+// styles them.
 #include "app/shell/root/FLMainViewController.h"
 
+#include "app/mediacore/imaging/UXViewController+VXAdditions.h"
 #include "app/shell/root/FLMainFlowController.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXApplication.h"
@@ -22,9 +24,16 @@ UXViewController* FLMainViewController::impl_childViewControllerForStatusBarHidd
     return _mainFlowController->viewControllerForStatusBarHidden();
 }
 
+int64_t FLMainViewController::_preferredWhitePointAdaptivityStyle() {
+    int64_t style = _mainFlowController ? _mainFlowController->whitePointAdaptivityStyle() : -1;
+    if (style == -1) style = vx_whitePointAdaptivityStyleFromVisibleViewControllers(this);
+    return style == -1 ? 0 : style;
+}
+
 void FLMainViewController::obRegisterStatusBar(OBRegistry& r) {
     using C = FLMainViewController;
     r.extend<C>()
         .dispatched("childViewControllerForStatusBarStyle", &C::impl_childViewControllerForStatusBarStyle)
-        .dispatched("childViewControllerForStatusBarHidden", &C::impl_childViewControllerForStatusBarHidden);
+        .dispatched("childViewControllerForStatusBarHidden", &C::impl_childViewControllerForStatusBarHidden)
+        .exposed("_preferredWhitePointAdaptivityStyle", &C::_preferredWhitePointAdaptivityStyle);
 }
