@@ -154,7 +154,8 @@ Ref<OBObject> FLMainFlowController::_bookAndCoverAnimatorFrom_to_navigationContr
     Ref<UXViewController> overlay(d ? d->mainFlowControllerOverlayViewController(this) : nullptr);
     UXViewController* overlayHost = overlay ? vx_firstVisibleChildConformingToProtocol(overlay.get(), kCoverAnimatingHost) : nullptr;
 
-    // The direction: a book pushed over a cover host, or a book popped back to one.
+    // The direction: a book pushed over a cover host (the source stays in the stack) opens; a change whose
+    // source left the stack closes whatever book the source shows; any other change is no book's.
     UXViewController* openingHost = overlayHost ? overlayHost : shownChildConformingToProtocol(from, kCoverAnimatingHost);
     UXViewController* openingPresenter = shownChildConformingToProtocol(to, FLAssetPresentingProtocolName);
     const bool fromInStack = isInStack(nav, from);
