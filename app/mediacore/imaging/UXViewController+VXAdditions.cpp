@@ -191,6 +191,17 @@ void vx_enumerateChildrenConformingToProtocol(UXViewController* controller, std:
     if (controller && block) visitConforming(controller, protocol, false, block, false);
 }
 
+int64_t vx_whitePointAdaptivityStyleFromVisibleViewControllers(UXViewController* controller) {
+    static const OBSel primitive = obSel("whitePointAdaptivityStylingPrimitiveStyle");
+    int64_t style = -1;
+    if (controller)
+        visitConforming(controller, "BCWhitePointAdaptivityStyling", true, [&](UXViewController* c, bool* stop) {
+            if (obRespondsToSelector(c, primitive)) style = obSend<int64_t>(c, primitive);
+            *stop = style != -1;
+        }, true);
+    return style;
+}
+
 void vx_finishOngoingModalTransitionAnimations(UXViewController* controller, std::function<void()> block) {
     if (!block) return;
     UXTransitionCoordinator* coordinator = nullptr;

@@ -47,6 +47,11 @@ UXViewController* vx_firstVisibleChildConformingToProtocol(UXViewController* con
 void vx_enumerateChildrenConformingToProtocol(UXViewController* controller, std::string_view protocol,
                                              const std::function<void(UXViewController*, bool* stop)>& block);
 
+// "vx_whitePointAdaptivityStyleFromVisibleViewControllers": the style the first visible controller adopting
+// "BCWhitePointAdaptivityStyling" names ("whitePointAdaptivityStylingPrimitiveStyle", -1 naming none), depth
+// first with the controller itself first; -1 when none names one.
+int64_t vx_whitePointAdaptivityStyleFromVisibleViewControllers(UXViewController* controller);
+
 // "vx_finishOngoingModalTransitionAnimations:": the block runs once, on the main thread, after the
 // presentation or dismissal the controller takes part in has ended; at once when none runs.
 void vx_finishOngoingModalTransitionAnimations(UXViewController* controller, std::function<void()> block);
