@@ -215,7 +215,9 @@ private:
         auto data = OBJSONSerialization::dataWithJSONObject_options_error(row, 0, nullptr);
         if (data) std::printf("%.*s\n", int(data->length()), reinterpret_cast<const char*>(data->bytes()));
         std::fflush(stdout);
-        // Playback lets its pipeline go before the program ends.
+        // Playback lets its pipeline go before the program ends; the app's own saving at termination must not
+        // take the emptied player's time for the listener's place.
+        screen->setSuppressUpdatingBookmarkTime(true);
         if (OBPlayer* platform = screen->player()->platformPlayer()) platform->replaceCurrentItemWithPlayerItem(nullptr);
         finish(0, "");
     }
