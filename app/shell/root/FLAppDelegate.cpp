@@ -37,6 +37,7 @@
 #include "app/shell/presenting/FLBookProgressController.h"
 #include "app/shell/root/FLAppDelegateDataSources.h"
 #include "app/shell/root/FLApplication.h"
+#include "app/shell/root/FLAppDelegateServicesHost.h"
 #include "app/shell/root/FLWelcomeScreenManager.h"
 #include "app/store/FLStoreController.h"
 #include "app/store/FLVKUIApplicationController.h"
@@ -285,6 +286,7 @@ void FLAppDelegate::_cleanup() {
     _endObservingNotifications();
     _endObservingEffectiveSettings();
     FLReaderLaunchServices::applicationWillTerminate();
+    if (_servicesHost && FLLibraryServicesHost::sharedHost() == _servicesHost.get()) FLLibraryServicesHost::setSharedHost(nullptr);
     if (_networkReachability) _networkReachability->stopNotifier();
     endStatusBarObservation();
     _sharedAnnotationProvider = nullptr;
@@ -445,7 +447,10 @@ void FLAppDelegate::libraryReady() {
     if (FLCloudSyncManager* sync = FLCloudSyncManager::sharedInstance()) {
         // Sync cannot start while the delegate registers its observers.
         if (sync->cloudSyncController()) sync->cloudSyncController()->setEnabled(false);
-        sync->setProcessorHelper(this);
+        // The services' host answers the sync manager (the sign-in it asks for, its alerts) on the delegate's behalf.
+        if (!_servicesHost) _servicesHost = FLAppDelegateServicesHost::makeWithDelegate(this);
+        FLLibraryServicesHost::setSharedHost(_servicesHost.get());
+        sync->setProcessorHelper(_servicesHost.get());
         sendIfAnswered(this, "_startObservingNotifications");
         if (sync->cloudSyncController()) sync->cloudSyncController()->setEnabled(true);
     }

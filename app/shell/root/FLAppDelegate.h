@@ -36,6 +36,7 @@ class FLReachability;
 class OBError;
 class VXCloudSyncTransaction;
 class FLAppDelegateDataSources;
+class FLAppDelegateServicesHost;
 class FLAppLaunchAssertion;
 class FLAppLaunchCoordinator;
 class FLAssetMetadataCache;
@@ -150,6 +151,8 @@ public:
     OBObject* welcomeScreenManager() const noexcept { return _welcomeScreenManager.get(); }
     UXView* statusBarFade() const noexcept { return _statusBarFade.get(); }
     bool hasCleanedUp() const noexcept { return _cleanedUp; }
+    // What the library services and the sync manager ask of the app, from the library-ready step on.
+    FLAppDelegateServicesHost* servicesHost() const noexcept { return _servicesHost.get(); }
 
     // --- Home-screen shortcuts and continued activities (FLAppDelegate+Shortcuts.cpp) ------------------------
     static constexpr std::string_view kShortcutTypeOpenStoreSearch = "com.orivane.Folians.openStoreSearch";
@@ -282,6 +285,7 @@ private:
     Ref<FLUbiquityOptInController> _ubiquityOptInController;
     Ref<OBOperationQueue> _startupQueue;
     Ref<OBObject> _welcomeScreenManager;
+    Ref<FLAppDelegateServicesHost> _servicesHost;
     Ref<BCTransactionQueue> _userTransactionQueue;
     Ref<BCTransaction> _initialUserTransaction;
     std::unique_ptr<FLAppDelegateDataSources> _dataSources;
