@@ -3,6 +3,7 @@
 // internet's reachability, the cloud-restore state and the store's remote notifications.
 
 #include "app/shell/root/FLAppDelegate.h"
+#include "app/shell/root/FLSharedBackgroundTask.h"
 
 #include "app/library/cloudsync/FLCloudSyncManager.h"
 #include "app/library/datasources/FLLibraryDataSourceProofing.h"
@@ -105,16 +106,6 @@ UXBackgroundTaskIdentifier beginBackgroundTask(std::function<void()> expiry) {
 }
 void endBackgroundTask(UXBackgroundTaskIdentifier task) { OBBackgroundTaskManager::shared()->endBackgroundTask(task); }
 
-// A background task that two paths may end (the work's completion on any thread, the platform's expiry on
-// the main thread): whichever comes first ends it, the other does nothing.
-struct SharedBackgroundTask {
-    std::atomic<UXBackgroundTaskIdentifier> identifier{UXBackgroundTaskInvalid};
-    void end() {
-        const UXBackgroundTaskIdentifier task = identifier.exchange(UXBackgroundTaskInvalid);
-        if (task != UXBackgroundTaskInvalid) endBackgroundTask(task);
-    }
-};
-
 }  // namespace
 
 // --- The platform's callbacks ---------------------------------------------------------------------------------
@@ -196,8 +187,7 @@ void FLAppDelegate::saveState() {
     sendIfItAnswers(_mainViewController.get(), "saveState");
     triggerCloudSync(true);
     OBUserDefaults::standardUserDefaults()->synchronize();
-    auto task = std::make_shared<SharedBackgroundTask>();
-    task->identifier = beginBackgroundTask([task] { task->end(); });
+    std::shared_ptr<FLSharedBackgroundTask> task = FLSharedBackgroundTask::begin();
     Ref<FLLibrary> library = FLLibrary::defaultLibrary();
     Ref<DXAnnotationProvider> provider(_sharedAnnotationProvider);
     obDispatchAsync(obDispatchGetGlobalQueue(OBDispatchQueuePriorityDefault), [library, provider, task] {

@@ -21,6 +21,7 @@
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/shell/root/FLAppDelegate.h"
+#include "app/shell/root/FLSharedBackgroundTask.h"
 #include "app/shell/root/FLAppDelegateDataSources.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBKeyValueCoding.h"
@@ -47,26 +48,6 @@ constexpr std::string_view kAnnotationsNodeName = "DXAnnotationCloudSyncNodeName
 constexpr std::string_view kCollectionsNodeName = "FLCloudSyncNodeName_Collections";
 constexpr std::string_view kTolanoStatusNodeName = "FLCloudSyncNodeName_TolanoStatus";
 constexpr std::string_view kTextbookProviderClassName = "HXOrivanePubAssetPluginProvider";
-
-// A background task that the expiry and the work's end may both end: whichever comes first does.
-class BackgroundTask {
-public:
-    static std::shared_ptr<BackgroundTask> begin() {
-        auto task = std::make_shared<BackgroundTask>();
-        if (UXApplication* app = UXApplication::sharedApplication())
-            // The manager holds the handler, and so the task, until the task ends.
-            task->_id = app->beginBackgroundTaskWithExpirationHandler([task] { task->end(); });
-        return task;
-    }
-    void end() {
-        const UXBackgroundTaskIdentifier id = _id.exchange(UXBackgroundTaskInvalid);
-        if (id == UXBackgroundTaskInvalid) return;
-        if (UXApplication* app = UXApplication::sharedApplication()) app->endBackgroundTask(id);
-    }
-
-private:
-    std::atomic<UXBackgroundTaskIdentifier> _id{UXBackgroundTaskInvalid};
-};
 
 void handAnnotationProvider(OBObject* plugin, const OBValue& provider) {
     static const OBSel set = obSel("setSharedAnnotationProvider:");
@@ -182,7 +163,7 @@ void FLAppDelegate::mergeSyncSidecar() {
                 if (Ref<FLAppDelegate> self = weak.lock()) self->mergeSyncSidecar();
             });
     }
-    std::shared_ptr<BackgroundTask> task = BackgroundTask::begin();
+    std::shared_ptr<FLSharedBackgroundTask> task = FLSharedBackgroundTask::begin();
     Ref<FLDatabaseBackupFileManager> manager = FLDatabaseBackupFileManager::initWithLibrary_annotationProvider(nullptr, _sharedAnnotationProvider);
     if (manager) manager->mergeSyncSidecarWithCompletionBlock([task] { task->end(); });
     else task->end();
