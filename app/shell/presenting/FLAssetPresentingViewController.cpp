@@ -557,14 +557,7 @@ void FLAssetPresentingViewController::willOpen(bool animated) {
 }
 
 void FLAssetPresentingViewController::didOpen(bool animated) {
-    if (Ref<FLLibrary> library = provider(); library && !_assetID.empty()) {
-        const std::string id = _assetID;
-        const OBDate now = OBDate::now();
-        library->performNamed_workerQueueBlock("updateLibraryAssetLastOpenDate", [library, id, now](OBManagedObjectContext* context) {
-            if (Ref<FLLibraryAsset> asset = library->libraryAssetWithAssetID_inManagedObjectContext(id, context))
-                asset->setValue_forKey(OBValue(now), "lastOpenDate");
-        });
-    }
+    if (Ref<FLLibrary> library = provider()) library->updateLibraryAssetWithID_withLastOpenDate(_assetID, OBDate::now());
     _assetState = Open;
     tellReader(_assetViewController.get(), "assetViewControllerDidOpenAnimated:", animated);
     tellMinifiedPresenter("minifiedPresenterDidOpenAssetID:");
