@@ -732,4 +732,5 @@ void FLMainViewController::obRegister(OBRegistry& r) {
         .exposed("vx_overrideAncestorViewControllerForTabBarVisibility", &C::vx_overrideAncestorViewControllerForTabBarVisibility)
         .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden)
         .dispatched("supportedInterfaceOrientations", &C::impl_supportedInterfaceOrientations);
+    registerURLRouting(r);
 }

@@ -19,13 +19,19 @@
 #include "app/store/FLVKUIApplicationController.h"
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAssetProvider.h"
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarController.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class FLLibraryViewController;
+class FLLibraryAsset;
 class OBNotification;
+class OBURL;
+class VKUILibraryItem;
+class VKUILibraryItemState;
 class OBRegistry;
 class UXNavigationController;
 class VKUITabBarItem;
@@ -167,6 +173,45 @@ public:
     // The tab item whose bar item is the controller's own; none when no tab shows it.
     VKUITabBarItem* tabItemForViewController(UXViewController* controller) const;
 
+    // --- URL routing (FLMainViewController+URLRouting.cpp) ----------------------------------------------------
+    // "handleURL:sourceApplication:annotation:isLaunch:transaction:": a URL from outside, on the main thread:
+    // a store page, a store book's link, or the app's own "folians" links (a purchase notice, a book by store
+    // identifier, book identifier, file name or asset identifier, at a location). True when it was taken. A
+    // URL longer than kMaximumRoutedURLLength is declined.
+    bool handleURL_sourceApplication_annotation_isLaunch_transaction(OBURL* url, const std::string& sourceApplication,
+                                                                    const OBValue& annotation, bool isLaunch, OBObject* transaction);
+    // "locationFromURLFragment:": the location (an "FLLocation") the URL's fragment names: a CFI, an
+    // annotation ("annotationID(UUID)"), else an anchor; none, logged, for a fragment that names nothing.
+    Ref<OBObject> locationFromURLFragment(OBURL* url);
+    // The library's book a "folians" URL names; the path inside the book and the book identifier out.
+    Ref<FLLibraryAsset> p_libraryAssetFromFoliansSchemeURL_remainingPath_needsBookID_transaction(OBURL* url, std::string* remainingPath,
+                                                                                              std::string* bookID, OBObject* transaction);
+    // The same, only when the book is on the device; may look again once the library reloaded its books
+    // plist or fetched the book (then the URL is routed again, outside launch).
+    Ref<FLLibraryAsset> p_libraryAssetFromFoliansSchemeURL_sourceApplication_annotation_remainingPath_canScheduleOperations_transaction(
+        OBURL* url, const std::string& sourceApplication, const OBValue& annotation, std::string* remainingPath, bool canSchedule,
+        OBObject* transaction);
+    static constexpr size_t kMaximumRoutedURLLength = 8 * 1024;
+
+    // --- Library item states (FLMainViewController+LibraryInterface.cpp, "VKUILibraryInterface") -------------
+    // What the library holds of a store page's product: on the device (2, 3 with an update) or in the cloud
+    // (1); none for a book it does not have, is downloading or is not valid. These wait for the library's
+    // answer, which comes on its own queue: never call them from that queue.
+    Ref<VKUILibraryItemState> stateForLibraryItem(VKUILibraryItem* item);
+    using LibraryItemStateBlock = std::function<void(VKUILibraryItem*, VKUILibraryItemState*, bool* stop)>;
+    void enumerateStatesForLibraryItems_usingBlock(const OBArray& items, LibraryItemStateBlock block);
+    // Opens the book over the store, updates it, or buys or downloads it (again); true when one started.
+    bool performActionForLibraryItem(VKUILibraryItem* item);
+    // The product kinds the library answers for.
+    OBValue exposedPlatformItemKinds();
+    // The book's account identifiers (an "FLAssetAccountIdentifiers"), or none.
+    Ref<OBObject> p_assetAccountIdentifiersForLibraryAsset(FLLibraryAsset* asset);
+    static void registerURLRouting(OBRegistry&);
+    static void registerLibraryInterface(OBRegistry&);
+    // From preparation to the end: the store kit's item-state centre asks this controller.
+    void startLibraryInterface();
+    void stopLibraryInterface();
+
     static constexpr double kNoticeFadeDuration = 0.6;
     static constexpr double kNoticeHoldDuration = 2.0;
     static constexpr double kNoticeBottomInset = 60;
@@ -222,4 +267,7 @@ private:
     bool _prepared = false;
     int _settingsToken = -1;
     GFSize _lastKnownSize{};
+    // URL routing and library item states.
+    Ref<FLLibraryAssetProvider> _storeAssetProvider;
+    Ref<OBObject> _libraryChangesObserver;
 };
