@@ -23,6 +23,7 @@
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarController.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,14 @@ public:
         OBURL* url, const std::string& sourceApplication, const OBValue& annotation, std::string* remainingPath, bool canSchedule,
         OBObject* transaction);
     static constexpr size_t kMaximumRoutedURLLength = 8 * 1024;
+    // Where a routed URL ends: the book flow and the store flow, unless a measure or a test that must not
+    // present sets its own (each one left empty keeps the flow's).
+    struct URLRoutingTargets {
+        std::function<void(const std::string& assetID, Ref<OBObject> location, const OBDictionary* options)> openBook;
+        std::function<void(OBURL* url)> showStore;
+        std::function<bool(OBURL* url, bool isLaunch)> storeHandleURL;
+    };
+    void setURLRoutingTargets(URLRoutingTargets targets);
 
     // --- Library item states (FLMainViewController+LibraryInterface.cpp, "VKUILibraryInterface") -------------
     // What the library holds of a store page's product: on the device (2, 3 with an update) or in the cloud
@@ -268,6 +277,17 @@ private:
     int _settingsToken = -1;
     GFSize _lastKnownSize{};
     // URL routing and library item states.
+    void routeOpenBook(const std::string& assetID, Ref<OBObject> location, const OBDictionary* options);
+    void routeShowStore(OBURL* url, const std::string& sourceApplication, const OBValue& annotation, OBObject* transaction);
+    bool routeStoreHandleURL(OBURL* url, const std::string& sourceApplication, const OBValue& annotation, bool isLaunch, OBObject* transaction);
+    void openRoutedBook(FLLibraryAsset* asset, OBURL* url, const std::string& remainingPath);
+    void applyPurchaseNotice(const std::string& assetID, int notice);
+    Ref<OBObject> locationOfAnnotation(const std::string& uuid);
+    Ref<VKUILibraryItemState> stateForLibraryAsset(FLLibraryAsset* asset, const std::set<std::string>& updates);
+    FLLibraryAssetProvider* storeAssetProvider();
+    // The application delegate's show-asset transaction, else one of our own on the main queue.
+    static Ref<OBObject> newShowAssetTransaction();
+    URLRoutingTargets _urlRoutingTargets;
     Ref<FLLibraryAssetProvider> _storeAssetProvider;
     Ref<OBObject> _libraryChangesObserver;
 };
