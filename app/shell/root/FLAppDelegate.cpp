@@ -659,4 +659,5 @@ void FLAppDelegate::obRegister(OBRegistry& r) {
         .exposed("userTransactionQueue", &C::userTransactionQueue)
         .exposed("launchOptions", &C::launchOptions)
         .exposed("libraryAssetIsNewManager", &C::libraryAssetIsNewManager);
+    registerURLs(r);
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/UXApplicationDelegate.h"
 #include "platform/ui/UXNavigationControllerDelegate.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,4 +177,63 @@ private:
     bool _cleanedUp = false;
     bool _libraryLoaded = false;
     bool _welcomeWaitsForLibrary = false;
+
+    // --- Incoming URLs and book import (FLAppDelegate+URLs.cpp) -----------------------------------------
+public:
+    // Outside URLs longer than this are dropped, logged.
+    static constexpr size_t kMaximumURLLength = 8 * 1024;
+    // An import within this time of the previous one does not take over the auto-open.
+    static constexpr double kImportBurstWindow = 15.0;
+    // Answers YES always: the URL is handled in a "showURL" transaction, a file imported.
+    bool application_openURL_options(UXApplication* application, OBURL* url, const OBDictionary& options) override;
+    // A link that leaves a book: routed, an ISBN shown in the store, else opened outside; never imported.
+    void handleApplicationURL_sourceApplication_annotation_transaction(OBURL* url, const OBValue& sourceApplication,
+                                                                       const OBValue& annotation, BCTransaction* transaction);
+    void handleApplicationURL_sourceApplication_annotation_canImport_transaction(OBURL* url, const OBValue& sourceApplication,
+                                                                                 const OBValue& annotation, bool canImport,
+                                                                                 BCTransaction* transaction);
+    void handleApplicationURL_sourceApplication_annotation_showConfirmationForExternalLinks_canImport_transaction(
+        OBURL* url, const OBValue& sourceApplication, const OBValue& annotation, bool showConfirmationForExternalLinks, bool canImport,
+        BCTransaction* transaction);
+    // Hands the URL to the platform's opener, except the app's own and the store's schemes.
+    void openExternalURL(OBURL* url);
+    // The 13-digit ISBN of an "urn:isbn:" URI, "" when it names none.
+    static std::string ISBNForURI(const OBURL* url);
+    // The store's book-by-ISBN page (user default "FLStoreWebHost", a plain host name, else the store's own).
+    static Ref<OBURL> storeURLForISBN(const std::string& isbn);
+    // Main thread only: imports the file (a regular file, copied into the app's inbox) and opens it when the
+    // import policy says so.
+    void _importAndOpenBook(OBURL* url);
+    void _handleImportedAndPotentiallyMigratedAsset_canShow(const OBValue& record, bool canShow);
+    // The nearest flow controllers of the tree under the root tab controller that adopt the presenter protocols.
+    Ref<OBObject> bookPresenter() { return _bookPresenter(); }
+    Ref<OBObject> _bookPresenter();
+    Ref<OBObject> minifiedPresenter() { return _minifiedPresenter(); }
+    Ref<OBObject> _minifiedPresenter();
+    Ref<OBObject> _storePresenter();
+    const std::string& assetIDToAutomaticallyOpen() const noexcept { return _assetIDToAutomaticallyOpen; }
+    void setAssetIDToAutomaticallyOpen(std::string assetID) { _assetIDToAutomaticallyOpen = std::move(assetID); }
+    double lastImportedBookTimestamp() const noexcept { return _lastImportedBookTimestamp; }
+    void setLastImportedBookTimestamp(double seconds) { _lastImportedBookTimestamp = seconds; }
+    // Imports asked for and not yet ended (their book opened, or nothing to open).
+    int64_t importsInFlight() const noexcept { return _importsInFlight; }
+    // The root controller and the library, as the launch sets them (tests set their own).
+    void setMainController(Ref<OBObject> controller);
+    void setMainLibrary(OBObject* library) { _mainLibrary = Weak<OBObject>(library); }
+    static void registerURLs(OBRegistry&);
+
+private:
+    struct ImportRequest;
+    void importTakenFile(const std::shared_ptr<ImportRequest>& request);
+    void importEnded(const std::shared_ptr<ImportRequest>& request, Ref<OBObject> record);
+    void importRefused(const std::shared_ptr<ImportRequest>& request, const std::string& why);
+    void lookUpImportedRecord(const std::shared_ptr<ImportRequest>& request, const std::string& assetID);
+    void migrateImportedRecord(const std::shared_ptr<ImportRequest>& request, const OBValue& record);
+    void handleImported(const OBValue& record, bool canShow, std::function<void()> ended);
+    void openImportedBook(const std::string& assetID, std::function<void()> ended);
+    void endImportRequest(const std::shared_ptr<ImportRequest>& request);
+    std::string _assetIDToAutomaticallyOpen;
+    double _lastImportedBookTimestamp = 0;
+    uint64_t _autoOpenClaim = 0;
+    int64_t _importsInFlight = 0;
 };

@@ -427,6 +427,16 @@ void FLLibrary::addCustomOperationBlock(std::function<void()> block) {
     });
 }
 
+void FLLibrary::updateLibraryAssetWithID_withLastOpenDate(const std::string& assetID, OBDate date) {
+    if (assetID.empty()) return;
+    Weak<FLLibrary> weak(this);
+    performNamed_workerQueueBlock("updateLibraryAssetLastOpenDate", [weak, assetID, date](OBManagedObjectContext* context) {
+        Ref<FLLibrary> self = weak.lock();
+        if (Ref<FLLibraryAsset> asset = self ? self->libraryAssetWithAssetID_inManagedObjectContext(assetID, context) : nullptr)
+            asset->setValue_forKey(OBValue(date), "lastOpenDate");
+    });
+}
+
 void FLLibrary::performBlockOnWorkerQueueAndWait(const FLLibraryContextBlock& block) {
     _worker->performBlockAndWait([&] {
         if (block) block(_worker.get());
@@ -1176,6 +1186,7 @@ void FLLibrary::obRegister(OBRegistry& r) {
         .exposed("cleanupDefaultCollections", &FLLibrary::cleanupDefaultCollections)
         .exposed("significantCollectionChange", &FLLibrary::significantCollectionChange)
         .exposed("addCustomOperationBlock:", &FLLibrary::addCustomOperationBlock)
+        .exposed("updateLibraryAssetWithID:withLastOpenDate:", &FLLibrary::updateLibraryAssetWithID_withLastOpenDate)
         .dispatched("reloadWithCompletion:", &FLLibrary::impl_reloadWithCompletion)
         .dispatched("reloadDataSource:completion:", &FLLibrary::impl_reloadDataSource_completion)
         .dispatched("performNamed:workerQueueBlock:", &FLLibrary::impl_performNamed_workerQueueBlock)

@@ -105,6 +105,8 @@ public:
     void performNamed_workerQueueBlock(const std::string& name, FLLibraryContextBlock block);
     // Runs later on the worker's queue, in order with the merges.
     void addCustomOperationBlock(std::function<void()> block);
+    // "updateLibraryAssetWithID:withLastOpenDate:": a named update stamping the book's last-open date.
+    void updateLibraryAssetWithID_withLastOpenDate(const std::string& assetID, OBDate date);
     // Runs with the worker context and waits (never from the worker's queue).
     void performBlockOnWorkerQueueAndWait(const FLLibraryContextBlock& block);
     // "performBackgroundReadOnlyBlock:": runs with a context of its own on a
