@@ -399,6 +399,8 @@ OBValue DXEpubInfoSource::metadataForKey_forURL(const std::string& key, OBURL* u
         else if (key == DXHelperStringMetadataTitleKey) text = entryString(entry, "Name");
         else if (key == DXHelperStringMetadataAuthorKey) text = entryString(entry, "Artist");
         else if (key == DXHelperStringMetadataGenreKey) text = entryString(entry, "Genre");
+        // The package's own identifier, which the app's "bookid" links name.
+        else if (key == DXHelperStringMetadataBookIdUrlIdentifierKey) text = fromBook("bookEpubId");
         else if (key == DXHelperStringMetadataDefaultCollectionNameKey) text = entryString(entry, "Album");
         else if (key == DXHelperStringMetadataCoverArtEffectKey || key == DXHelperStringMetadataCoverArtEffectEdgeKey)
             text = entryString(entry, key);

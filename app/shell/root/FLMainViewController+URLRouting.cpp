@@ -17,6 +17,7 @@
 #include "app/reader/bookmodel/FLEpubCFILocation.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
+#include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/shell/root/FLAppDelegate.h"
 #include "app/store/FLStoreController.h"
 #include "app/store/FLVKTabBarInfo.h"
@@ -92,9 +93,15 @@ Ref<FLLibraryAsset> assetWithStoreID(FLLibrary* library, const std::string& stor
     return firstAsset(library, OBPredicate::predicateWithFormat("storeID == %@", storeID));
 }
 
+// By the book's own identifier; one the library's services learnt just now may not have reached the main
+// queue's context yet, so the store is asked too.
 Ref<FLLibraryAsset> assetWithEpubID(FLLibrary* library, const std::string& epubID) {
-    if (epubID.empty()) return nullptr;
-    return firstAsset(library, OBPredicate::predicateWithFormat("epubID == %@", epubID));
+    if (!library || epubID.empty()) return nullptr;
+    Ref<OBPredicate> predicate = OBPredicate::predicateWithFormat("epubID == %@", epubID);
+    if (Ref<FLLibraryAsset> found = firstAsset(library, predicate)) return found;
+    Ref<OBManagedObjectContext> context = FLLibraryNewManagedObjectContext(library, "urlRouting");
+    std::vector<Ref<FLLibraryAsset>> stored = library->libraryAssetsMatchingPredicate_inManagedObjectContext(predicate, context.get());
+    return stored.empty() ? nullptr : library->libraryAssetOnMainQueueWithAssetID(stored.front()->assetID());
 }
 
 Ref<FLLibraryAsset> assetWithAssetID(FLLibrary* library, const std::string& assetID) {
@@ -144,12 +151,18 @@ std::optional<std::string> storeIDFromQuery(const std::string& query) {
     return std::nullopt;
 }
 
-void routeAgainOnMain(Weak<FLMainViewController> weak, Ref<OBURL> url, std::string sourceApplication, OBValue annotation,
-                      Ref<OBObject> transaction) {
-    obDispatchAsync(obDispatchGetMainQueue(), [weak, url, sourceApplication, annotation, transaction] {
-        if (Ref<FLMainViewController> self = weak.lock())
-            self->handleURL_sourceApplication_annotation_isLaunch_transaction(url.get(), sourceApplication, annotation, false, transaction.get());
-    });
+FLAppDelegate* applicationDelegate() {
+    UXApplication* application = UXApplication::sharedApplication();
+    return application ? dynamic_cast<FLAppDelegate*>(application->delegateObject()) : nullptr;
+}
+
+// Runs the block once the application delegate's launch is done (at once without one).
+void whenLaunched(std::function<void()> block) {
+    FLAppDelegate* delegate = applicationDelegate();
+    if (FLAppLaunchCoordinator* launch = delegate ? delegate->appLaunchCoordinator() : nullptr)
+        launch->appLaunchCoordinatorPerformBlockWhenLaunched(std::move(block));
+    else
+        block();
 }
 
 }  // namespace
@@ -159,8 +172,12 @@ void FLMainViewController::setURLRoutingTargets(URLRoutingTargets targets) { _ur
 void FLMainViewController::routeOpenBook(const std::string& assetID, Ref<OBObject> location, const OBDictionary* options) {
     if (_urlRoutingTargets.openBook) return _urlRoutingTargets.openBook(assetID, location, options);
     if (!_bookFlowController) return;
-    _bookFlowController->showAssetWithTransaction_assetID_location_options_completion(newShowAssetTransaction(), assetID, std::move(location),
-                                                                                      options ? *options : OBDictionary(), nullptr);
+    ++_pendingURLRoutes;
+    Weak<FLMainViewController> weak(this);
+    _bookFlowController->showAssetWithTransaction_assetID_location_options_completion(
+        newShowAssetTransaction(), assetID, std::move(location), options ? *options : OBDictionary(), [weak](bool, Ref<OBError>, Ref<OBObject>) {
+            if (Ref<FLMainViewController> self = weak.lock()) --self->_pendingURLRoutes;
+        });
 }
 
 void FLMainViewController::routeShowStore(OBURL* url, const std::string& sourceApplication, const OBValue& annotation, OBObject* transaction) {
@@ -377,20 +394,30 @@ Ref<FLLibraryAsset> FLMainViewController::p_libraryAssetFromFoliansSchemeURL_sou
     Weak<FLMainViewController> weak(this);
     Ref<OBURL> held(url);
     Ref<OBObject> heldTransaction(transaction);
+    // The second pass is counted from now until it ran.
+    ++_pendingURLRoutes;
     auto retry = [weak, held, sourceApplication, annotation, heldTransaction](Ref<FLLibraryAsset> found, std::string epubID) {
-        auto again = [=] { routeAgainOnMain(weak, held, sourceApplication, annotation, heldTransaction); };
+        auto again = [=] {
+            obDispatchAsync(obDispatchGetMainQueue(), [=] {
+                Ref<FLMainViewController> self = weak.lock();
+                if (!self) return;
+                --self->_pendingURLRoutes;
+                self->handleURL_sourceApplication_annotation_isLaunch_transaction(held.get(), sourceApplication, annotation, false, heldTransaction.get());
+            });
+        };
         Ref<FLMainViewController> self = weak.lock();
         if (!self) return;
         if (found && !found->isLocal()) {
             Ref<FLLibrary> library = self->libraryAssetProvider();
             if (library && library->resolveLibraryAsset_completion(found.get(), [again](Ref<OBObject>, Ref<OBError>) { again(); })) return;
-        } else if (!found && !epubID.empty()) {
-            UXApplication* application = UXApplication::sharedApplication();
-            auto* delegate = application ? dynamic_cast<FLAppDelegate*>(application->delegateObject()) : nullptr;
-            if (FLLibraryAssetIsNewManager* isNew = delegate ? delegate->libraryAssetIsNewManager() : nullptr)
-                isNew->updateLibraryAssetEpubIDsStoppingAtEpubID(epubID);
         }
-        again();
+        // The books' own identifiers are learnt by the application delegate's services, which come up
+        // with the launch: the second look waits for it.
+        whenLaunched([again, epubID] {
+            if (FLAppDelegate* delegate = epubID.empty() ? nullptr : applicationDelegate())
+                if (FLLibraryAssetIsNewManager* isNew = delegate->libraryAssetIsNewManager()) isNew->updateLibraryAssetEpubIDsStoppingAtEpubID(epubID);
+            again();
+        });
     };
     if (plist && library && plist->hasDigestChangedSinceFetch()) {
         library->reloadDataSource_completion(plist.get(), [weak, held, retry] {

@@ -191,5 +191,10 @@ TEST_F(FLMainViewControllerURLRoutingTest, ARoutedBookOpensThroughTheBookFlow) {
     showRoot();
     EXPECT_TRUE(main->handleURL_sourceApplication_annotation_isLaunch_transaction(OBURL::URLWithString("folians://storeid/123#epubcfi(/6/2!/4/2)").get(), "",
                                                                                 OBValue(), false, nullptr));
-    EXPECT_TRUE(pumpUntil([&] { return booksOn("library") == std::vector<std::string>{"A"}; }, 30));
+    ASSERT_TRUE(pumpUntil([&] { return booksOn("library") == std::vector<std::string>{"A"}; }, 30));
+    auto* container = dynamic_cast<FLAssetPresentingViewController*>(tab("library")->viewControllers().back().get());
+    ASSERT_TRUE(container);
+    const OBValue* location = container->openOptions().find(std::string(FLAssetPresentingOpenLocationKey));
+    ASSERT_TRUE(location) << "the book opens at the link's location";
+    EXPECT_EQ(describe(location->object().get()), "cfi epubcfi(/6/2!/4/2)");
 }

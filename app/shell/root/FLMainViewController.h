@@ -201,6 +201,8 @@ public:
         std::function<bool(OBURL* url, bool isLaunch)> storeHandleURL;
     };
     void setURLRoutingTargets(URLRoutingTargets targets);
+    // Routed URLs still on their way: a second look not yet run, or a book the book flow has not yet answered.
+    size_t pendingURLRoutes() const noexcept { return _pendingURLRoutes; }
 
     // --- Library item states (FLMainViewController+LibraryInterface.cpp, "VKUILibraryInterface") -------------
     // What the library holds of a store page's product: on the device (2, 3 with an update) or in the cloud
@@ -288,6 +290,7 @@ private:
     // The application delegate's show-asset transaction, else one of our own on the main queue.
     static Ref<OBObject> newShowAssetTransaction();
     URLRoutingTargets _urlRoutingTargets;
+    size_t _pendingURLRoutes = 0;
     Ref<FLLibraryAssetProvider> _storeAssetProvider;
     Ref<OBObject> _libraryChangesObserver;
 };
