@@ -367,6 +367,7 @@ TEST(DXEpubInfoSource, MetadataComesFromTheLibraryEntryElseTheRecord) {
     };
     const Case cases[] = {
         {DXHelperStringMetadataAssetIDKey, "77d3b5b2-0f0e-4f79-8f63-4b8a2f3a9c55"},
+        {DXHelperStringMetadataBookIdUrlIdentifierKey, "urn:uuid:77d3b5b2-0f0e-4f79-8f63-4b8a2f3a9c55"},  // the package's own
         {DXHelperStringMetadataTitleKey, "港の灯り"},
         {DXHelperStringMetadataAuthorKey, "山田 花子"},
         {DXHelperStringMetadataLanguageKey, "ja"},
