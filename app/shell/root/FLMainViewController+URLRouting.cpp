@@ -93,12 +93,13 @@ Ref<FLLibraryAsset> assetWithStoreID(FLLibrary* library, const std::string& stor
     return firstAsset(library, OBPredicate::predicateWithFormat("storeID == %@", storeID));
 }
 
-// By the book's own identifier; one the library's services learnt just now may not have reached the main
-// queue's context yet, so the store is asked too.
-Ref<FLLibraryAsset> assetWithEpubID(FLLibrary* library, const std::string& epubID) {
+// By the book's own identifier. One the library's services learnt just now (before a second look) may not
+// have reached the main queue's context yet: then the store is asked too.
+Ref<FLLibraryAsset> assetWithEpubID(FLLibrary* library, const std::string& epubID, bool askStore) {
     if (!library || epubID.empty()) return nullptr;
     Ref<OBPredicate> predicate = OBPredicate::predicateWithFormat("epubID == %@", epubID);
     if (Ref<FLLibraryAsset> found = firstAsset(library, predicate)) return found;
+    if (!askStore) return nullptr;
     Ref<OBManagedObjectContext> context = FLLibraryNewManagedObjectContext(library, "urlRouting");
     std::vector<Ref<FLLibraryAsset>> stored = library->libraryAssetsMatchingPredicate_inManagedObjectContext(predicate, context.get());
     return stored.empty() ? nullptr : library->libraryAssetOnMainQueueWithAssetID(stored.front()->assetID());
@@ -371,7 +372,7 @@ Ref<FLLibraryAsset> FLMainViewController::p_libraryAssetFromFoliansSchemeURL_rem
             routingLog()->error("A link names no store identifier: %s", url->absoluteString());
     } else if (host == "bookid") {
         if (bookID && key) *bookID = *key;
-        if (key) found = assetWithEpubID(library.get(), *key);
+        if (key) found = assetWithEpubID(library.get(), *key, _secondLook);
     }
     if (!found && !assetID.empty()) return assetWithAssetID(library.get(), assetID);
     if (host == "filename") return key ? assetWithFilename(library.get(), *key) : nullptr;
@@ -402,7 +403,9 @@ Ref<FLLibraryAsset> FLMainViewController::p_libraryAssetFromFoliansSchemeURL_sou
                 Ref<FLMainViewController> self = weak.lock();
                 if (!self) return;
                 --self->_pendingURLRoutes;
+                self->_secondLook = true;
                 self->handleURL_sourceApplication_annotation_isLaunch_transaction(held.get(), sourceApplication, annotation, false, heldTransaction.get());
+                self->_secondLook = false;
             });
         };
         Ref<FLMainViewController> self = weak.lock();

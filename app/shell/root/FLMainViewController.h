@@ -291,6 +291,7 @@ private:
     static Ref<OBObject> newShowAssetTransaction();
     URLRoutingTargets _urlRoutingTargets;
     size_t _pendingURLRoutes = 0;
+    bool _secondLook = false;  // while a URL is routed again after the launch or a reload
     Ref<FLLibraryAssetProvider> _storeAssetProvider;
     Ref<OBObject> _libraryChangesObserver;
 };
