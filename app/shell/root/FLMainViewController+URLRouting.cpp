@@ -266,8 +266,13 @@ bool FLMainViewController::handleURL_sourceApplication_annotation_isLaunch_trans
 
 void FLMainViewController::openRoutedBook(FLLibraryAsset* asset, OBURL* url, const std::string& remainingPath) {
     const std::string fragment = url->fragment().value_or("");
+    const std::string host = url->host().value_or("");
+    const bool knownHost = host == "storeid" || host == "bookid" || host == "filename" || equalsIgnoringCase(host, "assetid");
     Ref<OBObject> location;
-    if (!remainingPath.empty()) {
+    if (!knownHost && (!remainingPath.empty() || !fragment.empty())) {
+        // Only the hosts that name a book say how to read the rest of the link.
+        routingLog()->error("A link of host \"%s\" opens its book without a location: %s", host, url->absoluteString());
+    } else if (!remainingPath.empty()) {
         if (isPathInsideBook(remainingPath))
             location = FLAnchorPathLocation::makeWithOrdinal_anchor_andPath(-1, fragment, remainingPath);
         else

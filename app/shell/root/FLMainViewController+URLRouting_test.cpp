@@ -127,6 +127,7 @@ TEST_F(FLMainViewControllerURLRoutingTest, EachFormEndsWhereItBelongs) {
         {"folians://filename/" + OBURL::fileURLWithPath(cPath)->lastPathComponent(), "YES; open C at none"},
         {"folians://filename/..", "YES"},
         {"folians://anything?assetid=C", "YES; open C at none"},
+        {"folians://weird/OPS/c.xhtml?assetid=A#epubcfi(/6/2)", "YES; open A at none"},  // an unknown host: no location
         {"folians://assetid/A#epubcfi(/6/2)", "YES; open A at cfi epubcfi(/6/2)"},
         {"folians://storeid/999?assetid=A", "YES; open A at none"},
         // Nothing on the device (and here no store bag to name the book's page): taken, nothing opens.
