@@ -225,9 +225,11 @@ bool FLMainViewController::handleURL_sourceApplication_annotation_isLaunch_trans
         if (!storeID || !isStoreIdentifier(*storeID)) return routeStoreHandleURL(url, sourceApplication, annotation, isLaunch, transaction);
         Ref<FLLibrary> library = libraryAssetProvider();
         Ref<FLLibraryAsset> asset = assetWithStoreID(library.get(), *storeID);
+        // A book the library does not have is the store's to show.
+        if (!asset) return routeStoreHandleURL(url, sourceApplication, annotation, isLaunch, transaction);
         Ref<OBObject> location = locationFromURLFragment(url);
         const OBDictionary preorder{{std::string(DXHelperNumberIsPreorderKey), OBValue(true)}};
-        routeOpenBook(asset ? asset->assetID() : std::string(), location, asset && isPreorderBook(asset.get()) ? &preorder : nullptr);
+        routeOpenBook(asset->assetID(), location, isPreorderBook(asset.get()) ? &preorder : nullptr);
         return true;
     }
 

@@ -103,6 +103,7 @@ TEST_F(FLMainViewControllerURLRoutingTest, EachFormEndsWhereItBelongs) {
         {"https://bazaro.orivane.com/book/x?id=123&x=1#epubcfi(/6/2!/4/2)", "YES; open A at cfi epubcfi(/6/2!/4/2)"},
         {"https://bazaro.orivane.com/book/x?x=1&id=123#", "YES; open A at none"},
         {"https://bazaro.orivane.com/book/x?id=789#intro", "YES; open P at anchor intro in '' preorder"},
+        {"https://bazaro.orivane.com/book/x?id=999#intro", "YES; store handles https://bazaro.orivane.com/book/x?id=999#intro"},
         {"https://bazaro.orivane.com/book/x?id=1=2#intro", "YES; store handles https://bazaro.orivane.com/book/x?id=1=2#intro"},
         {"https://bazaro.orivane.com/book/x?id=12a#intro", "YES; store handles https://bazaro.orivane.com/book/x?id=12a#intro"},
         {"https://bazaro.orivane.com/book/x?id=123", "YES; store handles https://bazaro.orivane.com/book/x?id=123"},
