@@ -1,12 +1,15 @@
 // The app as people run it: folians over a root of real books (scripts/sample-library), headless and in a
 // window of an X server (Xvfb, clicked with xdotool, captured with ImageMagick's import), and scripts/run.
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvutility/zip/SFUZipTesting.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -352,6 +355,142 @@ TEST(FoliansCar, TheControlSocketBrowsesTheAppsTreeOpensTheQueuedBookAndPlaysThe
     }
     EXPECT_NE(playing.output.find("\"OBNowPlayingInfoPropertyPlaybackRate\":1.0"), std::string::npos) << playing.output;
     EXPECT_NE(playing.output.find("\"albumTitle\":\"The Car Book\""), std::string::npos) << playing.output;
+}
+
+// --- Welcome screens ----------------------------------------------------------------------------------------
+
+// A fresh root signed in to Skyvault (the device's Orivane account and the cloud's own account) that never
+// chose about keeping books there: the launch shows the cloud welcome before the library.
+TEST_F(FoliansTest, AFreshRootSignedInToSkyvaultShowsTheCloudWelcomeFirst) {
+    const std::string accounts = file("var/mobile/Library/Accounts/Accounts.plist");
+    fs::create_directories(fs::path(accounts).parent_path());
+    const OBValue account = OBValue::dictionary({{"Identifier", "A1"}, {"AccountType", "com.orivane.account.Orivane"},
+                                                 {"DisplayName", "Pat Reader"}, {"Username", "pat@example.com"},
+                                                 {"Authenticated", true}, {"Primary", true}, {"Managed", false}});
+    ASSERT_TRUE(OBPropertyListSerialization::writePropertyList_toFile_format_error(
+        OBValue::dictionary({{"Accounts", OBValue::array({account})}}), accounts, OBPropertyListXMLFormat_v1_0, nullptr));
+    setenv("VYN_SKYVAULT", file("cloud").c_str(), 1);
+    auto signedIn = OBTestProcess::run({"/usr/bin/env", "VYN_ROOT=" + root.path(), "/usr/bin/timeout", "60", bin("vyn-skyvaultctl"), "account", "reader"});
+    ASSERT_EQ(signedIn.status, 0) << signedIn.output;
+
+    OBTestProcess::Result shown = folians({"--headless", "--screenshot", file("welcome.png"), "--scale", "1", "--describe"});
+    unsetenv("VYN_SKYVAULT");
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    EXPECT_TRUE(cellsIn(shown.output).empty()) << "no book shows above the welcome: " << shown.output;
+    std::optional<OBValue> welcome;
+    std::istringstream lines(shown.output);
+    for (std::string line; std::getline(lines, line);) {
+        OBValue row = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(line), 0, nullptr);
+        if (row.isDictionary() && row["welcome"].isString()) welcome = row;
+    }
+    ASSERT_TRUE(welcome) << shown.output;
+    EXPECT_EQ((*welcome)["welcome"].string(), "FLUbiquityWelcomeViewController");
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < (*welcome)["texts"].count(); ++i) texts.push_back((*welcome)["texts"][i].stringValue());
+    for (const char* text : {"Your Books in Skyvault", "Use Skyvault", "Not Now"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text << " in " << shown.output;
+
+    // On the screen: the page is white, with the filled blue button near the bottom.
+    Ref<GFImage> screen = png(file("welcome.png"));
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->width(), 375u);
+    ASSERT_EQ(screen->height(), 812u);
+    EXPECT_EQ(screen->argbAt(10, 400) & 0xffffffu, 0xffffffu);
+    size_t blue = 0;
+    for (size_t y = screen->height() / 2; y < screen->height(); ++y) {
+        const uint32_t p = screen->argbAt(screen->width() / 2 - 60, y);
+        if ((p & 0xff) > 0xc0 && ((p >> 16) & 0xff) < 0x40) ++blue;
+    }
+    EXPECT_GT(blue, 20u) << "the button's rows";
+}
+
+// A book file handed to the app at its launch (as another app shares a document): the app imports a copy of it
+// once launched and opens it; the library lists it. A link is refused: nothing is imported, nothing is left.
+TEST(FoliansOpenURL, ABookFileHandedToTheAppIsImportedAndOpenedAndALinkIsRefused) {
+    OBTemporaryDeviceRoot root;
+    const std::string shared = root.path() + "/Shared";
+    fs::create_directories(shared);
+    // The reflowable fixture book, zipped.
+    const auto book = sfuziptest::filesOfFolder(std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable");
+    const std::string epub = shared + "/Lantern.epub", other = shared + "/Other.epub";
+    ASSERT_TRUE(sfuziptest::writeEpub(epub, book));
+    auto folians = [&](const std::string& url, const std::string& screenshot) {
+        return OBTestProcess::run({"/usr/bin/timeout", "120", bin("folians"), "--root", root.path(), "--headless", "--open-url", url,
+                                   "--screenshot", root.path() + "/" + screenshot, "--scale", "1", "--describe"});
+    };
+    auto listed = [&] { return OBTestProcess::run({"/usr/bin/timeout", "60", bin("folians-library"), "--root", root.path(), "list"}).output; };
+    // No inbox keeps a copy once the import ended.
+    auto inboxFiles = [&] {
+        size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(root.path()))
+            if (entry.path().parent_path().filename() == "Inbox") ++files;
+        return files;
+    };
+
+    OBTestProcess::Result opened = folians("file://" + epub, "opened.png");
+    ASSERT_EQ(opened.status, 0) << opened.output;
+    EXPECT_TRUE(cellsIn(opened.output).empty()) << "the book covers the library: " << opened.output;
+    EXPECT_FALSE(storedDefaults(root.path())["FLMainViewControllerSuccessfullyOpenedBook"].isNull()) << "no book was opened";
+    const std::string books = listed();
+    EXPECT_NE(books.find("\"title\":\"The Lantern Keeper\""), std::string::npos) << books;
+    EXPECT_NE(books.find("com.orivane.folians.plist.untethered"), std::string::npos) << books;
+    EXPECT_TRUE(fs::exists(epub)) << "the app imports a copy";
+    EXPECT_EQ(inboxFiles(), 0u);
+
+    ASSERT_TRUE(sfuziptest::writeEpub(other, book));
+    fs::create_symlink(other, shared + "/Link.epub");
+    OBTestProcess::Result refused = folians("file://" + shared + "/Link.epub", "refused.png");
+    ASSERT_EQ(refused.status, 0) << refused.output;
+    // The library behind the alert holds the first book only (unless the first run lasted for its open to be
+    // confirmed: then that book opens again).
+    for (const Cell& cell : cellsIn(refused.output)) EXPECT_EQ(cell.title, "The Lantern Keeper") << refused.output;
+    EXPECT_EQ(listed(), books) << "nothing was added";
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(inboxFiles(), 0u);
+}
+
+// --- Home-screen shortcuts and the reading activity ------------------------------------------------------------
+
+// What vyn-activityctl says of the app (its shortcuts, its current activity) over the test's root.
+std::string activityctl(const std::string& what) {
+    return OBTestProcess::run({"/usr/bin/timeout", "30", bin("vyn-activityctl"), what, "com.orivane.folians"}).output;
+}
+
+// Asks until the answer holds (bounded: a guard, not a time the test relies on).
+bool activityctlSays(const std::string& what, const std::string& wanted) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90); std::chrono::steady_clock::now() < until;) {
+        if (activityctl(what).find(wanted) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// A book read in the app becomes one of its home-screen shortcuts; that shortcut, chosen while the app is not
+// running, opens the book at the next start (the book being read is then the app's current activity).
+TEST_F(FoliansTest, AReadBookBecomesAShortcutAndItsShortcutWaitingAtStartOpensIt) {
+    Ref<GFImage> library;
+    const std::vector<Cell> cells = headlessLibrary("library.png", library);
+    ASSERT_FALSE(cells.empty());
+    const Cell& first = cells.front();
+    const std::string shortcut = "com.orivane.Folians.assetReading\t" + first.title + "\t";
+    EXPECT_EQ(activityctl("shortcuts").find(shortcut), std::string::npos) << "no book was read yet";
+
+    // Read: a tap opens the book.
+    OBTestProcess::Result read = folians({"--headless", "--screenshot", file("book.png"), "--scale", "1", "--tap", center(first)});
+    ASSERT_EQ(read.status, 0) << read.output;
+    {
+        // The app keeps its shortcuts in step with the library: the book read is among them.
+        OBTestProcess app({bin("folians"), "--root", root.path(), "--headless"}, file("app.log"));
+        ASSERT_TRUE(activityctlSays("shortcuts", shortcut)) << activityctl("shortcuts") << readAll(file("app.log"));
+    }
+
+    // The book's shortcut chosen on the home screen while the app is not running: the request waits for it.
+    fs::remove(file("var/mobile/Library/Shell/com.orivane.folians/CurrentActivity.plist"));
+    OBTestProcess::Result chosen = OBTestProcess::run(
+        {"/usr/bin/timeout", "30", bin("vyn-activityctl"), "shortcut", "com.orivane.folians", "com.orivane.Folians.assetReading"});
+    ASSERT_EQ(chosen.status, 0) << chosen.output;
+    OBTestProcess app({bin("folians"), "--root", root.path(), "--headless"}, file("shortcut.log"));
+    EXPECT_TRUE(activityctlSays("current", "assetID=" + first.assetID + "\n")) << activityctl("current") << readAll(file("shortcut.log"));
 }
 
 // Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.

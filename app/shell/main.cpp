@@ -7,13 +7,16 @@
 // window, or headless. With --screenshot or --describe the app waits until it has launched (or a
 // welcome screen is up) and the library's fetch and covers have settled, taps each point given
 // (in points) waiting to settle after each, writes the screen at scale S (the screen's, else) as a
-// PNG and prints a JSON line per visible book ("assetID", "title", "frame"), then ends with 0. Not
+// PNG and prints a JSON line per visible book ("assetID", "title", "frame") and one for a welcome screen
+// that is up ("welcome": its controller's class, "texts": its labels' texts), then ends with 0. Not
 // settled within 60 s: exits 1 saying why. A usage error (a tap off the screen, a bad scale) exits 2.
 
 #include "app/shell/root/FLAppDelegate.h"
 #include "app/shell/root/FLApplication.h"
 #include "app/shell/root/FLMainViewController.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/shell/root/FLWelcomeNavigationController.h"
+#include "app/shell/root/FLWelcomeScreenManager.h"
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/library/bookshelf/FLBookshelfCell.h"
 #include "app/library/gridview/VXGridView.h"
@@ -31,6 +34,7 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXImageView.h"
+#include "platform/ui/UXLabel.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXTransaction.h"
@@ -144,6 +148,28 @@ std::vector<FLBookshelfCell*> visibleBookCells() {
     return cells;
 }
 
+// The welcome screen on top, once the launch's welcome sequence has shown one; none otherwise.
+UXViewController* shownWelcome() {
+    FLAppDelegate* delegate = FLAppDelegate::delegate();
+    auto* manager = delegate ? dynamic_cast<FLWelcomeScreenManager*>(delegate->welcomeScreenManager()) : nullptr;
+    return manager && manager->didShowWelcome() ? manager->navigationController()->topViewController() : nullptr;
+}
+
+// The texts of the labels that show under the view, in view order.
+OBArray labelTexts(UXView* view) {
+    OBArray texts;
+    if (!view || view->isHidden() || view->alpha() <= 0) return texts;
+    if (auto* label = dynamic_cast<UXLabel*>(view); label && !label->text().empty()) texts.push_back(OBValue(label->text()));
+    for (const auto& sub : view->subviews())
+        for (OBValue& text : labelTexts(sub.get())) texts.push_back(std::move(text));
+    return texts;
+}
+
+void printJSONLine(const OBValue& row) {
+    auto data = OBJSONSerialization::dataWithJSONObject_options_error(row, 0, nullptr);
+    if (data) std::printf("%.*s\n", int(data->length()), reinterpret_cast<const char*>(data->bytes()));
+}
+
 // Waits for the launch and the library to settle, then does what the options ask and ends the app.
 class ScreenshotRun {
 public:
@@ -156,7 +182,9 @@ private:
         FLAppDelegate* delegate = FLAppDelegate::delegate();
         if (!delegate) return "no application delegate";
         const bool launched = delegate->appLaunchCoordinator()->appLaunchCoordinatorHasAppLaunched();
+        if (!launched && delegate->welcomeScreenManager() && !shownWelcome()) return "the welcome screen is not up yet";
         if (!launched && !delegate->welcomeScreenManager()) return "the app has not launched (condition 4 pending)";
+        if (delegate->importsInFlight() > 0) return "a book handed to the app is still being imported";
         Ref<FLLibrary> library = delegate->mainLibrary();
         if (library && library->isProcessing()) return "the library's fetch is still running";
         if (UXDesktopDisplay::screenAnimates()) return "animations are still running";
@@ -221,9 +249,10 @@ private:
                  {"title", asset ? asset->title() : std::string()},
                  {"frame", OBValue(OBArray{OBValue(frame.origin.x), OBValue(frame.origin.y), OBValue(frame.size.width),
                                            OBValue(frame.size.height)})}});
-            auto data = OBJSONSerialization::dataWithJSONObject_options_error(row, 0, nullptr);
-            if (data) std::printf("%.*s\n", int(data->length()), reinterpret_cast<const char*>(data->bytes()));
+            printJSONLine(row);
         }
+        if (UXViewController* welcome = shownWelcome())
+            printJSONLine(OBValue::dictionary({{"welcome", welcome->obClass()->name()}, {"texts", OBValue(labelTexts(welcome->viewIfLoaded()))}}));
         std::fflush(stdout);
     }
 

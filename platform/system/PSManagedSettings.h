@@ -13,6 +13,8 @@
 
 inline constexpr std::string_view PSManagedSettingsDidChangeNotification =
     "com.orivane.managedconfiguration.effectivesettingschanged";
+// Announced system-wide when device management installs or removes books.
+inline constexpr std::string_view PSManagedBooksDidChangeNotification = "com.orivane.managedconfiguration.managedbookschanged";
 
 // The feature settings the programs ask about.
 inline constexpr std::string_view PSFeatureCloudBackupAllowed = "allowCloudBackup";

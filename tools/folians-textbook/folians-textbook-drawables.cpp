@@ -35,10 +35,11 @@ OBValue rangeJSON(OBRange range) {
     return OBValue(OBArray{OBValue(int64_t(range.location)), OBValue(int64_t(range.length))});
 }
 
-// The style a drawable is drawn with: a shape's, a picture's media style; none for the rest.
+// The style a drawable is drawn with: a shape's, a picture's media style, a table's table style; none for the rest.
 RVSStyle* styleOf(OBObject* info) {
     if (auto* shape = dynamic_cast<RVDShapeInfo*>(info)) return shape->shapeStyle();
     if (auto* image = dynamic_cast<RVDImageInfo*>(info)) return image->mediaStyle();
+    if (auto* table = dynamic_cast<RVTWPTableInfo*>(info)) return table->tableStyle();
     return nullptr;
 }
 

@@ -539,6 +539,38 @@ TEST_F(FoliansTextbook, ReadPlacesPicturesSvgTablesListsSlotFiguresAndGutterItem
     }
 }
 
+TEST_F(FoliansTextbook, ReadGivesEachTableItsTableStyleFromTheTablesCss) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    const DrawnPackage package(dir,
+                               "<table class=\"glass\"><tr><td>A</td></tr></table><p>between</p>"
+                               "<table><tr><td>B</td></tr></table>",
+                               std::string(kPagedCss) +
+                                   ".glass { opacity: 0.5; fill: #00ff00; box-shadow: 3pt 4pt 2pt black;"
+                                   " -folians-reflection-opacity: 0.25 }");
+    for (const char* layout : {"paginated", "flow"}) {
+        SCOPED_TRACE(layout);
+        const ToolRun r = run(package.read(layout));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<OBValue> tables = drawablesOf(r.json, "HXTableInfo", 2);
+        ASSERT_EQ(tables.size(), 2u);
+        const OBValue& glass = tables[0]["style"];
+        EXPECT_EQ(glass["opacity"].doubleValue(), 0.5);
+        EXPECT_EQ(glass["fill"].string(), "#00ff00ff");
+        EXPECT_TRUE(glass["shadow"]["enabled"].boolValue());
+        EXPECT_EQ(glass["shadow"]["offset"].doubleValue(), 5);
+        EXPECT_FALSE(glass["reflection"].isNull());
+        // A table without graphic CSS keeps the engine's look, less its header rows and banding.
+        const OBValue& plain = tables[1]["style"];
+        EXPECT_EQ(plain["opacity"].doubleValue(), 1);
+        EXPECT_TRUE(plain["fill"].isNull()) << "no fill";
+        EXPECT_TRUE(plain["shadow"].isNull());
+        for (const OBValue* style : {&glass, &plain}) {
+            EXPECT_EQ((*style)["tableHeaderRowCount"].intValue(), 0);
+            EXPECT_EQ((*style)["tableBandedRows"].intValue(), 0);
+        }
+    }
+}
+
 TEST_F(FoliansTextbook, ReadPrintsThePagesOfThePageMastersAndOfTheFlowHeaderWithTheirBodyBoxes) {
     ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
     const DrawnPackage package(dir, kDrawnBody, kPagedCss);

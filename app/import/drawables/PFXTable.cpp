@@ -7,11 +7,18 @@
 #include "app/import/reader/PFXHtmlDocMediaState.h"
 #include "app/import/reader/PFXHtmlReaderState.h"
 #include "app/import/reader/PFXHtmlStackEntry.h"
+#include "app/import/styles/PFXGraphicStyle.h"
 #include "app/import/styles/PFXStyleUtilities.h"
 #include "app/textbook/model/HXTableInfo.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/infos/RVTTableStyleNetwork.h"
+#include "platform/frameworks/rvreading/styles/RVSPropertyMap.h"
+#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/styles/RVTTableStyle.h"
+#include "platform/frameworks/rvreading/values/RVDFill.h"
+#include "platform/frameworks/rvreading/values/RVDReflection.h"
+#include "platform/frameworks/rvreading/values/RVDShadow.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 
 #include <algorithm>
@@ -21,6 +28,8 @@
 OB_REGISTERS(PFXTable);
 
 namespace {
+
+constexpr int32_t kFillProperty = 516, kOpacityProperty = 518, kReflectionProperty = 519, kShadowProperty = 520;
 
 // A table as wide as its block when the block says nothing.
 constexpr double kFallbackWidth = 600;
@@ -84,14 +93,45 @@ bool PFXTable::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     _height = box.height > 0 && std::isfinite(box.height) ? box.height : 0;
     Ref<RVTTableStyleNetwork> network = RVTTableStyleNetwork::networkFromStylesheet_presetIndex(document->stylesheet(), 0);
     if (!network) RVU_ASSERT_FAILURE("-[PFXTable mapStartElementWithState:]", "invalid nil value for '%s'", "styles");
-    _info = HXTableInfo::makeWithContext_geometry_rowHeights_columnWidths(
-        document->objectContext(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {_width, _height}), {0.0}, {0.0});
+    else varyTableStyle(network.get(), propertySetOfEntry(entry), html, document->stylesheet());
+    _info = HXTableInfo::makeWithContext_geometry_rows_columns_styles(
+        document->objectContext(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {_width, _height}), 1, 1, network);
     if (!_info) return false;
     if (network) tableModel()->setDefaultStroke(network->defaultStroke());
     html->setUniqueIdForInfo_fromStackEntry(Ref<OBObject>(_info), entry);
     _grid.ensureSize(1, 1);
     if (mPlacement && mPlacement->mode() == PFXDrawablePlacement::kModeInline) separateLikeABlock(html, entry);
     return true;
+}
+
+Ref<RVSPropertyMap> PFXTable::tableStylePropertyMap(const RVSStyle* style, const PFSPropertySet* set,
+                                                   PFXHtmlReaderState* state) {
+    using G = PFXGraphicStyle;
+    Ref<RVSPropertyMap> map = RVSPropertyMap::make();
+    if (!style) return map;
+    auto listed = [&](int32_t property) { return style->listsProperty(property); };
+    if (set && listed(kShadowProperty))
+        if (Ref<RVDShadow> shadow = G::mapShadowFromStyleProperties_contentState(set, state); shadow && shadow->isEnabled())
+            map->setObject_forProperty(OBValue(Ref<OBObject>(shadow)), kShadowProperty);
+    if (set && listed(kFillProperty)) G::mapFillFromStyleProperties_contentState(set, state).writeToPropertyMap(map.get(), kFillProperty);
+    if (set && listed(kReflectionProperty))
+        if (Ref<RVDReflection> reflection = G::mapReflectionFromStyleProperties(set))
+            map->setObject_forProperty(OBValue(Ref<OBObject>(reflection)), kReflectionProperty);
+    if (set && listed(kOpacityProperty) && !G::mapOpacityFromStyleProperties(set).empty())
+        map->setFloatValue_forProperty(G::opacityFromStyleProperties(set), kOpacityProperty);
+    // A book's table says its header and rows through its cells: the engine's own header and banding are off.
+    for (int32_t property : {RVTTableStyle::kBandedRowsProperty, RVTTableStyle::kHeaderRowCountProperty})
+        if (listed(property)) map->setIntValue_forProperty(0, property);
+    map->minusPropertyMap(style->fullPropertyMap().get());
+    return map;
+}
+
+void PFXTable::varyTableStyle(RVTTableStyleNetwork* network, const PFSPropertySet* set, PFXHtmlReaderState* state,
+                              RVSStylesheet* sheet) {
+    RVSStyle* style = network->tableStyle().get();
+    if (!style || !sheet) return;
+    Ref<RVSPropertyMap> map = tableStylePropertyMap(style, set, state);
+    network->setTableStyle(sheet->variationOfStyle_propertyMap(style, map.get()));
 }
 
 void PFXTable::separateLikeABlock(PFXHtmlReaderState* state, PFXHtmlStackEntry* entry) {

@@ -20,7 +20,11 @@ class OBRegistry;
 class PFSPropertySet;
 class PFXHtmlReaderState;
 class PFXHtmlStackEntry;
+class RVSPropertyMap;
+class RVSStyle;
+class RVSStylesheet;
 class RVTTableModel;
+class RVTTableStyleNetwork;
 
 class PFXTable : public PFXDrawable {
 public:
@@ -34,6 +38,11 @@ public:
     static std::string lastTextOfProperty(const PFXHtmlStackEntry* entry, const char* property);
     // The last value of the property read as a number (a percentage as its number of percent); NaN for none.
     static double lastNumberOfProperty(const PFXHtmlStackEntry* entry, const char* property);
+
+    // What a table's CSS changes of the table style: its shadow, fill, reflection and opacity, with the engine's
+    // header rows and banding off, each only where the style's class takes it, less what the style holds.
+    static Ref<RVSPropertyMap> tableStylePropertyMap(const RVSStyle* style, const PFSPropertySet* set,
+                                                     PFXHtmlReaderState* state);
 
     // "canAddColumnBreak:": whether a column break the table's CSS asks for is kept; not here.
     virtual bool canAddColumnBreak(PFXHtmlReaderState*) const { return false; }
@@ -72,6 +81,9 @@ protected:
     PFXTable();
 
 private:
+    // The network's table style becomes the sheet's variation of it for the table's CSS.
+    static void varyTableStyle(RVTTableStyleNetwork* network, const PFSPropertySet* set, PFXHtmlReaderState* state,
+                               RVSStylesheet* sheet);
     void syncModelToGrid();
     void separateLikeABlock(PFXHtmlReaderState* state, PFXHtmlStackEntry* entry);
     void sizeUnsizedTracks(double fontSize);

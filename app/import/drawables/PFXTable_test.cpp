@@ -6,6 +6,12 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBLog.h"
 #include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
+#include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
+#include "platform/frameworks/rvreading/styles/RVTTableStyle.h"
+#include "platform/frameworks/rvreading/values/RVDColorFill.h"
+#include "platform/frameworks/rvreading/values/RVDReflection.h"
+#include "platform/frameworks/rvreading/values/RVDShadow.h"
+#include "platform/frameworks/rvutility/RVUColor.h"
 
 #include <gtest/gtest.h>
 
@@ -123,5 +129,115 @@ TEST(PFXTable, RowsColumnsAndCellsOutsideATableAreSkippedAndAMissingNetworkIsRep
     OBAssertionCapture capture;
     TableRead read("", "<table><tr><td>A</td></tr></table>", false);
     EXPECT_TRUE(capture.contains("invalid nil value for 'styles'"));
-    EXPECT_EQ(read.tables().size(), 1u) << "reading goes on";
+    ASSERT_EQ(read.tables().size(), 1u) << "reading goes on";
+    EXPECT_FALSE(read.tables()[0]->tableStyleNetwork()) << "a table without styles of its own";
+}
+
+namespace {
+
+// The table style the reader gave the first table of a read.
+struct StyledTable {
+    Ref<HXTableInfo> table;
+    RVSStyle* style = nullptr;
+    explicit StyledTable(TableRead& read) {
+        std::vector<Ref<HXTableInfo>> tables = read.tables();
+        if (tables.empty()) return;
+        table = tables[0];
+        style = table->tableStyle();
+    }
+};
+
+Ref<RVSStyle> presetStyle(RVSStylesheet* sheet) {
+    return sheet->styleWithIdentifier(RVTTableStyleNetwork::identifierForPreset(0));
+}
+
+}  // namespace
+
+TEST(PFXTable, TheTableStyleIsTheSheetsVariationForTheTablesGraphicCss) {
+    const std::string body = "<table><tr><td>A</td></tr></table>";
+    TableRead read("table { box-shadow: 3pt 4pt 2pt black; fill: #00ff00; -folians-reflection-opacity: 0.5; opacity: 0.25 }",
+                   body);
+    StyledTable styled(read);
+    ASSERT_TRUE(styled.style);
+    const Ref<RVSStyle> preset = presetStyle(read.sheet.get());
+    EXPECT_TRUE(styled.style->isVariation());
+    EXPECT_EQ(styled.style->parent(), preset);
+    EXPECT_TRUE(dynamic_cast<RVTTableStyle*>(styled.style)) << "a variation keeps its style's class";
+    EXPECT_TRUE(read.sheet->containsStyle(styled.style));
+    Ref<RVDShadow> shadow = styled.style->valueForProperty(520).objectAs<RVDShadow>();
+    ASSERT_TRUE(shadow);
+    EXPECT_TRUE(shadow->isEnabled());
+    EXPECT_DOUBLE_EQ(shadow->offset(), 5);
+    Ref<RVDColorFill> fill = styled.style->valueForProperty(516).objectAs<RVDColorFill>();
+    ASSERT_TRUE(fill);
+    EXPECT_DOUBLE_EQ(fill->color()->greenComponent(), 1);
+    EXPECT_DOUBLE_EQ(fill->color()->redComponent(), 0);
+    Ref<RVDReflection> reflection = styled.style->valueForProperty(519).objectAs<RVDReflection>();
+    ASSERT_TRUE(reflection);
+    EXPECT_DOUBLE_EQ(reflection->opacity(), 0.5);
+    EXPECT_DOUBLE_EQ(styled.style->floatValueForProperty(518), 0.25);
+    for (int32_t property : {RVTTableStyle::kHeaderRowCountProperty, RVTTableStyle::kBandedRowsProperty}) {
+        EXPECT_TRUE(styled.style->overridePropertyMap()->containsProperty(property)) << property;
+        EXPECT_EQ(styled.style->intValueForProperty(property), 0) << property;
+        EXPECT_EQ(preset->intValueForProperty(property), 1) << "the sheet's own style is left as it was";
+    }
+    // The network is the table's own; the sheet's next network starts from the preset again.
+    EXPECT_EQ(RVTTableStyleNetwork::networkFromStylesheet_presetIndex(read.sheet.get(), 0)->tableStyle(), preset);
+}
+
+TEST(PFXTable, WhatTheTableStyleHoldsAlreadyIsLeftOutOfTheVariationTable) {
+    struct Case {
+        const char* what;
+        const char* css;
+        std::vector<int32_t> own;  // the variation's own properties
+    };
+    const Case cases[] = {
+        {"no CSS: only the header rows and banding go off", "", {768, 799}},
+        {"the preset's own opacity and fill are no change", "table { opacity: 1; fill: none }", {768, 799}},
+        {"a disabled shadow is no shadow", "table { box-shadow: none }", {768, 799}},
+        {"an opacity outside 0 to 1 is held", "table { opacity: 7 }", {768, 799}},
+        {"a half-transparent table", "table { opacity: 0.5 }", {518, 768, 799}},
+        {"an explicit fill", "table { fill: red }", {516, 768, 799}},
+        {"CSS of the cells is not the table's", "td { opacity: 0.5; fill: red }", {768, 799}},
+    };
+    for (const Case& c : cases) {
+        TableRead read(c.css, "<table><tr><td>A</td></tr></table>");
+        StyledTable styled(read);
+        ASSERT_TRUE(styled.style) << c.what;
+        std::vector<int32_t> own;
+        for (const auto& [property, value] : styled.style->overridePropertyMap()->values()) own.push_back(property);
+        EXPECT_EQ(own, c.own) << c.what;
+        EXPECT_EQ(styled.style->parent(), presetStyle(read.sheet.get())) << c.what;
+    }
+}
+
+TEST(PFXTable, TheHeaderAndBandingPropertiesAreSetOnlyWhereTheTableStyleClassTakesThem) {
+    // A sheet whose preset table style is of a class without them: a shape style.
+    const std::function<void(RVSStylesheet*)> shapeStyles = [](RVSStylesheet* sheet) {
+        Ref<RVDShapeStyle> style =
+            RVDShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(sheet->context(), "shapes", nullptr, false);
+        sheet->addStyle_withIdentifier(style.get(), RVTTableStyleNetwork::identifierForPreset(0));
+    };
+    {
+        TableRead read("table { opacity: 0.5 }", "<table><tr><td>A</td></tr></table>", shapeStyles);
+        StyledTable styled(read);
+        ASSERT_TRUE(styled.style);
+        EXPECT_TRUE(styled.style->isVariation());
+        EXPECT_DOUBLE_EQ(styled.style->floatValueForProperty(518), 0.5);
+        EXPECT_FALSE(styled.style->containsProperty(RVTTableStyle::kHeaderRowCountProperty));
+        EXPECT_FALSE(styled.style->containsProperty(RVTTableStyle::kBandedRowsProperty));
+    }
+    {
+        OBAssertionCapture capture;
+        TableRead read("", "<table><tr><td>A</td></tr></table>", shapeStyles);
+        StyledTable styled(read);
+        EXPECT_EQ(styled.style, presetStyle(read.sheet.get()).get()) << "nothing to change: the style itself";
+        EXPECT_TRUE(capture.reports().empty()) << "nothing was set that the style does not take";
+    }
+    // Two tables of one CSS share the sheet's one variation, each in a network of its own.
+    TableRead read("table { opacity: 0.5 }", "<table><tr><td>A</td></tr></table><table><tr><td>B</td></tr></table>");
+    std::vector<Ref<HXTableInfo>> tables = read.tables();
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_NE(tables[0]->tableStyleNetwork(), tables[1]->tableStyleNetwork());
+    EXPECT_EQ(tables[0]->tableStyle(), tables[1]->tableStyle());
 }

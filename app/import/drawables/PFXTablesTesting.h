@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace pfxtables {
@@ -51,10 +52,16 @@ public:
     }
 };
 
-// A body read with the CSS, the sheet given the table styles unless `tableStyles` is false.
+// A body read with the CSS, the sheet given the table styles unless `tableStyles` is false (or the styles
+// `prepare` gives it).
 struct Read : pfxtest::HtmlRead {
-    Read(const std::string& css, const std::string& body, bool tableStyles = true) : pfxtest::HtmlRead(pfxtest::xhtml(body)) {
-        if (tableStyles) RVTTableStyleNetwork::createStylesInStylesheet_presetIndex(sheet.get(), 0);
+    Read(const std::string& css, const std::string& body, bool tableStyles = true)
+        : Read(css, body, [tableStyles](RVSStylesheet* sheet) {
+              if (tableStyles) RVTTableStyleNetwork::createStylesInStylesheet_presetIndex(sheet, 0);
+          }) {}
+    Read(const std::string& css, const std::string& body, const std::function<void(RVSStylesheet*)>& prepare)
+        : pfxtest::HtmlRead(pfxtest::xhtml(body)) {
+        prepare(sheet.get());
         PFXStylesheet::readStylesheetFromStyleNodeContents_sourceURL_readerState(css, "OPS/c.xhtml", state.get());
         EXPECT_TRUE(TablesDocument::shared()->readWithState(state.get()));
     }

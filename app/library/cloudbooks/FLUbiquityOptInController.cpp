@@ -22,7 +22,6 @@
 #include "platform/system/skyvault/PSSkyvaultSyncEngine.h"
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
-#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXViewController.h"
 #include "platform/ui/UXWindow.h"
 
@@ -193,11 +192,12 @@ void FLUbiquityOptInController::showOptOutAlert(const std::string& message) {
         }
     });
     _alert->addAction(ok.get());
-    // No application (a tool): the alert waits unseen, and pendingAlert() answers it.
-    UXApplication* app = UXApplication::sharedApplication();
-    UXWindow* window = app ? app->keyWindow() : nullptr;
-    if (UXViewController* presenter = window ? window->rootViewController() : nullptr)
-        presenter->presentViewController_animated_completion(_alert.get(), true, nullptr);
+    // No key window (a tool): the alert waits unseen, and pendingAlert() answers it.
+    UXWindow* window = UXWindow::keyWindow();
+    UXViewController* presenter = window ? window->rootViewController() : nullptr;
+    // Over what the root already presents (the welcome screen itself): the root would refuse a second one.
+    while (presenter && presenter->presentedViewController()) presenter = presenter->presentedViewController();
+    if (presenter) presenter->presentViewController_animated_completion(_alert.get(), true, nullptr);
 }
 
 void FLUbiquityOptInController::_updateWelcomePresentedOptedInToken(const std::optional<OBData>& token) {

@@ -19,6 +19,9 @@
 #include "platform/testing/OBTestServiceLauncher.h"
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXViewController.h"
+#include "platform/ui/UXWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,26 @@ TEST_F(OptInTest, WaitingCompletionsRunOnceInOrderWhenAnOptInEnds) {
     EXPECT_TRUE(monitorsOptedIn());
     c->pendingAlert()->actions().front()->perform();  // "OK" finds nothing left to run
     EXPECT_EQ(ran.size(), 2u);
+}
+
+TEST_F(OptInTest, TheOptOutAlertShowsOverTheWelcomeScreen) {
+    // The window's root already presents the welcome: the alert goes over it, or "Not Now" would leave
+    // the user on the welcome with nothing to answer.
+    Ref<UXWindow> window = UXWindow::make(UXScreen::mainScreen()->bounds());
+    Ref<UXViewController> root = UXViewController::make(), welcome = UXViewController::make();
+    window->setRootViewController(root.get());
+    window->makeKeyAndVisible();
+    root->presentViewController_animated_completion(welcome.get(), false, nullptr);
+    OBTestPump::drain();
+    ASSERT_EQ(root->presentedViewController(), welcome.get());
+
+    Ref<FLUbiquityOptInController> c = launch();
+    c->optOutWithCompletion(nullptr);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return c->pendingAlert() != nullptr; }, 20));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return welcome->presentedViewController() != nullptr; }, 20));
+    EXPECT_EQ(welcome->presentedViewController(), c->pendingAlert());
+    c->pendingAlert()->actions().front()->perform();
+    window->setHidden(true);
 }
 
 TEST_F(OptInTest, OptingOutGoesThroughTheService) {

@@ -632,6 +632,7 @@ bool FLLibraryViewController::isBookSelected(FLLibraryAsset* asset) const { retu
 void FLLibraryViewController::obRegister(OBRegistry& r) {
     using C = FLLibraryViewController;
     r.protocol("FLLibraryBookCollectible")
+        .inherits("BCCoverAnimatingHost")
         .required<void(const std::string&)>("setCollection:")
         .required<void(const std::string&, bool)>("setCollection:forTransition:")
         .required<void(int16_t)>("setCollectionForContentType:")

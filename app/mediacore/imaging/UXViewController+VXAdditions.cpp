@@ -57,6 +57,30 @@ Ref<OBObject> tabsChildForTabBar(OBObject* self) {
     return Ref<OBObject>(static_cast<UXTabBarController*>(self)->selectedViewController());
 }
 
+using Children = std::vector<Ref<UXViewController>>;
+const OBSel& visibleChildrenSel() {
+    static const OBSel s = obSel("vx_visibleChildViewControllers");
+    return s;
+}
+const OBSel& overlaySel() {
+    static const OBSel s = obSel("vx_overlayContainerViewController");
+    return s;
+}
+Children baseVisibleChildren(OBObject* self) {
+    Children shown;
+    for (const Ref<UXViewController>& child : static_cast<UXViewController*>(self)->childViewControllers())
+        if (isOnScreen(child.get())) shown.push_back(child);
+    return shown;
+}
+Children navigationVisibleChildren(OBObject* self) {
+    UXViewController* top = static_cast<UXNavigationController*>(self)->topViewController();
+    return top ? Children{Ref<UXViewController>(top)} : Children{};
+}
+Children tabsVisibleChildren(OBObject* self) {
+    UXViewController* selected = static_cast<UXTabBarController*>(self)->selectedViewController();
+    return selected ? Children{Ref<UXViewController>(selected)} : Children{};
+}
+
 bool baseDismiss(OBObject* self, bool animated) {
     Ref<UXViewController> controller(static_cast<UXViewController*>(self));
     if (UXNavigationController* stack = controller->navigationController(); stack && stack != controller.get()) {
@@ -100,6 +124,14 @@ bool visitConforming(UXViewController* controller, std::string_view protocol, bo
 }
 
 }  // namespace
+
+std::vector<Ref<UXViewController>> vx_visibleChildViewControllers(UXViewController* controller) {
+    return controller ? obSend<Children>(controller, visibleChildrenSel()) : Children{};
+}
+
+UXViewController* vx_overlayContainerViewController(UXViewController* controller) {
+    return controller ? obSend<UXViewController*>(controller, overlaySel()) : nullptr;
+}
 
 bool vx_tabBarVisible(UXViewController* controller) {
     return controller && obSend<bool>(controller, tabBarVisibleSel());
@@ -159,6 +191,17 @@ void vx_enumerateChildrenConformingToProtocol(UXViewController* controller, std:
     if (controller && block) visitConforming(controller, protocol, false, block, false);
 }
 
+int64_t vx_whitePointAdaptivityStyleFromVisibleViewControllers(UXViewController* controller) {
+    static const OBSel primitive = obSel("whitePointAdaptivityStylingPrimitiveStyle");
+    int64_t style = -1;
+    if (controller)
+        visitConforming(controller, "BCWhitePointAdaptivityStyling", true, [&](UXViewController* c, bool* stop) {
+            if (obRespondsToSelector(c, primitive)) style = obSend<int64_t>(c, primitive);
+            *stop = style != -1;
+        }, true);
+    return style;
+}
+
 void vx_finishOngoingModalTransitionAnimations(UXViewController* controller, std::function<void()> block) {
     if (!block) return;
     UXTransitionCoordinator* coordinator = nullptr;
@@ -204,4 +247,9 @@ void vxRegisterViewControllerAdditions(OBRegistry& r) {
         });
     r.extend<UXNavigationController>().method<Child>("vx_childViewControllerForTabBarVisibility", navigationChildForTabBar);
     r.extend<UXTabBarController>().method<Child>("vx_childViewControllerForTabBarVisibility", tabsChildForTabBar);
+    r.extend<UXViewController>()
+        .method<Children(OBObject*)>("vx_visibleChildViewControllers", baseVisibleChildren)
+        .method<UXViewController*(OBObject*)>("vx_overlayContainerViewController", [](OBObject*) -> UXViewController* { return nullptr; });
+    r.extend<UXNavigationController>().method<Children(OBObject*)>("vx_visibleChildViewControllers", navigationVisibleChildren);
+    r.extend<UXTabBarController>().method<Children(OBObject*)>("vx_visibleChildViewControllers", tabsVisibleChildren);
 }

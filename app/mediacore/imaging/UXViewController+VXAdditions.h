@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 class OBRegistry;
 class UXTabBarController;
@@ -31,6 +32,13 @@ UXViewController* vx_effectiveViewControllerForTabBarVisibility(UXViewController
 // controller's effective controller wants, alongside the transition when one is given.
 void vx_updateTabBarVisibleWithTransitionCoordinator(UXTabBarController* tabs, UXTransitionCoordinator* coordinator);
 
+// "vx_visibleChildViewControllers": the children that show: a navigation controller's top, a tab bar
+// controller's selected one, else the children whose views are in a window and not hidden.
+std::vector<Ref<UXViewController>> vx_visibleChildViewControllers(UXViewController* controller);
+// "vx_overlayContainerViewController": the overlay shown over the controller's content; none unless
+// a class says otherwise.
+UXViewController* vx_overlayContainerViewController(UXViewController* controller);
+
 // "vx_firstVisibleChildConformingToProtocol:": depth first through the child controllers whose
 // views are in a window and not hidden (the controller itself counts first); none without one.
 UXViewController* vx_firstVisibleChildConformingToProtocol(UXViewController* controller, std::string_view protocol);
@@ -38,6 +46,11 @@ UXViewController* vx_firstVisibleChildConformingToProtocol(UXViewController* con
 // first; the block may set its flag to stop.
 void vx_enumerateChildrenConformingToProtocol(UXViewController* controller, std::string_view protocol,
                                              const std::function<void(UXViewController*, bool* stop)>& block);
+
+// "vx_whitePointAdaptivityStyleFromVisibleViewControllers": the style the first visible controller adopting
+// "BCWhitePointAdaptivityStyling" names ("whitePointAdaptivityStylingPrimitiveStyle", -1 naming none), depth
+// first with the controller itself first; -1 when none names one.
+int64_t vx_whitePointAdaptivityStyleFromVisibleViewControllers(UXViewController* controller);
 
 // "vx_finishOngoingModalTransitionAnimations:": the block runs once, on the main thread, after the
 // presentation or dismissal the controller takes part in has ended; at once when none runs.

@@ -101,6 +101,28 @@ TEST_F(VXViewControllerAdditionsTest, TheFirstVisibleChildAdoptingAProtocol) {
     EXPECT_EQ(all.size(), 1u);
 }
 
+TEST_F(VXViewControllerAdditionsTest, TheVisibleChildrenOfEachKindOfContainer) {
+    using Children = std::vector<Ref<UXViewController>>;
+    Ref<UXViewController> root = UXViewController::make(), hidden = UXViewController::make(), shown = UXViewController::make();
+    for (UXViewController* child : {hidden.get(), shown.get()}) {
+        root->addChildViewController(child);
+        root->view()->addSubview(child->view());
+        child->didMoveToParentViewController(root.get());
+    }
+    Ref<UXViewController> first = UXViewController::make(), second = UXViewController::make();
+    Ref<UXNavigationController> stack = UXNavigationController::makeWithRootViewController(first.get());
+    stack->pushViewController_animated(second.get(), false);
+    Ref<UXTabBarController> tabs = UXTabBarController::make();
+    tabs->setViewControllers({root, stack});
+    show(tabs.get());
+    hidden->view()->setHidden(true);
+    EXPECT_EQ(vx_visibleChildViewControllers(tabs.get()), Children{root}) << "the selected tab";
+    EXPECT_EQ(vx_visibleChildViewControllers(root.get()), Children{shown}) << "the children that show";
+    EXPECT_EQ(vx_visibleChildViewControllers(stack.get()), Children{second}) << "the top";
+    EXPECT_TRUE(vx_visibleChildViewControllers(shown.get()).empty());
+    EXPECT_EQ(vx_overlayContainerViewController(tabs.get()), nullptr);
+}
+
 TEST_F(VXViewControllerAdditionsTest, DismissalFindsItsWayUp) {
     Ref<UXViewController> root = UXViewController::make(), pushed = UXViewController::make();
     Ref<UXNavigationController> stack = UXNavigationController::makeWithRootViewController(root.get());

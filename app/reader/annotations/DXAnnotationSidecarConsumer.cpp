@@ -1,6 +1,7 @@
 #include "DXAnnotationSidecarConsumer.h"
 
 #include "app/mediacore/base/VXCoalescedAction.h"
+#include "platform/core/OBData.h"
 #include "platform/core/OBDateFormatter.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -14,10 +15,16 @@
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBPredicate.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 OB_REGISTERS(DXAnnotationSidecarConsumer);
 
@@ -34,6 +41,33 @@ Ref<VXCoalescedAction> savingEvery50(DXAnnotationProvider* provider, OBManagedOb
     Ref<DXAnnotationProvider> p(provider);
     Ref<OBManagedObjectContext> c(context);
     return VXCoalescedAction::initWithAction([p, c] { p->saveManagedObjectContext(c.get()); });
+}
+
+// The regular file at the path itself, never through a link, of at most `limit` bytes; else nothing,
+// with the reason as an errno value.
+std::optional<OBData> readPlainFile(const std::string& path, uint64_t limit, int* failure) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        *failure = errno;
+        return std::nullopt;
+    }
+    struct stat st {};
+    *failure = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : uint64_t(st.st_size) > limit ? EFBIG : 0;
+    std::vector<uint8_t> bytes;
+    if (!*failure) {
+        // The file may grow while it is read: never past the limit.
+        uint8_t chunk[65536];
+        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) *failure = errno;
+            else if (bytes.size() + size_t(n) > limit) *failure = EFBIG;
+            else bytes.insert(bytes.end(), chunk, chunk + n);
+            if (*failure) break;
+        }
+    }
+    ::close(fd);
+    if (*failure) return std::nullopt;
+    return OBData(std::move(bytes));
 }
 
 void saveAndReset(DXAnnotationProvider* provider, OBManagedObjectContext* context) {
@@ -76,26 +110,33 @@ void DXAnnotationSidecarConsumer::read() {
     _bookmarks.clear();
     if (!_timestamp) fileTimestamp();
     if (*_timestamp == doesNotExistTimestamp()) return;
-    // Another app's file: read only what a sidecar can reasonably hold.
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(_filePath, ec);
-    if (ec || size > kMaximumSidecarBytes) return;
-    const OBValue contents = OBPropertyListSerialization::propertyListWithContentsOfFile(_filePath, 0, nullptr, nullptr);
-    const OBValue container = contents[defaultBookmarkContainerKey()];
-    if (!container.isDictionary()) return;
-    const OBValue generation = container[defaultBookmarkGenerationKey()];
+    // Another app's file: the regular file at the path itself (no link), of bounded size, whose
+    // sections have the expected kinds; anything else is skipped whole.
+    int failure = 0;
+    const std::optional<OBData> bytes = readPlainFile(_filePath, kMaximumSidecarBytes, &failure);
+    if (!bytes) {
+        VX_LOG("Sidecar skipped: %@ cannot be read as a plain file within its size bound: %@", _filePath,
+               std::string(std::strerror(failure)));
+        return;
+    }
+    const OBValue contents = OBPropertyListSerialization::propertyListWithData_options_format_error(*bytes, 0, nullptr, nullptr);
+    const OBValue container = contents.isDictionary() ? contents[defaultBookmarkContainerKey()] : OBValue();
+    const OBValue generation = container.isDictionary() ? container[defaultBookmarkGenerationKey()] : OBValue();
+    const OBValue revision = container.isDictionary() ? container[defaultWrapperRevisionKey()] : OBValue();
+    const OBValue records =
+        revision.isString() ? container[revision.string()] : container.isDictionary() ? container[legacyBookmarkKey()] : OBValue();
+    const bool expected = container.isDictionary() && (generation.isNull() || generation.isInteger() || generation.isReal()) &&
+                          (revision.isNull() || revision.isString()) && (records.isNull() || records.isArray());
+    if (!expected) {
+        VX_LOG("Sidecar skipped: %@ is not a sidecar property list of the expected kinds", _filePath);
+        return;
+    }
     if (generation.isInteger() || generation.isReal()) _generation = generation.unsignedLongLongValue();
-    const OBValue revision = container[defaultWrapperRevisionKey()];
-    OBValue records;
-    if (revision.isString()) {
-        if (DXAnnotation::compareAnnotationVersion_toVersion(kDXAnnotationVersion_Current, revision.string()) < 0) {
-            VX_LOG("Can't consume sidecar. Wrapper-Revision too high. Wrapper-Revision {%@} Annotation-Current {%@}",
-                   revision.string(), std::string(kDXAnnotationVersion_Current));
-            return;
-        }
-        records = container[revision.string()];
-    } else {
-        records = container[legacyBookmarkKey()];
+    if (revision.isString() &&
+        DXAnnotation::compareAnnotationVersion_toVersion(kDXAnnotationVersion_Current, revision.string()) < 0) {
+        VX_LOG("Can't consume sidecar. Wrapper-Revision too high. Wrapper-Revision {%@} Annotation-Current {%@}",
+               revision.string(), std::string(kDXAnnotationVersion_Current));
+        return;
     }
     for (const OBValue& record : records.array())
         if (record.isDictionary()) _bookmarks.push_back(record);

@@ -3,7 +3,8 @@
 // store: a record whose UUID the store lacks is inserted, one newer by a whole
 // second than the stored annotation replaces it, a deleted or as-new stored one
 // stands. The file is another app's: a record that is no dictionary, or has no
-// UUID, is passed over, and a file larger than a bound is not read.
+// UUID, is passed over; a file that is a link, larger than a bound, or not a
+// property list of the expected kinds is logged and not merged at all.
 
 #include "DXAnnotationSidecarProducer.h"
 
@@ -15,7 +16,7 @@ public:
 
     static std::string doesNotExistTimestamp() { return "DidNotExist"; }
     // The most the merge reads of a sidecar.
-    static constexpr uint64_t kMaximumSidecarBytes = 64ull << 20;
+    static constexpr uint64_t kMaximumSidecarBytes = 16ull << 20;
 
     // "mergeIntoAnnotationProvider:completionBlock:": merges, then calls the block.
     void mergeIntoAnnotationProvider_completionBlock(DXAnnotationProvider* provider, std::function<void()> block);

@@ -16,6 +16,8 @@
 #include "platform/core/OBError.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,4 +205,51 @@ TEST_F(SidecarTest, RewritingKeepsOtherKeysAndAnEmptyStoreClearsTheGenerationKey
     bool called = false;
     DXAnnotationSidecarConsumer::initWithName(kFileName)->mergeIntoAnnotationProvider_completionBlock(nullptr, [&] { called = true; });
     EXPECT_TRUE(called);
+}
+
+// The sister app's file is outside input: a link, an oversized file or one of unexpected kinds is
+// skipped whole and nothing of it is merged; the same records in a plain file merge.
+TEST_F(SidecarTest, ASidecarThatIsALinkTooLargeOrOfTheWrongKindsIsNotMerged) {
+    add(writer.get(), "H-outside", "writer", kBase);
+    produce();
+    const std::string good = path() + ".good";
+    std::filesystem::rename(path(), good);
+    const OBValue records = OBPropertyListSerialization::propertyListWithContentsOfFile(good, 0, nullptr, nullptr)
+        ["Bookmark-Container-12202011"];
+    auto container = [&](OBDictionary changes) {
+        OBDictionary c = records.dictionary();
+        for (const auto& [key, value] : changes) c.set(key, value);
+        return OBValue(OBDictionary{{"Bookmark-Container-12202011", OBValue(c)}});
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a link to a good sidecar", [&] { std::filesystem::create_symlink(good, path()); }},
+        {"larger than the bound",
+         [&] {
+             std::filesystem::copy_file(good, path());
+             std::filesystem::resize_file(path(), DXAnnotationSidecarConsumer::kMaximumSidecarBytes + 1);
+         }},
+        {"not a property list", [&] { std::ofstream(path()) << "not a plist"; }},
+        {"the container an array", [&] { writeFile(OBValue(OBDictionary{{"Bookmark-Container-12202011", OBArray{}}})); }},
+        {"the generation a string", [&] { writeFile(container({{"Generation", OBValue("soon")}})); }},
+        {"the revision a number", [&] { writeFile(container({{"Wrapper-Revision", OBValue(int64_t(4))}})); }},
+        {"the records a string",
+         [&] {
+             const std::string revision = records["Wrapper-Revision"].isString() ? records["Wrapper-Revision"].string() : "Bookmarks";
+             writeFile(container({{revision, OBValue("no records")}}));
+         }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path());
+        c.make();
+        merge();
+        EXPECT_FALSE(stored(reader.get(), "H-outside").exists) << c.what;
+    }
+    std::filesystem::remove(path());
+    std::filesystem::copy_file(good, path());
+    merge();
+    EXPECT_TRUE(stored(reader.get(), "H-outside").exists) << "the plain file merges";
 }

@@ -1,6 +1,7 @@
 #include "FLReaderLaunchServices.h"
 
 #include "app/reader/bookmodel/web/FLBookURLProtocol.h"
+#include "app/reader/webutil/EpubReadingSystemJS.h"
 #include "app/reader/webutil/FoliansJSObject.h"
 
 #include <atomic>
@@ -20,6 +21,7 @@ void FLReaderLaunchServices::applicationWillTerminate() {
     if (!running.exchange(false)) return;
     FLBookURLProtocol::unregisterProtocol();
     FoliansJSObject::FoliansIsQuittingJS();
+    EpubReadingSystemJS::FoliansIsQuittingJS();
 }
 
 bool FLReaderLaunchServices::isRunning() { return running.load(); }

@@ -8,7 +8,7 @@ class FLReaderLaunchServices {
 public:
     // At launch: the book schemes registered with the loading system, the "Folians" handler made.
     static void applicationDidFinishLaunching();
-    // At clean-up: the book schemes unregistered and the page script class released.
+    // At clean-up: the book schemes unregistered and the page and reading-system script classes released.
     static void applicationWillTerminate();
     static bool isRunning();
 };

@@ -187,6 +187,14 @@ Ref<OBObject> FLAssetPresentingViewController::assetPresenterCoverAnimationSourc
     Ref<OBObject> source = optionObject(_openOptions, FLBookPresentingCoverAnimationSource);
     return source && obRespondsToSelector(source.get(), obSel("coverAnimationSourceFrame")) ? source : nullptr;
 }
+int64_t FLAssetPresentingViewController::whitePointAdaptivityStylingPrimitiveStyle() const {
+    static const OBSel revealed = obSel("isContentRevealed");
+    Ref<OBObject> animator = _animator.lock();
+    if (_assetState == Made || (animator && obRespondsToSelector(animator.get(), revealed) && !obSend<bool>(animator.get(), revealed))) return -1;
+    DXAssetViewController* r = readerOf(_assetViewController.get());
+    return r ? r->assetViewControllerWhitePointAdaptivityStyle() : -1;
+}
+
 Ref<OBObject> FLAssetPresentingViewController::assetPresenterCoverSource() const { return optionObject(_openOptions, FLBookPresentingCoverSource); }
 Ref<OBObject> FLAssetPresentingViewController::assetPresenterCoverImage() const { return optionObject(_openOptions, FLBookPresentingCoverImage); }
 
@@ -785,6 +793,8 @@ void FLAssetPresentingViewController::obRegister(OBRegistry& r) {
         .adopts(FLAssetPresentingProtocolName)
         .adopts("DXAssetViewControllerDelegate")
         .adopts("FLMinifiedBarVisibilityStyling")
+        .adopts("BCWhitePointAdaptivityStyling")
+        .exposed("whitePointAdaptivityStylingPrimitiveStyle", &C::whitePointAdaptivityStylingPrimitiveStyle)
         .ivar("assetState", &C::_assetState, "i")
         .ivar("stateFlags", &C::_stateFlags, "Q")
         .classMethod("initWithAssetID:placeholderViewController:holdAnimationAssertion:libraryAssetProvider:", &makeWithPlaceholderFromRuntime)

@@ -96,6 +96,9 @@ public:
     void setAssetPresenterAnimator(OBObject* animator) { _animator = Weak<OBObject>(animator); }
     double assetPresenterCoverAspect() const noexcept { return _coverAspect; }
     void setAssetPresenterCoverAspect(double aspect) { _coverAspect = aspect; }
+    // "BCWhitePointAdaptivityStyling": none (-1) before the book was asked to open or while its animator has
+    // not revealed it yet; else the reader's.
+    int64_t whitePointAdaptivityStylingPrimitiveStyle() const;
 
     // --- Configuration ---------------------------------------------------------------------------------
     UXViewController* placeholderViewController() const noexcept { return _placeholder.get(); }

@@ -291,6 +291,13 @@ UXViewController* FLBookOpenAnimator::viewControllerForStatusBarStyle() const {
     return _context && _context->transitionWasCancelled() ? _from.get() : _to.get();
 }
 
+int64_t FLBookOpenAnimator::whitePointAdaptivityStyling() const { return vx_whitePointAdaptivityStyleFromVisibleViewControllers(_to.get()); }
+
+void FLBookOpenAnimator::configureWithFromViewController_toViewController(UXViewController* from, UXViewController* to) {
+    _from = Ref<UXViewController>(from);
+    _to = Ref<UXViewController>(to);
+}
+
 UXTabBarController* FLBookOpenAnimator::tabBarController() const {
     if (UXTabBarController* tabs = _to ? _to->tabBarController() : nullptr) return tabs;
     if (UXTabBarController* tabs = _from ? _from->tabBarController() : nullptr) return tabs;
@@ -517,6 +524,9 @@ void FLBookOpenAnimator::obRegister(OBRegistry& r) {
         .adopts("DXAssetOpenAnimating")
         .adopts("FLContentOpenAnimating")
         .adopts("FLContentOpenStatusBarStyling")
+        .adopts("FLContentOpenWhitePointAdaptivityStyling")
+        .exposed("whitePointAdaptivityStyling", &C::whitePointAdaptivityStyling)
+        .exposed("configureWithFromViewController:toViewController:", &C::configureWithFromViewController_toViewController)
         .exposed("bookContentDidLoad", &C::bookContentDidLoad)
         .exposed("isOpening", &C::isOpening)
         .exposed("skipZoomPhase", &C::skipZoomPhase)
@@ -533,4 +543,5 @@ void FLBookOpenAnimator::obRegister(OBRegistry& r) {
         .exposed("animateTransition:", &C::animateTransition);
     r.protocol("FLContentOpenAnimating");
     r.protocol("FLContentOpenStatusBarStyling");
+    r.protocol("FLContentOpenWhitePointAdaptivityStyling");
 }

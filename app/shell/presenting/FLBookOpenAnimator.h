@@ -91,6 +91,11 @@ public:
     // transition came from when it was cancelled).
     UXViewController* viewControllerForStatusBarStyle() const;
     UXViewController* viewControllerForStatusBarHidden() const { return viewControllerForStatusBarStyle(); }
+    // "FLContentOpenWhitePointAdaptivityStyling": the white point of the side the transition goes to.
+    int64_t whitePointAdaptivityStyling() const;
+    // "configureWithFromViewController:toViewController:": the two sides before any transition context, so
+    // the status bar can follow them from the moment the animator is chosen.
+    void configureWithFromViewController_toViewController(UXViewController* from, UXViewController* to);
 
     static void obRegister(OBRegistry&);
 

@@ -213,7 +213,8 @@ void FLAppDelegate::handleApplicationURL_sourceApplication_annotation_showConfir
         Ref<OBURL> held(url);
         Ref<BCTransaction> within(transaction);
         _appLaunchCoordinator->appLaunchCoordinatorPerformBlockWhenLaunched([self, held, within] {
-            // A later request that cancels the transaction takes over the screen, not the file: it is imported anyway.
+            // A later request that cancels the transaction takes over the screen, not the file: it is imported
+            // anyway, once, however the transaction ends.
             auto once = std::make_shared<bool>(false);
             auto import = [self, held, once] {
                 if (std::exchange(*once, true)) return;
@@ -223,6 +224,7 @@ void FLAppDelegate::handleApplicationURL_sourceApplication_annotation_showConfir
             if (!within) return import();
             within->commit(import);
             within->whenCancelled(import);
+            within->whenCompleted(import);
         });
         return;
     }

@@ -28,6 +28,7 @@
 #include "app/reader/epub/FLReaderLaunchServices.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
+#include "app/shell/activity/FLApplicationShortcutController.h"
 #include "app/shell/flow/FLCrossFadeTransition.h"
 #include "app/shell/launch/FLAppLaunchAssertion.h"
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
@@ -36,11 +37,11 @@
 #include "app/shell/presenting/FLBookProgressController.h"
 #include "app/shell/root/FLAppDelegateDataSources.h"
 #include "app/shell/root/FLApplication.h"
+#include "app/shell/root/FLWelcomeScreenManager.h"
 #include "app/store/FLStoreController.h"
 #include "app/store/FLVKUIApplicationController.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBDeviceRoot.h"
-#include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
@@ -54,6 +55,7 @@
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIResourceImageSet.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
+#include "platform/frameworks/vxcommoncore/FLReachability.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
 #include "platform/frameworks/vxcommoncore/BCTransactionQueue.h"
 #include "platform/frameworks/vxcommoncore/BCUserAccount.h"
@@ -216,15 +218,9 @@ void FLAppDelegate::buildWindow(UXApplication* application) {
         _statusBarFade->setBackgroundColor(UXColor::blackColor());
         _statusBarFade->setAlpha(0.0);
         if (UXView* above = bar->superview()) above->insertSubview_aboveSubview(_statusBarFade.get(), bar);
-        // The fade follows the status bar's frame.
-        Weak<UXView> fade(_statusBarFade.get());
-        _statusBarObservation = obObserve(bar, "frame", 0, [fade](OBObject* object, const OBDictionary&) {
-            Ref<UXView> view = fade.lock();
-            if (auto* status = dynamic_cast<UXView*>(object); view && status) view->setFrame(status->frame());
-        });
+        observeStatusBarFrame(bar);
     }
-    _welcomeScreenManager = makeNamed("FLWelcomeScreenManager");
-    if (_welcomeScreenManager) sendIfAnswered(_welcomeScreenManager.get(), "setItems:", {OBValue(_welcomeItems())});
+    _welcomeScreenManager = FLWelcomeScreenManager::initWithItems(_welcomeItems());
     if (UXViewController* root = asViewController(mainViewController())) _window->setRootViewController(root);
     else launchLog()->error("No root tab controller in this program: the window shows nothing");
     _window->setBackgroundColor(UXColor::clearColor());
@@ -286,11 +282,11 @@ void FLAppDelegate::_cleanup() {
     if (_cleanedUp) return;
     _cleanedUp = true;
     sendToClass("RemoteWebInspectorManager", "shutdown");
-    sendToClass("FLPlayableContentManager", "teardown");
-    sendIfAnswered(this, "_endObservingNotifications");
+    _endObservingNotifications();
+    _endObservingEffectiveSettings();
     FLReaderLaunchServices::applicationWillTerminate();
-    if (_statusBarObservation) _statusBarObservation->invalidate();
-    _statusBarObservation = nullptr;
+    if (_networkReachability) _networkReachability->stopNotifier();
+    endStatusBarObservation();
     _sharedAnnotationProvider = nullptr;
 }
 
@@ -299,38 +295,6 @@ int64_t FLBookFormatByExtension(std::optional<std::string_view> extension) {
     std::string lower(*extension);
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     return lower == "folians" ? 3 : -1;
-}
-
-void FLAppDelegate::setupDXAssetFactory() {
-    static const bool registered = [this] {
-        DXPluginRegistry* registry = DXPluginRegistry::sharedInstance();
-        const OBValue provider{Ref<OBObject>(_sharedAnnotationProvider)};
-        auto handProvider = [&](OBObject* plugin) {
-            if (obRespondsToSelector(plugin, obSel("setSharedAnnotationProvider:")))
-                obSendBoxed(plugin, obSel("setSharedAnnotationProvider:"), {provider});
-        };
-        Ref<OBObject> epub = DXEpubPlugin::make();
-        handProvider(epub.get());
-        registry->registerAssetEnginePlugin(epub.get());
-        // Fixed-layout books, which the flowing plug-in before it declines.
-        Ref<OBObject> pictureBook = DXEPubPictureBookPlugin::make();
-        handProvider(pictureBook.get());
-        registry->registerAssetEnginePlugin(pictureBook.get());
-        Ref<OBObject> pdf = DXPDFPlugin::make();
-        handProvider(pdf.get());
-        registry->registerAssetEnginePlugin(pdf.get());
-        DXAudiobookPlugin::registerWithSharedRegistry(provider.object());
-        DXAudiobookNowPlayingViewController::registerStoryboard();
-        // The textbook reader is found by name: a program without it has none.
-        Ref<OBObject> textbook = sendToClass("HXOrivanePubAssetPluginProvider", "sharedPlugin").object();
-        if (textbook && obConformsToProtocol(textbook.get(), "DXPlugin")) {
-            handProvider(textbook.get());
-            registry->registerAssetEnginePlugin(textbook.get());
-        }
-        SetBookFormatByExtensionCB(&FLBookFormatByExtension);
-        return true;
-    }();
-    (void)registered;
 }
 
 void FLAppDelegate::_purgeWebCachesOnMemoryWarning() { sendToClass("FLWebView", "fl_purgeCaches"); }
@@ -462,6 +426,7 @@ void FLAppDelegate::libraryReady() {
     Ref<FLLibrary> library = mainLibrary();
     _libraryAssetModificationDateManager =
         FLLibraryAssetModificationDateManager::initWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);
+    _beginObservingEffectiveSettings();
     _libraryAssetPostProcessor = FLLibraryAssetPostProcessor::initWithLibrary(library.get());
     if (_libraryAssetPostProcessor) _libraryAssetPostProcessor->performPostProcessing();
     _libraryAssetIsNewManager = FLLibraryAssetIsNewManager::initWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);
@@ -471,13 +436,11 @@ void FLAppDelegate::libraryReady() {
         _libraryAssetIsNewManager->resetIsNewIfNeeded();
     }
     sendIfAnswered(this, "importMigratedBooks");
-    // The players, the car and the home-screen shortcuts warm up here once the program has them; reading progress does now.
-    const OBValue provider{Ref<OBObject>(_sharedAnnotationProvider)};
+    // The players and the car warm up here once the program has them; reading progress and the shortcuts do now.
     sendToClass("FLPlayableContentManager", "preWarm");
     sendToClass("FLJackwireController", "setup");
     FLBookProgressController::preWarmWithAnnotationProvider(_sharedAnnotationProvider);
-    sendToClass("FLApplicationShortcutController", "preWarmWithLibrary:annotationProvider:",
-                {OBValue(Ref<OBObject>(library)), provider});
+    FLApplicationShortcutController::preWarmWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);
     if (_ubiquityStatusMonitor) _ubiquityStatusMonitor->restartObserving();
     if (FLCloudSyncManager* sync = FLCloudSyncManager::sharedInstance()) {
         // Sync cannot start while the delegate registers its observers.
@@ -521,28 +484,29 @@ OBArray FLAppDelegate::_welcomeItems() {
 }
 
 void FLAppDelegate::_showMainViewControllerOrWelcomeScreen() {
-    // Without a welcome screen manager in the program no welcome screen wants showing: the store's
-    // welcome when the library has no books, else the last book. Whether it has any is known once its
-    // first load is done.
+    // The sequence's end asks the library whether it has books: that is known once its first load is done.
     Ref<FLLibrary> library = mainLibrary();
     if (library && !_libraryLoaded) {
         _welcomeWaitsForLibrary = true;
         return;
     }
-    const bool showStore =
-        !library || library->libraryAssetsMatchingPredicate_inManagedObjectContext(nullptr, library->uiChildContext()).empty();
-    Ref<OBObject> main = mainViewController();
-    OBValue transaction(Ref<OBObject>(_initialUserTransaction.get()));
-    if (showStore) {
-        Ref<OBObject> store = sendIfAnswered(main.get(), "storePresenter").object();
-        sendIfAnswered(store.get(), "showWelcomeURL:transation:", {OBValue(), transaction});
-    } else {
-        Ref<OBObject> books = sendIfAnswered(main.get(), "bookPresenter").object();
-        sendIfAnswered(books.get(), "requestOpenLastKnownBookWithTransaction:", {transaction});
-    }
-    _initialUserTransaction = nullptr;
-    _showMainViewController();
-    _welcomeScreenManager = nullptr;
+    Ref<FLWelcomeScreenManager> manager = obCast<FLWelcomeScreenManager>(_welcomeScreenManager);
+    if (!manager) _welcomeScreenManager = manager = FLWelcomeScreenManager::initWithItems({});
+    Ref<FLAppDelegate> self(this);
+    manager->runWithCompletion([self](bool showStore, Ref<OBURL> welcomeURL) {
+        Ref<OBObject> main = self->mainViewController();
+        OBValue transaction(Ref<OBObject>(self->_initialUserTransaction.get()));
+        if (showStore) {
+            Ref<OBObject> store = sendIfAnswered(main.get(), "storePresenter").object();
+            sendIfAnswered(store.get(), "showWelcomeURL:transation:", {OBValue(welcomeURL), transaction});
+        } else {
+            Ref<OBObject> books = sendIfAnswered(main.get(), "bookPresenter").object();
+            sendIfAnswered(books.get(), "requestOpenLastKnownBookWithTransaction:", {transaction});
+        }
+        self->_initialUserTransaction = nullptr;
+        self->_showMainViewController();
+        self->_welcomeScreenManager = nullptr;
+    });
 }
 
 void FLAppDelegate::_showMainViewController() {
@@ -660,4 +624,8 @@ void FLAppDelegate::obRegister(OBRegistry& r) {
         .exposed("launchOptions", &C::launchOptions)
         .exposed("libraryAssetIsNewManager", &C::libraryAssetIsNewManager);
     registerURLs(r);
+    registerShortcuts(r);
+    registerLifeCycle(r);
+    registerCloud(r);
+    registerSyncHooks(r);
 }

@@ -8,20 +8,33 @@
 // user transactions. Components of the app that this program does not hold
 // (found by name) are skipped: the launch always goes on to its end.
 
+#include "app/library/booksviews/FLSeriesCoverManager.h"
+#include "app/library/cloudbooks/FLCloudStoragePurchaseObserving.h"
+#include "app/library/cloudsync/FLCloudSyncProcessorHelper.h"
+#include "app/library/services/FLLibraryAssetIsNewManager.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
+#include "platform/frameworks/vxcommoncore/VXUbiquityStatusChangeObserving.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProviderDelegate.h"
 #include "platform/ui/UXApplicationDelegate.h"
 #include "platform/ui/UXNavigationControllerDelegate.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class BCTransaction;
 class BCTransactionQueue;
 class DXAnnotationProvider;
+class DXPluginRegistry;
+class FLCloudSyncProcessor;
+class FLReachability;
+class OBError;
+class VXCloudSyncTransaction;
 class FLAppDelegateDataSources;
 class FLAppLaunchAssertion;
 class FLAppLaunchCoordinator;
@@ -34,10 +47,12 @@ class FLLibraryAssetPostProcessor;
 class FLStoreController;
 class FLUbiquitousDocumentsController;
 class FLUbiquityOptInController;
-class OBKeyValueObservation;
+class OBNotification;
 class OBOperationQueue;
 class OBRegistry;
 class UXAlertController;
+class UXApplicationShortcutItem;
+class UXUserActivity;
 class UXView;
 class UXViewController;
 class UXWindow;
@@ -53,7 +68,10 @@ inline constexpr std::string_view FLResetTolanoStatusOperationName = "resetTolan
 // The book format of a file extension: 3 for "folians" in any case, -1 for any other or none.
 int64_t FLBookFormatByExtension(std::optional<std::string_view> extension);
 
-class FLAppDelegate : public OBObject, public UXApplicationDelegate, public UXNavigationControllerDelegate {
+class FLAppDelegate : public OBObject, public UXApplicationDelegate, public UXNavigationControllerDelegate,
+                      // What the cloud, the sync and the annotation store ask of the app (+Cloud, +SyncHooks).
+                      public VXUbiquityStatusChangeObserving, public FLCloudStoragePurchaseObserving, public FLSeriesCoverObserver,
+                      public FLLibraryAssetIsNewManagerDelegate, public FLCloudSyncProcessorHelper, public DXAnnotationProviderDelegate {
 public:
     static constexpr double kConditionOneTimeout = 3.0;
     static constexpr double kShowAssetHoldLimit = 5.0;
@@ -72,7 +90,7 @@ public:
 
     // --- The launch ------------------------------------------------------------------------------
     bool application_didFinishLaunchingWithOptions(UXApplication* application, const OBDictionary& options) override;
-    void applicationWillTerminate(UXApplication*) override { _cleanup(); }
+    void applicationWillTerminate(UXApplication* application) override;
     UXWindow* window() override { return _window.get(); }
     void _cleanup();
     void _purgeWebCachesOnMemoryWarning();
@@ -133,7 +151,101 @@ public:
     UXView* statusBarFade() const noexcept { return _statusBarFade.get(); }
     bool hasCleanedUp() const noexcept { return _cleanedUp; }
 
+    // --- Home-screen shortcuts and continued activities (FLAppDelegate+Shortcuts.cpp) ------------------------
+    static constexpr std::string_view kShortcutTypeOpenStoreSearch = "com.orivane.Folians.openStoreSearch";
+    static constexpr std::string_view kShortcutTypeAssetReading = "com.orivane.Folians.assetReading";
+    // A store-search shortcut shows the store's search; a book's opens the book of its "assetID" (a library
+    // key); any other does nothing. The handler hears whether the shortcut was taken.
+    void application_performActionForShortcutItem_completionHandler(UXApplication*, UXApplicationShortcutItem* item,
+                                                                   std::function<void(bool)> completion) override;
+    bool application_willContinueUserActivityWithType(UXApplication*, const std::string& type) override;
+    bool application_continueUserActivity_restorationHandler(UXApplication*, UXUserActivity* activity,
+                                                             std::function<void(const OBArray&)>) override;
+    bool performShortcutItem(UXApplicationShortcutItem* item);
+    static void registerShortcuts(OBRegistry&);
+    // --- Life cycle and notifications (FLAppDelegate+LifeCycle.cpp) ----------------------------------------
+    static constexpr double kCloudSyncIdleWaitAtTermination = 4.0;
+    static constexpr double kUpdateCountRefreshDelay = 1.0;
+    // A remote notification's payload (as JSON) of more bytes than this is dropped.
+    static constexpr size_t kMaximumRemoteNotificationBytes = 4096;
+    void applicationDidEnterBackground(UXApplication* application) override;
+    void applicationWillEnterForeground(UXApplication* application) override;
+    void applicationDidReceiveMemoryWarning(UXApplication* application) override;
+    void application_didReceiveRemoteNotification(UXApplication* application, const OBDictionary& userInfo) override;
+    void application_didRegisterForRemoteNotificationsWithDeviceToken(UXApplication* application, const OBData& token) override;
+    void application_didFailToRegisterForRemoteNotificationsWithError(UXApplication* application, OBError* error) override;
+    void saveState();
+    void _startObservingNotifications();
+    void _endObservingNotifications();
+    void _beginObservingSkyvaultRestoreStatus();
+    void _skyvaultStatusChanged();
+    void _endObservingSkyvaultRestoreStatus();
+    void _resumeFromBackground();
+    void _interruptReadAloud(bool interrupt);
+    void networkReachabilityChanged(OBNotification* notification);
+    void storeChangedNotification(OBNotification* notification);
+    void purchaseCompletedNotification(OBNotification* notification);
+    void triggerCloudSyncGet(OBNotification* notification);
+    void triggerCloudSyncSet(OBNotification* notification);
+    // The internet's reachability, made on first use.
+    FLReachability* networkReachability();
+    bool isConnectedToInternet();
+    int32_t skyvaultRestoreToken() const noexcept { return _skyvaultRestoreToken; }
+    bool isObservingNotifications() const noexcept { return _observingNotifications; }
+    static void registerLifeCycle(OBRegistry&);
+
     static void obRegister(OBRegistry&);
+
+    // --- Cloud, accounts, device management, the status bar (FLAppDelegate+Cloud.cpp) ---------------------
+    static constexpr double kFadedStatusBarOpacity = 0.4;
+    static constexpr int kConfigurationErrorExitStatus = 1;
+    // Any thread: on the main queue, once launched, behind any critical alert.
+    void ubiquityStatusChangedToAvailableWithNewIdentity_oldIdentity(const std::optional<OBData>& newIdentity,
+                                                                     const std::optional<OBData>& oldIdentity) override;
+    // The cloud is usable but not opted into: an identity seen here before opts in, else the item's welcome
+    // (the reachability handler's last two steps too).
+    void _optInOrShowWelcomeScreen();
+    void _showWelcomeScreenIfNeeded(OBObject* welcomeItem);
+    bool _isExplicitContentRestricted();
+    void profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo(OBObject* connection, const OBDictionary& info);
+    void setStatusBarOpacity(double opacity);
+    double statusBarOpacity() const noexcept { return _statusBarOpacity; }
+    bool statusBarFaded() const noexcept { return _statusBarOpacity != 1.0; }
+    void setStatusBarFaded(bool faded) { setStatusBarOpacity(faded ? kFadedStatusBarOpacity : 1.0); }
+    // The alert; its one button ends the process with status 1.
+    void showConfigurationErrorAndQuit();
+    // Only while annotation or collection sync is on: a push (YES) or a fetch (NO) of everything.
+    void triggerCloudSync(bool set);
+    Ref<OBObject> libraryAssetProvider() const { return _mainLibrary.lock(); }
+    static Ref<OBObject> libraryForBackupFileManager();
+    bool isSyncingEnabledForIsNewManager(FLLibraryAssetIsNewManager* manager) override;
+    void seriesCoversForSeriesIdsChanged(const std::set<std::string>& seriesIDs) override;
+    void cloudStorageUpgradeSheetWasDismissed() override;
+    // The store account is always taken as the primary one, signed in.
+    bool libraryAssetStatusController_isAccountPrimaryAndSignedIn(OBObject*, OBObject*) const noexcept { return true; }
+    void libraryAssetStatusController_makeAccountPrimaryAndSignedIn_completion(OBObject*, OBObject*,
+                                                                              std::function<void(bool, Ref<OBError>)> completion);
+    static void registerCloud(OBRegistry&);
+
+    // --- Sync hooks, the sidecar, migrated books, the reader plug-ins (FLAppDelegate+SyncHooks.cpp) -------
+    // Merges the course-material app's annotation sidecar; the first call also watches it for changes.
+    void mergeSyncSidecar();
+    // Once per process: the migrated books, one operation on a utility queue.
+    void importMigratedBooks();
+    // The reader plug-ins into that registry; the textbook reader only when its provider class is there.
+    void registerReaderPlugins(DXPluginRegistry* registry, std::string_view textbookProviderClass);
+    void processor_transactionDidFinish(FLCloudSyncProcessor* processor, VXCloudSyncTransaction* transaction) override;
+    void processor_changedSyncingEnabled(FLCloudSyncProcessor* processor, bool enabled) override;
+    bool processor_dispatchAsyncWithName_block(FLCloudSyncProcessor* processor, const std::string& name,
+                                               std::function<void()> block) override;
+    bool isCollectionSyncEnabledWithProcessor(FLCloudSyncProcessor* processor) override;
+    bool isAnnotationSyncEnabledWithProcessor(FLCloudSyncProcessor* processor) override;
+    bool annotationProvider_acknowledgeMergingAnnotationsWithAssetVersionMismatch_assetID(
+        DXAnnotationProvider* provider, const OBValue& mismatch, const std::string& assetID) override;
+    // The sidecar watcher and the migrated-books queue, once made.
+    Ref<OBObject> sidecarWatch() const { return _sidecarWatch; }
+    OBOperationQueue* migratedBooksQueue() const noexcept { return _migratedBooksQueue.get(); }
+    static void registerSyncHooks(OBRegistry&);
 
 private:
     FLAppDelegate();
@@ -173,7 +285,6 @@ private:
     Ref<BCTransactionQueue> _userTransactionQueue;
     Ref<BCTransaction> _initialUserTransaction;
     std::unique_ptr<FLAppDelegateDataSources> _dataSources;
-    Ref<OBKeyValueObservation> _statusBarObservation;
     bool _cleanedUp = false;
     bool _libraryLoaded = false;
     bool _welcomeWaitsForLibrary = false;
@@ -236,4 +347,22 @@ private:
     double _lastImportedBookTimestamp = 0;
     uint64_t _autoOpenClaim = 0;
     int64_t _importsInFlight = 0;
+    // Life cycle and notifications.
+    void observeStatusBarFrame(UXView* bar);
+    void impl_observeValueForKeyPath(const std::string& keyPath, OBObject* object, const OBDictionary& change, void* context);
+    void endStatusBarObservation();
+    void resumeNotifyCenter();
+    FLReachability* _networkReachability = nullptr;
+    Weak<UXView> _observedStatusBar;
+    std::vector<int> _systemWideTokens;
+    bool _observingNotifications = false;
+    bool _suspendedNotifyCenter = false;
+    // +Cloud, +SyncHooks.
+    double _statusBarOpacity = 0.0;
+    int _settingsToken = -1;
+    Ref<OBObject> _sidecarWatch;
+    Ref<OBOperationQueue> _sidecarQueue;
+    Ref<OBOperationQueue> _migratedBooksQueue;
+    void _beginObservingEffectiveSettings();
+    void _endObservingEffectiveSettings();
 };

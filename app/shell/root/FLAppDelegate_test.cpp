@@ -8,6 +8,7 @@
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/shell/presenting/FLBookProgressController.h"
 #include "app/shell/root/FLAppDelegateDataSources.h"
+#include "app/shell/root/FLAppDelegateTesting.h"
 #include "app/shell/root/FLApplication.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBLog.h"
@@ -21,6 +22,7 @@
 #include "platform/frameworks/fllibrary/FLLibraryDataSourceProtocol.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
 #include "platform/frameworks/vxcommoncore/VXUbiquityStatusMonitor.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXWindow.h"
 
@@ -57,19 +59,10 @@ struct TPlayableContentManager : OBObject {
 };
 
 // The textbook reader, found by its provider's class name.
-struct TTextbookPlugin : OBObject, DXPlugin {
-    std::string associatedAssetType() override { return "textbook-double"; }
-    std::vector<std::string> supportedFileExtensions() override { return {"textbookdouble"}; }
-    std::vector<std::string> supportedUrlSchemes() override { return {}; }
-    Ref<OBObject> helperForURL_withOptions(OBURL*, const OBDictionary&) override { return nullptr; }
-    Ref<OBObject> proofingHelperForMetadata(const OBDictionary&) override { return nullptr; }
-    Ref<OBObject> sharedAnnotationProvider() override { return provider; }
-    void setSharedAnnotationProvider(Ref<OBObject> p) override { provider = std::move(p); }
-    Ref<OBObject> provider;
-};
+using appdelegatetest::TTextbookPlugin;
 struct TTextbookPluginProvider : OBObject {
     static Ref<OBObject> sharedPlugin() {
-        static const Ref<OBObject> plugin = adopt(new TTextbookPlugin());
+        static const Ref<OBObject> plugin = TTextbookPlugin::make("textbookdouble");
         return plugin;
     }
 };
@@ -77,15 +70,6 @@ struct TTextbookPluginProvider : OBObject {
 void registerWarmUps() {
     static const bool once = [] {
         OBRegistry& r = OBRegistry::shared();
-        r.def<TTextbookPlugin, OBObject>("TTextbookPlugin")
-            .adopts("DXPlugin")
-            .exposed("associatedAssetType", &TTextbookPlugin::associatedAssetType)
-            .exposed("supportedFileExtensions", &TTextbookPlugin::supportedFileExtensions)
-            .exposed("supportedUrlSchemes", &TTextbookPlugin::supportedUrlSchemes)
-            .exposed("helperForURL:withOptions:", &TTextbookPlugin::helperForURL_withOptions)
-            .exposed("proofingHelperForMetadata:", &TTextbookPlugin::proofingHelperForMetadata)
-            .exposed("sharedAnnotationProvider", &TTextbookPlugin::sharedAnnotationProvider)
-            .exposed("setSharedAnnotationProvider:", &TTextbookPlugin::setSharedAnnotationProvider);
         r.def<TTextbookPluginProvider, OBObject>("HXOrivanePubAssetPluginProvider")
             .classMethod("sharedPlugin", &TTextbookPluginProvider::sharedPlugin);
         r.def<TPlayableContentManager, OBObject>("FLPlayableContentManager").classMethod("preWarm", &TPlayableContentManager::preWarm);
@@ -102,6 +86,8 @@ struct WarmUpDoubles : ::testing::Environment {
 
 class FLAppDelegateTest : public UXToolkitTest {
 protected:
+    // The delegate follows system-wide notices once the library is ready: kept inside the test.
+    void SetUp() override { PSNotifyCenter::setUsesInProcessHub(true); }
     void TearDown() override {
         if (delegate) delegate->_cleanup();
         app = nullptr;

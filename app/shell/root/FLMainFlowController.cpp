@@ -7,7 +7,6 @@
 #include "app/mediacore/imaging/UXViewController+VXAdditions.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/presenting/FLSeriesPresentation.h"
-#include "app/shell/presenting/navigation/FLBookTransitionAnimator.h"
 #include "app/shell/root/FLOverlayState.h"
 #include "app/store/FLVKTabBarInfo.h"
 #include "platform/core/OBRuntime.h"
@@ -325,7 +324,7 @@ void FLMainFlowController::_fixSeriesForDismissingViewController(UXViewControlle
     UXViewController* collectible = bookCollectible();
     static const OBSel setForBook = obSel("setCollectionForBook:");
     if (asset && asset->isValid() && collectible && obRespondsToSelector(collectible, setForBook))
-        obSend<void>(collectible, setForBook, static_cast<OBObject*>(asset.get()));
+        obSendBoxed(collectible, setForBook, {OBValue(Ref<OBObject>(asset))});
 }
 
 void FLMainFlowController::vx_dismissChildViewController_animated(UXViewController* child, bool animated) {
@@ -477,14 +476,6 @@ void FLMainFlowController::navigationController_didShowViewController_animated(U
     for (Pending& p : ready) p.done();
 }
 
-Ref<OBObject> FLMainFlowController::navigationController_animationControllerForOperation_fromViewController_toViewController(
-    UXNavigationController* nav, UXNavigationControllerOperation operation, UXViewController* from, UXViewController* to) {
-    _restoreOverlayStateIfNeeded(nav, from);
-    _saveOverlayStateIfNeeded_toViewController(nav, to);
-    if (_animator) return _animator;
-    return flBookTransitionAnimator(operation == UXNavigationControllerOperationPush, from, to);
-}
-
 void FLMainFlowController::obRegister(OBRegistry& r) {
     using C = FLMainFlowController;
     r.def<C, OBObject>("FLMainFlowController")
@@ -534,4 +525,5 @@ void FLMainFlowController::obRegister(OBRegistry& r) {
                  &C::presentSeriesWithBook_regularLibraryViewController_viewType_animated_completion)
         .exposed("dismissSeriesAnimated:includeAllBooksInSeries:completion:", &C::dismissSeriesAnimated_includeAllBooksInSeries_completion)
         .exposed("dismissSeriesRevealingCollection:animated:", &C::dismissSeriesRevealingCollection_animated);
+    obRegisterAnimators(r);
 }

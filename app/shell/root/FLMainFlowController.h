@@ -9,6 +9,7 @@
 #include "app/shell/presenting/FLPresenting.h"
 #include "app/shell/root/FLMainFlowControllerDelegate.h"
 #include "platform/core/OBWeakDelegate.h"
+#include "platform/draw/GFGeometry.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/ui/UXNavigationControllerDelegate.h"
 
@@ -21,6 +22,7 @@ class FLLibraryAsset;
 class FLLibraryViewController;
 class FLOverlayState;
 class OBRegistry;
+class UXImage;
 class UXNavigationController;
 class UXViewController;
 
@@ -112,6 +114,34 @@ public:
         vx_dismissChildViewController_animated(child, animated);
     }
 
+    // --- The animator of each change and the interactive close (FLMainFlowController+Animators.cpp) --------------
+    // The explicit animator, else the mini bar's reveal, else the book's cover animator or a 0.25 s cross-fade;
+    // none leaves the platform's animation.
+    Ref<OBObject> _minibarRevealAnimatorWithViewController_opening(UXViewController* controller, bool opening);
+    Ref<OBObject> _bookAndCoverAnimatorFrom_to_navigationController(UXViewController* from, UXViewController* to, UXNavigationController* nav);
+    // Never none: the given image, the cover source's, the cover cache's (waiting, reported), the animation
+    // source's, or a generic cover drawn at the size.
+    Ref<UXImage> _coverImageForAssetID_withSize_forAssetViewController_source_coverImage_coverSource(
+        const std::string& assetID, GFSize size, UXViewController* assetVC, OBObject* source, OBObject* coverImage, OBObject* coverSource);
+    // The explicit animator when it is a book's cover animator.
+    Ref<OBObject> bookOpenAnimator() const;
+    // A cover animation source that wins for the next book animator; every animator decision clears it.
+    OBObject* endOfBookCoverAnimationSource() const noexcept { return _endOfBookCoverAnimationSource.get(); }
+    void setEndOfBookCoverAnimationSource(OBObject* source) { _endOfBookCoverAnimationSource = Ref<OBObject>(source); }
+    // The animator of the change under way when it styles the status bar or the white point (held weakly).
+    Ref<OBObject> statusBarStyling() const { return _statusBarStyling.lock(); }
+    Ref<OBObject> whitePointAdaptivityStyling() const { return _whitePointAdaptivityStyling.lock(); }
+    // What the root tab controller's status bar follows: the styling animator's choice, else the selected stack's.
+    UXViewController* viewControllerForStatusBarStyle();
+    UXViewController* viewControllerForStatusBarHidden();
+    // The styling animator's white point, else the previous top's during a change; -1 for none.
+    int64_t whitePointAdaptivityStyle();
+    // The pinch's close: the book is popped under the given driver (when the controller under it takes the
+    // current orientation; otherwise portrait first and no driver).
+    void presenterPopViewController_withInteractiveTranstioning(UXViewController* controller, OBObject* interactiveTransitioning);
+    OBObject* interactiveTransitioning() const noexcept { return _interactiveTransitioning.get(); }
+    Ref<OBObject> navigationController_interactionControllerForAnimationController(UXNavigationController*, OBObject*) override;
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -148,4 +178,14 @@ private:
     Weak<UXViewController> _dismissing;
     std::vector<Shown> _shown;
     std::vector<Pending> _pending;
+
+    // --- Animators (FLMainFlowController+Animators.cpp) --------------------------------------------------------
+    static void obRegisterAnimators(OBRegistry&);
+    UXViewController* viewControllerToPopToFromTop();
+    bool viewControllerToPopToSupportsCurrentOrientation();
+    void forcePortrait();
+    Ref<OBObject> _endOfBookCoverAnimationSource;
+    Ref<OBObject> _interactiveTransitioning;
+    Weak<OBObject> _statusBarStyling;
+    Weak<OBObject> _whitePointAdaptivityStyling;
 };

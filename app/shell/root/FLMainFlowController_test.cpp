@@ -113,7 +113,9 @@ TEST_F(FLMainFlowControllerTest, TheOverlayStateLastsWhileABookOpenedOverItShows
     showRoot();
     Ref<VKUIOverlayContainerViewController> overlay = VKUIOverlayContainerViewController::initWithContentViewController(UXViewController::make().get());
     main->showOverlayViewController(overlay.get());
-    Ref<FLAssetPresentingViewController> book = lookedUpContainer("A");
+    // With its cover, as the book flow opens it.
+    Ref<FLAssetPresentingViewController> book =
+        lookedUpContainer("A", {{std::string(FLBookPresentingCoverImage), OBValue(Ref<OBObject>(FLNavigationPresenter::plainCover()))}});
     flow->presenterPushViewController_animated_completion(book.get(), true, nullptr);
     ASSERT_TRUE(flow->overlayState());
     EXPECT_EQ(flow->overlayState()->assetPresenter(), book.get());

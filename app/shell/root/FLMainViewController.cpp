@@ -13,6 +13,7 @@
 #include "app/shell/presenting/FLBookFlowController.h"
 #include "app/shell/root/FLMainFlowController.h"
 #include "app/shell/root/FLMainViewControllerDelegate.h"
+#include "app/shell/root/FLUpgradeViewController.h"
 #include "app/store/FLStoreController.h"
 #include "app/store/FLStoreFlowController.h"
 #include "app/store/FLVKTabBarInfo.h"
@@ -510,7 +511,7 @@ void FLMainViewController::profileConnectionDidReceiveEffectiveSettingsChangedNo
 void FLMainViewController::presentWelcomeViewController(UXViewController* welcome) {
     _welcomeViewController = Ref<UXViewController>(welcome);
     // The waiting screen fills the tab area while the welcome comes up.
-    _upgradeViewController = UXViewController::make();
+    _upgradeViewController = FLUpgradeViewController::make();
     ::vx_setTabBarVisible(_upgradeViewController.get(), false);
     setTransientViewController_animated(_upgradeViewController.get(), false);
     hideBarWithTransition(0);
@@ -613,7 +614,9 @@ UXViewController* FLMainViewController::mainFlowController_viewControllerToPopTo
     return at == stack.end() || at == stack.begin() ? nullptr : (at - 1)->get();
 }
 
-UXViewController* FLMainViewController::mainFlowControllerOverlayViewController(FLMainFlowController*) { return overlayViewController(); }
+UXViewController* FLMainViewController::mainFlowControllerOverlayViewController(FLMainFlowController*) {
+    return ::vx_overlayContainerViewController(this);
+}
 
 void FLMainViewController::mainFlowController_dismissOverlayAnimated_completion(FLMainFlowController*, bool animated, Done completion) {
     Ref<VKUIOverlayContainerViewController> overlay(overlayViewController());
@@ -737,6 +740,7 @@ void FLMainViewController::obRegister(OBRegistry& r) {
         .exposed("vx_overrideAncestorViewControllerForTabBarVisibility", &C::vx_overrideAncestorViewControllerForTabBarVisibility)
         .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden)
         .dispatched("supportedInterfaceOrientations", &C::impl_supportedInterfaceOrientations);
+    obRegisterStatusBar(r);
     registerURLRouting(r);
     registerLibraryInterface(r);
 }

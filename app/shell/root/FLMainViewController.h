@@ -227,6 +227,10 @@ public:
     static constexpr double kNoticeHoldDuration = 2.0;
     static constexpr double kNoticeBottomInset = 60;
 
+    // The white point the app wants (FLMainViewController+StatusBar.cpp): the main flow's during a change, else
+    // the visible controllers', else 0.
+    int64_t _preferredWhitePointAdaptivityStyle();
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -243,6 +247,12 @@ private:
     bool impl_prefersStatusBarHidden();
     uint64_t impl_supportedInterfaceOrientations();
     bool isTablet() const;
+    // --- The status bar during a change (FLMainViewController+StatusBar.cpp): the main flow's styling animator
+    // decides it; a double-height bar stays the root's to hide or show.
+    UXViewController* impl_childViewControllerForStatusBarStyle();
+    UXViewController* impl_childViewControllerForStatusBarHidden();
+    bool _useDoubleHeightStatusBar() const;
+    static void obRegisterStatusBar(OBRegistry&);
     // Across a size change the window shows black behind the content (unless the wallpaper wants its light
     // effect seen through), and store and tab-bar visibility is decided again at its end.
     void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);

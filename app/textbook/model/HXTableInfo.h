@@ -11,6 +11,11 @@ public:
                                                                             Ref<RVDInfoGeometry> geometry,
                                                                             std::vector<double> rowHeights,
                                                                             std::vector<double> columnWidths);
+    // "initWithContext:geometry:rows:columns:styles:": rows and columns of size 0 on the table style network;
+    // none for counts the engine's table refuses.
+    static Ref<HXTableInfo> makeWithContext_geometry_rows_columns_styles(RVPObjectContext* context,
+                                                                        Ref<RVDInfoGeometry> geometry, uint16_t rows,
+                                                                        uint16_t columns, Ref<RVTTableStyleNetwork> styles);
     static void obRegister(OBRegistry&);
 
 private:

@@ -986,6 +986,12 @@ void FLLibrary::managedBooksDidChange() {
         if (auto* listener = dynamic_cast<FLRespondsToManagedBooksChange*>(source.get())) listener->managedBooksDidChange();
 }
 
+void FLLibrary::clearAgingDocumentInbox() {
+    static const OBSel clear = obSel("clearAgingDocumentInbox");
+    for (const Ref<OBObject>& source : dataSources())
+        if (obRespondsToSelector(source.get(), clear)) obSendBoxed(source.get(), clear);
+}
+
 OBDictionary FLLibrary::metadataForAssetAtURL(OBURL* url) {
     const std::string path = url ? url->filePath().value_or("") : "";
     if (path.empty()) return {};
@@ -1181,6 +1187,7 @@ void FLLibrary::obRegister(OBRegistry& r) {
         .exposed("hideAssetsWithIDs:", &FLLibrary::hideAssetsWithIDs)
         .exposed("storeIDsForThinnedBooks", &FLLibrary::storeIDsForThinnedBooks)
         .exposed("managedBooksDidChange", &FLLibrary::managedBooksDidChange)
+        .exposed("clearAgingDocumentInbox", &FLLibrary::clearAgingDocumentInbox)
         .exposed("metadataForAssetAtURL:", &FLLibrary::metadataForAssetAtURL)
         .exposed("migrateLibraryIfNeeded", &FLLibrary::migrateLibraryIfNeeded)
         .exposed("cleanupDefaultCollections", &FLLibrary::cleanupDefaultCollections)

@@ -58,6 +58,9 @@ inline constexpr std::string_view FLLibraryOwnershipNewStateKey = "FLLibraryOwne
 inline constexpr std::string_view FLLibraryOwnershipOldDatasourceKey = "FLLibraryOwnershipOldDatasourceKey";
 inline constexpr std::string_view FLLibraryOwnershipNewDatasourceKey = "FLLibraryOwnershipNewDatasourceKey";
 inline constexpr std::string_view FLLibraryOwnershipOldStateKey = "FLLibraryOwnershipOldStateKey";
+// Posted when the library wants the cloud sync to fetch everything, or to send everything.
+inline constexpr std::string_view FLTriggerCloudSyncGetNotification = "FLTriggerCloudSyncGetNotification";
+inline constexpr std::string_view FLTriggerCloudSyncSetNotification = "FLTriggerCloudSyncSetNotification";
 
 // The library asset's cloud sync bookkeeping: the service's version and latest change of its records.
 inline constexpr const char* kFLLibraryAssetBookmarksServerVersionKey = "bookmarksServerVersion";
@@ -150,6 +153,8 @@ public:
     bool importURL_options_completion(OBURL* url, const OBDictionary& options, FLAssetCompletion completion);
     std::vector<std::string> storeIDsForThinnedBooks();
     void managedBooksDidChange();
+    // Each source that keeps handed-in documents drops those that waited too long in its inbox.
+    void clearAgingDocumentInbox();
     // The books-plist entry of a book's file, from the first metadata provider that has one.
     OBDictionary metadataForAssetAtURL(OBURL* url);
 

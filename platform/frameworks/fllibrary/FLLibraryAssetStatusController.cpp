@@ -139,5 +139,7 @@ void FLLibraryAssetStatusController::obRegister(OBRegistry& r) {
     r.def<FLLibraryAssetStatusController, OBObject>("FLLibraryAssetStatusController")
         .classMethod("sharedController", &FLLibraryAssetStatusController::sharedController)
         .exposed("uploadStatus", &FLLibraryAssetStatusController::uploadStatus)
-        .exposed("hasUploads", &FLLibraryAssetStatusController::hasUploads);
+        .exposed("hasUploads", &FLLibraryAssetStatusController::hasUploads)
+        .exposed("explicitContentRestricted", &FLLibraryAssetStatusController::explicitContentRestricted)
+        .exposed("setExplicitContentRestricted:", &FLLibraryAssetStatusController::setExplicitContentRestricted);
 }

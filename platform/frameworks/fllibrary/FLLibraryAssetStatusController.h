@@ -6,6 +6,7 @@
 
 #include "platform/core/OBObject.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,6 +39,9 @@ public:
     // The token keeps the observer; dropping it (or removeStatusObserver) ends it.
     Ref<OBObject> addStatusObserverWithFilter_notify(Filter filter, Notify notify);
     void removeStatusObserver(OBObject* token);
+    // Whether device management hides explicit books (the app delegate keeps it current).
+    bool explicitContentRestricted() const noexcept { return _explicitContentRestricted; }
+    void setExplicitContentRestricted(bool restricted) noexcept { _explicitContentRestricted = restricted; }
 
     static void obRegister(OBRegistry&);
 
@@ -51,4 +55,5 @@ private:
     std::map<std::string, Ref<FLLibraryAssetStatus>> _statuses;
     std::vector<std::pair<Weak<OBObject>, std::shared_ptr<Observer>>> _observers;
     int64_t _uploadStatus = 0;
+    std::atomic<bool> _explicitContentRestricted{false};
 };

@@ -16,9 +16,14 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 class OBError;
 class OBRegistry;
+
+// The system-wide notice of the device's restore from a cloud backup; its state is the restore's
+// (1 and 2 while one is under way).
+inline constexpr std::string_view kRKManagerRestoreStateChangedNotification = "kRKManagerRestoreStateChangedNotification";
 
 class RKManager : public OBObject {
 public:

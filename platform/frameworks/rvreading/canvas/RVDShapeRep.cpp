@@ -130,20 +130,24 @@ void RVDShapeRep::drawFill(GFContext* context, const RVDBezierPath& path, OBObje
     context->saveGState();
     context->beginPath();
     context->addPath(*path.gfPath());
+    auto* image = dynamic_cast<RVDImageFill*>(fill);
+    fillCurrentPath(context, path.bounds(), fill, image ? fillImage(image) : nullptr);
+    context->restoreGState();
+}
+
+void RVDShapeRep::fillCurrentPath(GFContext* context, GFRect bounds, OBObject* fill, GFImage* picture) {
     if (Ref<GFColor> color = fillColor(fill)) {
         context->setFillColor(color);
         context->fillPath();
     } else if (auto* gradient = dynamic_cast<RVDGradient*>(fill)) {
         context->clip();
-        gradient->paintRect_inContext(path.bounds(), context);
+        gradient->paintRect_inContext(bounds, context);
     } else if (auto* image = dynamic_cast<RVDImageFill*>(fill)) {
         context->clip();
         const auto* mutableFill = dynamic_cast<RVDMutableImageFill*>(image);
-        if (GFImage* picture = fillImage(image))
-            image->paintRect_inContext_image(path.bounds(), context, *picture,
-                                             mutableFill ? mutableFill->fillSize() : GFSize{0, 0});
+        if (picture)
+            image->paintRect_inContext_image(bounds, context, *picture, mutableFill ? mutableFill->fillSize() : GFSize{0, 0});
     }
-    context->restoreGState();
 }
 
 GFImage* RVDShapeRep::fillImage(const RVDImageFill* fill) {

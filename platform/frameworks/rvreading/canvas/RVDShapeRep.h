@@ -22,6 +22,9 @@ public:
     RVDShapeLayout* shapeLayout() const;  // "shapeLayout"
     // Strokes the context's current path as the stroke lays it: colour, width, caps, joins and dashes.
     static void strokeCurrentPath(GFContext* context, const RVDStroke& stroke);
+    // Fills the context's current path with a colour or a gradient fill (over `bounds`), or with `picture` laid
+    // by an image fill's technique; nothing for another fill. The path is used up.
+    static void fillCurrentPath(GFContext* context, GFRect bounds, OBObject* fill, GFImage* picture = nullptr);
     static void obRegister(OBRegistry&);
 
 protected:

@@ -10,6 +10,7 @@
 #include "platform/frameworks/rvreading/layout/RVTTableLayout.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 OB_REGISTERS(RVTTableRep);
@@ -89,6 +90,15 @@ SegmentStrokes segmentStrokes(RVTTableModel* model) {
     return out;
 }
 
+void fillRect(GFContext* context, GFRect rect, OBObject* fill) {
+    if (!fill || GFRectIsNull(rect)) return;
+    context->saveGState();
+    context->beginPath();
+    context->addRect(rect);
+    RVDShapeRep::fillCurrentPath(context, rect, fill);
+    context->restoreGState();
+}
+
 void strokeSegment(GFContext* context, RVDStroke* stroke, GFPoint from, GFPoint to) {
     if (!stroke || stroke->isNullStroke()) return;
     context->beginPath();
@@ -106,6 +116,7 @@ void RVTTableRep::impl_drawInContext(GFContext* context) {
     if (!model) return;
     const SegmentStrokes strokes = segmentStrokes(model);
     context->saveGState();
+    drawFills(context, table, info, model);
     for (uint16_t r = 0; r < model->numberOfRows(); ++r)
         for (uint16_t c = 0; c < model->numberOfColumns(); ++c) {
             const GFRect cell = table->frameOfCellAtRow_column(r, c);
@@ -118,6 +129,28 @@ void RVTTableRep::impl_drawInContext(GFContext* context) {
                 strokeSegment(context, strokes.vertical[c + 1][r], {bottomRight.x, topLeft.y}, bottomRight);
         }
     context->restoreGState();
+}
+
+void RVTTableRep::drawFills(GFContext* context, RVTTableLayout* table, RVTWPTableInfo* info, RVTTableModel* model) {
+    const uint16_t rows = model->numberOfRows(), columns = model->numberOfColumns();
+    if (RVSStyle* style = info->tableStyle()) {
+        const GFRect first = table->frameOfCellAtRow_column(0, 0);
+        const GFRect last = table->frameOfCellAtRow_column(uint16_t(rows - 1), uint16_t(columns - 1));
+        fillRect(context, GFRectUnion(first, last), style->valueForProperty(kTableFillProperty).objectPointer());
+    }
+    // A merge's first cell fills the whole merge.
+    std::unordered_map<uint32_t, RVTCellSize> merges;
+    for (const RVTCellRange& merge : model->mergedRanges()) merges[uint32_t(merge.origin.row) << 8 | merge.origin.column] = merge.size;
+    for (uint16_t r = 0; r < rows; ++r)
+        for (uint16_t c = 0; c < columns; ++c) {
+            const RVTCell* cell = model->cellAtCellID(RVUColumnRowCoordinate::make(r, uint8_t(c)));
+            if (!cell || !cell->style.fill) continue;
+            auto merge = merges.find(uint32_t(r) << 8 | c);
+            const RVTCellSize size = merge == merges.end() ? RVTCellSize{1, 1} : merge->second;
+            const GFRect lastCell = table->frameOfCellAtRow_column(uint16_t(r + size.numberOfRows - 1),
+                                                                   uint16_t(c + size.numberOfColumns - 1));
+            fillRect(context, GFRectUnion(table->frameOfCellAtRow_column(r, c), lastCell), cell->style.fill.get());
+        }
 }
 
 void RVTTableRep::obRegister(OBRegistry& r) {

@@ -1,11 +1,14 @@
 #pragma once
-// A table's rep: the grid lines' strokes as its cells and its line defaults say them
-// (the cell below or to the right winning an edge), drawn behind the cells' text reps.
+// A table's rep: the table style's fill under the whole grid, each cell's fill
+// (over its merge), then the grid lines' strokes as its cells and its line
+// defaults say them (the cell below or to the right winning an edge), all drawn
+// behind the cells' text reps. Fills are colours and gradients here.
 
 #include "platform/frameworks/rvreading/canvas/RVDContainerRep.h"
 #include "platform/frameworks/rvreading/infos/RVTTableModel.h"
 
 class RVTTableLayout;
+class RVTWPTableInfo;
 
 class RVTTableRep : public RVDContainerRep {
 public:
@@ -24,6 +27,8 @@ protected:
     RVTTableRep() = default;
 
 private:
+    static constexpr int32_t kTableFillProperty = 516;
     void impl_drawInContext(GFContext* context);
+    void drawFills(GFContext* context, RVTTableLayout* table, RVTWPTableInfo* info, RVTTableModel* model);
     uint32_t impl_hitTestOptions() { return RVDHitTestSelf | RVDHitTestChildren; }
 };

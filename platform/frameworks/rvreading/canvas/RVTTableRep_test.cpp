@@ -3,6 +3,10 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
 #include "platform/frameworks/rvreading/canvas/RVDImager.h"
 #include "platform/frameworks/rvreading/infos/RVTWPTableInfo.h"
+#include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
+#include "platform/frameworks/rvreading/styles/RVSPropertyMap.h"
+#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/values/RVDColorFill.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
 
@@ -62,4 +66,36 @@ TEST_F(RVTTableRepTest, RulesEveryLineWithTheDefaultButInsideAMerge) {
     EXPECT_TRUE(isNear(image->pixelAt(30, 40), black)) << "the line between the columns in the lower row";
     EXPECT_TRUE(isNear(image->pixelAt(49, 20), black)) << "the table's right edge";
     EXPECT_EQ(image->pixelAt(30, 20).alpha, 0) << "no line inside the merged cells";
+}
+
+TEST_F(RVTTableRepTest, FillsTheTableFromItsTableStyleAndEachCellOverItsMerge) {
+    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);
+    RVTTableStyleNetwork::createStylesInStylesheet_presetIndex(sheet.get(), 0);
+    Ref<RVTTableStyleNetwork> network = RVTTableStyleNetwork::networkFromStylesheet_presetIndex(sheet.get(), 0);
+    Ref<RVSPropertyMap> map = RVSPropertyMap::make();
+    map->setObject_forProperty(OBValue(RVDColorFill::colorWithColor(RVUColor::colorWithRed_green_blue_alpha(1, 0, 0, 1).get())), 516);
+    network->setTableStyle(sheet->variationOfStyle_propertyMap(network->tableStyle().get(), map.get()));
+    // Three rows of two 20-point cells at (10, 10); the first row's cells merged and blue, the last cell green.
+    Ref<RVTWPTableInfo> info = RVTWPTableInfo::makeWithContext_geometry_rows_columns_styles(
+        context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 10}, {40, 60}), 3, 2, network);
+    ASSERT_TRUE(info);
+    RVTTableModel* model = info->tableModel();
+    for (uint16_t i = 0; i < 3; ++i) model->setHeight_ofRow(20, i);
+    for (uint16_t i = 0; i < 2; ++i) model->setWidth_ofColumn(20, i);
+    ASSERT_TRUE(model->mergeRange({{0, 0, 0}, {2, 1}}));
+    RVTCell blue, green;
+    blue.style.fill = RVDColorFill::colorWithColor(RVUColor::colorWithRed_green_blue_alpha(0, 0, 1, 1).get());
+    green.style.fill = RVUColor::colorWithRed_green_blue_alpha(0, 1, 0, 1);
+    ASSERT_TRUE(model->setCell_atCellID(blue, RVUColumnRowCoordinate::make(0, 0)));
+    ASSERT_TRUE(model->setCell_atCellID(green, RVUColumnRowCoordinate::make(2, 1)));
+    Ref<RVDImager> imager = RVDImager::makeWithDocumentRoot(nullptr);
+    imager->setUnscaledClipRect({{0, 0}, {60, 80}});
+    imager->setInfos({Ref<RVDDrawableInfo>(info)});
+    Ref<GFImage> image = imager->newImage();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isNear(image->pixelAt(20, 20), {0, 0, 255, 255})) << "the merge's first cell";
+    EXPECT_TRUE(isNear(image->pixelAt(40, 20), {0, 0, 255, 255})) << "its fill runs over the merge";
+    EXPECT_TRUE(isNear(image->pixelAt(20, 40), {255, 0, 0, 255})) << "a cell without a fill shows the table's";
+    EXPECT_TRUE(isNear(image->pixelAt(40, 60), {0, 255, 0, 255}));
+    EXPECT_EQ(image->pixelAt(55, 40).alpha, 0) << "nothing outside the grid";
 }

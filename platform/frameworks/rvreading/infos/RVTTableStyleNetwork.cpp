@@ -1,7 +1,9 @@
 #include "RVTTableStyleNetwork.h"
 
 #include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/styles/RVSPropertyMap.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/styles/RVTTableStyle.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 
 OB_REGISTERS(RVTTableStyleNetwork);
@@ -14,8 +16,14 @@ void RVTTableStyleNetwork::createStylesInStylesheet_presetIndex(RVSStylesheet* s
     if (!sheet || preset < 0 || preset >= kPresetCount) return;
     const std::string identifier = identifierForPreset(preset);
     if (sheet->styleWithIdentifier(identifier)) return;
-    Ref<RVSStyle> style = RVSStyle::makeWithContext_name_overridePropertyMap_isVariation(sheet->context(), identifier,
-                                                                                         nullptr, false);
+    // A new table has a header row and alternating body rows, no background of its own and is opaque.
+    Ref<RVSPropertyMap> map = RVSPropertyMap::make();
+    map->setIntValue_forProperty(1, RVTTableStyle::kHeaderRowCountProperty);
+    map->setIntValue_forProperty(1, RVTTableStyle::kBandedRowsProperty);
+    map->setNullMarkerForProperty(516);
+    map->setFloatValue_forProperty(1, 518);
+    Ref<RVTTableStyle> style =
+        RVTTableStyle::makeWithContext_name_overridePropertyMap_isVariation(sheet->context(), identifier, map.get(), false);
     sheet->addStyle_withIdentifier(style.get(), identifier);
 }
 

@@ -21,9 +21,9 @@ bool RVTWPTableInfo::hasUsableSizes(const std::vector<double>& rowHeights, const
 }
 
 RVTWPTableInfo::RVTWPTableInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, std::vector<double> rows,
-                               std::vector<double> columns)
+                               std::vector<double> columns, Ref<RVTTableStyleNetwork> styles)
     : RVDDrawableInfo(context, std::move(geometry)), _rowHeights(std::move(rows)), _columnWidths(std::move(columns)),
-      _cells(_rowHeights.size() * _columnWidths.size()) {}
+      _cells(_rowHeights.size() * _columnWidths.size()), _styles(std::move(styles)) {}
 
 Ref<RVTWPTableInfo> RVTWPTableInfo::makeWithContext_geometry_rowHeights_columnWidths(RVPObjectContext* context,
                                                                                      Ref<RVDInfoGeometry> geometry,
@@ -31,6 +31,15 @@ Ref<RVTWPTableInfo> RVTWPTableInfo::makeWithContext_geometry_rowHeights_columnWi
                                                                                      std::vector<double> columnWidths) {
     if (!hasUsableSizes(rowHeights, columnWidths)) return nullptr;
     return adopt(new RVTWPTableInfo(context, std::move(geometry), std::move(rowHeights), std::move(columnWidths)));
+}
+
+Ref<RVTWPTableInfo> RVTWPTableInfo::makeWithContext_geometry_rows_columns_styles(RVPObjectContext* context,
+                                                                                 Ref<RVDInfoGeometry> geometry,
+                                                                                 uint16_t rows, uint16_t columns,
+                                                                                 Ref<RVTTableStyleNetwork> styles) {
+    if (!hasUsableCounts(rows, columns)) return nullptr;
+    return adopt(new RVTWPTableInfo(context, std::move(geometry), std::vector<double>(rows, 0.0),
+                                    std::vector<double>(columns, 0.0), std::move(styles)));
 }
 
 RVWPStorage* RVTWPTableInfo::cellStorageAtRow_column(uint16_t row, uint16_t column) const {
@@ -102,6 +111,8 @@ void RVTWPTableInfo::obRegister(OBRegistry& r) {
         .exposed("tableName", &RVTWPTableInfo::tableName)
         .exposed("setTableName:", &RVTWPTableInfo::setTableName)
         .exposed("tableModel", &RVTWPTableInfo::tableModel)
+        .exposed("tableStyleNetwork", &RVTWPTableInfo::tableStyleNetwork)
+        .exposed("tableStyle", &RVTWPTableInfo::tableStyle)
         .dispatched("layoutClass", &RVTWPTableInfo::impl_layoutClass)
         .dispatched("repClass", &RVTWPTableInfo::impl_repClass);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/frameworks/rvreading/infos/RVTTableModel.h"
+#include "platform/frameworks/rvreading/infos/RVTTableStyleNetwork.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 
 class RVTWPTableInfo : public RVDDrawableInfo {
@@ -21,6 +22,17 @@ public:
                                                                                Ref<RVDInfoGeometry> geometry,
                                                                                std::vector<double> rowHeights,
                                                                                std::vector<double> columnWidths);
+    // "initWithContext:geometry:rows:columns:styles:": rows and columns of size 0 on the table style network
+    // (none: a table without styles of its own); null when a count is 0 or past the bounds.
+    static Ref<RVTWPTableInfo> makeWithContext_geometry_rows_columns_styles(RVPObjectContext* context,
+                                                                           Ref<RVDInfoGeometry> geometry, uint16_t rows,
+                                                                           uint16_t columns,
+                                                                           Ref<RVTTableStyleNetwork> styles);
+
+    // The styles the table was made on; none for a table made without.
+    const Ref<RVTTableStyleNetwork>& tableStyleNetwork() const noexcept { return _styles; }  // "tableStyleNetwork"
+    // The network's table style; none without a network.
+    RVSStyle* tableStyle() const noexcept { return _styles ? _styles->tableStyle().get() : nullptr; }  // "tableStyle"
 
     uint16_t numberOfRows() const noexcept { return uint16_t(_rowHeights.size()); }       // "numberOfRows"
     uint16_t numberOfColumns() const noexcept { return uint16_t(_columnWidths.size()); }  // "numberOfColumns"
@@ -48,7 +60,11 @@ public:
 
 protected:
     RVTWPTableInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, std::vector<double> rows,
-                   std::vector<double> columns);
+                   std::vector<double> columns, Ref<RVTTableStyleNetwork> styles = nullptr);
+    // Whether counts of rows and columns are within the bounds (and not 0).
+    static bool hasUsableCounts(uint16_t rows, uint16_t columns) {
+        return rows > 0 && rows <= kMaxRows && columns > 0 && columns <= kMaxColumns;
+    }
 
 private:
     OBClass* impl_layoutClass() { return classNamed("RVTTableLayout"); }
@@ -58,4 +74,5 @@ private:
     std::vector<Ref<RVWPStorage>> _cells;  // row by row
     std::string _name;
     Ref<RVTTableModel> _model;
+    Ref<RVTTableStyleNetwork> _styles;
 };

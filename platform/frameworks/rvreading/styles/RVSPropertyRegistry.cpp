@@ -16,6 +16,8 @@ constexpr uint32_t kPara = RVSStyleKindParagraph;
 constexpr uint32_t kList = RVSStyleKindList | RVSStyleKindParagraph;
 constexpr uint32_t kBox = RVSStyleKindColumn | RVSStyleKindShape | RVSStyleKindTextShape;
 constexpr uint32_t kGraphic = RVSStyleKindShape | RVSStyleKindTextShape;
+// What a whole table draws beside its cells: its background, opacity, reflection and shadow.
+constexpr uint32_t kTableGraphic = kGraphic | RVSStyleKindTable;
 
 const RVSPropertyInfo kTable[] = {
     // Characters.
@@ -74,13 +76,16 @@ const RVSPropertyInfo kTable[] = {
     {183, "listLabelStrings", T::StringList, kList, ""},
     {184, "listLabelNumber", T::Integer, kList, ""},
     // Graphics.
-    {516, "fill", T::Object, kGraphic, "RVDFill"},
+    {516, "fill", T::Object, kTableGraphic, "RVDFill"},
     {517, "stroke", T::Object, kGraphic, "RVDStroke"},
-    {518, "opacity", T::Float, kGraphic, ""},
-    {519, "reflection", T::Object, kGraphic, "RVDReflection"},
-    {520, "shadow", T::Object, kGraphic, "RVDShadow"},
+    {518, "opacity", T::Float, kTableGraphic, ""},
+    {519, "reflection", T::Object, kTableGraphic, "RVDReflection"},
+    {520, "shadow", T::Object, kTableGraphic, "RVDShadow"},
     {521, "headLineEnd", T::Object, kGraphic, "RVDLineEnd"},
     {522, "tailLineEnd", T::Object, kGraphic, "RVDLineEnd"},
+    // Tables: how many of the first rows are header rows, and whether the body rows alternate their fill.
+    {768, "tableHeaderRowCount", T::Integer, RVSStyleKindTable, ""},
+    {799, "tableBandedRows", T::Integer, RVSStyleKindTable, ""},
 };
 
 bool isListOf(const OBValue& value, bool numbers) {
@@ -120,6 +125,13 @@ std::vector<int32_t> RVSPropertyRegistry::allProperties() const {
     std::vector<int32_t> all;
     for (const auto& [n, info] : _properties) all.push_back(n);
     return all;
+}
+
+std::vector<int32_t> RVSPropertyRegistry::propertiesOfKind(uint32_t kind) const {
+    std::vector<int32_t> out;
+    for (const auto& [n, info] : _properties)
+        if (info.kinds & kind) out.push_back(n);
+    return out;
 }
 
 bool RVSPropertyRegistry::isValue_validForProperty(const OBValue& value, int32_t property) const {

@@ -34,6 +34,7 @@ enum RVSStyleKind : uint32_t {
     RVSStyleKindColumn = 1u << 3,
     RVSStyleKindShape = 1u << 4,
     RVSStyleKindTextShape = 1u << 5,
+    RVSStyleKindTable = 1u << 6,
 };
 
 struct RVSPropertyInfo {
@@ -51,6 +52,8 @@ public:
     // Null for a number no one registered.
     const RVSPropertyInfo* infoForProperty(int32_t property) const;
     std::vector<int32_t> allProperties() const;
+    // The properties a style of the kind (an RVSStyleKind bit) takes, in number order.
+    std::vector<int32_t> propertiesOfKind(uint32_t kind) const;
     // Whether the value has the property's type; an unknown property takes nothing.
     bool isValue_validForProperty(const OBValue& value, int32_t property) const;
     // Checks, and reports a wrong value under the caller's method name; true when it may be set.

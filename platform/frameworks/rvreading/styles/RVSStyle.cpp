@@ -29,9 +29,14 @@ bool RVSStyle::containsProperty(int32_t property) const {
     return false;
 }
 
+bool RVSStyle::listsProperty(int32_t property) const {
+    const RVSPropertyInfo* info = RVSPropertyRegistry::sharedRegistry()->infoForProperty(property);
+    return info && (!styleKind() || (info->kinds & styleKind()));
+}
+
 bool RVSStyle::setValue_forProperty(const OBValue& value, int32_t property) {
     const RVSPropertyInfo* info = RVSPropertyRegistry::sharedRegistry()->infoForProperty(property);
-    if (info && styleKind() && !(info->kinds & styleKind())) {
+    if (info && !listsProperty(property)) {
         OB_REPORT("-[RVSStyle setValue:forProperty:]", "property %d (%s) does not belong to a %s", property,
                   info->name.c_str(), obClass() ? obClass()->name().c_str() : "style");
         return false;

@@ -45,6 +45,8 @@ public:
 
     // The kind bit of RVSStyleKind; 0 for the base, which takes every property.
     virtual uint32_t styleKind() const { return 0; }
+    // Whether a style of this class takes the property: a registered one of its kind (any, for the base).
+    bool listsProperty(int32_t property) const;
     // "copyWithContext:": the same class, name, values and parent.
     Ref<OBObject> copyWithContext(RVPObjectContext* context) const override;
     // A variation of this style with the map's values over its own.

@@ -9,6 +9,7 @@
 #include "platform/frameworks/rvreading/styles/RVWPListStyle.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 #include "platform/frameworks/rvreading/styles/RVWPShapeStyle.h"
+#include "platform/frameworks/rvreading/styles/RVTTableStyle.h"
 
 #include <algorithm>
 
@@ -70,6 +71,9 @@ Ref<RVSStyle> RVSStylesheet::defaultStyleOfKind(uint32_t kind) {
             break;
         case RVSStyleKindTextShape:
             style = RVWPShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(c, "Default Text Box Style", nullptr, false);
+            break;
+        case RVSStyleKindTable:
+            style = RVTTableStyle::makeWithContext_name_overridePropertyMap_isVariation(c, "Default Table Style", nullptr, false);
             break;
         default:
             OB_REPORT("-[RVSStylesheet defaultStyleOfKind:]", "%u is not one style kind", kind);
