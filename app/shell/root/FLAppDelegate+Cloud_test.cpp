@@ -49,8 +49,10 @@ class FLAppDelegateCloud : public appdelegatetest::LaunchedDelegateTest {
 protected:
     void SetUp() override {
         LaunchedDelegateTest::SetUp();
-        OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBReachabilityStatus(1));
+        // Offline at launch: the launch's own welcome sequence is not due, so the launch runs to its end.
+        OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBReachabilityStatus(0));
     }
+    static void goOnline() { OBReachability::reachabilityForInternetConnection()->setTestingStatus(OBReachabilityStatus(1)); }
     bool launched() const {
         return delegate->appLaunchCoordinator()->appLaunchCoordinatorIsConditionSatisfied(FLAppLaunchConditionLaunched);
     }
@@ -62,8 +64,11 @@ protected:
         ASSERT_TRUE(OBTestPump::runUntil([&] { return launched(); }, 30));
     }
     UXViewController* rootTab() const { return dynamic_cast<UXViewController*>(delegate->mainViewController().get()); }
+    // The cloud welcome, not the launch's waiting screen the root tab controller shows until the main screen.
     UXNavigationController* presentedWelcome() const {
-        return rootTab() ? dynamic_cast<UXNavigationController*>(rootTab()->presentedViewController()) : nullptr;
+        auto* shown = rootTab() ? dynamic_cast<UXNavigationController*>(rootTab()->presentedViewController()) : nullptr;
+        if (!shown || shown->viewControllers().empty()) return nullptr;
+        return dynamic_cast<FLUbiquityWelcomeViewController*>(shown->viewControllers().front().get()) ? shown : nullptr;
     }
 };
 
@@ -148,6 +153,9 @@ TEST_F(FLAppDelegateCloud, IdentityChangeBeforeLaunchShowsTheWelcomeOnceLaunched
         [&] { return delegate->appLaunchCoordinator()->appLaunchCoordinatorIsConditionSatisfied(FLAppLaunchConditionMainScreenShown); }, 60));
     OBTestPump::drain();
     EXPECT_FALSE(launched());
+    EXPECT_FALSE(presentedWelcome()) << "nothing before the launch";
+    goOnline();
+    OBTestPump::drain();
     EXPECT_FALSE(presentedWelcome()) << "nothing before the launch";
     hold->invalidate();
     finishLaunch();
