@@ -493,7 +493,6 @@ TEST_F(FoliansTest, AReadBookBecomesAShortcutAndItsShortcutWaitingAtStartOpensIt
     EXPECT_TRUE(activityctlSays("current", "assetID=" + first.assetID + "\n")) << activityctl("current") << readAll(file("shortcut.log"));
 }
 
-// Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.
 // --- Incoming URLs routed to a book's place ----------------------------------------------------------------
 
 // A "folians" link by the book's own identifier, handed to the app as it starts: the English live manual
@@ -519,6 +518,7 @@ TEST_F(FoliansTest, ALinkByBookIdentifierOpensTheBookAtItsAnchor) {
     EXPECT_EQ(differingShare(anchor, shot("again.png", book + "/OEBPS/installation.xhtml#o148")), 0);
 }
 
+// Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.
 #include <X11/Xlib.h>
 
 namespace {
