@@ -493,6 +493,31 @@ TEST_F(FoliansTest, AReadBookBecomesAShortcutAndItsShortcutWaitingAtStartOpensIt
     EXPECT_TRUE(activityctlSays("current", "assetID=" + first.assetID + "\n")) << activityctl("current") << readAll(file("shortcut.log"));
 }
 
+// --- Incoming URLs routed to a book's place ----------------------------------------------------------------
+
+// A "folians" link by the book's own identifier, handed to the app as it starts: the English live manual
+// opens at the anchor the link names (a paragraph pages into its chapter), not at the chapter's start nor at
+// the book's beginning. The library learns the book's identifier only after the launch, so this also runs
+// the router's second look.
+TEST_F(FoliansTest, ALinkByBookIdentifierOpensTheBookAtItsAnchor) {
+    const std::string book = "folians://bookid/debian-live.alioth.debian.org%2Fmanual%2Fepub%2Flive-manual.en.epub";
+    auto shot = [&](const std::string& name, const std::string& url) {
+        OBTestProcess::Result run = folians({"--headless", "--open-url", url, "--screenshot", file(name), "--scale", "1"});
+        EXPECT_EQ(run.status, 0) << run.output;
+        return png(file(name));
+    };
+    Ref<GFImage> library = shot("library.png", "folians://nowhere/x");
+    Ref<GFImage> start = shot("start.png", book + "/");
+    Ref<GFImage> chapter = shot("chapter.png", book + "/OEBPS/installation.xhtml");
+    Ref<GFImage> anchor = shot("anchor.png", book + "/OEBPS/installation.xhtml#o148");
+    ASSERT_TRUE(library && start && chapter && anchor);
+    EXPECT_GT(differingShare(library, start), 0.5) << "the book opened over the library";
+    EXPECT_GT(differingShare(start, chapter), 0.05) << "the chapter, not the book's first page";
+    EXPECT_GT(differingShare(chapter, anchor), 0.05) << "the anchor's page, not the chapter's first";
+    // The same link again lands on the same page.
+    EXPECT_EQ(differingShare(anchor, shot("again.png", book + "/OEBPS/installation.xhtml#o148")), 0);
+}
+
 // Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.
 #include <X11/Xlib.h>
 

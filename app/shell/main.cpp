@@ -13,6 +13,8 @@
 
 #include "app/shell/root/FLAppDelegate.h"
 #include "app/shell/root/FLApplication.h"
+#include "app/shell/root/FLMainViewController.h"
+#include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/root/FLWelcomeNavigationController.h"
 #include "app/shell/root/FLWelcomeScreenManager.h"
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
@@ -186,6 +188,15 @@ private:
         Ref<FLLibrary> library = delegate->mainLibrary();
         if (library && library->isProcessing()) return "the library's fetch is still running";
         if (UXDesktopDisplay::screenAnimates()) return "animations are still running";
+        // A book a routed URL opened shows once its reader is there, and is then given the time a tapped one is.
+        auto* root = dynamic_cast<FLMainViewController*>(delegate->mainViewController().get());
+        if (root && root->pendingURLRoutes() > 0) return "a routed URL is still on its way";
+        if (root)
+            if (FLBookFlowController* flow = root->bookFlowController())
+                if (auto* book = dynamic_cast<FLAssetPresentingViewController*>(flow->bookPresenterCurrentlyOpenBook().get())) {
+                    _bookOpened = true;
+                    if (!book->assetPresenterAssetViewController()) return "the book " + book->assetPresenterAssetID() + " is still opening";
+                }
         BCCoverCache* covers = BCCoverCache::sharedInstance();
         for (FLBookshelfCell* cell : visibleBookCells()) {
             // No image yet is a cover still on its way too (the cell shows its empty placeholder).
@@ -202,7 +213,7 @@ private:
         const std::string reason = unsettledReason();
         // Settled means so for a few turns in a row: a finished fetch or cover may still start layout.
         _quietPolls = reason.empty() ? _quietPolls + 1 : 0;
-        if (!reason.empty() || _quietPolls < (_nextTap > 0 ? kQuietPollsAfterTap : kQuietPolls)) {
+        if (!reason.empty() || _quietPolls < (_nextTap > 0 || _bookOpened ? kQuietPollsAfterTap : kQuietPolls)) {
             if (OBClock::shared().now() >= _deadline) return finish(1, "not settled in 60 s: " + reason);
             obDispatchAfterSeconds(kSettlePoll, obDispatchGetMainQueue(), [this] { poll(); });
             return;
@@ -254,6 +265,7 @@ private:
     double _deadline;
     size_t _nextTap = 0;
     int _quietPolls = 0;
+    mutable bool _bookOpened = false;
 };
 
 // A crash says where it happened on stderr before the signal ends the process: a crash seen once

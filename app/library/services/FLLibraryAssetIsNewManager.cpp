@@ -340,10 +340,12 @@ void FLLibraryAssetIsNewManager::p_processEpubIDForLibraryAssets_stoppingAtEpubI
         std::string found;
         if (const std::string path = asset->path(); !path.empty()) {
             Ref<OBObject> helper = helperForURL(OBURL::fileURLWithPath(path).get());
-            if (auto* h = dynamic_cast<DXHelper*>(helper.get())) {
-                const OBValue value = h->helperMetadataForKey(std::string(DXHelperStringMetadataBookIdUrlIdentifierKey));
-                if (value.isString()) found = value.string();
-            }
+            auto* h = dynamic_cast<DXHelper*>(helper.get());
+            // No reader for the book yet (the plug-ins register during the launch): it is asked again later,
+            // not marked as having no identifier.
+            if (!h) continue;
+            const OBValue value = h->helperMetadataForKey(std::string(DXHelperStringMetadataBookIdUrlIdentifierKey));
+            if (value.isString()) found = value.string();
         }
         setIfDifferent(asset.get(), OBValue(found), kFLLibraryAssetEpubIDKey);
         if (!stopEpubID.empty() && found == stopEpubID) break;

@@ -209,7 +209,8 @@ TEST(FLLibraryAssetIsNewManager, TheVolumeAfterTheFurthestOwnedOneReadPastEighty
 TEST(FLLibraryAssetIsNewManager, EpubIDsAreLookedUpUntilTheWantedOne) {
     registerEpubPlugin();
     IsNewFixture f;
-    std::vector<std::pair<std::string, OBDictionary>> books = {{"nopath", OBDictionary{{"title", "no file"}}}};
+    std::vector<std::pair<std::string, OBDictionary>> books = {{"nopath", OBDictionary{{"title", "no file"}}},
+                                                               {"noreader", OBDictionary{{"title", "x"}, {"url", "file:///books/x.noreader"}}}};
     for (const char* name : {"a", "b", "c"})
         books.push_back({name, OBDictionary{{"title", name}, {"url", std::string("file:///books/") + name + ".tepub"}}});
     f.add(books);
@@ -222,6 +223,7 @@ TEST(FLLibraryAssetIsNewManager, EpubIDsAreLookedUpUntilTheWantedOne) {
     EXPECT_EQ(f.value("b", kFLLibraryAssetEpubIDKey).string(), "id-b.tepub");
     EXPECT_TRUE(f.value("c", kFLLibraryAssetEpubIDKey).isNull());  // after the wanted one: not asked
     EXPECT_EQ(f.value("nopath", kFLLibraryAssetEpubIDKey), OBValue(std::string()));
+    EXPECT_TRUE(f.value("noreader", kFLLibraryAssetEpubIDKey).isNull()) << "no plug-in reads it yet: asked again later";
 
     // A book that arrives now is looked up after the save that inserted it.
     f.add({{"d", OBDictionary{{"title", "d"}, {"url", std::string("file:///books/d.tepub")}}}});

@@ -389,7 +389,9 @@ OBValue DXEpubInfoSource::metadataForKey_forURL(const std::string& key, OBURL* u
         Ref<DXBookInfo> book = existingBookInfoForURL_fromManagedObjectContext(url, context.get());
         // A book neither the library nor the database knows yet (one being imported) is read now:
         // its own package names it. A book it cannot read answers from nothing, as before.
-        if (!book && entry.empty()) book = bookInfoForURL_fromManagedObjectContext_error(url, context.get(), nullptr);
+        // The book's own identifier is only the package's: a listed book the database does not know yet is read too.
+        if (!book && (entry.empty() || key == DXHelperStringMetadataBookIdUrlIdentifierKey))
+            book = bookInfoForURL_fromManagedObjectContext_error(url, context.get(), nullptr);
         auto fromBook = [&](std::string_view attribute) {
             return book ? book->valueForKey(attribute).stringValue() : std::string();
         };
@@ -399,6 +401,8 @@ OBValue DXEpubInfoSource::metadataForKey_forURL(const std::string& key, OBURL* u
         else if (key == DXHelperStringMetadataTitleKey) text = entryString(entry, "Name");
         else if (key == DXHelperStringMetadataAuthorKey) text = entryString(entry, "Artist");
         else if (key == DXHelperStringMetadataGenreKey) text = entryString(entry, "Genre");
+        // The package's own identifier, which the app's "bookid" links name.
+        else if (key == DXHelperStringMetadataBookIdUrlIdentifierKey) text = fromBook("bookEpubId");
         else if (key == DXHelperStringMetadataDefaultCollectionNameKey) text = entryString(entry, "Album");
         else if (key == DXHelperStringMetadataCoverArtEffectKey || key == DXHelperStringMetadataCoverArtEffectEdgeKey)
             text = entryString(entry, key);

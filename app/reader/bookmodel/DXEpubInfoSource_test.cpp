@@ -360,6 +360,9 @@ TEST(DXEpubInfoSource, MetadataComesFromTheLibraryEntryElseTheRecord) {
                     .isNull())
         << "a book that cannot be read answers nothing";
     db.library->entries[path] = OBDictionary{{"Album", "Harbours"}, {"CAEK", "Cr"}};
+    EXPECT_EQ(db.source->metadataForKey_forURL(std::string(DXHelperStringMetadataBookIdUrlIdentifierKey), url.get()),
+              OBValue("urn:uuid:77d3b5b2-0f0e-4f79-8f63-4b8a2f3a9c55"))
+        << "listed but not in the database yet: the book's own identifier is read from its package";
     ASSERT_TRUE(db.open(path));
     struct Case {
         std::string_view key;
@@ -367,6 +370,7 @@ TEST(DXEpubInfoSource, MetadataComesFromTheLibraryEntryElseTheRecord) {
     };
     const Case cases[] = {
         {DXHelperStringMetadataAssetIDKey, "77d3b5b2-0f0e-4f79-8f63-4b8a2f3a9c55"},
+        {DXHelperStringMetadataBookIdUrlIdentifierKey, "urn:uuid:77d3b5b2-0f0e-4f79-8f63-4b8a2f3a9c55"},  // the package's own
         {DXHelperStringMetadataTitleKey, "港の灯り"},
         {DXHelperStringMetadataAuthorKey, "山田 花子"},
         {DXHelperStringMetadataLanguageKey, "ja"},

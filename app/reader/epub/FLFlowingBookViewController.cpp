@@ -519,7 +519,11 @@ void FLFlowingBookViewController::prepareViewSizeTransition_withTransitionCoordi
     const bool scroll = configuration()->isScroll();
     UXApplication* app = UXApplication::sharedApplication();
     const bool background = app && app->applicationState() == UXApplicationStateBackground;
-    if ((scroll && background && !_rotateLocation) || !isLocationVisible(location())) {
+    // A place asked for whose document is still loading (a book opened at a link's place) stays the place.
+    Ref<FLContentViewController> asked = location() && !_rotateLocation ? contentViewControllerForLocation(location()) : nullptr;
+    if (asked && !asked->isContentLoaded()) {
+        _rotateLocation = Ref(location());
+    } else if ((scroll && background && !_rotateLocation) || !isLocationVisible(location())) {
         if (FLNavigationHistory* history = navigationHistory(); history && !history->isAtTopOfStack())
             if (FLHistoryEntity* entry = history->currentEntity().get()) _rotateLocation = Ref(entry->location());
         if ((scroll && !background) || !_rotateLocation) _rotateLocation = resumeLocation();

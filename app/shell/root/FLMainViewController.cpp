@@ -68,6 +68,7 @@ FLMainViewController::~FLMainViewController() { invalidate(); }
 
 void FLMainViewController::invalidate() {
     stopObserving();
+    stopLibraryInterface();
     if (_mainFlowController) _mainFlowController->setDelegate(nullptr);
     if (_bookFlowController) {
         _bookFlowController->setDelegate(nullptr);
@@ -132,6 +133,7 @@ void FLMainViewController::prepareWithApplicationController_tabBarQuery(FLVKUIAp
         _storeFlowController->setDelegate(_mainFlowController.get());
         _bookFlowController->setStorePresenter(_storeFlowController);
     }
+    startLibraryInterface();
     // A book opened by a URL routed in the launch's own turn takes the large-cover path.
     _pushLargeCoverForNextHandleURLBookOpen = _pushLargeCoverForInitialHandleURLBookOpen = true;
     obDispatchAsync(obDispatchGetMainQueue(), [weak] {
@@ -657,16 +659,19 @@ double FLMainViewController::minifiedFlowControllerMinibarBottomGuideWithViewCon
 
 // --- Library screen's host -----------------------------------------------------------------------------------------
 
+Ref<OBObject> FLMainViewController::newShowAssetTransaction() {
+    Ref<OBObject> transaction = flNewApplicationTransaction("newShowAssetTransaction");
+    return transaction ? transaction : BCTransaction::makeWithName_info_queue("showAsset", OBValue(), Ref<OBDispatchQueue>(obDispatchGetMainQueue()));
+}
+
 void FLMainViewController::libraryScreen_showAssetWithID_completion(FLLibraryViewController*, const std::string& assetID,
                                                                     std::function<void(bool)> completion) {
     if (!_bookFlowController) {
         if (completion) completion(false);
         return;
     }
-    Ref<OBObject> transaction = flNewApplicationTransaction("newShowAssetTransaction");
-    if (!transaction) transaction = BCTransaction::makeWithName_info_queue("showAsset", OBValue(), Ref<OBDispatchQueue>(obDispatchGetMainQueue()));
     _bookFlowController->showAssetWithTransaction_assetID_location_options_completion(
-        transaction, assetID, nullptr, {}, [completion](bool opened, Ref<OBError>, Ref<OBObject>) {
+        newShowAssetTransaction(), assetID, nullptr, {}, [completion](bool opened, Ref<OBError>, Ref<OBObject>) {
             if (completion) completion(opened);
         });
 }
@@ -736,4 +741,6 @@ void FLMainViewController::obRegister(OBRegistry& r) {
         .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden)
         .dispatched("supportedInterfaceOrientations", &C::impl_supportedInterfaceOrientations);
     obRegisterStatusBar(r);
+    registerURLRouting(r);
+    registerLibraryInterface(r);
 }

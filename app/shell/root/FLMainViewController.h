@@ -19,13 +19,20 @@
 #include "app/store/FLVKUIApplicationController.h"
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAssetProvider.h"
 #include "platform/frameworks/storeui/scriptkit/VKUITabBarController.h"
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 class FLLibraryViewController;
+class FLLibraryAsset;
 class OBNotification;
+class OBURL;
+class VKUILibraryItem;
+class VKUILibraryItemState;
 class OBRegistry;
 class UXNavigationController;
 class VKUITabBarItem;
@@ -167,6 +174,55 @@ public:
     // The tab item whose bar item is the controller's own; none when no tab shows it.
     VKUITabBarItem* tabItemForViewController(UXViewController* controller) const;
 
+    // --- URL routing (FLMainViewController+URLRouting.cpp) ----------------------------------------------------
+    // "handleURL:sourceApplication:annotation:isLaunch:transaction:": a URL from outside, on the main thread:
+    // a store page, a store book's link, or the app's own "folians" links (a purchase notice, a book by store
+    // identifier, book identifier, file name or asset identifier, at a location). True when it was taken. A
+    // URL longer than kMaximumRoutedURLLength is declined.
+    bool handleURL_sourceApplication_annotation_isLaunch_transaction(OBURL* url, const std::string& sourceApplication,
+                                                                    const OBValue& annotation, bool isLaunch, OBObject* transaction);
+    // "locationFromURLFragment:": the location (an "FLLocation") the URL's fragment names: a CFI, an
+    // annotation ("annotationID(UUID)"), else an anchor; none, logged, for a fragment that names nothing.
+    Ref<OBObject> locationFromURLFragment(OBURL* url);
+    // The library's book a "folians" URL names; the path inside the book and the book identifier out.
+    Ref<FLLibraryAsset> p_libraryAssetFromFoliansSchemeURL_remainingPath_needsBookID_transaction(OBURL* url, std::string* remainingPath,
+                                                                                              std::string* bookID, OBObject* transaction);
+    // The same, only when the book is on the device; may look again once the library reloaded its books
+    // plist or fetched the book (then the URL is routed again, outside launch).
+    Ref<FLLibraryAsset> p_libraryAssetFromFoliansSchemeURL_sourceApplication_annotation_remainingPath_canScheduleOperations_transaction(
+        OBURL* url, const std::string& sourceApplication, const OBValue& annotation, std::string* remainingPath, bool canSchedule,
+        OBObject* transaction);
+    static constexpr size_t kMaximumRoutedURLLength = 8 * 1024;
+    // Where a routed URL ends: the book flow and the store flow, unless a measure or a test that must not
+    // present sets its own (each one left empty keeps the flow's).
+    struct URLRoutingTargets {
+        std::function<void(const std::string& assetID, Ref<OBObject> location, const OBDictionary* options)> openBook;
+        std::function<void(OBURL* url)> showStore;
+        std::function<bool(OBURL* url, bool isLaunch)> storeHandleURL;
+    };
+    void setURLRoutingTargets(URLRoutingTargets targets);
+    // Routed URLs still on their way: a second look not yet run, or a book the book flow has not yet answered.
+    size_t pendingURLRoutes() const noexcept { return _pendingURLRoutes; }
+
+    // --- Library item states (FLMainViewController+LibraryInterface.cpp, "VKUILibraryInterface") -------------
+    // What the library holds of a store page's product: on the device (2, 3 with an update) or in the cloud
+    // (1); none for a book it does not have, is downloading or is not valid. These wait for the library's
+    // answer, which comes on its own queue: never call them from that queue.
+    Ref<VKUILibraryItemState> stateForLibraryItem(VKUILibraryItem* item);
+    using LibraryItemStateBlock = std::function<void(VKUILibraryItem*, VKUILibraryItemState*, bool* stop)>;
+    void enumerateStatesForLibraryItems_usingBlock(const OBArray& items, LibraryItemStateBlock block);
+    // Opens the book over the store, updates it, or buys or downloads it (again); true when one started.
+    bool performActionForLibraryItem(VKUILibraryItem* item);
+    // The product kinds the library answers for.
+    OBValue exposedPlatformItemKinds();
+    // The book's account identifiers (an "FLAssetAccountIdentifiers"), or none.
+    Ref<OBObject> p_assetAccountIdentifiersForLibraryAsset(FLLibraryAsset* asset);
+    static void registerURLRouting(OBRegistry&);
+    static void registerLibraryInterface(OBRegistry&);
+    // From preparation to the end: the store kit's item-state centre asks this controller.
+    void startLibraryInterface();
+    void stopLibraryInterface();
+
     static constexpr double kNoticeFadeDuration = 0.6;
     static constexpr double kNoticeHoldDuration = 2.0;
     static constexpr double kNoticeBottomInset = 60;
@@ -232,4 +288,20 @@ private:
     bool _prepared = false;
     int _settingsToken = -1;
     GFSize _lastKnownSize{};
+    // URL routing and library item states.
+    void routeOpenBook(const std::string& assetID, Ref<OBObject> location, const OBDictionary* options);
+    void routeShowStore(OBURL* url, const std::string& sourceApplication, const OBValue& annotation, OBObject* transaction);
+    bool routeStoreHandleURL(OBURL* url, const std::string& sourceApplication, const OBValue& annotation, bool isLaunch, OBObject* transaction);
+    void openRoutedBook(FLLibraryAsset* asset, OBURL* url, const std::string& remainingPath);
+    void applyPurchaseNotice(const std::string& assetID, int notice);
+    Ref<OBObject> locationOfAnnotation(const std::string& uuid);
+    Ref<VKUILibraryItemState> stateForLibraryAsset(FLLibraryAsset* asset, const std::set<std::string>& updates);
+    FLLibraryAssetProvider* storeAssetProvider();
+    // The application delegate's show-asset transaction, else one of our own on the main queue.
+    static Ref<OBObject> newShowAssetTransaction();
+    URLRoutingTargets _urlRoutingTargets;
+    size_t _pendingURLRoutes = 0;
+    bool _secondLook = false;  // while a URL is routed again after the launch or a reload
+    Ref<FLLibraryAssetProvider> _storeAssetProvider;
+    Ref<OBObject> _libraryChangesObserver;
 };

@@ -330,7 +330,15 @@ void FLBookViewController::open(bool) {
 }
 
 void FLBookViewController::openToLocation_animated(OBObject* location, bool animated) {
-    if (auto* place = dynamic_cast<FLLocation*>(location)) setLocation(place);
+    if (auto* place = dynamic_cast<FLLocation*>(location)) {
+        // A place named by its document's path (a link's) takes that document's ordinal, which the pages go by.
+        auto* anchored = dynamic_cast<FLAnchorPathLocation*>(place);
+        Ref<FLDocument> document = anchored && anchored->ordinal() < 0 ? documentForLocation(anchored) : nullptr;
+        if (document)
+            setLocation(FLAnchorPathLocation::makeWithOrdinal_anchor_andPath(document->documentOrdinal(), anchored->anchor(), anchored->path()).get());
+        else
+            setLocation(place);
+    }
     open(animated);
 }
 

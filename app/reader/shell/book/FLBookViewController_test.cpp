@@ -699,6 +699,21 @@ TEST_F(F1, TheSavedPlaceIsWhereTheNextReaderOpens) {
     EXPECT_EQ(next->jumps, (std::vector<int64_t>{5}));
 }
 
+// A place a link names by its document's path opens at that document (its ordinal), keeping the anchor.
+TEST_F(F1, AnOpenAtALinksPathGoesToThatDocument) {
+    Ref<FLDocument> ch2 = book->documentWithOrdinal(3);
+    ASSERT_TRUE(ch2);
+    Ref<TReader> reader = this->reader();
+    reader->openToLocation_animated(FLAnchorPathLocation::makeWithOrdinal_anchor_andPath(-1, "p2", ch2->href()).get(), false);
+    EXPECT_EQ(reader->jumps, (std::vector<int64_t>{3}));
+    auto* place = dynamic_cast<FLAnchorPathLocation*>(reader->location());
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->anchor(), "p2");
+    Ref<TReader> other = this->reader();
+    other->openToLocation_animated(FLAnchorPathLocation::makeWithOrdinal_anchor_andPath(-1, "x", "nowhere.xhtml").get(), false);
+    EXPECT_EQ(other->location()->ordinal(), -1) << "an unknown path stays as it was";
+}
+
 TEST_F(F1, ReadAloudStateAndItsDefaultsAreKept) {
     Ref<FLBookViewController> reader = FLBookViewController::makeWithBook(book.get());
     EXPECT_EQ(reader->readAloudState(), -1);
