@@ -22,6 +22,7 @@
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/shell/root/FLAppDelegate.h"
+#include "app/shell/root/FLWelcomeScreenManager.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBIndexPath.h"
@@ -121,7 +122,9 @@ private:
     static std::string launchUnsettled() {
         FLAppDelegate* delegate = FLAppDelegate::delegate();
         if (!delegate) return "no application delegate";
-        if (!delegate->appLaunchCoordinator()->appLaunchCoordinatorHasAppLaunched() && !delegate->welcomeScreenManager())
+        // A welcome screen that is up holds the launch for as long as it shows: the car plays beside it.
+        auto* welcome = dynamic_cast<FLWelcomeScreenManager*>(delegate->welcomeScreenManager());
+        if (!delegate->appLaunchCoordinator()->appLaunchCoordinatorHasAppLaunched() && !(welcome && welcome->didShowWelcome()))
             return "the app has not launched";
         Ref<FLLibrary> library = delegate->mainLibrary();
         if (!library || library->isProcessing()) return "the library's fetch is still running";

@@ -198,6 +198,7 @@ bool FLLibraryAssetIsNewManager::wantsNew(FLLibraryAsset* asset, const std::set<
 }
 
 void FLLibraryAssetIsNewManager::resetIsNewNow(const AssetIDs& assetIDs) {
+    if (!_annotationProvider) return;  // no annotation store: nothing to read progress from
     Ref<OBManagedObjectContext> context = newLibraryContext();
     Ref<OBManagedObjectContext> annotations = _annotationProvider->newManagedObjectContext();
     Ref<OBPredicate> selected =
@@ -242,6 +243,7 @@ void FLLibraryAssetIsNewManager::resetProgressHighWaterMarkForAssetIDs(AssetIDs 
 }
 
 void FLLibraryAssetIsNewManager::resetHighWaterMarkNow(const AssetIDs& assetIDs) {
+    if (!_annotationProvider) return;  // no annotation store: nothing to read progress from
     Ref<OBManagedObjectContext> context = newLibraryContext();
     Ref<OBManagedObjectContext> annotations = _annotationProvider->newManagedObjectContext();
     Ref<OBPredicate> selected = assetIDs ? allOf({P::highWaterMarkCapable(), FLLibraryAsset::predicateForAssetIDsTaggedLibraryAssets(*assetIDs)})
@@ -298,6 +300,7 @@ bool FLLibraryAssetIsNewManager::_resetNextForSeriesID_inMOC(const std::string& 
 }
 
 void FLLibraryAssetIsNewManager::_resetReadingProgressWatermark() {
+    if (!_annotationProvider) return;  // no annotation store: nothing to read progress from
     Ref<OBManagedObjectContext> annotations = _annotationProvider->newManagedObjectContext();
     for (const Ref<DXAnnotation>& global : DXAnnotation::annotationsForPredicate_inManagedObjectContext(
              DXAnnotation::predicateForGlobalAnnotationsMissingReadingProgressHighWaterMark().get(), annotations.get()))
@@ -357,7 +360,7 @@ void FLLibraryAssetIsNewManager::p_processEpubIDForLibraryAssets_stoppingAtEpubI
 void FLLibraryAssetIsNewManager::mocDidSave(OBNotification* notification) {
     auto* saving = dynamic_cast<OBManagedObjectContext*>(notification ? notification->object() : nullptr);
     if (!saving) return;
-    if (saving->persistentStoreCoordinator() == _annotationProvider->persistentStoreCoordinator())
+    if (_annotationProvider && saving->persistentStoreCoordinator() == _annotationProvider->persistentStoreCoordinator())
         annotationStoreDidSave(notification->userInfo());
     else if (saving->persistentStoreCoordinator() == _library->persistentStoreCoordinator())
         libraryDidSave(saving, notification->userInfo());

@@ -290,3 +290,21 @@ TEST(FLLibraryAssetIsNewManager, WithSyncOnALibrarySaveSetsTheSeriesFlagsInPlace
     f.idle();
     EXPECT_TRUE(f.flag("V2", kFLLibraryAssetSeriesNextFlagKey));
 }
+
+// A manager made without an annotation store (an app told to end mid-launch) reads nothing and changes
+// nothing: every reset and a save of the library pass by.
+TEST(FLLibraryAssetIsNewManager, WithoutAnAnnotationStoreEveryResetPassesBy) {
+    IsNewFixture f;
+    f.add({{"A", OBDictionary{{"title", "A"}}}});
+    f.manager = FLLibraryAssetIsNewManager::initWithLibrary_annotationProvider(f.library.get(), nullptr);
+    f.idle();
+    const bool before = f.flag("A", kFLLibraryAssetIsNewKey);
+    f.manager->resetIsNewIfNeeded();
+    f.manager->resetIsNewForAssetIDs(std::vector<std::string>{"A"});
+    f.manager->resetProgressHighWaterMarkForAssetIDs(std::nullopt);
+    f.manager->resetProgressHighWaterMarkForAssetIDs(std::vector<std::string>{"A"});
+    f.idle();
+    f.add({{"B", OBDictionary{{"title", "B"}}}});
+    f.idle();
+    EXPECT_EQ(f.flag("A", kFLLibraryAssetIsNewKey), before);
+}

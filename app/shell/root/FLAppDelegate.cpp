@@ -425,6 +425,8 @@ void FLAppDelegate::didFinishUpgradingWithOptions(const OBDictionary&) {
 }
 
 void FLAppDelegate::libraryReady() {
+    // An app told to end while it launched starts no services after its clean-up let the annotation store go.
+    if (_cleanedUp) return;
     Ref<FLLibrary> library = mainLibrary();
     _libraryAssetModificationDateManager =
         FLLibraryAssetModificationDateManager::initWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);
