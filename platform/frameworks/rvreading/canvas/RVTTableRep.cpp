@@ -286,7 +286,7 @@ void RVTTableRep::obRegister(OBRegistry& r) {
         .exposed("canvasView", &RVTTableRep::canvasView)
         .exposed("editorSelection", &RVTTableRep::editorSelection)
         .exposed("selectionRegion", &RVTTableRep::selectionRegion)
-        .exposed("p_setSelection:mode:atPoint:", &RVTTableRep::p_setSelection_mode_atPoint)
+        .exposed("p_setSelection:mode:atPoint:", &RVTTableRep::impl_setSelection)
         .exposed("beginTextEditingAtCellID:", &RVTTableRep::beginTextEditingAtCellID)
         .exposed("endEditingCell", &RVTTableRep::endEditingCell)
         .dispatched("handleSingleTapAtPoint:", &RVTTableRep::impl_handleSingleTapAtPoint)

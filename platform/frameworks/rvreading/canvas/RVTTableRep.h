@@ -52,6 +52,9 @@ private:
     void drawFills(GFContext* context, RVTTableLayout* table, RVTWPTableInfo* info, RVTTableModel* model);
     uint32_t impl_hitTestOptions() { return RVDHitTestSelf | RVDHitTestChildren; }
     bool impl_handleSingleTapAtPoint(GFPoint natural);
+    void impl_setSelection(OBObject* selection, int32_t mode, GFPoint point) {
+        p_setSelection_mode_atPoint(dynamic_cast<RVTTableSelection*>(selection), mode, point);
+    }
     bool impl_handleDoubleTapAtPoint(GFPoint natural);
     void impl_updateChildrenFromLayout() {}
     GFRect tableFrameInBounds() const;

@@ -1,6 +1,7 @@
 #include "RVTConfiguration.h"
 
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 
 OB_REGISTERS(RVTConfiguration);
 
@@ -9,9 +10,11 @@ RVTConfiguration* RVTConfiguration::sharedTableConfiguration() {
     return shared;
 }
 
+bool RVTConfiguration::beginEditingOnSingleTap() { return obSend<bool>(this, OB_SEL("beginEditingOnSingleTap")); }
+
 void RVTConfiguration::obRegister(OBRegistry& r) {
     r.def<RVTConfiguration, OBObject>("RVTConfiguration")
         .classMethod("sharedTableConfiguration", &RVTConfiguration::sharedTableConfiguration)
         .exposed("supportsContainedTextEditing", &RVTConfiguration::supportsContainedTextEditing)
-        .exposed("beginEditingOnSingleTap", &RVTConfiguration::beginEditingOnSingleTap);
+        .dispatched("beginEditingOnSingleTap", &RVTConfiguration::impl_beginEditingOnSingleTap);
 }

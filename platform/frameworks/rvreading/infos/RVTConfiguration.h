@@ -10,7 +10,8 @@ class RVTConfiguration : public OBObject {
 public:
     static RVTConfiguration* sharedTableConfiguration();  // "sharedTableConfiguration"
     bool supportsContainedTextEditing() const noexcept { return _containedEditing; }  // "supportsContainedTextEditing"
-    bool beginEditingOnSingleTap() const noexcept { return _editOnTap; }              // "beginEditingOnSingleTap"
+    // Sent through the runtime, so a category over the class is heard.
+    bool beginEditingOnSingleTap();                                                    // "beginEditingOnSingleTap"
     void setSupportsContainedTextEditing(bool v) noexcept { _containedEditing = v; }
     void setBeginEditingOnSingleTap(bool v) noexcept { _editOnTap = v; }
 
@@ -18,5 +19,6 @@ public:
 
 private:
     RVTConfiguration() = default;
+    bool impl_beginEditingOnSingleTap() const noexcept { return _editOnTap; }
     bool _containedEditing = false, _editOnTap = false;
 };

@@ -8,7 +8,7 @@ OB_REGISTERS(RVTMasterLayout);
 Ref<RVTMasterLayout> RVTMasterLayout::make() { return adopt(new RVTMasterLayout()); }
 
 void RVTMasterLayout::updateDynamicSelectionRegion(RVTCellRegion* region) {
-    obSend<void>(this, OB_SEL("updateDynamicSelectionRegion:"), region);
+    obSend<void>(this, OB_SEL("updateDynamicSelectionRegion:"), static_cast<OBObject*>(region));
 }
 
 bool RVTMasterLayout::updateDynamicChangeRowOrColumnCount_count_newlyAddedElementSize(int32_t direction, int32_t count,

@@ -29,7 +29,7 @@ public:
 
 private:
     RVTMasterLayout() = default;
-    void impl_updateDynamicSelectionRegion(RVTCellRegion* region) { _region = Ref<RVTCellRegion>(region); }
+    void impl_updateDynamicSelectionRegion(OBObject* region) { _region = Ref<RVTCellRegion>(dynamic_cast<RVTCellRegion*>(region)); }
     bool impl_updateDynamicChangeRowOrColumnCount(int32_t direction, int32_t count, double size);
     Ref<RVTCellRegion> _region;
     Ref<OBObject> _editor;

@@ -25,8 +25,8 @@ Ref<RVTTableSelection> RVTTableSelection::makeWithTableModel_range_type(RVTTable
     return selection;
 }
 
-Ref<OBObject> RVTTableSelection::impl_initWithTableModel_andCellID(RVTTableModel* model, RVTCellID cell) {
-    Ref<RVTTableSelection> made = makeWithTableModel_andCellID(model, cell);
+Ref<OBObject> RVTTableSelection::impl_initWithTableModel_andCellID(OBObject* model, RVTCellID cell) {
+    Ref<RVTTableSelection> made = makeWithTableModel_andCellID(dynamic_cast<RVTTableModel*>(model), cell);
     if (!made) return nullptr;
     _region = made->_region;
     _anchor = made->_anchor;
@@ -55,6 +55,10 @@ void RVTTableSelection::enumerateSelectedCellsInTable_withFlags_usingBlock(
     });
 }
 
+void RVTTableSelection::impl_enumerate(OBObject* model, uint64_t flags, const std::function<void(RVTCellID, bool*)>& block) const {
+    enumerateSelectedCellsInTable_withFlags_usingBlock(dynamic_cast<RVTTableModel*>(model), flags, block);
+}
+
 void RVTTableSelection::obRegister(OBRegistry& r) {
     r.def<RVTTableSelection, OBObject>("RVTTableSelection")
         .factory([] { return Ref<OBObject>(adopt(new RVTTableSelection())); })
@@ -63,5 +67,5 @@ void RVTTableSelection::obRegister(OBRegistry& r) {
         .exposed("cellRegion", &RVTTableSelection::cellRegion)
         .exposed("selectionType", &RVTTableSelection::selectionType)
         .exposed("enumerateSelectedCellsInTable:withFlags:usingBlock:",
-                 &RVTTableSelection::enumerateSelectedCellsInTable_withFlags_usingBlock);
+                 &RVTTableSelection::impl_enumerate);
 }

@@ -34,7 +34,8 @@ public:
 
 private:
     RVTTableSelection() = default;
-    Ref<OBObject> impl_initWithTableModel_andCellID(RVTTableModel* model, RVTCellID cell);
+    Ref<OBObject> impl_initWithTableModel_andCellID(OBObject* model, RVTCellID cell);
+    void impl_enumerate(OBObject* model, uint64_t flags, const std::function<void(RVTCellID, bool*)>& block) const;
     Ref<RVTCellRegion> _region = RVTCellRegion::regionFromRanges({});
     RVTCellID _anchor = RVTInvalidCellID;
     int32_t _type = Cells;
