@@ -5,7 +5,7 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/canvas/RVDCanvasAccessibilitySupport.h"
 #include "platform/core/OBStringFormat.h"
-#include "platform/ui/UXControl.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
@@ -61,8 +61,8 @@ void editorViewDidLoad(OBObject* self, OBSel sel) {
     auto* bar = dynamic_cast<UXView*>(rvaxValueForKey(self, "mDoneCancelSubView").object().get());
     if (!bar) return;
     for (const Ref<UXView>& sub : bar->subviews()) {
-        auto* button = dynamic_cast<UXControl*>(sub.get());
-        if (!button || !obSend<bool>(button, obSel("isKindOfClass:"), obClassNamed("UXButton"))) continue;
+        auto* button = dynamic_cast<UXButton*>(sub.get());
+        if (!button) continue;
         const std::vector<std::string> actions = button->actionsForTarget_forControlEvent(self, 64);
         auto has = [&](const char* a) { return std::find(actions.begin(), actions.end(), a) != actions.end(); };
         if (has("done:")) obSend<void>(button, obSel("setAccessibilityLabel:"), RVAccessibilityLocalizedString("done.button"));
