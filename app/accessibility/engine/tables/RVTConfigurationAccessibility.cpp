@@ -7,6 +7,7 @@
 #include "platform/core/OBStringFormat.h"
 
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -51,7 +52,10 @@ void obRegisterRVTConfigurationAccessibility(OBRegistry&) {
         .method("_rvaxPresetIndex", +[](OBObject* self, OBSel) { return rvaxUnsignedIntegerValueForKey(self, "index"); })
         .method("rvaxPresetDescription", +[](OBObject* self, OBSel) {
             const uint64_t index = rvaxUnsignedIntegerValueForKey(self, "index");
-            if (index <= 5) return RVAccessibilityLocalizedString("table.preset." + std::to_string(index) + ".description");
+            static const char* const keys[] = {"table.preset.0.description", "table.preset.1.description",
+                                               "table.preset.2.description", "table.preset.3.description",
+                                               "table.preset.4.description", "table.preset.5.description"};
+            if (index < std::size(keys)) return RVAccessibilityLocalizedString(keys[index]);
             rvaxCanvasReport(obStringWithFormat("Preset label not provided for index: %lu", (unsigned long)index));
             return std::string();
         });

@@ -57,8 +57,11 @@ std::string rvaxSelectionSummary(const std::vector<RVTCellRange>& ranges) {
 std::string rvaxCountChangeSummary(int64_t direction, int64_t count) {
     if (direction != RVTTableDirectionColumn && direction != RVTTableDirectionRow) return {};
     const uint64_t n = uint64_t(std::llabs(count));
-    const std::string key = std::string(count < 0 ? "remove." : "add.") + (direction == RVTTableDirectionColumn ? "column." : "row.") +
-                            (n == 1 ? "singular" : "plural");
+    // [removed][column][plural]
+    static const char* const keys[2][2][2] = {{{"add.row.singular", "add.row.plural"}, {"add.column.singular", "add.column.plural"}},
+                                              {{"remove.row.singular", "remove.row.plural"},
+                                               {"remove.column.singular", "remove.column.plural"}}};
+    const char* key = keys[count < 0][direction == RVTTableDirectionColumn][n != 1];
     return obStringWithFormat(RVAccessibilityLocalizedString(key), spoken(n));
 }
 
