@@ -11,8 +11,9 @@ class OBRegistry;
 class RVTTableInfo : public RVDDrawableInfo {
 public:
     RVTCellID editingCellID() const noexcept { return _editingCellID; }  // "editingCellID"
-    void setEditingCellID(RVTCellID cell) noexcept { _editingCellID = cell; }  // "setEditingCellID:"
-    RVTMasterLayout* masterLayout();  // "masterLayout": made on first use
+    // Both sent through the runtime, so a category over the class is heard.
+    void setEditingCellID(RVTCellID cell);  // "setEditingCellID:"
+    RVTMasterLayout* masterLayout();        // "masterLayout": made on first use
 
     static void obRegister(OBRegistry&);
 
@@ -20,6 +21,8 @@ protected:
     RVTTableInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry) : RVDDrawableInfo(context, std::move(geometry)) {}
 
 private:
+    void impl_setEditingCellID(RVTCellID cell) noexcept { _editingCellID = cell; }
+    Ref<OBObject> impl_masterLayout();
     RVTCellID _editingCellID = RVTInvalidCellID;
     Ref<RVTMasterLayout> mMasterLayout;
 };
