@@ -1,6 +1,7 @@
 #include "app/accessibility/engine/tables/RVTTableAccessibilitySupport.h"
 
 #include "app/accessibility/engine/OBNumberFormatter+RVAccessibility.h"
+#include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/canvas/RVDCanvasAccessibilitySupport.h"
 #include "platform/core/OBRegistry.h"
@@ -63,6 +64,18 @@ std::string rvaxCountChangeSummary(int64_t direction, int64_t count) {
                                                {"remove.column.singular", "remove.column.plural"}}};
     const char* key = keys[count < 0][direction == RVTTableDirectionColumn][n != 1];
     return obStringWithFormat(RVAccessibilityLocalizedString(key), spoken(n));
+}
+
+void rvaxPerformWithAssociatedFlag(OBObject* object, const void* key, const std::function<void()>& block) {
+    if (!block) return;
+    if (__RVAccessibilityGetAssociatedBool(object, key)) {
+        block();
+        return;
+    }
+    Ref<OBObject> keep(object);
+    __RVAccessibilitySetAssociatedBool(object, key, true);
+    block();
+    __RVAccessibilitySetAssociatedBool(object, key, false);
 }
 
 Ref<OBObject> RVTTableChildReference::tableRep() const {

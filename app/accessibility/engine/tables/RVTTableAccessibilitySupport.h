@@ -6,6 +6,7 @@
 #include "platform/frameworks/rvreading/infos/RVTCellRegion.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ private:
     Weak<OBObject> _rep;
     RVTCellID _cell = RVTInvalidCellID;
 };
+
+// Runs the block with the object's associated flag (at the key) set, keeping the object alive; a nested call only
+// runs the block.
+void rvaxPerformWithAssociatedFlag(OBObject* object, const void* key, const std::function<void()>& block);
 
 // Registers the element protocols once (the element classes adopt them).
 void rvaxRegisterTableElementProtocols(OBRegistry& r);

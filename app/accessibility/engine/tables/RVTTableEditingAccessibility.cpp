@@ -24,18 +24,6 @@ OBClass* trackerCategory = nullptr;
 OBClass* animationCategory = nullptr;
 const char kAffectingSelection = 0, kInsertingText = 0, kTimer = 0, kHorizontal = 0, kVertical = 0;
 
-// Runs the block with the flag set; a nested call only runs it.
-void withFlag(OBObject* self, const void* key, const std::function<void()>& block) {
-    if (!block) return;
-    if (__RVAccessibilityGetAssociatedBool(self, key)) {
-        block();
-        return;
-    }
-    Ref<OBObject> keep(self);
-    __RVAccessibilitySetAssociatedBool(self, key, true);
-    block();
-    __RVAccessibilitySetAssociatedBool(self, key, false);
-}
 
 // The table editor.
 Ref<OBObject> editorTableRep(OBObject* self, OBSel) {
@@ -193,7 +181,7 @@ void obRegisterRVTTableEditingAccessibility(OBRegistry& r) {
         .method("rvaxHasMultipleTableInfos", +[](OBObject* self, OBSel) { return rvaxBoolValueForKey(self, "multipleTableInfos"); })
         .method("rvaxEditingMode", &editingMode)
         .method("rvaxPerformBlockAffectingTableSelection:",
-                +[](OBObject* self, OBSel, std::function<void()> block) { withFlag(self, &kAffectingSelection, block); })
+                +[](OBObject* self, OBSel, std::function<void()> block) { rvaxPerformWithAssociatedFlag(self, &kAffectingSelection, block); })
         .method("setSelection:withFlags:", &setSelection);
     editorCategory = editor.categoryClass();
     RVAccessibilitySafeCategoryDefinition("RVTVynTableEditorAccessibility", "RVTVynTableEditor", "RVTTableEditorAccessibility");

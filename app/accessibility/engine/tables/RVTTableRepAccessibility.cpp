@@ -51,6 +51,13 @@ Ref<OBObject> optionalRead(OBObject* object, const char* key) {
 }
 
 Ref<OBObject> ask(OBObject* self, const char* selector) { return obSend<Ref<OBObject>>(self, obSel(selector)); }
+
+uint16_t headerCount(OBObject* self, const char* selector) {
+    Ref<OBObject> model = ask(self, "rvaxTableModel");
+    uint16_t n = 0;
+    if (model && __RVAccessibilityPerformSafeBlock([&] { n = obSend<uint16_t>(model.get(), obSel(selector)); })) RVAccessibilityAbort();
+    return n;
+}
 uint64_t rowsCount(OBObject* self) { return obSend<uint64_t>(self, obSel("rvaxRowsCount")); }
 uint64_t columnsCount(OBObject* self) { return obSend<uint64_t>(self, obSel("rvaxColumnsCount")); }
 
@@ -575,20 +582,8 @@ void obRegisterRVTTableRepAccessibility(OBRegistry& r) {
                 RVAccessibilityAbort();
             return id;
         })
-        .method("rvaxNumberOfHeaderColumns", +[](OBObject* self, OBSel) {
-            Ref<OBObject> model = ask(self, "rvaxTableModel");
-            uint16_t n = 0;
-            if (model && __RVAccessibilityPerformSafeBlock([&] { n = obSend<uint16_t>(model.get(), obSel("numberOfHeaderColumns")); }))
-                RVAccessibilityAbort();
-            return n;
-        })
-        .method("rvaxNumberOfHeaderRows", +[](OBObject* self, OBSel) {
-            Ref<OBObject> model = ask(self, "rvaxTableModel");
-            uint16_t n = 0;
-            if (model && __RVAccessibilityPerformSafeBlock([&] { n = obSend<uint16_t>(model.get(), obSel("numberOfHeaderRows")); }))
-                RVAccessibilityAbort();
-            return n;
-        })
+        .method("rvaxNumberOfHeaderColumns", +[](OBObject* self, OBSel) { return headerCount(self, "numberOfHeaderColumns"); })
+        .method("rvaxNumberOfHeaderRows", +[](OBObject* self, OBSel) { return headerCount(self, "numberOfHeaderRows"); })
         .method("rvaxContainedTextEditingRep", +[](OBObject* self, OBSel) {
             Ref<OBObject> rep = optionalRead(self, "containedTextEditingRep");
             return rep ? rvaxCastAs(rep.get(), "RVWPRepAccessibility") : nullptr;

@@ -22,17 +22,6 @@ OBClass* delegateCategory = nullptr;
 OBClass* inspectorCategory = nullptr;
 const char kEndingEditing = 0, kMovingReference = 0, kAllowsChoice = 0, kAccepting = 0, kAbsorbed = 0;
 
-void withFlag(OBObject* self, const void* key, const std::function<void()>& block) {
-    if (!block) return;
-    if (__RVAccessibilityGetAssociatedBool(self, key)) {
-        block();
-        return;
-    }
-    Ref<OBObject> keep(self);
-    __RVAccessibilitySetAssociatedBool(self, key, true);
-    block();
-    __RVAccessibilitySetAssociatedBool(self, key, false);
-}
 
 // The cell's text controller finds its table through the editor that edits it.
 Ref<OBObject> cellControllerTableRep(OBObject* self, OBSel) {
@@ -142,7 +131,7 @@ void formulaDidSelectChoice(OBObject* self, OBSel sel, OBObject* choice) {
 }
 
 void formulaInsertTab(OBObject* self, OBSel sel, OBObject* sender) {
-    withFlag(self, &kAllowsChoice, [&] { RVAccessibilitySuper<void>(formulaCategory, self, sel, sender); });
+    rvaxPerformWithAssociatedFlag(self, &kAllowsChoice, [&] { RVAccessibilitySuper<void>(formulaCategory, self, sel, sender); });
 }
 
 }  // namespace
@@ -166,7 +155,7 @@ void obRegisterRVTTableTextEditingAccessibility(OBRegistry& r) {
         .method("_rvaxSetPerformingBlockEndingEditing:",
                 +[](OBObject* self, OBSel, bool v) { __RVAccessibilitySetAssociatedBool(self, &kEndingEditing, v); })
         .method("rvaxTableRep", &cellControllerTableRep)
-        .method("rvaxPerformBlockEndingEditing:", +[](OBObject* self, OBSel, std::function<void()> b) { withFlag(self, &kEndingEditing, b); })
+        .method("rvaxPerformBlockEndingEditing:", +[](OBObject* self, OBSel, std::function<void()> b) { rvaxPerformWithAssociatedFlag(self, &kEndingEditing, b); })
         .method("endEditing", &cellControllerEndEditing);
     cellControllerCategory = cell.categoryClass();
 
@@ -186,7 +175,7 @@ void obRegisterRVTTableTextEditingAccessibility(OBRegistry& r) {
                    rvaxUnsignedIntegerValueForKey(choices.get(), "countChoicesForCurrentDisplay") > 1;
         })
         .method("_rvaxPerformBlockAllowingDidUpdateSelectedChoiceForCompletionToken:",
-                +[](OBObject* self, OBSel, std::function<void()> b) { withFlag(self, &kAllowsChoice, b); })
+                +[](OBObject* self, OBSel, std::function<void()> b) { rvaxPerformWithAssociatedFlag(self, &kAllowsChoice, b); })
         .method("acceptTypedText:", &formulaAcceptTypedText)
         .method("didSelectChoice:", &formulaDidSelectChoice)
         .method("insertTabIgnoringFieldEditor:", &formulaInsertTab)
