@@ -24,7 +24,6 @@ OBClass* trackerCategory = nullptr;
 OBClass* animationCategory = nullptr;
 const char kAffectingSelection = 0, kInsertingText = 0, kTimer = 0, kHorizontal = 0, kVertical = 0;
 
-
 // The table editor.
 Ref<OBObject> editorTableRep(OBObject* self, OBSel) {
     Ref<OBObject> icc = rvaxReadAs(self, "interactiveCanvasController", "RVDInteractiveCanvasControllerAccessibility");
