@@ -141,6 +141,9 @@ void UXRenderScreenReader::print(UXWindow* window) const {
         driver->clearNotifications();
         driver->activate();
         printNotifications(*driver, options.json);
+        // The element again, as its activation left it (a cell selected, a control changed).
+        if (OBObject* focused = driver->focusedElement())
+            std::printf("%s%s\n", options.json ? "" : "focused: ", elementLine(focused, options.json).c_str());
     }
     for (int i = 0; i < options.increments + options.decrements; ++i) {
         driver->clearNotifications();

@@ -63,7 +63,7 @@ TEST_F(UXRenderAccessibility, ASwipeLandsOnTheSecondButtonAndActivatingItReports
     ASSERT_EQ(run("--accessibility --swipe 0 --activate --json " + at("out.png") + " " + at("screen.json")), 0)
         << read("stderr");
     std::vector<OBValue> lines = jsonLines();
-    ASSERT_EQ(lines.size(), 3u) << "two buttons, the focused first one, and nothing its activation posted\n"
+    ASSERT_EQ(lines.size(), 4u) << "two buttons, the focused first one, nothing its activation posted, and it again\n"
                                 << read("stdout");
     EXPECT_EQ(lines.back()["label"].stringValue(), "Preview");
 

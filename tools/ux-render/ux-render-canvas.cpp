@@ -2,6 +2,7 @@
 #include "tools/ux-render/ux-render-widget-actions.h"
 #include "tools/ux-render/ux-render-textbook-document.h"
 #include "tools/ux-render/ux-render-gutter.h"
+#include "tools/ux-render/ux-render-table.h"
 #include "tools/ux-render/ux-render-widgets.h"
 
 #include "platform/core/OBData.h"
@@ -214,6 +215,10 @@ struct Reader {
         if (d["image"].isString()) return image(d, out);
         if (d["text"].isString()) return text(d, out);
         if (d["movie"].isDictionary() || d["audio"].isDictionary()) return media(d, out);
+        if (isTableInfo(d)) {
+            Ref<RVDInfoGeometry> g;
+            return geometry(d, g) && readTableInfo(d, context, sheet, g, out);
+        }
         if (isWidgetInfo(d)) {
             if (depth >= kMaxGroupDepth) return fail("widgets nest too deep");
             return readWidgetInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
@@ -231,7 +236,7 @@ struct Reader {
             out = group;
             return true;
         }
-        return fail("an info is a shape, image, text, movie, audio, group or widget");
+        return fail("an info is a shape, image, text, movie, audio, table, group or widget");
     }
 };
 
@@ -291,6 +296,7 @@ void showInteractiveCanvases(UXWindow* window) {
         c.icc->setInfosToDisplay(c.infos);
         c.icc->layoutIfNeeded();
         if (!c.selected.empty()) c.editor->setCanvasSelection(c.editor->canvasSelectionWithInfos(c.selected).get());
+        applyTableSelections(c.icc.get(), c.infos);
         c.icc->layoutIfNeeded();
     }
 }

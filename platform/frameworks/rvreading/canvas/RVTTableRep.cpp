@@ -7,6 +7,8 @@
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
 #include "platform/frameworks/rvreading/infos/RVTTableStrokeDefaults.h"
 #include "platform/frameworks/rvreading/infos/RVTWPTableInfo.h"
+#include "platform/frameworks/rvreading/canvas/RVTTableChrome.h"
+#include "platform/frameworks/rvreading/infos/RVTTableSelection.h"
 #include "platform/frameworks/rvreading/layout/RVTTableLayout.h"
 
 #include <algorithm>
@@ -153,6 +155,120 @@ void RVTTableRep::drawFills(GFContext* context, RVTTableLayout* table, RVTWPTabl
         }
 }
 
+RVTTableInfo* RVTTableRep::tableInfo() const {
+    RVTTableLayout* table = tableLayout();
+    return table ? table->tableInfo() : nullptr;
+}
+
+RVTMasterLayout* RVTTableRep::masterLayout() const { return tableInfo() ? tableInfo()->masterLayout() : nullptr; }
+
+OBObject* RVTTableRep::canvasView() const {
+    RVDCanvas* c = canvas();
+    OBObject* controller = c ? c->canvasController() : nullptr;
+    return controller && obRespondsToSelector(controller, OB_SEL("canvasView"))
+               ? obSend<Ref<OBObject>>(controller, OB_SEL("canvasView")).get()
+               : nullptr;
+}
+
+GFRect RVTTableRep::tableFrameInBounds() const {
+    RVTTableModel* model = tableModel();
+    return model ? deviceBoundsForCellRange(model->range()) : GFRectNull;
+}
+
+RVTTableChrome* RVTTableRep::tableChrome() {
+    if (!RVTLayoutGetTabsVisible(tableLayout())) return nullptr;
+    if (!_chrome) _chrome = RVTTableChrome::make();
+    const GFRect frame = tableFrameInBounds();
+    if (!GFRectIsNull(frame)) _chrome->updateForTableFrame(frame);
+    return _chrome.get();
+}
+
+RVTCellRegion* RVTTableRep::selectionRegion() const { return _selection ? _selection->cellRegion() : nullptr; }
+
+void RVTTableRep::p_setSelection_mode_atPoint(RVTTableSelection* selection, int32_t, GFPoint) {
+    _selection = Ref<RVTTableSelection>(selection);
+    if (RVTMasterLayout* master = masterLayout()) master->updateDynamicSelectionRegion(selectionRegion());
+    setNeedsDisplay();
+}
+
+bool RVTTableRep::beginTextEditingAtCellID(RVTCellID cell) {
+    RVTTableModel* model = tableModel();
+    Ref<RVTTableSelection> selection = RVTTableSelection::makeWithTableModel_andCellID(model, cell);
+    if (!selection) return false;
+    tableInfo()->setEditingCellID({cell.row, cell.column, 0});
+    p_setSelection_mode_atPoint(selection.get(), 6, {});
+    return true;
+}
+
+void RVTTableRep::endEditingCell() {
+    if (RVTTableInfo* info = tableInfo()) info->setEditingCellID(RVTInvalidCellID);
+}
+
+namespace {
+// The index of the band holding the offset along sizes; -1 before it, sizes.size() past it.
+long bandAt(const std::vector<double>& sizes, double offset) {
+    if (offset < 0) return -1;
+    double edge = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        edge += sizes[i];
+        if (offset < edge) return long(i);
+    }
+    return long(sizes.size());
+}
+}  // namespace
+
+RVTCellID RVTTableRep::cellIDForCanvasPoint(GFPoint point, bool closest) const {
+    RVTTableLayout* table = tableLayout();
+    RVTWPTableInfo* info = table ? table->tableInfo() : nullptr;
+    if (!info) return RVTInvalidCellID;
+    const GFPoint natural = convertNaturalPointFromUnscaledCanvas(point);
+    const long rows = info->numberOfRows(), columns = info->numberOfColumns();
+    long row = bandAt(info->rowHeights(), natural.y), column = bandAt(info->columnWidths(), natural.x);
+    if (closest) return {uint16_t(std::clamp(row, 0L, rows - 1)), uint8_t(std::clamp(column, 0L, columns - 1)), 0};
+    const bool rowInside = row >= 0 && row < rows, columnInside = column >= 0 && column < columns;
+    if (rowInside && columnInside) return {uint16_t(row), uint8_t(column), 0};
+    if (!RVTLayoutGetTabsVisible(table)) return RVTInvalidCellID;
+    RVDCanvas* c = canvas();
+    const double band = RVTTableChrome::kBandThickness / (c ? c->viewScale() : 1);
+    if (rowInside && column == -1 && natural.x >= -band) return {uint16_t(row), 0xFF, 0};
+    if (columnInside && row == -1 && natural.y >= -band) return {0xFFFF, uint8_t(column), 0};
+    return RVTInvalidCellID;
+}
+
+RVTCellID RVTTableRepGetCellIDForCanvasPoint(const RVTTableRep* rep, GFPoint point) {
+    return rep ? rep->cellIDForCanvasPoint(point, false) : RVTInvalidCellID;
+}
+
+RVTCellID RVTTableRepGetClosestCellIDForCanvasPoint(const RVTTableRep* rep, GFPoint point) {
+    return rep ? rep->cellIDForCanvasPoint(point, true) : RVTInvalidCellID;
+}
+
+bool RVTTableRep::impl_handleSingleTapAtPoint(GFPoint natural) {
+    RVTTableModel* model = tableModel();
+    const RVTCellID hit = cellIDForCanvasPoint(convertNaturalPointToUnscaledCanvas(natural), false);
+    if (!model || hit == RVTInvalidCellID) return false;
+    Ref<RVTTableSelection> selection;
+    if (hit.column == 0xFF)  // a row's header
+        selection = RVTTableSelection::makeWithTableModel_range_type(model, {{hit.row, 0, 0}, {model->numberOfColumns(), 1}},
+                                                                     RVTTableSelection::Rows);
+    else if (hit.row == 0xFFFF)  // a column's header
+        selection = RVTTableSelection::makeWithTableModel_range_type(model, {{0, hit.column, 0}, {1, model->numberOfRows()}},
+                                                                     RVTTableSelection::Columns);
+    else
+        selection = RVTTableSelection::makeWithTableModel_andCellID(model, hit);
+    if (!selection) return false;
+    endEditingCell();
+    p_setSelection_mode_atPoint(selection.get(), 3, natural);
+    return true;
+}
+
+bool RVTTableRep::impl_handleDoubleTapAtPoint(GFPoint natural) {
+    const RVTCellID hit = cellIDForCanvasPoint(convertNaturalPointToUnscaledCanvas(natural), false);
+    return RVTCellIDIsValid(hit) && beginTextEditingAtCellID(hit);
+}
+
+void RVTTableRep::updateChildrenFromLayout() { obSend<void>(this, OB_SEL("updateChildrenFromLayout")); }
+
 void RVTTableRep::obRegister(OBRegistry& r) {
     r.def<RVTTableRep, RVDContainerRep>("RVTTableRep")
         .factory([] { return Ref<OBObject>(adopt(new RVTTableRep())); })
@@ -162,5 +278,18 @@ void RVTTableRep::obRegister(OBRegistry& r) {
         .exposed("viewScrollDidChange", &RVTTableRep::viewScrollDidChange)
         .exposed("didEndScrollingOperation", &RVTTableRep::didEndScrollingOperation)
         .dispatched("drawInContext:", &RVTTableRep::impl_drawInContext)
-        .dispatched("hitTestOptions", &RVTTableRep::impl_hitTestOptions);
+        .dispatched("hitTestOptions", &RVTTableRep::impl_hitTestOptions)
+        // Cells, selection and header bands.
+        .exposed("tableInfo", &RVTTableRep::tableInfo)
+        .exposed("masterLayout", &RVTTableRep::masterLayout)
+        .exposed("tableChrome", &RVTTableRep::tableChrome)
+        .exposed("canvasView", &RVTTableRep::canvasView)
+        .exposed("editorSelection", &RVTTableRep::editorSelection)
+        .exposed("selectionRegion", &RVTTableRep::selectionRegion)
+        .exposed("p_setSelection:mode:atPoint:", &RVTTableRep::impl_setSelection)
+        .exposed("beginTextEditingAtCellID:", &RVTTableRep::beginTextEditingAtCellID)
+        .exposed("endEditingCell", &RVTTableRep::endEditingCell)
+        .dispatched("handleSingleTapAtPoint:", &RVTTableRep::impl_handleSingleTapAtPoint)
+        .dispatched("handleDoubleTapAtPoint:", &RVTTableRep::impl_handleDoubleTapAtPoint)
+        .dispatched("updateChildrenFromLayout", &RVTTableRep::impl_updateChildrenFromLayout);
 }

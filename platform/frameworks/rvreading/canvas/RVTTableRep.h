@@ -5,7 +5,10 @@
 // behind the cells' text reps. Fills are colours and gradients here.
 
 #include "platform/frameworks/rvreading/canvas/RVDContainerRep.h"
+#include "platform/frameworks/rvreading/canvas/RVTTableChrome.h"
+#include "platform/frameworks/rvreading/infos/RVTTableInfo.h"
 #include "platform/frameworks/rvreading/infos/RVTTableModel.h"
+#include "platform/frameworks/rvreading/infos/RVTTableSelection.h"
 
 class RVTTableLayout;
 class RVTWPTableInfo;
@@ -21,6 +24,23 @@ public:
     // The table leaves scrolling to the canvas.
     void viewScrollDidChange() {}        // "viewScrollDidChange"
     void didEndScrollingOperation() {}   // "didEndScrollingOperation"
+    // Cells, their selection and the header bands (asked by taps and the screen reader).
+    RVTTableInfo* tableInfo() const;                    // "tableInfo"
+    RVTMasterLayout* masterLayout() const;              // "masterLayout": the info's
+    RVTTableChrome* tableChrome();                      // "tableChrome": none while the bands are hidden
+    OBObject* canvasView() const;                       // "canvasView": the canvas controller's
+    RVTTableSelection* editorSelection() const noexcept { return _selection.get(); }  // "editorSelection"
+    RVTCellRegion* selectionRegion() const;             // "selectionRegion": none without a selection
+    // "p_setSelection:mode:atPoint:": the cells selected (none clears); the layout master hears of it.
+    void p_setSelection_mode_atPoint(RVTTableSelection* selection, int32_t mode, GFPoint point);
+    // "beginTextEditingAtCellID:": the cell becomes the info's editing cell, selected; false outside the table.
+    bool beginTextEditingAtCellID(RVTCellID cell);
+    void endEditingCell();                              // "endEditingCell"
+    // The cell under an unscaled canvas point; a point on a header band names its row (column 0xFF) or column
+    // (row 0xFFFF) while the bands show; invalid elsewhere. Closest: the nearest cell of the table instead.
+    RVTCellID cellIDForCanvasPoint(GFPoint point, bool closest) const;
+    void updateChildrenFromLayout();                    // "updateChildrenFromLayout", dispatched
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -31,4 +51,17 @@ private:
     void impl_drawInContext(GFContext* context);
     void drawFills(GFContext* context, RVTTableLayout* table, RVTWPTableInfo* info, RVTTableModel* model);
     uint32_t impl_hitTestOptions() { return RVDHitTestSelf | RVDHitTestChildren; }
+    bool impl_handleSingleTapAtPoint(GFPoint natural);
+    void impl_setSelection(OBObject* selection, int32_t mode, GFPoint point) {
+        p_setSelection_mode_atPoint(dynamic_cast<RVTTableSelection*>(selection), mode, point);
+    }
+    bool impl_handleDoubleTapAtPoint(GFPoint natural);
+    void impl_updateChildrenFromLayout() {}
+    GFRect tableFrameInBounds() const;
+    Ref<RVTTableSelection> _selection;
+    Ref<RVTTableChrome> _chrome;
 };
+
+// "RVTTableRepGetCellIDForCanvasPoint" and "RVTTableRepGetClosestCellIDForCanvasPoint" (unscaled canvas points).
+RVTCellID RVTTableRepGetCellIDForCanvasPoint(const RVTTableRep* rep, GFPoint point);
+RVTCellID RVTTableRepGetClosestCellIDForCanvasPoint(const RVTTableRep* rep, GFPoint point);

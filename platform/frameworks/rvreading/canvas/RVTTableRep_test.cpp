@@ -2,7 +2,10 @@
 
 #include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
 #include "platform/frameworks/rvreading/canvas/RVDImager.h"
+#include "platform/frameworks/rvreading/canvas/RVTTableChrome.h"
+#include "platform/frameworks/rvreading/infos/RVTTableSelection.h"
 #include "platform/frameworks/rvreading/infos/RVTWPTableInfo.h"
+#include "platform/frameworks/rvreading/layout/RVTTableLayout.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyMap.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
@@ -98,4 +101,46 @@ TEST_F(RVTTableRepTest, FillsTheTableFromItsTableStyleAndEachCellOverItsMerge) {
     EXPECT_TRUE(isNear(image->pixelAt(20, 40), {255, 0, 0, 255})) << "a cell without a fill shows the table's";
     EXPECT_TRUE(isNear(image->pixelAt(40, 60), {0, 255, 0, 255}));
     EXPECT_EQ(image->pixelAt(55, 40).alpha, 0) << "nothing outside the grid";
+}
+
+// The cells a point names, selection by tap and the header bands.
+TEST_F(RVTTableRepTest, NamesTheCellUnderAPointAndItsHeaderBandsOnlyWhileTheyShow) {
+    Ref<RVTWPTableInfo> info = table();
+    show({info});
+    auto* rep = dynamic_cast<RVTTableRep*>(canvas->repForInfo(info.get()));
+    ASSERT_NE(rep, nullptr);
+    struct Case { GFPoint point; RVTCellID hit, closest; };
+    const RVTCellID none = RVTInvalidCellID;
+    for (const Case& c : {Case{{15, 15}, {0, 0, 0}, {0, 0, 0}}, Case{{45, 35}, {1, 1, 0}, {1, 1, 0}},
+                          Case{{5, 35}, none, {1, 0, 0}}, Case{{45, 90}, none, {1, 1, 0}}})
+        EXPECT_TRUE(RVTTableRepGetCellIDForCanvasPoint(rep, c.point) == c.hit &&
+                    RVTTableRepGetClosestCellIDForCanvasPoint(rep, c.point) == c.closest)
+            << c.point.x << ", " << c.point.y;
+    EXPECT_EQ(rep->tableChrome(), nullptr);
+    rep->tableLayout()->setTabsVisible(true);
+    ASSERT_NE(rep->tableChrome(), nullptr);
+    EXPECT_EQ(RVTTableRepGetCellIDForCanvasPoint(rep, {5, 35}), (RVTCellID{1, 0xFF, 0})) << "the row band";
+    EXPECT_EQ(RVTTableRepGetCellIDForCanvasPoint(rep, {45, 5}), (RVTCellID{0xFFFF, 1, 0})) << "the column band";
+    EXPECT_EQ(rep->tableChrome()->columnBandFrame().size.height, RVTTableChrome::kBandThickness);
+}
+
+TEST_F(RVTTableRepTest, ATapSelectsTheCellARowOrAColumnAndTellsTheLayoutMaster) {
+    Ref<RVTWPTableInfo> info = table();
+    show({info});
+    auto* rep = dynamic_cast<RVTTableRep*>(canvas->repForInfo(info.get()));
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->editorSelection(), nullptr);
+    EXPECT_TRUE(rep->handleSingleTapAtPoint({25, 5}));
+    ASSERT_NE(rep->editorSelection(), nullptr);
+    EXPECT_TRUE(rep->selectionRegion()->equalsCellRange({{0, 1, 0}, {1, 1}}));
+    EXPECT_EQ(rep->masterLayout()->dynamicSelectionRegion(), rep->selectionRegion());
+    rep->tableLayout()->setTabsVisible(true);
+    EXPECT_TRUE(rep->handleSingleTapAtPoint({25, -5}));
+    EXPECT_EQ(rep->editorSelection()->selectionType(), RVTTableSelection::Columns);
+    EXPECT_TRUE(rep->selectionRegion()->equalsCellRange({{0, 1, 0}, {1, 2}}));
+    EXPECT_FALSE(rep->handleSingleTapAtPoint({-30, -30}));
+    EXPECT_TRUE(rep->handleDoubleTapAtPoint({5, 25}));
+    EXPECT_EQ(info->editingCellID(), (RVTCellID{1, 0, 0}));
+    rep->endEditingCell();
+    EXPECT_FALSE(RVTCellIDIsValid(info->editingCellID()));
 }

@@ -4,6 +4,7 @@
 #include "platform/frameworks/rvreading/infos/RVTWPTableInfo.h"
 
 #include <algorithm>
+#include <cstdio>
 
 OB_REGISTERS(RVTTableModel);
 
@@ -30,6 +31,23 @@ RVTCellRange RVTTableModel::rangeIntersectingTable(RVTCellRange r) const {
 
 bool RVTTableModel::insertRowsAtEnd(uint16_t count) { return tableInfo() && tableInfo()->insertRowsAtEnd(count); }
 bool RVTTableModel::insertColumnsAtEnd(uint16_t count) { return tableInfo() && tableInfo()->insertColumnsAtEnd(count); }
+
+bool RVTTableModel::removeRowsAtEnd(uint16_t count) {
+    if (!tableInfo() || !tableInfo()->removeRowsAtEnd(count)) return false;
+    forgetOutside();
+    return true;
+}
+
+bool RVTTableModel::removeColumnsAtEnd(uint16_t count) {
+    if (!tableInfo() || !tableInfo()->removeColumnsAtEnd(count)) return false;
+    forgetOutside();
+    return true;
+}
+
+void RVTTableModel::forgetOutside() {
+    std::erase_if(_cells, [&](const auto& entry) { return !contains(RVUColumnRowCoordinate{entry.first}); });
+    std::erase_if(_merges, [&](const RVTCellRange& m) { return !(rangeIntersectingTable(m) == m); });
+}
 
 void RVTTableModel::setHeight_ofRow(double height, uint16_t row) {
     if (RVTWPTableInfo* info = tableInfo()) info->setHeight_ofRow(height, row);
@@ -61,6 +79,11 @@ bool RVTTableModel::mergeRange(RVTCellRange range) {
 }
 
 namespace {
+std::string shownNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
 bool rangeHolds(const RVTCellRange& m, uint32_t row, uint32_t column) {
     return row >= m.origin.row && row < uint32_t(m.origin.row) + m.size.numberOfRows && column >= m.origin.column &&
            column < uint32_t(m.origin.column) + m.size.numberOfColumns;
@@ -98,6 +121,45 @@ int RVTCellAtCellID(const RVTTableModel* model, RVUColumnRowCoordinate at, RVTCe
     return 0;
 }
 
+int RVTCellAtCellIDHoldingReadLock(const RVTTableModel* model, RVUColumnRowCoordinate at, RVTCell* cell, OBObject*) {
+    return RVTCellAtCellID(model, at, cell);
+}
+
+RVTCellRange RVTTableMergeRangeAtCellID(const RVTTableModel* model, RVTCellID cell) {
+    const RVTCellRange merge = model ? model->mergedRangeContainingCellID(cell) : RVTCellRange{};
+    return merge.isEmpty() ? RVTInvalidCellRange : merge;
+}
+
+std::string RVTTableStringForCellAtCellID(const RVTTableModel* model, RVTCellID cell, OBObject*) {
+    return model ? model->stringForCellID(cell) : std::string();
+}
+
+std::string RVTTableModel::stringForCellID(RVTCellID cell) const {
+    const RVUColumnRowCoordinate at = RVUColumnRowCoordinate::fromCellID(cell);
+    if (!contains(at)) return {};
+    if (const RVTCell* value = cellAtCellID(at); value && value->carriesNumber()) return shownNumber(value->number);
+    RVWPStorage* storage = tableInfo()->cellStorageAtRow_column(at.row(), at.column());
+    return storage ? storage->string() : std::string();
+}
+
+std::string RVTTableModel::columnNameForCellID_cellRangeContainingName_restrictToBodyRange(RVTCellID cell, RVTCellRange* nameRange,
+                                                                                           bool) const {
+    if (nameRange) *nameRange = RVTInvalidCellRange;
+    if (_headerRows == 0 || cell.column >= numberOfColumns()) return {};
+    const RVTCellID name{uint16_t(std::min(_headerRows, numberOfRows()) - 1), cell.column, 0};
+    if (nameRange) *nameRange = {name, {1, 1}};
+    return stringForCellID(name);
+}
+
+std::string RVTTableModel::rowNameForCellID_cellRangeContainingName_restrictToBodyRange(RVTCellID cell, RVTCellRange* nameRange,
+                                                                                        bool) const {
+    if (nameRange) *nameRange = RVTInvalidCellRange;
+    if (_headerColumns == 0 || cell.row >= numberOfRows()) return {};
+    const RVTCellID name{cell.row, uint8_t(std::min(_headerColumns, numberOfColumns()) - 1), 0};
+    if (nameRange) *nameRange = {name, {1, 1}};
+    return stringForCellID(name);
+}
+
 void RVTTableGetStrokesForCellID(const RVTTableModel* model, RVUColumnRowCoordinate at, RVTCellStroke* top,
                                  RVTCellStroke* left, RVTCellStroke* bottom, RVTCellStroke* right, const RVTCell* cell) {
     const RVTCell* source = cell ? cell : model ? model->cellAtCellID(at) : nullptr;
@@ -116,5 +178,9 @@ void RVTTableModel::obRegister(OBRegistry& r) {
         .exposed("tableName", &RVTTableModel::tableName)
         .exposed("numberOfHeaderRows", &RVTTableModel::numberOfHeaderRows)
         .exposed("numberOfHeaderColumns", &RVTTableModel::numberOfHeaderColumns)
-        .exposed("numberOfFooterRows", &RVTTableModel::numberOfFooterRows);
+        .exposed("numberOfFooterRows", &RVTTableModel::numberOfFooterRows)
+        .exposed("columnNameForCellID:cellRangeContainingName:restrictToBodyRange:",
+                 &RVTTableModel::columnNameForCellID_cellRangeContainingName_restrictToBodyRange)
+        .exposed("rowNameForCellID:cellRangeContainingName:restrictToBodyRange:",
+                 &RVTTableModel::rowNameForCellID_cellRangeContainingName_restrictToBodyRange);
 }

@@ -31,6 +31,9 @@ public:
     // Growing the table at its end, within the info's bounds; false (nothing changed) past them.
     bool insertRowsAtEnd(uint16_t count);
     bool insertColumnsAtEnd(uint16_t count);
+    // Shrinking at the end: the cells and merges that no longer fit go. False (nothing changed) past one row or column.
+    bool removeRowsAtEnd(uint16_t count);
+    bool removeColumnsAtEnd(uint16_t count);
     void setHeight_ofRow(double height, uint16_t row);
     void setWidth_ofColumn(double width, uint16_t column);
 
@@ -46,6 +49,16 @@ public:
     bool isHorizontalEdgeInsideMerge(uint16_t row, uint16_t column) const;
     bool isVerticalEdgeInsideMerge(uint16_t column, uint16_t row) const;
 
+    // "columnNameForCellID:cellRangeContainingName:restrictToBodyRange:": the text of the column's last header
+    // row cell (the row band nearest the body); empty without header rows. `nameRange` gets that cell's range.
+    std::string columnNameForCellID_cellRangeContainingName_restrictToBodyRange(RVTCellID cell, RVTCellRange* nameRange,
+                                                                                 bool restrictToBody) const;
+    // "rowNameForCellID:cellRangeContainingName:restrictToBodyRange:": the same from the header columns.
+    std::string rowNameForCellID_cellRangeContainingName_restrictToBodyRange(RVTCellID cell, RVTCellRange* nameRange,
+                                                                              bool restrictToBody) const;
+    // The text a cell shows: its rich text, its number, or nothing.
+    std::string stringForCellID(RVTCellID cell) const;
+
     uint16_t numberOfHeaderRows() const noexcept { return _headerRows; }        // "numberOfHeaderRows"
     uint16_t numberOfHeaderColumns() const noexcept { return _headerColumns; }  // "numberOfHeaderColumns"
     uint16_t numberOfFooterRows() const noexcept { return _footerRows; }        // "numberOfFooterRows"
@@ -60,6 +73,7 @@ public:
 
 private:
     RVTTableModel() = default;
+    void forgetOutside();
     bool contains(RVUColumnRowCoordinate at) const noexcept {
         return at.row() < numberOfRows() && at.column() < numberOfColumns();
     }
@@ -72,6 +86,14 @@ private:
 
 // "RVTCellAtCellID": copies the cell at the address into `cell`; 0 when there is one, 1 when not.
 int RVTCellAtCellID(const RVTTableModel* model, RVUColumnRowCoordinate at, RVTCell* cell);
+// "RVTCellAtCellIDHoldingReadLock": the same read; the access controller is the document's, whose reads never
+// wait here (one thread edits and reads).
+int RVTCellAtCellIDHoldingReadLock(const RVTTableModel* model, RVUColumnRowCoordinate at, RVTCell* cell,
+                                   OBObject* accessController);
+// "RVTTableMergeRangeAtCellID": the merge covering the cell; the invalid range when none does.
+RVTCellRange RVTTableMergeRangeAtCellID(const RVTTableModel* model, RVTCellID cell);
+// "RVTTableStringForCellAtCellID": the cell's shown text (the second argument, a formatter, is unused here).
+std::string RVTTableStringForCellAtCellID(const RVTTableModel* model, RVTCellID cell, OBObject* formatter);
 // "RVTTableGetStrokesForCellID": the four edge strokes the cell's style says (unsaid edges stay unsaid).
 void RVTTableGetStrokesForCellID(const RVTTableModel* model, RVUColumnRowCoordinate at, RVTCellStroke* top,
                                  RVTCellStroke* left, RVTCellStroke* bottom, RVTCellStroke* right, const RVTCell* cell);

@@ -3,6 +3,7 @@
 #include "platform/frameworks/rvreading/infos/RVTWPTableInfo.h"
 #include "platform/frameworks/rvreading/infos/RVTTableStrokeDefaults.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
+#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/testing/OBValidationRows.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,55 @@ TEST(RVTTableModel, MergesRangesInsideTheTableAndItsDefaultsSkipTheirInsides) {
     EXPECT_EQ(RVTStrokeRunArrayGetStrokeRun(top, 0).end, 2u);
     EXPECT_EQ(RVTTableStrokeDefaultsForRow(defaults, 3), nullptr);
     RVTTableStrokeDefaultsRelease(defaults);
+}
+
+TEST(RVTTableModel, ShrinksAtItsEndForgettingTheCellsAndMergesThatNoLongerFit) {
+    auto context = RVPObjectContext::make();
+    Ref<RVTWPTableInfo> table = gridOf(context.get(), 3, 3);
+    RVTTableModel* model = table->tableModel();
+    RVTCell number;
+    number.setNumberValue(RVTCell::kValueTypeNumber, 2.5);
+    ASSERT_TRUE(model->setCell_atCellID(number, RVUColumnRowCoordinate::make(2, 2)));
+    ASSERT_TRUE(model->mergeRange({{1, 0, 0}, {2, 2}}));
+    EXPECT_EQ(model->stringForCellID({2, 2, 0}), "2.5");
+    EXPECT_TRUE(model->removeRowsAtEnd(1));
+    EXPECT_EQ(model->numberOfRows(), 2u);
+    EXPECT_TRUE(model->mergedRanges().empty()) << "the merge reached into the removed row";
+    EXPECT_TRUE(model->removeColumnsAtEnd(1));
+    EXPECT_TRUE(model->insertRowsAtEnd(1));
+    EXPECT_TRUE(model->insertColumnsAtEnd(1));
+    EXPECT_EQ(model->cellAtCellID(RVUColumnRowCoordinate::make(2, 2)), nullptr) << "a removed cell does not come back";
+    EXPECT_FALSE(model->removeRowsAtEnd(3)) << "a table keeps a row";
+    EXPECT_FALSE(model->removeColumnsAtEnd(0));
+    EXPECT_EQ(table->masterLayout()->dynamicRowChange(), 0);
+    EXPECT_EQ(table->masterLayout()->dynamicColumnChange(), 0);
+}
+
+TEST(RVTTableModel, NamesColumnsAndRowsByTheirHeaderCellsAndCellsByWhatTheyShow) {
+    auto context = RVPObjectContext::make();
+    Ref<RVTWPTableInfo> table = gridOf(context.get(), 3, 3);
+    RVTTableModel* model = table->tableModel();
+    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);
+    auto text = [&](const char* s) {
+        RVTCell cell;
+        cell.setRichTextPayload(RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
+            context.get(), s, RVWPStorageKindTextBox, sheet.get()));
+        return cell;
+    };
+    ASSERT_TRUE(model->setCell_atCellID(text("Name"), RVUColumnRowCoordinate::make(0, 1)));
+    ASSERT_TRUE(model->setCell_atCellID(text("Ada"), RVUColumnRowCoordinate::make(2, 0)));
+    RVTCellRange where;
+    EXPECT_EQ(model->columnNameForCellID_cellRangeContainingName_restrictToBodyRange({2, 1, 0}, &where, true), "")
+        << "no header rows yet";
+    model->setHeaderBands(1, 1, 0);
+    EXPECT_EQ(model->columnNameForCellID_cellRangeContainingName_restrictToBodyRange({2, 1, 0}, &where, true), "Name");
+    EXPECT_EQ(where, (RVTCellRange{{0, 1, 0}, {1, 1}}));
+    EXPECT_EQ(model->rowNameForCellID_cellRangeContainingName_restrictToBodyRange({2, 2, 0}, nullptr, true), "Ada");
+    EXPECT_EQ(model->rowNameForCellID_cellRangeContainingName_restrictToBodyRange({7, 2, 0}, &where, true), "");
+    EXPECT_EQ(where, RVTInvalidCellRange);
+    EXPECT_EQ(RVTTableStringForCellAtCellID(model, {2, 0, 0}, nullptr), "Ada");
+    EXPECT_EQ(RVTTableStringForCellAtCellID(nullptr, {2, 0, 0}, nullptr), "");
+    ASSERT_TRUE(model->mergeRange({{1, 1, 0}, {2, 2}}));
+    EXPECT_EQ(RVTTableMergeRangeAtCellID(model, {2, 2, 0}), (RVTCellRange{{1, 1, 0}, {2, 2}}));
+    EXPECT_EQ(RVTTableMergeRangeAtCellID(model, {0, 0, 0}), RVTInvalidCellRange);
 }

@@ -22,7 +22,7 @@ bool RVTWPTableInfo::hasUsableSizes(const std::vector<double>& rowHeights, const
 
 RVTWPTableInfo::RVTWPTableInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, std::vector<double> rows,
                                std::vector<double> columns, Ref<RVTTableStyleNetwork> styles)
-    : RVDDrawableInfo(context, std::move(geometry)), _rowHeights(std::move(rows)), _columnWidths(std::move(columns)),
+    : RVTTableInfo(context, std::move(geometry)), _rowHeights(std::move(rows)), _columnWidths(std::move(columns)),
       _cells(_rowHeights.size() * _columnWidths.size()), _styles(std::move(styles)) {}
 
 Ref<RVTWPTableInfo> RVTWPTableInfo::makeWithContext_geometry_rowHeights_columnWidths(RVPObjectContext* context,
@@ -71,6 +71,7 @@ bool RVTWPTableInfo::insertRowsAtEnd(uint16_t count) {
     willModify();
     _rowHeights.resize(_rowHeights.size() + count, 0.0);
     _cells.resize(_rowHeights.size() * _columnWidths.size());
+    masterLayout()->updateDynamicChangeRowOrColumnCount_count_newlyAddedElementSize(0, count, 0);
     return true;
 }
 
@@ -83,6 +84,29 @@ bool RVTWPTableInfo::insertColumnsAtEnd(uint16_t count) {
         for (size_t c = 0; c < oldColumns; ++c) cells[r * columns + c] = std::move(_cells[r * oldColumns + c]);
     _cells = std::move(cells);
     _columnWidths.resize(columns, 0.0);
+    masterLayout()->updateDynamicChangeRowOrColumnCount_count_newlyAddedElementSize(1, count, 0);
+    return true;
+}
+
+bool RVTWPTableInfo::removeRowsAtEnd(uint16_t count) {
+    if (count == 0 || count >= numberOfRows()) return false;
+    willModify();
+    _rowHeights.resize(_rowHeights.size() - count);
+    _cells.resize(_rowHeights.size() * _columnWidths.size());
+    masterLayout()->updateDynamicChangeRowOrColumnCount_count_newlyAddedElementSize(0, -int32_t(count), 0);
+    return true;
+}
+
+bool RVTWPTableInfo::removeColumnsAtEnd(uint16_t count) {
+    if (count == 0 || count >= numberOfColumns()) return false;
+    willModify();
+    const size_t oldColumns = _columnWidths.size(), columns = oldColumns - count;
+    std::vector<Ref<RVWPStorage>> cells(_rowHeights.size() * columns);
+    for (size_t r = 0; r < _rowHeights.size(); ++r)
+        for (size_t c = 0; c < columns; ++c) cells[r * columns + c] = std::move(_cells[r * oldColumns + c]);
+    _cells = std::move(cells);
+    _columnWidths.resize(columns);
+    masterLayout()->updateDynamicChangeRowOrColumnCount_count_newlyAddedElementSize(1, -int32_t(count), 0);
     return true;
 }
 
@@ -103,7 +127,7 @@ void RVTWPTableInfo::setWidth_ofColumn(double width, uint16_t column) {
 }
 
 void RVTWPTableInfo::obRegister(OBRegistry& r) {
-    r.def<RVTWPTableInfo, RVDDrawableInfo>("RVTWPTableInfo")
+    r.def<RVTWPTableInfo, RVTTableInfo>("RVTWPTableInfo")
         .exposed("numberOfRows", &RVTWPTableInfo::numberOfRows)
         .exposed("numberOfColumns", &RVTWPTableInfo::numberOfColumns)
         .exposed("cellStorageAtRow:column:", &RVTWPTableInfo::cellStorageAtRow_column)

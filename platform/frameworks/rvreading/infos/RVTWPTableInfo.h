@@ -3,7 +3,7 @@
 // storage (or none for an empty cell). Row and column counts are bounded, since
 // they come from books.
 
-#include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
+#include "platform/frameworks/rvreading/infos/RVTTableInfo.h"
 
 #include <vector>
 
@@ -11,7 +11,7 @@
 #include "platform/frameworks/rvreading/infos/RVTTableStyleNetwork.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 
-class RVTWPTableInfo : public RVDDrawableInfo {
+class RVTWPTableInfo : public RVTTableInfo {
 public:
     static constexpr uint16_t kMaxRows = 1000;
     static constexpr uint16_t kMaxColumns = 255;
@@ -50,6 +50,9 @@ public:
     // Growing at the end within the bounds (new rows and columns have size 0); false past them.
     bool insertRowsAtEnd(uint16_t count);
     bool insertColumnsAtEnd(uint16_t count);
+    // Shrinking at the end, the table keeping at least one row and one column; false (nothing changed) past that.
+    bool removeRowsAtEnd(uint16_t count);
+    bool removeColumnsAtEnd(uint16_t count);
     // Sizes that are negative or not finite count as 0; indexes outside the table change nothing.
     void setHeight_ofRow(double height, uint16_t row);
     void setWidth_ofColumn(double width, uint16_t column);

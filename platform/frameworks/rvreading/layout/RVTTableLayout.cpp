@@ -27,6 +27,17 @@ GFRect RVTTableLayout::frameOfCellAtRow_column(uint16_t row, uint16_t column) co
     return {{x, y}, {widths[column], heights[row]}};
 }
 
+GFRect RVTLayoutGetCanvasFrameForRange(const RVTTableLayout* layout, RVTCellRange range) {
+    RVTWPTableInfo* table = layout ? layout->tableInfo() : nullptr;
+    if (!table) return GFRectNull;
+    const RVTCellRange inside = table->tableModel()->rangeIntersectingTable(range);
+    if (inside.isEmpty()) return GFRectNull;
+    const GFRect first = layout->frameOfCellAtRow_column(inside.origin.row, inside.origin.column);
+    const GFRect last = layout->frameOfCellAtRow_column(uint16_t(inside.origin.row + inside.size.numberOfRows - 1),
+                                                        uint16_t(inside.origin.column + inside.size.numberOfColumns - 1));
+    return layout->rectInRoot(GFRectUnion(first, last));
+}
+
 void RVTTableLayout::impl_updateChildrenFromInfo() {
     RVTWPTableInfo* table = tableInfo();
     if (!table || !children().empty()) return;

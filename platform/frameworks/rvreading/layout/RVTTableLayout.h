@@ -9,6 +9,7 @@
 #include <map>
 
 class RVTWPTableInfo;
+struct RVTCellRange;
 
 class RVTTableLayout : public RVDLayout, public RVDLayoutGeometryProvider {
 public:
@@ -18,6 +19,9 @@ public:
     // The cell's frame in the table's space; the null rect outside it.
     GFRect frameOfCellAtRow_column(uint16_t row, uint16_t column) const;
     Ref<RVDLayoutGeometry> layoutGeometryForLayout(RVDLayout* child) override;
+    // Whether the table shows its header bands (while it is edited as a grid); off by default.
+    bool tabsVisible() const noexcept { return _tabsVisible; }
+    void setTabsVisible(bool visible) noexcept { _tabsVisible = visible; }
 
     static void obRegister(OBRegistry&);
 
@@ -25,4 +29,11 @@ private:
     RVTTableLayout() = default;
     void impl_updateChildrenFromInfo();
     std::map<const RVDAbstractLayout*, GFRect> _cellFrames;
+    bool _tabsVisible = false;
 };
+
+// "RVTLayoutGetTabsVisible": whether the header bands show; false without a layout.
+inline bool RVTLayoutGetTabsVisible(const RVTTableLayout* layout) { return layout && layout->tabsVisible(); }
+// "RVTLayoutGetCanvasFrameForRange": the range's cells (cut to the table) in unscaled canvas units; the null rect
+// for none.
+GFRect RVTLayoutGetCanvasFrameForRange(const RVTTableLayout* layout, RVTCellRange range);
