@@ -79,23 +79,10 @@ struct AsFolians {
     ~AsFolians() { OBBundle::setMainBundle(previous); }
 };
 
-class FLAppDelegateSyncHooks : public UXToolkitTest {
+class FLAppDelegateSyncHooks : public appdelegatetest::LaunchingDelegateTest {
 protected:
-    void TearDown() override {
-        if (delegate) delegate->_cleanup();
-        // The asset engine holds the launched application: let it go, so it is no longer the shared one.
-        DXAssetEngine::setAppInfoMgr(nullptr);
-        DXAssetEngine::setStoreMgr(nullptr);
-        delegate = nullptr;
-        app = nullptr;
-        FLLibrary::setDefaultLibrary(nullptr);
-        UXToolkitTest::TearDown();
-    }
     void launch() {
-        app = FLApplication::make();
-        delegate = FLAppDelegate::make();
-        app->setDelegate(delegate.get());
-        app->launchWithOptions({});
+        LaunchingDelegateTest::launch();
         ASSERT_TRUE(OBTestPump::runUntil(
             [&] { return delegate->appLaunchCoordinator()->appLaunchCoordinatorIsConditionSatisfied(FLAppLaunchConditionMainScreenShown); },
             60));
@@ -109,9 +96,6 @@ protected:
         mark = probe;
         return begun;
     }
-
-    Ref<FLApplication> app;
-    Ref<FLAppDelegate> delegate;
 };
 
 }  // namespace

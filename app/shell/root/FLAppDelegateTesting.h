@@ -69,17 +69,14 @@ struct TTextbookPlugin : OBObject, DXPlugin {
     Ref<OBObject> provider;
 };
 
-// The delegate launched as the application main launches it, over a signed-in Skyvault account and notices
-// kept inside the process; the reachability as the test pins it.
-class LaunchedDelegateTest : public UXToolkitTest {
+// The delegate launched as the application main launches it; what the launch left is let go after the test.
+class LaunchingDelegateTest : public UXToolkitTest {
 protected:
     void SetUp() override {
         // An earlier test's application may still be the reader engine's: this test's launch is the shared one.
         DXAssetEngine::setAppInfoMgr(nullptr);
         DXAssetEngine::setStoreMgr(nullptr);
         OBTestPump::drain();
-        PSNotifyCenter::setUsesInProcessHub(true);
-        ASSERT_TRUE(signInToSkyvault(root.path()));
     }
     void TearDown() override {
         if (delegate) delegate->_cleanup();
@@ -90,7 +87,6 @@ protected:
         FLLibrary::setDefaultLibrary(nullptr);
         OBReachability::reachabilityForInternetConnection()->setTestingStatus(std::nullopt);
         UXToolkitTest::TearDown();
-        unsetenv("VYN_SKYVAULT");
     }
     void launch() {
         app = FLApplication::make();
@@ -101,6 +97,21 @@ protected:
 
     Ref<FLApplication> app;
     Ref<FLAppDelegate> delegate;
+};
+
+// The same over a signed-in Skyvault account and notices kept inside the process; the reachability as the
+// test pins it.
+class LaunchedDelegateTest : public LaunchingDelegateTest {
+protected:
+    void SetUp() override {
+        LaunchingDelegateTest::SetUp();
+        PSNotifyCenter::setUsesInProcessHub(true);
+        ASSERT_TRUE(signInToSkyvault(root.path()));
+    }
+    void TearDown() override {
+        LaunchingDelegateTest::TearDown();
+        unsetenv("VYN_SKYVAULT");
+    }
 };
 
 // The cloud sync manager's pushes ("set") and fetches ("get") as asked by name, recorded in place of

@@ -2,6 +2,7 @@
 // presented over the waiting screen as the window comes up; with nothing to welcome the launch goes on,
 // and a device signed in to Skyvault that never chose gets the cloud welcome, the launch waiting behind it.
 #include "app/shell/root/FLAppDelegate.h"
+#include "app/shell/root/FLAppDelegateTesting.h"
 
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "app/shell/root/FLApplication.h"
@@ -22,29 +23,13 @@
 
 namespace {
 
-class FLAppDelegateWelcomeTest : public UXToolkitTest {
+class FLAppDelegateWelcomeTest : public appdelegatetest::LaunchingDelegateTest {
 protected:
-    void TearDown() override {
-        if (delegate) delegate->_cleanup();
-        app = nullptr;
-        FLLibrary::setDefaultLibrary(nullptr);
-        OBReachability::reachabilityForInternetConnection()->setTestingStatus(std::nullopt);
-        UXToolkitTest::TearDown();
-    }
-    void launch() {
-        app = FLApplication::make();
-        delegate = FLAppDelegate::make();
-        app->setDelegate(delegate.get());
-        app->launchWithOptions({});
-    }
     FLWelcomeScreenManager* manager() const { return dynamic_cast<FLWelcomeScreenManager*>(delegate->welcomeScreenManager()); }
     FLMainViewController* root() const { return dynamic_cast<FLMainViewController*>(delegate->mainViewController().get()); }
     bool satisfied(uint64_t condition) const {
         return delegate->appLaunchCoordinator()->appLaunchCoordinatorIsConditionSatisfied(condition);
     }
-
-    Ref<FLApplication> app;
-    Ref<FLAppDelegate> delegate;
 };
 
 TEST_F(FLAppDelegateWelcomeTest, WithNothingToWelcomeTheLaunchGoesOnAndTheWelcomeGoes) {
