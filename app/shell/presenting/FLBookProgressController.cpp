@@ -21,6 +21,7 @@
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <mutex>
@@ -30,8 +31,9 @@ OB_REGISTERS(FLBookProgressController);
 
 namespace {
 
-Ref<FLBookProgressController>& sharedSlot() {
-    static Ref<FLBookProgressController> shared;
+// Made once and never destroyed: workers may still ask for progress lines while the process exits.
+std::atomic<FLBookProgressController*>& sharedSlot() {
+    static std::atomic<FLBookProgressController*> shared{nullptr};
     return shared;
 }
 
@@ -98,11 +100,11 @@ void FLBookProgressController::preWarmWithAnnotationProvider(DXAnnotationProvide
     std::call_once(once, [provider] {
         Ref<FLBookProgressController> shared = adopt(new FLBookProgressController());
         shared->_annotationProvider = Weak<DXAnnotationProvider>(provider);
-        sharedSlot() = shared;
+        sharedSlot().store(shared.leak(), std::memory_order_release);
     });
 }
 
-FLBookProgressController* FLBookProgressController::sharedController() { return sharedSlot().get(); }
+FLBookProgressController* FLBookProgressController::sharedController() { return sharedSlot().load(std::memory_order_acquire); }
 
 Ref<DXAnnotationProvider> FLBookProgressController::annotationProvider() const { return _annotationProvider.lock(); }
 
