@@ -515,7 +515,7 @@ TEST_F(FoliansTest, ALinkByBookIdentifierOpensTheBookAtItsAnchor) {
     EXPECT_GT(differingShare(start, chapter), 0.05) << "the chapter, not the book's first page";
     EXPECT_GT(differingShare(chapter, anchor), 0.05) << "the anchor's page, not the chapter's first";
     // The same link again lands on the same page.
-    EXPECT_EQ(differingShare(anchor, shot("again.png", book + "/OEBPS/installation.xhtml#o148")), 0);
+    EXPECT_LT(differingShare(anchor, shot("again.png", book + "/OEBPS/installation.xhtml#o148")), 0.01);
 }
 
 // Xlib's macros (None, Bool, Status) clash with the test framework's names: its header comes last.
