@@ -3,7 +3,9 @@
 #include "platform/core/OBDeviceRoot.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <fcntl.h>
 #include <utility>
 #include <spawn.h>
@@ -45,6 +47,22 @@ int waitFor(int pid) {
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A child asked to end that has not within the time (a sanitizer's exit check can hang on a thread that
+// was stopping) is killed, so a test never waits on it for ever.
+constexpr double kExitPatienceSeconds = 60;
+
+void endWithin(int pid, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid || (ended < 0 && errno != EINTR)) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    waitFor(pid);
 }
 
 // A read that a signal interrupts (a handler of another part of the program installed without
@@ -110,7 +128,7 @@ OBTestProcess::~OBTestProcess() {
     if (_output >= 0) ::close(_output);
     if (_pid > 0) {
         ::kill(_pid, SIGTERM);
-        waitFor(_pid);
+        endWithin(_pid, kExitPatienceSeconds);
     }
 }
 
