@@ -31,6 +31,6 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     RVKRulerUnits() = default;
 };
