@@ -54,6 +54,12 @@ void RVKPopoverBasedViewController::dismissPopoverAnimated(bool animated) {
 }
 
 Ref<UXBarButtonItem> RVKPopoverBasedViewController::p_newCloseImageBarButtonWithTarget_action(OBObject* target, OBSel action) {
+    static const OBSel sel = obSel("p_newCloseImageBarButtonWithTarget:action:");
+    Ref<OBObject> item = obSend<Ref<OBObject>>(this, sel, target, action);
+    return Ref<UXBarButtonItem>(dynamic_cast<UXBarButtonItem*>(item.get()));
+}
+
+Ref<OBObject> RVKPopoverBasedViewController::impl_newCloseImageBarButton(OBObject* target, OBSel action) {
     return UXBarButtonItem::makeWithImage_style_target_action(closeImage(), UXBarButtonItemStylePlain, target, action);
 }
 
@@ -69,6 +75,6 @@ void RVKPopoverBasedViewController::obRegister(OBRegistry& r) {
         .exposed("presentPopoverFromRect:inView:animated:", &RVKPopoverBasedViewController::presentPopoverFromRect_inView_animated)
         .exposed("presentPopoverFromBarButtonItem:animated:", &RVKPopoverBasedViewController::presentPopoverFromBarButtonItem_animated)
         .exposed("dismissPopoverAnimated:", &RVKPopoverBasedViewController::dismissPopoverAnimated)
-        .exposed("p_newCloseImageBarButtonWithTarget:action:", &RVKPopoverBasedViewController::p_newCloseImageBarButtonWithTarget_action)
+        .dispatched("p_newCloseImageBarButtonWithTarget:action:", &RVKPopoverBasedViewController::impl_newCloseImageBarButton)
         .exposed("popoverControllerDidDismissPopover:", &RVKPopoverBasedViewController::popoverControllerDidDismissPopover);
 }

@@ -22,7 +22,7 @@ public:
     void presentPopoverFromRect_inView_animated(GFRect rect, UXView* view, bool animated);  // "presentPopoverFromRect:inView:animated:"
     void presentPopoverFromBarButtonItem_animated(UXBarButtonItem* item, bool animated);      // "presentPopoverFromBarButtonItem:animated:"
     void dismissPopoverAnimated(bool animated);                                              // "dismissPopoverAnimated:"
-    // "p_newCloseImageBarButtonWithTarget:action:": a new plain item with the cross, sending the action.
+    // "p_newCloseImageBarButtonWithTarget:action:" (dispatched): a new plain item with the cross, sending the action.
     Ref<UXBarButtonItem> p_newCloseImageBarButtonWithTarget_action(OBObject* target, OBSel action);
     void popoverControllerDidDismissPopover(OBObject* popover);  // "popoverControllerDidDismissPopover:"
 
@@ -34,6 +34,7 @@ protected:
 
 private:
     RVKPopoverController* makePopover();
+    Ref<OBObject> impl_newCloseImageBarButton(OBObject* target, OBSel action);
 
     Ref<RVKPopoverController> mPopoverController;
 };
