@@ -1,6 +1,7 @@
 #include "app/accessibility/engine/platform/RVKKitAccessibilityTesting.h"
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXView.h"
@@ -21,6 +22,13 @@ public:
     Ref<OBObject> paneIcon;
 };
 
+class TAXInsertPanelPane : public OBObject {
+public:
+    int64_t selectedIndex = 0;
+    OBArray pageViews;
+    int64_t pageViewsCount() const { return int64_t(pageViews.size()); }
+};
+
 class TAXImageChooserView : public UXView {
 public:
     Ref<UXLayer> mImagesLayer = UXLayer::make();
@@ -37,10 +45,15 @@ protected:
             r.def<TAXTemplateViewController, OBObject>("RVATemplateViewController").function("_cancel", +[](OBObject*, OBSel) {});
             r.def<TAXToolsChooser, OBObject>("RVAToolsChooserViewController").function("didSelectImageAtIndex:", +[](OBObject*, OBSel, uint64_t) {});
             r.def<TAXInsertImagePane, OBObject>("RVAInsertImagePane").ivar("paneIcon", &TAXInsertImagePane::paneIcon);
+            r.def<TAXInsertPanelPane, OBObject>("RVAInsertPanelPane")
+                .ivar("selectedIndex", &TAXInsertPanelPane::selectedIndex)
+                .ivar("pageViews", &TAXInsertPanelPane::pageViews)
+                .exposed("pageViewsCount", &TAXInsertPanelPane::pageViewsCount)
+                .function("scrollViewDidScroll:", +[](OBObject*, OBSel, OBObject*) {});
             r.def<TAXImageChooserView, UXView>("RVAImageChooserView").ivar("mImagesLayer", &TAXImageChooserView::mImagesLayer);
             RVAccessibilityInstallSafeCategories({"RVADocumentManagerAccessibility", "RVATemplateViewControllerAccessibility",
                                                   "RVAToolsChooserViewControllerAccessibility", "RVAInsertImagePaneAccessibility",
-                                                  "RVAImageChooserViewAccessibility"});
+                                                  "RVAInsertPanelPaneAccessibility", "RVAImageChooserViewAccessibility"});
             return true;
         }();
         (void)once;
@@ -81,6 +94,34 @@ TEST_F(RVADocumentManagerAccessibility, PaneIconsMustBeImagesAndTheChooserListsI
     EXPECT_EQ(obSend<int64_t>(chooser.get(), obSel("accessibilityElementCount")), 2);
     EXPECT_EQ(obSend<Ref<OBObject>>(chooser.get(), obSel("accessibilityElementAtIndex:"), int64_t(1)).get(), b.get());
     EXPECT_EQ(obSend<Ref<OBObject>>(chooser.get(), obSel("accessibilityElementAtIndex:"), int64_t(2)), nullptr);
+}
+
+TEST_F(RVADocumentManagerAccessibility, APagedPaneSaysItsPageAndMovesFocusToANewPagesFirstButton) {
+    Ref<TAXInsertPanelPane> pane = adopt(new TAXInsertPanelPane());
+    Ref<UXView> first = UXView::make(), second = UXView::make(), nested = UXView::make();
+    Ref<UXButton> button = UXButton::buttonWithType(UXButtonTypeCustom);
+    nested->addSubview(button.get());
+    second->addSubview(nested.get());
+    pane->pageViews = {OBValue(first), OBValue(second)};
+    EXPECT_EQ(obSend<std::string>(pane.get(), obSel("accessibilityScrollStatusForScrollView:"), static_cast<OBObject*>(nullptr)), "page 1 of 2");
+    std::vector<Ref<OBObject>> focused;
+    const int token = UXAccessibility::addObserver([&](UXAccessibilityNotifications n, const OBValue& a) {
+        if (n == UXAccessibilityLayoutChangedNotification) focused.push_back(a.object());
+    });
+    const OBSel scrolled = obSel("scrollViewDidScroll:");
+    obSend<void>(pane.get(), scrolled, static_cast<OBObject*>(nullptr));
+    obSend<void>(pane.get(), scrolled, static_cast<OBObject*>(nullptr));
+    EXPECT_TRUE(focused.empty()) << "the same page";
+    pane->selectedIndex = 1;
+    obSend<void>(pane.get(), scrolled, static_cast<OBObject*>(nullptr));
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_EQ(focused[0].get(), button.get()) << "found inside the page";
+    RVAccessibilityValidationCapture capture;
+    pane->selectedIndex = 0;
+    obSend<void>(pane.get(), scrolled, static_cast<OBObject*>(nullptr));
+    UXAccessibility::removeObserver(token);
+    EXPECT_EQ(focused.size(), 1u);
+    EXPECT_TRUE(capture.logged("Unable to find the first button in the insert pane."));
 }
 
 }  // namespace
