@@ -1,0 +1,42 @@
+#include "app/accessibility/app/DXBookPluginAccessibility.h"
+
+#include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
+#include "platform/core/OBRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+TEST(DXBookPluginAccessibility, AnchorClassIsRegisteredAndItsTableAnswers) {
+    EXPECT_NE(OBRegistry::shared().classNamed("DXBookPluginAccessibility"), nullptr);
+    EXPECT_EQ(DXAXLocString("page.num"), "page %@");
+    RVAccessibilityValidationCapture capture(false, false);
+    EXPECT_EQ(DXAXLocString("no.such.key"), "");
+}
+
+TEST(DXBookPluginAccessibility, MissingTextIsLoggedThenStopsWhileChecking) {
+    EXPECT_EXIT(
+        {
+            RVAccessibilityValidationCapture::setPreferences(true, false);
+            (void)DXAXLocString("no.such.key");
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGABRT), "String could not be found for key: no.such.key");
+}
+
+TEST(DXBookPluginAccessibility, DurationsInWords) {
+    struct Case {
+        double seconds;
+        std::optional<std::string> words;
+    };
+    const Case cases[] = {
+        {3723, "1 hour, 2 minutes, 3 seconds"},
+        {90, "1 minute, 30 seconds"},
+        {0, "0 seconds"},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+        {-std::numeric_limits<double>::infinity(), std::nullopt},
+        {std::nan(""), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DXAXDurationStringForDuration(c.seconds), c.words) << c.seconds;
+}
