@@ -2,8 +2,8 @@
 
 #include "app/accessibility/app/VXAccessibilityRelease.h"
 
-// The platform's classes by their names here: "UXView", "UXViewController", "UXWebView" and so on; its arrays,
-// mutable or not, are "OBArray"; an object of a protocol is "<Name>". A signed 64-bit field is "q", and the
+// The platform's classes by their names here: "UXView", "UXViewController", "UXWebView" and so on; a mutable
+// array is "OBMutableArray"; an object of a protocol is "<Name>". A signed 64-bit field is "q", and the
 // search delegate is stated as the protocol its field holds, so both checks can pass on a sound class.
 
 namespace {
@@ -171,8 +171,8 @@ constexpr RVAccessibilityValidationCheck kAppChecksHead[] = {
     {K::OwnInstanceMethod, "FLPageThumbnailView", "pageNumber", ""},
     {K::OwnInstanceMethod, "UXCalloutBar", "fade", ""},
     {K::OwnInstanceMethod, "UXCalloutBar", "appear", ""},
-    {K::IvarType, "UXCalloutBar", "m_systemButtons", "OBArray"},
-    {K::IvarType, "UXCalloutBar", "m_extraButtons", "OBArray"},
+    {K::IvarType, "UXCalloutBar", "m_systemButtons", "OBMutableArray"},
+    {K::IvarType, "UXCalloutBar", "m_extraButtons", "OBMutableArray"},
     {K::OwnInstanceMethod, "WebPlugInView", "webPlugInStart", ""},
     {K::KindOf, "FLAssetPresentingViewController", "UXViewController", ""},
     {K::CompleteInstanceMethod, "FLAssetPresentingViewController", "assetViewController", "@"},
