@@ -36,7 +36,7 @@ std::string DXAccessibilityCurrentPageStatus(const OBObject* controller) {
 std::optional<std::string> DXAXDurationStringForDuration(double seconds) {
     if (!std::isfinite(seconds)) return std::nullopt;
     Ref<OBDateComponentsFormatter> formatter = OBDateComponentsFormatter::make();
-    formatter->setUnitsStyle(OBDateComponentsFormatterUnitsStyleFull);
+    formatter->setUnitsStyle(OBDateComponentsFormatterUnitsStyleSpellOut);
     formatter->setAllowedUnits(OBCalendarUnitHour | OBCalendarUnitMinute | OBCalendarUnitSecond);
     return formatter->stringFromTimeInterval(seconds);
 }

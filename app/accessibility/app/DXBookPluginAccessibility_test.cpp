@@ -31,9 +31,9 @@ TEST(DXBookPluginAccessibility, DurationsInWords) {
         std::optional<std::string> words;
     };
     const Case cases[] = {
-        {3723, "1 hour, 2 minutes, 3 seconds"},
-        {90, "1 minute, 30 seconds"},
-        {0, "0 seconds"},
+        {3723, "one hour, two minutes, three seconds"},
+        {90, "one minute, thirty seconds"},
+        {0, "zero seconds"},
         {std::numeric_limits<double>::infinity(), std::nullopt},
         {-std::numeric_limits<double>::infinity(), std::nullopt},
         {std::nan(""), std::nullopt},

@@ -60,3 +60,12 @@ TEST_F(VXAccessibilityTest, SafeBlockLogsWhileCheckingAndNeverStops) {
             << c.report << c.crash;
     }
 }
+
+TEST_F(VXAccessibilityTest, SharedConstantsHaveTheirValues) {
+    EXPECT_EQ(VXAccessibilityTraitTouchContainer, uint64_t(1) << 45);
+    EXPECT_EQ(VXAccessibilityTraitMenuItem, uint64_t(1) << 52);
+    EXPECT_EQ(VXAccessibilityMoveToElementNotification, 1020u);
+    EXPECT_EQ(kVXAXForceUpdateToken, "AXForceUpdateChange");
+    EXPECT_EQ(VXAXDismissPopupNotification, "VXAXDismissPopupNotification");
+    EXPECT_EQ(VXAccessibilityTokenLowPitch, UXAccessibilityTokenLowPitch);
+}
