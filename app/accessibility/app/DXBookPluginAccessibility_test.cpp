@@ -11,8 +11,9 @@
 TEST(DXBookPluginAccessibility, AnchorClassIsRegisteredAndItsTableAnswers) {
     EXPECT_NE(OBRegistry::shared().classNamed("DXBookPluginAccessibility"), nullptr);
     EXPECT_EQ(DXAXLocString("page.num"), "page %@");
+    EXPECT_EQ(DXAXLocString("footnote.link"), "Footnote");
     RVAccessibilityValidationCapture capture(false, false);
-    EXPECT_EQ(DXAXLocString("no.such.key"), "");
+    EXPECT_EQ(DXAXLocString("no.such.key"), std::nullopt);
 }
 
 TEST(DXBookPluginAccessibility, MissingTextIsLoggedThenStopsWhileChecking) {
