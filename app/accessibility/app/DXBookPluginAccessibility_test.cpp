@@ -1,5 +1,6 @@
 #include "app/accessibility/app/DXBookPluginAccessibility.h"
 
+#include "app/accessibility/app/VXAccessibilityStopTesting.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "platform/core/OBRuntime.h"
 
@@ -17,13 +18,7 @@ TEST(DXBookPluginAccessibility, AnchorClassIsRegisteredAndItsTableAnswers) {
 }
 
 TEST(DXBookPluginAccessibility, MissingTextIsLoggedThenStopsWhileChecking) {
-    EXPECT_EXIT(
-        {
-            RVAccessibilityValidationCapture::setPreferences(true, false);
-            (void)DXAXLocString("no.such.key");
-            std::exit(0);
-        },
-        testing::KilledBySignal(SIGABRT), "String could not be found for key: no.such.key");
+    expectStopsWhileChecking([] { (void)DXAXLocString("no.such.key"); }, "String could not be found for key: no.such.key");
 }
 
 TEST(DXBookPluginAccessibility, DurationsInWords) {
