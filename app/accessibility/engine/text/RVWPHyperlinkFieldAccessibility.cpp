@@ -51,17 +51,9 @@ GFRect glyphRect(OBObject* rep, OBRange range) {
 GFRect accessibilityFrame(OBObject* self, OBSel) {
     const OBRange range = fieldRange(self);
     OBObject* rep = rvaxTextCast("RVWPRepAccessibility", parentTextRep(self).get());
-    Ref<OBObject> icc = rep ? obSend<Ref<OBObject>>(rep, obSel("rvaxInteractiveCanvasController")) : nullptr;
-    Ref<OBObject> view = icc ? rvaxTextSendEither(icc.get(), "rvaxCanvasView", "canvasView").object() : nullptr;
-    auto* canvasView = dynamic_cast<UXView*>(view.get());
-    if (!canvasView || !hasText(range)) return GFRectZero;
+    if (!rep || !hasText(range)) return GFRectZero;
     const GFRect glyphs = glyphRect(rep, range);
-    if (GFRectIsNull(glyphs)) return GFRectZero;
-    const GFRect unscaled =
-        rvaxTextSendEither(rep, "rvaxConvertNaturalRectToUnscaledCanvas:", "convertNaturalRectToUnscaledCanvas:", {obBox(glyphs)}).structAs<GFRect>();
-    const GFRect bounds =
-        rvaxTextSendEither(icc.get(), "rvaxConvertUnscaledToBoundsRect:", "convertUnscaledToBoundsRect:", {obBox(unscaled)}).structAs<GFRect>();
-    return rvaxViewFrameFromBounds(canvasView, bounds);
+    return GFRectIsNull(glyphs) ? GFRectZero : rvaxTextNaturalRectOnScreen(rep, glyphs);
 }
 
 uint64_t accessibilityTraits(OBObject* self, OBSel sel) {

@@ -6,6 +6,7 @@
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "platform/core/OBValue.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/geometry/GFGeometry.h"
 
 #include <functional>
 #include <string>
@@ -42,3 +43,16 @@ std::string rvaxTextJoinedWithComma(const std::string& first, const std::string&
 
 // Book text cut to RVWPSpokenTextLimit characters, never inside a UTF-8 sequence.
 std::string rvaxTextBounded(std::string text);
+
+// Lines: an engine call guarded, the initial answer when the object does not answer it or the call
+// did not finish; and a rectangle of a rep's natural coordinates on screen (the zero rectangle
+// without a canvas view).
+template <class R, class... A>
+R rvaxTextGuardedSend(OBObject* object, std::string_view selector, R initial, A... args) {
+    const OBSel sel = obSel(selector);
+    if (!obRespondsToSelector(object, sel)) return initial;
+    R answer = initial;
+    if (!rvaxTextGuarded([&] { answer = obSend<R>(object, sel, args...); })) return initial;
+    return answer;
+}
+GFRect rvaxTextNaturalRectOnScreen(OBObject* rep, GFRect natural);
