@@ -36,9 +36,10 @@ OBValue speakTextSelectionViews(OBObject* self, OBSel) {
     if (!rep) return {};
     OBArray views;
     if (Ref<OBObject> highlight = rvaxValueForKey(rep.get(), "_selectionHighlightLayer").object()) views.emplace_back(highlight);
-    for (const OBValue& layer : rvaxValueForKey(rep.get(), "overlayLayers").array())
+    const OBValue overlays = rvaxValueForKey(rep.get(), "overlayLayers"), knobs = rvaxValueForKey(rep.get(), "knobs");
+    for (const OBValue& layer : overlays.array())
         if (layer.object()) views.push_back(layer);
-    for (const OBValue& knob : rvaxValueForKey(rep.get(), "knobs").array())
+    for (const OBValue& knob : knobs.array())
         if (Ref<OBObject> k = knob.object())
             if (Ref<OBObject> layer = rvaxValueForKey(k.get(), "layer").object()) views.emplace_back(layer);
     return OBValue(std::move(views));
@@ -54,9 +55,10 @@ GFRect speakRectForRange(OBObject* self, OBSel, Ref<OBObject> range) {
     const OBRange spoken = rvaxRangeValueForKey(range.get(), "range");
     rvaxTextGuarded([&] {
         Ref<OBObject> selection = obSendBoxed(selectionClass, obSel("initWithRange:"), {obBox(spoken)}).object();
-        GFRect natural = obSend<GFRect>(rep.get(), obSel("rectForSelection:"), selection.get());
-        GFRect unscaled = obSend<GFRect>(rep.get(), obSel("convertNaturalRectToUnscaledCanvas:"), natural);
-        r = icc ? obSend<GFRect>(icc.get(), obSel("convertUnscaledToBoundsRect:"), unscaled) : unscaled;
+        // Boxed sends: the engine's members take its own classes and structures.
+        const OBValue natural = obSendBoxed(rep.get(), obSel("rectForSelection:"), {OBValue(selection)});
+        const OBValue unscaled = obSendBoxed(rep.get(), obSel("convertNaturalRectToUnscaledCanvas:"), {natural});
+        r = (icc ? obSendBoxed(icc.get(), obSel("convertUnscaledToBoundsRect:"), {unscaled}) : unscaled).structAs<GFRect>();
     });
     return r;
 }

@@ -12,9 +12,19 @@ namespace {
 
 OBClass* category = nullptr;
 
+// The engine's text editor announces its own select all: said once.
+bool editorAnnouncesSelectAll(OBObject* self) {
+    OBClass* editing = obClassNamed("RVWPEditingController");
+    Ref<OBObject> editor = rvaxValueForKey(self, "editor").object();
+    return editing && editor && obIsKindOfClass(editor.get(), editing) &&
+           RVAccessibilityIsSafeCategoryInstalled("RVWPEditingControllerAccessibility");
+}
+
 void selectAll(OBObject* self, OBSel sel, OBObject* sender) {
+    const bool announced = editorAnnouncesSelectAll(self);
     RVAccessibilitySuper<void>(category, self, sel, sender);
-    RVAccessibilityPostAnnouncementNotification(self, RVAccessibilityGetPanekitLocalizedString(RVAccessibilityTextOperationActionSelectAll));
+    if (!announced)
+        RVAccessibilityPostAnnouncementNotification(self, RVAccessibilityGetPanekitLocalizedString(RVAccessibilityTextOperationActionSelectAll));
 }
 
 // The text operation an edit action is, or none.

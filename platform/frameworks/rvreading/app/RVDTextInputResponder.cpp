@@ -45,7 +45,9 @@ UXWindow* RVDTextInputResponder::responderWindow() const {
 }
 
 // What the editor answers of these it is asked; what it does not is left alone.
-void RVDTextInputResponder::selectAll(OBObject* sender) {
+void RVDTextInputResponder::selectAll(OBObject* sender) { obSend<void>(this, OB_SEL("selectAll:"), sender); }
+
+void RVDTextInputResponder::impl_selectAll(OBObject* sender) {
     static const OBSel sel = obSel("selectAll:");
     if (OBObject* e = editor(); obRespondsToSelector(e, sel)) obSend<void>(e, sel, sender);
 }
@@ -132,7 +134,7 @@ void RVDTextInputResponder::obRegister(OBRegistry& r) {
         .exposed("p_ICC", &RVDTextInputResponder::p_ICC)
         .exposed("editingTextRep", &RVDTextInputResponder::editingTextRep)
         .exposed("editingTextReps", &RVDTextInputResponder::editingTextReps)
-        .exposed("selectAll:", &RVDTextInputResponder::selectAll)
+        .dispatched("selectAll:", &RVDTextInputResponder::impl_selectAll)
         .exposed("insertText:", &RVDTextInputResponder::insertText)
         .exposed("deleteBackward", &RVDTextInputResponder::deleteBackward)
         .dispatched("nextResponder", &RVDTextInputResponder::impl_nextResponder)

@@ -51,6 +51,7 @@ private:
     UXResponder* impl_nextResponder() { return _nextResponder.get(); }
     bool impl_canBecomeFirstResponder() { return true; }
     bool impl_canPerformAction(OBSel action, OBObject* sender);
+    void impl_selectAll(OBObject* sender);
     // Edit actions the editor answers are forwarded to it as invocations, so that what watches the
     // responder (the screen reader's text operations) sees each one go by.
     Ref<OBMethodSignature> impl_methodSignature(OBSel action);
