@@ -2,6 +2,7 @@
 // selection asks of it, and the screen reader's text operations through it.
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibility.h"
+#include "app/accessibility/engine/RVAccessibilityValidationLists.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilityTesting.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/rvreading/app/RVDTextRange.h"
@@ -114,4 +115,12 @@ TEST_F(RVDTextInputResponderAccessibility, TheFocusedElementIsTheTextRepHoldingT
     edit({indexOf("delta"), 0});
     EXPECT_EQ(ask<Ref<OBObject>>(responder(), "rvaxFocusedElement").get(), rep);
     EXPECT_EQ(ask<Ref<OBObject>>(responder(), "_accessibilityResponderElement").get(), rep);
+}
+
+TEST_F(RVDTextInputResponderAccessibility, TheResponderPassesItsValidationRows) {
+    std::vector<std::string> failing;
+    RVAccessibilityValidationCapture capture;
+    for (const RVAccessibilityValidationCheck* check : RVAccessibilityRunValidationChecks(RVAccessibilityExtraValidationChecks(), false, false))
+        if (std::string_view(check->owner) == "RVDTextInputResponder") failing.push_back(RVAccessibilityDescribeValidationCheck(*check));
+    EXPECT_EQ(failing, std::vector<std::string>{});
 }

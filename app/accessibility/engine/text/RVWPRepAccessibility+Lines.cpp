@@ -182,6 +182,7 @@ OBValue textRectsForSpeaking(OBObject* self, OBSel, OBRange local) {
         if (first == OBNotFound || last == OBNotFound) continue;
         for (uint64_t j = first; j <= last; ++j) {
             const OBRange piece = OBIntersectionRange(lineRange(c.get(), j), in);
+            if (!piece.length) continue;
             const GFRect r = boundsForRange(self, {}, {piece.location - s, piece.length});
             if (!GFRectIsNull(r) && !GFRectEqualToRect(r, GFRectZero)) rects.push_back(obBox(r));
         }
