@@ -45,6 +45,18 @@ OBValue rvaxTextSendEither(OBObject* object, std::string_view first, std::string
     return {};
 }
 
+GFRect rvaxTextNaturalRectOnScreen(OBObject* rep, GFRect natural) {
+    Ref<OBObject> icc = rep ? obSend<Ref<OBObject>>(rep, obSel("rvaxInteractiveCanvasController")) : nullptr;
+    Ref<OBObject> view = icc ? rvaxTextSendEither(icc.get(), "rvaxCanvasView", "canvasView").object() : nullptr;
+    auto* canvasView = dynamic_cast<UXView*>(view.get());
+    if (!canvasView) return GFRectZero;
+    const GFRect unscaled =
+        rvaxTextSendEither(rep, "rvaxConvertNaturalRectToUnscaledCanvas:", "convertNaturalRectToUnscaledCanvas:", {obBox(natural)}).structAs<GFRect>();
+    const GFRect bounds =
+        rvaxTextSendEither(icc.get(), "rvaxConvertUnscaledToBoundsRect:", "convertUnscaledToBoundsRect:", {obBox(unscaled)}).structAs<GFRect>();
+    return rvaxViewFrameFromBounds(canvasView, bounds);
+}
+
 Ref<OBObject> rvaxTextParentRep(OBObject* rep) {
     return rvaxTextSendEither(rep, "rvaxParentRep", "parentRep").object();
 }
@@ -75,16 +87,4 @@ std::string rvaxTextBounded(std::string text) {
         }
     }
     return text;
-}
-
-GFRect rvaxTextNaturalRectOnScreen(OBObject* rep, GFRect natural) {
-    Ref<OBObject> icc = rep ? obSend<Ref<OBObject>>(rep, obSel("rvaxInteractiveCanvasController")) : nullptr;
-    Ref<OBObject> view = icc ? rvaxTextSendEither(icc.get(), "rvaxCanvasView", "canvasView").object() : nullptr;
-    auto* canvasView = dynamic_cast<UXView*>(view.get());
-    if (!canvasView) return GFRectZero;
-    const GFRect unscaled =
-        rvaxTextSendEither(rep, "rvaxConvertNaturalRectToUnscaledCanvas:", "convertNaturalRectToUnscaledCanvas:", {obBox(natural)}).structAs<GFRect>();
-    const GFRect bounds =
-        rvaxTextSendEither(icc.get(), "rvaxConvertUnscaledToBoundsRect:", "convertUnscaledToBoundsRect:", {obBox(unscaled)}).structAs<GFRect>();
-    return rvaxViewFrameFromBounds(canvasView, bounds);
 }

@@ -31,19 +31,6 @@ OBObject* rvaxTextCast(std::string_view categoryName, OBObject* object, bool val
 // need not agree on C++ types), else answers none.
 OBValue rvaxTextSendEither(OBObject* object, std::string_view first, std::string_view second, const OBArray& args = {});
 
-// A rep's answers that the rep category gives, else the engine's.
-Ref<OBObject> rvaxTextParentRep(OBObject* rep);
-bool rvaxTextIsSelected(OBObject* rep);
-Ref<OBObject> rvaxTextRepForSelecting(OBObject* rep);
-// The engine's canvas controller of a rep: its canvas's controller.
-Ref<OBObject> rvaxTextEngineCanvasController(OBObject* rep);
-
-// The two joined with ", " (either alone when the other is empty).
-std::string rvaxTextJoinedWithComma(const std::string& first, const std::string& second);
-
-// Book text cut to RVWPSpokenTextLimit characters, never inside a UTF-8 sequence.
-std::string rvaxTextBounded(std::string text);
-
 // Lines: an engine call guarded, the initial answer when the object does not answer it or the call
 // did not finish; and a rectangle of a rep's natural coordinates on screen (the zero rectangle
 // without a canvas view).
@@ -56,3 +43,16 @@ R rvaxTextGuardedSend(OBObject* object, std::string_view selector, R initial, A.
     return answer;
 }
 GFRect rvaxTextNaturalRectOnScreen(OBObject* rep, GFRect natural);
+
+// A rep's answers that the rep category gives, else the engine's.
+Ref<OBObject> rvaxTextParentRep(OBObject* rep);
+bool rvaxTextIsSelected(OBObject* rep);
+Ref<OBObject> rvaxTextRepForSelecting(OBObject* rep);
+// The engine's canvas controller of a rep: its canvas's controller.
+Ref<OBObject> rvaxTextEngineCanvasController(OBObject* rep);
+
+// The two joined with ", " (either alone when the other is empty).
+std::string rvaxTextJoinedWithComma(const std::string& first, const std::string& second);
+
+// Book text cut to RVWPSpokenTextLimit characters, never inside a UTF-8 sequence.
+std::string rvaxTextBounded(std::string text);
