@@ -3,10 +3,8 @@
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
-#include "app/accessibility/engine/platform/UXView+RVAccessibility.h"
 #include "app/accessibility/engine/text/RVWPSmartFieldAccessibility.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilitySupport.h"
-#include "platform/ui/UXView.h"
 #include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
 
 namespace {
