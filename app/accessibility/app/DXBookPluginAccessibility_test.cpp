@@ -1,5 +1,6 @@
 #include "app/accessibility/app/DXBookPluginAccessibility.h"
 
+#include "app/accessibility/app/VXAccessibilityStopTesting.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "platform/core/OBRuntime.h"
 
@@ -11,18 +12,13 @@
 TEST(DXBookPluginAccessibility, AnchorClassIsRegisteredAndItsTableAnswers) {
     EXPECT_NE(OBRegistry::shared().classNamed("DXBookPluginAccessibility"), nullptr);
     EXPECT_EQ(DXAXLocString("page.num"), "page %@");
+    EXPECT_EQ(DXAXLocString("footnote.link"), "Footnote");
     RVAccessibilityValidationCapture capture(false, false);
-    EXPECT_EQ(DXAXLocString("no.such.key"), "");
+    EXPECT_EQ(DXAXLocString("no.such.key"), std::nullopt);
 }
 
 TEST(DXBookPluginAccessibility, MissingTextIsLoggedThenStopsWhileChecking) {
-    EXPECT_EXIT(
-        {
-            RVAccessibilityValidationCapture::setPreferences(true, false);
-            (void)DXAXLocString("no.such.key");
-            std::exit(0);
-        },
-        testing::KilledBySignal(SIGABRT), "String could not be found for key: no.such.key");
+    expectStopsWhileChecking([] { (void)DXAXLocString("no.such.key"); }, "String could not be found for key: no.such.key");
 }
 
 TEST(DXBookPluginAccessibility, DurationsInWords) {

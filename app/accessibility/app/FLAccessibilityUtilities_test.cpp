@@ -1,6 +1,7 @@
 #include "app/accessibility/app/FLAccessibilityUtilities.h"
 
 #include "app/accessibility/app/DXBookPluginAccessibility.h"
+#include "app/accessibility/app/VXAccessibilityStopTesting.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
@@ -73,13 +74,7 @@ TEST_F(FLAccessibilityUtilitiesTest, TextsComeFromTheAppsTableAndMissingOnesAreE
 }
 
 TEST_F(FLAccessibilityUtilitiesTest, MissingTextStopsWhileChecking) {
-    EXPECT_EXIT(
-        {
-            RVAccessibilityValidationCapture::setPreferences(true, false);
-            (void)FLAXLocString("no.such.key");
-            std::exit(0);
-        },
-        testing::KilledBySignal(SIGABRT), "");
+    expectStopsWhileChecking([] { (void)FLAXLocString("no.such.key"); }, "");
 }
 
 TEST_F(FLAccessibilityUtilitiesTest, SafeBlockDropsWhatTheClosureRaisesWhateverTheChecks) {

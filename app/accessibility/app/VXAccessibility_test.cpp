@@ -1,5 +1,6 @@
 #include "app/accessibility/app/VXAccessibility.h"
 
+#include "app/accessibility/app/VXAccessibilityStopTesting.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBException.h"
@@ -35,13 +36,7 @@ TEST_F(VXAccessibilityTest, AnchorClassIsRegisteredAndItsTableAnswers) {
 }
 
 TEST_F(VXAccessibilityTest, MissingTextIsLoggedThenStopsWhileChecking) {
-    EXPECT_EXIT(
-        {
-            RVAccessibilityValidationCapture::setPreferences(true, false);
-            (void)VXAXLocString("no.such.key");
-            std::exit(0);
-        },
-        testing::KilledBySignal(SIGABRT), "String could not be found for key: no.such.key");
+    expectStopsWhileChecking([] { (void)VXAXLocString("no.such.key"); }, "String could not be found for key: no.such.key");
 }
 
 TEST_F(VXAccessibilityTest, SafeBlockLogsWhileCheckingAndNeverStops) {
