@@ -4,7 +4,6 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 
@@ -34,8 +33,8 @@ Ref<OBObject> asCategory(OBObject* object, const char* name) {
 
 bool holdsFirstResponder(OBObject* registered) {
     Ref<OBObject> popover = asCategory(registered, "RVKPopoverControllerAccessibility");
-    UXApplication* application = UXApplication::sharedApplication();
-    Ref<OBObject> window = asCategory(application ? application->keyWindow() : nullptr, "RVUXWindowAccessibility");
+    // What the application answers as its key window.
+    Ref<OBObject> window = asCategory(UXWindow::keyWindow(), "RVUXWindowAccessibility");
     if (!popover || !window) return false;
     Ref<OBObject> responder = obSend<Ref<OBObject>>(window.get(), obSel("rvaxFirstResponder"));
     auto* view = dynamic_cast<UXView*>(responder.get());
