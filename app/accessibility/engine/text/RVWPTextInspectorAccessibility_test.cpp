@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 Ref<RVKSegmentedControl> control(size_t segments) {
@@ -207,4 +209,18 @@ TEST_F(RVWPTextInspectorAccessibility, TheListIndentButtonsAndTheKeyboardsKeysAr
     obSend<void>(keyboard.get(), obSel("contextChanged"));
     UXAccessibility::removeObserver(token);
     EXPECT_EQ(heard, std::vector<UXAccessibilityNotifications>{UXAccessibilityFirstResponderChangedNotification});
+}
+
+TEST_F(RVWPTextInspectorAccessibility, TheTenEditingInterfaceCategoriesArePresentAndNamedByNoList) {
+    RVAccessibility* controller = RVAccessibility::sharedInstance();
+    std::vector<std::string> listed = controller->addSafeCategoryNamesToCollection({});
+    for (const std::string& extra : controller->addExtraSafeCategoryNamesToCollection({})) listed.push_back(extra);
+    for (const char* name : {"RVWPRulerControllerAccessibility", "RVWPRulerMarkerControllerAccessibility", "RVWPRulerMarkerAccessibility",
+                             "RVWPBIUInspectorCellControllerAccessibility", "RVWPTextStyleCellAccessibility",
+                             "RVWPTextStylePresetsInspectorControllerAccessibility", "RVWPLayoutInspectorControllerAccessibility",
+                             "RVWPListStylePresetsInspectorControllerAccessibility", "RVWPKeyboardOrientationAccessibility",
+                             "RVWPNumberKeyboardOrientationAccessibility"}) {
+        EXPECT_NE(RVAccessibilitySafeCategoryClassNamed(name), nullptr) << name;
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 0) << name;
+    }
 }
