@@ -17,12 +17,20 @@ RVKPopoverController::~RVKPopoverController() = default;
 void RVKPopoverController::setDelegate(OBObject* delegate) { _savedDelegate = Weak<OBObject>(delegate); }
 
 bool RVKPopoverController::popoverControllerShouldDismissPopover(UXPopoverController*) {
+    return obSend<bool>(this, obSel("popoverControllerShouldDismissPopover:"), static_cast<OBObject*>(this));
+}
+
+void RVKPopoverController::popoverControllerDidDismissPopover(UXPopoverController*) {
+    obSend<void>(this, obSel("popoverControllerDidDismissPopover:"), static_cast<OBObject*>(this));
+}
+
+bool RVKPopoverController::impl_shouldDismiss(OBObject*) {
     static const OBSel sel = obSel("popoverControllerShouldDismissPopover:");
     Ref<OBObject> delegate = savedDelegate();
     return !delegate || !obRespondsToSelector(delegate.get(), sel) || obSend<bool>(delegate.get(), sel, static_cast<OBObject*>(this));
 }
 
-void RVKPopoverController::popoverControllerDidDismissPopover(UXPopoverController*) {
+void RVKPopoverController::impl_didDismiss(OBObject*) {
     static const OBSel sel = obSel("popoverControllerDidDismissPopover:");
     Ref<OBObject> delegate = savedDelegate();
     if (delegate && obRespondsToSelector(delegate.get(), sel)) obSend<void>(delegate.get(), sel, static_cast<OBObject*>(this));
@@ -34,12 +42,6 @@ void RVKPopoverController::obRegister(OBRegistry& r) {
         .exposed("delegate", &RVKPopoverController::savedDelegate)
         .exposed("mSavedDelegate", &RVKPopoverController::savedDelegate)
         .exposed("setDelegate:", &RVKPopoverController::setDelegate)
-        .function("popoverControllerShouldDismissPopover:", +[](OBObject* self, OBSel, OBObject*) {
-            auto* c = static_cast<RVKPopoverController*>(self);
-            return c->popoverControllerShouldDismissPopover(c);
-        })
-        .function("popoverControllerDidDismissPopover:", +[](OBObject* self, OBSel, OBObject*) {
-            auto* c = static_cast<RVKPopoverController*>(self);
-            c->popoverControllerDidDismissPopover(c);
-        });
+        .dispatched("popoverControllerShouldDismissPopover:", &RVKPopoverController::impl_shouldDismiss)
+        .dispatched("popoverControllerDidDismissPopover:", &RVKPopoverController::impl_didDismiss);
 }

@@ -3,7 +3,8 @@
 // its client's delegate aside ("mSavedDelegate", held weakly) and stands as the
 // delegate itself, passing the delegate's two messages on by name, so what is
 // laid over this class can ask the client too. A client without the message
-// lets a tap outside dismiss.
+// lets a tap outside dismiss. The two messages go through the runtime, so what
+// is laid over this class hears a tap outside.
 
 #include "platform/ui/UXPopoverController.h"
 
@@ -26,5 +27,8 @@ protected:
     RVKPopoverController() = default;
 
 private:
+    bool impl_shouldDismiss(OBObject* popover);
+    void impl_didDismiss(OBObject* popover);
+
     Weak<OBObject> _savedDelegate;
 };
