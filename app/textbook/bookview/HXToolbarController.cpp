@@ -102,6 +102,12 @@ void HXToolbarController::finishHiddenChange(bool hidden, bool animated, const s
 
 void HXToolbarController::setToolbarHidden_animated_duration_completion(bool hidden, bool animated, double duration,
                                                                         std::function<void()> completion) {
+    static const OBSel sel = obSel("setToolbarHidden:animated:duration:completion:");
+    obSend<void>(this, sel, hidden, animated, duration, std::move(completion));
+}
+
+void HXToolbarController::impl_setToolbarHidden(bool hidden, bool animated, double duration,
+                                                std::function<void()> completion) {
     if (toolbarHidden() == hidden) return;
     mToolbar->setHidden(false);
     uxTellDelegate(mDelegate, OB_SEL("willSetToolbarHidden:animated:"),
@@ -173,6 +179,11 @@ void HXToolbarController::p_autohideTimerAction() {
 }
 
 void HXToolbarController::setCenterTitle(const std::string& title) {
+    static const OBSel sel = obSel("setCenterTitle:");
+    obSend<void>(this, sel, title);
+}
+
+void HXToolbarController::impl_setCenterTitle(const std::string& title) {
     if (title.empty()) {
         setCenterItem(nullptr);
         return;
@@ -285,7 +296,7 @@ void HXToolbarController::obRegister(OBRegistry& r) {
         .property("centerItemTextColor", &C::centerItemTextColor, &C::setCenterItemTextColor)
         .property("centerItemFont", &C::centerItemFont, &C::setCenterItemFont)
         .property("showHideDuration", &C::showHideDuration, &C::setShowHideDuration)
-        .exposed("setToolbarHidden:animated:duration:completion:", &C::setToolbarHidden_animated_duration_completion)
+        .dispatched("setToolbarHidden:animated:duration:completion:", &C::impl_setToolbarHidden)
         .exposed("setToolbarHidden:animated:duration:", &C::setToolbarHidden_animated_duration)
         .exposed("setToolbarHidden:animated:completion:", &C::setToolbarHidden_animated_completion)
         .exposed("setToolbarHidden:animated:", &C::setToolbarHidden_animated)
@@ -297,7 +308,7 @@ void HXToolbarController::obRegister(OBRegistry& r) {
         .exposed("completeToolbarFade", &C::completeToolbarFade)
         .exposed("resetAutohideTimer", &C::resetAutohideTimer)
         .exposed("clearAutohideTimer", &C::clearAutohideTimer)
-        .exposed("setCenterTitle:", &C::setCenterTitle)
+        .dispatched("setCenterTitle:", &C::impl_setCenterTitle)
         .exposed("centerItem", &C::centerItem)
         .exposed("setCenterItem:", &C::setCenterItem)
         .exposed("leftItems", &C::leftItems)

@@ -4,6 +4,7 @@
 #include "HXToolbarButton.h"
 #include "HXToolbarThemeDelegate.h"
 
+#include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -206,4 +207,66 @@ TEST_F(HXToolbarControllerTest, TheClosingFadeEndsHiddenAtFullAlpha) {
     EXPECT_EQ(controller->toolbar()->alpha(), 1);
     EXPECT_TRUE(controller->toolbar()->isHidden());
     EXPECT_TRUE(controller->toolbarHidden());
+}
+
+TEST_F(HXToolbarControllerTest, ASlidingToolbarFollowsTheStatusBarAndAFadingOneStays) {
+    const GFFloat full = UXScreen::mainScreen()->statusBarHeight();
+    struct Case { bool sliding; bool statusBarHidden; GFFloat y; };
+    const Case cases[] = {{true, true, 0}, {true, false, full}, {false, true, restingY()}, {false, false, restingY()}};
+    for (const Case& c : cases) {
+        controller->setShowHideBySliding(c.sliding);
+        controller->setToolbarHidden(false);
+        controller->updateToolbarPosition();
+        controller->statusBarVisiblityWillChangeTo(c.statusBarHidden);
+        EXPECT_EQ(controller->toolbar()->transform().ty, c.y) << c.sliding << c.statusBarHidden;
+    }
+    // Hidden, it is left where it is.
+    controller->setShowHideBySliding(true);
+    controller->setToolbarHidden(true);
+    controller->statusBarVisiblityWillChangeTo(false);
+    EXPECT_EQ(controller->toolbar()->transform().ty, -44);
+}
+
+TEST_F(HXToolbarControllerTest, AControllerFreedWithAPendingHideLeavesNothingToRun) {
+    Ref<HXToolbarController> other = HXToolbarController::make();
+    window->addSubview(other->view());
+    other->setDelegate(owner.get());
+    other->setToolbarHidden(false);
+    other->setAutohideTimeout(6);
+    Ref<OBTimer> timer(other->autohideTimer());
+    ASSERT_TRUE(timer->isValid());
+    Ref<HXToolbar> bar(other->toolbar());
+    other = nullptr;
+    EXPECT_FALSE(timer->isValid());
+    owner->steps.clear();
+    UXTouchDriver::driverForWindow(window.get())->wait(7);
+    EXPECT_TRUE(owner->steps.empty());
+    EXPECT_EQ(bar->alpha(), 1);
+}
+
+TEST_F(HXToolbarControllerTest, EveryClassIsFoundByNameWithItsMembers) {
+    struct Case { const char* name; const char* superclass; std::vector<const char*> selectors; };
+    const Case cases[] = {
+        {"HXToolbarController", "OBObject",
+         {"setToolbarHidden:animated:duration:completion:", "setCenterTitle:", "toolbar", "delegate",
+          "updateLeftButtons:", "positionForBar:", "p_autohideTimerAction", "updateViewStateWithThemeDelegate:"}},
+        {"HXToolbar", "UXToolbar", {"_widthOfItems:", "rectAvailableToCenterItem", "centerItem", "setLeftItems:"}},
+        {"HXToolbarButton", "RVASingleTouchButton", {"touchPadding", "setTouchPadding:", "pointInside:withEvent:"}},
+        {"HXBookViewControllerAnimatedTransitionCoordinator", "VXViewControllerNullAnimationTransitionCoordinator",
+         {"isAnimated"}},
+        {"HXNavigationController", "UXNavigationController", {"childViewControllerForStatusBarStyle"}},
+        {"HXTOCViewController", "VXViewController",
+         {"delegate", "introMediaControllerIsActive", "setShroudedFraction:animated:duration:",
+          "rectForPageThumbnailAtIndex:chapterIndex:inLayer:", "prefersStatusBarHidden"}},
+    };
+    for (const Case& c : cases) {
+        OBClass* cls = obClassNamed(c.name);
+        ASSERT_NE(cls, nullptr) << c.name;
+        ASSERT_NE(cls->superclass(), nullptr);
+        EXPECT_EQ(cls->superclass()->name(), c.superclass);
+        for (const char* s : c.selectors) EXPECT_TRUE(cls->instancesRespondToSelector(obSel(s))) << c.name << " " << s;
+    }
+    OBClass* controllerClass = obClassNamed("HXToolbarController");
+    for (const char* ivar : {"mToolbar", "mAutohideTimer", "mAutohideTimeout", "mAccountForStatusBarHeight"})
+        EXPECT_NE(controllerClass->ivarNamed(ivar), nullptr) << ivar;
 }
