@@ -11,3 +11,7 @@ void RVAccessibilityAddVisiblePopoverController(OBObject* popoverController);
 void RVAccessibilityRemoveVisiblePopoverController(OBObject* popoverController);
 // The registered controllers still alive, in the order they were added.
 std::vector<Ref<OBObject>> RVAccessibilityVisiblePopoverControllers();
+
+// Whether the keyboard is hidden from the screen reader: an engine popover is up and none of those up
+// holds the key window's first responder in its content view.
+bool RVAccessibilityShouldHideKeyboard();
