@@ -9,6 +9,7 @@
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
+#include "app/accessibility/engine/platform/RVKKitAccessibilitySupport.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
@@ -71,13 +72,8 @@ OB_REGISTERS_FN(obRegisterRVADocumentManagerCellAccessibility);
 void obRegisterRVADocumentManagerCellAccessibility(OBRegistry&) {
     auto yes = +[](OBObject*, OBSel) { return true; };
     RVAccessibilitySafeCategoryDefinition cell("RVADocumentManagerCellAccessibility", "RVADocumentManagerCell");
+    rvaxKitListElements<&parts>(cell);
     cell.method("isAccessibilityElement", +[](OBObject*, OBSel) { return false; })
-        .method("accessibilityElements", &parts)
-        .method("accessibilityElementCount", +[](OBObject* self, OBSel) { return int64_t(parts(self, {}).size()); })
-        .method("accessibilityElementAtIndex:", +[](OBObject* self, OBSel, int64_t index) {
-            const std::vector<Ref<OBObject>> all = parts(self, {});
-            return index >= 0 && size_t(index) < all.size() ? all[size_t(index)] : Ref<OBObject>();
-        })
         .method("accessibilityLabel", &cellLabel)
         .method("accessibilityTraits", +[](OBObject* self, OBSel sel) {
             const uint64_t own = RVAccessibilitySuperOr<uint64_t>(0, cellCategory, self, sel);

@@ -3,6 +3,7 @@
 // inspector pane makes its checkable image rows elements named by their image.
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
+#include "app/accessibility/engine/platform/RVKKitAccessibilitySupport.h"
 #include "platform/frameworks/rvreading/app/RVDCheckableTableViewCell.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXImage.h"
@@ -15,19 +16,9 @@ namespace {
 OBClass* firstLaunch = nullptr;
 OBClass* inspectorPane = nullptr;
 
-// The views of kind T below the controller's view.
 template <class T>
 std::vector<T*> viewsOf(OBObject* controller) {
-    std::vector<T*> found;
-    std::vector<UXView*> stack;
-    if (auto* view = dynamic_cast<UXView*>(rvaxValueForKey(controller, "view").object().get())) stack.push_back(view);
-    for (size_t seen = 0; !stack.empty() && seen < 4096; ++seen) {
-        UXView* v = stack.back();
-        stack.pop_back();
-        if (auto* t = dynamic_cast<T*>(v)) found.push_back(t);
-        for (const Ref<UXView>& sub : v->subviews()) stack.push_back(sub.get());
-    }
-    return found;
+    return rvaxKitDescendantsOfKind<T>(rvaxKitViewOf(controller));
 }
 
 void firstLaunchDidLoad(OBObject* self, OBSel sel) {

@@ -22,16 +22,7 @@ OBClass* moviePicker = nullptr;
 // The views of kind T below the root, ordered along x (or y) as they stand in the root.
 template <class T>
 std::vector<T*> controlsOf(UXView* root, bool byX) {
-    std::vector<T*> found;
-    std::vector<UXView*> stack;
-    if (root) stack.push_back(root);
-    for (size_t seen = 0; !stack.empty() && seen < 4096; ++seen) {
-        UXView* v = stack.back();
-        stack.pop_back();
-        if (auto* t = dynamic_cast<T*>(v)) found.push_back(t);
-        else
-            for (const Ref<UXView>& sub : v->subviews()) stack.push_back(sub.get());
-    }
+    std::vector<T*> found = rvaxKitDescendantsOfKind<T>(root);
     auto at = [&](const UXView* v) {
         const GFRect f = v->convertRect_toView(v->bounds(), root);
         return byX ? f.origin.x : f.origin.y;
@@ -48,8 +39,6 @@ void label(const std::vector<T*>& controls, std::initializer_list<const char*> k
         rvaxKitSetLocalizedLabel(controls[i++], key);
     }
 }
-
-UXView* viewOf(OBObject* controller) { return dynamic_cast<UXView*>(rvaxValueForKey(controller, "view").object().get()); }
 
 void arrangeDidInit(OBObject* self, OBSel sel, UXTableViewCellStyle style, const std::string& reuseIdentifier) {
     RVAccessibilitySuper<void>(arrange, self, sel, style, reuseIdentifier);
@@ -69,13 +58,13 @@ void obRegisterRVDArrangeZOrderCellAccessibility(OBRegistry&) {
     RVAccessibilitySafeCategoryDefinition e("RVDDrawableEffectsInspectorControllerAccessibility", "RVDDrawableEffectsInspectorController");
     e.method("viewDidLoad", +[](OBObject* self, OBSel sel) {
         if (RVAccessibilitySuperResponds(effects, sel)) RVAccessibilitySuper<void>(effects, self, sel);
-        label(controlsOf<UXSlider>(viewOf(self), false), {"reflection.slider", "opacity.slider"});
+        label(controlsOf<UXSlider>(rvaxKitViewOf(self), false), {"reflection.slider", "opacity.slider"});
     });
     effects = e.categoryClass();
     RVAccessibilitySafeCategoryDefinition m("RVKImagePickerMovieViewControllerAccessibility", "RVKImagePickerMovieViewController");
     m.method("viewDidLoad", +[](OBObject* self, OBSel sel) {
         if (RVAccessibilitySuperResponds(moviePicker, sel)) RVAccessibilitySuper<void>(moviePicker, self, sel);
-        label(controlsOf<UXButton>(viewOf(self), true), {"play.movie"});
+        label(controlsOf<UXButton>(rvaxKitViewOf(self), true), {"play.movie"});
     });
     moviePicker = m.categoryClass();
 }
