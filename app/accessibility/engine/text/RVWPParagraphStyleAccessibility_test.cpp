@@ -1,4 +1,5 @@
 #include "app/accessibility/engine/RVAccessibility.h"
+#include "app/accessibility/engine/descriptions/RVAccessibilityDescriptionSupport.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilityTesting.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 
@@ -18,6 +19,6 @@ TEST_F(RVWPParagraphStyleAccessibility, InstalledOnParagraphStylesItGivesThemThe
     EXPECT_EQ(obSend<std::string>(category, obSel("rvaxTargetClassName")), "RVWPParagraphStyle");
     Ref<RVSStyle> body = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context(), "Body", nullptr, false);
     body->setValue_forProperty(OBValue(14.0), 17);
-    EXPECT_EQ(ask<std::string>(body.get(), "rvaxName"), "Body");
+    EXPECT_EQ(rvaxDescriptionOf(body.get(), "rvaxName"), "Body") << "the style category's answer";
     EXPECT_EQ(ask<OBValue>(body.get(), "rvaxObjectForProperty:", int32_t(17)).doubleValue(), 14.0);
 }
