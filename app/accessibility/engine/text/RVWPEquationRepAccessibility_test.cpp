@@ -5,6 +5,7 @@
 #include "platform/frameworks/rvreading/canvas/RVWPEquationRep.h"
 #include "platform/frameworks/rvreading/infos/RVWPEquationInfo.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 
 namespace {
 
@@ -127,4 +128,23 @@ TEST_F(RVWPEquationRepAccessibility, UnderTheScreenReaderTheWholeBoxIsHitNotOnly
         UXAccessibilityStatus::setScreenReaderRunning(c.screenReader);
         EXPECT_EQ(rep->containsPoint(c.point), c.hit);
     }
+}
+
+TEST_F(RVWPEquationRepAccessibility, AnEquationInsideTextIsOfferedAsAnAttachmentToken) {
+    showText("Halve  now");
+    RVWPEquationRep* equation = showEquation(math("<mfrac><mi>x</mi><mn>2</mn></mfrac>"));
+    ASSERT_NE(equation, nullptr);
+    text->insertAttachment_atCharIndex(RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(context(), info, false).get(), 6);
+    icc()->setInfosToDisplay({box, info});
+    icc()->layoutIfNeeded();
+    OBTestPump::drain();
+    rep = dynamic_cast<RVWPRep*>(static_cast<RVWPShapeRep*>(icc()->repForInfo(box.get()))->containedRep());
+    equation = dynamic_cast<RVWPEquationRep*>(icc()->repForInfo(info.get()));
+    ASSERT_NE(rep, nullptr);
+    ASSERT_NE(equation, nullptr);
+    const OBValue value = ask(rep, "rvaxSubstringInStorageWithRange:", text->range());
+    auto attributed = value.objectAs<UXAccessibilityAttributedString>();
+    ASSERT_NE(attributed, nullptr) << words(value);
+    EXPECT_EQ(attributed->attributeAtIndex(std::string(RVAccessibilityTokenAttachment), 6).object().get(), equation);
+    EXPECT_EQ(ask<OBValue>(equation, "accessibilityMathEquation")["AXMChildren"][0]["AXMType"].stringValue(), "Fraction");
 }
