@@ -49,7 +49,12 @@ const Ref<OBLog>& readerLog() {
     return log;
 }
 
-std::string_view nameOf(const xmlNode* n) { return reinterpret_cast<const char*>(n->name); }
+// The local name; an element cut out of a book's page may keep a prefix whose declaration stayed behind.
+std::string_view nameOf(const xmlNode* n) {
+    std::string_view name = reinterpret_cast<const char*>(n->name);
+    const size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
 
 std::string attribute(const xmlNode* n, const char* name) {
     xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));

@@ -89,6 +89,19 @@ TEST(FormulonMathMLReader, TheRootIsARowAndTheSourceIsKept) {
     EXPECT_EQ(obValueForKey(row, "mChildren").count(), 3u);
 }
 
+TEST(FormulonMathMLReader, ABooksMathElementCutOutOfItsPageIsRead) {
+    // Cut out of its page, an element keeps a prefix whose declaration stayed on an ancestor, and entities as
+    // character references.
+    for (const char* source : {"<m:math><m:mfrac><m:mi>x</m:mi><m:mn>2</m:mn></m:mfrac></m:math>",
+                               "<?xml version='1.0' encoding='UTF-8'?>\n<math display='block'><mfrac><mi>x</mi><mn>2</mn></mfrac></math>",
+                               "\xEF\xBB\xBF  <math><mfrac><mi>x</mi><mn>2</mn></mfrac></math>"}) {
+        SCOPED_TRACE(source);
+        const OBValue fraction = first(source);
+        ASSERT_TRUE(isKind(fraction, "FormulonMathMLMFraction"));
+        EXPECT_EQ(obValueForKeyPath(fraction, "mFirst.schemataTokenString").string(), "x");
+    }
+}
+
 TEST(FormulonMathMLReader, WhatIsNotMathMLOrTooLargeGivesNoEquation) {
     struct Case {
         std::string source;
