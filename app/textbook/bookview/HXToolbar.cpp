@@ -48,7 +48,8 @@ bool sameArrangement(const HXToolbar::Items& a, const HXToolbar::Items& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i] == b[i]) continue;
-        if (!a[i]->isFixedSpace() || !b[i]->isFixedSpace() || a[i]->width() != b[i]->width()) return false;
+        const bool sameSpace = a[i]->isSpace() && a[i]->systemItem() == b[i]->systemItem() && a[i]->width() == b[i]->width();
+        if (!sameSpace) return false;
     }
     return true;
 }
@@ -207,7 +208,11 @@ void HXToolbar::obRegister(OBRegistry& r) {
     r.def<C, UXToolbar>("HXToolbar")
         .factory([] { return Ref<OBObject>(HXToolbar::make()); })
         .ivar("bottom", &C::_bottom)
+        .ivar("leftItems", &C::_leftItems)
+        .ivar("centerItem", &C::_centerItem)
+        .ivar("rightItems", &C::_rightItems)
         .ivar("contentHeightOverride", &C::_contentHeightOverride)
+        .ivar("centerItemFrameOverride", &C::_centerItemFrameOverride)
         .property("bottom", &C::bottom, &C::setBottom)
         .property("leftItems", &C::leftItems, &C::setLeftItems)
         .property("centerItem", &C::centerItem, &C::setCenterItem)

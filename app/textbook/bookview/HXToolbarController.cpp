@@ -4,6 +4,7 @@
 #include "HXToolbarThemeDelegate.h"
 
 #include "app/textbook/model/additions/UXView+HXAdditions.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTimer.h"
@@ -39,6 +40,14 @@ Ref<HXToolbarController> HXToolbarController::make() {
 }
 
 HXToolbarController::~HXToolbarController() { clearAutohideTimer(); }
+
+void HXToolbarController::setToolbar(HXToolbar* toolbar) {
+    if (!toolbar) {
+        OB_REPORT("-[HXToolbarController setToolbar:]", "invalid nil value for '%s'", "toolbar");
+        return;
+    }
+    mToolbar = Ref<HXToolbar>(toolbar);
+}
 
 UXView* HXToolbarController::view() const { return mToolbar.get(); }
 
@@ -102,6 +111,12 @@ void HXToolbarController::finishHiddenChange(bool hidden, bool animated, const s
 
 void HXToolbarController::setToolbarHidden_animated_duration_completion(bool hidden, bool animated, double duration,
                                                                         std::function<void()> completion) {
+    static const OBSel sel = obSel("setToolbarHidden:animated:duration:completion:");
+    obSend<void>(this, sel, hidden, animated, duration, std::move(completion));
+}
+
+void HXToolbarController::impl_setToolbarHidden(bool hidden, bool animated, double duration,
+                                                std::function<void()> completion) {
     if (toolbarHidden() == hidden) return;
     mToolbar->setHidden(false);
     uxTellDelegate(mDelegate, OB_SEL("willSetToolbarHidden:animated:"),
@@ -173,6 +188,11 @@ void HXToolbarController::p_autohideTimerAction() {
 }
 
 void HXToolbarController::setCenterTitle(const std::string& title) {
+    static const OBSel sel = obSel("setCenterTitle:");
+    obSend<void>(this, sel, title);
+}
+
+void HXToolbarController::impl_setCenterTitle(const std::string& title) {
     if (title.empty()) {
         setCenterItem(nullptr);
         return;
@@ -274,7 +294,7 @@ void HXToolbarController::obRegister(OBRegistry& r) {
         .ivar("centerItemTextColor", &C::mCenterItemTextColor)
         .ivar("centerItemFont", &C::mCenterItemFont)
         .ivar("showHideDuration", &C::mShowHideDuration)
-        .exposed("toolbar", &C::toolbar)
+        .property("toolbar", &C::toolbar, &C::setToolbar)
         .exposed("view", &C::view)
         .property("accountForStatusBarHeight", &C::accountForStatusBarHeight, &C::setAccountForStatusBarHeight)
         .exposed("autohideTimer", &C::autohideTimer)
@@ -285,7 +305,7 @@ void HXToolbarController::obRegister(OBRegistry& r) {
         .property("centerItemTextColor", &C::centerItemTextColor, &C::setCenterItemTextColor)
         .property("centerItemFont", &C::centerItemFont, &C::setCenterItemFont)
         .property("showHideDuration", &C::showHideDuration, &C::setShowHideDuration)
-        .exposed("setToolbarHidden:animated:duration:completion:", &C::setToolbarHidden_animated_duration_completion)
+        .dispatched("setToolbarHidden:animated:duration:completion:", &C::impl_setToolbarHidden)
         .exposed("setToolbarHidden:animated:duration:", &C::setToolbarHidden_animated_duration)
         .exposed("setToolbarHidden:animated:completion:", &C::setToolbarHidden_animated_completion)
         .exposed("setToolbarHidden:animated:", &C::setToolbarHidden_animated)
@@ -297,7 +317,7 @@ void HXToolbarController::obRegister(OBRegistry& r) {
         .exposed("completeToolbarFade", &C::completeToolbarFade)
         .exposed("resetAutohideTimer", &C::resetAutohideTimer)
         .exposed("clearAutohideTimer", &C::clearAutohideTimer)
-        .exposed("setCenterTitle:", &C::setCenterTitle)
+        .dispatched("setCenterTitle:", &C::impl_setCenterTitle)
         .exposed("centerItem", &C::centerItem)
         .exposed("setCenterItem:", &C::setCenterItem)
         .exposed("leftItems", &C::leftItems)

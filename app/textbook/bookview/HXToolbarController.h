@@ -32,7 +32,9 @@ public:
     static Ref<HXToolbarController> make();  // "init"
     ~HXToolbarController() override;
 
+    // A toolbar of its own from the start; the book's screen gives it the one it lays out.
     HXToolbar* toolbar() const noexcept { return mToolbar.get(); }
+    void setToolbar(HXToolbar* toolbar);
     UXView* view() const;
     bool accountForStatusBarHeight() const noexcept { return mAccountForStatusBarHeight; }
     void setAccountForStatusBarHeight(bool on) { mAccountForStatusBarHeight = on; }
@@ -52,7 +54,8 @@ public:
     double showHideDuration() const noexcept { return mShowHideDuration; }
     void setShowHideDuration(double seconds) { mShowHideDuration = seconds; }
 
-    // Showing and hiding; the completion runs only when the state changes.
+    // Showing and hiding; the completion runs only when the state changes. Dispatched, as
+    // the screen reader's additions hold back hide requests.
     void setToolbarHidden_animated_duration_completion(bool hidden, bool animated, double duration,
                                                        std::function<void()> completion);
     void setToolbarHidden_animated_duration(bool hidden, bool animated, double duration);
@@ -70,7 +73,7 @@ public:
     void resetAutohideTimer();
     void clearAutohideTimer();
 
-    // nil or empty removes the title.
+    // nil or empty removes the title. Dispatched.
     void setCenterTitle(const std::string& title);
     void setCenterItem(Ref<UXBarButtonItem> item);
     UXBarButtonItem* centerItem() const;
@@ -103,6 +106,8 @@ private:
     void applyHiddenState(bool hidden, bool animated);
     void finishHiddenChange(bool hidden, bool animated, const std::function<void()>& completion);
     Items wrapped(const Entries& entries, const Items* reusable) const;
+    void impl_setToolbarHidden(bool hidden, bool animated, double duration, std::function<void()> completion);
+    void impl_setCenterTitle(const std::string& title);
 
     Ref<HXToolbar> mToolbar;
     bool mAccountForStatusBarHeight = false;
