@@ -22,7 +22,7 @@
 #include <cmath>
 #include <thread>
 
-using namespace hxbookviewtest;
+using namespace hxbookvantagetest;
 
 namespace {
 
@@ -74,17 +74,17 @@ bool near(GFRect a, GFRect b) {
            std::fabs(a.size.width - b.size.width) < 0.01 && std::fabs(a.size.height - b.size.height) < 0.01;
 }
 
-class HXBookViewControllerAuthorPreview : public BookViewTest {
+class HXBookViewControllerAuthorPreview : public BookVantageTest {
 protected:
     void SetUp() override {
-        BookViewTest::SetUp();
+        BookVantageTest::SetUp();
         registerClasses();
         window->setRootViewController(appInfo->main.get());
         OBUserDefaults::standardUserDefaults()->removeObjectForKey(HXDefaultAppearanceStyleKey);
     }
     void TearDown() override {
         OBUserDefaults::standardUserDefaults()->removeObjectForKey(HXDefaultAppearanceStyleKey);
-        BookViewTest::TearDown();
+        BookVantageTest::TearDown();
     }
     // An author preview's book view, its view the window's size, closing through the recording container.
     void preview(int64_t status) {
@@ -137,7 +137,7 @@ TEST_F(HXBookViewControllerAuthorPreview, TransferringShowsTheScrimAFailureAlert
         UXView* scrim = controller->proofingScrimView();
         EXPECT_EQ(bool(scrim), c.scrim);
         EXPECT_EQ(takeAlert(), c.alert);
-        EXPECT_EQ(container->closes, c.closes);
+        EXPECT_EQ(int(container->count("requestClose")), c.closes);
         if (!scrim) continue;
         EXPECT_EQ(scrim->superview(), controller->view());
         EXPECT_TRUE(GFRectEqualToRect(scrim->frame(), GFRectMake(0, 0, 768, 1024)));
@@ -174,11 +174,11 @@ TEST_F(HXBookViewControllerAuthorPreview, AStatusReportedOffTheMainThreadIsActed
         transfer.join();
         EXPECT_TRUE(capture.contains("This operation must only be performed on the main thread."));
     }
-    EXPECT_EQ(container->closes, 0) << "nothing happens on the reporting thread";
+    EXPECT_EQ(int(container->count("requestClose")), 0) << "nothing happens on the reporting thread";
     EXPECT_EQ(takeAlert(), "");
     OBTestPump::drain();
     EXPECT_EQ(takeAlert(), "Preview data transfer interrupted.");
-    EXPECT_EQ(container->closes, 1);
+    EXPECT_EQ(int(container->count("requestClose")), 1);
 }
 
 TEST_F(HXBookViewControllerAuthorPreview, TheLandscapePreviewIsFittedUnlessNearlyTheScreensWidthAndOnlyWhenReadable) {

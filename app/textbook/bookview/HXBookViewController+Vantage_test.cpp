@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace hxbookviewtest;
+using namespace hxbookvantagetest;
 
 namespace {
 
@@ -18,7 +18,7 @@ std::vector<Posted> pair(OBObject* initiator, std::string_view reason) {
             {std::string(HXVantageDidChangeNotification), initiator, std::string(reason)}};
 }
 
-class HXBookViewControllerVantage : public BookViewTest {
+class HXBookViewControllerVantage : public BookVantageTest {
 protected:
     void layoutPass() {
         controller->view()->setNeedsLayout();

@@ -3,12 +3,12 @@
 // child-screen categories: a book view controller shown in a window over the
 // document view test book, a document view that can report an expanded widget,
 // the contents switching's two presentation-mode steps counted, an author
-// preview helper, the app's main screen the alerts land on, and a container
-// that records close requests.
+// preview helper; the app's main screen and the recording container are the
+// book view tests' own.
 
 #include "app/textbook/bookview/HXBookViewController.h"
 
-#include "app/reader/registry/DXAssetViewControllerDelegate.h"
+#include "app/textbook/bookview/HXBookViewTesting.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/textbook/documentview/HXDocumentViewTestBook.h"
 #include "app/textbook/widgets/HXVantageChangeMaster.h"
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace hxbookviewtest {
+namespace hxbookvantagetest {
 
 class TExpandableDocumentViewController : public HXDocumentViewController {
 public:
@@ -64,39 +64,11 @@ public:
     int cancels = 0;
 };
 
-class TAppInfo : public OBObject {
-public:
-    Ref<UXViewController> main = UXViewController::make();
-    Ref<OBObject> mainViewController() { return main; }
-};
-
-// Records the reader's close requests; the rest of the container's answers are the defaults of a container
-// that shows no store.
-class TContainer : public OBObject, public DXAssetViewControllerDelegate {
-public:
-    void assetViewController_willOpen(OBObject*, bool) override {}
-    void assetViewController_willClose(OBObject*, bool) override {}
-    bool assetViewController_requestOpenURL(OBObject*, OBURL*) override { return false; }
-    bool assetViewController_requestClose(OBObject*, bool) override { return ++closes, true; }
-    bool assetViewController_requestClose_withErrorBlock(OBObject*, bool, std::function<void(Ref<OBError>)> block) override {
-        ++closes;
-        if (block) block(nullptr);
-        return true;
-    }
-    bool assetViewController_requestJumpToStore(OBObject*, bool) override { return false; }
-    bool assetViewControllerRequestToBuy(OBObject*) override { return false; }
-    void assetViewController_handleFamilyChangeError(OBObject*, OBError*) override {}
-    void assetViewControllerSignificantReadingLocationChange(OBObject*) override {}
-    Ref<OBObject> assetViewControllerMinifiedBarButtonItem(OBObject*) override { return nullptr; }
-    Ref<OBObject> assetViewControllerBuyButtonItem_isSample_isPreorder_storeID(OBObject*, bool, bool, const std::string&) override {
-        return nullptr;
-    }
-    Ref<OBObject> assetViewController_buyButtonFromBarButtonItem(OBObject*, OBObject*) override { return nullptr; }
-    Ref<OBObject> assetViewControllerProductProfile(OBObject*) override { return nullptr; }
-    int closes = 0;
-};
+using hxbookviewtest::TAppInfo;
+using hxbookviewtest::TContainer;
 
 inline void registerBookViewTestClasses() {
+    hxbookviewtest::registerDoubles();
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
         r.def<TExpandableDocumentViewController, HXDocumentViewController>("THXExpandableDocumentViewController")
@@ -110,8 +82,6 @@ inline void registerBookViewTestClasses() {
             .exposed("dstRootPath", &TProofingHelper::dstRootPath)
             .exposed("isLandscapePreview:", &TProofingHelper::isLandscapePreview)
             .exposed("cancel", &TProofingHelper::cancel);
-        r.def<TAppInfo, OBObject>("THXVantageAppInfo").exposed("mainViewController", &TAppInfo::mainViewController);
-        r.def<TContainer, OBObject>("THXVantageContainer").adopts("DXAssetViewControllerDelegate");
         return true;
     }();
     (void)once;
@@ -125,7 +95,7 @@ struct Posted {
     bool operator==(const Posted&) const = default;
 };
 
-class BookViewTest : public UXToolkitTest {
+class BookVantageTest : public UXToolkitTest {
 protected:
     void SetUp() override {
         DXAssetEngine::setAppInfoMgr(appInfo);
@@ -139,6 +109,8 @@ protected:
     void TearDown() override {
         for (auto& token : tokens) OBNotificationCenter::defaultCenter()->removeObserver(token.get());
         if (pages) pages->teardown();
+        HXOrivanePubAssetPlugin* plugin = HXOrivanePubAssetPlugin::sharedPlugin();
+        plugin->didCloseBook(plugin->currentBook().get());
         window->setRootViewController(nullptr);
         DXAssetEngine::setAppInfoMgr(nullptr);
         UXToolkitTest::TearDown();
@@ -166,4 +138,4 @@ protected:
     std::vector<Posted> posted;
 };
 
-}  // namespace hxbookviewtest
+}  // namespace hxbookvantagetest
