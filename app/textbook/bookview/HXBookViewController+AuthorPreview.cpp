@@ -104,6 +104,17 @@ void resizeChild(UXViewController* child, UXView* container, bool animated) {
     coordinator->_runAlongsideCompletionsAfterCommit();
 }
 
+// Makes the screen a child of the book view, its view taken from wherever it was; answers whether the view
+// was in a superview before.
+bool adoptChild(UXViewController* parent, UXViewController* child) {
+    const bool hadSuperview = child->view()->superview() != nullptr;
+    if (child->parentViewController() != parent) {
+        child->view()->removeFromSuperview();
+        parent->addChildViewController(child);
+    }
+    return hadSuperview;
+}
+
 }  // namespace
 
 // --- The author-preview loading screen -------------------------------------------------------------------------
@@ -126,7 +137,7 @@ void HXBookViewController::p_showProofingPreview() {
     panel->layer()->setCornerRadius(6);
 
     Ref<UXLabel> label = UXLabel::make(GFRectMake(0, 54, kPanelSize.width, 25));
-    label->setText(HXLocalizedString("Loading preview\u2026"));
+    label->setText(HXLocalizedString("Loading preview…"));
     label->setTextColor(UXColor::whiteColor());
     label->setFont(UXFont::boldSystemFontOfSize(14));
     label->setTextAlignment(UXTextAlignmentCenter);
@@ -312,11 +323,7 @@ void HXBookViewController::p_addViewControllerInFront_reason(UXViewController* c
         sendIfAnswered(this, "p_unloadStudyViewController");
     Ref<UXViewController> child(controller);
     UXView* root = view();
-    const bool hadSuperview = child->view()->superview() != nullptr;
-    if (child->parentViewController() != this) {
-        child->view()->removeFromSuperview();
-        addChildViewController(child.get());
-    }
+    const bool hadSuperview = adoptChild(this, child.get());
     resizeChild(child.get(), root, false);
     if (!hadSuperview) child->beginAppearanceTransition_animated(true, true);
     auto* toolbar = dynamic_cast<HXToolbarController*>(mToolbarController.get());
@@ -336,11 +343,7 @@ void HXBookViewController::p_addViewControllerInBack_animated(UXViewController* 
     if (!controller) return;
     Ref<UXViewController> child(controller);
     UXView* root = view();
-    const bool hadSuperview = child->view()->superview() != nullptr;
-    if (child->parentViewController() != this) {
-        child->view()->removeFromSuperview();
-        addChildViewController(child.get());
-    }
+    const bool hadSuperview = adoptChild(this, child.get());
     if (child.get() == _visibleViewController.get()) _visibleViewController = nullptr;
     resizeChild(child.get(), root, animated);
     if (child->view()->superview() != root) {

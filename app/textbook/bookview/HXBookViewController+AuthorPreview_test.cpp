@@ -150,7 +150,7 @@ TEST_F(HXBookViewControllerAuthorPreview, TransferringShowsTheScrimAFailureAlert
         EXPECT_TRUE(GFRectEqualToRect(controller->proofingProgressView()->frame(), GFRectMake(25, 30, 190, 13)));
         auto* label = dynamic_cast<UXLabel*>(panel->subviews()[0].get());
         ASSERT_TRUE(label);
-        EXPECT_EQ(label->text(), "Loading preview\u2026");
+        EXPECT_EQ(label->text(), "Loading preview…");
 
         // Progress moves the bar, a failed asset too; hiding drops the three views.
         controller->proofingHelper_didSyncAsset_withPath_progress(helper.get(), nullptr, "Chapter1.xml", 0.25);
