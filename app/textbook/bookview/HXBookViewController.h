@@ -253,7 +253,8 @@ private:
     bool p_navigateToContentNode(OBObject* node, uint64_t absolutePageIndex);
     // Overrides from URLs and stored records that cannot name a place here count as unset.
     void p_discardUnusableOverrides();
-    void p_recordBookspot(HXPageLocation* place);
+    void p_recordBookspot(uint64_t page, OBRange range, const std::string& storage, const std::string& node);
+    bool p_preparePages();
     void p_finishSampleLoad();
     // The seams by name: a message to a collaborator another folder builds, sent when it answers.
     bool p_showTOC();

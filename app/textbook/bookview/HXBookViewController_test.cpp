@@ -60,12 +60,12 @@ TEST_F(HXBookViewControllerTest, TheAnimatorIsToldOnceAtTheLatestThreeSecondsAft
 
 TEST_F(HXBookViewControllerTest, AnOpeningPageLandsOnItAndTellsTheAnimatorAtOnce) {
     Ref<HXBookViewController> controller = controllerFor(package());
-    controller->setOpeningAbsolutePageIndexOverride(4);
+    controller->setOpeningAbsolutePageIndexOverride(1);
     openAndRead(controller.get());
     ASSERT_TRUE(controller->documentViewController());
     EXPECT_FALSE(controller->bookOpenDestinationIsTOC());
     EXPECT_EQ(controller->openingAbsolutePageIndexOverride(), OBNotFound);
-    EXPECT_EQ(controller->documentViewController()->currentChapter(), 1u) << "page 4 is the second chapter's";
+    EXPECT_EQ(controller->documentViewController()->currentChapter(), 1u);
     EXPECT_EQ(controller->visibleViewController(), controller->documentViewController());
     EXPECT_EQ(animator->told, 1);
 }
@@ -117,7 +117,7 @@ TEST_F(HXBookViewControllerTest, AFailedReadClosesThroughTheContainerWithTheAler
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = package({}, "Broken" + std::to_string(index++) + ".folians");
+        const std::string path = package(onePageChapters(), "Broken" + std::to_string(index++) + ".folians");
         c.spoil(path);
         const auto before = folderContents(path);
         Ref<HXBookViewController> controller = controllerFor(path);
@@ -175,21 +175,21 @@ TEST_F(HXBookViewControllerTest, OpenToLocationOnTheOpenBookJumpsInsideIt) {
     ASSERT_EQ(controller->documentViewController()->currentChapter(), 0u);
     Ref<HXBookOpener> noOpener(controller->bookOpener());
     EXPECT_FALSE(noOpener);
-    // A location of the library that gives a page offset.
-    class TPageLocation : public OBObject {
+    // A location of the library that gives a CFI, the third chapter's.
+    class TCFILocation : public OBObject {
     public:
-        int64_t pageOffset() const { return 5; }
+        std::string cfi() const { return "epubcfi(/6/6!/4)"; }
     };
     static const bool once = [] {
-        OBRegistry::shared().def<TPageLocation, OBObject>("THXBookViewPageLocation").exposed("pageOffset", &TPageLocation::pageOffset);
+        OBRegistry::shared().def<TCFILocation, OBObject>("THXBookViewCFIOnlyLocation").exposed("cfi", &TCFILocation::cfi);
         return true;
     }();
     (void)once;
-    Ref<TPageLocation> location = adopt(new TPageLocation());
+    Ref<TCFILocation> location = adopt(new TCFILocation());
     controller->openToLocation_animated(location.get(), true);
     EXPECT_EQ(container->count("willOpen"), 1u) << "not opened again";
     EXPECT_FALSE(controller->bookOpener());
-    EXPECT_EQ(controller->documentViewController()->currentChapter(), 2u) << "page 5 is the third chapter's first";
+    EXPECT_EQ(controller->documentViewController()->currentChapter(), 2u);
 }
 
 TEST_F(HXBookViewControllerTest, AMemoryWarningWhileOpenKeepsTheViews) {
