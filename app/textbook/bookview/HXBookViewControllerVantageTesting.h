@@ -8,6 +8,7 @@
 
 #include "app/textbook/bookview/HXBookViewController.h"
 
+#include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
 #include "app/textbook/bookview/HXBookViewTesting.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/textbook/documentview/HXDocumentViewTestBook.h"
@@ -109,6 +110,8 @@ protected:
     void TearDown() override {
         for (auto& token : tokens) OBNotificationCenter::defaultCenter()->removeObserver(token.get());
         if (pages) pages->teardown();
+        // The test book reads its pages with a step of its own; the importer's is the process's again.
+        if (book) HXModelContentLoadOperation::setReadingStep(&hx_readContentDocument);
         HXOrivanePubAssetPlugin* plugin = HXOrivanePubAssetPlugin::sharedPlugin();
         plugin->didCloseBook(plugin->currentBook().get());
         window->setRootViewController(nullptr);
