@@ -136,15 +136,8 @@ void HXBookViewController::p_layoutStatusBarBackground() {
         _statusBarBackground->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleBottomMargin);
         view()->addSubview(_statusBarBackground.get());
         view()->bringSubviewToFront(_statusBarBackground.get());
-        UXViewController* front = _visibleViewController.get();
-        OBObject* browser = mChapterBrowserController.get();
-        const bool compact = traitCollection()->verticalSizeClass() == UXUserInterfaceSizeClassCompact;
-        static const OBSel introSel = obSel("introMediaViewController");
-        const bool browserWithIntro =
-            front && front == browser && answers(browser, introSel) && obSend<Ref<OBObject>>(browser, introSel);
-        const bool pagesOrBrowser = front && (front == mDocumentViewController.get() || front == browser);
-        _statusBarBackground->setHidden(compact || !pagesOrBrowser || browserWithIntro);
     }
+    // Every pass decides from the status bar itself, the first one too, so the strip never shows a state of its own.
     _statusBarBackground->setHidden(hasDoubleHeightStatusBar(app) || !app || app->isStatusBarHidden());
 }
 
