@@ -5,6 +5,7 @@
 #include "app/textbook/model/HXBookDescription.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
@@ -332,6 +333,31 @@ TEST_F(HXBookViewControllerAuthorPreview, RotationAndTheOpenTransitionAskTheFron
         contents->autorotates = c.childRotates;
         EXPECT_EQ(controller->shouldAutorotate(), c.answer) << c.disallow << c.childRotates;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The plain accessors are found by name: what a setter stores its getter answers, through the runtime.
+TEST_F(HXBookViewControllerAuthorPreview, PlainAccessorsRoundTripByName) {
+    OBObject* c = controller.get();
+    obSend<void>(c, obSel("setOpeningCFIOverride:"), std::string("epubcfi(/6/4)"));
+    EXPECT_EQ(obSend<std::string>(c, obSel("openingCFIOverride")), "epubcfi(/6/4)");
+    obSend<void>(c, obSel("setOpeningAbsolutePageIndexOverride:"), uint64_t(7));
+    EXPECT_EQ(obSend<uint64_t>(c, obSel("openingAbsolutePageIndexOverride")), 7u);
+    obSend<void>(c, obSel("setStyleBeforeAutoNight:"), int64_t(2));
+    EXPECT_EQ(obSend<int64_t>(c, obSel("styleBeforeAutoNight")), 2);
+    for (const char* flag : {"PresentingGlossary", "TransitioningTOCSize", "DisallowRotate", "SettingToolbarHidden"}) {
+        const std::string name(flag);
+        obSend<void>(c, obSel("set" + name + ":"), true);
+        std::string getter = name;
+        getter[0] = char(std::tolower(getter[0]));
+        EXPECT_TRUE(obSend<bool>(c, obSel(getter))) << getter;
+    }
+    Ref<UXViewController> front = UXViewController::make();
+    obSend<void>(c, obSel("setVisibleViewController:"), Ref<UXViewController>(front));
+    EXPECT_EQ(controller->visibleViewController(), front.get());
 }
 
 }  // namespace

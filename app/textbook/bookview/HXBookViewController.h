@@ -222,6 +222,10 @@ public:
     void p_removeViewController(UXViewController* controller);
     bool disallowRotate() const noexcept { return _disallowRotate; }
     void setDisallowRotate(bool on) { _disallowRotate = on; }
+    bool presentingGlossary() const noexcept { return _presentingGlossary; }
+    void setPresentingGlossary(bool on) { _presentingGlossary = on; }
+    bool transitioningTOCSize() const noexcept { return _transitioningTOCSize; }
+    void setTransitioningTOCSize(bool on) { _transitioningTOCSize = on; }
     static void obRegisterVantage(OBRegistry&);
     static void obRegisterAuthorPreview(OBRegistry&);
 
