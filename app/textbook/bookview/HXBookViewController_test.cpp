@@ -5,6 +5,7 @@
 #include "app/textbook/model/HXBookOpener.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/frameworks/rvreading/app/RVWPLoadableFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,15 @@ using namespace hxbookviewtest;
 
 namespace {
 
-class HXBookViewControllerTest : public BookViewTest {};
+class HXBookViewControllerTest : public BookViewTest {
+protected:
+    // The engine reports a wait for its font loads while they are paused.
+    static bool fontLoadingIsPaused() {
+        OBAssertionCapture reports;
+        RVWPLoadableFonts::sharedInstance()->waitUntilBackgroundLoadingIsDone();
+        return !reports.reports().empty();
+    }
+};
 
 TEST_F(HXBookViewControllerTest, ThePluginMakesTheBookViewControllerByName) {
     Ref<HXBookViewController> controller = controllerFor(package());
@@ -150,10 +159,12 @@ TEST_F(HXBookViewControllerTest, ClosingInTwoStagesClosesTheRootUnderTheReadAcce
     ASSERT_TRUE(controller->documentViewController());
     Ref<HXDocumentRoot> root(controller->documentViewController()->hxDocumentRoot());
     ASSERT_TRUE(root);
+    EXPECT_TRUE(fontLoadingIsPaused()) << "from the open until its animation ends";
     {
         OBAssertionCapture reports;  // no annotation store in a test
         controller->assetViewControllerDidOpenAnimated(true);
     }
+    EXPECT_FALSE(fontLoadingIsPaused());
     EXPECT_TRUE(controller->openAnimationDidFinish());
     controller->close(true);
     EXPECT_EQ(container->count("willClose"), 1u);
@@ -165,6 +176,17 @@ TEST_F(HXBookViewControllerTest, ClosingInTwoStagesClosesTheRootUnderTheReadAcce
     EXPECT_FALSE(controller->bookDescription());
     EXPECT_FALSE(controller->documentViewController()->parentViewController());
     EXPECT_TRUE(controller->isClosing());
+    EXPECT_FALSE(fontLoadingIsPaused());
+}
+
+TEST_F(HXBookViewControllerTest, ABookClosedBeforeItsOpenAnimationEndsGivesTheFontLoadingBack) {
+    Ref<HXBookViewController> controller = controllerFor(package());
+    openAndRead(controller.get());
+    EXPECT_TRUE(fontLoadingIsPaused());
+    controller->close(false);
+    controller->assetViewControllerDidCloseAnimated(false);
+    OBTestPump::drain();
+    EXPECT_FALSE(fontLoadingIsPaused());
 }
 
 TEST_F(HXBookViewControllerTest, OpenToLocationOnTheOpenBookJumpsInsideIt) {
