@@ -193,7 +193,7 @@ void HXBookViewController::openToLocation_animated(OBObject* location, bool anim
 void HXBookViewController::saveState() { p_savePlaceholder(); }
 
 void HXBookViewController::assetViewControllerUpdateToolbars() {
-    sendIfAnswered(this, "p_updateToolbarButtonStatesWithTraits:", traitCollection());
+    sendIfAnswered(this, "p_updateToolbarButtonStatesWithTraits:", traitCollection().get());
 }
 
 int64_t HXBookViewController::assetViewControllerWhitePointAdaptivityStyle() {
@@ -346,7 +346,7 @@ void HXBookViewController::p_finishCompleteBookLoad() {
 }
 
 void HXBookViewController::p_finishSampleLoad() {
-    p_showDVC();
+    p_preparePages();
     sendIfAnswered(mDocumentViewController.get(), "setAllowPortraitTOC:", false);
     HXDocumentRoot* root = documentRoot();
     Ref<HXModelLink> first = root ? root->linkForNavigationUnitIndex(0) : nullptr;

@@ -79,6 +79,20 @@ TEST_F(HXBookViewControllerTest, AnOpeningPageLandsOnItAndTellsTheAnimatorAtOnce
     EXPECT_EQ(animator->told, 1);
 }
 
+TEST_F(HXBookViewControllerTest, ASampleOpensOnItsFirstPageNeverOnTheContents) {
+    // A sample lacks the bodies past its preview: here the last chapter's document.
+    const std::string path = package();
+    std::filesystem::remove(path + "/OPS/glossary.xhtml");
+    Ref<HXBookViewController> controller = controllerFor(path);
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    EXPECT_FALSE(controller->isCompleteBook());
+    EXPECT_FALSE(controller->bookOpenDestinationIsTOC());
+    EXPECT_EQ(controller->visibleViewController(), controller->documentViewController());
+    EXPECT_EQ(controller->documentViewController()->currentChapter(), 0u);
+    EXPECT_EQ(animator->told, 1);
+}
+
 TEST_F(HXBookViewControllerTest, CloseDuringTheReadOrAFreedControllerRunsNothingLater) {
     struct Case {
         const char* name;
