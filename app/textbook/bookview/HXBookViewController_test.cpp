@@ -35,6 +35,20 @@ TEST_F(HXBookViewControllerTest, ThePluginMakesTheBookViewControllerByName) {
     EXPECT_TRUE(dynamic_cast<HXBookView*>(controller->view()));
 }
 
+TEST_F(HXBookViewControllerTest, ThePluginOpensAPackageWithoutASummaryUnderItsFileName) {
+    Ref<HXAsset> asset = HXAsset::assetWithURL_assetID(OBURL::fileURLWithPath(package()), "BOOK-2");
+    Ref<HXBookDescription> description = plugin->descriptionForAsset(asset.get());
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->bookTitle(), "Biology");
+    Ref<HXBookViewController> controller = obCast<HXBookViewController>(plugin->viewControllerForBook(description.get()));
+    ASSERT_TRUE(controller);
+    controller->setAssetViewControllerDelegate(container.get());
+    controller->setOpeningAbsolutePageIndexOverride(0);
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    EXPECT_EQ(controller->documentViewController()->currentChapter(), 0u);
+}
+
 TEST_F(HXBookViewControllerTest, AReadBookFinishesLoadingOnlyOnceItsViewIsInAWindow) {
     Ref<HXBookViewController> controller = controllerFor(package());
     openAndRead(controller.get(), false);
