@@ -81,6 +81,26 @@ TEST_F(HXBookViewControllerTest, TheAnimatorIsToldOnceAtTheLatestThreeSecondsAft
     EXPECT_EQ(animator->told, 1) << "only the first call reaches the animator";
 }
 
+TEST_F(HXBookViewControllerTest, ACloseOrTheControllersEndCancelsTheThreeSecondFallback) {
+    for (bool freeController : {false, true}) {
+        SCOPED_TRACE(freeController ? "controller freed" : "closed");
+        Ref<HXBookViewController> controller = controllerFor(package());
+        openAndRead(controller.get());
+        ASSERT_TRUE(controller->documentViewController());
+        controller->close(false);
+        if (freeController) {
+            controller->assetViewControllerDidCloseAnimated(false);
+            controller->view()->removeFromSuperview();
+            Weak<HXBookViewController> weak(controller.get());
+            controller = nullptr;
+            EXPECT_FALSE(weak.lock());
+        }
+        OBTestPump::runFor(3.5);
+        EXPECT_EQ(animator->told, 0);
+        if (controller) controller->view()->removeFromSuperview();
+    }
+}
+
 TEST_F(HXBookViewControllerTest, AnOpeningPageLandsOnItAndTellsTheAnimatorAtOnce) {
     Ref<HXBookViewController> controller = controllerFor(package());
     controller->setOpeningAbsolutePageIndexOverride(1);
