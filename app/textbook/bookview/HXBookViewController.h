@@ -244,6 +244,8 @@ private:
     void impl_viewDidDisappear(bool animated);
     void impl_didReceiveMemoryWarning();
     void p_cleanupAfterViewUnload();
+    Ref<VXTheme> p_themeForAppearanceStyle();
+    void p_resumeFontLoading();
     // The pending three-second perform and the opener's completion check this token: cancelled at close and in dealloc.
     void p_cancelPendingOpenWork();
     void p_scheduleOpenAnimationFallback();
@@ -339,4 +341,5 @@ private:
     // Not the class's own: what keeps the open's deferred work from reaching a closed or freed controller.
     std::shared_ptr<bool> _openWorkCancelled = std::make_shared<bool>(false);
     Ref<OBError> _failedReadError;
+    bool _fontLoadingPaused = false;
 };

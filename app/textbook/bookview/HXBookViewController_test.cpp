@@ -5,6 +5,7 @@
 #include "app/textbook/model/HXBookOpener.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/frameworks/rvreading/app/RVWPLoadableFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,15 @@ using namespace hxbookviewtest;
 
 namespace {
 
-class HXBookViewControllerTest : public BookViewTest {};
+class HXBookViewControllerTest : public BookViewTest {
+protected:
+    // The engine reports a wait for its font loads while they are paused.
+    static bool fontLoadingIsPaused() {
+        OBAssertionCapture reports;
+        RVWPLoadableFonts::sharedInstance()->waitUntilBackgroundLoadingIsDone();
+        return !reports.reports().empty();
+    }
+};
 
 TEST_F(HXBookViewControllerTest, ThePluginMakesTheBookViewControllerByName) {
     Ref<HXBookViewController> controller = controllerFor(package());
@@ -24,6 +33,20 @@ TEST_F(HXBookViewControllerTest, ThePluginMakesTheBookViewControllerByName) {
     EXPECT_EQ(controller->assetViewControllerWhitePointAdaptivityStyle(), 0);
     EXPECT_TRUE(controller->opensAsync());
     EXPECT_TRUE(dynamic_cast<HXBookView*>(controller->view()));
+}
+
+TEST_F(HXBookViewControllerTest, ThePluginOpensAPackageWithoutASummaryUnderItsFileName) {
+    Ref<HXAsset> asset = HXAsset::assetWithURL_assetID(OBURL::fileURLWithPath(package()), "BOOK-2");
+    Ref<HXBookDescription> description = plugin->descriptionForAsset(asset.get());
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->bookTitle(), "Biology");
+    Ref<HXBookViewController> controller = obCast<HXBookViewController>(plugin->viewControllerForBook(description.get()));
+    ASSERT_TRUE(controller);
+    controller->setAssetViewControllerDelegate(container.get());
+    controller->setOpeningAbsolutePageIndexOverride(0);
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    EXPECT_EQ(controller->documentViewController()->currentChapter(), 0u);
 }
 
 TEST_F(HXBookViewControllerTest, AReadBookFinishesLoadingOnlyOnceItsViewIsInAWindow) {
@@ -58,6 +81,26 @@ TEST_F(HXBookViewControllerTest, TheAnimatorIsToldOnceAtTheLatestThreeSecondsAft
     EXPECT_EQ(animator->told, 1) << "only the first call reaches the animator";
 }
 
+TEST_F(HXBookViewControllerTest, ACloseOrTheControllersEndCancelsTheThreeSecondFallback) {
+    for (bool freeController : {false, true}) {
+        SCOPED_TRACE(freeController ? "controller freed" : "closed");
+        Ref<HXBookViewController> controller = controllerFor(package());
+        openAndRead(controller.get());
+        ASSERT_TRUE(controller->documentViewController());
+        controller->close(false);
+        if (freeController) {
+            controller->assetViewControllerDidCloseAnimated(false);
+            controller->view()->removeFromSuperview();
+            Weak<HXBookViewController> weak(controller.get());
+            controller = nullptr;
+            EXPECT_FALSE(weak.lock());
+        }
+        OBTestPump::runFor(3.5);
+        EXPECT_EQ(animator->told, 0);
+        if (controller) controller->view()->removeFromSuperview();
+    }
+}
+
 TEST_F(HXBookViewControllerTest, AnOpeningPageLandsOnItAndTellsTheAnimatorAtOnce) {
     Ref<HXBookViewController> controller = controllerFor(package());
     controller->setOpeningAbsolutePageIndexOverride(1);
@@ -67,6 +110,20 @@ TEST_F(HXBookViewControllerTest, AnOpeningPageLandsOnItAndTellsTheAnimatorAtOnce
     EXPECT_EQ(controller->openingAbsolutePageIndexOverride(), OBNotFound);
     EXPECT_EQ(controller->documentViewController()->currentChapter(), 1u);
     EXPECT_EQ(controller->visibleViewController(), controller->documentViewController());
+    EXPECT_EQ(animator->told, 1);
+}
+
+TEST_F(HXBookViewControllerTest, ASampleOpensOnItsFirstPageNeverOnTheContents) {
+    // A sample lacks the bodies past its preview: here the last chapter's document.
+    const std::string path = package();
+    std::filesystem::remove(path + "/OPS/glossary.xhtml");
+    Ref<HXBookViewController> controller = controllerFor(path);
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    EXPECT_FALSE(controller->isCompleteBook());
+    EXPECT_FALSE(controller->bookOpenDestinationIsTOC());
+    EXPECT_EQ(controller->visibleViewController(), controller->documentViewController());
+    EXPECT_EQ(controller->documentViewController()->currentChapter(), 0u);
     EXPECT_EQ(animator->told, 1);
 }
 
@@ -150,10 +207,12 @@ TEST_F(HXBookViewControllerTest, ClosingInTwoStagesClosesTheRootUnderTheReadAcce
     ASSERT_TRUE(controller->documentViewController());
     Ref<HXDocumentRoot> root(controller->documentViewController()->hxDocumentRoot());
     ASSERT_TRUE(root);
+    EXPECT_TRUE(fontLoadingIsPaused()) << "from the open until its animation ends";
     {
         OBAssertionCapture reports;  // no annotation store in a test
         controller->assetViewControllerDidOpenAnimated(true);
     }
+    EXPECT_FALSE(fontLoadingIsPaused());
     EXPECT_TRUE(controller->openAnimationDidFinish());
     controller->close(true);
     EXPECT_EQ(container->count("willClose"), 1u);
@@ -165,6 +224,17 @@ TEST_F(HXBookViewControllerTest, ClosingInTwoStagesClosesTheRootUnderTheReadAcce
     EXPECT_FALSE(controller->bookDescription());
     EXPECT_FALSE(controller->documentViewController()->parentViewController());
     EXPECT_TRUE(controller->isClosing());
+    EXPECT_FALSE(fontLoadingIsPaused());
+}
+
+TEST_F(HXBookViewControllerTest, ABookClosedBeforeItsOpenAnimationEndsGivesTheFontLoadingBack) {
+    Ref<HXBookViewController> controller = controllerFor(package());
+    openAndRead(controller.get());
+    EXPECT_TRUE(fontLoadingIsPaused());
+    controller->close(false);
+    controller->assetViewControllerDidCloseAnimated(false);
+    OBTestPump::drain();
+    EXPECT_FALSE(fontLoadingIsPaused());
 }
 
 TEST_F(HXBookViewControllerTest, OpenToLocationOnTheOpenBookJumpsInsideIt) {
