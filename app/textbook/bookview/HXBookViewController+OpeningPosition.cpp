@@ -220,8 +220,7 @@ bool HXBookViewController::p_jumpToFLCFIString(const std::string& cfi) {
     if (!p_navigateToContentNode(node, page)) return false;
     Ref<HXPageLocation> place = HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(
         page, anchor->range(), anchor->storageUID(), node->nodeGUID());
-    if (Ref<OBObject> history = bookspotHistorySlave(); answers(history.get(), "gotoBookspot:minor:"))
-        obSend<void>(history.get(), obSel("gotoBookspot:minor:"), Ref<OBObject>(place), false);
+    p_recordBookspot(place.get());
     return true;
 }
 
@@ -250,9 +249,15 @@ bool HXBookViewController::p_jumpToFragment(const std::string& fragment) {
     if (!p_navigateToContentNode(node.get(), page)) return false;
     Ref<HXPageLocation> place =
         HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(page, range, storage, node->nodeGUID());
-    if (Ref<OBObject> history = bookspotHistorySlave(); answers(history.get(), "gotoBookspot:minor:"))
-        obSend<void>(history.get(), obSel("gotoBookspot:minor:"), Ref<OBObject>(place), false);
+    p_recordBookspot(place.get());
     return true;
+}
+
+// The book's page history keeps the place while it exists (it comes with the page history's class).
+void HXBookViewController::p_recordBookspot(HXPageLocation* place) {
+    HXDocumentRoot* root = documentRoot();
+    Ref<OBObject> history = root ? root->bookspotHistorySlave() : nullptr;
+    if (answers(history.get(), "gotoBookspot:minor:")) obSend<void>(history.get(), obSel("gotoBookspot:minor:"), Ref<OBObject>(place), false);
 }
 
 bool HXBookViewController::p_navigateToContentNode(OBObject* node, uint64_t absolutePageIndex) {
@@ -263,6 +268,9 @@ bool HXBookViewController::p_navigateToContentNode(OBObject* node, uint64_t abso
 
 bool HXBookViewController::jumpToPageLocation_touchHistory_minor(HXPageLocation* location, bool, bool) {
     if (!location || !mDocumentViewController) return false;
+    // The pages are laid out at the book view's size before they move.
+    if (!mDocumentViewController->isViewLoaded() || !mDocumentViewController->view()->superview()) p_showDVC();
+    mDocumentViewController->ensureDocumentIsLoaded();
     Ref<OBObject> model = navigationModel();
     auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
     const uint64_t page = location->absolutePhysicalPageIndex();

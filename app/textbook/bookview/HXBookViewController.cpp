@@ -57,9 +57,10 @@ bool sendIfAnswered(OBObject* target, const char* selector, auto... args) {
     return true;
 }
 
+// Boxed, so a getter may hand out its object held or not.
 Ref<OBObject> askIfAnswered(OBObject* target, const char* selector) {
     const OBSel sel = obSel(selector);
-    return target && obRespondsToSelector(target, sel) ? obSend<Ref<OBObject>>(target, sel) : nullptr;
+    return target && obRespondsToSelector(target, sel) ? obSendBoxed(target, sel).object() : nullptr;
 }
 
 // The performance logger runs the block only while performance logging is on.
@@ -283,8 +284,10 @@ void HXBookViewController::p_finishBookLoad() {
         mIsCompleteBook = allBodiesExist(root->rootNode().get());
         if (mIsCompleteBook) p_finishCompleteBookLoad();
         else p_finishSampleLoad();
-        sendIfAnswered(navigationHistoryStepperController.get(), "setPageIndexFormatter:", static_cast<OBObject*>(root));
-        sendIfAnswered(navigationHistoryStepperController.get(), "setSlave:", bookspotHistorySlave().get());
+        if (navigationHistoryStepperController) {
+            sendIfAnswered(navigationHistoryStepperController.get(), "setPageIndexFormatter:", static_cast<OBObject*>(root));
+            sendIfAnswered(navigationHistoryStepperController.get(), "setSlave:", bookspotHistorySlave().get());
+        }
     } else {
         p_closeAfterFailedRead(mBookOpener->error());
     }
@@ -721,7 +724,8 @@ void HXBookViewController::obRegister(OBRegistry& r) {
         .exposed("assetViewControllerPrepareForReload", &C::assetViewControllerPrepareForReload)
         .exposed("allowsFullScreen", &C::allowsFullScreen)
         .exposed("opensAsync", &C::opensAsync)
-        .exposed("theme", &C::theme)
+        // The document view asks its theme delegate for the theme as a plain object.
+        .function("theme", +[](OBObject* self, OBSel) -> OBObject* { return static_cast<C*>(self)->hxTheme(); })
         .exposed("didLoadBook:", &C::didLoadBook)
         .exposed("viewsAreReadyForOpenAnimation", &C::viewsAreReadyForOpenAnimation)
         .exposed("closeDocument", &C::closeDocument)

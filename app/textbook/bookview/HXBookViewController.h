@@ -287,6 +287,7 @@ private:
     bool p_navigateToContentNode(OBObject* node, uint64_t absolutePageIndex);
     // Overrides from URLs and stored records that cannot name a place here count as unset.
     void p_discardUnusableOverrides();
+    void p_recordBookspot(HXPageLocation* place);
     void p_finishSampleLoad();
     // The seams by name: a message to a collaborator another folder builds, sent when it answers.
     bool p_showTOC();

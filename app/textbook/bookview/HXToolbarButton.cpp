@@ -24,7 +24,7 @@ void HXToolbarButton::obRegister(OBRegistry& r) {
     using C = HXToolbarButton;
     r.def<C, RVASingleTouchButton>("HXToolbarButton")
         .factory([] { return Ref<OBObject>(HXToolbarButton::make()); })
-        .ivar("_touchPadding", &C::_touchPadding)
+        .ivar("touchPadding", &C::_touchPadding)
         .property("touchPadding", &C::touchPadding, &C::setTouchPadding)
         .dispatched("pointInside:withEvent:", &C::impl_pointInside);
 }

@@ -4,6 +4,7 @@
 #include "HXToolbarThemeDelegate.h"
 
 #include "app/textbook/model/additions/UXView+HXAdditions.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTimer.h"
@@ -39,6 +40,14 @@ Ref<HXToolbarController> HXToolbarController::make() {
 }
 
 HXToolbarController::~HXToolbarController() { clearAutohideTimer(); }
+
+void HXToolbarController::setToolbar(HXToolbar* toolbar) {
+    if (!toolbar) {
+        OB_REPORT("-[HXToolbarController setToolbar:]", "invalid nil value for '%s'", "toolbar");
+        return;
+    }
+    mToolbar = Ref<HXToolbar>(toolbar);
+}
 
 UXView* HXToolbarController::view() const { return mToolbar.get(); }
 
@@ -285,7 +294,7 @@ void HXToolbarController::obRegister(OBRegistry& r) {
         .ivar("centerItemTextColor", &C::mCenterItemTextColor)
         .ivar("centerItemFont", &C::mCenterItemFont)
         .ivar("showHideDuration", &C::mShowHideDuration)
-        .exposed("toolbar", &C::toolbar)
+        .property("toolbar", &C::toolbar, &C::setToolbar)
         .exposed("view", &C::view)
         .property("accountForStatusBarHeight", &C::accountForStatusBarHeight, &C::setAccountForStatusBarHeight)
         .exposed("autohideTimer", &C::autohideTimer)

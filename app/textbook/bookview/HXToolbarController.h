@@ -32,7 +32,9 @@ public:
     static Ref<HXToolbarController> make();  // "init"
     ~HXToolbarController() override;
 
+    // A toolbar of its own from the start; the book's screen gives it the one it lays out.
     HXToolbar* toolbar() const noexcept { return mToolbar.get(); }
+    void setToolbar(HXToolbar* toolbar);
     UXView* view() const;
     bool accountForStatusBarHeight() const noexcept { return mAccountForStatusBarHeight; }
     void setAccountForStatusBarHeight(bool on) { mAccountForStatusBarHeight = on; }

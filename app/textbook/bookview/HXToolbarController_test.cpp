@@ -4,6 +4,7 @@
 #include "HXToolbarButton.h"
 #include "HXToolbarThemeDelegate.h"
 
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/dispatch/OBTimer.h"
@@ -197,6 +198,16 @@ TEST_F(HXToolbarControllerTest, UpdatesWithTheSameButtonKeepItsBarItem) {
     EXPECT_NE(controller->leftItems()[0], first);
     controller->updateRightButtons({close});
     EXPECT_NE(controller->rightItems()[0], controller->leftItems()[0]);
+}
+
+TEST_F(HXToolbarControllerTest, DrivesTheToolbarItIsGivenAndRefusesNone) {
+    Ref<HXToolbar> given = HXToolbar::make();
+    controller->setToolbar(given.get());
+    EXPECT_EQ(controller->view(), given.get());
+    OBAssertionCapture capture;
+    controller->setToolbar(nullptr);
+    EXPECT_TRUE(capture.contains("invalid nil value"));
+    EXPECT_EQ(controller->toolbar(), given.get());
 }
 
 TEST_F(HXToolbarControllerTest, TheClosingFadeEndsHiddenAtFullAlpha) {
