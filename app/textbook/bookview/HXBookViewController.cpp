@@ -181,7 +181,7 @@ void HXBookViewController::openToLocation_animated(OBObject* location, bool anim
 void HXBookViewController::saveState() { p_savePlaceholder(); }
 
 void HXBookViewController::assetViewControllerUpdateToolbars() {
-    sendIfAnswered(this, "p_updateToolbarButtonStatesWithTraits:", traitCollection());
+    sendIfAnswered(this, "p_updateToolbarButtonStatesWithTraits:", traitCollection().get());
 }
 
 int64_t HXBookViewController::assetViewControllerWhitePointAdaptivityStyle() {

@@ -376,15 +376,17 @@ HXToolbarController* HXBookViewController::hxToolbarController() const {
 }
 
 void HXBookViewController::p_loadToolbar() {
-    Ref<HXToolbarController> controller = HXToolbarController::make();
-    HXToolbar* toolbar = controller->toolbar();
+    Ref<HXToolbar> toolbar = HXToolbar::make();
     toolbar->setSeparatorsVisible(false);
     toolbar->setTranslucent(false);
     // Across the whole width, as tall as the bar wants to be.
-    toolbar->setFrame({{0, 0}, {view()->bounds().size.width, toolbar->intrinsicContentSize().height}});
+    const GFFloat width = view()->bounds().size.width;
+    toolbar->setFrame({{0, 0}, {width, toolbar->sizeThatFits({width, 0}).height}});
     toolbar->setAutoresizingMask(UXViewAutoresizingFlexibleWidth);
-    view()->addSubview(toolbar);
+    view()->addSubview(toolbar.get());
+    Ref<HXToolbarController> controller = HXToolbarController::make();
     toolbar->setDelegate(controller.get());
+    controller->setToolbar(toolbar.get());
     controller->setDelegate(this);
     controller->setAutohideTimeout(kAutohideSeconds);
     mToolbarController = controller;
