@@ -198,6 +198,9 @@ public:
     // The least form until the button-state screens land: the items for the width, then which buttons work.
     void p_updateToolbarButtonStates();
     void p_updateToolbarButtonStatesWithTraits(UXTraitCollection* traits);
+    // The close's 0.15-second fade of the toolbar and the status-bar background; `done` runs at its end.
+    void p_fadeToolbarForClose(std::function<void()> done);
+    void p_requestCloseWithErrorBlock(std::function<void(Ref<OBError>)> errorBlock);
     void closeTOC();
     void runPreloadOptimizations();
     void setApplicationToolbarHiddenFromMode_toMode_animated(int64_t from, int64_t to, bool animated);

@@ -49,6 +49,7 @@ constexpr double kOverlayAutoHideSeconds = 4;
 constexpr GFFloat kOverlayHeight = 64;
 constexpr GFFloat kOverlayHUDLift = 50;
 constexpr GFFloat kSpinnerSide = 112;
+constexpr double kCloseFadeSeconds = 0.15;
 
 // The images the toolbar shows, loaded ahead of need in this order.
 constexpr const char* kPreloadedImageNames[] = {
@@ -286,6 +287,26 @@ void HXBookViewController::closeTOC() {
     p_showDVC();
     p_updateToolbarButtonStates();
     p_updateCenterTitle();
+}
+
+void HXBookViewController::p_fadeToolbarForClose(std::function<void()> done) {
+    Ref<HXToolbarController> toolbar(hxToolbarController());
+    // Nothing on screen to fade: a book closed before its view was shown closes at once.
+    UXView* shown = viewIfLoaded();
+    if (!toolbar || !shown || !shown->window()) {
+        done();
+        return;
+    }
+    Ref<HXBookViewController> self(this);
+    UXView::animateWithDuration_animations(kCloseFadeSeconds, [toolbar, self] {
+        toolbar->startToolbarFade();
+        tellByName(self.get(), "p_updateStatusBarBackground:", true);
+    });
+    // The end of the fade on the clock, which a run loop with nothing else to do moves on to.
+    obDispatchAfterSeconds(kCloseFadeSeconds, obDispatchGetMainQueue(), [toolbar, done = std::move(done)] {
+        toolbar->completeToolbarFade();
+        done();
+    });
 }
 
 void HXBookViewController::runPreloadOptimizations() {

@@ -281,13 +281,21 @@ TEST_F(HXBookViewControllerToolbarTest, TheToolbarIsFilledForTheWindowsWidthAndI
 
         Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
         driver->tap(centreInWindow(bvc->closeDocumentButton()));
+        EXPECT_EQ(container->closes, 0);  // the toolbar fades out first
         driver->wait(1);
         EXPECT_EQ(container->closes, 1);
+        EXPECT_TRUE(bvc->isToolbarHidden());
+        EXPECT_TRUE(bar->isHidden());
+        // This container leaves the book open: the toolbar comes back for the next touches.
+        bvc->showToolbarAnimated(false);
+        commit();
         // Within the close button's padding, 8 points below it.
         const GFRect close = bvc->closeDocumentButton()->convertRect_toView(bvc->closeDocumentButton()->bounds(), window.get());
         driver->tap({close.origin.x + close.size.width / 2, close.origin.y + close.size.height + 8});
         driver->wait(1);
         EXPECT_EQ(container->closes, 2);
+        bvc->showToolbarAnimated(false);
+        commit();
         // The buttons whose screens come later answer nothing yet.
         driver->tap(centreInWindow(bvc->searchToolbarButton()));
         driver->wait(1);
