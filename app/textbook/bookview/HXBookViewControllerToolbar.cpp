@@ -99,15 +99,27 @@ GFRect centredIn(GFRect bounds, GFSize size) {
 
 UXButton* asButton(const Ref<OBObject>& object) { return dynamic_cast<UXButton*>(object.get()); }
 
+// A touched-alone toolbar button whose touch area reaches further out at the bar's ends.
+Ref<HXToolbarButton> paddedButton(bool leftmost, bool rightmost) {
+    Ref<HXToolbarButton> button = HXToolbarButton::make();
+    button->setExclusiveTouch(true);
+    button->setTouchPadding({10, leftmost ? 24.0 : 12.0, 10, rightmost ? 24.0 : 12.0});
+    return button;
+}
+
+// Sized to what it shows, sending the action (when given) on touch-up-inside.
+void finishButton(UXButton* button, OBObject* target, OBSel action) {
+    button->sizeToFit();
+    if (action) button->addTarget_action_forControlEvents(target, action, UXControlEventTouchUpInside);
+}
+
 }  // namespace
 
 // --- Buttons ------------------------------------------------------------------------------------------------
 
 Ref<HXToolbarButton> HXBookViewController::p_toolbarButtonWithImageName_target_action_isLeftmost_isRightmost_isFlippedInRTL(
     const std::string& imageName, OBObject* target, OBSel action, bool leftmost, bool rightmost, bool flippedInRTL) {
-    Ref<HXToolbarButton> button = HXToolbarButton::make();
-    button->setExclusiveTouch(true);
-    button->setTouchPadding({10, leftmost ? 24.0 : 12.0, 10, rightmost ? 24.0 : 12.0});
+    Ref<HXToolbarButton> button = paddedButton(leftmost, rightmost);
     if (imageName.empty()) {
         RVU_ASSERT_FAILURE("-[HXBookViewController p_toolbarButtonWithImageName:target:action:isLeftmost:isRightmost:isFlippedInRTL:]",
                            "Invalid parameter not satisfying: %s", std::string("imageName"));
@@ -117,19 +129,15 @@ Ref<HXToolbarButton> HXBookViewController::p_toolbarButtonWithImageName_target_a
         button->setImage_forState(flippedInRTL && rightToLeft ? mirrored(image) : image, UXControlStateNormal);
         p_applyAccessibilityLabelForButton_withImageNamed(button.get(), imageName);
     }
-    button->sizeToFit();
-    if (action) button->addTarget_action_forControlEvents(target, action, UXControlEventTouchUpInside);
+    finishButton(button.get(), target, action);
     return button;
 }
 
 Ref<HXToolbarButton> HXBookViewController::p_toolbarButtonWithTitle_target_action_isLeftmost_isRightmost(
     const std::string& title, OBObject* target, OBSel action, bool leftmost, bool rightmost) {
-    Ref<HXToolbarButton> button = HXToolbarButton::make();
-    button->setExclusiveTouch(true);
-    button->setTouchPadding({10, leftmost ? 24.0 : 12.0, 10, rightmost ? 24.0 : 12.0});
+    Ref<HXToolbarButton> button = paddedButton(leftmost, rightmost);
     button->setTitle_forState(title, UXControlStateNormal);
-    button->sizeToFit();
-    if (action) button->addTarget_action_forControlEvents(target, action, UXControlEventTouchUpInside);
+    finishButton(button.get(), target, action);
     return button;
 }
 
