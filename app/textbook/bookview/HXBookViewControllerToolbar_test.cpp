@@ -111,10 +111,10 @@ protected:
         description->setIsPreorderBook(c.preorder);
         bvc = HXBookViewController::makeWithBookDescription(description);
         bvc->setAssetViewControllerDelegate(container.get());
-        BookSpec spec;
-        spec.epub = c.epub;
-        spec.flow = c.flow;
-        book = std::make_unique<Book>(spec);
+        BookSpec shape;
+        shape.epub = c.epub;
+        shape.flow = c.flow;
+        book = std::make_unique<Book>(shape);
         if (withPages) bvc->setDocumentViewController(HXDocumentViewController::makeWithDocument(book->document.get()));
         window = makeVisibleWindow(size);
         window->setRootViewController(bvc.get());
