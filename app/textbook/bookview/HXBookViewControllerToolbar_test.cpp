@@ -421,3 +421,26 @@ TEST_F(HXBookViewControllerToolbarTest, ThePaginatedOverlayFrameSitsAtTheFootOfT
     EXPECT_EQ(frame.size.height, 64);
     EXPECT_EQ(frame.origin.y + frame.size.height, 768);
 }
+
+TEST_F(HXBookViewControllerToolbarTest, TheToolbarMembersAreFoundByName) {
+    OBClass* cls = obClassNamed("HXBookViewController");
+    ASSERT_NE(cls, nullptr);
+    for (const char* s :
+         {"leftToolbarItems:", "rightToolbarItems:", "closeDocumentButton", "buyButtonItem", "p_showBuyButton",
+          "p_shouldShowAppearanceImage", "closeTOC", "runPreloadOptimizations", "setupLoadSpinner", "hideLoadSpinner",
+          "p_updateCenterTitle", "setCenterTitleForCurrentNavigationUnit", "p_setCenterTitleForNavigationUnit:",
+          "p_loadToolbar", "p_loadTitleLabel", "p_loadNavigationOverlay", "p_navigationOverlayFrame",
+          "p_setNavigationOverlayHidden:animated:autoHides:", "hideNavigationHistory", "pAutoHideNavOverlay",
+          "showDisplaySettingsPopover", "showSearchPopover", "p_showBookmarkMenu", "showFullscreenNotesView:",
+          "showTOCGlossaryPopover", "shouldAutohideToolbar", "willSetToolbarHidden:animated:",
+          "foregroundTintColorForToolbar:", "contentHeightForToolbar:", "showToolbarAnimated:", "toolbarHeight",
+          "statusBarVisiblityWillChangeTo:", "textForPagesLeftInChapterDidChangeTo:", "bookmarksShouldBeVisible",
+          "setApplicationToolbarHiddenFromMode:toMode:animated:"})
+        EXPECT_TRUE(cls->instancesRespondToSelector(obSel(s))) << s;
+    for (const char* p : {"HXToolbarControllerDelegate", "HXToolbarThemeDelegate", "HXToolbarDelegate", "HXSpinnerProvider"})
+        EXPECT_TRUE(cls->conformsTo(obProtocolNamed(p))) << p;
+    // Made with the view: the book view is the toolbar controller's delegate.
+    open({});
+    EXPECT_EQ(toolbar()->delegate(), bvc.get());
+    EXPECT_EQ(toolbar()->autohideTimeout(), 6);
+}
