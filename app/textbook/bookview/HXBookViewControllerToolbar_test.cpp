@@ -333,6 +333,20 @@ TEST_F(HXBookViewControllerToolbarTest, TheToolbarHidesAfterSixSecondsAndTheBook
     EXPECT_FALSE(bvc->isToolbarHidden());
     EXPECT_FALSE(bvc->bookmarksShouldBeVisible());
     EXPECT_EQ(bvc->toolbarHeight(), toolbar()->view()->frame().size.height);
+    // A mode change in a child hides the toolbar whatever the modes.
+    bvc->setApplicationToolbarHiddenFromMode_toMode_animated(1, 0, false);
+    driver->wait(1);
+    EXPECT_TRUE(bvc->isToolbarHidden());
+}
+
+TEST_F(HXBookViewControllerToolbarTest, TheToolbarImagesAreLoadedOnceAhead) {
+    open({});
+    bvc->runPreloadOptimizations();
+    const OBArray images = bvc->preloadedImages();
+    EXPECT_EQ(images.size(), 9u);
+    bvc->runPreloadOptimizations();
+    ASSERT_EQ(bvc->preloadedImages().size(), images.size());
+    EXPECT_EQ(bvc->preloadedImages().front().object(), images.front().object());
 }
 
 TEST_F(HXBookViewControllerToolbarTest, TheCentreTitleFollowsTheScreenInFrontAndTheWidth) {
