@@ -114,11 +114,22 @@ Ref<HXPageLocation> savedPlaceholder(OBObject* annotations, OBValue* history) {
 void HXBookViewController::p_discardUnusableOverrides() {
     if (!mOpeningCFIOverride.empty() && !isReadableCFI(p_HXCFIReaderStringFromFLCFIString(mOpeningCFIOverride)))
         mOpeningCFIOverride.clear();
-    if (mOpeningAbsolutePageIndexOverride == OBNotFound || !mDocumentViewController) return;
+    // A library location giving such a CFI or page counts as unset too.
+    if (answers(mOpeningLocationOverride.get(), "cfi")) {
+        std::optional<std::string> cfi = stringAnswer(mOpeningLocationOverride.get(), "cfi");
+        if (!cfi || !isReadableCFI(p_HXCFIReaderStringFromFLCFIString(*cfi))) mOpeningLocationOverride = nullptr;
+    }
+    if (!mDocumentViewController) return;
     Ref<OBObject> model = navigationModel();
     auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
     const uint64_t count = nav ? nav->pageCount() : OBNotFound;
-    if (count == OBNotFound || mOpeningAbsolutePageIndexOverride >= count) mOpeningAbsolutePageIndexOverride = OBNotFound;
+    auto pastTheEnd = [count](uint64_t page) { return count == OBNotFound || page >= count; };
+    if (mOpeningAbsolutePageIndexOverride != OBNotFound && pastTheEnd(mOpeningAbsolutePageIndexOverride))
+        mOpeningAbsolutePageIndexOverride = OBNotFound;
+    if (mOpeningLocationOverride && !answers(mOpeningLocationOverride.get(), "cfi") &&
+        !answers(mOpeningLocationOverride.get(), "anchor"))
+        if (std::optional<uint64_t> page = pageOffsetAnswer(mOpeningLocationOverride.get()); page && pastTheEnd(*page))
+            mOpeningLocationOverride = nullptr;
 }
 
 bool HXBookViewController::p_hasDestinationPage() {

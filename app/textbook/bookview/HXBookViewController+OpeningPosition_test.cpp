@@ -138,6 +138,33 @@ TEST_F(HXBookViewControllerOpeningPositionTest, ALocationBeforeTheOpenBecomesThe
     EXPECT_TRUE(controller->bookOpenDestinationIsTOC()) << "no saved place: the contents";
 }
 
+TEST_F(HXBookViewControllerOpeningPositionTest, ALocationGivenWhileTheBookIsReadIsTriedOnceItsPagesExist) {
+    const std::pair<std::string, bool> cases[] = {
+        {"epubcfi(/6/6!/4)", true},
+        {"epubcfi(/6/6" + std::string(4100, '6') + "!/4)", false},
+        {"not a cfi", false},
+    };
+    for (const auto& [cfi, lands] : cases) {
+        SCOPED_TRACE(cfi.substr(0, 20));
+        Ref<HXBookViewController> controller = controllerFor(package());
+        openAndRead(controller.get(), false);
+        Ref<TLocation> location = adopt(new TLocation());
+        location->text = cfi;
+        controller->openToLocation_animated(location.get(), true);
+        EXPECT_EQ(controller->openingLocationOverride(), location.get()) << "no pages yet: kept for the open";
+        show(controller.get());
+        ASSERT_TRUE(controller->documentViewController());
+        EXPECT_FALSE(controller->openingLocationOverride());
+        EXPECT_EQ(controller->bookOpenDestinationIsTOC(), !lands);
+        if (lands) {
+            EXPECT_EQ(controller->documentViewController()->currentChapter(), 2u);
+        }
+        controller->close(false);
+        controller->assetViewControllerDidCloseAnimated(false);
+        controller->view()->removeFromSuperview();
+    }
+}
+
 TEST_F(HXBookViewControllerOpeningPositionTest, APageAtOrPastThePageCountIsNoPlace) {
     Ref<HXBookViewController> controller = controllerFor(package());
     controller->setOpeningAbsolutePageIndexOverride(0);

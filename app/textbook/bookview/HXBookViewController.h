@@ -13,6 +13,9 @@
 
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/textbook/bookview/HXBookViewDelegate.h"
+#include "app/textbook/bookview/HXToolbarController.h"
+#include "app/textbook/bookview/HXToolbarDelegate.h"
+#include "app/textbook/bookview/HXToolbarThemeDelegate.h"
 #include "platform/core/OBRange.h"
 #include "platform/ui/UXViewController.h"
 
@@ -25,7 +28,12 @@ class HXBookOpener;
 class HXDocumentRoot;
 class HXDocumentViewController;
 class HXModelNode;
+class HXNavigationUnit;
 class HXPageLocation;
+class HXToolbar;
+class HXToolbarButton;
+class UXButton;
+class UXTraitCollection;
 class HXVynDocument;
 class OBIndexPath;
 class OBNotification;
@@ -49,7 +57,8 @@ inline constexpr double HXBookViewControllerOpenAnimationFallbackSeconds = 3.0;
 // The longest opening CFI taken from a URL or a stored record.
 inline constexpr size_t HXBookViewControllerMaximumCFILength = 4096;
 
-class HXBookViewController : public UXViewController, public DXAssetViewController, public HXBookViewDelegate {
+class HXBookViewController : public UXViewController, public DXAssetViewController, public HXBookViewDelegate,
+                             public HXToolbarControllerDelegate, public HXToolbarThemeDelegate, public HXToolbarDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -229,6 +238,90 @@ public:
     static void obRegisterVantage(OBRegistry&);
     static void obRegisterAuthorPreview(OBRegistry&);
 
+    // --- Toolbar contents, title, navigation overlay and load spinner (HXBookViewControllerToolbar.cpp) ---
+    Ref<HXToolbarButton> p_toolbarButtonWithImageName_target_action_isLeftmost_isRightmost_isFlippedInRTL(
+        const std::string& imageName, OBObject* target, OBSel action, bool leftmost, bool rightmost, bool flippedInRTL);
+    Ref<HXToolbarButton> p_toolbarButtonWithTitle_target_action_isLeftmost_isRightmost(
+        const std::string& title, OBObject* target, OBSel action, bool leftmost, bool rightmost);
+    Ref<UXButton> toolbarButtonWithTitle_margin_minWidth_target_action_isModal(
+        const std::string& title, GFFloat margin, GFFloat minWidth, OBObject* target, OBSel action, bool modal);
+    void p_applyAccessibilityLabelForButton_withImageNamed(UXButton*, const std::string&) {}
+    HXToolbarButton* closeDocumentButton();
+    Ref<OBObject> buyButtonItem();
+    bool p_showBuyButton();
+    bool p_isSampleBook() const;
+    bool p_isPreorderBook() const;
+    bool isBookEpub() const;
+    bool p_shouldShowAppearanceImage();
+    HXToolbarController::Entries leftToolbarItems(bool compactWidth);
+    HXToolbarController::Entries rightToolbarItems(bool compactWidth);
+    // The least form until the button-state screens land: the items for the width, then which buttons work.
+    void p_updateToolbarButtonStates();
+    void p_updateToolbarButtonStatesWithTraits(UXTraitCollection* traits);
+    // The close's 0.15-second fade of the toolbar and the status-bar background; `done` runs at its end.
+    void p_fadeToolbarForClose(std::function<void()> done);
+    void p_requestCloseWithErrorBlock(std::function<void(Ref<OBError>)> errorBlock);
+    void closeTOC();
+    void runPreloadOptimizations();
+    void setApplicationToolbarHiddenFromMode_toMode_animated(int64_t from, int64_t to, bool animated);
+    void showCoverPage() {}
+    void showIntroMedia() {}
+    void showGlossaryView() {}
+    // The buttons whose screens come later: their actions answer nothing yet.
+    void showDisplaySettingsPopover() {}
+    void showSearchPopover() {}
+    void p_showBookmarkMenu() {}
+    void showFullscreenNotesView(OBObject*) {}
+    void showTOCGlossaryPopover() {}
+    bool setupLoadSpinner();
+    void hideLoadSpinner();
+    void p_updateCenterTitle();
+    void setCenterTitleForCurrentNavigationUnit();
+    void p_setCenterTitleForTOC();
+    void p_setCenterTitleForNavigationUnit(HXNavigationUnit* unit);
+    void p_setCenterTitleToBookTitle();
+    void p_loadToolbar();
+    void p_loadTitleLabel();
+    void p_loadNavigationOverlay();
+    GFRect p_navigationOverlayFrame();
+    void p_setNavigationOverlayHidden_animated_autoHides(bool hidden, bool animated, bool autoHides);
+    void hideNavigationHistory();
+    void pAutoHideNavOverlay();
+    bool bookmarksShouldBeVisible() const noexcept { return _settingToolbarHidden; }
+    bool isCompactWidth() const;
+    UXButton* closeTOCButton() const;
+    UXButton* notesToolbarButton() const;
+    UXButton* tocGlossaryButton() const;
+    UXButton* searchToolbarButton() const;
+    UXButton* bookmarkToolbarButton() const;
+    UXButton* displaySettingsToolbarButton() const;
+    OBObject* navigationOverlay() const noexcept { return navigationOverlayView.get(); }
+    OBObject* titleLabelToolbar() const noexcept { return mTitleLabelToolbar.get(); }
+    UXLabel* titleLabel() const noexcept { return mTitleLabel.get(); }
+    // HXToolbarControllerDelegate
+    bool shouldAutohideToolbar() override;
+    bool shouldShowChapterTitle() override;
+    void willSetToolbarHidden_animated(bool hidden, bool animated) override;
+    void settingToolbarHidden_animated(bool hidden, bool animated) override;
+    void didSetToolbarHidden_animated(bool hidden, bool animated) override;
+    // HXToolbarThemeDelegate
+    Ref<UXColor> foregroundTintColorForToolbar(HXToolbar* toolbar) override;
+    Ref<UXColor> backgroundColorForToolbar(HXToolbar* toolbar) override;
+    Ref<UXColor> titleColorForToolbar(HXToolbar* toolbar) override;
+    bool toolbarIsTranslucent(HXToolbar* toolbar) override;
+    GFFloat contentHeightForToolbar(HXToolbar* toolbar) override;
+    // HXToolbarDelegate
+    void setCenterTitle(const std::string& title) override;
+    void showToolbarAnimated(bool animated) override;
+    void hideToolbarAnimated(bool animated) override;
+    bool isToolbarHidden() override;
+    void userWillInteractInToolbar() override;
+    void userDidInteractInToolbar() override {}
+    GFFloat toolbarHeight() override;
+    void statusBarVisiblityWillChangeTo(bool hidden) override;
+    bool useWhiteTheme() override;
+    void textForPagesLeftInChapterDidChangeTo(const std::string& text) override;
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -268,6 +361,13 @@ private:
     void p_showDVC();
     void p_insertDVCInBack();
     OBObject* annotationController() const;
+
+    // The toolbar's helpers (HXBookViewControllerToolbar.cpp).
+    HXToolbarController* hxToolbarController() const;
+    bool p_tocIsVisible() const;
+    void p_makeLeftButtons();
+    void p_makeRightButtons(bool compactWidth);
+    uint64_t _navigationOverlayAutoHideGeneration = 0;
 
     // Fields, in the class's declaration order.
     Ref<HXBookDescription> mBookDescription;
