@@ -346,10 +346,12 @@ std::string RVAccessibility::canvasViewHelp() {
 
 std::string RVAccessibilityLocalizedString(const std::string& key) {
     OBBundle* bundle = OBBundle::bundleForClass(obClassOf<RVAccessibility>());
-    std::string text = bundle ? bundle->localizedStringForKey(key, "", "RVAccessibility") : key;
-    if (text == key && RVAccessibilityShouldPerformValidationChecks())
+    // Asked apart from the text: a word whose English text is its own key ("checked") is there.
+    std::optional<std::string> text = bundle ? bundle->localizedStringIfPresent(key, "RVAccessibility") : std::nullopt;
+    if (text) return *text;
+    if (RVAccessibilityShouldPerformValidationChecks())
         RVAccessibilityReportAfterLaunch("error: String could not be found for key: %@", key);
-    return text;
+    return key;
 }
 
 std::string RVAccessibilityGetPanekitLocalizedString(const std::string& key) {

@@ -243,3 +243,13 @@ TEST_F(RVAccessibilityTest, SystemVersionComparesPartByPartAsNumbers) {
             << version;
     PSDevice::currentDevice()->setModel(saved);
 }
+
+// A word whose English text is its own key is found, not reported missing; an absent key is reported.
+TEST_F(RVAccessibilityTest, LocalizedStringsReportOnlyAbsentKeys) {
+    RVAccessibilityValidationCapture capture;
+    EXPECT_EQ(RVAccessibilityLocalizedString("checked"), "checked");
+    EXPECT_EQ(RVAccessibilityLocalizedString("audio"), "sound");
+    EXPECT_TRUE(capture.lines.empty());
+    EXPECT_EQ(RVAccessibilityLocalizedString("no.such.key"), "no.such.key");
+    EXPECT_TRUE(capture.logged("String could not be found for key: no.such.key"));
+}
