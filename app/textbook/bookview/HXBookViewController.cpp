@@ -771,4 +771,7 @@ void HXBookViewController::obRegister(OBRegistry& r) {
         .exposed("p_savePlaceholder", &C::p_savePlaceholder)
         .exposed("p_placeholderLocationDidChange", &C::p_placeholderLocationDidChange)
         .exposed("jumpToPageLocation:touchHistory:minor:", &C::jumpToPageLocation_touchHistory_minor);
+    // The categories' members, once the class exists (their files sort before this one).
+    obRegisterVantage(r);
+    obRegisterAuthorPreview(r);
 }

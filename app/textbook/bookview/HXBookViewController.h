@@ -33,6 +33,7 @@ class OBRegistry;
 class UXColor;
 class UXImageView;
 class UXLabel;
+class UXLayer;
 class UXProgressView;
 class UXView;
 class VXTheme;
@@ -167,6 +168,66 @@ public:
     void setViewBackgroundColor(Ref<UXColor> color);
     UXView* spinnerView() const noexcept { return mSpinnerView.get(); }
     void setSpinnerView(Ref<UXView> view);
+
+    // --- Vantage changes, status bar, author preview, appearance style and child screens (+Vantage, +AuthorPreview) ---
+    void vantageWillChangeBy_reason(OBObject* initiator, const std::string& reason);
+    void vantageChangeWasCancelledBy_reason(OBObject* initiator, const std::string& reason);
+    void vantageDidChangeBy_reason(OBObject* initiator, const std::string& reason);
+    bool p_shouldSendVantageChangedNotificationWithReason(const std::string& reason);
+    void setStatusBarBackgroundHidden(bool hidden);
+    void setStatusBarBackgroundHidden_animated(bool hidden, bool animated);
+    UXLayer* statusBarLayer();
+    UXView* statusBarBackground() const noexcept { return _statusBarBackground.get(); }
+    void setStatusBarBackground(Ref<UXView> view) { _statusBarBackground = std::move(view); }
+    void p_updateStatusBarBackground(bool useTheme);
+    Ref<UXLayer> createAndInsertStatusBarBackgroundLayerForView_coversView(UXView* view, bool covers);
+    void p_setupStatusBarBackgroundLayerForView(UXView* view);
+    void p_teardownStatusBarBackgroundLayer();
+    UXLayer* statusBarBackgroundStagingLayer() const noexcept;
+    void stageProxyAndHideStatusBar();
+    void cleanupProxyAndShowStatusBar();
+    Ref<OBObject> actionForLayer_forKey(UXLayer* layer, const std::string& key);
+    bool settingToolbarHidden() const noexcept { return _settingToolbarHidden; }
+    void setSettingToolbarHidden(bool on) { _settingToolbarHidden = on; }
+    bool impl_prefersStatusBarHidden();
+    UXViewController* impl_childViewControllerForStatusBarHidden();
+    UXViewController* impl_childViewControllerForStatusBarStyle();
+    UXStatusBarStyle impl_preferredStatusBarStyle() { return UXStatusBarStyleLightContent; }
+    void impl_viewDidLayoutSubviews();
+    void p_layoutStatusBarBackground();
+    void p_makeVisibleViewController_reason(UXViewController* controller, const std::string& reason);
+    void p_showProofingPreview();
+    void p_hideProofingPreview();
+    void p_proofingFailed(int64_t status);
+    void proofingHelper_changedStatus(OBObject* helper, int64_t status);
+    void proofingHelper_didSyncAsset_withPath_progress(OBObject* helper, OBObject* asset, const std::string& path, double progress);
+    void proofingHelper_didFailAsset_withPath_progress(OBObject* helper, OBObject* asset, const std::string& path, double progress);
+    UXView* proofingScrimView() const noexcept { return mProofingScrimView.get(); }
+    UXProgressView* proofingProgressView() const noexcept { return mProofingProgressView.get(); }
+    UXImageView* proofingPreviewView() const noexcept { return mProofingPreviewView.get(); }
+    bool supportsPinchToClose();
+    double pinchToCloseScaleDampening() { return 1.0; }
+    double pinchToCloseMinimumScale() { return 0.0; }
+    int64_t appearanceStyle();
+    void setAppearanceStyle(int64_t style);
+    void applyAppearanceStyle(int64_t style);
+    Ref<OBObject> themeForStyle(int64_t style);
+    UXView* transitionContentView();
+    Ref<UXColor> transitionContentBackgroundColor();
+    bool impl_shouldAutorotate();
+    void impl_traitCollectionDidChange(UXTraitCollection* previous);
+    void p_addViewControllerInFront_reason(UXViewController* controller, const std::string& reason);
+    void p_addViewControllerInBack(UXViewController* controller) { p_addViewControllerInBack_animated(controller, false); }
+    void p_addViewControllerInBack_animated(UXViewController* controller, bool animated);
+    void p_removeViewController(UXViewController* controller);
+    bool disallowRotate() const noexcept { return _disallowRotate; }
+    void setDisallowRotate(bool on) { _disallowRotate = on; }
+    bool presentingGlossary() const noexcept { return _presentingGlossary; }
+    void setPresentingGlossary(bool on) { _presentingGlossary = on; }
+    bool transitioningTOCSize() const noexcept { return _transitioningTOCSize; }
+    void setTransitioningTOCSize(bool on) { _transitioningTOCSize = on; }
+    static void obRegisterVantage(OBRegistry&);
+    static void obRegisterAuthorPreview(OBRegistry&);
 
     static void obRegister(OBRegistry&);
 
