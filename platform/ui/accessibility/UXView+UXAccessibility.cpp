@@ -171,8 +171,10 @@ void applyScrollContent(OBObject* self, OBSel, GFPoint offset, bool sendStatus, 
 }
 
 // The first or last element of the key window in reading order.
-Ref<OBObject> applicationElement(OBObject*, OBSel, bool first, bool last, bool) {
-    UXWindow* window = UXApplication::sharedApplication()->keyWindow();
+Ref<OBObject> applicationElement(OBObject* self, OBSel, bool first, bool last, bool) {
+    // The receiver's key window: a program (a test) may run with no shared application.
+    auto* app = dynamic_cast<UXApplication*>(self);
+    UXWindow* window = app ? app->keyWindow() : nullptr;
     if (!window || first == last) return {};
     std::vector<Ref<OBObject>> elements = UXAccessibility::elementsInReadingOrder(window);
     if (elements.empty()) return {};
