@@ -1,0 +1,27 @@
+#pragma once
+// The reader plug-ins' accessibility anchor: a class without operations whose
+// bundle holds the table "DXAccessibility"; its toolbox.
+#include "platform/core/OBObject.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class OBRegistry;
+
+class DXBookPluginAccessibility : public OBObject {
+public:
+    static void obRegister(OBRegistry&);
+};
+
+// The text of the key in the table "DXAccessibility"; empty when missing (with
+// validation checks on, logged and the process stops).
+std::string DXAXLocString(std::string_view key);
+
+// The first page the controller shows, 0 when it is not a book view controller.
+int64_t DXAccessibilityCurrentPageNumber(const OBObject* controller);
+// "page 6": the controller's page, for a flowing book its location's page offset + ordinal + 1.
+std::string DXAccessibilityCurrentPageStatus(const OBObject* controller);
+// The duration in words (hours, minutes, seconds); none when infinite or not a number.
+std::optional<std::string> DXAXDurationStringForDuration(double seconds);

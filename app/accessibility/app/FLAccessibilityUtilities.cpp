@@ -1,0 +1,77 @@
+#include "app/accessibility/app/FLAccessibilityUtilities.h"
+
+#include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
+#include "app/accessibility/app/VXAccessibility.h"
+#include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+#include "app/accessibility/app/VXAccessibilityStringTable.h"
+#include "app/accessibility/app/VXAccessibilityValidation.h"
+#include "platform/core/OBRuntime.h"
+
+bool FLAXDontHideCalloutBar = false;
+
+namespace {
+
+bool isKindOfClassNamed(const OBObject* object, std::string_view name) {
+    OBClass* cls = OBRegistry::shared().classNamed(name);
+    return object && cls && obIsKindOfClass(object, cls);
+}
+
+// The open book's controller through the delegate's presenters, each read guarded.
+Ref<OBObject> openBookController() {
+    OBClass* delegateClass = OBRegistry::shared().classNamed("FLAppDelegate");
+    static const OBSel delegateSel = obSel("delegate");
+    if (!delegateClass || !obRespondsToSelector(delegateClass, delegateSel)) return nullptr;
+    Ref<OBObject> at = obSend<Ref<OBObject>>(delegateClass, delegateSel);
+    for (std::string_view key : {"bookPresenter", "bookPresenterCurrentlyOpenBook", "assetPresenterAssetViewController"}) {
+        if (!at) return nullptr;
+        at = vxaxValueForKey(at.get(), key).object();
+    }
+    return at;
+}
+
+}  // namespace
+
+std::string FLAXLocString(std::string_view key) {
+    return VXAccessibilityStringOrStop(obClassOf<VXAccessibility>(), "Accessibility", key, false);
+}
+
+void FLAccessibilityPerformSafeBlock(const std::function<void()>& block) {
+    if (!block) return;
+    try {
+        block();
+    } catch (...) {
+        // Category code must never take the app down with the target's failure.
+    }
+}
+
+Ref<OBObject> _FLAccessibilityBookViewController() {
+    Ref<OBObject> controller = openBookController();
+    if (!controller) return nullptr;
+    bool abortNow = false;
+    OBObject* cast = __VXAccessibilityCastAsSafeCategory(
+        VXAccessibilitySafeCategoryClassNamed("FLBookViewControllerAccessibility"), controller.get(), true, &abortNow);
+    if (abortNow) VXAccessibilityAbort();
+    return Ref<OBObject>(cast);
+}
+
+int64_t _FLAccessibilityCurrentPageNumber() {
+    return FLAccessibilityCurrentPageNumberOfController(_FLAccessibilityBookViewController().get());
+}
+
+int64_t _FLAccessibilityPageCount() { return FLAccessibilityPageCountOfController(_FLAccessibilityBookViewController().get()); }
+
+int64_t FLAccessibilityCurrentPageNumberOfController(const OBObject* controller) {
+    if (!isKindOfClassNamed(controller, "FLBookViewController")) return 0;
+    return int64_t(vxaxRangeValueForKey(controller, "currentPages").location);
+}
+
+int64_t FLAccessibilityPageCountOfController(const OBObject* controller) {
+    if (!controller) return 0;
+    if (isKindOfClassNamed(controller, "FLThumbnailBookViewController") ||
+        isKindOfClassNamed(controller, "FLFlowingBookViewController")) {
+        Ref<OBObject> scrubber = vxaxValueForKey(controller, "_scrubber").object();
+        return vxaxValueForKey(scrubber.get(), "pageCount").longLongValue();
+    }
+    const OBRange pages = vxaxRangeValueForKey(controller, "currentPages");
+    return int64_t(pages.location + pages.length);
+}
