@@ -26,7 +26,7 @@ void VXCommonCoreAccessibility::setPreferredSpeakScreenUnderlineColor(UXColor* c
 
 void VXCommonCoreAccessibility::obRegister(OBRegistry& r) {
     r.def<VXCommonCoreAccessibility, OBObject>("VXCommonCoreAccessibility")
-        .classMethod("sharedInstance", +[]() { return Ref<VXCommonCoreAccessibility>(sharedInstance()); })
+        .classMethod("sharedInstance", +[]() { return Ref<OBObject>(sharedInstance()); })
         .exposed("loadAccessibilitySupport", &VXCommonCoreAccessibility::loadAccessibilitySupport)
         .exposed("preferredSpeakScreenHighlightColor", &VXCommonCoreAccessibility::preferredSpeakScreenHighlightColor)
         .exposed("setPreferredSpeakScreenHighlightColor:", &VXCommonCoreAccessibility::setPreferredSpeakScreenHighlightColor)
