@@ -6,10 +6,15 @@
 #include "app/accessibility/app/FLAccessibilityStartup.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/web/BooksAccessibilityObjectWrapper.h"
+#include "app/reader/bookmodel/DXMinimalTemplate.h"
+#include "app/reader/bookweb/ContentStyle.h"
 #include "app/reader/bookweb/PaginatingWebView.h"
+#include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/web/dom/DOMDocument.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebView.h"
@@ -18,6 +23,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -44,9 +50,17 @@ const std::string& page() {
 // The page in a book's web view, unpaginated and tall enough to show all of it.
 OBObject* pageRoot() {
     static Ref<PaginatingWebView> view = [] {
-        Ref<PaginatingWebView> made = PaginatingWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 600, 60000), true);
-        made->loadHTMLString_baseURL(page(), OBURL::URLWithString("xtbook://b/OPS/page.xhtml"));
-        OBTestPump::runUntil([&] { return !made->isLoading() && made->browserView()->mainFrame()->DOMDocument(); });
+        Ref<PaginatingWebView> made = PaginatingWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRectMake(0, 0, 600, 800), true);
+        // A page of bytes, as the reader loads a template: no request leaves the process.
+        Ref<OBError> error;
+        Ref<DXMinimalTemplate> templ = DXMinimalTemplate::makeWithString_error(page(), &error);
+        made->loadTemplate_withData_andBaseURL(templ.get(), OBValue(OBDictionary{}), nullptr);
+        OBTestPump::runUntil([&] { return !made->isLoading() && made->mainFrameDocument() && made->mainFrameDocument()->body(); });
+        // The page is as tall as its text: the whole of it is on screen.
+        const GFRect all = GFRectMake(0, 0, 600, made->browserView()->scrollSize().height);
+        made->setFrame(all);
+        made->scroller()->setFrame(all);
+        OBTestPump::drain();
         return made;
     }();
     static Ref<OBObject> root = obSend<Ref<OBObject>>(view->browserView(), obSel("accessibilityElementAtIndex:"), int64_t(0));
@@ -54,6 +68,8 @@ OBObject* pageRoot() {
 }
 
 void WrapperReadsThePageAsOnePassage(benchmark::State& state) {
+    // The texts of the names put in place come from the layer's bundle.
+    ::setenv("VYN_BUNDLES_DIR", VYN_BIN_DIR_FOR_BENCH, 0);
     FLAccessibilitySetStartupConstants();
     VXAccessibilityInstallSafeCategory(BooksAccessibilityObjectWrapperName);
     OBObject* root = pageRoot();

@@ -59,6 +59,8 @@ Ref<WebTextIterator> WebTextIterator::makeForRect(DOMDocument* document, GFRect 
     it->_range = range;
     it->_rect = rect;
     it->_inRect = true;
+    // The corners' nearest positions meet: no text lies inside (the common case over margins and gaps).
+    if (range->collapsed()) return it;
     it->settle(boundaryNode(range->startContainer(), range->startOffset()));
     return it;
 }
