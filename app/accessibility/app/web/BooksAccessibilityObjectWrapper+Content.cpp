@@ -387,10 +387,12 @@ bool processImage(DOMNode* image, const std::vector<Ref<DOMNode>>& nodes, size_t
 }
 
 std::string headingLabel(DOMElement* e) {
+    static const char* const levels[] = {"heading.level.1", "heading.level.2", "heading.level.3",
+                                         "heading.level.4", "heading.level.5", "heading.level.6"};
     const std::string tag = lowerName(e);
     const std::string level = e->getAttribute("aria-level");
     for (int n = 1; n <= 6; ++n)
-        if (tag == "h" + std::to_string(n) || level == std::to_string(n)) return FLAXLocString("heading.level." + std::to_string(n));
+        if (tag == "h" + std::to_string(n) || level == std::to_string(n)) return FLAXLocString(levels[n - 1]);
     return FLAXLocString("heading");
 }
 
