@@ -272,15 +272,23 @@ TEST_F(BooksAccessibilityObjectWrapperTest, ActivatingFollowsALinkThroughTheRead
     auto* page = static_cast<WebAccessibilityObjectWrapper*>(root.get());
     EXPECT_FALSE(obSend<bool>(root.get(), obSel("accessibilityActivate"))) << "no word context: the platform's answer";
 
-    // On a word: it becomes the selection and is spoken.
+    // On a word: it becomes the selection and is spoken, whichever way the release shows the commands.
     Ref<WebAccessibilityTextMarker> keeper = page->nextMarkerForMarker(wrapperOf("p1")->startTextMarker().get());
-    obSend<void>(root.get(), obSel("_accessibilitySetCurrentWordInPageContext:"), WebAccessibilityWordContext(keeper.get(), {0, 1}));
-    heard.clear();
-    EXPECT_TRUE(obSend<bool>(root.get(), obSel("accessibilityActivate")));
-    EXPECT_EQ(pageView()->browserView()->selectedDOMRange()->text(), "keeper");
-    OBTestPump::runFor(0.25);  // the word is spoken a quarter of a second later
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return !heardOf(UXAccessibilityAnnouncementNotification).empty(); }));
-    EXPECT_EQ(heardOf(UXAccessibilityAnnouncementNotification)[0], "keeper");
+    struct Case {
+        VXAccessibilityRelease release;
+        OBRange context;
+        const char* word;
+    } cases[] = {{VXAccessibilityRelease::V, {0, 1}, "keeper"}, {VXAccessibilityRelease::P, {1, 1}, "climbed"}};
+    for (const Case& c : cases) {
+        VXAccessibilityReleaseScope scope(c.release);
+        obSend<void>(root.get(), obSel("_accessibilitySetCurrentWordInPageContext:"), WebAccessibilityWordContext(keeper.get(), c.context));
+        heard.clear();
+        EXPECT_TRUE(obSend<bool>(root.get(), obSel("accessibilityActivate")));
+        EXPECT_EQ(pageView()->browserView()->selectedDOMRange()->text(), c.word);
+        OBTestPump::runFor(0.25);  // the word is spoken a quarter of a second later
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return !heardOf(UXAccessibilityAnnouncementNotification).empty(); }));
+        EXPECT_EQ(heardOf(UXAccessibilityAnnouncementNotification)[0], c.word);
+    }
 
     // The word before the link: the link is followed through the reader, to the next chapter of the book.
     Ref<WebAccessibilityTextMarker> stair = wrapperOf("p1")->startTextMarker();
@@ -339,4 +347,17 @@ TEST_F(BooksAccessibilityObjectWrapperTest, ADOMNodeListsItsSubtreeAndADeepPageI
     Ref<UXWebView> nested = loadedTestWebView({300, 200}, deep + "</body></html>");
     const std::string all = obSend<std::string>(nested->browserView()->mainFrame()->DOMDocument()->body(), obSel("description"));
     EXPECT_EQ(size_t(std::count(all.begin(), all.end(), '\n')), kBooksAXMaximumDepth) << "the body and 255 levels below it";
+}
+
+TEST_F(BooksAccessibilityObjectWrapperTest, ASpreadWithOnePageMissingReadsTheOther) {
+    onTabletInLandscape();
+    show(book().get(), {1024, 768});
+    Ref<OBObject> root = pageRoot();
+    ASSERT_TRUE(root);
+    // The book's first page stands alone on the right of the spread: no left page, so the right one reads alone.
+    EXPECT_FALSE(obSend<Ref<OBObject>>(root.get(), obSel("_leftPageRootWebElement")));
+    EXPECT_EQ(obSend<Ref<OBObject>>(root.get(), obSel("_rightPageRootWebElement")).get(), root.get());
+    const std::string both = UXAccessibilityAttributedString::plainText(obSend<OBValue>(root.get(), obSel("_accessibilityPageContent")));
+    EXPECT_EQ(both, UXAccessibility::label(root.get()));
+    EXPECT_EQ(both.rfind("The Lighthouse", 0), 0u);
 }
