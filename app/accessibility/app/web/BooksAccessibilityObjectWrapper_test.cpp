@@ -83,6 +83,13 @@ public:
     }
 };
 
+// A chapter that opens with a picture: its page starts at the image.
+std::string mapChapter() {
+    return "<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>M</title></head><body>"
+           "<img id=\"map\" src=\"map.png\" alt=\"A map of the coast\" style=\"display: block; width: 200px; height: 150px\"/>"
+           "<p>The second chapter begins below the map.</p></body></html>\n";
+}
+
 class BooksAccessibilityObjectWrapperTest : public epubreadertest::ReaderFixture {
 protected:
     static void SetUpTestSuite() {
@@ -115,7 +122,7 @@ protected:
             db.root.path() + "/books/lamps" + std::to_string(bookSerial()) + ".epub",
             {{"OEBPS/content.opf", opf},
              {"OEBPS/ch1.xhtml", pageChapter()},
-             {"OEBPS/ch2.xhtml", plainChapter("The second chapter", 2)},
+             {"OEBPS/ch2.xhtml", mapChapter()},
              {"OEBPS/ch3.xhtml", plainChapter("The long chapter", longParagraphs)}});
         return db.open(folder);
     }
@@ -296,6 +303,15 @@ TEST_F(BooksAccessibilityObjectWrapperTest, ActivatingFollowsALinkThroughTheRead
     obSend<void>(root.get(), obSel("_accessibilitySetCurrentWordInPageContext:"), WebAccessibilityWordContext(stair.get(), {0, 1}));
     EXPECT_TRUE(obSend<bool>(root.get(), obSel("accessibilityActivate")));
     waitForOrdinal(1);
+
+    // That chapter's first visible object is a picture: the page's range starts at it.
+    Ref<OBObject> next = pageRoot();
+    ASSERT_TRUE(next);
+    const std::string label = UXAccessibility::label(next.get());
+    EXPECT_EQ(label.rfind("Image, A map of the coast\nThe second chapter begins", 0), 0u) << label;
+    auto stored = _AXGetData(next.get(), "StoredDOMRange").objectAs<DOMRange>();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->startContainer(), pageView()->mainFrameDocument()->getElementById("map"));
 }
 
 TEST_F(BooksAccessibilityObjectWrapperTest, MarkerDataIsNilOnlyWhenEveryByteIsZero) {
