@@ -22,12 +22,18 @@ HEADER = """#pragma once
 #include <string_view>
 // Seen by every file: the shell's own table.
 std::string ShellString(std::string_view key);
+// The menu's table, through a lookup that is handed its table.
+std::string MenuString(std::string_view key);
 """
 
 SHELL = """#include "Shell.h"
 std::string ShellString(std::string_view key) {
     return OBBundle::localizedStringForClass(obClassOf<Shell>(), key, {}, "Shell");
 }
+std::string TableString(std::string_view table, std::string_view key) {
+    return OBBundle::localizedStringForClass(obClassOf<Shell>(), key, {}, table);
+}
+std::string MenuString(std::string_view key) { return TableString("Menu", key); }
 """
 
 SCREEN = """#include "app/shell/Shell.h"
@@ -69,6 +75,7 @@ class CheckStrings(unittest.TestCase):
             write(root, "app/shell/Shell.h", HEADER)
             write(root, "app/shell/Shell.cpp", SHELL)
             write(root, "app/shell/resources/en.lproj/Shell.strings", table('Search "%@"'))
+            write(root, "app/shell/resources/en.lproj/Menu.strings", table("Open"))
             write(root, "app/screen/Screen.cpp", SCREEN.replace("EXTRA", extra))
             write(root, "app/screen/Screen_test.cpp", 'void t() { localized("Only in a test"); }\n')
             write(root, "app/screen/resources/en.lproj/Localizable.strings", table(*screen_keys))
@@ -90,6 +97,13 @@ class CheckStrings(unittest.TestCase):
         code, out = self.run_check(extra='ShellString("Not there");')
         self.assertEqual(code, 1)
         self.assertIn('"Not there" has no entry in app/shell/resources/en.lproj/Shell.strings', out)
+
+    def test_a_table_handed_on_through_wrappers_is_the_outer_callers(self):
+        code, out = self.run_check(extra='MenuString("Open");')
+        self.assertEqual(code, 0, out)
+        code, out = self.run_check(extra='MenuString("Close");')
+        self.assertEqual(code, 1)
+        self.assertIn('"Close" has no entry in app/shell/resources/en.lproj/Menu.strings', out)
 
     def test_the_main_bundle_alone_fails(self):
         code, out = self.run_check(extra='OBBundle::mainBundle()->localizedStringForKey("Plain", "");')
