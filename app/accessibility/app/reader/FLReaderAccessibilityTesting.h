@@ -1,0 +1,45 @@
+#pragma once
+// Test support for the reader's categories: every one installed once per
+// process, and a real base reader that shows given pages and records its turns.
+#include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+#include "app/reader/shell/book/FLBookViewController.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+inline void flaxInstallReaderCategories() {
+    static const bool installed = [] {
+        for (const char* name : {"FLBookViewControllerAccessibility", "FLFlowingBookViewControllerAccessibility",
+                                 "FLAssetPresentingViewControllerAccessibility", "FLSearchViewControllerAccessibility",
+                                 "PaginatingWebViewAccessibility", "FLWebViewAccessibility", "BooksVUWebViewAccessibility",
+                                 "FLPictureBookWebViewAccessibility", "FLZoomingScrollViewAccessibility",
+                                 "FLContinuousWebScrollViewAccessibility", "FLUXWebPlugInViewAccessibility"})
+            VXAccessibilityInstallSafeCategory(name);
+        return true;
+    }();
+    (void)installed;
+}
+
+// A base reader whose shown pages a test sets, and which keeps the turns asked of it (page, animated).
+struct FLAXTestReader {
+    Ref<FLBookViewController> reader;
+    std::shared_ptr<OBRange> pages = std::make_shared<OBRange>(OBMakeRange(1, 1));
+    std::shared_ptr<std::vector<std::pair<int64_t, bool>>> turns = std::make_shared<std::vector<std::pair<int64_t, bool>>>();
+
+    FLAXTestReader() {
+        static int made = 0;
+        OBClass* cls = OBRegistry::shared().allocateClass("TFLAXReader" + std::to_string(++made), obClassOf<FLBookViewController>());
+        auto shown = pages;
+        auto asked = turns;
+        cls->addMethodWithClosure(obSel("currentPages"), std::function<OBRange(OBObject*)>([shown](OBObject*) { return *shown; }));
+        cls->addMethodWithClosure(obSel("turnToPageNumber:animated:"),
+                                  std::function<void(OBObject*, int64_t, bool)>(
+                                      [asked](OBObject*, int64_t page, bool animated) { asked->emplace_back(page, animated); }));
+        reader = FLBookViewController::makeWithBook<FLBookViewController>(nullptr);
+        reader->obSetClass(cls);
+    }
+};
