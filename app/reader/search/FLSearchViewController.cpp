@@ -208,6 +208,10 @@ OBValue FLSearchViewController::sendDelegate(std::string_view selector, std::vec
     return obSendBoxed(delegate.get(), sel, arguments);
 }
 
+void FLSearchViewController::revealSearchResult_animated(FLSearchResult* result, bool animated) {
+    obSend<void>(this, OB_SEL("revealSearchResult:animated:"), result, animated);
+}
+
 void FLSearchViewController::impl_revealSearchResult_animated(FLSearchResult* result, bool animated) {
     Ref<FLSearchResult> keep(result);
     sendDelegate("searchViewController:revealSearchResult:animated:", {OBValue(Ref<OBObject>(keep)), OBValue(animated)});

@@ -77,9 +77,7 @@ public:
     void setPaginationController(OBObject* controller);
     void paginationDataLoaded();
     void revealSearchResult(FLSearchResult* result) { revealSearchResult_animated(result, true); }
-    void revealSearchResult_animated(FLSearchResult* result, bool animated) {
-        obSend<void>(this, OB_SEL("revealSearchResult:animated:"), result, animated);
-    }
+    void revealSearchResult_animated(FLSearchResult* result, bool animated);
     void searchGoogle(OBObject* sender);
     void searchWikipedia(OBObject* sender);
     bool isModalSheet() const;

@@ -2,7 +2,15 @@
 // Test support for the reader's categories: every one installed once per
 // process, and a real base reader that shows given pages and records its turns.
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+// The categories' targets, so that each one installs over its real class.
+#include "app/reader/bookweb/PaginatingWebView.h"
+#include "app/reader/epub/FLFlowingBookViewController.h"
+#include "app/reader/pageturning/FLContinuousWebScrollView.h"
+#include "app/reader/picturebook/FLPictureBookWebView.h"
+#include "app/reader/search/FLSearchViewController.h"
 #include "app/reader/shell/book/FLBookViewController.h"
+#include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "platform/frameworks/storeui/VUWebView.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 
@@ -13,6 +21,11 @@
 
 inline void flaxInstallReaderCategories() {
     static const bool installed = [] {
+        for (const OBClass* target : {obClassOf<FLBookViewController>(), obClassOf<FLFlowingBookViewController>(),
+                                      obClassOf<FLAssetPresentingViewController>(), obClassOf<FLSearchViewController>(),
+                                      obClassOf<PaginatingWebView>(), obClassOf<FLPictureBookWebView>(),
+                                      obClassOf<FLContinuousWebScrollView>(), obClassOf<VUWebView>()})
+            (void)target;
         for (const char* name : {"FLBookViewControllerAccessibility", "FLFlowingBookViewControllerAccessibility",
                                  "FLAssetPresentingViewControllerAccessibility", "FLSearchViewControllerAccessibility",
                                  "PaginatingWebViewAccessibility", "FLWebViewAccessibility", "BooksVUWebViewAccessibility",

@@ -23,8 +23,11 @@ OBClass* category = nullptr;
 const std::unordered_map<std::string, std::string>& menuTitleMap() {
     static const std::unordered_map<std::string, std::string> map = [] {
         std::unordered_map<std::string, std::string> titles;
+        // The app's own texts first, then those of the library of the content the menu acts on.
+        const OBClass* content = OBRegistry::shared().classNamed("FLHTMLContentViewController");
         for (const FLAXSelectionMenuEntry& entry : FLAXSelectionMenuEntries)
-            titles.emplace(OBBundle::mainBundle()->localizedStringForKey(entry.titleKey, entry.titleKey), std::string(entry.action));
+            titles.emplace(content ? OBBundle::localizedStringForClass(content, entry.titleKey, entry.titleKey) : std::string(entry.titleKey),
+                           std::string(entry.action));
         return titles;
     }();
     return map;
