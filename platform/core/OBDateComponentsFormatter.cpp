@@ -7,10 +7,13 @@
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
+#include <unicode/listformatter.h>
+#include <unicode/rbnf.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 OB_REGISTERS(OBDateComponentsFormatter);
@@ -44,6 +47,25 @@ std::string positional(const std::vector<std::pair<const Unit*, int64_t>>& parts
     return out;
 }
 
+// Each unit in words on its own (a list of measures spells out only its last
+// count), joined as the locale joins units.
+bool spelledOut(const icu::Locale& locale, const std::vector<icu::Measure>& measures, icu::UnicodeString& out) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::MeasureFormat format(locale, UMEASFMT_WIDTH_WIDE, new icu::RuleBasedNumberFormat(icu::URBNF_SPELLOUT, locale, status),
+                              status);
+    std::unique_ptr<icu::ListFormatter> list(
+        icu::ListFormatter::createInstance(locale, ULISTFMT_TYPE_UNITS, ULISTFMT_WIDTH_WIDE, status));
+    if (U_FAILURE(status) || !list) return false;
+    std::vector<icu::UnicodeString> words(measures.size());
+    for (size_t i = 0; i < measures.size(); ++i) {
+        icu::FieldPosition position(icu::FieldPosition::DONT_CARE);
+        format.formatMeasures(&measures[i], 1, words[i], position, status);
+    }
+    if (U_FAILURE(status)) return false;
+    list->format(words.data(), int32_t(words.size()), out, status);
+    return U_SUCCESS(status);
+}
+
 }  // namespace
 
 OBDateComponentsFormatterUnitsStyle OBDateComponentsFormatter::unitsStyle() const {
@@ -72,7 +94,7 @@ void OBDateComponentsFormatter::setLocale(Ref<OBLocale> locale) {
 }
 
 void OBDateComponentsFormatter::setUnitsStyle(int64_t style) {
-    if (style < OBDateComponentsFormatterUnitsStylePositional || style > OBDateComponentsFormatterUnitsStyleFull) {
+    if (style < OBDateComponentsFormatterUnitsStylePositional || style > OBDateComponentsFormatterUnitsStyleSpellOut) {
         OBLog::logWithSubsystem_category("com.orivane.core", "formatters")->error("OBDateComponentsFormatter: refused the units style %lld",
                                                                                  static_cast<long long>(style));
         return;
@@ -101,7 +123,7 @@ std::optional<std::string> OBDateComponentsFormatter::stringFromTimeInterval(dou
     std::erase_if(parts, [](const auto& p) { return p.second == 0; });
     if (parts.empty()) parts.emplace_back(units.back(), 0);
     UErrorCode status = U_ZERO_ERROR;
-    icu::MeasureFormat format(obICULocale(_locale.get()), widthOf(_unitsStyle), status);
+    const icu::Locale locale = obICULocale(_locale.get());
     std::vector<icu::Measure> measures;
     measures.reserve(parts.size());
     for (const auto& [unit, count] : parts) {
@@ -111,6 +133,11 @@ std::optional<std::string> OBDateComponentsFormatter::stringFromTimeInterval(dou
     }
     if (U_FAILURE(status)) return std::nullopt;
     icu::UnicodeString out;
+    if (_unitsStyle == OBDateComponentsFormatterUnitsStyleSpellOut) {
+        if (!spelledOut(locale, measures, out)) return std::nullopt;
+        return obFromICU(out);
+    }
+    icu::MeasureFormat format(locale, widthOf(_unitsStyle), status);
     icu::FieldPosition position(icu::FieldPosition::DONT_CARE);
     format.formatMeasures(measures.data(), int32_t(measures.size()), out, position, status);
     if (U_FAILURE(status)) return std::nullopt;

@@ -20,6 +20,8 @@ enum OBDateComponentsFormatterUnitsStyle : int64_t {
     OBDateComponentsFormatterUnitsStyleAbbreviated = 1,
     OBDateComponentsFormatterUnitsStyleShort = 2,
     OBDateComponentsFormatterUnitsStyleFull = 3,
+    // The counts in words as well: "one hour, thirty minutes".
+    OBDateComponentsFormatterUnitsStyleSpellOut = 4,
 };
 
 class OBDateComponentsFormatter : public OBObject {

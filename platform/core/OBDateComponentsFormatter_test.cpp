@@ -35,3 +35,17 @@ TEST(OBDateComponentsFormatter, SpansInHoursAndMinutesInTheLocalesWords) {
     f->setUnitsStyle(99);
     EXPECT_EQ(f->unitsStyle(), OBDateComponentsFormatterUnitsStyleShort);
 }
+
+TEST(OBDateComponentsFormatter, SpelledOutCountsAreWordsWithTheirPlurals) {
+    Ref<OBDateComponentsFormatter> f = OBDateComponentsFormatter::make();
+    f->setLocale(OBLocale::localeWithLocaleIdentifier("en_US"));
+    f->setUnitsStyle(OBDateComponentsFormatterUnitsStyleSpellOut);
+    f->setAllowedUnits(OBCalendarUnitHour | OBCalendarUnitMinute | OBCalendarUnitSecond);
+    EXPECT_EQ(f->unitsStyle(), OBDateComponentsFormatterUnitsStyleSpellOut);
+    struct Case {
+        double seconds;
+        const char* text;
+    } cases[] = {{3723, "one hour, two minutes, three seconds"}, {90, "one minute, thirty seconds"}, {0, "zero seconds"}};
+    for (const Case& c : cases) EXPECT_EQ(f->stringFromTimeInterval(c.seconds).value_or("none"), c.text) << c.seconds;
+    EXPECT_FALSE(f->stringFromTimeInterval(INFINITY));
+}

@@ -11,12 +11,15 @@
 
 OB_REGISTERS(DXBookPluginAccessibility);
 
+namespace {
+
+void reportMissingText(std::string_view key) { VXAccessibilityReportMissingString(key, true); }
+
+}  // namespace
+
 void DXBookPluginAccessibility::obRegister(OBRegistry& r) {
     r.def<DXBookPluginAccessibility, OBObject>("DXBookPluginAccessibility");
-}
-
-std::string DXAXLocString(std::string_view key) {
-    return VXAccessibilityStringOrStop(obClassOf<DXBookPluginAccessibility>(), "DXAccessibility", key, true);
+    DXAXSetMissingStringHandler(&reportMissingText);
 }
 
 int64_t DXAccessibilityCurrentPageNumber(const OBObject* controller) {
@@ -30,13 +33,13 @@ std::string DXAccessibilityCurrentPageStatus(const OBObject* controller) {
         Ref<OBObject> location = vxaxValueForKey(controller, "currentPageLocation").object();
         page = vxaxIntegerValueForKey(location.get(), "pageOffset") + vxaxIntegerValueForKey(location.get(), "ordinal") + 1;
     }
-    return obStringWithFormat(DXAXLocString("page.num"), vxaxLocalizedUnsignedInteger(uint64_t(page), false));
+    return obStringWithFormat(DXAXLocString("page.num").value_or(std::string()), vxaxLocalizedUnsignedInteger(uint64_t(page), false));
 }
 
 std::optional<std::string> DXAXDurationStringForDuration(double seconds) {
     if (!std::isfinite(seconds)) return std::nullopt;
     Ref<OBDateComponentsFormatter> formatter = OBDateComponentsFormatter::make();
-    formatter->setUnitsStyle(OBDateComponentsFormatterUnitsStyleFull);
+    formatter->setUnitsStyle(OBDateComponentsFormatterUnitsStyleSpellOut);
     formatter->setAllowedUnits(OBCalendarUnitHour | OBCalendarUnitMinute | OBCalendarUnitSecond);
     return formatter->stringFromTimeInterval(seconds);
 }

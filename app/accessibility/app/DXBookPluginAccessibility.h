@@ -1,6 +1,9 @@
 #pragma once
-// The reader plug-ins' accessibility anchor: a class without operations whose
-// bundle holds the table "DXAccessibility"; its toolbox.
+// The reader plug-ins' accessibility anchor, a class without operations, and
+// their toolbox. Their texts are the table "DXAccessibility" of the book web
+// views' resources (DXAXLocString): with this library linked, a missing key is
+// logged and stops the process while validation checks are on.
+#include "app/reader/bookweb/DXAXLocString.h"
 #include "platform/core/OBObject.h"
 
 #include <cstdint>
@@ -14,10 +17,6 @@ class DXBookPluginAccessibility : public OBObject {
 public:
     static void obRegister(OBRegistry&);
 };
-
-// The text of the key in the table "DXAccessibility"; empty when missing (with
-// validation checks on, logged and the process stops).
-std::string DXAXLocString(std::string_view key);
 
 // The first page the controller shows, 0 when it is not a book view controller.
 int64_t DXAccessibilityCurrentPageNumber(const OBObject* controller);

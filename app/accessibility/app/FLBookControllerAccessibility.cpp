@@ -19,9 +19,11 @@ void scrubValueChanged(OBObject* self, OBSel sel, OBObject* sender) {
 }
 
 OBClass* category() {
-    static OBClass* const cls = VXAccessibilitySafeCategoryDefinition("FLBookControllerAccessibility", "FLBookController")
-                                    .method("scrubValueChanged:", &scrubValueChanged)
-                                    .categoryClass();
+    static OBClass* const cls = [] {
+        VXAccessibilitySafeCategoryDefinition definition("FLBookControllerAccessibility", "FLBookController");
+        definition.method("scrubValueChanged:", &scrubValueChanged);
+        return definition.categoryClass();
+    }();
     return cls;
 }
 

@@ -2,6 +2,8 @@
 // The media core's accessibility anchor: a class without operations whose bundle
 // holds the table "VXAccessibility"; its toolbox, the media core's shared constants.
 #include "platform/core/OBObject.h"
+#include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
+#include "platform/ui/accessibility/UXAccessibilityConstants.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,9 +21,9 @@ public:
 inline constexpr uint64_t VXAccessibilityTraitTouchContainer = 0x200000000000;  // bit 45
 inline constexpr uint64_t VXAccessibilityTraitMenuItem = 0x10000000000000;      // bit 52
 // Posted with an element: the screen reader moves its focus there.
-inline constexpr uint32_t VXAccessibilityMoveToElementNotification = 1020;
+inline constexpr uint32_t VXAccessibilityMoveToElementNotification = UXAccessibilityMoveToElementNotification;
 // The attribute that asks for a lower speaking pitch over a range.
-inline constexpr std::string_view VXAccessibilityTokenLowPitch = "UXAccessibilityTokenLowPitch";
+inline constexpr std::string_view VXAccessibilityTokenLowPitch = UXAccessibilityTokenLowPitch;
 // The layout-changed argument that forces a full update.
 inline constexpr std::string_view kVXAXForceUpdateToken = "AXForceUpdateChange";
 // Posted on the default centre when the escape gesture is made on a popover view.

@@ -2,8 +2,6 @@
 
 namespace {
 
-OBSel selector(const char* name) { return obSel(name); }
-
 // The common core's class-side names answer what the engine's do.
 template <class R>
 R forward(OBObject* self, const char* engineSelector) {
@@ -32,9 +30,9 @@ OBClass* VXAccessibilitySafeCategoryClass() {
         OBClass* cls = OBRegistry::shared().allocateClass(VXAccessibilitySafeCategoryName, engineBase);
         if (!cls) return nullptr;
         OBClass* side = cls->metaclass();
-        side->addMethod(selector("vxaxTargetClassName"), obImpFromFunction(&vx_targetClassName));
-        side->addMethod(selector("vxaxBaseSafeCategoryClass"), obImpFromFunction(&vx_baseSafeCategoryClass));
-        side->addMethod(selector("vxaxTargetClass"), obImpFromFunction(&vx_targetClass));
+        side->addMethod(obSel("vxaxTargetClassName"), obImpFromFunction(&vx_targetClassName));
+        side->addMethod(obSel("vxaxBaseSafeCategoryClass"), obImpFromFunction(&vx_baseSafeCategoryClass));
+        side->addMethod(obSel("vxaxTargetClass"), obImpFromFunction(&vx_targetClass));
         return cls;
     }();
     return base;

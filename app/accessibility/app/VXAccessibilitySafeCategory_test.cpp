@@ -83,9 +83,9 @@ TEST(VXAccessibilitySafeCategory, MissingCategoryOrTargetIsReportedWhileChecking
 TEST(VXAccessibilitySafeCategory, TargetNameMayDependOnTheRelease) {
     OBClass* current = makeTarget("TVXCurrentWrapper", "current");
     OBClass* older = makeTarget("TVXOlderWrapper", "older");
-    OBClass* c = VXAccessibilitySafeCategoryDefinition("TVXWrapperAccessibility", "unused")
-                     .targetClassNameFrom(&releaseDependentTarget)
-                     .categoryClass();
+    VXAccessibilitySafeCategoryDefinition definition("TVXWrapperAccessibility", "unused");
+    definition.targetClassNameFrom(&releaseDependentTarget);
+    OBClass* c = definition.categoryClass();
     ASSERT_NE(c, nullptr);
     struct Case {
         VXAccessibilityRelease release;

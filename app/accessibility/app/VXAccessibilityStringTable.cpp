@@ -10,12 +10,15 @@ std::optional<std::string> VXAccessibilityLookUpString(const OBClass* anchor, st
     return text;
 }
 
+void VXAccessibilityReportMissingString(std::string_view key, bool log) {
+    if (!VXAccessibilityShouldPerformValidationChecks()) return;
+    if (log) VXAccessibilityLogLine(obStringWithFormat("String could not be found for key: %@", key));
+    VXAccessibilityAbort();
+}
+
 std::string VXAccessibilityStringOrStop(const OBClass* anchor, std::string_view table, std::string_view key,
                                         bool logMissing) {
     if (std::optional<std::string> text = VXAccessibilityLookUpString(anchor, table, key)) return *text;
-    if (VXAccessibilityShouldPerformValidationChecks()) {
-        if (logMissing) VXAccessibilityLogLine(obStringWithFormat("String could not be found for key: %@", key));
-        VXAccessibilityAbort();
-    }
+    VXAccessibilityReportMissingString(key, logMissing);
     return {};
 }

@@ -10,6 +10,9 @@ class OBClass;
 // The text, or none when the table answers the key itself.
 std::optional<std::string> VXAccessibilityLookUpString(const OBClass* anchor, std::string_view table,
                                                        std::string_view key);
+// With validation checks on: a log line "String could not be found for key:
+// <key>" (when told to log), then a stop.
+void VXAccessibilityReportMissingString(std::string_view key, bool log);
 // The text; when missing, empty, or with validation checks on a log line
 // "String could not be found for key: <key>" (when told to log) and a stop.
 std::string VXAccessibilityStringOrStop(const OBClass* anchor, std::string_view table, std::string_view key,

@@ -7,3 +7,8 @@
 #include <string_view>
 
 std::optional<std::string> DXAXLocString(std::string_view key);
+
+// Called with each key the table lacks, before none is answered: the app's
+// accessibility layer reports it (and stops while checking).
+using DXAXMissingStringHandler = void (*)(std::string_view key);
+void DXAXSetMissingStringHandler(DXAXMissingStringHandler handler);

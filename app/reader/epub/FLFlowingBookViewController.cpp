@@ -1409,6 +1409,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .adopts("UXPageViewControllerDelegate")
         .ivar("navigationController", &C::_navigationController)
         .ivar("pageViewController", &C::_pageViewController)
+        .ivar("_scrubber", &C::_scrubber)
         .exposed("navigationController", &C::navigationController)
         .exposed("contentContainerViewController", &C::contentContainerViewController)
         .exposed("pageViewController", &C::pageViewController)

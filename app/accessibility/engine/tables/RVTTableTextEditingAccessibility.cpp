@@ -20,8 +20,7 @@ OBClass* cellControllerCategory = nullptr;
 OBClass* formulaCategory = nullptr;
 OBClass* delegateCategory = nullptr;
 OBClass* inspectorCategory = nullptr;
-const char kEndingEditing = 0, kMovingReference = 0, kAllowsChoice = 0, kAccepting = 0, kAbsorbed = 0;
-
+const char kEndingEditing = 0, kMovingReference = 0, kAllowsChoice = 0, kAccepting = 0, kAbsorbed = 0, kDidUpdateCompletion = 0;
 
 // The cell's text controller finds its table through the editor that edits it.
 Ref<OBObject> cellControllerTableRep(OBObject* self, OBSel) {
@@ -134,6 +133,120 @@ void formulaInsertTab(OBObject* self, OBSel sel, OBObject* sender) {
     rvaxPerformWithAssociatedFlag(self, &kAllowsChoice, [&] { RVAccessibilitySuper<void>(formulaCategory, self, sel, sender); });
 }
 
+// --- Typing, arrows, completion and keyboard references in a formula -----------------------------
+
+Ref<OBObject> completionTokenOf(OBObject* self) { return obSend<Ref<OBObject>>(self, obSel("rvaxCompletionToken")); }
+
+// An extras operation the controller answers (the layer above implements them), with the completion token.
+void tellAboutCompletionToken(OBObject* self, const char* selector) {
+    if (obRespondsToSelector(self, obSel(selector))) obSend<void>(self, obSel(selector), completionTokenOf(self).get());
+}
+
+void performAffectingTextSelection(OBObject* self, const std::function<void()>& block) {
+    static const OBSel sel = obSel("rvaxPerformBlockAffectingTextSelection:");
+    if (obRespondsToSelector(self, sel)) obSend<void>(self, sel, block);
+    else block();
+}
+
+std::string absorbedText(OBObject* self) { return __RVAccessibilityGetAssociatedValue(self, &kAbsorbed).stringValue(); }
+void setAbsorbedText(OBObject* self, std::string text) {
+    __RVAccessibilitySetAssociatedCopiedObject(self, &kAbsorbed, text.empty() ? OBValue() : OBValue(std::move(text)));
+}
+
+Ref<OBObject> keyboardReferenceToken(OBObject* self) { return rvaxReadAs(self, "mKeyboardReferenceToken", "RVTWPTokenAttachmentAccessibility"); }
+
+// The token the keyboard moves is marked while it moves; the one it leaves is not.
+void performAffectingKeyboardReferenceToken(OBObject* self, OBSel, std::function<void()> block) {
+    if (!block) return;
+    Ref<OBObject> before = keyboardReferenceToken(self);
+    block();
+    Ref<OBObject> after = keyboardReferenceToken(self);
+    if (before == after) return;
+    static const OBSel moving = obSel("rvaxSetMovingReferenceToken:");
+    if (before) obSend<void>(before.get(), moving, false);
+    if (after) obSend<void>(after.get(), moving, true);
+}
+
+GFRect firstRectForRange(OBObject* self, OBSel, Ref<OBObject> range) {
+    GFRect r = GFRectZero;
+    rvaxTextGuarded([&] { r = obSendBoxed(self, obSel("firstRectForRange:"), {OBValue(range)}).structAs<GFRect>(); });
+    return r;
+}
+
+void formulaArrowKey(OBObject* self, OBSel sel, uint64_t direction, uint64_t modifiers) {
+    Ref<OBObject> choices = rvaxValueForKey(self, "typingChoicesController").object();
+    const bool choosing = obSend<bool>(self, obSel("rvaxHasMultipleAutocompletionChoices"));
+    const uint64_t before = choosing ? rvaxUnsignedIntegerValueForKey(choices.get(), "selectedChoiceIndex") : OBNotFound;
+    rvaxPerformWithAssociatedFlag(self, &kAllowsChoice, [&] { RVAccessibilitySuper<void>(formulaCategory, self, sel, direction, modifiers); });
+    // The list did not move (its end, say): the layer above says so.
+    if (choosing && rvaxUnsignedIntegerValueForKey(choices.get(), "selectedChoiceIndex") == before)
+        tellAboutCompletionToken(self, "rvaxDidFailUpdatingSelectedChoiceForCompletionToken:");
+}
+
+void formulaEndInsertingKeyboardReference(OBObject* self, OBSel sel, bool leavingActive) {
+    Ref<OBObject> token = rvaxValueForKey(self, "mKeyboardReferenceToken").object();
+    performAffectingTextSelection(self, [&] {
+        performAffectingKeyboardReferenceToken(self, {}, [&] { RVAccessibilitySuper<void>(formulaCategory, self, sel, leavingActive); });
+    });
+    Ref<OBObject> node = token ? expressionNode(token.get()) : nullptr;
+    static const OBSel deleted = obSel("rvaxDidDeleteBlankReferenceTokenForKeyboardInsertion");
+    if (node && rvaxBoolValueForKey(node.get(), "isBlankForKeyboardInsertion") && obRespondsToSelector(self, deleted))
+        obSend<void>(self, deleted);
+}
+
+void formulaModifyKeyboardReference(OBObject* self, OBSel sel, uint64_t direction, uint64_t modifiers) {
+    performAffectingKeyboardReferenceToken(self, {}, [&] { RVAccessibilitySuper<void>(formulaCategory, self, sel, direction, modifiers); });
+}
+
+void formulaStartInsertingKeyboardReference(OBObject* self, OBSel sel) {
+    performAffectingKeyboardReferenceToken(self, {}, [&] { RVAccessibilitySuper<void>(formulaCategory, self, sel); });
+}
+
+// A completion replacing the token just typed over says which token it absorbs; its text is then
+// announced once the main queue runs (one announcement however many updates come before).
+void formulaSetAutocompletionText(OBObject* self, OBSel sel, std::string text, OBRange prefix) {
+    const std::string absorbed = absorbedText(self);
+    auto own = [&] { RVAccessibilitySuper<void>(formulaCategory, self, sel, text, prefix); };
+    if (!absorbed.empty()) {
+        if (obRespondsToSelector(self, obSel("rvaxWillAbsorbePreviousFormulaTokenWithText:")))
+            obSend<void>(self, obSel("rvaxWillAbsorbePreviousFormulaTokenWithText:"), absorbed);
+        setAbsorbedText(self, {});
+        performAffectingTextSelection(self, own);
+    } else {
+        own();
+    }
+    static const OBSel updated = obSel("rvaxDidUpdateAutocompletionTextForToken:");
+    if (__RVAccessibilityGetAssociatedBool(self, &kDidUpdateCompletion) || !obRespondsToSelector(self, updated)) return;
+    __RVAccessibilitySetAssociatedBool(self, &kDidUpdateCompletion, true);
+    Ref<OBObject> keep(self);
+    RVAccessibilityPerformBlockAsynchronouslyOnMainThread([keep] {
+        tellAboutCompletionToken(keep.get(), "rvaxDidUpdateAutocompletionTextForToken:");
+        __RVAccessibilitySetAssociatedBool(keep.get(), &kDidUpdateCompletion, false);
+    });
+}
+
+// Typing over a token selects it first: its text is kept for the completion that absorbs it.
+void formulaSetSelection(OBObject* self, OBSel sel, OBObject* selection, uint64_t flags) {
+    if (__RVAccessibilityGetAssociatedBool(self, &kAccepting) && absorbedText(self).empty()) {
+        OBObject* next = rvaxTextCast("RVWPSelectionAccessibility", selection);
+        const OBRange to = next ? obSend<OBRange>(next, obSel("rvaxRange")) : OBInvalidRange;
+        const OBRange caret = obSend<OBRange>(self, obSel("rvaxSelectedTextRange"));
+        if (!to.isNotFound() && to.length == 1 && caret.length == 0 && caret.location == to.location + 1) {
+            Ref<OBObject> rep = obSend<Ref<OBObject>>(self, obSel("rvaxEditingRepWithCaret"));
+            Ref<OBObject> storage = rep ? obSend<Ref<OBObject>>(rep.get(), obSel("rvaxStorage")) : obSend<Ref<OBObject>>(self, obSel("rvaxStorage"));
+            Ref<OBObject> attachment = storage ? obSend<Ref<OBObject>>(storage.get(), obSel("rvaxAttachmentOrFootnoteAtCharIndex:"), to.location) : nullptr;
+            if (OBObject* token = rvaxTextCast("RVTWPTokenAttachmentAccessibility", attachment.get(), false))
+                setAbsorbedText(self, obSend<std::string>(token, obSel("rvaxFormulaPlainText")));
+        }
+    }
+    RVAccessibilitySuper<void>(formulaCategory, self, sel, selection, flags);
+}
+
+template <const char* Key>
+bool flag(OBObject* self, OBSel) { return __RVAccessibilityGetAssociatedBool(self, Key); }
+template <const char* Key>
+void setFlag(OBObject* self, OBSel, bool on) { __RVAccessibilitySetAssociatedBool(self, Key, on); }
+
 }  // namespace
 
 OB_REGISTERS_FN(obRegisterRVTTableTextEditingAccessibility);
@@ -179,7 +292,23 @@ void obRegisterRVTTableTextEditingAccessibility(OBRegistry& r) {
         .method("acceptTypedText:", &formulaAcceptTypedText)
         .method("didSelectChoice:", &formulaDidSelectChoice)
         .method("insertTabIgnoringFieldEditor:", &formulaInsertTab)
-        .method("p_insertTab:", &formulaInsertTab);
+        .method("p_insertTab:", &formulaInsertTab)
+        .method("_rvaxDidUpdateAutocompletionText", &flag<&kDidUpdateCompletion>)
+        .method("_rvaxSetDidUpdateAutocompletionText:", &setFlag<&kDidUpdateCompletion>)
+        .method("_rvaxIsAcceptingTypedText", &flag<&kAccepting>)
+        .method("_rvaxSetAcceptingTypedText:", &setFlag<&kAccepting>)
+        .method("_rvaxFormulaPlainTextOfAbsorbedToken", +[](OBObject* self, OBSel) { return absorbedText(self); })
+        .method("_rvaxSetFormulaPlainTextOfAbsorbedToken:", +[](OBObject* self, OBSel, std::string text) { setAbsorbedText(self, std::move(text)); })
+        .method("_rvaxAllowsDidUpdateSelectedChoiceForCompletionToken", &flag<&kAllowsChoice>)
+        .method("_rvaxSetAllowsDidUpdateSelectedChoiceForCompletionToken:", &setFlag<&kAllowsChoice>)
+        .method("rvaxFirstRectForRange:", &firstRectForRange)
+        .method("rvaxPerformBlockAffectingKeyboardReferenceToken:", &performAffectingKeyboardReferenceToken)
+        .method("arrowKeyReceivedInDirection:withModifierKeys:", &formulaArrowKey)
+        .method("endInsertingKeyboardReferenceLeavingActive:", &formulaEndInsertingKeyboardReference)
+        .method("p_modifyKeyboardReferenceInDirection:withModifierKeys:", &formulaModifyKeyboardReference)
+        .method("p_startInsertingKeyboardReference", &formulaStartInsertingKeyboardReference)
+        .method("setAutocompletionText:prefixRange:", &formulaSetAutocompletionText)
+        .method("setSelection:withFlags:", &formulaSetSelection);
     formulaCategory = formula.categoryClass();
 
     RVAccessibilitySafeCategoryDefinition("RVTFormulaInteractiveCanvasControllerAccessibility", "RVTFormulaInteractiveCanvasController",

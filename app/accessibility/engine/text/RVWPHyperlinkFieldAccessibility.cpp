@@ -3,10 +3,8 @@
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
-#include "app/accessibility/engine/platform/UXView+RVAccessibility.h"
 #include "app/accessibility/engine/text/RVWPSmartFieldAccessibility.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilitySupport.h"
-#include "platform/ui/UXView.h"
 #include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
 
 namespace {
@@ -51,17 +49,9 @@ GFRect glyphRect(OBObject* rep, OBRange range) {
 GFRect accessibilityFrame(OBObject* self, OBSel) {
     const OBRange range = fieldRange(self);
     OBObject* rep = rvaxTextCast("RVWPRepAccessibility", parentTextRep(self).get());
-    Ref<OBObject> icc = rep ? obSend<Ref<OBObject>>(rep, obSel("rvaxInteractiveCanvasController")) : nullptr;
-    Ref<OBObject> view = icc ? rvaxTextSendEither(icc.get(), "rvaxCanvasView", "canvasView").object() : nullptr;
-    auto* canvasView = dynamic_cast<UXView*>(view.get());
-    if (!canvasView || !hasText(range)) return GFRectZero;
+    if (!rep || !hasText(range)) return GFRectZero;
     const GFRect glyphs = glyphRect(rep, range);
-    if (GFRectIsNull(glyphs)) return GFRectZero;
-    const GFRect unscaled =
-        rvaxTextSendEither(rep, "rvaxConvertNaturalRectToUnscaledCanvas:", "convertNaturalRectToUnscaledCanvas:", {obBox(glyphs)}).structAs<GFRect>();
-    const GFRect bounds =
-        rvaxTextSendEither(icc.get(), "rvaxConvertUnscaledToBoundsRect:", "convertUnscaledToBoundsRect:", {obBox(unscaled)}).structAs<GFRect>();
-    return rvaxViewFrameFromBounds(canvasView, bounds);
+    return GFRectIsNull(glyphs) ? GFRectZero : rvaxTextNaturalRectOnScreen(rep, glyphs);
 }
 
 uint64_t accessibilityTraits(OBObject* self, OBSel sel) {

@@ -8,6 +8,7 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
 #include "app/accessibility/engine/text/RVWPAccessibilityTextRanges.h"
+#include "app/accessibility/engine/text/RVWPRepAccessibility+Lines.h"
 #include "app/accessibility/engine/text/RVWPSpokenTextBuilder.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilitySupport.h"
 #include "platform/core/OBString.h"
@@ -574,5 +575,6 @@ void obRegisterRVWPRepAccessibility(OBRegistry& r) {
         .method("rvaxSummaryDescription", &summaryDescription)
         .method("pulseCaret", &pulseCaret)
         .adopts("RVWPRepAccessibilityExtras");
+    rvaxDefineRVWPRepLineOperations(d);
     category = d.categoryClass();
 }

@@ -14,16 +14,6 @@ using AttachmentBlock = std::function<void(OBObject*, uint64_t, bool*)>;
 using FieldBlock = std::function<void(OBObject*, OBRange, bool*)>;
 constexpr int32_t kHyperlinkFieldKind = 6;
 
-// The engine's answer when it has the member and the call ran, else the initial value.
-template <class R, class... A>
-R guardedSend(OBObject* self, std::string_view selector, R initial, A... args) {
-    const OBSel sel = obSel(selector);
-    if (!obRespondsToSelector(self, sel)) return initial;
-    R answer = initial;
-    if (!rvaxTextGuarded([&] { answer = obSend<R>(self, sel, args...); })) return initial;
-    return answer;
-}
-
 OBRange rvaxRange(OBObject* self, OBSel) { return rvaxRangeValueForKey(self, "range"); }
 std::string rvaxString(OBObject* self, OBSel) { return rvaxValueForKey(self, "string").stringValue(); }
 
@@ -85,17 +75,17 @@ Ref<OBObject> fieldNearest(OBObject* self, OBSel, uint64_t position, OBRange ran
 }
 
 Ref<OBObject> editableAnnotation(OBObject* self, OBSel, Ref<OBObject> selection, bool comments, OBRange* range, bool* onEdge) {
-    return guardedSend<Ref<OBObject>>(self, "editableAnnotationForInsertionPointSelection:includeComments:withOutRange:selectionIsOnEdge:",
+    return rvaxTextGuardedSend<Ref<OBObject>>(self, "editableAnnotationForInsertionPointSelection:includeComments:withOutRange:selectionIsOnEdge:",
                                       nullptr, selection, comments, range, onEdge);
 }
 
 // An engine without comments, or a call that failed, has none in the range.
 bool containsAnnotation(OBObject* self, OBSel, OBRange range) {
-    return !guardedSend<OBRange>(self, "rangeOfAnnotationWithOptions:range:", OBInvalidRange, uint64_t(0), range).isNotFound();
+    return !rvaxTextGuardedSend<OBRange>(self, "rangeOfAnnotationWithOptions:range:", OBInvalidRange, uint64_t(0), range).isNotFound();
 }
 
 OBRange rangeForAnnotation(OBObject* self, OBSel, Ref<OBObject> annotation) {
-    return guardedSend<OBRange>(self, "rangeForAnnotation:", OBRange{0, 0}, annotation);
+    return rvaxTextGuardedSend<OBRange>(self, "rangeForAnnotation:", OBRange{0, 0}, annotation);
 }
 
 std::string targetStringForAnnotation(OBObject* self, OBSel, Ref<OBObject> annotation) {
@@ -113,9 +103,9 @@ void obRegisterRVWPStorageAccessibility(OBRegistry&) {
         .method("rvaxString", &rvaxString)
         .method("rvaxRange", &rvaxRange)
         .method("rvaxSelectionRangeMaxForCharIndex:",
-                +[](OBObject* self, OBSel, uint64_t index) { return guardedSend<uint64_t>(self, "selectionRangeMaxForCharIndex:", 0, index); })
+                +[](OBObject* self, OBSel, uint64_t index) { return rvaxTextGuardedSend<uint64_t>(self, "selectionRangeMaxForCharIndex:", 0, index); })
         .method("rvaxSubstringWithRange:",
-                +[](OBObject* self, OBSel, OBRange range) { return guardedSend<std::string>(self, "substringWithRange:", {}, range); })
+                +[](OBObject* self, OBSel, OBRange range) { return rvaxTextGuardedSend<std::string>(self, "substringWithRange:", {}, range); })
         .method("rvaxAttachmentOrFootnoteAtCharIndex:", &attachmentOrFootnoteAt)
         .method("rvaxEnumerateAttachmentsUsingBlock:", &enumerateAttachments)
         .method("rvaxEnumerateFootnoteReferenceAttachmentsUsingBlock:", &enumerateFootnotes)

@@ -2,6 +2,8 @@
 
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
+#include "app/accessibility/engine/platform/UXView+RVAccessibility.h"
+#include "platform/ui/UXView.h"
 
 // The canvas categories' library, when the program links it (a weak reference: no link of ours). Its
 // registration runs once whoever calls it first, so calling it here puts the canvas bases before ours
@@ -41,6 +43,18 @@ OBValue rvaxTextSendEither(OBObject* object, std::string_view first, std::string
         if (obRespondsToSelector(object, selector)) return obSendBoxed(object, selector, args);
     }
     return {};
+}
+
+GFRect rvaxTextNaturalRectOnScreen(OBObject* rep, GFRect natural) {
+    Ref<OBObject> icc = rep ? obSend<Ref<OBObject>>(rep, obSel("rvaxInteractiveCanvasController")) : nullptr;
+    Ref<OBObject> view = icc ? rvaxTextSendEither(icc.get(), "rvaxCanvasView", "canvasView").object() : nullptr;
+    auto* canvasView = dynamic_cast<UXView*>(view.get());
+    if (!canvasView) return GFRectZero;
+    const GFRect unscaled =
+        rvaxTextSendEither(rep, "rvaxConvertNaturalRectToUnscaledCanvas:", "convertNaturalRectToUnscaledCanvas:", {obBox(natural)}).structAs<GFRect>();
+    const GFRect bounds =
+        rvaxTextSendEither(icc.get(), "rvaxConvertUnscaledToBoundsRect:", "convertUnscaledToBoundsRect:", {obBox(unscaled)}).structAs<GFRect>();
+    return rvaxViewFrameFromBounds(canvasView, bounds);
 }
 
 Ref<OBObject> rvaxTextParentRep(OBObject* rep) {

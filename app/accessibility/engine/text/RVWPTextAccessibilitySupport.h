@@ -6,6 +6,7 @@
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "platform/core/OBValue.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/geometry/GFGeometry.h"
 
 #include <functional>
 #include <string>
@@ -29,6 +30,19 @@ OBObject* rvaxTextCast(std::string_view categoryName, OBObject* object, bool val
 // Sends the first selector the object answers, boxed (the canvas categories and the engine
 // need not agree on C++ types), else answers none.
 OBValue rvaxTextSendEither(OBObject* object, std::string_view first, std::string_view second, const OBArray& args = {});
+
+// Lines: an engine call guarded, the initial answer when the object does not answer it or the call
+// did not finish; and a rectangle of a rep's natural coordinates on screen (the zero rectangle
+// without a canvas view).
+template <class R, class... A>
+R rvaxTextGuardedSend(OBObject* object, std::string_view selector, R initial, A... args) {
+    const OBSel sel = obSel(selector);
+    if (!obRespondsToSelector(object, sel)) return initial;
+    R answer = initial;
+    if (!rvaxTextGuarded([&] { answer = obSend<R>(object, sel, args...); })) return initial;
+    return answer;
+}
+GFRect rvaxTextNaturalRectOnScreen(OBObject* rep, GFRect natural);
 
 // A rep's answers that the rep category gives, else the engine's.
 Ref<OBObject> rvaxTextParentRep(OBObject* rep);

@@ -1,10 +1,13 @@
 #include "RVDTextInputResponder.h"
 
+#include "platform/core/OBInvocation.h"
+#include "platform/core/OBMethodSignature.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/frameworks/rvreading/canvas/RVDEditorController.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/app/RVDTextRange.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 
 OB_REGISTERS(RVDTextInputResponder);
@@ -42,7 +45,9 @@ UXWindow* RVDTextInputResponder::responderWindow() const {
 }
 
 // What the editor answers of these it is asked; what it does not is left alone.
-void RVDTextInputResponder::selectAll(OBObject* sender) {
+void RVDTextInputResponder::selectAll(OBObject* sender) { obSend<void>(this, OB_SEL("selectAll:"), sender); }
+
+void RVDTextInputResponder::impl_selectAll(OBObject* sender) {
     static const OBSel sel = obSel("selectAll:");
     if (OBObject* e = editor(); obRespondsToSelector(e, sel)) obSend<void>(e, sel, sender);
 }
@@ -92,9 +97,24 @@ bool RVDTextInputResponder::impl_canPerformAction(OBSel action, OBObject* sender
 }
 
 // Edit actions sent here (the menu's, the keyboard's) go on to the editor.
-Ref<OBObject> RVDTextInputResponder::impl_forwardingTarget(OBSel action) {
+bool RVDTextInputResponder::impl_respondsToSelector(OBSel action) { return obRespondsToSelector(editor(), action); }
+
+Ref<OBMethodSignature> RVDTextInputResponder::impl_methodSignature(OBSel action) {
     OBObject* e = editor();
-    return obRespondsToSelector(e, action) ? Ref<OBObject>(e) : nullptr;
+    return obRespondsToSelector(e, action) ? obMethodSignatureForSelector(e, action) : nullptr;
+}
+
+void RVDTextInputResponder::impl_forwardInvocation(OBInvocation* invocation) {
+    OBObject* e = editor();
+    if (invocation && obRespondsToSelector(e, invocation->selector())) invocation->invokeWithTarget(e);
+}
+
+Ref<RVDTextRange> RVDTextInputResponder::selectedTextRange() const {
+    static const OBSel selection = obSel("selection"), range = obSel("range");
+    OBObject* e = editor();
+    Ref<OBObject> current = obRespondsToSelector(e, selection) ? obSend<Ref<OBObject>>(e, selection) : nullptr;
+    if (current && obRespondsToSelector(current.get(), range)) return RVDTextRange::textRangeWithRange(obSend<OBRange>(current.get(), range));
+    return RVDTextRange::textRangeWithRange(selectedRange());
 }
 
 void RVDTextInputResponder::obRegister(OBRegistry& r) {
@@ -114,12 +134,14 @@ void RVDTextInputResponder::obRegister(OBRegistry& r) {
         .exposed("p_ICC", &RVDTextInputResponder::p_ICC)
         .exposed("editingTextRep", &RVDTextInputResponder::editingTextRep)
         .exposed("editingTextReps", &RVDTextInputResponder::editingTextReps)
-        .exposed("selectAll:", &RVDTextInputResponder::selectAll)
+        .dispatched("selectAll:", &RVDTextInputResponder::impl_selectAll)
         .exposed("insertText:", &RVDTextInputResponder::insertText)
         .exposed("deleteBackward", &RVDTextInputResponder::deleteBackward)
         .dispatched("nextResponder", &RVDTextInputResponder::impl_nextResponder)
         .dispatched("canBecomeFirstResponder", &RVDTextInputResponder::impl_canBecomeFirstResponder)
         .dispatched("canPerformAction:withSender:", &RVDTextInputResponder::impl_canPerformAction)
-        .exposed("forwardingTargetForSelector:", &RVDTextInputResponder::impl_forwardingTarget)
+        .exposed("selectedTextRange", &RVDTextInputResponder::selectedTextRange)
+        .dispatched("methodSignatureForSelector:", &RVDTextInputResponder::impl_methodSignature)
+        .dispatched("forwardInvocation:", &RVDTextInputResponder::impl_forwardInvocation)
         .exposed("respondsToSelector:", &RVDTextInputResponder::impl_respondsToSelector);
 }

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+class OBInvocation;
+class OBMethodSignature;
 class OBRegistry;
 class RVDInteractiveCanvasController;
+class RVDTextRange;
 class RVWPRep;
 
 class RVDTextInputResponder : public UXResponder, public UXKeyInput {
@@ -27,6 +30,9 @@ public:
     RVWPRep* editingTextRep() const;                // "editingTextRep"
     std::vector<RVWPRep*> editingTextReps() const;  // "editingTextReps"
     void selectAll(OBObject* sender);               // "selectAll:"
+    // "selectedTextRange": the editor's selection in storage positions (its "selection"'s range when it
+    // has one), as the speaking side asks for it.
+    Ref<RVDTextRange> selectedTextRange() const;
 
     // The keyboard's side.
     std::string editedText() const override;
@@ -45,8 +51,12 @@ private:
     UXResponder* impl_nextResponder() { return _nextResponder.get(); }
     bool impl_canBecomeFirstResponder() { return true; }
     bool impl_canPerformAction(OBSel action, OBObject* sender);
-    Ref<OBObject> impl_forwardingTarget(OBSel action);
-    bool impl_respondsToSelector(OBSel action) { return bool(impl_forwardingTarget(action)); }
+    void impl_selectAll(OBObject* sender);
+    // Edit actions the editor answers are forwarded to it as invocations, so that what watches the
+    // responder (the screen reader's text operations) sees each one go by.
+    Ref<OBMethodSignature> impl_methodSignature(OBSel action);
+    void impl_forwardInvocation(OBInvocation* invocation);
+    bool impl_respondsToSelector(OBSel action);
 
     Ref<OBObject> _editor;           // conforming to RVDTextInput
     Ref<UXResponder> _nextResponder;

@@ -1,9 +1,11 @@
 #include "RVDTextInputResponder.h"
 
+#include "platform/core/OBInvocation.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/frameworks/rvreading/app/RVAAppTesting.h"
+#include "platform/frameworks/rvreading/app/RVDTextRange.h"
 #include "platform/testing/OBValidationRows.h"
 
 namespace {
@@ -16,7 +18,9 @@ public:
         if (caret) text.erase(--caret, 1);
     }
     std::string unfilteredText() const { return text; }
-    std::string text;
+    OBRange selectedRange() const { return {caret, 0}; }
+    void copy(OBObject*) { copied = text; }
+    std::string text, copied;
     size_t caret = 0;
 };
 
@@ -27,7 +31,9 @@ void registerOnce() {
             .adopts("RVDTextInput")
             .exposed("insertText:", &TTextEditor::insertText)
             .exposed("deleteBackward", &TTextEditor::deleteBackward)
-            .exposed("unfilteredText", &TTextEditor::unfilteredText);
+            .exposed("unfilteredText", &TTextEditor::unfilteredText)
+            .exposed("selectedRange", &TTextEditor::selectedRange)
+            .exposed("copy:", &TTextEditor::copy);
         return true;
     }();
     (void)once;
@@ -79,3 +85,34 @@ TEST_F(RVDTextInputResponderTest, AnswersItsValidationRows) {
 }
 
 }  // namespace
+
+TEST_F(RVDTextInputResponderTest, EditActionsGoToTheEditorAsInvocationsThatAWatcherSees) {
+    registerOnce();
+    auto* responder = dynamic_cast<RVDTextInputResponder*>(icc()->textInputResponder());
+    ASSERT_NE(responder, nullptr);
+    EXPECT_FALSE(obRespondsToSelector(responder, obSel("copy:"))) << "no editor: nothing to forward to";
+    Ref<TTextEditor> editor = adopt(new TTextEditor());
+    editor->text = "kept";
+    icc()->editorController()->pushEditor(editor.get());
+    EXPECT_TRUE(obRespondsToSelector(responder, obSel("copy:")));
+    EXPECT_FALSE(obRespondsToSelector(responder, obSel("paste:"))) << "only what the editor answers";
+
+    // A replacement of the responder's forwarding (as a category installs) sees the invocation and sends it on.
+    OBClass* cls = obClassOf<RVDTextInputResponder>();
+    static std::vector<std::string> seen;
+    static const OBImp* original = nullptr;
+    original = cls->replaceMethod(obSel("forwardInvocation:"), obImpFromFunction(+[](OBObject* self, OBSel sel, OBInvocation* invocation) {
+                                      seen.push_back(invocation->selector().name());
+                                      original->boxed(original, self, sel, {OBValue(Ref<OBObject>(invocation))});
+                                  }));
+    obSend<void>(responder, obSel("copy:"), static_cast<OBObject*>(nullptr));
+    cls->replaceMethod(obSel("forwardInvocation:"), original);
+    EXPECT_EQ(seen, std::vector<std::string>{"copy:"});
+    EXPECT_EQ(editor->copied, "kept") << "the editor did the work";
+
+    editor->caret = 2;
+    Ref<RVDTextRange> selected = responder->selectedTextRange();
+    EXPECT_EQ(selected->range(), (OBRange{2, 0})) << "an editor without a selection object: its selected range";
+    EXPECT_TRUE(selected->isEqual(RVDTextRange::textRangeWithRange({2, 0}).get()));
+    icc()->endEditing();
+}
