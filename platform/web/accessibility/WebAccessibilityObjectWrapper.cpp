@@ -5,6 +5,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
+#include "platform/web/accessibility/WebAccessibilityObjectWrapper+BookReading.h"
 #include "platform/web/accessibility/WebAccessibilityTextMarker.h"
 #include "platform/web/dom/DOMCharacterData.h"
 #include "platform/web/dom/DOMDocument.h"
@@ -382,4 +383,5 @@ void WebAccessibilityObjectWrapper::obRegister(OBRegistry& r) {
         .dispatched("accessibilityObjectForTextMarker:", &W::impl_objectForTextMarker)
         .dispatched("_accessibilityActivate", &W::impl_activate)
         .factory({});
+    webRegisterBookReadingAccessibility(r);
 }
