@@ -169,7 +169,13 @@ def find_wrappers(sources):
                     args = arguments(body, c.end())
                     k, t, fixed, folder = visible[c.group(1)]
                     if len(args) > k and args[k] in names:
-                        table = fixed if fixed is not None else (literal(args[t]) if t is not None and len(args) > t else None)
+                        passed = args[t] if fixed is None and t is not None and len(args) > t else None
+                        if passed in names:
+                            # The table is the wrapper's own parameter too: its callers name it.
+                            wrappers[(name, scope)] = (names[args[k]], names[passed], None, folder or os.path.dirname(path))
+                            changed = True
+                            break
+                        table = fixed if fixed is not None else (literal(passed) if passed is not None else None)
                         wrappers[(name, scope)] = (names[args[k]], None, table or "", folder or os.path.dirname(path))
                         changed = True
                         break

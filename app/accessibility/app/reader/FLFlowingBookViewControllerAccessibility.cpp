@@ -37,13 +37,16 @@ void stopWhen(bool abortNow) {
 
 Ref<OBObject> field(OBObject* self, std::string_view name) { return vxaxValueForKey(self, name).object(); }
 
-void setLabel(OBObject* object, const std::string& label) {
-    if (object) obSend<void>(object, obSel("setAccessibilityLabel:"), label);
+// A bar item's words go to the view that shows it too: the screen reader reads the view.
+void setOnItemAndView(OBObject* object, const char* setter, const std::string& text) {
+    if (!object) return;
+    obSend<void>(object, obSel(setter), text);
+    if (Ref<OBObject> view = vxaxValueForKey(object, "customView").object()) obSend<void>(view.get(), obSel(setter), text);
 }
 
-void setHint(OBObject* object, const std::string& hint) {
-    if (object) obSend<void>(object, obSel("setAccessibilityHint:"), hint);
-}
+void setLabel(OBObject* object, const std::string& label) { setOnItemAndView(object, "setAccessibilityLabel:", label); }
+
+void setHint(OBObject* object, const std::string& hint) { setOnItemAndView(object, "setAccessibilityHint:", hint); }
 
 void labelField(OBObject* self, std::string_view name, std::string_view key) { setLabel(field(self, name).get(), FLAXLocString(key)); }
 

@@ -82,7 +82,8 @@ bool accessibilityScroll(OBObject* self, OBSel, int64_t direction) {
     stopWhen(abortNow);
     UXViewController* parent = controller ? controller->parentViewController() : nullptr;
     if (!parent) return false;
-    const int64_t page = vxaxIntegerValueForKey(parent, "pageOffset") + 1;
+    // Any integer width: the page navigation controller keeps a 32-bit offset.
+    const int64_t page = vxaxValueForKey(parent, "pageOffset").longLongValue() + 1;
     const bool back = direction == UXAccessibilityScrollDirectionRight || direction == UXAccessibilityScrollDirectionPrevious;
     const bool ahead = direction == UXAccessibilityScrollDirectionLeft || direction == UXAccessibilityScrollDirectionNext;
     if (!back && !ahead) return false;

@@ -11,6 +11,7 @@
 #include "app/reader/shell/book/FLBookViewController.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "platform/frameworks/storeui/VUWebView.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 
@@ -43,9 +44,16 @@ struct FLAXTestReader {
     std::shared_ptr<OBRange> pages = std::make_shared<OBRange>(OBMakeRange(1, 1));
     std::shared_ptr<std::vector<std::pair<int64_t, bool>>> turns = std::make_shared<std::vector<std::pair<int64_t, bool>>>();
 
-    FLAXTestReader() {
+    // With a pagination controller, the reader answers it by name (its own is made only for a book).
+    explicit FLAXTestReader(Ref<OBObject> pagination = nullptr) {
         static int made = 0;
         OBClass* cls = OBRegistry::shared().allocateClass("TFLAXReader" + std::to_string(++made), obClassOf<FLBookViewController>());
+        if (pagination) {
+            // Only the runtime's callers reach it, as the categories do: the report of that is expected.
+            OBAssertionCapture expected;
+            cls->addMethodWithClosure(obSel("paginationController"),
+                                      std::function<OBObject*(OBObject*)>([pagination](OBObject*) { return pagination.get(); }));
+        }
         auto shown = pages;
         auto asked = turns;
         cls->addMethodWithClosure(obSel("currentPages"), std::function<OBRange(OBObject*)>([shown](OBObject*) { return *shown; }));
