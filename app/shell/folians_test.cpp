@@ -2,6 +2,7 @@
 // window of an X server (Xvfb, clicked with xdotool, captured with ImageMagick's import), and scripts/run.
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvutility/zip/SFUZipTesting.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -193,6 +194,21 @@ TEST_F(FoliansTest, HeadlessTheLibraryShowsItsBooksAndATapOpensTheFirstPage) {
     OBTestProcess::Result opened = folians({"--headless", "--screenshot", file("book.png"), "--scale", "1", "--tap", center(cells.front())});
     ASSERT_EQ(opened.status, 0) << opened.output;
     EXPECT_GT(differingShare(library, png(file("book.png"))), 0.5);
+}
+
+// The screen reader already running when the app starts: the platform loads its support once the app has
+// launched, and the app's own accessibility start-up runs (its validation lines on standard error).
+TEST_F(FoliansTest, LaunchedWithTheScreenReaderRunningTheAppsAccessibilityStartUpRuns) {
+    Ref<OBUserDefaults> accessibility = OBUserDefaults::makeWithSuiteName("com.orivane.Accessibility");
+    accessibility->setBool(true, "ScreenReaderEnabled");
+    accessibility->setBool(true, "ReportValidationErrors");
+    ASSERT_TRUE(accessibility->synchronize());
+    OBTestProcess::Result shown = OBTestProcess::run(
+        {"/bin/sh", "-c", "exec /usr/bin/timeout 90 \"$0\" --root \"$1\" --headless --describe 2>&1", bin("folians"), root.path()});
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    EXPECT_NE(shown.output.find("AX: Validated AX methods in DXBookPlugins"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("Failed installing safe category: VXToolbarAccessibility"), std::string::npos)
+        << "the app's install list runs to its last name";
 }
 
 TEST_F(FoliansTest, InAWindowTheFrameIsTheHeadlessOneAClickOpensTheBookAndClosingExitsZero) {

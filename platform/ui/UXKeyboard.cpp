@@ -5,6 +5,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBRunLoop.h"
+#include "platform/ui/UXInputSetHostView.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTextInputTraits.h"
 #include "platform/ui/UXWindow.h"
@@ -38,6 +39,8 @@ GFRect UXKeyboard::offScreen() const {
 
 GFRect UXKeyboard::frame() const { return _visible ? onScreen() : GFRectZero; }
 
+UXInputSetHostView* UXKeyboard::hostView() const { return _visible ? _host.get() : nullptr; }
+
 void UXKeyboard::post(std::string_view will, std::string_view did, GFRect begin, GFRect end) {
     OBDictionary info{{std::string(UXKeyboardFrameBeginUserInfoKey), obBox(begin)},
                       {std::string(UXKeyboardFrameEndUserInfoKey), obBox(end)},
@@ -59,6 +62,8 @@ void UXKeyboard::show() {
     if (_hardware) return;
     GFRect begin = _visible ? onScreen() : offScreen();
     _visible = true;
+    if (!_host) _host = UXInputSetHostView::make();
+    _host->setFrame(onScreen());
     post(UXKeyboardWillShowNotification, UXKeyboardDidShowNotification, begin, onScreen());
 }
 
@@ -87,5 +92,6 @@ void UXKeyboard::obRegister(OBRegistry& r) {
     r.def<UXKeyboard, OBObject>("UXKeyboard")
         .factory({})
         .exposed("isVisible", &UXKeyboard::isVisible)
-        .exposed("frame", &UXKeyboard::frame);
+        .exposed("frame", &UXKeyboard::frame)
+        .exposed("hostView", &UXKeyboard::hostView);
 }

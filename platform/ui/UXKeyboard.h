@@ -7,12 +7,15 @@
 // over shows it again; the last one resigning hides it on the main queue's
 // next turn (so moving between fields does not hide it).
 //
+// While it is up, its host view stands at its frame, holding its keys.
+//
 // Heights: a phone 216 points in portrait and 162 in landscape, a tablet 264
 // and 352.
 
 #include "platform/core/OBObject.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/ui/UXInputSetHostView.h"
 
 #include <string_view>
 
@@ -41,6 +44,8 @@ public:
     bool isVisible() const noexcept { return _visible; }
     // On the screen while visible, else zero.
     GFRect frame() const;
+    // The shown keyboard's host view, at its frame; null while it is hidden.
+    UXInputSetHostView* hostView() const;
     bool isHardwareKeyboardAttached() const noexcept { return _hardware; }
     // Attaching one hides the on-screen keyboard (with its notifications).
     void setHardwareKeyboardAttached(bool attached);
@@ -62,4 +67,5 @@ private:
     bool _visible = false;
     bool _hardware = false;
     Ref<OBTimer> _didTimer;
+    Ref<UXInputSetHostView> _host;
 };

@@ -87,7 +87,22 @@ void UXMenuController::post(std::string_view name) {
     OBNotificationCenter::defaultCenter()->postNotificationName_object(name, this);
 }
 
-void UXMenuController::setMenuVisible_animated(bool on, bool) {
+void UXMenuController::setMenuItems(std::vector<Ref<UXMenuItem>> items) {
+    static const OBSel sel = obSel("setMenuItems:");
+    obSend<void>(this, sel, std::move(items));
+}
+
+void UXMenuController::setMenuVisible(bool on) {
+    static const OBSel sel = obSel("setMenuVisible:");
+    obSend<void>(this, sel, on);
+}
+
+void UXMenuController::setMenuVisible_animated(bool on, bool animated) {
+    static const OBSel sel = obSel("setMenuVisible:animated:");
+    obSend<void>(this, sel, on, animated);
+}
+
+void UXMenuController::impl_setMenuVisible_animated(bool on, bool) {
     if (on == _visible) return;
     Ref<UXMenuController> keep(this);
     post(on ? UXMenuControllerWillShowMenuNotification : UXMenuControllerWillHideMenuNotification);
@@ -122,10 +137,11 @@ void UXMenuController::obRegister(OBRegistry& r) {
         .factory({})
         .classMethod("sharedMenuController", &UXMenuController::sharedMenuController)
         .exposed("menuItems", &UXMenuController::menuItems)
-        .exposed("setMenuItems:", &UXMenuController::setMenuItems)
+        .dispatched("setMenuItems:", &UXMenuController::impl_setMenuItems)
         .exposed("setTargetRect:inView:", &UXMenuController::setTargetRect_inView)
         .exposed("isMenuVisible", &UXMenuController::isMenuVisible)
-        .exposed("setMenuVisible:animated:", &UXMenuController::setMenuVisible_animated)
+        .dispatched("setMenuVisible:", &UXMenuController::impl_setMenuVisible)
+        .dispatched("setMenuVisible:animated:", &UXMenuController::impl_setMenuVisible_animated)
         .exposed("update", &UXMenuController::update)
         .exposed("menuFrame", &UXMenuController::menuFrame)
         .exposed("_itemTapped:", &UXMenuController::itemTapped);

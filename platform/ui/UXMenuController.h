@@ -5,7 +5,9 @@
 // responder chain from the window's first responder can perform it
 // (canPerformAction:withSender:, asked with the menu controller as the sender).
 // A tap on an item sends its action up that chain and hides the menu. Showing
-// and hiding post the will and did notifications.
+// and hiding post the will and did notifications. Setting the items and showing
+// or hiding go through the runtime, so what is laid over the class hears every
+// call, from C++ as well.
 
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXMenuItem.h"
@@ -35,12 +37,12 @@ public:
     static UXMenuController* sharedMenuController();
 
     const std::vector<Ref<UXMenuItem>>& menuItems() const noexcept { return _items; }
-    void setMenuItems(std::vector<Ref<UXMenuItem>> items) { _items = std::move(items); }
+    void setMenuItems(std::vector<Ref<UXMenuItem>> items);
     void setTargetRect_inView(GFRect rect, UXView* view);
     UXMenuControllerArrowDirection arrowDirection() const noexcept { return _arrow; }
     void setArrowDirection(UXMenuControllerArrowDirection d) { _arrow = d; }
     bool isMenuVisible() const noexcept { return _visible; }
-    void setMenuVisible(bool on) { setMenuVisible_animated(on, false); }
+    void setMenuVisible(bool on);
     void setMenuVisible_animated(bool on, bool animated);
     // Asks the chain again which items it offers.
     void update();
@@ -63,6 +65,9 @@ private:
     std::vector<Entry> offered() const;
     void build();
     void post(std::string_view name);
+    void impl_setMenuItems(std::vector<Ref<UXMenuItem>> items) { _items = std::move(items); }
+    void impl_setMenuVisible(bool on) { setMenuVisible_animated(on, false); }
+    void impl_setMenuVisible_animated(bool on, bool animated);
 
     std::vector<Ref<UXMenuItem>> _items;
     GFRect _targetRect{};

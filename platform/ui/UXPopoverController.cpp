@@ -75,6 +75,10 @@ void UXPopoverController::presentFrom(UXView* anchor, bool animated) {
 
 void UXPopoverController::presentPopoverFromRect_inView_permittedArrowDirections_animated(GFRect rect, UXView* view,
                                                                                         uint64_t arrows, bool animated) {
+    obSend<void>(this, OB_SEL("presentPopoverFromRect:inView:permittedArrowDirections:animated:"), rect, view, arrows, animated);
+}
+
+void UXPopoverController::impl_presentPopoverFromRect(GFRect rect, UXView* view, uint64_t arrows, bool animated) {
     if (!_content) return;
     UXPopoverPresentationController* pc = prepare(arrows);
     pc->setSourceView(view);
@@ -85,6 +89,10 @@ void UXPopoverController::presentPopoverFromRect_inView_permittedArrowDirections
 
 void UXPopoverController::presentPopoverFromBarButtonItem_permittedArrowDirections_animated(UXBarButtonItem* item,
                                                                                           uint64_t arrows, bool animated) {
+    obSend<void>(this, OB_SEL("presentPopoverFromBarButtonItem:permittedArrowDirections:animated:"), item, arrows, animated);
+}
+
+void UXPopoverController::impl_presentPopoverFromBarButtonItem(UXBarButtonItem* item, uint64_t arrows, bool animated) {
     if (!_content) return;
     UXPopoverPresentationController* pc = prepare(arrows);
     pc->setBarButtonItem(item);
@@ -134,10 +142,9 @@ void UXPopoverController::obRegister(OBRegistry& r) {
         .property("backgroundColor", &UXPopoverController::backgroundColor, &UXPopoverController::setBackgroundColor)
         .exposed("popoverContentSize", &UXPopoverController::popoverContentSize)
         .exposed("setPopoverContentSize:animated:", &UXPopoverController::setPopoverContentSize_animated)
-        .exposed("presentPopoverFromRect:inView:permittedArrowDirections:animated:",
-                 &UXPopoverController::presentPopoverFromRect_inView_permittedArrowDirections_animated)
-        .exposed("presentPopoverFromBarButtonItem:permittedArrowDirections:animated:",
-                 &UXPopoverController::presentPopoverFromBarButtonItem_permittedArrowDirections_animated)
+        .dispatched("presentPopoverFromRect:inView:permittedArrowDirections:animated:", &UXPopoverController::impl_presentPopoverFromRect)
+        .dispatched("presentPopoverFromBarButtonItem:permittedArrowDirections:animated:",
+                    &UXPopoverController::impl_presentPopoverFromBarButtonItem)
         .dispatched("dismissPopoverAnimated:", &UXPopoverController::impl_dismissPopoverAnimated)
         .dispatched("dimmingViewWasTapped:", &UXPopoverController::impl_dimmingViewWasTapped)
         .exposed("isPopoverVisible", &UXPopoverController::isPopoverVisible)

@@ -31,7 +31,8 @@ public:
     void setPopoverContentSize_animated(GFSize size, bool animated);
     const std::vector<Ref<UXView>>& passthroughViews() const noexcept { return _passthrough; }
     void setPassthroughViews(std::vector<Ref<UXView>> views) { _passthrough = std::move(views); }
-    // Raises when the view is not in a window (no controller to present from).
+    // Raises when the view is not in a window (no controller to present from). Both are dispatched, so a
+    // category's replacement hears every presentation.
     void presentPopoverFromRect_inView_permittedArrowDirections_animated(GFRect rect, UXView* view, uint64_t arrows, bool animated);
     void presentPopoverFromBarButtonItem_permittedArrowDirections_animated(UXBarButtonItem* item, uint64_t arrows, bool animated);
     // Dispatched, so a category's replacement hears every dismissal.
@@ -53,6 +54,8 @@ public:
 
 protected:
     void impl_dismissPopoverAnimated(bool animated);
+    void impl_presentPopoverFromRect(GFRect rect, UXView* view, uint64_t arrows, bool animated);
+    void impl_presentPopoverFromBarButtonItem(UXBarButtonItem* item, uint64_t arrows, bool animated);
 
 private:
     UXPopoverPresentationController* prepare(uint64_t arrows);

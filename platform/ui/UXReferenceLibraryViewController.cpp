@@ -41,6 +41,11 @@ std::vector<UXDictionaryDefinition> UXReferenceLibraryViewController::definition
 }
 
 bool UXReferenceLibraryViewController::dictionaryHasDefinitionForTerm(const std::string& term) {
+    static const OBSel sel = obSel("dictionaryHasDefinitionForTerm:");
+    return obSend<bool>(obClassOf<UXReferenceLibraryViewController>(), sel, term);
+}
+
+bool UXReferenceLibraryViewController::impl_dictionaryHasDefinitionForTerm(std::string term) {
     return !definitionsForTerm(term).empty();
 }
 
@@ -151,7 +156,7 @@ void UXReferenceLibraryViewController::obRegister(OBRegistry& r) {
         .ivar("_baseNavController", &UXReferenceLibraryViewController::_baseNavController)
         .ivar("_multiDefViewController", &UXReferenceLibraryViewController::_multiDefViewController)
         .classMethod("initWithTerm:", &UXReferenceLibraryViewController::initWithTerm)
-        .classMethod("dictionaryHasDefinitionForTerm:", &UXReferenceLibraryViewController::dictionaryHasDefinitionForTerm)
+        .classDispatched("dictionaryHasDefinitionForTerm:", &UXReferenceLibraryViewController::impl_dictionaryHasDefinitionForTerm)
         .classDispatched("_foregroundColor", &UXReferenceLibraryViewController::impl_foreground)
         .classDispatched("_backgroundColor", &UXReferenceLibraryViewController::impl_background)
         .classDispatched("_diddlyDoViewLineColor", &UXReferenceLibraryViewController::impl_lineColor)

@@ -23,6 +23,7 @@ class UXReferenceLibraryViewController : public UXViewController, public UXTable
 public:
     // Null for an empty term.
     static Ref<UXReferenceLibraryViewController> initWithTerm(std::string term);
+    // Sent through the runtime, so a category's answer reaches C++ callers.
     static bool dictionaryHasDefinitionForTerm(const std::string& term);
     // Every installed dictionary's definitions of the term, in the dictionaries' order.
     static std::vector<UXDictionaryDefinition> definitionsForTerm(const std::string& term);
@@ -67,6 +68,7 @@ protected:
 
 private:
     void impl_loadView();
+    static bool impl_dictionaryHasDefinitionForTerm(std::string term);
     static Ref<UXColor> impl_foreground();
     static Ref<UXColor> impl_background();
     static Ref<UXColor> impl_lineColor();

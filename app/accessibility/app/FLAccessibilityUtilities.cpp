@@ -30,7 +30,8 @@ Ref<OBObject> openBookController() {
     OBClass* delegateClass = OBRegistry::shared().classNamed("FLAppDelegate");
     static const OBSel delegateSel = obSel("delegate");
     if (!delegateClass || !obRespondsToSelector(delegateClass, delegateSel)) return keyWindowBookController();
-    Ref<OBObject> at = obSend<Ref<OBObject>>(delegateClass, delegateSel);
+    // Boxed: the class answers its delegate as its own type.
+    Ref<OBObject> at = obSendBoxed(delegateClass, delegateSel).object();
     for (std::string_view key : {"bookPresenter", "bookPresenterCurrentlyOpenBook", "assetPresenterAssetViewController"}) {
         if (!at) return nullptr;
         at = vxaxValueForKey(at.get(), key).object();

@@ -1515,6 +1515,9 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .exposed("hasSingleToolbar", &C::hasSingleToolbar)
         .exposed("toolbars", &C::toolbars)
         .exposed("primaryContentController", &C::primaryContentController)
+        // The screen reader reads a page's note markers and the book's page count by name.
+        .exposed("stickiesForContent:", &C::stickiesForContent)
+        .ivar("_scrubber", &C::_scrubber)
         .exposed("setupNotifications", &C::setupNotifications)
         .exposed("teardownNotifications", &C::teardownNotifications)
         .exposed("window:shouldAutorotateToInterfaceOrientation:", &C::window_shouldAutorotateToInterfaceOrientation)

@@ -106,6 +106,13 @@ Ref<OBObject> makeNamed(std::string_view className) {
 
 UXViewController* asViewController(const Ref<OBObject>& object) { return dynamic_cast<UXViewController*>(object.get()); }
 
+// On every launch, also with no assistive feature running. The accessibility layer adds the quick-speak start-up to
+// the application class; a program without that layer has nothing to run.
+void queueAccessibilityExtraInitialization() {
+    obDispatchAsync(obDispatchGetMainQueue(),
+                    [] { sendIfAnswered(obClassOf<FLApplication>(), "FLAccessibilityPerformExtraInitialization"); });
+}
+
 }  // namespace
 
 // --- Making ---------------------------------------------------------------------------------------------
@@ -180,6 +187,7 @@ bool FLAppDelegate::application_didFinishLaunchingWithOptions(UXApplication* app
     FLReaderLaunchServices::applicationDidFinishLaunching();
     makeStore();
     fillStartupQueue();
+    queueAccessibilityExtraInitialization();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/accessibility/OBObject+UXAccessibility.h"
 
+#include "platform/core/OBComparisonResult.h"
+
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -146,6 +148,16 @@ bool performCustomAction(OBObject* self, OBSel, std::string name) {
     return false;
 }
 
+// Reading order of two elements: by the middle of their frames top to bottom, then leading to trailing.
+int64_t compareGeometry(OBObject* self, OBSel, OBObject* other) {
+    if (!other) return OBOrderedAscending;
+    const GFRect a = UXAccessibility::frame(self), b = UXAccessibility::frame(other);
+    const GFFloat ay = GFRectGetMidY(a), by = GFRectGetMidY(b);
+    if (ay != by) return ay < by ? OBOrderedAscending : OBOrderedDescending;
+    if (a.origin.x != b.origin.x) return a.origin.x < b.origin.x ? OBOrderedAscending : OBOrderedDescending;
+    return OBOrderedSame;
+}
+
 }  // namespace
 
 void uxRegisterObjectAccessibility(OBRegistry& r) {
@@ -201,6 +213,7 @@ void uxRegisterObjectAccessibility(OBRegistry& r) {
         .function("setIsAccessibilityScrollAncestor:", setIsScrollAncestor)
         .function("_accessibilityIsScrollAncestor", isScrollAncestor)
         .function("_accessibilityLoadAccessibilityInformation", doesNothing)
+        .function("accessibilityCompareGeometry:", compareGeometry)
         .function("_accessibilityServesAsFirstElement", answersNo)
         .function("_accessibilitySupportsActivateAction", answersYes)
         .function("_accessibilityQuickSpeakContent", noText)

@@ -1,7 +1,9 @@
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
 
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 
 namespace {
@@ -17,6 +19,18 @@ void change(std::string_view key, bool value, std::string_view notification) {
 }
 
 }  // namespace
+
+OB_REGISTERS_FN(uxRegisterAccessibilityStatus);
+
+// An app launched while the screen reader or switch access already runs loads the support once it has launched,
+// as one that is running when either is turned on does.
+void uxRegisterAccessibilityStatus(OBRegistry&) {
+    static Ref<OBObject> launched = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        UXApplicationDidFinishLaunchingNotification, nullptr, nullptr, [](OBNotification*) {
+            if (UXAccessibilityStatus::isScreenReaderRunning() || UXAccessibilityStatus::isSwitchAccessRunning())
+                UXAccessibility::loadSupport();
+        });
+}
 
 bool UXAccessibilityStatus::isScreenReaderRunning() { return domain()->boolForKey(ScreenReaderKey); }
 bool UXAccessibilityStatus::isSwitchAccessRunning() { return domain()->boolForKey(SwitchAccessKey); }

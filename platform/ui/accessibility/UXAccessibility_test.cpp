@@ -294,3 +294,40 @@ TEST_F(UXAccessibilityTest, TheSurfaceKeepsItsTypeEncodings) {
               "{GFRect={GFPoint=dd}{GFSize=dd}}@:q");
     EXPECT_EQ(reading->methodDescription(obSel("accessibilityPageContent"), true, true).types, "@@:");
 }
+
+// No application is launched before this in the process, so the support is not loaded yet.
+TEST_F(UXAccessibilityTest, ALaunchWhileTheScreenReaderRunsLoadsTheSupport) {
+    ASSERT_FALSE(UXAccessibility::isSupportLoaded());
+    Ref<UXApplication> quiet = UXApplication::make();
+    quiet->launchWithOptions({});
+    EXPECT_FALSE(UXAccessibility::isSupportLoaded()) << "nothing assistive runs";
+    quiet = nullptr;
+
+    // Written as the system's settings leave it before the app starts, without the setter's own load.
+    OBUserDefaults::makeWithSuiteName("com.orivane.Accessibility")->setBool(true, "ScreenReaderEnabled");
+    Ref<UXApplication> app = UXApplication::make();
+    app->launchWithOptions({});
+    EXPECT_TRUE(UXAccessibility::isSupportLoaded());
+    OBUserDefaults::makeWithSuiteName("com.orivane.Accessibility")->setBool(false, "ScreenReaderEnabled");
+}
+
+TEST_F(UXAccessibilityTest, LoadingAllInformationReachesEveryElementOfTheWindows) {
+    Ref<UXWindow> window = makeVisibleWindow({200, 100});
+    Ref<UXLabel> first = UXLabel::make({{0, 0}, {100, 20}});
+    first->setText("One");
+    Ref<UXLabel> second = UXLabel::make({{0, 40}, {100, 20}});
+    second->setText("Two");
+    window->addSubview(first.get());
+    window->addSubview(second.get());
+    static std::vector<std::string> loaded;
+    loaded.clear();
+    OBClass* root = obClassOf<OBObject>();
+    const OBSel load = obSel("_accessibilityLoadAccessibilityInformation");
+    const OBImp* own = root->replaceMethod(load, obImpFromFunction(+[](OBObject* self, OBSel) {
+        loaded.push_back(UXAccessibility::label(self));
+    }));
+    Ref<UXApplication> app = UXApplication::make();
+    obSend<void>(app.get(), obSel("_loadAllAccessibilityInformation"));
+    root->replaceMethod(load, own);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"One", "Two"}));
+}

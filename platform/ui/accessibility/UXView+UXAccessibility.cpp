@@ -211,6 +211,13 @@ void sliderSetValue(OBObject* self, OBSel, float value, bool sendAction) {
 void sliderIncrement(OBObject* self, OBSel) { obSend<void>(self, OB_SEL("_accessibilityBumpValue:"), true); }
 void sliderDecrement(OBObject* self, OBSel) { obSend<void>(self, OB_SEL("_accessibilityBumpValue:"), false); }
 
+// Every element of every window loads its accessibility information.
+void applicationLoadAllAccessibilityInformation(OBObject*, OBSel) {
+    for (const Ref<UXWindow>& window : UXWindow::windows())
+        for (const Ref<OBObject>& element : UXAccessibility::elementsInReadingOrder(window.get()))
+            obSend<void>(element.get(), OB_SEL("_accessibilityLoadAccessibilityInformation"));
+}
+
 }  // namespace
 
 void uxRegisterViewAccessibility(OBRegistry& r) {
@@ -247,5 +254,7 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("_accessibilityBumpValue:", sliderBump)
         .function("accessibilityIncrement", sliderIncrement)
         .function("accessibilityDecrement", sliderDecrement);
-    r.extend<UXApplication>().function("accessibilityInitialize", doesNothing);
+    r.extend<UXApplication>()
+        .function("accessibilityInitialize", doesNothing)
+        .function("_loadAllAccessibilityInformation", applicationLoadAllAccessibilityInformation);
 }

@@ -59,6 +59,9 @@ GFRect boundsForMarkers(OBObject*, OBSel, std::vector<Ref<OBObject>> markers) {
     return GFRectIsNull(out) ? GFRect{} : out;
 }
 
+// The node's border box in the document, whatever a category makes of its frame on the screen.
+GFRect elementRect(OBObject* self, OBSel) { return static_cast<W*>(self)->frame(); }
+
 int64_t positionForMarker(OBObject*, OBSel, Ref<OBObject> marker) {
     return WebTextIterator::positionForMarker(dynamic_cast<WebAccessibilityTextMarker*>(marker.get()));
 }
@@ -181,6 +184,7 @@ void webRegisterBookReadingAccessibility(OBRegistry& r) {
         .function("_accessibilityCurrentWordInPageContext", wordContext)
         .function("accessibilityBoundsForTextMarkers:", boundsForMarkers)
         .function("positionForTextMarker:", positionForMarker)
+        .function("accessibilityElementRect", elementRect)
         .function("_accessibilitySetSelectedTextMarkers:", setSelectedMarkers)
         .function("accessibilityContainer", wrapperContainer);
     r.extend<WebView>()

@@ -4,7 +4,8 @@
 // - on the wrapper: the word context of the word being read
 //   ("_accessibilitySetCurrentWordInPageContext:", kept and answered by
 //   "_accessibilityCurrentWordInPageContext"), the rectangle of a marker range
-//   ("accessibilityBoundsForTextMarkers:"), a marker's character position
+//   ("accessibilityBoundsForTextMarkers:"), the node's rectangle in the document
+//   ("accessibilityElementRect"), a marker's character position
 //   ("positionForTextMarker:"), selection by markers
 //   ("_accessibilitySetSelectedTextMarkers:") and its container (the parent
 //   node's wrapper; a document's is the document view that shows it);

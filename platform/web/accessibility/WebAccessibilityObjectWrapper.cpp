@@ -358,6 +358,11 @@ Ref<OBObject> WebAccessibilityObjectWrapper::impl_objectForTextMarker(WebAccessi
 bool WebAccessibilityObjectWrapper::impl_activate() {
     Ref<DOMNode> n = node();
     if (!n) return false;
+    // An element is clicked as a tap clicks it, so a link is followed the way the page's own view follows it.
+    if (n->nodeType() == DOM_ELEMENT_NODE) {
+        static_cast<DOMElement*>(n.get())->click();
+        return true;
+    }
     Ref<DOMEvent> click = DOMEvent::make("click", true, true);
     return n->dispatchEvent(click.get());
 }

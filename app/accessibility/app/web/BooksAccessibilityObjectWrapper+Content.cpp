@@ -256,11 +256,28 @@ Ref<DOMRange> startRangeOfCurrentPage(OBObject* self, OBSel) {
 
 // ---- visible nodes
 
+bool readWhole(DOMNode* node) {
+    return isAnchor(node) || isHeadingElement(node) || hasRole(node, "heading") || hasRole(node, "link");
+}
+
+// A boundary inside a link or a heading counts as that element, which is read whole.
+DOMNode* wholeElementAround(DOMNode* node) {
+    DOMNode* outermost = node;
+    size_t depth = 0;
+    for (DOMNode* at = node ? node->parentNode() : nullptr; at && at->parentNode() && depth < kBooksAXMaximumDepth; at = at->parentNode(), ++depth)
+        if (readWhole(at)) outermost = at;
+    return outermost;
+}
+
 std::vector<Ref<DOMNode>> visibleNodes(DOMRange* range) {
     std::vector<Ref<DOMNode>> out;
     if (!range) return out;
     DOMNode* root = range->commonAncestorContainer() ? range->commonAncestorContainer() : range->startContainer();
     if (!root) return out;
+    DOMNode* startNode = wholeElementAround(range->startContainer());
+    DOMNode* endNode = wholeElementAround(range->endContainer());
+    if (startNode && startNode->contains(root)) root = startNode;
+    if (endNode && endNode->contains(root)) root = endNode;
     struct Entry {
         DOMNode* node;
         size_t depth;
@@ -274,20 +291,21 @@ std::vector<Ref<DOMNode>> visibleNodes(DOMRange* range) {
         stack.pop_back();
         DOMNode* a = e.node;
         if (ended && !last && !(stack.empty() && isImage(a))) continue;
-        started = started || a == range->startContainer();
+        started = started || a == startNode;
         if (started) {
             if (!a->hasChildNodes()) {
                 if (isAnchor(a)) continue;
                 out.push_back(Ref<DOMNode>(a));
-            } else if (isAnchor(a) || isHeadingElement(a)) {
+            } else if (readWhole(a)) {
                 out.push_back(Ref<DOMNode>(a));
+                if (a == endNode) break;
                 continue;
             }
         }
         if (e.depth + 1 < kBooksAXMaximumDepth)
             for (DOMNode* c = a->lastChild(); c; c = c->previousSibling()) stack.push_back({c, e.depth + 1});
-        if (a == range->endContainer()) {
-            if (range->startContainer() == range->endContainer() && a->hasChildNodes()) last = a->lastChild();
+        if (a == endNode) {
+            if (startNode == endNode && a->hasChildNodes() && !readWhole(a)) last = a->lastChild();
             ended = true;
         }
         if (ended && a == last) break;
@@ -594,7 +612,7 @@ std::string accessibilityLanguage(OBObject* self, OBSel) {
     if (document) lang = languageAttributeValue(self, {}, Ref<OBObject>(document->documentElement()));
     if (lang.empty() && document && document->body()) lang = languageAttributeValue(self, {}, Ref<OBObject>(document->body()));
     if (lang.empty()) {
-        Ref<OBObject> controller = bookViewController();
+        Ref<OBObject> controller = bookViewController(self);
         Ref<OBObject> asset = controller ? vxaxValueForKey(controller.get(), "asset").object() : nullptr;
         if (asset) lang = vxaxValueForKey(asset.get(), "bookLanguage").stringValue();
     }

@@ -47,10 +47,13 @@ std::vector<Ref<OBObject>> collect(OBObject* self, uint64_t trait) {
     while (!stack.empty() && visited++ < (size_t(1) << 20)) {
         Entry e = std::move(stack.back());
         stack.pop_back();
+        // A link or a heading is one element here, though the page lists its text under it.
+        if (obSend<uint64_t>(e.object.get(), obSel("accessibilityTraits")) & trait) {
+            out.push_back(e.object);
+            continue;
+        }
         std::vector<Ref<OBObject>> children = obSend<std::vector<Ref<OBObject>>>(e.object.get(), obSel("accessibilityElements"));
-        if (children.empty()) {
-            if (obSend<uint64_t>(e.object.get(), obSel("accessibilityTraits")) & trait) out.push_back(e.object);
-        } else if (e.depth < kBooksAXMaximumDepth) {
+        if (e.depth < kBooksAXMaximumDepth) {
             for (Ref<OBObject>& c : children) stack.push_back({std::move(c), e.depth + 1});
         }
     }
@@ -132,11 +135,11 @@ std::string pageScrollString(OBObject* self, OBSel) {
 }
 
 std::string scrollStatus(OBObject* self, OBSel) {
-    int64_t page = _FLAccessibilityCurrentPageNumber();
-    const int64_t count = _FLAccessibilityPageCount();
+    Ref<OBObject> controller = bookViewController(self);
+    int64_t page = FLAccessibilityCurrentPageNumberOfController(controller.get());
+    const int64_t count = FLAccessibilityPageCountOfController(controller.get());
     if (count == int64_t(OBNotFound)) return FLAXLocString("loading.book");
     if (rightPageRoot(self).get() == self) ++page;
-    Ref<OBObject> controller = bookViewController();
     UXWebView* paginated = paginatedWebView(self);
     if (controller && paginated && vxaxBoolValueForKey(controller.get(), "hasSpreadPages") &&
         GFRectGetMidX(BooksAccessibilityLastTextBounds()) >= GFRectGetMidX(paginated->frame()))
@@ -169,7 +172,7 @@ void turnBookPage(OBObject* self, OBSel, bool forward) {
         __VXAccessibilityHandleValidationErrorWithDescription(VXAccessibilityShouldCrashOnValidationErrorAfterLaunch(),
                                                               "This method does not handle scroll mode."))
         VXAccessibilityAbort();
-    Ref<OBObject> c = bookViewController();
+    Ref<OBObject> c = bookViewController(self);
     if (!c) {
         post(UXAccessibilityPageScrolledNotification, OBValue(std::string(kFLAXPageScrollFailed)));
         return;

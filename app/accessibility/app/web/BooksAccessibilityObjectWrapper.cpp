@@ -245,7 +245,14 @@ Ref<OBObject> pageWebView(OBObject* self, bool left) {
 Ref<OBObject> leftPageRoot(OBObject* self) { return rootOf(pageWebView(self, true).get()); }
 Ref<OBObject> rightPageRoot(OBObject* self) { return rootOf(pageWebView(self, false).get()); }
 
-Ref<OBObject> bookViewController() { return _FLAccessibilityBookViewController(); }
+Ref<OBObject> bookViewController(OBObject* self) {
+    if (Ref<OBObject> open = _FLAccessibilityBookViewController()) return open;
+    // A reader shown without the app's presenter: the controller the page's web view reports to.
+    UXWebView* paginated = self ? paginatedWebView(self) : nullptr;
+    Ref<OBObject> content = paginated ? vxaxValueForKey(paginated, "flWebViewDelegate").object() : nullptr;
+    Ref<OBObject> controller = content ? vxaxValueForKey(content.get(), "delegate").object() : nullptr;
+    return isKindOf(controller.get(), "FLBookViewController") ? controller : nullptr;
+}
 
 void post(uint32_t notification, const OBValue& argument) { UXAccessibility::postNotification(notification, argument); }
 

@@ -42,8 +42,8 @@ double horizontalOffset(UXWebView* view);
 // The page roots of the spread the wrapper is on; none when the page's view is gone.
 Ref<OBObject> leftPageRoot(OBObject* self);
 Ref<OBObject> rightPageRoot(OBObject* self);
-// The open book's view controller (its reader category), or none.
-Ref<OBObject> bookViewController();
+// The open book's view controller (its reader category), else the reader the wrapper's page reports to.
+Ref<OBObject> bookViewController(OBObject* self);
 
 // The wrapper's own text as the platform reads it (its target's implementation).
 template <class R, class... A>

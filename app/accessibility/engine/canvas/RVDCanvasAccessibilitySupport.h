@@ -71,6 +71,8 @@ std::string rvaxRulerUnitName(OBObject* ruler);
 // The rep category registers once, before the categories derived from it (a library registers its files in
 // name order); they call it first.
 void obRegisterRVDRepAccessibility(OBRegistry& r);
+// So does the drawable-info category, for the chart categories derived from it.
+void obRegisterRVDDrawableInfoAccessibility(OBRegistry& r);
 
 // The runtime walks a container through its element count and elements by index: these answer them from the
 // container's "accessibilityElements", for the categories and element classes that list their children there.

@@ -41,6 +41,9 @@ std::string shapeTypeDescription(OBObject* self, OBSel) {
 OB_REGISTERS_FN(obRegisterRVDDrawableInfoAccessibility);
 
 void obRegisterRVDDrawableInfoAccessibility(OBRegistry&) {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     RVAccessibilitySafeCategoryDefinition("RVDDrawableInfoAccessibility", "RVDDrawableInfo")
         .method("rvaxUserProvidedDescription", +[](OBObject* self, OBSel) { return boundedString(self, "accessibilityDescription"); })
         .method("rvaxComment", +[](OBObject* self, OBSel) { return boundedString(self, "comment"); })

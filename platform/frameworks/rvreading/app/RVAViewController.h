@@ -13,7 +13,7 @@ class RVAViewController : public UXViewController {
 public:
     static Ref<RVAViewController> make() { return makeController<RVAViewController>(); }
 
-    // A plain toolbar item titled with the localized "Tips" that sends the action to the target.
+    // A plain toolbar item titled with the localized "Tips" that sends the action to the target. Dispatched.
     Ref<UXBarButtonItem> toolbarButtonItemForCoachingTipsWithTarget_action(OBObject* target, OBSel action);  // "toolbarButtonItemForCoachingTipsWithTarget:action:"
 
     static void obRegister(OBRegistry&);
@@ -21,4 +21,7 @@ public:
 protected:
     friend class UXViewController;
     RVAViewController() = default;
+
+private:
+    Ref<OBObject> impl_toolbarButtonItemForCoachingTips(OBObject* target, OBSel action);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 
 #include <array>
@@ -20,6 +21,8 @@ struct Unit {
 constexpr std::array<Unit, 5> kUnits{{{"Inches", 72}, {"Centimeters", 72 / 2.54}, {"Points", 1}, {"Picas", 12}, {"Pixels", 1}}};
 
 bool isKnown(int64_t units) { return units >= 0 && units < int64_t(kUnits.size()); }
+// A unit a subclass answers that this ruler does not know converts as points.
+const Unit& unitFor(int64_t units) { return kUnits[size_t(isKnown(units) ? units : RVKRulerUnitsPoints)]; }
 
 }  // namespace
 
@@ -29,6 +32,11 @@ RVKRulerUnits* RVKRulerUnits::instance() {
 }
 
 int64_t RVKRulerUnits::rulerUnits() const {
+    static const OBSel sel = obSel("rulerUnits");
+    return obSend<int64_t>(const_cast<RVKRulerUnits*>(this), sel);
+}
+
+int64_t RVKRulerUnits::impl_rulerUnits() const {
     OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
     if (!defaults->objectForKey(kDefaultsKey).isNumber()) return RVKRulerUnitsPoints;
     const int64_t units = defaults->integerForKey(kDefaultsKey);
@@ -39,8 +47,8 @@ void RVKRulerUnits::setRulerUnits(int64_t units) {
     if (isKnown(units)) OBUserDefaults::standardUserDefaults()->setInteger(units, kDefaultsKey);
 }
 
-double RVKRulerUnits::convertPointsToRulerUnits(double points) const { return points / kUnits[size_t(rulerUnits())].pointsPerUnit; }
-double RVKRulerUnits::convertRulerUnitsToPoints(double value) const { return value * kUnits[size_t(rulerUnits())].pointsPerUnit; }
+double RVKRulerUnits::convertPointsToRulerUnits(double points) const { return points / unitFor(rulerUnits()).pointsPerUnit; }
+double RVKRulerUnits::convertRulerUnitsToPoints(double value) const { return value * unitFor(rulerUnits()).pointsPerUnit; }
 
 std::string RVKRulerUnits::localizedNameForRulerUnits(int64_t units) {
     if (!isKnown(units)) return {};
@@ -52,7 +60,7 @@ void RVKRulerUnits::obRegister(OBRegistry& r) {
         .factory({})
         .classMethod("instance", +[] { return Ref<OBObject>(RVKRulerUnits::instance()); })
         .classMethod("localizedNameForRulerUnits:", &RVKRulerUnits::localizedNameForRulerUnits)
-        .exposed("rulerUnits", &RVKRulerUnits::rulerUnits)
+        .dispatched("rulerUnits", &RVKRulerUnits::impl_rulerUnits)
         .exposed("setRulerUnits:", &RVKRulerUnits::setRulerUnits)
         .exposed("convertPointsToRulerUnits:", &RVKRulerUnits::convertPointsToRulerUnits)
         .exposed("convertRulerUnitsToPoints:", &RVKRulerUnits::convertRulerUnitsToPoints)

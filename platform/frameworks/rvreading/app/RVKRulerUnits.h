@@ -21,7 +21,7 @@ class RVKRulerUnits : public OBObject {
 public:
     static RVKRulerUnits* instance();  // class "instance"
 
-    int64_t rulerUnits() const;                 // "rulerUnits": from the defaults, points when unset or unknown
+    int64_t rulerUnits() const;                 // "rulerUnits" (dispatched): from the defaults, points when unset or unknown
     void setRulerUnits(int64_t units);          // "setRulerUnits:": an unknown unit is refused
     double convertPointsToRulerUnits(double points) const;  // "convertPointsToRulerUnits:"
     double convertRulerUnitsToPoints(double value) const;   // "convertRulerUnitsToPoints:"
@@ -31,6 +31,9 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
     RVKRulerUnits() = default;
+
+private:
+    int64_t impl_rulerUnits() const;
 };
