@@ -18,7 +18,7 @@ bool isKindOfClassNamed(const OBObject* object, std::string_view name) {
     return object && cls && obIsKindOfClass(object, cls);
 }
 
-// A host without the app's delegate (a tool that shows one book) has the reader as its key window's root.
+// A host without the app's delegate object (a tool that shows one book) has the reader as its key window's root.
 Ref<OBObject> keyWindowBookController() {
     UXWindow* window = UXWindow::keyWindow();
     UXViewController* root = window ? window->rootViewController() : nullptr;
@@ -32,6 +32,7 @@ Ref<OBObject> openBookController() {
     if (!delegateClass || !obRespondsToSelector(delegateClass, delegateSel)) return keyWindowBookController();
     // Boxed: the class answers its delegate as its own type.
     Ref<OBObject> at = obSendBoxed(delegateClass, delegateSel).object();
+    if (!at) return keyWindowBookController();
     for (std::string_view key : {"bookPresenter", "bookPresenterCurrentlyOpenBook", "assetPresenterAssetViewController"}) {
         if (!at) return nullptr;
         at = vxaxValueForKey(at.get(), key).object();
