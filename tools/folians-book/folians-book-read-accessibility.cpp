@@ -3,6 +3,7 @@
 #include "tools/folians-book/folians-book-reader.h"
 
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+#include "app/accessibility/app/reader/FLReaderAccessibilityCategories.h"
 #include "app/accessibility/app/web/BooksAccessibilityObjectWrapper.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
@@ -16,14 +17,6 @@
 
 namespace {
 
-// The categories the app's start-up installs over the reader and its book pages.
-constexpr const char* kReaderCategories[] = {
-    "FLBookViewControllerAccessibility",   "FLFlowingBookViewControllerAccessibility",
-    "FLAssetPresentingViewControllerAccessibility", "FLSearchViewControllerAccessibility",
-    "PaginatingWebViewAccessibility",      "FLWebViewAccessibility",
-    "BooksVUWebViewAccessibility",         "FLPictureBookWebViewAccessibility",
-    "FLZoomingScrollViewAccessibility",    "FLContinuousWebScrollViewAccessibility",
-    "FLUXWebPlugInViewAccessibility"};
 
 std::string jsonLine(const OBDictionary& fields) {
     std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(fields), 0, nullptr);
@@ -95,7 +88,8 @@ FoliansBookScreenReader::FoliansBookScreenReader(const FoliansBookAccessibilityO
     if (!options.enabled) return;
     _wasRunning = UXAccessibilityStatus::isScreenReaderRunning();
     UXAccessibilityStatus::setScreenReaderRunning(true);
-    for (const char* name : kReaderCategories)
+    // The categories the app's start-up installs over the reader and its book pages.
+    for (std::string_view name : FLReaderAccessibilityCategoryNames)
         if (!VXAccessibilityIsSafeCategoryInstalled(name)) VXAccessibilityInstallSafeCategory(name);
     if (!VXAccessibilityIsSafeCategoryInstalled(BooksAccessibilityObjectWrapperName))
         VXAccessibilityInstallSafeCategory(BooksAccessibilityObjectWrapperName);

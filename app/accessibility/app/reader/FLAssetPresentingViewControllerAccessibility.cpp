@@ -2,6 +2,7 @@
 // speak-screen reads one web content wrapper, and escape closes the book.
 #include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+#include "app/accessibility/app/reader/FLAXReaderGuards.h"
 #include "app/accessibility/app/VXAccessibilityValidation.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXViewController.h"
@@ -33,19 +34,14 @@ OBArray speakThisElementsAndStrings(OBObject* self, OBSel sel) {
 }
 
 Ref<OBObject> assetViewController(OBObject* self, OBSel) {
-    Ref<OBObject> controller = vxaxValueForKey(self, "assetViewController").object();
-    bool abortNow = false;
-    OBObject* cast = __VXAccessibilityCastAsClass(obClassOf<UXViewController>(), controller.get(), true, &abortNow);
-    if (abortNow) VXAccessibilityAbort();
-    return Ref<OBObject>(cast);
+    return flaxCastAsClass(obClassOf<UXViewController>(), vxaxValueForKey(self, "assetViewController").object().get());
 }
 
 bool performEscape(OBObject* self, OBSel) {
-    const bool abortNow = __VXAccessibilityPerformSafeBlock([self] {
+    flaxPerformSafely([self] {
         Ref<OBObject> asset = obSend<Ref<OBObject>>(self, obSel("_rvaxAssetViewController"));
         obSend<bool>(self, obSel("assetViewController:requestClose:"), asset.get(), true);
     });
-    if (abortNow) VXAccessibilityAbort();
     return true;
 }
 

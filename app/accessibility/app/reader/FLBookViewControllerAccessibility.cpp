@@ -7,6 +7,7 @@
 #include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibility.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+#include "app/accessibility/app/reader/FLAXReaderGuards.h"
 #include "app/accessibility/app/VXAccessibilityValidation.h"
 #include "app/accessibility/app/reader/FLAccessibilityReaderStatus.h"
 #include "app/reader/bookmodel/FLLocation.h"
@@ -24,12 +25,6 @@ namespace {
 
 OBClass* category = nullptr;
 
-void stopWhen(bool abortNow) {
-    if (abortNow) VXAccessibilityAbort();
-}
-
-void performSafely(const std::function<void()>& block) { stopWhen(__VXAccessibilityPerformSafeBlock(block)); }
-
 bool assistiveTechnologyRuns() {
     return UXAccessibilityStatus::isScreenReaderRunning() || UXAccessibilityStatus::isSwitchAccessRunning();
 }
@@ -45,10 +40,8 @@ std::string localizedScrollStatus(OBObject* self, OBSel) {
 
 std::vector<Ref<OBObject>> webDocumentViews(OBObject* self, OBSel) {
     std::vector<Ref<OBObject>> views;
-    bool abortNow = false;
-    auto* controller = dynamic_cast<UXViewController*>(
-        __VXAccessibilityCastAsClass(obClassOf<UXViewController>(), self, true, &abortNow));
-    stopWhen(abortNow);
+    Ref<OBObject> cast = flaxCastAsClass(obClassOf<UXViewController>(), self);
+    auto* controller = dynamic_cast<UXViewController*>(cast.get());
     const OBClass* documentView = OBRegistry::shared().classNamed("WebDocumentView");
     if (!controller || !documentView) return views;
     for (const Ref<UXView>& view : controller->view()->_accessibleSubviews())
@@ -57,7 +50,7 @@ std::vector<Ref<OBObject>> webDocumentViews(OBObject* self, OBSel) {
 }
 
 void turnToPageNumber(OBObject* self, OBSel, int64_t page, bool animated) {
-    performSafely([&] { obSend<void>(self, obSel("turnToPageNumber:animated:"), page, animated); });
+    flaxPerformSafely([&] { obSend<void>(self, obSel("turnToPageNumber:animated:"), page, animated); });
 }
 
 void viewDidLoad(OBObject* self, OBSel sel) {
@@ -137,7 +130,7 @@ void goToPath(OBObject* self, OBSel sel, std::string path, std::string fragment,
 }
 
 bool performEscape(OBObject* self, OBSel) {
-    performSafely([&] { obSend<void>(self, obSel("showLibrary:"), static_cast<OBObject*>(nullptr)); });
+    flaxPerformSafely([&] { obSend<void>(self, obSel("showLibrary:"), static_cast<OBObject*>(nullptr)); });
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "app/accessibility/app/OBObject+VXAccessibilityUtilities.h"
 #include "app/accessibility/app/VXAccessibility.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+#include "app/accessibility/app/reader/FLAXReaderGuards.h"
 #include "app/accessibility/app/VXAccessibilityValidation.h"
 #include "app/accessibility/app/VXCommonCoreAccessibility.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
@@ -31,10 +32,6 @@ OBClass* category = nullptr;
 // The page last announced by a scrub (none before the first).
 int64_t lastAnnouncedPage = std::numeric_limits<int64_t>::min();
 
-void stopWhen(bool abortNow) {
-    if (abortNow) VXAccessibilityAbort();
-}
-
 Ref<OBObject> field(OBObject* self, std::string_view name) { return vxaxValueForKey(self, name).object(); }
 
 // A bar item's words go to the view that shows it too: the screen reader reads the view.
@@ -51,11 +48,7 @@ void setHint(OBObject* object, const std::string& hint) { setOnItemAndView(objec
 void labelField(OBObject* self, std::string_view name, std::string_view key) { setLabel(field(self, name).get(), FLAXLocString(key)); }
 
 Ref<OBObject> contentContainerViewController(OBObject* self, OBSel) {
-    Ref<OBObject> container = field(self, "contentContainerViewController");
-    bool abortNow = false;
-    OBObject* cast = __VXAccessibilityCastAsClass(obClassOf<UXViewController>(), container.get(), true, &abortNow);
-    stopWhen(abortNow);
-    return Ref<OBObject>(cast);
+    return flaxCastAsClass(obClassOf<UXViewController>(), field(self, "contentContainerViewController").get());
 }
 
 Ref<UXButton> addNote(OBObject* self, OBSel sel, DXAnnotation* annotation, FLContentViewController* content) {
@@ -182,13 +175,10 @@ void applyAppearanceStyle(OBObject* self, OBSel sel, int64_t style) {
 Ref<OBObject> themeForStyle(OBObject* self, OBSel, int64_t style) {
     Ref<OBObject> theme;
     static const OBSel themeSel = obSel("themeForStyle:");
-    stopWhen(__VXAccessibilityPerformSafeBlock([&] {
+    flaxPerformSafely([&] {
         if (obRespondsToSelector(self, themeSel)) theme = obSend<Ref<OBObject>>(self, themeSel, style);
-    }));
-    bool abortNow = false;
-    OBObject* cast = __VXAccessibilityCastAsClass(OBRegistry::shared().classNamed("VXTheme"), theme.get(), true, &abortNow);
-    stopWhen(abortNow);
-    return Ref<OBObject>(cast);
+    });
+    return flaxCastAsClass(OBRegistry::shared().classNamed("VXTheme"), theme.get());
 }
 
 int64_t appearanceStyle(OBObject* self, OBSel) { return vxaxIntegerValueForKey(self, "appearanceStyle"); }

@@ -4,6 +4,7 @@
 #include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibility.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+#include "app/accessibility/app/reader/FLAXReaderGuards.h"
 #include "app/accessibility/app/VXAccessibilityValidation.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
@@ -17,10 +18,6 @@
 namespace {
 
 OBClass* category = nullptr;
-
-void stopWhen(bool abortNow) {
-    if (abortNow) VXAccessibilityAbort();
-}
 
 void initWithFrame(OBObject* self, OBSel sel, GFRect frame) {
     VXAccessibilitySuper(category, self, sel, frame);
@@ -51,7 +48,7 @@ OBValue pageStatus(OBObject* self, OBSel, bool forward) {
     static const OBSel rangeSel = obSel("pageRangeForChapterAtIndex:");
     for (size_t i = 0; i < chapterCount && pagination && obRespondsToSelector(pagination.get(), rangeSel); ++i) {
         OBRange range{};
-        stopWhen(__VXAccessibilityPerformSafeBlock([&] { range = obSend<OBRange>(pagination.get(), rangeSel, int64_t(i)); }));
+        flaxPerformSafely([&] { range = obSend<OBRange>(pagination.get(), rangeSel, int64_t(i)); });
         if (int64_t(range.location) <= current && current < int64_t(range.location + range.length)) {
             start = range.location, length = range.length;
             break;
@@ -65,10 +62,10 @@ OBValue pageStatus(OBObject* self, OBSel, bool forward) {
         const std::string text = FLAXLocString(forward ? "chapter.change.next" : "chapter.change.previous");
         if (text.empty()) return OBValue();
         Ref<UXAccessibilityAttributedString> spoken;
-        stopWhen(__VXAccessibilityPerformSafeBlock([&] {
+        flaxPerformSafely([&] {
             spoken = UXAccessibilityAttributedString::make(text);
             spoken->setAttribute(OBValue(true), std::string(VXAccessibilityTokenLowPitch), OBMakeRange(0, spoken->length()));
-        }));
+        });
         return OBValue(Ref<OBObject>(spoken));
     }
     return OBValue(obStringWithFormat(FLAXLocString("page.num.of"), OBValue(target), OBValue(total)));
@@ -76,10 +73,8 @@ OBValue pageStatus(OBObject* self, OBSel, bool forward) {
 
 bool accessibilityScroll(OBObject* self, OBSel, int64_t direction) {
     Ref<OBObject> delegate = vxaxValueForKey(self, "flWebViewDelegate").object();
-    bool abortNow = false;
-    auto* controller = dynamic_cast<UXViewController*>(
-        __VXAccessibilityCastAsClass(obClassOf<UXViewController>(), delegate.get(), true, &abortNow));
-    stopWhen(abortNow);
+    Ref<OBObject> cast = flaxCastAsClass(obClassOf<UXViewController>(), delegate.get());
+    auto* controller = dynamic_cast<UXViewController*>(cast.get());
     UXViewController* parent = controller ? controller->parentViewController() : nullptr;
     if (!parent) return false;
     // Any integer width: the page navigation controller keeps a 32-bit offset.
@@ -88,10 +83,10 @@ bool accessibilityScroll(OBObject* self, OBSel, int64_t direction) {
     const bool ahead = direction == UXAccessibilityScrollDirectionLeft || direction == UXAccessibilityScrollDirectionNext;
     if (!back && !ahead) return false;
     OBValue status;
-    stopWhen(__VXAccessibilityPerformSafeBlock([&] {
+    flaxPerformSafely([&] {
         status = obSend<OBValue>(self, obSel("_vxaxPageStatus:"), ahead);
         obSend<void>(parent, obSel("turnToPageNumber:animated:"), ahead ? page + 1 : page - 1, false);
-    }));
+    });
     if (status.isNull()) return false;
     UXAccessibility::postNotification(UXAccessibilityPageScrolledNotification, status);
     return true;

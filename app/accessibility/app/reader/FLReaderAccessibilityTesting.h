@@ -2,6 +2,7 @@
 // Test support for the reader's categories: every one installed once per
 // process, and a real base reader that shows given pages and records its turns.
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+#include "app/accessibility/app/reader/FLReaderAccessibilityCategories.h"
 // The categories' targets, so that each one installs over its real class.
 #include "app/reader/bookweb/PaginatingWebView.h"
 #include "app/reader/epub/FLFlowingBookViewController.h"
@@ -27,12 +28,7 @@ inline void flaxInstallReaderCategories() {
                                       obClassOf<PaginatingWebView>(), obClassOf<FLPictureBookWebView>(),
                                       obClassOf<FLContinuousWebScrollView>(), obClassOf<VUWebView>()})
             (void)target;
-        for (const char* name : {"FLBookViewControllerAccessibility", "FLFlowingBookViewControllerAccessibility",
-                                 "FLAssetPresentingViewControllerAccessibility", "FLSearchViewControllerAccessibility",
-                                 "PaginatingWebViewAccessibility", "FLWebViewAccessibility", "BooksVUWebViewAccessibility",
-                                 "FLPictureBookWebViewAccessibility", "FLZoomingScrollViewAccessibility",
-                                 "FLContinuousWebScrollViewAccessibility", "FLUXWebPlugInViewAccessibility"})
-            VXAccessibilityInstallSafeCategory(name);
+        for (std::string_view name : FLReaderAccessibilityCategoryNames) VXAccessibilityInstallSafeCategory(name);
         return true;
     }();
     (void)installed;
