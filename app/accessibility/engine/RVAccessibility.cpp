@@ -72,7 +72,9 @@ const char* const kExtraCategoryNames[] = {
     "RVDDoubleSegmentedControlTableViewCellAccessibility", "RVKPopoverBasedViewControllerAccessibility",
     "RVKSegmentedControlAccessibility", "RVUXInputSetHostViewAccessibility", "RVUXMenuControllerAccessibility",
     "RVUXNavigationItemAccessibility", "RVUXPopoverPresentationControllerAccessibility",
-    "RVUXViewControllerAccessibility", "RVUXWindowAccessibility"};
+    "RVUXViewControllerAccessibility", "RVUXWindowAccessibility",
+    // Named by the textbook engine's extra list: the text loupe.
+    "RVWPTextMagnifierRendererAccessibility"};
 
 template <size_t N>
 void append(std::vector<std::string>& to, const char* const (&names)[N]) {
