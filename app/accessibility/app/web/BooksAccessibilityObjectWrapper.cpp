@@ -1,12 +1,12 @@
 // Which wrappers are book pages, what they are as elements, and the per-wrapper cache.
 #include "app/accessibility/app/web/BooksAccessibilityObjectWrapper.h"
 
+#include "app/accessibility/app/FLAccessibilityStartup.h"
 #include "app/accessibility/app/FLAccessibilityUtilities.h"
 #include "app/accessibility/app/OBObject+DXPluginAdditions.h"
 #include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/OBObject+VXAccessibilityUtilities.h"
 #include "app/accessibility/app/web/BooksAccessibilityObjectWrapperInternal.h"
-#include "app/accessibility/engine/RVAccessibility.h"
 #include "platform/core/OBAssociation.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
@@ -89,7 +89,7 @@ bool isAccessibilityElement(OBObject* self, OBSel sel) {
 
 uint64_t accessibilityTraits(OBObject* self, OBSel sel) {
     const uint64_t traits = booksax::super<uint64_t>(self, sel);
-    return booksax::isBookContentElement(self) ? traits | RVAccessibilityTraitBookContent : traits;
+    return booksax::isBookContentElement(self) ? traits | FLAccessibilityTraitBookContent : traits;
 }
 
 GFRect accessibilityFrame(OBObject* self, OBSel sel) {

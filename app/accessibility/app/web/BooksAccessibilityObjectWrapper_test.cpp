@@ -1,9 +1,9 @@
 #include "app/accessibility/app/web/BooksAccessibilityObjectWrapper.h"
 
+#include "app/accessibility/app/FLAccessibilityStartup.h"
 #include "app/accessibility/app/VXAccessibilityRelease.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/web/BooksDOMNodeAccessibility.h"
-#include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "app/reader/epub/FLEpubReaderTesting.h"
 #include "app/reader/epub/FLHTMLContentViewController.h"
@@ -87,6 +87,7 @@ class BooksAccessibilityObjectWrapperTest : public epubreadertest::ReaderFixture
 protected:
     static void SetUpTestSuite() {
         RVAccessibilityValidationCapture::setPreferences(false, false);
+        FLAccessibilitySetStartupConstants();  // the start-up's step that sets the book-content trait
         VXAccessibilityInstallSafeCategory(BooksAccessibilityObjectWrapperName);
         VXAccessibilityInstallSafeCategory(BooksDOMNodeAccessibilityName);
     }
