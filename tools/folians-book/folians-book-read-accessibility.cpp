@@ -3,8 +3,7 @@
 #include "tools/folians-book/folians-book-reader.h"
 
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
-#include "app/accessibility/app/reader/FLReaderAccessibilityCategories.h"
-#include "app/accessibility/app/web/BooksAccessibilityObjectWrapper.h"
+#include "app/accessibility/app/FLAccessibilityStartup.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXWindow.h"
@@ -58,7 +57,7 @@ void printFocused(const UXAccessibilityDriver& driver, bool json) {
 void focusPage(UXAccessibilityDriver& driver) {
     if (driver.focusedElement()) return;
     for (const Ref<OBObject>& element : driver.elements())
-        if (UXAccessibility::traits(element.get()) & (uint64_t(1) << 48)) {
+        if (UXAccessibility::traits(element.get()) & FLAccessibilityTraitBookContent) {
             driver.focus(element.get());
             return;
         }
@@ -88,11 +87,12 @@ FoliansBookScreenReader::FoliansBookScreenReader(const FoliansBookAccessibilityO
     if (!options.enabled) return;
     _wasRunning = UXAccessibilityStatus::isScreenReaderRunning();
     UXAccessibilityStatus::setScreenReaderRunning(true);
-    // The categories the app's start-up installs over the reader and its book pages.
-    for (std::string_view name : FLReaderAccessibilityCategoryNames)
-        if (!VXAccessibilityIsSafeCategoryInstalled(name)) VXAccessibilityInstallSafeCategory(name);
-    if (!VXAccessibilityIsSafeCategoryInstalled(BooksAccessibilityObjectWrapperName))
-        VXAccessibilityInstallSafeCategory(BooksAccessibilityObjectWrapperName);
+    // The app's start-up steps over the categories (the book pages' wrapper at once, not 6 s later): without
+    // the application the platform would tell, the tool runs them as the application's entry does.
+    FLAccessibilitySetStartupConstants();
+    FLAccessibilityInstallAppCategories();
+    if (!VXAccessibilityIsSafeCategoryInstalled(FLAccessibilityWebContentWrapperCategory))
+        VXAccessibilityInstallSafeCategory(FLAccessibilityWebContentWrapperCategory);
 }
 
 FoliansBookScreenReader::~FoliansBookScreenReader() {

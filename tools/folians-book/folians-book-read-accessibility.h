@@ -1,7 +1,7 @@
 #pragma once
 // folians-book read's screen reader: --accessibility turns the screen reader on
-// before the reader opens (the reader's and the book pages' categories installed,
-// as the app's start-up installs them), then prints the elements of the reader's
+// before the reader opens (the app's start-up constants set and its categories
+// installed, the book pages' wrapper among them), then prints the elements of the reader's
 // window in reading order, one a line (label, traits in hexadecimal, frame; with
 // --json {"label", "value", "hint", "traits", "frame"}). --swipe N focuses the
 // first element and moves forward N times, printing each element focused;
