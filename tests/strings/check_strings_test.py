@@ -70,8 +70,10 @@ def table(*keys):
 
 
 class CheckStrings(unittest.TestCase):
-    def run_check(self, extra="", screen_keys=("Edit", "One", "Many %@", "Done", "Plain", "Wide", "Narrow")):
+    def run_check(self, extra="", screen_keys=("Edit", "One", "Many %@", "Done", "Plain", "Wide", "Narrow"), more=None):
         with tempfile.TemporaryDirectory() as root:
+            for path, text in (more or {}).items():
+                write(root, path, text)
             write(root, "app/shell/Shell.h", HEADER)
             write(root, "app/shell/Shell.cpp", SHELL)
             write(root, "app/shell/resources/en.lproj/Shell.strings", table('Search "%@"'))
@@ -104,6 +106,16 @@ class CheckStrings(unittest.TestCase):
         code, out = self.run_check(extra='MenuString("Close");')
         self.assertEqual(code, 1)
         self.assertIn('"Close" has no entry in app/shell/resources/en.lproj/Menu.strings', out)
+    def test_a_wrapper_that_passes_its_table_on_reads_the_table_its_caller_names(self):
+        more = {"app/kit/Kit.h": "std::string KitString(std::string_view key);\n",
+                "app/kit/Kit.cpp": 'std::string lookUp(const Class* anchor, std::string_view table, std::string_view key) {\n'
+                                   '    return OBBundle::localizedStringForClass(anchor, key, {}, table);\n}\n'
+                                   'std::string KitString(std::string_view key) { return lookUp(obClassOf<Kit>(), "Kit", key); }\n',
+                "app/kit/resources/en.lproj/Kit.strings": table("Kept")}
+        code, out = self.run_check(extra='KitString("Kept"); KitString("Lost");', more=more)
+        self.assertEqual(code, 1, out)
+        self.assertIn('"Lost" has no entry in app/kit/resources/en.lproj/Kit.strings', out)
+        self.assertNotIn('"Kept"', out)
 
     def test_the_main_bundle_alone_fails(self):
         code, out = self.run_check(extra='OBBundle::mainBundle()->localizedStringForKey("Plain", "");')

@@ -2,6 +2,7 @@
 
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/web/BooksAccessibilityObjectWrapper.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/web/dom/DOMNode.h"
 
@@ -34,5 +35,8 @@ std::string description(OBObject* self, OBSel) {
 
 void obRegisterBooksDOMNodeAccessibility(OBRegistry&) {
     VXAccessibilitySafeCategoryDefinition d(BooksDOMNodeAccessibilityName, "DOMNode");
+    // The listing is for the runtime's callers; C++ callers keep the node's own description, as the
+    // runtime's report of that says, which every program that links this layer would otherwise print.
+    OBAssertionCapture expected;
     d.method("description", &description);
 }
