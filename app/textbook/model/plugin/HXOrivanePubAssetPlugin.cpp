@@ -52,9 +52,12 @@ bool samePath(OBURL* a, OBURL* b) {
     return first == second;
 }
 
+// An answer without arguments is boxed, so a getter may hand out its object held or not.
 Ref<OBObject> sendTo(OBObject* object, const char* selector, auto... args) {
     const OBSel sel = obSel(selector);
-    return object && obRespondsToSelector(object, sel) ? obSend<Ref<OBObject>>(object, sel, args...) : nullptr;
+    if (!object || !obRespondsToSelector(object, sel)) return nullptr;
+    if constexpr (sizeof...(args) == 0) return obSendBoxed(object, sel).object();
+    else return obSend<Ref<OBObject>>(object, sel, args...);
 }
 
 // A new object of a class above this library ("HXBookViewController", "HXProofingHelper"…), made by name.

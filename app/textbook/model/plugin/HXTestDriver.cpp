@@ -7,9 +7,10 @@
 OB_REGISTERS(HXTestDriver);
 
 namespace {
+// Boxed, so a getter may hand out its object held or not; the target keeps it alive.
 OBObject* askObject(OBObject* target, const char* selector) {
     const OBSel sel = obSel(selector);
-    return target && obRespondsToSelector(target, sel) ? obSend<OBObject*>(target, sel) : nullptr;
+    return target && obRespondsToSelector(target, sel) ? obSendBoxed(target, sel).object().get() : nullptr;
 }
 
 // Sends the selector (no parameters) to the target on the main queue, when it answers it then.

@@ -1,0 +1,754 @@
+#include "HXBookViewController.h"
+
+#include "app/reader/registry/DXAssetProtocol.h"
+#include "app/reader/registry/DXAssetViewControllerDelegate.h"
+#include "app/textbook/bookview/HXBookView.h"
+#include "app/textbook/documentview/HXDocumentViewController.h"
+#include "app/textbook/model/HXBookDescription.h"
+#include "app/textbook/model/HXBookOpener.h"
+#include "app/textbook/model/HXDocumentLinkResolver.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/model/HXPageLocation.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelContainerNode.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXTOCModel.h"
+#include "app/textbook/model/HXUtilities.h"
+#include "app/textbook/model/HXVynDocument.h"
+#include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBIndexPath.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBOperationQueue.h"
+#include "platform/dispatch/OBThread.h"
+#include "platform/frameworks/rvutility/RVUAssertionHandler.h"
+#include "app/mediacore/themes/VXTheme.h"
+#include "platform/ui/UXAlertAction.h"
+#include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXImageView.h"
+#include "platform/ui/UXLabel.h"
+#include "platform/ui/UXProgressView.h"
+#include "platform/ui/UXWindow.h"
+
+OB_REGISTERS(HXBookViewController);
+
+namespace {
+
+constexpr const char* kSource = "Classes/HXBookViewController";
+
+// The error codes after which the container handles a family change instead of the alert.
+bool isFamilyChangeError(const OBError* error) {
+    if (!error || error->domain() != "folianserrors") return false;
+    const int64_t code = error->code();
+    return code == -42597 || code == -42596 || code == -42595;
+}
+
+// A message to a collaborator another folder builds; sent only when answered.
+bool sendIfAnswered(OBObject* target, const char* selector, auto... args) {
+    const OBSel sel = obSel(selector);
+    if (!target || !obRespondsToSelector(target, sel)) return false;
+    obSend<void>(target, sel, args...);
+    return true;
+}
+
+// Boxed, so a getter may hand out its object held or not.
+Ref<OBObject> askIfAnswered(OBObject* target, const char* selector) {
+    const OBSel sel = obSel(selector);
+    return target && obRespondsToSelector(target, sel) ? obSendBoxed(target, sel).object() : nullptr;
+}
+
+// The performance logger runs the block only while performance logging is on.
+void logEvent(const char* event, HXBookDescription* description) {
+    static const OBSel logSel = obSel("logEventWithBlock:"), eventSel = obSel("logEvent:forBookDescription:");
+    OBClass* logger = obClassNamed("HXPerformanceRegressionLogger");
+    if (!logger || !obRespondsToSelector(logger, logSel)) return;
+    Ref<HXBookDescription> held(description);
+    std::function<void(OBObject*)> block = [event, held](OBObject* shared) {
+        if (shared && obRespondsToSelector(shared, eventSel)) obSend<void>(shared, eventSel, std::string(event), held);
+    };
+    obSend<void>(logger, logSel, block);
+}
+
+HXOrivanePubAssetPlugin* plugin() { return HXOrivanePubAssetPlugin::sharedPlugin(); }
+
+void registerUserDefaults() {
+    static const bool once = [] {
+        OBUserDefaults::standardUserDefaults()->registerDefaults({{std::string(HXDefaultAppearanceStyleKey), OBValue(int64_t(0))}});
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace
+
+// --- Creation ---------------------------------------------------------------------------------------------
+
+HXBookViewController::HXBookViewController() { registerUserDefaults(); }
+
+Ref<HXBookViewController> HXBookViewController::makeWithBookDescription(Ref<HXBookDescription> description) {
+    Ref<HXBookViewController> controller = makeController<HXBookViewController>();
+    controller->initWithBookDescription(description.get());
+    return controller;
+}
+
+Ref<HXBookViewController> HXBookViewController::makeWithBookProofingHelper(Ref<OBObject> helper) {
+    Ref<HXBookViewController> controller = makeController<HXBookViewController>();
+    controller->initWithBookProofingHelper(helper.get());
+    return controller;
+}
+
+void HXBookViewController::initWithBookDescription(OBObject* description) {
+    mBookDescription = obCast<HXBookDescription>(Ref<OBObject>(description));
+    mIsCompleteBook = true;
+    mOpeningAbsolutePageIndexOverride = OBNotFound;
+    // The theme for the appearance style comes with the appearance screens; until then the fixed-layout grey.
+    const bool reflowable = mBookDescription && mBookDescription->isEpub();
+    Ref<OBObject> themed = askIfAnswered(this, "p_themeForCurrentAppearanceStyle");
+    mTheme = obCast<VXTheme>(themed);
+    _viewBackgroundColor = reflowable ? UXColor::whiteColor() : UXColor::colorWithRed_green_blue_alpha(0.3, 0.3, 0.3, 1);
+}
+
+void HXBookViewController::initWithBookProofingHelper(OBObject* helper) {
+    initWithBookDescription(nullptr);
+    setProofingHelper(helper);
+}
+
+HXBookViewController::~HXBookViewController() {
+    p_cancelPendingOpenWork();
+    if (mBookOpener) mBookOpener->cancel();
+    plugin()->didCloseBook(this);
+    p_cleanupAfterViewUnload();
+    if (auto* view = dynamic_cast<HXBookView*>(viewIfLoaded())) view->setBookDelegate(nullptr);
+    if (mDocumentViewController) mDocumentViewController->setToolbarDelegate(nullptr);
+    sendIfAnswered(mProofingHelper.get(), "cancel");
+}
+
+// --- The reader protocol -----------------------------------------------------------------------------------
+
+void HXBookViewController::open(bool animated) {
+    logEvent("open", mBookDescription.get());
+    sendIfAnswered(this, "runPreloadOptimizations");
+    if (!mBookDescription && !mProofingHelper)
+        RVU_ASSERT_FAILURE("-[HXBookViewController open:]", "Invalid parameter not satisfying: %s",
+                           std::string("(self.bookDescription != nil) || (self.proofingHelper != nil)"));
+    plugin()->willOpenBook(this);
+    if (auto* container = DXAssetViewControllerDelegate::of(mAssetViewControllerDelegate.lock().get()))
+        container->assetViewController_willOpen(this, animated);
+    if (!mProofingHelper) {
+        p_openBook();
+        return;
+    }
+    static const OBSel statusSel = obSel("status");
+    const int64_t status = obRespondsToSelector(mProofingHelper.get(), statusSel) ? obSend<int64_t>(mProofingHelper.get(), statusSel) : 2;
+    if (status == 0 || status == 1) sendIfAnswered(this, "p_showProofingPreview");
+    else if (status == 3 || status == 4) sendIfAnswered(this, "p_proofingFailed:", status);
+    else if (status == 5) closeDocument();
+    else p_openBook();
+}
+
+void HXBookViewController::openToLocation_animated(OBObject* location, bool animated) {
+    mOpeningCFIOverride.clear();
+    mOpeningFragmentOverride.clear();
+    mOpeningAbsolutePageIndexOverride = OBNotFound;
+    mOpeningLocationOverride = nullptr;
+    if (mProofingHelper) {
+        open(animated);
+        return;
+    }
+    if (plugin()->currentBook().get() == this) {
+        if (!mDocumentViewController) {
+            mOpeningLocationOverride = Ref<OBObject>(location);
+            return;
+        }
+        Weak<HXBookViewController> weak(this);
+        Ref<OBObject> held(location);
+        std::function<void()> jump = [weak, held] {
+            if (Ref<HXBookViewController> self = weak.lock()) self->p_jumpToLocation(held.get());
+        };
+        if (!sendIfAnswered(mDocumentViewController.get(), "dismissExpandedAnimatedWithCompletionBlock:", jump)) jump();
+        return;
+    }
+    p_takeOpeningTarget(location);
+    open(animated);
+}
+
+void HXBookViewController::saveState() { p_savePlaceholder(); }
+
+void HXBookViewController::assetViewControllerUpdateToolbars() {
+    sendIfAnswered(this, "p_updateToolbarButtonStatesWithTraits:", traitCollection());
+}
+
+int64_t HXBookViewController::assetViewControllerWhitePointAdaptivityStyle() {
+    return mBookDescription && mBookDescription->isEpub() ? 1 : 0;
+}
+
+std::string HXBookViewController::assetBookType() {
+    return mBookDescription && mBookDescription->isEpub() ? "FoliansAuthor-Reflowable" : "FoliansAuthor";
+}
+
+Ref<OBObject> HXBookViewController::asset() {
+    if (mBookDescription && mBookDescription->asset()) return mBookDescription->asset();
+    return askIfAnswered(mProofingHelper.get(), "asset");
+}
+
+Ref<OBObject> HXBookViewController::assetViewControllerDelegate() { return mAssetViewControllerDelegate.lock(); }
+void HXBookViewController::setAssetViewControllerDelegate(OBObject* delegate) { mAssetViewControllerDelegate = Weak<OBObject>(delegate); }
+Ref<OBObject> HXBookViewController::contentOpenAnimator() { return mContentOpenAnimator; }
+void HXBookViewController::setContentOpenAnimator(Ref<OBObject> animator) { mContentOpenAnimator = std::move(animator); }
+Ref<OBObject> HXBookViewController::theme() { return mTheme; }
+
+void HXBookViewController::assetViewControllerPrepareForReload() {
+    OBObject* annotations = annotationController();
+    static const OBSel clearSel = obSel("setPlaceholder:pageHistoryDictionary:withContentNode:");
+    if (annotations && obRespondsToSelector(annotations, clearSel))
+        obSendBoxed(annotations, clearSel, {OBValue(), OBValue(), OBValue()});
+}
+
+// --- Opening -----------------------------------------------------------------------------------------------
+
+void HXBookViewController::p_openBook() {
+    if (mProofingHelper && !mBookDescription)
+        mBookDescription = plugin()->descriptionForAsset(askIfAnswered(mProofingHelper.get(), "asset").get());
+    DXAssetProtocol* record = mBookDescription ? DXAssetProtocol::of(mBookDescription->asset().get()) : nullptr;
+    if (!record || record->assetID().empty()) {
+        closeDocument();
+        return;
+    }
+    if (mDocument) RVU_ASSERT_FAILURE("-[HXBookViewController p_openBook]", "expected nil value for '%s'", std::string("mDocument"));
+    if (mBookOpener) RVU_ASSERT_FAILURE("-[HXBookViewController p_openBook]", "expected nil value for '%s'", std::string("mBookOpener"));
+    mDocument = HXVynDocument::makeWithBookDescription(mBookDescription);
+    HXDocumentRoot* root = mDocument ? mDocument->hxDocumentRoot().get() : nullptr;
+    if (!root || !root->context())
+        RVU_ASSERT_FAILURE("-[HXBookViewController p_openBook]", "invalid nil value for '%s'",
+                           std::string(root ? "mDocument.context" : "mDocument.documentRoot"));
+    mBookOpener = HXBookOpener::makeWithDocumentRoot(Ref<HXDocumentRoot>(root));
+    // The completion may run on the loading queue's worker, after a close or after the controller is gone:
+    // it holds the controller weakly, and the close's token stops it.
+    Weak<HXBookViewController> weak(this);
+    std::shared_ptr<bool> cancelled = _openWorkCancelled;
+    HXBookOpener* opener = mBookOpener.get();
+    auto finish = [weak, cancelled, opener] {
+        Ref<HXBookViewController> self = weak.lock();
+        if (!self || *cancelled || self->mBookOpener.get() != opener) return;
+        self->didLoadBook(nullptr);
+    };
+    mBookOpener->setCompletionBlock([finish] {
+        if (OBThread::isMainThread()) finish();
+        else obDispatchAsync(obDispatchGetMainQueue(), finish);
+    });
+    HXBookOpener::loadingQueue()->addOperation(mBookOpener.get());
+}
+
+void HXBookViewController::didLoadBook(OBObject*) { p_finishBookLoadIfReady(); }
+
+void HXBookViewController::p_finishBookLoadIfReady() {
+    if (mBookOpener && isViewLoaded() && view()->window() && mBookOpener->isFinished()) p_finishBookLoad();
+}
+
+void HXBookViewController::bookView_didMoveToWindow(HXBookView*, UXWindow* window) {
+    if (window && mBookOpener) p_finishBookLoadIfReady();
+}
+
+void HXBookViewController::p_finishBookLoad() {
+    logEvent("didLoadBook:begin", mBookDescription.get());
+    sendIfAnswered(this, "p_hideProofingPreview");
+    if (mBookOpener->isSuccessful()) {
+        HXDocumentRoot* root = mDocument->hxDocumentRoot().get();
+        sendIfAnswered(obClassNamed("RVWPEquationInfo"), "registerMathMLFontsWithWP");
+        root->setSuppliedAnnotationProvider(plugin()->sharedAnnotationProvider());
+        root->documentDidLoad();
+        setDocumentViewController(documentViewControllerWithDocument(mDocument.get()));
+        if (mBookDescription->isEpub()) {
+            OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+            const int64_t style = defaults->integerForKey(HXDefaultAppearanceStyleKey);
+            _styleBeforeAutoNight = style == 3 ? defaults->integerForKey(HXBookViewControllerStyleBeforeAutoNightKey) : style;
+        }
+        mDocumentViewController->pushMinimizeLayoutPadding();
+        mDocumentViewController->setPerformanceModeBookOpening(true);
+        mDocumentViewController->setJumpedToPageOnBookOpen(bool(mProofingHelper));
+        if (!mBookDescription->isEpub()) sendIfAnswered(root->searchController().get(), "updatePaginationResults");
+        mBookLinkResolver = nullptr;
+        if (OBClass* resolver = obClassNamed("HXBookLinkResolver")) {
+            Ref<OBObject> made = resolver->makeInstance();
+            static const OBSel initSel = obSel("initWithDocumentLinkResolver:glossaryLinkResolver:");
+            if (made && obRespondsToSelector(made.get(), initSel))
+                obSend<void>(made.get(), initSel, Ref<OBObject>(root->documentLinkResolver()), Ref<OBObject>());
+            mBookLinkResolver = made;
+        }
+        mIsCompleteBook = allBodiesExist(root->rootNode().get());
+        if (mIsCompleteBook) p_finishCompleteBookLoad();
+        else p_finishSampleLoad();
+        if (navigationHistoryStepperController) {
+            sendIfAnswered(navigationHistoryStepperController.get(), "setPageIndexFormatter:", static_cast<OBObject*>(root));
+            sendIfAnswered(navigationHistoryStepperController.get(), "setSlave:", bookspotHistorySlave().get());
+        }
+    } else {
+        p_closeAfterFailedRead(mBookOpener->error());
+    }
+    mBookOpener = nullptr;
+    if (mProofingHelper) {
+        if (mDocumentViewController) {
+            mDocumentViewController->popMinimizeLayoutPadding();
+            mDocumentViewController->setPerformanceModeBookOpening(false);
+        }
+        mProofingHelper = nullptr;
+    }
+    sendIfAnswered(this, "p_updateToolbarButtonStates");
+    sendIfAnswered(this, "p_updateFromTheme");
+    p_scheduleOpenAnimationFallback();
+    logEvent("didLoadBook:end", mBookDescription.get());
+}
+
+// Proofing targets come with the author preview; a normal book has none.
+void HXBookViewController::p_finishCompleteBookLoad() {
+    HXDocumentRoot* root = documentRoot();
+    if (Ref<HXTOCModel> toc = root->tocModel()) {
+        toc->setBookTitle(mBookDescription->bookTitle());
+        toc->setBookSubtitle(mBookDescription->bookSubtitle());
+    }
+    sendIfAnswered(this, "p_buildIntroMediaViewController");
+    _bookOpenDestinationIsTOC = p_wantsToOpenToTOC();
+    if (!p_hasDestinationPage()) {
+        if (mBookDescription->isEpub()) p_insertDVCInBack();
+        p_showTOC();
+    }
+    if (p_restoreToLaunchPage()) {
+        mHasSeenIntroMedia = true;
+        p_showDVC();
+        viewsAreReadyForOpenAnimation();
+    } else {
+        _bookOpenDestinationIsTOC = true;
+        p_showTOC();
+    }
+    if (mIntroMediaViewController) {
+        sendIfAnswered(mIntroMediaViewController.get(), "setNeedsMoviePosterForOpenAnimation:", !mHasSeenIntroMedia);
+        if (mOpenAnimationDidFinish) p_kickOffIntroMediaIfNecessary();
+        viewsAreReadyForOpenAnimation();
+    }
+}
+
+void HXBookViewController::p_finishSampleLoad() {
+    p_showDVC();
+    sendIfAnswered(mDocumentViewController.get(), "setAllowPortraitTOC:", false);
+    HXDocumentRoot* root = documentRoot();
+    Ref<HXModelLink> first = root ? root->linkForNavigationUnitIndex(0) : nullptr;
+    if (!sendIfAnswered(mDocumentViewController.get(), "followLink:", Ref<OBObject>(first))) {
+        Ref<OBObject> model = navigationModel();
+        auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
+        if (nav && !nav->navigationUnits().empty())
+            mDocumentViewController->setCurrentNavigationUnit_withRelativePageIndex_animated(nav->navigationUnits().front().get(), 0, false);
+    }
+    viewsAreReadyForOpenAnimation();
+}
+
+void HXBookViewController::p_closeAfterFailedRead(Ref<OBError> error) {
+    _failedReadError = std::move(error);
+    Weak<HXBookViewController> weak(this);
+    closeDocumentWithErrorBlock([weak](Ref<OBError>) {
+        Ref<HXBookViewController> self = weak.lock();
+        if (!self) return;
+        if (isFamilyChangeError(self->_failedReadError.get())) {
+            obDispatchAsync(obDispatchGetMainQueue(), [weak] {
+                Ref<HXBookViewController> later = weak.lock();
+                auto* container = later ? DXAssetViewControllerDelegate::of(later->mAssetViewControllerDelegate.lock().get()) : nullptr;
+                if (container)
+                    container->assetViewController_handleFamilyChangeError(
+                        later.get(), OBError::make("AssetEngineErrorDomain", 2003, OBDictionary()).get());
+            });
+            return;
+        }
+        self->p_showFailedOpenAlert();
+    });
+}
+
+void HXBookViewController::p_showFailedOpenAlert() {
+    Ref<UXAlertController> alert = UXAlertController::alertControllerWithTitle_message_preferredStyle(
+        HXLocalizedString(HXBookViewControllerOpenFailedTitle), std::string(), UXAlertControllerStyleAlert);
+    alert->addAction(UXAlertAction::actionWithTitle_style_handler(HXLocalizedString("OK"), UXAlertActionStyleCancel).get());
+    HXOrivanePubAssetPlugin::presentAlertController_animated(alert.get(), true);
+}
+
+void HXBookViewController::closeDocument() { closeDocumentWithErrorBlock({}); }
+
+void HXBookViewController::closeDocumentWithErrorBlock(std::function<void(Ref<OBError>)> errorBlock) {
+    if (auto* container = DXAssetViewControllerDelegate::of(mAssetViewControllerDelegate.lock().get())) {
+        container->assetViewController_requestClose_withErrorBlock(this, true, std::move(errorBlock));
+        return;
+    }
+    // No container to close through: the error still reaches the reader.
+    if (errorBlock) errorBlock(nullptr);
+}
+
+void HXBookViewController::p_scheduleOpenAnimationFallback() {
+    Weak<HXBookViewController> weak(this);
+    std::shared_ptr<bool> cancelled = _openWorkCancelled;
+    obDispatchAfterSeconds(HXBookViewControllerOpenAnimationFallbackSeconds, obDispatchGetMainQueue(), [weak, cancelled] {
+        if (*cancelled) return;
+        if (Ref<HXBookViewController> self = weak.lock()) self->viewsAreReadyForOpenAnimation();
+    });
+}
+
+void HXBookViewController::p_cancelPendingOpenWork() {
+    *_openWorkCancelled = true;
+    _openWorkCancelled = std::make_shared<bool>(false);
+}
+
+Ref<HXDocumentViewController> HXBookViewController::documentViewControllerWithDocument(HXVynDocument* document) {
+    Ref<HXDocumentViewController> controller = HXDocumentViewController::makeWithDocument(document);
+    addChildViewController(controller.get());
+    controller->setToolbarDelegate(this);
+    controller->setBookNavigationDelegate(this);
+    sendIfAnswered(controller.get(), "setUserAnnotationDelegate:", static_cast<OBObject*>(this));
+    controller->setSpinnerProvider(this);
+    controller->setBookPropertiesDelegate(this);
+    controller->setStatusBarOwner(this);
+    sendIfAnswered(controller.get(), "setPinchToShowTOCGestureRecognizerDelegate:", static_cast<OBObject*>(this));
+    controller->setRevealTOCDelegate(this);
+    controller->setThemeDelegate(this);
+    return controller;
+}
+
+bool HXBookViewController::allBodiesExist(HXModelNode* node) {
+    if (!node) {
+        RVU_ASSERT_FAILURE("+[HXBookViewController allBodiesExist:]", "Invalid parameter not satisfying: %s", std::string("node"));
+        return false;
+    }
+    if (auto* content = dynamic_cast<HXModelContentNode*>(node)) return content->nodeBodyExists();
+    if (auto* container = dynamic_cast<HXModelContainerNode*>(node)) {
+        for (uint64_t i = 0; i < container->count(); ++i)
+            if (!allBodiesExist(container->nodeAtIndex(i).get())) return false;
+        return true;
+    }
+    RVU_ASSERT_FAILURE("+[HXBookViewController allBodiesExist:]", "Unexpected HXModelNode class: %@.", node->description());
+    return true;
+}
+
+void HXBookViewController::viewsAreReadyForOpenAnimation() {
+    if (!mHaveCalledDidOpen) {
+        logEvent("viewsAreReadyForOpenAnimation", mBookDescription.get());
+        mHaveCalledDidOpen = true;
+    }
+    p_bookContentDidLoad();
+}
+
+void HXBookViewController::p_bookContentDidLoad() {
+    Ref<OBObject> animator = std::move(mContentOpenAnimator);
+    mContentOpenAnimator = nullptr;
+    sendIfAnswered(animator.get(), "bookContentDidLoad");
+}
+
+void HXBookViewController::p_kickOffIntroMediaIfNecessary() {
+    if (!mIntroMediaViewController || p_hasDestinationPage() || mHasSeenIntroMedia) return;
+    sendIfAnswered(mIntroMediaViewController.get(), "ensureReadyToPlay");
+    sendIfAnswered(mIntroMediaViewController.get(), "playForBookOpen");
+    mHasSeenIntroMedia = true;
+}
+
+void HXBookViewController::setPageIndexForProofing(uint64_t index) {
+    if (!mDocumentViewController) return;
+    if (mIsCompleteBook) {
+        sendIfAnswered(mDocumentViewController->documentNavigator(), "setVisibleAbsolutePhysicalPageIndex:", index);
+    } else {
+        Ref<OBObject> model = navigationModel();
+        auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
+        if (nav && !nav->navigationUnits().empty())
+            mDocumentViewController->setCurrentNavigationUnit_withRelativePageIndex_animated(nav->navigationUnits().front().get(), index, false);
+    }
+    mDocumentViewController->p_updateVisibleInfos();
+}
+
+void HXBookViewController::assetViewControllerDidOpenAnimated(bool) {
+    if (mDocumentViewController) {
+        mDocumentViewController->setPerformanceModeBookOpening(false);
+        mDocumentViewController->popMinimizeLayoutPadding();
+    }
+    sendIfAnswered(this, "p_resumeBackgroundFontLoading");
+    p_kickOffIntroMediaIfNecessary();
+    mOpenAnimationDidFinish = true;
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(HXBookOpenAnimationCompleteNotification, this);
+    logEvent("openDidFinish", mBookDescription.get());
+    HXDocumentRoot* root = documentRoot();
+    if (!mProofingHelper && root && !root->annotationController())
+        RVU_ASSERT_FAILURE("-[HXBookViewController assetViewControllerDidOpenAnimated:]", "Expected an annotationController when not proofing");
+    sendIfAnswered(this, "p_offerOpenAlerts");
+}
+
+// --- Closing -----------------------------------------------------------------------------------------------
+
+void HXBookViewController::close(bool animated) {
+    logEvent("close", mBookDescription.get());
+    sendIfAnswered(this, "dismissActivePopover");
+    mIsClosing = true;
+    sendIfAnswered(mToolbarController.get(), "clearAutohideTimer");
+    sendIfAnswered(mProofingHelper.get(), "cancel");
+    p_cancelBookOpen();
+    if (HXDocumentRoot* root = mDocument ? mDocument->hxDocumentRoot().get() : nullptr)
+        if (Ref<OBObject> manager = root->userDataManager()) sendIfAnswered(manager.get(), "save:", root->moc());
+    if (mDocumentViewController && _visibleViewController.get() == mDocumentViewController.get()) p_hideTOC();
+    if (auto* container = DXAssetViewControllerDelegate::of(mAssetViewControllerDelegate.lock().get()))
+        container->assetViewController_willClose(this, animated);
+    plugin()->willCloseBook(this);
+    if (mDocumentViewController) mDocumentViewController->viewWillDisappear(animated);
+}
+
+void HXBookViewController::p_cancelBookOpen() {
+    p_cancelPendingOpenWork();
+    if (mBookOpener) mBookOpener->cancel();
+    mBookOpener = nullptr;
+}
+
+void HXBookViewController::assetViewControllerDidCloseAnimated(bool) {
+    mIsClosing = true;
+    logEvent("assetViewControllerDidCloseAnimated:begin", mBookDescription.get());
+    p_hideTOC();
+    sendIfAnswered(mChapterBrowserController.get(), "setDelegate:", static_cast<OBObject*>(nullptr));
+    mChapterBrowserController = nullptr;
+    sendIfAnswered(mGlossaryViewController.get(), "unload");
+    if (Ref<HXDocumentRoot> root = mDocument ? mDocument->hxDocumentRoot() : nullptr) {
+        root->cancelOrivanePubRead();
+        Weak<HXBookViewController> weak(this);
+        root->accessController()->performRead([weak] {
+            if (Ref<HXBookViewController> self = weak.lock()) self->closeDocumentWithReadLock(nullptr);
+        });
+    }
+    logEvent("assetViewControllerDidCloseAnimated:end", mBookDescription.get());
+    mBookDescription = nullptr;
+    if (mDocumentViewController) {
+        if (mDocumentViewController->isViewLoaded()) mDocumentViewController->view()->removeFromSuperview();
+        mDocumentViewController->removeFromParentViewController();
+        if (_visibleViewController.get() == mDocumentViewController.get()) _visibleViewController = nullptr;
+    }
+}
+
+void HXBookViewController::closeDocumentWithReadLock(OBObject*) {
+    mIsClosing = true;
+    HXDocumentRoot* root = documentRoot();
+    if (!root && mDocument) root = mDocument->hxDocumentRoot().get();
+    if (root) {
+        Ref<RVPObjectContext> context(root->context());
+        root->willClose();
+        DXAssetProtocol* record = DXAssetProtocol::of(asset().get());
+        if (OBClass* fonts = obClassNamed("RVWPLoadableFonts")) {
+            Ref<OBObject> shared = askIfAnswered(fonts, "sharedInstance");
+            sendIfAnswered(shared.get(), "pauseBackgroundLoading");
+            if (record) sendIfAnswered(shared.get(), "unregisterFontsForGroup:", record->assetID());
+        }
+    }
+    sendIfAnswered(mFlowTocViewController.get(), "setReflowablePaginationController:", static_cast<OBObject*>(nullptr));
+    if (mDocumentViewController) mDocumentViewController->teardown();
+    plugin()->didCloseBook(this);
+}
+
+// --- Views --------------------------------------------------------------------------------------------------
+
+void HXBookViewController::impl_loadView() {
+    Ref<HXBookView> view = HXBookView::makeWithExpandedLayout(true);
+    view->setBookDelegate(this);
+    view->setBackgroundColor(defaultBackgroundColor());
+    view->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    setView(view.get());
+    sendIfAnswered(this, "p_loadToolbar");
+    sendIfAnswered(this, "p_loadNavigationOverlay");
+    sendIfAnswered(this, "p_loadTitleLabel");
+}
+
+void HXBookViewController::impl_viewDidLoad() {
+    obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidLoad"));
+    _styleBeforeAutoNight = OBUserDefaults::standardUserDefaults()->integerForKey(HXDefaultAppearanceStyleKey);
+}
+
+void HXBookViewController::impl_viewWillAppear(bool animated) {
+    if (isMovingToParentViewController()) {
+        sendIfAnswered(this, "p_updateToolbarButtonStates");
+        sendIfAnswered(this, "p_updateFromTheme");
+    }
+    obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewWillAppear:"), animated);
+}
+
+void HXBookViewController::impl_viewDidAppear(bool animated) {
+    obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidAppear:"), animated);
+    if (UXWindow* window = view()->window()) window->makeKeyWindow();
+    sendIfAnswered(this, "p_updateCenterTitle");
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(HXBookControllerChangeNotification, this);
+}
+
+void HXBookViewController::impl_viewWillDisappear(bool animated) {
+    obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewWillDisappear:"), animated);
+    OBNotificationCenter::defaultCenter()->postNotificationName_object(HXBookControllerChangeNotification, nullptr);
+}
+
+void HXBookViewController::impl_viewDidDisappear(bool animated) {
+    obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidDisappear:"), animated);
+    if (!presentedViewController())
+        OBUserDefaults::standardUserDefaults()->setInteger(_styleBeforeAutoNight, HXBookViewControllerStyleBeforeAutoNightKey);
+}
+
+void HXBookViewController::impl_didReceiveMemoryWarning() {
+    // Only a closing book gives its views back; an open one keeps what the reader sees.
+    if (mIsClosing) obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("didReceiveMemoryWarning"));
+}
+
+void HXBookViewController::p_cleanupAfterViewUnload() {
+    _visibleViewController = nullptr;
+    mFlowTocViewController = nullptr;
+    sendIfAnswered(mChapterBrowserController.get(), "setDelegate:", static_cast<OBObject*>(nullptr));
+    mChapterBrowserController = nullptr;
+    _bookmarkToolbarButton = _displaySettingsToolbarButton = _searchToolbarButton = _notesToolbarButton = _tocGlossaryButton = nullptr;
+    sendIfAnswered(mToolbarController.get(), "setDelegate:", static_cast<OBObject*>(nullptr));
+    mToolbarController = nullptr;
+    mProofingPreviewView = nullptr;
+    mProofingProgressView = nullptr;
+    mProofingScrimView = nullptr;
+    mIntroMediaViewController = nullptr;
+    navigationHistoryStepperController = nullptr;
+    navigationOverlayView = nullptr;
+    mTitleLabel = nullptr;
+    mTitleLabelToolbar = nullptr;
+    mActionlessBookmarkButton = nullptr;
+    mCanvasExitTransformDelegate = nullptr;
+    mCanvasExitTransformController = nullptr;
+    mNotesFullscreenViewController = nullptr;
+    _searchViewController = nullptr;
+    mDebugPopover = nullptr;
+    OBNotificationCenter::defaultCenter()->removeObserver(this);
+}
+
+// --- Seams: the screens other folders add answer these by name ------------------------------------------
+
+bool HXBookViewController::p_showTOC() { return sendIfAnswered(this, "showTOC"); }
+
+void HXBookViewController::p_hideTOC() { sendIfAnswered(this, "hideTOC"); }
+
+// Until the page and contents switching lands: the page view fills the book view, in front.
+void HXBookViewController::p_showDVC() {
+    if (sendIfAnswered(this, "p_showDVC") || !mDocumentViewController) return;
+    UXView* page = mDocumentViewController->view();
+    page->setFrame(view()->bounds());
+    page->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    view()->addSubview(page);
+    _visibleViewController = mDocumentViewController;
+}
+
+void HXBookViewController::p_insertDVCInBack() {
+    if (sendIfAnswered(this, "p_insertDVCInBack") || !mDocumentViewController) return;
+    UXView* page = mDocumentViewController->view();
+    page->setFrame(view()->bounds());
+    view()->insertSubview_atIndex(page, 0);
+}
+
+// --- Computed values and accessors ------------------------------------------------------------------------
+
+HXDocumentRoot* HXBookViewController::documentRoot() const {
+    HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
+    if (!root) RVU_ASSERT_FAILURE("-[HXBookViewController documentRoot]", "invalid nil value for '%s'", std::string("documentRoot"));
+    return root;
+}
+
+Ref<OBObject> HXBookViewController::navigationModel() const {
+    HXDocumentRoot* root = documentRoot();
+    Ref<OBObject> model = root ? Ref<OBObject>(root->navigationModel()) : nullptr;
+    if (!model) RVU_ASSERT_FAILURE("-[HXBookViewController navigationModel]", "invalid nil value for '%s'", std::string("navModel"));
+    return model;
+}
+
+Ref<OBObject> HXBookViewController::bookspotHistorySlave() const {
+    HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
+    if (!root) {
+        RVU_ASSERT_FAILURE("-[HXBookViewController bookspotHistorySlave]", "invalid nil value for '%s'", std::string("self.documentRoot"));
+        return nullptr;
+    }
+    Ref<OBObject> slave = root->bookspotHistorySlave();
+    if (!slave)
+        RVU_ASSERT_FAILURE("-[HXBookViewController bookspotHistorySlave]", "invalid nil value for '%s'", std::string("bookspotHistorySlave"));
+    return slave;
+}
+
+Ref<OBObject> HXBookViewController::documentNavigator() const {
+    return mDocumentViewController ? Ref<OBObject>(mDocumentViewController->documentNavigator()) : nullptr;
+}
+
+OBObject* HXBookViewController::annotationController() const {
+    HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
+    return root ? root->annotationController().get() : nullptr;
+}
+
+Ref<UXColor> HXBookViewController::defaultBackgroundColor() const { return viewBackgroundColor(); }
+Ref<UXColor> HXBookViewController::viewBackgroundColor() const { return _viewBackgroundColor; }
+void HXBookViewController::setViewBackgroundColor(Ref<UXColor> color) { _viewBackgroundColor = std::move(color); }
+void HXBookViewController::setBookDescription(Ref<HXBookDescription> description) { mBookDescription = std::move(description); }
+void HXBookViewController::setDocumentViewController(Ref<HXDocumentViewController> controller) { mDocumentViewController = std::move(controller); }
+void HXBookViewController::setProofingHelper(OBObject* helper) { mProofingHelper = Ref<OBObject>(helper); }
+void HXBookViewController::setTheme(Ref<VXTheme> theme) { mTheme = std::move(theme); }
+void HXBookViewController::setSpinnerView(Ref<UXView> view) { mSpinnerView = std::move(view); }
+
+void HXBookViewController::obRegister(OBRegistry& r) {
+    using C = HXBookViewController;
+    r.def<C, UXViewController>("HXBookViewController")
+        .factory([] { return Ref<OBObject>(makeController<C>()); })
+        .adopts("DXAssetViewController")
+        .adopts("HXBookViewDelegate")
+        .ivar("mIsClosing", &C::mIsClosing)
+        .ivar("mIsCompleteBook", &C::mIsCompleteBook)
+        .ivar("mHaveCalledDidOpen", &C::mHaveCalledDidOpen)
+        .ivar("mOpenAnimationDidFinish", &C::mOpenAnimationDidFinish)
+        .ivar("_bookOpenDestinationIsTOC", &C::_bookOpenDestinationIsTOC)
+        .dispatched("loadView", &C::impl_loadView)
+        .dispatched("viewDidLoad", &C::impl_viewDidLoad)
+        .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
+        .dispatched("viewDidAppear:", &C::impl_viewDidAppear)
+        .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)
+        .dispatched("viewDidDisappear:", &C::impl_viewDidDisappear)
+        .dispatched("didReceiveMemoryWarning", &C::impl_didReceiveMemoryWarning)
+        .exposed("initWithBookDescription:", &C::initWithBookDescription)
+        .exposed("initWithBookProofingHelper:", &C::initWithBookProofingHelper)
+        .exposed("open:", &C::open)
+        .exposed("openToLocation:animated:", &C::openToLocation_animated)
+        .exposed("close:", &C::close)
+        .exposed("saveState", &C::saveState)
+        .exposed("assetViewControllerUpdateToolbars", &C::assetViewControllerUpdateToolbars)
+        .exposed("assetViewControllerWhitePointAdaptivityStyle", &C::assetViewControllerWhitePointAdaptivityStyle)
+        .exposed("assetBookType", &C::assetBookType)
+        .exposed("asset", &C::asset)
+        .exposed("assetViewControllerDelegate", &C::assetViewControllerDelegate)
+        .exposed("setAssetViewControllerDelegate:", &C::setAssetViewControllerDelegate)
+        .exposed("contentOpenAnimator", &C::contentOpenAnimator)
+        .exposed("setContentOpenAnimator:", &C::setContentOpenAnimator)
+        .exposed("assetViewControllerDidOpenAnimated:", &C::assetViewControllerDidOpenAnimated)
+        .exposed("assetViewControllerDidCloseAnimated:", &C::assetViewControllerDidCloseAnimated)
+        .exposed("assetViewControllerPrepareForReload", &C::assetViewControllerPrepareForReload)
+        .exposed("allowsFullScreen", &C::allowsFullScreen)
+        .exposed("opensAsync", &C::opensAsync)
+        // The document view asks its theme delegate for the theme as a plain object.
+        .function("theme", +[](OBObject* self, OBSel) -> OBObject* { return static_cast<C*>(self)->hxTheme(); })
+        .exposed("didLoadBook:", &C::didLoadBook)
+        .exposed("viewsAreReadyForOpenAnimation", &C::viewsAreReadyForOpenAnimation)
+        .exposed("closeDocument", &C::closeDocument)
+        .exposed("closeDocumentWithReadLock:", &C::closeDocumentWithReadLock)
+        .exposed("bookView:didMoveToWindow:", &C::bookView_didMoveToWindow)
+        .exposed("bookDescription", &C::bookDescription)
+        .exposed("proofingHelper", &C::proofingHelper)
+        .exposed("setProofingHelper:", &C::setProofingHelper)
+        .exposed("documentViewController", &C::documentViewController)
+        .exposed("chapterBrowserController", &C::chapterBrowserController)
+        .exposed("flowTocViewController", &C::flowTocViewController)
+        .exposed("toolbarController", &C::toolbarController)
+        .exposed("visibleViewController", &C::visibleViewController)
+        .exposed("bookLinkResolver", &C::bookLinkResolver)
+        .exposed("isCompleteBook", &C::isCompleteBook)
+        .exposed("openAnimationDidFinish", &C::openAnimationDidFinish)
+        .exposed("bookOpenDestinationIsTOC", &C::bookOpenDestinationIsTOC)
+        .exposed("setBookOpenDestinationIsTOC:", &C::setBookOpenDestinationIsTOC)
+        .exposed("documentNavigator", &C::documentNavigator)
+        .exposed("p_hasDestinationPage", &C::p_hasDestinationPage)
+        .exposed("p_wantsToOpenToTOC", &C::p_wantsToOpenToTOC)
+        .exposed("p_isPageLocationApplicable", &C::p_isPageLocationApplicable)
+        .exposed("p_savePlaceholder", &C::p_savePlaceholder)
+        .exposed("p_placeholderLocationDidChange", &C::p_placeholderLocationDidChange)
+        .exposed("jumpToPageLocation:touchHistory:minor:", &C::jumpToPageLocation_touchHistory_minor);
+}

@@ -1,0 +1,280 @@
+#pragma once
+// The top screen of one open textbook. The plug-in makes it and the presenting
+// container drives it: `open:` reads the package on the openers' loading queue,
+// the read book becomes a document view controller once the view is in a window,
+// the opening position decides between a page and the table of contents, the
+// container's open animator is told once (at the latest three seconds after the
+// load), and `close:` then the close animation's end close the document in two
+// stages, the second under the document's read access. Main thread only.
+//
+// Screens and answers other folders add (toolbar, tables of contents, vantage
+// changes, child screens) go in categories of their own, declared below in
+// blocks of their own.
+
+#include "app/reader/registry/DXAssetViewController.h"
+#include "app/textbook/bookview/HXBookViewDelegate.h"
+#include "platform/core/OBRange.h"
+#include "platform/ui/UXViewController.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class HXBookDescription;
+class HXBookOpener;
+class HXDocumentRoot;
+class HXDocumentViewController;
+class HXModelNode;
+class HXPageLocation;
+class HXVynDocument;
+class OBIndexPath;
+class OBNotification;
+class OBRegistry;
+class UXColor;
+class UXImageView;
+class UXLabel;
+class UXProgressView;
+class UXView;
+class VXTheme;
+
+// "FLDefaultAppearanceStyle": the appearance style number, registered as 0.
+inline constexpr std::string_view HXDefaultAppearanceStyleKey = "FLDefaultAppearanceStyle";
+inline constexpr std::string_view HXBookViewControllerStyleBeforeAutoNightKey = "HXBookViewControllerStyleBeforeAutoNight";
+inline constexpr std::string_view HXBookOpenAnimationCompleteNotification = "HXBookOpenAnimationCompleteNotification";
+inline constexpr std::string_view HXBookControllerChangeNotification = "kHXPPT_bookControllerChange";
+inline constexpr std::string_view HXBookViewControllerOpenFailedTitle = "Unable to open book.";
+// How long the open waits for a table of contents to report ready before the animator is told anyway.
+inline constexpr double HXBookViewControllerOpenAnimationFallbackSeconds = 3.0;
+// The longest opening CFI taken from a URL or a stored record.
+inline constexpr size_t HXBookViewControllerMaximumCFILength = 4096;
+
+class HXBookViewController : public UXViewController, public DXAssetViewController, public HXBookViewDelegate {
+public:
+    // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
+    static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
+    static Ref<HXBookViewController> makeWithBookProofingHelper(Ref<OBObject> helper);
+    void initWithBookDescription(OBObject* description);
+    void initWithBookProofingHelper(OBObject* helper);
+    ~HXBookViewController() override;
+
+    // --- The reader protocol -----------------------------------------------------------
+    void open(bool animated) override;
+    void openToLocation_animated(OBObject* location, bool animated) override;
+    void close(bool animated) override;
+    void saveState() override;
+    void assetViewControllerUpdateToolbars() override;
+    int64_t assetViewControllerWhitePointAdaptivityStyle() override;
+    std::string assetBookType() override;
+    Ref<OBObject> asset() override;
+    Ref<OBObject> assetViewControllerDelegate() override;
+    void setAssetViewControllerDelegate(OBObject* delegate) override;
+    Ref<OBObject> contentOpenAnimator() override;
+    void setContentOpenAnimator(Ref<OBObject> animator) override;
+    void assetViewControllerDidOpenAnimated(bool animated) override;
+    void assetViewControllerDidCloseAnimated(bool animated) override;
+    void assetViewControllerPrepareForReload() override;
+    bool allowsFullScreen() override { return true; }
+    bool opensAsync() override { return true; }
+    Ref<OBObject> theme() override;
+
+    // --- Opening and closing --------------------------------------------------------------
+    void didLoadBook(OBObject* ignored);
+    void p_openBook();
+    void p_finishBookLoadIfReady();
+    void p_finishBookLoad();
+    void viewsAreReadyForOpenAnimation();
+    void p_bookContentDidLoad();
+    void p_kickOffIntroMediaIfNecessary();
+    bool p_jumpToLocation(OBObject* location);
+    void setPageIndexForProofing(uint64_t index);
+    Ref<HXDocumentViewController> documentViewControllerWithDocument(HXVynDocument* document);
+    static bool allBodiesExist(HXModelNode* node);
+    void closeDocumentWithReadLock(OBObject* ignored);
+    void p_cancelBookOpen();
+    // Closes through the container, which then runs the error block (the failed-read alert).
+    void closeDocument();
+    void closeDocumentWithErrorBlock(std::function<void(Ref<OBError>)> errorBlock);
+    void bookView_didMoveToWindow(HXBookView* view, UXWindow* window) override;
+
+    // --- The opening position -------------------------------------------------------------
+    bool p_hasDestinationPage();
+    bool p_wantsToOpenToTOC();
+    bool p_isPageLocationValid(HXPageLocation* location);
+    bool p_isPageLocationApplicable();
+    bool p_restoreToLaunchPage();
+    bool p_jumpToFLCFIString(const std::string& cfi);
+    static std::string p_HXCFIReaderStringFromFLCFIString(const std::string& cfi);
+    bool p_jumpToFragment(const std::string& fragment);
+    void p_savePlaceholder();
+    void p_placeholderLocationDidChange();
+    // The least page jump until the history-keeping one lands: the page's unit at its relative page.
+    bool jumpToPageLocation_touchHistory_minor(HXPageLocation* location, bool touchHistory, bool minor);
+
+    // --- Computed values ----------------------------------------------------------------------
+    HXDocumentRoot* documentRoot() const;
+    Ref<OBObject> navigationModel() const;
+    Ref<OBObject> bookspotHistorySlave() const;
+    Ref<OBObject> documentNavigator() const;
+    Ref<UXColor> defaultBackgroundColor() const;
+
+    // --- Plain accessors ------------------------------------------------------------------------
+    HXBookDescription* bookDescription() const noexcept { return mBookDescription.get(); }
+    void setBookDescription(Ref<HXBookDescription> description);
+    HXVynDocument* hxDocument() const noexcept { return mDocument.get(); }
+    HXBookOpener* bookOpener() const noexcept { return mBookOpener.get(); }
+    HXDocumentViewController* documentViewController() const noexcept { return mDocumentViewController.get(); }
+    void setDocumentViewController(Ref<HXDocumentViewController> controller);
+    OBObject* proofingHelper() const noexcept { return mProofingHelper.get(); }
+    void setProofingHelper(OBObject* helper);
+    OBObject* bookLinkResolver() const noexcept { return mBookLinkResolver.get(); }
+    void setBookLinkResolver(Ref<OBObject> resolver) { mBookLinkResolver = std::move(resolver); }
+    const std::string& openingCFIOverride() const noexcept { return mOpeningCFIOverride; }
+    void setOpeningCFIOverride(std::string cfi) { mOpeningCFIOverride = std::move(cfi); }
+    const std::string& openingFragmentOverride() const noexcept { return mOpeningFragmentOverride; }
+    void setOpeningFragmentOverride(std::string fragment) { mOpeningFragmentOverride = std::move(fragment); }
+    uint64_t openingAbsolutePageIndexOverride() const noexcept { return mOpeningAbsolutePageIndexOverride; }
+    void setOpeningAbsolutePageIndexOverride(uint64_t index) { mOpeningAbsolutePageIndexOverride = index; }
+    OBObject* openingLocationOverride() const noexcept { return mOpeningLocationOverride.get(); }
+    void setOpeningLocationOverride(Ref<OBObject> location) { mOpeningLocationOverride = std::move(location); }
+    bool isCompleteBook() const noexcept { return mIsCompleteBook; }
+    bool isClosing() const noexcept { return mIsClosing; }
+    bool haveCalledDidOpen() const noexcept { return mHaveCalledDidOpen; }
+    bool openAnimationDidFinish() const noexcept { return mOpenAnimationDidFinish; }
+    bool hasSeenIntroMedia() const noexcept { return mHasSeenIntroMedia; }
+    OBObject* introMediaViewController() const noexcept { return mIntroMediaViewController.get(); }
+    void setIntroMediaViewController(Ref<OBObject> controller) { mIntroMediaViewController = std::move(controller); }
+    bool bookOpenDestinationIsTOC() const noexcept { return _bookOpenDestinationIsTOC; }
+    void setBookOpenDestinationIsTOC(bool on) { _bookOpenDestinationIsTOC = on; }
+    // A number holding a float from 0 to 1; null until first needed.
+    const OBValue& readingProgressHighwaterMark() const noexcept { return _readingProgressHighwaterMark; }
+    void setReadingProgressHighwaterMark(OBValue mark) { _readingProgressHighwaterMark = std::move(mark); }
+    VXTheme* hxTheme() const noexcept { return mTheme.get(); }
+    void setTheme(Ref<VXTheme> theme);
+    int64_t styleBeforeAutoNight() const noexcept { return _styleBeforeAutoNight; }
+    void setStyleBeforeAutoNight(int64_t style) { _styleBeforeAutoNight = style; }
+    OBObject* toolbarController() const noexcept { return mToolbarController.get(); }
+    void setToolbarController(Ref<OBObject> controller) { mToolbarController = std::move(controller); }
+    UXViewController* visibleViewController() const noexcept { return _visibleViewController.get(); }
+    void setVisibleViewController(Ref<UXViewController> controller) { _visibleViewController = std::move(controller); }
+    OBObject* flowTocViewController() const noexcept { return mFlowTocViewController.get(); }
+    void setFlowTocViewController(Ref<OBObject> controller) { mFlowTocViewController = std::move(controller); }
+    OBObject* chapterBrowserController() const noexcept { return mChapterBrowserController.get(); }
+    void setChapterBrowserController(Ref<OBObject> controller) { mChapterBrowserController = std::move(controller); }
+    OBObject* glossaryViewController() const noexcept { return mGlossaryViewController.get(); }
+    OBArray preloadedImages() const { return mPreloadedImages; }
+    void setPreloadedImages(OBArray images) { mPreloadedImages = std::move(images); }
+    Ref<UXColor> viewBackgroundColor() const;
+    void setViewBackgroundColor(Ref<UXColor> color);
+    UXView* spinnerView() const noexcept { return mSpinnerView.get(); }
+    void setSpinnerView(Ref<UXView> view);
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    friend class UXViewController;
+    HXBookViewController();
+
+private:
+    void impl_loadView();
+    void impl_viewDidLoad();
+    void impl_viewWillAppear(bool animated);
+    void impl_viewDidAppear(bool animated);
+    void impl_viewWillDisappear(bool animated);
+    void impl_viewDidDisappear(bool animated);
+    void impl_didReceiveMemoryWarning();
+    void p_cleanupAfterViewUnload();
+    // The pending three-second perform and the opener's completion check this token: cancelled at close and in dealloc.
+    void p_cancelPendingOpenWork();
+    void p_scheduleOpenAnimationFallback();
+    void p_showFailedOpenAlert();
+    // The read failed: the opener's error, kept for the error block.
+    void p_closeAfterFailedRead(Ref<OBError> error);
+    void p_finishCompleteBookLoad();
+    // The first of `cfi`, `anchor` and `pageOffset` the location answers becomes the matching override.
+    void p_takeOpeningTarget(OBObject* location);
+    // Where the pages go once the position is chosen: the least form of the anchor navigation.
+    bool p_navigateToContentNode(OBObject* node, uint64_t absolutePageIndex);
+    // Overrides from URLs and stored records that cannot name a place here count as unset.
+    void p_discardUnusableOverrides();
+    void p_recordBookspot(HXPageLocation* place);
+    void p_finishSampleLoad();
+    // The seams by name: a message to a collaborator another folder builds, sent when it answers.
+    bool p_showTOC();
+    void p_hideTOC();
+    void p_showDVC();
+    void p_insertDVCInBack();
+    OBObject* annotationController() const;
+
+    // Fields, in the class's declaration order.
+    Ref<HXBookDescription> mBookDescription;
+    Ref<HXVynDocument> mDocument;
+    Ref<HXBookOpener> mBookOpener;
+    Weak<OBObject> mAssetViewControllerDelegate;
+    Ref<OBObject> mToolbarController;
+    Ref<UXImageView> mProofingPreviewView;
+    Ref<UXProgressView> mProofingProgressView;
+    Ref<UXView> mProofingScrimView;
+    Ref<UXView> mSpinnerView;
+    Ref<HXDocumentViewController> mDocumentViewController;
+    Ref<OBObject> mFlowTocViewController;
+    Ref<OBObject> mStudyViewController;
+    Ref<OBObject> mChapterBrowserController;
+    Ref<OBObject> mGlossaryViewController;
+    Ref<OBObject> mNotesFullscreenViewController;
+    Ref<OBObject> mBookmarkViewController;
+    Ref<OBObject> mTOCGlossaryViewController;
+    Ref<OBObject> mDisplaySettingsViewController;
+    Ref<OBObject> mDebugPopover;
+    Ref<OBObject> mActivePopover;
+    Ref<OBObject> mCanvasExitTransformController;
+    Ref<OBObject> mCanvasExitTransformDelegate;
+    Ref<OBIndexPath> mPendingPageIndexPath;
+    Ref<OBObject> mProofingHelper;
+    Ref<OBObject> mBookLinkResolver;
+    std::string mOpeningCFIOverride;
+    std::string mOpeningFragmentOverride;
+    uint64_t mOpeningAbsolutePageIndexOverride = OBNotFound;
+    Ref<OBObject> mOpeningLocationOverride;
+    bool mHaveCalledDidOpen = false;
+    bool mOpenAnimationDidFinish = false;
+    bool mIsClosing = false;
+    bool mHasSeenIntroMedia = false;
+    Ref<OBObject> mIntroMediaViewController;
+    bool mIsCompleteBook = true;
+    Weak<OBObject> mTOCToDocumentViewTransitionView;
+    Weak<OBObject> mDocumentToTOCViewTransitionView;
+    Ref<OBObject> mTOCRotateToViewController;
+    OBArray mPreloadingContentNodes;
+    Ref<VXTheme> mTheme;
+    bool mHidingGlossary = false;
+    bool mHidingNotesVC = false;
+    OBArray mPreloadedImages;
+    Ref<OBObject> mStatusBarBackgroundLayer;
+    bool _bookOpenDestinationIsTOC = false;
+    bool _presentingGlossary = false;
+    bool _settingToolbarHidden = false;
+    bool _transitioningTOCSize = false;
+    bool _disallowRotate = false;
+    Ref<OBObject> navigationHistoryStepperController;
+    Ref<OBObject> navigationOverlayView;
+    Ref<UXLabel> mTitleLabel;
+    Ref<OBObject> mTitleLabelToolbar;
+    Ref<OBObject> mActionlessBookmarkButton;
+    Ref<OBObject> mContentOpenAnimator;
+    Ref<OBObject> _searchViewController;
+    Ref<UXColor> _viewBackgroundColor;
+    Ref<UXViewController> _visibleViewController;
+    Ref<OBObject> _previewController;
+    Ref<HXVynDocument> _document;
+    Ref<UXView> _statusBarBackground;
+    Ref<OBObject> _bookmarkToolbarButton, _displaySettingsToolbarButton, _searchToolbarButton, _notesToolbarButton,
+        _tocGlossaryButton, _closeButton, _closeTOCButton;
+    int64_t _styleBeforeAutoNight = 0;
+    Ref<UXView> _HUDOverlayView;
+    Weak<OBObject> _HUDVendor;
+    OBValue _readingProgressHighwaterMark;
+
+    // Not the class's own: what keeps the open's deferred work from reaching a closed or freed controller.
+    std::shared_ptr<bool> _openWorkCancelled = std::make_shared<bool>(false);
+    Ref<OBError> _failedReadError;
+};

@@ -1,0 +1,205 @@
+#include "HXBookViewController.h"
+
+#include "app/textbook/bookview/HXBookView.h"
+#include "app/textbook/bookview/HXBookViewTesting.h"
+#include "app/textbook/model/HXBookOpener.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "platform/core/OBAssertion.h"
+
+#include <gtest/gtest.h>
+
+using namespace hxbookviewtest;
+
+namespace {
+
+class HXBookViewControllerTest : public BookViewTest {};
+
+TEST_F(HXBookViewControllerTest, ThePluginMakesTheBookViewControllerByName) {
+    Ref<HXBookViewController> controller = controllerFor(package());
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(controller->bookDescription());
+    EXPECT_EQ(controller->openingAbsolutePageIndexOverride(), OBNotFound);
+    EXPECT_TRUE(controller->isCompleteBook());
+    EXPECT_EQ(controller->assetBookType(), "FoliansAuthor");
+    EXPECT_EQ(controller->assetViewControllerWhitePointAdaptivityStyle(), 0);
+    EXPECT_TRUE(controller->opensAsync());
+    EXPECT_TRUE(dynamic_cast<HXBookView*>(controller->view()));
+}
+
+TEST_F(HXBookViewControllerTest, AReadBookFinishesLoadingOnlyOnceItsViewIsInAWindow) {
+    Ref<HXBookViewController> controller = controllerFor(package());
+    openAndRead(controller.get(), false);
+    if (controller->bookOpener() && controller->bookOpener()->error()) ADD_FAILURE() << controller->bookOpener()->error()->localizedDescription();
+    if (controller->bookOpener() && controller->bookOpener()->exception()) ADD_FAILURE() << controller->bookOpener()->exception()->what();
+    EXPECT_EQ(container->count("willOpen"), 1u);
+    EXPECT_EQ(plugin->currentBook().get(), controller.get());
+    EXPECT_FALSE(controller->documentViewController()) << "read, but not yet in a window";
+    ASSERT_TRUE(controller->bookOpener());
+    show(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    EXPECT_FALSE(controller->bookOpener());
+    EXPECT_EQ(controller->documentViewController()->parentViewController(), controller.get());
+    EXPECT_TRUE(controller->isCompleteBook());
+}
+
+TEST_F(HXBookViewControllerTest, TheAnimatorIsToldOnceAtTheLatestThreeSecondsAfterTheLoad) {
+    // No destination page and no table of contents to report ready: the fallback tells the animator.
+    Ref<HXBookViewController> controller = controllerFor(package());
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    EXPECT_TRUE(controller->bookOpenDestinationIsTOC());
+    EXPECT_EQ(animator->told, 0);
+    OBTestPump::runFor(2.9);
+    EXPECT_EQ(animator->told, 0);
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(animator->told, 1);
+    EXPECT_TRUE(controller->haveCalledDidOpen());
+    controller->viewsAreReadyForOpenAnimation();
+    EXPECT_EQ(animator->told, 1) << "only the first call reaches the animator";
+}
+
+TEST_F(HXBookViewControllerTest, AnOpeningPageLandsOnItAndTellsTheAnimatorAtOnce) {
+    Ref<HXBookViewController> controller = controllerFor(package());
+    controller->setOpeningAbsolutePageIndexOverride(4);
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    EXPECT_FALSE(controller->bookOpenDestinationIsTOC());
+    EXPECT_EQ(controller->openingAbsolutePageIndexOverride(), OBNotFound);
+    EXPECT_EQ(controller->documentViewController()->currentChapter(), 1u) << "page 4 is the second chapter's";
+    EXPECT_EQ(controller->visibleViewController(), controller->documentViewController());
+    EXPECT_EQ(animator->told, 1);
+}
+
+TEST_F(HXBookViewControllerTest, CloseDuringTheReadOrAFreedControllerRunsNothingLater) {
+    struct Case {
+        const char* name;
+        bool freeController;
+    } cases[] = {{"close during the read", false}, {"controller freed before the read ends", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<HXBookViewController> controller = controllerFor(package());
+        show(controller.get());
+        controller->open(true);
+        Ref<HXBookOpener> opener(controller->bookOpener());
+        ASSERT_TRUE(opener);
+        Weak<HXBookViewController> weak(controller.get());
+        if (c.freeController) {
+            controller->view()->removeFromSuperview();
+            controller = nullptr;
+            EXPECT_FALSE(weak.lock());
+        } else {
+            controller->close(true);
+            EXPECT_FALSE(controller->bookOpener());
+            EXPECT_TRUE(controller->isClosing());
+        }
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return opener->isFinished(); }));
+        OBTestPump::drain();
+        OBTestPump::runFor(3.5);
+        if (controller) {
+            EXPECT_FALSE(controller->documentViewController());
+            EXPECT_EQ(animator->told, 0);
+            EXPECT_FALSE(plugin->currentBook());
+            controller->view()->removeFromSuperview();
+        }
+        plugin->didCloseBook(plugin->currentBook().get());
+    }
+}
+
+TEST_F(HXBookViewControllerTest, AFailedReadClosesThroughTheContainerWithTheAlertAndWritesNothingIntoThePackage) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> spoil;
+    } cases[] = {
+        {"bad mimetype", [](const std::string& path) { textbookfixture::writeFile(path + "/mimetype", "text/plain"); }},
+        {"no container", [](const std::string& path) { std::filesystem::remove(path + "/META-INF/container.xml"); }},
+        {"broken package document", [](const std::string& path) { textbookfixture::writeFile(path + "/OPS/content.opf", "<package"); }},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = package({}, "Broken" + std::to_string(index++) + ".folians");
+        c.spoil(path);
+        const auto before = folderContents(path);
+        Ref<HXBookViewController> controller = controllerFor(path);
+        container->calls.clear();
+        OBAssertionCapture reports;
+        openAndRead(controller.get());
+        EXPECT_FALSE(controller->documentViewController());
+        EXPECT_EQ(container->count("requestClose"), 1u);
+        EXPECT_EQ(takeAlert(), "Unable to open book.");
+        EXPECT_EQ(folderContents(path), before);
+        controller->close(false);
+        controller->assetViewControllerDidCloseAnimated(false);
+        controller->view()->removeFromSuperview();
+    }
+}
+
+TEST_F(HXBookViewControllerTest, ADescriptionWithoutAnAssetIdentifierClosesAtOnce) {
+    Ref<HXBookViewController> controller = HXBookViewController::makeWithBookDescription(describe(package(), ""));
+    controller->setAssetViewControllerDelegate(container.get());
+    controller->open(false);
+    EXPECT_FALSE(controller->bookOpener());
+    EXPECT_EQ(container->count("requestClose"), 1u);
+    EXPECT_EQ(takeAlert(), "");
+}
+
+TEST_F(HXBookViewControllerTest, ClosingInTwoStagesClosesTheRootUnderTheReadAccess) {
+    Ref<HXBookViewController> controller = controllerFor(package());
+    controller->setOpeningAbsolutePageIndexOverride(1);
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    Ref<HXDocumentRoot> root(controller->documentViewController()->hxDocumentRoot());
+    ASSERT_TRUE(root);
+    {
+        OBAssertionCapture reports;  // no annotation store in a test
+        controller->assetViewControllerDidOpenAnimated(true);
+    }
+    EXPECT_TRUE(controller->openAnimationDidFinish());
+    controller->close(true);
+    EXPECT_EQ(container->count("willClose"), 1u);
+    EXPECT_FALSE(plugin->currentBook());
+    EXPECT_FALSE(root->isClosing()) << "the root closes after the close animation";
+    controller->assetViewControllerDidCloseAnimated(true);
+    OBTestPump::drain();
+    EXPECT_TRUE(root->isClosing());
+    EXPECT_FALSE(controller->bookDescription());
+    EXPECT_FALSE(controller->documentViewController()->parentViewController());
+    EXPECT_TRUE(controller->isClosing());
+}
+
+TEST_F(HXBookViewControllerTest, OpenToLocationOnTheOpenBookJumpsInsideIt) {
+    Ref<HXBookViewController> controller = controllerFor(package());
+    controller->setOpeningAbsolutePageIndexOverride(0);
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    ASSERT_EQ(controller->documentViewController()->currentChapter(), 0u);
+    Ref<HXBookOpener> noOpener(controller->bookOpener());
+    EXPECT_FALSE(noOpener);
+    // A location of the library that gives a page offset.
+    class TPageLocation : public OBObject {
+    public:
+        int64_t pageOffset() const { return 5; }
+    };
+    static const bool once = [] {
+        OBRegistry::shared().def<TPageLocation, OBObject>("THXBookViewPageLocation").exposed("pageOffset", &TPageLocation::pageOffset);
+        return true;
+    }();
+    (void)once;
+    Ref<TPageLocation> location = adopt(new TPageLocation());
+    controller->openToLocation_animated(location.get(), true);
+    EXPECT_EQ(container->count("willOpen"), 1u) << "not opened again";
+    EXPECT_FALSE(controller->bookOpener());
+    EXPECT_EQ(controller->documentViewController()->currentChapter(), 2u) << "page 5 is the third chapter's first";
+}
+
+TEST_F(HXBookViewControllerTest, AMemoryWarningWhileOpenKeepsTheViews) {
+    Ref<HXBookViewController> controller = controllerFor(package());
+    controller->setOpeningAbsolutePageIndexOverride(1);
+    openAndRead(controller.get());
+    controller->didReceiveMemoryWarning();
+    EXPECT_TRUE(controller->isViewLoaded());
+    ASSERT_TRUE(controller->documentViewController());
+    EXPECT_EQ(controller->documentViewController()->view()->superview(), controller->view());
+}
+
+}  // namespace
