@@ -751,4 +751,5 @@ void HXBookViewController::obRegister(OBRegistry& r) {
         .exposed("p_savePlaceholder", &C::p_savePlaceholder)
         .exposed("p_placeholderLocationDidChange", &C::p_placeholderLocationDidChange)
         .exposed("jumpToPageLocation:touchHistory:minor:", &C::jumpToPageLocation_touchHistory_minor);
+    obRegisterTOC(r);  // pages and contents switching
 }

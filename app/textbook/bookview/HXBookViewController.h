@@ -13,6 +13,7 @@
 
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/textbook/bookview/HXBookViewDelegate.h"
+#include "app/textbook/bookview/HXTOCViewControllerDelegate.h"
 #include "platform/core/OBRange.h"
 #include "platform/ui/UXViewController.h"
 
@@ -21,6 +22,11 @@
 #include <string>
 
 class HXBookDescription;
+class HXChapterBrowserController;
+class HXFlowTOCViewController;
+class HXModelLink;
+class HXTOCViewController;
+class UXGestureRecognizer;
 class HXBookOpener;
 class HXDocumentRoot;
 class HXDocumentViewController;
@@ -48,7 +54,8 @@ inline constexpr double HXBookViewControllerOpenAnimationFallbackSeconds = 3.0;
 // The longest opening CFI taken from a URL or a stored record.
 inline constexpr size_t HXBookViewControllerMaximumCFILength = 4096;
 
-class HXBookViewController : public UXViewController, public DXAssetViewController, public HXBookViewDelegate {
+class HXBookViewController : public UXViewController, public DXAssetViewController, public HXBookViewDelegate,
+                             public HXTOCViewControllerDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -168,6 +175,51 @@ public:
     UXView* spinnerView() const noexcept { return mSpinnerView.get(); }
     void setSpinnerView(Ref<UXView> view);
 
+    // --- Pages and contents switching (HXBookViewController+TOC.cpp) ---------------------------
+    // The tables of contents, made on first use: the chapter browser for fixed-layout books only.
+    HXChapterBrowserController* p_chapterBrowserControllerMakingIfNeeded();
+    HXFlowTOCViewController* p_flowTocViewControllerMakingIfNeeded();
+    bool p_isTOCViewController(UXViewController* controller);
+    HXTOCViewController* p_selectedTocViewController();
+    HXTOCViewController* p_unselectedTocViewController();
+    bool shouldKeepTOCInBackground(UXViewController* controller);
+    void p_setVisibleViewControllerToViewController_reason(UXViewController* controller, const std::string& reason);
+    void p_showDVCInFront();     // "p_showDVC"
+    void p_showDVCAnimated_withLink(bool animated, HXModelLink* link);
+    void p_insertDVCBehind();    // "p_insertDVCInBack"
+    void p_insertDVCInBackAnimated(bool animated);
+    void showTOC();
+    void hideTOC();
+    void removeTOC();
+    void putTOCInBack();
+    void p_updateTOCForUpcomingPresentationModeChange();
+    void p_updateTOCForPresentationModeChange();
+    bool isTOCButtonApplicable();
+    bool isTOCVisible();
+    bool isDisallowRotate() const noexcept { return _disallowRotate; }
+    void transitionWillBegin(OBObject* transition);
+    void transitionWillFinish(OBObject*) {}
+    void transitionDidFinish(OBObject* transition);
+    void handlePinchToShowTOCGestureRecognizer(UXGestureRecognizer* recognizer);
+    bool navigateToAnchorInDVC_pulse(OBObject* anchor, bool pulse);
+    bool navigateToAnchorInDVC(OBObject* anchor) { return navigateToAnchorInDVC_pulse(anchor, true); }
+    bool navigateToLinkInDVC(HXModelLink* link);
+    bool p_shouldShowShroudForVisibleSize(GFSize size);
+    void p_buildIntroMediaViewController();
+    void p_setupCanvasExitTransformController();
+    // The table-of-contents delegate answers.
+    uint64_t absolutePageIndexForTileEntry(OBObject* entry) override;
+    uint64_t maxAbsolutePageIndexForNodeAtTileEntry(OBObject* entry) override;
+    void showPageForModelLink_animated(OBObject* link, bool animated) override;
+    void didTransitionFromViewController_toTOCViewController(UXViewController* from, HXTOCViewController* toc) override;
+    void TOCViewControllerDidShowIntroMedia(HXTOCViewController*) override { mHasSeenIntroMedia = true; }
+    void TOCViewControllerDidShowChapter(HXTOCViewController*) override {}
+    Ref<OBObject> currentPresentationType() override;
+    void introMediaControllerMoviePlayerWillShowControls() override;
+    void introMediaControllerMoviePlayerWillHideControls() override;
+    bool tocViewControllerMayBeShrouded(HXTOCViewController* toc) override;
+    static void obRegisterTOC(OBRegistry&);
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -204,6 +256,15 @@ private:
     void p_showDVC();
     void p_insertDVCInBack();
     OBObject* annotationController() const;
+    // Pages and contents switching: placing children (by name until the child-screen rules land), the zoom
+    // into the thumbnail, the end of the pinch, following a link.
+    void p_childInFront(UXViewController* child, const std::string& reason);
+    void p_childInBack(UXViewController* child, bool animated);
+    void p_childOut(UXViewController* child);
+    void p_zoomPageIntoThumbnail(HXChapterBrowserController* browser);
+    void p_finishPinchToTOC(bool reversed);
+    bool p_followLinkInDVC(HXModelLink* link);
+    void p_giveFlowTOCPagination();
 
     // Fields, in the class's declaration order.
     Ref<HXBookDescription> mBookDescription;
