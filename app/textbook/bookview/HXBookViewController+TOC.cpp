@@ -177,10 +177,14 @@ void HXBookViewController::p_showDVCInFront() {
     if (!mDocumentViewController || _visibleViewController.get() == mDocumentViewController.get()) return;
     p_childInFront(mDocumentViewController.get(), std::string(kToDVC));
     p_giveFlowTOCPagination();
+    p_settleTOCBehindPages();
+    mDocumentViewController->setPreventVisibleInfoUpdates(false);
+}
+
+void HXBookViewController::p_settleTOCBehindPages() {
     p_setupCanvasExitTransformController();
     if (HXTOCViewController* selected = p_selectedTocViewController()) selected->setShrouded_animated_duration(true, false, 0);
     removeTOC();
-    mDocumentViewController->setPreventVisibleInfoUpdates(false);
 }
 
 void HXBookViewController::p_insertDVCInBackAnimated(bool animated) {
@@ -210,6 +214,14 @@ bool HXBookViewController::p_followLinkInDVC(HXModelLink* link) {
                                               link, mDocumentViewController->currentPresentationType())
                                         : nullptr;
         page = absolutePageOfAnchor(anchor.get());
+        // Before its node is paginated a place in it stands for the node's first page.
+        Ref<HXModelContentNode> node = page == OBNotFound && resolver ? resolver->contentNodeFromLink(link) : nullptr;
+        auto* nav = node ? root->navigationModel().get() : nullptr;
+        HXPresentationType* type = mDocumentViewController->currentPresentationType();
+        Ref<HXPresentationType> paginated = HXPresentationType::paginatedPresentationTypeInContext(root->context());
+        if (nav)
+            page = nav->absolutePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
+                0, node.get(), type && type->isFlow() ? type : paginated.get());
     }
     if (page == OBNotFound) return false;
     return jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(page).get(), false, false);
@@ -236,10 +248,13 @@ void HXBookViewController::p_showDVCAnimated_withLink(bool animated, HXModelLink
         else
             p_followLinkInDVC(target.get());
     }
-    if (!animated) return;
     auto* flow = dynamic_cast<HXFlowTOCViewController*>(mFlowTocViewController.get());
-    Ref<OBObject> split = makeSplitTransitionView(view()->bounds());
-    if (!split) return;  // no split transition yet: the pages are already in front
+    Ref<OBObject> split = animated ? makeSplitTransitionView(view()->bounds()) : nullptr;
+    if (!split) {
+        // No split transition to end the switch: the contents go behind the pages (or away) at once.
+        p_settleTOCBehindPages();
+        return;
+    }
     _disallowRotate = true;
     mDocumentToTOCViewTransitionView = Weak<OBObject>(split.get());
     tell(split.get(), "setDelegate:", static_cast<OBObject*>(this));

@@ -265,6 +265,8 @@ private:
     void p_finishPinchToTOC(bool reversed);
     bool p_followLinkInDVC(HXModelLink* link);
     void p_giveFlowTOCPagination();
+    // The pinch-to-close set up, the selected contents shrouded and removed unless kept behind.
+    void p_settleTOCBehindPages();
 
     // Fields, in the class's declaration order.
     Ref<HXBookDescription> mBookDescription;
