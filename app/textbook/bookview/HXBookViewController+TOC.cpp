@@ -13,6 +13,7 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/model/HXPageLocation.h"
 #include "app/textbook/model/HXPresentationType.h"
 #include "app/textbook/model/HXTOCModel.h"
@@ -205,26 +206,23 @@ void HXBookViewController::removeTOC() {
 bool HXBookViewController::p_followLinkInDVC(HXModelLink* link) {
     if (!link || !mDocumentViewController) return false;
     if (tell(mDocumentViewController.get(), "followLink:", static_cast<OBObject*>(link))) return true;
-    // The least follow until the page navigation lands: the link's page through the page jump.
-    uint64_t page = link->cachedAbsolutePageIndex();
+    // The least follow until the page navigation lands: a known page through the page jump, else the
+    // unit of the link's node at the node's first page (before pagination, the unit's first).
+    if (const uint64_t page = link->cachedAbsolutePageIndex(); page != OBNotFound)
+        return jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(page).get(), false, false);
     HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
-    if (page == OBNotFound && root) {
-        Ref<HXDocumentLinkResolver> resolver = root->documentLinkResolver();
-        Ref<OBObject> anchor = resolver ? resolver->anchorFromAbsoluteLink_presentationType(
-                                              link, mDocumentViewController->currentPresentationType())
-                                        : nullptr;
-        page = absolutePageOfAnchor(anchor.get());
-        // Before its node is paginated a place in it stands for the node's first page.
-        Ref<HXModelContentNode> node = page == OBNotFound && resolver ? resolver->contentNodeFromLink(link) : nullptr;
-        auto* nav = node ? root->navigationModel().get() : nullptr;
-        HXPresentationType* type = mDocumentViewController->currentPresentationType();
-        Ref<HXPresentationType> paginated = HXPresentationType::paginatedPresentationTypeInContext(root->context());
-        if (nav)
-            page = nav->absolutePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
-                0, node.get(), type && type->isFlow() ? type : paginated.get());
-    }
-    if (page == OBNotFound) return false;
-    return jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(page).get(), false, false);
+    Ref<HXDocumentLinkResolver> resolver = root ? root->documentLinkResolver() : nullptr;
+    Ref<HXModelContentNode> node = resolver ? resolver->contentNodeFromLink(link) : nullptr;
+    auto* nav = node ? root->navigationModel().get() : nullptr;
+    Ref<HXNavigationUnit> unit = nav ? nav->navigationUnitContainingContentNode(node.get()) : nullptr;
+    if (!unit) return false;
+    if (!mDocumentViewController->isViewLoaded() || !mDocumentViewController->view()->superview()) p_showDVCInFront();
+    mDocumentViewController->ensureDocumentIsLoaded();
+    uint64_t relative = nav->navigationUnitRelativePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
+        0, node.get(), mDocumentViewController->currentPresentationType());
+    if (relative == OBNotFound) relative = 0;
+    mDocumentViewController->setCurrentNavigationUnit_withRelativePageIndex_animated(unit.get(), relative, false);
+    return true;
 }
 
 void HXBookViewController::p_showDVCAnimated_withLink(bool animated, HXModelLink* link) {
