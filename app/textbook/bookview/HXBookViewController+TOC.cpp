@@ -164,7 +164,7 @@ void HXBookViewController::p_setVisibleViewControllerToViewController_reason(UXV
     HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
     Ref<OBObject> history = root ? root->bookspotHistorySlave() : nullptr;
     tell(history.get(), "setSeekDistinctSpots:", controller && controller == mDocumentViewController.get());
-    tell(UXApplication::sharedApplication(), "updateWhitePointAdaptivityStyle");
+    tell(UXApplication::sharedApplication(), "updateWhitePointAdaptivityStyle");  // none without an application
 }
 
 // --- The pages to the front and back -----------------------------------------------------------------------
@@ -218,8 +218,13 @@ bool HXBookViewController::p_followLinkInDVC(HXModelLink* link) {
     if (!unit) return false;
     if (!mDocumentViewController->isViewLoaded() || !mDocumentViewController->view()->superview()) p_showDVCInFront();
     mDocumentViewController->ensureDocumentIsLoaded();
-    uint64_t relative = nav->navigationUnitRelativePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
-        0, node.get(), mDocumentViewController->currentPresentationType());
+    // A reflowable book has page numbers only once paginated; the unit's first node starts it anyway.
+    HXReflowablePaginationController* pagination = mDocumentViewController->reflowablePaginationController();
+    const bool numbered = !(mBookDescription && mBookDescription->isEpub()) || (pagination && pagination->paginationComplete());
+    uint64_t relative = 0;
+    if (numbered && !unit->nodes().empty() && unit->nodes().front() != node)
+        relative = nav->navigationUnitRelativePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
+            0, node.get(), mDocumentViewController->currentPresentationType());
     if (relative == OBNotFound) relative = 0;
     mDocumentViewController->setCurrentNavigationUnit_withRelativePageIndex_animated(unit.get(), relative, false);
     return true;
@@ -560,7 +565,8 @@ bool HXBookViewController::p_shouldShowShroudForVisibleSize(GFSize size) {
     if (RVUPhoneUI()) return true;
     const GFSize spread = mDocumentViewController ? mDocumentViewController->paginatedSpreadSize() : GFSize{0, 0};
     if (size.width <= 0 || spread.width <= 0) return false;
-    const double statusBar = UXApplication::sharedApplication()->statusBarFrame().size.height;
+    UXApplication* app = UXApplication::sharedApplication();
+    const double statusBar = app ? app->statusBarFrame().size.height : 0;
     const double spreadRatio = spread.height / spread.width;
     const double visibleRatio = (size.height - statusBar) / size.width;
     return std::fabs(spreadRatio - visibleRatio) >= kShroudRatioTolerance;
