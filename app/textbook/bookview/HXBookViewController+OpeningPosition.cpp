@@ -58,9 +58,9 @@ std::optional<uint64_t> pageOffsetAnswer(OBObject* location) {
 // The engine's CFI reader accepts it: within the length bound and a path it can parse.
 bool isReadableCFI(const std::string& cfi) {
     if (cfi.empty() || cfi.size() > HXBookViewControllerMaximumCFILength) return false;
-    std::string_view fragment(cfi);
-    if (fragment.front() == '#') fragment.remove_prefix(1);
-    std::optional<std::string> path = HXSimpleCFI::pathStringFromFragment(fragment);
+    const size_t hash = cfi.find("#epubcfi(");
+    if (hash == std::string::npos) return false;
+    std::optional<std::string> path = HXSimpleCFI::pathStringFromFragment(std::string_view(cfi).substr(hash));
     Ref<HXSimpleCFI> parsed = path ? HXSimpleCFI::simpleCFIWithString(*path) : nullptr;
     return parsed && parsed->valid();
 }
@@ -114,11 +114,22 @@ Ref<HXPageLocation> savedPlaceholder(OBObject* annotations, OBValue* history) {
 void HXBookViewController::p_discardUnusableOverrides() {
     if (!mOpeningCFIOverride.empty() && !isReadableCFI(p_HXCFIReaderStringFromFLCFIString(mOpeningCFIOverride)))
         mOpeningCFIOverride.clear();
-    if (mOpeningAbsolutePageIndexOverride == OBNotFound || !mDocumentViewController) return;
+    // A library location giving such a CFI or page counts as unset too.
+    if (answers(mOpeningLocationOverride.get(), "cfi")) {
+        std::optional<std::string> cfi = stringAnswer(mOpeningLocationOverride.get(), "cfi");
+        if (!cfi || !isReadableCFI(p_HXCFIReaderStringFromFLCFIString(*cfi))) mOpeningLocationOverride = nullptr;
+    }
+    if (!mDocumentViewController) return;
     Ref<OBObject> model = navigationModel();
     auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
     const uint64_t count = nav ? nav->pageCount() : OBNotFound;
-    if (count == OBNotFound || mOpeningAbsolutePageIndexOverride >= count) mOpeningAbsolutePageIndexOverride = OBNotFound;
+    auto pastTheEnd = [count](uint64_t page) { return count == OBNotFound || page >= count; };
+    if (mOpeningAbsolutePageIndexOverride != OBNotFound && pastTheEnd(mOpeningAbsolutePageIndexOverride))
+        mOpeningAbsolutePageIndexOverride = OBNotFound;
+    if (mOpeningLocationOverride && !answers(mOpeningLocationOverride.get(), "cfi") &&
+        !answers(mOpeningLocationOverride.get(), "anchor"))
+        if (std::optional<uint64_t> page = pageOffsetAnswer(mOpeningLocationOverride.get()); page && pastTheEnd(*page))
+            mOpeningLocationOverride = nullptr;
 }
 
 bool HXBookViewController::p_hasDestinationPage() {
@@ -191,13 +202,14 @@ std::string HXBookViewController::p_HXCFIReaderStringFromFLCFIString(const std::
 
 namespace {
 
-// The importer's reader stands in for the annotation side's until that lands.
+// The importer's reader stands in for the annotation side's until that lands; the pages only need the
+// content node, so its shallow form is enough.
 Ref<HXModelStorageAnchor> anchorForCFI(HXDocumentRoot* root, const std::string& cfi) {
     Ref<OBError> ignored;
     if (answers(root, "modelStorageAnchorForCfi:error:"))
         return obCast<HXModelStorageAnchor>(obSend<Ref<OBObject>>(root, obSel("modelStorageAnchorForCfi:error:"), cfi, &ignored));
     if (answers(root, "modelStorageAnchorForCfi:shallow:error:"))
-        return obSend<Ref<HXModelStorageAnchor>>(root, obSel("modelStorageAnchorForCfi:shallow:error:"), cfi, false, &ignored);
+        return obSend<Ref<HXModelStorageAnchor>>(root, obSel("modelStorageAnchorForCfi:shallow:error:"), cfi, true, &ignored);
     return nullptr;
 }
 
@@ -206,7 +218,7 @@ Ref<HXModelStorageAnchor> anchorForCFI(HXDocumentRoot* root, const std::string& 
 bool HXBookViewController::p_jumpToFLCFIString(const std::string& cfi) {
     // A CFI from a URL or a stored record: too long, or one the reader refuses, opens at the saved place.
     const std::string converted = p_HXCFIReaderStringFromFLCFIString(cfi);
-    if (!isReadableCFI(converted)) return false;
+    if (!isReadableCFI(converted) || !p_preparePages()) return false;
     HXDocumentRoot* root = documentRoot();
     Ref<HXModelStorageAnchor> anchor = root ? anchorForCFI(root, converted) : nullptr;
     Ref<HXModelContentNode> holder = anchor ? anchor->contentNode() : nullptr;
@@ -218,14 +230,12 @@ bool HXBookViewController::p_jumpToFLCFIString(const std::string& cfi) {
                                     0, node, mDocumentViewController->currentPresentationType())
                               : OBNotFound;
     if (!p_navigateToContentNode(node, page)) return false;
-    Ref<HXPageLocation> place = HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(
-        page, anchor->range(), anchor->storageUID(), node->nodeGUID());
-    p_recordBookspot(place.get());
+    p_recordBookspot(page, anchor->range(), anchor->storageUID(), node->nodeGUID());
     return true;
 }
 
 bool HXBookViewController::p_jumpToFragment(const std::string& fragment) {
-    if (fragment.empty()) return false;
+    if (fragment.empty() || !p_preparePages()) return false;
     Ref<OBObject> model = navigationModel();
     auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
     if (!nav) return false;
@@ -247,17 +257,21 @@ bool HXBookViewController::p_jumpToFragment(const std::string& fragment) {
     const uint64_t page = nav->absolutePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
         0, node.get(), mDocumentViewController->currentPresentationType());
     if (!p_navigateToContentNode(node.get(), page)) return false;
-    Ref<HXPageLocation> place =
-        HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(page, range, storage, node->nodeGUID());
-    p_recordBookspot(place.get());
+    p_recordBookspot(page, range, storage, node->nodeGUID());
     return true;
 }
 
 // The book's page history keeps the place while it exists (it comes with the page history's class).
-void HXBookViewController::p_recordBookspot(HXPageLocation* place) {
+// A place without a storage or a range (a chapter's start) is its page alone.
+void HXBookViewController::p_recordBookspot(uint64_t page, OBRange range, const std::string& storage, const std::string& node) {
     HXDocumentRoot* root = documentRoot();
     Ref<OBObject> history = root ? root->bookspotHistorySlave() : nullptr;
-    if (answers(history.get(), "gotoBookspot:minor:")) obSend<void>(history.get(), obSel("gotoBookspot:minor:"), Ref<OBObject>(place), false);
+    if (!answers(history.get(), "gotoBookspot:minor:")) return;
+    Ref<HXPageLocation> place =
+        storage.empty() || range.location == OBNotFound
+            ? HXPageLocation::makeWithAbsolutePageIndex(page)
+            : HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(page, range, storage, node);
+    obSend<void>(history.get(), obSel("gotoBookspot:minor:"), Ref<OBObject>(place), false);
 }
 
 bool HXBookViewController::p_navigateToContentNode(OBObject* node, uint64_t absolutePageIndex) {
@@ -266,11 +280,16 @@ bool HXBookViewController::p_navigateToContentNode(OBObject* node, uint64_t abso
     return jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(absolutePageIndex).get(), false, false);
 }
 
-bool HXBookViewController::jumpToPageLocation_touchHistory_minor(HXPageLocation* location, bool, bool) {
-    if (!location || !mDocumentViewController) return false;
-    // The pages are laid out at the book view's size before they move.
+// The pages are laid out at the book view's size, in their presentation, before they move.
+bool HXBookViewController::p_preparePages() {
+    if (!mDocumentViewController) return false;
     if (!mDocumentViewController->isViewLoaded() || !mDocumentViewController->view()->superview()) p_showDVC();
     mDocumentViewController->ensureDocumentIsLoaded();
+    return mDocumentViewController->currentPresentationType() != nullptr;
+}
+
+bool HXBookViewController::jumpToPageLocation_touchHistory_minor(HXPageLocation* location, bool, bool) {
+    if (!location || !p_preparePages()) return false;
     Ref<OBObject> model = navigationModel();
     auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
     const uint64_t page = location->absolutePhysicalPageIndex();

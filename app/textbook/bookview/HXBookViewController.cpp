@@ -3,6 +3,7 @@
 #include "app/reader/registry/DXAssetProtocol.h"
 #include "app/reader/registry/DXAssetViewControllerDelegate.h"
 #include "app/textbook/bookview/HXBookView.h"
+#include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
 #include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/HXBookOpener.h"
@@ -26,6 +27,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/dispatch/OBThread.h"
+#include "platform/frameworks/rvreading/app/RVWPLoadableFonts.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "platform/ui/UXAlertAction.h"
@@ -107,11 +109,18 @@ void HXBookViewController::initWithBookDescription(OBObject* description) {
     mBookDescription = obCast<HXBookDescription>(Ref<OBObject>(description));
     mIsCompleteBook = true;
     mOpeningAbsolutePageIndexOverride = OBNotFound;
-    // The theme for the appearance style comes with the appearance screens; until then the fixed-layout grey.
     const bool reflowable = mBookDescription && mBookDescription->isEpub();
-    Ref<OBObject> themed = askIfAnswered(this, "p_themeForCurrentAppearanceStyle");
-    mTheme = obCast<VXTheme>(themed);
-    _viewBackgroundColor = reflowable ? UXColor::whiteColor() : UXColor::colorWithRed_green_blue_alpha(0.3, 0.3, 0.3, 1);
+    mTheme = p_themeForAppearanceStyle();
+    Ref<UXColor> themed = mTheme ? mTheme->contentBackgroundColor() : nullptr;
+    _viewBackgroundColor = !reflowable ? UXColor::colorWithRed_green_blue_alpha(0.3, 0.3, 0.3, 1) : themed ? themed : UXColor::whiteColor();
+}
+
+// The appearance screens answer the style and its theme; until they land the book has no theme.
+Ref<VXTheme> HXBookViewController::p_themeForAppearanceStyle() {
+    static const OBSel styleSel = obSel("appearanceStyle"), themeSel = obSel("themeForStyle:");
+    if (!obRespondsToSelector(this, styleSel) || !obRespondsToSelector(this, themeSel)) return nullptr;
+    const OBValue style = obSendBoxed(this, styleSel);
+    return obCast<VXTheme>(obSendBoxed(this, themeSel, {style}).object());
 }
 
 void HXBookViewController::initWithBookProofingHelper(OBObject* helper) {
@@ -122,6 +131,7 @@ void HXBookViewController::initWithBookProofingHelper(OBObject* helper) {
 HXBookViewController::~HXBookViewController() {
     p_cancelPendingOpenWork();
     if (mBookOpener) mBookOpener->cancel();
+    p_resumeFontLoading();
     plugin()->didCloseBook(this);
     p_cleanupAfterViewUnload();
     if (auto* view = dynamic_cast<HXBookView*>(viewIfLoaded())) view->setBookDelegate(nullptr);
@@ -133,7 +143,9 @@ HXBookViewController::~HXBookViewController() {
 
 void HXBookViewController::open(bool animated) {
     logEvent("open", mBookDescription.get());
-    sendIfAnswered(this, "runPreloadOptimizations");
+    // The toolbar's preloading pauses the engine's background font loading; without it the pause is made here.
+    if (!sendIfAnswered(this, "runPreloadOptimizations")) RVWPLoadableFonts::sharedInstance()->pauseBackgroundLoading();
+    _fontLoadingPaused = true;
     if (!mBookDescription && !mProofingHelper)
         RVU_ASSERT_FAILURE("-[HXBookViewController open:]", "Invalid parameter not satisfying: %s",
                            std::string("(self.bookDescription != nil) || (self.proofingHelper != nil)"));
@@ -181,7 +193,7 @@ void HXBookViewController::openToLocation_animated(OBObject* location, bool anim
 void HXBookViewController::saveState() { p_savePlaceholder(); }
 
 void HXBookViewController::assetViewControllerUpdateToolbars() {
-    sendIfAnswered(this, "p_updateToolbarButtonStatesWithTraits:", traitCollection());
+    sendIfAnswered(this, "p_updateToolbarButtonStatesWithTraits:", traitCollection().get());
 }
 
 int64_t HXBookViewController::assetViewControllerWhitePointAdaptivityStyle() {
@@ -334,7 +346,7 @@ void HXBookViewController::p_finishCompleteBookLoad() {
 }
 
 void HXBookViewController::p_finishSampleLoad() {
-    p_showDVC();
+    p_preparePages();
     sendIfAnswered(mDocumentViewController.get(), "setAllowPortraitTOC:", false);
     HXDocumentRoot* root = documentRoot();
     Ref<HXModelLink> first = root ? root->linkForNavigationUnitIndex(0) : nullptr;
@@ -468,7 +480,7 @@ void HXBookViewController::assetViewControllerDidOpenAnimated(bool) {
         mDocumentViewController->setPerformanceModeBookOpening(false);
         mDocumentViewController->popMinimizeLayoutPadding();
     }
-    sendIfAnswered(this, "p_resumeBackgroundFontLoading");
+    p_resumeFontLoading();
     p_kickOffIntroMediaIfNecessary();
     mOpenAnimationDidFinish = true;
     OBNotificationCenter::defaultCenter()->postNotificationName_object(HXBookOpenAnimationCompleteNotification, this);
@@ -476,7 +488,17 @@ void HXBookViewController::assetViewControllerDidOpenAnimated(bool) {
     HXDocumentRoot* root = documentRoot();
     if (!mProofingHelper && root && !root->annotationController())
         RVU_ASSERT_FAILURE("-[HXBookViewController assetViewControllerDidOpenAnimated:]", "Expected an annotationController when not proofing");
-    sendIfAnswered(this, "p_offerOpenAlerts");
+    // At most one alert: the other two (a thinned book's update, the store's hidden item) come with the alert screens.
+    OBObject* annotations = annotationController();
+    if (annotations && obRespondsToSelector(annotations, obSel("canModifyAnnotations")) &&
+        !obSendBoxed(annotations, obSel("canModifyAnnotations")).boolValue())
+        sendIfAnswered(this, "p_alertUserAboutAnnotationBehavior");
+}
+
+void HXBookViewController::p_resumeFontLoading() {
+    if (!_fontLoadingPaused) return;
+    _fontLoadingPaused = false;
+    RVWPLoadableFonts::sharedInstance()->resumeBackgroundLoading();
 }
 
 // --- Closing -----------------------------------------------------------------------------------------------
@@ -485,7 +507,7 @@ void HXBookViewController::close(bool animated) {
     logEvent("close", mBookDescription.get());
     sendIfAnswered(this, "dismissActivePopover");
     mIsClosing = true;
-    sendIfAnswered(mToolbarController.get(), "clearAutohideTimer");
+    if (auto* toolbar = dynamic_cast<HXToolbarController*>(mToolbarController.get())) toolbar->clearAutohideTimer();
     sendIfAnswered(mProofingHelper.get(), "cancel");
     p_cancelBookOpen();
     if (HXDocumentRoot* root = mDocument ? mDocument->hxDocumentRoot().get() : nullptr)
@@ -533,12 +555,10 @@ void HXBookViewController::closeDocumentWithReadLock(OBObject*) {
     if (root) {
         Ref<RVPObjectContext> context(root->context());
         root->willClose();
-        DXAssetProtocol* record = DXAssetProtocol::of(asset().get());
-        if (OBClass* fonts = obClassNamed("RVWPLoadableFonts")) {
-            Ref<OBObject> shared = askIfAnswered(fonts, "sharedInstance");
-            sendIfAnswered(shared.get(), "pauseBackgroundLoading");
-            if (record) sendIfAnswered(shared.get(), "unregisterFontsForGroup:", record->assetID());
-        }
+        // The book's fonts go with it. A pause the open made and its animation never ended is given back,
+        // so a book closed early leaves the engine loading fonts for the next one.
+        p_resumeFontLoading();
+        if (DXAssetProtocol* record = DXAssetProtocol::of(asset().get())) RVWPLoadableFonts::sharedInstance()->unloadGroup(record->assetID());
     }
     sendIfAnswered(mFlowTocViewController.get(), "setReflowablePaginationController:", static_cast<OBObject*>(nullptr));
     if (mDocumentViewController) mDocumentViewController->teardown();

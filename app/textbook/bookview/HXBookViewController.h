@@ -235,6 +235,8 @@ private:
     void impl_viewDidDisappear(bool animated);
     void impl_didReceiveMemoryWarning();
     void p_cleanupAfterViewUnload();
+    Ref<VXTheme> p_themeForAppearanceStyle();
+    void p_resumeFontLoading();
     // The pending three-second perform and the opener's completion check this token: cancelled at close and in dealloc.
     void p_cancelPendingOpenWork();
     void p_scheduleOpenAnimationFallback();
@@ -248,7 +250,8 @@ private:
     bool p_navigateToContentNode(OBObject* node, uint64_t absolutePageIndex);
     // Overrides from URLs and stored records that cannot name a place here count as unset.
     void p_discardUnusableOverrides();
-    void p_recordBookspot(HXPageLocation* place);
+    void p_recordBookspot(uint64_t page, OBRange range, const std::string& storage, const std::string& node);
+    bool p_preparePages();
     void p_finishSampleLoad();
     // The seams by name: a message to a collaborator another folder builds, sent when it answers.
     bool p_showTOC();
@@ -340,4 +343,5 @@ private:
     // Not the class's own: what keeps the open's deferred work from reaching a closed or freed controller.
     std::shared_ptr<bool> _openWorkCancelled = std::make_shared<bool>(false);
     Ref<OBError> _failedReadError;
+    bool _fontLoadingPaused = false;
 };

@@ -5,6 +5,7 @@
 #include "app/textbook/model/HXBookOpener.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/frameworks/rvreading/app/RVWPLoadableFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,15 @@ using namespace hxbookviewtest;
 
 namespace {
 
-class HXBookViewControllerTest : public BookViewTest {};
+class HXBookViewControllerTest : public BookViewTest {
+protected:
+    // The engine reports a wait for its font loads while they are paused.
+    static bool fontLoadingIsPaused() {
+        OBAssertionCapture reports;
+        RVWPLoadableFonts::sharedInstance()->waitUntilBackgroundLoadingIsDone();
+        return !reports.reports().empty();
+    }
+};
 
 TEST_F(HXBookViewControllerTest, ThePluginMakesTheBookViewControllerByName) {
     Ref<HXBookViewController> controller = controllerFor(package());
@@ -24,6 +33,20 @@ TEST_F(HXBookViewControllerTest, ThePluginMakesTheBookViewControllerByName) {
     EXPECT_EQ(controller->assetViewControllerWhitePointAdaptivityStyle(), 0);
     EXPECT_TRUE(controller->opensAsync());
     EXPECT_TRUE(dynamic_cast<HXBookView*>(controller->view()));
+}
+
+TEST_F(HXBookViewControllerTest, ThePluginOpensAPackageWithoutASummaryUnderItsFileName) {
+    Ref<HXAsset> asset = HXAsset::assetWithURL_assetID(OBURL::fileURLWithPath(package()), "BOOK-2");
+    Ref<HXBookDescription> description = plugin->descriptionForAsset(asset.get());
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->bookTitle(), "Biology");
+    Ref<HXBookViewController> controller = obCast<HXBookViewController>(plugin->viewControllerForBook(description.get()));
+    ASSERT_TRUE(controller);
+    controller->setAssetViewControllerDelegate(container.get());
+    controller->setOpeningAbsolutePageIndexOverride(0);
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    EXPECT_EQ(controller->documentViewController()->currentChapter(), 0u);
 }
 
 TEST_F(HXBookViewControllerTest, AReadBookFinishesLoadingOnlyOnceItsViewIsInAWindow) {
@@ -58,15 +81,49 @@ TEST_F(HXBookViewControllerTest, TheAnimatorIsToldOnceAtTheLatestThreeSecondsAft
     EXPECT_EQ(animator->told, 1) << "only the first call reaches the animator";
 }
 
+TEST_F(HXBookViewControllerTest, ACloseOrTheControllersEndCancelsTheThreeSecondFallback) {
+    for (bool freeController : {false, true}) {
+        SCOPED_TRACE(freeController ? "controller freed" : "closed");
+        Ref<HXBookViewController> controller = controllerFor(package());
+        openAndRead(controller.get());
+        ASSERT_TRUE(controller->documentViewController());
+        controller->close(false);
+        if (freeController) {
+            controller->assetViewControllerDidCloseAnimated(false);
+            controller->view()->removeFromSuperview();
+            Weak<HXBookViewController> weak(controller.get());
+            controller = nullptr;
+            EXPECT_FALSE(weak.lock());
+        }
+        OBTestPump::runFor(3.5);
+        EXPECT_EQ(animator->told, 0);
+        if (controller) controller->view()->removeFromSuperview();
+    }
+}
+
 TEST_F(HXBookViewControllerTest, AnOpeningPageLandsOnItAndTellsTheAnimatorAtOnce) {
     Ref<HXBookViewController> controller = controllerFor(package());
-    controller->setOpeningAbsolutePageIndexOverride(4);
+    controller->setOpeningAbsolutePageIndexOverride(1);
     openAndRead(controller.get());
     ASSERT_TRUE(controller->documentViewController());
     EXPECT_FALSE(controller->bookOpenDestinationIsTOC());
     EXPECT_EQ(controller->openingAbsolutePageIndexOverride(), OBNotFound);
-    EXPECT_EQ(controller->documentViewController()->currentChapter(), 1u) << "page 4 is the second chapter's";
+    EXPECT_EQ(controller->documentViewController()->currentChapter(), 1u);
     EXPECT_EQ(controller->visibleViewController(), controller->documentViewController());
+    EXPECT_EQ(animator->told, 1);
+}
+
+TEST_F(HXBookViewControllerTest, ASampleOpensOnItsFirstPageNeverOnTheContents) {
+    // A sample lacks the bodies past its preview: here the last chapter's document.
+    const std::string path = package();
+    std::filesystem::remove(path + "/OPS/glossary.xhtml");
+    Ref<HXBookViewController> controller = controllerFor(path);
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    EXPECT_FALSE(controller->isCompleteBook());
+    EXPECT_FALSE(controller->bookOpenDestinationIsTOC());
+    EXPECT_EQ(controller->visibleViewController(), controller->documentViewController());
+    EXPECT_EQ(controller->documentViewController()->currentChapter(), 0u);
     EXPECT_EQ(animator->told, 1);
 }
 
@@ -117,7 +174,7 @@ TEST_F(HXBookViewControllerTest, AFailedReadClosesThroughTheContainerWithTheAler
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = package({}, "Broken" + std::to_string(index++) + ".folians");
+        const std::string path = package(onePageChapters(), "Broken" + std::to_string(index++) + ".folians");
         c.spoil(path);
         const auto before = folderContents(path);
         Ref<HXBookViewController> controller = controllerFor(path);
@@ -150,10 +207,12 @@ TEST_F(HXBookViewControllerTest, ClosingInTwoStagesClosesTheRootUnderTheReadAcce
     ASSERT_TRUE(controller->documentViewController());
     Ref<HXDocumentRoot> root(controller->documentViewController()->hxDocumentRoot());
     ASSERT_TRUE(root);
+    EXPECT_TRUE(fontLoadingIsPaused()) << "from the open until its animation ends";
     {
         OBAssertionCapture reports;  // no annotation store in a test
         controller->assetViewControllerDidOpenAnimated(true);
     }
+    EXPECT_FALSE(fontLoadingIsPaused());
     EXPECT_TRUE(controller->openAnimationDidFinish());
     controller->close(true);
     EXPECT_EQ(container->count("willClose"), 1u);
@@ -165,6 +224,17 @@ TEST_F(HXBookViewControllerTest, ClosingInTwoStagesClosesTheRootUnderTheReadAcce
     EXPECT_FALSE(controller->bookDescription());
     EXPECT_FALSE(controller->documentViewController()->parentViewController());
     EXPECT_TRUE(controller->isClosing());
+    EXPECT_FALSE(fontLoadingIsPaused());
+}
+
+TEST_F(HXBookViewControllerTest, ABookClosedBeforeItsOpenAnimationEndsGivesTheFontLoadingBack) {
+    Ref<HXBookViewController> controller = controllerFor(package());
+    openAndRead(controller.get());
+    EXPECT_TRUE(fontLoadingIsPaused());
+    controller->close(false);
+    controller->assetViewControllerDidCloseAnimated(false);
+    OBTestPump::drain();
+    EXPECT_FALSE(fontLoadingIsPaused());
 }
 
 TEST_F(HXBookViewControllerTest, OpenToLocationOnTheOpenBookJumpsInsideIt) {
@@ -175,21 +245,21 @@ TEST_F(HXBookViewControllerTest, OpenToLocationOnTheOpenBookJumpsInsideIt) {
     ASSERT_EQ(controller->documentViewController()->currentChapter(), 0u);
     Ref<HXBookOpener> noOpener(controller->bookOpener());
     EXPECT_FALSE(noOpener);
-    // A location of the library that gives a page offset.
-    class TPageLocation : public OBObject {
+    // A location of the library that gives a CFI, the third chapter's.
+    class TCFILocation : public OBObject {
     public:
-        int64_t pageOffset() const { return 5; }
+        std::string cfi() const { return "epubcfi(/6/6!/4)"; }
     };
     static const bool once = [] {
-        OBRegistry::shared().def<TPageLocation, OBObject>("THXBookViewPageLocation").exposed("pageOffset", &TPageLocation::pageOffset);
+        OBRegistry::shared().def<TCFILocation, OBObject>("THXBookViewCFIOnlyLocation").exposed("cfi", &TCFILocation::cfi);
         return true;
     }();
     (void)once;
-    Ref<TPageLocation> location = adopt(new TPageLocation());
+    Ref<TCFILocation> location = adopt(new TCFILocation());
     controller->openToLocation_animated(location.get(), true);
     EXPECT_EQ(container->count("willOpen"), 1u) << "not opened again";
     EXPECT_FALSE(controller->bookOpener());
-    EXPECT_EQ(controller->documentViewController()->currentChapter(), 2u) << "page 5 is the third chapter's first";
+    EXPECT_EQ(controller->documentViewController()->currentChapter(), 2u);
 }
 
 TEST_F(HXBookViewControllerTest, AMemoryWarningWhileOpenKeepsTheViews) {

@@ -112,8 +112,15 @@ protected:
         UXToolkitTest::TearDown();
     }
 
-    // A package of the fixture builder in the test's books folder.
-    std::string package(const textbookfixture::Package& p = {}, const std::string& name = "Biology.folians") {
+    // The fixture builder's package with one page a chapter, as its short chapters lay out, so the page
+    // count holds while the bodies load: Cells is page 0, Genes page 1, Glossary page 2.
+    static textbookfixture::Package onePageChapters() {
+        textbookfixture::Package p;
+        for (textbookfixture::Chapter& chapter : p.chapters) chapter.pages = 1;
+        return p;
+    }
+    // A package in the test's books folder.
+    std::string package(const textbookfixture::Package& p = onePageChapters(), const std::string& name = "Biology.folians") {
         return textbookfixture::write(p, root.path() + "/books/" + name);
     }
     static Ref<HXBookDescription> describe(const std::string& path, const std::string& assetID = "BOOK-1") {

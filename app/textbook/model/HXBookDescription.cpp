@@ -238,7 +238,9 @@ std::optional<OBDictionary> HXBookDescription::summaryWithURL(OBURL* url) {
     OBClass* cls = obClassOf<HXBookDescription>();
     Ref<OBError> error;
     OBValue summary;
-    if (obRespondsToSelector(cls, readSel)) summary = obSend<OBValue>(cls, readSel, Ref<OBURL>(url), &error);
+    // Until the importer reads summaries a book has an empty one: its title falls back to the file's name.
+    if (!obRespondsToSelector(cls, readSel)) return OBDictionary();
+    summary = obSend<OBValue>(cls, readSel, Ref<OBURL>(url), &error);
     if (summary.isDictionary()) return summary.dictionary();
     if (error)
         RVU_ASSERT_FAILURE("+[HXBookDescription summaryWithURL:]", "Error reading properties from Folian: %@",
