@@ -63,6 +63,15 @@ uint64_t absolutePageOfAnchor(OBObject* anchor) {
     return answers(anchor, "absolutePageIndex") ? obSend<uint64_t>(anchor, obSel("absolutePageIndex")) : OBNotFound;
 }
 
+// A child's view made to fill the parent's, the child adopted first.
+UXView* childFace(UXViewController* parent, UXViewController* child) {
+    if (child->parentViewController() != parent) parent->addChildViewController(child);
+    UXView* face = child->view();
+    face->setFrame(parent->view()->bounds());
+    face->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    return face;
+}
+
 }  // namespace
 
 // --- The two tables of contents --------------------------------------------------------------------------
@@ -73,7 +82,7 @@ HXChapterBrowserController* HXBookViewController::p_chapterBrowserControllerMaki
     Ref<HXChapterBrowserController> browser = HXChapterBrowserController::makeWithBookPropertiesDelegate_delegate(this, this);
     addChildViewController(browser.get());
     HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
-    browser->setTOCDataSource(root ? root->tocModel().get() : nullptr);
+    obSend<void>(browser.get(), obSel("setDataSource:"), static_cast<OBObject*>(root ? root->tocModel().get() : nullptr));
     browser->setStatusBarOwner(this);
     browser->setPageAreaBackgroundColor(viewBackgroundColor().get());
     mChapterBrowserController = browser;
@@ -86,7 +95,7 @@ HXFlowTOCViewController* HXBookViewController::p_flowTocViewControllerMakingIfNe
     Ref<HXFlowTOCViewController> flow = HXFlowTOCViewController::makeWithBookPropertiesDelegate_delegate(this, this);
     addChildViewController(flow.get());
     HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
-    flow->setTOCDataSource(root ? root->tocModel().get() : nullptr);
+    obSend<void>(flow.get(), obSel("setDataSource:"), static_cast<OBObject*>(root ? root->tocModel().get() : nullptr));
     flow->setStatusBarOwner(this);
     if (root) flow->setZipPackage(root->zipPackage());
     const bool reflowable = mBookDescription && mBookDescription->isEpub();
@@ -122,22 +131,14 @@ bool HXBookViewController::shouldKeepTOCInBackground(UXViewController* controlle
 void HXBookViewController::p_childInFront(UXViewController* child, const std::string& reason) {
     if (!child) return;
     if (tell(this, "p_addViewControllerInFront:reason:", child, reason)) return;
-    if (child->parentViewController() != this) addChildViewController(child);
-    UXView* face = child->view();
-    face->setFrame(view()->bounds());
-    face->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
-    view()->addSubview(face);
+    view()->addSubview(childFace(this, child));
     p_setVisibleViewControllerToViewController_reason(child, reason);
 }
 
 void HXBookViewController::p_childInBack(UXViewController* child, bool animated) {
     if (!child) return;
     if (tell(this, "p_addViewControllerInBack:animated:", child, animated)) return;
-    if (child->parentViewController() != this) addChildViewController(child);
-    UXView* face = child->view();
-    face->setFrame(view()->bounds());
-    face->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
-    view()->insertSubview_atIndex(face, 0);
+    view()->insertSubview_atIndex(childFace(this, child), 0);
 }
 
 void HXBookViewController::p_childOut(UXViewController* child) {
@@ -547,18 +548,18 @@ void HXBookViewController::showPageForModelLink_animated(OBObject* link, bool an
 // Only the chapter browser stays loaded behind the pages, so only it is shrouded there.
 bool HXBookViewController::tocViewControllerMayBeShrouded(HXTOCViewController* toc) { return shouldKeepTOCInBackground(toc); }
 
+// The intro film's controls concern the table of contents in front; none otherwise.
+void HXBookViewController::p_forwardIntroMediaControls(const char* selector) {
+    UXViewController* front = _visibleViewController.get();
+    if (front && (front == mFlowTocViewController.get() || front == mChapterBrowserController.get())) tell(front, selector);
+}
+
 void HXBookViewController::introMediaControllerMoviePlayerWillShowControls() {
-    if (_visibleViewController && _visibleViewController.get() == mFlowTocViewController.get())
-        tell(mFlowTocViewController.get(), "introMediaControllerMoviePlayerWillShowControls");
-    else if (_visibleViewController && _visibleViewController.get() == mChapterBrowserController.get())
-        tell(mChapterBrowserController.get(), "introMediaControllerMoviePlayerWillShowControls");
+    p_forwardIntroMediaControls("introMediaControllerMoviePlayerWillShowControls");
 }
 
 void HXBookViewController::introMediaControllerMoviePlayerWillHideControls() {
-    if (_visibleViewController && _visibleViewController.get() == mFlowTocViewController.get())
-        tell(mFlowTocViewController.get(), "introMediaControllerMoviePlayerWillHideControls");
-    else if (_visibleViewController && _visibleViewController.get() == mChapterBrowserController.get())
-        tell(mChapterBrowserController.get(), "introMediaControllerMoviePlayerWillHideControls");
+    p_forwardIntroMediaControls("introMediaControllerMoviePlayerWillHideControls");
 }
 
 bool HXBookViewController::p_shouldShowShroudForVisibleSize(GFSize size) {

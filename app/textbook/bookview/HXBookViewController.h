@@ -270,6 +270,7 @@ private:
     void p_giveFlowTOCPagination();
     // The pinch-to-close set up, the selected contents shrouded and removed unless kept behind.
     void p_settleTOCBehindPages();
+    void p_forwardIntroMediaControls(const char* selector);
 
     // Fields, in the class's declaration order.
     Ref<HXBookDescription> mBookDescription;

@@ -7,7 +7,6 @@
 #include "app/textbook/widgets/reps/RVWPassThroughView.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/ui/UXButton.h"
-#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXLayer.h"
 
@@ -16,27 +15,8 @@ OB_REGISTERS(HXChapterBrowserController);
 HXChapterBrowserController::HXChapterBrowserController() = default;
 HXChapterBrowserController::~HXChapterBrowserController() = default;
 
-void HXChapterBrowserController::setTOCDataSource(OBObject* source) {
-    setDataSource(source);
-    _tocSource = Weak<OBObject>(source);
-    if (isViewLoaded()) listView()->reloadFromTOCModel(dynamic_cast<HXTOCModel*>(source));
-}
-
-HXTOCEntryListView* HXChapterBrowserController::listView() {
-    for (const Ref<UXView>& sub : view()->subviews())
-        if (auto* list = dynamic_cast<HXTOCEntryListView*>(sub.get())) return list;
-    return nullptr;
-}
-
-void HXChapterBrowserController::impl_loadView() {
-    setView(UXView::make({{0, 0}, {320, 480}}).get());
-    view()->setBackgroundColor(_pageAreaBackgroundColor ? _pageAreaBackgroundColor : UXColor::whiteColor());
-    HXTOCEntryListView::makeForTOCController(this, _tocSource.lock().get());
-}
-
 void HXChapterBrowserController::setPageAreaBackgroundColor(UXColor* color) {
     _pageAreaBackgroundColor = Ref<UXColor>(color);
-    if (isViewLoaded() && color) view()->setBackgroundColor(_pageAreaBackgroundColor);
 }
 
 void HXChapterBrowserController::impl_willTransitionFromChapterIndex(uint64_t chapter) {

@@ -17,9 +17,8 @@ public:
         return HXTOCViewController::makeWithBookPropertiesDelegate_delegate<HXChapterBrowserController>(properties, delegate);
     }
 
-    // The data source, kept also as the TOC model the list reads.
-    void setTOCDataSource(OBObject* source);
-    HXTOCEntryListView* listView();
+    HXTOCEntryListView* listView() { return HXTOCEntryListView::inController(this); }
+    HXTOCLeastFace& leastFace() noexcept { return _face; }
     UXColor* pageAreaBackgroundColor() const noexcept { return _pageAreaBackgroundColor.get(); }
     void setPageAreaBackgroundColor(UXColor* color);
     // The chapter shown: the last one the canvas handed over or a row was tapped in.
@@ -36,19 +35,10 @@ private:
     template <class C>
     friend void HXTOCEntryListRegisterLeastOperations(OBClassBuilder<C>&);
 
-    void impl_loadView();
-    void impl_takeIntroMediaViewController(UXViewController* media) { _introMedia = Ref<UXViewController>(media); }
-    void impl_relinquishIntroMediaViewController() { _introMedia = nullptr; }
-    void impl_setIntroMediaViewController_showIt(UXViewController* media, bool) { _introMedia = Ref<UXViewController>(media); }
-    UXViewController* impl_introMediaViewController() { return _introMedia.get(); }
-    bool impl_no() { return false; }
-    void impl_nothing() {}
     void impl_willTransitionFromChapterIndex(uint64_t chapter);
     GFRect impl_rectForPageThumbnail(uint64_t pageIndex, uint64_t chapterIndex, UXLayer* layer);
-    void impl_introMediaControllerShouldAdvancePast(UXViewController*) {}
 
-    Weak<OBObject> _tocSource;
+    HXTOCLeastFace _face;
     Ref<UXColor> _pageAreaBackgroundColor;
-    Ref<UXViewController> _introMedia;
     uint64_t _chapterIndex = 0;
 };

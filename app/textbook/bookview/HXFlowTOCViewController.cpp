@@ -6,7 +6,6 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXLayer.h"
-#include "platform/ui/UXColor.h"
 
 #include <cmath>
 
@@ -14,24 +13,6 @@ OB_REGISTERS(HXFlowTOCViewController);
 
 HXFlowTOCViewController::HXFlowTOCViewController() = default;
 HXFlowTOCViewController::~HXFlowTOCViewController() = default;
-
-void HXFlowTOCViewController::setTOCDataSource(OBObject* source) {
-    setDataSource(source);
-    _tocSource = Weak<OBObject>(source);
-    if (isViewLoaded()) listView()->reloadFromTOCModel(dynamic_cast<HXTOCModel*>(source));
-}
-
-HXTOCEntryListView* HXFlowTOCViewController::listView() {
-    for (const Ref<UXView>& sub : view()->subviews())
-        if (auto* list = dynamic_cast<HXTOCEntryListView*>(sub.get())) return list;
-    return nullptr;
-}
-
-void HXFlowTOCViewController::impl_loadView() {
-    setView(UXView::make({{0, 0}, {320, 480}}).get());
-    view()->setBackgroundColor(UXColor::whiteColor());
-    HXTOCEntryListView::makeForTOCController(this, _tocSource.lock().get());
-}
 
 uint64_t HXFlowTOCViewController::rowFor(uint64_t chapter, uint64_t lesson) {
     HXTOCEntryListView* list = listView();

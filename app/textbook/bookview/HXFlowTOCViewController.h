@@ -17,9 +17,8 @@ public:
         return HXTOCViewController::makeWithBookPropertiesDelegate_delegate<HXFlowTOCViewController>(properties, delegate);
     }
 
-    // The data source, kept also as the TOC model the list reads.
-    void setTOCDataSource(OBObject* source);
-    HXTOCEntryListView* listView();
+    HXTOCEntryListView* listView() { return HXTOCEntryListView::inController(this); }
+    HXTOCLeastFace& leastFace() noexcept { return _face; }
     const std::string& zipPackage() const noexcept { return _zipPackage; }
     void setZipPackage(std::string package) { _zipPackage = std::move(package); }
     bool hasPaginatedData() const noexcept { return _hasPaginatedData; }
@@ -42,22 +41,13 @@ private:
     template <class C>
     friend void HXTOCEntryListRegisterLeastOperations(OBClassBuilder<C>&);
 
-    void impl_loadView();
-    void impl_takeIntroMediaViewController(UXViewController* media) { _introMedia = Ref<UXViewController>(media); }
-    void impl_relinquishIntroMediaViewController() { _introMedia = nullptr; }
-    void impl_setIntroMediaViewController_showIt(UXViewController* media, bool) { _introMedia = Ref<UXViewController>(media); }
-    UXViewController* impl_introMediaViewController() { return _introMedia.get(); }
-    bool impl_no() { return false; }
-    void impl_nothing() {}
     void impl_willTransitionFromChapterIndex(uint64_t chapter) { scrollToRowForChapterIndex_lessonIndex(chapter, OBNotFound); }
     GFRect impl_rectForPageThumbnail(uint64_t, uint64_t, UXLayer*) { return GFRectZero; }
-    void impl_introMediaControllerShouldAdvancePast(UXViewController*) {}
     uint64_t rowFor(uint64_t chapter, uint64_t lesson);
 
-    Weak<OBObject> _tocSource;
+    HXTOCLeastFace _face;
     Weak<OBObject> _pagination;
     std::string _zipPackage;
     bool _hasPaginatedData = false;
     Ref<OBObject> _theme;
-    Ref<UXViewController> _introMedia;
 };

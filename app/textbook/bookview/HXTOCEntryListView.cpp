@@ -20,7 +20,22 @@ constexpr GFFloat kIndentStep = 16;
 constexpr GFFloat kLeading = 16;
 }  // namespace
 
-Ref<HXTOCEntryListView> HXTOCEntryListView::makeForTOCController(HXTOCViewController* owner, OBObject* source) {
+void HXTOCEntryListView::setSource(HXTOCViewController* owner, HXTOCLeastFace& face, OBObject* source) {
+    owner->setDataSource(source);
+    face.tocSource = Weak<OBObject>(source);
+    if (HXTOCEntryListView* list = owner->isViewLoaded() ? inController(owner) : nullptr)
+        list->reloadFromTOCModel(dynamic_cast<HXTOCModel*>(source));
+}
+
+HXTOCEntryListView* HXTOCEntryListView::inController(UXViewController* owner) {
+    for (const Ref<UXView>& sub : owner->view()->subviews())
+        if (auto* list = dynamic_cast<HXTOCEntryListView*>(sub.get())) return list;
+    return nullptr;
+}
+
+void HXTOCEntryListView::loadFace(HXTOCViewController* owner, const HXTOCLeastFace& face) {
+    owner->setView(UXView::make({{0, 0}, {320, 480}}).get());
+    owner->view()->setBackgroundColor(UXColor::whiteColor());
     Ref<HXTOCEntryListView> list = make(owner->view()->bounds());
     list->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     list->setBackgroundColor(UXColor::whiteColor());
@@ -31,9 +46,8 @@ Ref<HXTOCEntryListView> HXTOCEntryListView::makeForTOCController(HXTOCViewContro
         OBObject* delegate = held ? held->delegate() : nullptr;
         if (delegate && obRespondsToSelector(delegate, show)) obSend<void>(delegate, show, static_cast<OBObject*>(link), true);
     });
-    list->reloadFromTOCModel(dynamic_cast<HXTOCModel*>(source));
+    list->reloadFromTOCModel(dynamic_cast<HXTOCModel*>(face.tocSource.lock().get()));
     owner->view()->addSubview(list.get());
-    return list;
 }
 
 void HXTOCEntryListView::reloadFromTOCModel(HXTOCModel* model) {

@@ -8,6 +8,7 @@
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXViewController.h"
 
 #include <functional>
 #include <vector>
@@ -17,14 +18,24 @@ class HXTOCModel;
 class HXTOCViewController;
 class UXButton;
 
+// What a least table of contents keeps: its TOC model (the data source, not held) and the intro media
+// handed to it (kept, not shown).
+struct HXTOCLeastFace {
+    Weak<OBObject> tocSource;
+    Ref<UXViewController> introMedia;
+};
+
 class HXTOCEntryListView : public UXScrollView {
 public:
     static constexpr GFFloat rowHeight = 44;
 
     static Ref<HXTOCEntryListView> make(GFRect frame) { return makeWithFrame<HXTOCEntryListView>(frame); }
-    // A table of contents' face: over the controller's bounds, rows from the source when it is a TOC model,
+    // A table of contents' view: the list over its bounds, rows from the source when it is a TOC model,
     // a tap sent to the controller's delegate as "showPageForModelLink:animated:" (animated).
-    static Ref<HXTOCEntryListView> makeForTOCController(HXTOCViewController* owner, OBObject* source);
+    static void loadFace(HXTOCViewController* owner, const HXTOCLeastFace& face);
+    // The data source, kept also as the TOC model the list reads (reloaded when the view is loaded).
+    static void setSource(HXTOCViewController* owner, HXTOCLeastFace& face, OBObject* source);
+    static HXTOCEntryListView* inController(UXViewController* owner);
 
     // Rebuilds the rows from the model's tiles; none without a model.
     void reloadFromTOCModel(HXTOCModel* model);
@@ -56,23 +67,36 @@ private:
     std::function<void(HXModelLink*)> _onTap;
 };
 
-// The least answers of a table of contents on the list: what the base leaves abstract, answered plainly.
+// The least answers of a table of contents on the list: what the base leaves abstract, answered plainly. C keeps
+// an HXTOCLeastFace as leastFace() and answers the chapter hand-over and thumbnail rectangles itself.
 template <class C>
 void HXTOCEntryListRegisterLeastOperations(OBClassBuilder<C>& b) {
-    b.dispatched("loadView", &C::impl_loadView)
-        .dispatched("introMediaViewController", &C::impl_introMediaViewController)
-        .dispatched("takeIntroMediaViewController:", &C::impl_takeIntroMediaViewController)
-        .dispatched("relinquishIntroMediaViewController", &C::impl_relinquishIntroMediaViewController)
-        .dispatched("setIntroMediaViewController:showIt:", &C::impl_setIntroMediaViewController_showIt)
-        .dispatched("animatesPageDuringTransition", &C::impl_no)
+    auto face = [](OBObject* self) -> HXTOCLeastFace& { return static_cast<C*>(self)->leastFace(); };
+    static constexpr bool (*no)(OBObject*, OBSel) = +[](OBObject*, OBSel) { return false; };
+    static constexpr void (*nothing)(OBObject*, OBSel) = +[](OBObject*, OBSel) {};
+    (void)face;
+    b.function("loadView", +[](OBObject* self, OBSel) { HXTOCEntryListView::loadFace(static_cast<C*>(self), static_cast<C*>(self)->leastFace()); })
+        .function("introMediaViewController",
+                  +[](OBObject* self, OBSel) -> UXViewController* { return static_cast<C*>(self)->leastFace().introMedia.get(); })
+        .function("takeIntroMediaViewController:", +[](OBObject* self, OBSel, UXViewController* media) {
+            static_cast<C*>(self)->leastFace().introMedia = Ref<UXViewController>(media);
+        })
+        .function("relinquishIntroMediaViewController", +[](OBObject* self, OBSel) { static_cast<C*>(self)->leastFace().introMedia = nullptr; })
+        .function("setIntroMediaViewController:showIt:", +[](OBObject* self, OBSel, UXViewController* media, bool) {
+            static_cast<C*>(self)->leastFace().introMedia = Ref<UXViewController>(media);
+        })
+        .function("animatesPageDuringTransition", no)
         .dispatched("willTransitionFromChapterIndex:", &C::impl_willTransitionFromChapterIndex)
-        .dispatched("didTransitionFromCanvas", &C::impl_nothing)
+        .function("didTransitionFromCanvas", nothing)
         .dispatched("rectForPageThumbnailAtIndex:chapterIndex:inLayer:", &C::impl_rectForPageThumbnail)
-        .dispatched("introMediaControllerIsActive", &C::impl_no)
-        .dispatched("introMediaControllerShouldAdvancePast:", &C::impl_introMediaControllerShouldAdvancePast)
-        .dispatched("introMediaControllerIsOffscreen", &C::impl_no)
-        .dispatched("introMediaControllerMoviePlayerWillShowControls", &C::impl_nothing)
-        .dispatched("introMediaControllerMoviePlayerWillHideControls", &C::impl_nothing)
-        .dispatched("closeButtonIsNeeded", &C::impl_no)
-        .property("dataSource", &C::dataSource, &C::setTOCDataSource);
+        .function("introMediaControllerIsActive", no)
+        .function("introMediaControllerShouldAdvancePast:", +[](OBObject*, OBSel, UXViewController*) {})
+        .function("introMediaControllerIsOffscreen", no)
+        .function("introMediaControllerMoviePlayerWillShowControls", nothing)
+        .function("introMediaControllerMoviePlayerWillHideControls", nothing)
+        .function("closeButtonIsNeeded", no)
+        .function("dataSource", +[](OBObject* self, OBSel) -> OBObject* { return static_cast<C*>(self)->leastFace().tocSource.lock().get(); })
+        .function("setDataSource:", +[](OBObject* self, OBSel, OBObject* source) {
+            HXTOCEntryListView::setSource(static_cast<C*>(self), static_cast<C*>(self)->leastFace(), source);
+        });
 }
