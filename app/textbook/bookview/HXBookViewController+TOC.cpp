@@ -11,6 +11,7 @@
 #include "app/textbook/model/HXDocumentLinkResolver.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelBoundAnchor.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelLink.h"
 #include "app/textbook/model/HXNavigationUnit.h"
@@ -213,9 +214,13 @@ bool HXBookViewController::p_followLinkInDVC(HXModelLink* link) {
         return jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(page).get(), false, false);
     HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
     Ref<HXDocumentLinkResolver> resolver = root ? root->documentLinkResolver() : nullptr;
-    Ref<HXModelContentNode> node = resolver ? resolver->contentNodeFromLink(link) : nullptr;
-    auto* nav = node ? root->navigationModel().get() : nullptr;
-    Ref<HXNavigationUnit> unit = nav ? nav->navigationUnitContainingContentNode(node.get()) : nullptr;
+    return p_showContentNode(resolver ? resolver->contentNodeFromLink(link).get() : nullptr);
+}
+
+bool HXBookViewController::p_showContentNode(HXModelContentNode* node) {
+    HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
+    auto* nav = node && root ? root->navigationModel().get() : nullptr;
+    Ref<HXNavigationUnit> unit = nav ? nav->navigationUnitContainingContentNode(node) : nullptr;
     if (!unit) return false;
     if (!mDocumentViewController->isViewLoaded() || !mDocumentViewController->view()->superview()) p_showDVCInFront();
     mDocumentViewController->ensureDocumentIsLoaded();
@@ -223,9 +228,9 @@ bool HXBookViewController::p_followLinkInDVC(HXModelLink* link) {
     HXReflowablePaginationController* pagination = mDocumentViewController->reflowablePaginationController();
     const bool numbered = !(mBookDescription && mBookDescription->isEpub()) || (pagination && pagination->paginationComplete());
     uint64_t relative = 0;
-    if (numbered && !unit->nodes().empty() && unit->nodes().front() != node)
+    if (numbered && !unit->nodes().empty() && unit->nodes().front().get() != node)
         relative = nav->navigationUnitRelativePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
-            0, node.get(), mDocumentViewController->currentPresentationType());
+            0, node, mDocumentViewController->currentPresentationType());
     if (relative == OBNotFound) relative = 0;
     mDocumentViewController->setCurrentNavigationUnit_withRelativePageIndex_animated(unit.get(), relative, false);
     return true;
@@ -478,8 +483,10 @@ bool HXBookViewController::navigateToAnchorInDVC_pulse(OBObject* anchor, bool pu
     if (obRespondsToSelector(this, follow)) {
         followed = obSend<bool>(this, follow, anchor, pulse);
     } else if (const uint64_t page = absolutePageOfAnchor(anchor); page != OBNotFound) {
-        // The least follow until anchor navigation lands: the anchor's page.
+        // The least follow until anchor navigation lands: the anchor's page, else its node's first.
         followed = jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(page).get(), false, false);
+    } else if (auto* bound = dynamic_cast<HXModelBoundAnchor*>(anchor)) {
+        followed = p_showContentNode(bound->contentNode().get());
     }
     if (mDocumentViewController) tell(mDocumentViewController->interactiveCanvasController(), "layoutIfNeeded");
     UXTransaction::flush();

@@ -284,4 +284,25 @@ TEST_F(HXBookViewControllerTOCTest, ShowPageForAModelLinkOpensItsChapterFromEith
     }
 }
 
+TEST_F(HXBookViewControllerTOCTest, NavigateToLinkResolvesTheLinkAndShowsItsPlace) {
+    struct Case {
+        const char* name;
+        bool reflowable;
+        size_t tile;
+        uint64_t chapter;
+    } cases[] = {{"fixed layout, from the browser", false, 1, 1}, {"reflowable, from the flow table", true, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<HXBookViewController> controller = openAt(OBNotFound, c.reflowable);
+        ASSERT_TRUE(controller->isTOCVisible());
+        HXTOCModel* toc = controller->documentViewController()->hxDocumentRoot()->tocModel().get();
+        Ref<HXModelLink> link = toc->tiles()[c.tile]->firstModelLink();
+        EXPECT_TRUE(controller->navigateToLinkInDVC(link.get()));
+        EXPECT_TRUE(inFront(controller.get(), controller->documentViewController()));
+        EXPECT_EQ(controller->documentViewController()->currentChapter(), c.chapter);
+        EXPECT_FALSE(controller->navigateToLinkInDVC(nullptr));
+        finish(controller.get());
+    }
+}
+
 }  // namespace

@@ -24,6 +24,7 @@
 class HXBookDescription;
 class HXChapterBrowserController;
 class HXFlowTOCViewController;
+class HXModelContentNode;
 class HXModelLink;
 class HXTOCViewController;
 class UXGestureRecognizer;
@@ -267,6 +268,8 @@ private:
     void p_zoomPageIntoThumbnail(HXChapterBrowserController* browser);
     void p_finishPinchToTOC(bool reversed);
     bool p_followLinkInDVC(HXModelLink* link);
+    // The node's navigation unit at the node's first page (the unit's first before a reflowable book is paginated).
+    bool p_showContentNode(HXModelContentNode* node);
     void p_giveFlowTOCPagination();
     // The pinch-to-close set up, the selected contents shrouded and removed unless kept behind.
     void p_settleTOCBehindPages();
