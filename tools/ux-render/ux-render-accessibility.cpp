@@ -57,6 +57,11 @@ std::string elementLine(OBObject* element, bool json) {
     fields.set("traits", OBValue(int64_t(UXAccessibility::traits(element))));
     fields.set("frame", OBValue(OBArray{OBValue(f.origin.x), OBValue(f.origin.y), OBValue(f.size.width), OBValue(f.size.height)}));
     if (OBArray links = linksOf(element); !links.empty()) fields.set("links", OBValue(std::move(links)));
+    // An equation's structure, as the screen reader explores it.
+    static const OBSel mathSel = obSel("accessibilityMathEquation");
+    if (obRespondsToSelector(element, mathSel))
+        if (OBValue math = obSend<OBValue>(element, mathSel); math.isDictionary() && !math.dictionary().empty())
+            fields.set("math", std::move(math));
     return jsonLine(fields);
 }
 

@@ -156,3 +156,78 @@ TEST_F(UXRenderAccessibility, ACanvasReadsTopToBottomAndASwipeOnAKnobResizesItsS
     // little of it, less than one knob's area either way).
     EXPECT_NEAR(double(redPixels()) - double(redBefore), 210.0 * 105 - 200.0 * 100, 100) << redBefore;
 }
+
+// A textbook page's table, text box and formula for the screen reader: the table's nine cells row by row with
+// their texts (a checkbox in words), the text box as its text, the fraction as a math element; a body cell
+// reached by swiping is selected by activating it.
+TEST_F(UXRenderAccessibility, ATableATextBoxAndAnEquationReadAsCellsTextAndMath) {
+    Ref<GFImage> picture = GFImage::makeByDrawing({60, 40}, 1, false, [](GFContext& c) { c.fillRect({{10, 5}, {40, 30}}); });
+    ASSERT_TRUE(picture->writeToFile(at("x-over-2.png"), GFImageFileType::PNG));
+    std::ofstream(at("page.json")) << R"({"backgroundColor": "#FFFFFF", "subviews": [
+        {"class": "RVDCanvasView", "frame": [0, 0, 375, 600], "infos": [
+            {"frame": [20, 20, 300, 90], "table": {"name": "Supplies", "rows": 3, "columns": 3, "headerRows": 1,
+             "cells": [["Item", "Done", "Note"],
+                       ["Pens", {"value": true, "format": "checkbox"}, "blue"],
+                       ["Ink", {"value": false, "format": "checkbox"}, "black"]]}},
+            {"textBox": "Halve the amount", "frame": [20, 200, 300, 40]},
+            {"frame": [20, 300, 60, 40], "equation": {"image": "x-over-2.png",
+             "mathml": "<math xmlns='http://www.w3.org/1998/Math/MathML'><mfrac><mi>x</mi><mn>2</mn></mfrac></math>"}}]}]})";
+    constexpr int64_t kSelected = 1 << 3, kMath = int64_t(1) << 42;
+    ASSERT_EQ(run("--scale 1 --accessibility --json " + at("out.png") + " " + at("page.json")), 0) << read("stderr");
+    std::vector<OBValue> lines = jsonLines();
+    ASSERT_EQ(lines.size(), 11u) << read("stdout");
+    const char* values[] = {"Item", "Done", "Note", "Pens", "checked", "blue", "Ink", "unchecked", "black"};
+    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(lines[i]["value"].stringValue(), values[i]) << i << " " << read("stdout");
+    EXPECT_NE(lines[4]["value"].stringValue(), "1") << "a checkbox is spoken as a word";
+    EXPECT_EQ(lines[9]["value"].stringValue(), "Halve the amount") << "the text box steps back for its text";
+    const OBValue& equation = lines[10];
+    EXPECT_EQ(equation["traits"].longLongValue() & kMath, kMath) << read("stdout");
+    EXPECT_FALSE(lines[9].dictionary().contains("math"));
+    const OBValue& math = equation["math"];
+    EXPECT_EQ(math["AXMType"].stringValue(), "Row") << read("stdout");
+    const OBValue& fraction = math["AXMChildren"][0];
+    EXPECT_EQ(fraction["AXMType"].stringValue(), "Fraction");
+    EXPECT_EQ(fraction["Term1"]["AXMContent"].stringValue(), "x");
+    EXPECT_EQ(fraction["Term1"]["AXMFontStyle"].stringValue(), "StyleItalic");
+    EXPECT_EQ(fraction["Term2"]["AXMContent"].stringValue(), "2");
+
+    // Swiping from the first element to the fourth cell ("Pens"), then activating it.
+    ASSERT_EQ(run("--scale 1 --accessibility --json --swipe 3 --activate " + at("out.png") + " " + at("page.json")), 0)
+        << read("stderr");
+    lines = jsonLines();
+    ASSERT_GE(lines.size(), 16u) << read("stdout");
+    EXPECT_EQ(lines[14]["value"].stringValue(), "Pens") << read("stdout");
+    EXPECT_EQ(lines[14]["traits"].longLongValue() & kSelected, 0);
+    EXPECT_EQ(lines.back()["value"].stringValue(), "Pens") << read("stdout");
+    EXPECT_EQ(lines.back()["traits"].longLongValue() & kSelected, kSelected) << "selected after its activation";
+}
+
+TEST_F(UXRenderAccessibility, EquationsAndTextBoxesAreReadAndBadOnesRefused) {
+    auto write = [this](const std::string& infos) {
+        std::ofstream(at("tree.json")) << R"({"subviews": [{"class": "RVDCanvasView", "frame": [0, 0, 375, 400], "infos": [)" << infos
+                                       << "]}]}";
+    };
+    // A TeX equation is still an element with the math trait, with no structure to offer.
+    write(R"({"frame": [20, 20, 80, 40], "equation": {"mathml": "\\frac{x}{2}"}},
+             {"frame": [20, 100, 200, 40], "textBox": "Boxed words"}, {"frame": [20, 200, 200, 40], "text": "Shaped words"})");
+    ASSERT_EQ(run("--scale 1 --accessibility --json " + at("out.png") + " " + at("tree.json")), 0) << read("stderr");
+    const std::vector<OBValue> lines = jsonLines();
+    ASSERT_EQ(lines.size(), 3u) << read("stdout");
+    EXPECT_EQ(lines[0]["traits"].longLongValue(), int64_t(1) << 42);
+    EXPECT_FALSE(lines[0].dictionary().contains("math")) << "no MathML, no math";
+    EXPECT_EQ(lines[1]["value"].stringValue(), "Boxed words");
+    EXPECT_EQ(lines[2]["value"].stringValue(), "Shaped words");
+
+    struct Case {
+        const char* info;
+        const char* message;
+    };
+    for (const Case& c : {Case{R"({"frame": [0, 0, 10, 10], "equation": {}})", "needs its \"mathml\""},
+                          Case{R"({"frame": [0, 0, 10, 10], "equation": {"mathml": "<math/>", "image": 3}})", "image is a file name"},
+                          Case{R"({"frame": [0, 0, 10, 10], "equation": {"mathml": "<math/>", "image": "gone.png"}})", "cannot read"},
+                          Case{R"({"equation": {"mathml": "<math/>"}})", "needs a frame"}}) {
+        write(c.info);
+        EXPECT_NE(run(at("out.png") + " " + at("tree.json")), 0) << c.info;
+        EXPECT_NE(read("stderr").find(c.message), std::string::npos) << read("stderr");
+    }
+}

@@ -3,6 +3,7 @@
 #include "tools/ux-render/ux-render-textbook-document.h"
 #include "tools/ux-render/ux-render-gutter.h"
 #include "tools/ux-render/ux-render-table.h"
+#include "tools/ux-render/ux-render-equation.h"
 #include "tools/ux-render/ux-render-widgets.h"
 
 #include "platform/core/OBData.h"
@@ -29,6 +30,7 @@
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 #include "platform/frameworks/rvreading/styles/RVWPPadding.h"
+#include "platform/frameworks/rvreading/styles/RVWPShapeStyle.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 
@@ -166,7 +168,8 @@ struct Reader {
         return true;
     }
 
-    bool text(const OBValue& d, Ref<RVDInfo>& out) {
+    // "text" is a shape holding text; "textBox" is a text box (a text shape of a text box's style).
+    bool text(const OBValue& d, Ref<RVDInfo>& out, bool textBox = false) {
         Ref<RVDInfoGeometry> g;
         if (!geometry(d, g)) return false;
         Ref<RVSStyle> paragraph = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Text", nullptr, false);
@@ -177,7 +180,7 @@ struct Reader {
             paragraph->setValue_forProperty(OBValue(RVUColor::colorWithGFColor(c)), 18);
         }
         Ref<RVWPStorage> storage = RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
-            context, d["text"].string(), RVWPStorageKindTextBox, sheet, paragraph.get());
+            context, d[textBox ? "textBox" : "text"].string(), RVWPStorageKindTextBox, sheet, paragraph.get());
         if (!links(d, storage.get())) return false;
         if (hasAnchoredWidget(d)) {
             Ref<RVDInfo> anchored;
@@ -187,13 +190,20 @@ struct Reader {
                 RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(context, anchored, false).get(), storage->length());
         }
         if (hasGutterInfo(d) && !attachGutter(d, storage.get())) return false;
-        Ref<RVDShapeStyle> style = fill(d["fill"]);
+        Ref<RVDShapeStyle> style = textBox ? textBoxStyle(d["fill"]) : fill(d["fill"]);
         const double columns = d["columns"].isNumber() ? d["columns"].doubleValue() : 1;
         if (!(columns >= 1 && columns <= 10)) return fail("columns is a number from 1 to 10");
         style->setValue_forProperty(OBValue(RVWPColumns::makeWithColumnCount(uint64_t(columns))), 148);
         style->setValue_forProperty(OBValue(RVWPPadding::makeWithTop_left_bottom_right(0, 6, 0, 6)), 145);
         out = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(context, g, style, storage);
         return true;
+    }
+
+    Ref<RVDShapeStyle> textBoxStyle(const OBValue& v) {
+        Ref<RVDShapeStyle> style = RVWPShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Text Box", nullptr, false);
+        if (Ref<GFColor> c = v.isString() ? GFColor::makeWithHexString(v.string()) : nullptr)
+            style->setValue_forProperty(OBValue(RVUColor::colorWithGFColor(c)), 516);
+        return style;
     }
 
     // A gutter item inline at the end of the text.
@@ -214,6 +224,11 @@ struct Reader {
         if (d["shape"].isString()) return shape(d, out);
         if (d["image"].isString()) return image(d, out);
         if (d["text"].isString()) return text(d, out);
+        if (d["textBox"].isString()) return text(d, out, true);
+        if (isEquationInfo(d)) {
+            Ref<RVDInfoGeometry> g;
+            return geometry(d, g) && readEquationInfo(d, context, folder, g, out);
+        }
         if (d["movie"].isDictionary() || d["audio"].isDictionary()) return media(d, out);
         if (isTableInfo(d)) {
             Ref<RVDInfoGeometry> g;
@@ -236,7 +251,7 @@ struct Reader {
             out = group;
             return true;
         }
-        return fail("an info is a shape, image, text, movie, audio, table, group or widget");
+        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group or widget");
     }
 };
 

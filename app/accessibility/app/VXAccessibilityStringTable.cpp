@@ -5,9 +5,11 @@
 
 std::optional<std::string> VXAccessibilityLookUpString(const OBClass* anchor, std::string_view table,
                                                        std::string_view key) {
-    std::string text = OBBundle::localizedStringForClass(anchor, key, {}, table);
-    if (text == key) return std::nullopt;
-    return text;
+    // Asked apart from the text: a word whose English text is its own key is there. The app may override.
+    for (OBBundle* bundle : {OBBundle::mainBundle(), OBBundle::bundleForClass(anchor)})
+        if (bundle)
+            if (std::optional<std::string> text = bundle->localizedStringIfPresent(key, table)) return text;
+    return std::nullopt;
 }
 
 void VXAccessibilityReportMissingString(std::string_view key, bool log) {

@@ -72,7 +72,9 @@ const char* const kExtraCategoryNames[] = {
     "RVDDoubleSegmentedControlTableViewCellAccessibility", "RVKPopoverBasedViewControllerAccessibility",
     "RVKSegmentedControlAccessibility", "RVUXInputSetHostViewAccessibility", "RVUXMenuControllerAccessibility",
     "RVUXNavigationItemAccessibility", "RVUXPopoverPresentationControllerAccessibility",
-    "RVUXViewControllerAccessibility", "RVUXWindowAccessibility"};
+    "RVUXViewControllerAccessibility", "RVUXWindowAccessibility",
+    // Named by the textbook engine's extra list: the text loupe.
+    "RVWPTextMagnifierRendererAccessibility"};
 
 template <size_t N>
 void append(std::vector<std::string>& to, const char* const (&names)[N]) {
@@ -344,10 +346,12 @@ std::string RVAccessibility::canvasViewHelp() {
 
 std::string RVAccessibilityLocalizedString(const std::string& key) {
     OBBundle* bundle = OBBundle::bundleForClass(obClassOf<RVAccessibility>());
-    std::string text = bundle ? bundle->localizedStringForKey(key, "", "RVAccessibility") : key;
-    if (text == key && RVAccessibilityShouldPerformValidationChecks())
+    // Asked apart from the text: a word whose English text is its own key ("checked") is there.
+    std::optional<std::string> text = bundle ? bundle->localizedStringIfPresent(key, "RVAccessibility") : std::nullopt;
+    if (text) return *text;
+    if (RVAccessibilityShouldPerformValidationChecks())
         RVAccessibilityReportAfterLaunch("error: String could not be found for key: %@", key);
-    return text;
+    return key;
 }
 
 std::string RVAccessibilityGetPanekitLocalizedString(const std::string& key) {

@@ -120,6 +120,8 @@ inline constexpr uint64_t RVAccessibilityTraitContainedByTable = 0x80000000000;
 inline constexpr uint64_t RVAccessibilityTraitTouchContainer = 0x200000000000;
 inline constexpr uint64_t RVAccessibilityTraitTextArea = 0x800000000000;
 inline constexpr uint64_t RVAccessibilityTraitBookContent = 0x1000000000000;
+// An equation the screen reader explores term by term (its math dictionary).
+inline constexpr uint64_t RVAccessibilityTraitMathEquation = uint64_t(1) << 42;
 inline constexpr uint32_t RVAccessibilityValueChangedNotification = 1005;
 inline constexpr uint32_t RVAccessibilityElementMovedNotification = 1016;
 inline constexpr uint32_t RVAccessibilitySelectionChangedNotification = 1017;

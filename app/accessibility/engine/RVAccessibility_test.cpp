@@ -93,7 +93,7 @@ TEST_F(RVAccessibilityTest, SupportFlagsDecideTheConditionalCategories) {
     EXPECT_TRUE(contains(all, "RVCHChartRepAccessibility"));
     EXPECT_FALSE(contains(hosted, "RVCHChartRepAccessibility"));
     EXPECT_FALSE(contains(hosted, "RVTTableKnobAccessibility"));
-    EXPECT_EQ(host->addExtraSafeCategoryNamesToCollection({}).size(), 18u);
+    EXPECT_EQ(host->addExtraSafeCategoryNamesToCollection({}).size(), 19u) << "the 18 of the base and the text loupe the textbook engine names";
     EXPECT_FALSE(base->supportsAdvancedTextSearchExperience());
 }
 
@@ -242,4 +242,14 @@ TEST_F(RVAccessibilityTest, SystemVersionComparesPartByPartAsNumbers) {
                   answer)
             << version;
     PSDevice::currentDevice()->setModel(saved);
+}
+
+// A word whose English text is its own key is found, not reported missing; an absent key is reported.
+TEST_F(RVAccessibilityTest, LocalizedStringsReportOnlyAbsentKeys) {
+    RVAccessibilityValidationCapture capture;
+    EXPECT_EQ(RVAccessibilityLocalizedString("checked"), "checked");
+    EXPECT_EQ(RVAccessibilityLocalizedString("audio"), "sound");
+    EXPECT_TRUE(capture.lines.empty());
+    EXPECT_EQ(RVAccessibilityLocalizedString("no.such.key"), "no.such.key");
+    EXPECT_TRUE(capture.logged("String could not be found for key: no.such.key"));
 }

@@ -18,6 +18,7 @@ TEST(PFXMath, AnEquationInlineWithItsMathMLAndNoText) {
     auto* equation = dynamic_cast<RVWPEquationInfo*>(attachment->drawable().get());
     ASSERT_TRUE(equation);
     EXPECT_NE(equation->source().find("<mi>a</mi><mo>+</mo><mn>1</mn>"), std::string::npos);
+    EXPECT_NE(equation->equation(), nullptr) << "the source as the book had it reads as MathML: " << equation->source();
     ASSERT_TRUE(equation->exteriorTextWrap());
     EXPECT_EQ(equation->exteriorTextWrap()->direction(), 2);
     EXPECT_FALSE(equation->exteriorTextWrap()->isHTMLWrap());

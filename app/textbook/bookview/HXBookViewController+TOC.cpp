@@ -5,6 +5,7 @@
 
 #include "app/textbook/bookview/HXChapterBrowserController.h"
 #include "app/textbook/bookview/HXFlowTOCViewController.h"
+#include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
 #include "app/textbook/model/HXBookDescription.h"
@@ -64,15 +65,6 @@ uint64_t absolutePageOfAnchor(OBObject* anchor) {
     return answers(anchor, "absolutePageIndex") ? obSend<uint64_t>(anchor, obSel("absolutePageIndex")) : OBNotFound;
 }
 
-// A child's view made to fill the parent's, the child adopted first.
-UXView* childFace(UXViewController* parent, UXViewController* child) {
-    if (child->parentViewController() != parent) parent->addChildViewController(child);
-    UXView* face = child->view();
-    face->setFrame(parent->view()->bounds());
-    face->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
-    return face;
-}
-
 }  // namespace
 
 // --- The two tables of contents --------------------------------------------------------------------------
@@ -127,42 +119,19 @@ bool HXBookViewController::shouldKeepTOCInBackground(UXViewController* controlle
     return controller && controller == mChapterBrowserController.get();
 }
 
-// --- Placing the children ----------------------------------------------------------------------------------
-
-void HXBookViewController::p_childInFront(UXViewController* child, const std::string& reason) {
-    if (!child) return;
-    if (tell(this, "p_addViewControllerInFront:reason:", child, reason)) return;
-    view()->addSubview(childFace(this, child));
-    p_setVisibleViewControllerToViewController_reason(child, reason);
-}
-
-void HXBookViewController::p_childInBack(UXViewController* child, bool animated) {
-    if (!child) return;
-    if (tell(this, "p_addViewControllerInBack:animated:", child, animated)) return;
-    view()->insertSubview_atIndex(childFace(this, child), 0);
-}
-
-void HXBookViewController::p_childOut(UXViewController* child) {
-    if (!child) return;
-    if (tell(this, "p_removeViewController:", child)) return;
-    if (child->isViewLoaded()) child->view()->removeFromSuperview();
-    // A table of contents stays this controller's child while it lives; the pages leave only when unloaded.
-    if (_visibleViewController.get() == child) _visibleViewController = nullptr;
-}
-
 void HXBookViewController::p_setVisibleViewControllerToViewController_reason(UXViewController* controller,
                                                                               const std::string& reason) {
     if (controller == _visibleViewController.get()) return;
-    tell(this, "vantageWillChangeBy:reason:", static_cast<OBObject*>(this), reason);
+    vantageWillChangeBy_reason(this, reason);
     _visibleViewController = Ref<UXViewController>(controller);
-    tell(this, "vantageDidChangeBy:reason:", static_cast<OBObject*>(this), reason);
+    vantageDidChangeBy_reason(this, reason);
     if (mBookDescription && mBookDescription->isEpub())
         UXView::animateWithDuration_animations(0.2, [this] { tell(this, "p_updateFromTheme"); });
     else
         tell(this, "p_updateFromTheme");
-    tell(this, "p_updateToolbarButtonStates");
-    tell(this, "p_updateCenterTitle");
-    if (p_isTOCViewController(controller)) tell(this, "p_setNavigationOverlayHidden:animated:autoHides:", true, true, false);
+    p_updateToolbarButtonStates();
+    p_updateCenterTitle();
+    if (p_isTOCViewController(controller)) p_setNavigationOverlayHidden_animated_autoHides(true, true, false);
     HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
     Ref<OBObject> history = root ? root->bookspotHistorySlave() : nullptr;
     tell(history.get(), "setSeekDistinctSpots:", controller && controller == mDocumentViewController.get());
@@ -178,7 +147,7 @@ void HXBookViewController::p_giveFlowTOCPagination() {
 
 void HXBookViewController::p_showDVCInFront() {
     if (!mDocumentViewController || _visibleViewController.get() == mDocumentViewController.get()) return;
-    p_childInFront(mDocumentViewController.get(), std::string(kToDVC));
+    p_addViewControllerInFront_reason(mDocumentViewController.get(), std::string(kToDVC));
     p_giveFlowTOCPagination();
     p_settleTOCBehindPages();
     mDocumentViewController->setPreventVisibleInfoUpdates(false);
@@ -191,25 +160,27 @@ void HXBookViewController::p_settleTOCBehindPages() {
 }
 
 void HXBookViewController::p_insertDVCInBackAnimated(bool animated) {
-    p_childInBack(mDocumentViewController.get(), animated);
+    p_addViewControllerInBack_animated(mDocumentViewController.get(), animated);
 }
 
 void HXBookViewController::p_insertDVCBehind() { p_insertDVCInBackAnimated(false); }
 
-void HXBookViewController::putTOCInBack() { p_childInBack(p_selectedTocViewController(), false); }
+void HXBookViewController::putTOCInBack() { p_addViewControllerInBack_animated(p_selectedTocViewController(), false); }
 
-void HXBookViewController::hideTOC() { p_childOut(p_selectedTocViewController()); }
+void HXBookViewController::hideTOC() { p_removeViewController(p_selectedTocViewController()); }
 
 void HXBookViewController::removeTOC() {
     HXTOCViewController* selected = p_selectedTocViewController();
-    if (!shouldKeepTOCInBackground(selected)) p_childOut(selected);
+    if (!shouldKeepTOCInBackground(selected)) p_removeViewController(selected);
 }
 
 bool HXBookViewController::p_followLinkInDVC(HXModelLink* link) {
     if (!link || !mDocumentViewController) return false;
     if (tell(mDocumentViewController.get(), "followLink:", static_cast<OBObject*>(link))) return true;
     // The least follow until the page navigation lands: a known page through the page jump, else the
-    // unit of the link's node at the node's first page (before pagination, the unit's first).
+    // unit of the link's node at the node's first page (before pagination, the unit's first). A book
+    // without navigation has nowhere to go.
+    if (HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot(); !root || !root->navigationModel()) return false;
     if (const uint64_t page = link->cachedAbsolutePageIndex(); page != OBNotFound)
         return jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(page).get(), false, false);
     HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
@@ -236,9 +207,9 @@ bool HXBookViewController::p_showContentNode(HXModelContentNode* node) {
     return true;
 }
 
-void HXBookViewController::p_showDVCAnimated_withLink(bool animated, HXModelLink* link) {
+void HXBookViewController::p_showDVCAnimated_withLink(bool animated, OBObject* link) {
     if (!mDocumentViewController) return;
-    Ref<HXModelLink> target(link);
+    Ref<HXModelLink> target(dynamic_cast<HXModelLink*>(link));
     if (!target) {
         OBObject* navigator = mDocumentViewController->documentNavigator();
         const bool placed = mDocumentViewController->isDocumentLoaded() && answers(navigator, "currentContentNode") &&
@@ -249,7 +220,7 @@ void HXBookViewController::p_showDVCAnimated_withLink(bool animated, HXModelLink
     bool followed = false;
     if (target && mDocumentViewController->isDocumentLoaded()) followed = p_followLinkInDVC(target.get());
     if (_visibleViewController.get() != mDocumentViewController.get()) {
-        p_childInFront(mDocumentViewController.get(), std::string(kToDVC));
+        p_addViewControllerInFront_reason(mDocumentViewController.get(), std::string(kToDVC));
         p_giveFlowTOCPagination();
         mDocumentViewController->setPreventVisibleInfoUpdates(false);
         if (!target || followed)
@@ -274,17 +245,26 @@ void HXBookViewController::p_showDVCAnimated_withLink(bool animated, HXModelLink
     tell(split.get(), "setFromViewController:", static_cast<OBObject*>(flow));
     tell(split.get(), "setToViewController:", static_cast<OBObject*>(mDocumentViewController.get()));
     tell(split.get(), "setDuration:", kSplitToPageSeconds);
-    if (auto* splitView = dynamic_cast<UXView*>(split.get())) view()->addSubview(splitView);
-    tell(this, "p_moveToolbarToFront");
+    p_insertBelowToolbar(dynamic_cast<UXView*>(split.get()));
     tell(split.get(), "beginTransition");
-    tell(this, "vantageDidChangeBy:reason:", static_cast<OBObject*>(this), std::string(kToDVC));
+    vantageDidChangeBy_reason(this, kToDVC);
+}
+
+void HXBookViewController::p_insertBelowToolbar(UXView* face) {
+    if (!face) return;
+    auto* toolbar = dynamic_cast<HXToolbarController*>(mToolbarController.get());
+    UXView* bar = toolbar ? toolbar->view() : nullptr;
+    if (bar && bar->superview() == view())
+        view()->insertSubview_belowSubview(face, bar);
+    else
+        view()->addSubview(face);
 }
 
 // --- The table of contents to the front ---------------------------------------------------------------------
 
 void HXBookViewController::showTOC() {
     tell(this, "temporarilySetHUDViewHidden:", true);
-    tell(this, "hideNavigationHistory");
+    hideNavigationHistory();
     HXTOCViewController* selected = p_selectedTocViewController();
     if (!selected) return;
     auto* browser = dynamic_cast<HXChapterBrowserController*>(selected);
@@ -295,7 +275,7 @@ void HXBookViewController::showTOC() {
         return;
     }
     selected->setShrouded_animated_duration(false, false, 0);
-    p_childInFront(selected, std::string(kToTOC));
+    p_addViewControllerInFront_reason(selected, std::string(kToTOC));
     if (mBookDescription && mBookDescription->isEpub()) p_giveFlowTOCPagination();
     tell(this, "dismissTOCGlossaryView:", true);
 }
@@ -304,8 +284,8 @@ void HXBookViewController::p_zoomPageIntoThumbnail(HXChapterBrowserController* b
     HXDocumentViewController* pages = mDocumentViewController.get();
     tell(pages, "willStartRevealTOC");
     pages->zoomOutIfNecessaryPriorToNavigation();
-    tell(this, "hideToolbarAnimated:", true);
-    p_childInBack(browser, false);
+    hideToolbarAnimated(true);
+    p_addViewControllerInBack_animated(browser, false);
     const uint64_t page = pages->currentRelativePageIndex(), chapter = pages->currentChapter();
     browser->willTransitionFromChapterIndex(chapter);
     tell(browser, "prepareToScrollToThumbnailAtIndex:chapterIndex:", page, chapter);
@@ -323,41 +303,48 @@ void HXBookViewController::p_zoomPageIntoThumbnail(HXChapterBrowserController* b
             GFAffineTransformMakeScale(target.size.width / source.size.width, target.size.height / source.size.height),
             GFAffineTransformMakeTranslation(GFRectGetMidX(target) - GFRectGetMidX(source),
                                              GFRectGetMidY(target) - GFRectGetMidY(source)));
-    Ref<HXBookViewController> self(this);
-    Ref<UXView> heldCanvas(canvas);
-    Ref<HXChapterBrowserController> heldBrowser(browser);
+    // Held weakly: a controller closed or freed while the canvas zooms is left alone when the zoom ends.
+    Weak<HXBookViewController> weakSelf(this);
+    Weak<UXView> weakCanvas(canvas);
+    Weak<HXChapterBrowserController> weakBrowser(browser);
     UXView::animateWithDuration_delay_options_animations_completion(
-        kZoomIntoThumbnailSeconds, 0, UXViewAnimationOptionCurveEaseOut, [heldCanvas, zoom] { heldCanvas->setTransform(zoom); },
-        [self, heldCanvas, heldBrowser, remembered, page](bool) {
+        kZoomIntoThumbnailSeconds, 0, UXViewAnimationOptionCurveEaseOut,
+        [weakCanvas, zoom] {
+            if (Ref<UXView> held = weakCanvas.lock()) held->setTransform(zoom);
+        },
+        [weakSelf, weakCanvas, weakBrowser, remembered, page](bool) {
+            Ref<HXBookViewController> self = weakSelf.lock();
+            Ref<HXChapterBrowserController> heldBrowser = weakBrowser.lock();
+            if (!self || !heldBrowser) return;
             tell(heldBrowser.get(), "showPageThumbnailAtIndex:", page);
-            self->p_childInFront(heldBrowser.get(), std::string(kToTOC));
-            heldCanvas->setTransform(remembered);
+            self->p_addViewControllerInFront_reason(heldBrowser.get(), std::string(kToTOC));
+            if (Ref<UXView> heldCanvas = weakCanvas.lock()) heldCanvas->setTransform(remembered);
             HXDocumentViewController* pages = self->mDocumentViewController.get();
             if (pages) pages->setPreventVisibleInfoUpdates(true);
             heldBrowser->didTransitionFromCanvas();
             tell(pages, "endRevealTOC");
-            self->p_childOut(pages);
+            self->p_removeViewController(pages);
         });
     browser->setShrouded_animated_duration(false, true, kZoomIntoThumbnailSeconds);
 }
 
 void HXBookViewController::didTransitionFromViewController_toTOCViewController(UXViewController* from, HXTOCViewController* toc) {
-    p_childInFront(toc, std::string(kToTOC));
-    if (from != toc) p_childOut(from);
+    p_addViewControllerInFront_reason(toc, std::string(kToTOC));
+    if (from != toc) p_removeViewController(from);
 }
 
 // --- Presentation-mode changes -------------------------------------------------------------------------------
 
-void HXBookViewController::p_updateTOCForUpcomingPresentationModeChange() { p_childOut(p_selectedTocViewController()); }
+void HXBookViewController::p_updateTOCForUpcomingPresentationModeChange() { p_removeViewController(p_selectedTocViewController()); }
 
 void HXBookViewController::p_updateTOCForPresentationModeChange() {
-    p_childOut(p_unselectedTocViewController());
+    p_removeViewController(p_unselectedTocViewController());
     HXTOCViewController* selected = p_selectedTocViewController();
     if (!selected) return;
     auto* media = dynamic_cast<UXViewController*>(mIntroMediaViewController.get());
     if (!selected->introMediaViewController() && media) selected->setIntroMediaViewController_showIt(media, !mHasSeenIntroMedia);
     if (shouldKeepTOCInBackground(selected) && _visibleViewController.get() != selected && !selected->view()->superview()) {
-        p_childInBack(selected, false);
+        p_addViewControllerInBack_animated(selected, false);
         selected->setShrouded_animated_duration(true, false, 0);
     }
     if (mDocumentViewController && _visibleViewController.get() == mDocumentViewController.get())
@@ -388,22 +375,22 @@ void HXBookViewController::transitionWillBegin(OBObject* transition) {
             tell(canvasController, "layoutIfNeeded");
             tell(canvasController, "popThreadedLayoutAndRenderDisabled");
         }
-        tell(this, "hideToolbarAnimated:", false);
+        hideToolbarAnimated(false);
         UXTransaction::flush();
         return;
     }
-    tell(this, "hideToolbarAnimated:", false);
+    hideToolbarAnimated(false);
     tell(this, "p_updateTitleLabelToolbarVisible:animated:", false, true);
 }
 
 void HXBookViewController::p_finishPinchToTOC(bool reversed) {
     if (reversed) {
         p_showDVCInFront();
-        p_childOut(p_flowTocViewControllerMakingIfNeeded());
+        p_removeViewController(p_flowTocViewControllerMakingIfNeeded());
         hideTOC();
         tell(this, "p_updateTitleLabelToolbarVisible:animated:", true, true);
     } else {
-        p_childOut(mDocumentViewController.get());
+        p_removeViewController(mDocumentViewController.get());
         showTOC();
     }
     _disallowRotate = false;
@@ -435,7 +422,7 @@ void HXBookViewController::handlePinchToShowTOCGestureRecognizer(UXGestureRecogn
         HXFlowTOCViewController* flow = p_flowTocViewControllerMakingIfNeeded();
         const uint64_t chapter = mDocumentViewController->currentChapter(), lesson = mDocumentViewController->currentTOCLessonIndex();
         if (flow && chapter != OBNotFound && lesson != OBNotFound) flow->scrollToRowForChapterIndex_lessonIndex(chapter, lesson);
-        p_childInBack(flow, false);
+        p_addViewControllerInBack_animated(flow, false);
         _disallowRotate = true;
         split = makeSplitTransitionView(view()->bounds());
         if (!split) return;  // without the split transition the end of the pinch decides at once
@@ -448,8 +435,7 @@ void HXBookViewController::handlePinchToShowTOCGestureRecognizer(UXGestureRecogn
             const double y = flow->bottomSeparatorYPositionForChapterIndex_lessonIndex(chapter, lesson);
             if (!std::isnan(y)) tell(split.get(), "setSplitPosition:", y);
         }
-        if (auto* splitView = dynamic_cast<UXView*>(split.get())) view()->addSubview(splitView);
-        tell(this, "p_moveToolbarToFront");
+        p_insertBelowToolbar(dynamic_cast<UXView*>(split.get()));
         tell(split.get(), "setReverse:", true);
         tell(split.get(), "beginInteractiveTransition");
         tell(split.get(), "setScale:", double(pinch->scale()));
@@ -548,7 +534,7 @@ uint64_t HXBookViewController::maxAbsolutePageIndexForNodeAtTileEntry(OBObject* 
 
 void HXBookViewController::showPageForModelLink_animated(OBObject* link, bool animated) {
     tell(this, "recordOutgoingMajorNavigationJump");
-    p_showDVCAnimated_withLink(animated, dynamic_cast<HXModelLink*>(link));
+    p_showDVCAnimated_withLink(animated, link);
     tell(this, "recordCurrentLocationInHistory");
 }
 

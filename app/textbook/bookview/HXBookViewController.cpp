@@ -389,6 +389,18 @@ void HXBookViewController::p_showFailedOpenAlert() {
 void HXBookViewController::closeDocument() { closeDocumentWithErrorBlock({}); }
 
 void HXBookViewController::closeDocumentWithErrorBlock(std::function<void(Ref<OBError>)> errorBlock) {
+    logEvent("closeDocument", mBookDescription.get());
+    p_bookContentDidLoad();
+    sendIfAnswered(this, "dismissActivePopoverIsTransitioning:", false);
+    p_savePlaceholder();
+    // The toolbar fades out first; the container is asked once the fade ends.
+    p_fadeToolbarForClose([weak = Weak<HXBookViewController>(this), errorBlock = std::move(errorBlock)]() mutable {
+        if (Ref<HXBookViewController> self = weak.lock()) self->p_requestCloseWithErrorBlock(std::move(errorBlock));
+    });
+}
+
+void HXBookViewController::p_requestCloseWithErrorBlock(std::function<void(Ref<OBError>)> errorBlock) {
+    logEvent("requestClose", mBookDescription.get());
     if (auto* container = DXAssetViewControllerDelegate::of(mAssetViewControllerDelegate.lock().get())) {
         container->assetViewController_requestClose_withErrorBlock(this, true, std::move(errorBlock));
         return;
@@ -771,5 +783,8 @@ void HXBookViewController::obRegister(OBRegistry& r) {
         .exposed("p_savePlaceholder", &C::p_savePlaceholder)
         .exposed("p_placeholderLocationDidChange", &C::p_placeholderLocationDidChange)
         .exposed("jumpToPageLocation:touchHistory:minor:", &C::jumpToPageLocation_touchHistory_minor);
+    // The categories' members, once the class exists (their files sort before this one).
+    obRegisterVantage(r);
+    obRegisterAuthorPreview(r);
     obRegisterTOC(r);  // pages and contents switching
 }

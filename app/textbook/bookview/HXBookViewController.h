@@ -14,6 +14,9 @@
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/textbook/bookview/HXBookViewDelegate.h"
 #include "app/textbook/bookview/HXTOCViewControllerDelegate.h"
+#include "app/textbook/bookview/HXToolbarController.h"
+#include "app/textbook/bookview/HXToolbarDelegate.h"
+#include "app/textbook/bookview/HXToolbarThemeDelegate.h"
 #include "platform/core/OBRange.h"
 #include "platform/ui/UXViewController.h"
 
@@ -32,7 +35,12 @@ class HXBookOpener;
 class HXDocumentRoot;
 class HXDocumentViewController;
 class HXModelNode;
+class HXNavigationUnit;
 class HXPageLocation;
+class HXToolbar;
+class HXToolbarButton;
+class UXButton;
+class UXTraitCollection;
 class HXVynDocument;
 class OBIndexPath;
 class OBNotification;
@@ -40,6 +48,7 @@ class OBRegistry;
 class UXColor;
 class UXImageView;
 class UXLabel;
+class UXLayer;
 class UXProgressView;
 class UXView;
 class VXTheme;
@@ -56,6 +65,8 @@ inline constexpr double HXBookViewControllerOpenAnimationFallbackSeconds = 3.0;
 inline constexpr size_t HXBookViewControllerMaximumCFILength = 4096;
 
 class HXBookViewController : public UXViewController, public DXAssetViewController, public HXBookViewDelegate,
+                             public HXToolbarControllerDelegate, public HXToolbarThemeDelegate,
+                             // The contents' delegate, which is also the toolbar delegate.
                              public HXTOCViewControllerDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
@@ -176,6 +187,150 @@ public:
     UXView* spinnerView() const noexcept { return mSpinnerView.get(); }
     void setSpinnerView(Ref<UXView> view);
 
+    // --- Vantage changes, status bar, author preview, appearance style and child screens (+Vantage, +AuthorPreview) ---
+    void vantageWillChangeBy_reason(OBObject* initiator, const std::string& reason);
+    void vantageChangeWasCancelledBy_reason(OBObject* initiator, const std::string& reason);
+    void vantageDidChangeBy_reason(OBObject* initiator, const std::string& reason);
+    bool p_shouldSendVantageChangedNotificationWithReason(const std::string& reason);
+    void setStatusBarBackgroundHidden(bool hidden);
+    void setStatusBarBackgroundHidden_animated(bool hidden, bool animated);
+    UXLayer* statusBarLayer();
+    UXView* statusBarBackground() const noexcept { return _statusBarBackground.get(); }
+    void setStatusBarBackground(Ref<UXView> view) { _statusBarBackground = std::move(view); }
+    void p_updateStatusBarBackground(bool useTheme);
+    Ref<UXLayer> createAndInsertStatusBarBackgroundLayerForView_coversView(UXView* view, bool covers);
+    void p_setupStatusBarBackgroundLayerForView(UXView* view);
+    void p_teardownStatusBarBackgroundLayer();
+    UXLayer* statusBarBackgroundStagingLayer() const noexcept;
+    void stageProxyAndHideStatusBar();
+    void cleanupProxyAndShowStatusBar();
+    Ref<OBObject> actionForLayer_forKey(UXLayer* layer, const std::string& key);
+    bool settingToolbarHidden() const noexcept { return _settingToolbarHidden; }
+    void setSettingToolbarHidden(bool on) { _settingToolbarHidden = on; }
+    bool impl_prefersStatusBarHidden();
+    UXViewController* impl_childViewControllerForStatusBarHidden();
+    UXViewController* impl_childViewControllerForStatusBarStyle();
+    UXStatusBarStyle impl_preferredStatusBarStyle() { return UXStatusBarStyleLightContent; }
+    void impl_viewDidLayoutSubviews();
+    void p_layoutStatusBarBackground();
+    void p_makeVisibleViewController_reason(UXViewController* controller, const std::string& reason);
+    void p_showProofingPreview();
+    void p_hideProofingPreview();
+    void p_proofingFailed(int64_t status);
+    void proofingHelper_changedStatus(OBObject* helper, int64_t status);
+    void proofingHelper_didSyncAsset_withPath_progress(OBObject* helper, OBObject* asset, const std::string& path, double progress);
+    void proofingHelper_didFailAsset_withPath_progress(OBObject* helper, OBObject* asset, const std::string& path, double progress);
+    UXView* proofingScrimView() const noexcept { return mProofingScrimView.get(); }
+    UXProgressView* proofingProgressView() const noexcept { return mProofingProgressView.get(); }
+    UXImageView* proofingPreviewView() const noexcept { return mProofingPreviewView.get(); }
+    bool supportsPinchToClose();
+    double pinchToCloseScaleDampening() { return 1.0; }
+    double pinchToCloseMinimumScale() { return 0.0; }
+    int64_t appearanceStyle();
+    void setAppearanceStyle(int64_t style);
+    void applyAppearanceStyle(int64_t style);
+    Ref<OBObject> themeForStyle(int64_t style);
+    UXView* transitionContentView();
+    Ref<UXColor> transitionContentBackgroundColor();
+    bool impl_shouldAutorotate();
+    void impl_traitCollectionDidChange(UXTraitCollection* previous);
+    void p_addViewControllerInFront_reason(UXViewController* controller, const std::string& reason);
+    void p_addViewControllerInBack(UXViewController* controller) { p_addViewControllerInBack_animated(controller, false); }
+    void p_addViewControllerInBack_animated(UXViewController* controller, bool animated);
+    void p_removeViewController(UXViewController* controller);
+    bool disallowRotate() const noexcept { return _disallowRotate; }
+    void setDisallowRotate(bool on) { _disallowRotate = on; }
+    bool presentingGlossary() const noexcept { return _presentingGlossary; }
+    void setPresentingGlossary(bool on) { _presentingGlossary = on; }
+    bool transitioningTOCSize() const noexcept { return _transitioningTOCSize; }
+    void setTransitioningTOCSize(bool on) { _transitioningTOCSize = on; }
+    static void obRegisterVantage(OBRegistry&);
+    static void obRegisterAuthorPreview(OBRegistry&);
+
+    // --- Toolbar contents, title, navigation overlay and load spinner (HXBookViewControllerToolbar.cpp) ---
+    Ref<HXToolbarButton> p_toolbarButtonWithImageName_target_action_isLeftmost_isRightmost_isFlippedInRTL(
+        const std::string& imageName, OBObject* target, OBSel action, bool leftmost, bool rightmost, bool flippedInRTL);
+    Ref<HXToolbarButton> p_toolbarButtonWithTitle_target_action_isLeftmost_isRightmost(
+        const std::string& title, OBObject* target, OBSel action, bool leftmost, bool rightmost);
+    Ref<UXButton> toolbarButtonWithTitle_margin_minWidth_target_action_isModal(
+        const std::string& title, GFFloat margin, GFFloat minWidth, OBObject* target, OBSel action, bool modal);
+    void p_applyAccessibilityLabelForButton_withImageNamed(UXButton*, const std::string&) {}
+    HXToolbarButton* closeDocumentButton();
+    Ref<OBObject> buyButtonItem();
+    bool p_showBuyButton();
+    bool p_isSampleBook() const;
+    bool p_isPreorderBook() const;
+    bool isBookEpub() const;
+    bool p_shouldShowAppearanceImage();
+    HXToolbarController::Entries leftToolbarItems(bool compactWidth);
+    HXToolbarController::Entries rightToolbarItems(bool compactWidth);
+    // The least form until the button-state screens land: the items for the width, then which buttons work.
+    void p_updateToolbarButtonStates();
+    void p_updateToolbarButtonStatesWithTraits(UXTraitCollection* traits);
+    // The close's 0.15-second fade of the toolbar and the status-bar background; `done` runs at its end.
+    void p_fadeToolbarForClose(std::function<void()> done);
+    void p_requestCloseWithErrorBlock(std::function<void(Ref<OBError>)> errorBlock);
+    void closeTOC();
+    void runPreloadOptimizations();
+    void setApplicationToolbarHiddenFromMode_toMode_animated(int64_t from, int64_t to, bool animated);
+    void showCoverPage() {}
+    void showIntroMedia() {}
+    void showGlossaryView() {}
+    // The buttons whose screens come later: their actions answer nothing yet.
+    void showDisplaySettingsPopover() {}
+    void showSearchPopover() {}
+    void p_showBookmarkMenu() {}
+    void showFullscreenNotesView(OBObject*) {}
+    void showTOCGlossaryPopover() {}
+    bool setupLoadSpinner();
+    void hideLoadSpinner();
+    void p_updateCenterTitle();
+    void setCenterTitleForCurrentNavigationUnit();
+    void p_setCenterTitleForTOC();
+    void p_setCenterTitleForNavigationUnit(HXNavigationUnit* unit);
+    void p_setCenterTitleToBookTitle();
+    void p_loadToolbar();
+    void p_loadTitleLabel();
+    void p_loadNavigationOverlay();
+    GFRect p_navigationOverlayFrame();
+    void p_setNavigationOverlayHidden_animated_autoHides(bool hidden, bool animated, bool autoHides);
+    void hideNavigationHistory();
+    void pAutoHideNavOverlay();
+    bool bookmarksShouldBeVisible() const noexcept { return _settingToolbarHidden; }
+    bool isCompactWidth() const;
+    UXButton* closeTOCButton() const;
+    UXButton* notesToolbarButton() const;
+    UXButton* tocGlossaryButton() const;
+    UXButton* searchToolbarButton() const;
+    UXButton* bookmarkToolbarButton() const;
+    UXButton* displaySettingsToolbarButton() const;
+    OBObject* navigationOverlay() const noexcept { return navigationOverlayView.get(); }
+    OBObject* titleLabelToolbar() const noexcept { return mTitleLabelToolbar.get(); }
+    UXLabel* titleLabel() const noexcept { return mTitleLabel.get(); }
+    // HXToolbarControllerDelegate
+    bool shouldAutohideToolbar() override;
+    bool shouldShowChapterTitle() override;
+    void willSetToolbarHidden_animated(bool hidden, bool animated) override;
+    void settingToolbarHidden_animated(bool hidden, bool animated) override;
+    void didSetToolbarHidden_animated(bool hidden, bool animated) override;
+    // HXToolbarThemeDelegate
+    Ref<UXColor> foregroundTintColorForToolbar(HXToolbar* toolbar) override;
+    Ref<UXColor> backgroundColorForToolbar(HXToolbar* toolbar) override;
+    Ref<UXColor> titleColorForToolbar(HXToolbar* toolbar) override;
+    bool toolbarIsTranslucent(HXToolbar* toolbar) override;
+    GFFloat contentHeightForToolbar(HXToolbar* toolbar) override;
+    // HXToolbarDelegate
+    void setCenterTitle(const std::string& title) override;
+    void showToolbarAnimated(bool animated) override;
+    void hideToolbarAnimated(bool animated) override;
+    bool isToolbarHidden() override;
+    void userWillInteractInToolbar() override;
+    void userDidInteractInToolbar() override {}
+    GFFloat toolbarHeight() override;
+    void statusBarVisiblityWillChangeTo(bool hidden) override;
+    bool useWhiteTheme() override;
+    void textForPagesLeftInChapterDidChangeTo(const std::string& text) override;
+
     // --- Pages and contents switching (HXBookViewController+TOC.cpp) ---------------------------
     // The tables of contents, made on first use: the chapter browser for fixed-layout books only.
     HXChapterBrowserController* p_chapterBrowserControllerMakingIfNeeded();
@@ -186,7 +341,7 @@ public:
     bool shouldKeepTOCInBackground(UXViewController* controller);
     void p_setVisibleViewControllerToViewController_reason(UXViewController* controller, const std::string& reason);
     void p_showDVCInFront();     // "p_showDVC"
-    void p_showDVCAnimated_withLink(bool animated, HXModelLink* link);
+    void p_showDVCAnimated_withLink(bool animated, OBObject* link);  // the link a model link, or none
     void p_insertDVCBehind();    // "p_insertDVCInBack"
     void p_insertDVCInBackAnimated(bool animated);
     void showTOC();
@@ -260,11 +415,7 @@ private:
     void p_showDVC();
     void p_insertDVCInBack();
     OBObject* annotationController() const;
-    // Pages and contents switching: placing children (by name until the child-screen rules land), the zoom
-    // into the thumbnail, the end of the pinch, following a link.
-    void p_childInFront(UXViewController* child, const std::string& reason);
-    void p_childInBack(UXViewController* child, bool animated);
-    void p_childOut(UXViewController* child);
+    // Pages and contents switching: the zoom into the thumbnail, the end of the pinch, following a link.
     void p_zoomPageIntoThumbnail(HXChapterBrowserController* browser);
     void p_finishPinchToTOC(bool reversed);
     bool p_followLinkInDVC(HXModelLink* link);
@@ -274,6 +425,15 @@ private:
     // The pinch-to-close set up, the selected contents shrouded and removed unless kept behind.
     void p_settleTOCBehindPages();
     void p_forwardIntroMediaControls(const char* selector);
+    // A transition view under the toolbar, so the toolbar stays on top.
+    void p_insertBelowToolbar(UXView* face);
+
+    // The toolbar's helpers (HXBookViewControllerToolbar.cpp).
+    HXToolbarController* hxToolbarController() const;
+    bool p_tocIsVisible() const;
+    void p_makeLeftButtons();
+    void p_makeRightButtons(bool compactWidth);
+    uint64_t _navigationOverlayAutoHideGeneration = 0;
 
     // Fields, in the class's declaration order.
     Ref<HXBookDescription> mBookDescription;

@@ -182,6 +182,8 @@ TEST_F(HXBookViewControllerTest, AFailedReadClosesThroughTheContainerWithTheAler
         OBAssertionCapture reports;
         openAndRead(controller.get());
         EXPECT_FALSE(controller->documentViewController());
+        // The close asks the container once the toolbar has faded out.
+        OBTestPump::runFor(1);
         EXPECT_EQ(container->count("requestClose"), 1u);
         EXPECT_EQ(takeAlert(), "Unable to open book.");
         EXPECT_EQ(folderContents(path), before);

@@ -13,6 +13,7 @@
 #include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
 #include "app/textbook/layout/HXSectionControllerDelegate.h"
 #include "app/textbook/model/HXPresentationType.h"
+#include "app/textbook/widgets/HXVantageChangeMaster.h"
 #include "platform/core/OBRange.h"
 #include "platform/draw/GFGeometry.h"
 #include "platform/frameworks/rvreading/app/RVADocumentViewController.h"
@@ -36,7 +37,6 @@ class VXTheme;
 
 // "FLEpubLayout": 2 for the flow presentation, 1 for the paginated one.
 inline constexpr std::string_view HXEpubLayoutDefaultsKey = "FLEpubLayout";
-inline constexpr std::string_view HXVantageChangeReasonPresentationMode = "HXVantageChangeReasonPresentationMode";
 
 class HXDocumentViewController : public RVADocumentViewController,
                                  public HXSectionControllerDelegate,

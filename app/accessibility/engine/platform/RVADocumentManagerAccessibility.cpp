@@ -6,6 +6,7 @@
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
+#include "app/accessibility/engine/platform/RVKKitAccessibilitySupport.h"
 #include "app/accessibility/engine/OBNumberFormatter+RVAccessibility.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/UXButton.h"
@@ -56,19 +57,6 @@ std::vector<Ref<OBObject>> imageLayers(OBObject* self, OBSel) {
     return out;
 }
 
-// The first button of a page view, depth first.
-Ref<OBObject> firstButton(UXView* page) {
-    std::vector<UXView*> stack{page};
-    for (size_t seen = 0; !stack.empty() && seen < 4096; ++seen) {
-        UXView* v = stack.back();
-        stack.pop_back();
-        if (dynamic_cast<UXButton*>(v)) return Ref<OBObject>(v);
-        const auto& subs = v->subviews();
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it) stack.push_back(it->get());
-    }
-    return nullptr;
-}
-
 std::string panelScrollStatus(OBObject* self, OBSel, OBObject*) {
     const int64_t count = rvaxIntegerValueForKey(self, "pageViewsCount");
     if (count <= 0) return {};
@@ -86,7 +74,8 @@ void panelDidScroll(OBObject* self, OBSel sel, OBObject* scrollView) {
     if (spoken == 0 || spoken == uint64_t(page) + 1) return;
     const OBValue pages = rvaxValueForKey(self, "pageViews");
     UXView* view = pages.isArray() && page >= 0 && size_t(page) < pages.array().size() ? dynamic_cast<UXView*>(pages.array()[size_t(page)].object().get()) : nullptr;
-    Ref<OBObject> button = view ? firstButton(view) : nullptr;
+    const std::vector<UXButton*> buttons = rvaxKitDescendantsOfKind<UXButton>(view);
+    Ref<OBObject> button(buttons.empty() ? nullptr : buttons.front());
     if (!button) {
         if (RVAccessibilityShouldPerformValidationChecks()) RVAccessibilityReportAfterLaunch("Unable to find the first button in the insert pane.");
         return;
@@ -114,12 +103,7 @@ void obRegisterRVADocumentManagerAccessibility(OBRegistry&) {
         .method("accessibilityScrollStatusForScrollView:", &panelScrollStatus)
         .method("scrollViewDidScroll:", &panelDidScroll);
     panel = insertPanel.categoryClass();
-    RVAccessibilitySafeCategoryDefinition("RVAImageChooserViewAccessibility", "RVAImageChooserView")
-        .method("isAccessibilityElement", +[](OBObject*, OBSel) { return false; })
-        .method("accessibilityElements", &imageLayers)
-        .method("accessibilityElementCount", +[](OBObject* self, OBSel) { return int64_t(imageLayers(self, {}).size()); })
-        .method("accessibilityElementAtIndex:", +[](OBObject* self, OBSel, int64_t index) {
-            const std::vector<Ref<OBObject>> layers = imageLayers(self, {});
-            return index >= 0 && size_t(index) < layers.size() ? layers[size_t(index)] : Ref<OBObject>();
-        });
+    RVAccessibilitySafeCategoryDefinition chooser("RVAImageChooserViewAccessibility", "RVAImageChooserView");
+    rvaxKitListElements<&imageLayers>(chooser);
+    chooser.method("isAccessibilityElement", +[](OBObject*, OBSel) { return false; });
 }

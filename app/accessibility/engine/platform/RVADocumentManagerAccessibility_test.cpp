@@ -29,6 +29,11 @@ public:
     int64_t pageViewsCount() const { return int64_t(pageViews.size()); }
 };
 
+class TAXInsertPopover : public OBObject {
+public:
+    Ref<OBObject> mImagesPane, mTablesPane, mChartsPane, mTextboxPane, mShapesPane;
+};
+
 class TAXImageChooserView : public UXView {
 public:
     Ref<UXLayer> mImagesLayer = UXLayer::make();
@@ -50,10 +55,19 @@ protected:
                 .ivar("pageViews", &TAXInsertPanelPane::pageViews)
                 .exposed("pageViewsCount", &TAXInsertPanelPane::pageViewsCount)
                 .function("scrollViewDidScroll:", +[](OBObject*, OBSel, OBObject*) {});
+            using P = TAXInsertPopover;
+            r.def<P, OBObject>("RVAInsertPopoverController")
+                .ivar("mImagesPane", &P::mImagesPane)
+                .ivar("mTablesPane", &P::mTablesPane)
+                .ivar("mChartsPane", &P::mChartsPane)
+                .ivar("mTextboxPane", &P::mTextboxPane)
+                .ivar("mShapesPane", &P::mShapesPane)
+                .function("viewDidLoad", +[](OBObject*, OBSel) {});
             r.def<TAXImageChooserView, UXView>("RVAImageChooserView").ivar("mImagesLayer", &TAXImageChooserView::mImagesLayer);
             RVAccessibilityInstallSafeCategories({"RVADocumentManagerAccessibility", "RVATemplateViewControllerAccessibility",
                                                   "RVAToolsChooserViewControllerAccessibility", "RVAInsertImagePaneAccessibility",
-                                                  "RVAInsertPanelPaneAccessibility", "RVAImageChooserViewAccessibility"});
+                                                  "RVAInsertPanelPaneAccessibility", "RVAImageChooserViewAccessibility",
+                                                  "RVAInsertPopoverControllerAccessibility"});
             return true;
         }();
         (void)once;
@@ -122,6 +136,21 @@ TEST_F(RVADocumentManagerAccessibility, APagedPaneSaysItsPageAndMovesFocusToANew
     UXAccessibility::removeObserver(token);
     EXPECT_EQ(focused.size(), 1u);
     EXPECT_TRUE(capture.logged("Unable to find the first button in the insert pane."));
+}
+
+TEST_F(RVADocumentManagerAccessibility, TheInsertPopoversPaneIconsCarryTheirNames) {
+    Ref<TAXInsertPopover> popover = adopt(new TAXInsertPopover());
+    std::vector<Ref<UXImage>> icons;
+    for (Ref<OBObject>* pane : {&popover->mImagesPane, &popover->mTablesPane, &popover->mShapesPane}) {
+        Ref<TAXInsertImagePane> p = adopt(new TAXInsertImagePane());
+        icons.push_back(UXImage::imageWithGFImage(GFImage::makeByDrawing({4, 4}, 1, true, [](GFContext& c) { c.fillRect({{0, 0}, {4, 4}}); })));
+        p->paneIcon = icons.back();
+        *pane = p;
+    }
+    obSend<void>(popover.get(), obSel("viewDidLoad"));
+    EXPECT_EQ(UXAccessibility::label(icons[0].get()), "media");
+    EXPECT_EQ(UXAccessibility::label(icons[1].get()), "table");
+    EXPECT_EQ(UXAccessibility::label(icons[2].get()), "shape") << "panes it lacks are passed by";
 }
 
 }  // namespace

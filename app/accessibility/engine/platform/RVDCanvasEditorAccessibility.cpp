@@ -2,16 +2,17 @@
 // selected, so focus follows the selection.
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
+#include "platform/frameworks/rvreading/canvas/RVDRep.h"
 
 namespace {
 
 OBClass* category = nullptr;
 
-void setSelectionToRep(OBObject* self, OBSel sel, OBObject* rep) {
+void setSelectionToRep(OBObject* self, OBSel sel, RVDRep* rep) {
     RVAccessibilitySuper<void>(category, self, sel, rep);
     static const OBSel focus = obSel("rvaxDidFocusRep:");
     Ref<OBObject> controller = rvaxValueForKey(self, "interactiveCanvasController").object();
-    if (controller && obRespondsToSelector(controller.get(), focus)) obSend<void>(controller.get(), focus, rep);
+    if (controller && obRespondsToSelector(controller.get(), focus)) obSend<void>(controller.get(), focus, static_cast<OBObject*>(rep));
 }
 
 }  // namespace

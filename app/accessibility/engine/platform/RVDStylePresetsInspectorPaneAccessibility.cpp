@@ -4,6 +4,7 @@
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
+#include "app/accessibility/engine/platform/RVKKitAccessibilitySupport.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/UXSlider.h"
 #include "platform/ui/UXView.h"
@@ -46,17 +47,8 @@ void hudShown(OBObject* self, OBSel sel, OBObject* rep) {
 
 void hudDidLoad(OBObject* self, OBSel sel) {
     if (RVAccessibilitySuperResponds(hud, sel)) RVAccessibilitySuper<void>(hud, self, sel);
-    std::vector<UXView*> stack;
-    if (auto* view = dynamic_cast<UXView*>(rvaxValueForKey(self, "view").object().get())) stack.push_back(view);
-    for (size_t seen = 0; !stack.empty() && seen < 4096; ++seen) {
-        UXView* v = stack.back();
-        stack.pop_back();
-        if (dynamic_cast<UXSlider*>(v)) {
-            obSend<void>(v, obSel("setAccessibilityLabel:"), RVAccessibilityLocalizedString("mask.slider"));
-            return;
-        }
-        for (const Ref<UXView>& sub : v->subviews()) stack.push_back(sub.get());
-    }
+    const std::vector<UXSlider*> sliders = rvaxKitDescendantsOfKind<UXSlider>(rvaxKitViewOf(self));
+    if (!sliders.empty()) rvaxKitSetLocalizedLabel(sliders.front(), "mask.slider");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/platform/RVDSwatchAccessibilityElement.h"
+#include "app/accessibility/engine/platform/RVKKitAccessibilitySupport.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
 
@@ -79,13 +80,8 @@ OB_REGISTERS_FN(obRegisterRVDSwatchGridViewAccessibility);
 
 void obRegisterRVDSwatchGridViewAccessibility(OBRegistry&) {
     RVAccessibilitySafeCategoryDefinition d("RVDSwatchGridViewAccessibility", "RVDSwatchGridView");
+    rvaxKitListElements<&elements>(d);
     d.method("isAccessibilityElement", +[](OBObject*, OBSel) { return false; })
-        .method("accessibilityElements", &elements)
-        .method("accessibilityElementCount", +[](OBObject* self, OBSel) { return int64_t(elements(self, {}).size()); })
-        .method("accessibilityElementAtIndex:", +[](OBObject* self, OBSel, int64_t index) {
-            const std::vector<Ref<OBObject>> all = elements(self, {});
-            return index >= 0 && size_t(index) < all.size() ? all[size_t(index)] : Ref<OBObject>();
-        })
         .method("setSelectedItem:", &setSelectedItem)
         .method("rvaxInvalidateSwatchElements", +[](OBObject* self, OBSel) { __RVAccessibilitySetAssociatedCopiedObject(self, &kElements, OBValue()); });
     category = d.categoryClass();

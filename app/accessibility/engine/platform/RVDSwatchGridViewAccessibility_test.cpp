@@ -11,13 +11,6 @@ public:
     std::string name;
 };
 
-class TAXSwatchGrid : public UXView {
-public:
-    OBArray mItems;
-    int64_t mRowCount = 0, mItemsPerRow = 0, mSwatchSize = 1, itemCountPerSwatch = 1;
-    Ref<OBObject> selectedItem;
-};
-
 class RVDSwatchGridViewAccessibility : public UXToolkitTest {
 protected:
     void SetUp() override {
@@ -26,17 +19,8 @@ protected:
             r.def<TAXSwatchItem, OBObject>("TAXSwatchItem").function("accessibilityLabel", +[](OBObject* self, OBSel) {
                 return static_cast<TAXSwatchItem*>(self)->name;
             });
-            using G = TAXSwatchGrid;
-            r.def<G, UXView>("RVDSwatchGridView")
-                .ivar("mItems", &G::mItems)
-                .ivar("mRowCount", &G::mRowCount)
-                .ivar("mItemsPerRow", &G::mItemsPerRow)
-                .ivar("mSwatchSize", &G::mSwatchSize)
-                .ivar("itemCountPerSwatch", &G::itemCountPerSwatch)
-                .function("selectedItem", +[](OBObject* self, OBSel) { return static_cast<G*>(self)->selectedItem; })
-                .function("setSelectedItem:", +[](OBObject* self, OBSel, OBObject* item) { static_cast<G*>(self)->selectedItem = Ref<OBObject>(item); });
             RVAccessibilityValidationCapture::setPreferences(false, false);
-            RVAccessibilityInstallSafeCategory("RVDSwatchGridViewAccessibility");
+            TAXSwatchGrid::registerOnce();
             return true;
         }();
         (void)once;

@@ -18,3 +18,7 @@ void rvaxKitSetLocalizedLabel(OBObject* object, const std::string& key) {
     static const OBSel setLabel = obSel("setAccessibilityLabel:");
     if (object) obSend<void>(object, setLabel, RVAccessibilityLocalizedString(key));
 }
+
+UXView* rvaxKitViewOf(OBObject* controller) {
+    return controller ? dynamic_cast<UXView*>(rvaxValueForKey(controller, "view").object().get()) : nullptr;
+}

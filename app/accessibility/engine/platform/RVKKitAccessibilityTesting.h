@@ -7,7 +7,35 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 
+#include "platform/ui/UXView.h"
+
 #include <gtest/gtest.h>
+
+// A swatch grid as the engine's has it (the grid and picker tests share it: one class a name).
+class TAXSwatchGrid : public UXView {
+public:
+    OBArray mItems;
+    int64_t mRowCount = 0, mItemsPerRow = 0, mSwatchSize = 1, itemCountPerSwatch = 1;
+    Ref<OBObject> selectedItem;
+
+    static void registerOnce() {
+        static bool once = [] {
+            using G = TAXSwatchGrid;
+            OBRegistry::shared()
+                .def<G, UXView>("RVDSwatchGridView")
+                .ivar("mItems", &G::mItems)
+                .ivar("mRowCount", &G::mRowCount)
+                .ivar("mItemsPerRow", &G::mItemsPerRow)
+                .ivar("mSwatchSize", &G::mSwatchSize)
+                .ivar("itemCountPerSwatch", &G::itemCountPerSwatch)
+                .function("selectedItem", +[](OBObject* self, OBSel) { return static_cast<G*>(self)->selectedItem; })
+                .function("setSelectedItem:", +[](OBObject* self, OBSel, OBObject* item) { static_cast<G*>(self)->selectedItem = Ref<OBObject>(item); });
+            if (!RVAccessibilityIsSafeCategoryInstalled("RVDSwatchGridViewAccessibility")) RVAccessibilityInstallSafeCategory("RVDSwatchGridViewAccessibility");
+            return true;
+        }();
+        (void)once;
+    }
+};
 
 class RVKKitAccessibilityTest : public testing::Test {
 protected:

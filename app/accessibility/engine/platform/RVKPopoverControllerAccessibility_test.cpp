@@ -2,6 +2,7 @@
 #include "app/accessibility/engine/platform/RVAccessibilityVisiblePopovers.h"
 #include "app/accessibility/engine/platform/RVKKitAccessibilityTesting.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvreading/app/RVKPopoverBasedViewController.h"
 #include "platform/frameworks/rvreading/app/RVKPopoverController.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXButton.h"
@@ -25,7 +26,7 @@ protected:
             OBRegistry::shared().def<TAXPopoverClient, OBObject>("TAXPopoverClient").function(
                 "popoverControllerShouldDismissPopover:", +[](OBObject* self, OBSel, OBObject*) { return static_cast<TAXPopoverClient*>(self)->allow; });
             RVAccessibilityValidationCapture::setPreferences(false, false);
-            for (const char* name : {"RVKPopoverControllerAccessibility", "RVUXButtonAccessibility"})
+            for (const char* name : {"RVKPopoverControllerAccessibility", "RVUXButtonAccessibility", "RVKPopoverBasedViewControllerAccessibility"})
                 if (!RVAccessibilityIsSafeCategoryInstalled(name)) RVAccessibilityInstallSafeCategory(name);
             return true;
         }();
@@ -128,6 +129,19 @@ TEST_F(RVKPopoverControllerAccessibility, TheClientDecidesWhetherTheScreenReader
     client->allow = false;
     popover->setDelegate(client.get());
     EXPECT_FALSE(obSend<bool>(popover.get(), obSel("rvaxShouldDismissPopover")));
+}
+
+TEST_F(RVKPopoverControllerAccessibility, APopoverBasedScreenHandsOutItsShownPopover) {
+    Ref<RVKPopoverBasedViewController> screen = RVKPopoverBasedViewController::make();
+    screen->setPreferredContentSize({200, 150});
+    EXPECT_EQ(obSend<Ref<OBObject>>(screen.get(), obSel("rvaxPopoverController")), nullptr);
+    screen->presentPopoverFromRect_inView_animated(button->frame(), root->view(), false);
+    Ref<OBObject> shown = obSend<Ref<OBObject>>(screen.get(), obSel("rvaxPopoverController"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown.get(), screen->popoverController());
+    EXPECT_TRUE(obSend<bool>(shown.get(), obSel("rvaxIsPopoverVisible")));
+    screen->dismissPopoverAnimated(false);
+    EXPECT_EQ(obSend<Ref<OBObject>>(screen.get(), obSel("rvaxPopoverController")), nullptr);
 }
 
 }  // namespace

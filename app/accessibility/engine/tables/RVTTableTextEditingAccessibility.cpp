@@ -354,8 +354,8 @@ void obRegisterRVTTableTextEditingAccessibility(OBRegistry& r) {
         Ref<OBObject> control = segmented ? obSend<Ref<OBObject>>(segmented.get(), obSel("rvaxSegmentedControl")) : nullptr;
         if (control)
             obSend<void>(control.get(), obSel("rvaxSetSegmentDescriptions:"),
-                         std::vector<std::string>{RVAccessibilityLocalizedString("bold"), RVAccessibilityLocalizedString("italic"),
-                                                  RVAccessibilityLocalizedString("underline"), RVAccessibilityLocalizedString("strikethrough")});
+                         OBArray{OBValue(RVAccessibilityLocalizedString("bold")), OBValue(RVAccessibilityLocalizedString("italic")),
+                                 OBValue(RVAccessibilityLocalizedString("underline")), OBValue(RVAccessibilityLocalizedString("strikethrough"))});
         return cell;
     });
     inspectorCategory = inspector.categoryClass();

@@ -34,7 +34,4 @@ void obRegisterRVWPListStyleAccessibility(OBRegistry&) {
     RVAccessibilitySafeCategoryDefinition("RVWPListStyleAccessibility", "RVWPListStyle", rvaxTextBaseCategoryName("RVSStyleAccessibility"))
         .method("rvaxDescription", +[](OBObject* self, OBSel) { return obSend<std::string>(self, obSel("rvaxListType")); })
         .method("rvaxListType", &listType);
-    // A paragraph style takes the style category's behaviour as it is.
-    RVAccessibilitySafeCategoryDefinition("RVWPParagraphStyleAccessibility", "RVWPParagraphStyle",
-                                          rvaxTextBaseCategoryName("RVSStyleAccessibility"));
 }

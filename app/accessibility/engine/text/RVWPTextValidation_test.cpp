@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +30,22 @@ TEST(RVWPTextValidation, EveryTextClassAndMemberTheCategoriesUseIsThere) {
             if (isTextClassOfTheseCategories(check->owner)) failing.push_back(RVAccessibilityDescribeValidationCheck(*check));
         }
     }
+    EXPECT_EQ(failing, std::vector<std::string>{});
+}
+
+// The shapes, styles and theme the text shape, equation and style categories read.
+TEST(RVWPTextValidation, EveryShapeStyleAndThemeMemberTheShapeAndStyleCategoriesUseIsThere) {
+    const std::vector<std::string_view> owners = {"RVWPShapeRep", "RVWPShapeInfo", "RVWPShapeStyle", "RVSTheme",
+                                                  "RVWPListStyle", "RVWPParagraphStyle", "RVSStyle", "RVDShapeRep"};
+    std::vector<std::string> failing;
+    size_t checked = 0;
+    for (auto checks : {RVAccessibilityEngineValidationChecks(), RVAccessibilityExtraValidationChecks()}) {
+        for (const RVAccessibilityValidationCheck& check : checks) checked += std::find(owners.begin(), owners.end(), check.owner) != owners.end();
+        RVAccessibilityValidationCapture capture;
+        for (const RVAccessibilityValidationCheck* check : RVAccessibilityRunValidationChecks(checks, false, false))
+            if (std::find(owners.begin(), owners.end(), check->owner) != owners.end())
+                failing.push_back(RVAccessibilityDescribeValidationCheck(*check));
+    }
+    EXPECT_GE(checked, 20u);
     EXPECT_EQ(failing, std::vector<std::string>{});
 }

@@ -11,6 +11,7 @@
 #include "platform/frameworks/rvreading/app/RVWPHyperlinkUIController.h"
 #include "platform/frameworks/rvreading/app/RVWPInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/app/RVWPTextMagnifierHorizontalRanged.h"
+#include "platform/frameworks/rvreading/app/RVWPTextMagnifierRenderer.h"
 #include "platform/frameworks/rvreading/canvas/RVDTapGestureRecognizer.h"
 #include "platform/frameworks/rvreading/persistence/RVAApplicationDelegate.h"
 #include "platform/frameworks/rvreading/persistence/RVKApplicationDelegate.h"

@@ -2,16 +2,11 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/draw/GFColor.h"
-#include "platform/draw/GFContext.h"
+#include "platform/frameworks/rvreading/app/RVWPTextMagnifierRenderer.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
-#include "platform/ui/UXGraphics.h"
-#include "platform/ui/UXImageView.h"
-#include "platform/ui/UXLayer.h"
-#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 
@@ -55,12 +50,7 @@ void RVWPTextMagnifierHorizontalRanged::beginMagnifyingTarget_magnificationPoint
         return;
     }
     _offset = offset;
-    _loupe = UXImageView::make({{0, 0}, {kDiameter, kDiameter}});
-    _loupe->setClipsToBounds(true);
-    _loupe->layer()->setCornerRadius(kDiameter / 2);
-    _loupe->layer()->setBorderWidth(1);
-    _loupe->layer()->setBorderColor(GFColor::makeGray(0.6));
-    _loupe->setUserInteractionEnabled(false);
+    _loupe = RVWPTextMagnifierRenderer::makeWithDiameter(kDiameter);
     view->window()->addSubview(_loupe.get());
     setMagnificationPoint(point);
     if (animated) {
@@ -87,23 +77,11 @@ void RVWPTextMagnifierHorizontalRanged::update() {
                       {std::max<GFFloat>(0, w.size.width - kDiameter), std::max<GFFloat>(0, w.size.height - kDiameter)}};
     GFPoint centre = clampedInto({at.x + _offset.x, at.y + _offset.y - kDiameter * 0.75}, room);
     _loupe->setFrame({{centre.x - kDiameter / 2, centre.y - kDiameter / 2}, {kDiameter, kDiameter}});
-
-    const GFFloat scale = UXScreen::mainScreen() ? UXScreen::mainScreen()->scale() : 1;
-    UXGraphicsBeginImageContextWithOptions({kDiameter, kDiameter}, true, scale);
-    if (GFContext* c = UXGraphicsGetCurrentContext()) {
-        c->setFillColor(GFColor::makeGray(1));
-        c->fillRect({{0, 0}, {kDiameter, kDiameter}});
-        c->translateCTM(kDiameter / 2, kDiameter / 2);
-        c->scaleCTM(kMagnification, kMagnification);
-        c->translateCTM(-_point.x, -_point.y);
-        view->layer()->renderInContext(c);
-    }
-    _loupe->setImage(UXGraphicsGetImageFromCurrentImageContext());
-    UXGraphicsEndImageContext();
+    _loupe->renderView_aroundPoint_magnification(view, _point, kMagnification);
 }
 
 void RVWPTextMagnifierHorizontalRanged::stopMagnifying(bool animated) {
-    Ref<UXImageView> loupe = std::move(_loupe);
+    Ref<RVWPTextMagnifierRenderer> loupe = std::move(_loupe);
     _target = Weak<RVDRep>();
     if (!loupe) return;
     if (!animated) return loupe->removeFromSuperview();

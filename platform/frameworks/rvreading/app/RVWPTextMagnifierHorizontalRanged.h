@@ -3,14 +3,15 @@
 // for a target rep at a point of its canvas view, it shows that canvas region
 // magnified in a round window above the finger and follows the point as it
 // moves; a point off the canvas view is brought back onto it, and the loupe
-// stays inside the window. Stopping takes it away.
+// stays inside the window. It draws through an RVWPTextMagnifierRenderer.
+// Stopping takes it away.
 
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
 
 class OBRegistry;
 class RVDRep;
-class UXImageView;
+class RVWPTextMagnifierRenderer;
 class UXView;
 
 class RVWPTextMagnifierHorizontalRanged : public OBObject {
@@ -29,7 +30,7 @@ public:
     RVDRep* target() const;                            // "target"
     bool isMagnifying() const { return target() != nullptr; }  // "isMagnifying"
     // The loupe while it shows (in the canvas view's window); none otherwise.
-    UXImageView* loupeView() const noexcept { return _loupe.get(); }
+    RVWPTextMagnifierRenderer* loupeView() const noexcept { return _loupe.get(); }
 
     static void obRegister(OBRegistry&);
 
@@ -40,5 +41,5 @@ private:
 
     Weak<RVDRep> _target;
     GFPoint _point{}, _offset{};
-    Ref<UXImageView> _loupe;
+    Ref<RVWPTextMagnifierRenderer> _loupe;
 };

@@ -3,6 +3,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFPangoFontEngine.h"
+#include "platform/frameworks/formulon/FormulonMathMLReader.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
 
 #include <algorithm>
@@ -16,6 +17,14 @@ Ref<RVWPEquationInfo> RVWPEquationInfo::makeWithContext_geometry_imageData_sourc
                                                                                  Ref<RVPData> imageData,
                                                                                  std::string source) {
     return adopt(new RVWPEquationInfo(context, std::move(geometry), std::move(imageData), std::move(source)));
+}
+
+FormulonEquation* RVWPEquationInfo::equation() const {
+    if (!_equationRead) {
+        _equationRead = true;
+        _equation = FormulonMathMLReader::equationFromSource(_source);
+    }
+    return _equation.get();
 }
 
 uint64_t RVWPEquationInfo::forceLoadAllMathMLFonts() {
@@ -38,5 +47,7 @@ uint64_t RVWPEquationInfo::forceLoadAllMathMLFonts() {
 void RVWPEquationInfo::obRegister(OBRegistry& r) {
     r.def<RVWPEquationInfo, RVDImageInfo>("RVWPEquationInfo")
         .exposed("source", &RVWPEquationInfo::source)
+        .exposed("equation", &RVWPEquationInfo::equation)
+        .dispatched("repClass", &RVWPEquationInfo::impl_repClass)
         .classMethod("forceLoadAllMathMLFonts", &RVWPEquationInfo::forceLoadAllMathMLFonts);
 }

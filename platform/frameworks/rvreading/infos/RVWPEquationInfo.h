@@ -1,8 +1,11 @@
 #pragma once
 // An equation: the picture the importer rendered, with the source it came from
-// (MathML or TeX) kept for search and accessibility. Laid out and drawn as an image.
+// (MathML or TeX) kept for search and accessibility. Laid out as an image and
+// drawn by its own rep (RVWPEquationRep), as its picture.
 
 #include "platform/frameworks/rvreading/infos/RVDImageInfo.h"
+
+#include "platform/frameworks/formulon/FormulonEquation.h"
 
 #include <string>
 
@@ -14,6 +17,9 @@ public:
                                                                           Ref<RVPData> imageData, std::string source);
 
     const std::string& source() const noexcept { return _source; }  // "source"
+    // "equation": the kit's tree read from a MathML source on first request, kept with the info;
+    // none for TeX and for a source the reader refuses.
+    FormulonEquation* equation() const;
 
     // "forceLoadAllMathMLFonts": the STIX fonts equations are set in, added to the process's fonts once;
     // answers how many font files that first call added (0 when none could be).
@@ -25,5 +31,8 @@ public:
 private:
     RVWPEquationInfo(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, Ref<RVPData> data, std::string source)
         : RVDImageInfo(context, std::move(geometry), std::move(data)), _source(std::move(source)) {}
+    OBClass* impl_repClass() { return classNamed("RVWPEquationRep"); }
     std::string _source;
+    mutable Ref<FormulonEquation> _equation;
+    mutable bool _equationRead = false;
 };

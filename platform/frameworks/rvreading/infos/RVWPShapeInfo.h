@@ -8,6 +8,8 @@
 #include "platform/frameworks/rvreading/storage/RVKSearchable.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 
+class RVSTheme;
+
 class RVWPShapeInfo : public RVDShapeInfo, public RVKSearchable {
 public:
     // "initWithContext:geometry:style:wpStorage:": a rectangle of the geometry's size.
@@ -31,6 +33,12 @@ public:
     Ref<OBObject> lineHints() const { return _lineHints; }  // "lineHints"
     void setLineHints(Ref<OBObject> hints) { _lineHints = std::move(hints); }
 
+    // A theme's shape style presets (RVSShapeStylePresetKind), the six fills a shape picker offers,
+    // added in order; the alternate set (any alternate but 0) is the darker one. Sent through the
+    // runtime ("p_bootstrapShapePresetsInTheme:alternate:", a class operation), so additions to it run.
+    static void bootstrapShapePresetsInTheme_alternate(RVSTheme* theme, int64_t alternate);
+    static constexpr size_t kShapePresetCount = 6;
+
     // RVKSearchable: the contained storage from its start to its end.
     Ref<RVWPSearch> searchForString_options_onHit(std::string_view needle, uint64_t options,
                                                   RVWPSearch::HitBlock onHit) override;
@@ -43,6 +51,7 @@ protected:
                   Ref<RVWPStorage> storage);
 
 private:
+    static void impl_bootstrapShapePresetsInTheme_alternate(OBObject* theme, int64_t alternate);
     OBClass* impl_layoutClass() { return classNamed("RVWPShapeLayout"); }
     OBClass* impl_repClass() { return classNamed("RVWPShapeRep"); }
 

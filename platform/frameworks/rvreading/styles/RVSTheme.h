@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+// The kind of the shape style presets ("presetsOfKind:").
+inline constexpr const char* RVSShapeStylePresetKind = "shape";
+
 class RVSTheme : public RVPObject {
 public:
     static Ref<RVSTheme> makeWithStylesheet(RVSStylesheet* stylesheet);

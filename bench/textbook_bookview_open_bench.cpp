@@ -1,0 +1,91 @@
+// Opening a generated 200-chapter textbook package to its first page through the
+// book view controller: the read on the openers' loading queue, the document view
+// made once the view is in a window, the opening page chosen and shown, then the
+// two-stage close. The peer is the importer's structure read of the same package
+// plus the root's documentDidLoad, in a plain loop. The last entry prints the ratio
+// (book view over read and load).
+#include "bench/VynRatioReport.h"
+
+#include "app/import/textbook/HXDocumentRoot+CFIImport.h"
+#include "app/import/textbook/PFQWTesting.h"
+#include "app/textbook/bookview/HXBookViewController.h"
+#include "app/textbook/documentview/HXDocumentViewController.h"
+#include "app/textbook/model/HXBookDescription.h"
+#include "app/textbook/model/HXBookOpener.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXVynDocument.h"
+#include "app/textbook/model/plugin/HXAsset.h"
+#include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/core/OBError.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
+#include "platform/ui/UXWindow.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kChapters = 200;
+
+const std::string& package() {
+    static Ref<RVUTemporaryDirectory> temp = RVUTemporaryDirectory::make();
+    static const std::string folder = [] {
+        textbookfixture::Package p;
+        p.chapters.clear();
+        for (int c = 0; c < kChapters; ++c)
+            p.chapters.push_back({"Chapter " + std::to_string(c), "OPS/c" + std::to_string(c) + ".xhtml", {"Section"}, 1, {}});
+        return textbookfixture::write(p, temp->path() + "/book.folians");
+    }();
+    return folder;
+}
+
+Ref<HXBookDescription> describe() {
+    return HXBookDescription::makeWithAsset_summary(HXAsset::assetWithURL_assetID(OBURL::fileURLWithPath(package()), "BENCH-BOOK"), {});
+}
+
+void BookViewOpen200Chapters(benchmark::State& state) {
+    static OBTemporaryDeviceRoot root;
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {768, 1024}});
+    window->makeKeyAndVisible();
+    HXOrivanePubAssetPlugin* plugin = HXOrivanePubAssetPlugin::sharedPlugin();
+    bool opened = true;
+    vynTimed(state, "BookViewOpen", [&] {
+        Ref<HXBookViewController> controller = HXBookViewController::makeWithBookDescription(describe());
+        controller->setOpeningAbsolutePageIndexOverride(0);
+        controller->view()->setFrame(window->bounds());
+        window->addSubview(controller->view());
+        controller->open(false);
+        opened = opened && OBTestPump::runUntil([&] { return controller->documentViewController() != nullptr; });
+        opened = opened && controller->documentViewController()->currentChapter() == 0;
+        controller->close(false);
+        controller->assetViewControllerDidCloseAnimated(false);
+        controller->view()->removeFromSuperview();
+        plugin->didCloseBook(plugin->currentBook().get());
+    });
+    if (!opened) state.SkipWithError("the book did not open on its first page");
+}
+
+void StructureReadAndLoad200Chapters(benchmark::State& state) {
+    bool read = true;
+    vynTimed(state, "ReadAndLoad", [&] {
+        Ref<HXVynDocument> document = HXVynDocument::makeWithBookDescription(describe());
+        Ref<HXDocumentRoot> root = document->hxDocumentRoot();
+        Ref<OBError> error;
+        read = read && hx_readStructureFromURL(root.get(), package(), &error);
+        root->documentDidLoad();
+    });
+    if (!read) state.SkipWithError("the structure read failed");
+}
+
+void Ratios(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    VynRatioReport::shared().compare("BookViewOpen", "ReadAndLoad");
+}
+
+}  // namespace
+
+BENCHMARK(BookViewOpen200Chapters)->Unit(benchmark::kMillisecond);
+BENCHMARK(StructureReadAndLoad200Chapters)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ratios)->Iterations(1);
