@@ -47,6 +47,12 @@ HXDocumentViewController::~HXDocumentViewController() {
     if (_reflowablePagination) _reflowablePagination->teardown();
     for (HXSectionController* c : {_paginatedSectionController.get(), _flowSectionController.get()})
         if (c) c->teardown();
+    // Freed while its pages show (never unloaded): the page reps hand their hosts back first.
+    RVAInteractiveCanvasController* icc = interactiveCanvasController();
+    if (_pageViewProvider && icc) {
+        icc->setInfosToDisplay({});
+        icc->layoutIfNeeded();
+    }
     if (_pageViewProvider) _pageViewProvider->teardown();
 }
 
