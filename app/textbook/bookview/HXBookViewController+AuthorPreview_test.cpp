@@ -135,7 +135,7 @@ TEST_F(HXBookViewControllerAuthorPreview, TransferringShowsTheScrimAFailureAlert
         container = adopt(new TContainer());
         preview(c.status);
         controller->open(false);
-        UXView* scrim = controller->proofingScrimView();
+        Ref<UXView> scrim(controller->proofingScrimView());  // held: hiding frees the controller's
         EXPECT_EQ(bool(scrim), c.scrim);
         EXPECT_EQ(takeAlert(), c.alert);
         EXPECT_EQ(int(container->count("requestClose")), c.closes);

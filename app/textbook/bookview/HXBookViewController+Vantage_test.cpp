@@ -178,7 +178,8 @@ TEST_F(HXBookViewControllerVantage, TheStagingLayerSitsUnderEverythingUntilHalfA
         controller->stageProxyAndHideStatusBar();
         EXPECT_TRUE(capture.contains("expected nil value for 'mStatusBarBackgroundLayer'"));
     }
-    staged = controller->statusBarBackgroundStagingLayer();
+    Ref<UXLayer> held(controller->statusBarBackgroundStagingLayer());  // held: the clean-up frees the controller's
+    staged = held.get();
     size_t black = 0;
     for (const Ref<UXLayer>& layer : root->sublayers())
         if (layer->backgroundColor() && layer->backgroundColor()->isEqualToColor(UXColor::blackColor()->gfColor().get())) ++black;

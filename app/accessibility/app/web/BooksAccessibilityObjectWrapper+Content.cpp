@@ -223,10 +223,13 @@ Ref<DOMRange> startRangeOfCurrentPage(OBObject* self, OBSel) {
     WebView* browser = view ? view->browserView() : nullptr;
     if (!browser || !browser->mainFrame()->DOMDocument()) return {};
     const double begin = horizontalOffset(view);
-    OBValue stored = _AXGetData(self, "StoredDOMRange");
-    OBValue position = _AXGetData(self, "StoredPagePosition");
-    if (!position.isNull() && std::abs(position.doubleValue() - begin) < 1)
-        return stored.objectAs<DOMRange>();
+    // Kept with the page's view, not the wrapper: the range holds the document, which holds its wrappers.
+    OBValue stored = _AXGetData(view, "StoredDOMRange");
+    OBValue position = _AXGetData(view, "StoredPagePosition");
+    Ref<DOMRange> kept = stored.objectAs<DOMRange>();
+    const bool sameDocument = !kept || !kept->startContainer() ||
+                              kept->startContainer()->ownerDocument() == browser->mainFrame()->DOMDocument();
+    if (!position.isNull() && std::abs(position.doubleValue() - begin) < 1 && sameDocument) return kept;
 
     const PageGeometry g = pageGeometry(self, view);
     const double height = view->scroller() ? view->scroller()->frame().size.height : view->bounds().size.height;
@@ -249,8 +252,8 @@ Ref<DOMRange> startRangeOfCurrentPage(OBObject* self, OBSel) {
             // An end before the start leaves the start's own run.
         }
     }
-    _AXSetData(self, "StoredDOMRange", start ? OBValue(start) : OBValue());
-    _AXSetData(self, "StoredPagePosition", OBValue(begin));
+    _AXSetData(view, "StoredDOMRange", start ? OBValue(start) : OBValue());
+    _AXSetData(view, "StoredPagePosition", OBValue(begin));
     return start;
 }
 

@@ -184,10 +184,10 @@ TEST_F(BooksAccessibilityObjectWrapperTest, APageIsOneElementThatReadsItsTextWit
     EXPECT_EQ(obSend<std::string>(root.get(), obSel("accessibilityLanguage")), "en");
 
     // Read again at the same scroll offset: the stored range, not a new probe.
-    OBValue stored = _AXGetData(root.get(), "StoredDOMRange");
+    OBValue stored = _AXGetData(pageView(), "StoredDOMRange");
     ASSERT_TRUE(stored.objectAs<DOMRange>());
     (void)UXAccessibility::label(root.get());
-    EXPECT_EQ(_AXGetData(root.get(), "StoredDOMRange").objectPointer(), stored.objectPointer());
+    EXPECT_EQ(_AXGetData(pageView(), "StoredDOMRange").objectPointer(), stored.objectPointer());
 }
 
 TEST_F(BooksAccessibilityObjectWrapperTest, TheCacheKeysByTheStringItselfAndFlagsKeepTheirFirstAnswer) {
@@ -309,7 +309,7 @@ TEST_F(BooksAccessibilityObjectWrapperTest, ActivatingFollowsALinkThroughTheRead
     ASSERT_TRUE(next);
     const std::string label = UXAccessibility::label(next.get());
     EXPECT_EQ(label.rfind("Image, A map of the coast\nThe second chapter begins", 0), 0u) << label;
-    auto stored = _AXGetData(next.get(), "StoredDOMRange").objectAs<DOMRange>();
+    auto stored = _AXGetData(pageView(), "StoredDOMRange").objectAs<DOMRange>();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->startContainer(), pageView()->mainFrameDocument()->getElementById("map"));
 }
