@@ -420,3 +420,26 @@ TEST(PFQWContentState, ReferenceAnchorsAreKeptPerEntryLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// The builder's packages describe their chapters' pages twice, in the additions and in the page masters the
+// documents' paginated sheets declare, so the navigation's page count holds while the bodies load.
+TEST(PFQWContentState, AFixtureChapterLoadsToThePagesItsAdditionsCount) {
+    for (const textbookfixture::Package& package : {textbookfixture::Package(), textbookfixture::contentPackage()}) {
+        Book book(package);
+        const std::vector<Ref<HXModelContentNode>> nodes = book.contentNodes();
+        ASSERT_EQ(nodes.size(), package.chapters.size());
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            SCOPED_TRACE(package.chapters[i].entry);
+            const uint64_t pages = uint64_t(package.chapters[i].pages);
+            EXPECT_EQ(nodes[i]->pageCountForPresentationType(book.paginated().get()), pages) << "before the load";
+            Ref<HXModelContentNodeBody> body = nodes[i]->bodyForReadingForPresentationType(book.paginated().get());
+            ASSERT_TRUE(body);
+            EXPECT_EQ(body->pageCount(), pages);
+            EXPECT_EQ(nodes[i]->pageCountForPresentationType(book.paginated().get()), pages) << "after the load";
+        }
+    }
+}
+
+}  // namespace

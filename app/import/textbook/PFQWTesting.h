@@ -96,16 +96,31 @@ inline std::string additions(const Package& p) {
            "</dict><key>showPageNumbers</key><true/></dict></plist>\n";
 }
 
+// The paginated layout's sheet of page masters (a paginated document's pages are its sheets' masters),
+// one landscape page a page the additions count, its one slot taking the body text. Linked, as a style
+// element's sheet makes no pages.
+inline std::string pageSheetPath(const Chapter& c) { return "OPS/css/pages" + std::to_string(c.pages) + ".css"; }
+
+inline std::string pageSheet(const Chapter& c) {
+    std::string masters;
+    for (int i = 0; i < c.pages; ++i)
+        masters += "@page ::nth-instance { width: 1024pt; height: 768pt; "
+                   "::slot(text) { left: 40pt; top: 40pt; width: 944pt; height: 688pt } "
+                   "-folians-positioned-slots: body(text); }\n";
+    return masters;
+}
+
 inline std::string chapterDocument(const Chapter& c) {
     std::string body = "<h1>" + escape(c.title) + "</h1><p>Text of " + escape(c.title) + ".</p>";
+    const std::string head = "<head><title>" + escape(c.title) + "</title><link type=\"text/css\" href=\"" + pageSheetPath(c).substr(4) +
+                             "\" media=\"paginated and (orientation:landscape)\"/></head>";
     if (!c.body.empty())
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet href=\"css/book.css\" type=\"text/css\"?>\n"
-               "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" +
-               escape(c.title) + "</title></head><body>" + c.body + "</body></html>\n";
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\">" + head + "<body>" + c.body + "</body></html>\n";
     for (size_t s = 0; s < c.sections.size(); ++s)
         body += "<h2 id=\"s" + std::to_string(s + 1) + "\">" + escape(c.sections[s]) + "</h2><p>More.</p>";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" +
-           escape(c.title) + "</title></head><body>" + body + "</body></html>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">" + head + "<body>" +
+           body + "</body></html>\n";
 }
 
 // A package whose chapters carry text: paragraphs, nested runs, line breaks, code, links within
@@ -140,7 +155,10 @@ inline std::string write(const Package& p, const std::string& folder) {
     writeFile(root / "OPS/content.opf", opf(p));
     writeFile(root / "OPS/toc.ncx", ncx(p));
     writeFile(root / "OPS/additions.plist", p.additions.empty() ? additions(p) : p.additions);
-    for (const Chapter& c : p.chapters) writeFile(root / c.entry, chapterDocument(c));
+    for (const Chapter& c : p.chapters) {
+        writeFile(root / c.entry, chapterDocument(c));
+        writeFile(root / pageSheetPath(c), pageSheet(c));
+    }
     return folder;
 }
 
