@@ -340,7 +340,9 @@ void HXBookViewController::p_placeholderLocationDidChange() {
     }
     const double mark = progressOf(_readingProgressHighwaterMark).value_or(0);
     if (mark >= kDXAnnotationReadingLocationSignificantHighwaterMark) return;
-    Ref<OBObject> model = mDocumentViewController ? navigationModel() : nullptr;
+    // Asked of the root without the getter's report: a front change of a book without navigation records nothing.
+    HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
+    Ref<OBObject> model = root ? Ref<OBObject>(root->navigationModel()) : nullptr;
     std::optional<double> progress =
         currentReadingProgress(mDocumentViewController.get(), dynamic_cast<HXDocumentNavigationModel*>(model.get()));
     if (!progress || *progress <= mark) return;

@@ -786,4 +786,5 @@ void HXBookViewController::obRegister(OBRegistry& r) {
     // The categories' members, once the class exists (their files sort before this one).
     obRegisterVantage(r);
     obRegisterAuthorPreview(r);
+    obRegisterTOC(r);  // pages and contents switching
 }

@@ -13,6 +13,7 @@
 
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/textbook/bookview/HXBookViewDelegate.h"
+#include "app/textbook/bookview/HXTOCViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/bookview/HXToolbarDelegate.h"
 #include "app/textbook/bookview/HXToolbarThemeDelegate.h"
@@ -24,6 +25,12 @@
 #include <string>
 
 class HXBookDescription;
+class HXChapterBrowserController;
+class HXFlowTOCViewController;
+class HXModelContentNode;
+class HXModelLink;
+class HXTOCViewController;
+class UXGestureRecognizer;
 class HXBookOpener;
 class HXDocumentRoot;
 class HXDocumentViewController;
@@ -58,7 +65,9 @@ inline constexpr double HXBookViewControllerOpenAnimationFallbackSeconds = 3.0;
 inline constexpr size_t HXBookViewControllerMaximumCFILength = 4096;
 
 class HXBookViewController : public UXViewController, public DXAssetViewController, public HXBookViewDelegate,
-                             public HXToolbarControllerDelegate, public HXToolbarThemeDelegate, public HXToolbarDelegate {
+                             public HXToolbarControllerDelegate, public HXToolbarThemeDelegate,
+                             // The contents' delegate, which is also the toolbar delegate.
+                             public HXTOCViewControllerDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -322,6 +331,51 @@ public:
     bool useWhiteTheme() override;
     void textForPagesLeftInChapterDidChangeTo(const std::string& text) override;
 
+    // --- Pages and contents switching (HXBookViewController+TOC.cpp) ---------------------------
+    // The tables of contents, made on first use: the chapter browser for fixed-layout books only.
+    HXChapterBrowserController* p_chapterBrowserControllerMakingIfNeeded();
+    HXFlowTOCViewController* p_flowTocViewControllerMakingIfNeeded();
+    bool p_isTOCViewController(UXViewController* controller);
+    HXTOCViewController* p_selectedTocViewController();
+    HXTOCViewController* p_unselectedTocViewController();
+    bool shouldKeepTOCInBackground(UXViewController* controller);
+    void p_setVisibleViewControllerToViewController_reason(UXViewController* controller, const std::string& reason);
+    void p_showDVCInFront();     // "p_showDVC"
+    void p_showDVCAnimated_withLink(bool animated, OBObject* link);  // the link a model link, or none
+    void p_insertDVCBehind();    // "p_insertDVCInBack"
+    void p_insertDVCInBackAnimated(bool animated);
+    void showTOC();
+    void hideTOC();
+    void removeTOC();
+    void putTOCInBack();
+    void p_updateTOCForUpcomingPresentationModeChange();
+    void p_updateTOCForPresentationModeChange();
+    bool isTOCButtonApplicable();
+    bool isTOCVisible();
+    bool isDisallowRotate() const noexcept { return _disallowRotate; }
+    void transitionWillBegin(OBObject* transition);
+    void transitionWillFinish(OBObject*) {}
+    void transitionDidFinish(OBObject* transition);
+    void handlePinchToShowTOCGestureRecognizer(UXGestureRecognizer* recognizer);
+    bool navigateToAnchorInDVC_pulse(OBObject* anchor, bool pulse);
+    bool navigateToAnchorInDVC(OBObject* anchor) { return navigateToAnchorInDVC_pulse(anchor, true); }
+    bool navigateToLinkInDVC(HXModelLink* link);
+    bool p_shouldShowShroudForVisibleSize(GFSize size);
+    void p_buildIntroMediaViewController();
+    void p_setupCanvasExitTransformController();
+    // The table-of-contents delegate answers.
+    uint64_t absolutePageIndexForTileEntry(OBObject* entry) override;
+    uint64_t maxAbsolutePageIndexForNodeAtTileEntry(OBObject* entry) override;
+    void showPageForModelLink_animated(OBObject* link, bool animated) override;
+    void didTransitionFromViewController_toTOCViewController(UXViewController* from, HXTOCViewController* toc) override;
+    void TOCViewControllerDidShowIntroMedia(HXTOCViewController*) override { mHasSeenIntroMedia = true; }
+    void TOCViewControllerDidShowChapter(HXTOCViewController*) override {}
+    Ref<OBObject> currentPresentationType() override;
+    void introMediaControllerMoviePlayerWillShowControls() override;
+    void introMediaControllerMoviePlayerWillHideControls() override;
+    bool tocViewControllerMayBeShrouded(HXTOCViewController* toc) override;
+    static void obRegisterTOC(OBRegistry&);
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -361,6 +415,18 @@ private:
     void p_showDVC();
     void p_insertDVCInBack();
     OBObject* annotationController() const;
+    // Pages and contents switching: the zoom into the thumbnail, the end of the pinch, following a link.
+    void p_zoomPageIntoThumbnail(HXChapterBrowserController* browser);
+    void p_finishPinchToTOC(bool reversed);
+    bool p_followLinkInDVC(HXModelLink* link);
+    // The node's navigation unit at the node's first page (the unit's first before a reflowable book is paginated).
+    bool p_showContentNode(HXModelContentNode* node);
+    void p_giveFlowTOCPagination();
+    // The pinch-to-close set up, the selected contents shrouded and removed unless kept behind.
+    void p_settleTOCBehindPages();
+    void p_forwardIntroMediaControls(const char* selector);
+    // A transition view under the toolbar, so the toolbar stays on top.
+    void p_insertBelowToolbar(UXView* face);
 
     // The toolbar's helpers (HXBookViewControllerToolbar.cpp).
     HXToolbarController* hxToolbarController() const;

@@ -10,6 +10,7 @@
 #include "app/textbook/documentview/HXDocumentViewTestBook.h"
 #include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/widgets/reps/RVWPassThroughView.h"
+#include "platform/frameworks/rvreading/app/RVWPLoadableFonts.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/system/PSDeviceModelScope.h"
@@ -104,6 +105,8 @@ protected:
     // The book view in a window of the size, with a document view controller unless asked not to.
     void open(const BookCase& c, GFSize size = {1024, 768}, bool withPages = true) {
         registerOnce();
+        // A case after another tears the last book's pages down, as TearDown does.
+        if (HXDocumentViewController* pages = bvc ? bvc->documentViewController() : nullptr) pages->teardown();
         Ref<TToolbarAsset> asset = adopt(new TToolbarAsset());
         asset->sample = c.sample;
         asset->epub = c.epub;
@@ -347,6 +350,9 @@ TEST_F(HXBookViewControllerToolbarTest, TheToolbarImagesAreLoadedOnceAhead) {
     bvc->runPreloadOptimizations();
     ASSERT_EQ(bvc->preloadedImages().size(), images.size());
     EXPECT_EQ(bvc->preloadedImages().front().object(), images.front().object());
+    // Each direct call paused the engine's font loading; give both back for the tests after this one.
+    RVWPLoadableFonts::sharedInstance()->resumeBackgroundLoading();
+    RVWPLoadableFonts::sharedInstance()->resumeBackgroundLoading();
 }
 
 TEST_F(HXBookViewControllerToolbarTest, TheCentreTitleFollowsTheScreenInFrontAndTheWidth) {
