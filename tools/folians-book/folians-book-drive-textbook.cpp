@@ -4,6 +4,7 @@
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/support/ToolArguments.h"
 
+#include "app/import/textbook/HXDocumentRoot+CFIImport.h"  // the structure read the opener calls by name
 #include "app/reader/epub/DXEpubPlugin.h"
 #include "app/reader/registry/DXHelper.h"
 #include "app/reader/registry/DXPlugin.h"
@@ -33,6 +34,8 @@
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXWindow.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -454,7 +457,6 @@ int driveTextbook(const TextbookDriveOptions& o) {
 }  // namespace
 
 bool foliansBookNamesTextbook(const std::vector<std::string>& args) {
-    registerToolClasses();
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& word = args[i];
         if (word == "--width" || word == "--height") {
@@ -464,6 +466,14 @@ bool foliansBookNamesTextbook(const std::vector<std::string>& args) {
         if (word.size() > 1 && word[0] == '-') continue;
         if (!std::filesystem::exists(word)) return false;
         Ref<OBURL> url = OBURL::fileURLWithPath(word);
+        // The flowing reader, registered first, keeps the extensions it claims (an "epub" aggregation opens
+        // in it): only for others are the textbook plug-in and all it registers brought in. Its
+        // extensions are asked without registering it, which would warm its shared resources.
+        std::string extension = url->pathExtension();
+        std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const std::vector<std::string> flowing = DXEpubPlugin::make()->supportedFileExtensions();
+        if (std::find(flowing.begin(), flowing.end(), extension) != flowing.end()) return false;
+        registerToolClasses();
         return textbookRegistry()->pluginForURL(url.get()).get() == static_cast<OBObject*>(HXOrivanePubAssetPlugin::sharedPlugin());
     }
     return false;
