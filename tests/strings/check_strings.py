@@ -169,6 +169,11 @@ def find_wrappers(sources):
                     args = arguments(body, c.end())
                     k, t, fixed, folder = visible[c.group(1)]
                     if len(args) > k and args[k] in names:
+                        if fixed is None and t is not None and len(args) > t and args[t] in names:
+                            # The table is handed on too: the wrapper's callers name it.
+                            wrappers[(name, scope)] = (names[args[k]], names[args[t]], None, folder or os.path.dirname(path))
+                            changed = True
+                            break
                         table = fixed if fixed is not None else (literal(args[t]) if t is not None and len(args) > t else None)
                         wrappers[(name, scope)] = (names[args[k]], None, table or "", folder or os.path.dirname(path))
                         changed = True

@@ -22,12 +22,18 @@ HEADER = """#pragma once
 #include <string_view>
 // Seen by every file: the shell's own table.
 std::string ShellString(std::string_view key);
+// The menu's table, through a lookup that is handed its table.
+std::string MenuString(std::string_view key);
 """
 
 SHELL = """#include "Shell.h"
 std::string ShellString(std::string_view key) {
     return OBBundle::localizedStringForClass(obClassOf<Shell>(), key, {}, "Shell");
 }
+std::string TableString(std::string_view table, std::string_view key) {
+    return OBBundle::localizedStringForClass(obClassOf<Shell>(), key, {}, table);
+}
+std::string MenuString(std::string_view key) { return TableString("Menu", key); }
 """
 
 SCREEN = """#include "app/shell/Shell.h"
@@ -64,11 +70,14 @@ def table(*keys):
 
 
 class CheckStrings(unittest.TestCase):
-    def run_check(self, extra="", screen_keys=("Edit", "One", "Many %@", "Done", "Plain", "Wide", "Narrow")):
+    def run_check(self, extra="", screen_keys=("Edit", "One", "Many %@", "Done", "Plain", "Wide", "Narrow"), more=None):
         with tempfile.TemporaryDirectory() as root:
+            for path, text in (more or {}).items():
+                write(root, path, text)
             write(root, "app/shell/Shell.h", HEADER)
             write(root, "app/shell/Shell.cpp", SHELL)
             write(root, "app/shell/resources/en.lproj/Shell.strings", table('Search "%@"'))
+            write(root, "app/shell/resources/en.lproj/Menu.strings", table("Open"))
             write(root, "app/screen/Screen.cpp", SCREEN.replace("EXTRA", extra))
             write(root, "app/screen/Screen_test.cpp", 'void t() { localized("Only in a test"); }\n')
             write(root, "app/screen/resources/en.lproj/Localizable.strings", table(*screen_keys))
@@ -90,6 +99,23 @@ class CheckStrings(unittest.TestCase):
         code, out = self.run_check(extra='ShellString("Not there");')
         self.assertEqual(code, 1)
         self.assertIn('"Not there" has no entry in app/shell/resources/en.lproj/Shell.strings', out)
+
+    def test_a_table_handed_on_through_wrappers_is_the_outer_callers(self):
+        code, out = self.run_check(extra='MenuString("Open");')
+        self.assertEqual(code, 0, out)
+        code, out = self.run_check(extra='MenuString("Close");')
+        self.assertEqual(code, 1)
+        self.assertIn('"Close" has no entry in app/shell/resources/en.lproj/Menu.strings', out)
+    def test_a_wrapper_that_passes_its_table_on_reads_the_table_its_caller_names(self):
+        more = {"app/kit/Kit.h": "std::string KitString(std::string_view key);\n",
+                "app/kit/Kit.cpp": 'std::string lookUp(const Class* anchor, std::string_view table, std::string_view key) {\n'
+                                   '    return OBBundle::localizedStringForClass(anchor, key, {}, table);\n}\n'
+                                   'std::string KitString(std::string_view key) { return lookUp(obClassOf<Kit>(), "Kit", key); }\n',
+                "app/kit/resources/en.lproj/Kit.strings": table("Kept")}
+        code, out = self.run_check(extra='KitString("Kept"); KitString("Lost");', more=more)
+        self.assertEqual(code, 1, out)
+        self.assertIn('"Lost" has no entry in app/kit/resources/en.lproj/Kit.strings', out)
+        self.assertNotIn('"Kept"', out)
 
     def test_the_main_bundle_alone_fails(self):
         code, out = self.run_check(extra='OBBundle::mainBundle()->localizedStringForKey("Plain", "");')

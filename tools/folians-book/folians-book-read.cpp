@@ -1,4 +1,5 @@
 #include "tools/folians-book/folians-book-read.h"
+#include "tools/folians-book/folians-book-read-accessibility.h"
 
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
@@ -47,7 +48,8 @@ namespace {
 constexpr const char* kReadUsage =
     "usage: folians-book read BOOK (--page P | --toc N | --cfi C) [--width W --height H] "
     "[--layout paged|vertical|horizontal] [--size-step N] [--theme white|sepia|gray|night] [--annotations STORE] "
-    "[--turn next|previous] [--curl F] [--contents [--list contents|bookmarks|notes]] [--png FILE]";
+    "[--turn next|previous] [--curl F] [--contents [--list contents|bookmarks|notes]] [--png FILE] "
+    "[--accessibility [--json] [--swipe N] [--activate] [--scroll left|right]]";
 // Characters of the page's text printed.
 constexpr size_t kTextCharacters = 80;
 
@@ -59,12 +61,13 @@ struct ReadOptions {
     std::optional<int64_t> turn;  // 0 next, 1 previous: a tap in that side's zone
     std::optional<double> curl;   // a finger's curl this far across, painted
     FoliansBookReaderOptions reader;
+    FoliansBookAccessibilityOptions accessibility;
 };
 
 ReadOptions parseRead(ToolArguments& args) {
     ReadOptions o;
     while (!args.atEnd()) {
-        if (o.reader.take(args)) continue;
+        if (o.reader.take(args) || o.accessibility.take(args)) continue;
         if (args.take("--page")) o.page = args.takeInteger("--page", 1, INT32_MAX);
         else if (args.take("--toc")) o.toc = args.takeInteger("--toc", 0, INT32_MAX);
         else if (args.take("--cfi")) o.cfi = args.takeName("--cfi C");
@@ -88,6 +91,7 @@ ReadOptions parseRead(ToolArguments& args) {
     if (int(o.page.has_value()) + int(o.toc.has_value()) + int(!o.cfi.empty()) != 1)
         ToolArguments::fail("read needs one of --page P, --toc N or --cfi C");
     if (o.list != 0 && !o.contents) ToolArguments::fail("--list needs --contents");
+    if (const std::string problem = o.accessibility.problem(); !problem.empty()) ToolArguments::fail(problem);
     o.reader.usesAnnotations = o.list != 0;
     if (o.curl && o.png.empty()) ToolArguments::fail("--curl F needs --png FILE");
     if ((o.turn || o.curl) && o.reader.layout != FLFlowingBookViewController::LayoutPaged)
@@ -341,7 +345,23 @@ int withShownReader(const std::string& book, const FoliansBookReaderOptions& o,
     return work(*run, reading, error);
 }
 
+// The page shown once a turn has ended: its chapter laid out and no curl queued.
+std::optional<int64_t> pageAfterTurn(FoliansBookReaderRun& run, Reading& reading) {
+    FLPageTurningViewController* pages = run.reader->navigationController();
+    foliansBookRunUntil(
+        [&] {
+            FLContentViewController* now = run.reader->firstContent();
+            return now && now->isContentLoaded() && (!pages || pages->pageCurlManager()->numberOfQueuedCurls() == 0);
+        },
+        kFoliansBookLoadBound);
+    FLEPubContentViewController* chapter = reading.chapter();
+    Ref<OBError> error;
+    return chapter ? reading.pageNumber(chapter->ordinal(), chapter->pageOffset(), &error) : std::nullopt;
+}
+
 int readPage(const ReadOptions& o) {
+    // On before the reader opens, so its views are made with their categories installed.
+    FoliansBookScreenReader screenReader(o.accessibility);
     return withShownReader(o.book, o.reader, [&](FoliansBookReaderRun& shown, Reading& reading, Ref<OBError>& error) {
         FoliansBookReaderRun* run = &shown;
         std::string problem;
@@ -377,7 +397,14 @@ int readPage(const ReadOptions& o) {
         if (FLContentViewController* second = otherPageOfSpread(*run))
             out.set("secondary", OBValue(OBDictionary{{"ordinal", OBValue(second->ordinal())}, {"pageOffset", OBValue(second->pageOffset())}}));
         if (o.contents && !showContents(*run, o.list, o.png, &out, &error)) return foliansBookFailed(error);
-        return foliansBookPrintJSON(out);
+        const int status = foliansBookPrintJSON(out);
+        if (o.accessibility.enabled) {
+            // Numbering may have shown other chapters: the page is shown again for the screen reader.
+            if (!reading.go(FLPageLocation::makeWithOrdinal_andOffset(ordinal, offset).get(), &error)) return foliansBookFailed(error);
+            run->window->layoutIfNeeded();
+            screenReader.run(run->window.get(), [&] { return pageAfterTurn(*run, reading); });
+        }
+        return status;
     });
 }
 

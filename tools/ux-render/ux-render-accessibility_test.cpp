@@ -28,6 +28,20 @@ protected:
             {"frame": [10, 60, 200, 30], "text": "   "},
             {"class": "RVDCanvasView", "frame": [0, 100, 320, 300], "infos": []}]})";
     }
+    // A textbook page: a 3 x 3 table with a header row and checkbox cells, a text box and the equation x/2.
+    void writeTablePage() const {
+        Ref<GFImage> picture = GFImage::makeByDrawing({60, 40}, 1, false, [](GFContext& c) { c.fillRect({{10, 5}, {40, 30}}); });
+        ASSERT_TRUE(picture->writeToFile(at("x-over-2.png"), GFImageFileType::PNG));
+        std::ofstream(at("page.json")) << R"({"backgroundColor": "#FFFFFF", "subviews": [
+            {"class": "RVDCanvasView", "frame": [0, 0, 375, 600], "infos": [
+                {"frame": [20, 20, 300, 90], "table": {"name": "Supplies", "rows": 3, "columns": 3, "headerRows": 1,
+                 "cells": [["Item", "Done", "Note"],
+                           ["Pens", {"value": true, "format": "checkbox"}, "blue"],
+                           ["Ink", {"value": false, "format": "checkbox"}, "black"]]}},
+                {"textBox": "Halve the amount", "frame": [20, 200, 300, 40]},
+                {"frame": [20, 300, 60, 40], "equation": {"image": "x-over-2.png",
+                 "mathml": "<math xmlns='http://www.w3.org/1998/Math/MathML'><mfrac><mi>x</mi><mn>2</mn></mfrac></math>"}}]}]})";
+    }
     // The JSON objects of standard output, one a line.
     std::vector<OBValue> jsonLines() const {
         std::vector<OBValue> out;
@@ -161,17 +175,7 @@ TEST_F(UXRenderAccessibility, ACanvasReadsTopToBottomAndASwipeOnAKnobResizesItsS
 // their texts (a checkbox in words), the text box as its text, the fraction as a math element; a body cell
 // reached by swiping is selected by activating it.
 TEST_F(UXRenderAccessibility, ATableATextBoxAndAnEquationReadAsCellsTextAndMath) {
-    Ref<GFImage> picture = GFImage::makeByDrawing({60, 40}, 1, false, [](GFContext& c) { c.fillRect({{10, 5}, {40, 30}}); });
-    ASSERT_TRUE(picture->writeToFile(at("x-over-2.png"), GFImageFileType::PNG));
-    std::ofstream(at("page.json")) << R"({"backgroundColor": "#FFFFFF", "subviews": [
-        {"class": "RVDCanvasView", "frame": [0, 0, 375, 600], "infos": [
-            {"frame": [20, 20, 300, 90], "table": {"name": "Supplies", "rows": 3, "columns": 3, "headerRows": 1,
-             "cells": [["Item", "Done", "Note"],
-                       ["Pens", {"value": true, "format": "checkbox"}, "blue"],
-                       ["Ink", {"value": false, "format": "checkbox"}, "black"]]}},
-            {"textBox": "Halve the amount", "frame": [20, 200, 300, 40]},
-            {"frame": [20, 300, 60, 40], "equation": {"image": "x-over-2.png",
-             "mathml": "<math xmlns='http://www.w3.org/1998/Math/MathML'><mfrac><mi>x</mi><mn>2</mn></mfrac></math>"}}]}]})";
+    writeTablePage();
     constexpr int64_t kSelected = 1 << 3, kMath = int64_t(1) << 42;
     ASSERT_EQ(run("--scale 1 --accessibility --json " + at("out.png") + " " + at("page.json")), 0) << read("stderr");
     std::vector<OBValue> lines = jsonLines();
@@ -230,4 +234,30 @@ TEST_F(UXRenderAccessibility, EquationsAndTextBoxesAreReadAndBadOnesRefused) {
         EXPECT_NE(run(at("out.png") + " " + at("tree.json")), 0) << c.info;
         EXPECT_NE(read("stderr").find(c.message), std::string::npos) << read("stderr");
     }
+}
+
+// With "ReportValidationErrors" on, the page's table, text box and equation name nothing the engine lacks: no
+// validation line names the classes and members they are read through, and every word they speak is in the
+// strings table. (Charts, table editing and the editor's own screens are not in this program.)
+TEST_F(UXRenderAccessibility, ReadingTheTablePageReportsNothingMissingOfWhatItUses) {
+    writeTablePage();
+    const auto preferences = dir / "root/var/mobile/Library/Preferences";
+    std::filesystem::create_directories(preferences);
+    std::ofstream(preferences / "com.orivane.Accessibility.plist")
+        << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+           R"(<key>ReportValidationErrors</key><true/></dict></plist>)";
+    ASSERT_EQ(run("--scale 1 --accessibility --json " + at("out.png") + " " + at("page.json")), 0) << read("stderr");
+    std::vector<std::string> reports;
+    std::istringstream err(read("stderr"));
+    for (std::string line; std::getline(err, line);)
+        if (line.find("RVAccessibility validation error") != std::string::npos) reports.push_back(line);
+    ASSERT_FALSE(reports.empty()) << "the preference is read: the absent chart classes are reported";
+    const char* used[] = {"RVTCell ", "RVTCellRegion", "RVTTableSelection", "RVTEditingState", "RVTMasterLayout",
+                          "RVTConfiguration", "RVTTableStylePreset", "RVTTableInfo", "RVTTableRep", "RVTTableModel",
+                          "RVTWPTableInfo", "RVWPEquationRep", "RVWPEquationInfo", "RVWPTextMagnifierRenderer",
+                          "RVWPShapeRep", "RVWPShapeInfo", "RVWPParagraphStyle", "RVWPListStyle", "RVWPColumn",
+                          "RVWPRep ", "RVDTextInputResponder", "RVKSegmentedControl", "RVDShadowSwatch",
+                          "RVKAVPlayerController", "UXMenuController", "UXInputSetHostView", "could not be found"};
+    for (const std::string& line : reports)
+        for (const char* name : used) EXPECT_EQ(line.find(name), std::string::npos) << line;
 }

@@ -6,6 +6,8 @@
 #include "app/accessibility/app/VXAccessibilityStringTable.h"
 #include "app/accessibility/app/VXAccessibilityValidation.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXViewController.h"
+#include "platform/ui/UXWindow.h"
 
 bool FLAXDontHideCalloutBar = false;
 
@@ -16,13 +18,21 @@ bool isKindOfClassNamed(const OBObject* object, std::string_view name) {
     return object && cls && obIsKindOfClass(object, cls);
 }
 
+// A host without the app's delegate object (a tool that shows one book) has the reader as its key window's root.
+Ref<OBObject> keyWindowBookController() {
+    UXWindow* window = UXWindow::keyWindow();
+    UXViewController* root = window ? window->rootViewController() : nullptr;
+    return isKindOfClassNamed(root, "FLBookViewController") ? Ref<OBObject>(root) : nullptr;
+}
+
 // The open book's controller through the delegate's presenters, each read guarded.
 Ref<OBObject> openBookController() {
     OBClass* delegateClass = OBRegistry::shared().classNamed("FLAppDelegate");
     static const OBSel delegateSel = obSel("delegate");
-    if (!delegateClass || !obRespondsToSelector(delegateClass, delegateSel)) return nullptr;
+    if (!delegateClass || !obRespondsToSelector(delegateClass, delegateSel)) return keyWindowBookController();
     // Boxed: the class answers its delegate as its own type.
     Ref<OBObject> at = obSendBoxed(delegateClass, delegateSel).object();
+    if (!at) return keyWindowBookController();
     for (std::string_view key : {"bookPresenter", "bookPresenterCurrentlyOpenBook", "assetPresenterAssetViewController"}) {
         if (!at) return nullptr;
         at = vxaxValueForKey(at.get(), key).object();

@@ -70,7 +70,7 @@ protected:
 TEST_F(FLAccessibilityUtilitiesTest, TextsComeFromTheAppsTableAndMissingOnesAreEmpty) {
     EXPECT_EQ(FLAXLocString("loading.book"), "Loading book");
     EXPECT_EQ(FLAXLocString("no.such.key"), "");
-    EXPECT_EQ(FLAXLocString("page.num"), "") << "another module's table";
+    EXPECT_EQ(FLAXLocString("Selection_Menu_Copy"), "") << "another module's table";
 }
 
 TEST_F(FLAccessibilityUtilitiesTest, MissingTextStopsWhileChecking) {

@@ -122,17 +122,15 @@ bool VXPopoverController::isPageTheme() const { return dynamic_cast<VXThemePage*
 
 // --- Presenting -------------------------------------------------------------------------------------
 
-void VXPopoverController::presentPopoverFromRect_inView_permittedArrowDirections_animated(GFRect rect, UXView* view,
-                                                                                        uint64_t arrows, bool animated) {
+void VXPopoverController::impl_presentPopoverFromRect(GFRect rect, UXView* view, uint64_t arrows, bool animated) {
     if (_theme) setBackgroundColor(_theme->popoverBackgroundColor());
-    UXPopoverController::presentPopoverFromRect_inView_permittedArrowDirections_animated(rect, view, arrows, animated);
+    UXPopoverController::impl_presentPopoverFromRect(rect, view, arrows, animated);
     setCurrentPopover(this);
 }
 
-void VXPopoverController::presentPopoverFromBarButtonItem_permittedArrowDirections_animated(UXBarButtonItem* item,
-                                                                                          uint64_t arrows, bool animated) {
+void VXPopoverController::impl_presentPopoverFromBarButtonItem(UXBarButtonItem* item, uint64_t arrows, bool animated) {
     if (_theme) setBackgroundColor(_theme->popoverBackgroundColor());
-    UXPopoverController::presentPopoverFromBarButtonItem_permittedArrowDirections_animated(item, arrows, animated);
+    UXPopoverController::impl_presentPopoverFromBarButtonItem(item, arrows, animated);
     setCurrentPopover(this);
 }
 
@@ -293,10 +291,9 @@ void VXPopoverController::obRegister(OBRegistry& r) {
         .exposed("setTheme:", &C::setTheme)
         .exposed("isPageTheme", &C::isPageTheme)
         .exposed("isLegalPanekitPopover", &C::isLegalPanekitPopover)
-        .exposed("presentPopoverFromRect:inView:permittedArrowDirections:animated:",
-                 &C::presentPopoverFromRect_inView_permittedArrowDirections_animated)
-        .exposed("presentPopoverFromBarButtonItem:permittedArrowDirections:animated:",
-                 &C::presentPopoverFromBarButtonItem_permittedArrowDirections_animated)
+        .dispatched("presentPopoverFromRect:inView:permittedArrowDirections:animated:", &C::impl_presentPopoverFromRect)
+        .dispatched("presentPopoverFromBarButtonItem:permittedArrowDirections:animated:",
+                    &C::impl_presentPopoverFromBarButtonItem)
         .dispatched("dismissPopoverAnimated:", &C::impl_dismissPopoverAnimated)
         .exposed("keyboardWillShow:", &C::keyboardWillShow)
         .exposed("keyboardDidHide:", &C::keyboardDidHide)

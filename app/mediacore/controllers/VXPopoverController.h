@@ -39,10 +39,10 @@ public:
     bool isCustomPopover() const noexcept { return false; }
     void setIsCustomPopover(bool) {}
 
-    void presentPopoverFromRect_inView_permittedArrowDirections_animated(GFRect rect, UXView* view, uint64_t arrows,
-                                                                        bool animated);
-    void presentPopoverFromBarButtonItem_permittedArrowDirections_animated(UXBarButtonItem* item, uint64_t arrows,
-                                                                          bool animated);
+    // What presenting adds (the theme's colour, the current popover); the base's present methods reach these
+    // through the runtime.
+    void impl_presentPopoverFromRect(GFRect rect, UXView* view, uint64_t arrows, bool animated);
+    void impl_presentPopoverFromBarButtonItem(UXBarButtonItem* item, uint64_t arrows, bool animated);
     void setPassthroughViews(std::vector<Ref<UXView>> views);
 
     // The phone-style panel.

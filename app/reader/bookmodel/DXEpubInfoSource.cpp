@@ -58,10 +58,11 @@ std::vector<std::function<void(OBManagedObjectModel*)>>& modelAdditions() {
     static std::vector<std::function<void(OBManagedObjectModel*)>> additions;
     return additions;
 }
-// Which database a coordinator belongs to, for records asking for their annotation provider.
+// Which database a coordinator belongs to, for records asking for their annotation provider. It lives as
+// long as the process: a pagination worker may still ask while the exit runs the static destructors.
 std::map<const OBPersistentStoreCoordinator*, DXEpubInfoSource*>& sources() {
-    static std::map<const OBPersistentStoreCoordinator*, DXEpubInfoSource*> map;
-    return map;
+    static auto* const map = new std::map<const OBPersistentStoreCoordinator*, DXEpubInfoSource*>;
+    return *map;
 }
 
 std::string pathOf(OBURL* url) {

@@ -475,6 +475,10 @@ void FLWebView::webView_resource_didFailLoadingWithError_fromDataSource(WebView*
 }
 
 void FLWebView::webView_didFinishLoadForFrame(WebView* view, WebFrame* frame) {
+    obSend<void>(this, OB_SEL("webView:didFinishLoadForFrame:"), view, frame);
+}
+
+void FLWebView::impl_webView_didFinishLoadForFrame(WebView* view, WebFrame* frame) {
     if (isMainFrame(frame)) {
         _webContentFinishedLoad = true;
         deferredCompleteLoadIfAppropriate();
@@ -1125,7 +1129,7 @@ void FLWebView::obRegister(OBRegistry& r) {
         .ivar("_flWebViewDelegate", &FLWebView::_flWebViewDelegate)
         .exposed("flWebViewDelegate", &FLWebView::flWebViewDelegate)
         .exposed("setFlWebViewDelegate:", &FLWebView::setFlWebViewDelegate)
-        .exposed("layoutHasChanged", &FLWebView::layoutHasChanged)
+        .dispatched("layoutHasChanged", &FLWebView::impl_layoutHasChanged)
         .classMethod("fl_purgeCaches", &FLWebView::fl_purgeCaches)
         .dispatched("shouldScrollContent", &FLWebView::impl_shouldScrollContent)
         .dispatched("forNonDisplayPurposesOnly", &FLWebView::impl_forNonDisplayPurposesOnly)
@@ -1141,7 +1145,7 @@ void FLWebView::obRegister(OBRegistry& r) {
         .dispatched("_handleError:", &FLWebView::impl__handleError)
         .exposed("webView:didCommitLoadForFrame:", &FLWebView::webView_didCommitLoadForFrame)
         .exposed("webView:didClearWindowObject:forFrame:", &FLWebView::webView_didClearWindowObject_forFrame)
-        .exposed("webView:didFinishLoadForFrame:", &FLWebView::webView_didFinishLoadForFrame)
+        .dispatched("webView:didFinishLoadForFrame:", &FLWebView::impl_webView_didFinishLoadForFrame)
         .exposed("webView:didFailLoadWithError:forFrame:", &FLWebView::webView_didFailLoadWithError_forFrame)
         .exposed("webView:didFailProvisionalLoadWithError:forFrame:", &FLWebView::webView_didFailProvisionalLoadWithError_forFrame)
         .exposed("_webthread_webView:tileDidDraw:", &FLWebView::_webthread_webView_tileDidDraw)

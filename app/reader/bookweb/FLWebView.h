@@ -8,6 +8,7 @@
 // the page's style sheets and runs the reader's own script.
 #include "FLWebViewDelegate.h"
 
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/ui/UXGestureRecognizerDelegate.h"
 #include "platform/ui/UXViewControllerPreviewingDelegate.h"
@@ -209,7 +210,7 @@ public:
     // Engine callbacks.
     void webView_didCommitLoadForFrame(WebView*, WebFrame*) override;
     void webView_didClearWindowObject_forFrame(WebView*, WebViewScriptObject*, WebFrame*) override;
-    void webView_didFinishLoadForFrame(WebView*, WebFrame*) override;
+    void webView_didFinishLoadForFrame(WebView* view, WebFrame* frame) override;
     void webView_didFailLoadWithError_forFrame(WebView*, OBError*, WebFrame*) override;
     void webView_didFailProvisionalLoadWithError_forFrame(WebView*, OBError*, WebFrame*) override;
     void _webthread_webView_tileDidDraw(WebView*, GFRect) override;
@@ -225,7 +226,7 @@ public:
     void webView_resource_didFailLoadingWithError_fromDataSource(WebView*, const OBValue&, OBError*, WebDataSource*) override;
     void sendDidDrawNotification();
     // Found by name; the layout tells nothing here.
-    void layoutHasChanged() {}
+    void layoutHasChanged() { obSend<void>(this, OB_SEL("layoutHasChanged")); }
 
     // Loads in flight of a main-frame data source; unset reads as kNotFound.
     static int64_t fl_inFlightRequestCountForDataSource(const WebDataSource* source);
@@ -262,6 +263,9 @@ protected:
     void _applyPageColor();
 
 private:
+    // Sent through the runtime, so the accessibility layer's categories reach every caller.
+    void impl_webView_didFinishLoadForFrame(WebView* view, WebFrame* frame);
+    void impl_layoutHasChanged() {}
     FLWebViewMainThreadEventListener* listener(Ref<FLWebViewMainThreadEventListener>& slot, OBSel action, bool preventDefault);
     void _queueRequest(Ref<OBURLRequest> request);
     void _queueTemplate(DXMinimalTemplate* templ, const OBValue& data, OBURL* baseURL);

@@ -110,9 +110,14 @@ bool answers(const OBWeakDelegate<P>& delegate, const char* selector) { return d
 
 Ref<PaginatingWebView> PaginatingWebView::makeWithFrame_forNonDisplayPurposesOnly(GFRect frame, bool offscreen) {
     Ref<PaginatingWebView> view = UXView::makeWithFrame<PaginatingWebView>(frame);
-    view->setUpWebView(offscreen);
-    view->_pageCount = kNotMeasured;
+    // Through the runtime, so categories of the view hear it made.
+    obSend<void>(view.get(), OB_SEL("initWithFrame:forNonDisplayPurposesOnly:"), frame, offscreen);
     return view;
+}
+
+void PaginatingWebView::impl_initWithFrame_forNonDisplayPurposesOnly(GFRect, bool offscreen) {
+    setUpWebView(offscreen);
+    _pageCount = kNotMeasured;
 }
 
 PaginatingWebView::Layout PaginatingWebView::readLayout(OBObject* configuration) {
@@ -784,6 +789,7 @@ void PaginatingWebView::_tagImagesThatAreRespectedInSizeInDocument(DOMDocument* 
 void PaginatingWebView::obRegister(OBRegistry& r) {
     r.def<PaginatingWebView, FLWebView>("PaginatingWebView")
         .classMethod("initWithFrame:forNonDisplayPurposesOnly:", &PaginatingWebView::makeObjectWithFrame_forNonDisplayPurposesOnly)
+        .dispatched("initWithFrame:forNonDisplayPurposesOnly:", &PaginatingWebView::impl_initWithFrame_forNonDisplayPurposesOnly)
         .exposed("contentRectForPageOffset:", &PaginatingWebView::contentRectForPageOffset)
         .dispatched("loadUrl:", &PaginatingWebView::impl_loadUrl)
         .dispatched("reload", &PaginatingWebView::impl_reload)

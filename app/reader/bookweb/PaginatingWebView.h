@@ -117,6 +117,7 @@ protected:
     PaginatingWebView() = default;
 
 private:
+    void impl_initWithFrame_forNonDisplayPurposesOnly(GFRect frame, bool offscreen);
     struct Layout {
         uint64_t layout = 0;
         bool isScroll = false;

@@ -75,7 +75,7 @@ void FLFlowingBookViewController::setAppearanceStyle(int64_t style) {
     }
 }
 
-void FLFlowingBookViewController::applyAppearanceStyle(int64_t style) {
+void FLFlowingBookViewController::impl_applyAppearanceStyle(int64_t style) {
     setAppearanceStyle(style);
     Ref<VXTheme> next = themeForStyle(style);
     if (!next || theme() == next.get()) return;

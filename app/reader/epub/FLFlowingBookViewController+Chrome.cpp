@@ -144,6 +144,10 @@ std::string FLFlowingBookViewController::currentLookupKey() {
 }
 
 void FLFlowingBookViewController::_configureJumpButton_historyEntity(FLToolbarButton* button, FLHistoryEntity* entry) {
+    obSend<void>(this, OB_SEL("_configureJumpButton:historyEntity:"), button, entry);
+}
+
+void FLFlowingBookViewController::impl__configureJumpButton_historyEntity(FLToolbarButton* button, FLHistoryEntity* entry) {
     if (!button || !entry) return;
     std::string title = showPhysicalPages() ? entry->pageTitle() : std::string();
     if (title.empty()) {
@@ -242,10 +246,11 @@ void FLFlowingBookViewController::setControlsVisible_animated_completion(bool vi
     if (section() == 1 || _appearanceContainerViewController || presentedViewController()) visible = true;
     const bool was = controlsVisible();
     FLBookViewController::setControlsVisible_animated_completion(visible, animated, std::move(completion));
-    if (was != visible) _setControlsHiddenState_animated(!visible, animated);
+    // What the base kept: a hide that was refused (the chrome held while an assistive technology runs) hides nothing.
+    if (was != controlsVisible()) _setControlsHiddenState_animated(!controlsVisible(), animated);
 }
 
-void FLFlowingBookViewController::hidePageControls(OBObject*) { setControlsVisible_animated_completion(false, true, {}); }
+void FLFlowingBookViewController::impl_hidePageControls(OBObject*) { setControlsVisible_animated_completion(false, true, {}); }
 
 void FLFlowingBookViewController::_updateControlsHiddenState_animated(bool animated) {
     _setControlsHiddenState_animated(!controlsVisible() && section() != 1, animated);
@@ -393,11 +398,11 @@ void FLFlowingBookViewController::registerChrome(OBRegistry& r) {
     r.extend<C>()
         .exposed("_updatePageNumber", &C::updatePageNumber)
         .exposed("updatePageNumberSpecificControls", &C::updatePageNumberSpecificControls)
-        .exposed("_configureJumpButton:historyEntity:", &C::_configureJumpButton_historyEntity)
+        .dispatched("_configureJumpButton:historyEntity:", &C::impl__configureJumpButton_historyEntity)
         .exposed("_updateJumpBackButton", &C::_updateJumpBackButton)
         .exposed("_updateJumpAheadButton", &C::_updateJumpAheadButton)
         .exposed("setControlsVisible:animated:completion:", &C::setControlsVisible_animated_completion)
-        .exposed("hidePageControls:", &C::hidePageControls)
+        .dispatched("hidePageControls:", &C::impl_hidePageControls)
         .exposed("_updateControlsHiddenState", &C::_updateControlsHiddenState)
         .exposed("_updateControlsHiddenState:", &C::_updateControlsHiddenState_animated)
         .exposed("_setControlsHiddenState:animated:", &C::_setControlsHiddenState_animated)

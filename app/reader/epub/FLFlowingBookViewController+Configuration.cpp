@@ -172,7 +172,7 @@ void FLFlowingBookViewController::updateScrubber() {
     _scrubber->setHidden(shouldHidePageJumpingControls());
 }
 
-void FLFlowingBookViewController::scrubValueChanged(OBObject* sender) {
+void FLFlowingBookViewController::impl_scrubValueChanged(OBObject* sender) {
     auto* scrubber = dynamic_cast<FLScrubberControl*>(sender);
     if (!scrubber || !_scrubberCallout) return;
     const int64_t n = scrubber->pageNumber(), c = scrubber->pageCount();
@@ -275,7 +275,7 @@ void FLFlowingBookViewController::updatePageBookmarkButton() {
     if (_actionlessBookmarkButton) _actionlessBookmarkButton->setEnabled(false);
 }
 
-void FLFlowingBookViewController::updateBookmarkButton(bool animated) {
+void FLFlowingBookViewController::impl_updateBookmarkButton(bool animated) {
     if (!_bookmarkButton) return;
     const bool marked = isPageBookmarked();
     Ref<UXImage> image = readerImage(marked ? "fl_tb_icon_bookmark-P" : "fl_tb_icon_bookmark-N");
@@ -422,7 +422,7 @@ void FLFlowingBookViewController::registerConfiguration(OBRegistry& r) {
         .exposed("vx_isRTL", &C::vx_isRTL)
         .exposed("_shouldHidePageJumpingControls", &C::shouldHidePageJumpingControls)
         .exposed("_updateScrubber", &C::updateScrubber)
-        .exposed("scrubValueChanged:", &C::scrubValueChanged)
+        .dispatched("scrubValueChanged:", &C::impl_scrubValueChanged)
         .exposed("layoutScrubberCallout", &C::layoutScrubberCallout)
         .exposed("scrubberTouchDown:", &C::scrubberTouchDown)
         .exposed("scrubberTouch:forEvent:", &C::scrubberTouch_forEvent)
@@ -430,7 +430,7 @@ void FLFlowingBookViewController::registerConfiguration(OBRegistry& r) {
         .exposed("_bookCanBeBookmarked", &C::shouldAddBookmarkButton)
         .exposed("_updatePageBookmarkButton", &C::updatePageBookmarkButton)
         .exposed("isPageBookmarked", &C::isPageBookmarked)
-        .exposed("updateBookmarkButton:", &C::updateBookmarkButton)
+        .dispatched("updateBookmarkButton:", &C::impl_updateBookmarkButton)
         .exposed("stashHighlights", &C::stashHighlights)
         .exposed("restoreStashedHighlights", &C::restoreStashedHighlights)
         .exposed("_addCrossFadeTransitionWithColor:", &C::addCrossFadeTransitionWithColor)

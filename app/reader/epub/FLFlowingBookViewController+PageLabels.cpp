@@ -96,7 +96,7 @@ void FLFlowingBookViewController::removePageLabelsForContent(FLContentViewContro
     setPageLabels_forContent({}, content);
 }
 
-Ref<UXLabel> FLFlowingBookViewController::newPageMarginLabel() {
+Ref<UXLabel> FLFlowingBookViewController::impl_newPageMarginLabel() {
     Ref<UXLabel> label = UXLabel::make();
     const bool compact = isViewLoaded() && (vx_isCompactWidth(view()) || vx_isCompactHeight(view()));
     label->setFont(UXFont::boldSystemFontOfSize(compact ? 10 : 12));

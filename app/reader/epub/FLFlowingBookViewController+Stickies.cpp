@@ -62,6 +62,10 @@ void FLFlowingBookViewController::setStickies_forContent(const std::vector<Ref<U
 }
 
 Ref<UXButton> FLFlowingBookViewController::_addNoteForAnnotation_inContent(DXAnnotation* annotation, FLContentViewController* content) {
+    return obSend<Ref<UXButton>>(this, OB_SEL("_addNoteForAnnotation:inContent:"), annotation, content);
+}
+
+Ref<UXButton> FLFlowingBookViewController::impl__addNoteForAnnotation_inContent(DXAnnotation* annotation, FLContentViewController* content) {
     if (!content || !annotation || isRotating() || !content->isViewLoaded()) return nullptr;
     const bool scroll = configuration()->isScroll();
     const GFRect r = content->rectForAnnotation_visible(annotation, !scroll);
@@ -265,7 +269,7 @@ void FLFlowingBookViewController::didHideAnnotationEditorHere(OBObject* editor) 
 
 void FLFlowingBookViewController::registerStickies(OBClassBuilder<FLFlowingBookViewController>& b) {
     using C = FLFlowingBookViewController;
-    b.exposed("_addNoteForAnnotation:inContent:", &C::_addNoteForAnnotation_inContent)
+    b.dispatched("_addNoteForAnnotation:inContent:", &C::impl__addNoteForAnnotation_inContent)
         .exposed("_adjustLayoutForStickiesInContent:", &C::_adjustLayoutForStickiesInContent)
         .exposed("removeNoteStickiesForContent:", &C::removeNoteStickiesForContent)
         .exposed("removeNoteStickies", &C::removeNoteStickies)

@@ -121,7 +121,7 @@ public:
     // night mode returns to.
     void setAppearanceStyle(int64_t style);
     // Stores it and, when its theme is not the current one, shows the theme under a fading snapshot.
-    void applyAppearanceStyle(int64_t style);
+    void applyAppearanceStyle(int64_t style) { obSend<void>(this, OB_SEL("applyAppearanceStyle:"), style); }
     void appearanceViewController_willChangeTheme(OBObject*, int64_t style) { _pendingAppearanceStyle = style; }
     // While a theme change fades, a new style waits for its end (or the next location change).
     void appearanceViewController_didChangeTheme(OBObject*, int64_t style);
@@ -183,14 +183,14 @@ public:
     // "_updateScrubber": count, last page shown, alpha, progress, enabled and hidden state.
     void updateScrubber();
     // The callout's chapter title and page texts for the page under the thumb.
-    void scrubValueChanged(OBObject* scrubber);
+    void scrubValueChanged(OBObject* scrubber) { obSend<void>(this, OB_SEL("scrubValueChanged:"), scrubber); }
     void layoutScrubberCallout();
     void scrubberTouchDown(OBObject* scrubber);
     void scrubberTouch_forEvent(OBObject* scrubber, OBObject* event);
     // "_shouldBookmarkButtonsBeEnabled": not while the end-of-sample page shows.
     bool shouldBookmarkButtonsBeEnabled();
     void updatePageBookmarkButton();
-    void updateBookmarkButton(bool animated);
+    void updateBookmarkButton(bool animated) { obSend<void>(this, OB_SEL("updateBookmarkButton:"), animated); }
     void stashHighlights();
     void restoreStashedHighlights();
     // The kept highlights are dropped: the curl ended on other pages.
@@ -567,7 +567,7 @@ public:
     std::vector<Ref<UXLabel>> pageLabels();
     void removePageLabelsForContent(FLContentViewController* content);
     // Small, dimmed, shown with the chrome in pages and always in the scroll layouts.
-    Ref<UXLabel> newPageMarginLabel();
+    Ref<UXLabel> newPageMarginLabel() { return obSend<Ref<UXLabel>>(this, OB_SEL("newPageMarginLabel")); }
     // A label beside each printed page's start: in pages only those on the page shown; the labels stop
     // at two entries that start at one place.
     void addPhysicalPageLabelsForContent(FLContentViewController* content);
@@ -654,7 +654,7 @@ public:
     void setControlsVisible_animated_completion(bool visible, bool animated, std::function<void(bool)> completion);
     void setControlsVisible_animated(bool visible, bool animated) { setControlsVisible_animated_completion(visible, animated, {}); }
     // The hide after opening comes here by name, so it dims as a tap does.
-    void hidePageControls(OBObject* sender);
+    void hidePageControls(OBObject* sender) { obSend<void>(this, OB_SEL("hidePageControls:"), sender); }
     void _updateControlsHiddenState() { _updateControlsHiddenState_animated(false); }
     void _updateControlsHiddenState_animated(bool animated);
     // In pages the numbers and title stay, dimmed; in the scroll layouts header and footer fade.
@@ -705,6 +705,14 @@ public:
     static void registerStickies(OBClassBuilder<FLFlowingBookViewController>& builder);
 
 private:
+    // Sent through the runtime, so the accessibility layer's categories reach every caller.
+    void impl_applyAppearanceStyle(int64_t style);
+    void impl_scrubValueChanged(OBObject* scrubber);
+    void impl_updateBookmarkButton(bool animated);
+    Ref<UXLabel> impl_newPageMarginLabel();
+    Ref<UXButton> impl__addNoteForAnnotation_inContent(DXAnnotation* annotation, FLContentViewController* content);
+    void impl__configureJumpButton_historyEntity(FLToolbarButton* button, FLHistoryEntity* entry);
+    void impl_hidePageControls(OBObject* sender);
     friend class UXViewController;
     FLFlowingBookViewController();
     void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);

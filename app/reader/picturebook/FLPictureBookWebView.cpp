@@ -80,8 +80,8 @@ void FLPictureBookWebView::impl_layoutSubviews() {
     fitPageToBounds();
 }
 
-void FLPictureBookWebView::webView_didFinishLoadForFrame(WebView* view, WebFrame* frame) {
-    FLWebView::webView_didFinishLoadForFrame(view, frame);
+void FLPictureBookWebView::impl_webView_didFinishLoadForFrame(WebView* view, WebFrame* frame) {
+    obSendSuper<void>(this, obClassOf<FLWebView>(), OB_SEL("webView:didFinishLoadForFrame:"), view, frame);
     // The page's size is known once its document is in.
     if (isMainFrame(frame)) fitPageToBounds();
 }
@@ -142,7 +142,7 @@ void FLPictureBookWebView::obRegister(OBRegistry& r) {
         .exposed("setCSSAnimationsSuspended:", &C::setCSSAnimationsSuspended)
         .exposed("injectAuthorStylesheet", &C::injectAuthorStylesheet)
         .exposed("viewForZoomingInScrollView:", &C::viewForZoomingInScrollView)
-        .exposed("webView:didFinishLoadForFrame:", &C::webView_didFinishLoadForFrame)
+        .dispatched("webView:didFinishLoadForFrame:", &C::impl_webView_didFinishLoadForFrame)
         .dispatched("initWithFrame:", &C::impl_initWithFrame)
         .dispatched("setFrame:", &C::impl_setFrame)
         .dispatched("layoutSubviews", &C::impl_layoutSubviews)

@@ -42,7 +42,6 @@ public:
     void fitPageToBounds();
 
     UXView* viewForZoomingInScrollView(UXScrollView* scroller) override;
-    void webView_didFinishLoadForFrame(WebView* view, WebFrame* frame) override;
 
     static void obRegister(OBRegistry&);
 
@@ -54,6 +53,8 @@ protected:
     void impl_initWithFrame(GFRect frame);
 
 private:
+    // The load's end, sent through the runtime by the book web view (the page is fitted once it is in).
+    void impl_webView_didFinishLoadForFrame(WebView* view, WebFrame* frame);
     void impl_setFrame(GFRect frame);
     void impl_layoutSubviews();
     void impl_loadUrl(OBURL* url);

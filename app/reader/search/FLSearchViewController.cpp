@@ -209,6 +209,10 @@ OBValue FLSearchViewController::sendDelegate(std::string_view selector, std::vec
 }
 
 void FLSearchViewController::revealSearchResult_animated(FLSearchResult* result, bool animated) {
+    obSend<void>(this, OB_SEL("revealSearchResult:animated:"), result, animated);
+}
+
+void FLSearchViewController::impl_revealSearchResult_animated(FLSearchResult* result, bool animated) {
     Ref<FLSearchResult> keep(result);
     sendDelegate("searchViewController:revealSearchResult:animated:", {OBValue(Ref<OBObject>(keep)), OBValue(animated)});
 }
@@ -810,10 +814,12 @@ void FLSearchViewController::obRegister(OBRegistry& r) {
         .property("searchString", &C::searchString, &C::setSearchString)
         .property("showPhysicalPages", &C::showPhysicalPages, &C::setShowPhysicalPages)
         .property("searchDelegate", &C::searchDelegate, &C::setSearchDelegate)
+        // The field read by name (held weakly, so read through its getter).
+        .exposed("_searchDelegate", &C::searchDelegate)
         .property("paginationController", &C::paginationController, &C::setPaginationController)
         .exposed("paginationDataLoaded", &C::paginationDataLoaded)
         .exposed("revealSearchResult:", &C::revealSearchResult)
-        .exposed("revealSearchResult:animated:", &C::revealSearchResult_animated)
+        .dispatched("revealSearchResult:animated:", &C::impl_revealSearchResult_animated)
         .exposed("searchGoogle:", &C::searchGoogle)
         .exposed("searchWikipedia:", &C::searchWikipedia)
         .exposed("cancelPressed:", &C::cancelPressed)

@@ -16,6 +16,7 @@
 #include "app/reader/shell/controls/BEHairlineDividerView.h"
 #include "app/reader/shell/controls/BESearchResultTableViewCell.h"
 
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBValue.h"
 #include "platform/ui/UXSearchBar.h"
@@ -139,6 +140,8 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    // Sent through the runtime, so the accessibility layer's category reaches every caller.
+    void impl_revealSearchResult_animated(FLSearchResult* result, bool animated);
     void impl_loadView();
     void impl_viewDidLoad();
     void impl_viewWillAppear(bool animated);

@@ -287,7 +287,7 @@ void FLThumbnailBookViewController::impl_showTOC(OBObject* sender) {
 
 void FLThumbnailBookViewController::impl_resume(OBObject* sender) {
     if (FLActionController* actions = actionController()) actions->cancelActions();
-    FLBookViewController::resume(sender);
+    obSendSuper<void>(this, obClassOf<FLBookViewController>(), OB_SEL("resume:"), sender);
 }
 
 void FLThumbnailBookViewController::impl_showLibrary(OBObject* sender) {

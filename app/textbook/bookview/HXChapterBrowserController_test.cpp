@@ -48,6 +48,8 @@ TEST_F(HXChapterBrowserControllerTest, ACompleteBookLandsOnTheBrowserListingEach
     EXPECT_EQ(chapters.back(), 2u);
     EXPECT_NE(std::find(titles.begin(), titles.end(), "Genes"), titles.end());
     EXPECT_EQ(list->firstRowOfChapter(7), OBNotFound);
+    EXPECT_GT(controller->toolbarHeight(), 0);
+    EXPECT_EQ(list->frameOfRow(0).origin.y, controller->toolbarHeight()) << "the rows start under the toolbar";
     EXPECT_FALSE(controller->documentViewController()->view()->superview()) << "the pages are not behind the browser";
 }
 

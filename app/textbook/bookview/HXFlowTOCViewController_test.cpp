@@ -63,14 +63,18 @@ TEST_F(HXFlowTOCViewControllerTest, TheSeparatorLineIsTheBottomOfTheChaptersRow)
     HXTOCEntryListView* list = flow->listView();
     const uint64_t first = list->firstRowOfChapter(0);
     ASSERT_NE(first, OBNotFound);
+    const auto bottomOf = [&](uint64_t row) {
+        const GFRect frame = list->convertRect_toView(list->frameOfRow(size_t(row)), flow->view());
+        return double(frame.origin.y + frame.size.height);
+    };
     struct Case {
         const char* name;
         uint64_t chapter, lesson;
         double expected;  // NaN: no line
     } cases[] = {
-        {"a chapter without a lesson", 1, OBNotFound, double((list->firstRowOfChapter(1) + 1) * HXTOCEntryListView::rowHeight)},
-        {"the chapter's second row", 0, 1, double((first + 2) * HXTOCEntryListView::rowHeight)},
-        {"a lesson past the chapter's rows falls back to its first", 1, 40, double((list->firstRowOfChapter(1) + 1) * HXTOCEntryListView::rowHeight)},
+        {"a chapter without a lesson", 1, OBNotFound, bottomOf(list->firstRowOfChapter(1))},
+        {"the chapter's second row", 0, 1, bottomOf(first + 1)},
+        {"a lesson past the chapter's rows falls back to its first", 1, 40, bottomOf(list->firstRowOfChapter(1))},
         {"no such chapter", 9, 0, std::nan("")},
     };
     for (const Case& c : cases) {

@@ -46,6 +46,9 @@ void HXTOCEntryListView::loadFace(HXTOCViewController* owner, const HXTOCLeastFa
         OBObject* delegate = held ? held->delegate() : nullptr;
         if (delegate && obRespondsToSelector(delegate, show)) obSend<void>(delegate, show, static_cast<OBObject*>(link), true);
     });
+    static const OBSel height = obSel("toolbarHeight");
+    OBObject* delegate = owner->delegate();
+    if (delegate && obRespondsToSelector(delegate, height)) list->setTopMargin(obSend<GFFloat>(delegate, height));
     list->reloadFromTOCModel(dynamic_cast<HXTOCModel*>(face.tocSource.lock().get()));
     owner->view()->addSubview(list.get());
 }
@@ -68,7 +71,7 @@ void HXTOCEntryListView::reloadFromTOCModel(HXTOCModel* model) {
             ++chapter;
         }
     }
-    setContentSize({bounds().size.width, GFFloat(_rows.size()) * rowHeight});
+    setContentSize({bounds().size.width, _topMargin + GFFloat(_rows.size()) * rowHeight});
 }
 
 void HXTOCEntryListView::addRow(const std::string& title, int64_t indent, Ref<HXModelLink> link, uint64_t chapter) {
@@ -93,7 +96,7 @@ uint64_t HXTOCEntryListView::firstRowOfChapter(uint64_t chapter) const {
 }
 
 GFRect HXTOCEntryListView::frameOfRow(size_t row) const {
-    return {{0, GFFloat(row) * rowHeight}, {bounds().size.width, rowHeight}};
+    return {{0, _topMargin + GFFloat(row) * rowHeight}, {bounds().size.width, rowHeight}};
 }
 
 std::string HXTOCEntryListView::titleOfRow(size_t row) const {

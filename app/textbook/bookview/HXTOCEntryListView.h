@@ -40,6 +40,9 @@ public:
     // Rebuilds the rows from the model's tiles; none without a model.
     void reloadFromTOCModel(HXTOCModel* model);
     void setRowTapHandler(std::function<void(HXModelLink*)> handler) { _onTap = std::move(handler); }
+    // Room above the first row (the book's toolbar lies over the top of the contents).
+    GFFloat topMargin() const noexcept { return _topMargin; }
+    void setTopMargin(GFFloat margin) { _topMargin = margin; }
 
     size_t rowCount() const noexcept { return _rows.size(); }
     // The tile (chapter) a row belongs to, and the first row of a chapter (OBNotFound when it has none).
@@ -65,6 +68,7 @@ private:
 
     std::vector<Row> _rows;
     std::function<void(HXModelLink*)> _onTap;
+    GFFloat _topMargin = 0;
 };
 
 // The least answers of a table of contents on the list: what the base leaves abstract, answered plainly. C keeps

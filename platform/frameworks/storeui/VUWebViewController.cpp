@@ -1,4 +1,5 @@
 #include "platform/frameworks/storeui/VUWebViewController.h"
+#include "platform/frameworks/storeui/VUWebView.h"
 
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -41,7 +42,7 @@ void VUWebViewController::setWebView(Ref<UXWebView> webView) {
 
 void VUWebViewController::loadPageData_MIMEType_baseURL(const OBData& data, const std::string& MIMEType, const Ref<OBURL>& baseURL) {
     if (!_webView) {
-        setWebView(UXWebView::makeWithFrame(view()->bounds()));
+        setWebView(VUWebView::makeWithFrame(view()->bounds()));
         _webView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
         view()->addSubview(_webView.get());
         applyScriptProperties();

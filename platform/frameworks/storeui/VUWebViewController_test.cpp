@@ -2,6 +2,7 @@
 #include "platform/frameworks/storeui/VUWebViewController.h"
 
 #include "platform/core/OBNotification.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/storeui/VUNotifications.h"
@@ -35,4 +36,17 @@ TEST(VUWebViewController, APagesVideoStartingPostsTheVideoPreviewNotice) {
     page = other = nullptr;
     OBTestPump::drain();
     OBPlaybackEngine::setUsesFakeEngine(false);
+}
+
+TEST(VUWebViewController, ThePagesWebViewIsAStorePageByItsClassName) {
+    Ref<VUWebViewController> page = VUWebViewController::make();
+    page->loadPageData_MIMEType_baseURL(OBData::fromString("<html><body>Store</body></html>"), "text/html",
+                                        OBURL::URLWithString("https://store.example/page"));
+    ASSERT_NE(page->webView(), nullptr);
+    const OBClass* store = OBRegistry::shared().classNamed("VUWebView");
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(obIsKindOfClass(page->webView(), store));
+    EXPECT_TRUE(obIsKindOfClass(page->webView(), obClassOf<UXWebView>())) << "still the toolkit's web view";
+    page = nullptr;
+    OBTestPump::drain();
 }

@@ -140,12 +140,19 @@ bool scrollToVisible(OBObject* self, OBSel) {
     for (auto* v = dynamic_cast<UXView*>(parent.get()); v; v = v->superview()) {
         auto* scroll = dynamic_cast<UXScrollView*>(v->superview());
         if (!scroll) continue;
-        GFPoint before = scroll->contentOffset();
         GFRect frame = obSend<GFRect>(self, OB_SEL("accessibilityFrame"));
-        scroll->scrollRectToVisible_animated(scroll->convertRect_fromView(frame, nullptr), false);
-        return !GFPointEqualToPoint(before, scroll->contentOffset());
+        return obSend<bool>(scroll, OB_SEL("_accessibilityScrollToFrame:forView:"), frame, static_cast<OBObject*>(v));
     }
     return false;
+}
+
+// A scroll view brings the frame (screen coordinates) of its descendant into view; sent by name so that a
+// scroll view's category hears the screen reader's scrolls.
+bool scrollToFrame(OBObject* self, OBSel, GFRect frame, OBObject*) {
+    auto* scroll = static_cast<UXScrollView*>(self);
+    GFPoint before = scroll->contentOffset();
+    scroll->scrollRectToVisible_animated(scroll->convertRect_fromView(frame, nullptr), false);
+    return !GFPointEqualToPoint(before, scroll->contentOffset());
 }
 
 double scrollAnimationDelay(OBObject*, OBSel) { return 0.3; }
@@ -164,8 +171,10 @@ void applyScrollContent(OBObject* self, OBSel, GFPoint offset, bool sendStatus, 
 }
 
 // The first or last element of the key window in reading order.
-Ref<OBObject> applicationElement(OBObject*, OBSel, bool first, bool last, bool) {
-    UXWindow* window = UXApplication::sharedApplication()->keyWindow();
+Ref<OBObject> applicationElement(OBObject* self, OBSel, bool first, bool last, bool) {
+    // The receiver's key window: a program (a test) may run with no shared application.
+    auto* app = dynamic_cast<UXApplication*>(self);
+    UXWindow* window = app ? app->keyWindow() : nullptr;
     if (!window || first == last) return {};
     std::vector<Ref<OBObject>> elements = UXAccessibility::elementsInReadingOrder(window);
     if (elements.empty()) return {};
@@ -237,6 +246,7 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("accessibilityLabel", buttonTitle)
         .function("accessibilityTraits", buttonTraits);
     r.extend<UXScrollView>()
+        .function("_accessibilityScrollToFrame:forView:", scrollToFrame)
         .function("accessibilityScroll:", scrollByPage)
         .function("_accessibilityScrollStatus", scrollStatus)
         .function("_accessibilityScrollAnimationDurationDelay", scrollAnimationDelay)

@@ -5,6 +5,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
+#include "platform/web/accessibility/WebAccessibilityObjectWrapper+BookReading.h"
 #include "platform/web/accessibility/WebAccessibilityTextMarker.h"
 #include "platform/web/dom/DOMCharacterData.h"
 #include "platform/web/dom/DOMDocument.h"
@@ -357,6 +358,11 @@ Ref<OBObject> WebAccessibilityObjectWrapper::impl_objectForTextMarker(WebAccessi
 bool WebAccessibilityObjectWrapper::impl_activate() {
     Ref<DOMNode> n = node();
     if (!n) return false;
+    // An element is clicked as a tap clicks it, so a link is followed the way the page's own view follows it.
+    if (n->nodeType() == DOM_ELEMENT_NODE) {
+        static_cast<DOMElement*>(n.get())->click();
+        return true;
+    }
     Ref<DOMEvent> click = DOMEvent::make("click", true, true);
     return n->dispatchEvent(click.get());
 }
@@ -382,4 +388,5 @@ void WebAccessibilityObjectWrapper::obRegister(OBRegistry& r) {
         .dispatched("accessibilityObjectForTextMarker:", &W::impl_objectForTextMarker)
         .dispatched("_accessibilityActivate", &W::impl_activate)
         .factory({});
+    webRegisterBookReadingAccessibility(r);
 }

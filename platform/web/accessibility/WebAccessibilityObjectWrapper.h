@@ -78,7 +78,8 @@ private:
     OBValue impl_arrayOfTextForTextMarkers(const std::vector<Ref<OBObject>>& markers);
     // The outermost element to read at the marker (a link for a marker in its text); none once it is gone.
     Ref<OBObject> impl_objectForTextMarker(WebAccessibilityTextMarker* marker);
-    // Sends a click to the node; answers whether it was not cancelled.
+    // Clicks an element as a tap does (a link is followed through its document's link handler); sends
+    // other nodes a click event, answering whether it was not cancelled.
     bool impl_activate();
 
     Weak<DOMNode> _node;

@@ -73,7 +73,10 @@ TEST(WebAccessibilityObjectWrapper, AChapterReadsWithRolesTextAndWordMarkers) {
     EXPECT_EQ(labels[2], "A clock striking thirteen");
     Ref<WebAccessibilityObjectWrapper> link = WebAccessibilityObjectWrapper::wrapperForNode(document->getElementById("next"));
     EXPECT_EQ(obSend<uint64_t>(link.get(), obSel("accessibilityTraits")), UXAccessibilityTraitLink);
+    std::string followed;
+    document->setLinkHandler([&](DOMElement*, const std::string& url, const std::string&, DOMEvent*) { followed = url; });
     EXPECT_TRUE(obSend<bool>(link.get(), obSel("_accessibilityActivate")));
+    EXPECT_EQ(followed, "book://test/OEBPS/Text/chapter2.xhtml") << "followed as a tap follows it";
 
     // Word by word through inline markup; the head and the script are never read.
     EXPECT_EQ(words(page.get()), (std::vector<std::string>{"Chapter", "One", "It", "was", "a", "bright", "cold",

@@ -29,9 +29,33 @@ public:
     int64_t pageViewsCount() const { return int64_t(pageViews.size()); }
 };
 
+// A chart type as the chart categories leave it: it answers its full description.
+class TAXChartType : public OBObject {
+public:
+    std::string fullDescription;
+};
+
+class TAXTheme : public OBObject {
+public:
+    OBArray orderedShapeDescriptions, orderedTableDescriptions, orderedTextBoxDescriptions;
+};
+
+class TAXDocumentRoot : public OBObject {
+public:
+    Ref<TAXTheme> theme = adopt(new TAXTheme());
+};
+
+class TAXInsertDelegate : public OBObject {
+public:
+    Ref<TAXDocumentRoot> documentRoot = adopt(new TAXDocumentRoot());
+};
+
 class TAXInsertPopover : public OBObject {
 public:
     Ref<OBObject> mImagesPane, mTablesPane, mChartsPane, mTextboxPane, mShapesPane;
+    Ref<TAXInsertDelegate> mDelegate = adopt(new TAXInsertDelegate());
+    OBArray chartTypes;  // of page 1
+    int populated = 0;
 };
 
 class TAXImageChooserView : public UXView {
@@ -62,7 +86,21 @@ protected:
                 .ivar("mChartsPane", &P::mChartsPane)
                 .ivar("mTextboxPane", &P::mTextboxPane)
                 .ivar("mShapesPane", &P::mShapesPane)
-                .function("viewDidLoad", +[](OBObject*, OBSel) {});
+                .ivar("mDelegate", &P::mDelegate)
+                .function("viewDidLoad", +[](OBObject*, OBSel) {})
+                .function("p_populateView:forPane:page:", +[](OBObject* self, OBSel, OBObject*, OBObject*, uint64_t) { ++static_cast<P*>(self)->populated; })
+                .function("p_orderedChartTypeArrayForPage:", +[](OBObject* self, OBSel, uint64_t page) {
+                    return page == 1 ? static_cast<P*>(self)->chartTypes : OBArray{};
+                });
+            r.def<TAXChartType, OBObject>("TAXChartType").function("rvaxFullDescription", +[](OBObject* self, OBSel) {
+                return static_cast<TAXChartType*>(self)->fullDescription;
+            });
+            r.def<TAXTheme, OBObject>("TAXTheme")
+                .ivar("orderedShapeDescriptions", &TAXTheme::orderedShapeDescriptions)
+                .ivar("orderedTableDescriptions", &TAXTheme::orderedTableDescriptions)
+                .ivar("orderedTextBoxDescriptions", &TAXTheme::orderedTextBoxDescriptions);
+            r.def<TAXDocumentRoot, OBObject>("TAXDocumentRoot").ivar("theme", &TAXDocumentRoot::theme);
+            r.def<TAXInsertDelegate, OBObject>("TAXInsertDelegate").ivar("documentRoot", &TAXInsertDelegate::documentRoot);
             r.def<TAXImageChooserView, UXView>("RVAImageChooserView").ivar("mImagesLayer", &TAXImageChooserView::mImagesLayer);
             RVAccessibilityInstallSafeCategories({"RVADocumentManagerAccessibility", "RVATemplateViewControllerAccessibility",
                                                   "RVAToolsChooserViewControllerAccessibility", "RVAInsertImagePaneAccessibility",
@@ -151,6 +189,54 @@ TEST_F(RVADocumentManagerAccessibility, TheInsertPopoversPaneIconsCarryTheirName
     EXPECT_EQ(UXAccessibility::label(icons[0].get()), "media");
     EXPECT_EQ(UXAccessibility::label(icons[1].get()), "table");
     EXPECT_EQ(UXAccessibility::label(icons[2].get()), "shape") << "panes it lacks are passed by";
+}
+
+// A page of buttons in a nested view; the tags are the buttons' places on their page.
+std::vector<Ref<UXButton>> pageOfButtons(UXView* page, size_t count) {
+    std::vector<Ref<UXButton>> buttons;
+    Ref<UXView> row = UXView::make();
+    page->addSubview(row.get());
+    for (size_t i = 0; i < count; ++i) {
+        buttons.push_back(UXButton::buttonWithType(UXButtonTypeCustom));
+        buttons.back()->setTag(int64_t(i));
+        row->addSubview(buttons.back().get());
+    }
+    return buttons;
+}
+
+TEST_F(RVADocumentManagerAccessibility, APopulatedPanesButtonsAreNamedAfterWhatTheyInsert) {
+    Ref<TAXInsertPopover> popover = adopt(new TAXInsertPopover());
+    for (Ref<OBObject>* pane : {&popover->mImagesPane, &popover->mTablesPane, &popover->mChartsPane, &popover->mTextboxPane, &popover->mShapesPane})
+        *pane = adopt(new TAXInsertImagePane());
+    TAXTheme& theme = *popover->mDelegate->documentRoot->theme;
+    theme.orderedShapeDescriptions = {OBValue(std::string("Circle")), OBValue(std::string("Arrow"))};
+    theme.orderedTableDescriptions = {OBValue(std::string("Plain table")), OBValue(std::string("Striped table"))};
+    theme.orderedTextBoxDescriptions = {OBValue(std::string("Title")), OBValue(std::string("Caption"))};
+    Ref<TAXChartType> pie = adopt(new TAXChartType());
+    pie->fullDescription = "Pie chart";
+    popover->chartTypes = {OBValue(Ref<OBObject>(pie))};
+    struct Case { Ref<OBObject> pane; size_t buttons; uint64_t page; std::vector<std::string> labels; bool reported; };
+    const std::vector<Case> cases = {
+        {popover->mShapesPane, 2, 0, {"Circle", "Arrow"}, false},
+        {popover->mTablesPane, 2, 0, {"Plain table", "Striped table"}, false},
+        {popover->mTextboxPane, 2, 0, {"Title", "Caption"}, false},
+        {popover->mChartsPane, 2, 1, {"Pie chart", "chart"}, false},  // the second tag has no type
+        {popover->mShapesPane, 3, 0, {"", "", ""}, true},              // the theme's order no longer fits: no names
+    };
+    for (const Case& c : cases) {
+        Ref<UXView> page = UXView::make();
+        const std::vector<Ref<UXButton>> buttons = pageOfButtons(page.get(), c.buttons);
+        RVAccessibilityValidationCapture capture;
+        obSend<void>(popover.get(), obSel("p_populateView:forPane:page:"), static_cast<OBObject*>(page.get()), c.pane.get(), c.page);
+        EXPECT_EQ(obSend<std::string>(page.get(), obSel("accessibilityIdentifier")), "nestedVScrollView");
+        EXPECT_EQ(capture.logged("Number of buttons has changed from 2 to 3"), c.reported);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_TRUE(UXAccessibility::isElement(buttons[i].get()));
+            EXPECT_TRUE(UXAccessibility::traits(buttons[i].get()) & UXAccessibilityTraitButton);
+            EXPECT_EQ(UXAccessibility::label(buttons[i].get()), c.labels[i]) << i;
+        }
+    }
+    EXPECT_EQ(popover->populated, int(cases.size())) << "the popover's own populating ran each time";
 }
 
 }  // namespace

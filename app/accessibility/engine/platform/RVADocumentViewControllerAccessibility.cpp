@@ -2,7 +2,8 @@
 // tools, insert, inspector, reading mode, sharing and tips buttons (a lone right
 // item is the debug menu), the document manager's add and share buttons in its
 // normal mode and delete and duplicate in editing; the find panel names its
-// fields and buttons, and its view knows the panel while loaded.
+// fields and buttons, its view knows the panel while loaded, its find-next
+// lets the match be spoken and the screen reader's escape leaves it.
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
@@ -11,6 +12,7 @@
 #include "app/accessibility/engine/platform/UXView+RVAccessibility.h"
 #include "platform/ui/UXView.h"
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -71,6 +73,38 @@ void findPanelDidUnload(OBObject* self, OBSel sel) {
     if (RVAccessibilitySuperResponds(findPanel, sel)) RVAccessibilitySuper<void>(findPanel, self, sel);
 }
 
+// The editing controller of the panel's find-replace controller, when it has the text editing category's block.
+Ref<OBObject> selectionEditor(OBObject* finder) {
+    static const OBSel perform = obSel("rvaxPerformBlockAffectingTextSelection:");
+    Ref<OBObject> editor = finder ? rvaxValueForKey(finder, "editingController").object() : nullptr;
+    return editor && obRespondsToSelector(editor.get(), perform) ? editor : nullptr;
+}
+
+// With the advanced text search, the selection a find-next makes posts no selection change (it would talk over
+// the match); the find-replace controller's category then speaks the match.
+void findNext(OBObject* self, OBSel sel, OBObject* sender) {
+    auto own = [&] {
+        if (RVAccessibilitySuperResponds(findPanel, sel)) RVAccessibilitySuper<void>(findPanel, self, sel, sender);
+    };
+    Ref<OBObject> finder = rvaxValueForKey(self, "findReplaceController").object();
+    Ref<OBObject> editor = RVAccessibility::sharedInstance()->supportsAdvancedTextSearchExperience() ? selectionEditor(finder.get()) : nullptr;
+    if (!editor) {
+        own();
+        return;
+    }
+    obSend<void>(editor.get(), obSel("rvaxPerformBlockAffectingTextSelection:"), std::function<void()>(own));
+    static const OBSel told = obSel("rvaxDidChangeActiveFindResult");
+    if (obRespondsToSelector(finder.get(), told)) obSend<void>(finder.get(), told);
+}
+
+// The screen reader's escape leaves the find panel through the panel's own exit.
+bool exitFind(OBObject* self, OBSel) {
+    static const OBSel exit = obSel("exitFind:");
+    if (!obRespondsToSelector(self, exit)) return false;
+    obSend<void>(self, exit, static_cast<OBObject*>(nullptr));
+    return true;
+}
+
 }  // namespace
 
 OB_REGISTERS_FN(obRegisterRVADocumentViewControllerAccessibility);
@@ -94,6 +128,9 @@ void obRegisterRVADocumentViewControllerAccessibility(OBRegistry&) {
 
     RVAccessibilitySafeCategoryDefinition f("RVAFindReplaceUIControllerAccessibility", "RVAFindReplaceUIController");
     f.method("viewDidLoad", &findPanelDidLoad)
-        .method("viewDidUnload", &findPanelDidUnload);
+        .method("viewDidUnload", &findPanelDidUnload)
+        .method("findNext:", &findNext)
+        .method("rvaxExitFind", &exitFind)
+        .method("accessibilityPerformEscape", +[](OBObject* self, OBSel) { return obSend<bool>(self, obSel("rvaxExitFind")); });
     findPanel = f.categoryClass();
 }

@@ -1,3 +1,4 @@
+#include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/platform/RVKKitAccessibilityTesting.h"
 #include "app/accessibility/engine/platform/UXView+RVAccessibility.h"
 #include "platform/frameworks/rvreading/app/RVADocumentViewController.h"
@@ -6,7 +7,11 @@
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXViewController.h"
 
+#include <functional>
+
 namespace {
+
+bool advancedSearch = false;
 
 class TAXDocumentManagerViewController : public UXViewController {
 public:
@@ -14,8 +19,24 @@ public:
     static Ref<UXBarButtonItem> item() { return UXBarButtonItem::makeWithTitle_style_target_action("x", UXBarButtonItemStylePlain, nullptr, {}); }
 };
 
+// What the panel's find-next reaches: the find-replace controller and its text editor, whose block is the text
+// editing category's (a flag set while the block runs).
+class TAXTextEditor : public OBObject {
+public:
+    bool affectingSelection = false;
+};
+
+class TAXFinder : public OBObject {
+public:
+    Ref<TAXTextEditor> editingController = adopt(new TAXTextEditor());
+    int told = 0;
+};
+
 class TAXFindPanel : public UXViewController {
 public:
+    Ref<TAXFinder> findReplaceController = adopt(new TAXFinder());
+    std::vector<bool> nextRanAffectingSelection;
+    int exits = 0;
     Ref<UXButton> _findField = UXButton::buttonWithType(UXButtonTypeCustom), _nextButton = UXButton::buttonWithType(UXButtonTypeCustom),
                   _previousButton = UXButton::buttonWithType(UXButtonTypeCustom), _replaceWithField = UXButton::buttonWithType(UXButtonTypeCustom),
                   _gearButton = UXButton::buttonWithType(UXButtonTypeCustom);
@@ -38,7 +59,26 @@ protected:
                 .ivar("_previousButton", &TAXFindPanel::_previousButton)
                 .ivar("_replaceWithField", &TAXFindPanel::_replaceWithField)
                 .ivar("_gearButton", &TAXFindPanel::_gearButton)
-                .function("viewDidUnload", +[](OBObject*, OBSel) {});
+                .ivar("findReplaceController", &TAXFindPanel::findReplaceController)
+                .function("viewDidUnload", +[](OBObject*, OBSel) {})
+                .function("findNext:", +[](OBObject* self, OBSel, OBObject*) {
+                    auto* panel = static_cast<TAXFindPanel*>(self);
+                    panel->nextRanAffectingSelection.push_back(panel->findReplaceController->editingController->affectingSelection);
+                })
+                .function("exitFind:", +[](OBObject* self, OBSel, OBObject*) { ++static_cast<TAXFindPanel*>(self)->exits; });
+            r.def<TAXTextEditor, OBObject>("TAXTextEditor").function("rvaxPerformBlockAffectingTextSelection:", +[](OBObject* self, OBSel, std::function<void()> block) {
+                auto* editor = static_cast<TAXTextEditor*>(self);
+                editor->affectingSelection = true;
+                block();
+                editor->affectingSelection = false;
+            });
+            r.def<TAXFinder, OBObject>("TAXFinder")
+                .ivar("editingController", &TAXFinder::editingController)
+                .function("rvaxDidChangeActiveFindResult", +[](OBObject* self, OBSel) { ++static_cast<TAXFinder*>(self)->told; });
+            // The controller's answer, switched by the test, laid over it as a layer above would.
+            RVAccessibilitySafeCategoryDefinition("TAXAdvancedSearchAccessibility", "RVAccessibility")
+                .method("supportsAdvancedTextSearchExperience", +[](OBObject*, OBSel) { return advancedSearch; });
+            RVAccessibilityInstallSafeCategory("TAXAdvancedSearchAccessibility");
             RVAccessibilityInstallSafeCategories({"RVADocumentViewControllerAccessibility", "RVADocumentManagerViewControllerAccessibility",
                                                   "RVAFindReplaceUIControllerAccessibility"});
             return true;
@@ -81,6 +121,26 @@ TEST_F(RVADocumentViewControllerAccessibility, TheFindPanelNamesItsControlsAndIt
     EXPECT_EQ(rvaxParentFindReplaceController(view).get(), panel.get());
     obSend<void>(panel.get(), obSel("viewDidUnload"));
     EXPECT_EQ(rvaxParentFindReplaceController(view), nullptr);
+}
+
+TEST_F(RVADocumentViewControllerAccessibility, FindNextMovesTheSelectionQuietlyOnlyWithTheAdvancedSearch) {
+    struct Case { bool advanced; bool quiet; int told; };
+    for (const Case c : {Case{false, false, 0}, Case{true, true, 1}}) {
+        advancedSearch = c.advanced;
+        Ref<TAXFindPanel> panel = UXViewController::makeController<TAXFindPanel>();
+        obSend<void>(panel.get(), obSel("findNext:"), static_cast<OBObject*>(nullptr));
+        ASSERT_EQ(panel->nextRanAffectingSelection.size(), 1u) << "the panel's own find-next ran once";
+        EXPECT_EQ(panel->nextRanAffectingSelection[0], c.quiet) << c.advanced;
+        EXPECT_EQ(panel->findReplaceController->told, c.told) << c.advanced;
+    }
+    advancedSearch = false;
+}
+
+TEST_F(RVADocumentViewControllerAccessibility, TheScreenReadersEscapeLeavesTheFind) {
+    Ref<TAXFindPanel> panel = UXViewController::makeController<TAXFindPanel>();
+    EXPECT_TRUE(obSend<bool>(panel.get(), obSel("accessibilityPerformEscape")));
+    EXPECT_TRUE(obSend<bool>(panel.get(), obSel("rvaxExitFind")));
+    EXPECT_EQ(panel->exits, 2);
 }
 
 }  // namespace

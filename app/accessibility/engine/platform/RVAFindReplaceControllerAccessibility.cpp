@@ -17,6 +17,8 @@ namespace {
 
 OBClass* category = nullptr;
 constexpr double kAnnouncementDelay = 0.5;
+// The match an announcement waits for.
+const char kScheduled = 0;
 
 bool isKindNamed(const OBObject* object, const char* name) {
     const OBClass* cls = obClassNamed(name);
@@ -60,20 +62,36 @@ Ref<UXAccessibilityAttributedString> announcementFor(OBObject* match) {
     return nullptr;
 }
 
-void setActiveFindResult(OBObject* self, OBSel sel, OBObject* result) {
-    Ref<OBObject> before = rvaxValueForKey(self, "activeFindResult").object();
-    RVAccessibilitySuper<void>(category, self, sel, result);
-    if (!result || result == before.get() || !RVAccessibility::sharedInstance()->needsAccessibilityAnnouncements()) return;
+// The active match is spoken once the delay ends; the match last scheduled is kept (not retained) until then, so
+// that being told again of the same match adds no second announcement.
+void scheduleAnnouncement(OBObject* self, OBObject* result) {
+    if (!RVAccessibility::sharedInstance()->needsAccessibilityAnnouncements()) return;
+    __RVAccessibilitySetAssociatedNonRetainedObject(self, &kScheduled, result);
     Weak<OBObject> controller(self);
     RVAccessibilityPerformBlockOnMainThreadAfterDelay(
         [controller] {
             Ref<OBObject> alive = controller.lock();
+            if (!alive) return;
             // Only the match still active when the delay ends is spoken.
-            Ref<OBObject> match = alive ? rvaxValueForKey(alive.get(), "activeFindResult").object() : nullptr;
+            Ref<OBObject> match = rvaxValueForKey(alive.get(), "activeFindResult").object();
+            if (match == __RVAccessibilityGetAssociatedObject(alive.get(), &kScheduled))
+                __RVAccessibilitySetAssociatedNonRetainedObject(alive.get(), &kScheduled, nullptr);
             if (Ref<UXAccessibilityAttributedString> spoken = match ? announcementFor(match.get()) : nullptr)
                 UXAccessibility::postNotification(UXAccessibilityAnnouncementNotification, OBValue(Ref<OBObject>(spoken.get())));
         },
         kAnnouncementDelay);
+}
+
+void setActiveFindResult(OBObject* self, OBSel sel, OBObject* result) {
+    Ref<OBObject> before = rvaxValueForKey(self, "activeFindResult").object();
+    RVAccessibilitySuper<void>(category, self, sel, result);
+    if (result && result != before.get()) scheduleAnnouncement(self, result);
+}
+
+// Told by the find panel after a find-next that moved the selection without notifications.
+void didChangeActiveFindResult(OBObject* self, OBSel) {
+    Ref<OBObject> active = rvaxValueForKey(self, "activeFindResult").object();
+    if (active && active != __RVAccessibilityGetAssociatedObject(self, &kScheduled)) scheduleAnnouncement(self, active.get());
 }
 
 }  // namespace
@@ -83,6 +101,7 @@ OB_REGISTERS_FN(obRegisterRVAFindReplaceControllerAccessibility);
 void obRegisterRVAFindReplaceControllerAccessibility(OBRegistry&) {
     RVAccessibilitySafeCategoryDefinition d("RVAFindReplaceControllerAccessibility", "RVAFindReplaceController");
     d.method("setActiveFindResult:", &setActiveFindResult)
+        .method("rvaxDidChangeActiveFindResult", &didChangeActiveFindResult)
         .method("rvaxActiveFindResult", +[](OBObject* self, OBSel) { return rvaxValueForKey(self, "activeFindResult").object(); })
         .method("rvaxActiveTextSelection", +[](OBObject* self, OBSel) {
             Ref<OBObject> match = rvaxValueForKey(self, "activeFindResult").object();

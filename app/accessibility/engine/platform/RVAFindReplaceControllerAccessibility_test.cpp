@@ -1,5 +1,6 @@
 // Find and replace is no part of this system: its category is tried on a stand-in controller registered under
 // the engine's name, with real text matches in a real storage.
+#include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/platform/RVKKitAccessibilityTesting.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/infos/RVTCellRange.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
+
+#include <memory>
 
 namespace {
 
@@ -124,6 +127,32 @@ TEST_F(RVAFindReplaceControllerAccessibility, TableAndChartMatchesAndOnlyTheLast
     obSend<void>(finder.get(), obSel("setActiveFindResult:"), static_cast<OBObject*>(chart.get()));
     EXPECT_TRUE(OBTestPump::runUntil([&] { return heard.size() >= 2; }, 2)) << "each move is followed by a spoken check";
     for (const auto& s : heard) EXPECT_EQ(s->string(), "found") << "what is active when the delay ends";
+}
+
+TEST_F(RVAFindReplaceControllerAccessibility, BeingToldOfTheActiveMatchSpeaksItOnce) {
+    Ref<TAXChartMatch> chart = adopt(new TAXChartMatch());
+    const OBSel told = obSel("rvaxDidChangeActiveFindResult");
+    // Waits past every announcement scheduled so far: a later block of the main queue's timers runs after them.
+    auto settle = [] {
+        auto done = std::make_shared<bool>(false);
+        RVAccessibilityPerformBlockOnMainThreadAfterDelay([done] { *done = true; }, 0.6);
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return *done; }));
+    };
+    struct Case { bool throughTheSetter; size_t spoken; };
+    for (const Case c : {Case{false, 1}, Case{true, 1}}) {
+        heard.clear();
+        finder->active = nullptr;
+        if (c.throughTheSetter) obSend<void>(finder.get(), obSel("setActiveFindResult:"), static_cast<OBObject*>(chart.get()));
+        else finder->active = chart;  // moved by a find-next that sets no result through the setter
+        obSend<void>(finder.get(), told);
+        settle();
+        EXPECT_EQ(heard.size(), c.spoken) << c.throughTheSetter;
+    }
+    heard.clear();
+    finder->active = nullptr;
+    obSend<void>(finder.get(), told);
+    settle();
+    EXPECT_TRUE(heard.empty()) << "no match, nothing said";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A swatch picker pages its swatch grids side by side: after it loads, shows
-// or settles on a page, every grid forgets its elements and all but the
+// A swatch picker pages its swatch grids side by side: after it loads, shows,
+// settles on or loads a page, every grid forgets its elements and all but the
 // current page's are hidden, then the screen is told its layout changed. On a
 // phone its scroll view speaks its position horizontally.
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
@@ -70,6 +70,8 @@ void obRegisterRVDSwatchPickerControllerAccessibility(OBRegistry&) {
     RVAccessibilitySafeCategoryDefinition d("RVDSwatchPickerControllerAccessibility", "RVDSwatchPickerController");
     d.method("viewDidLoad", +[](OBObject* self, OBSel sel) { after(self, sel); })
         .method("viewDidAppear:", +[](OBObject* self, OBSel sel, bool animated) { after(self, sel, animated); })
-        .method("scrollViewDidEndDecelerating:", +[](OBObject* self, OBSel sel, OBObject* scrollView) { after(self, sel, scrollView); });
+        .method("scrollViewDidEndDecelerating:", +[](OBObject* self, OBSel sel, OBObject* scrollView) { after(self, sel, scrollView); })
+        // A page loaded late (its grid made when first scrolled near) is refreshed the same way.
+        .method("p_loadPageAtIndex:", +[](OBObject* self, OBSel sel, uint64_t page) { after(self, sel, page); });
     category = d.categoryClass();
 }

@@ -35,7 +35,13 @@ protected:
                         picker->grids.insert(picker->grids.begin(), grid);
                     }
                 })
-                .function("scrollViewDidEndDecelerating:", +[](OBObject*, OBSel, OBObject*) {});
+                .function("scrollViewDidEndDecelerating:", +[](OBObject*, OBSel, OBObject*) {})
+                .function("p_loadPageAtIndex:", +[](OBObject* self, OBSel, uint64_t page) {
+                    auto* picker = static_cast<TAXSwatchPicker*>(self);
+                    Ref<TAXSwatchGrid> grid = UXView::makeWithFrame<TAXSwatchGrid>({{300.0 * double(page), 0}, {300, 200}});
+                    picker->scroller->addSubview(grid.get());
+                    picker->grids.push_back(grid);
+                });
             RVAccessibilityValidationCapture::setPreferences(false, false);
             RVAccessibilityInstallSafeCategory("RVDSwatchPickerControllerAccessibility");
             return true;
@@ -59,6 +65,12 @@ TEST_F(RVDSwatchPickerControllerAccessibility, OnlyTheCurrentPagesGridShowsItsSw
     obSend<void>(picker.get(), obSel("scrollViewDidEndDecelerating:"), static_cast<OBObject*>(picker->scroller.get()));
     EXPECT_TRUE(hidden(picker->grids[0].get()));
     EXPECT_FALSE(hidden(picker->grids[2].get()));
+    picker->pageControl->setNumberOfPages(4);
+    picker->pageControl->setCurrentPage(3);
+    obSend<void>(picker.get(), obSel("p_loadPageAtIndex:"), uint64_t(3));
+    ASSERT_EQ(picker->grids.size(), 4u);
+    EXPECT_FALSE(hidden(picker->grids[3].get())) << "a page loaded late is the current one";
+    EXPECT_TRUE(hidden(picker->grids[2].get()));
 }
 
 }  // namespace

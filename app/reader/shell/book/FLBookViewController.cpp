@@ -218,7 +218,7 @@ void FLBookViewController::impl_turnToPageNumber_animated(int64_t, bool) {
     didChangeLocation();
 }
 
-void FLBookViewController::scrub(OBObject* sender) {
+void FLBookViewController::impl_scrub(OBObject* sender) {
     static const OBSel sel = obSel("pageNumber");
     if (!obRespondsToSelector(sender, sel)) return;
     const int64_t page = obValueForKey(sender, "pageNumber").longLongValue();
@@ -530,7 +530,7 @@ void sendControlsVisible(FLBookViewController* self, bool visible, bool animated
 }
 }  // namespace
 
-void FLBookViewController::setControlsVisible_animated_animations_completion(bool visible, bool animated,
+void FLBookViewController::impl_setControlsVisible_animated_animations_completion(bool visible, bool animated,
                                                                             std::function<void()> animations,
                                                                             std::function<void(bool)> completion) {
     cancelPendingHidePageControls();
@@ -745,7 +745,7 @@ void FLBookViewController::contentViewController_goToLocation(FLContentViewContr
     jumpToLocation_animated(location, false);
 }
 
-void FLBookViewController::resume(OBObject*) {
+void FLBookViewController::impl_resume(OBObject*) {
     if (Ref<FLLocation> place = resumeLocation()) jumpToLocation_animated(place.get(), true);
 }
 
@@ -832,14 +832,14 @@ Ref<FLAnchorPathLocation> FLBookViewController::locationForBookPath(const std::s
     return location;
 }
 
-void FLBookViewController::goToPath_fragment_animated(const std::string& path, const std::string& fragment,
+void FLBookViewController::impl_goToPath_fragment_animated(const std::string& path, const std::string& fragment,
                                                       bool animated) {
     recordedJumpToLocation_animated(locationForBookPath(fragment.empty() ? path : path + "#" + fragment).get(), animated);
 }
 
 // --- The directory and the table of contents --------------------------------------------------------
 
-void FLBookViewController::directoryContent_didSelectLocation(OBObject*, FLLocation* location) {
+void FLBookViewController::impl_directoryContent_didSelectLocation(OBObject*, FLLocation* location) {
     if (!location) return;
     const bool animated = UXView::areAnimationsEnabled();
     const bool preview = opensAsPreview(location);
@@ -853,6 +853,10 @@ Ref<FLLocation> FLBookViewController::locationForChapter(FLNavigationInfo* chapt
 }
 
 void FLBookViewController::tocViewController_didSelectChapter(OBObject* toc, FLNavigationInfo* chapter) {
+    obSend<void>(this, OB_SEL("tocViewController:didSelectChapter:"), toc, chapter);
+}
+
+void FLBookViewController::impl_tocViewController_didSelectChapter(OBObject* toc, FLNavigationInfo* chapter) {
     directoryContent_didSelectLocation(toc, locationForChapter(chapter).get());
 }
 
@@ -1493,8 +1497,8 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("initWithBook:", &C::initWithBook)
         .exposed("documentForLocation:", &C::documentForLocation)
         .exposed("setControlsVisible:animated:completion:", &C::setControlsVisible_animated_completion)
-        .exposed("setControlsVisible:animated:animations:completion:",
-                 &C::setControlsVisible_animated_animations_completion)
+        .dispatched("setControlsVisible:animated:animations:completion:",
+                    &C::impl_setControlsVisible_animated_animations_completion)
         .exposed("shareAnnotations:fromRect:inView:excerpt:completion:",
                  &C::shareAnnotations_fromRect_inView_excerpt_completion)
         .exposed("contentViewController:shareAnnotation:completion:", &C::contentViewController_shareAnnotation_completion)
@@ -1505,11 +1509,11 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("hasHighlightedText", &C::impl_hasHighlightedText)
         .dispatched("stopPlayingMedia:", &C::impl_stopPlayingMedia)
         .classMethod("propertySourceFromBook:", &C::propertySourceFromBook)
-        .exposed("directoryContent:didSelectLocation:", &C::directoryContent_didSelectLocation)
+        .dispatched("directoryContent:didSelectLocation:", &C::impl_directoryContent_didSelectLocation)
         .exposed("directoryContent:previewViewControllerForLocation:", &C::directoryContent_previewViewControllerForLocation)
         .exposed("directoryContent:wantsToCommitPreviewController:forLocation:",
                  &C::directoryContent_wantsToCommitPreviewController_forLocation)
-        .exposed("tocViewController:didSelectChapter:", &C::tocViewController_didSelectChapter)
+        .dispatched("tocViewController:didSelectChapter:", &C::impl_tocViewController_didSelectChapter)
         .exposed("tocViewController:previewViewControllerForChapter:", &C::tocViewController_previewViewControllerForChapter)
         .exposed("tocViewController:previewViewControllerForAnnotation:",
                  &C::tocViewController_previewViewControllerForAnnotation)
@@ -1590,7 +1594,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("transitionRightToLeft", &C::transitionRightToLeft)
         .exposed("transitionDidFinish:", &C::transitionDidFinish)
         .exposed("controlsVisible", &C::controlsVisible)
-        .exposed("setControlsVisible:", &C::setControlsVisible)
+        .dispatched("setControlsVisible:", &C::impl_setControlsVisible)
         .exposed("setControlsVisible:animated:", &C::setControlsVisible_animated)
         .exposed("toggleShowPageControls:", &C::toggleShowPageControls)
         .exposed("hidePageControls:", &C::hidePageControls)
@@ -1649,7 +1653,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("directoryContent:pageNumberForLocation:", &C::directoryContent_pageNumberForLocation)
         .exposed("directoryContent:locationForPageNumber:", &C::directoryContent_locationForPageNumber)
         .exposed("contentViewController:goToURL:", &C::contentViewController_goToURL)
-        .exposed("goToPath:fragment:animated:", &C::goToPath_fragment_animated)
+        .dispatched("goToPath:fragment:animated:", &C::impl_goToPath_fragment_animated)
         .exposed("addAnnotation:location:selectedText:representativeText:",
                  &C::addAnnotation_location_selectedText_representativeText)
         .exposed("searchForString:", &C::searchForString)
@@ -1685,8 +1689,8 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .dispatched("currentPages", &C::impl_currentPages)
         .dispatched("turnToPageNumber:animated:", &C::impl_turnToPageNumber_animated)
         .dispatched("didChangeLocation", &C::impl_didChangeLocation)
-        .exposed("scrub:", &C::scrub)
-        .exposed("resume:", &C::resume)
+        .dispatched("scrub:", &C::impl_scrub)
+        .dispatched("resume:", &C::impl_resume)
         .exposed("upsellContentViewController", &C::upsellContentViewController)
         .exposed("contentViewController:goToLocation:", &C::contentViewController_goToLocation)
         .dispatched("updatePaginationProgress:", &C::impl_updatePaginationProgress)

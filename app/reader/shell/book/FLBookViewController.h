@@ -115,7 +115,7 @@ public:
     // The user default keeping whether the controls were shown.
     static constexpr std::string_view kControlsVisibleKey = "FLControlsVisible";
     bool controlsVisible() const noexcept { return _controlsVisible; }
-    void setControlsVisible(bool visible) { setControlsVisible_animated(visible, false); }
+    void setControlsVisible(bool visible) { obSend<void>(this, OB_SEL("setControlsVisible:"), visible); }
     void setControlsVisible_animated(bool visible, bool animated) {
         setControlsVisible_animated_completion(visible, animated, {});
     }
@@ -123,7 +123,10 @@ public:
         setControlsVisible_animated_animations_completion(visible, animated, {}, std::move(completion));
     }
     void setControlsVisible_animated_animations_completion(bool visible, bool animated, std::function<void()> animations,
-                                                           std::function<void(bool)> completion);
+                                                           std::function<void(bool)> completion) {
+        obSend<void>(this, OB_SEL("setControlsVisible:animated:animations:completion:"), visible, animated,
+                     std::move(animations), std::move(completion));
+    }
     void toggleShowPageControls(OBObject* sender);
     // The thumbnail readers' own entry; here it flips the chrome as a tap does.
     void toggleControls(OBObject* sender) { obSend<void>(this, OB_SEL("toggleControls:"), sender); }
@@ -245,7 +248,7 @@ public:
     }
     void didChangeLocation() { obSend<void>(this, OB_SEL("didChangeLocation")); }
     // Turns, animated, to the sender's "pageNumber".
-    void scrub(OBObject* sender);
+    void scrub(OBObject* sender) { obSend<void>(this, OB_SEL("scrub:"), sender); }
     void scrubValueChanged(OBObject*) {}
     bool turnPages_animated(int64_t count, bool animated) {
         return obSend<bool>(this, OB_SEL("turnPages:animated:"), count, animated);
@@ -261,7 +264,7 @@ public:
     // A page location jumps there (recorded); any other becomes the reading place at its first page.
     void contentViewController_goToLocation(FLContentViewController* controller, FLLocation* location) override;
     // Back to the resume location.
-    void resume(OBObject* sender);
+    void resume(OBObject* sender) { obSend<void>(this, OB_SEL("resume:"), sender); }
 
     // --- Content loading -----------------------------------------------------------
     // Queued last, or second when high priority; the first in the queue is the one loading.
@@ -320,7 +323,9 @@ public:
     // --- The directory and the table of contents ---------------------------------------------
     // A location picked in the directory: a recorded jump (animated when animations are on), then
     // back to the content; a non-linear document opens as a preview over the directory.
-    void directoryContent_didSelectLocation(OBObject* directory, FLLocation* location);
+    void directoryContent_didSelectLocation(OBObject* directory, FLLocation* location) {
+        obSend<void>(this, OB_SEL("directoryContent:didSelectLocation:"), directory, location);
+    }
     Ref<UXViewController> directoryContent_previewViewControllerForLocation(OBObject*, FLLocation*) { return nullptr; }
     void directoryContent_wantsToCommitPreviewController_forLocation(OBObject*, UXViewController*, FLLocation*) {}
     // The place of an entry's href (path and fragment from the book's root).
@@ -373,7 +378,9 @@ public:
     // Where web and mail addresses go: the application's opener unless a host sets another.
     using URLPresenter = std::function<void(OBURL*)>;
     static void setURLPresenter(URLPresenter presenter);
-    void goToPath_fragment_animated(const std::string& path, const std::string& fragment, bool animated);
+    void goToPath_fragment_animated(const std::string& path, const std::string& fragment, bool animated) {
+        obSend<void>(this, OB_SEL("goToPath:fragment:animated:"), path, fragment, animated);
+    }
     void showTOC(OBObject* sender) { obSend<void>(this, OB_SEL("showTOC:"), sender); }
 
     // --- Annotations -------------------------------------------------------------------
@@ -550,6 +557,15 @@ private:
     OBRange impl_currentPages() { return OBMakeRange(0, 0); }
     bool impl_turnPages_animated(int64_t, bool) { return false; }
     void impl_turnToPageNumber_animated(int64_t, bool);
+    // Sent through the runtime, so the accessibility layer's categories reach every caller.
+    void impl_scrub(OBObject* sender);
+    void impl_resume(OBObject* sender);
+    void impl_directoryContent_didSelectLocation(OBObject* directory, FLLocation* location);
+    void impl_tocViewController_didSelectChapter(OBObject* toc, FLNavigationInfo* chapter);
+    void impl_goToPath_fragment_animated(const std::string& path, const std::string& fragment, bool animated);
+    void impl_setControlsVisible(bool visible) { setControlsVisible_animated(visible, false); }
+    void impl_setControlsVisible_animated_animations_completion(bool visible, bool animated, std::function<void()> animations,
+                                                                std::function<void(bool)> completion);
     void impl_didChangeLocation() {
         if (_readAloud) _readAloud->pagesDidChange();
     }

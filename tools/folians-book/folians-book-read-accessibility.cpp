@@ -1,0 +1,125 @@
+#include "tools/folians-book/folians-book-read-accessibility.h"
+
+#include "tools/folians-book/folians-book-reader.h"
+
+#include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+#include "app/accessibility/app/FLAccessibilityStartup.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/ui/accessibility/UXAccessibility.h"
+#include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
+#include "platform/ui/accessibility/UXAccessibilityDriver.h"
+#include "platform/ui/accessibility/UXAccessibilityStatus.h"
+
+#include <cstdio>
+
+namespace {
+
+
+std::string jsonLine(const OBDictionary& fields) {
+    std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(fields), 0, nullptr);
+    return data ? data->toString() : std::string("{}");
+}
+
+std::string elementLine(OBObject* element, bool json) {
+    if (!json) return UXAccessibilityDriver::describe(element);
+    const GFRect f = UXAccessibility::frame(element);
+    return jsonLine(OBDictionary{{"label", OBValue(UXAccessibility::label(element))},
+                                 {"value", OBValue(UXAccessibility::value(element))},
+                                 {"hint", OBValue(UXAccessibility::hint(element))},
+                                 {"traits", OBValue(int64_t(UXAccessibility::traits(element)))},
+                                 {"frame", OBValue(OBArray{OBValue(f.origin.x), OBValue(f.origin.y), OBValue(f.size.width),
+                                                           OBValue(f.size.height)})}});
+}
+
+std::string spokenText(const OBValue& argument) {
+    if (Ref<UXAccessibilityAttributedString> spoken = argument.objectAs<UXAccessibilityAttributedString>()) return spoken->string();
+    if (Ref<OBObject> object = argument.object()) return UXAccessibility::label(object.get());
+    return argument.stringValue();
+}
+
+// What the screen reader speaks of its own: announcements and page-scrolled texts.
+void printSpoken(const UXAccessibilityDriver& driver, bool json) {
+    for (const UXAccessibilityDriver::Notification& n : driver.notifications()) {
+        if (n.number != UXAccessibilityAnnouncementNotification && n.number != UXAccessibilityPageScrolledNotification) continue;
+        const std::string name = UXAccessibility::notificationName(n.number), text = spokenText(n.argument);
+        if (json) std::printf("%s\n", jsonLine(OBDictionary{{"notification", OBValue(name)}, {"text", OBValue(text)}}).c_str());
+        else std::printf("notification: %s%s\n", name.c_str(), text.empty() ? "" : (" " + text).c_str());
+    }
+}
+
+void printFocused(const UXAccessibilityDriver& driver, bool json) {
+    if (OBObject* focused = driver.focusedElement()) std::printf("%s%s\n", json ? "" : "focused: ", elementLine(focused, json).c_str());
+}
+
+// The page element the scroll gesture starts from: the focused element, else the first of the book's content.
+void focusPage(UXAccessibilityDriver& driver) {
+    if (driver.focusedElement()) return;
+    for (const Ref<OBObject>& element : driver.elements())
+        if (UXAccessibility::traits(element.get()) & FLAccessibilityTraitBookContent) {
+            driver.focus(element.get());
+            return;
+        }
+}
+
+}  // namespace
+
+bool FoliansBookAccessibilityOptions::take(ToolArguments& args) {
+    if (args.take("--accessibility")) enabled = true;
+    else if (args.take("--json")) json = true;
+    else if (args.take("--activate")) activate = true;
+    else if (args.take("--swipe")) swipes = int(args.takeInteger("--swipe", 0, 10000));
+    else if (args.take("--scroll")) {
+        const std::string side = args.takeWord("--scroll (left or right)");
+        if (side != "left" && side != "right") ToolArguments::fail("--scroll takes left or right");
+        scroll = side == "left" ? UXAccessibilityScrollDirectionLeft : UXAccessibilityScrollDirectionRight;
+    } else return false;
+    return true;
+}
+
+std::string FoliansBookAccessibilityOptions::problem() const {
+    if (!enabled && (json || activate || swipes || scroll)) return "--json, --swipe, --activate and --scroll go with --accessibility";
+    return {};
+}
+
+FoliansBookScreenReader::FoliansBookScreenReader(const FoliansBookAccessibilityOptions& options) : _options(options) {
+    if (!options.enabled) return;
+    _wasRunning = UXAccessibilityStatus::isScreenReaderRunning();
+    UXAccessibilityStatus::setScreenReaderRunning(true);
+    // The app's start-up steps over the categories (the book pages' wrapper at once, not 6 s later): without
+    // the application the platform would tell, the tool runs them as the application's entry does.
+    FLAccessibilitySetStartupConstants();
+    FLAccessibilityInstallAppCategories();
+    if (!VXAccessibilityIsSafeCategoryInstalled(FLAccessibilityWebContentWrapperCategory))
+        VXAccessibilityInstallSafeCategory(FLAccessibilityWebContentWrapperCategory);
+}
+
+FoliansBookScreenReader::~FoliansBookScreenReader() {
+    if (_options.enabled && !_wasRunning) UXAccessibilityStatus::setScreenReaderRunning(false);
+}
+
+void FoliansBookScreenReader::run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter) const {
+    if (!_options.enabled) return;
+    const bool json = _options.json;
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window);
+    for (const Ref<OBObject>& element : driver->elements()) std::printf("%s\n", elementLine(element.get(), json).c_str());
+    if (_options.swipes)
+        for (int i = 0; i <= *_options.swipes && driver->focusNext(); ++i) printFocused(*driver, json);
+    if (_options.activate) {
+        driver->clearNotifications();
+        driver->activate();
+        printSpoken(*driver, json);
+        printFocused(*driver, json);
+    }
+    if (_options.scroll) {
+        focusPage(*driver);
+        driver->clearNotifications();
+        driver->scrollPage(UXAccessibilityScrollDirection(*_options.scroll));
+        // The turn ends with the new page laid out; what it spoke is printed after it.
+        const std::optional<int64_t> page = pageAfter();
+        printSpoken(*driver, json);
+        if (json) std::printf("%s\n", jsonLine(OBDictionary{{"page", page ? OBValue(*page) : OBValue()}}).c_str());
+        else std::printf("page: %s\n", page ? std::to_string(*page).c_str() : "unknown");
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+// folians-book read's screen reader: --accessibility turns the screen reader on
+// before the reader opens (the app's start-up constants set and its categories
+// installed, the book pages' wrapper among them), then prints the elements of the reader's
+// window in reading order, one a line (label, traits in hexadecimal, frame; with
+// --json {"label", "value", "hint", "traits", "frame"}). --swipe N focuses the
+// first element and moves forward N times, printing each element focused;
+// --activate then activates the focused one; --scroll left|right makes the
+// screen reader's scroll gesture on the page (left turns forward). After each
+// step every announcement and page-scrolled text is printed ("notification:
+// NAME TEXT", with --json {"notification", "text"}), and after a scroll the page
+// shown ({"page"}). The screen reader's setting is put back when the tool ends.
+#include "tools/support/ToolArguments.h"
+
+#include <cstdint>
+#include <optional>
+
+class UXWindow;
+
+struct FoliansBookAccessibilityOptions {
+    bool enabled = false, json = false, activate = false;
+    std::optional<int> swipes;
+    // The platform's scroll direction: 1 right, 2 left.
+    std::optional<int64_t> scroll;
+    // Takes one of the options above when it is next; false otherwise.
+    bool take(ToolArguments& args);
+    // A usage problem of the options taken together (empty when none).
+    std::string problem() const;
+};
+
+// While it lives, the screen reader is on (when asked for) and the categories installed.
+class FoliansBookScreenReader {
+public:
+    explicit FoliansBookScreenReader(const FoliansBookAccessibilityOptions& options);
+    ~FoliansBookScreenReader();
+    FoliansBookScreenReader(const FoliansBookScreenReader&) = delete;
+    FoliansBookScreenReader& operator=(const FoliansBookScreenReader&) = delete;
+
+    // Prints the elements, then runs and prints the swipes, the activation and the scroll; pageAfter
+    // answers the page shown once a scroll has been made (none when unknown).
+    void run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter) const;
+
+private:
+    FoliansBookAccessibilityOptions _options;
+    bool _wasRunning = false;
+};
