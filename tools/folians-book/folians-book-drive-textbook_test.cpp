@@ -57,6 +57,7 @@ protected:
         p.chapters = {{"Blue", "OPS/blue.xhtml", {}, 1, colouredBody("Blue", "#0000ff")},
                       {"Red", "OPS/red.xhtml", {}, 1, colouredBody("Red", "#ff0000")},
                       {"Green", "OPS/green.xhtml", {}, 1, colouredBody("Green", "#00a000")}};
+        p.declaresPages = true;
         textbookfixture::write(p, book);
     }
     static std::string colouredBody(const std::string& title, const std::string& colour) {

@@ -423,10 +423,11 @@ TEST(PFQWContentState, ReferenceAnchorsAreKeptPerEntryLayout) {
 
 namespace {
 
-// The builder's packages describe their chapters' pages twice, in the additions and in the page masters the
-// documents' paginated sheets declare, so the navigation's page count holds while the bodies load.
+// Packages that declare their pages describe them twice, in the additions and in the page masters of the
+// documents' paginated sheets, so the navigation's page count holds while the bodies load.
 TEST(PFQWContentState, AFixtureChapterLoadsToThePagesItsAdditionsCount) {
-    for (const textbookfixture::Package& package : {textbookfixture::Package(), textbookfixture::contentPackage()}) {
+    for (textbookfixture::Package package : {textbookfixture::Package(), textbookfixture::contentPackage()}) {
+        package.declaresPages = true;
         Book book(package);
         const std::vector<Ref<HXModelContentNode>> nodes = book.contentNodes();
         ASSERT_EQ(nodes.size(), package.chapters.size());

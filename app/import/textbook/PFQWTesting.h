@@ -37,6 +37,7 @@ struct Package {
     std::string extraManifest;      // raw XML appended to the manifest
     std::string extraSpine;         // raw XML appended to the spine
     std::string additions;          // when set, the NCX additions plist written instead
+    bool declaresPages = false;     // each chapter's pages also as page masters, so its loaded body keeps them
 };
 
 inline void writeFile(const std::filesystem::path& path, const std::string& text) {
@@ -110,10 +111,12 @@ inline std::string pageSheet(const Chapter& c) {
     return masters;
 }
 
-inline std::string chapterDocument(const Chapter& c) {
+inline std::string chapterDocument(const Chapter& c, bool declaresPages = false) {
     std::string body = "<h1>" + escape(c.title) + "</h1><p>Text of " + escape(c.title) + ".</p>";
-    const std::string head = "<head><title>" + escape(c.title) + "</title><link type=\"text/css\" href=\"" + pageSheetPath(c).substr(4) +
-                             "\" media=\"paginated and (orientation:landscape)\"/></head>";
+    const std::string sheet = declaresPages ? "<link type=\"text/css\" href=\"" + pageSheetPath(c).substr(4) +
+                                                  "\" media=\"paginated and (orientation:landscape)\"/>"
+                                            : std::string();
+    const std::string head = "<head><title>" + escape(c.title) + "</title>" + sheet + "</head>";
     if (!c.body.empty())
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet href=\"css/book.css\" type=\"text/css\"?>\n"
                "<html xmlns=\"http://www.w3.org/1999/xhtml\">" + head + "<body>" + c.body + "</body></html>\n";
@@ -156,8 +159,8 @@ inline std::string write(const Package& p, const std::string& folder) {
     writeFile(root / "OPS/toc.ncx", ncx(p));
     writeFile(root / "OPS/additions.plist", p.additions.empty() ? additions(p) : p.additions);
     for (const Chapter& c : p.chapters) {
-        writeFile(root / c.entry, chapterDocument(c));
-        writeFile(root / pageSheetPath(c), pageSheet(c));
+        writeFile(root / c.entry, chapterDocument(c, p.declaresPages));
+        if (p.declaresPages) writeFile(root / pageSheetPath(c), pageSheet(c));
     }
     return folder;
 }
