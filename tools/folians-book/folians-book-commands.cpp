@@ -15,6 +15,7 @@
 #include "tools/folians-book/folians-book-open.h"
 #include "tools/folians-book/folians-book-paginate.h"
 #include "tools/folians-book/folians-book-drive-pdf.h"
+#include "tools/folians-book/folians-book-drive-textbook.h"
 #include "tools/folians-book/folians-book-read-pdf.h"
 #include "tools/folians-book/folians-book-read-picturebook.h"
 #include "tools/folians-book/folians-book-drive-picturebook.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     if (command == "read" && foliansBookNamesFixedLayout(args)) return foliansBookReadPictureBook(args);
     if (command == "read") return foliansBookRead(args);
     if (command == "drive" && foliansBookNamesPdf(args)) return foliansBookDrivePdf(args);
+    if (command == "drive" && foliansBookNamesTextbook(args)) return foliansBookDriveTextbook(args);
     if (command == "drive" && foliansBookNamesFixedLayout(args)) return foliansBookDrivePictureBook(args);
     if (command == "drive") return foliansBookDrive(args);
     if (command == "annotate") return foliansBookAnnotate(args);

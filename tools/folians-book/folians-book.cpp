@@ -122,6 +122,20 @@
 // offered), "highlights": [{"uuid", "style", "text", "note", "rects"}] (rects in
 // the window's points) and "stickies": [{"note", "rect"}].
 //
+//   folians-book drive PACKAGE [--width W --height H] STEP...
+//
+// A package the reader registry gives the textbook plug-in (a ".folians"
+// folder or zip) opens in the textbook's book view inside the presenting
+// container, as the library opens it; steps: open-at cfi C|page N|fragment F
+// (the first step: where the book opens; later: a jump inside it; N the
+// absolute page, from 0) | entry N (row N of the contents in front, from 0,
+// tapped where it shows) | toc | resume | tap X,Y | pinch X,Y FROM TO (two
+// fingers from one span to the other) | wait S | close | png FILE. Each line is
+// {"step", "front" ("page", "toc", "closed"…), "unit", "absolutePage",
+// "vantage": [the vantage changes announced in the step], "toolbar": {"hidden",
+// "left", "right" (the buttons: close, toc, notes, resume, settings, search,
+// bookmark…), "title"}}. A read that fails exits 1 with the book view's alert.
+//
 //   folians-book annotate BOOK [the layout options of open] [--annotations STORE]
 //                        (--bookmark-page P | --highlight WORDS [--note TEXT])
 //

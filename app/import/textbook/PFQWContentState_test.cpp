@@ -420,3 +420,27 @@ TEST(PFQWContentState, ReferenceAnchorsAreKeptPerEntryLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// Packages that declare their pages describe them twice, in the additions and in the page masters of the
+// documents' paginated sheets, so the navigation's page count holds while the bodies load.
+TEST(PFQWContentState, AFixtureChapterLoadsToThePagesItsAdditionsCount) {
+    for (textbookfixture::Package package : {textbookfixture::Package(), textbookfixture::contentPackage()}) {
+        package.declaresPages = true;
+        Book book(package);
+        const std::vector<Ref<HXModelContentNode>> nodes = book.contentNodes();
+        ASSERT_EQ(nodes.size(), package.chapters.size());
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            SCOPED_TRACE(package.chapters[i].entry);
+            const uint64_t pages = uint64_t(package.chapters[i].pages);
+            EXPECT_EQ(nodes[i]->pageCountForPresentationType(book.paginated().get()), pages) << "before the load";
+            Ref<HXModelContentNodeBody> body = nodes[i]->bodyForReadingForPresentationType(book.paginated().get());
+            ASSERT_TRUE(body);
+            EXPECT_EQ(body->pageCount(), pages);
+            EXPECT_EQ(nodes[i]->pageCountForPresentationType(book.paginated().get()), pages) << "after the load";
+        }
+    }
+}
+
+}  // namespace

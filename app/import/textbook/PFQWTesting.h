@@ -37,6 +37,7 @@ struct Package {
     std::string extraManifest;      // raw XML appended to the manifest
     std::string extraSpine;         // raw XML appended to the spine
     std::string additions;          // when set, the NCX additions plist written instead
+    bool declaresPages = false;     // each chapter's pages also as page masters, so its loaded body keeps them
 };
 
 inline void writeFile(const std::filesystem::path& path, const std::string& text) {
@@ -96,16 +97,33 @@ inline std::string additions(const Package& p) {
            "</dict><key>showPageNumbers</key><true/></dict></plist>\n";
 }
 
-inline std::string chapterDocument(const Chapter& c) {
+// The paginated layout's sheet of page masters (a paginated document's pages are its sheets' masters),
+// one landscape page a page the additions count, its one slot taking the body text. Linked, as a style
+// element's sheet makes no pages.
+inline std::string pageSheetPath(const Chapter& c) { return "OPS/css/pages" + std::to_string(c.pages) + ".css"; }
+
+inline std::string pageSheet(const Chapter& c) {
+    std::string masters;
+    for (int i = 0; i < c.pages; ++i)
+        masters += "@page ::nth-instance { width: 1024pt; height: 768pt; "
+                   "::slot(text) { left: 40pt; top: 40pt; width: 944pt; height: 688pt } "
+                   "-folians-positioned-slots: body(text); }\n";
+    return masters;
+}
+
+inline std::string chapterDocument(const Chapter& c, bool declaresPages = false) {
     std::string body = "<h1>" + escape(c.title) + "</h1><p>Text of " + escape(c.title) + ".</p>";
+    const std::string sheet = declaresPages ? "<link type=\"text/css\" href=\"" + pageSheetPath(c).substr(4) +
+                                                  "\" media=\"paginated and (orientation:landscape)\"/>"
+                                            : std::string();
+    const std::string head = "<head><title>" + escape(c.title) + "</title>" + sheet + "</head>";
     if (!c.body.empty())
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet href=\"css/book.css\" type=\"text/css\"?>\n"
-               "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" +
-               escape(c.title) + "</title></head><body>" + c.body + "</body></html>\n";
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\">" + head + "<body>" + c.body + "</body></html>\n";
     for (size_t s = 0; s < c.sections.size(); ++s)
         body += "<h2 id=\"s" + std::to_string(s + 1) + "\">" + escape(c.sections[s]) + "</h2><p>More.</p>";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" +
-           escape(c.title) + "</title></head><body>" + body + "</body></html>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">" + head + "<body>" +
+           body + "</body></html>\n";
 }
 
 // A package whose chapters carry text: paragraphs, nested runs, line breaks, code, links within
@@ -140,7 +158,10 @@ inline std::string write(const Package& p, const std::string& folder) {
     writeFile(root / "OPS/content.opf", opf(p));
     writeFile(root / "OPS/toc.ncx", ncx(p));
     writeFile(root / "OPS/additions.plist", p.additions.empty() ? additions(p) : p.additions);
-    for (const Chapter& c : p.chapters) writeFile(root / c.entry, chapterDocument(c));
+    for (const Chapter& c : p.chapters) {
+        writeFile(root / c.entry, chapterDocument(c, p.declaresPages));
+        if (p.declaresPages) writeFile(root / pageSheetPath(c), pageSheet(c));
+    }
     return folder;
 }
 

@@ -112,8 +112,7 @@ protected:
         UXToolkitTest::TearDown();
     }
 
-    // The fixture builder's package with one page a chapter, as its short chapters lay out, so the page
-    // count holds while the bodies load: Cells is page 0, Genes page 1, Glossary page 2.
+    // The fixture builder's package with one page a chapter: Cells is page 0, Genes page 1, Glossary page 2.
     static textbookfixture::Package onePageChapters() {
         textbookfixture::Package p;
         for (textbookfixture::Chapter& chapter : p.chapters) chapter.pages = 1;

@@ -47,13 +47,8 @@ HXDocumentViewController::~HXDocumentViewController() {
     if (_reflowablePagination) _reflowablePagination->teardown();
     for (HXSectionController* c : {_paginatedSectionController.get(), _flowSectionController.get()})
         if (c) c->teardown();
-    // Freed while its pages show (never unloaded): the page reps hand their hosts back first.
-    RVAInteractiveCanvasController* icc = interactiveCanvasController();
-    if (_pageViewProvider && icc) {
-        icc->setInfosToDisplay({});
-        icc->layoutIfNeeded();
-    }
-    if (_pageViewProvider) _pageViewProvider->teardown();
+    // Released while showing pages (a book freed without its close): the reps give their hosts back first.
+    p_teardownPageViewProvider();
 }
 
 HXDocumentRoot* HXDocumentViewController::hxDocumentRoot() const { return dynamic_cast<HXDocumentRoot*>(documentRoot()); }
@@ -178,6 +173,11 @@ void HXDocumentViewController::p_localteardown() {
 }
 
 void HXDocumentViewController::p_localteardownSecondStage() {
+    p_teardownPageViewProvider();
+    p_teardownViewCollaborators();
+}
+
+void HXDocumentViewController::p_teardownPageViewProvider() {
     // Page reps still on the canvas hand their hosts back before the provider goes; infos already
     // cleared (a chapter change) leave their reps until a layout, so the layout runs either way.
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
@@ -187,7 +187,6 @@ void HXDocumentViewController::p_localteardownSecondStage() {
     }
     if (_pageViewProvider) _pageViewProvider->teardown();
     _pageViewProvider = nullptr;
-    p_teardownViewCollaborators();
 }
 
 GFRect HXDocumentViewController::pageViewProviderUnclippedVisibleBounds(HXPageViewProvider*) {

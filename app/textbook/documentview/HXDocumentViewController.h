@@ -399,6 +399,8 @@ protected:
 private:
     void p_localteardown();
     void p_localteardownSecondStage();
+    // The page reps hand their hosts back, then the page view provider goes.
+    void p_teardownPageViewProvider();
     void p_setUpViewCollaborators();
     void p_teardownViewCollaborators();
     void p_setUpPageNumberViews();

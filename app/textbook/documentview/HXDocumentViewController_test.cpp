@@ -312,6 +312,17 @@ TEST_F(HXDocumentViewControllerTest, TheFirstUnitIsCurrentAndItsVisiblePagesAreS
     EXPECT_FALSE(vc->isSinglePageChapterForChapterIndex(OBNotFound));
 }
 
+TEST_F(HXDocumentViewControllerTest, ReleasedWhileShowingPagesItsRepsGiveTheirHostsBackFirst) {
+    // A book freed without its close: the page hosts the canvas's reps hold are handed back, none left.
+    open({false, true, false, {{3, 2}}, {512, 700}});
+    ASSERT_FALSE(vc->interactiveCanvasController()->infosToDisplay().empty());
+    window->setRootViewController(nullptr);
+    OBTestPump::drain();
+    OBAssertionCapture reports;
+    vc = nullptr;
+    for (const auto& report : reports.reports()) ADD_FAILURE() << report.message;
+}
+
 TEST_F(HXDocumentViewControllerTest, AJumpIntoALongLessonLandsOnItsPage) {
     // A lesson of 400 pages stands wider than the largest layout: its pages still go where they belong.
     struct {

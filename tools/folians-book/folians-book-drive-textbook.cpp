@@ -1,0 +1,484 @@
+#include "tools/folians-book/folians-book-drive-textbook.h"
+
+#include "tools/folians-book/folians-book-reader.h"
+#include "tools/folians-book/folians-book-scratch.h"
+#include "tools/support/ToolArguments.h"
+
+#include "app/import/textbook/HXDocumentRoot+CFIImport.h"  // the structure read the opener calls by name
+#include "app/reader/epub/DXEpubPlugin.h"
+#include "app/reader/registry/DXHelper.h"
+#include "app/reader/registry/DXPlugin.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+#include "app/reader/registry/engine/DXAssetEngine.h"
+#include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/textbook/bookview/HXBookViewController.h"
+#include "app/textbook/bookview/HXTOCEntryListView.h"
+#include "app/textbook/bookview/HXTOCViewController.h"
+#include "app/textbook/bookview/HXToolbarButton.h"
+#include "app/textbook/bookview/HXToolbarController.h"
+#include "app/textbook/documentview/HXDocumentViewController.h"
+#include "app/textbook/model/HXBookDescription.h"
+#include "app/textbook/model/plugin/HXAsset.h"
+#include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
+#include "app/textbook/widgets/HXVantageChangeMaster.h"
+
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
+#include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXBarButtonItem.h"
+#include "platform/ui/UXLabel.h"
+#include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXWindow.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+// The textbook's libraries are linked apart from the program's own list: their registrations are run
+// here, as the app's launch runs every library's.
+void obRegisterLibrary_app_textbook_bookview(OBRegistry&);
+void obRegisterLibrary_app_import_textbook(OBRegistry&);
+void obRegisterLibrary_app_shell_presenting(OBRegistry&);
+
+namespace {
+
+constexpr const char* kDriveTextbookUsage =
+    "usage: folians-book drive PACKAGE [--width W --height H] STEP... where a STEP is open-at cfi C|page N|fragment F | "
+    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | wait S | close | png FILE";
+// Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
+constexpr double kSettleSeconds = 0.8;
+
+const std::map<std::string, size_t> kStepWords = {{"open-at", 2}, {"entry", 1}, {"toc", 0},   {"resume", 0}, {"tap", 1},
+                                                  {"pinch", 3},   {"wait", 1},  {"close", 0}, {"png", 1}};
+
+struct TextbookStep {
+    std::string name;
+    std::vector<std::string> words;
+};
+
+struct TextbookDriveOptions {
+    std::string book;
+    FoliansBookReaderOptions reader;
+    std::vector<TextbookStep> steps;
+};
+
+GFPoint pointOf(const std::string& word) {
+    const size_t comma = word.find(',');
+    if (comma == std::string::npos) ToolArguments::fail("a point is X,Y, not \"" + word + "\"");
+    try {
+        return {std::stod(word.substr(0, comma)), std::stod(word.substr(comma + 1))};
+    } catch (const std::exception&) {
+        ToolArguments::fail("a point is X,Y, not \"" + word + "\"");
+    }
+    return {};
+}
+
+double numberOf(const std::string& word, double low, double high) {
+    try {
+        size_t used = 0;
+        const double n = std::stod(word, &used);
+        if (used == word.size() && std::isfinite(n) && n >= low && n <= high) return n;
+    } catch (const std::exception&) {
+    }
+    ToolArguments::fail("\"" + word + "\" is not a number from " + std::to_string(int64_t(low)) + " to " + std::to_string(int64_t(high)));
+    return 0;
+}
+
+void checkStep(const TextbookStep& s) {
+    const auto& w = s.words;
+    if (s.name == "open-at") {
+        if (w[0] != "cfi" && w[0] != "page" && w[0] != "fragment") ToolArguments::fail("open-at takes cfi C, page N or fragment F");
+        if (w[0] == "page") numberOf(w[1], 0, 1e9);
+    } else if (s.name == "entry") {
+        numberOf(w[0], 0, 1e9);
+    } else if (s.name == "tap") {
+        pointOf(w[0]);
+    } else if (s.name == "pinch") {
+        pointOf(w[0]), numberOf(w[1], 1, 8192), numberOf(w[2], 1, 8192);
+    } else if (s.name == "wait") {
+        numberOf(w[0], 0, 60);
+    }
+}
+
+TextbookDriveOptions parseDriveTextbook(ToolArguments& args) {
+    TextbookDriveOptions o;
+    while (!args.atEnd()) {
+        if (args.take("--width")) o.reader.width = args.takeNumber("--width", 100, 8192);
+        else if (args.take("--height")) o.reader.height = args.takeNumber("--height", 100, 8192);
+        else if (args.nextIsOption()) args.failUnexpected();
+        else if (o.book.empty()) o.book = args.takeName("PACKAGE");
+        else {
+            TextbookStep step;
+            step.name = args.takeWord("STEP");
+            auto it = kStepWords.find(step.name);
+            if (it == kStepWords.end()) ToolArguments::fail("unknown step \"" + step.name + "\"");
+            for (size_t i = 0; i < it->second; ++i) step.words.push_back(args.takeName("the step " + step.name + " needs " + std::to_string(it->second) + " words"));
+            checkStep(step);
+            o.steps.push_back(std::move(step));
+        }
+    }
+    if (o.book.empty()) ToolArguments::fail("drive needs a PACKAGE");
+    return o;
+}
+
+// The registry as the app fills it for "epub" and "folians": the flowing reader first, then the textbook.
+Ref<DXPluginRegistry> textbookRegistry() {
+    Ref<DXPluginRegistry> registry = DXPluginRegistry::make();
+    registry->registerAssetEnginePlugin(DXEpubPlugin::make().get());
+    registry->registerAssetEnginePlugin(HXOrivanePubAssetPlugin::sharedPlugin());
+    return registry;
+}
+
+// The app's main view controller, which the textbook's alerts land on.
+class TextbookAppInfo : public OBObject {
+public:
+    Ref<UXViewController> main;
+    Ref<OBObject> mainViewController() { return main; }
+};
+
+// A place to open at as the library hands one: a CFI, an anchor or a page offset, each kind answering
+// only its own selector, as the book view asks which one a location answers.
+class TextbookLocation : public OBObject {
+public:
+    std::string value;
+};
+class TextbookCFILocation : public TextbookLocation {
+public:
+    OBValue cfi() const { return OBValue(value); }
+};
+class TextbookAnchorLocation : public TextbookLocation {
+public:
+    OBValue anchor() const { return OBValue(value); }
+};
+class TextbookPageLocation : public TextbookLocation {
+public:
+    OBValue pageOffset() const { return OBValue(int64_t(std::stoll(value))); }
+};
+
+void registerToolClasses() {
+    static const bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        obRegisterLibrary_app_textbook_bookview(r);
+        obRegisterLibrary_app_import_textbook(r);
+        obRegisterLibrary_app_shell_presenting(r);
+        r.def<TextbookAppInfo, OBObject>("FoliansBookTextbookAppInfo").exposed("mainViewController", &TextbookAppInfo::mainViewController);
+        r.def<TextbookLocation, OBObject>("FoliansBookTextbookLocation");
+        r.def<TextbookCFILocation, TextbookLocation>("FoliansBookTextbookCFILocation").exposed("cfi", &TextbookCFILocation::cfi);
+        r.def<TextbookAnchorLocation, TextbookLocation>("FoliansBookTextbookAnchorLocation").exposed("anchor", &TextbookAnchorLocation::anchor);
+        r.def<TextbookPageLocation, TextbookLocation>("FoliansBookTextbookPageLocation").exposed("pageOffset", &TextbookPageLocation::pageOffset);
+        return true;
+    }();
+    (void)once;
+}
+
+Ref<TextbookLocation> locationOf(const TextbookStep& s) {
+    Ref<TextbookLocation> location = s.words[0] == "cfi"        ? Ref<TextbookLocation>(adopt(new TextbookCFILocation()))
+                                     : s.words[0] == "fragment" ? Ref<TextbookLocation>(adopt(new TextbookAnchorLocation()))
+                                                                : Ref<TextbookLocation>(adopt(new TextbookPageLocation()));
+    location->value = s.words[1];
+    return location;
+}
+
+// The package's file name stands for the store's identifier.
+std::string assetIDOf(const std::string& book) {
+    const std::string name = std::filesystem::path(book).lexically_normal().filename().string();
+    return name.empty() || name == "." || name == ".." ? "textbook" : name;
+}
+
+OBValue indexValue(uint64_t index) { return index == OBNotFound ? OBValue() : OBValue(int64_t(index)); }
+
+class TextbookDriver {
+public:
+    TextbookDriver(UXWindow* window, TextbookAppInfo* appInfo) : _window(window), _appInfo(appInfo) {
+        for (std::string_view name : {HXVantageWillChangeNotification, HXVantageChangeWasCancelledNotification}) {
+            _observers.push_back(OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+                name, nullptr, nullptr, [this, name](OBNotification* note) {
+                    const std::string reason = HXVantageChangeReasonOfUserInfo(note->userInfo());
+                    _vantage.push_back(name == HXVantageWillChangeNotification ? reason : reason + " cancelled");
+                }));
+        }
+    }
+    ~TextbookDriver() {
+        for (const Ref<OBObject>& observer : _observers) OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    }
+
+    // The book's reader from the plug-in's helper, in the presenting container pushed on the app's stack.
+    bool start(const std::string& book, const TextbookStep* openAt, Ref<OBError>* error) {
+        Ref<OBURL> url = OBURL::fileURLWithPath(std::filesystem::absolute(book).lexically_normal().string());
+        _helper = HXOrivanePubAssetPlugin::sharedPlugin()->helperForURL_withOptions(url.get(), {});
+        if (DXHelper* helper = DXHelper::of(_helper.get())) {
+            bool answered = false;
+            helper->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> made, Ref<OBError> e) {
+                _reader = obCast<HXBookViewController>(made);
+                *error = e;
+                answered = true;
+            });
+            foliansBookRunUntil([&] { return answered; }, kFoliansBookLoadBound);
+        }
+        // The helper takes no folder that fails the book check (a mimetype not a book's): such a package
+        // opens as the library opens a book it lists, described from its record, and its read decides.
+        if (!_reader && !*error)
+            _reader = obCast<HXBookViewController>(HXOrivanePubAssetPlugin::sharedPlugin()->viewControllerForBook(
+                HXBookDescription::makeWithAsset_summary(HXAsset::assetWithURL_assetID(url, assetIDOf(book)), {}).get()));
+        if (!_reader) {
+            if (!*error) *error = OBError::make("folians-book", 2, "The textbook plug-in made no book view for " + book);
+            return false;
+        }
+        if (openAt) {
+            const std::string& value = openAt->words[1];
+            if (openAt->words[0] == "cfi") _reader->setOpeningCFIOverride(value);
+            else if (openAt->words[0] == "fragment") _reader->setOpeningFragmentOverride(value);
+            else _reader->setOpeningAbsolutePageIndexOverride(uint64_t(std::stoll(value)));
+        }
+        _container = FLAssetPresentingViewController::initWithAssetID_assetViewController_helper_libraryAssetProvider(
+            assetIDOf(book), _reader.get(), _helper.get(), nullptr);
+        auto* stack = dynamic_cast<UXNavigationController*>(_appInfo->main.get());
+        stack->pushViewController_animated(_container.get(), false);
+        return waitForOpen(error);
+    }
+
+    // The pages or the contents in front, or the read failed and its alert shows.
+    bool waitForOpen(Ref<OBError>* error) {
+        foliansBookRunUntil([&] { return front() != "none" || alertText() || _reader->isClosing(); }, kFoliansBookLoadBound);
+        settle();
+        if (std::optional<std::string> alert = alertText()) {
+            *error = OBError::make("folians-book", 1, *alert);
+            return false;
+        }
+        if (front() == "none") {
+            *error = OBError::make("folians-book", 3, "The book did not open");
+            return false;
+        }
+        return true;
+    }
+
+    void settle() { foliansBookRunUntil([] { return false; }, kSettleSeconds); }
+    // A switch ends with its screen in front and no contents transition under way.
+    void waitForFront(const std::string& wanted) {
+        foliansBookRunUntil([&] { return front() == wanted && !_reader->transitioningTOCSize(); }, kFoliansBookLoadBound);
+    }
+
+    bool run(const TextbookStep& s, std::string* problem) {
+        _vantage.clear();
+        const auto& w = s.words;
+        Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(_window);
+        if (s.name == "open-at") {
+            Ref<TextbookLocation> location = locationOf(s);
+            _reader->openToLocation_animated(location.get(), false);
+        } else if (s.name == "entry") {
+            if (!entry(uint64_t(std::stoll(w[0])), problem)) return false;
+            waitForFront("page");
+        } else if (s.name == "toc") {
+            if (!documentView()) return fail(problem, "the book has no pages to leave for the contents");
+            _reader->showTOC();
+            waitForFront("toc");
+        } else if (s.name == "resume") {
+            if (!pressToolbarButton(_reader->closeTOCButton(), "Resume", problem)) return false;
+            waitForFront("page");
+        } else if (s.name == "tap") {
+            touch->tap(pointOf(w[0]));
+        } else if (s.name == "pinch") {
+            touch->pinch(pointOf(w[0]), std::stod(w[1]), std::stod(w[2]));
+        } else if (s.name == "wait") {
+            foliansBookRunUntil([] { return false; }, std::stod(w[0]));
+        } else if (s.name == "close") {
+            if (!pressToolbarButton(_reader->closeDocumentButton(), "close", problem)) return false;
+            foliansBookRunUntil([&] { return !HXOrivanePubAssetPlugin::sharedPlugin()->currentBook(); }, kFoliansBookLoadBound);
+        } else if (s.name == "png") {
+            settle();
+            Ref<OBError> error;
+            if (!foliansBookPaintWindow(_window, w[0], &error))
+                return fail(problem, error ? error->localizedDescription() : "the window was not painted");
+        }
+        settle();
+        return true;
+    }
+
+    OBValue state(const TextbookStep& s) {
+        OBDictionary out;
+        std::string step = s.name;
+        for (const std::string& word : s.words) step += " " + word;
+        out.set("step", OBValue(step));
+        out.set("front", OBValue(front()));
+        HXDocumentViewController* pages = documentView();
+        out.set("unit", pages ? indexValue(pages->currentChapter()) : OBValue());
+        out.set("absolutePage", pages ? indexValue(pages->currentAbsolutePageIndex()) : OBValue());
+        OBArray vantage;
+        for (const std::string& reason : _vantage) vantage.push_back(OBValue(reason));
+        out.set("vantage", OBValue(vantage));
+        out.set("toolbar", toolbar());
+        return OBValue(out);
+    }
+
+    std::optional<std::string> alertText() const {
+        auto* alert = dynamic_cast<UXAlertController*>(_appInfo->main->presentedViewController());
+        if (!alert) return std::nullopt;
+        return alert->message().empty() ? alert->title() : alert->title() + " " + alert->message();
+    }
+
+private:
+    static bool fail(std::string* problem, std::string text) {
+        *problem = std::move(text);
+        return false;
+    }
+
+    HXDocumentViewController* documentView() const { return _reader && !_reader->isClosing() ? _reader->documentViewController() : nullptr; }
+
+    std::string front() const {
+        if (!_reader || _reader->isClosing() || !HXOrivanePubAssetPlugin::sharedPlugin()->currentBook()) return "closed";
+        UXViewController* shown = _reader->visibleViewController();
+        if (!shown) return "none";
+        if (shown == _reader->documentViewController()) return "page";
+        if (dynamic_cast<HXTOCViewController*>(shown)) return "toc";
+        return obClassNameOf(shown);
+    }
+
+    // Sends the button's action as a touch on it does; the button must be in the toolbar now.
+    bool pressToolbarButton(UXButton* button, const std::string& name, std::string* problem) {
+        if (!button || !inToolbar(button)) return fail(problem, "no " + name + " button in the toolbar now");
+        button->sendActionsForControlEvents(UXControlEventTouchUpInside);
+        return true;
+    }
+
+    bool inToolbar(OBObject* button) const {
+        auto* controller = dynamic_cast<HXToolbarController*>(_reader->toolbarController());
+        if (!controller) return false;
+        for (const HXToolbarController::Items* items : {&controller->leftItems(), &controller->rightItems()})
+            for (const Ref<UXBarButtonItem>& item : *items)
+                if (item->customView() == button) return true;
+        return false;
+    }
+
+    // A row of the contents in front, tapped where it shows.
+    bool entry(uint64_t n, std::string* problem) {
+        HXTOCEntryListView* list = front() == "toc" ? HXTOCEntryListView::inController(_reader->visibleViewController()) : nullptr;
+        if (!list) return fail(problem, "entry needs the contents in front (the step toc)");
+        if (n >= list->rowCount())
+            return fail(problem, "the contents have " + std::to_string(list->rowCount()) + " entries, from 0");
+        list->scrollToRow(size_t(n));
+        _window->layoutIfNeeded();
+        // The row's own button, found under the middle of its frame, takes the tap there.
+        const GFRect frame = list->frameOfRow(size_t(n));
+        UXView* row = list->hitTest_withEvent({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2}, nullptr);
+        if (!row) return fail(problem, "entry " + std::to_string(n) + " is not on screen");
+        const GFRect shown = row->convertRect_toView(row->bounds(), _window);
+        const GFPoint middle{shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height / 2};
+        if (UXView* above = _window->hitTest_withEvent(middle, nullptr); above != row)
+            return fail(problem, "entry " + std::to_string(n) + " is covered by " + (above ? obClassNameOf(above) : "nothing"));
+        UXTouchDriver::driverForWindow(_window)->tap(middle);
+        return true;
+    }
+
+    // What each toolbar button is, by the book view's own buttons; spaces left out.
+    std::string nameOf(const UXBarButtonItem* item) const {
+        const OBObject* o = item->customView();
+        if (o && o == _reader->closeDocumentButton()) return "close";
+        if (o && o == _reader->closeTOCButton()) return "resume";
+        if (o && o == _reader->tocGlossaryButton()) return "toc";
+        if (o && o == _reader->notesToolbarButton()) return "notes";
+        if (o && o == _reader->displaySettingsToolbarButton()) return "settings";
+        if (o && o == _reader->searchToolbarButton()) return "search";
+        if (o && o == _reader->bookmarkToolbarButton()) return "bookmark";
+        if (item->isSpace()) return {};
+        return o ? obClassNameOf(o) : "item";
+    }
+
+    OBValue items(const HXToolbarController::Items& items) const {
+        OBArray names;
+        for (const Ref<UXBarButtonItem>& item : items)
+            if (std::string name = nameOf(item.get()); !name.empty()) names.push_back(OBValue(name));
+        return OBValue(names);
+    }
+
+    OBValue toolbar() const {
+        auto* controller = _reader ? dynamic_cast<HXToolbarController*>(_reader->toolbarController()) : nullptr;
+        if (!controller || front() == "closed") return OBValue();
+        OBDictionary out;
+        out.set("hidden", OBValue(controller->toolbarHidden()));
+        out.set("left", items(controller->leftItems()));
+        out.set("right", items(controller->rightItems()));
+        UXBarButtonItem* centre = controller->centerItem();
+        auto* label = centre ? dynamic_cast<UXLabel*>(centre->customView()) : nullptr;
+        out.set("title", label ? OBValue(label->text()) : OBValue());
+        return OBValue(out);
+    }
+
+    UXWindow* _window;
+    TextbookAppInfo* _appInfo;
+    Ref<OBObject> _helper;
+    Ref<HXBookViewController> _reader;
+    Ref<FLAssetPresentingViewController> _container;
+    std::vector<Ref<OBObject>> _observers;
+    std::vector<std::string> _vantage;
+};
+
+int driveTextbook(const TextbookDriveOptions& o) {
+    FoliansBookScratch scratch;
+    if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
+    if (!std::filesystem::exists(o.book)) return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + o.book));
+    registerToolClasses();
+    foliansBookTakeDevice(o.reader);
+    Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, o.reader.width, o.reader.height));
+    Ref<TextbookAppInfo> appInfo = adopt(new TextbookAppInfo());
+    appInfo->main = UXNavigationController::makeWithRootViewController(UXViewController::make().get());
+    window->setRootViewController(appInfo->main.get());
+    window->makeKeyAndVisible();
+    DXAssetEngine::setAppInfoMgr(appInfo);
+    int status = 0;
+    {
+        TextbookDriver driver(window.get(), appInfo.get());
+        // A first open-at step is where the book opens; later ones jump inside the open book.
+        const bool opensAt = !o.steps.empty() && o.steps[0].name == "open-at";
+        Ref<OBError> error;
+        if (!driver.start(o.book, opensAt ? &o.steps[0] : nullptr, &error)) {
+            status = foliansBookFailed(error);
+        } else {
+            for (size_t i = 0; i < o.steps.size() && status == 0; ++i) {
+                const TextbookStep& step = o.steps[i];
+                std::string problem;
+                if (!(opensAt && i == 0) && !driver.run(step, &problem)) {
+                    status = foliansBookUsageError("step \"" + step.name + "\": " + problem, kDriveTextbookUsage);
+                    break;
+                }
+                status = foliansBookPrintJSON(driver.state(step));
+            }
+        }
+    }
+    DXAssetEngine::setAppInfoMgr(nullptr);
+    return status;
+}
+
+}  // namespace
+
+bool foliansBookNamesTextbook(const std::vector<std::string>& args) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--width" || word == "--height") {
+            ++i;
+            continue;
+        }
+        if (word.size() > 1 && word[0] == '-') continue;
+        if (!std::filesystem::exists(word)) return false;
+        Ref<OBURL> url = OBURL::fileURLWithPath(word);
+        // The flowing reader, registered first, keeps the extensions it claims (an "epub" aggregation opens
+        // in it): only for others are the textbook plug-in and all it registers brought in. Its
+        // extensions are asked without registering it, which would warm its shared resources.
+        std::string extension = url->pathExtension();
+        std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const std::vector<std::string> flowing = DXEpubPlugin::make()->supportedFileExtensions();
+        if (std::find(flowing.begin(), flowing.end(), extension) != flowing.end()) return false;
+        registerToolClasses();
+        return textbookRegistry()->pluginForURL(url.get()).get() == static_cast<OBObject*>(HXOrivanePubAssetPlugin::sharedPlugin());
+    }
+    return false;
+}
+
+int foliansBookDriveTextbook(const std::vector<std::string>& args) {
+    return foliansBookRunCommand(args, kDriveTextbookUsage, &parseDriveTextbook, &driveTextbook);
+}

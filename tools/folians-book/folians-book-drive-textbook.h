@@ -1,0 +1,13 @@
+#pragma once
+// folians-book drive on a textbook package: the reader registry picks the textbook plug-in, whose book view
+// the presenting container opens in a window, then steps run as a user would (an opening place, the
+// contents, taps, pinches, the close), a JSON line of what the book view shows after each: "front" (the
+// pages, the contents or none), "unit", "absolutePage", the "vantage" changes announced during the step and
+// the "toolbar".
+#include <string>
+#include <vector>
+
+// Whether the command's BOOK is a package the registry gives the textbook plug-in.
+bool foliansBookNamesTextbook(const std::vector<std::string>& args);
+// The words of the command line from "drive" on; answers the exit status.
+int foliansBookDriveTextbook(const std::vector<std::string>& args);

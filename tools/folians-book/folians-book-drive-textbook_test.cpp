@@ -1,0 +1,129 @@
+// folians-book drive on textbook packages from the importer's fixture builder: the registry's textbook
+// plug-in opens them in the book view, and what each step leaves on screen is read from its JSON line
+// and from the window's image.
+#include "tools/folians-book/FoliansBookTesting.h"
+
+#include "app/import/textbook/PFQWTesting.h"
+#include "platform/draw/GFImage.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace foliansbooktest;
+
+namespace {
+
+struct Inks {
+    size_t blue = 0, red = 0, green = 0;
+};
+
+// The pixels of each chapter's ink in a drawing of the window.
+Inks inksOf(const std::string& png) {
+    Inks inks;
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(png);
+    if (!image) {
+        ADD_FAILURE() << "no image at " << png;
+        return inks;
+    }
+    for (size_t y = 0; y < image->height(); ++y)
+        for (size_t x = 0; x < image->width(); ++x) {
+            const GFPixel p = image->pixelAt(x, y);
+            inks.blue += p.blue > 150 && p.red < 100 && p.green < 100;
+            inks.red += p.red > 150 && p.green < 100 && p.blue < 100;
+            inks.green += p.green > 120 && p.red < 80 && p.blue < 80;
+        }
+    return inks;
+}
+
+// Every file under a folder with its bytes.
+std::vector<std::pair<std::string, std::string>> folderContentsOf(const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder))
+        files.emplace_back(std::filesystem::relative(item.path(), folder).generic_string(), item.is_regular_file() ? read(item.path()) : "");
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class FoliansBookDriveTextbook : public DriveFixture {
+protected:
+    void SetUp() override { size = "--width 1024 --height 768"; }
+
+    // Three one-page chapters, each in its own colour of large text.
+    void writeColouredChapters() {
+        textbookfixture::Package p;
+        p.chapters = {{"Blue", "OPS/blue.xhtml", {}, 1, colouredBody("Blue", "#0000ff")},
+                      {"Red", "OPS/red.xhtml", {}, 1, colouredBody("Red", "#ff0000")},
+                      {"Green", "OPS/green.xhtml", {}, 1, colouredBody("Green", "#00a000")}};
+        p.declaresPages = true;
+        textbookfixture::write(p, book);
+    }
+    static std::string colouredBody(const std::string& title, const std::string& colour) {
+        return "<h1 style=\"color: " + colour + "\">" + title + "</h1><p style=\"color: " + colour + "; font-size: 40pt\">" +
+               title + " text, " + title + " text, " + title + " text.</p>";
+    }
+    std::string png(const std::string& name) const { return tmp + "/" + name + ".png"; }
+};
+
+TEST_F(FoliansBookDriveTextbook, ACompleteBookOpensOnItsContentsAndAnEntryShowsItsChapter) {
+    book += "/Colours.folians";
+    writeColouredChapters();
+    ToolRun r = drive("png '" + png("contents") + "' entry 1 png '" + png("entry") + "' close");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    EXPECT_EQ(lines[0]["front"].string(), "toc") << "a complete book without a saved place";
+    EXPECT_TRUE(lines[0]["unit"].isNull());
+    const OBValue& shown = lines[1];
+    EXPECT_EQ(shown["front"].string(), "page");
+    EXPECT_EQ(shown["unit"].longLongValue(), 1);
+    EXPECT_EQ(shown["absolutePage"].longLongValue(), 1);
+    ASSERT_TRUE(shown["vantage"].isArray());
+    EXPECT_FALSE(shown["vantage"].array().empty()) << "the switch to the pages is announced";
+    EXPECT_FALSE(shown["toolbar"]["hidden"].boolValue());
+    ASSERT_TRUE(shown["toolbar"]["left"].isArray());
+    ASSERT_FALSE(shown["toolbar"]["left"].array().empty());
+    EXPECT_EQ(shown["toolbar"]["left"].array()[0].string(), "close");
+    const Inks contents = inksOf(png("contents")), entry = inksOf(png("entry"));
+    EXPECT_EQ(contents.red + contents.blue + contents.green, 0u) << "the contents list the chapters in black";
+    EXPECT_GT(entry.red, 500u) << "the red chapter's text";
+    EXPECT_EQ(entry.blue, 0u) << "not the first chapter";
+    EXPECT_EQ(lines[3]["front"].string(), "closed");
+    EXPECT_TRUE(lines[3]["toolbar"].isNull());
+}
+
+TEST_F(FoliansBookDriveTextbook, OpenAtAPageOpensThatPageAndAnEntryPastTheContentsIsRefused) {
+    book += "/Colours.folians";
+    writeColouredChapters();
+    ToolRun r = drive("open-at page 2 png '" + png("page") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0]["front"].string(), "page");
+    EXPECT_EQ(lines[0]["unit"].longLongValue(), 2);
+    EXPECT_EQ(lines[0]["absolutePage"].longLongValue(), 2);
+    const Inks page = inksOf(png("page"));
+    EXPECT_GT(page.green, 500u) << "the green chapter";
+    EXPECT_EQ(page.red + page.blue, 0u);
+
+    ToolRun past = drive("entry 3");
+    EXPECT_EQ(past.status, 2);
+    EXPECT_NE(past.err.find("the contents have 3 entries"), std::string::npos) << past.err;
+}
+
+TEST_F(FoliansBookDriveTextbook, APackageThatFailsItsReadExitsWithTheAlertAndIsLeftAsItWas) {
+    book += "/Broken.folians";
+    textbookfixture::Package p;
+    p.mimetype = "text/plain";
+    textbookfixture::write(p, book);
+    const auto before = folderContentsOf(book);
+    ToolRun r = drive("png '" + png("never") + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Unable to open book."), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(folderContentsOf(book), before) << "nothing written into the package";
+}
+
+}  // namespace
