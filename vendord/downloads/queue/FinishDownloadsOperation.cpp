@@ -87,6 +87,13 @@ std::vector<FinishDownloadsOperation::Report> FinishDownloadsOperation::_pending
                 continue;
             }
         }
+        // Another run may have sent and deleted the row between this run's read and its claim: a row is
+        // reported once.
+        if (!_rowExists(database, row.id)) {
+            std::lock_guard guard(sentRows().lock);
+            sentRows().sending.erase({file, row.id});
+            continue;
+        }
         const OBValue &finishURL = row.values[0], &accountID = row.values[1];
         Ref<VSAccountStore> store = VSAccountStore::defaultStore();
         Ref<VSAccount> account = store && accountID.isNumber() ? store->accountWithUniqueIdentifier(accountID.longLongValue()) : nullptr;
@@ -115,6 +122,14 @@ std::vector<FinishDownloadsOperation::Report> FinishDownloadsOperation::_pending
         reports.push_back({row.id, StoreQueueNewURLOperation(properties.get(), account.get(), trusted, contextAccount)});
     }
     return reports;
+}
+
+bool FinishDownloadsOperation::_rowExists(DownloadsDatabase* database, int64_t rowID) {
+    bool exists = false;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        exists = FinishedDownloadEntity::initWithPersistentID_inDatabase(rowID, session->database())->existsInDatabase();
+    });
+    return exists;
 }
 
 bool FinishDownloadsOperation::_deleteRow(DownloadsDatabase* database, int64_t rowID) {

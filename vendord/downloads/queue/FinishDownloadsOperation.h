@@ -33,6 +33,7 @@ private:
     struct Report;
     std::vector<Report> _pendingReports(DownloadsDatabase* database);
     bool _sendReport(const Report& report);
+    static bool _rowExists(DownloadsDatabase* database, int64_t rowID);
     static bool _deleteRow(DownloadsDatabase* database, int64_t rowID);
 
     mutable std::mutex _lock;
