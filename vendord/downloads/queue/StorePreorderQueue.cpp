@@ -368,8 +368,14 @@ void StorePreorderQueue::_loadFinished(LoadPreorderQueueOperation* operation) {
                 if (values.size() == 2 && values[0].isString()) changed.insert(values[0].string());
                 if (values.size() == 2 && values[1].isNumber()) rowForPreorder[values[1].longLongValue()] = id;
             });
+        // A cancel not yet taken by the store: an answer read before it must not bring the preorder back.
+        std::set<int64_t> cancelling;
+        CanceledPreorderEntity::queryWithDatabase_predicate(database, accountPredicate(account))
+            ->enumeratePersistentIDsAndProperties_usingBlock({"store_item_id"}, [&](int64_t, const OBArray& values, bool*) {
+                if (!values.empty() && values[0].isNumber()) cancelling.insert(values[0].longLongValue());
+            });
         for (const auto& item : items) {
-            if (!item->preOrderIdentifier()) continue;
+            if (!item->preOrderIdentifier() || cancelling.count(int64_t(item->preOrderIdentifier()))) continue;
             auto known = rowForPreorder.find(int64_t(item->preOrderIdentifier()));
             if (known != rowForPreorder.end()) {
                 VSDebugLog(2, "%@: Updating existing preorder: %lld", kClassName, known->second);
