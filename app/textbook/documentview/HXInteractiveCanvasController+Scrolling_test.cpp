@@ -3,6 +3,7 @@
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
 #include "app/textbook/documentview/HXNoAnimationLayerDelegate.h"
 #include "app/textbook/documentview/HXScrollView.h"
+#include "app/textbook/layout/HXSectionController.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -367,4 +368,44 @@ TEST_F(HXInteractiveCanvasControllerColumnZoomTest, NothingZoomsWithoutLeaveOrOn
     driver->wait(1);
     EXPECT_DOUBLE_EQ(icc->viewScale(), before);
     EXPECT_EQ(owner->zoomed, 0);
+}
+
+// The document view's canvas: a swipe past a chapter's only page is reported to the controller, which moves on.
+namespace {
+
+class HXInteractiveCanvasControllerOverscrollTest : public DocumentViewTest {};
+
+}  // namespace
+
+TEST_F(HXInteractiveCanvasControllerOverscrollTest, ASwipePastAChaptersLastPageReachesTheDocumentViewAndMovesChapters) {
+    open({false, true, false, {{3}, {3}}, {512, 700}});
+    auto* icc = dynamic_cast<HXInteractiveCanvasController*>(vc->interactiveCanvasController());
+    ASSERT_TRUE(icc);
+    auto* scroll = dynamic_cast<HXScrollView*>(vc->canvasScrollView());
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(scroll->preventChildInducedBounce());
+    EXPECT_TRUE(scroll->preventBounceAnimation());
+    Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
+    const GFRect frame = scroll->convertRect_toView(scroll->bounds(), window.get());
+    const GFPoint middle{GFRectGetMidX(frame), GFRectGetMidY(frame)};
+    // Where the chapter transition lands belongs to the transition; here only whether the chapter moved.
+    struct Step {
+        uint64_t fromPage;
+        double by;
+        uint64_t chapter;
+    } steps[] = {
+        {2, -200, 1},  // past chapter 0's last page: the next chapter
+        {0, 200, 0},   // back past chapter 1's first page
+        {1, 200, 0},   // within the chapter: no chapter move
+        {0, 200, 0},   // nothing before the first chapter
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "page " << s.fromPage << " by " << s.by);
+        vc->p_setUnscaledCanvasRect(vc->activeSectionController()->canvasRectForRelativePageIndex(s.fromPage));
+        ASSERT_EQ(vc->currentRelativePageIndex(), s.fromPage);
+        driver->swipe(middle, {s.by, 0}, 0.1, 5);
+        driver->wait(1);
+        EXPECT_EQ(vc->currentChapter(), s.chapter);
+        EXPECT_FALSE(icc->isOverscrolling());
+    }
 }
