@@ -4,6 +4,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/testing/OBValidationRows.h"
 #include "platform/ui/UXScrollViewDelegate.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -238,4 +239,60 @@ TEST_F(HXScrollViewTest, APagedDecelerationNeverShowsAnOffsetPastItsPage) {
         EXPECT_GE(x, last - 1e-3) << "never back towards the page it left";
         last = x;
     }
+}
+
+TEST(HXScrollView, TheScrollViewsTransitionViewAndRecognizersAreFoundByNameWithTheirMembers) {
+    using R = OBValidationRow;
+    const std::vector<R> rows = {
+        {R::KindOf, "HXScrollView", "RVDScrollView"},
+        {R::Ivar, "HXScrollView", "mPreventChildInducedBounce", "B"},
+        {R::Ivar, "HXScrollView", "mPreventBounceAnimation", "B"},
+        {R::Ivar, "HXScrollView", "mSuspendScrolling", "B"},
+        {R::Ivar, "HXScrollView", "mDeadTouchRectsForPan", ""},
+        {R::Ivar, "HXScrollView", "mHandleNaturally", "B"},
+        {R::Ivar, "HXScrollView", "mDisableParentScrollOnFirstOrLastPage", "B"},
+        {R::OwnMethod, "HXScrollView", "hitTest:withEvent:"},
+        {R::OwnMethod, "HXScrollView", "pointInside:withEvent:"},
+        {R::OwnMethod, "HXScrollView", "setContentOffset:"},
+        {R::Method, "HXScrollView", "isAncestorScrollViewDragging", "B"},
+        {R::Method, "HXScrollView", "setHandleNaturally:", "v", {"B"}},
+        {R::Method, "HXScrollView", "parentScrollView", "@"},
+        {R::KindOf, "HXScrollViewWithPassthrough", "UXScrollView"},
+        {R::Ivar, "HXScrollViewWithPassthrough", "mHeightOfTopZoneForDockingSwipe", "d"},
+        {R::OwnMethod, "HXScrollViewWithPassthrough", "hitTest:withEvent:"},
+        {R::KindOf, "HXTransitionView", "UXView"},
+        {R::Ivar, "HXTransitionView", "_fromViewController", ""},
+        {R::Ivar, "HXTransitionView", "_toViewController", ""},
+        {R::Method, "HXTransitionView", "transitionDidFinishShouldRemoveFromSuperview:", "v", {"B"}},
+        {R::ProtocolRequired, "HXTransitionViewDelegate", "transitionWillBegin:"},
+        {R::ProtocolRequired, "HXTransitionViewDelegate", "transitionWillFinish:"},
+        {R::ProtocolRequired, "HXTransitionViewDelegate", "transitionDidFinish:"},
+        {R::KindOf, "HXShortTapGestureRecognizer", "UXTapGestureRecognizer"},
+        {R::Ivar, "HXShortTapGestureRecognizer", "_timer", ""},
+        {R::KindOf, "HXTimeoutDragGestureRecognizer", "UXGestureRecognizer"},
+        {R::Ivar, "HXTimeoutDragGestureRecognizer", "_recognizeTimer", ""},
+        {R::Ivar, "HXTimeoutDragGestureRecognizer", "_cancelTimer", ""},
+        {R::Method, "HXTimeoutDragGestureRecognizer", "hasMovedDistance:", "B", {kOBPointEncoding}},
+        {R::Method, "HXTimeoutDragGestureRecognizer", "resetCancelTimerWithTimeout:", "v", {"d"}},
+        {R::Method, "HXTimeoutDragGestureRecognizer", "isStylus", "B"},
+        {R::ProtocolRequired, "HXTimeoutDragGestureRecognizerDelegate", "dragGestureRecognizer:requiredMovementForTouch:"},
+        {R::KindOf, "HXTimeoutLongPressGestureRecognizer", "UXLongPressGestureRecognizer"},
+        {R::Ivar, "HXTimeoutLongPressGestureRecognizer", "_cancelTimer", ""},
+        {R::OwnMethod, "HXTimeoutLongPressGestureRecognizer", "cancel"},
+        {R::Method, "UXGestureRecognizer", "cancel", "v"},
+        {R::Ivar, "HXInteractiveCanvasController", "mWasThreadedLayoutAndRenderEnabled", "B"},
+        {R::Ivar, "HXInteractiveCanvasController", "mSuppressRevealScrollViewOnLayoutAndRender", "B"},
+        {R::Ivar, "HXInteractiveCanvasController", "mOverscrolling", "B"},
+        {R::Ivar, "HXInteractiveCanvasController", "mHoistedMaskLayer", "B"},
+        {R::Ivar, "HXInteractiveCanvasController", "_maskLayer", ""},
+        {R::Ivar, "HXInteractiveCanvasController", "_maskLayerOrigin", kOBPointEncoding},
+        {R::Method, "HXInteractiveCanvasController", "zoomColumnAtPoint:", "B", {kOBPointEncoding}},
+        {R::Method, "HXInteractiveCanvasController", "zoomToColumnWithFrame:", "B", {kOBRectEncoding}},
+        {R::Method, "HXInteractiveCanvasController", "endStaticLayoutAndRender:", "v", {"B"}},
+        {R::Method, "HXInteractiveCanvasController", "visibleUnscaledRectForContent", kOBRectEncoding},
+        {R::OwnMethod, "HXInteractiveCanvasController", "scrollViewWillEndDragging:withVelocity:targetContentOffset:"},
+        {R::OwnMethod, "HXInteractiveCanvasController", "canvasDidLayout:"},
+        {R::OwnMethod, "HXInteractiveCanvasController", "didLayoutAndRenderOnThread"},
+    };
+    for (const std::string& failure : obValidationFailures(rows)) ADD_FAILURE() << failure;
 }
