@@ -21,6 +21,13 @@ public:
     GFRect expand(OBObject*, GFRect bounds) { return GFRectInset(bounds, -30, -30); }
 };
 
+// A canvas's host whose guided pan may be dragging.
+class TGuidedHost : public OBObject {
+public:
+    bool dragging = false;
+    bool isDraggingViaGuidedPan() { return dragging; }
+};
+
 // Writes down the offsets a scroll view goes through.
 class TOffsets : public OBObject, public UXScrollViewDelegate {
 public:
@@ -33,6 +40,7 @@ void registerDoubles() {
         OBRegistry& r = OBRegistry::shared();
         r.def<TWideOwner, OBObject>("THXWideOwner")
             .exposed("interactiveCanvasController:expandBoundsForScrollViewHitTesting:", &TWideOwner::expand);
+        r.def<TGuidedHost, OBObject>("THXGuidedHost").exposed("isDraggingViaGuidedPan", &TGuidedHost::isDraggingViaGuidedPan);
         r.def<TOffsets, OBObject>("THXOffsets").exposed("scrollViewDidScroll:", &TOffsets::scrollViewDidScroll);
         return true;
     }();
@@ -180,6 +188,14 @@ TEST_F(HXScrollViewTest, AnInnerWidgetBouncesOnlyWithMoreThanTwoPagesOrWhenItKee
     EXPECT_EQ(inner->parentScrollView(), outer);
     EXPECT_FALSE(outer->parentScrollView());
     EXPECT_FALSE(inner->isAncestorScrollViewDragging());
+    // The canvas host's guided pan counts as a drag.
+    Ref<TGuidedHost> host = adopt(new TGuidedHost());
+    widget->setLayerHost(host.get());
+    host->dragging = true;
+    EXPECT_TRUE(inner->isAncestorScrollViewDragging());
+    host->dragging = false;
+    EXPECT_FALSE(inner->isAncestorScrollViewDragging());
+    widget->setLayerHost(nullptr);
 }
 
 TEST_F(HXScrollViewTest, TheTouchAreaIsWhatTheCanvasOwnerMakesOfTheBounds) {
