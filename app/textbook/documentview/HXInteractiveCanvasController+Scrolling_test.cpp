@@ -183,6 +183,10 @@ TEST_F(HXInteractiveCanvasControllerScrollingTest, TheMaskStaysOverTheVisibleAre
 
     scroll->setContentOffset({200, 0});
     EXPECT_EQ(owner->mask->frame().origin, (GFPoint{210, 20})) << "the mask follows the visible area";
+    owner->mask->setFrame({{0, 0}, {100, 100}});
+    scroll->setNeedsLayout();
+    scroll->layoutIfNeeded();
+    EXPECT_EQ(owner->mask->frame().origin, (GFPoint{210, 20})) << "and is put back after each layout of the scroll view";
 
     OBAssertionCapture capture;
     icc->setContentOffset_animated({400, 0}, true);
