@@ -69,6 +69,7 @@ bool FoliansBookAccessibilityOptions::take(ToolArguments& args) {
     if (args.take("--accessibility")) enabled = true;
     else if (args.take("--json")) json = true;
     else if (args.take("--activate")) activate = true;
+    else if (args.take("--appearance")) appearance = true;
     else if (args.take("--swipe")) swipes = int(args.takeInteger("--swipe", 0, 10000));
     else if (args.take("--scroll")) {
         const std::string side = args.takeWord("--scroll (left or right)");
@@ -79,7 +80,8 @@ bool FoliansBookAccessibilityOptions::take(ToolArguments& args) {
 }
 
 std::string FoliansBookAccessibilityOptions::problem() const {
-    if (!enabled && (json || activate || swipes || scroll)) return "--json, --swipe, --activate and --scroll go with --accessibility";
+    if (!enabled && (json || activate || swipes || scroll || appearance))
+        return "--json, --swipe, --activate, --scroll and --appearance go with --accessibility";
     return {};
 }
 

@@ -9,7 +9,8 @@
 // screen reader's scroll gesture on the page (left turns forward). After each
 // step every announcement and page-scrolled text is printed ("notification:
 // NAME TEXT", with --json {"notification", "text"}), and after a scroll the page
-// shown ({"page"}). The screen reader's setting is put back when the tool ends.
+// shown ({"page"}). --appearance opens the reader's appearance popover first, so
+// its controls are what is read. The screen reader's setting is put back when the tool ends.
 #include "tools/support/ToolArguments.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@
 class UXWindow;
 
 struct FoliansBookAccessibilityOptions {
-    bool enabled = false, json = false, activate = false;
+    bool enabled = false, json = false, activate = false, appearance = false;
     std::optional<int> swipes;
     // The platform's scroll direction: 1 right, 2 left.
     std::optional<int64_t> scroll;
