@@ -61,6 +61,7 @@
 // A tree, image or colour it cannot read is one line on standard error and status 1.
 
 #include "tools/ux-render/ux-render-accessibility.h"
+#include "tools/ux-render/ux-render-audiobooks.h"
 #include "tools/ux-render/ux-render-annotations.h"
 #include "tools/ux-render/ux-render-booklist.h"
 #include "tools/ux-render/ux-render-bookshelf.h"
@@ -575,15 +576,15 @@ int render(ToolArguments& args) {
         } else if (isLibraryScreenTree(tree)) {
             Ref<UXViewController> vc = buildLibraryScreen(tree, folder, window.get());
             if (!vc) return 1;
-            window->setRootViewController(vc.get());
+            window->setRootViewController(hostShelfAudiobooks(vc).get());
         } else if (isBookshelfTree(tree)) {
             Ref<UXViewController> vc = buildBookshelf(tree, folder, window.get());
             if (!vc) return 1;
-            window->setRootViewController(vc.get());
+            window->setRootViewController(hostShelfAudiobooks(vc).get());
         } else if (isBookListTree(tree) || isBookCoverTree(tree)) {
             Ref<UXViewController> vc = isBookListTree(tree) ? buildBookList(tree, folder, window.get()) : buildBookCover(tree, folder, window.get());
             if (!vc) return 1;
-            window->setRootViewController(vc.get());
+            window->setRootViewController(hostShelfAudiobooks(vc).get());
         } else if (isThumbnailBookTree(tree)) {
             Ref<UXViewController> vc = buildThumbnailBook(tree, folder);
             if (!vc) return 1;
