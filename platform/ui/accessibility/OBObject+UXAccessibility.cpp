@@ -55,6 +55,11 @@ bool viewIsModal(OBObject* self, OBSel) {
     return a && a->viewIsModal;
 }
 void setViewIsModal(OBObject* self, OBSel, bool v) { Attrs::of(self)->viewIsModal = v; }
+int64_t sortPriority(OBObject* self, OBSel) {
+    Attrs* a = Attrs::find(self);
+    return a ? a->sortPriority : 0;
+}
+void setSortPriority(OBObject* self, OBSel, int64_t v) { Attrs::of(self)->sortPriority = v; }
 
 Ref<OBObject> container(OBObject* self, OBSel) {
     Attrs* a = Attrs::find(self);
@@ -187,6 +192,8 @@ void uxRegisterObjectAccessibility(OBRegistry& r) {
         .function("setAccessibilityElementsHidden:", setElementsHidden)
         .function("accessibilityViewIsModal", viewIsModal)
         .function("setAccessibilityViewIsModal:", setViewIsModal)
+        .function("_accessibilitySortPriority", sortPriority)
+        .function("_accessibilitySetSortPriority:", setSortPriority)
         .function("accessibilityContainer", container)
         .function("setAccessibilityContainer:", setContainer)
         .function("accessibilityElements", elements)

@@ -106,6 +106,28 @@ TEST_F(UXAccessibilityTest, ReadingOrderSkipsHiddenAndWhatAModalElementCovers) {
     EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), (std::vector<std::string>{"Close"}));
 }
 
+// A sibling of a higher sort priority is read first wherever it lies; equal priorities keep the geometry.
+TEST_F(UXAccessibilityTest, SortPriorityOrdersSiblingsBeforeTheirPlace) {
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<UXView> content = UXView::make();
+    content->setFrame({{0, 0}, {320, 480}});
+    window->addSubview(content.get());
+    Ref<UXView> grid = UXView::make();
+    grid->setFrame({{0, 0}, {320, 400}});
+    grid->addSubview(label("Cover", {{0, 0}, {100, 20}}).get());
+    content->addSubview(grid.get());
+    Ref<UXView> bar = UXView::make();
+    bar->setFrame({{0, 400}, {320, 80}});
+    bar->addSubview(button("Sort", {{0, 0}, {50, 20}}).get());
+    content->addSubview(bar.get());
+    EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), (std::vector<std::string>{"Cover", "Sort"}));
+    send(bar.get(), "_accessibilitySetSortPriority:", int64_t(999));
+    send(grid.get(), "_accessibilitySetSortPriority:", int64_t(998));
+    EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), (std::vector<std::string>{"Sort", "Cover"}));
+    send(bar.get(), "_accessibilitySetSortPriority:", int64_t(998));
+    EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), (std::vector<std::string>{"Cover", "Sort"}));
+}
+
 TEST_F(UXAccessibilityTest, WalkSurvivesCyclesSelfListingAndDeepTrees) {
     Ref<OBObject> a = make<OBObject>(), b = make<OBObject>();
     Ref<UXAccessibilityElement> leaf = UXAccessibilityElement::make();
@@ -285,6 +307,8 @@ TEST_F(UXAccessibilityTest, TheSurfaceKeepsItsTypeEncodings) {
         {"_accessibilityIgnoreNextNotification:", "v@:I"},
         {"setIsAccessibilityScrollAncestor:", "v@:B"},
         {"_accessibilityScrollStatus", "@@:"},
+        {"_accessibilitySetSortPriority:", "v@:q"},
+        {"_accessibilitySortPriority", "q@:"},
     };
     for (auto& c : cases) {
         const OBMethod* m = obClassOf<OBObject>()->lookupMethod(obSel(c.selector));
