@@ -5,8 +5,10 @@
 // window in reading order, one a line (label, traits in hexadecimal, frame; with
 // --json {"label", "value", "hint", "traits", "frame"}). --swipe N focuses the
 // first element and moves forward N times, printing each element focused;
-// --activate then activates the focused one; --scroll left|right makes the
-// screen reader's scroll gesture on the page (left turns forward). After each
+// --activate then activates the focused one; --scroll left|right|next|previous makes the
+// screen reader's scroll gesture on the page (left turns forward; a PDF page
+// takes next and previous). An element that reads running text (a PDF page)
+// also prints its lines ({"lines"} with --json). After each
 // step every announcement and page-scrolled text is printed ("notification:
 // NAME TEXT", with --json {"notification", "text"}), and after a scroll the page
 // shown ({"page"}). The screen reader's setting is put back when the tool ends.
@@ -20,7 +22,7 @@ class UXWindow;
 struct FoliansBookAccessibilityOptions {
     bool enabled = false, json = false, activate = false;
     std::optional<int> swipes;
-    // The platform's scroll direction: 1 right, 2 left.
+    // The platform's scroll direction: 1 right, 2 left, 5 next, 6 previous.
     std::optional<int64_t> scroll;
     // Takes one of the options above when it is next; false otherwise.
     bool take(ToolArguments& args);

@@ -49,7 +49,7 @@ constexpr const char* kReadUsage =
     "usage: folians-book read BOOK (--page P | --toc N | --cfi C) [--width W --height H] "
     "[--layout paged|vertical|horizontal] [--size-step N] [--theme white|sepia|gray|night] [--annotations STORE] "
     "[--turn next|previous] [--curl F] [--contents [--list contents|bookmarks|notes]] [--png FILE] "
-    "[--accessibility [--json] [--swipe N] [--activate] [--scroll left|right]]";
+    "[--accessibility [--json] [--swipe N] [--activate] [--scroll left|right|next|previous]]";
 // Characters of the page's text printed.
 constexpr size_t kTextCharacters = 80;
 

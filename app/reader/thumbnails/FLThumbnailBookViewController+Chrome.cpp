@@ -338,7 +338,7 @@ int64_t FLThumbnailBookViewController::positionForBar(OBObject* bar) {
 namespace {
 // A toolbar item through the runtime, so the accessibility layer's replacements of the getters are heard.
 Ref<UXBarButtonItem> runtimeItem(FLThumbnailBookViewController* self, const char* getter) {
-    return obCast<UXBarButtonItem>(obSend<Ref<OBObject>>(self, obSel(getter)));
+    return Ref(obSend<UXBarButtonItem*>(self, obSel(getter)));
 }
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/reader/bookweb/DXAXLocString.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXButton.h"
+#include "platform/ui/UXSlider.h"
 
 namespace {
 
@@ -28,9 +30,9 @@ void viewDidLoad(OBObject* self, OBSel sel) {
     name(send(self, "_vxaxSizeLargerButton").get(), "increase.font.size");
 }
 
-Ref<OBObject> brightnessSlider(OBObject* self, OBSel sel) {
-    Ref<OBObject> slider = VXAccessibilitySuper<Ref<OBObject>>(category, self, sel);
-    name(slider.get(), "brightness.slider");
+UXSlider* brightnessSlider(OBObject* self, OBSel sel) {
+    UXSlider* slider = VXAccessibilitySuper<UXSlider*>(category, self, sel);
+    name(slider, "brightness.slider");
     return slider;
 }
 

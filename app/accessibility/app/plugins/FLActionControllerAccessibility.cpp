@@ -2,15 +2,18 @@
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/reader/bookweb/DXAXLocString.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXBarButtonItem.h"
 
 namespace {
 
 OBClass* category = nullptr;
 
-Ref<OBObject> barButtonItem(OBObject* self, OBSel sel) {
-    Ref<OBObject> item = VXAccessibilitySuper<Ref<OBObject>>(category, self, sel);
+UXBarButtonItem* barButtonItem(OBObject* self, OBSel sel) {
+    UXBarButtonItem* item = VXAccessibilitySuper<UXBarButtonItem*>(category, self, sel);
     static const OBSel setLabel = obSel("setAccessibilityLabel:");
-    if (item) obSend<void>(item.get(), setLabel, DXAXLocString("action.button").value_or(std::string()));
+    const std::string name = DXAXLocString("action.button").value_or(std::string());
+    if (item) obSend<void>(item, setLabel, name);
+    if (item && item->customView()) obSend<void>(item->customView(), setLabel, name);
     return item;
 }
 

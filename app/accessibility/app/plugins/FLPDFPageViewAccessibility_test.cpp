@@ -110,8 +110,8 @@ TEST_F(FLPDFPageViewAccessibility, OnlyTheNextAndPreviousScrollsAreTaken) {
     } cases[] = {{UXAccessibilityScrollDirectionRight, false}, {UXAccessibilityScrollDirectionLeft, false},
                  {UXAccessibilityScrollDirectionUp, false},    {UXAccessibilityScrollDirectionDown, false},
                  {UXAccessibilityScrollDirectionNext, true},   {UXAccessibilityScrollDirectionPrevious, true}};
+    record();
     for (const Case& c : cases) {
-        record();
         heard.clear();
         EXPECT_EQ(obSend<bool>(view.get(), obSel("accessibilityScroll:"), c.direction), c.taken) << c.direction;
         EXPECT_EQ(!heard.empty() && heard.back().number == UXAccessibilityPageScrolledNotification, c.taken) << c.direction;

@@ -19,7 +19,16 @@ OBClass* category = nullptr;
 
 std::string text(std::string_view key) { return DXAXLocString(key).value_or(std::string()); }
 
-Ref<OBObject> thumbOf(OBObject* self) { return vxaxValueForKey(self, "_thumb").object(); }
+// The thumb, when it is shown: a hidden or empty one neither widens the frame nor moves the activation point.
+Ref<OBObject> thumbOf(OBObject* self) {
+    Ref<OBObject> thumb = vxaxValueForKey(self, "_thumb").object();
+    if (!thumb || UXAccessibility::isHiddenFromReader(thumb.get()) || GFRectIsEmpty(UXAccessibility::frame(thumb.get()))) return nullptr;
+    return thumb;
+}
+
+// The 32-bit page number and count (the control keeps them wider).
+int32_t pageNumberOf(OBObject* self) { return vxaxValueForKey(self, "pageNumber").intValue(); }
+int32_t pageCountOf(OBObject* self) { return vxaxValueForKey(self, "pageCount").intValue(); }
 
 bool isLoading(OBObject* self, OBSel) { return float(vxaxDoubleValueForKey(self, "progress")) < 1.0f; }
 
@@ -45,7 +54,7 @@ void turnPage(OBObject* self, OBSel, bool forward) {
     const OBClass* pictureBook = obClassNamed("FLPictureBookViewController");
     const bool picture = controller && pictureBook && obIsKindOfClass(controller.get(), pictureBook);
     const int32_t step = picture || (spread && !forward) ? 2 : 1;
-    const int32_t page = vxaxIntValueForKey(self, "pageNumber"), count = vxaxIntValueForKey(self, "pageCount");
+    const int32_t page = pageNumberOf(self), count = pageCountOf(self);
     const int32_t target = forward ? page + step : page - step;
     if (target < 1 || target > count) return;
     auto* control = dynamic_cast<UXControl*>(self);
@@ -60,10 +69,10 @@ void turnPage(OBObject* self, OBSel, bool forward) {
 }
 
 void step(OBObject* self, bool forward) {
-    const int32_t before = vxaxIntValueForKey(self, "pageNumber");
+    const int32_t before = pageNumberOf(self);
     static const OBSel turn = obSel("_axTurnPage:");
     obSend<void>(self, turn, forward);
-    if (vxaxIntValueForKey(self, "pageNumber") == before) return;
+    if (pageNumberOf(self) == before) return;
     UXAccessibility::postNotification(UXAccessibilityAnnouncementNotification, OBValue(std::string(kAXAnnouncementTypeScrollSound)));
     UXAccessibility::postNotification(UXAccessibilityLayoutChangedNotification);
 }
@@ -97,7 +106,7 @@ std::string hint(OBObject* self, OBSel) { return loading(self) ? std::string() :
 
 std::string value(OBObject* self, OBSel) {
     if (loading(self)) return {};
-    return obStringWithFormat(text("page.num"), vxaxLocalizedUnsignedInteger(uint64_t(vxaxIntValueForKey(self, "pageNumber"))));
+    return obStringWithFormat(text("page.num"), vxaxLocalizedUnsignedInteger(uint64_t(pageNumberOf(self))));
 }
 
 std::string label(OBObject* self, OBSel) {

@@ -7,6 +7,8 @@
 #include "app/reader/bookweb/DXAXLocString.h"
 #include "platform/core/OBException.h"
 #include "platform/core/OBRuntime.h"
+#include "app/reader/shell/content/FLContentViewController.h"
+#include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
 
@@ -21,7 +23,7 @@ void setLabel(OBObject* element, std::string_view key) {
     if (element) obSend<void>(element, sel, text(key));
 }
 
-void contentViewReady(OBObject* self, OBSel sel, OBObject* content) {
+void contentViewReady(OBObject* self, OBSel sel, FLContentViewController* content) {
     VXAccessibilitySuper(category, self, sel, content);
     UXAccessibility::postNotification(UXAccessibilityLayoutChangedNotification);
 }
@@ -41,27 +43,30 @@ void viewDidLoad(OBObject* self, OBSel sel) {
     if (Ref<OBObject> hud = vxaxValueForKey(self, "_pageNumberHUD").object()) obSend<void>(hud.get(), notElement, false);
 }
 
-Ref<OBObject> labelledItem(OBObject* self, OBSel sel, std::string_view key) {
-    Ref<OBObject> item = VXAccessibilitySuperOr<Ref<OBObject>>(nullptr, category, self, sel);
-    setLabel(item.get(), key);
+// The item named, and its custom view, which is what the toolbar shows for it.
+UXBarButtonItem* labelledItem(OBObject* self, OBSel sel, std::string_view key) {
+    UXBarButtonItem* item = VXAccessibilitySuperOr<UXBarButtonItem*>(nullptr, category, self, sel);
+    setLabel(item, key);
+    if (item) setLabel(item->customView(), key);
     return item;
 }
 
-Ref<OBObject> libraryItem(OBObject* self, OBSel sel) { return labelledItem(self, sel, "library.button"); }
-Ref<OBObject> searchItem(OBObject* self, OBSel sel) { return labelledItem(self, sel, "search.button"); }
-Ref<OBObject> tocItem(OBObject* self, OBSel sel) { return labelledItem(self, sel, "toc.button"); }
-Ref<OBObject> bookmarkItem(OBObject* self, OBSel sel) { return labelledItem(self, sel, "bookmark.button"); }
+UXBarButtonItem* libraryItem(OBObject* self, OBSel sel) { return labelledItem(self, sel, "library.button"); }
+UXBarButtonItem* searchItem(OBObject* self, OBSel sel) { return labelledItem(self, sel, "search.button"); }
+UXBarButtonItem* tocItem(OBObject* self, OBSel sel) { return labelledItem(self, sel, "toc.button"); }
+UXBarButtonItem* bookmarkItem(OBObject* self, OBSel sel) { return labelledItem(self, sel, "bookmark.button"); }
 
-Ref<OBObject> brightnessItem(OBObject* self, OBSel sel) {
-    Ref<OBObject> item = labelledItem(self, sel, "brightness.button");
+UXBarButtonItem* brightnessItem(OBObject* self, OBSel sel) {
+    UXBarButtonItem* item = labelledItem(self, sel, "brightness.button");
     static const OBSel setHint = obSel("setAccessibilityHint:");
-    if (item) obSend<void>(item.get(), setHint, text("brightness.button.hint"));
+    if (item) obSend<void>(item, setHint, text("brightness.button.hint"));
+    if (item && item->customView()) obSend<void>(item->customView(), setHint, text("brightness.button.hint"));
     return item;
 }
 
 // The switch's segments are named when they are the grid, list and bookmark views (two without contents).
-Ref<OBObject> directorySwitchItem(OBObject* self, OBSel sel) {
-    Ref<OBObject> item = VXAccessibilitySuperOr<Ref<OBObject>>(nullptr, category, self, sel);
+UXBarButtonItem* directorySwitchItem(OBObject* self, OBSel sel) {
+    UXBarButtonItem* item = VXAccessibilitySuperOr<UXBarButtonItem*>(nullptr, category, self, sel);
     Ref<OBObject> control = vxaxValueForKey(self, "_directorySwitch").object();
     const OBValue segments = vxaxValueForKey(control.get(), "_segments");
     const bool suppressed = vxaxBoolValueForKey(vxaxValueForKey(self, "book").object().get(), "suppressTOC");

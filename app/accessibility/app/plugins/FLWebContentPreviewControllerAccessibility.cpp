@@ -4,14 +4,15 @@
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/plugins/FLPluginsAccessibilityCategories.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXView.h"
 
 namespace {
 
 OBClass* category = nullptr;
 
-Ref<OBObject> contentView(OBObject* self, OBSel sel) {
-    Ref<OBObject> view = VXAccessibilitySuper<Ref<OBObject>>(category, self, sel);
-    if (view) vxaxSetIdentification(view.get(), std::string(FLAXPreviewContentViewIdentification));
+UXView* contentView(OBObject* self, OBSel sel) {
+    UXView* view = VXAccessibilitySuper<UXView*>(category, self, sel);
+    if (view) vxaxSetIdentification(view, std::string(FLAXPreviewContentViewIdentification));
     return view;
 }
 
