@@ -110,8 +110,8 @@ TEST_F(FoliansBookReadAccessibility, TheScreenReadersOptionsGoWithAccessibility)
     }
 }
 
-// The chrome and, with --appearance, the appearance popover: its size buttons named, its brightness slider
-// named, adjustable and valued.
+// The chrome (its buttons, the page number and the adjustable scrubber) and, with --appearance, the
+// appearance popover: its size buttons named, its brightness slider named, adjustable and valued.
 TEST_F(FoliansBookReadAccessibility, TheChromeAndTheAppearancePopoversControlsAreNamedAndValued) {
     constexpr uint64_t kAdjustableTrait = uint64_t(1) << 12;
     const std::vector<OBValue> lines = read("--page 2 --accessibility --json --appearance");
@@ -123,6 +123,8 @@ TEST_F(FoliansBookReadAccessibility, TheChromeAndTheAppearancePopoversControlsAr
     }
     ASSERT_TRUE(byLabel.count("Page number"));
     EXPECT_EQ(byLabel["Page number"]["value"].string(), "2 of 3");
+    ASSERT_TRUE(byLabel.count("Page scrubber"));
+    EXPECT_TRUE(uint64_t(byLabel["Page scrubber"]["traits"].longLongValue()) & kAdjustableTrait);
     ASSERT_TRUE(byLabel.count("Brightness"));
     EXPECT_TRUE(uint64_t(byLabel["Brightness"]["traits"].longLongValue()) & kAdjustableTrait);
     const std::string brightness = byLabel["Brightness"]["value"].string();

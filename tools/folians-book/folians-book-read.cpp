@@ -50,7 +50,7 @@ constexpr const char* kReadUsage =
     "usage: folians-book read BOOK (--page P | --toc N | --cfi C) [--width W --height H] "
     "[--layout paged|vertical|horizontal] [--size-step N] [--theme white|sepia|gray|night] [--annotations STORE] "
     "[--turn next|previous] [--curl F] [--contents [--list contents|bookmarks|notes]] [--png FILE] "
-    "[--accessibility [--json] [--swipe N] [--activate] [--action NAME] [--scroll left|right] [--appearance]]";
+    "[--accessibility [--json] [--swipe N] [--activate] [--action NAME] [--scroll left|right|next|previous] [--appearance]]";
 // Characters of the page's text printed.
 constexpr size_t kTextCharacters = 80;
 

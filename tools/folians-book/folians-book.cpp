@@ -97,7 +97,8 @@
 // after the page's line it prints the elements of the reader's window, the swipes and the activation, and
 // for --scroll the screen reader's scroll gesture on the page (left turns forward): every announcement and
 // page-scrolled text ({"notification", "text"}) and then the page shown ({"page"}); --appearance opens the
-// appearance popover first, so its controls are read (folians-book-read-accessibility.h).
+// appearance popover first, so its controls are read (folians-book-read-accessibility.h). A PDF takes the
+// same options: its page is one element with its lines ({"lines"}), and --scroll next|previous turns it.
 //
 //   folians-book drive BOOK [the layout options of open] STEP...
 //
