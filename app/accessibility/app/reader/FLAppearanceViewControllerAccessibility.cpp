@@ -9,6 +9,7 @@
 #include "app/accessibility/app/reader/FLAXReaderControls.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTableViewCell.h"
 #include "platform/ui/UXView.h"
@@ -58,10 +59,19 @@ Ref<UXTableViewCell> cellForRow(OBObject* self, OBSel sel, UXTableView* table, O
     return cell;
 }
 
+// The captions are not read apart: each theme's button says its caption instead (it has no title of its own).
 void loadAccessibilityInformation(OBObject* self, OBSel sel) {
     VXAccessibilitySuper(category, self, sel);
-    for (std::string_view name : {"_themeWhiteLabel", "_themeSepiaLabel", "_themeNightLabel"})
-        if (Ref<OBObject> label = flaxField(self, name)) obSend<void>(label.get(), obSel("setIsAccessibilityElement:"), false);
+    for (std::string_view name : {"_themeWhiteLabel", "_themeSepiaLabel", "_themeNightLabel"}) {
+        Ref<OBObject> caption = flaxField(self, name);
+        if (!caption) continue;
+        obSend<void>(caption.get(), obSel("setIsAccessibilityElement:"), false);
+        Ref<OBObject> button = flaxField(caption.get(), "superview");
+        if (button && obIsKindOfClass(button.get(), obClassOf<UXButton>())) {
+            flaxSetLabel(button.get(), vxaxValueForKey(caption.get(), "text").stringValue());
+            obSend<void>(button.get(), obSel("setIsAccessibilityElement:"), true);
+        }
+    }
 }
 
 }  // namespace

@@ -55,11 +55,17 @@ TEST_F(FLAppearanceViewControllerAccessibility, TheThemeSelectorIsOneTouchContai
     Ref<UXTableViewCell> theme = rowCell(FLAppearanceViewController::ThemeRow);
     EXPECT_EQ(UXAccessibility::traits(theme.get()), VXAccessibilityTraitTouchContainer) << "not a button";
     EXPECT_EQ(UXAccessibility::label(theme.get()), "Theme");
+    std::vector<std::string> themes;
     for (const char* field : {"_themeWhiteLabel", "_themeSepiaLabel", "_themeNightLabel"}) {
         Ref<OBObject> caption = obValueForKey(appearance.get(), field).object();
         ASSERT_NE(caption, nullptr) << field;
         EXPECT_FALSE(UXAccessibility::isElement(caption.get())) << field;
+        themes.push_back(static_cast<UXLabel*>(caption.get())->text());
     }
+    // Each theme's button says its caption: the three are read, in order.
+    std::vector<std::string> read;
+    for (const Ref<OBObject>& element : UXAccessibility::elementsInReadingOrder(theme.get())) read.push_back(UXAccessibility::label(element.get()));
+    EXPECT_EQ(read, themes);
     // A row without the selector keeps its own answers.
     Ref<UXTableViewCell> size = rowCell(FLAppearanceViewController::FontSizeRow);
     EXPECT_NE(UXAccessibility::traits(size.get()), VXAccessibilityTraitTouchContainer);

@@ -3,7 +3,6 @@
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/reader/FLAXReaderControls.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/ui/accessibility/UXAccessibilityAttributes.h"
 
 namespace {
 
@@ -14,15 +13,9 @@ bool servesAsFirstElement(OBObject* self, OBSel sel) {
     return VXAccessibilitySuperOr<bool>(false, category, self, sel);
 }
 
-// The label a setter gave the slider, not the slider's own answer.
-std::string userDefinedLabel(OBObject* self) {
-    static const OBSel sel = obSel("accessibilityUserDefinedLabel");
-    if (obRespondsToSelector(self, sel)) return obSend<std::string>(self, sel);
-    return UXAccessibilityAttributes::valueOr<std::string>(self, &UXAccessibilityAttributes::label, {});
-}
-
 std::string label(OBObject* self, OBSel sel) {
-    if (flaxPlatformIdentifier(self) == "BrightnessSlider") return userDefinedLabel(self);
+    // The label a setter gave the slider, not the slider's own answer.
+    if (flaxPlatformIdentifier(self) == "BrightnessSlider") return obSend<std::string>(self, obSel("accessibilityUserDefinedLabel"));
     return VXAccessibilitySuper<std::string>(category, self, sel);
 }
 
