@@ -73,7 +73,7 @@ int64_t sortType(OBObject* self) {
     Ref<OBObject> delegate = table ? vxaxValueForKey(table.get(), "delegate").object() : nullptr;
     const OBClass* list = OBRegistry::shared().classNamed("FLLibraryBooksListViewController");
     if (!delegate || !list || !obIsKindOfClass(delegate.get(), list)) return 0;
-    return vxaxIntegerValueForKey(delegate.get(), "sortType");
+    return vxaxValueForKey(delegate.get(), "sortType").longLongValue();
 }
 
 std::string stateText(OBObject* self) {
@@ -92,7 +92,7 @@ std::string label(OBObject* self, OBSel) {
     Ref<OBObject> b = book(self);
     const bool container = b && vxaxBoolValueForKey(b.get(), "isSeriesContainer");
     const std::string type = container ? FLAXLocString("series.book")
-                                       : b ? FLAXBookTypeText(vxaxIntegerValueForKey(b.get(), "contentType")) : std::string();
+                                       : b ? FLAXBookTypeText(vxaxValueForKey(b.get(), "contentType").longLongValue()) : std::string();
     const OBValue end(__VXAccessibilityStringForVariablesSentinel);
     return __VXAccessibilityStringForVariables(
         {OBValue(stateText(self)), OBValue(FLAXNowPlayingProgressText(audiobookControl(self).get())),
