@@ -15,8 +15,14 @@ protected:
 
     void SetUp() override {
         FLReaderControlAccessibilityTest::SetUp();
-        // Release P's extra start-up installs it four seconds after launch.
+        // Release P's extra start-up installs it four seconds after launch; a later release's does not.
         if (VXAccessibilityIsSafeCategoryInstalled(FLAccessibilitySpeakSelectionCalloutCategory)) return;
+        {
+            VXAccessibilityReleaseScope release(VXAccessibilityRelease::R);
+            FLAccessibilityPerformExtraInitialization();
+            OBClock::shared().advance(FLAccessibilityExtraInitializationDelay);
+            ASSERT_FALSE(VXAccessibilityIsSafeCategoryInstalled(FLAccessibilitySpeakSelectionCalloutCategory));
+        }
         VXAccessibilityReleaseScope release(VXAccessibilityRelease::P);
         FLAccessibilityPerformExtraInitialization();
         OBClock::shared().advance(FLAccessibilityExtraInitializationDelay);
