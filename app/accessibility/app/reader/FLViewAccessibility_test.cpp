@@ -1,5 +1,7 @@
 #include "app/accessibility/app/OBObject+VXAccessibilityUtilities.h"
 #include "app/accessibility/app/reader/FLReaderControlAccessibilityTesting.h"
+#include "platform/system/PSDeviceModelScope.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXWindow.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,25 @@ TEST_F(FLViewAccessibility, MarkedViewsAreGroupsAndTheTopLabelsAreEasierToTouch)
         EXPECT_EQ(UXAccessibility::frame(view.get()), c.frame) << c.mark;
         view->removeFromSuperview();
     }
+}
+
+TEST_F(FLViewAccessibility, OnAnUprightTabletTheTopLabelsGrowTwiceAsMuch) {
+    struct Case {
+        UXInterfaceOrientation orientation;
+        GFFloat grown;
+    };
+    PSDeviceModelScope tablet(PSDeviceModel::tablet());
+    const UXInterfaceOrientation before = UXScreen::mainScreen()->interfaceOrientation();
+    for (const Case& c : {Case{UXInterfaceOrientationPortrait, 20}, Case{UXInterfaceOrientationPortraitUpsideDown, 20},
+                          Case{UXInterfaceOrientationLandscapeLeft, 10}}) {
+        UXScreen::mainScreen()->setInterfaceOrientation(c.orientation);
+        Ref<UXWindow> window = UXWindow::make({{0, 0}, {768, 1024}});
+        Ref<UXView> view = UXView::make({{10, 40}, {100, 20}});
+        window->addSubview(view.get());
+        vxaxSetIdentification(view.get(), "BookTopLabel");
+        EXPECT_EQ(UXAccessibility::frame(view.get()), (GFRect{{10, 40 - c.grown}, {100, 20 + 2 * c.grown}})) << int(c.orientation);
+    }
+    UXScreen::mainScreen()->setInterfaceOrientation(before);
 }
 
 class FLTappyScrollViewAccessibility : public FLReaderControlAccessibilityTest {};
