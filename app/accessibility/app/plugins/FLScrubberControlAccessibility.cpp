@@ -11,6 +11,7 @@
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXControl.h"
+#include "platform/ui/UXView.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 
 namespace {
@@ -19,10 +20,13 @@ OBClass* category = nullptr;
 
 std::string text(std::string_view key) { return DXAXLocString(key).value_or(std::string()); }
 
-// The thumb, when it is shown: a hidden or empty one neither widens the frame nor moves the activation point.
+// The thumb, when it is shown: one out of the window (a scrubber that draws its own), hidden or empty
+// neither widens the frame nor moves the activation point.
 Ref<OBObject> thumbOf(OBObject* self) {
     Ref<OBObject> thumb = vxaxValueForKey(self, "_thumb").object();
-    if (!thumb || UXAccessibility::isHiddenFromReader(thumb.get()) || GFRectIsEmpty(UXAccessibility::frame(thumb.get()))) return nullptr;
+    auto* view = dynamic_cast<UXView*>(thumb.get());
+    if (!view || !view->window() || UXAccessibility::isHiddenFromReader(view) || GFRectIsEmpty(UXAccessibility::frame(view)))
+        return nullptr;
     return thumb;
 }
 
