@@ -6,7 +6,7 @@
 #include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/plugins/FLPluginsAccessibilityCategories.h"
-#include "app/reader/bookweb/DXAXLocString.h"
+#include "app/accessibility/app/plugins/FLPluginsAccessibilityText.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/UXApplication.h"
@@ -17,8 +17,6 @@
 namespace {
 
 OBClass* category = nullptr;
-
-std::string text(std::string_view key) { return DXAXLocString(key).value_or(std::string()); }
 
 // The thumb, when it is shown: one out of the window (a scrubber that draws its own), hidden or empty
 // neither widens the frame nor moves the activation point.
@@ -106,17 +104,17 @@ GFPoint activationPoint(OBObject* self, OBSel sel) {
     return thumb ? UXAccessibility::activationPoint(thumb.get()) : VXAccessibilitySuper<GFPoint>(category, self, sel);
 }
 
-std::string hint(OBObject* self, OBSel) { return loading(self) ? std::string() : text("page.control.hint"); }
+std::string hint(OBObject* self, OBSel) { return loading(self) ? std::string() : FLAXPluginText("page.control.hint"); }
 
 std::string value(OBObject* self, OBSel) {
     if (loading(self)) return {};
-    return obStringWithFormat(text("page.num"), vxaxLocalizedUnsignedInteger(uint64_t(pageNumberOf(self))));
+    return obStringWithFormat(FLAXPluginText("page.num"), vxaxLocalizedUnsignedInteger(uint64_t(pageNumberOf(self))));
 }
 
 std::string label(OBObject* self, OBSel) {
-    if (!loading(self)) return text("page.control.type");
+    if (!loading(self)) return FLAXPluginText("page.control.type");
     const double progress = double(float(vxaxDoubleValueForKey(self, "progress")));
-    return obStringWithFormat(text("book.load.progress"), vxaxLocalizedPercentage(progress, 0));
+    return obStringWithFormat(FLAXPluginText("book.load.progress"), vxaxLocalizedPercentage(progress, 0));
 }
 
 }  // namespace
