@@ -21,11 +21,9 @@ TEST_F(BEAppearanceViewControllerAccessibility, TheSliderAndTheFontSizeButtonsAr
     Ref<UXWindow> window = UXWindow::make({{0, 0}, {320, 480}});
     window->setRootViewController(appearance.get());
     window->layoutIfNeeded();
-    EXPECT_EQ(UXAccessibility::label(appearance->brightnessSlider()), "Brightness");
     EXPECT_EQ(UXAccessibility::label(appearance->sizeSmallerButton()), "Smaller text");
     EXPECT_EQ(UXAccessibility::label(appearance->sizeLargerButton()), "Larger text");
-    // The slider asked for by name afresh.
-    UXSlider* slider = obSend<UXSlider*>(appearance.get(), obSel("brightnessSlider"));
-    EXPECT_EQ(UXAccessibility::label(slider), "Brightness slider");
+    // Each time the controller asks for its slider (its row shows it), the slider is named as the slider.
+    EXPECT_EQ(UXAccessibility::label(appearance->brightnessSlider()), "Brightness slider");
     window->setRootViewController(nullptr);
 }

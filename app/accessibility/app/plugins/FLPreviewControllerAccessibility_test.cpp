@@ -45,8 +45,8 @@ protected:
 TEST_F(FLPreviewControllerAccessibility, TheToolbarStaysUpOnlyWhileTheScreenReaderRuns) {
     for (bool running : {true, false}) {
         UXAccessibilityStatus::setScreenReaderRunning(running);
-        obSend<void>(preview.get(), obSel("setToolbarVisible:animated:"), true, false);
-        obSend<void>(preview.get(), obSel("setToolbarVisible:animated:"), false, false);
+        preview->setToolbarVisible_animated(true, false);
+        preview->setToolbarVisible_animated(false, false);
         EXPECT_EQ(preview->isToolbarVisible(), running) << running;
     }
 }
@@ -54,7 +54,7 @@ TEST_F(FLPreviewControllerAccessibility, TheToolbarStaysUpOnlyWhileTheScreenRead
 TEST_F(FLPreviewControllerAccessibility, ItsContentIsAnnouncedThenFocusedAndClosingChangesTheScreen) {
     Ref<UXLabel> caption = label("A lighthouse at dusk", {{10, 60}, {200, 20}});
     preview->contentView()->addSubview(caption.get());
-    obSend<void>(preview.get(), obSel("stopActivityIndicator:"), static_cast<OBObject*>(nullptr));
+    preview->stopActivityIndicator(nullptr);
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.front().number, UXAccessibilityAnnouncementNotification);
     EXPECT_EQ(heard.front().argument.stringValue(), "Preview shown");
@@ -67,7 +67,7 @@ TEST_F(FLPreviewControllerAccessibility, ItsContentIsAnnouncedThenFocusedAndClos
             EXPECT_EQ(h.argument.object().get(), caption.get());
         }
     heard.clear();
-    obSend<void>(preview.get(), obSel("close:"), static_cast<OBObject*>(nullptr));
+    preview->close(nullptr);
     EXPECT_TRUE(heardNumber(UXAccessibilityScreenChangedNotification));
 }
 
