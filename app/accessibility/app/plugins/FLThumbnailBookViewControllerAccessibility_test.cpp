@@ -49,6 +49,15 @@ TEST_F(FLThumbnailBookViewControllerAccessibility, TheToolbarsButtonsAreNamedAnd
     EXPECT_FALSE(UXAccessibility::isElement(hud.get()));
 }
 
+TEST_F(FLThumbnailBookViewControllerAccessibility, HidingTheControlsLeavesTheTopToolbarShownOnlyForTheScreenReader) {
+    for (bool running : {true, false}) {
+        UXAccessibilityStatus::setScreenReaderRunning(running);
+        reader->topToolbar()->setAlpha(0.5);
+        reader->setControlsVisible_animated(false, false);
+        EXPECT_EQ(reader->topToolbar()->alpha() == 1.0, running) << running;
+    }
+}
+
 TEST_F(FLThumbnailBookViewControllerAccessibility, AScrubAnnouncesTheCalloutsSubtitleThenTitle) {
     Ref<FLThumbnailScrubber> scrubber = FLThumbnailScrubber::make({{0, 0}, {300, 40}});
     Ref<FLScrubberCalloutView> callout = FLScrubberCalloutView::make();
