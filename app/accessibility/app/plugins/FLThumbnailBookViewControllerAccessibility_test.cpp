@@ -1,5 +1,6 @@
 #include "app/accessibility/app/plugins/FLPluginsAccessibilityTesting.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
+#include "app/reader/pdf/FLPDFBookViewController.h"
 #include "app/reader/shell/controls/FLScrubberCalloutView.h"
 #include "app/reader/thumbnails/FLThumbnailScrubber.h"
 #include "platform/core/OBException.h"
@@ -67,15 +68,19 @@ TEST_F(FLThumbnailBookViewControllerAccessibility, AScrubAnnouncesTheCalloutsSub
         std::string subtitle, title;
         std::vector<std::string> announced;
     } cases[] = {{"Chapter 3", "Page 12", {"Chapter 3, Page 12"}}, {"", "Page 12", {"Page 12"}}, {"", "", {}}};
-    for (const Case& c : cases) {
-        callout->subtitle()->setText(c.subtitle);
-        callout->title()->setText(c.title);
-        heard.clear();
-        obSend<void>(reader.get(), obSel("scrubValueChanged:"), static_cast<OBObject*>(scrubber.get()));
-        std::vector<std::string> announced;
-        for (const Heard& h : heard)
-            if (h.number == UXAccessibilityAnnouncementNotification) announced.push_back(h.argument.stringValue());
-        EXPECT_EQ(announced, c.announced) << c.subtitle << "|" << c.title;
+    // The PDF reader's own handler ends in the base's.
+    Ref<FLPDFBookViewController> pdf = FLBookViewController::makeWithBook<FLPDFBookViewController>(nullptr);
+    for (FLThumbnailBookViewController* controller : {reader.get(), static_cast<FLThumbnailBookViewController*>(pdf.get())}) {
+        for (const Case& c : cases) {
+            callout->subtitle()->setText(c.subtitle);
+            callout->title()->setText(c.title);
+            heard.clear();
+            obSend<void>(controller, obSel("scrubValueChanged:"), static_cast<OBObject*>(scrubber.get()));
+            std::vector<std::string> announced;
+            for (const Heard& h : heard)
+                if (h.number == UXAccessibilityAnnouncementNotification) announced.push_back(h.argument.stringValue());
+            EXPECT_EQ(announced, c.announced) << controller->obClass()->name() << " " << c.subtitle << "|" << c.title;
+        }
     }
     // Another sender is a fault only while validation runs.
     Ref<UXLabel> other = UXLabel::make();
