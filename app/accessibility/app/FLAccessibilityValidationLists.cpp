@@ -249,6 +249,8 @@ constexpr RVAccessibilityValidationCheck kAppChecksTail[] = {
     {K::OwnInstanceMethod, "WebAccessibilityObjectWrapper", "accessibilityPostProcessHitTest:", ""},
     {K::OwnInstanceMethod, "WebAccessibilityObjectWrapper", "_accessibilityActivate", ""},
     {K::OwnInstanceMethod, "OBObject", "setIsAccessibilityScrollAncestor:", ""},
+    // The scrubber's step finds the open book through the application delegate's book controller.
+    {K::OwnInstanceMethod, "FLBookController", "existingViewController", ""},
 };
 
 constexpr RVAccessibilityValidationCheck kMediaCoreChecks[] = {
@@ -408,6 +410,9 @@ constexpr RVAccessibilityValidationCheck kReaderPluginChecks[] = {
     {K::OwnInstanceMethod, "FLHTMLContentViewController", "showHighlightingMenuForRect:annotation:", ""},
     {K::KindOf, "FLPDFPageView", "GFPDFPageView", ""},
     {K::Ivar, "FLPDFPageView", "_document", ""},
+    // The PDF page view's document is the view-level one: its page count and its pages, which hold their text.
+    {K::OwnInstanceMethod, "GFPDFViewDocument", "numberOfPages", ""},
+    {K::OwnInstanceMethod, "GFPDFViewDocument", "pageAtIndex:", ""},
 };
 
 // The library screens: the list's rows read their books through the data source, the covers their kind.

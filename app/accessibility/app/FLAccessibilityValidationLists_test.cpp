@@ -35,7 +35,7 @@ TEST(FLAccessibilityValidationLists, AppListChecksTheTextSelectionOfTheRunningRe
         EXPECT_EQ(checks.size(), c.assistant ? 222u : 221u);
     }
     EXPECT_EQ(VXAccessibilityMediaCoreValidationChecks().size(), 56u);
-    EXPECT_EQ(DXAccessibilityReaderPluginValidationChecks().size(), 94u);
+    EXPECT_EQ(DXAccessibilityReaderPluginValidationChecks().size(), 96u);
 }
 
 // The platform's side of each list passes over the platform classes this program links.

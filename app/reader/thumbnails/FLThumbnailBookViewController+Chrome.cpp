@@ -448,7 +448,7 @@ void FLThumbnailBookViewController::_updateFrames() {
     _pageNumberHUD->setFrame(f);
 }
 
-void FLThumbnailBookViewController::_updateAudioBarButtonItem() {
+void FLThumbnailBookViewController::impl_updateAudioBarButtonItem() {
     if (!_audioButton) return;
     Ref<UXImage> image = FLThumbnailImageNamed(trackState() > 0 || readAloudState() > 0 ? "fl_tb_icon_volumn_on" : "fl_tb_icon_volumn_off");
     _audioButton->setImage_forState(image, UXControlStateNormal);
@@ -657,7 +657,7 @@ void FLThumbnailBookViewController::obRegister(OBRegistry& r) {
         .exposed("_updateToolbarConstraints", &C::_updateToolbarConstraints)
         .exposed("_statusBarHeightChangedNotification:", &C::_statusBarHeightChangedNotification)
         .exposed("statusBarHeight", &C::statusBarHeight)
-        .dispatched("_updateAudioBarButtonItem", &C::_updateAudioBarButtonItem)
+        .dispatched("_updateAudioBarButtonItem", &C::impl_updateAudioBarButtonItem)
         // The toolbar's items, got through the runtime when the toolbar is built.
         .dispatched("_libraryBarButtonItem", &C::libraryBarButtonItem)
         .dispatched("_searchBarButtonItem", &C::searchBarButtonItem)

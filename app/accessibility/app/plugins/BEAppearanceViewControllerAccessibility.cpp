@@ -1,7 +1,7 @@
 // The appearance popover's base: its brightness slider and font-size buttons named.
 #include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
-#include "app/reader/bookweb/DXAXLocString.h"
+#include "app/accessibility/app/plugins/FLPluginsAccessibilityText.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXSlider.h"
@@ -9,11 +9,6 @@
 namespace {
 
 OBClass* category = nullptr;
-
-void name(OBObject* element, std::string_view key) {
-    static const OBSel setLabel = obSel("setAccessibilityLabel:");
-    if (element) obSend<void>(element, setLabel, DXAXLocString(key).value_or(std::string()));
-}
 
 Ref<OBObject> read(OBObject* self, std::string_view key) { return vxaxValueForKey(self, key).object(); }
 
@@ -25,14 +20,14 @@ Ref<OBObject> send(OBObject* self, const char* selector) { return obSend<Ref<OBO
 
 void viewDidLoad(OBObject* self, OBSel sel) {
     VXAccessibilitySuper(category, self, sel);
-    name(send(self, "_vxaxBrightnessSlider").get(), "brightness");
-    name(send(self, "_vxaxSizeSmallerButton").get(), "decrease.font.size");
-    name(send(self, "_vxaxSizeLargerButton").get(), "increase.font.size");
+    FLAXSetPluginLabel(send(self, "_vxaxBrightnessSlider").get(), "brightness");
+    FLAXSetPluginLabel(send(self, "_vxaxSizeSmallerButton").get(), "decrease.font.size");
+    FLAXSetPluginLabel(send(self, "_vxaxSizeLargerButton").get(), "increase.font.size");
 }
 
 UXSlider* brightnessSlider(OBObject* self, OBSel sel) {
     UXSlider* slider = VXAccessibilitySuper<UXSlider*>(category, self, sel);
-    name(slider, "brightness.slider");
+    FLAXSetPluginLabel(slider, "brightness.slider");
     return slider;
 }
 

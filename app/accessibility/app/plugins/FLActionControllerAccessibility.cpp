@@ -1,6 +1,6 @@
 // The reader's action (share) button named.
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
-#include "app/reader/bookweb/DXAXLocString.h"
+#include "app/accessibility/app/plugins/FLPluginsAccessibilityText.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXBarButtonItem.h"
 
@@ -10,10 +10,8 @@ OBClass* category = nullptr;
 
 UXBarButtonItem* barButtonItem(OBObject* self, OBSel sel) {
     UXBarButtonItem* item = VXAccessibilitySuper<UXBarButtonItem*>(category, self, sel);
-    static const OBSel setLabel = obSel("setAccessibilityLabel:");
-    const std::string name = DXAXLocString("action.button").value_or(std::string());
-    if (item) obSend<void>(item, setLabel, name);
-    if (item && item->customView()) obSend<void>(item->customView(), setLabel, name);
+    FLAXSetPluginLabel(item, "action.button");
+    if (item) FLAXSetPluginLabel(item->customView(), "action.button");
     return item;
 }
 

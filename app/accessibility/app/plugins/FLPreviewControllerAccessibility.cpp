@@ -6,7 +6,7 @@
 #include "app/accessibility/app/VXAccessibility.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/plugins/FLPluginsAccessibilityCategories.h"
-#include "app/reader/bookweb/DXAXLocString.h"
+#include "app/accessibility/app/plugins/FLPluginsAccessibilityText.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
@@ -28,7 +28,7 @@ void close(OBObject* self, OBSel sel, OBObject* sender) {
 void stopActivityIndicator(OBObject* self, OBSel sel, OBObject* sender) {
     VXAccessibilitySuper(category, self, sel, sender);
     UXAccessibility::postNotification(UXAccessibilityAnnouncementNotification,
-                                      OBValue(DXAXLocString("preview.visible").value_or(std::string())));
+                                      OBValue(FLAXPluginText("preview.visible")));
     Weak<OBObject> weak(self);
     VXAccessibilityPerformBlockOnMainThreadAfterDelay(
         [weak] {

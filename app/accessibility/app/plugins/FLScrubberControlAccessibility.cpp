@@ -6,23 +6,25 @@
 #include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/plugins/FLPluginsAccessibilityCategories.h"
-#include "app/reader/bookweb/DXAXLocString.h"
+#include "app/accessibility/app/plugins/FLPluginsAccessibilityText.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXControl.h"
+#include "platform/ui/UXView.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 
 namespace {
 
 OBClass* category = nullptr;
 
-std::string text(std::string_view key) { return DXAXLocString(key).value_or(std::string()); }
-
-// The thumb, when it is shown: a hidden or empty one neither widens the frame nor moves the activation point.
+// The thumb, when it is shown: one out of the window (a scrubber that draws its own), hidden or empty
+// neither widens the frame nor moves the activation point.
 Ref<OBObject> thumbOf(OBObject* self) {
     Ref<OBObject> thumb = vxaxValueForKey(self, "_thumb").object();
-    if (!thumb || UXAccessibility::isHiddenFromReader(thumb.get()) || GFRectIsEmpty(UXAccessibility::frame(thumb.get()))) return nullptr;
+    auto* view = dynamic_cast<UXView*>(thumb.get());
+    if (!view || !view->window() || UXAccessibility::isHiddenFromReader(view) || GFRectIsEmpty(UXAccessibility::frame(view)))
+        return nullptr;
     return thumb;
 }
 
@@ -102,17 +104,17 @@ GFPoint activationPoint(OBObject* self, OBSel sel) {
     return thumb ? UXAccessibility::activationPoint(thumb.get()) : VXAccessibilitySuper<GFPoint>(category, self, sel);
 }
 
-std::string hint(OBObject* self, OBSel) { return loading(self) ? std::string() : text("page.control.hint"); }
+std::string hint(OBObject* self, OBSel) { return loading(self) ? std::string() : FLAXPluginText("page.control.hint"); }
 
 std::string value(OBObject* self, OBSel) {
     if (loading(self)) return {};
-    return obStringWithFormat(text("page.num"), vxaxLocalizedUnsignedInteger(uint64_t(pageNumberOf(self))));
+    return obStringWithFormat(FLAXPluginText("page.num"), vxaxLocalizedUnsignedInteger(uint64_t(pageNumberOf(self))));
 }
 
 std::string label(OBObject* self, OBSel) {
-    if (!loading(self)) return text("page.control.type");
+    if (!loading(self)) return FLAXPluginText("page.control.type");
     const double progress = double(float(vxaxDoubleValueForKey(self, "progress")));
-    return obStringWithFormat(text("book.load.progress"), vxaxLocalizedPercentage(progress, 0));
+    return obStringWithFormat(FLAXPluginText("book.load.progress"), vxaxLocalizedPercentage(progress, 0));
 }
 
 }  // namespace

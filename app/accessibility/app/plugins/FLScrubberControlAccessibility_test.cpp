@@ -2,6 +2,7 @@
 #include "app/accessibility/app/reader/FLReaderAccessibilityTesting.h"
 #include "app/reader/picturebook/DXPictureBookRenderingCache.h"
 #include "app/reader/picturebook/FLPictureBookViewController.h"
+#include "platform/ui/UXImageView.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/accessibility/UXAccessibilityTesting.h"
 
@@ -118,4 +119,21 @@ TEST_F(FLScrubberControlAccessibility, ItIsHitOnlyOverItsTrack) {
                                                             static_cast<OBObject*>(nullptr)); };
     EXPECT_EQ(hit({GFRectGetMidX(track), GFRectGetMidY(track)}).get(), scrubber.get());
     EXPECT_FALSE(hit({GFRectGetMinX(track) - 5, GFRectGetMinY(track) - 30}));
+}
+
+TEST_F(FLScrubberControlAccessibility, ItTakesInItsThumbAndIsActivatedThere) {
+    scrubber->setPageCount(7);
+    scrubber->setPageNumber(4);
+    window->layoutIfNeeded();
+    UXImageView* thumb = scrubber->thumb();
+    ASSERT_TRUE(thumb && thumb->window());
+    const GFRect shown = UXAccessibility::frame(thumb);
+    EXPECT_TRUE(GFRectContainsRect(UXAccessibility::frame(scrubber.get()), shown));
+    const GFPoint at = UXAccessibility::activationPoint(scrubber.get());
+    EXPECT_DOUBLE_EQ(at.x, GFRectGetMidX(shown));
+    EXPECT_DOUBLE_EQ(at.y, GFRectGetMidY(shown));
+    // Without a thumb in the window, the control's own.
+    thumb->removeFromSuperview();
+    const GFRect own = scrubber->convertRect_toView(scrubber->bounds(), nullptr);
+    EXPECT_TRUE(GFRectEqualToRect(UXAccessibility::frame(scrubber.get()), own));
 }

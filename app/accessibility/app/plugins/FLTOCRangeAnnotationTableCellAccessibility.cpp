@@ -2,10 +2,9 @@
 // the highlighted text.
 #include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
-#include "app/reader/bookweb/DXAXLocString.h"
+#include "app/accessibility/app/plugins/FLPluginsAccessibilityText.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
-#include "platform/ui/accessibility/UXAccessibility.h"
 
 namespace {
 
@@ -13,11 +12,10 @@ OBClass* category = nullptr;
 
 std::string label(OBObject* self, OBSel sel) {
     const std::string row = VXAccessibilitySuper<std::string>(category, self, sel);
-    Ref<OBObject> highlighted = vxaxValueForKey(self, "highlightedTextLabel").object();
-    std::string text = highlighted ? UXAccessibility::label(highlighted.get()) : std::string();
+    std::string text = FLAXLabelOfKey(self, "highlightedTextLabel");
     // The reader's highlighted text is an argument of the format, cut to one part's bound.
     if (!text.empty())
-        text = obStringWithFormat(DXAXLocString("highlighted.text.in.notes.list").value_or(std::string()),
+        text = obStringWithFormat(FLAXPluginText("highlighted.text.in.notes.list"),
                                   VXAccessibilityBoundedSpokenPart(text));
     return __VXAccessibilityStringForVariables({OBValue(row), OBValue(text), OBValue(__VXAccessibilityStringForVariablesSentinel)});
 }

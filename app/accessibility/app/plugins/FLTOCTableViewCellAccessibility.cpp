@@ -3,17 +3,12 @@
 #include "app/accessibility/app/OBNumberFormatter+VXAccessibility.h"
 #include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
-#include "app/reader/bookweb/DXAXLocString.h"
+#include "app/accessibility/app/plugins/FLPluginsAccessibilityText.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 
 namespace {
-
-std::string labelOf(OBObject* self, std::string_view key) {
-    Ref<OBObject> label = vxaxValueForKey(self, key).object();
-    return label ? UXAccessibility::label(label.get()) : std::string();
-}
 
 std::string pageText(OBObject* self) {
     Ref<OBObject> label = vxaxValueForKey(self, "pageLabel").object();
@@ -22,13 +17,13 @@ std::string pageText(OBObject* self) {
     const OBValue text = vxaxValueForKey(label.get(), "text");
     // "2:3" and "iv" are read as they are written.
     if (text.stringValue().find(':') != std::string::npos || text.intValue() <= 0) return spoken;
-    return obStringWithFormat(DXAXLocString("page.num").value_or(std::string()),
+    return obStringWithFormat(FLAXPluginText("page.num"),
                               vxaxLocalizedUnsignedInteger(uint64_t(text.longLongValue()), false));
 }
 
 std::string label(OBObject* self, OBSel) {
-    return __VXAccessibilityStringForVariables({OBValue(labelOf(self, "textLabel")), OBValue(pageText(self)),
-                                                OBValue(labelOf(self, "detailTextLabel")),
+    return __VXAccessibilityStringForVariables({OBValue(FLAXLabelOfKey(self, "textLabel")), OBValue(pageText(self)),
+                                                OBValue(FLAXLabelOfKey(self, "detailTextLabel")),
                                                 OBValue(__VXAccessibilityStringForVariablesSentinel)});
 }
 

@@ -4,7 +4,7 @@
 #include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibilityValidation.h"
-#include "app/reader/bookweb/DXAXLocString.h"
+#include "app/accessibility/app/plugins/FLPluginsAccessibilityText.h"
 #include "platform/core/OBException.h"
 #include "platform/core/OBRuntime.h"
 #include "app/reader/shell/content/FLContentViewController.h"
@@ -15,13 +15,6 @@
 namespace {
 
 OBClass* category = nullptr;
-
-std::string text(std::string_view key) { return DXAXLocString(key).value_or(std::string()); }
-
-void setLabel(OBObject* element, std::string_view key) {
-    static const OBSel sel = obSel("setAccessibilityLabel:");
-    if (element) obSend<void>(element, sel, text(key));
-}
 
 void contentViewReady(OBObject* self, OBSel sel, FLContentViewController* content) {
     VXAccessibilitySuper(category, self, sel, content);
@@ -46,8 +39,8 @@ void viewDidLoad(OBObject* self, OBSel sel) {
 // The item named, and its custom view, which is what the toolbar shows for it.
 UXBarButtonItem* labelledItem(OBObject* self, OBSel sel, std::string_view key) {
     UXBarButtonItem* item = VXAccessibilitySuperOr<UXBarButtonItem*>(nullptr, category, self, sel);
-    setLabel(item, key);
-    if (item) setLabel(item->customView(), key);
+    FLAXSetPluginLabel(item, key);
+    if (item) FLAXSetPluginLabel(item->customView(), key);
     return item;
 }
 
@@ -59,8 +52,8 @@ UXBarButtonItem* bookmarkItem(OBObject* self, OBSel sel) { return labelledItem(s
 UXBarButtonItem* brightnessItem(OBObject* self, OBSel sel) {
     UXBarButtonItem* item = labelledItem(self, sel, "brightness.button");
     static const OBSel setHint = obSel("setAccessibilityHint:");
-    if (item) obSend<void>(item, setHint, text("brightness.button.hint"));
-    if (item && item->customView()) obSend<void>(item->customView(), setHint, text("brightness.button.hint"));
+    if (item) obSend<void>(item, setHint, FLAXPluginText("brightness.button.hint"));
+    if (item && item->customView()) obSend<void>(item->customView(), setHint, FLAXPluginText("brightness.button.hint"));
     return item;
 }
 
@@ -73,16 +66,16 @@ UXBarButtonItem* directorySwitchItem(OBObject* self, OBSel sel) {
     if (!segments.isArray()) return item;
     const OBArray& list = segments.array();
     if (list.size() != (suppressed ? 2u : 3u)) return item;
-    setLabel(list.front().object().get(), "grid.view");
-    if (!suppressed) setLabel(list[1].object().get(), "list.view");
-    setLabel(list.back().object().get(), "bookmark.button");
+    FLAXSetPluginLabel(list.front().object().get(), "grid.view");
+    if (!suppressed) FLAXSetPluginLabel(list[1].object().get(), "list.view");
+    FLAXSetPluginLabel(list.back().object().get(), "bookmark.button");
     return item;
 }
 
 void updateAudioItem(OBObject* self, OBSel sel) {
     VXAccessibilitySuper(category, self, sel);
     Ref<OBObject> item = vxaxValueForKey(self, "_audioBarButtonItem").object();
-    setLabel(vxaxValueForKey(item.get(), "customView").object().get(), "audio.options");
+    FLAXSetPluginLabel(vxaxValueForKey(item.get(), "customView").object().get(), "audio.options");
 }
 
 std::string joinedCallout(OBObject* scrubber) {
