@@ -99,7 +99,8 @@ FoliansBookScreenReader::~FoliansBookScreenReader() {
     if (_options.enabled && !_wasRunning) UXAccessibilityStatus::setScreenReaderRunning(false);
 }
 
-void FoliansBookScreenReader::run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter) const {
+void FoliansBookScreenReader::run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter,
+                                  const std::function<void()>& settled) const {
     if (!_options.enabled) return;
     const bool json = _options.json;
     Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window);
@@ -109,6 +110,7 @@ void FoliansBookScreenReader::run(UXWindow* window, const std::function<std::opt
     if (_options.activate) {
         driver->clearNotifications();
         driver->activate();
+        if (settled) settled();
         printSpoken(*driver, json);
         printFocused(*driver, json);
     }

@@ -37,8 +37,10 @@ public:
     FoliansBookScreenReader& operator=(const FoliansBookScreenReader&) = delete;
 
     // Prints the elements, then runs and prints the swipes, the activation and the scroll; pageAfter
-    // answers the page shown once a scroll has been made (none when unknown).
-    void run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter) const;
+    // answers the page shown once a scroll has been made (none when unknown); settled, when given, waits
+    // for what the activation set going before its result is printed.
+    void run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter,
+             const std::function<void()>& settled = {}) const;
 
 private:
     FoliansBookAccessibilityOptions _options;

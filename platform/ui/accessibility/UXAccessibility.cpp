@@ -79,8 +79,9 @@ void sortInReadingOrder(OBObject* container, std::vector<Ref<OBObject>>& kids) {
     for (size_t i = 0; i < keyed.size(); ++i) kids[i] = std::move(keyed[i].object);
 }
 
-// A subview that a sibling in front of it wholly covers is out of sight and passed over, unless that
-// sibling lets the screen reader reach what it overlaps (a view of drawing only, such as a thumb's pin).
+// A subview that a sibling in front of it wholly covers is out of reach and passed over, unless that
+// sibling lets the screen reader reach what it overlaps. A cover is a shown view that takes touches: one
+// that takes none (a layer of drawing, such as a page curl's) hides nothing.
 void passOverOvergrownSubviews(std::vector<Ref<OBObject>>& subviews) {
     static const OBSel allowsSel = obSel("_accessibilityAllowsSiblingsWhenOvergrown");
     struct Cover {
@@ -90,7 +91,7 @@ void passOverOvergrownSubviews(std::vector<Ref<OBObject>>& subviews) {
     std::vector<Cover> covers;
     for (size_t i = 0; i < subviews.size(); ++i) {
         auto* view = static_cast<UXView*>(subviews[i].get());
-        if (view->isHidden() || !(view->alpha() > 0) || GFRectIsEmpty(view->frame())) continue;
+        if (view->isHidden() || !(view->alpha() > 0) || !view->isUserInteractionEnabled() || GFRectIsEmpty(view->frame())) continue;
         if (!obSend<bool>(view, allowsSel)) covers.push_back({i, view->frame()});
     }
     if (covers.empty()) return;

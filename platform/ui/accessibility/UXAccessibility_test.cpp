@@ -109,14 +109,15 @@ TEST_F(UXAccessibilityTest, ReadingOrderPassesOverWhatASiblingWhollyCoversUnless
                                       std::function<bool(OBObject*)>([](OBObject*) { return true; }));
     struct Case {
         const char* name;
-        bool hidden, transparent, allows;
+        bool hidden, transparent, untouchable, allows;
         std::vector<std::string> read;
     };
     const Case cases[] = {
-        {"covering", false, false, false, {"Edge", "Front"}},
-        {"hidden", true, false, false, {"Play", "Pause", "Edge", "Front"}},
-        {"transparent", false, true, false, {"Play", "Pause", "Edge", "Front"}},
-        {"letting through", false, false, true, {"Play", "Pause", "Edge", "Front"}},
+        {"covering", false, false, false, false, {"Edge", "Front"}},
+        {"hidden", true, false, false, false, {"Play", "Pause", "Edge", "Front"}},
+        {"transparent", false, true, false, false, {"Play", "Pause", "Edge", "Front"}},
+        {"taking no touches", false, false, true, false, {"Play", "Pause", "Edge", "Front"}},  // drawing only
+        {"letting through", false, false, false, true, {"Play", "Pause", "Edge", "Front"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +131,7 @@ TEST_F(UXAccessibilityTest, ReadingOrderPassesOverWhatASiblingWhollyCoversUnless
         if (c.allows) cover->obSetClass(letsThrough);
         cover->setHidden(c.hidden);
         if (c.transparent) cover->setAlpha(0);
+        cover->setUserInteractionEnabled(!c.untouchable);
         window->addSubview(cover.get());
         // In front of the cover.
         window->addSubview(label("Front", {{0, 400}, {320, 20}}).get());

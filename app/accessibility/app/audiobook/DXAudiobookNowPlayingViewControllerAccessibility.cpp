@@ -45,8 +45,12 @@ void updateTimeLabels(OBObject* self, OBSel) {
     if (!player) return;
     const double elapsed = std::round(vxaxTimeIntervalValueForKey(player.get(), "currentTimeInCurrentChapter"));
     const double duration = std::round(vxaxTimeIntervalValueForKey(player.get(), "currentChapterDuration"));
-    dxaxSetLabel(view(self, "played").get(), dxaxSpokenWholeSeconds(elapsed));
-    dxaxSetLabel(view(self, "toPlay").get(), dxaxSpokenWholeSeconds(duration - elapsed));
+    // A time not yet known keeps the label's own text ("0:00") rather than silencing it.
+    auto speak = [&](std::string_view key, double seconds) {
+        if (const std::string words = dxaxSpokenWholeSeconds(seconds); !words.empty()) dxaxSetLabel(view(self, key).get(), words);
+    };
+    speak("played", elapsed);
+    speak("toPlay", duration - elapsed);
 }
 
 // The first control of the top toolbar that shares: its name (the walk stops there).

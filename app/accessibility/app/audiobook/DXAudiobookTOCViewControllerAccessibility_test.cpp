@@ -45,7 +45,7 @@ TEST_F(DXAudiobookTOCViewControllerAccessibility, EachRowSpeaksItsTitleAndItsLen
         UXTableViewCell* cell = row(list, c.row);
         ASSERT_TRUE(cell);
         EXPECT_TRUE(UXAccessibility::isElement(cell));
-        EXPECT_EQ(label(cell), c.row == 0 ? "One" : "Two");
+        EXPECT_EQ(label(cell), c.row == 0 ? "One" : kSecondChapterTitle);
         EXPECT_EQ(UXAccessibility::value(cell), DXAXDurationStringForDuration(c.seconds).value_or("?"));
     }
 }

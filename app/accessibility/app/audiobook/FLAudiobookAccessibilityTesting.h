@@ -44,7 +44,10 @@ inline void flaxInstallAudiobookCategories() {
     (void)installed;
 }
 
-// A book of one part: chapter "One" of 120.4 s, then "Two" of 600 s; its screen opened without
+// A title that is no format: spoken as written.
+inline constexpr const char* kSecondChapterTitle = "Two: 50% of %@";
+
+// A book of one part: chapter "One" of 120.4 s, then the second of 600 s; its screen opened without
 // playing, in a phone's window, the open animation ended.
 struct FLAXAudiobookScreenTest : DXAudiobookLibraryFixture {
     std::unique_ptr<OBManualClockScope> clock;
@@ -62,7 +65,7 @@ struct FLAXAudiobookScreenTest : DXAudiobookLibraryFixture {
         DXAudiobookQueryMediaItem::firstAppearanceOfNewBookmarkAlgorithm();
         clock = std::make_unique<OBManualClockScope>(1000);
         OBPlaybackEngine::setUsesFakeEngine(true);
-        ASSERT_EQ(addBook("Book", {{"Book - Part 1", 720.4, {titleChapter("One", 0, 120.4), titleChapter("Two", 120.4, 600)}}},
+        ASSERT_EQ(addBook("Book", {{"Book - Part 1", 720.4, {titleChapter("One", 0, 120.4), titleChapter(kSecondChapterTitle, 120.4, 600)}}},
                           "An Author")
                       .size(),
                   1u);
