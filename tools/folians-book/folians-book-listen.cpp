@@ -3,7 +3,7 @@
 // media layers this links.
 //
 //   folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE] [--device phone|tablet] [--night]
-//                           [--accessibility [--json] [--swipe N] [--activate]]
+//                           [--accessibility [--json] [--swipe N] [--activate] [--action NAME]]
 //
 // Opens the device's media-library audiobook the URL names
 // ("audiobook://medialibrary?albumTitle=…") through the plug-in registry, its
@@ -65,7 +65,7 @@ namespace {
 
 constexpr const char* kListenUsage =
     "usage: folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE] [--device phone|tablet] [--night] "
-    "[--accessibility [--json] [--swipe N] [--activate]]";
+    "[--accessibility [--json] [--swipe N] [--activate] [--action NAME]]";
 constexpr GFSize kPhoneSize{375, 667}, kTabletSize{768, 1024};
 // How long the helper may take to make the screen.
 constexpr double kOpenBound = 30;
@@ -203,9 +203,9 @@ bool paint(UXWindow* window, const std::string& path, Ref<OBError>* error) {
 }
 
 // The screen reader over the laid-out screen; an activation is printed once the player has answered it.
-void readScreen(const FoliansBookScreenReader& reader, UXWindow* window, DXAudiobookNowPlayingViewController* screen) {
+bool readScreen(const FoliansBookScreenReader& reader, UXWindow* window, DXAudiobookNowPlayingViewController* screen) {
     const bool wasPlaying = screen->isPlaying();
-    reader.run(
+    return reader.run(
         window, [] { return std::optional<int64_t>(); },
         [screen, wasPlaying] {
             runUntil([&] { return screen->isPlaying() != wasPlaying; }, kOpenBound);
@@ -248,7 +248,7 @@ int listen(const ListenOptions& o) {
     const bool painted = o.png.empty() || paint(window.get(), o.png, &error);
     if (nightModeWasOff) VXTheme::setAutoNightModeEnabled(false);
     if (!painted) return foliansBookFailed(error);
-    readScreen(screenReader, window.get(), screen.get());
+    if (!readScreen(screenReader, window.get(), screen.get())) return 1;
 
     if (o.at) screen->player()->setCurrentMediaTime(*o.at);
     if (o.rate) screen->playbackRateController()->updateWithRateValue(float(*o.rate));

@@ -25,12 +25,15 @@ std::string jsonLine(const OBDictionary& fields) {
 std::string elementLine(OBObject* element, bool json) {
     if (!json) return UXAccessibilityDriver::describe(element);
     const GFRect f = UXAccessibility::frame(element);
+    OBArray actions;
+    for (const std::string& name : UXAccessibilityDriver::customActionNames(element)) actions.emplace_back(name);
     return jsonLine(OBDictionary{{"label", OBValue(UXAccessibility::label(element))},
                                  {"value", OBValue(UXAccessibility::value(element))},
                                  {"hint", OBValue(UXAccessibility::hint(element))},
                                  {"traits", OBValue(int64_t(UXAccessibility::traits(element)))},
                                  {"frame", OBValue(OBArray{OBValue(f.origin.x), OBValue(f.origin.y), OBValue(f.size.width),
-                                                           OBValue(f.size.height)})}});
+                                                           OBValue(f.size.height)})},
+                                 {"actions", OBValue(std::move(actions))}});
 }
 
 std::string spokenText(const OBValue& argument) {
@@ -69,6 +72,7 @@ bool FoliansBookAccessibilityOptions::take(ToolArguments& args) {
     if (args.take("--accessibility")) enabled = true;
     else if (args.take("--json")) json = true;
     else if (args.take("--activate")) activate = true;
+    else if (args.take("--action")) action = args.takeName("--action NAME");
     else if (args.take("--swipe")) swipes = int(args.takeInteger("--swipe", 0, 10000));
     else if (args.take("--scroll")) {
         const std::string side = args.takeWord("--scroll (left or right)");
@@ -79,7 +83,8 @@ bool FoliansBookAccessibilityOptions::take(ToolArguments& args) {
 }
 
 std::string FoliansBookAccessibilityOptions::problem() const {
-    if (!enabled && (json || activate || swipes || scroll)) return "--json, --swipe, --activate and --scroll go with --accessibility";
+    if (!enabled && (json || activate || swipes || scroll || action))
+        return "--json, --swipe, --activate, --action and --scroll go with --accessibility";
     return {};
 }
 
@@ -99,9 +104,9 @@ FoliansBookScreenReader::~FoliansBookScreenReader() {
     if (_options.enabled && !_wasRunning) UXAccessibilityStatus::setScreenReaderRunning(false);
 }
 
-void FoliansBookScreenReader::run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter,
+bool FoliansBookScreenReader::run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter,
                                   const std::function<void()>& settled) const {
-    if (!_options.enabled) return;
+    if (!_options.enabled) return true;
     const bool json = _options.json;
     Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window);
     for (const Ref<OBObject>& element : driver->elements()) std::printf("%s\n", elementLine(element.get(), json).c_str());
@@ -111,6 +116,16 @@ void FoliansBookScreenReader::run(UXWindow* window, const std::function<std::opt
         driver->clearNotifications();
         driver->activate();
         if (settled) settled();
+        printSpoken(*driver, json);
+        printFocused(*driver, json);
+    }
+    if (_options.action) {
+        if (!driver->focusedElement()) driver->focusNext();
+        driver->clearNotifications();
+        if (!driver->performCustomAction(*_options.action)) {
+            std::fprintf(stderr, "folians-book: the focused element performed no action \"%s\"\n", _options.action->c_str());
+            return false;
+        }
         printSpoken(*driver, json);
         printFocused(*driver, json);
     }
@@ -124,4 +139,5 @@ void FoliansBookScreenReader::run(UXWindow* window, const std::function<std::opt
         if (json) std::printf("%s\n", jsonLine(OBDictionary{{"page", page ? OBValue(*page) : OBValue()}}).c_str());
         else std::printf("page: %s\n", page ? std::to_string(*page).c_str() : "unknown");
     }
+    return true;
 }

@@ -106,3 +106,15 @@ TEST_F(FoliansBookReadAccessibility, TheScreenReadersOptionsGoWithAccessibility)
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("go with --accessibility"), std::string::npos) << r.err;
 }
+
+TEST_F(FoliansBookReadAccessibility, EveryElementListsItsActionsAndAnActionNoElementOffersFailsTheTool) {
+    const std::vector<OBValue> lines = read("--page 1 --accessibility --json");
+    ASSERT_FALSE(elements(lines).empty());
+    for (const OBValue& e : elements(lines)) EXPECT_TRUE(e["actions"].isArray()) << e["label"].stringValue();
+    ToolRun r = runTool(FOLIANS_BOOK_TOOL, "read '" + book + "' --width 320 --height 480 --page 1 --accessibility --json --action 'No such action'",
+                        tmp, "action");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("performed no action \"No such action\""), std::string::npos) << r.err;
+    ToolRun usage = runTool(FOLIANS_BOOK_TOOL, "read '" + book + "' --page 1 --action Play", tmp, "action-usage");
+    EXPECT_EQ(usage.status, 2);
+}

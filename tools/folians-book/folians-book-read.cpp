@@ -49,7 +49,7 @@ constexpr const char* kReadUsage =
     "usage: folians-book read BOOK (--page P | --toc N | --cfi C) [--width W --height H] "
     "[--layout paged|vertical|horizontal] [--size-step N] [--theme white|sepia|gray|night] [--annotations STORE] "
     "[--turn next|previous] [--curl F] [--contents [--list contents|bookmarks|notes]] [--png FILE] "
-    "[--accessibility [--json] [--swipe N] [--activate] [--scroll left|right]]";
+    "[--accessibility [--json] [--swipe N] [--activate] [--action NAME] [--scroll left|right]]";
 // Characters of the page's text printed.
 constexpr size_t kTextCharacters = 80;
 
@@ -402,7 +402,7 @@ int readPage(const ReadOptions& o) {
             // Numbering may have shown other chapters: the page is shown again for the screen reader.
             if (!reading.go(FLPageLocation::makeWithOrdinal_andOffset(ordinal, offset).get(), &error)) return foliansBookFailed(error);
             run->window->layoutIfNeeded();
-            screenReader.run(run->window.get(), [&] { return pageAfterTurn(*run, reading); });
+            if (!screenReader.run(run->window.get(), [&] { return pageAfterTurn(*run, reading); })) return 1;
         }
         return status;
     });

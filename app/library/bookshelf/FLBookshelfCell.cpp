@@ -496,7 +496,7 @@ void FLBookshelfCell::obRegister(OBRegistry& r) {
     r.def<C, VXGridViewCell>("FLBookshelfCell")
         .ivar("_dimmedLabel", &C::_dimmedLabel)
         .ivar("_cloudbook", &C::_cloudbook)
-        .ivar("_progressStatus", &C::_progressStatus)
+        .ivar("_progressStatus", &C::_progressStatus, "@\"<FLLibraryProgressStatus>\"")
         .ivar("_audiobookControl", &C::_audiobookControl)
         .classMethod("clearBannerCache", &C::clearBannerCache)
         .classMethod("createBannerImageWithType:bannerText:isCloudBook:isRTLBook:traitCollection:",

@@ -133,5 +133,10 @@ void FLLibraryAsset::obRegister(OBRegistry& r) {
         .exposed("purchasedDSID", &FLLibraryAsset::purchasedDSID)
         .exposed("downloadedDSID", &FLLibraryAsset::downloadedDSID)
         .exposed("familyID", &FLLibraryAsset::familyID)
+        // The states the screen reader's texts read by name.
+        .exposed("isLocal", &FLLibraryAsset::isLocal)
+        .exposed("isCloud", &FLLibraryAsset::isCloud)
+        .exposed("isSeriesItem", &FLLibraryAsset::isSeriesItem)
+        .exposed("isSeriesContainer", &FLLibraryAsset::isSeriesContainer)
         .dispatched("awakeFromInsert", &FLLibraryAsset::impl_awakeFromInsert);
 }
