@@ -42,9 +42,7 @@ void dxaxSetHint(OBObject* object, const std::string& hint) {
 }
 
 std::string dxaxFormat(std::string_view formatKey, const std::string& argument) {
-    // Through the joiner, which bounds each part of a spoken text.
-    return obStringWithFormat(dxaxText(formatKey),
-                              __VXAccessibilityStringForVariables({OBValue(argument), OBValue(__VXAccessibilityStringForVariablesSentinel)}));
+    return obStringWithFormat(dxaxText(formatKey), VXAccessibilityBoundedSpokenPart(argument));
 }
 
 std::string dxaxButtonTitle(OBObject* button) {

@@ -36,7 +36,7 @@ double chapterSeconds(OBObject* chapter) {
 void describeRow(OBObject* self, OBObject* cell, OBObject* chapter, int64_t row) {
     const std::string custom = vxaxValueForKey(chapter, "customTitle").stringValue();
     const std::string title = custom.empty() ? vxaxValueForKey(chapter, "title").stringValue() : custom;
-    dxaxSetLabel(cell, __VXAccessibilityStringForVariables({OBValue(title), OBValue(__VXAccessibilityStringForVariablesSentinel)}));
+    dxaxSetLabel(cell, VXAccessibilityBoundedSpokenPart(title));
     dxaxPerformSafely([self, cell, chapter, row] {
         double rate = vxaxDoubleValueForKey(self, "playbackRate");
         if (!(rate > 0)) rate = 1;

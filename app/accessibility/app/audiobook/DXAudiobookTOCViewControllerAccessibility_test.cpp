@@ -45,7 +45,8 @@ TEST_F(DXAudiobookTOCViewControllerAccessibility, EachRowSpeaksItsTitleAndItsLen
         UXTableViewCell* cell = row(list, c.row);
         ASSERT_TRUE(cell);
         EXPECT_TRUE(UXAccessibility::isElement(cell));
-        EXPECT_EQ(label(cell), c.row == 0 ? "One" : kSecondChapterTitle);
+        // The title spoken as written, not as a format, and cut to one spoken part.
+        EXPECT_EQ(label(cell), c.row == 0 ? std::string("One") : kSecondChapterTitle.substr(0, 1024));
         EXPECT_EQ(UXAccessibility::value(cell), DXAXDurationStringForDuration(c.seconds).value_or("?"));
     }
 }

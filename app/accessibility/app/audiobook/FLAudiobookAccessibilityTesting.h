@@ -44,8 +44,8 @@ inline void flaxInstallAudiobookCategories() {
     (void)installed;
 }
 
-// A title that is no format: spoken as written.
-inline constexpr const char* kSecondChapterTitle = "Two: 50% of %@";
+// A title that is no format, and longer than one spoken part holds.
+inline const std::string kSecondChapterTitle = "Two: 50% of %@ " + std::string(2000, 'w');
 
 // A book of one part: chapter "One" of 120.4 s, then the second of 600 s; its screen opened without
 // playing, in a phone's window, the open animation ended.
