@@ -1,7 +1,5 @@
 #include "tools/folians-book/folians-book-read-accessibility.h"
 
-#include "tools/folians-book/folians-book-reader.h"
-
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/FLAccessibilityStartup.h"
 #include "platform/core/OBJSONSerialization.h"
