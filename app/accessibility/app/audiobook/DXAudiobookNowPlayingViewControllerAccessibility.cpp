@@ -19,6 +19,8 @@
 namespace {
 
 OBClass* category = nullptr;
+// The chapter the screen's labels were last given, per screen (not retained).
+const char kShownChapterKey = 0;
 
 const OBClass* viewClass() { return obClassOf<UXView>(); }
 
@@ -114,13 +116,24 @@ void updateLabels(OBObject* self, OBSel sel, VXMediaPlayer* player, double elaps
     obSend<void>(self, obSel("_vxaxUpdateTimeLabels"));
 }
 
+std::string chapterTitle(OBObject* chapter) {
+    const std::string custom = vxaxValueForKey(chapter, "customTitle").stringValue();
+    return VXAccessibilityBoundedSpokenPart(custom.empty() ? vxaxValueForKey(chapter, "title").stringValue() : custom);
+}
+
+// While scrubbing, the screen shows the scrubbing speed where the chapter's title stands: a change of that
+// label is said, and so is the title of a chapter the scrub crosses into, once.
 void updateMetadataLabels(OBObject* self, OBSel sel, OBObject* chapter, bool tracking) {
+    const Ref<OBObject> shown = __VXAccessibilityGetAssociatedObject(self, &kShownChapterKey);
+    __VXAccessibilitySetAssociatedNonRetainedObject(self, &kShownChapterKey, chapter);
     if (!tracking) return VXAccessibilitySuper(category, self, sel, chapter, false);
     Ref<OBObject> title = view(self, "chapterTitleLabel");
     const std::string before = title ? UXAccessibility::label(title.get()) : std::string();
     VXAccessibilitySuper(category, self, sel, chapter, true);
     const std::string after = title ? UXAccessibility::label(title.get()) : std::string();
-    if (after != before) UXAccessibility::postNotification(UXAccessibilityAnnouncementNotification, OBValue(after));
+    std::string said = after != before ? after : std::string();
+    if (chapter && shown && chapter != shown.get()) said = chapterTitle(chapter);
+    if (!said.empty()) UXAccessibility::postNotification(UXAccessibilityAnnouncementNotification, OBValue(said));
 }
 
 bool performEscape(OBObject* self, OBSel) {

@@ -82,17 +82,27 @@ TEST_F(DXAudiobookNowPlayingViewControllerAccessibility, TheTimeLabelsSpeakWhole
     EXPECT_EQ(label(screen->playedLabel()), "one minute");
 }
 
-TEST_F(DXAudiobookNowPlayingViewControllerAccessibility, WhileScrubbingOnlyAChangedChapterLabelIsAnnounced) {
-    auto metadata = [&](bool tracking) {
-        screen->_updateMetadataLabelsWithChapter_scrubberTracking(screen->currentChapter().get(), tracking);
+// While scrubbing the chapter label shows the scrubbing speed: a change of it is said, and the title of a
+// chapter the scrub crosses into, once; within one chapter at one speed nothing is.
+TEST_F(DXAudiobookNowPlayingViewControllerAccessibility, WhileScrubbingAChangedSpeedAndACrossedChapterAreAnnounced) {
+    const auto& chapters = screen->mediaItem()->segments();
+    ASSERT_EQ(chapters.size(), 2u);
+    OBObject* one = chapters[0].get();
+    OBObject* two = chapters[1].get();
+    auto metadata = [&](OBObject* chapter, bool tracking) {
+        announced.clear();
+        screen->_updateMetadataLabelsWithChapter_scrubberTracking(chapter, tracking);
+        return announced;
     };
-    announced.clear();
-    metadata(false);
-    metadata(true);  // the label becomes the scrubbing speed's name: said once
-    metadata(true);  // unchanged: nothing more
-    ASSERT_EQ(announced.size(), 1u);
-    EXPECT_EQ(announced[0], label(screen->chapterTitleLabel()));
-    EXPECT_FALSE(announced[0].empty());
+    metadata(one, false);
+    const std::vector<std::string> speed = metadata(one, true);  // the label turns to the speed's name
+    ASSERT_EQ(speed.size(), 1u);
+    EXPECT_EQ(speed[0], label(screen->chapterTitleLabel()));
+    EXPECT_NE(speed[0], "One");
+    EXPECT_TRUE(metadata(one, true).empty());  // the same chapter at the same speed
+    EXPECT_EQ(metadata(two, true), std::vector<std::string>{kSecondChapterTitle.substr(0, 1024)});
+    EXPECT_TRUE(metadata(two, true).empty());
+    EXPECT_TRUE(metadata(one, false).empty());  // the scrub's end says nothing of its own
 }
 
 TEST_F(DXAudiobookNowPlayingViewControllerAccessibility, EscapeClosesTheScreen) {
