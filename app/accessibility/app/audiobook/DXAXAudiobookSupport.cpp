@@ -46,6 +46,7 @@ std::string dxaxFormat(std::string_view formatKey, const std::string& argument) 
 }
 
 std::string dxaxButtonTitle(OBObject* button) {
+    if (!button) return {};
     auto* cast = dynamic_cast<UXButton*>(dxaxCastAsClass(obClassOf<UXButton>(), button).get());
     return cast ? cast->titleForState(UXControlStateNormal) : std::string();
 }

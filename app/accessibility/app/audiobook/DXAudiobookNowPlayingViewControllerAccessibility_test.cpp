@@ -123,3 +123,13 @@ TEST_F(DXAudiobookNowPlayingViewControllerAccessibility, TheChecksGuardingTheAud
     for (const auto* failed : RVAccessibilityRunValidationChecks(audiobook, false, false))
         ADD_FAILURE() << RVAccessibilityDescribeValidationCheck(*failed);
 }
+
+// While validation checks run, a skip button without a title is reported by name, and still named.
+TEST_F(DXAudiobookNowPlayingViewControllerAccessibility, ASkipButtonWithoutATitleIsReportedWhileChecking) {
+    RVAccessibilityValidationCapture capture;
+    screen->skipBackwardButton()->setTitle_forState("", UXControlStateNormal);
+    obSend<void>(screen.get(), obSel("_accessibilityLoadAccessibilityInformation"));
+    EXPECT_TRUE(capture.logged("Unable to get the skip backward title")) << capture.lines.size();
+    EXPECT_FALSE(capture.logged("Unable to get the skip forward title"));
+    EXPECT_EQ(label(screen->skipBackwardButton()), "Skip back  seconds");
+}
