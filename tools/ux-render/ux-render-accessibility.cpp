@@ -1,4 +1,5 @@
 #include "tools/ux-render/ux-render-accessibility.h"
+#include "app/accessibility/app/FLAccessibilityStartup.h"
 
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
@@ -130,6 +131,9 @@ UXRenderScreenReader::UXRenderScreenReader(const UXRenderAccessibilityOptions& o
     if (OBClass* controller = OBRegistry::shared().classNamed("RVAccessibility"))
         if (Ref<OBObject> shared = obSend<Ref<OBObject>>(controller, obSel("sharedInstance")))
             obSend<void>(shared.get(), obSel("loadAccessibilitySupport"));
+    // The app's start-up installs its screens' categories (those this program links), as the app's entry does.
+    FLAccessibilitySetStartupConstants();
+    FLAccessibilityInstallAppCategories();
 }
 
 UXRenderScreenReader::~UXRenderScreenReader() {

@@ -116,6 +116,7 @@ bool fieldsOfBook(const OBValue& book, const std::string& id, const std::string&
     const bool inSeries = !(book["series"].isNumber() && !book["series"].boolValue());
     if (!series.empty() && inSeries) f.set("seriesID", series);
     if (book["author"].isString()) f.set("author", book["author"].string());
+    if (book["genre"].isString()) f.set("genre", book["genre"].string());
     if (book["kind"].isString()) {
         int16_t contentType = 0;
         if (!contentTypeOfBookKind(book, contentType, error)) {

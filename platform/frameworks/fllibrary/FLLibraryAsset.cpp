@@ -133,10 +133,11 @@ void FLLibraryAsset::obRegister(OBRegistry& r) {
         .exposed("purchasedDSID", &FLLibraryAsset::purchasedDSID)
         .exposed("downloadedDSID", &FLLibraryAsset::downloadedDSID)
         .exposed("familyID", &FLLibraryAsset::familyID)
-        // The states the screen reader's texts read by name.
-        .exposed("isLocal", &FLLibraryAsset::isLocal)
+        // What the accessibility layer reads by name.
         .exposed("isCloud", &FLLibraryAsset::isCloud)
-        .exposed("isSeriesItem", &FLLibraryAsset::isSeriesItem)
+        .exposed("isLocal", &FLLibraryAsset::isLocal)
         .exposed("isSeriesContainer", &FLLibraryAsset::isSeriesContainer)
+        .exposed("isSeriesItem", &FLLibraryAsset::isSeriesItem)
+        .exposed("contentType", &FLLibraryAsset::contentType)
         .dispatched("awakeFromInsert", &FLLibraryAsset::impl_awakeFromInsert);
 }
