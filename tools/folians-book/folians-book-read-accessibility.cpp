@@ -1,7 +1,5 @@
 #include "tools/folians-book/folians-book-read-accessibility.h"
 
-#include "tools/folians-book/folians-book-reader.h"
-
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/FLAccessibilityStartup.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -136,7 +134,8 @@ FoliansBookScreenReader::~FoliansBookScreenReader() {
     if (_options.enabled && !_wasRunning) UXAccessibilityStatus::setScreenReaderRunning(false);
 }
 
-bool FoliansBookScreenReader::run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter) const {
+bool FoliansBookScreenReader::run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter,
+                                  const std::function<void()>& settled) const {
     if (!_options.enabled) return true;
     const bool json = _options.json;
     Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window);
@@ -146,6 +145,7 @@ bool FoliansBookScreenReader::run(UXWindow* window, const std::function<std::opt
     if (_options.activate) {
         driver->clearNotifications();
         driver->activate();
+        if (settled) settled();
         printSpoken(*driver, json);
         printFocused(*driver, json);
     }

@@ -44,9 +44,11 @@ public:
     FoliansBookScreenReader& operator=(const FoliansBookScreenReader&) = delete;
 
     // Prints the elements, then runs and prints the swipes, the activation, the action and the scroll;
-    // pageAfter answers the page shown once a scroll has been made (none when unknown). False when the
+    // pageAfter answers the page shown once a scroll has been made (none when unknown); settled, when
+    // given, waits for what the activation set going before its result is printed. False when the
     // action asked for was not performed.
-    bool run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter) const;
+    bool run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter,
+             const std::function<void()>& settled = {}) const;
 
 private:
     FoliansBookAccessibilityOptions _options;

@@ -149,6 +149,7 @@
 // "~/.local/share" when unset); read's bookmark and note lists read the same.
 //
 //   folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE]
+//                           [--accessibility [--json] [--swipe N] [--activate] [--action NAME]]
 //
 // Opens a media-library audiobook onto the now-playing screen and listens to
 // it (folians-book-listen.cpp says how).

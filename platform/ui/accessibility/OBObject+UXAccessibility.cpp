@@ -225,6 +225,8 @@ void uxRegisterObjectAccessibility(OBRegistry& r) {
         .function("_accessibilityLoadAccessibilityInformation", doesNothing)
         .function("accessibilityCompareGeometry:", compareGeometry)
         .function("_accessibilityServesAsFirstElement", answersNo)
+        // A view that wholly covers its siblings hides them from the walk unless it answers yes.
+        .function("_accessibilityAllowsSiblingsWhenOvergrown", answersNo)
         .function("_accessibilitySupportsActivateAction", answersYes)
         .function("_accessibilityQuickSpeakContent", noText)
         .function("_accessibilityShouldShowPauseBubble", shouldShowPauseBubble)

@@ -85,6 +85,34 @@ void sortInReadingOrder(OBObject* container, std::vector<Ref<OBObject>>& kids) {
     for (size_t i = 0; i < keyed.size(); ++i) kids[i] = std::move(keyed[i].object);
 }
 
+// A subview that a sibling in front of it wholly covers is out of reach and passed over, unless that
+// sibling lets the screen reader reach what it overlaps. A cover is a shown view that takes touches: one
+// that takes none (a layer of drawing, such as a page curl's) hides nothing.
+void passOverOvergrownSubviews(std::vector<Ref<OBObject>>& subviews) {
+    static const OBSel allowsSel = obSel("_accessibilityAllowsSiblingsWhenOvergrown");
+    struct Cover {
+        size_t index;
+        GFRect frame;
+    };
+    std::vector<Cover> covers;
+    for (size_t i = 0; i < subviews.size(); ++i) {
+        auto* view = static_cast<UXView*>(subviews[i].get());
+        if (view->isHidden() || !(view->alpha() > 0) || !view->isUserInteractionEnabled() || GFRectIsEmpty(view->frame())) continue;
+        if (!obSend<bool>(view, allowsSel)) covers.push_back({i, view->frame()});
+    }
+    if (covers.empty()) return;
+    std::vector<Ref<OBObject>> kept;
+    kept.reserve(subviews.size());
+    for (size_t i = 0; i < subviews.size(); ++i) {
+        const GFRect frame = static_cast<UXView*>(subviews[i].get())->frame();
+        const bool covered = !GFRectIsEmpty(frame) && std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
+            return c.index > i && GFRectContainsRect(c.frame, frame);
+        });
+        if (!covered) kept.push_back(std::move(subviews[i]));
+    }
+    subviews = std::move(kept);
+}
+
 // The children to visit below a container: only the last modal one, when any is modal.
 std::vector<Ref<OBObject>> visibleChildren(OBObject* object) {
     std::vector<Ref<OBObject>> kids = UXAccessibility::children(object);
@@ -166,6 +194,7 @@ std::vector<Ref<OBObject>> UXAccessibility::children(OBObject* o) {
     }
     if (dynamic_cast<UXView*>(o)) {
         for (auto& v : obSend<std::vector<Ref<UXView>>>(o, subviewsSel)) out.push_back(v);
+        passOverOvergrownSubviews(out);
     }
     return out;
 }

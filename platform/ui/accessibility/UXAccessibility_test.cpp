@@ -2,6 +2,7 @@
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBProtocol.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXScrollView.h"
@@ -104,6 +105,43 @@ TEST_F(UXAccessibilityTest, ReadingOrderSkipsHiddenAndWhatAModalElementCovers) {
     sheet->addSubview(button("Close", {{0, 0}, {50, 20}}).get());
     content->addSubview(sheet.get());
     EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), (std::vector<std::string>{"Close"}));
+}
+
+// A sibling in front that wholly covers a view hides it, unless the cover lets the walk through.
+TEST_F(UXAccessibilityTest, ReadingOrderPassesOverWhatASiblingWhollyCoversUnlessItAllowsIt) {
+    OBClass* letsThrough = OBRegistry::shared().allocateClass("TUXLetsSiblingsThrough", obClassOf<UXView>());
+    letsThrough->addMethodWithClosure(obSel("_accessibilityAllowsSiblingsWhenOvergrown"),
+                                      std::function<bool(OBObject*)>([](OBObject*) { return true; }));
+    struct Case {
+        const char* name;
+        bool hidden, transparent, untouchable, allows;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {"covering", false, false, false, false, {"Edge", "Front"}},
+        {"hidden", true, false, false, false, {"Play", "Pause", "Edge", "Front"}},
+        {"transparent", false, true, false, false, {"Play", "Pause", "Edge", "Front"}},
+        {"taking no touches", false, false, true, false, {"Play", "Pause", "Edge", "Front"}},  // drawing only
+        {"letting through", false, false, false, true, {"Play", "Pause", "Edge", "Front"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<UXWindow> window = makeVisibleWindow({320, 480});
+        window->addSubview(button("Play", {{0, 100}, {50, 20}}).get());
+        window->addSubview(button("Pause", {{60, 100}, {50, 20}}).get());
+        // Reaches past the cover's edge: partly in sight.
+        window->addSubview(label("Edge", {{0, 300}, {320, 200}}).get());
+        Ref<UXView> cover = UXView::make();
+        cover->setFrame({{0, 0}, {320, 480}});
+        if (c.allows) cover->obSetClass(letsThrough);
+        cover->setHidden(c.hidden);
+        if (c.transparent) cover->setAlpha(0);
+        cover->setUserInteractionEnabled(!c.untouchable);
+        window->addSubview(cover.get());
+        // In front of the cover.
+        window->addSubview(label("Front", {{0, 400}, {320, 20}}).get());
+        EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), c.read);
+    }
 }
 
 // A sibling of a higher sort priority is read first wherever it lies; equal priorities keep the geometry.
