@@ -134,8 +134,9 @@ void FLLibraryAsset::obRegister(OBRegistry& r) {
         .exposed("downloadedDSID", &FLLibraryAsset::downloadedDSID)
         .exposed("familyID", &FLLibraryAsset::familyID)
         // What the accessibility layer reads by name.
-        .exposed("isCloud", &FLLibraryAsset::isCloud)
         .exposed("isLocal", &FLLibraryAsset::isLocal)
+        .exposed("isCloud", &FLLibraryAsset::isCloud)
+        .exposed("isSeriesItem", &FLLibraryAsset::isSeriesItem)
         .exposed("isSeriesContainer", &FLLibraryAsset::isSeriesContainer)
         .exposed("contentType", &FLLibraryAsset::contentType)
         .dispatched("awakeFromInsert", &FLLibraryAsset::impl_awakeFromInsert);
