@@ -305,8 +305,6 @@ void FLLibraryTableDataSource::obRegister(OBRegistry& r) {
         // The book at a row, as the screen reader's rows ask for it.
         .exposed("objectAtIndexPath:", &FLLibraryTableDataSource::objectAtIndexPath)
         .exposed("setHideUnownedItems:", &FLLibraryTableDataSource::setHideUnownedItems)
-        .exposed("setShowAllPurchases:", &FLLibraryTableDataSource::setShowAllPurchases)
-        // What the accessibility layer reads a row's book by.
-        .exposed("objectAtIndexPath:", &FLLibraryTableDataSource::objectAtIndexPath);
+        .exposed("setShowAllPurchases:", &FLLibraryTableDataSource::setShowAllPurchases);
     r.protocol("FLLibraryTableDataSourceDelegate");
 }
