@@ -22,7 +22,10 @@ protected:
         flaxInstallLibraryCategories();
     }
     FLLibraryBookshelfViewController* shelf() { return dynamic_cast<FLLibraryBookshelfViewController*>(screen->topViewController()); }
-    std::string labelAt(int64_t index) { return flaxLabel(shelf()->gridView()->cellForIndex(index)); }
+    // What the shelf put (the cell's own category adds its state around it when spoken).
+    std::string labelAt(int64_t index) {
+        return obSend<std::string>(shelf()->gridView()->cellForIndex(index), obSel("accessibilityUserDefinedLabel"));
+    }
 };
 
 }  // namespace
