@@ -6,6 +6,8 @@
 
 #include "app/accessibility/app/FLAccessibilityStartup.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+#include "app/accessibility/app/library/FLLibraryAccessibilityCategories.h"
+#include "app/accessibility/app/library/FLLibraryCellCategories.h"
 #include "app/library/bookshelf/FLBookshelfCell.h"
 #include "app/library/bookshelf/FLBookshelfHostTesting.h"
 #include "app/library/bookshelf/FLLibraryBookshelfViewController.h"
@@ -49,7 +51,10 @@ struct Shelf {
     Shelf() {
         ::setenv("VYN_BUNDLES_DIR", VYN_BIN_DIR_FOR_BENCH, 0);
         FLAccessibilitySetStartupConstants();
-        FLAccessibilityInstallAppCategories();
+        // The library's categories, as the app's start-up installs them.
+        (void)obClassOf<FLBookshelfCell>();
+        for (std::string_view name : FLLibraryAccessibilityCategoryNames) VXAccessibilityInstallSafeCategory(name);
+        for (std::string_view name : FLLibraryCellAccessibilityCategoryNames) VXAccessibilityInstallSafeCategory(name);
         shelf = FLLibraryBookshelfViewController::makeWithCollectionID_library(std::string(kFLCollectionDefaultAll), books.library.get());
         shelf->setDelegate(host.get());
         window = UXWindow::make({{0, 0}, {375, 140.0 * (kCovers / 3 + 1)}});
