@@ -103,6 +103,8 @@ TEST_F(UXRenderLibraryAccessibility, TheCollectionsAndTheCoverScreenAreNamed) {
         elements(std::string(R"({"libraryPopover": "collections", "collections": ["Holiday reading"], "library": )") + kBooks + "}");
     EXPECT_TRUE(find(popover, "All Books")) << read("stdout");
     EXPECT_TRUE(find(popover, "Holiday reading")) << read("stdout");
+    // The library behind the popover is not read while it shows.
+    EXPECT_FALSE(find(popover, "List view")) << read("stdout");
     const std::string cover = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/bookshelf-cover-1.png";
     const std::vector<OBValue> screen = elements(R"({"bookcover": {"cover": ")" + cover + R"(", "back": true}})");
     ASSERT_FALSE(screen.empty()) << read("stderr");
