@@ -62,6 +62,23 @@ TEST_F(UXRenderLibraryAccessibility, TheToolbarAndSearchFieldAreNamedAndReadFirs
     EXPECT_GT(firstBook, size_t(search - all.data()));
 }
 
+// Each mode's toolbar is named: browsing, editing (with a cloud book on the shelf), a series' screen.
+TEST_F(UXRenderLibraryAccessibility, EachModesToolbarIsNamed) {
+    struct Case {
+        const char* mode;
+        std::vector<std::string> controls;
+    };
+    for (const Case& c : {Case{"browse", {"List view", "Collections", "Edit", "Search books"}},
+                          Case{"edit", {"Move", "Delete", "Done", "Search books"}},
+                          Case{"series", {"Back", "Series", "Edit", "Search books"}}}) {
+        const std::vector<OBValue> all = elements(std::string(R"({"libraryMode": ")") + c.mode +
+                                                  R"(", "series": {"title": "The Saga", "author": "Ann"}, "library": [
+            {"title": "Apple", "author": "Carter"}, {"title": "Mango", "author": "Adams", "banner": "cloud"}]})");
+        ASSERT_GE(all.size(), c.controls.size()) << c.mode << read("stderr");
+        for (size_t i = 0; i < c.controls.size(); ++i) EXPECT_TRUE(find(all, c.controls[i])) << c.mode << " " << c.controls[i] << read("stdout");
+    }
+}
+
 // The list reads its rows in the order it sorts them: by author, by category.
 TEST_F(UXRenderLibraryAccessibility, TheListReadsItsRowsInItsSortOrder) {
     struct Case {
@@ -86,6 +103,8 @@ TEST_F(UXRenderLibraryAccessibility, TheCollectionsAndTheCoverScreenAreNamed) {
         elements(std::string(R"({"libraryPopover": "collections", "collections": ["Holiday reading"], "library": )") + kBooks + "}");
     EXPECT_TRUE(find(popover, "All Books")) << read("stdout");
     EXPECT_TRUE(find(popover, "Holiday reading")) << read("stdout");
+    // The library behind the popover is not read while it shows.
+    EXPECT_FALSE(find(popover, "List view")) << read("stdout");
     const std::string cover = std::string(VYN_SOURCE_DIR) + "/tools/ux-render/fixtures/bookshelf-cover-1.png";
     const std::vector<OBValue> screen = elements(R"({"bookcover": {"cover": ")" + cover + R"(", "back": true}})");
     ASSERT_FALSE(screen.empty()) << read("stderr");

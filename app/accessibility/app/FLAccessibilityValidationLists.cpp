@@ -421,6 +421,19 @@ constexpr RVAccessibilityValidationCheck kLibraryScreenChecks[] = {
     {K::CompleteInstanceMethod, "FLLibraryAsset", "contentType", "s"},
 };
 
+// The library's cells: what the cover, the list row and the download button read beside the list's rows.
+constexpr RVAccessibilityValidationCheck kLibraryCellChecks[] = {
+    {K::IvarType, "FLBookshelfCell", "_audiobookControl", "FLLibraryAudiobookControl"},
+    {K::CompleteInstanceMethod, "FLLibraryAsset", "isSeriesItem", "B"},
+    {K::CompleteInstanceMethod, "VXGridView", "delegate", "@"},
+    {K::CompleteInstanceMethod, "FLLibraryBookshelfViewController", "gridView:didSelectItemAtIndex:", "v", {"@", "q"}},
+    {K::CompleteInstanceMethod, "UXTableView", "delegate", "@"},
+    {K::CompleteInstanceMethod, "UXTableView", "indexPathForCell:", "@", {"@"}},
+    {K::Ivar, "FLLibraryBooksListViewController", "sortType", ""},
+    {K::CompleteInstanceMethod, "UXTableViewCell", "accessoryView", "@"},
+    {K::CompleteInstanceMethod, "FLLibraryRadialProgressView", "isSelected", "B"},
+};
+
 }  // namespace
 
 std::vector<RVAccessibilityValidationCheck> FLAccessibilityAppValidationChecks() {
@@ -431,6 +444,7 @@ std::vector<RVAccessibilityValidationCheck> FLAccessibilityAppValidationChecks()
         checks.insert(checks.end(), std::begin(kAppChecksBeforeReleaseQ), std::end(kAppChecksBeforeReleaseQ));
     checks.insert(checks.end(), std::begin(kAppChecksTail), std::end(kAppChecksTail));
     checks.insert(checks.end(), std::begin(kLibraryScreenChecks), std::end(kLibraryScreenChecks));
+    checks.insert(checks.end(), std::begin(kLibraryCellChecks), std::end(kLibraryCellChecks));
     return checks;
 }
 

@@ -134,10 +134,10 @@ void FLLibraryAsset::obRegister(OBRegistry& r) {
         .exposed("downloadedDSID", &FLLibraryAsset::downloadedDSID)
         .exposed("familyID", &FLLibraryAsset::familyID)
         // What the accessibility layer reads by name.
-        .exposed("isCloud", &FLLibraryAsset::isCloud)
         .exposed("isLocal", &FLLibraryAsset::isLocal)
-        .exposed("isSeriesContainer", &FLLibraryAsset::isSeriesContainer)
+        .exposed("isCloud", &FLLibraryAsset::isCloud)
         .exposed("isSeriesItem", &FLLibraryAsset::isSeriesItem)
+        .exposed("isSeriesContainer", &FLLibraryAsset::isSeriesContainer)
         .exposed("contentType", &FLLibraryAsset::contentType)
         .dispatched("awakeFromInsert", &FLLibraryAsset::impl_awakeFromInsert);
 }

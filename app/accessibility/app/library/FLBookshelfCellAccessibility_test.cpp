@@ -123,13 +123,7 @@ TEST_F(FLBookshelfCellAccessibility, AnAudiobookSaysItsProgressAndOffersOneToggl
     const std::string label = flaxCellLabel(cell);
     EXPECT_TRUE(has(label, "Now playing, 25% played")) << label;
     EXPECT_EQ(flaxCellHint(cell), "Double tap to open the audiobook");
-    std::vector<Ref<OBObject>> actions = flaxCellActions(cell);
-    ASSERT_EQ(actions.size(), 1u);
-    auto* toggle = dynamic_cast<UXAccessibilityCustomAction*>(actions[0].get());
-    ASSERT_TRUE(toggle);
-    EXPECT_EQ(toggle->name(), "Toggle playback");
-    EXPECT_TRUE(toggle->perform());
-    EXPECT_EQ(status->toggles, 1);
+    flaxExpectOneToggleAction(cell, status->toggles);
     EXPECT_TRUE(status->playing);
     EXPECT_TRUE(obSend<bool>(cell, obSel("_accessibilityPerformCustomActionWithIdentifier:"), std::string("Toggle playback")));
     EXPECT_EQ(status->toggles, 2);
@@ -183,15 +177,15 @@ TEST_F(FLBookshelfCellAccessibility, AFinishedDownloadIsAnnouncedOnceWithItsTitl
     // The same status shown by a list row's download button, as when both screens follow it.
     Ref<FLLibraryRadialProgressView> button = UXView::makeWithFrame<FLLibraryRadialProgressView>({{0, 0}, {30, 30}});
     button->setProgressStatus(status);
-    FLAXAnnouncements heard;
+    FLAXNotificationRecorder heard;
     setBooks({source->record("dl", title, {{"state", int16_t(1)}}), source->record("other", "other", {{"lastOpenDate", past()}})});
     ASSERT_FALSE(cellOf("dl")->progressStatus());
     button->setProgressStatus(nullptr);
-    EXPECT_EQ(heard.said, (std::vector<std::string>{title + " finished downloading"}));
+    EXPECT_EQ(flaxAnnounced(heard), (std::vector<std::string>{title + " finished downloading"}));
     // A cover given to another book lets the old book's status go: nothing is said.
     Ref<FLLibraryDownloadStatus> again = download("other", 0.2);
-    heard.said.clear();
+    heard.heard.clear();
     cellOf("dl")->setProgressStatus(again);
     cellOf("dl")->setProgressStatus(nullptr);
-    EXPECT_TRUE(heard.said.empty()) << heard.said.front();
+    EXPECT_TRUE(flaxAnnounced(heard).empty());
 }

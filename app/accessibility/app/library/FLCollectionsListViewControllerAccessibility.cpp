@@ -13,15 +13,23 @@ namespace {
 
 OBClass* category = nullptr;
 
-void clearPassthroughViews(OBObject* self, OBSel) {
+UXPopoverPresentationController* popoverOf(OBObject* self) {
     auto* navigation = dynamic_cast<UXNavigationController*>(vxaxValueForKey(self, "navigationController").object().get());
-    if (auto* popover = navigation ? dynamic_cast<UXPopoverPresentationController*>(navigation->popoverPresentationController()) : nullptr)
-        popover->setPassthroughViews({});
+    return navigation ? navigation->popoverPresentationController() : nullptr;
+}
+
+void clearPassthroughViews(OBObject* self, OBSel) {
+    if (UXPopoverPresentationController* popover = popoverOf(self)) popover->setPassthroughViews({});
 }
 
 void applyAccessibilityInfo(OBObject* self, OBSel) {
     if (Ref<OBObject> view = FLAXCastValueForKey(self, "view", "UXView"))
         obSend<void>(view.get(), obSel("setAccessibilityViewIsModal:"), true);
+    // The popover's presentation lies beside the screen that opened it: modal too, so the reader stays inside
+    // while it shows (a modal view hides only its siblings).
+    UXPopoverPresentationController* popover = popoverOf(self);
+    if (UXView* container = popover ? popover->containerView() : nullptr)
+        obSend<void>(container, obSel("setAccessibilityViewIsModal:"), true);
 }
 
 void viewWillAppear(OBObject* self, OBSel sel, bool animated) {

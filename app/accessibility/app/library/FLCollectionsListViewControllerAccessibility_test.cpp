@@ -39,12 +39,17 @@ using FLCollectionsListCellAccessibility = FLCollectionsListViewControllerAccess
 
 }  // namespace
 
-// The popover keeps the screen reader inside: its view is modal and nothing behind it takes touches.
+// The popover keeps the screen reader inside: its view and presentation are modal (the library behind is not
+// read) and nothing behind it takes touches.
 TEST_F(FLCollectionsListViewControllerAccessibility, ThePopoverKeepsTheReaderInside) {
     ASSERT_TRUE(collections());
     EXPECT_TRUE(obSend<bool>(collections()->view(), obSel("accessibilityViewIsModal")));
     auto* popover = navigation->popoverPresentationController();
     ASSERT_TRUE(popover);
+    for (const Ref<OBObject>& element : UXAccessibility::elementsInReadingOrder(window.get())) {
+        auto* view = dynamic_cast<UXView*>(element.get());
+        EXPECT_FALSE(view && view->isDescendantOfView(screen->view())) << flaxLabel(element.get());
+    }
     popover->setPassthroughViews({Ref<UXView>(screen->view())});
     obSend<void>(collections(), obSel("_accessibilityLoadAccessibilityInformation"));
     EXPECT_TRUE(popover->passthroughViews().empty());

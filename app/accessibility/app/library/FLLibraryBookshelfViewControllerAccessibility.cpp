@@ -1,5 +1,7 @@
 // The bookshelf grid: every visible cover is labelled with its book's title, author and kind, in the
 // book's language; a three-finger scroll across turns the shelf.
+#include "app/accessibility/app/library/FLLibraryBookshelfViewControllerAccessibility.h"
+
 #include "app/accessibility/app/FLAccessibilityUtilities.h"
 #include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
@@ -35,8 +37,8 @@ void loadAccessibilityInformation(OBObject* self, OBSel sel) {
     apply(self);
 }
 
-std::string text(const Ref<OBObject>& object, std::string_view key) {
-    const OBValue v = object ? vxaxValueForKey(object.get(), key) : OBValue();
+std::string text(const OBObject* object, std::string_view key) {
+    const OBValue v = object ? vxaxValueForKey(object, key) : OBValue();
     return v.isString() ? v.string() : std::string();
 }
 
@@ -44,16 +46,10 @@ void configureCell(OBObject* self, OBSel sel, VXGridViewCell* cell, int64_t inde
     VXAccessibilitySuper(category, self, sel, cell, index);
     Ref<OBObject> book;
     safely([&] { book = obSend<Ref<FLLibraryAsset>>(self, obSel("bookAtIndex:"), uint64_t(index)); });
-    FLAXSetLabel(cell, __VXAccessibilityStringForVariables(
-                           {OBValue(text(book, "title")), OBValue(text(book, "author")), OBValue(__VXAccessibilityStringForVariablesSentinel)}));
-    FLAXSetLanguage(cell, text(book, "language"));
-    const bool container = book && vxaxBoolValueForKey(book.get(), "isSeriesContainer");
-    const std::string type = container ? std::string()
-                                       : obSend<std::string>(self, obSel("_flaxBookTypeForContentType:"),
-                                                             book ? vxaxValueForKey(book.get(), "contentType").longLongValue() : int64_t(0));
+    FLAXSetLabel(cell, FLAXCoverTitleAndAuthor(book.get()));
+    FLAXSetLanguage(cell, text(book.get(), "language"));
     const std::string spoken = cell ? obSend<std::string>(cell, obSel("accessibilityUserDefinedLabel")) : std::string();
-    FLAXSetLabel(cell, __VXAccessibilityStringForVariables(
-                           {OBValue(spoken), OBValue(type), OBValue(__VXAccessibilityStringForVariablesSentinel)}));
+    FLAXSetLabel(cell, FLAXCoverLabelWithKind(spoken, FLAXCoverKind(self, book.get())));
 }
 
 bool accessibilityScroll(OBObject* self, OBSel, int64_t direction) {
@@ -82,6 +78,21 @@ std::string bookTypeForContentType(OBObject*, OBSel, int64_t contentType) {
 }
 
 }  // namespace
+
+std::string FLAXCoverTitleAndAuthor(const OBObject* book) {
+    return __VXAccessibilityStringForVariables(
+        {OBValue(text(book, "title")), OBValue(text(book, "author")), OBValue(__VXAccessibilityStringForVariablesSentinel)});
+}
+
+std::string FLAXCoverKind(OBObject* shelf, const OBObject* book) {
+    if (book && vxaxBoolValueForKey(book, "isSeriesContainer")) return {};
+    return obSend<std::string>(shelf, obSel("_flaxBookTypeForContentType:"),
+                               book ? vxaxValueForKey(book, "contentType").longLongValue() : int64_t(0));
+}
+
+std::string FLAXCoverLabelWithKind(const std::string& label, const std::string& kind) {
+    return __VXAccessibilityStringForVariables({OBValue(label), OBValue(kind), OBValue(__VXAccessibilityStringForVariablesSentinel)});
+}
 
 OB_REGISTERS_FN(obRegisterFLLibraryBookshelfViewControllerAccessibility);
 

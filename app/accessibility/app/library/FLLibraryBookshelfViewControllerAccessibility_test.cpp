@@ -22,7 +22,7 @@ protected:
         flaxInstallLibraryCategories();
     }
     FLLibraryBookshelfViewController* shelf() { return dynamic_cast<FLLibraryBookshelfViewController*>(screen->topViewController()); }
-    // What the shelf set on the cover (the cover cell says its states around it).
+    // What the shelf put (the cell's own category adds its state around it when spoken).
     std::string labelAt(int64_t index) {
         return obSend<std::string>(shelf()->gridView()->cellForIndex(index), obSel("accessibilityUserDefinedLabel"));
     }

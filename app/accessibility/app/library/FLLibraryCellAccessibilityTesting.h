@@ -3,6 +3,7 @@
 // process over its real class, the announcements posted meanwhile, and the bookshelf grid of a
 // real library laid out headless.
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+#include "app/accessibility/app/library/FLLibraryAccessibilityTesting.h"
 #include "app/accessibility/app/library/FLLibraryCellCategories.h"
 // The categories' targets, so that each one installs over its real class.
 #include "app/library/booksviews/FLLibraryAudiobookControl.h"
@@ -27,44 +28,35 @@
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
+#include "platform/ui/accessibility/UXAccessibilityCustomAction.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-// The cells' categories and the library screens' (those registered), so every test of the process
-// sees the same set whatever runs first.
+// The cells' categories and the library screens', so every test of the process sees the same set
+// whatever runs first.
 inline void flaxInstallLibraryCellCategories() {
     static const bool installed = [] {
+        flaxInstallLibraryCategories();
         for (const OBClass* target : {obClassOf<FLBookshelfCell>(), obClassOf<FLBookshelfCellSeries>(), obClassOf<FLLibraryTableViewCell>(),
-                                      obClassOf<FLLibraryAudiobookControl>(), obClassOf<FLLibraryRadialProgressView>(),
-                                      obClassOf<FLLibrary>(), obClassOf<FLLibraryBookshelfViewController>()})
+                                      obClassOf<FLLibraryAudiobookControl>(), obClassOf<FLLibraryRadialProgressView>()})
             (void)target;
         for (std::string_view name : FLLibraryCellAccessibilityCategoryNames) VXAccessibilityInstallSafeCategory(name);
-        for (std::string_view name : {"FLLibraryAccessibility", "FLLibraryBookshelfViewControllerAccessibility",
-                                      "FLLibraryBooksListViewControllerAccessibility"})
-            if (VXAccessibilitySafeCategoryClassNamed(name) && !VXAccessibilityIsSafeCategoryInstalled(name))
-                VXAccessibilityInstallSafeCategory(name);
         return true;
     }();
     (void)installed;
 }
 
-// The texts announced while it lives.
-class FLAXAnnouncements {
-public:
-    FLAXAnnouncements()
-        : _token(UXAccessibility::addObserver([this](UXAccessibilityNotifications n, const OBValue& argument) {
-              if (n == UXAccessibilityAnnouncementNotification) said.push_back(argument.stringValue());
-          })) {}
-    ~FLAXAnnouncements() { UXAccessibility::removeObserver(_token); }
-    FLAXAnnouncements(const FLAXAnnouncements&) = delete;
-    FLAXAnnouncements& operator=(const FLAXAnnouncements&) = delete;
+// The texts announced while the recorder lived.
+inline std::vector<std::string> flaxAnnounced(const FLAXNotificationRecorder& recorder) {
     std::vector<std::string> said;
-
-private:
-    int _token;
-};
+    for (const auto& [number, argument] : recorder.heard)
+        if (number == UXAccessibilityAnnouncementNotification) said.push_back(argument.stringValue());
+    return said;
+}
 
 inline std::string flaxCellLabel(OBObject* o) { return o ? obSend<std::string>(o, obSel("accessibilityLabel")) : std::string(); }
 inline std::string flaxCellValue(OBObject* o) { return o ? obSend<std::string>(o, obSel("accessibilityValue")) : std::string(); }
@@ -72,6 +64,18 @@ inline std::string flaxCellHint(OBObject* o) { return o ? obSend<std::string>(o,
 inline uint64_t flaxCellTraits(OBObject* o) { return o ? obSend<uint64_t>(o, obSel("accessibilityTraits")) : 0; }
 inline std::vector<Ref<OBObject>> flaxCellActions(OBObject* o) {
     return o ? obSend<std::vector<Ref<OBObject>>>(o, obSel("accessibilityCustomActions")) : std::vector<Ref<OBObject>>{};
+}
+
+// The cell offers exactly one custom action, "Toggle playback", and performing it toggles once more.
+inline void flaxExpectOneToggleAction(OBObject* cell, const int& toggles) {
+    std::vector<Ref<OBObject>> actions = flaxCellActions(cell);
+    ASSERT_EQ(actions.size(), 1u);
+    auto* toggle = dynamic_cast<UXAccessibilityCustomAction*>(actions[0].get());
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->name(), "Toggle playback");
+    const int before = toggles;
+    EXPECT_TRUE(toggle->perform());
+    EXPECT_EQ(toggles, before + 1);
 }
 
 // A real library whose one source the test fills, shown as the bookshelf grid in a window.

@@ -163,13 +163,7 @@ TEST_F(FLLibraryTableViewCellAccessibility, AnAudiobookRowOffersExactlyOneToggle
     row->setAccessoryView(control);
     EXPECT_EQ(flaxCellLabel(row), "Now playing, 50% played, Heard, Audiobook");
     EXPECT_EQ(flaxCellHint(row), "Double tap to open the audiobook");
-    std::vector<Ref<OBObject>> actions = flaxCellActions(row);
-    ASSERT_EQ(actions.size(), 1u);
-    auto* toggle = dynamic_cast<UXAccessibilityCustomAction*>(actions[0].get());
-    ASSERT_TRUE(toggle);
-    EXPECT_EQ(toggle->name(), "Toggle playback");
-    EXPECT_TRUE(toggle->perform());
-    EXPECT_EQ(status->toggles, 1);
+    flaxExpectOneToggleAction(row, status->toggles);
     row->setAccessoryView(nullptr);
     EXPECT_TRUE(flaxCellActions(row).empty());
     EXPECT_FALSE(obSend<bool>(row, obSel("_vxaxTogglePlayback:"), Ref<OBObject>()));

@@ -83,8 +83,12 @@ void applyAccessibilityInfo(OBObject* self, OBSel) {
         Ref<OBObject> title = vxaxValueForKey(collections.get(), "titleLabel").object();
         FLAXSetValue(collections.get(), title ? vxaxValueForKey(title.get(), "text").string() : std::string());
     }
-    if (Ref<OBObject> back = sendForObject(self, "_flaxBackBarButtonItem"))
-        FLAXSetLabel(FLAXSpeakingObjectOfBarItem(back).get(), FLAXLocString("back.button"));
+    if (Ref<OBObject> back = sendForObject(self, "_flaxBackBarButtonItem")) {
+        // Named here, the back button is reached whatever its artwork.
+        Ref<OBObject> button = FLAXSpeakingObjectOfBarItem(back);
+        FLAXMakeElement(button.get(), UXAccessibilityTraitButton);
+        FLAXSetLabel(button.get(), FLAXLocString("back.button"));
+    }
     if (Ref<OBObject> edit = sendForObject(self, "_flaxEditBarButtonItem"))
         FLAXSetHint(FLAXSpeakingObjectOfBarItem(edit).get(), FLAXLocString("edit.button.hint"));
     // The search bar's field is where the screen reader types: an element of its own, named.
