@@ -96,6 +96,9 @@ TEST_F(FLBookshelfCellAccessibility, EditingAndTheSashTextJoinTheLabel) {
     EXPECT_EQ(flaxCellHint(cell), "Double tap to select or deselect");
     shelf->setEditing(false);
     settle();
+    // A cover's code 4 has no sash text (a list row's says the series).
+    cell->setBanner(4);
+    EXPECT_EQ(flaxCellLabel(cell), obSend<std::string>(cell, obSel("accessibilityUserDefinedLabel")));
     // A sash drawn with a text (a series' price) names the image, and the cover says it last.
     Ref<UXImage> image = obSend<Ref<UXImage>>(obClassOf<FLBookshelfCell>(),
                                               obSel("createBannerImageWithType:bannerText:isCloudBook:isRTLBook:traitCollection:"),
