@@ -1,0 +1,1 @@
+// The folder's registration unit: each category registers in its own source.
