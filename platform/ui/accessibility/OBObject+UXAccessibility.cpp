@@ -21,6 +21,8 @@ bool isElement(OBObject* self, OBSel) { return Attrs::valueOr(self, &Attrs::isEl
 void setIsElement(OBObject* self, OBSel, bool v) { Attrs::of(self)->isElement = v; }
 std::string label(OBObject* self, OBSel) { return Attrs::valueOr<std::string>(self, &Attrs::label, {}); }
 void setLabel(OBObject* self, OBSel, std::string v) { Attrs::of(self)->label = std::move(v); }
+// What a setter put, whatever the class answers as its label (a label's text, a button's title).
+std::string userDefinedLabel(OBObject* self, OBSel) { return Attrs::valueOr<std::string>(self, &Attrs::label, {}); }
 std::string hint(OBObject* self, OBSel) { return Attrs::valueOr<std::string>(self, &Attrs::hint, {}); }
 void setHint(OBObject* self, OBSel, std::string v) { Attrs::of(self)->hint = std::move(v); }
 std::string value(OBObject* self, OBSel) { return Attrs::valueOr<std::string>(self, &Attrs::value, {}); }
@@ -166,6 +168,7 @@ void uxRegisterObjectAccessibility(OBRegistry& r) {
         .function("setIsAccessibilityElement:", setIsElement)
         .function("accessibilityLabel", label)
         .function("setAccessibilityLabel:", setLabel)
+        .function("accessibilityUserDefinedLabel", userDefinedLabel)
         .function("accessibilityHint", hint)
         .function("setAccessibilityHint:", setHint)
         .function("accessibilityValue", value)

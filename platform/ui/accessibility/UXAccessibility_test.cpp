@@ -31,9 +31,14 @@ TEST_F(UXAccessibilityTest, ToolkitDefaultsAndSetValuesThroughTheRuntime) {
     EXPECT_TRUE(GFRectEqualToRect(UXAccessibility::frame(l.get()), GFRectMake(10, 20, 100, 30)));
     EXPECT_TRUE(GFPointEqualToPoint(UXAccessibility::activationPoint(l.get()), GFPointMake(60, 35)));
 
+    // The user-defined label is only what a setter put, never the class's own answer.
+    EXPECT_EQ(obSend<std::string>(l.get(), obSel("accessibilityUserDefinedLabel")), "");
+    EXPECT_EQ(obSend<std::string>(b.get(), obSel("accessibilityUserDefinedLabel")), "");
+
     // Set values beat the defaults; traits keep all 64 bits, so the app's bits above 32 survive.
     const uint64_t appBits = 0x1000000000000ull | 0x200000000000ull;
     send(l.get(), "setAccessibilityLabel:", std::string("Chapter"));
+    EXPECT_EQ(obSend<std::string>(l.get(), obSel("accessibilityUserDefinedLabel")), "Chapter");
     send(l.get(), "setAccessibilityTraits:", UXAccessibilityTraitHeader | appBits);
     send(object.get(), "setIsAccessibilityElement:", true);
     send(object.get(), "setAccessibilityHint:", std::string("Opens it"));
@@ -267,6 +272,7 @@ TEST_F(UXAccessibilityTest, TheSurfaceKeepsItsTypeEncodings) {
     } cases[] = {
         {"isAccessibilityElement", "B@:"},
         {"setAccessibilityLabel:", "v@:@"},
+        {"accessibilityUserDefinedLabel", "@@:"},
         {"accessibilityTraits", "Q@:"},
         {"setAccessibilityTraits:", "v@:Q"},
         {"accessibilityFrame", "{GFRect={GFPoint=dd}{GFSize=dd}}@:"},
