@@ -85,6 +85,7 @@ void UXToolbar::obRegister(OBRegistry& r) {
         .exposed("items", &UXToolbar::items)
         .exposed("setItems:animated:", &UXToolbar::setItems_animated)
         .exposed("setDelegate:", &UXToolbar::setDelegate)
+        .exposed("delegate", &UXToolbar::delegate)
         .exposed("barPosition", &UXToolbar::barPosition)
         .property("barStyle", &UXToolbar::barStyle, &UXToolbar::setBarStyle)
         .property("barTintColor", &UXToolbar::barTintColor, &UXToolbar::setBarTintColor)

@@ -27,6 +27,7 @@ public:
     void setItems(std::vector<Ref<UXBarButtonItem>> items) { setItems_animated(std::move(items), false); }
     void setItems_animated(std::vector<Ref<UXBarButtonItem>> items, bool animated);
     void setDelegate(OBObject* delegate);
+    OBObject* delegate() const { return _delegate.object().get(); }
     UXBarPosition barPosition();
     // The look lives in the bar's background.
     UXBarStyle barStyle() const noexcept { return _background->barStyle(); }

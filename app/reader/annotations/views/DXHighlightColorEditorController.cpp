@@ -250,6 +250,9 @@ UXControl* DXHighlightColorEditorController::colorControls() {
         Ref<DXFingerPotView> swatch = DXFingerPotView::make({{start + kSwatchPitch * (tag - 1), 0}, {kSwatchSide, kSwatchSide}});
         swatch->setMenuImage(p_colorControlImageForTag_pageTheme(tag, _pageTheme));
         swatch->setTag(tag);
+        // The screen reader speaks each swatch by its colour's name.
+        obSend<void>(swatch.get(), OB_SEL("setAccessibilityLabel:"),
+                     OBBundle::localizedStringForClass(obClassOf<DXHighlightColorEditorController>(), stringForStyle(tag)));
         swatch->addTarget_action_forControlEvents(this, OB_SEL("useColorOf:"), UXControlEventTouchUpInside);
         _colorControls->addSubview(swatch.get());
         _swatches.push_back(swatch);
@@ -303,7 +306,9 @@ void DXHighlightColorEditorController::impl_viewDidLoad() {
     p_updateAppearance();
 }
 
-void DXHighlightColorEditorController::p_updateAppearance() {
+void DXHighlightColorEditorController::p_updateAppearance() { obSend<void>(this, OB_SEL("p_updateAppearance")); }
+
+void DXHighlightColorEditorController::impl_p_updateAppearance() {
     if (!isViewLoaded()) return;
     const int64_t tag = currentTag();
     for (const Ref<DXFingerPotView>& s : _swatches) s->setSelected(s->tag() == tag);
@@ -448,7 +453,7 @@ void DXHighlightColorEditorController::obRegister(OBRegistry& r) {
         .exposed("handleAddNoteButton:", &C::handleAddNoteButton)
         .exposed("handleShareButton:", &C::handleShareButton)
         .exposed("handleRightArrowButton:", &C::handleRightArrowButton)
-        .exposed("p_updateAppearance", &C::p_updateAppearance)
+        .dispatched("p_updateAppearance", &C::impl_p_updateAppearance)
         .exposed("p_removeAnnotation:", &C::p_removeAnnotation)
         .exposed("calloutBar", &C::calloutBar)
         .exposed("colorControls", &C::colorControls)

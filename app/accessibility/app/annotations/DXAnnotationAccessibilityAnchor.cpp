@@ -1,1 +1,0 @@
-// The folder's registration unit: each category registers in its own source.
