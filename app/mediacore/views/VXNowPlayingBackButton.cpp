@@ -33,6 +33,6 @@ GFRect VXNowPlayingBackButton::impl_backgroundRect(GFRect bounds) { return GFRec
 
 void VXNowPlayingBackButton::obRegister(OBRegistry& r) {
     r.def<VXNowPlayingBackButton, UXButton>("VXNowPlayingBackButton")
-        .classMethod("button", &VXNowPlayingBackButton::impl_button)
+        .classDispatched("button", &VXNowPlayingBackButton::impl_button)
         .dispatched("backgroundRectForBounds:", &VXNowPlayingBackButton::impl_backgroundRect);
 }

@@ -12,6 +12,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/vxcommoncore/VXDevice.h"
+#include "platform/ui/UXControl.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 
@@ -37,7 +38,7 @@ void releaseOutlets(OBObject* self, OBSel sel) {
     VXAccessibilitySuper(category, self, sel);
 }
 
-void showColorControlsMenu(OBObject* self, OBSel sel, OBObject* sender) {
+void showColorControlsMenu(OBObject* self, OBSel sel, UXControl* sender) {
     VXAccessibilitySuper(category, self, sel, sender);
     auto* colors = dynamic_cast<UXView*>(vxaxObjectForKey(self, "colorControls").get());
     if (colors && !colors->subviews().empty())

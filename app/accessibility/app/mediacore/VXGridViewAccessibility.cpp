@@ -6,7 +6,10 @@
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/mediacore/OBObject+VXAXControls.h"
 #include "app/accessibility/app/mediacore/VXGridViewAccessibility.h"
+#include "app/library/gridview/VXGridViewCell.h"
+#include "platform/core/OBIvar.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBTypeEncoding.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/UXView.h"
@@ -16,18 +19,26 @@ namespace {
 
 OBClass* category = nullptr;
 
-void setGrabbedCell(OBObject* self, OBSel sel, OBObject* cell) {
-    Ref<OBObject> before = vxaxObjectForKey(self, "_grabbedCell");
+// The grid holds its grabbed cell weakly, which a read by key cannot box: the field is read in place,
+// only when it is of that type.
+Ref<VXGridViewCell> grabbedCell(const OBObject* grid) {
+    const OBIvar* ivar = grid ? grid->obClass()->ivarNamed("_grabbedCell") : nullptr;
+    if (!ivar || ivar->encoding() != obIvarEncoding<Weak<VXGridViewCell>>()) return nullptr;
+    return static_cast<const Weak<VXGridViewCell>*>(ivar->address(const_cast<OBObject*>(grid)))->lock();
+}
+
+void setGrabbedCell(OBObject* self, OBSel sel, VXGridViewCell* cell) {
+    Ref<VXGridViewCell> before = grabbedCell(self);
     VXAccessibilitySuper(category, self, sel, cell);
     if (!cell || cell == before.get()) return;
     vxaxAnnounce(obStringWithFormat(VXAXLocString("started.moving.book"),
                                     VXAccessibilityBoundedSpokenPart(UXAccessibility::label(cell))));
 }
 
-void swapGrabbedCell(OBObject* self, OBSel sel, OBObject* grabbed, OBObject* other) {
+void swapGrabbedCell(OBObject* self, OBSel sel, VXGridViewCell* grabbed, VXGridViewCell* other) {
     VXAccessibilitySuper(category, self, sel, grabbed, other);
-    Ref<OBObject> cell = vxaxObjectForKey(self, "_grabbedCell");
-    if (!cell) cell = Ref<OBObject>(grabbed);
+    Ref<VXGridViewCell> cell = grabbedCell(self);
+    if (!cell) cell = Ref<VXGridViewCell>(grabbed);
     const VXGridPosition at = VXAccessibilityGridPosition(vxaxIntegerValueForKey(cell.get(), "tag"),
                                                           vxaxIntegerValueForKey(self, "numberOfColumns"));
     vxaxAnnounce(std::string(VXAccessibilityReorderSoundAnnouncement));

@@ -10,7 +10,9 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXViewController.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ void handleDismiss(OBObject* self, OBSel, OBNotification*) {
 void registerForDismiss(OBObject* self, OBSel) { VXAccessibilityObserveDismissPopup(self); }
 void unregisterForDismiss(OBObject* self, OBSel) { VXAccessibilityStopObservingDismissPopup(self); }
 
-void initWithContent(OBObject* self, OBSel sel, OBObject* content) {
+void initWithContent(OBObject* self, OBSel sel, UXViewController* content) {
     VXAccessibilitySuper(category, self, sel, content);
     obSend<void>(self, obSel("_axRegisterForDismissPopupNotification"));
 }
@@ -51,14 +53,14 @@ void moveIntoPopoverLater(OBObject* self) {
         kMoveIntoPopoverDelay);
 }
 
-void presentFromRect(OBObject* self, OBSel sel, GFRect rect, OBObject* view, uint64_t arrows, bool animated) {
+void presentFromRect(OBObject* self, OBSel sel, GFRect rect, UXView* view, uint64_t arrows, bool animated) {
     VXAccessibilitySuper(category, self, sel, rect, view, arrows, animated);
     markModal(self);
     vxaxPost(UXAccessibilityScreenChangedNotification);
     moveIntoPopoverLater(self);
 }
 
-void presentFromBarButtonItem(OBObject* self, OBSel sel, OBObject* item, uint64_t arrows, bool animated) {
+void presentFromBarButtonItem(OBObject* self, OBSel sel, UXBarButtonItem* item, uint64_t arrows, bool animated) {
     VXAccessibilitySuper(category, self, sel, item, arrows, animated);
     vxaxPost(UXAccessibilityScreenChangedNotification);
     markModal(self);

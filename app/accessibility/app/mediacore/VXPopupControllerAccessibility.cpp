@@ -7,6 +7,8 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXView.h"
+#include "platform/ui/UXViewController.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ void dismiss(OBObject* self, OBSel sel, bool animated) {
     vxaxPost(UXAccessibilityScreenChangedNotification);
 }
 
-void present(OBObject* self, OBSel sel, OBObject* popup, OBObject* parent, OBObject* dimmedView, bool animated) {
+void present(OBObject* self, OBSel sel, UXViewController* popup, UXViewController* parent, UXView* dimmedView, bool animated) {
     VXAccessibilitySuper(category, self, sel, popup, parent, dimmedView, animated);
     vxaxSetIsElement(vxaxObjectForKey(self, "_mask").get(), false);
     vxaxPost(UXAccessibilityScreenChangedNotification);
