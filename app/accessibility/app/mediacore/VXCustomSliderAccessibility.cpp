@@ -65,11 +65,12 @@ std::string value(OBObject* self, OBSel) {
     return obStringWithFormat(VXAXLocString("track.position.value"), elapsed, total);
 }
 
+// The slider's values are single-precision.
+float floatForKey(const OBObject* self, std::string_view key) { return float(vxaxValueForKey(self, key).doubleValue()); }
+
 float increaseAmount(OBObject* self, OBSel, bool up) {
-    const float current = float(vxaxGFFloatValueForKey(self, "value"));
-    const float step =
-        (float(vxaxGFFloatValueForKey(self, "maximumValue")) - float(vxaxGFFloatValueForKey(self, "minimumValue"))) /
-        kStepsPerRange;
+    const float current = floatForKey(self, "value");
+    const float step = (floatForKey(self, "maximumValue") - floatForKey(self, "minimumValue")) / kStepsPerRange;
     return up ? current + step : current - step;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/ui/accessibility/UXAccessibilityTesting.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ protected:
         std::vector<UXAccessibilityNotifications> out;
         for (const Heard& h : heard) out.push_back(h.number);
         return out;
+    }
+    long count(UXAccessibilityNotifications number) const {
+        return std::count_if(heard.begin(), heard.end(), [number](const Heard& h) { return h.number == number; });
     }
     std::vector<std::string> announcements() const {
         std::vector<std::string> out;
