@@ -375,7 +375,11 @@ void DXHighlightColorEditorController::useColorOf(UXControl* sender) {
     p_updateAppearance();
 }
 
-void DXHighlightColorEditorController::showColorControlsMenu(UXControl*) {
+void DXHighlightColorEditorController::showColorControlsMenu(UXControl* sender) {
+    obSend<void>(this, OB_SEL("showColorControlsMenu:"), sender);
+}
+
+void DXHighlightColorEditorController::impl_showColorControlsMenu(UXControl*) {
     if (!_calloutBar) return;
     const GFRect frame = _calloutBar->frame();
     _calloutBar->setControls({Ref<UXControl>(colorControls())});
@@ -448,7 +452,7 @@ void DXHighlightColorEditorController::obRegister(OBRegistry& r) {
         .dispatched("releaseOutlets", &C::impl_releaseOutlets)
         .dispatched("setDelegate:", &C::impl_setDelegate)
         .exposed("useColorOf:", &C::useColorOf)
-        .exposed("showColorControlsMenu:", &C::showColorControlsMenu)
+        .dispatched("showColorControlsMenu:", &C::impl_showColorControlsMenu)
         .exposed("handleDeleteButtonTap:", &C::handleDeleteButtonTap)
         .exposed("handleAddNoteButton:", &C::handleAddNoteButton)
         .exposed("handleShareButton:", &C::handleShareButton)

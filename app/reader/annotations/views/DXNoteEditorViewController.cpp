@@ -94,6 +94,7 @@ void DXNoteEditorViewController::obRegister(OBRegistry& r) {
         .adopts("UXTextViewDelegate")
         .ivar("textView", &C::_textView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
+        .exposed("delegate", &C::delegate)
         .exposed("beginEditing", &C::beginEditing)
         .exposed("endEditing", &C::endEditing)
         .exposed("textViewDidChangeSelection:", &C::textViewDidChangeSelection)
