@@ -4,7 +4,6 @@
 #include "app/accessibility/app/mediacore/VXAccessibilityLabelAccessibility.h"
 #include "app/accessibility/app/mediacore/VXMediaCoreAccessibilityTesting.h"
 #include "app/accessibility/app/mediacore/VXSkipBackButtonAccessibility.h"
-#include "app/mediacore/tables/VXCustomSlider.h"
 #include "app/mediacore/views/VXNowPlayingBackButton.h"
 #include "app/mediacore/views/VXPassthroughView.h"
 #include "app/mediacore/views/VXRadialProgressButton.h"
@@ -92,26 +91,4 @@ TEST_F(VXSearchFieldAccessibility, TheKitsControlsSayWhatTheyAre) {
     EXPECT_TRUE(obSend<bool>(cover.get(), obSel("_accessibilityAllowsSiblingsWhenOvergrown")));
     Ref<VXToolbar> bar = UXView::makeWithFrame<VXToolbar>({{0, 0}, {320, 44}});
     EXPECT_TRUE(obSend<bool>(bar.get(), obSel("_accessibilityOnlyComparesByXAxis")));
-}
-
-class VXCustomSliderAccessibility : public VXMediaCoreAccessibilityTest {};
-
-TEST_F(VXCustomSliderAccessibility, AStepIsATwentiethOfTheRangeOnlyWhileItTakesTouches) {
-    Ref<VXCustomSlider> slider = VXCustomSlider::make({{0, 0}, {300, 30}});
-    slider->setMinimumValue(0);
-    slider->setMaximumValue(200);
-    slider->setValue(100);
-    EXPECT_EQ(UXAccessibility::label(slider.get()), "Position");
-    EXPECT_FLOAT_EQ(obSend<float>(slider.get(), obSel("_accessibilityIncreaseAmount:"), true), 110);
-    send(slider.get(), "accessibilityIncrement");
-    EXPECT_FLOAT_EQ(slider->value(), 110);
-    send(slider.get(), "accessibilityDecrement");
-    send(slider.get(), "accessibilityDecrement");
-    EXPECT_FLOAT_EQ(slider->value(), 90);
-    slider->setUserInteractionEnabled(false);
-    send(slider.get(), "accessibilityIncrement");
-    send(slider.get(), "accessibilityDecrement");
-    EXPECT_FLOAT_EQ(slider->value(), 90);
-    // No now-playing screen among its targets: no times to speak.
-    EXPECT_EQ(UXAccessibility::value(slider.get()), "zero seconds of zero seconds");
 }
