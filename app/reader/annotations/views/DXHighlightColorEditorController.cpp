@@ -250,9 +250,11 @@ UXControl* DXHighlightColorEditorController::colorControls() {
         Ref<DXFingerPotView> swatch = DXFingerPotView::make({{start + kSwatchPitch * (tag - 1), 0}, {kSwatchSide, kSwatchSide}});
         swatch->setMenuImage(p_colorControlImageForTag_pageTheme(tag, _pageTheme));
         swatch->setTag(tag);
-        // The screen reader speaks each swatch by its colour's name.
-        obSend<void>(swatch.get(), OB_SEL("setAccessibilityLabel:"),
-                     OBBundle::localizedStringForClass(obClassOf<DXHighlightColorEditorController>(), stringForStyle(tag)));
+        // The screen reader speaks each swatch by its colour's name (its runtime answers the setter where linked).
+        static const OBSel setLabel = OB_SEL("setAccessibilityLabel:");
+        if (obRespondsToSelector(swatch.get(), setLabel))
+            obSend<void>(swatch.get(), setLabel,
+                         OBBundle::localizedStringForClass(obClassOf<DXHighlightColorEditorController>(), stringForStyle(tag)));
         swatch->addTarget_action_forControlEvents(this, OB_SEL("useColorOf:"), UXControlEventTouchUpInside);
         _colorControls->addSubview(swatch.get());
         _swatches.push_back(swatch);
