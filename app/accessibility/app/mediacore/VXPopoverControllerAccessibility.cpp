@@ -20,12 +20,7 @@ OBClass* category = nullptr;
 // Seconds after presenting before the focus moves into the popover: its appearance has settled by then.
 constexpr double kMoveIntoPopoverDelay = 1.0;
 
-void handleDismiss(OBObject* self, OBSel, OBNotification*) {
-    static const OBSel dismiss = obSel("dismissPopoverAnimated:");
-    if (!obRespondsToSelector(self, dismiss)) return;
-    obSend<void>(self, dismiss, true);
-    vxaxPost(UXAccessibilityScreenChangedNotification);
-}
+void handleDismiss(OBObject* self, OBSel, OBNotification*) { VXAccessibilityDismissForEscape(self, "dismissPopoverAnimated:"); }
 
 void registerForDismiss(OBObject* self, OBSel) { VXAccessibilityObserveDismissPopup(self); }
 void unregisterForDismiss(OBObject* self, OBSel) { VXAccessibilityStopObservingDismissPopup(self); }

@@ -15,10 +15,7 @@ namespace {
 OBClass* category = nullptr;
 
 void handleDismiss(OBObject* self, OBSel, OBNotification*) {
-    static const OBSel dismiss = obSel("dismissPopupViewControllerAnimated:");
-    if (!obRespondsToSelector(self, dismiss)) return;
-    obSend<void>(self, dismiss, true);
-    vxaxPost(UXAccessibilityScreenChangedNotification);
+    VXAccessibilityDismissForEscape(self, "dismissPopupViewControllerAnimated:");
 }
 
 void init(OBObject* self, OBSel sel) {
