@@ -17,6 +17,7 @@ void UXToolbar::impl_initWithFrame(GFRect frame) {
 
 void UXToolbar::setDelegate(OBObject* delegate) {
     _delegate.set(delegate);
+    _delegateObject = Weak<OBObject>(delegate);
     setNeedsLayout();
 }
 
