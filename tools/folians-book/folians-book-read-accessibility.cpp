@@ -122,6 +122,9 @@ FoliansBookScreenReader::FoliansBookScreenReader(const FoliansBookAccessibilityO
     // The app's start-up steps over the categories (the book pages' wrapper at once, not 6 s later): without
     // the application the platform would tell, the tool runs them as the application's entry does.
     FLAccessibilitySetStartupConstants();
+    // The media core's list first, as the start-up runs it (popovers, sliders, annotation popovers), each name once.
+    for (std::string_view name : VXAccessibilityMediaCoreSafeCategoryNames())
+        if (!VXAccessibilityIsSafeCategoryInstalled(name)) VXAccessibilityInstallSafeCategory(name);
     FLAccessibilityInstallAppCategories();
     // The reader plug-ins' list as well (their PDF pages, scrubber and rows), each name once.
     for (std::string_view name : DXAccessibilityReaderPluginSafeCategoryNames())

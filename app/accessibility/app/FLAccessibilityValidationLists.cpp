@@ -311,6 +311,8 @@ constexpr RVAccessibilityValidationCheck kMediaCoreChecks[] = {
     {K::OwnInstanceMethod, "DXMarginNote", "annotation", ""},
     {K::ClassMethod, "VXNowPlayingBackButton", "button", ""},
     {K::OwnInstanceMethod, "VXTouchInsetsButton", "touchInsets", ""},
+    // The audiobook slider's steps go through the platform slider's bump.
+    {K::CompleteInstanceMethod, "UXSlider", "_accessibilityBumpValue:", "v", {"B"}},
 };
 
 constexpr RVAccessibilityValidationCheck kReaderPluginChecks[] = {

@@ -217,13 +217,18 @@ void cellEditControlClicked(OBObject* self, OBSel, Ref<OBObject>) {
     }
 }
 
-// A tenth of the range up or down, as a swipe on an adjustable element moves it.
+// The value one swipe moves to: a tenth of the range up or down, unless a subclass steps otherwise.
+float sliderIncreaseAmount(OBObject* self, OBSel, bool up) {
+    auto* slider = static_cast<UXSlider*>(self);
+    float step = (slider->maximumValue() - slider->minimumValue()) / 10;
+    return slider->value() + (up ? step : -step);
+}
 void sliderBump(OBObject* self, OBSel, bool up) {
     auto* slider = static_cast<UXSlider*>(self);
     if (!slider->isEnabled()) return;
     float before = slider->value();
-    float step = (slider->maximumValue() - slider->minimumValue()) / 10;
-    obSend<void>(self, OB_SEL("_setValue:andSendAction:"), before + (up ? step : -step), true);
+    const float next = obSend<float>(self, OB_SEL("_accessibilityIncreaseAmount:"), up);
+    obSend<void>(self, OB_SEL("_setValue:andSendAction:"), next, true);
     if (slider->value() == before) return;
     UXAccessibility::postNotification(UXAccessibilityValueChangedNotification, OBValue(Ref<OBObject>(self)));
 }
@@ -281,6 +286,7 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("_accessibilityTableViewCellSubclassShouldExist", answersYesHere);
     r.extend<UXSlider>()
         .function("_setValue:andSendAction:", sliderSetValue)
+        .function("_accessibilityIncreaseAmount:", sliderIncreaseAmount)
         .function("_accessibilityBumpValue:", sliderBump)
         .function("accessibilityIncrement", sliderIncrement)
         .function("accessibilityDecrement", sliderDecrement);
