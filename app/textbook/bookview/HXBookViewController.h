@@ -393,6 +393,9 @@ private:
     void p_cleanupAfterViewUnload();
     Ref<VXTheme> p_themeForAppearanceStyle();
     void p_resumeFontLoading();
+    void p_endBookOpeningLayout();
+    void p_finishOpenOnDocumentView(bool proofing);
+    bool p_expectsAnnotationController() const;
     // The pending three-second perform and the opener's completion check this token: cancelled at close and in dealloc.
     void p_cancelPendingOpenWork();
     void p_scheduleOpenAnimationFallback();
@@ -508,4 +511,6 @@ private:
     std::shared_ptr<bool> _openWorkCancelled = std::make_shared<bool>(false);
     Ref<OBError> _failedReadError;
     bool _fontLoadingPaused = false;
+    // The container said the book is open before its read ended: the pages' part of that waits for the load.
+    bool _openEndedBeforeLoad = false;
 };
