@@ -582,7 +582,8 @@ void HXBookViewController::assetViewControllerDidCloseAnimated(bool) {
 
 void HXBookViewController::closeDocumentWithReadLock(OBObject*) {
     mIsClosing = true;
-    HXDocumentRoot* root = documentRoot();
+    // A book closed during its read has no pages yet: its document's root closes.
+    HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
     if (!root && mDocument) root = mDocument->hxDocumentRoot().get();
     if (root) {
         Ref<RVPObjectContext> context(root->context());

@@ -370,6 +370,10 @@ public:
     void didTransitionFromViewController_toTOCViewController(UXViewController* from, HXTOCViewController* toc) override;
     void TOCViewControllerDidShowIntroMedia(HXTOCViewController*) override { mHasSeenIntroMedia = true; }
     void TOCViewControllerDidShowChapter(HXTOCViewController*) override {}
+    // A book opening on its contents is ready for the open animation once they are.
+    void tocIsReadyToPresent(HXTOCViewController*) override {
+        if (_bookOpenDestinationIsTOC) viewsAreReadyForOpenAnimation();
+    }
     Ref<OBObject> currentPresentationType() override;
     void introMediaControllerMoviePlayerWillShowControls() override;
     void introMediaControllerMoviePlayerWillHideControls() override;
