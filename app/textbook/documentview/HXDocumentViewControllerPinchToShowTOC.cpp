@@ -18,7 +18,7 @@ bool isSaved(GFPoint p) { return !std::isnan(p.x) && !std::isnan(p.y); }
 }  // namespace
 
 void HXDocumentViewController::p_setUpPinchToShowTOC() {
-    RVDScrollView* scroll = canvasScrollView();
+    RVDScrollView* scroll = isViewLoaded() ? canvasScrollView() : nullptr;
     if (!scroll || _pinchToShowTOC) return;
     _pinchToShowTOC = HXPinchToShowTOCGestureRecognizer::makeWithTarget_action(this, obSel("p_handlePinchToShowTOCGestureRecognizer:"));
     _pinchStartClampedContentOffset = {GFFloat(NAN), GFFloat(NAN)};
@@ -33,6 +33,7 @@ void HXDocumentViewController::p_setUpPinchToShowTOC() {
 
 // Only the flow presentation, or a reflowable book, pinches to its contents; a sample has none to show.
 void HXDocumentViewController::p_updatePinchToShowTOCEnabled() {
+    if (!_pinchToShowTOC) p_setUpPinchToShowTOC();  // the canvas's scroll view may come after the view
     if (_pinchToShowTOC) _pinchToShowTOC->setEnabled((inFlowMode() || isEpub()) && _allowPortraitTOC);
 }
 
