@@ -171,7 +171,9 @@ std::vector<std::string> OBBundle::preferredLocalizations() const {
     auto add = [&](const std::string& language) {
         if (!language.empty() && std::find(out.begin(), out.end(), language) == out.end()) out.push_back(language);
     };
-    Ref<OBUserDefaults> global = OBUserDefaults::makeWithSuiteName(std::string(OBGlobalDomain));
+    // One instance for the process: it reads the domain again only when the file changes, where a new
+    // one would read it on every string looked up.
+    static const Ref<OBUserDefaults> global = OBUserDefaults::makeWithSuiteName(std::string(OBGlobalDomain));
     for (const auto& l : global->arrayForKey(OBLanguagesKey)) add(l.stringValue());
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const char* v = std::getenv(var); v && *v) {

@@ -153,6 +153,10 @@ public:
     bool isZoomAnimating() const noexcept { return _motion == Motion::Zoom; }
     bool isZoomBouncing() const noexcept { return false; }
     UXPanGestureRecognizer* panGestureRecognizer() const noexcept { return _pan.get(); }
+    // Where a running paged deceleration settles; the current offset when none runs.
+    GFPoint pageDecelerationTarget() const noexcept {
+        return _motion == Motion::Deceleration && _pagingEnabled ? _motionTo : contentOffset();
+    }
     // It zooms only while the delegate gives a view to zoom and the limits differ.
     UXPinchGestureRecognizer* pinchGestureRecognizer() const;
 

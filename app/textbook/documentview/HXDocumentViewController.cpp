@@ -21,6 +21,7 @@
 #include "platform/core/OBUserDefaults.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "app/textbook/documentview/HXScrollView.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/frameworks/rvutility/RVUDevice.h"
 #include "platform/ui/UXColor.h"
@@ -213,6 +214,10 @@ void HXDocumentViewController::impl_viewDidLoad() {
         scroll->setAlwaysBounceHorizontal(false);
         scroll->setAlwaysBounceVertical(false);
         scroll->setDirectionalLockEnabled(true);
+        if (auto* own = dynamic_cast<HXScrollView*>(scroll)) {
+            own->setPreventChildInducedBounce(true);
+            own->setPreventBounceAnimation(true);
+        }
     }
     p_setUpViewCollaborators();
 }

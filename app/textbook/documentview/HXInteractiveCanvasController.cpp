@@ -347,6 +347,7 @@ void HXInteractiveCanvasController::setMelodexMobileContext(OBObject* context) {
 
 void HXInteractiveCanvasController::scrollView_willAnimateToContentOffset(UXScrollView* scrollView, GFPoint offset) {
     RVDInteractiveCanvasController::scrollView_willAnimateToContentOffset(scrollView, offset);
+    hoistMaskLayer();  // the content moves under a still mask
     static const OBSel sel = obSel("interactiveCanvasController:willAnimateScrollToVisibleUnscaledRect:");
     OBObject* d = delegate();
     if (!d || !obRespondsToSelector(d, sel) || !this->scrollView()) return;
@@ -411,4 +412,6 @@ void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("setMelodexMobileContext:", &C::setMelodexMobileContext)
         .exposed("isOverscrolling", &C::isOverscrolling)
         .exposed("setIsOverscrolling:", &C::setIsOverscrolling);
+    obRegisterScrolling(r);
+    obRegisterColumnZoom(r);
 }

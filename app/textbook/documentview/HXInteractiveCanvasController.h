@@ -106,13 +106,62 @@ public:
 
     OBObject* MelodexMobileContext() const noexcept { return _melodexContext.get(); }
     void setMelodexMobileContext(OBObject* context);
-    bool isOverscrolling() const noexcept { return _overscrolling; }
-    void setIsOverscrolling(bool on) { _overscrolling = on; }
+    bool isOverscrolling() const noexcept { return mOverscrolling; }
+    void setIsOverscrolling(bool on) { mOverscrolling = on; }
+
+    // Scrolling, column zoom and static rendering (HXInteractiveCanvasController+Scrolling.cpp and
+    // +ColumnZoom.cpp). Overscroll past an edge by more than kOverscrollThreshold points is reported to
+    // the delegate in phases: 0 while scrolling, 2 as the drag ends, 3 as the motion ends.
+    static constexpr double kOverscrollThreshold = 5;
+    enum OverscrollPhase : int64_t { kOverscrollScrolling = 0, kOverscrollDragEnded = 2, kOverscrollMotionEnded = 3 };
+    struct Overscroll {
+        double left = 0, right = 0, top = 0, bottom = 0;  // past each edge; 0 when not past it
+        bool any() const noexcept { return left > 0 || right > 0 || top > 0 || bottom > 0; }
+    };
+    // Past which edges an offset stands (at most one of left and right, one of top and bottom).
+    static Overscroll overscrollForOffset(GFPoint offset, GFSize contentSize, GFSize frameSize, GFEdgeInsets inset);
+    void evaluateOverscroll(UXScrollView* scrollView, int64_t phase);
+    void scrollViewDidScroll(UXScrollView* scrollView) override;
+    void scrollViewWillEndDragging_withVelocity_targetContentOffset(UXScrollView* scrollView, GFPoint velocity,
+                                                                   GFPoint* target) override;
+    void scrollViewDidEndDragging_willDecelerate(UXScrollView* scrollView, bool decelerate) override;
+    void scrollViewDidEndDecelerating(UXScrollView* scrollView) override;
+    void scrollViewDidEndScrollingAnimation(UXScrollView* scrollView) override;
+    void scrollViewDidScrollToTop(UXScrollView* scrollView) override;
+    void scrollViewDidLayoutSubviews(UXScrollView* scrollView);
+    // The mask the delegate gives a clipped canvas: it stays fixed over the visible area while the content
+    // scrolls, and sits on the clip's superlayer (hoisted) during an animated scroll.
+    UXLayer* maskLayer() const noexcept { return _maskLayer.get(); }
+    GFPoint maskLayerOrigin() const noexcept { return _maskLayerOrigin; }
+    bool isMaskLayerHoisted() const noexcept { return mHoistedMaskLayer; }
+    void updateMaskLayer();
+    void adjustMaskLayer();
+    void hoistMaskLayer();
+    void unhoistMaskLayer();
+    static void moveMaskLayer(UXLayer* source, UXLayer* destination);
+    UXLayer* maskedCanvasLayer() const;  // the layer host's canvas layer, else the canvas view's
+    UXLayer* maskClippingLayer() const;  // the layer host's clipping layer, else the scroll view's own layer
+    // Static layout and render: the scroll view stays invisible until a threaded pass has drawn.
+    void beginStaticLayoutAndRender();
+    void endStaticLayoutAndRender(bool flush);
+    bool suppressRevealScrollViewOnLayoutAndRender() const noexcept { return mSuppressRevealScrollViewOnLayoutAndRender; }
+    void setSuppressRevealScrollViewOnLayoutAndRender(bool on) { mSuppressRevealScrollViewOnLayoutAndRender = on; }
+    // Three times the visible bounds (same centre) within the canvas, unscaled: what flow layouts cover.
+    GFRect visibleUnscaledRectForContent() const;
+    double visibleHeight() const;
+    // Zoom to the text column under an unscaled point, or back out when already zoomed to it.
+    bool zoomColumnAtPoint(GFPoint unscaledPoint);
+    bool zoomToColumnWithFrame(GFRect unscaledFrame);
+    GFFloat viewScaleForZoomToFitRect_outset_fitWidthOnly(GFRect unscaledRect, bool outset, bool fitWidthOnly) const;
+    bool zoomToFitRect_outset_fitWidthOnly_centerHorizontally_centerVertically_animated(GFRect unscaledRect, bool outset,
+                                                                                      bool fitWidthOnly, bool centerH,
+                                                                                      bool centerV, bool animated);
 
     static void obRegister(OBRegistry&);
 
 protected:
     HXInteractiveCanvasController() = default;
+    Ref<RVDScrollView> makeScrollView() override;  // an HXScrollView
 
 private:
     // The textbook's canvas editor, made by name on first use while a document root is there (teardown drops the
@@ -129,8 +178,22 @@ private:
     void followLink(OBObject* books, OBObject* link);
     void tellDelegate(const char* selector);
 
+    // Scrolling, column zoom and static rendering.
+    static void obRegisterScrolling(OBRegistry&);
+    static void obRegisterColumnZoom(OBRegistry&);
+    void impl_canvasDidLayout(RVDCanvas* canvas);
+    void impl_didLayoutAndRenderOnThread();
+    void adjustMaskLayerWithoutActions();
+    void setScrollViewOpacity(float opacity);
+    bool zoomColumnAtPoint_forceWpRep(GFPoint unscaledPoint, bool forceWpRep);
+    bool mWasThreadedLayoutAndRenderEnabled = false;
+    bool mSuppressRevealScrollViewOnLayoutAndRender = false;
+    bool mOverscrolling = false;
+    bool mHoistedMaskLayer = false;
+    Ref<UXLayer> _maskLayer;
+    GFPoint _maskLayerOrigin{};
+
     Ref<OBObject> _melodexContext;
-    bool _overscrolling = false;
     bool _selectOnLongPress = false;
     int _outsideLinks = 0;
 };

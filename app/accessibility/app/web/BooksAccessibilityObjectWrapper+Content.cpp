@@ -416,6 +416,36 @@ bool processLinkOrHeading(bool link, DOMNode* node, const std::vector<Ref<DOMNod
     return true;
 }
 
+// The UTF-16 offsets of every insertion's ends, found in one walk over the passage: a page with many
+// images and links would otherwise walk the whole text again for each of them.
+class UTF16Offsets {
+public:
+    UTF16Offsets(std::string_view text, const std::vector<Insertion>& insertions) : _size(text.size()) {
+        for (const Insertion& i : insertions) {
+            _bytes.push_back(std::min(i.location, text.size()));
+            _bytes.push_back(std::min(i.location + i.length, text.size()));
+        }
+        std::sort(_bytes.begin(), _bytes.end());
+        _bytes.erase(std::unique(_bytes.begin(), _bytes.end()), _bytes.end());
+        size_t previous = 0;
+        uint64_t units = 0;
+        for (size_t b : _bytes) {
+            units += obUTF16Offset(text.substr(previous), b - previous);
+            _units.push_back(units);
+            previous = b;
+        }
+    }
+    uint64_t at(size_t byte) const {
+        const auto found = std::lower_bound(_bytes.begin(), _bytes.end(), std::min(byte, _size));
+        return _units[size_t(found - _bytes.begin())];
+    }
+
+private:
+    size_t _size;
+    std::vector<size_t> _bytes;
+    std::vector<uint64_t> _units;
+};
+
 OBValue insertDescriptions(OBObject* self, DOMRange* range, const std::optional<std::string>& given) {
     Passage p;
     p.text = trimmed(cutToBytes(given ? *given : (range ? range->text() : std::string()), kBooksAXMaximumPageText));
@@ -436,9 +466,10 @@ OBValue insertDescriptions(OBObject* self, DOMRange* range, const std::optional<
     }
     if (p.insertions.empty()) return OBValue(p.text);
     Ref<UXAccessibilityAttributedString> out = UXAccessibilityAttributedString::make(p.text);
+    const UTF16Offsets offsets(p.text, p.insertions);
     for (const Insertion& i : p.insertions) {
-        const uint64_t from = obUTF16Offset(p.text, i.location);
-        const OBRange units{from, obUTF16Offset(p.text, i.location + i.length) - from};
+        const uint64_t from = offsets.at(i.location);
+        const OBRange units{from, offsets.at(i.location + i.length) - from};
         if (!i.language.empty()) out->setAttribute(OBValue(i.language), std::string(UXAccessibilityTokenLanguage), units);
         else out->setAttribute(OBValue(true), std::string(UXAccessibilityTokenLowPitch), units);
     }

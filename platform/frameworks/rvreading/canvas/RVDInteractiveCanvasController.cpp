@@ -56,8 +56,10 @@ Ref<RVDInteractiveCanvasController> RVDInteractiveCanvasController::make() {
     return icc;
 }
 
+Ref<RVDScrollView> RVDInteractiveCanvasController::makeScrollView() { return UXView::makeWithFrame<RVDScrollView>(GFRectZero); }
+
 void RVDInteractiveCanvasController::setUp() {
-    _scrollView = UXView::makeWithFrame<RVDScrollView>(GFRectZero);
+    _scrollView = makeScrollView();
     _scrollView->setInteractiveCanvasController(this);
     _scrollView->setDelegate(this);
     _canvasView = RVDCanvasView::makeWithFrame(GFRectZero);

@@ -216,6 +216,8 @@ public:
 protected:
     RVDInteractiveCanvasController() = default;
     void setUp();
+    // The scroll view setUp puts the canvas in; a subclass may give one of its own kind.
+    virtual Ref<RVDScrollView> makeScrollView();
     // The engine's own selection step, for a subclass's override to go on with.
     void impl_setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags);
 
