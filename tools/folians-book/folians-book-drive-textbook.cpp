@@ -49,10 +49,14 @@ void obRegisterLibrary_app_shell_presenting(OBRegistry&);
 namespace {
 
 constexpr const char* kDriveTextbookUsage =
-    "usage: folians-book drive PACKAGE [--width W --height H] STEP... where a STEP is open-at cfi C|page N|fragment F | "
+    "usage: folians-book drive PACKAGE [--width W --height H] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
     "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | wait S | close | png FILE";
 // Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
 constexpr double kSettleSeconds = 0.8;
+
+// A package the flowing reader would claim (a reflowable textbook in an ".epub" folder) opens in the textbook's
+// book view, as the library opens a textbook it lists.
+constexpr const char* kTextbookOption = "--textbook";
 
 const std::map<std::string, size_t> kStepWords = {{"open-at", 2}, {"entry", 1}, {"toc", 0},   {"resume", 0}, {"tap", 1},
                                                   {"pinch", 3},   {"wait", 1},  {"close", 0}, {"png", 1}};
@@ -111,6 +115,7 @@ TextbookDriveOptions parseDriveTextbook(ToolArguments& args) {
     while (!args.atEnd()) {
         if (args.take("--width")) o.reader.width = args.takeNumber("--width", 100, 8192);
         else if (args.take("--height")) o.reader.height = args.takeNumber("--height", 100, 8192);
+        else if (args.take(kTextbookOption)) continue;  // chose this path; nothing more to do here
         else if (args.nextIsOption()) args.failUnexpected();
         else if (o.book.empty()) o.book = args.takeName("PACKAGE");
         else {
@@ -457,6 +462,10 @@ int driveTextbook(const TextbookDriveOptions& o) {
 }  // namespace
 
 bool foliansBookNamesTextbook(const std::vector<std::string>& args) {
+    if (args.size() > 1 && std::find(args.begin() + 1, args.end(), kTextbookOption) != args.end()) {
+        registerToolClasses();
+        return true;
+    }
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& word = args[i];
         if (word == "--width" || word == "--height") {

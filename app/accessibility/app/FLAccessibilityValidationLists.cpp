@@ -410,6 +410,12 @@ constexpr RVAccessibilityValidationCheck kReaderPluginChecks[] = {
     {K::Ivar, "FLPDFPageView", "_document", ""},
 };
 
+// The library screens: the list's rows read their books through the data source, the covers their kind.
+constexpr RVAccessibilityValidationCheck kLibraryScreenChecks[] = {
+    {K::CompleteInstanceMethod, "FLLibraryTableDataSource", "objectAtIndexPath:", "@", {"@"}},
+    {K::CompleteInstanceMethod, "FLLibraryAsset", "contentType", "s"},
+};
+
 }  // namespace
 
 std::vector<RVAccessibilityValidationCheck> FLAccessibilityAppValidationChecks() {
@@ -419,6 +425,7 @@ std::vector<RVAccessibilityValidationCheck> FLAccessibilityAppValidationChecks()
     else
         checks.insert(checks.end(), std::begin(kAppChecksBeforeReleaseQ), std::end(kAppChecksBeforeReleaseQ));
     checks.insert(checks.end(), std::begin(kAppChecksTail), std::end(kAppChecksTail));
+    checks.insert(checks.end(), std::begin(kLibraryScreenChecks), std::end(kLibraryScreenChecks));
     return checks;
 }
 

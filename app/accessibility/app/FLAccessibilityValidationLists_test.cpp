@@ -32,7 +32,7 @@ TEST(FLAccessibilityValidationLists, AppListChecksTheTextSelectionOfTheRunningRe
         EXPECT_EQ(holds(checks, "UXTextInteractionAssistant", "_selectionView"), c.assistant);
         EXPECT_EQ(holds(checks, "WebDocumentView", "_textSelectionAssistant"), c.assistant);
         EXPECT_EQ(holds(checks, "WebDocumentView", "_textSelectionView"), !c.assistant);
-        EXPECT_EQ(checks.size(), c.assistant ? 220u : 219u);
+        EXPECT_EQ(checks.size(), c.assistant ? 222u : 221u);
     }
     EXPECT_EQ(VXAccessibilityMediaCoreValidationChecks().size(), 56u);
     EXPECT_EQ(DXAccessibilityReaderPluginValidationChecks().size(), 94u);

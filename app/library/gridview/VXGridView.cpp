@@ -1035,6 +1035,7 @@ void VXGridView::obRegister(OBRegistry& r) {
         .dispatched("touchesEnded:withEvent:", &C::impl_touchesEnded)
         .dispatched("touchesCancelled:withEvent:", &C::impl_touchesCancelled)
         .exposed("dataSource", &C::dataSourceObject)
+        .exposed("delegate", &C::gridDelegateObject)
         .exposed("setDataSource:", &C::setDataSource)
         .exposed("reloadData", &C::reloadData)
         .exposed("numberOfColumns", &C::numberOfColumns)

@@ -43,6 +43,8 @@ public:
     OBObject* dataSourceObject() const { return _dataSource.object().get(); }
     void setDataSource(OBObject* dataSource);
     VXGridViewDelegate* gridDelegate() const { return _gridDelegate.lock().view; }
+    // The grid's delegate as an object ("delegate" by name): the scroll view's holds only scroll delegates.
+    Ref<OBObject> gridDelegateObject() const { return _gridDelegate.object(); }
 
     // --- Layout and reuse --------------------------------------------------------------------------
     void reloadData();

@@ -816,7 +816,7 @@ void FLHTMLContentViewController::registerSelection(OBClassBuilder<FLHTMLContent
         .dispatched("canPerformAction:withSender:", &C::canPerformActionHere)
         .exposed("_showMenuForRect:", &C::_showMenuForRect)
         .exposed("_showMenuForSelection", &C::_showMenuForSelection)
-        .exposed("showHighlightingMenuForRect:annotation:", &C::showHighlightingMenuForRect_annotation)
+        .dispatched("showHighlightingMenuForRect:annotation:", &C::showHighlightingMenuForRect_annotation)
         .dispatched("selectLocation:", &C::selectLocationHere)
         .exposed("selectAnnotation:", &C::selectAnnotation)
         .exposed("bookmarkSelection:", &C::bookmarkSelection)

@@ -275,6 +275,8 @@ public:
     static void obRegister(OBRegistry&);
     static void registerHighlights(OBClassBuilder<FLHTMLContentViewController>& builder);
     static void registerSelection(OBClassBuilder<FLHTMLContentViewController>& builder);
+    // Speak selection's questions (FLHTMLContentViewController+QuickSpeak.cpp).
+    static void registerQuickSpeak(OBClassBuilder<FLHTMLContentViewController>& builder);
 
 protected:
     friend class UXViewController;

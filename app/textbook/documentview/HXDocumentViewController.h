@@ -9,6 +9,7 @@
 
 #include "app/textbook/documentview/HXOverscrollImageView.h"
 #include "app/textbook/documentview/HXPageViewProvider.h"
+#include "app/textbook/documentview/HXPinchToShowTOCGestureRecognizer.h"
 #include "app/textbook/layout/HXFlowLayoutObserver.h"
 #include "app/textbook/layout/HXPagePositionControllerDelegate.h"
 #include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
@@ -19,6 +20,7 @@
 #include "platform/draw/GFGeometry.h"
 #include "platform/frameworks/rvreading/app/RVADocumentViewController.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -418,6 +420,17 @@ public:
     // What a corrupt book showed (the alert itself belongs to link following).
     int corruptBookAlertCount() const noexcept { return _corruptAlerts; }
 
+    // The pinch on the pages to the table of contents (HXDocumentViewControllerPinchToShowTOC.cpp).
+    HXPinchToShowTOCGestureRecognizer* pinchToShowTOCGestureRecognizer() const noexcept { return _pinchToShowTOC.get(); }
+    Ref<OBObject> pinchToShowTOCGestureRecognizerDelegate() const { return _pinchToShowTOCDelegate.lock(); }
+    void setPinchToShowTOCGestureRecognizerDelegate(OBObject* delegate) { _pinchToShowTOCDelegate = Weak<OBObject>(delegate); }
+    bool allowPortraitTOC() const noexcept { return _allowPortraitTOC; }
+    void setAllowPortraitTOC(bool allow);
+    void p_setUpPinchToShowTOC();
+    void p_updatePinchToShowTOCEnabled();
+    void p_handlePinchToShowTOCGestureRecognizer(UXGestureRecognizer* recognizer);
+    GFPoint pinchStartClampedContentOffset() const noexcept { return _pinchStartClampedContentOffset; }
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -512,6 +525,11 @@ private:
     Ref<FLScrubberCalloutView> _scrubberCallout;
     Ref<UXView> _contentPageNumberView, _navOverlayPageNumberView;  // made by name
     Ref<OBObject> _documentNavigator;                                // made by name
+    // The pinch to the table of contents; the saved offset is NaN in both coordinates when none is saved.
+    Ref<HXPinchToShowTOCGestureRecognizer> _pinchToShowTOC;
+    Weak<OBObject> _pinchToShowTOCDelegate;
+    GFPoint _pinchStartClampedContentOffset{GFFloat(NAN), GFFloat(NAN)};
+    bool _allowPortraitTOC = true;
     // Overscroll chapter transitions.
     void p_interactiveCanvasControllerDidLayout();
     void p_landOnAbsolutePageIndex(uint64_t target);

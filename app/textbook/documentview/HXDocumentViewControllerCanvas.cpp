@@ -73,6 +73,7 @@ void HXDocumentViewController::interactiveCanvasControllerDidLayout(OBObject*) {
         tellVantageReason("vantageDidChangeBy:reason:", kBookOpen);
     }
     if (_pageViewProvider) _pageViewProvider->canvasDidLayout();
+    p_updatePinchToShowTOCEnabled();
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (inFlowMode() && icc && GFRectIsNull(_scrollTargetRect)) {
         if (_layoutAnchor)

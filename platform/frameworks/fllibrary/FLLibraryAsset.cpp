@@ -133,5 +133,11 @@ void FLLibraryAsset::obRegister(OBRegistry& r) {
         .exposed("purchasedDSID", &FLLibraryAsset::purchasedDSID)
         .exposed("downloadedDSID", &FLLibraryAsset::downloadedDSID)
         .exposed("familyID", &FLLibraryAsset::familyID)
+        // What the accessibility layer reads by name.
+        .exposed("isCloud", &FLLibraryAsset::isCloud)
+        .exposed("isLocal", &FLLibraryAsset::isLocal)
+        .exposed("isSeriesContainer", &FLLibraryAsset::isSeriesContainer)
+        .exposed("isSeriesItem", &FLLibraryAsset::isSeriesItem)
+        .exposed("contentType", &FLLibraryAsset::contentType)
         .dispatched("awakeFromInsert", &FLLibraryAsset::impl_awakeFromInsert);
 }

@@ -303,6 +303,8 @@ void FLLibraryTableDataSource::obRegister(OBRegistry& r) {
         .exposed("setSortType:", &FLLibraryTableDataSource::setSortType)
         .exposed("sortType", &FLLibraryTableDataSource::sortType)
         .exposed("setHideUnownedItems:", &FLLibraryTableDataSource::setHideUnownedItems)
-        .exposed("setShowAllPurchases:", &FLLibraryTableDataSource::setShowAllPurchases);
+        .exposed("setShowAllPurchases:", &FLLibraryTableDataSource::setShowAllPurchases)
+        // What the accessibility layer reads a row's book by.
+        .exposed("objectAtIndexPath:", &FLLibraryTableDataSource::objectAtIndexPath);
     r.protocol("FLLibraryTableDataSourceDelegate");
 }

@@ -57,12 +57,15 @@ void deliver(UXAccessibilityNotifications notification, const OBValue& argument)
     }
 }
 
-// Subviews are read top to bottom, then leading to trailing, whatever their order in the tree
-// (a table's cells are subviews in the order they were reused); listed elements keep their order.
+// Subviews are read by their sort priority (higher first), then top to bottom, then leading to trailing,
+// whatever their order in the tree (a table's cells are subviews in the order they were reused); listed
+// elements keep their order.
 void sortInReadingOrder(OBObject* container, std::vector<Ref<OBObject>>& kids) {
     static const OBSel countSel = obSel("accessibilityElementCount");
     if (!dynamic_cast<UXView*>(container) || obSend<int64_t>(container, countSel) > 0) return;
+    static const OBSel prioritySel = obSel("_accessibilitySortPriority");
     struct Keyed {
+        int64_t priority;
         double y, x;
         Ref<OBObject> object;
     };
@@ -72,10 +75,13 @@ void sortInReadingOrder(OBObject* container, std::vector<Ref<OBObject>>& kids) {
         // Siblings share their superview's space, so their frames order them as the screen does.
         GFRect f = static_cast<UXView*>(k.get())->frame();
         double y = GFRectGetMidY(f), x = GFRectGetMinX(f);
-        keyed.push_back({std::isnan(y) ? 0 : y, std::isnan(x) ? 0 : x, std::move(k)});
+        const int64_t priority = obSend<int64_t>(k.get(), prioritySel);
+        keyed.push_back({priority, std::isnan(y) ? 0 : y, std::isnan(x) ? 0 : x, std::move(k)});
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.priority != b.priority) return a.priority > b.priority;
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
     for (size_t i = 0; i < keyed.size(); ++i) kids[i] = std::move(keyed[i].object);
 }
 

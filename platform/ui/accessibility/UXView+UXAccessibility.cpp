@@ -69,6 +69,22 @@ uint64_t buttonTraits(OBObject* self, OBSel) {
     return Attrs::valueOr(self, &Attrs::traits, own);
 }
 
+// A slider is an adjustable element of some size whose value is its place in its range, in percent.
+bool sliderIsElement(OBObject* self, OBSel) {
+    return Attrs::valueOr(self, &Attrs::isElement, !GFRectIsEmpty(static_cast<UXSlider*>(self)->bounds()));
+}
+uint64_t sliderTraits(OBObject* self, OBSel) {
+    uint64_t own = static_cast<UXSlider*>(self)->isEnabled() ? UXAccessibilityTraitAdjustable
+                                                             : UXAccessibilityTraitAdjustable | UXAccessibilityTraitNotEnabled;
+    return Attrs::valueOr(self, &Attrs::traits, own);
+}
+std::string sliderValue(OBObject* self, OBSel) {
+    auto* slider = static_cast<UXSlider*>(self);
+    const float range = slider->maximumValue() - slider->minimumValue();
+    const float share = range > 0 ? (slider->value() - slider->minimumValue()) / range : 0;
+    return Attrs::valueOr(self, &Attrs::value, std::to_string(std::lround(std::clamp(share, 0.0f, 1.0f) * 100)) + "%");
+}
+
 // A control activates as a tap inside it would.
 bool controlActivate(OBObject* self, OBSel) {
     auto* control = static_cast<UXControl*>(self);
@@ -245,6 +261,10 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("isAccessibilityElement", buttonIsElement)
         .function("accessibilityLabel", buttonTitle)
         .function("accessibilityTraits", buttonTraits);
+    r.extend<UXSlider>()
+        .function("isAccessibilityElement", sliderIsElement)
+        .function("accessibilityTraits", sliderTraits)
+        .function("accessibilityValue", sliderValue);
     r.extend<UXScrollView>()
         .function("_accessibilityScrollToFrame:forView:", scrollToFrame)
         .function("accessibilityScroll:", scrollByPage)

@@ -190,7 +190,7 @@ void BEAppearanceViewController::obRegister(OBRegistry& r) {
         .exposed("tableView:heightForHeaderInSection:", &C::tableView_heightForHeaderInSection)
         .exposed("tableView:heightForFooterInSection:", &C::tableView_heightForFooterInSection)
         .exposed("tableView", &C::tableView)
-        .exposed("brightnessSlider", &C::brightnessSlider)
+        .dispatched("brightnessSlider", &C::brightnessSlider)
         .exposed("sizeSmallerButton", &C::sizeSmallerButton)
         .exposed("sizeLargerButton", &C::sizeLargerButton)
         .exposed("fontSizeButtons", &C::fontSizeButtons)

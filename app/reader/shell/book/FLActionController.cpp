@@ -76,7 +76,7 @@ void FLActionController::cancelActions() {
 void FLActionController::obRegister(OBRegistry& r) {
     using C = FLActionController;
     r.def<C, OBObject>("FLActionController")
-        .exposed("barButtonItem", &C::barButtonItem)
+        .dispatched("barButtonItem", &C::barButtonItem)
         .exposed("barButtonItemCustomButton", &C::barButtonItemCustomButton)
         .exposed("resetBarButtonItemCustomButtonInsets", &C::resetBarButtonItemCustomButtonInsets)
         .exposed("showActions:", &C::showActions)

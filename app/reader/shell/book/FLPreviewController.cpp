@@ -61,9 +61,9 @@ void FLPreviewController::obRegister(OBRegistry& r) {
     using C = FLPreviewController;
     r.def<C, FLViewController>("FLPreviewController")
         .classMethod("previewControllerForResource:atLocation:", &C::previewControllerForResource_atLocation)
-        .exposed("setToolbarVisible:animated:", &C::setToolbarVisible_animated)
-        .exposed("close:", &C::close)
-        .exposed("stopActivityIndicator:", &C::stopActivityIndicator)
+        .dispatched("setToolbarVisible:animated:", &C::setToolbarVisible_animated)
+        .dispatched("close:", &C::close)
+        .dispatched("stopActivityIndicator:", &C::stopActivityIndicator)
         .dispatched("contentView", &C::impl_contentView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad);
 }
