@@ -50,7 +50,7 @@ namespace {
 
 constexpr const char* kDriveTextbookUsage =
     "usage: folians-book drive PACKAGE [--width W --height H] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
-    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | wait S | close | png FILE";
+    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | wait S | close | png FILE";
 // Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
 constexpr double kSettleSeconds = 0.8;
 
@@ -59,7 +59,8 @@ constexpr double kSettleSeconds = 0.8;
 constexpr const char* kTextbookOption = "--textbook";
 
 const std::map<std::string, size_t> kStepWords = {{"open-at", 2}, {"entry", 1}, {"toc", 0},   {"resume", 0}, {"tap", 1},
-                                                  {"pinch", 3},   {"wait", 1},  {"close", 0}, {"png", 1}};
+                                                  {"pinch", 3},   {"wait", 1},  {"close", 0}, {"png", 1},
+                                                  {"swipe", 1}};
 
 struct TextbookStep {
     std::string name;
@@ -107,6 +108,8 @@ void checkStep(const TextbookStep& s) {
         pointOf(w[0]), numberOf(w[1], 1, 8192), numberOf(w[2], 1, 8192);
     } else if (s.name == "wait") {
         numberOf(w[0], 0, 60);
+    } else if (s.name == "swipe" && w[0] != "left" && w[0] != "right") {
+        ToolArguments::fail("swipe takes left or right");
     }
 }
 
@@ -271,6 +274,7 @@ public:
 
     bool run(const TextbookStep& s, std::string* problem) {
         _vantage.clear();
+        _overscrollsBefore = documentView() ? documentView()->overscrollTransitionCount() : 0;
         const auto& w = s.words;
         Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(_window);
         if (s.name == "open-at") {
@@ -290,6 +294,8 @@ public:
             touch->tap(pointOf(w[0]));
         } else if (s.name == "pinch") {
             touch->pinch(pointOf(w[0]), std::stod(w[1]), std::stod(w[2]));
+        } else if (s.name == "swipe") {
+            if (!swipe(w[0] == "left", problem)) return false;
         } else if (s.name == "wait") {
             foliansBookRunUntil([] { return false; }, std::stod(w[0]));
         } else if (s.name == "close") {
@@ -318,6 +324,7 @@ public:
         for (const std::string& reason : _vantage) vantage.push_back(OBValue(reason));
         out.set("vantage", OBValue(vantage));
         out.set("toolbar", toolbar());
+        out.set("overscroll", overscroll());
         return OBValue(out);
     }
 
@@ -342,6 +349,26 @@ private:
         if (shown == _reader->documentViewController()) return "page";
         if (dynamic_cast<HXTOCViewController*>(shown)) return "toc";
         return obClassNameOf(shown);
+    }
+
+    // A quick swipe across the middle of the pages, left (towards what follows) or right; a chapter transition it
+    // starts is waited for until its cover has faded.
+    bool swipe(bool left, std::string* problem) {
+        HXDocumentViewController* pages = documentView();
+        UXView* scroll = pages ? pages->canvasScrollView() : nullptr;
+        if (!scroll || front() != "page") return fail(problem, "swipe needs the pages in front");
+        const GFRect shown = scroll->convertRect_toView(scroll->bounds(), _window);
+        const GFPoint middle{shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height / 2};
+        UXTouchDriver::driverForWindow(_window)->swipe(middle, {(left ? -0.4 : 0.4) * shown.size.width, 0});
+        foliansBookRunUntil([&] { return !documentView() || !documentView()->overscrollTransitionView(); }, kFoliansBookLoadBound);
+        return true;
+    }
+
+    // The chapter transition the step started, or none.
+    OBValue overscroll() const {
+        HXDocumentViewController* pages = documentView();
+        if (!pages || pages->overscrollTransitionCount() == _overscrollsBefore) return OBValue(std::string("none"));
+        return OBValue(pages->lastOverscrollTransition());
     }
 
     // Sends the button's action as a touch on it does; the button must be in the toolbar now.
@@ -421,6 +448,7 @@ private:
     Ref<FLAssetPresentingViewController> _container;
     std::vector<Ref<OBObject>> _observers;
     std::vector<std::string> _vantage;
+    uint64_t _overscrollsBefore = 0;
 };
 
 int driveTextbook(const TextbookDriveOptions& o) {
