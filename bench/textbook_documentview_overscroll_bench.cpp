@@ -6,7 +6,6 @@
 // units current with setCurrentNavigationUnit:withRelativePageIndex:animated: NO
 // in a plain loop. Counter: overscroll ÷ plain unit changes.
 #include "app/textbook/documentview/HXDocumentViewTestBook.h"
-#include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"

@@ -536,6 +536,8 @@ private:
     void p_beginOverscrollTransition(const char* name, Ref<UXView> transitionView);
     Ref<HXOverscrollImageView> p_sideOverscrollView(GFRect frame, bool background) const;
     void p_addPageImage(UXView* into, GFRect frame, const RVPData* data) const;
+    void p_slideVerticalOverscroll(bool next, std::function<void(HXDocumentViewController*)> land);
+    void p_clearNavigatorFlowAnchorCache();
     uint64_t _overscrollViewChapterNumber = OBNotFound;
     Ref<UXView> _topOverscrollView, _bottomOverscrollView, _overscrollTransitionView;
     Ref<HXOverscrollImageView> _leftOverscrollView, _rightOverscrollView;

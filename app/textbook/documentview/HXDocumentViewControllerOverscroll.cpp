@@ -401,48 +401,61 @@ void HXDocumentViewController::p_verticalOverscrollPreviousChapter() {
     const uint64_t c = currentChapter();
     if (c == 0 || c == OBNotFound || !_topOverscrollView) return;
     Ref<HXNavigationUnit> unit(navigationUnitForChapterIndex(c - 1));
+    if (!unit) return;
+    p_slideVerticalOverscroll(false, [unit](HXDocumentViewController* self) {
+        self->p_clearNavigatorFlowAnchorCache();
+        self->p_verticalOverscrollSetPreviousChapterNavigationUnit(unit.get());
+        self->p_updateVisibleInfos();
+        self->tellVantageReason("vantageDidChangeBy:reason:", kScrollingReason);
+    });
+}
+
+// The bar slides in with the canvas view beside it in a transition view (the canvas's layer does not lay out
+// meanwhile); the canvas view then returns to the scroll view, and the landing runs on the main queue's next turn.
+void HXDocumentViewController::p_slideVerticalOverscroll(bool next, std::function<void(HXDocumentViewController*)> land) {
     RVDScrollView* scroll = canvasScrollView();
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
-    UXView* canvasView = icc ? icc->canvasView() : nullptr;
-    if (!unit || !scroll || !canvasView) return;
+    Ref<UXView> canvas(icc ? icc->canvasView() : nullptr);
+    Ref<UXView> bar = next ? std::move(_bottomOverscrollView) : std::move(_topOverscrollView);
+    if (!scroll || !canvas || !bar) return;
     _overscrollAnimationInProcess = true;
-    const GFRect R = scroll->convertRect_toView(_topOverscrollView->frame(), view());
+    const GFRect R = scroll->convertRect_toView(bar->frame(), view());
     const double w = R.size.width, h = R.size.height;
-    Ref<UXView> bar = std::move(_topOverscrollView);
-    p_beginOverscrollTransition("verticalPrevious", UXView::makeWithFrame<UXView>({R.origin, {w, 2 * h}}));
-    UXView* T = _overscrollTransitionView.get();
-    bar->removeFromSuperview();
-    bar->setFrame({{0, 0}, {w, h}});
-    T->addSubview(bar.get());
-    view()->addSubview(T);
-    Ref<UXView> canvas(canvasView);
     const GFRect F = canvas->frame();
+    p_beginOverscrollTransition(next ? "verticalNext" : "verticalPrevious",
+                                UXView::makeWithFrame<UXView>({{R.origin.x, R.origin.y - (next ? h : 0)}, {w, 2 * h}}));
+    Ref<UXView> transition = _overscrollTransitionView;
+    bar->removeFromSuperview();
+    bar->setFrame({{0, next ? h : 0}, {w, h}});
+    transition->addSubview(bar.get());
+    view()->addSubview(transition.get());
     canvas->removeFromSuperview();
-    canvas->setFrame({{F.origin.x, h + kBarGap}, F.size});
-    T->addSubview(canvas.get());
+    canvas->setFrame({{F.origin.x, next ? h - kBarGap - F.size.height : h + kBarGap}, F.size});
+    transition->addSubview(canvas.get());
     const GFPoint S = scroll->frame().origin;
+    const GFRect to{{S.x, S.y - (next ? h : 0)}, {w, 2 * h}};
     Weak<HXDocumentViewController> weak(this);
-    Ref<UXView> transition(T);
     UXView::animateWithDuration_delay_options_animations_completion(
-        p_verticalOverscrollAnimationDuration(), 0, 0, [transition, S, w, h] { transition->setFrame({S, {w, 2 * h}}); },
-        [weak, canvas, F, unit](bool) {
+        p_verticalOverscrollAnimationDuration(), 0, 0, [transition, to] { transition->setFrame(to); },
+        [weak, canvas, F, land = std::move(land)](bool) {
             Ref<HXDocumentViewController> self = weak.lock();
             if (!self) return;
             canvas->removeFromSuperview();
             canvas->setFrame({{F.origin.x, 0}, F.size});
             if (RVDScrollView* scroll = self->canvasScrollView()) scroll->insertSubview_atIndex(canvas.get(), 0);
             self->_overscrollAnimationInProcess = false;
-            OBOperationQueue::mainQueue()->addOperationWithBlock([weak, unit] {
+            OBOperationQueue::mainQueue()->addOperationWithBlock([weak, land] {
                 Ref<HXDocumentViewController> self = weak.lock();
                 if (!self) return;
                 self->_overscrollTransitionInProcess = true;
-                if (OBObject* n = self->documentNavigator(); n && obRespondsToSelector(n, OB_SEL("clearFlowAnchorCache")))
-                    obSend<void>(n, OB_SEL("clearFlowAnchorCache"));
-                self->p_verticalOverscrollSetPreviousChapterNavigationUnit(unit.get());
-                self->p_updateVisibleInfos();
-                self->tellVantageReason("vantageDidChangeBy:reason:", kScrollingReason);
+                land(self.get());
             });
         });
+}
+
+void HXDocumentViewController::p_clearNavigatorFlowAnchorCache() {
+    static const OBSel clear = obSel("clearFlowAnchorCache");
+    if (OBObject* n = documentNavigator(); n && obRespondsToSelector(n, clear)) obSend<void>(n, clear);
 }
 
 // The previous chapter's end shows: laid out from its bottom, the canvas rect at its last screenful.
@@ -469,50 +482,13 @@ void HXDocumentViewController::p_verticalOverscrollNextChapter() {
     const std::vector<Ref<HXTOCTileModel>>* tiles = tocTiles(hxDocumentRoot());
     if (c == OBNotFound || (tiles && c + 1 >= tiles->size()) || !_bottomOverscrollView) return;
     Ref<HXNavigationUnit> unit(navigationUnitForChapterIndex(c + 1));
-    RVDScrollView* scroll = canvasScrollView();
-    RVAInteractiveCanvasController* icc = interactiveCanvasController();
-    UXView* canvasView = icc ? icc->canvasView() : nullptr;
-    if (!unit || !scroll || !canvasView) return;
-    _overscrollAnimationInProcess = true;
-    const GFRect R = scroll->convertRect_toView(_bottomOverscrollView->frame(), view());
-    const double w = R.size.width, h = R.size.height;
-    Ref<UXView> bar = std::move(_bottomOverscrollView);
-    p_beginOverscrollTransition("verticalNext", UXView::makeWithFrame<UXView>({{R.origin.x, R.origin.y - h}, {w, 2 * h}}));
-    UXView* T = _overscrollTransitionView.get();
-    bar->removeFromSuperview();
-    bar->setFrame({{0, h}, {w, h}});
-    T->addSubview(bar.get());
-    view()->addSubview(T);
-    Ref<UXView> canvas(canvasView);
-    const GFRect F = canvas->frame();
-    canvas->removeFromSuperview();
-    canvas->setFrame({{F.origin.x, h - kBarGap - F.size.height}, F.size});
-    T->addSubview(canvas.get());
-    const GFPoint S = scroll->frame().origin;
-    Weak<HXDocumentViewController> weak(this);
-    Ref<UXView> transition(T);
-    UXView::animateWithDuration_delay_options_animations_completion(
-        p_verticalOverscrollAnimationDuration(), 0, 0,
-        [transition, S, w, h] { transition->setFrame({{S.x, S.y - h}, {w, 2 * h}}); },
-        [weak, canvas, F, unit](bool) {
-            Ref<HXDocumentViewController> self = weak.lock();
-            if (!self) return;
-            canvas->removeFromSuperview();
-            canvas->setFrame({{F.origin.x, 0}, F.size});
-            if (RVDScrollView* scroll = self->canvasScrollView()) scroll->insertSubview_atIndex(canvas.get(), 0);
-            self->_overscrollAnimationInProcess = false;
-            OBOperationQueue::mainQueue()->addOperationWithBlock([weak, unit] {
-                Ref<HXDocumentViewController> self = weak.lock();
-                if (!self) return;
-                self->_overscrollTransitionInProcess = true;
-                self->setCurrentNavigationUnit(unit.get());
-                if (OBObject* n = self->documentNavigator(); n && obRespondsToSelector(n, OB_SEL("clearFlowAnchorCache")))
-                    obSend<void>(n, OB_SEL("clearFlowAnchorCache"));
-                if (RVDScrollView* scroll = self->canvasScrollView())
-                    self->p_setUnscaledCanvasRect({{0, 0}, scroll->bounds().size});
-                self->p_updateVisibleInfos();
-            });
-        });
+    if (!unit) return;
+    p_slideVerticalOverscroll(true, [unit](HXDocumentViewController* self) {
+        self->setCurrentNavigationUnit(unit.get());
+        self->p_clearNavigatorFlowAnchorCache();
+        if (RVDScrollView* scroll = self->canvasScrollView()) self->p_setUnscaledCanvasRect({{0, 0}, scroll->bounds().size});
+        self->p_updateVisibleInfos();
+    });
 }
 
 // Once the new chapter has laid out, the view that covered the canvas fades away.
