@@ -648,6 +648,7 @@ void HXBookViewController::obRegisterTOC(OBRegistry& r) {
         .exposed("showPageForModelLink:animated:", &C::showPageForModelLink_animated)
         .exposed("TOCViewControllerDidShowIntroMedia:", &C::TOCViewControllerDidShowIntroMedia)
         .exposed("TOCViewControllerDidShowChapter:", &C::TOCViewControllerDidShowChapter)
+        .exposed("tocIsReadyToPresent:", &C::tocIsReadyToPresent)
         .exposed("introMediaControllerMoviePlayerWillShowControls", &C::introMediaControllerMoviePlayerWillShowControls)
         .exposed("introMediaControllerMoviePlayerWillHideControls", &C::introMediaControllerMoviePlayerWillHideControls)
         .exposed("tocViewControllerMayBeShrouded:", &C::tocViewControllerMayBeShrouded)

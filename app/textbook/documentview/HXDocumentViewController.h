@@ -7,7 +7,9 @@
 // the two-up rule, the canvas's zoom range, detents and offset clamps.
 // Main thread only.
 
+#include "app/textbook/documentview/HXOverscrollImageView.h"
 #include "app/textbook/documentview/HXPageViewProvider.h"
+#include "app/textbook/documentview/HXPinchToShowTOCGestureRecognizer.h"
 #include "app/textbook/layout/HXFlowLayoutObserver.h"
 #include "app/textbook/layout/HXPagePositionControllerDelegate.h"
 #include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
@@ -18,6 +20,7 @@
 #include "platform/draw/GFGeometry.h"
 #include "platform/frameworks/rvreading/app/RVADocumentViewController.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -29,6 +32,9 @@ class HXDocumentRoot;
 class HXModelStorageAnchor;
 class HXNavigationUnit;
 class HXReflowablePaginationController;
+class HXTOCTileModel;
+class RVPData;
+class UXImageView;
 class HXSectionController;
 class OBRegistry;
 class RVDCanvas;
@@ -378,8 +384,52 @@ public:
     bool respondsToNumberOfPagesDisplayed() const override { return true; }
     uint64_t sectionControllerNumberOfPagesDisplayed(HXSectionController*) override { return _isTwoUp ? 2 : 1; }
 
+    // Overscroll chapter transitions: the neighbouring chapters' pictures (paginated) and bars (flow) past the
+    // chapter's ends, and the slides into those chapters.
+    bool p_canOverscroll() const;
+    bool interactiveCanvasControllerShouldIgnoreOverscroll(OBObject*) const { return !p_canOverscroll(); }
+    bool isRotating() const noexcept { return _isRotating; }
+    void setRotating(bool on) { _isRotating = on; }
+    Ref<UXImageView> p_overscrollBarWithFrame_chapterIndex_tocTile(GFRect frame, uint64_t chapter, HXTOCTileModel* tile);
+    void p_setupOverscrollViews();
+    void p_releaseOverscrollViews();
+    void p_horizontalOverscrollPreviousChapter();
+    void p_horizontalOverscrollNextChapter();
+    void p_setupHorizontalOverscrollTransitionAnimationToAbsolutePageIndex(uint64_t target);
+    void p_animateHorizontalOverscrollToPageIndex_duration_animationCompletionBlock_layoutCompletionBlock(
+        uint64_t target, double duration, std::function<void()> animationCompletion, std::function<void()> layoutCompletion);
+    void p_verticalOverscrollPreviousChapter();
+    void p_verticalOverscrollNextChapter();
+    void p_verticalOverscrollSetPreviousChapterNavigationUnit(HXNavigationUnit* unit);
+    void p_fadeOutOverscrollTransition();
+    double p_horizontalOverscrollAnimationDuration() const;
+    double p_verticalOverscrollAnimationDuration() const;
+    UXView* topOverscrollView() const noexcept { return _topOverscrollView.get(); }
+    UXView* bottomOverscrollView() const noexcept { return _bottomOverscrollView.get(); }
+    HXOverscrollImageView* leftOverscrollView() const noexcept { return _leftOverscrollView.get(); }
+    HXOverscrollImageView* rightOverscrollView() const noexcept { return _rightOverscrollView.get(); }
+    UXView* overscrollTransitionView() const noexcept { return _overscrollTransitionView.get(); }
+    bool overscrollAnimationInProcess() const noexcept { return _overscrollAnimationInProcess; }
+    bool overscrollTransitionInProcess() const noexcept { return _overscrollTransitionInProcess; }
+    uint64_t overscrollViewChapterNumber() const noexcept { return _overscrollViewChapterNumber; }
+    // The last transition started ("horizontalNext", "horizontalPrevious", "verticalNext", "verticalPrevious"), and
+    // how many have started.
+    const std::string& lastOverscrollTransition() const noexcept { return _lastOverscrollTransition; }
+    uint64_t overscrollTransitionCount() const noexcept { return _overscrollTransitionCount; }
+
     // What a corrupt book showed (the alert itself belongs to link following).
     int corruptBookAlertCount() const noexcept { return _corruptAlerts; }
+
+    // The pinch on the pages to the table of contents (HXDocumentViewControllerPinchToShowTOC.cpp).
+    HXPinchToShowTOCGestureRecognizer* pinchToShowTOCGestureRecognizer() const noexcept { return _pinchToShowTOC.get(); }
+    Ref<OBObject> pinchToShowTOCGestureRecognizerDelegate() const { return _pinchToShowTOCDelegate.lock(); }
+    void setPinchToShowTOCGestureRecognizerDelegate(OBObject* delegate) { _pinchToShowTOCDelegate = Weak<OBObject>(delegate); }
+    bool allowPortraitTOC() const noexcept { return _allowPortraitTOC; }
+    void setAllowPortraitTOC(bool allow);
+    void p_setUpPinchToShowTOC();
+    void p_updatePinchToShowTOCEnabled();
+    void p_handlePinchToShowTOCGestureRecognizer(UXGestureRecognizer* recognizer);
+    GFPoint pinchStartClampedContentOffset() const noexcept { return _pinchStartClampedContentOffset; }
 
     static void obRegister(OBRegistry&);
 
@@ -418,7 +468,6 @@ private:
     void p_updateCenterTitleForNavigationUnit(HXNavigationUnit* unit);
     void showInfosForUnscaledRect(GFRect rect, uint32_t options, bool force);
     void tellVantageReason(const char* selector, const char* reason);
-    bool moveToNeighbouringChapter(bool next);
     bool overscrollHorizontally(bool next, int64_t state);
     bool overscrollVertically(bool next, double distance, int64_t state);
     double toolbarHeight() const;
@@ -476,4 +525,24 @@ private:
     Ref<FLScrubberCalloutView> _scrubberCallout;
     Ref<UXView> _contentPageNumberView, _navOverlayPageNumberView;  // made by name
     Ref<OBObject> _documentNavigator;                                // made by name
+    // The pinch to the table of contents; the saved offset is NaN in both coordinates when none is saved.
+    Ref<HXPinchToShowTOCGestureRecognizer> _pinchToShowTOC;
+    Weak<OBObject> _pinchToShowTOCDelegate;
+    GFPoint _pinchStartClampedContentOffset{GFFloat(NAN), GFFloat(NAN)};
+    bool _allowPortraitTOC = true;
+    // Overscroll chapter transitions.
+    void p_interactiveCanvasControllerDidLayout();
+    void p_landOnAbsolutePageIndex(uint64_t target);
+    void p_beginOverscrollTransition(const char* name, Ref<UXView> transitionView);
+    Ref<HXOverscrollImageView> p_sideOverscrollView(GFRect frame, bool background) const;
+    void p_addPageImage(UXView* into, GFRect frame, const RVPData* data) const;
+    void p_slideVerticalOverscroll(bool next, std::function<void(HXDocumentViewController*)> land);
+    void p_clearNavigatorFlowAnchorCache();
+    uint64_t _overscrollViewChapterNumber = OBNotFound;
+    Ref<UXView> _topOverscrollView, _bottomOverscrollView, _overscrollTransitionView;
+    Ref<HXOverscrollImageView> _leftOverscrollView, _rightOverscrollView;
+    bool _overscrollAnimationInProcess = false, _overscrollTransitionInProcess = false;
+    bool _isRotating = false;
+    std::string _lastOverscrollTransition = "none";
+    uint64_t _overscrollTransitionCount = 0;
 };
