@@ -12,6 +12,8 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
+#include "app/textbook/layout/HXSectionController.h"
+#include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/UXImageView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 using namespace hxdocumentviewtest;
@@ -43,7 +46,9 @@ public:
 class TToolbarState : public OBObject {
 public:
     bool hidden = true;
+    int bookmarkButtonUpdates = 0;
     bool isToolbarHidden() { return hidden; }
+    void updateBookmarkButton() { ++bookmarkButtonUpdates; }
 };
 // Each call of the displacement with what its enumerator hands over.
 class TDisplacement : public OBObject {
@@ -79,7 +84,9 @@ void registerDoubles() {
         r.def<TAnnotations, OBObject>("THXDocViewAnnotations")
             .exposed("isPhysicalPageBookmarked:", &TAnnotations::isPhysicalPageBookmarked)
             .exposed("isPageInfoBookmarked:", &TAnnotations::isPageInfoBookmarked);
-        r.def<TToolbarState, OBObject>("THXDocViewToolbarState").exposed("isToolbarHidden", &TToolbarState::isToolbarHidden);
+        r.def<TToolbarState, OBObject>("THXDocViewToolbarState")
+            .exposed("isToolbarHidden", &TToolbarState::isToolbarHidden)
+            .exposed("updateBookmarkButton", &TToolbarState::updateBookmarkButton);
         r.def<TDisplacement, OBObject>("THXDocViewDisplacement")
             .exposed("setNumberOfPagesShown:", &TDisplacement::setNumberOfPagesShown)
             .exposed("updateDisplacementAnimated:restoreOrigin:enumerator:", &TDisplacement::updateDisplacementAnimated_restoreOrigin_enumerator);
@@ -267,4 +274,24 @@ TEST_F(HXDocumentViewControllerBookmarksTest, TheDisplacementTakesTheNeighboursP
     vc->willStartRevealTOC();
     vc->p_updatePageViewsForScrollingAnimated_restoreOrigin(false, false);
     EXPECT_EQ(displacement->updates, updates);
+}
+
+// A move of the canvas lands on the rect's page and updates the bookmark affordances; a rect that is not a number
+// moves nothing; a clear leaves no pages and no visible range.
+TEST_F(HXDocumentViewControllerBookmarksTest, ACanvasMoveUpdatesTheBookmarksAndAClearLeavesNoPages) {
+    openConfigured({false, true, false, {{3}}, {512, 700}});
+    RVAInteractiveCanvasController* icc = vc->interactiveCanvasController();
+    HXSectionController* section = vc->activeSectionController();
+    const int before = toolbar->bookmarkButtonUpdates;
+    vc->p_setUnscaledCanvasRect(section->canvasRectForRelativePageIndex(1));
+    EXPECT_EQ(vc->currentRelativePageIndex(), 1u);
+    EXPECT_GT(toolbar->bookmarkButtonUpdates, before);
+    const GFPoint at = icc->contentOffset();
+    vc->p_setUnscaledCanvasRect(GFRect{{GFFloat(NAN), 0}, {10, 10}});
+    EXPECT_EQ(icc->contentOffset(), at);
+
+    vc->p_clearCanvas();
+    EXPECT_EQ(icc->contentOffset(), (GFPoint{0, 0}));
+    EXPECT_EQ(vc->visibleRelativePageRange().location, OBNotFound);
+    EXPECT_TRUE(icc->infosToDisplay().empty());
 }
