@@ -101,8 +101,11 @@ void HXDocumentViewController::scrub(OBObject* sender) {
 void HXDocumentViewController::layoutScrubberCallout() {
     if (!_scrubberCallout || !isViewLoaded()) return;
     const GFRect bounds = view()->bounds();
-    const double h = _scrubberCallout->sizeThatFits(GFSize{}).height, w = _scrubberCalloutWidth;
-    const GFRect footer = askConfiguration<GFRect>(p_configuration(), "footerFrame", GFRect{{0, bounds.size.height}, {bounds.size.width, 0}});
+    Ref<OBObject> configuration = p_configuration();
+    const double h = _scrubberCallout->sizeThatFits(GFSize{}).height;
+    double w = _scrubberCalloutWidth > 0 ? _scrubberCalloutWidth : askConfiguration<double>(configuration, "scrubberCalloutWidth", 0);
+    if (!std::isfinite(w) || w < 0) w = 0;
+    const GFRect footer = askConfiguration<GFRect>(configuration, "footerFrame", GFRect{{0, bounds.size.height}, {bounds.size.width, 0}});
     const bool phone = !PSDevice::currentDevice()->model().isPad();
     const double y = footer.origin.y - h - 1 - (phone ? 24 : 34);
     if (!std::isfinite(h) || !std::isfinite(y)) return;

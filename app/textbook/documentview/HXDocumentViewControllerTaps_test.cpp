@@ -198,3 +198,28 @@ TEST_F(HXDocumentViewControllerTapsTest, RevealingTheContentsHidesTheNeighboursP
     EXPECT_FALSE(vc->isRevealingTOC());
     EXPECT_EQ(vc->leftOverscrollView()->isHidden(), !vc->p_canOverscroll());
 }
+
+// The scrubber shows and hides with the toolbar (the flow presentation keeps it hidden); the callout sits above
+// the footer, centred.
+TEST_F(HXDocumentViewControllerTapsTest, TheScrubberFollowsTheToolbarOutsideTheFlowPresentation) {
+    openWithToolbar({true, true, true, {{3}, {2}}}, {768, 1024});
+    FLScrubberControl* scrubber = vc->scrubber();
+    ASSERT_TRUE(scrubber && vc->inPaginatedMode());
+    for (bool animated : {false, true}) {
+        for (bool hidden : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (animated ? "animated, " : "") << (hidden ? "hidden" : "shown"));
+            vc->settingToolbarHidden_animated(hidden, animated);
+            OBTestPump::runFor(0.5);
+            EXPECT_EQ(scrubber->isHidden(), hidden);
+            EXPECT_TRUE(scrubber->isEnabled());
+        }
+    }
+    vc->setScrubberCalloutWidth(200);
+    vc->layoutScrubberCallout();
+    const GFRect frame = vc->scrubberCallout()->frame();
+    EXPECT_EQ(frame.size.width, 200);
+    EXPECT_EQ(frame.origin.x, (768 - 200) / 2);
+    EXPECT_LT(GFRectGetMaxY(frame), 1024);
+    vc->setScrubberCalloutWidth(NAN);
+    EXPECT_EQ(vc->scrubberCalloutWidth(), 0);
+}
