@@ -146,6 +146,27 @@ TEST_F(FoliansBookDriveTextbook, SwipesPastAChaptersPageMoveToTheNeighbouringCha
     EXPECT_NE(bad.err.find("swipe takes left or right"), std::string::npos) << bad.err;
 }
 
+// At 768×1024 the landscape pages leave the view's own band above them: a tap there shows or hides the toolbar,
+// and moves no page.
+TEST_F(FoliansBookDriveTextbook, ATapAboveThePageTogglesTheToolbar) {
+    size = "--width 768 --height 1024";
+    book += "/Colours.folians";
+    writeColouredChapters();
+    ToolRun r = drive("open-at page 0 tap 384,100 tap 384,100");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    ASSERT_TRUE(lines[0]["toolbar"].isDictionary()) << r.out;
+    const bool hidden = lines[0]["toolbar"]["hidden"].boolValue();
+    for (size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE(lines[i]["step"].string());
+        EXPECT_EQ(lines[i]["front"].string(), "page");
+        EXPECT_EQ(lines[i]["toolbar"]["hidden"].boolValue(), i == 1 ? !hidden : hidden);
+        EXPECT_EQ(lines[i]["absolutePage"].longLongValue(), 0);
+        EXPECT_EQ(lines[i]["overscroll"].string(), "none");
+    }
+}
+
 TEST_F(FoliansBookDriveTextbook, APinchOnAReflowableTextbooksPageBringsUpTheContents) {
     // A reflowable textbook: its ".epub" folder is the flowing reader's unless the textbook is asked for.
     book += "/Flowing.epub";

@@ -19,17 +19,23 @@
 #include "platform/core/OBRange.h"
 #include "platform/draw/GFGeometry.h"
 #include "platform/frameworks/rvreading/app/RVADocumentViewController.h"
+#include "platform/ui/UXGestureRecognizerDelegate.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
 
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 class FLScrubberCalloutView;
 class FLScrubberControl;
 class HXDocumentNavigationModel;
 class UXColor;
 class HXDocumentRoot;
+class HXModelPageInfo;
 class HXModelStorageAnchor;
+class OBIndexSet;
 class HXNavigationUnit;
 class HXReflowablePaginationController;
 class HXTOCTileModel;
@@ -41,6 +47,11 @@ class RVDCanvas;
 class RVDInfo;
 class VXTheme;
 
+// What the page-view displacement is handed: it calls the enumerator with a block, which then runs for each page
+// view (a page host or a neighbour's picture) with its relative page index.
+using HXPageViewBlock = std::function<void(OBObject* pageView, int64_t index)>;
+using HXPageViewEnumerator = std::function<void(const HXPageViewBlock&)>;
+
 // "FLEpubLayout": 2 for the flow presentation, 1 for the paginated one.
 inline constexpr std::string_view HXEpubLayoutDefaultsKey = "FLEpubLayout";
 
@@ -50,7 +61,8 @@ class HXDocumentViewController : public RVADocumentViewController,
                                  public HXPresentationTypePageSizeDelegate,
                                  public HXReflowablePaginationControllerObserver,
                                  public HXPageViewProviderDelegate,
-                                 public HXFlowLayoutObserver {
+                                 public HXFlowLayoutObserver,
+                                 public UXGestureRecognizerDelegate {
 public:
     static constexpr double kScaleTolerance = 0.01;
 
@@ -339,7 +351,7 @@ public:
     UXView* navOverlayPageNumberView() const noexcept { return _navOverlayPageNumberView.get(); }
 
     // HXPageViewProviderDelegate.
-    void pageViewProviderViewsAdded_pageIndexSet(HXPageViewProvider*, OBIndexSet*) override {}
+    void pageViewProviderViewsAdded_pageIndexSet(HXPageViewProvider* provider, OBIndexSet* indexes) override;
     GFRect pageViewProviderUnclippedVisibleBounds(HXPageViewProvider* provider) override;
     uint64_t pageViewProviderStartAbsolutePageIndex(HXPageViewProvider* provider) override;
     bool pageViewProviderDidReleasePageDrawing(HXPageViewProvider* provider) override;
@@ -430,6 +442,73 @@ public:
     void p_updatePinchToShowTOCEnabled();
     void p_handlePinchToShowTOCGestureRecognizer(UXGestureRecognizer* recognizer);
     GFPoint pinchStartClampedContentOffset() const noexcept { return _pinchStartClampedContentOffset; }
+
+    // Page bookmarks for the page reps, page thumbnails over the canvas while the contents are revealed, the one
+    // canvas move to an unscaled rect, and the page-view displacement that slides page views with the neighbours'
+    // pictures (HXDocumentViewControllerBookmarks.cpp, HXDocumentViewControllerDisplacement.cpp).
+    // The page reps ask with their page infos.
+    bool isPageBookmarked(OBObject* pageInfo);
+    void addBookmarkToPage(OBObject* pageInfo);
+    void removeBookmarkFromPage(OBObject* pageInfo);
+    bool bookmarksShouldBeVisible();
+    GFRect bookmarkHotspotRegionForPage(OBObject* pageInfo);
+    void showPageThumbnailsForPageIndexes_animated_duration(OBIndexSet* indexes, bool animated, double duration);
+    void showPageThumbnailsForMissingPageIndexes(OBIndexSet* indexes);
+    void hidePageThumbnailsAnimated_duration(bool animated, double duration);
+    const std::vector<Ref<UXImageView>>& currentThumbnailViews() const noexcept { return _thumbnailViews; }
+    void p_setUnscaledCanvasRect_animated(GFRect rect, bool animated);
+    void p_clearCanvas();
+    void removePreviewForRelativePageIndex(uint64_t index);
+    bool suspendCanvasScroll() const;
+    void setSuspendCanvasScroll(bool on);
+    uint64_t p_relativePageIndexForPageInfo(HXModelPageInfo* page) const;
+    void p_updatePageViewsForScrollingAnimated_restoreOrigin(bool animated, bool restoreOrigin);
+    void p_updatePageViewsForScrollingAnimated_restoreOrigin_pageIndexSet(bool animated, bool restoreOrigin, OBIndexSet* indexes);
+    // In place of the one made by name (tests; a book view that brings its own).
+    void setPageViewDisplacement(Ref<OBObject> displacement) { _pageViewDisplacement = std::move(displacement); }
+    // The text editor's and the widgets' scrollable canvases' questions.
+    bool editorAllowsMagnifier() const { return false; }
+    bool editorAllowsCaret() const { return false; }
+    bool editorAllowsHyperlinkInteraction() const { return false; }
+    bool allowCopy() const;
+    bool allowHighlighting() const { return true; }
+    std::string titleOfCurrentNavigationUnit() const;
+    Ref<OBObject> activityItemProviderWithCachedAnnotation(OBObject* annotation) const;
+    void scrollableCanvasViewControllerDidReceiveBackgroundTap(OBObject*) { toggleToolbar(); }
+
+    // The toolbar, the tap bands, the scrubber, the page-number views and the reveal-TOC hooks
+    // (HXDocumentViewControllerTaps.cpp, HXDocumentViewControllerScrubber.cpp).
+    void presentSearchResultsForString(const std::string& text);
+    void showToolbarAnimated(bool animated);
+    void hideToolbarAnimated(bool animated);
+    void toggleToolbar();
+    void settingToolbarHidden_animated(bool hidden, bool animated);
+    void interactiveCanvasControllerWasTapped(OBObject*) { toggleToolbar(); }
+    bool shouldEnableInspectorButton() const { return false; }
+    UXTapGestureRecognizer* tapRecognizer() const noexcept { return _tapRecognizer.get(); }
+    void tapGesture(UXGestureRecognizer* recognizer);
+    bool gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) override;
+    bool gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(UXGestureRecognizer* recognizer,
+                                                                              UXGestureRecognizer* other) override;
+    void scrub(OBObject* scrubber);
+    void scrubValueChanged(OBObject* scrubber);
+    void scrubberTouchDown(OBObject* scrubber);
+    void scrubberTouch_forEvent(OBObject* scrubber, OBObject* event);
+    void layoutScrubberCallout();
+    FLScrubberCalloutView* scrubberCallout() const noexcept { return _scrubberCallout.get(); }
+    double scrubberCalloutWidth() const noexcept { return _scrubberCalloutWidth; }
+    void setScrubberCalloutWidth(double width) { _scrubberCalloutWidth = std::isfinite(width) && width > 0 ? width : 0; }
+    void p_updatePageNumberViewPositionsForSize(GFSize size);
+    void p_updatePageNumberViewVisibility();
+    void p_setupNavOverlayContainer();
+    void p_updateNavigationOverlayContainerFrame();
+    UXView* navigationOverlayContainer() const noexcept { return _navigationOverlayContainer.get(); }
+    bool isRevealingTOC() const noexcept { return _isRevealingTOC; }
+    void willStartRevealTOC() { _isRevealingTOC = true; }
+    void startRevealTOC();
+    void endRevealTOC();
+    OBObject* modelViewControllerProviderForPreviewController(OBObject*) const { return bookNavigationDelegate(); }
+    void followModelLinkForPreviewController_modelLink(OBObject* preview, OBObject* link);
 
     static void obRegister(OBRegistry&);
 
@@ -545,4 +624,18 @@ private:
     bool _isRotating = false;
     std::string _lastOverscrollTransition = "none";
     uint64_t _overscrollTransitionCount = 0;
+    // Bookmarks, thumbnails, the displacement, the taps and the scrubber.
+    void p_setUpTapRecognizer();
+    void p_releaseTapRecognizer();
+    HXPageViewEnumerator p_pageDisplacementEnumerator(OBIndexSet* only, bool withNeighbours,
+                                                                           bool skipNotFound);
+    void p_setScrubberHidden_animated(bool hidden, bool animated);
+    void p_fadeScrubberCallout();
+    Ref<OBObject> p_configuration();
+    Ref<UXTapGestureRecognizer> _tapRecognizer;
+    std::vector<Ref<UXImageView>> _thumbnailViews;
+    std::set<uint64_t> _thumbnailPageIndexes;
+    Ref<UXView> _navigationOverlayContainer;
+    double _scrubberCalloutWidth = 0;
+    bool _isRevealingTOC = false;
 };

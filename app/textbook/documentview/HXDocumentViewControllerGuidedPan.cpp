@@ -40,6 +40,7 @@ void HXDocumentViewController::p_setUpViewCollaborators() {
     view()->setAutoresizesSubviews(false);
     p_setUpPageNumberViews();
     p_setUpPinchToShowTOC();
+    p_setUpTapRecognizer();
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!icc) return;
     auto* canvas = static_cast<OBObject*>(icc);
@@ -72,6 +73,7 @@ void HXDocumentViewController::p_teardownViewCollaborators() {
     if (auto* autoplay = dynamic_cast<HXWAutoplayController*>(_autoplayController.get())) autoplay->teardown();
     _autoplayController = nullptr;
     _pageViewDisplacement = nullptr;
+    p_releaseTapRecognizer();
 }
 
 // The pan guide: guided pan along columns when compact and focused on a target, else a pull towards the

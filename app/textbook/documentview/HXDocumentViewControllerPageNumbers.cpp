@@ -17,6 +17,7 @@
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/ui/UXColor.h"
 
 OB_REGISTERS_FN(obRegisterHXDocumentViewControllerPageNumbers);
@@ -38,11 +39,19 @@ void setNumbers(OBObject* view, uint64_t number, uint64_t count) {
 }  // namespace
 
 void HXDocumentViewController::p_setUpPageNumberViews() {
-    for (Ref<UXView>* v : {&_contentPageNumberView, &_navOverlayPageNumberView}) {
-        if (*v) continue;
-        *v = pageNumberView();
-        if (*v) view()->addSubview(v->get());
+    // The one over the page sits just above the canvas; the overlay's goes where the book view's overlay puts it.
+    RVDScrollView* scroll = canvasScrollView();
+    if (!_contentPageNumberView) {
+        _contentPageNumberView = pageNumberView();
+        if (_contentPageNumberView && scroll && scroll->superview() == view())
+            view()->insertSubview_aboveSubview(_contentPageNumberView.get(), scroll);
+        else if (_contentPageNumberView) view()->addSubview(_contentPageNumberView.get());
+    } else if (scroll && scroll->superview() == view()) {
+        view()->insertSubview_belowSubview(scroll, _contentPageNumberView.get());
     }
+    if (!_navOverlayPageNumberView) _navOverlayPageNumberView = pageNumberView();
+    p_setupNavOverlayContainer();
+    p_updatePageNumberViewPositionsForSize(view()->frame().size);
     if (!isEpub() || _scrubber) return;
     _scrubber = FLScrubberControl::make();
     VXTheme* t = theme();
@@ -52,7 +61,12 @@ void HXDocumentViewController::p_setUpPageNumberViews() {
     const bool flow = inFlowMode();
     _scrubber->setHidden(flow);
     _scrubber->setEnabled(!flow && (!_reflowablePagination || _reflowablePagination->paginationComplete()));
+    _scrubber->addTarget_action_forControlEvents(this, obSel("scrub:"), UXControlEventTouchUpInside | UXControlEventTouchUpOutside);
+    _scrubber->addTarget_action_forControlEvents(this, obSel("scrubValueChanged:"), UXControlEventValueChanged);
+    _scrubber->addTarget_action_forControlEvents(this, obSel("scrubberTouchDown:"), UXControlEventTouchDown);
+    _scrubber->addTarget_action_forControlEvents(this, obSel("p_scrubberTouch:"), UXControlEventAllTouchEvents);
     view()->addSubview(_scrubber.get());
+    _scrubberCalloutWidth = 0;
     _scrubberCallout = FLScrubberCalloutView::make(GFRectZero);
     _scrubberCallout->setAlpha(0);
     view()->addSubview(_scrubberCallout.get());

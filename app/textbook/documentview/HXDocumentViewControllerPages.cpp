@@ -91,18 +91,28 @@ void HXDocumentViewController::setCurrentNavigationUnit_withRelativePageIndex_an
     if (OBObject* n = _documentNavigator.get(); n && obRespondsToSelector(n, visited)) obSend<void>(n, visited, true);
 }
 
-void HXDocumentViewController::p_setUnscaledCanvasRect(GFRect rect) {
+void HXDocumentViewController::p_setUnscaledCanvasRect(GFRect rect) { p_setUnscaledCanvasRect_animated(rect, false); }
+
+void HXDocumentViewController::p_setUnscaledCanvasRect_animated(GFRect rect, bool animated) {
     _orientationAnchor = nullptr;  // another place: a re-layout keeps this one
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!icc || GFRectIsNull(rect) || !std::isfinite(rect.origin.x) || !std::isfinite(rect.origin.y)) return;
     const double scale = icc->viewScale();
     if (!(scale > 0) || !std::isfinite(scale)) return;
+    // In flow the reading place is held by an anchor at the new place while what lies above it lays out.
+    if (inFlowMode() && _activeSectionController)
+        if (Ref<OBObject> anchor = _activeSectionController->layoutAnchorForContentOffset(rect.origin)) _layoutAnchor = anchor;
     // The canvas takes its size from what it lays out: the pages at the rect go on it before it scrolls there.
     const GFRect target{rect.origin, icc->visibleUnscaledRect().size};
     showInfosForUnscaledRect(target, p_activePagePaddingOptions(), false);
     icc->layoutIfNeeded();
-    icc->setContentOffset({rect.origin.x * scale, rect.origin.y * scale});
+    const GFPoint offset{rect.origin.x * scale, rect.origin.y * scale};
+    if (animated) icc->setContentOffset_animated(offset, true);
+    else icc->setContentOffset(offset);
     p_updateVisibleInfos();
+    p_visibleRectChanged();
+    // Until a pending threaded pass has drawn, the pages' bookmark states are not there to show.
+    if (!icc->currentlyWaitingOnThreadedLayoutAndRender()) p_updateBookmarkAffordances();
 }
 
 uint64_t HXDocumentViewController::currentChapter() const {

@@ -21,6 +21,7 @@ void HXDocumentViewController::p_setUpPinchToShowTOC() {
     RVDScrollView* scroll = isViewLoaded() ? canvasScrollView() : nullptr;
     if (!scroll || _pinchToShowTOC) return;
     _pinchToShowTOC = HXPinchToShowTOCGestureRecognizer::makeWithTarget_action(this, obSel("p_handlePinchToShowTOCGestureRecognizer:"));
+    _pinchToShowTOC->setDelegate(this);
     _pinchStartClampedContentOffset = {GFFloat(NAN), GFFloat(NAN)};
     scroll->addGestureRecognizer(_pinchToShowTOC.get());
     // The two fingers may move the page a little as they come down: the pinch and the scroll view's pan
