@@ -26,6 +26,7 @@ class FLScrubberControl;
 class HXDocumentNavigationModel;
 class UXColor;
 class HXDocumentRoot;
+class HXModelContentNode;
 class HXModelStorageAnchor;
 class HXNavigationUnit;
 class HXReflowablePaginationController;
@@ -381,6 +382,55 @@ public:
     // What a corrupt book showed (the alert itself belongs to link following).
     int corruptBookAlertCount() const noexcept { return _corruptAlerts; }
 
+    // Link following and the document navigator's delegate (HXDocumentViewController+Links.cpp). Without a
+    // navigator a link or anchor goes back to the book navigation delegate and answers NO.
+    static constexpr double kContentNodeLoadTimeout = 10;  // seconds on the dispatch clock
+    void followAbsolutePageIndex(uint64_t index);
+    bool followAnchor_pulse(OBObject* anchor, bool pulse);
+    bool followLink(OBObject* link) { return followLink_animated(link, true); }
+    bool followLink_animated(OBObject* link, bool animated);
+    Ref<OBObject> anchorFromLink(OBObject* link);
+    OBObject* currentContentNode() const;
+    void showTOC();
+    void showCoverPage() {}
+    void showIntroMedia() {}
+    void showGlossaryView() {}
+    void closeDocument();
+    void hideNavigationHistory();
+    bool isNotesFullscreenVisible();
+    bool isGlossaryVisible();
+    void showGlossaryViewWithAnchor(OBObject* anchor);
+    OBObject* bookLinkResolver();
+    HXSectionController* sectionControllerForDocumentNavigator(OBObject*) const { return _activeSectionController; }
+    // Loads the node (waiting at most kContentNodeLoadTimeout) and makes its unit current; false ends the move.
+    bool documentNavigator_willNavigateToAbsolutePageIndex_inContentNode(OBObject* navigator, uint64_t index,
+                                                                         HXModelContentNode* node);
+    void documentNavigator_scrollToAbsolutePageIndex_specificUnscaledCanvasRect_animated_willPulse(
+        OBObject* navigator, uint64_t index, GFRect rect, bool animated, bool pulse);
+    void documentNavigator_failedToFollowLink(OBObject* navigator, OBObject* link);
+    void documentNavigator_failedToFollowAnchor_pulse(OBObject* navigator, OBObject* anchor, bool pulse);
+    void documentNavigatorBookIsCorrupt(OBObject*) { corruptBookAlert(); }
+    bool documentNavigator_willJumpToStorageAnchor(OBObject*, OBObject*) const { return _preventVisibleInfoUpdates; }
+    void documentNavigator_didJumpToStorageAnchor_withWillJumpReturn(OBObject*, OBObject*, bool held) {
+        _preventVisibleInfoUpdates = held;
+    }
+    void documentNavigator_willJumpToPageLocation(OBObject* navigator, OBObject* location);
+    void documentNavigator_didJumpToPageLocation(OBObject* navigator, OBObject* location);
+    bool documentNavigatorIsInTwoPageMode(OBObject*) const { return _isTwoUp; }
+    void switchToNavigationUnitForChapterIndex(uint64_t chapter);
+    void p_ensureInNavigationUnitForContentNode(HXModelContentNode* node);
+    Ref<HXModelContentNode> contentNodeForPageIndex(uint64_t index) const;
+    void updateVisibleInfos() { p_updateVisibleInfos(); }
+    void updateVisibleInfosWithPageIndex(uint64_t index);
+    // Relative to the paginated page (0 to 1); the whole page (0, 0, 1, 1) when no column is hit.
+    GFRect targetRelativeRectForPoint_atPageIndex_chapterIndex_waitForContentNodeLoad(GFPoint point, uint64_t index,
+                                                                                      uint64_t chapter, bool wait);
+    GFRect targetRelativeRectForRelativePoint_atPageIndex_chapterIndex_waitForContentNodeLoad(GFPoint point, uint64_t index,
+                                                                                              uint64_t chapter, bool wait);
+    void zoomToRelativeTargetRect_atPageIndex(GFRect rect, uint64_t index);
+    void corruptBookAlert();
+    bool haveDisplayedCorruptBookAlert() const noexcept { return _haveDisplayedCorruptBookAlert; }
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -427,6 +477,9 @@ private:
     void p_updatePagesLeftForAbsolutePageIndex(uint64_t absolute);
     void p_stopFlowScrollingAndFixCanvas();
     GFRect p_canvasRectForAnchor(HXModelStorageAnchor* anchor);
+    // Link following.
+    bool p_waitForContentNodeLoad(HXModelContentNode* node);
+    HXNavigationUnit* p_navigationUnitForTOCTile(uint64_t chapter) const;
 
     Weak<OBObject> _toolbarDelegate, _bookNavigationDelegate, _bookPropertiesDelegate, _themeDelegate, _statusBarOwner;
     uint32_t _pagePaddingOptions = 0;
@@ -476,4 +529,7 @@ private:
     Ref<FLScrubberCalloutView> _scrubberCallout;
     Ref<UXView> _contentPageNumberView, _navOverlayPageNumberView;  // made by name
     Ref<OBObject> _documentNavigator;                                // made by name
+    // Link following.
+    bool _haveDisplayedCorruptBookAlert = false;
+    bool _handingBackFailedFollow = false;
 };

@@ -75,6 +75,8 @@ public:
     static std::string linkTargetForURLString(const std::string& url, bool hasScheme);
     static bool shouldApplicationHandleURL(OBURL* url);
     bool p_openedOutsideLink(OBURL* url);
+    // A link of the book itself (no scheme, "opub" or "file") whose path stays inside the package.
+    static bool p_isBookURL(OBURL* url);
     void handleHyperlinkWithURL(OBURL* url);
     // A link tapped in a text rep: outside links to the application, glossary links to the glossary pop-over.
     void handleHyperlink_hitRep(RVWPHyperlinkField* field, RVWPRep* rep);

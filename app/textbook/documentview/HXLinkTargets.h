@@ -1,0 +1,13 @@
+#pragma once
+// Where a link from a book page may go: out of the book only by the web's
+// schemes or the application's own, and within the package never above its
+// top folder.
+
+#include <string_view>
+
+class OBURL;
+
+// "http", "https" or one of the application's registered schemes (any case).
+bool hxURLLeavesBook(OBURL* url);
+// A package-relative path whose ".." steps climb above the package's top.
+bool hxPathLeavesPackage(std::string_view path);
