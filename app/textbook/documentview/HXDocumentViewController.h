@@ -382,7 +382,7 @@ public:
     // What a corrupt book showed (the alert itself belongs to link following).
     int corruptBookAlertCount() const noexcept { return _corruptAlerts; }
 
-    // Link following and the document navigator's delegate (HXDocumentViewController+Links.cpp). Without a
+    // Link following and the document navigator's delegate (HXDocumentViewControllerLinks.cpp). Without a
     // navigator a link or anchor goes back to the book navigation delegate and answers NO.
     static constexpr double kContentNodeLoadTimeout = 10;  // seconds on the dispatch clock
     void followAbsolutePageIndex(uint64_t index);
@@ -407,6 +407,8 @@ public:
                                                                          HXModelContentNode* node);
     void documentNavigator_scrollToAbsolutePageIndex_specificUnscaledCanvasRect_animated_willPulse(
         OBObject* navigator, uint64_t index, GFRect rect, bool animated, bool pulse);
+    // The rect such a scroll goes to.
+    GFRect p_navigatorScrollRect(uint64_t index, GFRect rect, bool pulse) const;
     void documentNavigator_failedToFollowLink(OBObject* navigator, OBObject* link);
     void documentNavigator_failedToFollowAnchor_pulse(OBObject* navigator, OBObject* anchor, bool pulse);
     void documentNavigatorBookIsCorrupt(OBObject*) { corruptBookAlert(); }
@@ -430,6 +432,22 @@ public:
     void zoomToRelativeTargetRect_atPageIndex(GFRect rect, uint64_t index);
     void corruptBookAlert();
     bool haveDisplayedCorruptBookAlert() const noexcept { return _haveDisplayedCorruptBookAlert; }
+
+    // The remaining delegates and computed answers (HXDocumentViewControllerAnswers.cpp).
+    OBObject* userAnnotationDelegate() const { return _userAnnotationDelegate.lock().get(); }
+    void setUserAnnotationDelegate(OBObject* d) { _userAnnotationDelegate = Weak<OBObject>(d); }
+    OBObject* pinchToShowTOCGestureRecognizerDelegate() const { return _pinchToShowTOCDelegate.lock().get(); }
+    void setPinchToShowTOCGestureRecognizerDelegate(OBObject* d) { _pinchToShowTOCDelegate = Weak<OBObject>(d); }
+    bool allowPortraitTOC() const noexcept { return _allowPortraitTOC; }
+    void setAllowPortraitTOC(bool on) { _allowPortraitTOC = on; }
+    int64_t interfaceOrientation() const { return 0; }  // undetermined: nothing records one
+    // The reflowable layout configuration, made on first use; a size or trait change drops it.
+    OBObject* configuration();
+    void invalidateConfiguration() { _configuration = nullptr; }
+    double statusBarHeight() const;
+    double standardToolbarHeight() const { return isCompactHeight() ? 32 : 44; }  // "toolbarHeight"
+    double fontSize() const;
+    bool vx_isRTL() const { return false; }  // textbook pages run left to right
 
     static void obRegister(OBRegistry&);
 
@@ -532,4 +550,8 @@ private:
     // Link following.
     bool _haveDisplayedCorruptBookAlert = false;
     bool _handingBackFailedFollow = false;
+    // Delegates and answers.
+    Weak<OBObject> _userAnnotationDelegate, _pinchToShowTOCDelegate;
+    bool _allowPortraitTOC = false;
+    Ref<OBObject> _configuration;
 };

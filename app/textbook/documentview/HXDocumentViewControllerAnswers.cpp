@@ -8,6 +8,8 @@
 
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/textbook/documentview/HXMadeByName.h"
+#include "app/textbook/model/HXApplicationSettings.h"
+#include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
@@ -17,6 +19,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXScreen.h"
 
 #include <cmath>
 
@@ -136,6 +139,40 @@ Ref<UXColor> HXDocumentViewController::backgroundColor() const {
     return t ? t->contentBackgroundColor() : nullptr;
 }
 
+// The controller's computed answers.
+
+// The reflowable book's layout configuration, made once until a size or trait change drops it.
+OBObject* HXDocumentViewController::configuration() {
+    if (_configuration) return _configuration.get();
+    const OBClass* cls = obClassNamed("HXDocumentReflowablePlistConfiguration");
+    _configuration = cls ? cls->makeInstance() : nullptr;
+    OBObject* made = _configuration.get();
+    if (!made) return nullptr;
+    static const OBSel environment = obSel("enviroment"), setView = obSel("setView:"), setLayout = obSel("setLayout:"),
+                       setFontSize = obSel("setFontSize:");
+    if (UXViewController* parent = parentViewController(); parent && obRespondsToSelector(made, environment))
+        if (OBObject* env = obSend<OBObject*>(made, environment); env && obRespondsToSelector(env, setView))
+            obSend<void>(env, setView, parent->view());
+    if (obRespondsToSelector(made, setLayout)) obSend<void>(made, setLayout, uint64_t(inFlowMode() ? 2 : 1));
+    const double step = std::isfinite(_flowSizeScale) && _flowSizeScale > 0 ? _flowSizeScale : 0;
+    if (obRespondsToSelector(made, setFontSize))
+        obSend<void>(made, setFontSize, HXApplicationSettings::flowFontScaleForFontSize(int64_t(uint64_t(step))));
+    return made;
+}
+
+double HXDocumentViewController::statusBarHeight() const {
+    if (isCompactHeight()) return 0;  // the status bar is hidden then
+    UXScreen* screen = UXScreen::mainScreen();
+    return screen ? screen->statusBarHeight() : 0;
+}
+
+double HXDocumentViewController::fontSize() const {
+    HXDocumentRoot* root = hxDocumentRoot();
+    Ref<HXDocumentProperties> properties = root ? root->properties() : nullptr;
+    HXPresentationType* type = properties ? properties->paginatedPresentationType().get() : nullptr;
+    return type ? double(type->fontSize()) : 0;
+}
+
 void obRegisterHXDocumentViewControllerAnswers(OBRegistry& r) {
     using C = HXDocumentViewController;
     r.extend<C>()
@@ -169,6 +206,18 @@ void obRegisterHXDocumentViewControllerAnswers(OBRegistry& r) {
         .exposed("widgetLayoutIsReflowablePresentation:", &C::widgetLayoutIsReflowablePresentation)
         .exposed("widgetLayoutBounds", &C::widgetLayoutBounds)
         .exposed("widgetLayoutIsCompact:", &C::widgetLayoutIsCompact)
+        .exposed("configuration", &C::configuration)
+        .exposed("statusBarHeight", &C::statusBarHeight)
+        .exposed("toolbarHeight", &C::standardToolbarHeight)
+        .exposed("fontSize", &C::fontSize)
+        .exposed("vx_isRTL", &C::vx_isRTL)
+        .exposed("userAnnotationDelegate", &C::userAnnotationDelegate)
+        .exposed("setUserAnnotationDelegate:", &C::setUserAnnotationDelegate)
+        .exposed("pinchToShowTOCGestureRecognizerDelegate", &C::pinchToShowTOCGestureRecognizerDelegate)
+        .exposed("setPinchToShowTOCGestureRecognizerDelegate:", &C::setPinchToShowTOCGestureRecognizerDelegate)
+        .exposed("allowPortraitTOC", &C::allowPortraitTOC)
+        .exposed("setAllowPortraitTOC:", &C::setAllowPortraitTOC)
+        .exposed("interfaceOrientation", &C::interfaceOrientation)
         .exposed("foregroundTextColor", &C::foregroundTextColor)
         .exposed("backgroundColor", &C::backgroundColor)
         .dispatched("preferredStatusBarStyle", &C::impl_preferredStatusBarStyle);

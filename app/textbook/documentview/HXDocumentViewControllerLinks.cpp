@@ -173,14 +173,19 @@ bool HXDocumentViewController::documentNavigator_willNavigateToAbsolutePageIndex
     return true;
 }
 
-void HXDocumentViewController::documentNavigator_scrollToAbsolutePageIndex_specificUnscaledCanvasRect_animated_willPulse(
-    OBObject*, uint64_t index, GFRect rect, bool, bool pulse) {
+// In flow, pulsed text is kept off the very top and a reflowable book's first lines start at its top.
+GFRect HXDocumentViewController::p_navigatorScrollRect(uint64_t index, GFRect rect, bool pulse) const {
     double y = rect.origin.y;
     if (inFlowMode()) {
         if (pulse) y = std::max(y - 100, 0.0);
         else if (index == 0 && y <= 20 && isEpub()) y = 0;
     }
-    p_setUnscaledCanvasRect({{rect.origin.x, y}, rect.size});
+    return {{rect.origin.x, y}, rect.size};
+}
+
+void HXDocumentViewController::documentNavigator_scrollToAbsolutePageIndex_specificUnscaledCanvasRect_animated_willPulse(
+    OBObject*, uint64_t index, GFRect rect, bool, bool pulse) {
+    p_setUnscaledCanvasRect(p_navigatorScrollRect(index, rect, pulse));
     _lastStorageAnchor = nullptr;
 }
 
