@@ -18,11 +18,15 @@
 #include "platform/draw/GFGeometry.h"
 #include "platform/frameworks/rvreading/app/RVADocumentViewController.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class FLScrubberCalloutView;
 class FLScrubberControl;
+class HXDocumentLinkResolver;
 class HXDocumentNavigationModel;
 class UXColor;
 class HXDocumentRoot;
@@ -448,6 +452,10 @@ public:
     double standardToolbarHeight() const { return isCompactHeight() ? 32 : 44; }  // "toolbarHeight"
     double fontSize() const;
     bool vx_isRTL() const { return false; }  // textbook pages run left to right
+    // The resolver given by the book view; the book's own until one is.
+    Ref<HXDocumentLinkResolver> documentLinkResolver() const;
+    void setDocumentLinkResolver(HXDocumentLinkResolver* resolver);
+    OBObject* lastStorageAnchor() const noexcept { return _lastStorageAnchor.get(); }
 
     static void obRegister(OBRegistry&);
 
@@ -550,8 +558,15 @@ private:
     // Link following.
     bool _haveDisplayedCorruptBookAlert = false;
     bool _handingBackFailedFollow = false;
+    // Nodes whose wait timed out, each with its waiting thread's end.
+    struct StalledLoad {
+        Ref<OBObject> node;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::vector<StalledLoad> _stalledLoads;
     // Delegates and answers.
     Weak<OBObject> _userAnnotationDelegate, _pinchToShowTOCDelegate;
     bool _allowPortraitTOC = false;
     Ref<OBObject> _configuration;
+    Ref<OBObject> _documentLinkResolver;  // an HXDocumentLinkResolver
 };

@@ -8,7 +8,10 @@
 
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/textbook/documentview/HXMadeByName.h"
+#include "app/textbook/layout/HXReflowablePaginationController.h"
+#include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXApplicationSettings.h"
+#include "app/textbook/model/HXDocumentLinkResolver.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBClass.h"
@@ -150,9 +153,10 @@ OBObject* HXDocumentViewController::configuration() {
     if (!made) return nullptr;
     static const OBSel environment = obSel("enviroment"), setView = obSel("setView:"), setLayout = obSel("setLayout:"),
                        setFontSize = obSel("setFontSize:");
+    // Boxed: the environment's class belongs to the configuration's library, not this one.
     if (UXViewController* parent = parentViewController(); parent && obRespondsToSelector(made, environment))
-        if (OBObject* env = obSend<OBObject*>(made, environment); env && obRespondsToSelector(env, setView))
-            obSend<void>(env, setView, parent->view());
+        if (Ref<OBObject> env = obSendBoxed(made, environment).object(); env && obRespondsToSelector(env.get(), setView))
+            obSendBoxed(env.get(), setView, {OBValue(Ref<UXView>(parent->view()))});
     if (obRespondsToSelector(made, setLayout)) obSend<void>(made, setLayout, uint64_t(inFlowMode() ? 2 : 1));
     const double step = std::isfinite(_flowSizeScale) && _flowSizeScale > 0 ? _flowSizeScale : 0;
     if (obRespondsToSelector(made, setFontSize))
@@ -171,6 +175,16 @@ double HXDocumentViewController::fontSize() const {
     Ref<HXDocumentProperties> properties = root ? root->properties() : nullptr;
     HXPresentationType* type = properties ? properties->paginatedPresentationType().get() : nullptr;
     return type ? double(type->fontSize()) : 0;
+}
+
+Ref<HXDocumentLinkResolver> HXDocumentViewController::documentLinkResolver() const {
+    if (auto* given = dynamic_cast<HXDocumentLinkResolver*>(_documentLinkResolver.get())) return Ref<HXDocumentLinkResolver>(given);
+    HXDocumentRoot* root = hxDocumentRoot();
+    return root ? root->documentLinkResolver() : nullptr;
+}
+
+void HXDocumentViewController::setDocumentLinkResolver(HXDocumentLinkResolver* resolver) {
+    _documentLinkResolver = Ref<OBObject>(resolver);
 }
 
 void obRegisterHXDocumentViewControllerAnswers(OBRegistry& r) {
@@ -218,6 +232,30 @@ void obRegisterHXDocumentViewControllerAnswers(OBRegistry& r) {
         .exposed("allowPortraitTOC", &C::allowPortraitTOC)
         .exposed("setAllowPortraitTOC:", &C::setAllowPortraitTOC)
         .exposed("interfaceOrientation", &C::interfaceOrientation)
+        // The book view's delegates and the plain properties, by name.
+        .property("toolbarDelegate", &C::toolbarDelegate, &C::setToolbarDelegate)
+        .property("bookNavigationDelegate", &C::bookNavigationDelegate, &C::setBookNavigationDelegate)
+        .property("bookPropertiesDelegate", &C::bookPropertiesDelegate, &C::setBookPropertiesDelegate)
+        .property("themeDelegate", &C::themeDelegate, &C::setThemeDelegate)
+        .property("statusBarOwner", &C::statusBarOwner, &C::setStatusBarOwner)
+        .property("revealTOCDelegate", &C::revealTOCDelegate, &C::setRevealTOCDelegate)
+        .property("documentLinkResolver", &C::documentLinkResolver, &C::setDocumentLinkResolver)
+        .property("preventVisibleInfoUpdates", &C::preventVisibleInfoUpdates, &C::setPreventVisibleInfoUpdates)
+        .property("visibleRelativePageRange", &C::visibleRelativePageRange, &C::setVisibleRelativePageRange)
+        .property("firstLoad", &C::firstLoad, &C::setFirstLoad)
+        .property("lastAbsolutePageIndex", &C::lastAbsolutePageIndex, &C::setLastAbsolutePageIndex)
+        .property("showFlowModeIfAvailable", &C::showFlowModeIfAvailable, &C::setShowFlowModeIfAvailable)
+        .property("jumpedToPageOnBookOpen", &C::jumpedToPageOnBookOpen, &C::setJumpedToPageOnBookOpen)
+        .property("justUpdatedPresentationType", &C::justUpdatedPresentationType, &C::setJustUpdatedPresentationType)
+        .exposed("performanceModeBookOpening", &C::performanceModeBookOpening)
+        .exposed("compactFlowPresentationState", &C::compactFlowPresentationState)
+        .exposed("flowSizeScale", &C::flowSizeScale)
+        .exposed("activeSectionController", &C::activeSectionController)
+        .exposed("flowSectionController", &C::flowSectionController)
+        .exposed("paginatedSectionController", &C::paginatedSectionController)
+        .exposed("reflowablePaginationController", &C::reflowablePaginationController)
+        .exposed("pageViewProvider", &C::pageViewProvider)
+        .exposed("lastStorageAnchor", &C::lastStorageAnchor)
         .exposed("foregroundTextColor", &C::foregroundTextColor)
         .exposed("backgroundColor", &C::backgroundColor)
         .dispatched("preferredStatusBarStyle", &C::impl_preferredStatusBarStyle);

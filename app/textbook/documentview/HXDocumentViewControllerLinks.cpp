@@ -34,7 +34,10 @@
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/ui/UXAlertController.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 OB_REGISTERS_FN(obRegisterHXDocumentViewControllerLinks);
 
@@ -149,16 +152,27 @@ OBObject* HXDocumentViewController::bookLinkResolver() {
 // The document navigator's delegate.
 
 bool HXDocumentViewController::p_waitForContentNodeLoad(HXModelContentNode* node) {
+    auto stalled = std::find_if(_stalledLoads.begin(), _stalledLoads.end(),
+                                [node](const StalledLoad& s) { return s.node.get() == node; });
+    if (stalled != _stalledLoads.end()) {
+        // Its earlier wait still holds a thread: no second one, and no second ten seconds.
+        if (!stalled->finished->load()) return false;
+        _stalledLoads.erase(stalled);
+    }
     node->startLoading();
     if (node->loadState() == HXContentNodeLoadStateFailed) return true;  // the root is marked; the visible infos report it
     // The wait runs on a pool thread so that the main thread's wait can end at the time-out.
     Ref<OBDispatchSemaphore> done = obDispatchSemaphoreCreate(0);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
     Ref<HXModelContentNode> held(node);
-    obDispatchAsync(obDispatchGetGlobalQueue(), [held, done] {
+    obDispatchAsync(obDispatchGetGlobalQueue(), [held, done, finished] {
         held->waitUntilFinishedLoadingAndPaginating();
+        finished->store(true);
         done->signal();
     });
-    return done->wait(obDispatchTimeAfterSeconds(kContentNodeLoadTimeout)) == 0;
+    if (done->wait(obDispatchTimeAfterSeconds(kContentNodeLoadTimeout)) == 0) return true;
+    _stalledLoads.push_back({Ref<OBObject>(node), finished});
+    return false;
 }
 
 bool HXDocumentViewController::documentNavigator_willNavigateToAbsolutePageIndex_inContentNode(OBObject*, uint64_t,
@@ -248,7 +262,7 @@ HXNavigationUnit* HXDocumentViewController::p_navigationUnitForTOCTile(uint64_t 
     HXDocumentNavigationModel* model = navigationModel();
     Ref<HXTOCModel> toc = root ? root->tocModel() : nullptr;
     if (!toc || !model || chapter >= toc->tiles().size()) return nullptr;
-    Ref<HXDocumentLinkResolver> resolver = root->documentLinkResolver();
+    Ref<HXDocumentLinkResolver> resolver = documentLinkResolver();
     Ref<HXModelLink> first = toc->tiles()[chapter]->firstModelLink();
     Ref<HXModelLink> link = resolver && first ? resolver->absoluteLink_withContentNode(first.get(), nullptr) : nullptr;
     Ref<HXModelContentNode> node = link ? resolver->contentNodeFromLink(link.get()) : nullptr;
@@ -348,7 +362,8 @@ void HXDocumentViewController::zoomToRelativeTargetRect_atPageIndex(GFRect rect,
 
 void HXDocumentViewController::corruptBookAlert() {
     if (HXDocumentRoot* root = hxDocumentRoot()) root->setIsCorrupt(true);
-    if (_haveDisplayedCorruptBookAlert) return;
+    // Told once, when it can be seen: a report while the view is off screen leaves it for the next.
+    if (_haveDisplayedCorruptBookAlert || !isViewLoaded() || !view()->window()) return;
     _haveDisplayedCorruptBookAlert = true;
     ++_corruptAlerts;
     const OBClass* cls = obClassOf<HXDocumentViewController>();
@@ -360,7 +375,7 @@ void HXDocumentViewController::corruptBookAlert() {
     alert->addAction(UXAlertAction::actionWithTitle_style_handler(text("OK"), UXAlertActionStyleCancel, [weak](UXAlertAction*) {
         if (Ref<HXDocumentViewController> self = weak.lock()) self->closeDocument();
     }).get());
-    if (isViewLoaded() && view()->window()) presentViewController_animated_completion(alert.get(), true, {});
+    presentViewController_animated_completion(alert.get(), true, {});
 }
 
 void obRegisterHXDocumentViewControllerLinks(OBRegistry& r) {

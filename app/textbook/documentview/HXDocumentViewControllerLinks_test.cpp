@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -190,8 +191,33 @@ TEST_F(HXDocumentViewControllerLinksTest, AChapterThatNeverLoadsEndsTheMoveAfter
     alert->chooseAction(alert->actions()[0].get());
     settle();  // and dismissed
     EXPECT_EQ(links->closes, 1);
+    // Asked again while the first wait is still out: no second ten seconds (the clock stands still here).
+    EXPECT_FALSE(vc->documentNavigator_willNavigateToAbsolutePageIndex_inContentNode(nullptr, 3, target));
+    // Once the chapter does arrive it can be reached.
     loads->setSuspended(false);
-    target->waitUntilFinishedLoading();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool reached = false;
+    while (!(reached = vc->documentNavigator_willNavigateToAbsolutePageIndex_inContentNode(nullptr, 3, target)) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();  // the first wait's thread ends on its own
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(vc->currentChapter(), 1u);
+}
+
+TEST_F(HXDocumentViewControllerLinksTest, TheCorruptBookAlertWaitsUntilItCanBeSeen) {
+    openBook();
+    window->setRootViewController(nullptr);
+    ASSERT_FALSE(vc->view()->window());
+    vc->corruptBookAlert();
+    EXPECT_TRUE(book->root->isCorrupt());
+    EXPECT_FALSE(vc->haveDisplayedCorruptBookAlert()) << "nobody would have seen it";
+    window->setRootViewController(vc.get());
+    window->layoutIfNeeded();
+    vc->corruptBookAlert();
+    vc->corruptBookAlert();
+    EXPECT_EQ(vc->corruptBookAlertCount(), 1);
+    EXPECT_TRUE(dynamic_cast<UXAlertController*>(vc->presentedViewController()));
+    settle();
 }
 
 TEST_F(HXDocumentViewControllerLinksTest, TheNavigatorsScrollsKeepPulsedTextOffTheTop) {

@@ -83,6 +83,17 @@ TEST(HXInteractiveCanvasController, RelativeLinksBecomeBookTargetsAndOthersLeave
                {"https://example.org/a", false}, {"javascript:alert(1)", false}};
     for (const auto& u : own)
         EXPECT_EQ(HXInteractiveCanvasController::p_isBookURL(OBURL::URLWithString(u.url).get()), u.book) << u.url;
+    // A relative step starts in the folder of the page the link is on; a book URL's path after its three ids.
+    struct {
+        const char* url;
+        const char* page;
+        bool book;
+    } fromPage[] = {{"../ch2/b.xhtml", "OPS/ch1/a.xhtml", true},    {"../../../x.xhtml", "OPS/ch1/a.xhtml", false},
+                    {"/OPS/../../x", "OPS/ch1/a.xhtml", false},     {"opub:///0/0/0/OPS/../../x", "", false},
+                    {"opub:///0/0/0/OPS/c.xhtml", "OPS/a.xhtml", true}, {"b.xhtml", "../../a.xhtml", true}};
+    for (const auto& u : fromPage)
+        EXPECT_EQ(HXInteractiveCanvasController::p_isBookURL(OBURL::URLWithString(u.url).get(), u.page), u.book)
+            << u.url << " on " << u.page;
 }
 
 TEST_F(HXInteractiveCanvasControllerTest, TheDocumentsCanvasIsTheTextbooksAndMarginTapsTurnItsPages) {

@@ -4,6 +4,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/ui/UXApplication.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -33,20 +34,46 @@ bool hxURLLeavesBook(OBURL* url) {
     return app && app->ownURLSchemes().count(lower) > 0;
 }
 
-bool hxPathLeavesPackage(std::string_view path) {
-    // A rooted path is taken from the package's top as well.
-    long depth = 0;
+namespace {
+
+// How deep the path's steps end below the package's top, starting `depth` folders down; -1 once one climbs out.
+long depthAfterSteps(std::string_view path, long depth, bool countLast) {
     size_t at = 0;
     while (at <= path.size()) {
         size_t end = path.find_first_of("/\\", at);
         if (end == std::string_view::npos) end = path.size();
+        const bool last = end == path.size();
         const std::string step = decodedStep(path.substr(at, end - at));
         if (step == "..") {
-            if (--depth < 0) return true;
-        } else if (!step.empty() && step != ".") {
+            if (--depth < 0) return -1;
+        } else if (!step.empty() && step != "." && (countLast || !last)) {
             ++depth;
         }
         at = end + 1;
     }
-    return false;
+    return depth;
+}
+
+bool rooted(std::string_view path) { return !path.empty() && (path.front() == '/' || path.front() == '\\'); }
+
+}  // namespace
+
+bool hxPathLeavesPackage(std::string_view path, std::string_view fromDocument) {
+    // The page's own folder is where a relative step starts; a page path that climbs out counts from the top.
+    const long start = rooted(path) ? 0 : std::max(0L, depthAfterSteps(fromDocument, 0, false));
+    return depthAfterSteps(path, start, true) < 0;
+}
+
+bool hxURLLeavesPackage(OBURL* url, std::string_view fromDocument) {
+    if (!url) return false;
+    const std::string path = url->path();
+    const std::optional<std::string> scheme = url->scheme();
+    if (!scheme || obLowercaseString(*scheme) != "opub" || !rooted(path)) return hxPathLeavesPackage(path, fromDocument);
+    // "/isbn/uniq/vers/…": the package starts after the book's identifying steps.
+    std::string_view rest = std::string_view(path).substr(1);
+    for (int step = 0; step < 3; ++step) {
+        const size_t slash = rest.find('/');
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    }
+    return hxPathLeavesPackage(rest);
 }
