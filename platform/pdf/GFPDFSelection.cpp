@@ -5,6 +5,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 
+#include <algorithm>
 #include <charconv>
 
 OB_REGISTERS(GFPDFSelection);
@@ -62,6 +63,29 @@ std::vector<GFRect> GFPDFSelection::selectionsByLine() const {
             lines.back() = GFRectUnion(lines.back(), r);
         }
     }
+    return lines;
+}
+
+std::vector<Ref<GFPDFSelection>> GFPDFSelection::lineSelections() const {
+    std::vector<Ref<GFPDFSelection>> lines;
+    Ref<GFPDFViewPage> page = this->page();
+    if (!page) return lines;
+    const std::u16string& text = page->text();
+    const uint64_t end = std::min<uint64_t>(_range.end(), text.size());
+    uint64_t start = _range.location;
+    auto cut = [&](uint64_t to) {
+        if (to > start) lines.push_back(make(page, OBMakeRange(start, to - start)));
+    };
+    for (uint64_t i = _range.location; i < end; ++i) {
+        if (text[i] == u'\n') {
+            cut(i);
+            start = i + 1;
+        } else if (i > start && page->lineAtIndex(i) != page->lineAtIndex(i - 1)) {
+            cut(i);
+            start = i;
+        }
+    }
+    cut(end);
     return lines;
 }
 

@@ -31,6 +31,8 @@ public:
     GFRect boundsForPage(const GFPDFViewPage* page) const;
     // One rectangle per line the selection touches, in page space.
     std::vector<GFRect> selectionsByLine() const;
+    // The selection cut into one selection per line it touches, each without its line break.
+    std::vector<Ref<GFPDFSelection>> lineSelections() const;
     // Grows the range to the start of its first line and the end of its last.
     void extendSelectionToLineBoundaries();
 

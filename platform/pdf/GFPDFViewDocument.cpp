@@ -78,6 +78,7 @@ std::vector<Ref<GFPDFSelection>> GFPDFViewDocument::findString(std::string_view 
 void GFPDFViewDocument::obRegister(OBRegistry& r) {
     r.def<GFPDFViewDocument, OBObject>("GFPDFViewDocument")
         .exposed("pageCount", &GFPDFViewDocument::pageCount)
+        .exposed("numberOfPages", &GFPDFViewDocument::pageCount)  // the name the accessibility layers read
         .exposed("pageAtIndex:", &GFPDFViewDocument::pageAtIndex)
         .exposed("isLocked", &GFPDFViewDocument::isLocked)
         .exposed("allowsCopying", &GFPDFViewDocument::allowsCopying)

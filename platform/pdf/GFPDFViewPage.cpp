@@ -182,6 +182,25 @@ uint64_t GFPDFViewPage::characterIndexAtPoint(GFPoint point) {
     return best;
 }
 
+Ref<GFPDFSelection> GFPDFViewPage::selectionForEntirePage() { return selectionForRange(OBMakeRange(0, numberOfCharacters())); }
+
+Ref<GFPDFSelection> GFPDFViewPage::selectionAtPoint(GFPoint point, GFPDFSelectionGranularity granularity, int64_t options) {
+    const bool exact = options & GFPDFSelectionAtPointExact;
+    if (granularity == GFPDFSelectionGranularity::Line && exact) {
+        // The line whose characters' bounds, taken together, hold the point.
+        Ref<GFPDFSelection> whole = selectionForEntirePage();
+        if (!whole) return nullptr;
+        for (Ref<GFPDFSelection>& line : whole->lineSelections())
+            if (GFRectContainsPoint(line->boundsForPage(this), point)) return line;
+        return nullptr;
+    }
+    const uint64_t at = characterIndexAtPoint(point);
+    if (at == OBNotFound || (exact && !GFRectContainsPoint(characterBoundsAtIndex(at), point))) return nullptr;
+    Ref<GFPDFSelection> selection = selectionForRange(OBMakeRange(at, 1));
+    if (selection && granularity == GFPDFSelectionGranularity::Line) selection->extendSelectionToLineBoundaries();
+    return selection;
+}
+
 Ref<GFPDFSelection> GFPDFViewPage::selectionFromPoint_toPoint(GFPoint from, GFPoint to) {
     uint64_t a = characterIndexAtPoint(from), b = characterIndexAtPoint(to);
     if (a == OBNotFound || b == OBNotFound) return nullptr;

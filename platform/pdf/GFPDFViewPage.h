@@ -22,6 +22,11 @@ class GFPDFViewDocument;
 class OBError;
 class OBRegistry;
 
+// How much a selection made at a point takes, numbered as the platform numbers them.
+enum class GFPDFSelectionGranularity : int64_t { Character = 0, Line = 2 };
+// Options of a selection made at a point: exact takes only what lies under the point, never the nearest.
+enum GFPDFSelectionAtPointOptions : int64_t { GFPDFSelectionAtPointNearest = 0, GFPDFSelectionAtPointExact = 1 };
+
 class GFPDFViewPage : public OBObject {
 public:
     // Annotations past this many on one page are not read.
@@ -52,6 +57,11 @@ public:
     Ref<GFPDFSelection> selectionForRange(OBRange range);
     // Null when the range is empty or outside the text.
     Ref<GFPDFSelection> selectionFromPoint_toPoint(GFPoint from, GFPoint to);
+    // The whole text of the page; null when it has none.
+    Ref<GFPDFSelection> selectionForEntirePage();
+    // The character or line (without its break) at a point of page space: with the exact option only
+    // one whose bounds hold the point, else the nearest; null when there is none.
+    Ref<GFPDFSelection> selectionAtPoint(GFPoint point, GFPDFSelectionGranularity granularity, int64_t options);
     // The character under a point of page space, or OBNotFound.
     uint64_t characterIndexAtPoint(GFPoint point);
     // Units folded to one case, as find compares them (simple folding, unit by unit).

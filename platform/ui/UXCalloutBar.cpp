@@ -53,6 +53,8 @@ void UXCalloutBar::fade() {
 
 void UXCalloutBar::impl_appear() {
     updateAvailableButtons();
+    // Laid out again: a replacement of the hook may have changed the groups after the base laid them out.
+    layoutButtons();
     setHidden(false);
 }
 

@@ -1322,6 +1322,7 @@ void UXTableView::obRegister(OBRegistry& r) {
         .exposed("cellForRowAtIndexPath:", &UXTableView::cellForRowAtIndexPath)
         .exposed("visibleCells", &UXTableView::visibleCells)
         .exposed("indexPathsForVisibleRows", &UXTableView::indexPathsForVisibleRows)
+        .exposed("delegate", &UXTableView::tableDelegateObject)
         .exposed("indexPathForCell:", &UXTableView::indexPathForCell)
         .exposed("indexPathForSelectedRow", &UXTableView::indexPathForSelectedRow)
         .exposed("indexPathsForSelectedRows", &UXTableView::indexPathsForSelectedRows)

@@ -88,6 +88,8 @@ public:
     OBObject* dataSourceObject() const { return _dataSource.object().get(); }
     void setDataSource(OBObject* dataSource);
     UXTableViewDelegate* tableDelegate() const { return _tableDelegate.lock().view; }
+    // The table's delegate as an object ("delegate" by name), also one the scroll view's cannot hold.
+    Ref<OBObject> tableDelegateObject() const { return _tableDelegate.object(); }
 
     // --- Data ---------------------------------------------------------------------------------
     void reloadData();

@@ -68,7 +68,10 @@ void UXTableViewCell::setAccessoryType(UXTableViewCellAccessoryType type) {
     refreshLook();
 }
 
-void UXTableViewCell::setAccessoryView(Ref<UXView> view) {
+// Dispatched, so a category over a row hears each new accessory.
+void UXTableViewCell::setAccessoryView(Ref<UXView> view) { obSend<void>(this, OB_SEL("setAccessoryView:"), std::move(view)); }
+
+void UXTableViewCell::impl_setAccessoryView(Ref<UXView> view) {
     if (_accessoryView) _accessoryView->removeFromSuperview();
     _accessoryView = std::move(view);
     refreshLook();
@@ -375,7 +378,8 @@ void UXTableViewCell::obRegister(OBRegistry& r) {
         .exposed("detailTextLabel", &UXTableViewCell::detailTextLabel)
         .exposed("imageView", &UXTableViewCell::imageView)
         .property("accessoryType", &UXTableViewCell::accessoryType, &UXTableViewCell::setAccessoryType)
-        .property("accessoryView", &UXTableViewCell::accessoryView, &UXTableViewCell::setAccessoryView)
+        .property("accessoryView", &UXTableViewCell::accessoryView)
+        .dispatched("setAccessoryView:", &UXTableViewCell::impl_setAccessoryView)
         .property("selectionStyle", &UXTableViewCell::selectionStyle, &UXTableViewCell::setSelectionStyle)
         .property("showsReorderControl", &UXTableViewCell::showsReorderControl, &UXTableViewCell::setShowsReorderControl)
         .exposed("isSelected", &UXTableViewCell::isSelected)

@@ -152,6 +152,7 @@ private:
     void impl_willTransition(uint64_t) {}
     void impl_didTransition(uint64_t) {}
     void impl_prepareForReuse();
+    void impl_setAccessoryView(Ref<UXView> view);
     void changeState(uint64_t mask);
     void refreshLook();
     Ref<UXView> standardAccessory(UXTableViewCellAccessoryType type);

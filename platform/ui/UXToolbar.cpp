@@ -17,6 +17,7 @@ void UXToolbar::impl_initWithFrame(GFRect frame) {
 
 void UXToolbar::setDelegate(OBObject* delegate) {
     _delegate.set(delegate);
+    _delegateObject = Weak<OBObject>(delegate);
     setNeedsLayout();
 }
 
@@ -85,6 +86,7 @@ void UXToolbar::obRegister(OBRegistry& r) {
         .exposed("items", &UXToolbar::items)
         .exposed("setItems:animated:", &UXToolbar::setItems_animated)
         .exposed("setDelegate:", &UXToolbar::setDelegate)
+        .exposed("delegate", &UXToolbar::delegate)
         .exposed("barPosition", &UXToolbar::barPosition)
         .property("barStyle", &UXToolbar::barStyle, &UXToolbar::setBarStyle)
         .property("barTintColor", &UXToolbar::barTintColor, &UXToolbar::setBarTintColor)

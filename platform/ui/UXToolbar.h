@@ -27,6 +27,8 @@ public:
     void setItems(std::vector<Ref<UXBarButtonItem>> items) { setItems_animated(std::move(items), false); }
     void setItems_animated(std::vector<Ref<UXBarButtonItem>> items, bool animated);
     void setDelegate(OBObject* delegate);
+    // What was set, whether or not it positions the bar.
+    OBObject* delegate() const { return _delegateObject.lock().get(); }
     UXBarPosition barPosition();
     // The look lives in the bar's background.
     UXBarStyle barStyle() const noexcept { return _background->barStyle(); }
@@ -51,5 +53,6 @@ private:
     std::vector<Ref<UXBarButtonItem>> _items;
     std::vector<Ref<UXView>> _views;
     OBWeakDelegate<UXToolbarDelegate> _delegate;
+    Weak<OBObject> _delegateObject;
     Ref<UXBarBackground> _background;
 };

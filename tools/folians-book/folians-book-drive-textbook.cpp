@@ -49,13 +49,18 @@ void obRegisterLibrary_app_shell_presenting(OBRegistry&);
 namespace {
 
 constexpr const char* kDriveTextbookUsage =
-    "usage: folians-book drive PACKAGE [--width W --height H] STEP... where a STEP is open-at cfi C|page N|fragment F | "
-    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | wait S | close | png FILE";
+    "usage: folians-book drive PACKAGE [--width W --height H] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
+    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | wait S | close | png FILE";
 // Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
 constexpr double kSettleSeconds = 0.8;
 
+// A package the flowing reader would claim (a reflowable textbook in an ".epub" folder) opens in the textbook's
+// book view, as the library opens a textbook it lists.
+constexpr const char* kTextbookOption = "--textbook";
+
 const std::map<std::string, size_t> kStepWords = {{"open-at", 2}, {"entry", 1}, {"toc", 0},   {"resume", 0}, {"tap", 1},
-                                                  {"pinch", 3},   {"wait", 1},  {"close", 0}, {"png", 1}};
+                                                  {"pinch", 3},   {"wait", 1},  {"close", 0}, {"png", 1},
+                                                  {"swipe", 1}};
 
 struct TextbookStep {
     std::string name;
@@ -103,6 +108,8 @@ void checkStep(const TextbookStep& s) {
         pointOf(w[0]), numberOf(w[1], 1, 8192), numberOf(w[2], 1, 8192);
     } else if (s.name == "wait") {
         numberOf(w[0], 0, 60);
+    } else if (s.name == "swipe" && w[0] != "left" && w[0] != "right") {
+        ToolArguments::fail("swipe takes left or right");
     }
 }
 
@@ -111,6 +118,7 @@ TextbookDriveOptions parseDriveTextbook(ToolArguments& args) {
     while (!args.atEnd()) {
         if (args.take("--width")) o.reader.width = args.takeNumber("--width", 100, 8192);
         else if (args.take("--height")) o.reader.height = args.takeNumber("--height", 100, 8192);
+        else if (args.take(kTextbookOption)) continue;  // chose this path; nothing more to do here
         else if (args.nextIsOption()) args.failUnexpected();
         else if (o.book.empty()) o.book = args.takeName("PACKAGE");
         else {
@@ -266,6 +274,7 @@ public:
 
     bool run(const TextbookStep& s, std::string* problem) {
         _vantage.clear();
+        _overscrollsBefore = documentView() ? documentView()->overscrollTransitionCount() : 0;
         const auto& w = s.words;
         Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(_window);
         if (s.name == "open-at") {
@@ -285,6 +294,8 @@ public:
             touch->tap(pointOf(w[0]));
         } else if (s.name == "pinch") {
             touch->pinch(pointOf(w[0]), std::stod(w[1]), std::stod(w[2]));
+        } else if (s.name == "swipe") {
+            if (!swipe(w[0] == "left", problem)) return false;
         } else if (s.name == "wait") {
             foliansBookRunUntil([] { return false; }, std::stod(w[0]));
         } else if (s.name == "close") {
@@ -313,6 +324,7 @@ public:
         for (const std::string& reason : _vantage) vantage.push_back(OBValue(reason));
         out.set("vantage", OBValue(vantage));
         out.set("toolbar", toolbar());
+        out.set("overscroll", overscroll());
         return OBValue(out);
     }
 
@@ -337,6 +349,26 @@ private:
         if (shown == _reader->documentViewController()) return "page";
         if (dynamic_cast<HXTOCViewController*>(shown)) return "toc";
         return obClassNameOf(shown);
+    }
+
+    // A quick swipe across the middle of the pages, left (towards what follows) or right; a chapter transition it
+    // starts is waited for until its cover has faded.
+    bool swipe(bool left, std::string* problem) {
+        HXDocumentViewController* pages = documentView();
+        UXView* scroll = pages ? pages->canvasScrollView() : nullptr;
+        if (!scroll || front() != "page") return fail(problem, "swipe needs the pages in front");
+        const GFRect shown = scroll->convertRect_toView(scroll->bounds(), _window);
+        const GFPoint middle{shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height / 2};
+        UXTouchDriver::driverForWindow(_window)->swipe(middle, {(left ? -0.4 : 0.4) * shown.size.width, 0});
+        foliansBookRunUntil([&] { return !documentView() || !documentView()->overscrollTransitionView(); }, kFoliansBookLoadBound);
+        return true;
+    }
+
+    // The chapter transition the step started, or none.
+    OBValue overscroll() const {
+        HXDocumentViewController* pages = documentView();
+        if (!pages || pages->overscrollTransitionCount() == _overscrollsBefore) return OBValue(std::string("none"));
+        return OBValue(pages->lastOverscrollTransition());
     }
 
     // Sends the button's action as a touch on it does; the button must be in the toolbar now.
@@ -416,6 +448,7 @@ private:
     Ref<FLAssetPresentingViewController> _container;
     std::vector<Ref<OBObject>> _observers;
     std::vector<std::string> _vantage;
+    uint64_t _overscrollsBefore = 0;
 };
 
 int driveTextbook(const TextbookDriveOptions& o) {
@@ -457,6 +490,10 @@ int driveTextbook(const TextbookDriveOptions& o) {
 }  // namespace
 
 bool foliansBookNamesTextbook(const std::vector<std::string>& args) {
+    if (args.size() > 1 && std::find(args.begin() + 1, args.end(), kTextbookOption) != args.end()) {
+        registerToolClasses();
+        return true;
+    }
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& word = args[i];
         if (word == "--width" || word == "--height") {

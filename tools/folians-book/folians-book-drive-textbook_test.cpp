@@ -72,6 +72,7 @@ TEST_F(FoliansBookDriveTextbook, ACompleteBookOpensOnItsContentsAndAnEntryShowsI
     writeColouredChapters();
     ToolRun r = drive("png '" + png("contents") + "' entry 1 png '" + png("entry") + "' close");
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Assertion failure"), std::string::npos) << "the open and close report nothing: " << r.err;
     std::vector<OBValue> lines = jsonLines(r);
     ASSERT_EQ(lines.size(), 4u) << r.out;
     EXPECT_EQ(lines[0]["front"].string(), "toc") << "a complete book without a saved place";
@@ -111,6 +112,64 @@ TEST_F(FoliansBookDriveTextbook, OpenAtAPageOpensThatPageAndAnEntryPastTheConten
     ToolRun past = drive("entry 3");
     EXPECT_EQ(past.status, 2);
     EXPECT_NE(past.err.find("the contents have 3 entries"), std::string::npos) << past.err;
+}
+
+TEST_F(FoliansBookDriveTextbook, SwipesPastAChaptersPageMoveToTheNeighbouringChapters) {
+    size = "--width 768 --height 1024";
+    book += "/Colours.folians";
+    writeColouredChapters();
+    ToolRun r = drive("open-at page 0 swipe left png '" + png("next") + "' swipe right png '" + png("back") +
+                      "' swipe right png '" + png("still") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 7u) << r.out;
+    EXPECT_EQ(lines[0]["overscroll"].string(), "none");
+    struct Step {
+        size_t line;
+        int64_t unit;
+        const char* overscroll;
+        std::string png;
+    } steps[] = {{1, 1, "horizontalNext", png("next")}, {3, 0, "horizontalPrevious", png("back")}, {5, 0, "none", png("still")}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(lines[s.line]["step"].string());
+        EXPECT_EQ(lines[s.line]["front"].string(), "page");
+        EXPECT_EQ(lines[s.line]["unit"].longLongValue(), s.unit);
+        EXPECT_EQ(lines[s.line]["absolutePage"].longLongValue(), s.unit);
+        EXPECT_EQ(lines[s.line]["overscroll"].string(), s.overscroll);
+        EXPECT_EQ(lines[s.line + 1]["overscroll"].string(), "none") << "a picture moves nothing";
+        const Inks inks = inksOf(s.png);
+        EXPECT_GT(s.unit == 1 ? inks.red : inks.blue, 500u);
+        EXPECT_EQ(s.unit == 1 ? inks.blue + inks.green : inks.red + inks.green, 0u) << "only the chapter's own ink";
+    }
+    ToolRun bad = drive("open-at page 0 swipe up");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("swipe takes left or right"), std::string::npos) << bad.err;
+}
+
+TEST_F(FoliansBookDriveTextbook, APinchOnAReflowableTextbooksPageBringsUpTheContents) {
+    // A reflowable textbook: its ".epub" folder is the flowing reader's unless the textbook is asked for.
+    book += "/Flowing.epub";
+    textbookfixture::Package p;
+    p.epub = true;
+    textbookfixture::write(p, book);
+    struct Case {
+        const char* name;
+        std::string pinch;
+        std::string front;
+    } cases[] = {{"fingers closing", "pinch 512,384 300 100", "toc"}, {"fingers still moving apart", "pinch 512,384 100 300", "page"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolRun r = drive("entry 2 " + c.pinch, "", "--textbook");
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<OBValue> lines = jsonLines(r);
+        ASSERT_EQ(lines.size(), 2u) << r.out;
+        EXPECT_EQ(lines[0]["front"].string(), "page");
+        EXPECT_EQ(lines[1]["front"].string(), c.front);
+        ASSERT_TRUE(lines[1]["vantage"].isArray());
+        const OBArray& vantage = lines[1]["vantage"].array();
+        const bool toTOC = std::find(vantage.begin(), vantage.end(), OBValue("HXVantageChangeReasonTransitionToTOC")) != vantage.end();
+        EXPECT_EQ(toTOC, c.front == "toc") << "the switch to the contents is announced";
+    }
 }
 
 TEST_F(FoliansBookDriveTextbook, APackageThatFailsItsReadExitsWithTheAlertAndIsLeftAsItWas) {

@@ -3,6 +3,7 @@
 // media layers this links.
 //
 //   folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE] [--device phone|tablet] [--night]
+//                           [--accessibility [--json] [--swipe N] [--activate] [--action NAME]]
 //
 // Opens the device's media-library audiobook the URL names
 // ("audiobook://medialibrary?albumTitle=…") through the plug-in registry, its
@@ -17,11 +18,19 @@
 // (vyn-mediactl --pid N command nextTrack). At the end the position is stored
 // as the screen stores it and printed: {"position"}. --png writes the laid-out
 // screen as PNG before listening; --night paints it as in low light with
-// automatic night mode on (the light level read from a feed set low). A
-// URL that names no audiobook of the library, or an album that went, exits 1
-// with the error; bad arguments exit 2.
+// automatic night mode on (the light level read from a feed set low).
+// --accessibility turns the screen reader on before the screen opens (the
+// audiobook screens' categories installed by the start-up's lists) and, once
+// the book's line is printed, prints the screen's elements as read does
+// (folians-book-read-accessibility.h); --activate waits for the player to
+// answer a play or pause before printing the focused element. A URL that names
+// no audiobook of the library, or an album that went, exits 1 with the error;
+// bad arguments exit 2.
 
+#include "tools/folians-book/folians-book-read-accessibility.h"
 #include "tools/folians-book/folians-book-scratch.h"
+
+#include "app/accessibility/app/FLAccessibilityStartup.h"
 
 #include "app/reader/audiobook/DXAudiobookHelper.h"
 #include "app/reader/audiobook/DXAudiobookPlugin.h"
@@ -55,7 +64,8 @@
 namespace {
 
 constexpr const char* kListenUsage =
-    "usage: folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE] [--device phone|tablet] [--night]";
+    "usage: folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE] [--device phone|tablet] [--night] "
+    "[--accessibility [--json] [--swipe N] [--activate] [--action NAME]]";
 constexpr GFSize kPhoneSize{375, 667}, kTabletSize{768, 1024};
 // How long the helper may take to make the screen.
 constexpr double kOpenBound = 30;
@@ -67,12 +77,15 @@ struct ListenOptions {
     bool tablet = false, night = false;
     double play = 0;
     std::optional<double> at, rate;
+    FoliansBookAccessibilityOptions accessibility;
 };
 
 ListenOptions parseListen(ToolArguments& args) {
     ListenOptions o;
     while (!args.atEnd()) {
-        if (args.take("--play")) o.play = args.takeNumber("--play", 0, kMaximumListening);
+        if (o.accessibility.take(args)) {
+            if (o.accessibility.scroll) ToolArguments::fail("listen has no pages to scroll");
+        } else if (args.take("--play")) o.play = args.takeNumber("--play", 0, kMaximumListening);
         else if (args.take("--at")) o.at = args.takeNumber("--at", 0, 1e9);
         else if (args.take("--rate")) o.rate = args.takeNumber("--rate", OBMediaControlServer::MinimumRate, OBMediaControlServer::MaximumRate);
         else if (args.take("--png")) o.png = args.takeName("--png FILE");
@@ -86,6 +99,7 @@ ListenOptions parseListen(ToolArguments& args) {
         else args.failUnexpected();
     }
     if (o.url.empty()) ToolArguments::fail("listen needs a URL");
+    if (const std::string problem = o.accessibility.problem(); !problem.empty()) ToolArguments::fail(problem);
     return o;
 }
 
@@ -188,8 +202,25 @@ bool paint(UXWindow* window, const std::string& path, Ref<OBError>* error) {
     return false;
 }
 
+// The screen reader over the laid-out screen; an activation is printed once the player has answered it.
+bool readScreen(const FoliansBookScreenReader& reader, UXWindow* window, DXAudiobookNowPlayingViewController* screen) {
+    const bool wasPlaying = screen->isPlaying();
+    return reader.run(
+        window, [] { return std::optional<int64_t>(); },
+        [screen, wasPlaying] {
+            runUntil([&] { return screen->isPlaying() != wasPlaying; }, kOpenBound);
+            OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBClock::shared().date());
+        });
+}
+
 int listen(const ListenOptions& o) {
     const GFSize windowSize = takeDevice(o.tablet);
+    // Before the screen is made, so its categories hear it open.
+    FoliansBookScreenReader screenReader(o.accessibility);
+    if (o.accessibility.enabled) {
+        VXAccessibilityInitialize();
+        DXAccessibilityInitialize();
+    }
     DXAudiobookPlugin::registerWithSharedRegistry();
     DXAudiobookNowPlayingViewController::registerStoryboard();
     Ref<DXAudiobookHelper> helper;
@@ -217,6 +248,7 @@ int listen(const ListenOptions& o) {
     const bool painted = o.png.empty() || paint(window.get(), o.png, &error);
     if (nightModeWasOff) VXTheme::setAutoNightModeEnabled(false);
     if (!painted) return foliansBookFailed(error);
+    if (!readScreen(screenReader, window.get(), screen.get())) return 1;
 
     if (o.at) screen->player()->setCurrentMediaTime(*o.at);
     if (o.rate) screen->playbackRateController()->updateWithRateValue(float(*o.rate));

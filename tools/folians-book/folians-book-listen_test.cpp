@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -242,3 +243,31 @@ TEST_F(FoliansBookListen, URLsThatNameNoBookExitWithTheError) {
 }
 
 }  // namespace
+
+// The now-playing screen with the screen reader: its buttons named, the times spoken, and the play button
+// reached by swiping and activated becomes the pause button.
+TEST_F(FoliansBookListen, TheScreenReaderNamesTheControlsAndThePlayButtonBecomesThePauseButton) {
+    auto labels = [](const std::vector<OBValue>& out) {
+        std::vector<std::string> found;
+        for (const OBValue& line : out)
+            if (!line["traits"].isNull()) found.push_back(line["label"].stringValue());
+        return found;
+    };
+    OBTestProcess::Result r = listen(kQuotedURL + " --accessibility --json");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> read = labels(lines(r.output));
+    for (const char* name : {"Chapters", "Library", "Share", "Sleep timer", "Playback speed", "Play", "Skip back 15 seconds",
+                             "Skip forward 15 seconds", "zero seconds", "ten seconds"})
+        EXPECT_NE(std::find(read.begin(), read.end(), name), read.end()) << name << "\n" << r.output;
+    const auto play = std::find(read.begin(), read.end(), "Play");
+    ASSERT_NE(play, read.end());
+
+    r = listen(kQuotedURL + " --accessibility --json --swipe " + std::to_string(play - read.begin()) + " --activate");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> focused = labels(lines(r.output));
+    ASSERT_GE(focused.size(), 2u);
+    EXPECT_EQ(focused[focused.size() - 2], "Play") << r.output;  // the last swipe's
+    EXPECT_EQ(focused.back(), "Pause") << r.output;               // once activated
+
+    EXPECT_NE(listen(kQuotedURL + " --json").output.find("go with --accessibility"), std::string::npos);
+}

@@ -1,7 +1,5 @@
 #include "tools/folians-book/folians-book-read-accessibility.h"
 
-#include "tools/folians-book/folians-book-reader.h"
-
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/FLAccessibilityStartup.h"
 #include "platform/core/OBJSONSerialization.h"
@@ -22,15 +20,36 @@ std::string jsonLine(const OBDictionary& fields) {
     return data ? data->toString() : std::string("{}");
 }
 
+// Running text read line by line: the lines its reading content answers, in order (at most a page's worth).
+constexpr int64_t kMostLinesPrinted = 1000;
+
+bool readsLines(OBObject* element) { return obConformsToProtocol(element, "UXAccessibilityReadingContent"); }
+
+OBArray linesOf(OBObject* element) {
+    static const OBSel content = obSel("accessibilityContentForLineNumber:");
+    OBArray lines;
+    for (int64_t i = 0; i < kMostLinesPrinted; ++i) {
+        std::string line = obSend<std::string>(element, content, i);
+        if (line.empty()) break;
+        lines.push_back(OBValue(std::move(line)));
+    }
+    return lines;
+}
+
 std::string elementLine(OBObject* element, bool json) {
     if (!json) return UXAccessibilityDriver::describe(element);
     const GFRect f = UXAccessibility::frame(element);
-    return jsonLine(OBDictionary{{"label", OBValue(UXAccessibility::label(element))},
-                                 {"value", OBValue(UXAccessibility::value(element))},
-                                 {"hint", OBValue(UXAccessibility::hint(element))},
-                                 {"traits", OBValue(int64_t(UXAccessibility::traits(element)))},
-                                 {"frame", OBValue(OBArray{OBValue(f.origin.x), OBValue(f.origin.y), OBValue(f.size.width),
-                                                           OBValue(f.size.height)})}});
+    OBArray actions;
+    for (const std::string& name : UXAccessibilityDriver::customActionNames(element)) actions.emplace_back(name);
+    OBDictionary fields{{"label", OBValue(UXAccessibility::label(element))},
+                        {"value", OBValue(UXAccessibility::value(element))},
+                        {"hint", OBValue(UXAccessibility::hint(element))},
+                        {"traits", OBValue(int64_t(UXAccessibility::traits(element)))},
+                        {"frame", OBValue(OBArray{OBValue(f.origin.x), OBValue(f.origin.y), OBValue(f.size.width),
+                                                  OBValue(f.size.height)})},
+                        {"actions", OBValue(std::move(actions))}};
+    if (readsLines(element)) fields.set("lines", OBValue(linesOf(element)));
+    return jsonLine(fields);
 }
 
 std::string spokenText(const OBValue& argument) {
@@ -53,11 +72,18 @@ void printFocused(const UXAccessibilityDriver& driver, bool json) {
     if (OBObject* focused = driver.focusedElement()) std::printf("%s%s\n", json ? "" : "focused: ", elementLine(focused, json).c_str());
 }
 
-// The page element the scroll gesture starts from: the focused element, else the first of the book's content.
+// The page element the scroll gesture starts from: the focused element, else the first of the book's content,
+// else the first that reads running text (a PDF page).
 void focusPage(UXAccessibilityDriver& driver) {
     if (driver.focusedElement()) return;
-    for (const Ref<OBObject>& element : driver.elements())
+    const std::vector<Ref<OBObject>> elements = driver.elements();
+    for (const Ref<OBObject>& element : elements)
         if (UXAccessibility::traits(element.get()) & FLAccessibilityTraitBookContent) {
+            driver.focus(element.get());
+            return;
+        }
+    for (const Ref<OBObject>& element : elements)
+        if (readsLines(element.get())) {
             driver.focus(element.get());
             return;
         }
@@ -69,17 +95,23 @@ bool FoliansBookAccessibilityOptions::take(ToolArguments& args) {
     if (args.take("--accessibility")) enabled = true;
     else if (args.take("--json")) json = true;
     else if (args.take("--activate")) activate = true;
+    else if (args.take("--appearance")) appearance = true;
+    else if (args.take("--action")) action = args.takeName("--action NAME");
     else if (args.take("--swipe")) swipes = int(args.takeInteger("--swipe", 0, 10000));
     else if (args.take("--scroll")) {
-        const std::string side = args.takeWord("--scroll (left or right)");
-        if (side != "left" && side != "right") ToolArguments::fail("--scroll takes left or right");
-        scroll = side == "left" ? UXAccessibilityScrollDirectionLeft : UXAccessibilityScrollDirectionRight;
+        const std::string side = args.takeWord("--scroll (left, right, next or previous)");
+        if (side == "left") scroll = UXAccessibilityScrollDirectionLeft;
+        else if (side == "right") scroll = UXAccessibilityScrollDirectionRight;
+        else if (side == "next") scroll = UXAccessibilityScrollDirectionNext;
+        else if (side == "previous") scroll = UXAccessibilityScrollDirectionPrevious;
+        else ToolArguments::fail("--scroll takes left, right, next or previous");
     } else return false;
     return true;
 }
 
 std::string FoliansBookAccessibilityOptions::problem() const {
-    if (!enabled && (json || activate || swipes || scroll)) return "--json, --swipe, --activate and --scroll go with --accessibility";
+    if (!enabled && (json || activate || swipes || scroll || action || appearance))
+        return "--json, --swipe, --activate, --action, --scroll and --appearance go with --accessibility";
     return {};
 }
 
@@ -90,7 +122,13 @@ FoliansBookScreenReader::FoliansBookScreenReader(const FoliansBookAccessibilityO
     // The app's start-up steps over the categories (the book pages' wrapper at once, not 6 s later): without
     // the application the platform would tell, the tool runs them as the application's entry does.
     FLAccessibilitySetStartupConstants();
+    // The media core's list first, as the start-up runs it (popovers, sliders, annotation popovers), each name once.
+    for (std::string_view name : VXAccessibilityMediaCoreSafeCategoryNames())
+        if (!VXAccessibilityIsSafeCategoryInstalled(name)) VXAccessibilityInstallSafeCategory(name);
     FLAccessibilityInstallAppCategories();
+    // The reader plug-ins' list as well (their PDF pages, scrubber and rows), each name once.
+    for (std::string_view name : DXAccessibilityReaderPluginSafeCategoryNames())
+        if (!VXAccessibilityIsSafeCategoryInstalled(name)) VXAccessibilityInstallSafeCategory(name);
     if (!VXAccessibilityIsSafeCategoryInstalled(FLAccessibilityWebContentWrapperCategory))
         VXAccessibilityInstallSafeCategory(FLAccessibilityWebContentWrapperCategory);
 }
@@ -99,8 +137,9 @@ FoliansBookScreenReader::~FoliansBookScreenReader() {
     if (_options.enabled && !_wasRunning) UXAccessibilityStatus::setScreenReaderRunning(false);
 }
 
-void FoliansBookScreenReader::run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter) const {
-    if (!_options.enabled) return;
+bool FoliansBookScreenReader::run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter,
+                                  const std::function<void()>& settled) const {
+    if (!_options.enabled) return true;
     const bool json = _options.json;
     Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window);
     for (const Ref<OBObject>& element : driver->elements()) std::printf("%s\n", elementLine(element.get(), json).c_str());
@@ -109,6 +148,17 @@ void FoliansBookScreenReader::run(UXWindow* window, const std::function<std::opt
     if (_options.activate) {
         driver->clearNotifications();
         driver->activate();
+        if (settled) settled();
+        printSpoken(*driver, json);
+        printFocused(*driver, json);
+    }
+    if (_options.action) {
+        if (!driver->focusedElement()) driver->focusNext();
+        driver->clearNotifications();
+        if (!driver->performCustomAction(*_options.action)) {
+            std::fprintf(stderr, "folians-book: the focused element performed no action \"%s\"\n", _options.action->c_str());
+            return false;
+        }
         printSpoken(*driver, json);
         printFocused(*driver, json);
     }
@@ -122,4 +172,5 @@ void FoliansBookScreenReader::run(UXWindow* window, const std::function<std::opt
         if (json) std::printf("%s\n", jsonLine(OBDictionary{{"page", page ? OBValue(*page) : OBValue()}}).c_str());
         else std::printf("page: %s\n", page ? std::to_string(*page).c_str() : "unknown");
     }
+    return true;
 }

@@ -3,24 +3,31 @@
 // before the reader opens (the app's start-up constants set and its categories
 // installed, the book pages' wrapper among them), then prints the elements of the reader's
 // window in reading order, one a line (label, traits in hexadecimal, frame; with
-// --json {"label", "value", "hint", "traits", "frame"}). --swipe N focuses the
-// first element and moves forward N times, printing each element focused;
-// --activate then activates the focused one; --scroll left|right makes the
-// screen reader's scroll gesture on the page (left turns forward). After each
+// --json {"label", "value", "hint", "traits", "frame", "actions": the custom
+// actions' names}). --swipe N focuses the first element and moves forward N
+// times, printing each element focused; --activate then activates the focused
+// one; --action NAME then performs its custom action of that name (the first
+// element's when none is focused; failing the tool when none such acts);
+// --scroll left|right|next|previous makes the screen reader's scroll gesture on
+// the page (left turns forward; a PDF page takes next and previous). An element
+// that reads running text (a PDF page) also prints its lines ({"lines"} with --json). After each
 // step every announcement and page-scrolled text is printed ("notification:
 // NAME TEXT", with --json {"notification", "text"}), and after a scroll the page
-// shown ({"page"}). The screen reader's setting is put back when the tool ends.
+// shown ({"page"}). --appearance opens the reader's appearance popover first, so
+// its controls are what is read. The screen reader's setting is put back when the tool ends.
 #include "tools/support/ToolArguments.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class UXWindow;
 
 struct FoliansBookAccessibilityOptions {
-    bool enabled = false, json = false, activate = false;
+    bool enabled = false, json = false, activate = false, appearance = false;
     std::optional<int> swipes;
-    // The platform's scroll direction: 1 right, 2 left.
+    std::optional<std::string> action;
+    // The platform's scroll direction: 1 right, 2 left, 5 next, 6 previous.
     std::optional<int64_t> scroll;
     // Takes one of the options above when it is next; false otherwise.
     bool take(ToolArguments& args);
@@ -36,9 +43,12 @@ public:
     FoliansBookScreenReader(const FoliansBookScreenReader&) = delete;
     FoliansBookScreenReader& operator=(const FoliansBookScreenReader&) = delete;
 
-    // Prints the elements, then runs and prints the swipes, the activation and the scroll; pageAfter
-    // answers the page shown once a scroll has been made (none when unknown).
-    void run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter) const;
+    // Prints the elements, then runs and prints the swipes, the activation, the action and the scroll;
+    // pageAfter answers the page shown once a scroll has been made (none when unknown); settled, when
+    // given, waits for what the activation set going before its result is printed. False when the
+    // action asked for was not performed.
+    bool run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter,
+             const std::function<void()>& settled = {}) const;
 
 private:
     FoliansBookAccessibilityOptions _options;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -102,7 +103,43 @@ TEST_F(FoliansBookReadAccessibility, AScrollLeftTurnsForwardAndSpeaksThePageAndT
 }
 
 TEST_F(FoliansBookReadAccessibility, TheScreenReadersOptionsGoWithAccessibility) {
-    ToolRun r = runTool(FOLIANS_BOOK_TOOL, "read '" + book + "' --page 1 --scroll left", tmp, "usage");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("go with --accessibility"), std::string::npos) << r.err;
+    for (const char* option : {"--scroll left", "--appearance"}) {
+        ToolRun r = runTool(FOLIANS_BOOK_TOOL, "read '" + book + "' --page 1 " + option, tmp, "usage" + std::to_string(runs++));
+        EXPECT_EQ(r.status, 2) << option;
+        EXPECT_NE(r.err.find("go with --accessibility"), std::string::npos) << r.err;
+    }
+}
+
+// The chrome (its buttons, the page number and the adjustable scrubber) and, with --appearance, the
+// appearance popover: its size buttons named, its brightness slider named, adjustable and valued.
+TEST_F(FoliansBookReadAccessibility, TheChromeAndTheAppearancePopoversControlsAreNamedAndValued) {
+    constexpr uint64_t kAdjustableTrait = uint64_t(1) << 12;
+    const std::vector<OBValue> lines = read("--page 2 --accessibility --json --appearance");
+    std::map<std::string, OBValue> byLabel;
+    for (const OBValue& e : elements(lines)) byLabel.emplace(e["label"].string(), e);
+    for (const char* name : {"Library", "Contents", "Appearance", "Search", "Bookmark", "Decrease font size", "Increase font size"}) {
+        ASSERT_TRUE(byLabel.count(name)) << name;
+        EXPECT_TRUE(uint64_t(byLabel[name]["traits"].longLongValue()) & kButtonTrait) << name;
+    }
+    ASSERT_TRUE(byLabel.count("Page number"));
+    EXPECT_EQ(byLabel["Page number"]["value"].string(), "2 of 3");
+    ASSERT_TRUE(byLabel.count("Page scrubber"));
+    EXPECT_TRUE(uint64_t(byLabel["Page scrubber"]["traits"].longLongValue()) & kAdjustableTrait);
+    ASSERT_TRUE(byLabel.count("Brightness"));
+    EXPECT_TRUE(uint64_t(byLabel["Brightness"]["traits"].longLongValue()) & kAdjustableTrait);
+    const std::string brightness = byLabel["Brightness"]["value"].string();
+    ASSERT_FALSE(brightness.empty());
+    EXPECT_EQ(brightness.back(), '%') << brightness;
+}
+
+TEST_F(FoliansBookReadAccessibility, EveryElementListsItsActionsAndAnActionNoElementOffersFailsTheTool) {
+    const std::vector<OBValue> lines = read("--page 1 --accessibility --json");
+    ASSERT_FALSE(elements(lines).empty());
+    for (const OBValue& e : elements(lines)) EXPECT_TRUE(e["actions"].isArray()) << e["label"].stringValue();
+    ToolRun r = runTool(FOLIANS_BOOK_TOOL, "read '" + book + "' --width 320 --height 480 --page 1 --accessibility --json --action 'No such action'",
+                        tmp, "action");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("performed no action \"No such action\""), std::string::npos) << r.err;
+    ToolRun usage = runTool(FOLIANS_BOOK_TOOL, "read '" + book + "' --page 1 --action Play", tmp, "action-usage");
+    EXPECT_EQ(usage.status, 2);
 }

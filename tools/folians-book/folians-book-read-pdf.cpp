@@ -1,5 +1,6 @@
 #include "tools/folians-book/folians-book-read-pdf.h"
 
+#include "tools/folians-book/folians-book-read-accessibility.h"
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/support/ToolArguments.h"
@@ -20,7 +21,8 @@
 namespace {
 
 constexpr const char* kReadPdfUsage =
-    "usage: folians-book read BOOK.pdf --page P [--password PW] [--png FILE] [--width W --height H]";
+    "usage: folians-book read BOOK.pdf --page P [--password PW] [--png FILE] [--width W --height H] "
+    "[--accessibility [--json] [--swipe N] [--activate] [--scroll next|previous]]";
 // A page's text printed at most this long (bytes, never inside a character).
 constexpr size_t kTextLimit = 4096;
 constexpr int64_t kPasswordCancelled = 1002;
@@ -30,12 +32,13 @@ struct PdfReadOptions {
     bool hasPassword = false;
     int64_t page = 0;
     FoliansBookReaderOptions reader;
+    FoliansBookAccessibilityOptions accessibility;
 };
 
 PdfReadOptions parseReadPdf(ToolArguments& args) {
     PdfReadOptions o;
     while (!args.atEnd()) {
-        if (o.reader.take(args)) continue;
+        if (o.reader.take(args) || o.accessibility.take(args)) continue;
         if (args.take("--page")) o.page = args.takeInteger("--page", 1, INT32_MAX);
         else if (args.take("--password")) {
             o.password = args.takeName("--password PW");
@@ -46,6 +49,7 @@ PdfReadOptions parseReadPdf(ToolArguments& args) {
     }
     if (o.book.empty()) ToolArguments::fail("read needs a BOOK");
     if (o.page == 0) ToolArguments::fail("read of a PDF needs --page P");
+    if (const std::string problem = o.accessibility.problem(); !problem.empty()) ToolArguments::fail(problem);
     return o;
 }
 
@@ -135,6 +139,8 @@ namespace {
 int readPdf(const PdfReadOptions& o) {
     FoliansBookScratch scratch;
     if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
+    // On before the reader opens, so its views are made while the screen reader runs.
+    FoliansBookScreenReader screenReader(o.accessibility);
     Ref<OBError> error;
     std::optional<FoliansBookPdfRun> run =
         foliansBookStartPdfReader(o.book, o.reader, o.hasPassword ? std::optional(o.password) : std::nullopt, &error);
@@ -157,11 +163,24 @@ int readPdf(const PdfReadOptions& o) {
     if (!o.png.empty() && !foliansBookPaintWindow(run->window.get(), o.png, &error)) return foliansBookFailed(error);
     const OBValue pageFrame = OBValue::array({OBValue(double(frame.origin.x)), OBValue(double(frame.origin.y)),
                                               OBValue(double(frame.size.width)), OBValue(double(frame.size.height))});
-    return foliansBookPrintIndentedJSON(OBValue::dictionary({{"ordinal", page->ordinal()},
-                                                             {"pageOffset", page->pageOffset()},
-                                                             {"page", page->pageOffset() + 1},
-                                                             {"text", text},
-                                                             {"pageFrame", pageFrame}}));
+    const OBValue out = OBValue::dictionary({{"ordinal", page->ordinal()},
+                                             {"pageOffset", page->pageOffset()},
+                                             {"page", page->pageOffset() + 1},
+                                             {"text", text},
+                                             {"pageFrame", pageFrame}});
+    // With the screen reader the output is one JSON object a line, the page's first.
+    const int status = o.accessibility.enabled ? foliansBookPrintJSON(out) : foliansBookPrintIndentedJSON(out);
+    if (o.accessibility.enabled) {
+        run->window->layoutIfNeeded();
+        screenReader.run(run->window.get(), [&]() -> std::optional<int64_t> {
+            // The page shown once the turn has loaded it.
+            const int64_t shown = int64_t(run->reader->currentPages().location);
+            Ref<OBError> ignored;
+            if (shown < 1 || !foliansBookPdfPageShown(*run, shown, &ignored)) return std::nullopt;
+            return shown;
+        });
+    }
+    return status;
 }
 
 }  // namespace

@@ -200,3 +200,38 @@ TEST_F(FoliansBookReadPdf, DriveStepsTurnSearchSelectAndStoreAHighlightAsAPdfLoc
     ASSERT_EQ(link.status, 0) << link.err;
     EXPECT_EQ(json(link.out)["page"].longLongValue(), 2) << link.out;
 }
+
+// With the screen reader the page is one element read line by line, and the scroll gesture's next and previous
+// pages turn the book and speak the page reached.
+TEST_F(FoliansBookReadPdf, WithTheScreenReaderThePageReadsLineByLineAndAScrollTurnsIt) {
+    const std::string book = fixture("pages-4");
+    struct Case {
+        int64_t from;
+        const char* scroll;
+        int64_t to;
+    } cases[] = {{2, "next", 3}, {2, "previous", 1}, {4, "next", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " " + c.scroll);
+        ToolRun r = read(book, "--page " + std::to_string(c.from) + " --accessibility --json --scroll " + c.scroll);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<OBValue> lines = foliansbooktest::jsonLines(r);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.front()["page"].longLongValue(), c.from);
+        std::vector<OBValue> pages;
+        std::string spoken;
+        for (const OBValue& l : lines) {
+            if (l["lines"].isArray()) pages.push_back(l);
+            if (l["notification"].string() == "UXAccessibilityPageScrolledNotification") spoken = l["text"].string();
+        }
+        ASSERT_EQ(pages.size(), 1u) << "one element for the page";
+        std::string read;
+        for (const OBValue& line : pages.front()["lines"].array()) read += (read.empty() ? "" : "\n") + line.string();
+        EXPECT_EQ(read, lines.front()["text"].string());
+        EXPECT_GE(pages.front()["lines"].array().size(), 2u);
+        EXPECT_EQ(spoken, "page " + std::to_string(c.to));
+        EXPECT_EQ(lines.back()["page"].longLongValue(), c.to);
+    }
+    ToolRun usage = read(book, "--page 1 --scroll next");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("go with --accessibility"), std::string::npos) << usage.err;
+}

@@ -20,6 +20,7 @@
 #include "app/reader/shell/navigation/FLPageCurl.h"
 #include "app/reader/shell/navigation/FLPageCurlManager.h"
 #include "app/reader/pageturning/FLTOCViewController.h"
+#include "app/reader/shell/controls/FLToolbarButton.h"
 #include "app/reader/webutil/FLDOMRangeable.h"
 #include "app/reader/webutil/UXWebView+UXWebViewExtras.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
@@ -49,7 +50,7 @@ constexpr const char* kReadUsage =
     "usage: folians-book read BOOK (--page P | --toc N | --cfi C) [--width W --height H] "
     "[--layout paged|vertical|horizontal] [--size-step N] [--theme white|sepia|gray|night] [--annotations STORE] "
     "[--turn next|previous] [--curl F] [--contents [--list contents|bookmarks|notes]] [--png FILE] "
-    "[--accessibility [--json] [--swipe N] [--activate] [--scroll left|right]]";
+    "[--accessibility [--json] [--swipe N] [--activate] [--action NAME] [--scroll left|right|next|previous] [--appearance]]";
 // Characters of the page's text printed.
 constexpr size_t kTextCharacters = 80;
 
@@ -359,6 +360,22 @@ std::optional<int64_t> pageAfterTurn(FoliansBookReaderRun& run, Reading& reading
     return chapter ? reading.pageNumber(chapter->ordinal(), chapter->pageOffset(), &error) : std::nullopt;
 }
 
+// The appearance popover opened from the reader's font button, once it shows in the window.
+bool showAppearance(FoliansBookReaderRun& run, Ref<OBError>* error) {
+    FLFlowingBookViewController* reader = run.reader.get();
+    reader->setControlsVisible_animated(true, false);
+    obSend<void>(reader, obSel("showFontPicker:"), static_cast<OBObject*>(reader->fontButton()));
+    const bool shown = foliansBookRunUntil(
+        [&] {
+            UXViewController* shown = reader->presentedViewController();
+            return shown && shown->isViewLoaded() && shown->view()->window();
+        },
+        kFoliansBookLoadBound);
+    if (!shown) *error = OBError::make("folians-book", 4, "The appearance popover did not open");
+    run.window->layoutIfNeeded();
+    return shown;
+}
+
 int readPage(const ReadOptions& o) {
     // On before the reader opens, so its views are made with their categories installed.
     FoliansBookScreenReader screenReader(o.accessibility);
@@ -402,7 +419,8 @@ int readPage(const ReadOptions& o) {
             // Numbering may have shown other chapters: the page is shown again for the screen reader.
             if (!reading.go(FLPageLocation::makeWithOrdinal_andOffset(ordinal, offset).get(), &error)) return foliansBookFailed(error);
             run->window->layoutIfNeeded();
-            screenReader.run(run->window.get(), [&] { return pageAfterTurn(*run, reading); });
+            if (o.accessibility.appearance && !showAppearance(*run, &error)) return foliansBookFailed(error);
+            if (!screenReader.run(run->window.get(), [&] { return pageAfterTurn(*run, reading); })) return 1;
         }
         return status;
     });

@@ -92,12 +92,13 @@
 // --contents shows the directory over the page and prints its list's rows,
 // {"title", "page"} ("text", "note" and "date" for bookmarks and notes), the
 // list chosen with --list contents|bookmarks|notes.
-// --accessibility [--json] [--swipe N] [--activate] [--scroll left|right] reads the page with the screen
+// --accessibility [--json] [--swipe N] [--activate] [--scroll left|right] [--appearance] reads the page with the screen
 // reader on (the reader's and the book pages' categories installed, as the app's start-up installs them):
 // after the page's line it prints the elements of the reader's window, the swipes and the activation, and
 // for --scroll the screen reader's scroll gesture on the page (left turns forward): every announcement and
-// page-scrolled text ({"notification", "text"}) and then the page shown ({"page"})
-// (folians-book-read-accessibility.h).
+// page-scrolled text ({"notification", "text"}) and then the page shown ({"page"}); --appearance opens the
+// appearance popover first, so its controls are read (folians-book-read-accessibility.h). A PDF takes the
+// same options: its page is one element with its lines ({"lines"}), and --scroll next|previous turns it.
 //
 //   folians-book drive BOOK [the layout options of open] STEP...
 //
@@ -148,6 +149,7 @@
 // "~/.local/share" when unset); read's bookmark and note lists read the same.
 //
 //   folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE]
+//                           [--accessibility [--json] [--swipe N] [--activate] [--action NAME]]
 //
 // Opens a media-library audiobook onto the now-playing screen and listens to
 // it (folians-book-listen.cpp says how).

@@ -1,4 +1,5 @@
 #include "tools/ux-render/ux-render-accessibility.h"
+#include "app/accessibility/app/FLAccessibilityStartup.h"
 
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
@@ -56,6 +57,9 @@ std::string elementLine(OBObject* element, bool json) {
     fields.set("hint", OBValue(UXAccessibility::hint(element)));
     fields.set("traits", OBValue(int64_t(UXAccessibility::traits(element))));
     fields.set("frame", OBValue(OBArray{OBValue(f.origin.x), OBValue(f.origin.y), OBValue(f.size.width), OBValue(f.size.height)}));
+    OBArray actions;
+    for (const std::string& name : UXAccessibilityDriver::customActionNames(element)) actions.emplace_back(name);
+    fields.set("actions", OBValue(std::move(actions)));
     if (OBArray links = linksOf(element); !links.empty()) fields.set("links", OBValue(std::move(links)));
     // An equation's structure, as the screen reader explores it.
     static const OBSel mathSel = obSel("accessibilityMathEquation");
@@ -127,15 +131,18 @@ UXRenderScreenReader::UXRenderScreenReader(const UXRenderAccessibilityOptions& o
     if (OBClass* controller = OBRegistry::shared().classNamed("RVAccessibility"))
         if (Ref<OBObject> shared = obSend<Ref<OBObject>>(controller, obSel("sharedInstance")))
             obSend<void>(shared.get(), obSel("loadAccessibilitySupport"));
+    // The app's start-up installs its screens' categories (those this program links), as the app's entry does.
+    FLAccessibilitySetStartupConstants();
+    FLAccessibilityInstallAppCategories();
 }
 
 UXRenderScreenReader::~UXRenderScreenReader() {
     if (_options.enabled && !_wasRunning) UXAccessibilityStatus::setScreenReaderRunning(false);
 }
 
-void UXRenderScreenReader::print(UXWindow* window) const {
+bool UXRenderScreenReader::print(UXWindow* window) const {
     const UXRenderAccessibilityOptions& options = _options;
-    if (!options.enabled) return;
+    if (!options.enabled) return true;
     Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window);
     for (const Ref<OBObject>& element : driver->elements()) std::printf("%s\n", elementLine(element.get(), options.json).c_str());
     if (options.swipes) {
@@ -150,6 +157,16 @@ void UXRenderScreenReader::print(UXWindow* window) const {
         if (OBObject* focused = driver->focusedElement())
             std::printf("%s%s\n", options.json ? "" : "focused: ", elementLine(focused, options.json).c_str());
     }
+    if (options.action) {
+        if (!driver->focusedElement()) driver->focusNext();
+        driver->clearNotifications();
+        if (!driver->performCustomAction(*options.action)) {
+            std::fprintf(stderr, "ux-render: the focused element performed no action \"%s\"\n", options.action->c_str());
+            return false;
+        }
+        printNotifications(*driver, options.json);
+        std::printf("%s%s\n", options.json ? "" : "focused: ", elementLine(driver->focusedElement(), options.json).c_str());
+    }
     for (int i = 0; i < options.increments + options.decrements; ++i) {
         driver->clearNotifications();
         if (i < options.increments) driver->increment();
@@ -162,4 +179,5 @@ void UXRenderScreenReader::print(UXWindow* window) const {
     }
     // The picture shows what the steps changed.
     UXTransaction::flush();
+    return true;
 }

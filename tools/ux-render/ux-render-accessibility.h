@@ -12,7 +12,11 @@
 // times and prints each focused element after them; --activate then activates it and prints the notifications
 // it posted; --increment N / --decrement N then swipe up or down N times on it (an adjustable element), each
 // step printing the element again and the notifications it posted; the picture is drawn after all of them.
-// --json prints each line as JSON ({"label", "value", "hint", "traits", "frame"}, a text rep's hyperlinks as
+// --action NAME (after --activate, before the swipes up or down) performs the focused element's custom
+// action of that name (the first element's when nothing is focused) and prints the notifications it posted
+// and the element again; an element without it, or an action that declines, fails the tool.
+// --json prints each line as JSON ({"label", "value", "hint", "traits", "frame", "actions": the custom
+// actions' names}, a text rep's hyperlinks as
 // "links": [{"range": [location, length], "url"}], and {"notification", "argument"}). The screen reader's
 // setting is put back when the tool ends.
 
@@ -28,6 +32,7 @@ struct UXRenderAccessibilityOptions {
     bool json = false;
     std::optional<int> swipes;
     bool activate = false;
+    std::optional<std::string> action;
     int increments = 0, decrements = 0;
 };
 
@@ -42,8 +47,9 @@ public:
     ~UXRenderScreenReader();  // puts the setting back
     UXRenderScreenReader(const UXRenderScreenReader&) = delete;
     UXRenderScreenReader& operator=(const UXRenderScreenReader&) = delete;
-    // Prints the elements (and the swipe and activation) of the window.
-    void print(UXWindow* window) const;
+    // Prints the elements (and the swipe, activation and action) of the window; false when the
+    // action asked for was not performed.
+    bool print(UXWindow* window) const;
 
 private:
     UXRenderAccessibilityOptions _options;

@@ -62,7 +62,7 @@ TEST_F(UXRenderAccessibility, ImageOnlyButtonsSpeakTheirNamesAndTheBlankLabelIsN
     EXPECT_EQ(lines[1]["label"].stringValue(), "Delete");
     for (const OBValue& line : lines) {
         EXPECT_TRUE(line.isDictionary()) << read("stdout");
-        for (const char* key : {"label", "value", "hint", "traits", "frame"}) EXPECT_TRUE(line.dictionary().contains(key)) << key;
+        for (const char* key : {"label", "value", "hint", "traits", "frame", "actions"}) EXPECT_TRUE(line.dictionary().contains(key)) << key;
         EXPECT_NE(line["label"].stringValue().find_first_not_of(' '), std::string::npos) << "no blank element";
     }
     EXPECT_EQ(lines[0]["frame"].array().size(), 4u);
@@ -260,4 +260,11 @@ TEST_F(UXRenderAccessibility, ReadingTheTablePageReportsNothingMissingOfWhatItUs
                           "RVKAVPlayerController", "UXMenuController", "UXInputSetHostView", "could not be found"};
     for (const std::string& line : reports)
         for (const char* name : used) EXPECT_EQ(line.find(name), std::string::npos) << line;
+}
+
+TEST_F(UXRenderAccessibility, AnActionTheFocusedElementDoesNotOfferFailsTheTool) {
+    EXPECT_EQ(run("--accessibility --swipe 0 --action 'Toggle playback' " + at("out.png") + " " + at("screen.json")), 1);
+    EXPECT_NE(read("stderr").find("performed no action \"Toggle playback\""), std::string::npos) << read("stderr");
+    EXPECT_EQ(run("--action Play " + at("out.png") + " " + at("screen.json")), 2);
+    EXPECT_NE(read("stderr").find("go with --accessibility"), std::string::npos) << read("stderr");
 }

@@ -1,5 +1,7 @@
 #include "tools/ux-render/ux-render-bookshelf.h"
 
+#include "tools/ux-render/ux-render-audiobooks.h"
+
 #include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
 #include "app/library/bookshelf/FLBookshelfHostTesting.h"
 #include "app/library/bookshelf/FLLibraryBookshelfViewController.h"
@@ -114,6 +116,16 @@ bool fieldsOfBook(const OBValue& book, const std::string& id, const std::string&
     const bool inSeries = !(book["series"].isNumber() && !book["series"].boolValue());
     if (!series.empty() && inSeries) f.set("seriesID", series);
     if (book["author"].isString()) f.set("author", book["author"].string());
+    if (book["genre"].isString()) f.set("genre", book["genre"].string());
+    if (book["kind"].isString()) {
+        int16_t contentType = 0;
+        if (!contentTypeOfBookKind(book, contentType, error)) {
+            error += " of " + id;
+            return false;
+        }
+        f.set("contentType", contentType);
+        if (contentType == FLAssetContentTypeAudiobook) addShelfAudiobook(id, book["playing"].isNumber() && book["playing"].boolValue());
+    }
     if (banner == "sample" || banner == "preorder-sample") f.set("sample", true);
     if (banner == "proof") f.set("proof", true);
     if (banner == "preorder" || banner == "preorder-sample") f.set("expectedDate", daysFromNow(30));

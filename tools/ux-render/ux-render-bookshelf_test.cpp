@@ -42,3 +42,28 @@ TEST_F(UXRenderBookshelf, ShowsTheBooksOnTheRealShelfAndLeavesNothingBehind) {
     EXPECT_EQ(run(at("nocover.png") + " " + at("nocover.json")), 1);
     EXPECT_NE(read("stderr").find("cannot read the cover"), std::string::npos);
 }
+
+// An audiobook shows its play control on the shelf, on the library screen's grid and in its list; no other
+// kind does, and an unknown kind is refused.
+TEST_F(UXRenderBookshelf, AnAudiobookShowsItsPlayControl) {
+    const std::string books = R"([{"title": "Moby-Dick", "author": "Herman Melville", "kind": "pdf"},
+                                  {"title": "Walden", "author": "Henry Thoreau", "kind": "audiobook"},
+                                  {"title": "Emma", "author": "Jane Austen"}])";
+    const std::pair<const char*, std::string> trees[] = {
+        {"shelf", R"({"bookshelf": )" + books + "}"},
+        {"grid", R"({"library": )" + books + "}"},
+        {"list", R"({"viewType": "list", "library": )" + books + "}"},
+    };
+    for (const auto& [name, tree] : trees) {
+        std::ofstream(at((std::string(name) + ".json").c_str())) << tree;
+        ASSERT_EQ(run("--describe " + at((std::string(name) + ".png").c_str()) + " " + at((std::string(name) + ".json").c_str())), 0) << read("stderr");
+        const std::string out = read("stdout");
+        size_t controls = 0;
+        for (size_t pos = out.find("<FLLibraryAudiobookControl"); pos != std::string::npos; pos = out.find("<FLLibraryAudiobookControl", pos + 1))
+            ++controls;
+        EXPECT_EQ(controls, 1u) << name;
+    }
+    std::ofstream(at("bad.json")) << R"({"bookshelf": [{"title": "X", "kind": "podcast"}]})";
+    EXPECT_EQ(run(at("bad.png") + " " + at("bad.json")), 1);
+    EXPECT_NE(read("stderr").find("unknown kind \"podcast\""), std::string::npos) << read("stderr");
+}

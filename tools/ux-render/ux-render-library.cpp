@@ -1,5 +1,6 @@
 #include "tools/ux-render/ux-render-library.h"
 
+#include "app/library/booksviews/FLLibraryBooksListViewController.h"
 #include "app/library/booksviews/FLLibraryBooksViewController.h"
 #include "app/library/screen/FLCollectionsListViewController.h"
 #include "app/library/screen/FLLibraryUploadStatusViewController.h"
@@ -60,6 +61,10 @@ std::string& searchText() {
 std::string& currentMode() {
     static auto* mode = new std::string();
     return *mode;
+}
+int64_t& listSort() {
+    static int64_t sort = -1;
+    return sort;
 }
 // The light sensor of a low-light tree, read once the screen follows it.
 std::shared_ptr<PSAmbientLightTestFeed>& lowLight() {
@@ -217,6 +222,12 @@ Ref<UXViewController> buildLibraryScreen(const OBValue& tree, const std::string&
         std::fprintf(stderr, "ux-render: the library screen has no books view\n");
         return nullptr;
     }
+    // "sort": the list's order (0 the collection's, 1 titles, 2 authors, 3 categories), taken once the list shows.
+    listSort() = tree["sort"].isNumber() ? tree["sort"].longLongValue() : -1;
+    if (tree["sort"].isNumber() && (listSort() < 0 || listSort() > 3)) {
+        std::fprintf(stderr, "ux-render: unknown sort %lld (0 to 3)\n", static_cast<long long>(listSort()));
+        return nullptr;
+    }
     // "lightLevel": 2 is low light, where automatic night mode turns the shelf to night.
     if (tree["lightLevel"].isNumber() && tree["lightLevel"].longLongValue() == FLLightLevelLow) {
         VXTheme::setAutoNightModeEnabled(true);
@@ -263,6 +274,10 @@ void settleLibraryScreen(UXWindow* window) {
         settleBookshelf(window);
     }
     Ref<FLLibraryViewController> screen = currentScreen();
+    if (auto* list = screen ? dynamic_cast<FLLibraryBooksListViewController*>(screen->topViewController()) : nullptr; list && listSort() >= 0) {
+        list->setSortType_persistChoice(int32_t(listSort()), false);
+        settleBookshelf(window);
+    }
     if (screen && currentMode() == "search") {
         // The field takes focus (a compact layout lifts the header), then the text filters the books.
         screen->embeddedHeaderSearchField()->searchField()->becomeFirstResponder();

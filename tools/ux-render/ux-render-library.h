@@ -1,7 +1,8 @@
 #pragma once
 // The library screen of a ux-render tree: a top-level "library" array of books (the bookshelf's book fields,
 // see ux-render-bookshelf.h) shown by the real library screen over a library in a temporary folder, with
-// its toolbar and its books view: "viewType" "grid" (the default) or "list"; "libraryMode" "browse" (the
+// its toolbar and its books view: "viewType" "grid" (the default) or "list" (in the order "sort" gives: 0 the
+// collection's, 1 titles, 2 authors, 3 categories); "libraryMode" "browse" (the
 // default), "edit" (edit mode with the first three books selected) or "series" (the tree's "series" {"title",
 // "author"} opened as the series screen); "lightLevel" 2 is low light with automatic night mode on;
 // "libraryPopover" opens "collections" (the collections list), "collections-edit" (the list in edit mode), "move"

@@ -3,7 +3,8 @@
 // tree comes from a property list or JSON file, or is a built-in sample.
 //
 //     ux-render [--device phone|tablet] [--landscape] [--scale N] [--describe]
-//               [--accessibility [--swipe N] [--activate] [--increment N] [--decrement N] [--json]] OUTPUT.png [TREE]
+//               [--accessibility [--swipe N] [--activate] [--action NAME] [--increment N] [--decrement N] [--json]]
+//               OUTPUT.png [TREE]
 //
 // --accessibility prints the screen reader's elements in reading order, one a line: label, traits in
 // hexadecimal, frame (the swipe, activation and JSON lines: ux-render-accessibility.h).
@@ -60,6 +61,7 @@
 // A tree, image or colour it cannot read is one line on standard error and status 1.
 
 #include "tools/ux-render/ux-render-accessibility.h"
+#include "tools/ux-render/ux-render-audiobooks.h"
 #include "tools/ux-render/ux-render-annotations.h"
 #include "tools/ux-render/ux-render-booklist.h"
 #include "tools/ux-render/ux-render-bookshelf.h"
@@ -182,6 +184,7 @@ Options parse(ToolArguments& args) {
         else if (args.take("--accessibility")) o.accessibility.enabled = true;
         else if (args.take("--swipe")) o.accessibility.swipes = int(args.takeNumber("--swipe", 0, 10000));
         else if (args.take("--activate")) o.accessibility.activate = true;
+        else if (args.take("--action")) o.accessibility.action = args.takeName("--action NAME");
         else if (args.take("--increment")) o.accessibility.increments = int(args.takeNumber("--increment", 0, 1000));
         else if (args.take("--decrement")) o.accessibility.decrements = int(args.takeNumber("--decrement", 0, 1000));
         else if (args.take("--json")) o.accessibility.json = true;
@@ -191,8 +194,8 @@ Options parse(ToolArguments& args) {
     }
     if (o.output.empty() && o.art.empty()) ToolArguments::fail("OUTPUT.png is missing");
     if (!o.accessibility.enabled && (o.accessibility.swipes || o.accessibility.activate || o.accessibility.json ||
-                                     o.accessibility.increments || o.accessibility.decrements))
-        ToolArguments::fail("--swipe, --activate, --increment, --decrement and --json go with --accessibility");
+                                     o.accessibility.increments || o.accessibility.decrements || o.accessibility.action))
+        ToolArguments::fail("--swipe, --activate, --action, --increment, --decrement and --json go with --accessibility");
     if (o.device != "phone" && o.device != "tablet") ToolArguments::fail("--device needs phone or tablet, not '" + o.device + "'");
     return o;
 }
@@ -573,15 +576,15 @@ int render(ToolArguments& args) {
         } else if (isLibraryScreenTree(tree)) {
             Ref<UXViewController> vc = buildLibraryScreen(tree, folder, window.get());
             if (!vc) return 1;
-            window->setRootViewController(vc.get());
+            window->setRootViewController(hostShelfAudiobooks(vc).get());
         } else if (isBookshelfTree(tree)) {
             Ref<UXViewController> vc = buildBookshelf(tree, folder, window.get());
             if (!vc) return 1;
-            window->setRootViewController(vc.get());
+            window->setRootViewController(hostShelfAudiobooks(vc).get());
         } else if (isBookListTree(tree) || isBookCoverTree(tree)) {
             Ref<UXViewController> vc = isBookListTree(tree) ? buildBookList(tree, folder, window.get()) : buildBookCover(tree, folder, window.get());
             if (!vc) return 1;
-            window->setRootViewController(vc.get());
+            window->setRootViewController(hostShelfAudiobooks(vc).get());
         } else if (isThumbnailBookTree(tree)) {
             Ref<UXViewController> vc = buildThumbnailBook(tree, folder);
             if (!vc) return 1;
@@ -625,7 +628,7 @@ int render(ToolArguments& args) {
     settleTextbookDocument(window.get());
 
     // The screen reader's steps come first: the picture shows what they changed.
-    screenReader.print(window.get());
+    if (!screenReader.print(window.get())) return 1;
     Ref<UXImage> image = UXWindow::screenImage(o.scale);
     Ref<OBError> error;
     if (!image || !image->gfImage()->writeToFile(o.output, GFImageFileType::PNG, 0.9, &error)) {

@@ -249,6 +249,8 @@ constexpr RVAccessibilityValidationCheck kAppChecksTail[] = {
     {K::OwnInstanceMethod, "WebAccessibilityObjectWrapper", "accessibilityPostProcessHitTest:", ""},
     {K::OwnInstanceMethod, "WebAccessibilityObjectWrapper", "_accessibilityActivate", ""},
     {K::OwnInstanceMethod, "OBObject", "setIsAccessibilityScrollAncestor:", ""},
+    // The scrubber's step finds the open book through the application delegate's book controller.
+    {K::OwnInstanceMethod, "FLBookController", "existingViewController", ""},
 };
 
 constexpr RVAccessibilityValidationCheck kMediaCoreChecks[] = {
@@ -309,6 +311,8 @@ constexpr RVAccessibilityValidationCheck kMediaCoreChecks[] = {
     {K::OwnInstanceMethod, "DXMarginNote", "annotation", ""},
     {K::ClassMethod, "VXNowPlayingBackButton", "button", ""},
     {K::OwnInstanceMethod, "VXTouchInsetsButton", "touchInsets", ""},
+    // The audiobook slider's steps go through the platform slider's bump.
+    {K::CompleteInstanceMethod, "UXSlider", "_accessibilityBumpValue:", "v", {"B"}},
 };
 
 constexpr RVAccessibilityValidationCheck kReaderPluginChecks[] = {
@@ -408,6 +412,28 @@ constexpr RVAccessibilityValidationCheck kReaderPluginChecks[] = {
     {K::OwnInstanceMethod, "FLHTMLContentViewController", "showHighlightingMenuForRect:annotation:", ""},
     {K::KindOf, "FLPDFPageView", "GFPDFPageView", ""},
     {K::Ivar, "FLPDFPageView", "_document", ""},
+    // The PDF page view's document is the view-level one: its page count and its pages, which hold their text.
+    {K::OwnInstanceMethod, "GFPDFViewDocument", "numberOfPages", ""},
+    {K::OwnInstanceMethod, "GFPDFViewDocument", "pageAtIndex:", ""},
+};
+
+// The library screens: the list's rows read their books through the data source, the covers their kind.
+constexpr RVAccessibilityValidationCheck kLibraryScreenChecks[] = {
+    {K::CompleteInstanceMethod, "FLLibraryTableDataSource", "objectAtIndexPath:", "@", {"@"}},
+    {K::CompleteInstanceMethod, "FLLibraryAsset", "contentType", "s"},
+};
+
+// The library's cells: what the cover, the list row and the download button read beside the list's rows.
+constexpr RVAccessibilityValidationCheck kLibraryCellChecks[] = {
+    {K::IvarType, "FLBookshelfCell", "_audiobookControl", "FLLibraryAudiobookControl"},
+    {K::CompleteInstanceMethod, "FLLibraryAsset", "isSeriesItem", "B"},
+    {K::CompleteInstanceMethod, "VXGridView", "delegate", "@"},
+    {K::CompleteInstanceMethod, "FLLibraryBookshelfViewController", "gridView:didSelectItemAtIndex:", "v", {"@", "q"}},
+    {K::CompleteInstanceMethod, "UXTableView", "delegate", "@"},
+    {K::CompleteInstanceMethod, "UXTableView", "indexPathForCell:", "@", {"@"}},
+    {K::Ivar, "FLLibraryBooksListViewController", "sortType", ""},
+    {K::CompleteInstanceMethod, "UXTableViewCell", "accessoryView", "@"},
+    {K::CompleteInstanceMethod, "FLLibraryRadialProgressView", "isSelected", "B"},
 };
 
 }  // namespace
@@ -419,6 +445,8 @@ std::vector<RVAccessibilityValidationCheck> FLAccessibilityAppValidationChecks()
     else
         checks.insert(checks.end(), std::begin(kAppChecksBeforeReleaseQ), std::end(kAppChecksBeforeReleaseQ));
     checks.insert(checks.end(), std::begin(kAppChecksTail), std::end(kAppChecksTail));
+    checks.insert(checks.end(), std::begin(kLibraryScreenChecks), std::end(kLibraryScreenChecks));
+    checks.insert(checks.end(), std::begin(kLibraryCellChecks), std::end(kLibraryCellChecks));
     return checks;
 }
 

@@ -32,10 +32,10 @@ TEST(FLAccessibilityValidationLists, AppListChecksTheTextSelectionOfTheRunningRe
         EXPECT_EQ(holds(checks, "UXTextInteractionAssistant", "_selectionView"), c.assistant);
         EXPECT_EQ(holds(checks, "WebDocumentView", "_textSelectionAssistant"), c.assistant);
         EXPECT_EQ(holds(checks, "WebDocumentView", "_textSelectionView"), !c.assistant);
-        EXPECT_EQ(checks.size(), c.assistant ? 220u : 219u);
+        EXPECT_EQ(checks.size(), c.assistant ? 231u : 230u);
     }
-    EXPECT_EQ(VXAccessibilityMediaCoreValidationChecks().size(), 56u);
-    EXPECT_EQ(DXAccessibilityReaderPluginValidationChecks().size(), 94u);
+    EXPECT_EQ(VXAccessibilityMediaCoreValidationChecks().size(), 57u);
+    EXPECT_EQ(DXAccessibilityReaderPluginValidationChecks().size(), 96u);
 }
 
 // The platform's side of each list passes over the platform classes this program links.

@@ -4,19 +4,33 @@
 #include "app/accessibility/engine/platform/UXView+RVAccessibility.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
+#include "platform/core/OBString.h"
 
 const std::string __VXAccessibilityStringForVariablesSentinel = "__VXAccessibilityStringForVariablesSentinel";
+
+std::string VXAccessibilityBoundedSpokenPart(std::string_view text) {
+    // Each UTF-16 code unit takes at least one byte, so a short text needs no count.
+    if (text.size() <= VXAccessibilitySpokenPartMaximumLength) return std::string(text);
+    if (obUTF16Length(text) <= VXAccessibilitySpokenPartMaximumLength) return std::string(text);
+    const OBRange last = obRangeOfComposedCharacterSequenceAtIndex(text, VXAccessibilitySpokenPartMaximumLength);
+    const uint64_t end = std::min<uint64_t>(last.location, VXAccessibilitySpokenPartMaximumLength);
+    return obSubstringToIndex(text, end);
+}
 
 std::string __VXAccessibilityStringForVariables(std::initializer_list<OBValue> items) {
     std::string out;
     bool first = true;
     for (const OBValue& item : items) {
-        const std::string text = item.isString() ? item.string() : std::string();
+        if (!item.isString()) {
+            first = false;
+            continue;
+        }
+        const std::string& text = item.string();
         if (!first && text == __VXAccessibilityStringForVariablesSentinel) break;
         first = false;
         if (text.empty()) continue;
         if (!out.empty()) out += ", ";
-        out += text;
+        out += VXAccessibilityBoundedSpokenPart(text);
     }
     return out;
 }

@@ -78,8 +78,14 @@ inline OBValue __VXAccessibilityGetAssociatedValue(const OBObject* object, const
 // Ends every item list of the joiner.
 extern const std::string __VXAccessibilityStringForVariablesSentinel;
 // Joins the non-empty strings up to the sentinel with ", "; the first item is
-// never taken for the sentinel.
+// never taken for the sentinel. Items are taken as plain text, never as formats
+// (a "%@" in a title is spoken as written), each cut to the bound below.
 std::string __VXAccessibilityStringForVariables(std::initializer_list<OBValue> items);
+// What one part of a spoken text may hold, in UTF-16 code units (the platform's length).
+inline constexpr uint64_t VXAccessibilitySpokenPartMaximumLength = 1024;
+// The text cut to that bound at a whole user-perceived character, for a book's
+// title, author, genre or note before it is joined or put into a format.
+std::string VXAccessibilityBoundedSpokenPart(std::string_view text);
 
 // Runs the closure on the main queue after the delay, taken in whole nanoseconds.
 void VXAccessibilityPerformBlockOnMainThreadAfterDelay(std::function<void()> block, double seconds);

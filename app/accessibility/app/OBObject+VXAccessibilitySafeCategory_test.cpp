@@ -49,6 +49,34 @@ TEST_F(OBObject_VXAccessibilitySafeCategory, JoinerKeepsNonEmptyStringsUpToTheSe
     for (const Case& c : cases) EXPECT_EQ(__VXAccessibilityStringForVariables(c.items), c.joined);
 }
 
+TEST_F(OBObject_VXAccessibilitySafeCategory, JoinerBoundsEachPartAndNeverFormats) {
+    const OBValue end(__VXAccessibilityStringForVariablesSentinel);
+    const std::string accent = "e\xCC\x81";  // e and a combining acute: one character, two code units
+    const std::string emoji = "\xF0\x9F\x93\x9A";  // a surrogate pair
+    struct Case {
+        std::string part;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"%@ and %d%%", "%@ and %d%%"},
+        {std::string(1024, 'a'), std::string(1024, 'a')},
+        {std::string(5000, 'b'), std::string(1024, 'b')},
+        // Multi-byte text under the bound in code units stays whole.
+        {[&] { std::string s; for (int i = 0; i < 1000; ++i) s += "\xC3\xA9"; return s; }(),
+         [&] { std::string s; for (int i = 0; i < 1000; ++i) s += "\xC3\xA9"; return s; }()},
+        // A cut never splits a character: the accent at units 1023-1024 goes whole.
+        {std::string(1023, 'c') + accent + "tail", std::string(1023, 'c')},
+        {std::string(1023, 'd') + emoji + "tail", std::string(1023, 'd')},
+        {std::string(1022, 'f') + emoji + "tail", std::string(1022, 'f') + emoji},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VXAccessibilityBoundedSpokenPart(c.part), c.kept) << c.part.size();
+        EXPECT_EQ(__VXAccessibilityStringForVariables({OBValue(c.part), OBValue("x"), end}), c.kept + ", x") << c.part.size();
+    }
+    EXPECT_EQ(__VXAccessibilityStringForVariables({OBValue(std::string(3000, 'z')), OBValue(std::string(3000, 'y')), end}),
+              std::string(1024, 'z') + ", " + std::string(1024, 'y'));
+}
+
 TEST_F(OBObject_VXAccessibilitySafeCategory, FrameConversionsGoThroughTheWindowAndBack) {
     Ref<UXWindow> window = makeVisibleWindow({320, 480});
     Ref<UXView> outer = UXView::make({{20, 30}, {200, 200}});

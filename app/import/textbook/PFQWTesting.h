@@ -37,7 +37,7 @@ struct Package {
     std::string extraManifest;      // raw XML appended to the manifest
     std::string extraSpine;         // raw XML appended to the spine
     std::string additions;          // when set, the NCX additions plist written instead
-    bool declaresPages = false;     // each chapter's pages also as page masters, so its loaded body keeps them
+    bool declaresPages = true;      // each chapter's pages also as page masters, so its loaded body keeps them
 };
 
 inline void writeFile(const std::filesystem::path& path, const std::string& text) {

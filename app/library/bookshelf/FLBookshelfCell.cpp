@@ -173,8 +173,10 @@ UXImageView* FLBookshelfCell::bannerView() {
 Ref<UXImage> FLBookshelfCell::bannerImage() { return bannerView()->image(); }
 
 void FLBookshelfCell::switchBanner() {
-    Ref<UXImage> sash = createBannerImageWithType_bannerText_isCloudBook_isRTLBook_traitCollection(
-        _banner, _seriesBuyText, _cloudbook, _readsRightToLeft, traitCollection().get());
+    // Through the runtime's class side, so the accessibility layer hears each sash made.
+    static const OBSel make = obSel("createBannerImageWithType:bannerText:isCloudBook:isRTLBook:traitCollection:");
+    Ref<UXImage> sash = obSend<Ref<UXImage>>(obClass(), make, _banner, _seriesBuyText ? OBValue(*_seriesBuyText) : OBValue(),
+                                             _cloudbook, _readsRightToLeft, traitCollection().get());
     if (!sash) {
         if (_bannerView) _bannerView->setHidden(true);
         return;
@@ -496,10 +498,11 @@ void FLBookshelfCell::obRegister(OBRegistry& r) {
     r.def<C, VXGridViewCell>("FLBookshelfCell")
         .ivar("_dimmedLabel", &C::_dimmedLabel)
         .ivar("_cloudbook", &C::_cloudbook)
-        .ivar("_progressStatus", &C::_progressStatus)
+        .ivar("_progressStatus", &C::_progressStatus, "@\"<FLLibraryProgressStatus>\"")
         .ivar("_audiobookControl", &C::_audiobookControl)
         .classMethod("clearBannerCache", &C::clearBannerCache)
-        .classMethod("createBannerImageWithType:bannerText:isCloudBook:isRTLBook:traitCollection:",
+        // Dispatched: the cell makes its sashes through the runtime, so a replacement hears each one.
+        .classDispatched("createBannerImageWithType:bannerText:isCloudBook:isRTLBook:traitCollection:",
                      +[](int32_t type, OBValue text, bool cloud, bool rtl, UXTraitCollection* traits) {
                          std::optional<std::string> t;
                          if (text.isString()) t = text.string();

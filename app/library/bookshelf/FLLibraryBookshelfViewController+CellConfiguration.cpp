@@ -65,7 +65,11 @@ void FLLibraryBookshelfViewController::getCellConfigurationForBookInfo_oBanner_o
         banner = FLBookshelfBannerNew;
 }
 
-void FLLibraryBookshelfViewController::configureCell_atIndex(VXGridViewCell* gridCell, int64_t index) {
+void FLLibraryBookshelfViewController::configureCell_atIndex(VXGridViewCell* cell, int64_t index) {
+    obSend<void>(this, OB_SEL("configureCell:atIndex:"), cell, index);
+}
+
+void FLLibraryBookshelfViewController::impl_configureCell_atIndex(VXGridViewCell* gridCell, int64_t index) {
     auto* cell = dynamic_cast<FLBookshelfCell*>(gridCell);
     Ref<FLLibraryAsset> asset = index >= 0 ? assetAtIndex(uint64_t(index)) : nullptr;
     if (!cell || !asset) return;

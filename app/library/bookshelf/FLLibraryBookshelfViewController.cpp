@@ -658,7 +658,7 @@ void FLLibraryBookshelfViewController::obRegister(OBRegistry& r) {
         .exposed("leftSwipeGesture:", &C::leftSwipeGesture)
         .exposed("assetAtIndex:", &C::assetAtIndex)
         .exposed("bookCount", &C::bookCount)
-        .exposed("configureCell:atIndex:", &C::configureCell_atIndex)
+        .dispatched("configureCell:atIndex:", &C::impl_configureCell_atIndex)
         .exposed("layoutBookshelfForSize:", &C::layoutBookshelfForSize)
         .exposed("i_layoutBookshelfWithSize:", &C::i_layoutBookshelfWithSize)
         .exposed("backdropFrameWasUpdated", &C::backdropFrameWasUpdated)

@@ -95,6 +95,7 @@ public:
 
     // --- Cell configuration ---------------------------------------------------------------------------------
     static void getCellConfigurationForBookInfo_oBanner_oIsCloudBook(FLLibraryAsset* asset, int32_t* banner, bool* cloud);
+    // Sent through the runtime, so that the accessibility layer can extend it.
     void configureCell_atIndex(VXGridViewCell* cell, int64_t index);
     void _setupImageForBook_cell_atIndex(FLLibraryAsset* asset, FLBookshelfCell* cell, int64_t index);
     Ref<OBObject> _coverImageForBook_andCell_options(FLLibraryAsset* asset, FLBookshelfCell* cell, uint64_t options);
@@ -172,6 +173,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    void impl_configureCell_atIndex(VXGridViewCell* cell, int64_t index);
     // Lifecycle and overrides.
     void impl_loadView();
     void impl_viewDidLoad();

@@ -12,7 +12,12 @@ class TAudiobookStatus : public OBObject, public DXAssetAudiobookStatus {
 public:
     static Ref<TAudiobookStatus> make() {
         static const bool once = [] {
-            OBRegistry::shared().def<TAudiobookStatus, OBObject>("TAudiobookStatus");
+            OBRegistry::shared()
+                .def<TAudiobookStatus, OBObject>("TAudiobookStatus")
+                .adopts("DXAssetAudiobookStatus")
+                .exposed("assetAudiobookStatusTogglePlayPause", &TAudiobookStatus::assetAudiobookStatusTogglePlayPause)
+                .exposed("assetAudiobookStatusPlaying", &TAudiobookStatus::assetAudiobookStatusIsPlaying)
+                .exposed("assetAudiobookStatusTrackProgress", &TAudiobookStatus::assetAudiobookStatusTrackProgress);
             return true;
         }();
         (void)once;

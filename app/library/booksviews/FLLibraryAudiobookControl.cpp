@@ -166,7 +166,10 @@ void FLLibraryAudiobookControl::impl_traitCollectionDidChange(UXTraitCollection*
     if (_glyphsShown) _updatePlayback();
 }
 
-void FLLibraryAudiobookControl::_updateProgress() {
+// Dispatched, so the screen reader's category hears every redraw.
+void FLLibraryAudiobookControl::_updateProgress() { obSend<void>(this, OB_SEL("_updateProgress")); }
+
+void FLLibraryAudiobookControl::impl__updateProgress() {
     DXAssetAudiobookStatus* status = statusOf(_audiobookStatus);
     double p = status ? status->assetAudiobookStatusTrackProgress() : 0;
     // A progress that is not a number reads as none; the ring stays within one turn.
@@ -189,6 +192,10 @@ void FLLibraryAudiobookControl::_updateBorder() {
 
 void FLLibraryAudiobookControl::obRegister(OBRegistry& r) {
     using C = FLLibraryAudiobookControl;
+    r.protocol("DXAssetAudiobookStatus")
+        .required<void()>("assetAudiobookStatusTogglePlayPause")
+        .required<bool()>("assetAudiobookStatusPlaying")
+        .required<double()>("assetAudiobookStatusTrackProgress");
     r.def<C, UXView>("FLLibraryAudiobookControl")
         .ivar("_useBlur", &C::_useBlur)
         .ivar("_useDark", &C::_useDark)
@@ -207,7 +214,7 @@ void FLLibraryAudiobookControl::obRegister(OBRegistry& r) {
         .property("backgroundButton", &C::backgroundButton)
         .property("playPauseButton", &C::playPauseButton)
         .exposed("toggleAudiobookPlayPause:", &C::toggleAudiobookPlayPause)
-        .exposed("_updateProgress", &C::_updateProgress)
+        .dispatched("_updateProgress", &C::impl__updateProgress)
         .dispatched("initWithFrame:", &C::impl_initWithFrame)
         .dispatched("didMoveToWindow", &C::impl_didMoveToWindow)
         .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange);

@@ -32,12 +32,14 @@ public:
     UXShapeLayer* borderLayer() const noexcept { return _borderLayer.get(); }
     UXShapeLayer* progressLayer() const noexcept { return _progressLayer.get(); }
 
+    // Redraws the ring from the status (dispatched).
     void _updateProgress();
 
     static void obRegister(OBRegistry&);
 
 private:
     void impl_initWithFrame(GFRect frame);
+    void impl__updateProgress();
     void impl_didMoveToWindow();
     void impl_traitCollectionDidChange(UXTraitCollection* previous);
     void _updateColors();

@@ -310,6 +310,8 @@ void FLLibraryBookCoverViewController::obRegister(OBRegistry& r) {
         .ivar("_progressTrackTrailingSpecDistance", &C::_progressTrackTrailingSpecDistance)
         .ivar("_showBackButton", &C::_showBackButton)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
+        // What the accessibility layer reads by name.
+        .exposed("backButton", &C::backButton)
         .dispatched("viewWillLayoutSubviews", &C::impl_viewWillLayoutSubviews)
         .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden)
         .dispatched("preferredStatusBarStyle", &C::impl_preferredStatusBarStyle)

@@ -107,7 +107,11 @@ int32_t FLLibraryBooksListViewController::p_bannerForDownloadedBook(FLLibraryAss
     return isNew(book) ? 1 : 0;
 }
 
-void FLLibraryBooksListViewController::configureCell_atIndexPath(UXTableViewCell* plain, OBIndexPath* indexPath) {
+void FLLibraryBooksListViewController::configureCell_atIndexPath(UXTableViewCell* cell, OBIndexPath* indexPath) {
+    obSend<void>(this, OB_SEL("configureCell:atIndexPath:"), cell, indexPath);
+}
+
+void FLLibraryBooksListViewController::impl_configureCell_atIndexPath(UXTableViewCell* plain, OBIndexPath* indexPath) {
     auto* cell = dynamic_cast<FLLibraryTableViewCell*>(plain);
     Ref<FLLibraryAsset> book = dataSource() ? dataSource()->checkedObjectAtIndexPath(indexPath) : nullptr;
     if (!cell || !book) return;

@@ -606,7 +606,13 @@ void FLLibraryBooksListViewController::reconfigureRowOf(FLLibraryAsset* book) {
         configureCell_atIndexPath(cell, path.get());
 }
 
-void FLLibraryBooksListViewController::dataSource_didChangeObject_atIndexPath_forChangeType_newIndexPath(
+void FLLibraryBooksListViewController::dataSource_didChangeObject_atIndexPath_forChangeType_newIndexPath(FLLibraryTableDataSource* source,
+                                                                                                  FLLibraryAsset* book, OBIndexPath* from,
+                                                                                                  int32_t type, OBIndexPath* to) {
+    obSend<void>(this, OB_SEL("dataSource:didChangeObject:atIndexPath:forChangeType:newIndexPath:"), source, book, from, type, to);
+}
+
+void FLLibraryBooksListViewController::impl_dataSource_didChangeObject_atIndexPath_forChangeType_newIndexPath(
     FLLibraryTableDataSource*, FLLibraryAsset* book, OBIndexPath* from, int32_t type, OBIndexPath* to) {
     if (type == FLLibraryTableChangeUpdate) {
         // The row is filled again where the book stands once the batch is in the table.
@@ -920,8 +926,14 @@ void FLLibraryBooksListViewController::obRegister(OBRegistry& r) {
         .exposed("tableView:didDeselectRowAtIndexPath:", &C::tableView_didDeselectRowAtIndexPath)
         .exposed("dataSourceWillChangeContent:", &C::dataSourceWillChangeContent)
         .exposed("dataSource:didChangeSectionAtIndex:forChangeType:", &C::dataSource_didChangeSectionAtIndex_forChangeType)
-        .exposed("dataSource:didChangeObject:atIndexPath:forChangeType:newIndexPath:",
-                 &C::dataSource_didChangeObject_atIndexPath_forChangeType_newIndexPath)
+        .dispatched("dataSource:didChangeObject:atIndexPath:forChangeType:newIndexPath:",
+                    &C::impl_dataSource_didChangeObject_atIndexPath_forChangeType_newIndexPath)
+        // What the accessibility layer extends and reads by name.
+        .dispatched("configureCell:atIndexPath:", &C::impl_configureCell_atIndexPath)
+        .exposed("sortingToolbar", &C::sortingToolbar)
+        .exposed("tableView", &C::tableView)
+        .ivar("_tableView", &C::_tableView, "@\"UXTableView\"")
+        .exposed("sortType", &C::sortType)
         .exposed("dataSourceDidChangeContent:", &C::dataSourceDidChangeContent)
         .exposed("dataSourceDidReload:", &C::dataSourceDidReload)
         .exposed("previewingContext:viewControllerForLocation:", &C::previewingContext_viewControllerForLocation)

@@ -83,6 +83,7 @@ public:
     std::string genreTextForBook(FLLibraryAsset* book) const;
     // --- Rows -----------------------------------------------------------------------------------------------
     Ref<FLLibraryAsset> assetAtIndexPath(OBIndexPath* indexPath);
+    // Sent through the runtime, so that the accessibility layer can extend it (and the change below).
     void configureCell_atIndexPath(UXTableViewCell* cell, OBIndexPath* indexPath);
     int32_t p_bannerForDownloadedBook(FLLibraryAsset* book);
     void _setupImageForBook_cell_atIndexPath(FLLibraryAsset* book, FLLibraryTableViewCell* cell, OBIndexPath* indexPath);
@@ -169,6 +170,9 @@ protected:
     bool batchFitsTable(const std::vector<RowChange>& changes) const;
 
 private:
+    void impl_configureCell_atIndexPath(UXTableViewCell* cell, OBIndexPath* indexPath);
+    void impl_dataSource_didChangeObject_atIndexPath_forChangeType_newIndexPath(FLLibraryTableDataSource* source, FLLibraryAsset* book,
+                                                                               OBIndexPath* from, int32_t type, OBIndexPath* to);
     void impl_loadView();
     void impl_viewDidLoad();
     void impl_viewWillAppear(bool animated);

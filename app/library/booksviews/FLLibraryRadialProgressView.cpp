@@ -10,9 +10,15 @@ OB_REGISTERS(FLLibraryRadialProgressView);
 
 FLLibraryRadialProgressView::FLLibraryRadialProgressView() = default;
 
-FLLibraryRadialProgressView::~FLLibraryRadialProgressView() { setProgressStatus(nullptr); }
+// Going away is no status change: the observations end without telling anyone.
+FLLibraryRadialProgressView::~FLLibraryRadialProgressView() { impl_setProgressStatus(nullptr); }
 
+// Dispatched, so the screen reader's category hears each new status.
 void FLLibraryRadialProgressView::setProgressStatus(Ref<OBObject> status) {
+    obSend<void>(this, OB_SEL("setProgressStatus:"), std::move(status));
+}
+
+void FLLibraryRadialProgressView::impl_setProgressStatus(Ref<OBObject> status) {
     if (status == _progressStatus) return;
     _progressObservation = nullptr;
     _stateObservation = nullptr;
@@ -46,6 +52,7 @@ void FLLibraryRadialProgressView::_updatePaused() {
 void FLLibraryRadialProgressView::obRegister(OBRegistry& r) {
     using C = FLLibraryRadialProgressView;
     r.def<C, VXRadialProgressButton>("FLLibraryRadialProgressView")
-        .ivar("_progressStatus", &C::_progressStatus)
-        .property("progressStatus", &C::progressStatus, &C::setProgressStatus);
+        .ivar("_progressStatus", &C::_progressStatus, "@\"<FLLibraryProgressStatus>\"")
+        .property("progressStatus", &C::progressStatus)
+        .dispatched("setProgressStatus:", &C::impl_setProgressStatus);
 }

@@ -17,6 +17,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    void impl_setProgressStatus(Ref<OBObject> status);
     void _updateProgress();
     void _updatePaused();
 

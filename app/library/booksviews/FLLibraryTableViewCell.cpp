@@ -469,5 +469,13 @@ void FLLibraryTableViewCell::obRegister(OBRegistry& r) {
         .exposed("setBanner:", &C::setBanner)
         .exposed("setBookCoverImageHidden:", &C::setBookCoverImageHidden)
         .exposed("configureForEditing:", &C::configureForEditing)
-        .exposed("updateFonts:", &C::updateFonts);
+        .exposed("updateFonts:", &C::updateFonts)
+        // What the screen reader's category reads of the row by name.
+        .ivar("_genreLabel", &C::_genreLabel)
+        .exposed("bookName", &C::bookName)
+        .exposed("authorName", &C::authorName)
+        .exposed("banner", &C::banner)
+        .exposed("delegate", &C::delegateObject)
+        // A book's row has no stack of covers; the series row answers its own.
+        .function("folderLayer", +[](OBObject*, OBSel) { return static_cast<OBObject*>(nullptr); });
 }

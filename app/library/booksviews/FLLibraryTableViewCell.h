@@ -78,6 +78,8 @@ public:
     void setCanEditTitle(bool on) { _canEditTitle = on; }
     FLLibraryTableViewCellDelegate* delegate() const { return _delegate.lock().view; }
     void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
+    // The delegate as an object (the list screen), none once it is gone.
+    Ref<OBObject> delegateObject() const { return _delegate.object(); }
     const Ref<OBObject>& audiobookStatus() const noexcept { return _audiobookStatus; }
     void setAudiobookStatus(Ref<OBObject> status) { _audiobookStatus = std::move(status); }
     const std::optional<std::string>& latestEditedTitle() const noexcept { return _latestEditedTitle; }

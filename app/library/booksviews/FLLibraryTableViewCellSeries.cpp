@@ -120,5 +120,6 @@ void FLLibraryTableViewCellSeries::obRegister(OBRegistry& r) {
         .dispatched("makeFolderImage", &C::impl_makeFolderImage)
         .dispatched("pUpdateBannerImage", &C::impl_pUpdateBannerImage)
         .dispatched("prepareForReuse", &C::impl_prepareForReuse)
-        .dispatched("setFrame:", &C::impl_setFrame);
+        .dispatched("setFrame:", &C::impl_setFrame)
+        .exposed("folderLayer", &C::folderLayer);
 }

@@ -743,7 +743,9 @@ void VXGridView::_grabTimerFired() {
     setGrabbedCell(_selectedCell.get());
 }
 
-void VXGridView::setGrabbedCell(VXGridViewCell* cell) {
+void VXGridView::setGrabbedCell(VXGridViewCell* cell) { obSend<void>(this, OB_SEL("setGrabbedCell:"), cell); }
+
+void VXGridView::impl_setGrabbedCell(VXGridViewCell* cell) {
     Ref<VXGridViewCell> current = _grabbedCell.lock();
     if (cell == current.get()) return;
     if (!cell) return dropGrabbedCell(current.get());
@@ -798,6 +800,10 @@ void VXGridView::_updateGrabbedCellLocation(GFPoint p) {
 }
 
 void VXGridView::_swapGrabbedCell_withOtherCell(VXGridViewCell* grabbed, VXGridViewCell* other) {
+    obSend<void>(this, OB_SEL("_swapGrabbedCell:withOtherCell:"), grabbed, other);
+}
+
+void VXGridView::impl_swapGrabbedCell_withOtherCell(VXGridViewCell* grabbed, VXGridViewCell* other) {
     if (!grabbed || !other) return;
     const int64_t a = indexForCell(grabbed), b = indexForCell(other);
     if (a == b) return;
@@ -1035,6 +1041,7 @@ void VXGridView::obRegister(OBRegistry& r) {
         .dispatched("touchesEnded:withEvent:", &C::impl_touchesEnded)
         .dispatched("touchesCancelled:withEvent:", &C::impl_touchesCancelled)
         .exposed("dataSource", &C::dataSourceObject)
+        .exposed("delegate", &C::gridDelegateObject)
         .exposed("setDataSource:", &C::setDataSource)
         .exposed("reloadData", &C::reloadData)
         .exposed("numberOfColumns", &C::numberOfColumns)
@@ -1086,13 +1093,13 @@ void VXGridView::obRegister(OBRegistry& r) {
         .exposed("reloadAllCells", &C::reloadAllCells)
         .exposed("deleteCellDidAnimate:finished:context:", &C::deleteCellDidAnimate_finished_context)
         .exposed("layoutAfterDeleteDidAnimate:finished:context:", &C::layoutAfterDeleteDidAnimate_finished_context)
-        .exposed("setGrabbedCell:", &C::setGrabbedCell)
+        .dispatched("setGrabbedCell:", &C::impl_setGrabbedCell)
         .exposed("_highlightSelectedCell", &C::_highlightSelectedCell)
         .exposed("_cancelCellHighlight", &C::_cancelCellHighlight)
         .exposed("_grabTimerFired", &C::_grabTimerFired)
         .exposed("_cancelGrabTimer", &C::_cancelGrabTimer)
         .exposed("_updateGrabbedCellLocation:", &C::_updateGrabbedCellLocation)
-        .exposed("_swapGrabbedCell:withOtherCell:", &C::_swapGrabbedCell_withOtherCell)
+        .dispatched("_swapGrabbedCell:withOtherCell:", &C::impl_swapGrabbedCell_withOtherCell)
         .exposed("_autoscrollForCell:", &C::_autoscrollForCell)
         .classMethod("_autoscrollDistanceForProximityToEdge:", &C::_autoscrollDistanceForProximityToEdge)
         .exposed("_legalizeAutoscrollDistance", &C::_legalizeAutoscrollDistance)

@@ -43,6 +43,8 @@ public:
     OBObject* dataSourceObject() const { return _dataSource.object().get(); }
     void setDataSource(OBObject* dataSource);
     VXGridViewDelegate* gridDelegate() const { return _gridDelegate.lock().view; }
+    // The grid's delegate as an object ("delegate" by name): the scroll view's holds only scroll delegates.
+    Ref<OBObject> gridDelegateObject() const { return _gridDelegate.object(); }
 
     // --- Layout and reuse --------------------------------------------------------------------------
     void reloadData();
@@ -118,6 +120,7 @@ public:
 
     // --- Selection, editing and drag to move -------------------------------------------------------------
     VXGridViewCell* grabbedCell() const { return _grabbedCell.lock().get(); }
+    // Dispatched, as is the swap: the accessibility layer announces both.
     void setGrabbedCell(VXGridViewCell* cell);
     VXGridViewCell* selectedCell() const noexcept { return _selectedCell.get(); }
     void _highlightSelectedCell();
@@ -173,6 +176,8 @@ private:
     using UpdateList = std::vector<Ref<VXGridViewUpdateItem>>;
 
     void commonSetup();
+    void impl_setGrabbedCell(VXGridViewCell* cell);
+    void impl_swapGrabbedCell_withOtherCell(VXGridViewCell* grabbed, VXGridViewCell* other);
     void impl_setDelegate(OBObject* delegate);
     void impl_setFrame(GFRect frame);
     void impl_setBounds(GFRect bounds);

@@ -600,7 +600,7 @@ void VXGridViewCell::obRegister(OBRegistry& r) {
         .exposed("_gridView", &C::_gridView)
         .exposed("gridView", &C::gridView)
         .exposed("snapshotEdgeInsets", &C::snapshotEdgeInsets)
-        .exposed("isAccessibilityElement", &C::isAccessibilityElement)
+        .dispatched("isAccessibilityElement", &C::isAccessibilityElement)
         .exposed("_removeSelectedBadgeView", &C::_removeSelectedBadgeView)
         .exposed("_removeHighlightView", &C::_removeHighlightView)
         .exposed("_removeWorkingView", &C::_removeWorkingView)

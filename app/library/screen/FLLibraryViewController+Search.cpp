@@ -258,7 +258,7 @@ void FLLibraryViewController::_updateSearchDisplayLocked_preserveVisualOffset_an
     animate(kLockDuration, animated, change);
 }
 
-void FLLibraryViewController::searchBarTextDidBeginEditing(UXSearchBar* bar) {
+void FLLibraryViewController::impl_searchBarTextDidBeginEditing(UXSearchBar* bar) {
     _updateSearchDisplayLocked_preserveVisualOffset_animated(true, false, false);
     VXSearchBar* field = embeddedHeaderSearchField();
     const bool editing = bar && bar->searchField()->isFirstResponder();
@@ -298,7 +298,7 @@ void FLLibraryViewController::searchBarTextDidBeginEditing(UXSearchBar* bar) {
     });
 }
 
-void FLLibraryViewController::searchBarTextDidEndEditing(UXSearchBar* bar) {
+void FLLibraryViewController::impl_searchBarTextDidEndEditing(UXSearchBar* bar) {
     VXSearchBar* field = embeddedHeaderSearchField();
     const bool animated = isViewLoaded() && view()->window();
     if (_embeddedHeaderSearchText.empty() && !_searchBarPushedUp) _updateSearchDisplayLocked_preserveVisualOffset_animated(false, true, animated);

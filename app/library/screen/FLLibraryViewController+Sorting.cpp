@@ -118,7 +118,7 @@ void FLLibraryViewController::_updateViewTypeSwitch() {
     _viewTypeSwitch->setSelectedSegmentIndex(type == 0 ? 0 : type == 1 ? 1 : -1);
 }
 
-void FLLibraryViewController::viewTypeToggleButtonPressed(OBObject*) {
+void FLLibraryViewController::impl_viewTypeToggleButtonPressed(OBObject*) {
     if (_transitionViewController && _transitionViewController->isTransitioning()) return;
     hideOverlayViewController(nullptr);
     if (isEditing()) setEditing_animated(false, true);

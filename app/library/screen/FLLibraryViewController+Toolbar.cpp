@@ -204,8 +204,11 @@ UXBarButtonItem* FLLibraryViewController::loadingBarButtonItem() {
 }
 
 UXBarButtonItem* FLLibraryViewController::viewTypeToggleBarButtonItem() {
-    return _viewTypeToggleBarButtonItemTintedToSeries(false);
+    _theme_updateViewTypeToggleBarButtonItem();
+    return _viewTypeToggleBarButtonItem.get();
 }
+
+void FLLibraryViewController::impl__theme_updateViewTypeToggleBarButtonItem() { _viewTypeToggleBarButtonItemTintedToSeries(false); }
 
 UXBarButtonItem* FLLibraryViewController::_viewTypeToggleBarButtonItemTintedToSeries(bool series) {
     if (!_viewTypeToggleBarButtonItem) {
@@ -266,7 +269,11 @@ void FLLibraryViewController::_seriesViewDoneButtonSelected(OBObject*) {
 
 UXBarButtonItem* FLLibraryViewController::collectionsBarButtonItem() {
     FLCollection* current = currentCollection();
-    return _collectionsBarButtonItemTintedForSeries(current && current->isSeriesCollection());
+    return _collectionsBarButtonForSeries(current && current->isSeriesCollection());
+}
+
+UXBarButtonItem* FLLibraryViewController::impl__collectionsBarButtonForSeries(bool series) {
+    return _collectionsBarButtonItemTintedForSeries(series);
 }
 
 UXBarButtonItem* FLLibraryViewController::_collectionsBarButtonItemTintedForSeries(bool series) {
@@ -310,7 +317,7 @@ void FLLibraryViewController::_theme_updateCollectionBarButtonForSeries(bool ser
     button->sizeToFit();
 }
 
-void FLLibraryViewController::setCollectionsBarButtonTitle_tintForSeries(const std::string& title, bool series) {
+void FLLibraryViewController::impl_setCollectionsBarButtonTitle_tintForSeries(const std::string& title, bool series) {
     UXButton* button = _collectionsBarButton.get();
     if (!button) return;
     _theme_updateCollectionBarButtonForSeries(series);
@@ -448,7 +455,7 @@ void FLLibraryViewController::updateNonEditingToolbarItems_withTitle(bool series
         item->setState_animated(offline || uploads->uploadStatus() == kUploadStatusWaiting ? 1 : 0, true);
         right.push_back(Ref<UXBarButtonItem>(item));
     }
-    _toolbar->setLeftItems_rightItems_titleItem_animated(left, right, Ref(_collectionsBarButtonItemTintedForSeries(series)), false);
+    _toolbar->setLeftItems_rightItems_titleItem_animated(left, right, Ref(_collectionsBarButtonForSeries(series)), false);
     _theme_updateToolbarBarTintColorForSeries(series);
     setCollectionsBarButtonTitle_tintForSeries(title, series);
     _updateViewTypeSwitch();

@@ -418,7 +418,23 @@ public:
 
     static void obRegister(OBRegistry&);
 
+    // Sent through the runtime, so that the accessibility layer can extend them; the reads by name answer
+    // what is made, making nothing.
+    void _theme_updateViewTypeToggleBarButtonItem();
+    UXBarButtonItem* _collectionsBarButtonForSeries(bool series);
+    UXBarButtonItem* madeViewTypeToggleBarButtonItem() const noexcept { return _viewTypeToggleBarButtonItem.get(); }
+    UXBarButtonItem* madeEditBarButtonItem() const noexcept { return _editBarButtonItem.get(); }
+    UXBarButtonItem* madeBackBarButtonItem() const noexcept { return _backBarButtonItem.get(); }
+    VXToolbar* embeddedHeaderToolbarForReading() const noexcept { return _embeddedHeaderToolbar.get(); }
+    void applyCurrentThemeAnimated(bool animated);
+
 private:
+    void impl_searchBarTextDidBeginEditing(UXSearchBar* bar);
+    void impl_searchBarTextDidEndEditing(UXSearchBar* bar);
+    void impl_setCollectionsBarButtonTitle_tintForSeries(const std::string& title, bool series);
+    UXBarButtonItem* impl__collectionsBarButtonForSeries(bool series);
+    void impl_viewTypeToggleButtonPressed(OBObject* sender);
+    void impl__theme_updateViewTypeToggleBarButtonItem();
     // Plain "init" is refused: the screen needs its collection and library.
     [[noreturn]] static void impl_plainInit(OBObject* self);
     void impl_loadView();

@@ -46,7 +46,7 @@ void VXPopoverController::clearCurrentIfThis() {
 
 Ref<VXPopoverController> VXPopoverController::makeWithContentViewController(UXViewController* content) {
     Ref<VXPopoverController> p = adopt(new VXPopoverController());
-    p->initWithContentViewController(content);
+    obSend<void>(p.get(), OB_SEL("initWithContentViewController:"), content);
     return p;
 }
 
@@ -183,7 +183,7 @@ void VXPopoverController::loadView() {
 void VXPopoverController::onBackgroundTouch(OBObject*) { dismissPopoverAnimated(true); }
 
 void VXPopoverController::setInternalPadding(GFFloat padding) {
-    if (!_vxPopoverView) loadView();
+    if (!_vxPopoverView) obSend<void>(this, OB_SEL("loadView"));
     _vxPopoverView->setInternalPadding(padding);
 }
 
@@ -274,10 +274,10 @@ void VXPopoverController::obRegister(OBRegistry& r) {
         .adopts("UXPopoverControllerDelegate")
         .ivar("_vxPopoverView", &C::_vxPopoverView)
         .ivar("_vxBackgroundButton", &C::_vxBackgroundButton)
-        .exposed("initWithContentViewController:", &C::initWithContentViewController)
+        .dispatched("initWithContentViewController:", &C::initWithContentViewController)
         .exposed("setDelegate:", &C::setDelegate)
         .exposed("delegate", &C::delegate)
-        .exposed("loadView", &C::loadView)
+        .dispatched("loadView", &C::loadView)
         .exposed("onBackgroundTouch:", &C::onBackgroundTouch)
         .exposed("currentVXCVC", &C::currentVXCVC)
         .exposed("setContentViewController:", &C::setContentViewController)

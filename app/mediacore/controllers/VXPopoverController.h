@@ -18,6 +18,7 @@ public:
     VXPopoverController() = default;
     ~VXPopoverController() override;
     static Ref<VXPopoverController> makeWithContentViewController(UXViewController* content);
+    // Dispatched from make, as is loadView from the panel's first use: the accessibility layer extends both.
     void initWithContentViewController(UXViewController* content);
 
     // The popover presented last and not dismissed since; nil when none.

@@ -66,7 +66,23 @@ void VXPopupController::removeMask() {
     _mask = nullptr;
 }
 
-void VXPopupController::presentPopupViewController_parent_dimmedView_animated(UXViewController* popupController,
+Ref<VXPopupController> VXPopupController::make() {
+    Ref<VXPopupController> made = adopt(new VXPopupController());
+    obSend<void>(made.get(), OB_SEL("init"));
+    return made;
+}
+
+void VXPopupController::presentPopupViewController_parent_dimmedView_animated(UXViewController* popup, UXViewController* parent,
+                                                                              UXView* dimmedView, bool animated) {
+    static const OBSel sel = OB_SEL("presentPopupViewController:parent:dimmedView:animated:");
+    obSend<void>(this, sel, popup, parent, dimmedView, animated);
+}
+
+void VXPopupController::dismissPopupViewControllerAnimated(bool animated) {
+    obSend<void>(this, OB_SEL("dismissPopupViewControllerAnimated:"), animated);
+}
+
+void VXPopupController::impl_present(UXViewController* popupController,
                                                                             UXViewController* parentController,
                                                                             UXView* dimmedView, bool animated) {
     if (!popupController) OBException::raise("InvalidArgumentException", "popup must not be nil");
@@ -126,7 +142,7 @@ void VXPopupController::tellDidDismiss() {
     if (auto held = _delegate.lock()) held->popupControllerDidDismissPopup(this);
 }
 
-void VXPopupController::dismissPopupViewControllerAnimated(bool animated) {
+void VXPopupController::impl_dismiss(bool animated) {
     Ref<UXViewController> shown = _popup.lock();
     if (!shown || !_parent.lock()) return;
     Ref<VXPopupController> keep(this);
@@ -172,9 +188,9 @@ void VXPopupController::obRegister(OBRegistry& r) {
         .property("animationDuration", &C::animationDuration, &C::setAnimationDuration)
         .exposed("popup", &C::popup)
         .exposed("parent", &C::parent)
-        .exposed("presentPopupViewController:parent:dimmedView:animated:",
-                 &C::presentPopupViewController_parent_dimmedView_animated)
-        .exposed("dismissPopupViewControllerAnimated:", &C::dismissPopupViewControllerAnimated)
+        .dispatched("init", &C::impl_init)
+        .dispatched("presentPopupViewController:parent:dimmedView:animated:", &C::impl_present)
+        .dispatched("dismissPopupViewControllerAnimated:", &C::impl_dismiss)
         .exposed("onMaskTap:", &C::onMaskTap);
     r.protocol("VXPopupControllerDelegate")
         .optional<void(VXPopupController*)>("popupControllerWillDismissPopup:")

@@ -14,7 +14,8 @@ public:
 
     VXPopupController() = default;
     ~VXPopupController() override;
-    static Ref<VXPopupController> make() { return adopt(new VXPopupController()); }
+    // Sends "init" through the runtime, so a category hears every new controller.
+    static Ref<VXPopupController> make();
 
     OBObject* delegate() const { return _delegate.object().get(); }
     // Records which of the delegate's messages it answers.
@@ -27,7 +28,7 @@ public:
     UXViewController* parent() const { return _parent.lock().get(); }
     UXButton* mask() const noexcept { return _mask.get(); }
 
-    // Raises "InvalidArgumentException" without a popup or a parent.
+    // Raises "InvalidArgumentException" without a popup or a parent. Dispatched, as is the dismissal.
     void presentPopupViewController_parent_dimmedView_animated(UXViewController* popup, UXViewController* parent,
                                                                UXView* dimmedView, bool animated);
     // Nothing when no popup shows.
@@ -44,6 +45,9 @@ private:
         unsigned delegateAnimatePresentDismiss : 1 = 0;
     };
 
+    void impl_init() {}
+    void impl_present(UXViewController* popup, UXViewController* parent, UXView* dimmedView, bool animated);
+    void impl_dismiss(bool animated);
     void onMaskTap(OBObject* sender);
     void installMask(UXView* dimmedView, bool animated);
     void removeMask();

@@ -193,8 +193,8 @@ void VXViewController::obRegister(OBRegistry& r) {
         .exposed("transitionFromViewController:toViewController:transition:reverse:",
                  &VXViewController::transitionFromViewController_toViewController_transition_reverse)
         .exposed("definesTransitionContext", &VXViewController::definesTransitionContext)
-        .exposed("_transitionFromViewController:toViewController:transition:reverse:",
-                 &VXViewController::_transitionFromViewController_toViewController_transition_reverse)
+        .dispatched("_transitionFromViewController:toViewController:transition:reverse:",
+                    &VXViewController::_transitionFromViewController_toViewController_transition_reverse)
         .exposed("addTransition:", &VXViewController::addTransition)
         .dispatched("fireTransition:", &VXViewController::impl_fireTransition)
         .exposed("processPendingTransitions", &VXViewController::processPendingTransitions)

@@ -195,6 +195,7 @@ void VXCustomSlider::obRegister(OBRegistry& r) {
         .dispatched("continueTrackingWithTouch:withEvent:", &C::impl_continueTracking)
         .dispatched("endTrackingWithTouch:withEvent:", &C::impl_endTracking)
         .dispatched("cancelTrackingWithEvent:", &C::impl_cancelTracking)
+        .property("delegate", &C::delegate, &C::setDelegate)
         .exposed("updateFactor:", &C::updateFactor)
         .property("offset", &C::offset, &C::setOffset)
         .property("fineScrubbing", &C::fineScrubbing, &C::setFineScrubbing)

@@ -12,6 +12,10 @@ Ref<UXImage> stretchedBack(std::string_view name) {
 }  // namespace
 
 Ref<VXNowPlayingBackButton> VXNowPlayingBackButton::button() {
+    return obSend<Ref<VXNowPlayingBackButton>>(obClassOf<VXNowPlayingBackButton>(), OB_SEL("button"));
+}
+
+Ref<VXNowPlayingBackButton> VXNowPlayingBackButton::impl_button() {
     Ref<VXNowPlayingBackButton> b = makeWithFrame<VXNowPlayingBackButton>(GFRectZero);
     b->setAdjustsImageWhenHighlighted(false);
     b->setImage_forState(UXImage::imageNamed("UXNavigationBarBackArrow.png"), UXControlStateNormal);
@@ -29,6 +33,6 @@ GFRect VXNowPlayingBackButton::impl_backgroundRect(GFRect bounds) { return GFRec
 
 void VXNowPlayingBackButton::obRegister(OBRegistry& r) {
     r.def<VXNowPlayingBackButton, UXButton>("VXNowPlayingBackButton")
-        .classMethod("button", &VXNowPlayingBackButton::button)
+        .classDispatched("button", &VXNowPlayingBackButton::impl_button)
         .dispatched("backgroundRectForBounds:", &VXNowPlayingBackButton::impl_backgroundRect);
 }

@@ -80,6 +80,10 @@ int64_t DXAudiobookTOCViewController::tableView_numberOfRowsInSection(UXTableVie
 }
 
 Ref<UXTableViewCell> DXAudiobookTOCViewController::tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
+    return obSend<Ref<UXTableViewCell>>(this, OB_SEL("tableView:cellForRowAtIndexPath:"), table, indexPath);
+}
+
+Ref<UXTableViewCell> DXAudiobookTOCViewController::impl_tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
     Ref<UXTableViewCell> cell = table->dequeueReusableCellWithIdentifier_forIndexPath(std::string(DXAudiobookTOCCellIdentifier), indexPath);
     configureCell_atIndexPath(dynamic_cast<DXAudiobookTOCTableViewCell*>(cell.get()), indexPath);
     return cell;
@@ -147,7 +151,7 @@ void DXAudiobookTOCViewController::obRegister(OBRegistry& r) {
         .exposed("done:", &C::done)
         .exposed("_markerImageForViewSize:", &C::_markerImageForViewSize)
         .exposed("tableView:numberOfRowsInSection:", &C::tableView_numberOfRowsInSection)
-        .exposed("tableView:cellForRowAtIndexPath:", &C::tableView_cellForRowAtIndexPath)
+        .dispatched("tableView:cellForRowAtIndexPath:", &C::impl_tableView_cellForRowAtIndexPath)
         .exposed("tableView:didSelectRowAtIndexPath:", &C::tableView_didSelectRowAtIndexPath)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad);
 }

@@ -44,6 +44,7 @@ public:
     void done(OBObject* sender);
 
     int64_t tableView_numberOfRowsInSection(UXTableView*, int64_t section) override;
+    // Sent through the runtime, where a category may add to the row.
     Ref<UXTableViewCell> tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) override;
     void tableView_didSelectRowAtIndexPath(UXTableView*, OBIndexPath* indexPath) override;
 
@@ -51,6 +52,7 @@ public:
 
 private:
     void impl_viewDidLoad();
+    Ref<UXTableViewCell> impl_tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath);
     std::vector<Ref<OBObject>> timeChapters() const;
     Ref<UXImage> _markerImageForViewSize(GFSize size);
     void reloadIfLoaded();

@@ -204,7 +204,13 @@ GFFloat FLAppearanceFontViewController::fontSizeForFontFamilyName(const std::str
 
 // --- Rows ----------------------------------------------------------------------------------------------
 
-void FLAppearanceFontViewController::tableView_setSelectionState_cell(UXTableView*, bool selected, FLFontTableViewCell* cell) {
+void FLAppearanceFontViewController::tableView_setSelectionState_cell(UXTableView* table, bool selected, FLFontTableViewCell* cell) {
+    static const OBSel sel = obSel("tableView:setSelectionState:cell:");
+    obSend<void>(this, sel, table, selected, static_cast<UXTableViewCell*>(cell));
+}
+
+void FLAppearanceFontViewController::impl_setSelectionState(UXTableView*, bool selected, UXTableViewCell* row) {
+    auto* cell = dynamic_cast<FLFontTableViewCell*>(row);
     if (!cell) return;
     UXImageView* check = cell->selectionView();
     check->setHidden(!selected);
@@ -237,6 +243,11 @@ void FLAppearanceFontViewController::setAccessory(FLFontTableViewCell* cell, FLF
 }
 
 Ref<UXTableViewCell> FLAppearanceFontViewController::tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
+    static const OBSel sel = obSel("tableView:cellForRowAtIndexPath:");
+    return obSend<Ref<UXTableViewCell>>(this, sel, table, indexPath);
+}
+
+Ref<UXTableViewCell> FLAppearanceFontViewController::impl_cellForRow(UXTableView* table, OBIndexPath* indexPath) {
     Ref<FLFontTableViewCell> cell(dynamic_cast<FLFontTableViewCell*>(table->dequeueReusableCellWithIdentifier(kCellIdentifier).get()));
     if (!cell) cell = FLFontTableViewCell::makeWithReuseIdentifier(kCellIdentifier);
     FLFont* font = fontAtRow(indexPath->row());
@@ -327,6 +338,8 @@ void FLAppearanceFontViewController::obRegister(OBRegistry& r) {
     r.def<C, FLViewController>("FLAppearanceFontViewController")
         .dispatched("initWithNibName:bundle:", &C::impl_initWithNibName)
         .dispatched("loadView", &C::impl_loadView)
+        .dispatched("tableView:cellForRowAtIndexPath:", &C::impl_cellForRow)
+        .dispatched("tableView:setSelectionState:cell:", &C::impl_setSelectionState)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("viewWillDisappear:", &C::impl_viewWillDisappear)

@@ -43,6 +43,7 @@ public:
     // own fonts while global style is off, else the style manager's font by its display name.
     std::string selectedFontName();
     void stylizeForTheme();
+    // Dispatched, as the row's cell is: a category may add to either.
     void tableView_setSelectionState_cell(UXTableView* table, bool selected, FLFontTableViewCell* cell);
     static GFFloat fontSizeForFontFamilyName(const std::string& family);
     void downloadFont(OBObject* sender);
@@ -61,6 +62,8 @@ public:
 private:
     void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);
     void impl_loadView();
+    void impl_setSelectionState(UXTableView* table, bool selected, UXTableViewCell* cell);
+    Ref<UXTableViewCell> impl_cellForRow(UXTableView* table, OBIndexPath* indexPath);
     void impl_viewDidLoad();
     void impl_viewWillAppear(bool animated);
     void impl_viewWillDisappear(bool animated);

@@ -622,7 +622,7 @@ void FLHTMLContentViewController::_showMenuForRect(GFRect rect) {
 
 void FLHTMLContentViewController::_showMenuForSelection() { _showMenuForRect(rectForSelection()); }
 
-void FLHTMLContentViewController::showHighlightingMenuForRect_annotation(GFRect, DXAnnotation* annotation) {
+void FLHTMLContentViewController::impl_showHighlightingMenuForRect_annotation(GFRect, DXAnnotation* annotation) {
     if (auto held = weakDelegate().lock();
         held && obRespondsToSelector(held.object.get(), OB_SEL("contentViewController:showHighlightingMenuForAnnotation:")))
         held->contentViewController_showHighlightingMenuForAnnotation(this, annotation);
@@ -816,7 +816,7 @@ void FLHTMLContentViewController::registerSelection(OBClassBuilder<FLHTMLContent
         .dispatched("canPerformAction:withSender:", &C::canPerformActionHere)
         .exposed("_showMenuForRect:", &C::_showMenuForRect)
         .exposed("_showMenuForSelection", &C::_showMenuForSelection)
-        .exposed("showHighlightingMenuForRect:annotation:", &C::showHighlightingMenuForRect_annotation)
+        .dispatched("showHighlightingMenuForRect:annotation:", &C::impl_showHighlightingMenuForRect_annotation)
         .dispatched("selectLocation:", &C::selectLocationHere)
         .exposed("selectAnnotation:", &C::selectAnnotation)
         .exposed("bookmarkSelection:", &C::bookmarkSelection)

@@ -585,6 +585,7 @@ void FLHTMLContentViewController::obRegister(OBRegistry& r) {
     OBClassBuilder<C> builder = r.def<C, FLContentViewController>("FLHTMLContentViewController");
     registerHighlights(builder);
     registerSelection(builder);
+    registerQuickSpeak(builder);
     builder
         .adopts("FLWebViewDelegate")
         .ivar("_webView", &C::_webView)

@@ -181,7 +181,11 @@ public:
     bool canPerformActionHere(OBSel action, OBObject* sender);
     void _showMenuForRect(GFRect rect);
     void _showMenuForSelection();
-    void showHighlightingMenuForRect_annotation(GFRect rect, DXAnnotation* annotation);
+    // Through the runtime, so an extension of the class is heard.
+    void showHighlightingMenuForRect_annotation(GFRect rect, DXAnnotation* annotation) {
+        obSend<void>(this, OB_SEL("showHighlightingMenuForRect:annotation:"), rect, annotation);
+    }
+    void impl_showHighlightingMenuForRect_annotation(GFRect rect, DXAnnotation* annotation);
     void selectLocationHere(FLLocation* location);
     void selectAnnotation(OBObject* sender);
     void bookmarkSelection(OBObject* sender);
@@ -275,6 +279,8 @@ public:
     static void obRegister(OBRegistry&);
     static void registerHighlights(OBClassBuilder<FLHTMLContentViewController>& builder);
     static void registerSelection(OBClassBuilder<FLHTMLContentViewController>& builder);
+    // Speak selection's questions (FLHTMLContentViewController+QuickSpeak.cpp).
+    static void registerQuickSpeak(OBClassBuilder<FLHTMLContentViewController>& builder);
 
 protected:
     friend class UXViewController;

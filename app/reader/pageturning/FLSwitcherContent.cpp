@@ -62,11 +62,21 @@ void FLSwitcherContent::setSelectedIndex(int64_t index) {
     showSelected();
 }
 
-void FLSwitcherContent::tableSwitchPressed(OBObject*) {
+void FLSwitcherContent::tableSwitchPressed(OBObject* sender) {
+    static const OBSel sel = obSel("tableSwitchPressed:");
+    obSend<void>(this, sel, sender);
+}
+
+void FLSwitcherContent::impl_tableSwitchPressed(OBObject*) {
     if (_tableSwitch) setSelectedIndex(_tableSwitch->selectedSegmentIndex());
 }
 
 UXSegmentedControl* FLSwitcherContent::tableSwitch() {
+    static const OBSel sel = obSel("_tableSwitch");
+    return obSend<UXSegmentedControl*>(this, sel);
+}
+
+UXSegmentedControl* FLSwitcherContent::impl_tableSwitch() {
     if (_tableSwitch) return _tableSwitch.get();
     std::vector<OBValue> titles;
     static const OBSel titleSel = obSel("title");
@@ -273,8 +283,8 @@ void FLSwitcherContent::obRegister(OBRegistry& r) {
         .property("viewControllers", &C::viewControllers, &C::setViewControllers)
         .property("selectedIndex", &C::selectedIndex, &C::setSelectedIndex)
         .exposed("selectedViewController", &C::selectedViewController)
-        .exposed("tableSwitchPressed:", &C::tableSwitchPressed)
-        .exposed("_tableSwitch", &C::tableSwitch)
+        .dispatched("tableSwitchPressed:", &C::impl_tableSwitchPressed)
+        .dispatched("_tableSwitch", &C::impl_tableSwitch)
         .exposed("edgeInsetsForContentViewController:", &C::edgeInsetsForContentViewController)
         .exposed("separatorInsetsForContentViewController:", &C::separatorInsetsForContentViewController));
     r.protocol("DXAssetSharingConnectionServer")

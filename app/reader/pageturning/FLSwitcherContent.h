@@ -41,6 +41,7 @@ public:
     void setSelectedIndex(int64_t index);
     UXViewController* selectedViewController() const;
     void tableSwitchPressed(OBObject* sender);
+    // Made on first use (dispatched: a category may mark it).
     UXSegmentedControl* tableSwitch();
     VXToolbar* switcherToolbar() const noexcept { return _switcherToolbar.get(); }
     UXView* contentView() const noexcept { return _contentView.get(); }
@@ -72,6 +73,8 @@ private:
     // Both configurations look their values up afresh.
     void invalidateConfigurations();
     void impl_loadView();
+    UXSegmentedControl* impl_tableSwitch();
+    void impl_tableSwitchPressed(OBObject* sender);
     void impl_viewDidLayoutSubviews();
     void impl_reload();
     void impl_themeDidChange();

@@ -106,6 +106,8 @@ void FLTOCAnnotationTableCell::impl_prepareForReuse() {
 void FLTOCAnnotationTableCell::obRegister(OBRegistry& r) {
     using C = FLTOCAnnotationTableCell;
     r.def<C, FLTOCTableViewCell>("FLTOCAnnotationTableCell")
+        .ivar("_dateLabel", &C::_dateLabel)
+        .ivar("_noteLabel", &C::_noteLabel)
         .dispatched("layoutSubviews", &C::impl_layoutSubviews)
         .dispatched("willTransitionToState:", &C::impl_willTransitionToState)
         .dispatched("prepareForReuse", &C::impl_prepareForReuse)

@@ -366,6 +366,7 @@ void FLTOCTableViewCell::obRegister(OBRegistry& r) {
         .adopts("UXWebViewDelegate")
         .ivar("_hasHTMLTitle", &C::_hasHTMLTitle)
         .ivar("_writingDirection", &C::_writingDirection)
+        .ivar("_pageLabel", &C::_pageLabel)
         .dispatched("layoutSubviews", &C::impl_layoutSubviews)
         .dispatched("prepareForReuse", &C::impl_prepareForReuse)
         .dispatched("setSelected:animated:", &C::impl_setSelected)

@@ -225,7 +225,8 @@ void FLPDFBookViewController::scrub(OBObject* sender) {
 }
 
 void FLPDFBookViewController::scrubValueChanged(OBObject* sender) {
-    FLThumbnailBookViewController::scrubValueChanged(sender);
+    // Through the runtime: an extension of the base's handler is heard.
+    obSendSuper<void>(this, obClassOf<FLThumbnailBookViewController>(), OB_SEL("scrubValueChanged:"), sender);
     // Quick scrubbing turns the book once, after the finger rests.
     obCancelPreviousPerformRequests(performSelectorProxy(), OB_SEL("scrub:"), OBValue(Ref(sender)));
     performSelectorProxy()->performSelector_withObject_afterDelay(OB_SEL("scrub:"), OBValue(Ref(sender)), kScrubTurnDelay);

@@ -43,6 +43,13 @@ void FLPDFPageView::impl_initWithFrame(GFRect frame) {
     addGestureRecognizer(_longPress.get());
 }
 
+void FLPDFPageView::setDocumentEntry(Ref<DXPdfCacheObject> entry) {
+    // The shown page's own document first: the entry may hold a newer one of the same file.
+    Ref<GFPDFViewDocument> document = page() ? page()->document() : nullptr;
+    _document = document ? document : entry ? entry->document() : nullptr;
+    _documentEntry = std::move(entry);
+}
+
 std::unique_lock<std::recursive_mutex> FLPDFPageView::lockDocument() const {
     // The page's own document: the entry set may be an older one of the same file, another document.
     if (const Ref<GFPDFViewPage>& shown = page()) return std::unique_lock(shown->pdfPage()->document()->lock());
@@ -196,10 +203,13 @@ void FLPDFPageView::handleLongPress(UXLongPressGestureRecognizer* press) {
 
 void FLPDFPageView::obRegister(OBRegistry& r) {
     using C = FLPDFPageView;
-    r.def<C, GFPDFPageView>("FLPDFPageView")
+    OBClassBuilder<C> builder = r.def<C, GFPDFPageView>("FLPDFPageView");
+    registerQuickSpeak(builder);
+    builder
         .ivar("_linkHighlightView", &C::_linkHighlightView)
         .ivar("_backgroundView", &C::_backgroundView)
         .ivar("_pageOffset", &C::_pageOffset)
+        .ivar("_document", &C::_document)
         .exposed("backgroundView", &C::backgroundView)
         .exposed("_createDefaultHighlightView", &C::_createDefaultHighlightView)
         .exposed("clearLinkHighlight", &C::clearLinkHighlight)

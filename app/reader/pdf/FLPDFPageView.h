@@ -8,6 +8,7 @@
 
 #include "app/reader/pdf/DXPdfCacheObject.h"
 #include "app/reader/pdf/FLPDFPageViewDelegate.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBWeakDelegate.h"
 #include "app/reader/pdf/UXTextHighlightView.h"
 #include "platform/pdf/GFPDFPageView.h"
@@ -24,7 +25,9 @@ public:
 
     // The open document the page belongs to: the page is drawn and its text read under its lock, as the
     // page-image cache reads the same document from its own queue.
-    void setDocumentEntry(Ref<DXPdfCacheObject> entry) { _documentEntry = std::move(entry); }
+    void setDocumentEntry(Ref<DXPdfCacheObject> entry);
+    // The view-level document of the page shown (the accessibility layers read it by name).
+    GFPDFViewDocument* document() const noexcept { return _document.get(); }
     // Held while the page's document is read; nothing without an entry.
     std::unique_lock<std::recursive_mutex> lockDocument() const;
     // Sets the platform view's delegate too.
@@ -60,6 +63,8 @@ public:
     void handleLongPress(UXLongPressGestureRecognizer* press);
 
     static void obRegister(OBRegistry&);
+    // Speak selection's questions (FLPDFPageView+QuickSpeak.cpp).
+    static void registerQuickSpeak(OBClassBuilder<FLPDFPageView>& builder);
 
 protected:
     FLPDFPageView() = default;
@@ -78,4 +83,5 @@ private:
     Ref<UXTapGestureRecognizer> _doubleTap;
     Ref<UXLongPressGestureRecognizer> _longPress;
     Ref<DXPdfCacheObject> _documentEntry;
+    Ref<GFPDFViewDocument> _document;
 };

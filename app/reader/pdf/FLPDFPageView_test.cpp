@@ -245,3 +245,19 @@ TEST(FLPDFRenderingOperation, NoPageOrEmptyRectEndsWithoutResult) {
     GFPDFFixtureFolder files;
     EXPECT_FALSE(manager->renderPage_rect_context(files.open("outline")->pageAtIndex(0).get(), GFRectMake(0, 0, 0, 10), nullptr));
 }
+
+TEST(FLPDFPageView, SpeakSelectionOffersThePagesSelectedTextAndNothingWithoutIt) {
+    PageFixture f("outline", GFRectMake(0, 0, 612, 792));
+    auto content = [&] { return obSend<std::string>(f.view.get(), obSel("_accessibilityQuickSpeakContent")); };
+    auto speakable = [&] { return obSend<bool>(f.view.get(), obSel("_accessibilityQuickSpeakContentIsSpeakable")); };
+    auto bubble = [&] { return obSend<bool>(f.view.get(), obSel("_accessibilityShouldShowSpeakBubble")); };
+    EXPECT_EQ(content(), "");
+    EXPECT_FALSE(speakable());
+    EXPECT_FALSE(bubble());
+    auto found = f.doc->findString("brown");
+    ASSERT_EQ(found.size(), 1u);
+    f.view->setCurrentSelection(found[0]);
+    EXPECT_EQ(content(), "brown");
+    EXPECT_TRUE(speakable());
+    EXPECT_TRUE(bubble());
+}

@@ -80,7 +80,8 @@ int64_t FLBookmarkThumbnailDirectory::impl_rightPageNumberAtIndex(int64_t index)
 }
 
 void FLBookmarkThumbnailDirectory::impl_configureCell_atIndex(FLThumbnailDirectoryCell* cell, int64_t index) {
-    FLThumbnailDirectory::impl_configureCell_atIndex(cell, index);
+    // Through the runtime, so a category on the base is heard.
+    obSendSuper<void>(this, obClassOf<FLThumbnailDirectory>(), OB_SEL("configureCell:atIndex:"), cell, index);
     if (!cell) return;
     cell->setHasRibbon(true);
     static const OBSel wants = obSel("thumbnailDirectoryWantsPageNumber:");

@@ -84,7 +84,8 @@ bool FLPageThumbnailDirectory::hasBookmarkAtIndex(int64_t index) {
 }
 
 void FLPageThumbnailDirectory::impl_configureCell_atIndex(FLThumbnailDirectoryCell* cell, int64_t index) {
-    FLThumbnailDirectory::impl_configureCell_atIndex(cell, index);
+    // Through the runtime, so a category on the base is heard.
+    obSendSuper<void>(this, obClassOf<FLThumbnailDirectory>(), OB_SEL("configureCell:atIndex:"), cell, index);
     if (cell) cell->setHasRibbon(hasBookmarkAtIndex(index));
 }
 

@@ -335,16 +335,23 @@ int64_t FLThumbnailBookViewController::positionForBar(OBObject* bar) {
     return bar && bar == _topToolbar.get() ? 3 : 0;
 }
 
+namespace {
+// A toolbar item through the runtime, so the accessibility layer's replacements of the getters are heard.
+Ref<UXBarButtonItem> runtimeItem(FLThumbnailBookViewController* self, const char* getter) {
+    return Ref(obSend<UXBarButtonItem*>(self, obSel(getter)));
+}
+}  // namespace
+
 void FLThumbnailBookViewController::_updateTopToolbar(bool) {
     if (!isViewLoaded() || !_topToolbar) return;
     // The toolbar has no intrinsic size of its own to forget: its items size it.
     const bool compact = isCompactWidth();
     VXToolbar::Items left, right;
     if (section() != 0) {
-        left = {Ref(libraryBarButtonItem()), Ref(resumeBarButtonItem())};
-        right = {Ref(directorySwitchBarButtonItem())};
+        left = {runtimeItem(this, "_libraryBarButtonItem"), Ref(resumeBarButtonItem())};
+        right = {runtimeItem(this, "_directorySwitchBarButtonItem")};
     } else {
-        left = {Ref(libraryBarButtonItem()), Ref(tocBarButtonItem())};
+        left = {runtimeItem(this, "_libraryBarButtonItem"), runtimeItem(this, "_tocBarButtonItem")};
         if (auto* host = DXAssetViewControllerDelegate::of(assetViewControllerDelegate().get()))
             if (Ref<UXBarButtonItem> mini = obCast<UXBarButtonItem>(host->assetViewControllerMinifiedBarButtonItem(this)))
                 left.push_back(mini);
@@ -364,10 +371,10 @@ void FLThumbnailBookViewController::_updateTopToolbar(bool) {
             right.push_back(Ref(audioBarButtonItem()));
             _updateAudioBarButtonItem();
         }
-        right.push_back(Ref(brightnessBarButtonItem()));
+        right.push_back(runtimeItem(this, "_brightnessBarButtonItem"));
         if (withSearch) {
-            right.push_back(Ref(searchBarButtonItem()));
-            if (withBookmark) right.push_back(Ref(bookmarkBarButtonItem()));
+            right.push_back(runtimeItem(this, "_searchBarButtonItem"));
+            if (withBookmark) right.push_back(runtimeItem(this, "_bookmarkBarButtonItem"));
         }
     }
     tocBarButtonItem();
@@ -441,7 +448,7 @@ void FLThumbnailBookViewController::_updateFrames() {
     _pageNumberHUD->setFrame(f);
 }
 
-void FLThumbnailBookViewController::_updateAudioBarButtonItem() {
+void FLThumbnailBookViewController::impl_updateAudioBarButtonItem() {
     if (!_audioButton) return;
     Ref<UXImage> image = FLThumbnailImageNamed(trackState() > 0 || readAloudState() > 0 ? "fl_tb_icon_volumn_on" : "fl_tb_icon_volumn_off");
     _audioButton->setImage_forState(image, UXControlStateNormal);
@@ -584,6 +591,8 @@ void FLThumbnailBookViewController::obRegister(OBRegistry& r) {
         .ivar("_bookmarkDirectory", &C::_bookmarkDirectory)
         .ivar("_titleHUD", &C::_titleHUD)
         .ivar("_pageNumberHUD", &C::_pageNumberHUD)
+        .ivar("_directorySwitch", &C::_directorySwitch)
+        .ivar("_audioBarButtonItem", &C::_audioBarButtonItem)
         .ivar("_scrubber", &C::_scrubber)
         .ivar("_initialJumpLocation", &C::_initialJumpLocation)
         .exposed("backgroundView", &C::backgroundView)
@@ -648,14 +657,21 @@ void FLThumbnailBookViewController::obRegister(OBRegistry& r) {
         .exposed("_updateToolbarConstraints", &C::_updateToolbarConstraints)
         .exposed("_statusBarHeightChangedNotification:", &C::_statusBarHeightChangedNotification)
         .exposed("statusBarHeight", &C::statusBarHeight)
-        .exposed("_updateAudioBarButtonItem", &C::_updateAudioBarButtonItem)
+        .dispatched("_updateAudioBarButtonItem", &C::impl_updateAudioBarButtonItem)
+        // The toolbar's items, got through the runtime when the toolbar is built.
+        .dispatched("_libraryBarButtonItem", &C::libraryBarButtonItem)
+        .dispatched("_searchBarButtonItem", &C::searchBarButtonItem)
+        .dispatched("_tocBarButtonItem", &C::tocBarButtonItem)
+        .dispatched("_brightnessBarButtonItem", &C::brightnessBarButtonItem)
+        .dispatched("_bookmarkBarButtonItem", &C::bookmarkBarButtonItem)
+        .dispatched("_directorySwitchBarButtonItem", &C::directorySwitchBarButtonItem)
         .exposed("updateBookmarkButton:", &C::updateBookmarkButton)
         .exposed("_updateBuyButton", &C::_updateBuyButton)
         .exposed("_updateDirectorySwitch", &C::_updateDirectorySwitch)
         .exposed("directorySwitchPressed:", &C::directorySwitchPressed)
         .exposed("setPageNumberHudTextLabelForValidatedPageNumber:visiblePageCount:validatedPageCount:",
                  &C::setPageNumberHudTextLabelForValidatedPageNumber_visiblePageCount_validatedPageCount)
-        .exposed("scrubValueChanged:", &C::scrubValueChanged)
+        .dispatched("scrubValueChanged:", &C::scrubValueChanged)  // the scrubber's action
         .exposed("_updatePageNumberHUD", &C::_updatePageNumberHUD)
         .exposed("_updatePageNumberHUDVisible:", &C::_updatePageNumberHUDVisible)
         .exposed("_updateScrubber", &C::_updateScrubber)

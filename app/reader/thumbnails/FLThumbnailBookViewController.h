@@ -176,7 +176,9 @@ public:
     void _updateFrames();
     void _updateToolbarConstraints();
     double statusBarHeight();
-    void _updateAudioBarButtonItem();
+    // Through the runtime, so an extension of the class is heard.
+    void _updateAudioBarButtonItem() { obSend<void>(this, OB_SEL("_updateAudioBarButtonItem")); }
+    void impl_updateAudioBarButtonItem();
     void updateBookmarkButton(bool animated);
     void _updateBuyButton();
     void _updateDirectorySwitch();

@@ -449,7 +449,9 @@ FLLibraryViewController* FLMainViewController::libraryViewController() {
     return stack.empty() ? nullptr : dynamic_cast<FLLibraryViewController*>(stack.front().get());
 }
 
-void FLMainViewController::showLibrary() {
+void FLMainViewController::showLibrary() { obSend<void>(this, OB_SEL("showLibrary")); }
+
+void FLMainViewController::impl_showLibrary() {
     if (_mainFlowController) _mainFlowController->showLibraryAnimated_completion(false, nullptr);
 }
 
@@ -726,7 +728,7 @@ void FLMainViewController::obRegister(OBRegistry& r) {
         .exposed("mainPresenter", &C::mainPresenter)
         .exposed("mainViewController", &C::mainViewController)
         .exposed("isBookCurrentlyOpen", &C::isBookCurrentlyOpen)
-        .exposed("showLibrary", &C::showLibrary)
+        .dispatched("showLibrary", &C::impl_showLibrary)
         .exposed("saveState", &C::saveState)
         .exposed("libraryViewController", &C::libraryViewController)
         .exposed("adjustStoreAndTabBarVisibility:", &C::adjustStoreAndTabBarVisibility)

@@ -110,6 +110,7 @@ public:
     VXInfoHUD* storeRequiresFullScreenHUD();
     // The main flow's view controller for the library tab's screen, when it is one.
     FLLibraryViewController* libraryViewController();
+    // Sent through the runtime, so that the accessibility layer can extend it.
     void showLibrary();
     void saveState();
     Ref<OBObject> storeController();
@@ -238,6 +239,7 @@ protected:
     friend class UXViewController;
 
 private:
+    void impl_showLibrary();
     void impl_loadView();
     void impl_viewDidLoad();
     void impl_viewWillAppear(bool animated);

@@ -138,6 +138,7 @@ TEST_F(HXBookViewControllerAuthorPreview, TransferringShowsTheScrimAFailureAlert
         Ref<UXView> scrim(controller->proofingScrimView());  // held: hiding frees the controller's
         EXPECT_EQ(bool(scrim), c.scrim);
         EXPECT_EQ(takeAlert(), c.alert);
+        OBTestPump::drain();  // a book not yet in a window asks for its close on the next turn
         EXPECT_EQ(int(container->count("requestClose")), c.closes);
         if (!scrim) continue;
         EXPECT_EQ(scrim->superview(), controller->view());

@@ -18,6 +18,7 @@
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/model/HXPageLocation.h"
 #include "app/textbook/model/HXSimpleCFI.h"
+#include "app/textbook/widgets/HXVantageChangeMaster.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
@@ -301,7 +302,11 @@ bool HXBookViewController::jumpToPageLocation_touchHistory_minor(HXPageLocation*
     HXPresentationType* type = mDocumentViewController->currentPresentationType();
     const uint64_t relative = unit->relativePageIndexForAbsolutePageIndex_forPresentationType(page, type);
     if (relative == OBNotFound) return false;
+    // The widgets hear of the move around it, as for any jump the reader makes.
+    const std::string reason(HXVantageChangeReasonNavigation);
+    vantageWillChangeBy_reason(this, reason);
     mDocumentViewController->setCurrentNavigationUnit_withRelativePageIndex_animated(unit.get(), relative, false);
+    vantageDidChangeBy_reason(this, reason);
     return true;
 }
 

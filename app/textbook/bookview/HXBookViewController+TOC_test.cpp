@@ -3,6 +3,7 @@
 #include "app/textbook/bookview/HXBookViewTesting.h"
 #include "app/textbook/bookview/HXChapterBrowserController.h"
 #include "app/textbook/bookview/HXFlowTOCViewController.h"
+#include "app/textbook/documentview/HXPinchToShowTOCGestureRecognizer.h"
 #include "app/textbook/model/HXModelLink.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "platform/core/OBRuntime.h"
@@ -134,11 +135,12 @@ TEST_F(HXBookViewControllerTOCTest, APinchOnThePageGoesToTheFlowTableUnlessItEnd
         Ref<HXBookViewController> controller = openOnPage(true);
         HXDocumentViewController* pages = controller->documentViewController();
         ASSERT_TRUE(inFront(controller.get(), pages));
-        // The canvas's own pinch stands in for the page's pinch-to-contents recognizer.
-        UXPinchGestureRecognizer* pinch = pages->canvasScrollView()->pinchGestureRecognizer();
+        // The pages' own pinch to the contents, on the canvas's scroll view, hands each state to the book view.
+        HXPinchToShowTOCGestureRecognizer* pinch = pages->pinchToShowTOCGestureRecognizer();
         ASSERT_TRUE(pinch);
-        pinch->setEnabled(true);
-        pinch->addTarget_action(controller.get(), obSel("handlePinchToShowTOCGestureRecognizer:"));
+        EXPECT_EQ(pinch->view(), pages->canvasScrollView());
+        EXPECT_TRUE(pinch->isEnabled()) << "a reflowable book pinches to its contents";
+        const GFPoint offset = pages->canvasScrollView()->contentOffset();
         Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
         const GFPoint centre{384, 512};
         const size_t left = driver->touchDown({centre.x - c.from / 2, centre.y});
@@ -163,9 +165,23 @@ TEST_F(HXBookViewControllerTOCTest, APinchOnThePageGoesToTheFlowTableUnlessItEnd
             EXPECT_FALSE(flow->view()->superview());
         }
         EXPECT_FALSE(controller->isDisallowRotate());
-        pinch->removeTarget_action(controller.get(), obSel("handlePinchToShowTOCGestureRecognizer:"));
+        OBTestPump::runFor(0.5);
+        EXPECT_TRUE(pages->canvasScrollView()->isScrollEnabled()) << "the page scrolls again after the pinch";
+        EXPECT_TRUE(std::isnan(pages->pinchStartClampedContentOffset().x));
+        EXPECT_EQ(pages->canvasScrollView()->contentOffset().y, offset.y) << "the page went back to where the pinch began";
         finish(controller.get());
     }
+}
+
+TEST_F(HXBookViewControllerTOCTest, AFixedLayoutPageDoesNotPinchToTheContents) {
+    Ref<HXBookViewController> controller = openOnPage(false);
+    HXPinchToShowTOCGestureRecognizer* pinch = controller->documentViewController()->pinchToShowTOCGestureRecognizer();
+    ASSERT_TRUE(pinch);
+    EXPECT_FALSE(pinch->isEnabled()) << "its paginated pages pinch to close instead";
+    UXTouchDriver::driverForWindow(window.get())->pinch({384, 512}, 260, 120);
+    OBTestPump::drain();
+    EXPECT_TRUE(inFront(controller.get(), controller->documentViewController()));
+    finish(controller.get());
 }
 
 TEST_F(HXBookViewControllerTOCTest, OnlyTheChapterBrowserStaysBehindAndMayBeShrouded) {

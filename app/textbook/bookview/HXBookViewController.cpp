@@ -269,6 +269,7 @@ void HXBookViewController::bookView_didMoveToWindow(HXBookView*, UXWindow* windo
 
 void HXBookViewController::p_finishBookLoad() {
     logEvent("didLoadBook:begin", mBookDescription.get());
+    const bool proofing = bool(mProofingHelper);
     sendIfAnswered(this, "p_hideProofingPreview");
     if (mBookOpener->isSuccessful()) {
         HXDocumentRoot* root = mDocument->hxDocumentRoot().get();
@@ -313,6 +314,11 @@ void HXBookViewController::p_finishBookLoad() {
     }
     sendIfAnswered(this, "p_updateToolbarButtonStates");
     sendIfAnswered(this, "p_updateFromTheme");
+    if (_openEndedBeforeLoad && mDocumentViewController) {
+        _openEndedBeforeLoad = false;
+        if (!proofing) p_endBookOpeningLayout();  // an author preview's load ended its opening layout itself
+        p_finishOpenOnDocumentView(proofing);
+    }
     p_scheduleOpenAnimationFallback();
     logEvent("didLoadBook:end", mBookDescription.get());
 }
@@ -350,7 +356,10 @@ void HXBookViewController::p_finishSampleLoad() {
     sendIfAnswered(mDocumentViewController.get(), "setAllowPortraitTOC:", false);
     HXDocumentRoot* root = documentRoot();
     Ref<HXModelLink> first = root ? root->linkForNavigationUnitIndex(0) : nullptr;
-    if (!sendIfAnswered(mDocumentViewController.get(), "followLink:", Ref<OBObject>(first))) {
+    static const OBSel follow = obSel("followLink:");
+    const bool followed = first && obRespondsToSelector(mDocumentViewController.get(), follow) &&
+                          obSend<bool>(mDocumentViewController.get(), follow, static_cast<OBObject*>(first.get()));
+    if (!followed) {
         Ref<OBObject> model = navigationModel();
         auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
         if (nav && !nav->navigationUnits().empty())
@@ -487,18 +496,32 @@ void HXBookViewController::setPageIndexForProofing(uint64_t index) {
     mDocumentViewController->p_updateVisibleInfos();
 }
 
+// A container without an open animation (or one that does not wait for the content) says the book is open
+// while it is still read: what needs the pages is done once the load made them.
 void HXBookViewController::assetViewControllerDidOpenAnimated(bool) {
-    if (mDocumentViewController) {
-        mDocumentViewController->setPerformanceModeBookOpening(false);
-        mDocumentViewController->popMinimizeLayoutPadding();
-    }
+    const bool pagesMade = bool(mDocumentViewController);
+    if (pagesMade) p_endBookOpeningLayout();
+    else _openEndedBeforeLoad = bool(mBookOpener);
     p_resumeFontLoading();
     p_kickOffIntroMediaIfNecessary();
     mOpenAnimationDidFinish = true;
     OBNotificationCenter::defaultCenter()->postNotificationName_object(HXBookOpenAnimationCompleteNotification, this);
     logEvent("openDidFinish", mBookDescription.get());
-    HXDocumentRoot* root = documentRoot();
-    if (!mProofingHelper && root && !root->annotationController())
+    if (pagesMade) p_finishOpenOnDocumentView(bool(mProofingHelper));
+}
+
+// The document root makes its annotation controller by name over the shared store; a program without that
+// class has none to expect.
+bool HXBookViewController::p_expectsAnnotationController() const { return obClassNamed("HXAnnotationController") != nullptr; }
+
+void HXBookViewController::p_endBookOpeningLayout() {
+    mDocumentViewController->setPerformanceModeBookOpening(false);
+    mDocumentViewController->popMinimizeLayoutPadding();
+}
+
+void HXBookViewController::p_finishOpenOnDocumentView(bool proofing) {
+    HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
+    if (!proofing && root && !root->annotationController() && p_expectsAnnotationController())
         RVU_ASSERT_FAILURE("-[HXBookViewController assetViewControllerDidOpenAnimated:]", "Expected an annotationController when not proofing");
     // At most one alert: the other two (a thinned book's update, the store's hidden item) come with the alert screens.
     OBObject* annotations = annotationController();
@@ -562,7 +585,8 @@ void HXBookViewController::assetViewControllerDidCloseAnimated(bool) {
 
 void HXBookViewController::closeDocumentWithReadLock(OBObject*) {
     mIsClosing = true;
-    HXDocumentRoot* root = documentRoot();
+    // A book closed during its read has no pages yet: its document's root closes.
+    HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
     if (!root && mDocument) root = mDocument->hxDocumentRoot().get();
     if (root) {
         Ref<RVPObjectContext> context(root->context());

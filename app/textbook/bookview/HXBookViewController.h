@@ -370,6 +370,10 @@ public:
     void didTransitionFromViewController_toTOCViewController(UXViewController* from, HXTOCViewController* toc) override;
     void TOCViewControllerDidShowIntroMedia(HXTOCViewController*) override { mHasSeenIntroMedia = true; }
     void TOCViewControllerDidShowChapter(HXTOCViewController*) override {}
+    // A book opening on its contents is ready for the open animation once they are.
+    void tocIsReadyToPresent(HXTOCViewController*) override {
+        if (_bookOpenDestinationIsTOC) viewsAreReadyForOpenAnimation();
+    }
     Ref<OBObject> currentPresentationType() override;
     void introMediaControllerMoviePlayerWillShowControls() override;
     void introMediaControllerMoviePlayerWillHideControls() override;
@@ -393,6 +397,9 @@ private:
     void p_cleanupAfterViewUnload();
     Ref<VXTheme> p_themeForAppearanceStyle();
     void p_resumeFontLoading();
+    void p_endBookOpeningLayout();
+    void p_finishOpenOnDocumentView(bool proofing);
+    bool p_expectsAnnotationController() const;
     // The pending three-second perform and the opener's completion check this token: cancelled at close and in dealloc.
     void p_cancelPendingOpenWork();
     void p_scheduleOpenAnimationFallback();
@@ -508,4 +515,6 @@ private:
     std::shared_ptr<bool> _openWorkCancelled = std::make_shared<bool>(false);
     Ref<OBError> _failedReadError;
     bool _fontLoadingPaused = false;
+    // The container said the book is open before its read ended: the pages' part of that waits for the load.
+    bool _openEndedBeforeLoad = false;
 };

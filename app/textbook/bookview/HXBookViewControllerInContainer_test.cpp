@@ -4,8 +4,17 @@
 
 #include "app/reader/registry/DXHelper.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/textbook/bookview/HXBookView.h"
+#include "app/textbook/bookview/HXBookViewControllerVantageTesting.h"
 #include "app/textbook/bookview/HXBookViewTesting.h"
+#include "app/textbook/widgets/HXVantageChangeMaster.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
+#include "platform/ui/UXActivityIndicatorView.h"
 #include "platform/ui/UXNavigationController.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +26,53 @@ using namespace hxbookviewtest;
 
 namespace {
 
+// What the reader saw, in order: "spinner" when the load spinner came onto the book view.
+std::vector<std::string>* gSeen = nullptr;
+
+void bookViewDidAddSubview(OBObject* self, OBSel sel, UXView* subview) {
+    obSendSuper<void>(self, obClassOf<UXView>(), sel, subview);
+    if (!gSeen || !subview) return;
+    for (const Ref<UXView>& child : subview->subviews())
+        if (dynamic_cast<UXActivityIndicatorView*>(child.get())) gSeen->push_back("spinner");
+}
+
+// A place in the library's terms: an absolute page offset.
+class TPageLocation : public OBObject {
+public:
+    int64_t page = 0;
+    int64_t pageOffset() const { return page; }
+};
+
 class HXBookViewControllerInContainerTest : public BookViewTest {
 protected:
     void SetUp() override {
         BookViewTest::SetUp();
         obRegisterLibrary_app_shell_presenting(OBRegistry::shared());
+        static const bool once = [] {
+            OBRegistry& r = OBRegistry::shared();
+            r.extend("HXBookView").function("didAddSubview:", &bookViewDidAddSubview);
+            r.def<TPageLocation, OBObject>("THXInContainerPageLocation").exposed("pageOffset", &TPageLocation::pageOffset);
+            hxbookvantagetest::registerBookViewTestClasses();
+            return true;
+        }();
+        (void)once;
+        stack = UXNavigationController::makeWithRootViewController(UXViewController::make().get());
+        appInfo->main = stack;  // alerts land on the app's stack
+        window->setRootViewController(stack.get());
+        gSeen = &seen;
+        for (std::string_view name : {HXVantageWillChangeNotification, HXVantageDidChangeNotification})
+            tokens.push_back(OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+                name, nullptr, nullptr, [this, name](OBNotification* note) {
+                    vantage.push_back(std::string(name == HXVantageWillChangeNotification ? "will " : "did ") +
+                                      HXVantageChangeReasonOfUserInfo(note->userInfo()));
+                }));
+    }
+    void TearDown() override {
+        gSeen = nullptr;
+        for (const Ref<OBObject>& token : tokens) OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+        if (presenter && stack->topViewController() == presenter.get()) stack->popViewControllerAnimated(false);
+        OBTestPump::drain();
+        BookViewTest::TearDown();
     }
     // The reader the plug-in's helper hands out for a package, as the app's lookup asks for it.
     Ref<HXBookViewController> readerFor(const std::string& path, Ref<OBObject>& helper) {
@@ -36,32 +87,147 @@ protected:
         EXPECT_TRUE(OBTestPump::runUntil([&] { return answered; }));
         return obCast<HXBookViewController>(reader);
     }
+    // The presenting container around the reader, pushed onto the app's stack: the open starts.
+    void present(HXBookViewController* reader, OBObject* helper, const std::string& assetID = "BOOK-IN-CONTAINER") {
+        presenter = FLAssetPresentingViewController::initWithAssetID_assetViewController_helper_libraryAssetProvider(assetID, reader, helper,
+                                                                                                                  nullptr);
+        ASSERT_TRUE(presenter);
+        EXPECT_EQ(reader->assetViewControllerDelegate().get(), static_cast<OBObject*>(presenter.get()));
+        reader->setContentOpenAnimator(animator);
+        stack->pushViewController_animated(presenter.get(), false);
+    }
+    // The front child once the open has settled: "page", "toc" or "none".
+    static std::string front(HXBookViewController* reader) {
+        UXViewController* shown = reader->visibleViewController();
+        if (!shown) return "none";
+        return shown == reader->documentViewController() ? "page" : "toc";
+    }
+    bool closed(HXBookViewController* reader) {
+        OBTestPump::runFor(1.0);  // the toolbar's fade and the container's animated pop, on the clock
+        return reader->isClosing() && stack->topViewController() != presenter.get() && !stack->isTransitioning();
+    }
+
+    Ref<UXNavigationController> stack;
+    Ref<FLAssetPresentingViewController> presenter;
+    std::vector<std::string> seen, vantage;
+    std::vector<Ref<OBObject>> tokens;
 };
 
-TEST_F(HXBookViewControllerInContainerTest, TheContainerOpensTheBookOnItsContentsAndClosesItInTwoStages) {
+TEST_F(HXBookViewControllerInContainerTest, TheContainerOpensACompleteBookOnItsContentsAndASampleOnItsFirstPage) {
+    struct Case {
+        const char* name;
+        bool sample;
+        std::string front;
+        bool toTOC;
+    } cases[] = {{"complete book without a destination", false, "toc", true}, {"sample", true, "page", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        const std::string path = package(onePageChapters(), std::string(c.sample ? "Sample" : "Complete") + ".folians");
+        if (c.sample) std::filesystem::remove(path + "/OPS/glossary.xhtml");  // a sample lacks the bodies past its preview
+        animator->told = 0;
+        Ref<OBObject> helper;
+        Ref<HXBookViewController> reader = readerFor(path, helper);
+        ASSERT_TRUE(reader) << "the plug-in makes the book view controller by name";
+        OBAssertionCapture reports;
+        present(reader.get(), helper.get());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return front(reader.get()) != "none"; }));
+        OBTestPump::runFor(0.5);
+        EXPECT_EQ(plugin->currentBook().get(), static_cast<OBObject*>(reader.get()));
+        EXPECT_EQ(reader->isCompleteBook(), !c.sample);
+        EXPECT_EQ(reader->bookOpenDestinationIsTOC(), c.toTOC);
+        EXPECT_EQ(front(reader.get()), c.front);
+        EXPECT_EQ(animator->told, 1) << "the animator is told once";
+        EXPECT_TRUE(reader->openAnimationDidFinish());
+        if (c.sample) {
+            EXPECT_EQ(reader->documentViewController()->currentChapter(), 0u);
+            EXPECT_FALSE(reader->documentViewController()->allowPortraitTOC()) << "a sample has no contents to pinch to";
+            ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(seen.front(), "spinner") << "the first page's load shows the spinner";
+        }
+        EXPECT_EQ(reader->documentViewController()->hxDocumentRoot()->navigationModel()->pageCount(), 3u)
+            << "the loaded bodies keep the pages the book declares";
+        for (const OBAssertionReport& report : reports.reports()) ADD_FAILURE() << report.method << ": " << report.message;
+
+        Ref<HXDocumentRoot> root(reader->documentViewController()->hxDocumentRoot());
+        stack->popViewControllerAnimated(false);
+        OBTestPump::runUntil([&] { return root->isClosing(); });
+        EXPECT_TRUE(reader->isClosing());
+        EXPECT_TRUE(root->isClosing()) << "the root closed under its read access after the close";
+        EXPECT_FALSE(plugin->currentBook());
+        presenter = nullptr;
+    }
+}
+
+TEST_F(HXBookViewControllerInContainerTest, ACloseDuringTheReadRunsNothingLater) {
     Ref<OBObject> helper;
     Ref<HXBookViewController> reader = readerFor(package(), helper);
-    ASSERT_TRUE(reader) << "the plug-in makes the book view controller by name";
-    Ref<FLAssetPresentingViewController> container =
-        FLAssetPresentingViewController::initWithAssetID_assetViewController_helper_libraryAssetProvider("BOOK-IN-CONTAINER", reader.get(),
-                                                                                                      helper.get(), nullptr);
-    ASSERT_TRUE(container);
-    EXPECT_EQ(reader->assetViewControllerDelegate().get(), static_cast<OBObject*>(container.get()));
-    Ref<UXNavigationController> stack = UXNavigationController::makeWithRootViewController(UXViewController::make().get());
-    window->setRootViewController(stack.get());
-    OBAssertionCapture reports;  // no annotation store and no library in a test
-    stack->pushViewController_animated(container.get(), false);
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->documentViewController() != nullptr; }));
-    EXPECT_EQ(plugin->currentBook().get(), static_cast<OBObject*>(reader.get()));
-    EXPECT_TRUE(reader->isCompleteBook());
-    EXPECT_TRUE(reader->bookOpenDestinationIsTOC()) << "a complete book without a saved place";
-    Ref<HXDocumentRoot> root(reader->documentViewController()->hxDocumentRoot());
-
+    ASSERT_TRUE(reader);
+    // The read waits until the book is closed, whatever the push runs meanwhile.
+    HXBookOpener::loadingQueue()->setSuspended(true);
+    present(reader.get(), helper.get());
+    Ref<HXBookOpener> opener(reader->bookOpener());
+    ASSERT_TRUE(opener) << "the package is read off the main thread";
     stack->popViewControllerAnimated(false);
-    OBTestPump::runUntil([&] { return root->isClosing(); });
     EXPECT_TRUE(reader->isClosing());
-    EXPECT_TRUE(root->isClosing()) << "the root closed under its read access after the close";
+    EXPECT_FALSE(reader->bookOpener());
+    HXBookOpener::loadingQueue()->setSuspended(false);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return opener->isFinished(); }));
+    OBTestPump::runFor(3.5);
+    EXPECT_FALSE(reader->documentViewController());
+    EXPECT_EQ(animator->told, 0);
     EXPECT_FALSE(plugin->currentBook());
+}
+
+TEST_F(HXBookViewControllerInContainerTest, ALocationForTheOpenBookJumpsInsideItAndTellsTheWidgets) {
+    Ref<OBObject> helper;
+    Ref<HXBookViewController> reader = readerFor(package(), helper);
+    ASSERT_TRUE(reader);
+    present(reader.get(), helper.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return front(reader.get()) == "toc"; }));
+    OBTestPump::runFor(0.5);
+    vantage.clear();
+    Ref<TPageLocation> location = adopt(new TPageLocation());
+    location->page = 2;
+    presenter->assetPresenterChangeToLocation(location.get());
+    OBTestPump::drain();
+    EXPECT_FALSE(reader->bookOpener()) << "the open book is not read again";
+    EXPECT_EQ(front(reader.get()), "page");
+    EXPECT_EQ(reader->documentViewController()->currentChapter(), 2u);
+    const std::vector<std::string> navigation{"will HXVantageChangeReasonNavigation", "did HXVantageChangeReasonNavigation"};
+    std::vector<std::string> jumps;
+    std::copy_if(vantage.begin(), vantage.end(), std::back_inserter(jumps), [](const std::string& v) { return v.ends_with("Navigation"); });
+    EXPECT_EQ(jumps, navigation);
+}
+
+TEST_F(HXBookViewControllerInContainerTest, AnAuthorPreviewShowsItsScrimWhileTransferringAndClosesAfterAFailure) {
+    struct Case {
+        int64_t status;
+        bool scrim;
+        std::string alert;
+    } cases[] = {{0, true, ""}, {1, true, ""}, {3, false, "Preview data transfer failed."}, {4, false, "Preview data transfer interrupted."}};
+    Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        Ref<hxbookvantagetest::TProofingHelper> helper = adopt(new hxbookvantagetest::TProofingHelper());
+        helper->current = c.status;
+        helper->folder = folder->path();
+        Ref<HXBookViewController> reader = obCast<HXBookViewController>(plugin->viewControllerForProof(helper.get()));
+        ASSERT_TRUE(reader) << "the plug-in makes the author preview's book view by name";
+        present(reader.get(), nullptr, "PREVIEW-" + std::to_string(c.status));
+        OBTestPump::drain();
+        EXPECT_EQ(bool(reader->proofingScrimView()), c.scrim);
+        if (c.scrim) {
+            EXPECT_EQ(reader->proofingScrimView()->superview(), reader->view());
+            EXPECT_FALSE(reader->isClosing());
+            stack->popViewControllerAnimated(false);
+        } else {
+            EXPECT_EQ(takeAlert(), c.alert);
+            EXPECT_TRUE(closed(reader.get())) << "the failed transfer closes the book through the container";
+        }
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return !plugin->currentBook(); })) << "the preview's book is closed";
+        presenter = nullptr;
+    }
 }
 
 }  // namespace

@@ -299,10 +299,11 @@ void HXBookViewController::closeTOC() {
 
 void HXBookViewController::p_fadeToolbarForClose(std::function<void()> done) {
     Ref<HXToolbarController> toolbar(hxToolbarController());
-    // Nothing on screen to fade: a book closed before its view was shown closes at once.
+    // Nothing on screen to fade: a book closed before its view was shown closes on the main queue's next
+    // turn, once the presentation showing it (the container's push, which refuses a pop meanwhile) has run.
     UXView* shown = viewIfLoaded();
     if (!toolbar || !shown || !shown->window()) {
-        done();
+        obDispatchAsync(obDispatchGetMainQueue(), std::move(done));
         return;
     }
     Ref<HXBookViewController> self(this);

@@ -2,6 +2,7 @@
 
 #include "app/textbook/bookview/HXBookView.h"
 #include "app/textbook/bookview/HXBookViewTesting.h"
+#include "app/textbook/bookview/HXChapterBrowserController.h"
 #include "app/textbook/model/HXBookOpener.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBAssertion.h"
@@ -13,8 +14,28 @@ using namespace hxbookviewtest;
 
 namespace {
 
+// A chapter browser that never reports itself ready, as one still drawing its tiles.
+class TSilentBrowser : public HXChapterBrowserController {
+public:
+    void silentLoadView() { setView(UXView::make({{0, 0}, {320, 480}}).get()); }
+};
+
 class HXBookViewControllerTest : public BookViewTest {
 protected:
+    void SetUp() override {
+        BookViewTest::SetUp();
+        static const bool once = [] {
+            OBRegistry::shared().def<TSilentBrowser, HXChapterBrowserController>("THXSilentChapterBrowser")
+                .dispatched("loadView", &TSilentBrowser::silentLoadView);
+            return true;
+        }();
+        (void)once;
+    }
+    // The book opens on contents that do not report ready: only the fallback tells the animator.
+    static void silenceContents(HXBookViewController* controller) {
+        controller->setChapterBrowserController(
+            HXTOCViewController::makeWithBookPropertiesDelegate_delegate<TSilentBrowser>(controller, controller));
+    }
     // The engine reports a wait for its font loads while they are paused.
     static bool fontLoadingIsPaused() {
         OBAssertionCapture reports;
@@ -68,6 +89,7 @@ TEST_F(HXBookViewControllerTest, AReadBookFinishesLoadingOnlyOnceItsViewIsInAWin
 TEST_F(HXBookViewControllerTest, TheAnimatorIsToldOnceAtTheLatestThreeSecondsAfterTheLoad) {
     // No destination page and no table of contents to report ready: the fallback tells the animator.
     Ref<HXBookViewController> controller = controllerFor(package());
+    silenceContents(controller.get());
     openAndRead(controller.get());
     ASSERT_TRUE(controller->documentViewController());
     EXPECT_TRUE(controller->bookOpenDestinationIsTOC());
@@ -81,10 +103,19 @@ TEST_F(HXBookViewControllerTest, TheAnimatorIsToldOnceAtTheLatestThreeSecondsAft
     EXPECT_EQ(animator->told, 1) << "only the first call reaches the animator";
 }
 
+TEST_F(HXBookViewControllerTest, ContentsReadyToShowTellTheAnimatorAtOnce) {
+    Ref<HXBookViewController> controller = controllerFor(package());
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->bookOpenDestinationIsTOC());
+    EXPECT_EQ(animator->told, 1) << "the contents' list reported ready";
+    EXPECT_TRUE(controller->haveCalledDidOpen());
+}
+
 TEST_F(HXBookViewControllerTest, ACloseOrTheControllersEndCancelsTheThreeSecondFallback) {
     for (bool freeController : {false, true}) {
         SCOPED_TRACE(freeController ? "controller freed" : "closed");
         Ref<HXBookViewController> controller = controllerFor(package());
+        silenceContents(controller.get());
         openAndRead(controller.get());
         ASSERT_TRUE(controller->documentViewController());
         controller->close(false);
@@ -198,6 +229,7 @@ TEST_F(HXBookViewControllerTest, ADescriptionWithoutAnAssetIdentifierClosesAtOnc
     controller->setAssetViewControllerDelegate(container.get());
     controller->open(false);
     EXPECT_FALSE(controller->bookOpener());
+    OBTestPump::drain();  // a book not yet in a window asks for its close on the next turn
     EXPECT_EQ(container->count("requestClose"), 1u);
     EXPECT_EQ(takeAlert(), "");
 }

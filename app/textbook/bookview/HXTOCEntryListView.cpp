@@ -51,6 +51,9 @@ void HXTOCEntryListView::loadFace(HXTOCViewController* owner, const HXTOCLeastFa
     if (delegate && obRespondsToSelector(delegate, height)) list->setTopMargin(obSend<GFFloat>(delegate, height));
     list->reloadFromTOCModel(dynamic_cast<HXTOCModel*>(face.tocSource.lock().get()));
     owner->view()->addSubview(list.get());
+    // The plain list is drawn as soon as it has its rows: the contents are ready to be shown.
+    static const OBSel ready = obSel("tocIsReadyToPresent:");
+    if (list->rowCount() > 0 && delegate && obRespondsToSelector(delegate, ready)) obSend<void>(delegate, ready, owner);
 }
 
 void HXTOCEntryListView::reloadFromTOCModel(HXTOCModel* model) {

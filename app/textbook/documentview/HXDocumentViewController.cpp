@@ -170,6 +170,7 @@ void HXDocumentViewController::p_localteardown() {
         _reflowablePagination = nullptr;
     }
     _lastStorageAnchor = nullptr;
+    p_releaseOverscrollViews();
     p_teardownPageNumberViews();
 }
 

@@ -7,7 +7,9 @@
 // the two-up rule, the canvas's zoom range, detents and offset clamps.
 // Main thread only.
 
+#include "app/textbook/documentview/HXOverscrollImageView.h"
 #include "app/textbook/documentview/HXPageViewProvider.h"
+#include "app/textbook/documentview/HXPinchToShowTOCGestureRecognizer.h"
 #include "app/textbook/layout/HXFlowLayoutObserver.h"
 #include "app/textbook/layout/HXPagePositionControllerDelegate.h"
 #include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
@@ -19,6 +21,7 @@
 #include "platform/frameworks/rvreading/app/RVADocumentViewController.h"
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +37,9 @@ class HXModelContentNode;
 class HXModelStorageAnchor;
 class HXNavigationUnit;
 class HXReflowablePaginationController;
+class HXTOCTileModel;
+class RVPData;
+class UXImageView;
 class HXSectionController;
 class OBRegistry;
 class RVDCanvas;
@@ -383,6 +389,39 @@ public:
     bool respondsToNumberOfPagesDisplayed() const override { return true; }
     uint64_t sectionControllerNumberOfPagesDisplayed(HXSectionController*) override { return _isTwoUp ? 2 : 1; }
 
+    // Overscroll chapter transitions: the neighbouring chapters' pictures (paginated) and bars (flow) past the
+    // chapter's ends, and the slides into those chapters.
+    bool p_canOverscroll() const;
+    bool interactiveCanvasControllerShouldIgnoreOverscroll(OBObject*) const { return !p_canOverscroll(); }
+    bool isRotating() const noexcept { return _isRotating; }
+    void setRotating(bool on) { _isRotating = on; }
+    Ref<UXImageView> p_overscrollBarWithFrame_chapterIndex_tocTile(GFRect frame, uint64_t chapter, HXTOCTileModel* tile);
+    void p_setupOverscrollViews();
+    void p_releaseOverscrollViews();
+    void p_horizontalOverscrollPreviousChapter();
+    void p_horizontalOverscrollNextChapter();
+    void p_setupHorizontalOverscrollTransitionAnimationToAbsolutePageIndex(uint64_t target);
+    void p_animateHorizontalOverscrollToPageIndex_duration_animationCompletionBlock_layoutCompletionBlock(
+        uint64_t target, double duration, std::function<void()> animationCompletion, std::function<void()> layoutCompletion);
+    void p_verticalOverscrollPreviousChapter();
+    void p_verticalOverscrollNextChapter();
+    void p_verticalOverscrollSetPreviousChapterNavigationUnit(HXNavigationUnit* unit);
+    void p_fadeOutOverscrollTransition();
+    double p_horizontalOverscrollAnimationDuration() const;
+    double p_verticalOverscrollAnimationDuration() const;
+    UXView* topOverscrollView() const noexcept { return _topOverscrollView.get(); }
+    UXView* bottomOverscrollView() const noexcept { return _bottomOverscrollView.get(); }
+    HXOverscrollImageView* leftOverscrollView() const noexcept { return _leftOverscrollView.get(); }
+    HXOverscrollImageView* rightOverscrollView() const noexcept { return _rightOverscrollView.get(); }
+    UXView* overscrollTransitionView() const noexcept { return _overscrollTransitionView.get(); }
+    bool overscrollAnimationInProcess() const noexcept { return _overscrollAnimationInProcess; }
+    bool overscrollTransitionInProcess() const noexcept { return _overscrollTransitionInProcess; }
+    uint64_t overscrollViewChapterNumber() const noexcept { return _overscrollViewChapterNumber; }
+    // The last transition started ("horizontalNext", "horizontalPrevious", "verticalNext", "verticalPrevious"), and
+    // how many have started.
+    const std::string& lastOverscrollTransition() const noexcept { return _lastOverscrollTransition; }
+    uint64_t overscrollTransitionCount() const noexcept { return _overscrollTransitionCount; }
+
     // What a corrupt book showed (the alert itself belongs to link following).
     int corruptBookAlertCount() const noexcept { return _corruptAlerts; }
 
@@ -440,10 +479,6 @@ public:
     // The remaining delegates and computed answers (HXDocumentViewControllerAnswers.cpp).
     OBObject* userAnnotationDelegate() const { return _userAnnotationDelegate.lock().get(); }
     void setUserAnnotationDelegate(OBObject* d) { _userAnnotationDelegate = Weak<OBObject>(d); }
-    OBObject* pinchToShowTOCGestureRecognizerDelegate() const { return _pinchToShowTOCDelegate.lock().get(); }
-    void setPinchToShowTOCGestureRecognizerDelegate(OBObject* d) { _pinchToShowTOCDelegate = Weak<OBObject>(d); }
-    bool allowPortraitTOC() const noexcept { return _allowPortraitTOC; }
-    void setAllowPortraitTOC(bool on) { _allowPortraitTOC = on; }
     int64_t interfaceOrientation() const { return 0; }  // undetermined: nothing records one
     // The reflowable layout configuration, made on first use; a size or trait change drops it.
     OBObject* configuration();
@@ -456,6 +491,17 @@ public:
     Ref<HXDocumentLinkResolver> documentLinkResolver() const;
     void setDocumentLinkResolver(HXDocumentLinkResolver* resolver);
     OBObject* lastStorageAnchor() const noexcept { return _lastStorageAnchor.get(); }
+
+    // The pinch on the pages to the table of contents (HXDocumentViewControllerPinchToShowTOC.cpp).
+    HXPinchToShowTOCGestureRecognizer* pinchToShowTOCGestureRecognizer() const noexcept { return _pinchToShowTOC.get(); }
+    Ref<OBObject> pinchToShowTOCGestureRecognizerDelegate() const { return _pinchToShowTOCDelegate.lock(); }
+    void setPinchToShowTOCGestureRecognizerDelegate(OBObject* delegate) { _pinchToShowTOCDelegate = Weak<OBObject>(delegate); }
+    bool allowPortraitTOC() const noexcept { return _allowPortraitTOC; }
+    void setAllowPortraitTOC(bool allow);
+    void p_setUpPinchToShowTOC();
+    void p_updatePinchToShowTOCEnabled();
+    void p_handlePinchToShowTOCGestureRecognizer(UXGestureRecognizer* recognizer);
+    GFPoint pinchStartClampedContentOffset() const noexcept { return _pinchStartClampedContentOffset; }
 
     static void obRegister(OBRegistry&);
 
@@ -494,7 +540,6 @@ private:
     void p_updateCenterTitleForNavigationUnit(HXNavigationUnit* unit);
     void showInfosForUnscaledRect(GFRect rect, uint32_t options, bool force);
     void tellVantageReason(const char* selector, const char* reason);
-    bool moveToNeighbouringChapter(bool next);
     bool overscrollHorizontally(bool next, int64_t state);
     bool overscrollVertically(bool next, double distance, int64_t state);
     double toolbarHeight() const;
@@ -565,8 +610,27 @@ private:
     };
     std::vector<StalledLoad> _stalledLoads;
     // Delegates and answers.
-    Weak<OBObject> _userAnnotationDelegate, _pinchToShowTOCDelegate;
-    bool _allowPortraitTOC = false;
+    Weak<OBObject> _userAnnotationDelegate;
     Ref<OBObject> _configuration;
     Ref<OBObject> _documentLinkResolver;  // an HXDocumentLinkResolver
+    // The pinch to the table of contents; the saved offset is NaN in both coordinates when none is saved.
+    Ref<HXPinchToShowTOCGestureRecognizer> _pinchToShowTOC;
+    Weak<OBObject> _pinchToShowTOCDelegate;
+    GFPoint _pinchStartClampedContentOffset{GFFloat(NAN), GFFloat(NAN)};
+    bool _allowPortraitTOC = true;
+    // Overscroll chapter transitions.
+    void p_interactiveCanvasControllerDidLayout();
+    void p_landOnAbsolutePageIndex(uint64_t target);
+    void p_beginOverscrollTransition(const char* name, Ref<UXView> transitionView);
+    Ref<HXOverscrollImageView> p_sideOverscrollView(GFRect frame, bool background) const;
+    void p_addPageImage(UXView* into, GFRect frame, const RVPData* data) const;
+    void p_slideVerticalOverscroll(bool next, std::function<void(HXDocumentViewController*)> land);
+    void p_clearNavigatorFlowAnchorCache();
+    uint64_t _overscrollViewChapterNumber = OBNotFound;
+    Ref<UXView> _topOverscrollView, _bottomOverscrollView, _overscrollTransitionView;
+    Ref<HXOverscrollImageView> _leftOverscrollView, _rightOverscrollView;
+    bool _overscrollAnimationInProcess = false, _overscrollTransitionInProcess = false;
+    bool _isRotating = false;
+    std::string _lastOverscrollTransition = "none";
+    uint64_t _overscrollTransitionCount = 0;
 };

@@ -227,10 +227,6 @@ void obRegisterHXDocumentViewControllerAnswers(OBRegistry& r) {
         .exposed("vx_isRTL", &C::vx_isRTL)
         .exposed("userAnnotationDelegate", &C::userAnnotationDelegate)
         .exposed("setUserAnnotationDelegate:", &C::setUserAnnotationDelegate)
-        .exposed("pinchToShowTOCGestureRecognizerDelegate", &C::pinchToShowTOCGestureRecognizerDelegate)
-        .exposed("setPinchToShowTOCGestureRecognizerDelegate:", &C::setPinchToShowTOCGestureRecognizerDelegate)
-        .exposed("allowPortraitTOC", &C::allowPortraitTOC)
-        .exposed("setAllowPortraitTOC:", &C::setAllowPortraitTOC)
         .exposed("interfaceOrientation", &C::interfaceOrientation)
         // The book view's delegates and the plain properties, by name.
         .property("toolbarDelegate", &C::toolbarDelegate, &C::setToolbarDelegate)

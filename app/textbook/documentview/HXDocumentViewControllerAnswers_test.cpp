@@ -205,7 +205,7 @@ TEST_F(HXDocumentViewControllerAnswersTest, SmallAnswersAndDelegatesByName) {
     obSend<void>(vc.get(), obSel("setUserAnnotationDelegate:"), static_cast<OBObject*>(owner.get()));
     obSend<void>(vc.get(), obSel("setPinchToShowTOCGestureRecognizerDelegate:"), static_cast<OBObject*>(owner.get()));
     EXPECT_EQ(vc->userAnnotationDelegate(), owner.get());
-    EXPECT_EQ(vc->pinchToShowTOCGestureRecognizerDelegate(), owner.get());
+    EXPECT_EQ(vc->pinchToShowTOCGestureRecognizerDelegate().get(), owner.get());
     // The book view's other delegates and the plain properties answer by name as well.
     for (const char* name : {"toolbarDelegate", "bookNavigationDelegate", "bookPropertiesDelegate", "themeDelegate",
                              "statusBarOwner", "revealTOCDelegate"}) {

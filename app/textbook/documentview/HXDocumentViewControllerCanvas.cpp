@@ -13,6 +13,7 @@
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/model/HXWPStorage.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
@@ -63,11 +64,16 @@ void HXDocumentViewController::interactiveCanvasControllerWillLayout(OBObject*) 
 }
 
 void HXDocumentViewController::interactiveCanvasControllerDidLayout(OBObject*) {
+    Weak<HXDocumentViewController> weak(this);
+    OBOperationQueue::mainQueue()->addOperationWithBlock([weak] {
+        if (Ref<HXDocumentViewController> self = weak.lock()) self->p_interactiveCanvasControllerDidLayout();
+    });
     if (_jumpedToPageOnBookOpen) {
         _jumpedToPageOnBookOpen = false;
         tellVantageReason("vantageDidChangeBy:reason:", kBookOpen);
     }
     if (_pageViewProvider) _pageViewProvider->canvasDidLayout();
+    p_updatePinchToShowTOCEnabled();
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (inFlowMode() && icc && GFRectIsNull(_scrollTargetRect)) {
         if (_layoutAnchor)
@@ -151,31 +157,26 @@ void HXDocumentViewController::interactiveCanvasController_scrollViewWillBeginDr
 // Overscroll past the current chapter: state 0 while scrolling, 2 when the finger lifts, 3 when the motion ends.
 // Left and right move between chapters of the paginated presentation, top and bottom of the flow one.
 
-bool HXDocumentViewController::moveToNeighbouringChapter(bool next) {
-    HXDocumentNavigationModel* model = navigationModel();
-    HXNavigationUnit* unit = currentNavigationUnit();
-    if (!model || !unit) return false;
-    Ref<HXNavigationUnit> target =
-        next ? model->navigationUnitFollowingNavigationUnit(unit) : model->navigationUnitPrecedingNavigationUnit(unit);
-    if (!target) return false;
-    const uint64_t count = target->pageCountForPresentationType(currentPresentationType());
-    const uint64_t page = next || count == 0 ? 0 : count - 1;
-    setCurrentNavigationUnit_withRelativePageIndex_animated(target.get(), page, false);
-    return true;
-}
-
+// A move starts a chapter transition; the answer is whether one started.
 bool HXDocumentViewController::overscrollHorizontally(bool next, int64_t state) {
-    bool moved = false;
-    if (inPaginatedMode() && (state == 2 || state == 3)) moved = moveToNeighbouringChapter(next);
+    const uint64_t started = _overscrollTransitionCount;
+    if ((state == 2 || state == 3) && (next ? bool(_rightOverscrollView) : bool(_leftOverscrollView))) {
+        if (next) p_horizontalOverscrollNextChapter();
+        else p_horizontalOverscrollPreviousChapter();
+    }
     _lastStorageAnchor = nullptr;
     _justUpdatedPresentationType = false;
-    return moved;
+    return _overscrollTransitionCount != started;
 }
 
 bool HXDocumentViewController::overscrollVertically(bool next, double distance, int64_t state) {
     const double threshold = isCompactHeight() ? 48 : 128;
-    if (!inFlowMode() || state != 2 || !std::isfinite(distance) || distance <= threshold) return false;
-    return moveToNeighbouringChapter(next);
+    if (state != 2 || !(next ? _bottomOverscrollView : _topOverscrollView) || !std::isfinite(distance) || distance <= threshold)
+        return false;
+    const uint64_t started = _overscrollTransitionCount;
+    if (next) p_verticalOverscrollNextChapter();
+    else p_verticalOverscrollPreviousChapter();
+    return _overscrollTransitionCount != started;
 }
 
 bool HXDocumentViewController::interactiveCanvasController_didOverscrollLeft_state(OBObject*, double, int64_t state) {

@@ -39,6 +39,7 @@ bool askBool(OBObject* object, const char* selector) {
 void HXDocumentViewController::p_setUpViewCollaborators() {
     view()->setAutoresizesSubviews(false);
     p_setUpPageNumberViews();
+    p_setUpPinchToShowTOC();
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!icc) return;
     auto* canvas = static_cast<OBObject*>(icc);

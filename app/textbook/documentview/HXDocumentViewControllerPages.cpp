@@ -77,6 +77,7 @@ void HXDocumentViewController::setCurrentNavigationUnit(HXNavigationUnit* unit) 
     if (inFlowMode()) p_updateVisibleInfos();
     if (isViewLoaded()) p_updateScrollViewAndZoomSettingsForSize(view()->frame().size);
     zoomOutAnimated(false);
+    p_setupOverscrollViews();  // the neighbours of the new chapter
     static const OBSel changed = obSel("navigationUnitDidChange:");
     if (OBObject* d = bookNavigationDelegate(); d && obRespondsToSelector(d, changed)) obSend<void>(d, changed, static_cast<OBObject*>(unit));
 }

@@ -57,6 +57,7 @@ std::shared_ptr<bool> addPresentationFade(UXLayer* layer, double duration, std::
 }  // namespace
 
 void HXDocumentViewController::p_resizeViewsForSize_duration_maintainPageIndex(GFSize size, double duration, bool keepPage) {
+    p_releaseOverscrollViews();
     updateTwoUpForSize(size);
     p_layoutCanvasForSize_duration_forceBackgroundLayout(size, duration, false);
     p_dismissActiveAnimated(true);
@@ -64,6 +65,7 @@ void HXDocumentViewController::p_resizeViewsForSize_duration_maintainPageIndex(G
     zoomOutAnimated(false);
     p_updatePageNumberingForce(true);
     if (keepPage) p_ensureVisibleAbsolutePhysicalPageIndexFromFullscreen();
+    p_setupOverscrollViews();
 }
 
 void HXDocumentViewController::p_layoutCanvasForSize_duration_forceBackgroundLayout(GFSize, double duration, bool force) {
@@ -274,6 +276,7 @@ void HXDocumentViewController::zoomOutIfNecessaryAnimated_completion(bool animat
 
 void HXDocumentViewController::p_canvasDidZoom() {
     if (RVDScrollView* scroll = canvasScrollView()) scroll->setPagingEnabled(shouldPagingBeEnabled());
+    p_setupOverscrollViews();  // zoomed in: hidden
     p_fireCanvasDidZoomCompletion();
 }
 

@@ -402,21 +402,28 @@ TEST_F(HXDocumentViewControllerTest, WhileAReflowableBookPaginatesThereIsNoPageN
 TEST_F(HXDocumentViewControllerTest, OverscrollPastAChaptersEndsMovesBetweenChapters) {
     open({false, true, true, {{3}, {2}, {2}}, {512, 700}});
     OBObject* c = vc->interactiveCanvasController();
+    auto settle = [] {  // the slide into the chapter, its landing and the fade of the transition view
+        OBTestPump::runFor(1.5);
+        commit();
+    };
     // Paginated: left and right, once the finger lifts or the motion ends; while scrolling only the anchor goes.
     vc->setLastStorageAnchor(book->root.get());
     EXPECT_FALSE(vc->interactiveCanvasController_didOverscrollRight_state(c, 80, 0));
     EXPECT_FALSE(vc->hasLastStorageAnchor());
     EXPECT_EQ(vc->currentChapter(), 0u);
     EXPECT_TRUE(vc->interactiveCanvasController_didOverscrollRight_state(c, 80, 2));
+    settle();
     EXPECT_EQ(vc->currentChapter(), 1u);
     EXPECT_EQ(vc->currentRelativePageIndex(), 0u);
     EXPECT_TRUE(vc->interactiveCanvasController_didOverscrollLeft_state(c, 80, 3));
+    settle();
     EXPECT_EQ(vc->currentChapter(), 0u);
     EXPECT_EQ(vc->currentRelativePageIndex(), 2u) << "the previous chapter opens at its last page";
     EXPECT_FALSE(vc->interactiveCanvasController_didOverscrollLeft_state(c, 80, 2)) << "nothing before the first chapter";
     EXPECT_FALSE(vc->interactiveCanvasController_didOverscrollBottom_state(c, 200, 2)) << "vertical only in flow";
     // Flow: top and bottom, past 128 points in the regular size class, when the finger lifts.
     vc->toggleFlowPresentation();
+    settle();
     ASSERT_TRUE(vc->inFlowMode());
     struct {
         double distance;
@@ -427,9 +434,11 @@ TEST_F(HXDocumentViewControllerTest, OverscrollPastAChaptersEndsMovesBetweenChap
         SCOPED_TRACE(p.distance);
         const uint64_t before = vc->currentChapter();
         EXPECT_EQ(vc->interactiveCanvasController_didOverscrollBottom_state(c, p.distance, p.state), p.moves);
+        settle();
         EXPECT_EQ(vc->currentChapter(), before + (p.moves ? 1 : 0));
     }
     EXPECT_TRUE(vc->interactiveCanvasController_didOverscrollTop_state(c, 200, 2));
+    settle();
     EXPECT_EQ(vc->currentChapter(), 0u);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/UXTransaction.h"
 
 #include <cmath>
+#include <utility>
 
 Ref<RVDScrollView> HXInteractiveCanvasController::makeScrollView() { return HXScrollView::make(); }
 
@@ -38,25 +39,28 @@ HXInteractiveCanvasController::Overscroll HXInteractiveCanvasController::overscr
     return past;
 }
 
-void HXInteractiveCanvasController::evaluateOverscroll(UXScrollView* scroll, int64_t phase) {
+bool HXInteractiveCanvasController::evaluateOverscroll(UXScrollView* scroll, int64_t phase) {
     if (!scroll || askDelegate("interactiveCanvasControllerShouldIgnoreOverscroll:", false)) {
         mOverscrolling = false;
-        return;
+        return false;
     }
     // The inset the offset limits come from (the safe area counted), so a view at rest at an edge is not past it.
     const Overscroll past = overscrollForOffset(scroll->contentOffset(), scroll->contentSize(), scroll->frame().size,
                                                 scroll->adjustedContentInset());
     mOverscrolling = past.any();
     OBObject* d = delegate();
+    bool moved = false;
     auto report = [&](const char* selector, double distance) {
         const OBSel sel = obSel(selector);
-        if (distance > 0 && d && obRespondsToSelector(d, sel)) obSend<bool>(d, sel, static_cast<OBObject*>(this), distance, phase);
+        if (distance > 0 && d && obRespondsToSelector(d, sel))
+            moved = obSend<bool>(d, sel, static_cast<OBObject*>(this), distance, phase) || moved;
     };
     Ref<HXInteractiveCanvasController> keep(this);  // a chapter move may replace what the delegate holds
     report("interactiveCanvasController:didOverscrollLeft:state:", past.left);
     report("interactiveCanvasController:didOverscrollRight:state:", past.right);
     report("interactiveCanvasController:didOverscrollTop:state:", past.top);
     report("interactiveCanvasController:didOverscrollBottom:state:", past.bottom);
+    return moved;
 }
 
 // The scroll view's delegate.
@@ -69,13 +73,18 @@ void HXInteractiveCanvasController::scrollViewDidScroll(UXScrollView* scroll) {
 
 void HXInteractiveCanvasController::scrollViewWillEndDragging_withVelocity_targetContentOffset(UXScrollView* scroll,
                                                                                               GFPoint velocity, GFPoint* target) {
-    if (mOverscrolling) return;  // the target stays where the scroll view put it
-    RVWPInteractiveCanvasController::scrollViewWillEndDragging_withVelocity_targetContentOffset(scroll, velocity, target);
+    if (!mOverscrolling)
+        return RVWPInteractiveCanvasController::scrollViewWillEndDragging_withVelocity_targetContentOffset(scroll, velocity,
+                                                                                                          target);
+    // Past an edge the drag's end is reported now, before the deceleration sets off: when the delegate moved
+    // (to another chapter) the motion ends where the move left the view, not at the old chapter's edge.
+    mDragEndReported = true;
+    if (evaluateOverscroll(scroll, kOverscrollDragEnded) && target && scroll) *target = scroll->contentOffset();
 }
 
 void HXInteractiveCanvasController::scrollViewDidEndDragging_willDecelerate(UXScrollView* scroll, bool decelerate) {
     RVWPInteractiveCanvasController::scrollViewDidEndDragging_willDecelerate(scroll, decelerate);
-    evaluateOverscroll(scroll, kOverscrollDragEnded);
+    if (!std::exchange(mDragEndReported, false)) evaluateOverscroll(scroll, kOverscrollDragEnded);
 }
 
 void HXInteractiveCanvasController::scrollViewDidEndDecelerating(UXScrollView* scroll) {

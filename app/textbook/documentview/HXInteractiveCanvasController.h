@@ -125,7 +125,8 @@ public:
     };
     // Past which edges an offset stands (at most one of left and right, one of top and bottom).
     static Overscroll overscrollForOffset(GFPoint offset, GFSize contentSize, GFSize frameSize, GFEdgeInsets inset);
-    void evaluateOverscroll(UXScrollView* scrollView, int64_t phase);
+    // Whether the delegate answered that a report moved it (to another chapter).
+    bool evaluateOverscroll(UXScrollView* scrollView, int64_t phase);
     void scrollViewDidScroll(UXScrollView* scrollView) override;
     void scrollViewWillEndDragging_withVelocity_targetContentOffset(UXScrollView* scrollView, GFPoint velocity,
                                                                    GFPoint* target) override;
@@ -194,6 +195,7 @@ private:
     bool mWasThreadedLayoutAndRenderEnabled = false;
     bool mSuppressRevealScrollViewOnLayoutAndRender = false;
     bool mOverscrolling = false;
+    bool mDragEndReported = false;  // this drag's end was reported as it was about to end
     bool mHoistedMaskLayer = false;
     Ref<UXLayer> _maskLayer;
     GFPoint _maskLayerOrigin{};

@@ -164,10 +164,13 @@ void HXBodyLayout::impl_validate() {
 }
 
 void HXBodyLayout::processWidowAndInflation() {
-    if (_columns.empty()) {
+    // A deflated body is inflated at its next validation. One inflated without columns is a page the text
+    // ran out before: invalidating it would only inflate it empty again, asking for layout without end.
+    if (needsInflation()) {
         invalidate();
         return;
     }
+    if (_columns.empty()) return;
     HXPageController* controller = pageController();
     HXPageHint* hint = controller ? controller->i_pageHintForPageIndex(relativePageIndex()) : nullptr;
     RVWPTargetHint* last = hint ? hint->lastHintForBodyIndex(bodyIndexInPageLayout()) : nullptr;

@@ -650,3 +650,42 @@ TEST(HXPaginatedPageController, SearchWalksAtMostANodesPageLimit) {
     EXPECT_EQ(controller->nextRootSearchTargetIndexFromIndex_forString_options_inDirection(OBNotFound, "no such words", 0, 1), OBNotFound);
     controller->teardown();
 }
+
+// A chapter with more pages than text: the pages after the text hold empty bodies, inflated once. Laying out
+// again must leave them valid, or a canvas showing them lays out without end.
+TEST(HXPaginatedPageController, PagesAfterTheTextStayValidWhenLaidOutAgain) {
+    Book book;
+    book.setText(paragraphs(1));
+    for (int i = 0; i < 3; ++i) book.addPage({Book::kLeftBody});
+    Ref<HXPaginatedPageController> controller = book.controller();
+    controller->layoutThroughRelativePageIndex_layoutController(OBNotFound - 1, nullptr);
+    ASSERT_TRUE(controller->layoutIsComplete());
+    Ref<HXSectionInfo> shown = HXSectionInfo::make();
+    shown->setPageController(controller.get());
+    shown->setPages(book.pages);
+    Ref<RVDLayoutController> canvas = RVDLayoutController::makeWithCanvas(nullptr);
+    canvas->setInfos({shown});
+    canvas->validateLayouts();
+    auto* last = dynamic_cast<HXPageLayout*>(canvas->layoutForInfo(book.pages[2].get()));
+    ASSERT_TRUE(last && last->bodyLayouts().size() == 1);
+    HXBodyLayout* empty = last->bodyLayouts()[0].get();
+    EXPECT_FALSE(empty->needsInflation());
+    EXPECT_TRUE(empty->columns().empty()) << "the text ended on the first page";
+    for (int pass = 0; pass < 3; ++pass) {
+        controller->layoutThroughRelativePageIndex_layoutController(2, canvas.get());
+        EXPECT_FALSE(empty->needsValidation()) << "pass " << pass;
+        canvas->validateLayouts();
+    }
+    // A deflated body is still inflated again at its next validation.
+    auto* first = dynamic_cast<HXPageLayout*>(canvas->layoutForInfo(book.pages[0].get()));
+    ASSERT_TRUE(first);
+    HXBodyLayout* text = first->bodyLayouts()[0].get();
+    text->killColumns();
+    controller->layoutThroughRelativePageIndex_layoutController(2, canvas.get());
+    EXPECT_TRUE(text->needsValidation());
+    canvas->validateLayouts();
+    EXPECT_FALSE(text->columns().empty());
+    canvas->setInfos({});
+    canvas->validateLayouts();
+    controller->teardown();
+}

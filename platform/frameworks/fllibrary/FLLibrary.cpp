@@ -1184,6 +1184,11 @@ void FLLibrary::obRegister(OBRegistry& r) {
         .function("libraryAssetsInCollectionID:context:", &flcollectionscreens::sendLibraryAssetsInCollectionID_context)
         .function("didCloseLibraryAsset:", &flbookclose::sendDidCloseLibraryAsset)
         .exposed("isProcessing", &FLLibrary::isProcessing)
+        // What the accessibility layer looks books up by.
+        .exposed("libraryAssetOnMainQueueWithAssetID:", &FLLibrary::libraryAssetOnMainQueueWithAssetID)
+        .exposed("countOfSeriesLibraryAssetsWithSeriesID:total:purchased:context:",
+                 &FLLibrary::countOfSeriesLibraryAssetsWithSeriesID_total_purchased_context)
+        .exposed("uiChildContext", &FLLibrary::uiChildContext)
         .exposed("hideAssetsWithIDs:", &FLLibrary::hideAssetsWithIDs)
         .exposed("storeIDsForThinnedBooks", &FLLibrary::storeIDsForThinnedBooks)
         .exposed("managedBooksDidChange", &FLLibrary::managedBooksDidChange)

@@ -133,5 +133,11 @@ void FLLibraryAsset::obRegister(OBRegistry& r) {
         .exposed("purchasedDSID", &FLLibraryAsset::purchasedDSID)
         .exposed("downloadedDSID", &FLLibraryAsset::downloadedDSID)
         .exposed("familyID", &FLLibraryAsset::familyID)
+        // What the accessibility layer reads by name.
+        .exposed("isLocal", &FLLibraryAsset::isLocal)
+        .exposed("isCloud", &FLLibraryAsset::isCloud)
+        .exposed("isSeriesItem", &FLLibraryAsset::isSeriesItem)
+        .exposed("isSeriesContainer", &FLLibraryAsset::isSeriesContainer)
+        .exposed("contentType", &FLLibraryAsset::contentType)
         .dispatched("awakeFromInsert", &FLLibraryAsset::impl_awakeFromInsert);
 }

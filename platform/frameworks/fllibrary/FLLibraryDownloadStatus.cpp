@@ -47,5 +47,5 @@ void FLLibraryDownloadStatus::obRegister(OBRegistry& r) {
         .exposed("assetID", &FLLibraryDownloadStatus::assetID)
         .exposed("state", &FLLibraryDownloadStatus::state)
         .exposed("progressValue", &FLLibraryDownloadStatus::progressValue);
-    r.protocol("FLLibraryProgressStatus").required<double()>("progressValue");
+    r.protocol("FLLibraryProgressStatus").required<double()>("progressValue").required<std::string()>("assetID");
 }

@@ -302,6 +302,8 @@ void FLLibraryTableDataSource::obRegister(OBRegistry& r) {
         .exposed("reloadData", &FLLibraryTableDataSource::reloadData)
         .exposed("setSortType:", &FLLibraryTableDataSource::setSortType)
         .exposed("sortType", &FLLibraryTableDataSource::sortType)
+        // The book at a row, as the screen reader's rows ask for it.
+        .exposed("objectAtIndexPath:", &FLLibraryTableDataSource::objectAtIndexPath)
         .exposed("setHideUnownedItems:", &FLLibraryTableDataSource::setHideUnownedItems)
         .exposed("setShowAllPurchases:", &FLLibraryTableDataSource::setShowAllPurchases);
     r.protocol("FLLibraryTableDataSourceDelegate");

@@ -21,6 +21,8 @@ bool isElement(OBObject* self, OBSel) { return Attrs::valueOr(self, &Attrs::isEl
 void setIsElement(OBObject* self, OBSel, bool v) { Attrs::of(self)->isElement = v; }
 std::string label(OBObject* self, OBSel) { return Attrs::valueOr<std::string>(self, &Attrs::label, {}); }
 void setLabel(OBObject* self, OBSel, std::string v) { Attrs::of(self)->label = std::move(v); }
+// What a setter put, whatever the class answers as its label (a label's text, a button's title).
+std::string userDefinedLabel(OBObject* self, OBSel) { return Attrs::valueOr<std::string>(self, &Attrs::label, {}); }
 std::string hint(OBObject* self, OBSel) { return Attrs::valueOr<std::string>(self, &Attrs::hint, {}); }
 void setHint(OBObject* self, OBSel, std::string v) { Attrs::of(self)->hint = std::move(v); }
 std::string value(OBObject* self, OBSel) { return Attrs::valueOr<std::string>(self, &Attrs::value, {}); }
@@ -53,6 +55,11 @@ bool viewIsModal(OBObject* self, OBSel) {
     return a && a->viewIsModal;
 }
 void setViewIsModal(OBObject* self, OBSel, bool v) { Attrs::of(self)->viewIsModal = v; }
+int64_t sortPriority(OBObject* self, OBSel) {
+    Attrs* a = Attrs::find(self);
+    return a ? a->sortPriority : 0;
+}
+void setSortPriority(OBObject* self, OBSel, int64_t v) { Attrs::of(self)->sortPriority = v; }
 
 Ref<OBObject> container(OBObject* self, OBSel) {
     Attrs* a = Attrs::find(self);
@@ -166,6 +173,7 @@ void uxRegisterObjectAccessibility(OBRegistry& r) {
         .function("setIsAccessibilityElement:", setIsElement)
         .function("accessibilityLabel", label)
         .function("setAccessibilityLabel:", setLabel)
+        .function("accessibilityUserDefinedLabel", userDefinedLabel)
         .function("accessibilityHint", hint)
         .function("setAccessibilityHint:", setHint)
         .function("accessibilityValue", value)
@@ -184,6 +192,8 @@ void uxRegisterObjectAccessibility(OBRegistry& r) {
         .function("setAccessibilityElementsHidden:", setElementsHidden)
         .function("accessibilityViewIsModal", viewIsModal)
         .function("setAccessibilityViewIsModal:", setViewIsModal)
+        .function("_accessibilitySortPriority", sortPriority)
+        .function("_accessibilitySetSortPriority:", setSortPriority)
         .function("accessibilityContainer", container)
         .function("setAccessibilityContainer:", setContainer)
         .function("accessibilityElements", elements)
@@ -215,6 +225,8 @@ void uxRegisterObjectAccessibility(OBRegistry& r) {
         .function("_accessibilityLoadAccessibilityInformation", doesNothing)
         .function("accessibilityCompareGeometry:", compareGeometry)
         .function("_accessibilityServesAsFirstElement", answersNo)
+        // A view that wholly covers its siblings hides them from the walk unless it answers yes.
+        .function("_accessibilityAllowsSiblingsWhenOvergrown", answersNo)
         .function("_accessibilitySupportsActivateAction", answersYes)
         .function("_accessibilityQuickSpeakContent", noText)
         .function("_accessibilityShouldShowPauseBubble", shouldShowPauseBubble)

@@ -57,12 +57,15 @@ void deliver(UXAccessibilityNotifications notification, const OBValue& argument)
     }
 }
 
-// Subviews are read top to bottom, then leading to trailing, whatever their order in the tree
-// (a table's cells are subviews in the order they were reused); listed elements keep their order.
+// Subviews are read by their sort priority (higher first), then top to bottom, then leading to trailing,
+// whatever their order in the tree (a table's cells are subviews in the order they were reused); listed
+// elements keep their order.
 void sortInReadingOrder(OBObject* container, std::vector<Ref<OBObject>>& kids) {
     static const OBSel countSel = obSel("accessibilityElementCount");
     if (!dynamic_cast<UXView*>(container) || obSend<int64_t>(container, countSel) > 0) return;
+    static const OBSel prioritySel = obSel("_accessibilitySortPriority");
     struct Keyed {
+        int64_t priority;
         double y, x;
         Ref<OBObject> object;
     };
@@ -72,11 +75,42 @@ void sortInReadingOrder(OBObject* container, std::vector<Ref<OBObject>>& kids) {
         // Siblings share their superview's space, so their frames order them as the screen does.
         GFRect f = static_cast<UXView*>(k.get())->frame();
         double y = GFRectGetMidY(f), x = GFRectGetMinX(f);
-        keyed.push_back({std::isnan(y) ? 0 : y, std::isnan(x) ? 0 : x, std::move(k)});
+        const int64_t priority = obSend<int64_t>(k.get(), prioritySel);
+        keyed.push_back({priority, std::isnan(y) ? 0 : y, std::isnan(x) ? 0 : x, std::move(k)});
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.priority != b.priority) return a.priority > b.priority;
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
     for (size_t i = 0; i < keyed.size(); ++i) kids[i] = std::move(keyed[i].object);
+}
+
+// A subview that a sibling in front of it wholly covers is out of reach and passed over, unless that
+// sibling lets the screen reader reach what it overlaps. A cover is a shown view that takes touches: one
+// that takes none (a layer of drawing, such as a page curl's) hides nothing.
+void passOverOvergrownSubviews(std::vector<Ref<OBObject>>& subviews) {
+    static const OBSel allowsSel = obSel("_accessibilityAllowsSiblingsWhenOvergrown");
+    struct Cover {
+        size_t index;
+        GFRect frame;
+    };
+    std::vector<Cover> covers;
+    for (size_t i = 0; i < subviews.size(); ++i) {
+        auto* view = static_cast<UXView*>(subviews[i].get());
+        if (view->isHidden() || !(view->alpha() > 0) || !view->isUserInteractionEnabled() || GFRectIsEmpty(view->frame())) continue;
+        if (!obSend<bool>(view, allowsSel)) covers.push_back({i, view->frame()});
+    }
+    if (covers.empty()) return;
+    std::vector<Ref<OBObject>> kept;
+    kept.reserve(subviews.size());
+    for (size_t i = 0; i < subviews.size(); ++i) {
+        const GFRect frame = static_cast<UXView*>(subviews[i].get())->frame();
+        const bool covered = !GFRectIsEmpty(frame) && std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
+            return c.index > i && GFRectContainsRect(c.frame, frame);
+        });
+        if (!covered) kept.push_back(std::move(subviews[i]));
+    }
+    subviews = std::move(kept);
 }
 
 // The children to visit below a container: only the last modal one, when any is modal.
@@ -160,6 +194,7 @@ std::vector<Ref<OBObject>> UXAccessibility::children(OBObject* o) {
     }
     if (dynamic_cast<UXView*>(o)) {
         for (auto& v : obSend<std::vector<Ref<UXView>>>(o, subviewsSel)) out.push_back(v);
+        passOverOvergrownSubviews(out);
     }
     return out;
 }

@@ -35,6 +35,8 @@ public:
     std::vector<Ref<OBObject>> customActions, customRotors;
     bool elementsHidden = false;
     bool viewIsModal = false;
+    // Siblings of a higher priority are read first; 0 when none was set.
+    int64_t sortPriority = 0;
     bool isScrollAncestor = false;
 
     static void obRegister(OBRegistry&);

@@ -6,6 +6,7 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
+#include "platform/ui/accessibility/UXAccessibilityCustomAction.h"
 
 #include <algorithm>
 
@@ -123,6 +124,21 @@ bool UXAccessibilityDriver::step(const char* selector) {
 
 bool UXAccessibilityDriver::increment() { return step("accessibilityIncrement"); }
 bool UXAccessibilityDriver::decrement() { return step("accessibilityDecrement"); }
+
+std::vector<std::string> UXAccessibilityDriver::customActionNames(OBObject* element) {
+    static const OBSel sel = obSel("accessibilityCustomActions");
+    std::vector<std::string> names;
+    if (!element) return names;
+    for (const Ref<OBObject>& a : obSend<std::vector<Ref<OBObject>>>(element, sel))
+        if (auto* action = dynamic_cast<UXAccessibilityCustomAction*>(a.get())) names.push_back(action->name());
+    return names;
+}
+
+bool UXAccessibilityDriver::performCustomAction(const std::string& name) {
+    // Sent through the runtime, so a category that performs its actions its own way is heard.
+    static const OBSel sel = obSel("_accessibilityPerformCustomActionWithIdentifier:");
+    return _focused && obSend<bool>(_focused.get(), sel, name);
+}
 
 bool UXAccessibilityDriver::escape() {
     static const OBSel sel = obSel("accessibilityPerformEscape");

@@ -48,6 +48,11 @@ public:
     // false when nothing is focused or it is not adjustable.
     bool increment();
     bool decrement();
+    // The names of an element's custom actions, in the order it offers them.
+    static std::vector<std::string> customActionNames(OBObject* element);
+    // Performs the focused element's custom action of that name (a swipe to it in the actions rotor and a
+    // double tap); false when nothing is focused, no action has the name or the action declined.
+    bool performCustomAction(const std::string& name);
     // The two-finger scrub: `accessibilityPerformEscape` on the focused element and up its containers
     // until one takes it.
     bool escape();

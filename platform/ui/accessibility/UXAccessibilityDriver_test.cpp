@@ -3,6 +3,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXSlider.h"
+#include "platform/ui/accessibility/UXAccessibilityCustomAction.h"
 #include "platform/ui/accessibility/UXAccessibilityElement.h"
 #include "platform/ui/accessibility/UXAccessibilityTesting.h"
 
@@ -35,7 +36,44 @@ public:
     int escapes = 0;
 };
 
+// The target of custom actions: counts the plays it hears, and declines to stop.
+class TActionTarget : public OBObject {
+public:
+    bool play(Ref<OBObject>) { return ++plays > 0; }
+    bool stop(Ref<OBObject>) { return false; }
+    int plays = 0;
+};
+
 }  // namespace
+
+TEST_F(UXAccessibilityTest, DriverNamesAndPerformsTheFocusedElementsCustomActions) {
+    static bool once = (OBRegistry::shared().def<TActionTarget, OBObject>("TActionTarget")
+                            .exposed("play:", &TActionTarget::play)
+                            .exposed("stop:", &TActionTarget::stop), true);
+    (void)once;
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<TActionTarget> target = adopt(new TActionTarget());
+    Ref<UXAccessibilityElement> book = UXAccessibilityElement::makeWithAccessibilityContainer(window.get());
+    Ref<UXAccessibilityElement> plain = UXAccessibilityElement::makeWithAccessibilityContainer(window.get());
+    send(book.get(), "setAccessibilityCustomActions:",
+         std::vector<Ref<OBObject>>{UXAccessibilityCustomAction::makeWithName("Play", target.get(), obSel("play:")),
+                                    UXAccessibilityCustomAction::makeWithName("Stop", target.get(), obSel("stop:")),
+                                    make<OBObject>()});
+    EXPECT_EQ(UXAccessibilityDriver::customActionNames(book.get()), (std::vector<std::string>{"Play", "Stop"}));
+    EXPECT_TRUE(UXAccessibilityDriver::customActionNames(plain.get()).empty());
+    EXPECT_TRUE(UXAccessibilityDriver::customActionNames(nullptr).empty());
+
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window.get());
+    EXPECT_FALSE(driver->performCustomAction("Play"));  // nothing focused
+    driver->focus(book.get());
+    EXPECT_TRUE(driver->performCustomAction("Play"));
+    EXPECT_EQ(target->plays, 1);
+    EXPECT_FALSE(driver->performCustomAction("Stop"));  // it declined
+    EXPECT_FALSE(driver->performCustomAction("Rewind"));
+    driver->focus(plain.get());
+    EXPECT_FALSE(driver->performCustomAction("Play"));
+    EXPECT_EQ(target->plays, 1);
+}
 
 TEST_F(UXAccessibilityTest, DriverReadsTheKeyWindowInOrderAndMovesFocus) {
     Ref<UXWindow> window = makeVisibleWindow({320, 480});

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBProtocol.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXScrollView.h"
@@ -31,9 +32,14 @@ TEST_F(UXAccessibilityTest, ToolkitDefaultsAndSetValuesThroughTheRuntime) {
     EXPECT_TRUE(GFRectEqualToRect(UXAccessibility::frame(l.get()), GFRectMake(10, 20, 100, 30)));
     EXPECT_TRUE(GFPointEqualToPoint(UXAccessibility::activationPoint(l.get()), GFPointMake(60, 35)));
 
+    // The user-defined label is only what a setter put, never the class's own answer.
+    EXPECT_EQ(obSend<std::string>(l.get(), obSel("accessibilityUserDefinedLabel")), "");
+    EXPECT_EQ(obSend<std::string>(b.get(), obSel("accessibilityUserDefinedLabel")), "");
+
     // Set values beat the defaults; traits keep all 64 bits, so the app's bits above 32 survive.
     const uint64_t appBits = 0x1000000000000ull | 0x200000000000ull;
     send(l.get(), "setAccessibilityLabel:", std::string("Chapter"));
+    EXPECT_EQ(obSend<std::string>(l.get(), obSel("accessibilityUserDefinedLabel")), "Chapter");
     send(l.get(), "setAccessibilityTraits:", UXAccessibilityTraitHeader | appBits);
     send(object.get(), "setIsAccessibilityElement:", true);
     send(object.get(), "setAccessibilityHint:", std::string("Opens it"));
@@ -99,6 +105,65 @@ TEST_F(UXAccessibilityTest, ReadingOrderSkipsHiddenAndWhatAModalElementCovers) {
     sheet->addSubview(button("Close", {{0, 0}, {50, 20}}).get());
     content->addSubview(sheet.get());
     EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), (std::vector<std::string>{"Close"}));
+}
+
+// A sibling in front that wholly covers a view hides it, unless the cover lets the walk through.
+TEST_F(UXAccessibilityTest, ReadingOrderPassesOverWhatASiblingWhollyCoversUnlessItAllowsIt) {
+    OBClass* letsThrough = OBRegistry::shared().allocateClass("TUXLetsSiblingsThrough", obClassOf<UXView>());
+    letsThrough->addMethodWithClosure(obSel("_accessibilityAllowsSiblingsWhenOvergrown"),
+                                      std::function<bool(OBObject*)>([](OBObject*) { return true; }));
+    struct Case {
+        const char* name;
+        bool hidden, transparent, untouchable, allows;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {"covering", false, false, false, false, {"Edge", "Front"}},
+        {"hidden", true, false, false, false, {"Play", "Pause", "Edge", "Front"}},
+        {"transparent", false, true, false, false, {"Play", "Pause", "Edge", "Front"}},
+        {"taking no touches", false, false, true, false, {"Play", "Pause", "Edge", "Front"}},  // drawing only
+        {"letting through", false, false, false, true, {"Play", "Pause", "Edge", "Front"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<UXWindow> window = makeVisibleWindow({320, 480});
+        window->addSubview(button("Play", {{0, 100}, {50, 20}}).get());
+        window->addSubview(button("Pause", {{60, 100}, {50, 20}}).get());
+        // Reaches past the cover's edge: partly in sight.
+        window->addSubview(label("Edge", {{0, 300}, {320, 200}}).get());
+        Ref<UXView> cover = UXView::make();
+        cover->setFrame({{0, 0}, {320, 480}});
+        if (c.allows) cover->obSetClass(letsThrough);
+        cover->setHidden(c.hidden);
+        if (c.transparent) cover->setAlpha(0);
+        cover->setUserInteractionEnabled(!c.untouchable);
+        window->addSubview(cover.get());
+        // In front of the cover.
+        window->addSubview(label("Front", {{0, 400}, {320, 20}}).get());
+        EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), c.read);
+    }
+}
+
+// A sibling of a higher sort priority is read first wherever it lies; equal priorities keep the geometry.
+TEST_F(UXAccessibilityTest, SortPriorityOrdersSiblingsBeforeTheirPlace) {
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<UXView> content = UXView::make();
+    content->setFrame({{0, 0}, {320, 480}});
+    window->addSubview(content.get());
+    Ref<UXView> grid = UXView::make();
+    grid->setFrame({{0, 0}, {320, 400}});
+    grid->addSubview(label("Cover", {{0, 0}, {100, 20}}).get());
+    content->addSubview(grid.get());
+    Ref<UXView> bar = UXView::make();
+    bar->setFrame({{0, 400}, {320, 80}});
+    bar->addSubview(button("Sort", {{0, 0}, {50, 20}}).get());
+    content->addSubview(bar.get());
+    EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), (std::vector<std::string>{"Cover", "Sort"}));
+    send(bar.get(), "_accessibilitySetSortPriority:", int64_t(999));
+    send(grid.get(), "_accessibilitySetSortPriority:", int64_t(998));
+    EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), (std::vector<std::string>{"Sort", "Cover"}));
+    send(bar.get(), "_accessibilitySetSortPriority:", int64_t(998));
+    EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), (std::vector<std::string>{"Cover", "Sort"}));
 }
 
 TEST_F(UXAccessibilityTest, WalkSurvivesCyclesSelfListingAndDeepTrees) {
@@ -267,6 +332,7 @@ TEST_F(UXAccessibilityTest, TheSurfaceKeepsItsTypeEncodings) {
     } cases[] = {
         {"isAccessibilityElement", "B@:"},
         {"setAccessibilityLabel:", "v@:@"},
+        {"accessibilityUserDefinedLabel", "@@:"},
         {"accessibilityTraits", "Q@:"},
         {"setAccessibilityTraits:", "v@:Q"},
         {"accessibilityFrame", "{GFRect={GFPoint=dd}{GFSize=dd}}@:"},
@@ -279,6 +345,8 @@ TEST_F(UXAccessibilityTest, TheSurfaceKeepsItsTypeEncodings) {
         {"_accessibilityIgnoreNextNotification:", "v@:I"},
         {"setIsAccessibilityScrollAncestor:", "v@:B"},
         {"_accessibilityScrollStatus", "@@:"},
+        {"_accessibilitySetSortPriority:", "v@:q"},
+        {"_accessibilitySortPriority", "q@:"},
     };
     for (auto& c : cases) {
         const OBMethod* m = obClassOf<OBObject>()->lookupMethod(obSel(c.selector));

@@ -69,6 +69,22 @@ uint64_t buttonTraits(OBObject* self, OBSel) {
     return Attrs::valueOr(self, &Attrs::traits, own);
 }
 
+// A slider is an adjustable element of some size whose value is its place in its range, in percent.
+bool sliderIsElement(OBObject* self, OBSel) {
+    return Attrs::valueOr(self, &Attrs::isElement, !GFRectIsEmpty(static_cast<UXSlider*>(self)->bounds()));
+}
+uint64_t sliderTraits(OBObject* self, OBSel) {
+    uint64_t own = static_cast<UXSlider*>(self)->isEnabled() ? UXAccessibilityTraitAdjustable
+                                                             : UXAccessibilityTraitAdjustable | UXAccessibilityTraitNotEnabled;
+    return Attrs::valueOr(self, &Attrs::traits, own);
+}
+std::string sliderValue(OBObject* self, OBSel) {
+    auto* slider = static_cast<UXSlider*>(self);
+    const float range = slider->maximumValue() - slider->minimumValue();
+    const float share = range > 0 ? (slider->value() - slider->minimumValue()) / range : 0;
+    return Attrs::valueOr(self, &Attrs::value, std::to_string(std::lround(std::clamp(share, 0.0f, 1.0f) * 100)) + "%");
+}
+
 // A control activates as a tap inside it would.
 bool controlActivate(OBObject* self, OBSel) {
     auto* control = static_cast<UXControl*>(self);
@@ -201,13 +217,18 @@ void cellEditControlClicked(OBObject* self, OBSel, Ref<OBObject>) {
     }
 }
 
-// A tenth of the range up or down, as a swipe on an adjustable element moves it.
+// The value one swipe moves to: a tenth of the range up or down, unless a subclass steps otherwise.
+float sliderIncreaseAmount(OBObject* self, OBSel, bool up) {
+    auto* slider = static_cast<UXSlider*>(self);
+    float step = (slider->maximumValue() - slider->minimumValue()) / 10;
+    return slider->value() + (up ? step : -step);
+}
 void sliderBump(OBObject* self, OBSel, bool up) {
     auto* slider = static_cast<UXSlider*>(self);
     if (!slider->isEnabled()) return;
     float before = slider->value();
-    float step = (slider->maximumValue() - slider->minimumValue()) / 10;
-    obSend<void>(self, OB_SEL("_setValue:andSendAction:"), before + (up ? step : -step), true);
+    const float next = obSend<float>(self, OB_SEL("_accessibilityIncreaseAmount:"), up);
+    obSend<void>(self, OB_SEL("_setValue:andSendAction:"), next, true);
     if (slider->value() == before) return;
     UXAccessibility::postNotification(UXAccessibilityValueChangedNotification, OBValue(Ref<OBObject>(self)));
 }
@@ -245,6 +266,10 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("isAccessibilityElement", buttonIsElement)
         .function("accessibilityLabel", buttonTitle)
         .function("accessibilityTraits", buttonTraits);
+    r.extend<UXSlider>()
+        .function("isAccessibilityElement", sliderIsElement)
+        .function("accessibilityTraits", sliderTraits)
+        .function("accessibilityValue", sliderValue);
     r.extend<UXScrollView>()
         .function("_accessibilityScrollToFrame:forView:", scrollToFrame)
         .function("accessibilityScroll:", scrollByPage)
@@ -261,6 +286,7 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("_accessibilityTableViewCellSubclassShouldExist", answersYesHere);
     r.extend<UXSlider>()
         .function("_setValue:andSendAction:", sliderSetValue)
+        .function("_accessibilityIncreaseAmount:", sliderIncreaseAmount)
         .function("_accessibilityBumpValue:", sliderBump)
         .function("accessibilityIncrement", sliderIncrement)
         .function("accessibilityDecrement", sliderDecrement);

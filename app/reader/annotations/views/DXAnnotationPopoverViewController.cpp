@@ -214,6 +214,7 @@ void DXAnnotationPopoverViewController::obRegister(OBRegistry& r) {
         .exposed("p_containerFrameForView:", &C::p_containerFrameForView)
         .exposed("gestureRecognizerShouldBegin:", &C::gestureRecognizerShouldBegin)
         .property("editsOnLaunch", &C::editsOnLaunch, &C::setEditsOnLaunch)
+        .exposed("annotation", &C::annotation)
         .exposed("position", &C::position)
         .exposed("presentationRect", &C::presentationRect)
         .exposed("presentationView", &C::presentationView);

@@ -19,5 +19,7 @@ void DXHighlight::setAnnotation(Ref<DXAnnotation> annotation) { _annotation = st
 
 void DXHighlight::obRegister(OBRegistry& r) {
     using C = DXHighlight;
-    r.def<C, OBObject>("DXHighlight").property("vertical", &C::vertical, &C::setIsVertical);
+    r.def<C, OBObject>("DXHighlight")
+        .property("vertical", &C::vertical, &C::setIsVertical)
+        .exposed("annotation", &C::annotation);
 }

@@ -250,6 +250,11 @@ UXControl* DXHighlightColorEditorController::colorControls() {
         Ref<DXFingerPotView> swatch = DXFingerPotView::make({{start + kSwatchPitch * (tag - 1), 0}, {kSwatchSide, kSwatchSide}});
         swatch->setMenuImage(p_colorControlImageForTag_pageTheme(tag, _pageTheme));
         swatch->setTag(tag);
+        // The screen reader speaks each swatch by its colour's name (its runtime answers the setter where linked).
+        static const OBSel setLabel = OB_SEL("setAccessibilityLabel:");
+        if (obRespondsToSelector(swatch.get(), setLabel))
+            obSend<void>(swatch.get(), setLabel,
+                         OBBundle::localizedStringForClass(obClassOf<DXHighlightColorEditorController>(), stringForStyle(tag)));
         swatch->addTarget_action_forControlEvents(this, OB_SEL("useColorOf:"), UXControlEventTouchUpInside);
         _colorControls->addSubview(swatch.get());
         _swatches.push_back(swatch);
@@ -303,7 +308,9 @@ void DXHighlightColorEditorController::impl_viewDidLoad() {
     p_updateAppearance();
 }
 
-void DXHighlightColorEditorController::p_updateAppearance() {
+void DXHighlightColorEditorController::p_updateAppearance() { obSend<void>(this, OB_SEL("p_updateAppearance")); }
+
+void DXHighlightColorEditorController::impl_p_updateAppearance() {
     if (!isViewLoaded()) return;
     const int64_t tag = currentTag();
     for (const Ref<DXFingerPotView>& s : _swatches) s->setSelected(s->tag() == tag);
@@ -370,7 +377,11 @@ void DXHighlightColorEditorController::useColorOf(UXControl* sender) {
     p_updateAppearance();
 }
 
-void DXHighlightColorEditorController::showColorControlsMenu(UXControl*) {
+void DXHighlightColorEditorController::showColorControlsMenu(UXControl* sender) {
+    obSend<void>(this, OB_SEL("showColorControlsMenu:"), sender);
+}
+
+void DXHighlightColorEditorController::impl_showColorControlsMenu(UXControl*) {
     if (!_calloutBar) return;
     const GFRect frame = _calloutBar->frame();
     _calloutBar->setControls({Ref<UXControl>(colorControls())});
@@ -443,12 +454,12 @@ void DXHighlightColorEditorController::obRegister(OBRegistry& r) {
         .dispatched("releaseOutlets", &C::impl_releaseOutlets)
         .dispatched("setDelegate:", &C::impl_setDelegate)
         .exposed("useColorOf:", &C::useColorOf)
-        .exposed("showColorControlsMenu:", &C::showColorControlsMenu)
+        .dispatched("showColorControlsMenu:", &C::impl_showColorControlsMenu)
         .exposed("handleDeleteButtonTap:", &C::handleDeleteButtonTap)
         .exposed("handleAddNoteButton:", &C::handleAddNoteButton)
         .exposed("handleShareButton:", &C::handleShareButton)
         .exposed("handleRightArrowButton:", &C::handleRightArrowButton)
-        .exposed("p_updateAppearance", &C::p_updateAppearance)
+        .dispatched("p_updateAppearance", &C::impl_p_updateAppearance)
         .exposed("p_removeAnnotation:", &C::p_removeAnnotation)
         .exposed("calloutBar", &C::calloutBar)
         .exposed("colorControls", &C::colorControls)

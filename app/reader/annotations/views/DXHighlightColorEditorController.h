@@ -36,7 +36,7 @@ public:
     int32_t pageTheme() const noexcept { return _pageTheme; }
     void setPageTheme(int32_t theme) { _pageTheme = theme; }
 
-    // Control actions.
+    // Control actions; opening the colour menu is dispatched, so the accessibility layer moves into it.
     void useColorOf(UXControl* sender);
     void showColorControlsMenu(UXControl* sender);
     void handleDeleteButtonTap(UXControl* sender);
@@ -46,6 +46,7 @@ public:
 
     bool p_shouldShowCompactMenu();
     bool p_shouldShowShareButton();
+    // Dispatched: the accessibility layer follows each change of the buttons' looks.
     void p_updateAppearance();
     void p_removeAnnotation(DXAnnotation* annotation);
 
@@ -69,6 +70,8 @@ private:
     void impl_setPosition(int32_t position);
     bool impl_canPresentInPosition(int32_t position) { return position == 0 || position == 1; }
     void impl_releaseOutlets();
+    void impl_p_updateAppearance();
+    void impl_showColorControlsMenu(UXControl* sender);
     void impl_setDelegate(OBObject* delegate);
     void p_postDeleteConfirmation();
     int64_t currentTag() const { return p_buttonTagForTheme(annotationTheme()); }

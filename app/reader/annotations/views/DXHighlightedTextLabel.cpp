@@ -307,6 +307,7 @@ void DXHighlightedTextLabel::obRegister(OBRegistry& r) {
         .dispatched("setFrame:", &C::impl_setFrame)
         .dispatched("sizeThatFits:", &C::impl_sizeThatFits)
         .exposed("drawLabelInRect:", &C::drawLabelInRect)
+        .property("annotation", &C::annotation, &C::setAnnotation)
         .property("numberOfLines", &C::numberOfLines, &C::setNumberOfLines)
         .property("fullLineWidth", &C::fullLineWidth, &C::setFullLineWidth);
 }

@@ -27,6 +27,7 @@ void DXMarginNote::setTheme(Ref<DXAnnotationTheme> theme) { _theme = std::move(t
 void DXMarginNote::obRegister(OBRegistry& r) {
     using C = DXMarginNote;
     r.def<C, OBObject>("DXMarginNote")
+        .exposed("annotation", &C::annotation)
         .property("side", &C::side, &C::setSide)
         .property("yStart", &C::yStart, &C::setYStart)
         .property("xOffset", &C::xOffset, &C::setXOffset);

@@ -94,6 +94,8 @@ void DXNoteEditorViewController::obRegister(OBRegistry& r) {
         .adopts("UXTextViewDelegate")
         .ivar("textView", &C::_textView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
+        .exposed("delegate", &C::delegate)
+        .exposed("textView", &C::textView)
         .exposed("beginEditing", &C::beginEditing)
         .exposed("endEditing", &C::endEditing)
         .exposed("textViewDidChangeSelection:", &C::textViewDidChangeSelection)

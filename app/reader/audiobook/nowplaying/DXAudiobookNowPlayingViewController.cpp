@@ -302,7 +302,9 @@ int64_t DXAudiobookNowPlayingViewController::onChangePlaybackPositionCommand(OBR
 
 // --- Playback --------------------------------------------------------------------------------------
 
-void DXAudiobookNowPlayingViewController::play() {
+void DXAudiobookNowPlayingViewController::play() { obSend<void>(this, OB_SEL("play")); }
+
+void DXAudiobookNowPlayingViewController::impl_play() {
     if (!_player) return;
     if (_skipController) _skipController->reset();
     _updateMarkerIfNeeded();
@@ -315,7 +317,9 @@ void DXAudiobookNowPlayingViewController::play() {
     _rollBackTime = 0;
 }
 
-void DXAudiobookNowPlayingViewController::pause() {
+void DXAudiobookNowPlayingViewController::pause() { obSend<void>(this, OB_SEL("pause")); }
+
+void DXAudiobookNowPlayingViewController::impl_pause() {
     if (_skipController) _skipController->reset();
     _isAutoplaying = false;
     if (_player) _player->pause();
@@ -380,7 +384,9 @@ void DXAudiobookNowPlayingViewController::goToAudioLocation(FLAudioLocation* loc
 
 // --- Transport display -------------------------------------------------------------------------------
 
-void DXAudiobookNowPlayingViewController::update() {
+void DXAudiobookNowPlayingViewController::update() { obSend<void>(this, OB_SEL("update")); }
+
+void DXAudiobookNowPlayingViewController::impl_update() {
     const bool showsPause = isPlaying() || _wasPlaying || (_skipController && _skipController->wasPlayingBeforeSkipSeek());
     Ref<UXImage> wanted = showsPause ? _pauseImage : _playImage;
     if (wanted != _currentPlayButtonImage) {
@@ -459,7 +465,11 @@ void DXAudiobookNowPlayingViewController::updateSkipInterval() {
     if (_skipBackwardButton) _skipBackwardButton->setTitle_forState(_skipController->backwardSkipString(), UXControlStateNormal);
 }
 
-void DXAudiobookNowPlayingViewController::onUserDefaultChange(OBNotification*) { updateSkipInterval(); }
+void DXAudiobookNowPlayingViewController::onUserDefaultChange(OBNotification* notification) {
+    obSend<void>(this, OB_SEL("onUserDefaultChange:"), notification);
+}
+
+void DXAudiobookNowPlayingViewController::impl_onUserDefaultChange(OBNotification*) { updateSkipInterval(); }
 
 void DXAudiobookNowPlayingViewController::onInterruption(OBNotification* notification) {
     // Only the start of an interruption counts as a pause.
@@ -601,6 +611,10 @@ void DXAudiobookNowPlayingViewController::assetViewControllerDidOpenAnimated(boo
 // --- Rate and skip controllers -------------------------------------------------------------------------------
 
 void DXAudiobookNowPlayingViewController::playbackRateControllerRateChanged(DXAudiobookPlaybackRateController* controller) {
+    obSend<void>(this, OB_SEL("playbackRateControllerRateChanged:"), controller);
+}
+
+void DXAudiobookNowPlayingViewController::impl_playbackRateControllerRateChanged(DXAudiobookPlaybackRateController* controller) {
     if (controller != _playbackRateController.get()) return;
     update();
     if (_player) _player->updateNowPlayingInfo();
@@ -844,8 +858,8 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("setDelegate:", &C::setDelegate)
         .exposed("removeRemoteCommands", &C::removeRemoteCommands)
         .exposed("currentChapter", &C::currentChapter)
-        .exposed("play", &C::play)
-        .exposed("pause", &C::pause)
+        .dispatched("play", &C::impl_play)
+        .dispatched("pause", &C::impl_pause)
         .exposed("fadeout", &C::fadeout)
         .exposed("togglePlayPause", &C::togglePlayPause)
         .exposed("isPlaying", &C::isPlaying)
@@ -854,7 +868,7 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("previousChapter", &C::previousChapter)
         .exposed("goToChapter:", &C::goToChapter)
         .exposed("goToAudioLocation:", &C::goToAudioLocation)
-        .exposed("update", &C::update)
+        .dispatched("update", &C::impl_update)
         .exposed("updateSkipInterval", &C::updateSkipInterval)
         .exposed("onPlayPause:", &C::onPlayPause)
         .exposed("onClose:", &C::onClose)
@@ -887,7 +901,7 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("skipTouchCancel:", &C::skipTouchEnd)
         .exposed("coverTouchStarted:", &C::coverTouchStarted)
         .exposed("coverTouchEnded:", &C::coverTouchEnded)
-        .exposed("onUserDefaultChange:", &C::onUserDefaultChange)
+        .dispatched("onUserDefaultChange:", &C::impl_onUserDefaultChange)
         .exposed("onInterruption:", &C::onInterruption)
         .exposed("onAppWillEnterForeground:", &C::onAppWillEnterForeground)
         .exposed("_bookmarkTime", &C::_bookmarkTime)
@@ -927,7 +941,7 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("assetViewControllerDidCloseAnimated:", &C::assetViewControllerDidCloseAnimated)
         .exposed("assetViewControllerPrepareForClose", &C::assetViewControllerPrepareForClose)
         .exposed("assetViewControllerPrepareForReload", &C::assetViewControllerPrepareForReload)
-        .exposed("playbackRateControllerRateChanged:", &C::playbackRateControllerRateChanged)
+        .dispatched("playbackRateControllerRateChanged:", &C::impl_playbackRateControllerRateChanged)
         .exposed("dismissPlaybackRateController:", &C::dismissPlaybackRateController)
         .exposed("audiobookSkipControllerWillBeginSkippingInDirection:skippingWithCover:skipController:",
                  &C::audiobookSkipControllerWillBeginSkippingInDirection_skippingWithCover_skipController)
@@ -942,7 +956,14 @@ void DXAudiobookNowPlayingViewController::obRegister(OBRegistry& r) {
         .exposed("mediaPlayer:currentItemChanged:", &C::mediaPlayer_currentItemChanged)
         .exposed("mediaPlayerPeriodicUpdate:elapsed:duration:isFinished:", &C::mediaPlayerPeriodicUpdate_elapsed_duration_isFinished)
         .exposed("mediaPlayer:nowPlayingInfoChanged:", &C::mediaPlayer_nowPlayingInfoChanged)
-        .exposed("playerCurrentItemStopped:", &C::playerCurrentItemStopped);
+        .exposed("playerCurrentItemStopped:", &C::playerCurrentItemStopped)
+        // The outlets and the close the accessibility layer reads by name.
+        .exposed("playPause", &C::playPauseButton)
+        .exposed("playbackSpeed", &C::playbackSpeedButton)
+        .exposed("skipForwardButton", &C::skipForwardButton)
+        .exposed("skipBackwardButton", &C::skipBackwardButton)
+        .exposed("playbackRateController", &C::playbackRateController)
+        .exposed("_triggerCloseAnimated:", &C::_triggerCloseAnimated);
     obRegisterAppearance(r);
     registerSubScreens(r);
     obRegisterScrubbing(r);

@@ -142,6 +142,8 @@ public:
     void sleepViewController_updateCustomSleepTime(OBObject* screen, double seconds);
 
     // --- Playback and transport ------------------------------------------------------------------
+    // play, pause, update, onUserDefaultChange: and the rate's change go through the runtime from C++ too,
+    // where a category may add to them; impl_ are what they run.
     void play();
     void pause();
     void fadeout();
@@ -408,6 +410,11 @@ private:
 
     void impl_loadView();
     void impl_viewDidLoad();
+    void impl_play();
+    void impl_pause();
+    void impl_update();
+    void impl_onUserDefaultChange(OBNotification* notification);
+    void impl_playbackRateControllerRateChanged(DXAudiobookPlaybackRateController* controller);
     void impl_viewWillAppear(bool animated);
     void impl_viewWillDisappear(bool animated);
     void impl_viewDidDisappear(bool animated);

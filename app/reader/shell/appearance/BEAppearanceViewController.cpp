@@ -31,7 +31,7 @@ UXTableView* BEAppearanceViewController::tableView() {
     return _tableView.get();
 }
 
-UXSlider* BEAppearanceViewController::brightnessSlider() {
+UXSlider* BEAppearanceViewController::impl_brightnessSlider() {
     if (!_brightnessSlider) {
         _brightnessSlider = UXSlider::make();
         _brightnessSlider->setValue(float(UXScreen::mainScreen()->brightness()));
@@ -190,7 +190,7 @@ void BEAppearanceViewController::obRegister(OBRegistry& r) {
         .exposed("tableView:heightForHeaderInSection:", &C::tableView_heightForHeaderInSection)
         .exposed("tableView:heightForFooterInSection:", &C::tableView_heightForFooterInSection)
         .exposed("tableView", &C::tableView)
-        .exposed("brightnessSlider", &C::brightnessSlider)
+        .dispatched("brightnessSlider", &C::impl_brightnessSlider)
         .exposed("sizeSmallerButton", &C::sizeSmallerButton)
         .exposed("sizeLargerButton", &C::sizeLargerButton)
         .exposed("fontSizeButtons", &C::fontSizeButtons)

@@ -27,7 +27,9 @@ public:
     ~BEAppearanceViewController() override;
 
     UXTableView* tableView();
-    UXSlider* brightnessSlider();
+    // Through the runtime, so an extension of the class is heard.
+    UXSlider* brightnessSlider() { return obSend<UXSlider*>(this, OB_SEL("brightnessSlider")); }
+    UXSlider* impl_brightnessSlider();
     UXButton* sizeSmallerButton();
     UXButton* sizeLargerButton();
     UXView* fontSizeButtons();

@@ -82,6 +82,11 @@ bool FLAppearanceViewController::offersAutoNightMode() {
 }
 
 void FLAppearanceViewController::changeAppearanceStyle(int64_t style) {
+    static const OBSel sel = obSel("_changeAppearanceStyle:");
+    obSend<void>(this, sel, style);
+}
+
+void FLAppearanceViewController::impl_changeAppearanceStyle(int64_t style) {
     Ref<OBObject> delegate = this->delegate();
     flSendIfAnswered(delegate.get(), "appearanceViewController:willChangeTheme:", {OBValue(this), OBValue(style)});
     _appearanceStyle = style;
@@ -139,6 +144,11 @@ Ref<UXButton> FLAppearanceViewController::makeThemeButton(int64_t style, const c
 }
 
 UXView* FLAppearanceViewController::themeContainer() {
+    static const OBSel sel = obSel("themeContainer");
+    return obSend<UXView*>(this, sel);
+}
+
+UXView* FLAppearanceViewController::impl_themeContainer() {
     if (!_themeContainer) {
         _themeContainer = UXView::make({{0, 0}, {kFontSizeButtonsSize.width, kRowHeight}});
         const GFFloat width = kFontSizeButtonsSize.width / 3;
@@ -209,6 +219,11 @@ void FLAppearanceViewController::tableView_didSelectRowAtIndexPath(UXTableView* 
 }
 
 Ref<UXTableViewCell> FLAppearanceViewController::tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
+    static const OBSel sel = obSel("tableView:cellForRowAtIndexPath:");
+    return obSend<Ref<UXTableViewCell>>(this, sel, table, indexPath);
+}
+
+Ref<UXTableViewCell> FLAppearanceViewController::impl_cellForRow(UXTableView* table, OBIndexPath* indexPath) {
     const std::vector<Row> shown = rows();
     const bool fontsRow = indexPath && indexPath->section() >= 0 && size_t(indexPath->section()) < shown.size() &&
                           shown[size_t(indexPath->section())] == FontsRow;
@@ -334,9 +349,9 @@ void FLAppearanceViewController::obRegister(OBRegistry& r) {
         .exposed("setStyle:", &C::setStyle)
         .exposed("enableAutoNightModeSwitch", &C::enableAutoNightModeSwitch)
         .exposed("contentLanguageCodeMayHaveChanged", &C::contentLanguageCodeMayHaveChanged)
-        .exposed("_changeAppearanceStyle:", &C::changeAppearanceStyle)
-        .exposed("themeContainer", &C::themeContainer)
-        .exposed("tableView:cellForRowAtIndexPath:", &C::tableView_cellForRowAtIndexPath)
+        .dispatched("_changeAppearanceStyle:", &C::impl_changeAppearanceStyle)
+        .dispatched("themeContainer", &C::impl_themeContainer)
+        .dispatched("tableView:cellForRowAtIndexPath:", &C::impl_cellForRow)
         .exposed("tableView:didSelectRowAtIndexPath:", &C::tableView_didSelectRowAtIndexPath)
         .exposed("showFontChooser", &C::showFontChooser)
         .exposed("handleAutoNightModeSwitch:", &C::handleAutoNightModeSwitch)

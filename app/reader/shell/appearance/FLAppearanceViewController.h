@@ -53,7 +53,8 @@ public:
     void showFontChooser();
     const OBArray& fonts() const noexcept { return _fonts; }
 
-    // Stores the style and tells the delegate the theme changes.
+    // Stores the style and tells the delegate the theme changes ("_changeAppearanceStyle:"; it, the theme
+    // container and the rows' cells are dispatched: a category may add to them).
     void changeAppearanceStyle(int64_t style);
     // 0 back to the book's own text, else 1 when the content is traditional ("zh_HANT"), 2 otherwise.
     int64_t scriptForTranslation(bool translate) const;
@@ -69,6 +70,9 @@ private:
     void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);
     void impl_viewWillAppear(bool animated);
     void impl_viewDidAppear(bool animated);
+    void impl_changeAppearanceStyle(int64_t style);
+    UXView* impl_themeContainer();
+    Ref<UXTableViewCell> impl_cellForRow(UXTableView* table, OBIndexPath* indexPath);
     void impl_stylizeForTheme();
     void impl_releaseViews();
     void impl_increaseFontSize(OBObject*);

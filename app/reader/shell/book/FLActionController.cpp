@@ -46,7 +46,7 @@ UXButton* FLActionController::barButtonItemCustomButton() {
 
 void FLActionController::resetBarButtonItemCustomButtonInsets() { barButtonItemCustomButton()->setContentEdgeInsets({}); }
 
-UXBarButtonItem* FLActionController::barButtonItem() {
+UXBarButtonItem* FLActionController::impl_barButtonItem() {
     if (!_item && !validActivityTypes().empty())
         _item = UXBarButtonItem::makeWithCustomView(Ref<UXView>(barButtonItemCustomButton()));
     return _item.get();
@@ -76,7 +76,7 @@ void FLActionController::cancelActions() {
 void FLActionController::obRegister(OBRegistry& r) {
     using C = FLActionController;
     r.def<C, OBObject>("FLActionController")
-        .exposed("barButtonItem", &C::barButtonItem)
+        .dispatched("barButtonItem", &C::impl_barButtonItem)
         .exposed("barButtonItemCustomButton", &C::barButtonItemCustomButton)
         .exposed("resetBarButtonItemCustomButtonInsets", &C::resetBarButtonItemCustomButtonInsets)
         .exposed("showActions:", &C::showActions)

@@ -33,7 +33,9 @@ public:
     OBArray activityItems() { return obSend<OBArray>(this, OB_SEL("activityItems")); }
 
     // None while there is nothing to offer.
-    UXBarButtonItem* barButtonItem();
+    // Through the runtime, so an extension of the class is heard.
+    UXBarButtonItem* barButtonItem() { return obSend<UXBarButtonItem*>(this, OB_SEL("barButtonItem")); }
+    UXBarButtonItem* impl_barButtonItem();
     UXButton* barButtonItemCustomButton();
     void resetBarButtonItemCustomButtonInsets();
     // Opens the share sheet from the item's button.

@@ -1595,7 +1595,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("transitionDidFinish:", &C::transitionDidFinish)
         .exposed("controlsVisible", &C::controlsVisible)
         .dispatched("setControlsVisible:", &C::impl_setControlsVisible)
-        .exposed("setControlsVisible:animated:", &C::setControlsVisible_animated)
+        .dispatched("setControlsVisible:animated:", &C::impl_setControlsVisible_animated)
         .exposed("toggleShowPageControls:", &C::toggleShowPageControls)
         .exposed("hidePageControls:", &C::hidePageControls)
         .exposed("cancelPendingHidePageControls", &C::cancelPendingHidePageControls)

@@ -116,7 +116,11 @@ public:
     static constexpr std::string_view kControlsVisibleKey = "FLControlsVisible";
     bool controlsVisible() const noexcept { return _controlsVisible; }
     void setControlsVisible(bool visible) { obSend<void>(this, OB_SEL("setControlsVisible:"), visible); }
+    // Through the runtime, so an extension of the class is heard.
     void setControlsVisible_animated(bool visible, bool animated) {
+        obSend<void>(this, OB_SEL("setControlsVisible:animated:"), visible, animated);
+    }
+    void impl_setControlsVisible_animated(bool visible, bool animated) {
         setControlsVisible_animated_completion(visible, animated, {});
     }
     void setControlsVisible_animated_completion(bool visible, bool animated, std::function<void(bool)> completion) {

@@ -25,7 +25,7 @@ UXView* FLPreviewController::toolbar() {
     return _toolbar.get();
 }
 
-void FLPreviewController::setToolbarVisible_animated(bool visible, bool animated) {
+void FLPreviewController::impl_setToolbarVisible_animated(bool visible, bool animated) {
     _toolbarVisible = visible;
     Ref<UXView> bar(toolbar());
     auto fade = [bar, visible] { bar->setAlpha(visible ? 1 : 0); };
@@ -33,7 +33,7 @@ void FLPreviewController::setToolbarVisible_animated(bool visible, bool animated
     else fade();
 }
 
-void FLPreviewController::close(OBObject*) {
+void FLPreviewController::impl_close(OBObject*) {
     if (presentingViewController()) {
         dismissViewControllerAnimated_completion(true, {});
         return;
@@ -61,9 +61,9 @@ void FLPreviewController::obRegister(OBRegistry& r) {
     using C = FLPreviewController;
     r.def<C, FLViewController>("FLPreviewController")
         .classMethod("previewControllerForResource:atLocation:", &C::previewControllerForResource_atLocation)
-        .exposed("setToolbarVisible:animated:", &C::setToolbarVisible_animated)
-        .exposed("close:", &C::close)
-        .exposed("stopActivityIndicator:", &C::stopActivityIndicator)
+        .dispatched("setToolbarVisible:animated:", &C::impl_setToolbarVisible_animated)
+        .dispatched("close:", &C::impl_close)
+        .dispatched("stopActivityIndicator:", &C::impl_stopActivityIndicator)
         .dispatched("contentView", &C::impl_contentView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad);
 }

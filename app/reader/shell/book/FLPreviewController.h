@@ -24,10 +24,13 @@ public:
     const OBValue& resource() const noexcept { return _resource; }
     UXView* toolbar();
     bool isToolbarVisible() const noexcept { return _toolbarVisible; }
-    void setToolbarVisible_animated(bool visible, bool animated);
+    // These three go through the runtime, so an extension of the class is heard.
+    void setToolbarVisible_animated(bool visible, bool animated) {
+        obSend<void>(this, OB_SEL("setToolbarVisible:animated:"), visible, animated);
+    }
     // Dismisses a modal preview, else fades it out and leaves its parent.
-    void close(OBObject* sender);
-    void stopActivityIndicator(OBObject*) {}
+    void close(OBObject* sender) { obSend<void>(this, OB_SEL("close:"), sender); }
+    void stopActivityIndicator(OBObject* sender) { obSend<void>(this, OB_SEL("stopActivityIndicator:"), sender); }
     // Made by subclasses; none here.
     UXView* contentView() { return obSend<UXView*>(this, OB_SEL("contentView")); }
 
@@ -39,6 +42,9 @@ protected:
         _location = Ref(location);
     }
     UXView* impl_contentView() { return nullptr; }
+    void impl_setToolbarVisible_animated(bool visible, bool animated);
+    void impl_close(OBObject* sender);
+    void impl_stopActivityIndicator(OBObject*) {}
     void impl_viewDidLoad();
 
 private:

@@ -1,0 +1,40 @@
+#include "platform/ui/UXSlider.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/ui/accessibility/UXAccessibilityTesting.h"
+
+#include <gtest/gtest.h>
+
+// A slider is read as an adjustable element whose value is its place in its range.
+TEST_F(UXAccessibilityTest, ASliderIsAnAdjustableElementValuedInPercent) {
+    struct Case {
+        float min, max, value;
+        bool enabled;
+        GFRect frame;
+        bool element;
+        const char* spoken;
+        UXAccessibilityTraits traits;
+    };
+    const Case cases[] = {
+        {0, 1, 0.5f, true, {{0, 0}, {200, 30}}, true, "50%", UXAccessibilityTraitAdjustable},
+        {0, 10, 2.5f, true, {{0, 0}, {200, 30}}, true, "25%", UXAccessibilityTraitAdjustable},
+        {5, 5, 5, true, {{0, 0}, {200, 30}}, true, "0%", UXAccessibilityTraitAdjustable},  // an empty range
+        {0, 1, 1, false, {{0, 0}, {200, 30}}, true, "100%", UXAccessibilityTraitAdjustable | UXAccessibilityTraitNotEnabled},
+        {0, 1, 0, true, {{0, 0}, {0, 0}}, false, "0%", UXAccessibilityTraitAdjustable},  // no size: nothing to touch
+    };
+    for (const Case& c : cases) {
+        Ref<UXSlider> slider = UXSlider::make(c.frame);
+        slider->setMinimumValue(c.min);
+        slider->setMaximumValue(c.max);
+        slider->setValue(c.value);
+        slider->setEnabled(c.enabled);
+        EXPECT_EQ(UXAccessibility::isElement(slider.get()), c.element) << c.value;
+        EXPECT_EQ(UXAccessibility::value(slider.get()), c.spoken) << c.min << " " << c.max << " " << c.value;
+        EXPECT_EQ(UXAccessibility::traits(slider.get()), c.traits) << c.enabled;
+    }
+    // What a setter put beats the slider's own answers.
+    Ref<UXSlider> slider = UXSlider::make({{0, 0}, {200, 30}});
+    send(slider.get(), "setAccessibilityValue:", std::string("bright"));
+    send(slider.get(), "setIsAccessibilityElement:", false);
+    EXPECT_EQ(UXAccessibility::value(slider.get()), "bright");
+    EXPECT_FALSE(UXAccessibility::isElement(slider.get()));
+}
