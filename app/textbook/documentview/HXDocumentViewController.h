@@ -480,7 +480,8 @@ public:
     OBObject* userAnnotationDelegate() const { return _userAnnotationDelegate.lock().get(); }
     void setUserAnnotationDelegate(OBObject* d) { _userAnnotationDelegate = Weak<OBObject>(d); }
     int64_t interfaceOrientation() const { return 0; }  // undetermined: nothing records one
-    // The reflowable layout configuration, made on first use; a size or trait change drops it.
+    // The reflowable layout configuration, made on first use; a change of size, traits, presentation, text
+    // size or parent makes the next call make a new one.
     OBObject* configuration();
     void invalidateConfiguration() { _configuration = nullptr; }
     double statusBarHeight() const;
@@ -612,6 +613,16 @@ private:
     // Delegates and answers.
     Weak<OBObject> _userAnnotationDelegate;
     Ref<OBObject> _configuration;
+    struct ConfigurationMadeFor {
+        uint64_t layout = 0;
+        int64_t step = 0;
+        const void* parentView = nullptr;
+        GFSize size{};
+        bool compactWidth = false, compactHeight = false;
+        bool operator==(const ConfigurationMadeFor&) const = default;
+    };
+    ConfigurationMadeFor p_configurationFor();
+    ConfigurationMadeFor _configurationMadeFor;
     Ref<OBObject> _documentLinkResolver;  // an HXDocumentLinkResolver
     // The pinch to the table of contents; the saved offset is NaN in both coordinates when none is saved.
     Ref<HXPinchToShowTOCGestureRecognizer> _pinchToShowTOC;

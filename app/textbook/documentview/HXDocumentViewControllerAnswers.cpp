@@ -144,11 +144,21 @@ Ref<UXColor> HXDocumentViewController::backgroundColor() const {
 
 // The controller's computed answers.
 
-// The reflowable book's layout configuration, made once until a size or trait change drops it.
+// What the configuration depends on.
+HXDocumentViewController::ConfigurationMadeFor HXDocumentViewController::p_configurationFor() {
+    UXViewController* parent = parentViewController();
+    const double step = std::isfinite(_flowSizeScale) && _flowSizeScale > 0 ? _flowSizeScale : 0;
+    return {uint64_t(inFlowMode() ? 2 : 1), int64_t(uint64_t(step)), parent ? parent->view() : nullptr,
+            isViewLoaded() ? viewIfLoaded()->bounds().size : GFSize{}, isCompactWidth(), isCompactHeight()};
+}
+
+// The reflowable book's layout configuration, kept until what it was made for changes.
 OBObject* HXDocumentViewController::configuration() {
-    if (_configuration) return _configuration.get();
+    const ConfigurationMadeFor wanted = p_configurationFor();
+    if (_configuration && wanted == _configurationMadeFor) return _configuration.get();
     const OBClass* cls = obClassNamed("HXDocumentReflowablePlistConfiguration");
     _configuration = cls ? cls->makeInstance() : nullptr;
+    _configurationMadeFor = wanted;
     OBObject* made = _configuration.get();
     if (!made) return nullptr;
     static const OBSel environment = obSel("enviroment"), setView = obSel("setView:"), setLayout = obSel("setLayout:"),
@@ -157,10 +167,9 @@ OBObject* HXDocumentViewController::configuration() {
     if (UXViewController* parent = parentViewController(); parent && obRespondsToSelector(made, environment))
         if (Ref<OBObject> env = obSendBoxed(made, environment).object(); env && obRespondsToSelector(env.get(), setView))
             obSendBoxed(env.get(), setView, {OBValue(Ref<UXView>(parent->view()))});
-    if (obRespondsToSelector(made, setLayout)) obSend<void>(made, setLayout, uint64_t(inFlowMode() ? 2 : 1));
-    const double step = std::isfinite(_flowSizeScale) && _flowSizeScale > 0 ? _flowSizeScale : 0;
+    if (obRespondsToSelector(made, setLayout)) obSend<void>(made, setLayout, wanted.layout);
     if (obRespondsToSelector(made, setFontSize))
-        obSend<void>(made, setFontSize, HXApplicationSettings::flowFontScaleForFontSize(int64_t(uint64_t(step))));
+        obSend<void>(made, setFontSize, HXApplicationSettings::flowFontScaleForFontSize(wanted.step));
     return made;
 }
 

@@ -170,7 +170,7 @@ TEST_F(HXDocumentViewControllerAnswersTest, BarHeightsFollowTheHeightClass) {
     }
 }
 
-TEST_F(HXDocumentViewControllerAnswersTest, TheConfigurationIsMadeOnceForTheCurrentPresentation) {
+TEST_F(HXDocumentViewControllerAnswersTest, TheConfigurationIsKeptUntilWhatItWasMadeForChanges) {
     open({true, true, true, {{2}}, kPageSize});
     static const OBSel layout = obSel("layout"), environment = obSel("enviroment"), view = obSel("view"),
                        fontSize = obSel("fontSize");
@@ -182,8 +182,8 @@ TEST_F(HXDocumentViewControllerAnswersTest, TheConfigurationIsMadeOnceForTheCurr
     Ref<OBObject> env = obSendBoxed(made, environment).object();
     ASSERT_TRUE(env);
     EXPECT_FALSE(obSendBoxed(env.get(), view).object()) << "no parent yet: an environment without a view";
-    // Dropped on a size or trait change; the next one is made for flow under a parent.
-    vc->invalidateConfiguration();
+    // A change of presentation or parent makes the next one anew: for flow under a parent.
+    const Ref<OBObject> first(made);
     vc->toggleFlowPresentation();
     ASSERT_TRUE(vc->inFlowMode());
     Ref<UXViewController> parent = UXViewController::make();
@@ -194,6 +194,12 @@ TEST_F(HXDocumentViewControllerAnswersTest, TheConfigurationIsMadeOnceForTheCurr
     env = obSendBoxed(made, environment).object();
     ASSERT_TRUE(env);
     EXPECT_EQ(obSendBoxed(env.get(), view).object().get(), parent->view());
+    EXPECT_EQ(vc->configuration(), made);
+    // And so does a new size.
+    const Ref<OBObject> kept(made);  // held, so the new one cannot take its address
+    window->setFrame({{0, 0}, {1024, 768}});
+    vc->view()->setFrame({{0, 0}, {1024, 768}});
+    EXPECT_NE(vc->configuration(), made);
 }
 
 TEST_F(HXDocumentViewControllerAnswersTest, SmallAnswersAndDelegatesByName) {

@@ -315,7 +315,7 @@ GFRect HXDocumentViewController::targetRelativeRectForPoint_atPageIndex_chapterI
         Ref<RVWPColumnStyleMetrics> metrics = RVWPColumnStyleMetrics::makeWithStyle(body->columnStyle());
         if (metrics->columnCount() == 0) continue;
         double from = 0, to = 0;
-        if (!columnSpanAt(*metrics, b.size.width, point.x - b.origin.x, from, to)) return kWholePage;
+        if (!columnSpanAt(*metrics, b.size.width, point.x - b.origin.x, from, to)) continue;  // a gap: no hit in this body
         GFRect u = GFRectNull;
         for (const RVWPLineHint& hint : hints->hints()) {
             const double mid = GFRectGetMidX(hint.frame);
