@@ -207,8 +207,8 @@ TEST_F(FoliansTest, LaunchedWithTheScreenReaderRunningTheAppsAccessibilityStartU
         {"/bin/sh", "-c", "exec /usr/bin/timeout 90 \"$0\" --root \"$1\" --headless --describe 2>&1", bin("folians"), root.path()});
     ASSERT_EQ(shown.status, 0) << shown.output;
     EXPECT_NE(shown.output.find("AX: Validated AX methods in DXBookPlugins"), std::string::npos) << shown.output;
-    EXPECT_NE(shown.output.find("Failed installing safe category: VXToolbarAccessibility"), std::string::npos)
-        << "the app's install list runs to its last name";
+    EXPECT_EQ(shown.output.find("Failed installing safe category"), std::string::npos)
+        << "every category the app's lists name is built and installs";
 }
 
 TEST_F(FoliansTest, InAWindowTheFrameIsTheHeadlessOneAClickOpensTheBookAndClosingExitsZero) {

@@ -137,12 +137,18 @@ FoliansBookScreenReader::~FoliansBookScreenReader() {
     if (_options.enabled && !_wasRunning) UXAccessibilityStatus::setScreenReaderRunning(false);
 }
 
+void FoliansBookScreenReader::printElements(UXWindow* window) const {
+    if (!_options.enabled) return;
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window);
+    for (const Ref<OBObject>& element : driver->elements()) std::printf("%s\n", elementLine(element.get(), _options.json).c_str());
+}
+
 bool FoliansBookScreenReader::run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter,
                                   const std::function<void()>& settled) const {
     if (!_options.enabled) return true;
     const bool json = _options.json;
+    printElements(window);
     Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window);
-    for (const Ref<OBObject>& element : driver->elements()) std::printf("%s\n", elementLine(element.get(), json).c_str());
     if (_options.swipes)
         for (int i = 0; i <= *_options.swipes && driver->focusNext(); ++i) printFocused(*driver, json);
     if (_options.activate) {

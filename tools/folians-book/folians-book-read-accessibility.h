@@ -13,8 +13,8 @@
 // that reads running text (a PDF page) also prints its lines ({"lines"} with --json). After each
 // step every announcement and page-scrolled text is printed ("notification:
 // NAME TEXT", with --json {"notification", "text"}), and after a scroll the page
-// shown ({"page"}). --appearance opens the reader's appearance popover first, so
-// its controls are what is read. The screen reader's setting is put back when the tool ends.
+// shown ({"page"}). --appearance prints the reader's elements, then opens the reader's
+// appearance popover, which is modal (the reader behind it is not read), and reads its controls. The screen reader's setting is put back when the tool ends.
 #include "tools/support/ToolArguments.h"
 
 #include <cstdint>
@@ -49,6 +49,8 @@ public:
     // action asked for was not performed.
     bool run(UXWindow* window, const std::function<std::optional<int64_t>()>& pageAfter,
              const std::function<void()>& settled = {}) const;
+    // Prints the window's elements in reading order, one a line.
+    void printElements(UXWindow* window) const;
 
 private:
     FoliansBookAccessibilityOptions _options;

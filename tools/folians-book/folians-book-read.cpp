@@ -419,7 +419,11 @@ int readPage(const ReadOptions& o) {
             // Numbering may have shown other chapters: the page is shown again for the screen reader.
             if (!reading.go(FLPageLocation::makeWithOrdinal_andOffset(ordinal, offset).get(), &error)) return foliansBookFailed(error);
             run->window->layoutIfNeeded();
-            if (o.accessibility.appearance && !showAppearance(*run, &error)) return foliansBookFailed(error);
+            if (o.accessibility.appearance) {
+                // The popover is modal: the chrome behind it is read before it opens.
+                screenReader.printElements(run->window.get());
+                if (!showAppearance(*run, &error)) return foliansBookFailed(error);
+            }
             if (!screenReader.run(run->window.get(), [&] { return pageAfterTurn(*run, reading); })) return 1;
         }
         return status;

@@ -96,8 +96,8 @@
 // reader on (the reader's and the book pages' categories installed, as the app's start-up installs them):
 // after the page's line it prints the elements of the reader's window, the swipes and the activation, and
 // for --scroll the screen reader's scroll gesture on the page (left turns forward): every announcement and
-// page-scrolled text ({"notification", "text"}) and then the page shown ({"page"}); --appearance opens the
-// appearance popover first, so its controls are read (folians-book-read-accessibility.h). A PDF takes the
+// page-scrolled text ({"notification", "text"}) and then the page shown ({"page"}); --appearance then opens the
+// appearance popover, modal, and reads its controls (folians-book-read-accessibility.h). A PDF takes the
 // same options: its page is one element with its lines ({"lines"}), and --scroll next|previous turns it.
 //
 //   folians-book drive BOOK [the layout options of open] STEP...

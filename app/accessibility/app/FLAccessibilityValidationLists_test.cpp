@@ -32,7 +32,7 @@ TEST(FLAccessibilityValidationLists, AppListChecksTheTextSelectionOfTheRunningRe
         EXPECT_EQ(holds(checks, "UXTextInteractionAssistant", "_selectionView"), c.assistant);
         EXPECT_EQ(holds(checks, "WebDocumentView", "_textSelectionAssistant"), c.assistant);
         EXPECT_EQ(holds(checks, "WebDocumentView", "_textSelectionView"), !c.assistant);
-        EXPECT_EQ(checks.size(), c.assistant ? 231u : 230u);
+        EXPECT_EQ(checks.size(), c.assistant ? 232u : 231u);
     }
     EXPECT_EQ(VXAccessibilityMediaCoreValidationChecks().size(), 57u);
     EXPECT_EQ(DXAccessibilityReaderPluginValidationChecks().size(), 96u);

@@ -639,7 +639,6 @@ void FLLibraryViewController::obRegister(OBRegistry& r) {
         .required<bool(FLLibraryAsset*)>("collectionNeedsUpdateForPresentingBook:")
         .required<FLLibraryViewController*(FLLibraryAsset*)>("setCollectionForBook:");
     r.def<C, FLViewController>("FLLibraryViewController")
-        .exposed("topViewController", &C::topViewController)
         .adopts("FLTransitioningViewControllerDelegate")
         .adopts("FLLibraryBooksViewControllerDelegate")
         .adopts("VXConfigurationHosting")

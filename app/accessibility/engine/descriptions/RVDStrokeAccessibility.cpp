@@ -36,7 +36,9 @@ void obRegisterRVDStrokeAccessibility(OBRegistry&) {
         .method("accessibilityLabel",
                 +[](OBObject* self, OBSel) {
                     OBValue own = rvaxValueForKey(self, "accessibilityUserDefinedLabel");
-                    return own.isString() ? own.string() : rvaxDescriptionOf(self, "rvaxStrokePatternDescription");
+                    // Empty when nothing was set: the stroke then speaks its pattern.
+                    return own.isString() && !own.string().empty() ? own.string()
+                                                                  : rvaxDescriptionOf(self, "rvaxStrokePatternDescription");
                 })
         .method("rvaxStrokePattern",
                 +[](OBObject* self, OBSel) { return rvaxDescriptionReadAs(self, "pattern", "RVDStrokePatternAccessibility"); })
