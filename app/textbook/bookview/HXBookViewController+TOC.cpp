@@ -176,7 +176,11 @@ void HXBookViewController::removeTOC() {
 
 bool HXBookViewController::p_followLinkInDVC(HXModelLink* link) {
     if (!link || !mDocumentViewController) return false;
-    if (tell(mDocumentViewController.get(), "followLink:", static_cast<OBObject*>(link))) return true;
+    // The document view answers whether its navigator followed the link.
+    static const OBSel follow = obSel("followLink:");
+    if (obRespondsToSelector(mDocumentViewController.get(), follow) &&
+        obSend<bool>(mDocumentViewController.get(), follow, static_cast<OBObject*>(link)))
+        return true;
     // The least follow until the page navigation lands: a known page through the page jump, else the
     // unit of the link's node at the node's first page (before pagination, the unit's first). A book
     // without navigation has nowhere to go.

@@ -356,7 +356,10 @@ void HXBookViewController::p_finishSampleLoad() {
     sendIfAnswered(mDocumentViewController.get(), "setAllowPortraitTOC:", false);
     HXDocumentRoot* root = documentRoot();
     Ref<HXModelLink> first = root ? root->linkForNavigationUnitIndex(0) : nullptr;
-    if (!sendIfAnswered(mDocumentViewController.get(), "followLink:", Ref<OBObject>(first))) {
+    static const OBSel follow = obSel("followLink:");
+    const bool followed = first && obRespondsToSelector(mDocumentViewController.get(), follow) &&
+                          obSend<bool>(mDocumentViewController.get(), follow, static_cast<OBObject*>(first.get()));
+    if (!followed) {
         Ref<OBObject> model = navigationModel();
         auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
         if (nav && !nav->navigationUnits().empty())

@@ -324,7 +324,7 @@ void HXDocumentViewController::sectionControllerInfosDidChange(HXSectionControll
         p_updateVisibleInfosWithPaddingOptions_force(p_activePagePaddingOptions(), true);
 }
 
-void HXDocumentViewController::showCorruptDocumentAlertForSectionController(HXSectionController*) { ++_corruptAlerts; }
+void HXDocumentViewController::showCorruptDocumentAlertForSectionController(HXSectionController*) { corruptBookAlert(); }
 
 RVDLayoutController* HXDocumentViewController::layoutControllerForSectionController(HXSectionController*) {
     RVAInteractiveCanvasController* icc = interactiveCanvasController();

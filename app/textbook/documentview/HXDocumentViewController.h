@@ -22,17 +22,21 @@
 #include "platform/ui/UXGestureRecognizerDelegate.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 class FLScrubberCalloutView;
 class FLScrubberControl;
+class HXDocumentLinkResolver;
 class HXDocumentNavigationModel;
 class UXColor;
 class HXDocumentRoot;
+class HXModelContentNode;
 class HXModelPageInfo;
 class HXModelStorageAnchor;
 class OBIndexSet;
@@ -432,6 +436,74 @@ public:
     // What a corrupt book showed (the alert itself belongs to link following).
     int corruptBookAlertCount() const noexcept { return _corruptAlerts; }
 
+    // Link following and the document navigator's delegate (HXDocumentViewControllerLinks.cpp). Without a
+    // navigator a link or anchor goes back to the book navigation delegate and answers NO.
+    static constexpr double kContentNodeLoadTimeout = 10;  // seconds on the dispatch clock
+    void followAbsolutePageIndex(uint64_t index);
+    bool followAnchor_pulse(OBObject* anchor, bool pulse);
+    bool followLink(OBObject* link) { return followLink_animated(link, true); }
+    bool followLink_animated(OBObject* link, bool animated);
+    Ref<OBObject> anchorFromLink(OBObject* link);
+    OBObject* currentContentNode() const;
+    void showTOC();
+    void showCoverPage() {}
+    void showIntroMedia() {}
+    void showGlossaryView() {}
+    void closeDocument();
+    void hideNavigationHistory();
+    bool isNotesFullscreenVisible();
+    bool isGlossaryVisible();
+    void showGlossaryViewWithAnchor(OBObject* anchor);
+    OBObject* bookLinkResolver();
+    HXSectionController* sectionControllerForDocumentNavigator(OBObject*) const { return _activeSectionController; }
+    // Loads the node (waiting at most kContentNodeLoadTimeout) and makes its unit current; false ends the move.
+    bool documentNavigator_willNavigateToAbsolutePageIndex_inContentNode(OBObject* navigator, uint64_t index,
+                                                                         HXModelContentNode* node);
+    void documentNavigator_scrollToAbsolutePageIndex_specificUnscaledCanvasRect_animated_willPulse(
+        OBObject* navigator, uint64_t index, GFRect rect, bool animated, bool pulse);
+    // The rect such a scroll goes to.
+    GFRect p_navigatorScrollRect(uint64_t index, GFRect rect, bool pulse) const;
+    void documentNavigator_failedToFollowLink(OBObject* navigator, OBObject* link);
+    void documentNavigator_failedToFollowAnchor_pulse(OBObject* navigator, OBObject* anchor, bool pulse);
+    void documentNavigatorBookIsCorrupt(OBObject*) { corruptBookAlert(); }
+    bool documentNavigator_willJumpToStorageAnchor(OBObject*, OBObject*) const { return _preventVisibleInfoUpdates; }
+    void documentNavigator_didJumpToStorageAnchor_withWillJumpReturn(OBObject*, OBObject*, bool held) {
+        _preventVisibleInfoUpdates = held;
+    }
+    void documentNavigator_willJumpToPageLocation(OBObject* navigator, OBObject* location);
+    void documentNavigator_didJumpToPageLocation(OBObject* navigator, OBObject* location);
+    bool documentNavigatorIsInTwoPageMode(OBObject*) const { return _isTwoUp; }
+    void switchToNavigationUnitForChapterIndex(uint64_t chapter);
+    void p_ensureInNavigationUnitForContentNode(HXModelContentNode* node);
+    Ref<HXModelContentNode> contentNodeForPageIndex(uint64_t index) const;
+    void updateVisibleInfos() { p_updateVisibleInfos(); }
+    void updateVisibleInfosWithPageIndex(uint64_t index);
+    // Relative to the paginated page (0 to 1); the whole page (0, 0, 1, 1) when no column is hit.
+    GFRect targetRelativeRectForPoint_atPageIndex_chapterIndex_waitForContentNodeLoad(GFPoint point, uint64_t index,
+                                                                                      uint64_t chapter, bool wait);
+    GFRect targetRelativeRectForRelativePoint_atPageIndex_chapterIndex_waitForContentNodeLoad(GFPoint point, uint64_t index,
+                                                                                              uint64_t chapter, bool wait);
+    void zoomToRelativeTargetRect_atPageIndex(GFRect rect, uint64_t index);
+    void corruptBookAlert();
+    bool haveDisplayedCorruptBookAlert() const noexcept { return _haveDisplayedCorruptBookAlert; }
+
+    // The remaining delegates and computed answers (HXDocumentViewControllerAnswers.cpp).
+    OBObject* userAnnotationDelegate() const { return _userAnnotationDelegate.lock().get(); }
+    void setUserAnnotationDelegate(OBObject* d) { _userAnnotationDelegate = Weak<OBObject>(d); }
+    int64_t interfaceOrientation() const { return 0; }  // undetermined: nothing records one
+    // The reflowable layout configuration, made on first use; a change of size, traits, presentation, text
+    // size or parent makes the next call make a new one.
+    OBObject* configuration();
+    void invalidateConfiguration() { _configuration = nullptr; }
+    double statusBarHeight() const;
+    double standardToolbarHeight() const { return isCompactHeight() ? 32 : 44; }  // "toolbarHeight"
+    double fontSize() const;
+    bool vx_isRTL() const { return false; }  // textbook pages run left to right
+    // The resolver given by the book view; the book's own until one is.
+    Ref<HXDocumentLinkResolver> documentLinkResolver() const;
+    void setDocumentLinkResolver(HXDocumentLinkResolver* resolver);
+    OBObject* lastStorageAnchor() const noexcept { return _lastStorageAnchor.get(); }
+
     // The pinch on the pages to the table of contents (HXDocumentViewControllerPinchToShowTOC.cpp).
     HXPinchToShowTOCGestureRecognizer* pinchToShowTOCGestureRecognizer() const noexcept { return _pinchToShowTOC.get(); }
     Ref<OBObject> pinchToShowTOCGestureRecognizerDelegate() const { return _pinchToShowTOCDelegate.lock(); }
@@ -555,6 +627,9 @@ private:
     void p_updatePagesLeftForAbsolutePageIndex(uint64_t absolute);
     void p_stopFlowScrollingAndFixCanvas();
     GFRect p_canvasRectForAnchor(HXModelStorageAnchor* anchor);
+    // Link following.
+    bool p_waitForContentNodeLoad(HXModelContentNode* node);
+    HXNavigationUnit* p_navigationUnitForTOCTile(uint64_t chapter) const;
 
     Weak<OBObject> _toolbarDelegate, _bookNavigationDelegate, _bookPropertiesDelegate, _themeDelegate, _statusBarOwner;
     uint32_t _pagePaddingOptions = 0;
@@ -604,6 +679,29 @@ private:
     Ref<FLScrubberCalloutView> _scrubberCallout;
     Ref<UXView> _contentPageNumberView, _navOverlayPageNumberView;  // made by name
     Ref<OBObject> _documentNavigator;                                // made by name
+    // Link following.
+    bool _haveDisplayedCorruptBookAlert = false;
+    bool _handingBackFailedFollow = false;
+    // Nodes whose wait timed out, each with its waiting thread's end.
+    struct StalledLoad {
+        Ref<OBObject> node;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::vector<StalledLoad> _stalledLoads;
+    // Delegates and answers.
+    Weak<OBObject> _userAnnotationDelegate;
+    Ref<OBObject> _configuration;
+    struct ConfigurationMadeFor {
+        uint64_t layout = 0;
+        int64_t step = 0;
+        const void* parentView = nullptr;
+        GFSize size{};
+        bool compactWidth = false, compactHeight = false;
+        bool operator==(const ConfigurationMadeFor&) const = default;
+    };
+    ConfigurationMadeFor p_configurationFor();
+    ConfigurationMadeFor _configurationMadeFor;
+    Ref<OBObject> _documentLinkResolver;  // an HXDocumentLinkResolver
     // The pinch to the table of contents; the saved offset is NaN in both coordinates when none is saved.
     Ref<HXPinchToShowTOCGestureRecognizer> _pinchToShowTOC;
     Weak<OBObject> _pinchToShowTOCDelegate;

@@ -8,6 +8,11 @@
 
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/textbook/documentview/HXMadeByName.h"
+#include "app/textbook/layout/HXReflowablePaginationController.h"
+#include "app/textbook/layout/HXSectionController.h"
+#include "app/textbook/model/HXApplicationSettings.h"
+#include "app/textbook/model/HXDocumentLinkResolver.h"
+#include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
@@ -17,6 +22,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXScreen.h"
 
 #include <cmath>
 
@@ -136,6 +142,60 @@ Ref<UXColor> HXDocumentViewController::backgroundColor() const {
     return t ? t->contentBackgroundColor() : nullptr;
 }
 
+// The controller's computed answers.
+
+// What the configuration depends on.
+HXDocumentViewController::ConfigurationMadeFor HXDocumentViewController::p_configurationFor() {
+    UXViewController* parent = parentViewController();
+    const double step = std::isfinite(_flowSizeScale) && _flowSizeScale > 0 ? _flowSizeScale : 0;
+    return {uint64_t(inFlowMode() ? 2 : 1), int64_t(uint64_t(step)), parent ? parent->view() : nullptr,
+            isViewLoaded() ? viewIfLoaded()->bounds().size : GFSize{}, isCompactWidth(), isCompactHeight()};
+}
+
+// The reflowable book's layout configuration, kept until what it was made for changes.
+OBObject* HXDocumentViewController::configuration() {
+    const ConfigurationMadeFor wanted = p_configurationFor();
+    if (_configuration && wanted == _configurationMadeFor) return _configuration.get();
+    const OBClass* cls = obClassNamed("HXDocumentReflowablePlistConfiguration");
+    _configuration = cls ? cls->makeInstance() : nullptr;
+    _configurationMadeFor = wanted;
+    OBObject* made = _configuration.get();
+    if (!made) return nullptr;
+    static const OBSel environment = obSel("enviroment"), setView = obSel("setView:"), setLayout = obSel("setLayout:"),
+                       setFontSize = obSel("setFontSize:");
+    // Boxed: the environment's class belongs to the configuration's library, not this one.
+    if (UXViewController* parent = parentViewController(); parent && obRespondsToSelector(made, environment))
+        if (Ref<OBObject> env = obSendBoxed(made, environment).object(); env && obRespondsToSelector(env.get(), setView))
+            obSendBoxed(env.get(), setView, {OBValue(Ref<UXView>(parent->view()))});
+    if (obRespondsToSelector(made, setLayout)) obSend<void>(made, setLayout, wanted.layout);
+    if (obRespondsToSelector(made, setFontSize))
+        obSend<void>(made, setFontSize, HXApplicationSettings::flowFontScaleForFontSize(wanted.step));
+    return made;
+}
+
+double HXDocumentViewController::statusBarHeight() const {
+    if (isCompactHeight()) return 0;  // the status bar is hidden then
+    UXScreen* screen = UXScreen::mainScreen();
+    return screen ? screen->statusBarHeight() : 0;
+}
+
+double HXDocumentViewController::fontSize() const {
+    HXDocumentRoot* root = hxDocumentRoot();
+    Ref<HXDocumentProperties> properties = root ? root->properties() : nullptr;
+    HXPresentationType* type = properties ? properties->paginatedPresentationType().get() : nullptr;
+    return type ? double(type->fontSize()) : 0;
+}
+
+Ref<HXDocumentLinkResolver> HXDocumentViewController::documentLinkResolver() const {
+    if (auto* given = dynamic_cast<HXDocumentLinkResolver*>(_documentLinkResolver.get())) return Ref<HXDocumentLinkResolver>(given);
+    HXDocumentRoot* root = hxDocumentRoot();
+    return root ? root->documentLinkResolver() : nullptr;
+}
+
+void HXDocumentViewController::setDocumentLinkResolver(HXDocumentLinkResolver* resolver) {
+    _documentLinkResolver = Ref<OBObject>(resolver);
+}
+
 void obRegisterHXDocumentViewControllerAnswers(OBRegistry& r) {
     using C = HXDocumentViewController;
     r.extend<C>()
@@ -169,6 +229,38 @@ void obRegisterHXDocumentViewControllerAnswers(OBRegistry& r) {
         .exposed("widgetLayoutIsReflowablePresentation:", &C::widgetLayoutIsReflowablePresentation)
         .exposed("widgetLayoutBounds", &C::widgetLayoutBounds)
         .exposed("widgetLayoutIsCompact:", &C::widgetLayoutIsCompact)
+        .exposed("configuration", &C::configuration)
+        .exposed("statusBarHeight", &C::statusBarHeight)
+        .exposed("toolbarHeight", &C::standardToolbarHeight)
+        .exposed("fontSize", &C::fontSize)
+        .exposed("vx_isRTL", &C::vx_isRTL)
+        .exposed("userAnnotationDelegate", &C::userAnnotationDelegate)
+        .exposed("setUserAnnotationDelegate:", &C::setUserAnnotationDelegate)
+        .exposed("interfaceOrientation", &C::interfaceOrientation)
+        // The book view's delegates and the plain properties, by name.
+        .property("toolbarDelegate", &C::toolbarDelegate, &C::setToolbarDelegate)
+        .property("bookNavigationDelegate", &C::bookNavigationDelegate, &C::setBookNavigationDelegate)
+        .property("bookPropertiesDelegate", &C::bookPropertiesDelegate, &C::setBookPropertiesDelegate)
+        .property("themeDelegate", &C::themeDelegate, &C::setThemeDelegate)
+        .property("statusBarOwner", &C::statusBarOwner, &C::setStatusBarOwner)
+        .property("revealTOCDelegate", &C::revealTOCDelegate, &C::setRevealTOCDelegate)
+        .property("documentLinkResolver", &C::documentLinkResolver, &C::setDocumentLinkResolver)
+        .property("preventVisibleInfoUpdates", &C::preventVisibleInfoUpdates, &C::setPreventVisibleInfoUpdates)
+        .property("visibleRelativePageRange", &C::visibleRelativePageRange, &C::setVisibleRelativePageRange)
+        .property("firstLoad", &C::firstLoad, &C::setFirstLoad)
+        .property("lastAbsolutePageIndex", &C::lastAbsolutePageIndex, &C::setLastAbsolutePageIndex)
+        .property("showFlowModeIfAvailable", &C::showFlowModeIfAvailable, &C::setShowFlowModeIfAvailable)
+        .property("jumpedToPageOnBookOpen", &C::jumpedToPageOnBookOpen, &C::setJumpedToPageOnBookOpen)
+        .property("justUpdatedPresentationType", &C::justUpdatedPresentationType, &C::setJustUpdatedPresentationType)
+        .exposed("performanceModeBookOpening", &C::performanceModeBookOpening)
+        .exposed("compactFlowPresentationState", &C::compactFlowPresentationState)
+        .exposed("flowSizeScale", &C::flowSizeScale)
+        .exposed("activeSectionController", &C::activeSectionController)
+        .exposed("flowSectionController", &C::flowSectionController)
+        .exposed("paginatedSectionController", &C::paginatedSectionController)
+        .exposed("reflowablePaginationController", &C::reflowablePaginationController)
+        .exposed("pageViewProvider", &C::pageViewProvider)
+        .exposed("lastStorageAnchor", &C::lastStorageAnchor)
         .exposed("foregroundTextColor", &C::foregroundTextColor)
         .exposed("backgroundColor", &C::backgroundColor)
         .dispatched("preferredStatusBarStyle", &C::impl_preferredStatusBarStyle);

@@ -2,6 +2,10 @@
 
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
+#include "app/textbook/layout/HXSectionController.h"
+#include "app/textbook/model/HXApplicationSettings.h"
+#include "app/textbook/model/HXDocumentLinkResolver.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
@@ -10,6 +14,9 @@
 #include "platform/ui/UXColor.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
 
 using namespace hxdocumentviewtest;
 
@@ -139,4 +146,91 @@ TEST_F(HXDocumentViewControllerAnswersTest, ASelectionChangeResumesEditingOnlyWh
     icc->setSelection_onModel_withFlags(nullptr, nullptr, 0);
     EXPECT_FALSE(keyboard->isFirstResponder()) << "no editor, nothing to resume";
     icc->setTextInputResponder(nullptr);
+}
+
+// The computed answers and the remaining delegates.
+
+TEST_F(HXDocumentViewControllerAnswersTest, BarHeightsFollowTheHeightClass) {
+    struct {
+        bool phone;
+        GFSize window;
+        double toolbar;
+        bool statusBarShown;
+    } rows[] = {{false, {768, 1024}, 44, true}, {true, {812, 375}, 32, false}, {true, {375, 812}, 44, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.window.width << "x" << row.window.height);
+        std::optional<PSDeviceModelScope> phone;
+        if (row.phone) phone.emplace(PSDeviceModel::phone());
+        open({false, true, false, {{2}}, kPageSize}, row.window);
+        ASSERT_EQ(vc->isCompactHeight(), !row.statusBarShown);
+        EXPECT_EQ(obSend<double>(vc.get(), obSel("toolbarHeight")), row.toolbar);
+        EXPECT_EQ(vc->statusBarHeight(), row.statusBarShown ? UXScreen::mainScreen()->statusBarHeight() : 0);
+        vc->teardown();
+        vc = nullptr;
+    }
+}
+
+TEST_F(HXDocumentViewControllerAnswersTest, TheConfigurationIsKeptUntilWhatItWasMadeForChanges) {
+    open({true, true, true, {{2}}, kPageSize});
+    static const OBSel layout = obSel("layout"), environment = obSel("enviroment"), view = obSel("view"),
+                       fontSize = obSel("fontSize");
+    OBObject* made = vc->configuration();
+    ASSERT_TRUE(made) << "the reflowable configuration is registered by name";
+    EXPECT_EQ(vc->configuration(), made) << "later calls answer the same one";
+    EXPECT_EQ(obSend<uint64_t>(made, layout), 1u);
+    EXPECT_DOUBLE_EQ(obSend<double>(made, fontSize), HXApplicationSettings::flowFontScaleForFontSize(int64_t(vc->flowSizeScale())));
+    Ref<OBObject> env = obSendBoxed(made, environment).object();
+    ASSERT_TRUE(env);
+    EXPECT_FALSE(obSendBoxed(env.get(), view).object()) << "no parent yet: an environment without a view";
+    // A change of presentation or parent makes the next one anew: for flow under a parent.
+    const Ref<OBObject> first(made);
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inFlowMode());
+    Ref<UXViewController> parent = UXViewController::make();
+    parent->addChildViewController(vc.get());
+    made = vc->configuration();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(obSend<uint64_t>(made, layout), 2u);
+    env = obSendBoxed(made, environment).object();
+    ASSERT_TRUE(env);
+    EXPECT_EQ(obSendBoxed(env.get(), view).object().get(), parent->view());
+    EXPECT_EQ(vc->configuration(), made);
+    // And so does a new size.
+    const Ref<OBObject> kept(made);  // held, so the new one cannot take its address
+    window->setFrame({{0, 0}, {1024, 768}});
+    vc->view()->setFrame({{0, 0}, {1024, 768}});
+    EXPECT_NE(vc->configuration(), made);
+}
+
+TEST_F(HXDocumentViewControllerAnswersTest, SmallAnswersAndDelegatesByName) {
+    open({false, true, false, {{2}}, kPageSize});
+    book->paginated->setFontSize(18);
+    EXPECT_DOUBLE_EQ(obSend<double>(vc.get(), obSel("fontSize")), 18);
+    EXPECT_FALSE(obSend<bool>(vc.get(), obSel("vx_isRTL")));
+    EXPECT_EQ(obSend<int64_t>(vc.get(), obSel("interfaceOrientation")), 0);
+    obSend<void>(vc.get(), obSel("setUserAnnotationDelegate:"), static_cast<OBObject*>(owner.get()));
+    obSend<void>(vc.get(), obSel("setPinchToShowTOCGestureRecognizerDelegate:"), static_cast<OBObject*>(owner.get()));
+    EXPECT_EQ(vc->userAnnotationDelegate(), owner.get());
+    EXPECT_EQ(vc->pinchToShowTOCGestureRecognizerDelegate().get(), owner.get());
+    // The book view's other delegates and the plain properties answer by name as well.
+    for (const char* name : {"toolbarDelegate", "bookNavigationDelegate", "bookPropertiesDelegate", "themeDelegate",
+                             "statusBarOwner", "revealTOCDelegate"}) {
+        SCOPED_TRACE(name);
+        const std::string key(name);
+        obSend<void>(vc.get(), obSel("set" + std::string(1, char(std::toupper(key[0]))) + key.substr(1) + ":"),
+                     static_cast<OBObject*>(owner.get()));
+        EXPECT_EQ(obSend<OBObject*>(vc.get(), obSel(name)), owner.get());
+    }
+    obSend<void>(vc.get(), obSel("setLastAbsolutePageIndex:"), uint64_t(3));
+    EXPECT_EQ(vc->lastAbsolutePageIndex(), 3u);
+    EXPECT_EQ(obSend<HXSectionController*>(vc.get(), obSel("activeSectionController")), vc->activeSectionController());
+    // The resolver is the book's until the book view gives one.
+    EXPECT_EQ(vc->documentLinkResolver().get(), book->root->documentLinkResolver().get());
+    Ref<HXDocumentLinkResolver> given = HXDocumentLinkResolver::makeWithDocumentRoot(book->root.get());
+    obSend<void>(vc.get(), obSel("setDocumentLinkResolver:"), given.get());
+    EXPECT_EQ(vc->documentLinkResolver().get(), given.get());
+    EXPECT_EQ(vc->navigationUnitForChapterIndex(0), book->root->navigationModel()->navigationUnits()[0].get());
+    owner = nullptr;  // assigned, not held
+    EXPECT_EQ(vc->userAnnotationDelegate(), nullptr);
+    EXPECT_EQ(vc->toolbarDelegate(), nullptr);
 }

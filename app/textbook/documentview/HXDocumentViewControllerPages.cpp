@@ -137,6 +137,7 @@ uint64_t HXDocumentViewController::currentLesson() const {
 }
 
 HXNavigationUnit* HXDocumentViewController::navigationUnitForChapterIndex(uint64_t chapter) const {
+    if (HXNavigationUnit* unit = p_navigationUnitForTOCTile(chapter)) return unit;
     HXDocumentNavigationModel* model = navigationModel();
     if (!model || chapter >= model->navigationUnits().size()) return nullptr;
     return model->navigationUnits()[chapter].get();

@@ -1,8 +1,11 @@
 #include "HXInteractiveCanvasController.h"
 
+#include "app/textbook/documentview/HXLinkTargets.h"
 #include "app/textbook/layout/reps/HXPageRep.h"
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelLink.h"
+#include "platform/core/OBString.h"
 #include "app/textbook/widgets/HXWFreeTransformGestureRecognizer.h"
 #include "platform/frameworks/rvreading/persistence/RVADocumentRoot.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -221,8 +224,23 @@ Ref<HXModelLink> HXInteractiveCanvasController::linkForURL(OBURL* url) const {
 
 // A link of a scheme of its own (the web, mail) leaves the book for the application.
 bool HXInteractiveCanvasController::shouldApplicationHandleURL(OBURL* url) {
+    return hxURLLeavesBook(url);
+}
+
+// The book's own links: no scheme or the package's, and a path that stays inside the package.
+bool HXInteractiveCanvasController::p_isBookURL(OBURL* url, std::string_view fromDocument) {
     const std::optional<std::string> scheme = url ? url->scheme() : std::nullopt;
-    return scheme && !scheme->empty() && *scheme != "opub" && *scheme != "file";
+    const std::string lower = scheme ? obLowercaseString(*scheme) : std::string();
+    if (!url || !(lower.empty() || lower == "opub" || lower == "file")) return false;
+    return !hxURLLeavesPackage(url, fromDocument);
+}
+
+std::string HXInteractiveCanvasController::p_currentDocumentPath() const {
+    static const OBSel current = obSel("currentContentNode");
+    OBObject* documents = documentNavigator();
+    OBObject* node = documents && obRespondsToSelector(documents, current) ? obSend<OBObject*>(documents, current) : nullptr;
+    auto* content = dynamic_cast<HXModelContentNode*>(node);
+    return content ? content->orivanePubRelativePath() : std::string();
 }
 
 OBObject* HXInteractiveCanvasController::bookNavigator() const {
@@ -247,7 +265,7 @@ bool HXInteractiveCanvasController::p_openedOutsideLink(OBURL* url) {
 
 void HXInteractiveCanvasController::handleHyperlinkWithURL(OBURL* url) {
     if (!url) return;
-    if (p_openedOutsideLink(url)) return;
+    if (p_openedOutsideLink(url) || !p_isBookURL(url, p_currentDocumentPath())) return;
     OBObject* books = bookNavigator();
     OBObject* documents = documentNavigator();
     if (!books || !documents) return;  // no navigator: an in-book link goes nowhere

@@ -75,6 +75,11 @@ public:
     static std::string linkTargetForURLString(const std::string& url, bool hasScheme);
     static bool shouldApplicationHandleURL(OBURL* url);
     bool p_openedOutsideLink(OBURL* url);
+    // A link of the book itself (no scheme, "opub" or "file") whose path stays inside the package; a relative
+    // path starts in the folder of `fromDocument`, the package path of the page it is on.
+    static bool p_isBookURL(OBURL* url, std::string_view fromDocument = {});
+    // The package path of the document navigator's current content node; empty without one.
+    std::string p_currentDocumentPath() const;
     void handleHyperlinkWithURL(OBURL* url);
     // A link tapped in a text rep: outside links to the application, glossary links to the glossary pop-over.
     void handleHyperlink_hitRep(RVWPHyperlinkField* field, RVWPRep* rep);

@@ -138,7 +138,7 @@ void HXInteractiveCanvasController::followLink(OBObject* books, OBObject* link) 
 void HXInteractiveCanvasController::handleHyperlink_hitRep(RVWPHyperlinkField* field, RVWPRep* rep) {
     OBURL* url = field ? field->url().get() : nullptr;
     if (!url) return;
-    if (p_openedOutsideLink(url)) return;
+    if (p_openedOutsideLink(url) || !p_isBookURL(url, p_currentDocumentPath())) return;
     OBObject* books = bookNavigator();
     OBObject* documents = documentNavigator();
     if (!books || !documents) return;  // no navigator: an in-book link goes nowhere

@@ -68,11 +68,32 @@ TEST(HXInteractiveCanvasController, RelativeLinksBecomeBookTargetsAndOthersLeave
     struct {
         const char* url;
         bool outside;
-    } urls[] = {{"https://example.org/a", true}, {"mailto:a@example.org", true}, {"opub:///0/0/0/OPS/c.xhtml", false},
+    } urls[] = {{"https://example.org/a", true},      {"HTTP://example.org/a", true},  {"mailto:a@example.org", false},
+                {"javascript:alert(1)", false},         {"tel:123", false},              {"opub:///0/0/0/OPS/c.xhtml", false},
                 {"chapter1.xhtml", false}};
     for (const auto& u : urls)
         EXPECT_EQ(HXInteractiveCanvasController::shouldApplicationHandleURL(OBURL::URLWithString(u.url).get()), u.outside) << u.url;
     EXPECT_FALSE(HXInteractiveCanvasController::shouldApplicationHandleURL(nullptr));
+    // The book's own links are those without a scheme or with the package's, inside the package.
+    struct {
+        const char* url;
+        bool book;
+    } own[] = {{"chapter1.xhtml", true},          {"OPS/../OPS/c.xhtml", true}, {"../secret.txt", false},
+               {"OPS/../../etc/passwd", false},   {"%2e%2e/x.xhtml", false},    {"opub:///0/0/0/OPS/c.xhtml", true},
+               {"https://example.org/a", false}, {"javascript:alert(1)", false}};
+    for (const auto& u : own)
+        EXPECT_EQ(HXInteractiveCanvasController::p_isBookURL(OBURL::URLWithString(u.url).get()), u.book) << u.url;
+    // A relative step starts in the folder of the page the link is on; a book URL's path after its three ids.
+    struct {
+        const char* url;
+        const char* page;
+        bool book;
+    } fromPage[] = {{"../ch2/b.xhtml", "OPS/ch1/a.xhtml", true},    {"../../../x.xhtml", "OPS/ch1/a.xhtml", false},
+                    {"/OPS/../../x", "OPS/ch1/a.xhtml", false},     {"opub:///0/0/0/OPS/../../x", "", false},
+                    {"opub:///0/0/0/OPS/c.xhtml", "OPS/a.xhtml", true}, {"b.xhtml", "../../a.xhtml", true}};
+    for (const auto& u : fromPage)
+        EXPECT_EQ(HXInteractiveCanvasController::p_isBookURL(OBURL::URLWithString(u.url).get(), u.page), u.book)
+            << u.url << " on " << u.page;
 }
 
 TEST_F(HXInteractiveCanvasControllerTest, TheDocumentsCanvasIsTheTextbooksAndMarginTapsTurnItsPages) {
