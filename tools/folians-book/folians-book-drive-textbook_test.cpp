@@ -51,19 +51,8 @@ class FoliansBookDriveTextbook : public DriveFixture {
 protected:
     void SetUp() override { size = "--width 1024 --height 768"; }
 
-    // Three one-page chapters, each in its own colour of large text.
-    void writeColouredChapters() {
-        textbookfixture::Package p;
-        p.chapters = {{"Blue", "OPS/blue.xhtml", {}, 1, colouredBody("Blue", "#0000ff")},
-                      {"Red", "OPS/red.xhtml", {}, 1, colouredBody("Red", "#ff0000")},
-                      {"Green", "OPS/green.xhtml", {}, 1, colouredBody("Green", "#00a000")}};
-        p.declaresPages = true;
-        textbookfixture::write(p, book);
-    }
-    static std::string colouredBody(const std::string& title, const std::string& colour) {
-        return "<h1 style=\"color: " + colour + "\">" + title + "</h1><p style=\"color: " + colour + "; font-size: 40pt\">" +
-               title + " text, " + title + " text, " + title + " text.</p>";
-    }
+    // The fixture tool's --colours package: three one-page chapters in blue, red and green.
+    void writeColouredChapters() { textbookfixture::write(textbookfixture::colouredPackage(), book); }
     std::string png(const std::string& name) const { return tmp + "/" + name + ".png"; }
 };
 
@@ -190,6 +179,31 @@ TEST_F(FoliansBookDriveTextbook, APinchOnAReflowableTextbooksPageBringsUpTheCont
         const OBArray& vantage = lines[1]["vantage"].array();
         const bool toTOC = std::find(vantage.begin(), vantage.end(), OBValue("HXVantageChangeReasonTransitionToTOC")) != vantage.end();
         EXPECT_EQ(toTOC, c.front == "toc") << "the switch to the contents is announced";
+    }
+}
+
+// Before a reflowable book is paginated a place is its chapter; the contents' "Resume" returns to the page left.
+TEST_F(FoliansBookDriveTextbook, AReflowableTextbookOpensAtAFragmentsChapterAndResumesThere) {
+    book += "/Flowing.epub";
+    textbookfixture::Package p;
+    p.epub = true;
+    textbookfixture::write(p, book);
+    ToolRun r = drive("open-at fragment n2 toc resume open-at fragment n3", "", "--textbook");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("documentNavigator"), std::string::npos) << "the widgets ask the book view for its navigator: " << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    struct Line {
+        const char* front;
+        int64_t unit;
+        int navigations;
+    } expected[] = {{"page", 1, 1}, {"toc", 1, 0}, {"page", 1, 0}, {"page", 2, 1}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(lines[i]["step"].string());
+        EXPECT_EQ(lines[i]["front"].string(), expected[i].front);
+        EXPECT_EQ(lines[i]["unit"].longLongValue(), expected[i].unit);
+        const OBArray& vantage = lines[i]["vantage"].array();
+        EXPECT_EQ(std::count(vantage.begin(), vantage.end(), OBValue("HXVantageChangeReasonNavigation")), expected[i].navigations);
     }
 }
 

@@ -84,14 +84,18 @@ OBValue pageIndex(uint64_t index) { return index == PFQWNotFound ? OBValue() : O
 
 int foliansTextbookFixture(ToolArguments& args) {
     const std::string out = args.takeWord("output folder");
-    bool zip = false, epub = false, content = false;
+    bool zip = false, epub = false, content = false, colours = false;
     while (!args.atEnd()) {
         if (args.take("--zip")) zip = true;
         else if (args.take("--epub")) epub = true;
         else if (args.take("--content")) content = true;
+        else if (args.take("--colours")) colours = true;
         else ToolArguments::fail("unknown option '" + args.peek() + "'");
     }
-    textbookfixture::Package package = content ? textbookfixture::contentPackage() : textbookfixture::Package();
+    if (content && colours) ToolArguments::fail("--content and --colours are two different packages: take one");
+    textbookfixture::Package package = content   ? textbookfixture::contentPackage()
+                                       : colours ? textbookfixture::colouredPackage()
+                                                 : textbookfixture::Package();
     package.epub = epub;
     const std::string folder = out + "/" + (epub ? "book.epub" : "book.folians");
     textbookfixture::write(package, folder);

@@ -248,6 +248,16 @@ TEST_F(FoliansTextbook, WritesAFixtureAndReadsItsStructureAndCFIs) {
     ASSERT_EQ(cfi.status, 0) << cfi.err;
     EXPECT_EQ(cfi.json["node"].string(), "n2");
     EXPECT_EQ(cfi.json["innerPath"].string(), "4/2/1");
+
+    const ToolRun colours = run("fixture " + at("colours") + " --colours");
+    ASSERT_EQ(colours.status, 0) << colours.err;
+    EXPECT_EQ(colours.json["title"].string(), "Colours");
+    ASSERT_EQ(colours.json["chapters"].array().size(), 3u);
+    EXPECT_EQ(colours.json["chapters"].array()[1]["title"].string(), "Red");
+    std::optional<OBData> red = OBData::dataWithContentsOfFile(at("colours/book.folians/OPS/red.xhtml"));
+    ASSERT_TRUE(red);
+    EXPECT_NE(red->toString().find("color: #ff0000"), std::string::npos);
+    EXPECT_EQ(run("fixture " + at("both") + " --colours --content").status, 2);
 }
 
 TEST_F(FoliansTextbook, LoadsAContentNodeIntoBothBodies) {

@@ -142,6 +142,22 @@ inline Package contentPackage() {
     return p;
 }
 
+// Three one-page chapters, "Blue", "Red" and "Green", each in its own colour of large text, so a
+// drawing of the window shows which chapter is in front.
+inline std::string colouredBody(const std::string& title, const std::string& colour) {
+    return "<h1 style=\"color: " + colour + "\">" + title + "</h1><p style=\"color: " + colour + "; font-size: 40pt\">" + title +
+           " text, " + title + " text, " + title + " text.</p>";
+}
+
+inline Package colouredPackage() {
+    Package p;
+    p.title = "Colours";
+    p.chapters = {{"Blue", "OPS/blue.xhtml", {}, 1, colouredBody("Blue", "#0000ff")},
+                  {"Red", "OPS/red.xhtml", {}, 1, colouredBody("Red", "#ff0000")},
+                  {"Green", "OPS/green.xhtml", {}, 1, colouredBody("Green", "#00a000")}};
+    return p;
+}
+
 // Writes the package into `folder` (made when missing) and answers its path.
 inline std::string write(const Package& p, const std::string& folder) {
     namespace fs = std::filesystem;

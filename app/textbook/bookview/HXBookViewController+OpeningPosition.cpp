@@ -266,7 +266,7 @@ bool HXBookViewController::p_jumpToFragment(const std::string& fragment) {
 // A place without a storage or a range (a chapter's start) is its page alone.
 void HXBookViewController::p_recordBookspot(uint64_t page, OBRange range, const std::string& storage, const std::string& node) {
     HXDocumentRoot* root = documentRoot();
-    Ref<OBObject> history = root ? root->bookspotHistorySlave() : nullptr;
+    Ref<OBObject> history = root && page != OBNotFound ? root->bookspotHistorySlave() : nullptr;
     if (!answers(history.get(), "gotoBookspot:minor:")) return;
     Ref<HXPageLocation> place =
         storage.empty() || range.location == OBNotFound
@@ -275,10 +275,12 @@ void HXBookViewController::p_recordBookspot(uint64_t page, OBRange range, const 
     obSend<void>(history.get(), obSel("gotoBookspot:minor:"), Ref<OBObject>(place), false);
 }
 
+// A node whose page cannot be shown yet (a reflowable book before pagination) shows its navigation unit.
 bool HXBookViewController::p_navigateToContentNode(OBObject* node, uint64_t absolutePageIndex) {
-    (void)node;
-    if (absolutePageIndex == OBNotFound) return false;
-    return jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(absolutePageIndex).get(), false, false);
+    if (absolutePageIndex != OBNotFound &&
+        jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(absolutePageIndex).get(), false, false))
+        return true;
+    return p_showContentNode(dynamic_cast<HXModelContentNode*>(node));
 }
 
 // The pages are laid out at the book view's size, in their presentation, before they move.

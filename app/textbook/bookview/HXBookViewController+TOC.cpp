@@ -207,7 +207,10 @@ bool HXBookViewController::p_showContentNode(HXModelContentNode* node) {
         relative = nav->navigationUnitRelativePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
             0, node, mDocumentViewController->currentPresentationType());
     if (relative == OBNotFound) relative = 0;
+    const std::string reason(HXVantageChangeReasonNavigation);
+    vantageWillChangeBy_reason(this, reason);
     mDocumentViewController->setCurrentNavigationUnit_withRelativePageIndex_animated(unit.get(), relative, false);
+    vantageDidChangeBy_reason(this, reason);
     return true;
 }
 
@@ -215,9 +218,12 @@ void HXBookViewController::p_showDVCAnimated_withLink(bool animated, OBObject* l
     if (!mDocumentViewController) return;
     Ref<HXModelLink> target(dynamic_cast<HXModelLink*>(link));
     if (!target) {
+        // Pages already showing a place (a resume) keep it; only pages never placed go to the first unit.
+        // Without a navigator the pages' own unit tells.
         OBObject* navigator = mDocumentViewController->documentNavigator();
-        const bool placed = mDocumentViewController->isDocumentLoaded() && answers(navigator, "currentContentNode") &&
-                            obSend<OBObject*>(navigator, obSel("currentContentNode"));
+        const bool placed = mDocumentViewController->isDocumentLoaded() &&
+                            (answers(navigator, "currentContentNode") ? obSend<OBObject*>(navigator, obSel("currentContentNode")) != nullptr
+                                                                      : mDocumentViewController->currentNavigationUnit() != nullptr);
         HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
         if (!placed && root) target = root->linkForNavigationUnitIndex(0);
     }

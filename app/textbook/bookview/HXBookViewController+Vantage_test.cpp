@@ -1,6 +1,8 @@
 #include "HXBookViewController.h"
 
 #include "HXBookViewControllerVantageTesting.h"
+#include "app/textbook/widgets/HXVantageChangeInitiator.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/ui/UXColor.h"
@@ -127,6 +129,13 @@ TEST_F(HXBookViewControllerVantage, AScrollThatStayedIsCancelled) {
     const std::vector<Posted> expected{{std::string(HXVantageWillChangeNotification), pages.get(), scrolling},
                                        {std::string(HXVantageChangeWasCancelledNotification), pages.get(), scrolling}};
     EXPECT_EQ(posted, expected);
+}
+
+// The widgets ask an initiator for its navigator by name, typed as the initiator protocol has it.
+TEST_F(HXBookViewControllerVantage, TheBookViewAnswersAsAnInitiatorWithThePagesNavigator) {
+    showWithPages();
+    ASSERT_TRUE(obConformsToProtocol(controller.get(), HXVantageChangeInitiatorProtocol));
+    EXPECT_EQ(obSend<OBObject*>(controller.get(), obSel("documentNavigator")), pages->documentNavigator());
 }
 
 // Tests run without an application, so without a status bar: the strip is made at its least height, hidden.

@@ -725,8 +725,8 @@ Ref<OBObject> HXBookViewController::bookspotHistorySlave() const {
     return slave;
 }
 
-Ref<OBObject> HXBookViewController::documentNavigator() const {
-    return mDocumentViewController ? Ref<OBObject>(mDocumentViewController->documentNavigator()) : nullptr;
+OBObject* HXBookViewController::documentNavigator() const {
+    return mDocumentViewController ? mDocumentViewController->documentNavigator() : nullptr;
 }
 
 OBObject* HXBookViewController::annotationController() const {

@@ -133,7 +133,7 @@ public:
     HXDocumentRoot* documentRoot() const;
     Ref<OBObject> navigationModel() const;
     Ref<OBObject> bookspotHistorySlave() const;
-    Ref<OBObject> documentNavigator() const;
+    OBObject* documentNavigator() const;  // as the vantage initiator's protocol types it
     Ref<UXColor> defaultBackgroundColor() const;
 
     // --- Plain accessors ------------------------------------------------------------------------

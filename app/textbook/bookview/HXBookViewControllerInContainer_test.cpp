@@ -194,10 +194,23 @@ TEST_F(HXBookViewControllerInContainerTest, ALocationForTheOpenBookJumpsInsideIt
     EXPECT_FALSE(reader->bookOpener()) << "the open book is not read again";
     EXPECT_EQ(front(reader.get()), "page");
     EXPECT_EQ(reader->documentViewController()->currentChapter(), 2u);
-    const std::vector<std::string> navigation{"will HXVantageChangeReasonNavigation", "did HXVantageChangeReasonNavigation"};
-    std::vector<std::string> jumps;
-    std::copy_if(vantage.begin(), vantage.end(), std::back_inserter(jumps), [](const std::string& v) { return v.ends_with("Navigation"); });
-    EXPECT_EQ(jumps, navigation);
+    // The pages come in front and move: each change told once, its will before its did.
+    const std::vector<std::string> told{"will HXVantageChangeReasonTransitionToDVC", "did HXVantageChangeReasonTransitionToDVC",
+                                        "will HXVantageChangeReasonNavigation", "did HXVantageChangeReasonNavigation"};
+    std::vector<std::string> changes;
+    std::copy_if(vantage.begin(), vantage.end(), std::back_inserter(changes),
+                 [](const std::string& v) { return v.ends_with("Navigation") || v.ends_with("TransitionToDVC"); });
+    EXPECT_EQ(changes, told);
+
+    // Another place with the pages in front is one more navigation alone.
+    vantage.clear();
+    location->page = 0;
+    presenter->assetPresenterChangeToLocation(location.get());
+    OBTestPump::drain();
+    EXPECT_EQ(reader->documentViewController()->currentChapter(), 0u);
+    changes.clear();
+    std::copy_if(vantage.begin(), vantage.end(), std::back_inserter(changes), [](const std::string& v) { return !v.ends_with("Scrolling"); });
+    EXPECT_EQ(changes, std::vector<std::string>(told.begin() + 2, told.end()));
 }
 
 TEST_F(HXBookViewControllerInContainerTest, AnAuthorPreviewShowsItsScrimWhileTransferringAndClosesAfterAFailure) {
