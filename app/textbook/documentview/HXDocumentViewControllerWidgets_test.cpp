@@ -1,0 +1,227 @@
+#include "HXDocumentViewController.h"
+
+#include "app/textbook/documentview/HXDocumentViewTesting.h"
+#include "app/textbook/layout/HXSectionController.h"
+#include "app/textbook/widgets/drawables/HXWExpandedViewController.h"
+#include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
+#include "app/textbook/widgets/media/HXWMovieInfo.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
+#include "platform/ui/UXApplication.h"
+
+#include <gtest/gtest.h>
+
+using namespace hxdocumentviewtest;
+
+namespace {
+
+// The movie's expanded view, which comes with the media widgets: made by name, it notes what it is told.
+class TMovieExpanded : public OBObject, public HXWExpandedViewController {
+public:
+    void initWithDocumentRoot_expandableRep_delegate(OBObject*, OBObject* rep, OBObject* delegate) {
+        _rep = rep;
+        _delegate = delegate;
+    }
+    void teardown() override { ++teardowns; }
+    void presentExpandedAnimatedWithCompletionBlock(std::function<void()> completion) override {
+        ++presents;
+        presented = std::move(completion);
+    }
+    void dismissExpandedAnimatedWithCompletionBlock(std::function<void()> completion) override {
+        if (completion) completion();
+    }
+    void dismissExpandedImmediate() override {}
+    void handleHyperlinkWithURL(OBURL*) override {}
+    void invalidate() override {}
+    bool isZoomed() override { return false; }
+    void handleSingleTap() override {}
+    OBObject* delegate() const override { return _delegate; }
+    void setDelegate(OBObject* d) override { _delegate = d; }
+    OBObject* documentRoot() const override { return nullptr; }
+    OBObject* expandedInfo() const override { return nullptr; }
+    bool isDismissing() const override { return false; }
+    OBObject* expandedRepSourceRep() { return _rep; }
+    bool prefersStatusBarHidden() { return true; }
+    void setStatusBarOwner(OBObject* owner) { statusBarOwner = owner; }
+
+    OBObject* _rep = nullptr;
+    OBObject* _delegate = nullptr;
+    OBObject* statusBarOwner = nullptr;
+    std::function<void()> presented;
+    int presents = 0, teardowns = 0;
+};
+
+// A widget rep on the page as far as the host asks it: what it expands to and what it allows in a compact size.
+class TWidgetRep : public OBObject {
+public:
+    OBObject* expandedContentDrawableToPresent() { return drawable.get(); }
+    bool widgetInteractionAllowOnPageForCompact() { return allowsCompact; }
+    bool widgetInteractionAllowAutoplayForCompact() { return allowsCompact; }
+    Ref<OBObject> drawable;
+    bool allowsCompact = false;
+};
+
+class TStatusBarOwner : public OBObject {
+public:
+    void setStatusBarBackgroundHidden(bool hidden) { calls.push_back(hidden); }
+    std::vector<bool> calls;
+};
+
+class TToolbar : public OBObject {
+public:
+    bool isToolbarHidden() { return hidden; }
+    void showToolbarAnimated(bool) {
+        hidden = false;
+        ++shows;
+    }
+    void hideToolbarAnimated(bool) { hidden = true; }
+    bool hidden = false;
+    int shows = 0;
+};
+
+void registerDoubles() {
+    static const bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TMovieExpanded, OBObject>("HXWVynExpandedMovieViewController")
+            .factory([] { return Ref<OBObject>(adopt(new TMovieExpanded())); })
+            .adopts(HXWExpandedViewControllerProtocol)
+            .exposed("initWithDocumentRoot:expandableRep:delegate:", &TMovieExpanded::initWithDocumentRoot_expandableRep_delegate)
+            .exposed("expandedRepSourceRep", &TMovieExpanded::expandedRepSourceRep)
+            .exposed("prefersStatusBarHidden", &TMovieExpanded::prefersStatusBarHidden)
+            .exposed("setStatusBarOwner:", &TMovieExpanded::setStatusBarOwner);
+        r.def<TWidgetRep, OBObject>("THXDocViewWidgetRep")
+            .exposed("expandedContentDrawableToPresent", &TWidgetRep::expandedContentDrawableToPresent)
+            .exposed("widgetInteractionAllowOnPageForCompact", &TWidgetRep::widgetInteractionAllowOnPageForCompact)
+            .exposed("widgetInteractionAllowAutoplayForCompact", &TWidgetRep::widgetInteractionAllowAutoplayForCompact);
+        r.def<TStatusBarOwner, OBObject>("THXDocViewStatusBarOwner")
+            .exposed("setStatusBarBackgroundHidden:", &TStatusBarOwner::setStatusBarBackgroundHidden);
+        r.def<TToolbar, OBObject>("THXDocViewToolbar")
+            .exposed("isToolbarHidden", &TToolbar::isToolbarHidden)
+            .exposed("showToolbarAnimated:", &TToolbar::showToolbarAnimated)
+            .exposed("hideToolbarAnimated:", &TToolbar::hideToolbarAnimated);
+        return true;
+    }();
+    (void)once;
+}
+
+class HXDocumentViewControllerWidgetsTest : public DocumentViewTest {
+protected:
+    void SetUp() override {
+        DocumentViewTest::SetUp();
+        registerDoubles();
+    }
+    void TearDown() override {
+        if (vc)
+            if (auto* general = dynamic_cast<HXWVynExpandedViewController*>(vc->expandedViewController())) general->teardown();
+        DocumentViewTest::TearDown();
+    }
+    Ref<TWidgetRep> movieRep(bool audioOnly) {
+        Ref<HXWMovieInfo> movie = HXWMovieInfo::makeWithContext_geometry_style_movieRemoteURL_loadedAsset(
+            book->root->context(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {320, 240}), nullptr, "movie.m4v",
+            nullptr);
+        movie->setAudioOnly(audioOnly);
+        Ref<TWidgetRep> rep = adopt(new TWidgetRep());
+        rep->drawable = movie;
+        return rep;
+    }
+};
+
+}  // namespace
+
+// A sound expands in the general expanded view, a video in the movie one.
+TEST_F(HXDocumentViewControllerWidgetsTest, AnAudioOnlyMovieExpandsInTheGeneralViewAVideoInTheMovieView) {
+    open();
+    struct Case {
+        bool audioOnly;
+        const char* className;
+    } cases[] = {{true, "HXWVynExpandedViewController"}, {false, "HXWVynExpandedMovieViewController"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        Ref<TWidgetRep> rep = movieRep(c.audioOnly);
+        Ref<OBObject> made = vc->p_expandedViewControllerForRep(rep.get());
+        ASSERT_TRUE(made);
+        EXPECT_EQ(obClassNameOf(made.get()), std::string(c.className));
+        auto* expanded = dynamic_cast<HXWExpandedViewController*>(made.get());
+        ASSERT_TRUE(expanded);
+        EXPECT_EQ(expanded->delegate(), static_cast<OBObject*>(vc.get()));
+        expanded->teardown();
+    }
+}
+
+// Presenting holds the expanded view, hands it the status bar, keeps touches off until it is up and ignores a
+// second request; its close tears it down and puts the pages back as they were.
+TEST_F(HXDocumentViewControllerWidgetsTest, AnExpandedWidgetIsPresentedOnceAndTornDownWhenItCloses) {
+    open({false, true, false, {{3}}});
+    Ref<TStatusBarOwner> owner = adopt(new TStatusBarOwner());
+    vc->setStatusBarOwner(owner.get());
+    Ref<TWidgetRep> rep = movieRep(false);
+    vc->presentRepExpanded(rep.get());
+    auto* expanded = dynamic_cast<TMovieExpanded*>(vc->expandedViewController());
+    ASSERT_TRUE(expanded);
+    Ref<OBObject> held(expanded);
+    EXPECT_TRUE(vc->showingExpandedWidgetView());
+    EXPECT_EQ(expanded->statusBarOwner, owner.get());
+    EXPECT_EQ(owner->calls, std::vector<bool>{true});
+    EXPECT_FALSE(vc->view()->isUserInteractionEnabled()) << "no touches while it comes up";
+    vc->presentRepExpanded(movieRep(true).get());
+    EXPECT_EQ(expanded->presents, 1);
+    EXPECT_EQ(vc->expandedViewController(), expanded) << "a second request is ignored";
+    expanded->presented();
+    EXPECT_TRUE(vc->view()->isUserInteractionEnabled());
+    vc->expandedViewControllerDidPresent(expanded);
+    EXPECT_EQ(vc->pagePaddingOptions(), 0u);
+    vc->setLastAbsolutePageIndex(2);
+    vc->expandedViewControllerDidDismiss(expanded);
+    EXPECT_FALSE(vc->showingExpandedWidgetView());
+    EXPECT_EQ(expanded->teardowns, 1);
+    EXPECT_EQ(expanded->delegate(), nullptr);
+    EXPECT_EQ(vc->pagePaddingOptions(), uint32_t(HXSectionController::kPadBackward | HXSectionController::kPadForward));
+    EXPECT_EQ(vc->lastAbsolutePageIndex(), OBNotFound);
+}
+
+// A pinch on a widget holds the expanded view without showing it and hides the toolbar; called off, it brings the
+// toolbar back only when it was showing before.
+TEST_F(HXDocumentViewControllerWidgetsTest, ACancelledPinchRestoresTheToolbarOnlyWhenItWasShowing) {
+    for (const bool hiddenBefore : {false, true}) {
+        SCOPED_TRACE(hiddenBefore);
+        open();
+        Ref<TToolbar> toolbar = adopt(new TToolbar());
+        toolbar->hidden = hiddenBefore;
+        vc->setToolbarDelegate(toolbar.get());
+        Ref<TWidgetRep> rep = movieRep(false);
+        vc->freeTransformDidBeginWithRep_expandableRep(rep.get(), rep.get());
+        auto* expanded = dynamic_cast<TMovieExpanded*>(vc->expandedViewController());
+        ASSERT_TRUE(expanded);
+        Ref<OBObject> held(expanded);
+        EXPECT_EQ(expanded->presents, 0) << "held, not shown";
+        EXPECT_TRUE(toolbar->hidden);
+        vc->freeTransformDidCancelWithRep_expandableRep(rep.get(), rep.get());
+        EXPECT_EQ(toolbar->shows, hiddenBefore ? 0 : 1);
+        vc->freeTransformPostAnimationDidCancelWithRep_expandableRep(rep.get(), rep.get());
+        EXPECT_FALSE(vc->showingExpandedWidgetView());
+        EXPECT_EQ(expanded->teardowns, 1);
+        vc->teardown();
+        vc = nullptr;
+    }
+}
+
+// In a compact size a widget plays on the page and starts by itself only where its rep allows it.
+TEST_F(HXDocumentViewControllerWidgetsTest, InACompactSizeOnlyTheRepDecidesInteractionAndAutoplay) {
+    struct Case {
+        GFSize window;
+        bool repAllows, expected;
+    } cases[] = {{{768, 1024}, false, true}, {{375, 667}, false, false}, {{375, 667}, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.window.width << " allows " << c.repAllows);
+        open({}, c.window);
+        ASSERT_EQ(vc->isCompactWidth(), c.window.width < 400);
+        Ref<TWidgetRep> rep = movieRep(true);
+        rep->allowsCompact = c.repAllows;
+        EXPECT_EQ(vc->widgetHostingAllowInteractionOnPageForRep(rep.get()), c.expected);
+        EXPECT_EQ(vc->widgetHostingAllowAutoplayForRep(rep.get()), c.expected);
+        EXPECT_FALSE(vc->widgetHostingShouldAllowNaturalHorizontalScrollForRep(rep.get())) << "only an EPUB in flow";
+        vc->teardown();
+        vc = nullptr;
+    }
+}
