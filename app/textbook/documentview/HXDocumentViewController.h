@@ -15,6 +15,7 @@
 #include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
 #include "app/textbook/layout/HXSectionControllerDelegate.h"
 #include "app/textbook/model/HXPresentationType.h"
+#include "app/textbook/widgets/RVWPopoverControllerDelegate.h"
 #include "app/textbook/widgets/HXVantageChangeMaster.h"
 #include "platform/core/OBRange.h"
 #include "platform/core/OBValue.h"
@@ -57,7 +58,8 @@ class HXDocumentViewController : public RVADocumentViewController,
                                  public HXPresentationTypePageSizeDelegate,
                                  public HXReflowablePaginationControllerObserver,
                                  public HXPageViewProviderDelegate,
-                                 public HXFlowLayoutObserver {
+                                 public HXFlowLayoutObserver,
+                                 public RVWPopoverControllerDelegate {
 public:
     static constexpr double kScaleTolerance = 0.01;
 
@@ -441,7 +443,7 @@ public:
     // Widgets shown expanded, their pop-overs and the pinch into the expanded view
     // (HXDocumentViewControllerWidgets.cpp): the widget host, free-transform handler, expanded view
     // delegate and widget pop-over delegate, all answered by name.
-    OBObject* expandedViewController() const noexcept { return mExpandedViewController.get(); }
+    Ref<OBObject> expandedViewController() const { return mExpandedViewController; }
     bool showingExpandedWidgetView() const { return bool(mExpandedViewController); }
     OBObject* popUpPopoverController() const noexcept { return mPopUpPopoverController.get(); }
     HXWFreeTransformController* ftc() const;
@@ -480,9 +482,10 @@ public:
     UXView* expandedWindowHostView() const { return rootSuperview(); }
     UXViewController* rootSuperviewController() const { return parentViewController(); }
     GFSize windowMinSize() const;
-    void popoverControllerWillDismiss(OBObject* popover);
+    void popoverControllerWillDismiss(OBObject* popover) override;
+    void p_dismissWidgetPopoverAnimated(bool animated);
     void popoverControllerDidDismiss(OBObject*) {}
-    bool popoverController_shouldIgnorePassThroughGestureRecognizer(OBObject* popover, OBObject* recognizer);
+    bool popoverController_shouldIgnorePassThroughGestureRecognizer(OBObject* popover, UXGestureRecognizer* recognizer) override;
     Ref<OBObject> p_expandedViewControllerForRep(OBObject* rep);
     void presentExpandedViewController_completionBlock(Ref<OBObject> controller, std::function<void()> completion);
     UXGestureRecognizer* p_pressableRepGestureRecognizer() const;

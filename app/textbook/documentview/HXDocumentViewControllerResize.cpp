@@ -11,7 +11,8 @@
 
 OB_REGISTERS_FN(obRegisterHXDocumentViewControllerResize);
 
-void HXDocumentViewController::p_dismissActiveAnimated(bool) {
+void HXDocumentViewController::p_dismissActiveAnimated(bool animated) {
+    p_dismissWidgetPopoverAnimated(animated);
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!icc) return;
     static const OBSel dismiss = obSel("dismissActivePopovers");

@@ -411,9 +411,9 @@ void HXDocumentViewController::presentPopoverForPopUpInfo_withFrame_inLayer(OBOb
 }
 
 // A press on another widget with a pop-up reaches it; one on the widget already shown is the pop-over's.
-bool HXDocumentViewController::popoverController_shouldIgnorePassThroughGestureRecognizer(OBObject* popover, OBObject* recognizer) {
+bool HXDocumentViewController::popoverController_shouldIgnorePassThroughGestureRecognizer(OBObject* popover,
+                                                                                         UXGestureRecognizer* press) {
     auto* held = dynamic_cast<RVWPopoverController*>(mPopUpPopoverController.get());
-    auto* press = dynamic_cast<UXGestureRecognizer*>(recognizer);
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!held || popover != held || !press || press != p_pressableRepGestureRecognizer() || !icc) return false;
     const GFPoint at = icc->convertBoundsToUnscaledPoint(press->locationInView(icc->canvasView()));
@@ -430,6 +430,12 @@ void HXDocumentViewController::popoverControllerWillDismiss(OBObject* popover) {
     held->setDelegate(nullptr);
     mPopUpPopoverController = nullptr;
     if (RVDVynCanvasViewController* cvc = canvasViewController()) cvc->becomeFirstResponder();
+}
+
+// Rotations and moves close the widget's pop-over; its will-dismiss lets it go.
+void HXDocumentViewController::p_dismissWidgetPopoverAnimated(bool animated) {
+    Ref<OBObject> held = mPopUpPopoverController;
+    if (auto* popover = dynamic_cast<RVWPopoverController*>(held.get())) popover->dismissPopoverAnimated(animated);
 }
 
 // The pinch on a widget into the expanded view.

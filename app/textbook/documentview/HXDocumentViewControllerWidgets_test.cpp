@@ -113,7 +113,7 @@ protected:
     }
     void TearDown() override {
         if (vc)
-            if (auto* general = dynamic_cast<HXWVynExpandedViewController*>(vc->expandedViewController())) general->teardown();
+            if (auto* general = dynamic_cast<HXWVynExpandedViewController*>(vc->expandedViewController().get())) general->teardown();
         DocumentViewTest::TearDown();
     }
     Ref<TWidgetRep> movieRep(bool audioOnly) {
@@ -157,7 +157,7 @@ TEST_F(HXDocumentViewControllerWidgetsTest, AnExpandedWidgetIsPresentedOnceAndTo
     vc->setStatusBarOwner(owner.get());
     Ref<TWidgetRep> rep = movieRep(false);
     vc->presentRepExpanded(rep.get());
-    auto* expanded = dynamic_cast<TMovieExpanded*>(vc->expandedViewController());
+    auto* expanded = dynamic_cast<TMovieExpanded*>(vc->expandedViewController().get());
     ASSERT_TRUE(expanded);
     Ref<OBObject> held(expanded);
     EXPECT_TRUE(vc->showingExpandedWidgetView());
@@ -166,7 +166,7 @@ TEST_F(HXDocumentViewControllerWidgetsTest, AnExpandedWidgetIsPresentedOnceAndTo
     EXPECT_FALSE(vc->view()->isUserInteractionEnabled()) << "no touches while it comes up";
     vc->presentRepExpanded(movieRep(true).get());
     EXPECT_EQ(expanded->presents, 1);
-    EXPECT_EQ(vc->expandedViewController(), expanded) << "a second request is ignored";
+    EXPECT_EQ(vc->expandedViewController().get(), expanded) << "a second request is ignored";
     expanded->presented();
     EXPECT_TRUE(vc->view()->isUserInteractionEnabled());
     vc->expandedViewControllerDidPresent(expanded);
@@ -191,7 +191,7 @@ TEST_F(HXDocumentViewControllerWidgetsTest, ACancelledPinchRestoresTheToolbarOnl
         vc->setToolbarDelegate(toolbar.get());
         Ref<TWidgetRep> rep = movieRep(false);
         vc->freeTransformDidBeginWithRep_expandableRep(rep.get(), rep.get());
-        auto* expanded = dynamic_cast<TMovieExpanded*>(vc->expandedViewController());
+        auto* expanded = dynamic_cast<TMovieExpanded*>(vc->expandedViewController().get());
         ASSERT_TRUE(expanded);
         Ref<OBObject> held(expanded);
         EXPECT_EQ(expanded->presents, 0) << "held, not shown";
