@@ -312,10 +312,11 @@ Ref<OBObject> HXDocumentViewController::expandedViewController_actionForHyperlin
     auto* g = dynamic_cast<RVDGesture*>(gesture);
     if (!g || (g->gestureKind() != RVWPImmediateSingleTap && g->gestureKind() != RVWPLongPress)) return nullptr;
     OBObject* navigator = documentNavigator();
-    OBObject* url = askIfAnswered<OBObject*>(hyperlink, "url", nullptr);
-    OBObject* storage = askIfAnswered<OBObject*>(hyperlink, "parentStorage", nullptr);
-    Ref<OBObject> link = navigator && answers(navigator, "linkForURL:inStorage:")
-                             ? obSend<Ref<OBObject>>(navigator, obSel("linkForURL:inStorage:"), url, storage)
+    auto* hyperlinkField = dynamic_cast<RVWPHyperlinkField*>(hyperlink);
+    OBURL* url = hyperlinkField ? hyperlinkField->url().get() : nullptr;
+    Ref<OBObject> storage = hyperlinkField ? Ref<OBObject>(hyperlinkField->parentStorage()) : nullptr;
+    Ref<OBObject> link = navigator && url && answers(navigator, "linkForURL:inStorage:")
+                             ? obSend<Ref<OBObject>>(navigator, obSel("linkForURL:inStorage:"), url, storage.get())
                              : nullptr;
     const bool intoBook = link && (askIfAnswered<bool>(link.get(), "targetIsOrivanePub", false) ||
                                    askIfAnswered<bool>(link.get(), "targetIsFolians", false));

@@ -7,7 +7,11 @@
 #include "app/textbook/widgets/media/HXWMovieInfo.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/core/OBURL.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
+#include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/ui/UXApplication.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +33,7 @@ public:
         presented = std::move(completion);
     }
     void dismissExpandedAnimatedWithCompletionBlock(std::function<void()> completion) override {
+        ++dismisses;
         if (completion) completion();
     }
     void dismissExpandedImmediate() override {}
@@ -49,7 +54,7 @@ public:
     OBObject* _delegate = nullptr;
     OBObject* statusBarOwner = nullptr;
     std::function<void()> presented;
-    int presents = 0, teardowns = 0;
+    int presents = 0, teardowns = 0, dismisses = 0;
 };
 
 // A widget rep on the page as far as the host asks it: what it expands to and what it allows in a compact size.
@@ -80,6 +85,23 @@ public:
     int shows = 0;
 };
 
+// The document navigator as far as a link asks it: the link a URL makes, into the book or out of it.
+class TLink : public OBObject {
+public:
+    bool targetIsOrivanePub() { return intoBook; }
+    bool targetIsFolians() { return false; }
+    bool intoBook = false;
+};
+class TNavigator : public OBObject {
+public:
+    Ref<OBObject> linkForURL_inStorage(OBURL*, OBObject*) {
+        ++asked;
+        return link;
+    }
+    Ref<TLink> link = adopt(new TLink());
+    int asked = 0;
+};
+
 void registerDoubles() {
     static const bool once = [] {
         OBRegistry& r = OBRegistry::shared();
@@ -96,6 +118,10 @@ void registerDoubles() {
             .exposed("widgetInteractionAllowAutoplayForCompact", &TWidgetRep::widgetInteractionAllowAutoplayForCompact);
         r.def<TStatusBarOwner, OBObject>("THXDocViewStatusBarOwner")
             .exposed("setStatusBarBackgroundHidden:", &TStatusBarOwner::setStatusBarBackgroundHidden);
+        r.def<TLink, OBObject>("THXDocViewLink")
+            .exposed("targetIsOrivanePub", &TLink::targetIsOrivanePub)
+            .exposed("targetIsFolians", &TLink::targetIsFolians);
+        r.def<TNavigator, OBObject>("THXDocViewNavigator").exposed("linkForURL:inStorage:", &TNavigator::linkForURL_inStorage);
         r.def<TToolbar, OBObject>("THXDocViewToolbar")
             .exposed("isToolbarHidden", &TToolbar::isToolbarHidden)
             .exposed("showToolbarAnimated:", &TToolbar::showToolbarAnimated)
@@ -224,4 +250,35 @@ TEST_F(HXDocumentViewControllerWidgetsTest, InACompactSizeOnlyTheRepDecidesInter
         vc->teardown();
         vc = nullptr;
     }
+}
+
+// A link tapped in an expanded widget that leads into the book closes the expanded view before it is followed; an
+// outside one is followed with the view still up. Only taps and long presses make an action.
+TEST_F(HXDocumentViewControllerWidgetsTest, ALinkIntoTheBookClosesTheExpandedWidgetFirst) {
+    open();
+    Ref<TNavigator> navigator = adopt(new TNavigator());
+    vc->setDocumentNavigator(navigator);
+    Ref<TWidgetRep> rep = movieRep(false);
+    vc->presentRepExpanded(rep.get());
+    auto* expanded = dynamic_cast<TMovieExpanded*>(vc->expandedViewController().get());
+    ASSERT_TRUE(expanded);
+    Ref<OBObject> held(expanded);
+    expanded->presented();
+    Ref<RVWPHyperlinkField> field =
+        RVWPHyperlinkField::makeWithContext_url(book->root->context(), OBURL::URLWithString("https://example.com/page"));
+    for (const bool intoBook : {false, true}) {
+        SCOPED_TRACE(intoBook);
+        navigator->link->intoBook = intoBook;
+        const int before = expanded->dismisses;
+        Ref<OBObject> action = vc->expandedViewController_actionForHyperlink_inRep_gesture(
+            expanded, field.get(), nullptr, RVDGesture::makeWithKind(std::string(RVWPImmediateSingleTap)).get());
+        auto* twoPart = dynamic_cast<RVWPTwoPartAction*>(action.get());
+        ASSERT_TRUE(twoPart);
+        twoPart->performStartAction();
+        twoPart->performFinishAction();
+        EXPECT_EQ(expanded->dismisses - before, intoBook ? 1 : 0);
+    }
+    EXPECT_EQ(navigator->asked, 2);
+    EXPECT_FALSE(vc->expandedViewController_actionForHyperlink_inRep_gesture(
+        expanded, field.get(), nullptr, RVDGesture::makeWithKind(std::string(RVWPImmediatePress)).get()));
 }
