@@ -18,6 +18,7 @@
 #include "app/textbook/model/additions/UXApplication+RVAAdditions.h"
 #include "app/textbook/model/additions/UXView+HXAdditions.h"
 #include "app/textbook/widgets/HXWFreeTransformController.h"
+#include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBObject+OBPerforming.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
+#include "platform/ui/UXTraitCollection.h"
 #include "platform/ui/UXViewControllerTransitionCoordinator.h"
 
 #include <cmath>
@@ -340,6 +342,18 @@ void HXDocumentViewController::impl_traitCollectionDidChange(UXTraitCollection* 
     _compactFlowState = 0;
 }
 
+Ref<UXTraitCollection> HXDocumentViewController::traitCollection() const {
+    Ref<UXTraitCollection> base = baseTraitCollection();
+    if (!isViewLoaded()) return base ? base : UXTraitCollection::make();
+    static const OBSel readingMode = obSel("fl_traitCollectionWithReadingMode:");
+    static OBClass* const traits = obClassNamed("UXTraitCollection");
+    Ref<UXTraitCollection> mode = traits && obRespondsToSelector(traits, readingMode)
+                                      ? obSend<Ref<UXTraitCollection>>(traits, readingMode, uint64_t(inFlowMode() ? 2 : 1))
+                                      : nullptr;
+    if (!base) return UXTraitCollection::make();
+    return mode ? UXTraitCollection::traitCollectionWithTraitsFromCollections({base, mode}) : base;
+}
+
 // Stacked widgets in flow stand within the scroll view's height, less a margin of 10 above and below.
 GFSize HXDocumentViewController::widgetStackMaxContainerSizeForSize(GFSize size) {
     if (inFlowMode()) size.height = std::min<GFFloat>(size.height, p_maxScrollViewSize().height - 20);
@@ -366,6 +380,7 @@ void obRegisterHXDocumentViewControllerSizeTransitions(OBRegistry& r) {
         .exposed("deferCanvasLayoutToAfterRotationHasCompleted", &C::deferCanvasLayoutToAfterRotationHasCompleted)
         .exposed("visibleUnscaledRectBeforeRotation", &C::visibleUnscaledRectBeforeRotation)
         .exposed("lastLayoutSize", &C::lastLayoutSize)
+        .exposed("baseTraitCollection", &C::baseTraitCollection)
         .adopts("HXWWidgetStackHosting")
         .exposed("widgetStackMaxContainerSizeForSize:", &C::widgetStackMaxContainerSizeForSize);
 }

@@ -5,6 +5,8 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/ui/UXTraitCollection.h"
 #include "platform/ui/UXTransitionCoordinator.h"
 
 #include <gtest/gtest.h>
@@ -192,4 +194,29 @@ TEST_F(HXDocumentViewControllerSizeTransitionsTest, StackedWidgetsInFlowStayWith
     const double height = vc->p_maxScrollViewSize().height - 20;
     EXPECT_TRUE(GFSizeEqualToSize(vc->widgetStackMaxContainerSizeForSize({500, 2000}), {500, GFFloat(height)}));
     EXPECT_TRUE(GFSizeEqualToSize(vc->widgetStackMaxContainerSizeForSize({500, 10}), {500, 10}));
+}
+
+namespace {
+
+Ref<UXTraitCollection> readingModeTraits(uint64_t mode) {
+    return UXTraitCollection::traitCollectionWithValue_forClientTrait(OBValue(mode), "THXDocViewReadingMode");
+}
+
+}  // namespace
+
+// Once the view is loaded its traits carry the reading mode of its presentation over the window's own.
+TEST_F(HXDocumentViewControllerSizeTransitionsTest, TheTraitsCarryTheReadingModeOfThePresentation) {
+    static const bool once = [] {
+        OBRegistry::shared().extend<UXTraitCollection>().classMethod("fl_traitCollectionWithReadingMode:", &readingModeTraits);
+        return true;
+    }();
+    (void)once;
+    open({false, true, true, {{2}}}, {768, 1024});
+    ASSERT_TRUE(vc->inPaginatedMode());
+    EXPECT_EQ(vc->traitCollection()->valueForClientTrait("THXDocViewReadingMode").longLongValue(), 1);
+    EXPECT_EQ(vc->traitCollection()->horizontalSizeClass(), vc->baseTraitCollection()->horizontalSizeClass());
+    EXPECT_TRUE(vc->baseTraitCollection()->valueForClientTrait("THXDocViewReadingMode").isNull());
+    vc->toggleFlowPresentation();
+    OBTestPump::runFor(0.3);
+    EXPECT_EQ(vc->traitCollection()->valueForClientTrait("THXDocViewReadingMode").longLongValue(), 2);
 }
