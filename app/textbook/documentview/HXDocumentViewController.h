@@ -640,6 +640,7 @@ private:
     uint64_t _overscrollTransitionCount = 0;
     // Expanded widgets and their pop-overs.
     void p_dismissExpandedAnimatedThen(std::function<void(HXDocumentViewController*)> then);
+    void p_showPageOfExpandedWidget();
     void p_setToolbarHidden(bool hidden, bool animated);
     Ref<OBObject> mExpandedViewController, mPopUpPopoverController;
     bool mShowToolbarOnCancelFTC = false;

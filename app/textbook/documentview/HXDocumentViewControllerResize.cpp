@@ -29,9 +29,9 @@ void HXDocumentViewController::p_autoscrollToSelectionAfterShrinkingFrom(double 
     });
 }
 
-// No widget is shown expanded here (expanding belongs to the widget host): the page to return to is the one
-// noted before, else the current one.
+// Back from a widget shown expanded, its page; otherwise the page noted before, else the current one.
 void HXDocumentViewController::p_ensureVisibleAbsolutePhysicalPageIndexFromFullscreen() {
+    if (showingExpandedWidgetView()) return p_showPageOfExpandedWidget();
     const uint64_t index = _lastAbsolutePageIndex != OBNotFound ? _lastAbsolutePageIndex : currentAbsolutePageIndex();
     _lastAbsolutePageIndex = OBNotFound;
     static const OBSel show = obSel("setVisibleAbsolutePhysicalPageIndex:");

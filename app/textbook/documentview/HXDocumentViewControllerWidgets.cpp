@@ -11,7 +11,9 @@
 #include "app/textbook/documentview/HXMadeByName.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXModelPageInfo.h"
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/model/HXThemeProvider.h"
@@ -27,6 +29,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBThread.h"
+#include "platform/frameworks/rvreading/app/RVWPEditingController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
@@ -41,6 +44,8 @@
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
 #include "platform/ui/UXTraitCollection.h"
+
+#include <cmath>
 
 OB_REGISTERS_FN(obRegisterHXDocumentViewControllerWidgets);
 
@@ -177,6 +182,33 @@ void HXDocumentViewController::p_dismissExpandedAnimatedThen(std::function<void(
     expanded->dismissExpandedAnimatedWithCompletionBlock([weak, then] {
         if (Ref<HXDocumentViewController> self = weak.lock(); self && then) then(self.get());
     });
+}
+
+// An authored book's page under the widget shown expanded comes into sight as it closes: in flow its rep's
+// frame, else its page, unless zoomed in on that page already. A reflowable book's stays where it was read.
+void HXDocumentViewController::p_showPageOfExpandedWidget() {
+    HXDocumentRoot* root = hxDocumentRoot();
+    HXWExpandedViewController* expanded = expandedOf(mExpandedViewController.get());
+    if (!root || !expanded || isEpub()) return;
+    Ref<HXPresentationType> paginated = HXPresentationType::paginatedPresentationTypeInContext(root->context());
+    OBObject* info = p_canvasInfoForExpandedInfo_presentationType(expanded->expandedInfo(), paginated.get());
+    if (!info) return;
+    if (inFlowMode())
+        if (auto* rep = dynamic_cast<RVDRep*>(expandableRepForInfo(info))) return p_setUnscaledCanvasRect(rep->frameInUnscaledCanvas());
+    HXModelPageInfo* page = nullptr;
+    for (auto* at = dynamic_cast<RVDInfo*>(info); at && !page; at = at->parentInfo()) page = dynamic_cast<HXModelPageInfo*>(at);
+    HXModelContentNode* node = page ? page->parent() : nullptr;
+    Ref<HXModelContentNodeBody> body = node ? node->nodeBodyForPresentationType(paginated.get()) : nullptr;
+    const uint64_t relative = body ? body->relativeIndexOfPageInfo(page) : OBNotFound;
+    HXDocumentNavigationModel* model = navigationModel();
+    const uint64_t absolute =
+        relative != OBNotFound && model
+            ? model->absolutePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(relative, node, paginated.get())
+            : OBNotFound;
+    if (absolute == OBNotFound) return;
+    const bool zoomedIn = std::fabs(currentViewScale() - zoomedOutViewScale()) >= kScaleTolerance;
+    if (zoomedIn && absolute == currentAbsolutePageIndex()) return;
+    tellIfAnswered(documentNavigator(), "setVisibleAbsolutePhysicalPageIndex:", absolute);
 }
 
 // The expanded view's delegate.
@@ -385,7 +417,7 @@ void HXDocumentViewController::presentPopoverForPopUpInfo_withFrame_inLayer(OBOb
     Ref<RVUColor> background = theme && theme->forceThemeColors() ? theme->backgroundColor() : nullptr;
     info->updateBackgroundColor(background.get());
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
-    tellIfAnswered(askIfAnswered<OBObject*>(icc, "textEditingController", nullptr), "clearSelection");
+    if (auto* editor = dynamic_cast<RVWPEditingController*>(icc ? icc->textInputEditor() : nullptr)) editor->setSelection(nullptr);
     // The pop-up's content provider stands on this folder, so it is made by name.
     Ref<OBObject> content = hxMakeByName("HXWPopUpContentProvider",
                                          "initWithPopUpInfo:scale:documentRoot:scrollableCanvasHost:bookNavigator:documentNavigator:",
@@ -433,10 +465,12 @@ void HXDocumentViewController::popoverControllerWillDismiss(OBObject* popover) {
     if (RVDVynCanvasViewController* cvc = canvasViewController()) cvc->becomeFirstResponder();
 }
 
-// Rotations and moves close the widget's pop-over; its will-dismiss lets it go.
-void HXDocumentViewController::p_dismissWidgetPopoverAnimated(bool animated) {
+// Resizes and moves close the widget's pop-over at once when it says so (while rotating, by its own rule); its
+// will-dismiss lets it go.
+void HXDocumentViewController::p_dismissWidgetPopoverAnimated(bool) {
     Ref<OBObject> held = mPopUpPopoverController;
-    if (auto* popover = dynamic_cast<RVWPopoverController*>(held.get())) popover->dismissPopoverAnimated(animated);
+    auto* popover = dynamic_cast<RVWPopoverController*>(held.get());
+    if (popover && !popover->isDismissing() && popover->shouldDismissWhileRotating(_isRotating)) popover->dismissPopoverAnimated(false);
 }
 
 // The pinch on a widget into the expanded view.

@@ -2,6 +2,8 @@
 
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
 #include "app/textbook/layout/HXSectionController.h"
+#include "app/textbook/model/HXModelContentNodeBody.h"
+#include "app/textbook/model/HXModelPageInfo.h"
 #include "app/textbook/widgets/drawables/HXWExpandedViewController.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
 #include "app/textbook/widgets/media/HXWMovieInfo.h"
@@ -44,7 +46,7 @@ public:
     OBObject* delegate() const override { return _delegate; }
     void setDelegate(OBObject* d) override { _delegate = d; }
     OBObject* documentRoot() const override { return nullptr; }
-    OBObject* expandedInfo() const override { return nullptr; }
+    OBObject* expandedInfo() const override { return info; }
     bool isDismissing() const override { return false; }
     OBObject* expandedRepSourceRep() { return _rep; }
     bool prefersStatusBarHidden() { return true; }
@@ -53,6 +55,7 @@ public:
     OBObject* _rep = nullptr;
     OBObject* _delegate = nullptr;
     OBObject* statusBarOwner = nullptr;
+    OBObject* info = nullptr;
     std::function<void()> presented;
     int presents = 0, teardowns = 0, dismisses = 0;
 };
@@ -98,8 +101,10 @@ public:
         ++asked;
         return link;
     }
+    void setVisibleAbsolutePhysicalPageIndex(uint64_t index) { shown.push_back(index); }
     Ref<TLink> link = adopt(new TLink());
     int asked = 0;
+    std::vector<uint64_t> shown;
 };
 
 void registerDoubles() {
@@ -121,7 +126,9 @@ void registerDoubles() {
         r.def<TLink, OBObject>("THXDocViewLink")
             .exposed("targetIsOrivanePub", &TLink::targetIsOrivanePub)
             .exposed("targetIsFolians", &TLink::targetIsFolians);
-        r.def<TNavigator, OBObject>("THXDocViewNavigator").exposed("linkForURL:inStorage:", &TNavigator::linkForURL_inStorage);
+        r.def<TNavigator, OBObject>("THXDocViewNavigator")
+            .exposed("linkForURL:inStorage:", &TNavigator::linkForURL_inStorage)
+            .exposed("setVisibleAbsolutePhysicalPageIndex:", &TNavigator::setVisibleAbsolutePhysicalPageIndex);
         r.def<TToolbar, OBObject>("THXDocViewToolbar")
             .exposed("isToolbarHidden", &TToolbar::isToolbarHidden)
             .exposed("showToolbarAnimated:", &TToolbar::showToolbarAnimated)
@@ -281,4 +288,26 @@ TEST_F(HXDocumentViewControllerWidgetsTest, ALinkIntoTheBookClosesTheExpandedWid
     EXPECT_EQ(navigator->asked, 2);
     EXPECT_FALSE(vc->expandedViewController_actionForHyperlink_inRep_gesture(
         expanded, field.get(), nullptr, RVDGesture::makeWithKind(std::string(RVWPImmediatePress)).get()));
+}
+
+// As an expanded widget begins to close, the pages turn to the page it stands on.
+TEST_F(HXDocumentViewControllerWidgetsTest, ClosingAnExpandedWidgetTurnsToItsPage) {
+    open({false, true, false, {{2}, {3}}});
+    Ref<TNavigator> navigator = adopt(new TNavigator());
+    vc->setDocumentNavigator(navigator);
+    HXModelContentNode* node = book->chapters[1][0].get();
+    node->startLoading();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return node->isLoaded(); }));
+    Ref<HXModelContentNodeBody> body = node->nodeBodyForPresentationType(book->paginated.get());
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->pages().size(), 3u);
+    vc->presentRepExpanded(movieRep(false).get());
+    auto* expanded = dynamic_cast<TMovieExpanded*>(vc->expandedViewController().get());
+    ASSERT_TRUE(expanded);
+    Ref<OBObject> held(expanded);
+    expanded->presented();
+    expanded->info = body->pages()[1].get();
+    vc->expandedViewControllerWillBeginDismissing(expanded);
+    EXPECT_EQ(navigator->shown, std::vector<uint64_t>{3}) << "the second page of the second chapter, after the first's two";
+    vc->expandedViewControllerDidDismiss(expanded);
 }
