@@ -22,6 +22,7 @@
 #include "app/textbook/widgets/HXWGutterInfo.h"
 #include "app/textbook/widgets/RVWPopUpInfo.h"
 #include "app/textbook/widgets/RVWPopoverController.h"
+#include "app/textbook/widgets/RVWPopoverTheme.h"
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
 #include "app/textbook/widgets/media/HXWMovieInfo.h"
@@ -403,19 +404,21 @@ void HXDocumentViewController::presentPopoverForPopUpInfo_withFrame_inLayer(OBOb
     present(layer, method, "layer");
     auto* shown = dynamic_cast<RVWPopoverController*>(mPopUpPopoverController.get());
     if (!popUp || (shown && shown->popUpInfo() == popUp)) return;
+    // A pop-up answers typed or, from a folder of its own, by name.
     auto* info = dynamic_cast<RVWPopUpInfo*>(popUp);
-    if (!present(info ? info->frameViewSettings() : nullptr, method, "popUp.frameViewSettings") ||
-        !present(info->popoverTheme(), method, "popUp.popoverTheme"))
-        return;
+    OBObject* settings = info ? info->frameViewSettings() : askIfAnswered<OBObject*>(popUp, "frameViewSettings", nullptr);
+    RVWPopoverTheme* theme = info ? info->popoverTheme() : askIfAnswered<RVWPopoverTheme*>(popUp, "popoverTheme", nullptr);
+    if (!present(settings, method, "popUp.frameViewSettings") || !present(theme, method, "popUp.popoverTheme")) return;
     if (mPopUpPopoverController) {
         RVU_ASSERT_FAILURE(method, "expected nil value for '%s'", "mPopUpPopoverController");
         if (shown) shown->setDelegate(nullptr);
         mPopUpPopoverController = nullptr;
     }
     HXDocumentRoot* root = hxDocumentRoot();
-    Ref<HXThemeProvider> theme = root ? root->themeProvider() : nullptr;
-    Ref<RVUColor> background = theme && theme->forceThemeColors() ? theme->backgroundColor() : nullptr;
-    info->updateBackgroundColor(background.get());
+    Ref<HXThemeProvider> themeProvider = root ? root->themeProvider() : nullptr;
+    Ref<RVUColor> background = themeProvider && themeProvider->forceThemeColors() ? themeProvider->backgroundColor() : nullptr;
+    if (info) info->updateBackgroundColor(background.get());
+    else tellIfAnswered(popUp, "updateBackgroundColor:", static_cast<OBObject*>(background.get()));
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (auto* editor = dynamic_cast<RVWPEditingController*>(icc ? icc->textInputEditor() : nullptr)) editor->setSelection(nullptr);
     // The pop-up's content provider stands on this folder, so it is made by name.

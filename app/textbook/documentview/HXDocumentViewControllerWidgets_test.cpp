@@ -4,6 +4,8 @@
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXModelPageInfo.h"
+#include "app/textbook/widgets/RVWPopoverController.h"
+#include "app/textbook/widgets/RVWPopoverTheme.h"
 #include "app/textbook/widgets/drawables/HXWExpandedViewController.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
 #include "app/textbook/widgets/media/HXWMovieInfo.h"
@@ -107,6 +109,41 @@ public:
     std::vector<uint64_t> shown;
 };
 
+// A widget's pop-up that is its own frame view settings.
+class TPopUp : public OBObject {
+public:
+    OBObject* frameViewSettings() { return this; }
+    RVWPopoverTheme* popoverTheme() { return theme.get(); }
+    void updateBackgroundColor(OBObject*) { ++backgrounds; }
+    std::vector<Ref<RVDInfo>> frameCanvasInfos() { return {}; }
+    GFSize frameCanvasSize() { return {300, 200}; }
+    GFEdgeInsets frameCanvasContentInsets() { return {}; }
+    GFSize frameViewSize() { return {300, 200}; }
+    Ref<RVWPopoverTheme> theme = RVWPopoverTheme::make();
+    int backgrounds = 0;
+};
+
+// The pop-up's content provider, which builds on the document view's folder (so this program cannot link it):
+// made by name, it shows a plain view of the pop-up's size.
+class TPopUpContent : public OBObject {
+public:
+    void initWithPopUpInfo(OBObject* popUp, double scale, OBObject*, OBObject* host, OBObject*, OBObject*) {
+        _popUp = popUp;
+        _scale = scale;
+        _host = host;
+    }
+    void teardown() {}
+    OBObject* popupInfo() { return _popUp; }
+    UXView* popoverContentView() { return _view.get(); }
+    RVWPopoverTheme* popoverTheme() { return nullptr; }
+    OBObject* popoverContentController() { return nullptr; }
+    double scale() { return _scale; }
+    OBObject* _popUp = nullptr;
+    OBObject* _host = nullptr;
+    double _scale = 0;
+    Ref<UXView> _view = UXView::make(GFRectMake(0, 0, 300, 200));
+};
+
 void registerDoubles() {
     static const bool once = [] {
         OBRegistry& r = OBRegistry::shared();
@@ -129,6 +166,27 @@ void registerDoubles() {
         r.def<TNavigator, OBObject>("THXDocViewNavigator")
             .exposed("linkForURL:inStorage:", &TNavigator::linkForURL_inStorage)
             .exposed("setVisibleAbsolutePhysicalPageIndex:", &TNavigator::setVisibleAbsolutePhysicalPageIndex);
+        r.def<TPopUpContent, OBObject>("HXWPopUpContentProvider")
+            .factory([] { return Ref<OBObject>(adopt(new TPopUpContent())); })
+            .adopts("RVWPopoverControllerContentProvider")
+            .exposed("initWithPopUpInfo:scale:documentRoot:scrollableCanvasHost:bookNavigator:documentNavigator:",
+                     &TPopUpContent::initWithPopUpInfo)
+            .exposed("teardown", &TPopUpContent::teardown)
+            .exposed("popupInfo", &TPopUpContent::popupInfo)
+            .exposed("popoverContentView", &TPopUpContent::popoverContentView)
+            .exposed("popoverTheme", &TPopUpContent::popoverTheme)
+            .exposed("popoverContentController", &TPopUpContent::popoverContentController)
+            .exposed("scale", &TPopUpContent::scale);
+        r.def<TPopUp, OBObject>("THXDocViewPopUp")
+            .adopts("RVWPopUpInfo")
+            .adopts("RVWFrameViewSettings")
+            .exposed("frameViewSettings", &TPopUp::frameViewSettings)
+            .exposed("popoverTheme", &TPopUp::popoverTheme)
+            .exposed("updateBackgroundColor:", &TPopUp::updateBackgroundColor)
+            .exposed("frameCanvasInfos", &TPopUp::frameCanvasInfos)
+            .exposed("frameCanvasSize", &TPopUp::frameCanvasSize)
+            .exposed("frameCanvasContentInsets", &TPopUp::frameCanvasContentInsets)
+            .exposed("frameViewSize", &TPopUp::frameViewSize);
         r.def<TToolbar, OBObject>("THXDocViewToolbar")
             .exposed("isToolbarHidden", &TToolbar::isToolbarHidden)
             .exposed("showToolbarAnimated:", &TToolbar::showToolbarAnimated)
@@ -310,4 +368,29 @@ TEST_F(HXDocumentViewControllerWidgetsTest, ClosingAnExpandedWidgetTurnsToItsPag
     vc->expandedViewControllerWillBeginDismissing(expanded);
     EXPECT_EQ(navigator->shown, std::vector<uint64_t>{3}) << "the second page of the second chapter, after the first's two";
     vc->expandedViewControllerDidDismiss(expanded);
+}
+
+// A widget's pop-up opens once in the engine's pop-over, delegated to the document view, with scrolling passed
+// through; a second request for it is ignored, and a resize closes it and lets it go.
+TEST_F(HXDocumentViewControllerWidgetsTest, AWidgetsPopUpOpensOnceAndAResizeClosesIt) {
+    open();
+    Ref<TPopUp> popUp = adopt(new TPopUp());
+    UXLayer* canvasLayer = vc->interactiveCanvasController()->canvasView()->layer();
+    vc->presentPopoverForPopUpInfo_withFrame_inLayer(popUp.get(), GFRectMake(100, 100, 50, 50), canvasLayer);
+    auto* popover = dynamic_cast<RVWPopoverController*>(vc->popUpPopoverController());
+    ASSERT_TRUE(popover);
+    Ref<OBObject> held(popover);
+    EXPECT_EQ(popover->delegate(), static_cast<OBObject*>(vc.get()));
+    EXPECT_EQ(popover->popUpInfo(), popUp.get());
+    EXPECT_EQ(popUp->backgrounds, 1) << "the theme's colour, or none";
+    const auto& passThrough = popover->passThroughGestureRecognizers();
+    EXPECT_NE(std::find_if(passThrough.begin(), passThrough.end(),
+                           [&](const Ref<UXGestureRecognizer>& r) { return r.get() == vc->canvasScrollView()->panGestureRecognizer(); }),
+              passThrough.end());
+    vc->presentPopoverForPopUpInfo_withFrame_inLayer(popUp.get(), GFRectMake(100, 100, 50, 50), canvasLayer);
+    EXPECT_EQ(vc->popUpPopoverController(), popover) << "the pop-up already shown";
+    vc->p_dismissActiveAnimated(false);
+    EXPECT_FALSE(vc->popUpPopoverController());
+    EXPECT_TRUE(popover->isDismissing());
+    OBTestPump::runFor(0.5);
 }
