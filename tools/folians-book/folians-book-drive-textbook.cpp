@@ -1,5 +1,6 @@
 #include "tools/folians-book/folians-book-drive-textbook.h"
 
+#include "tools/folians-book/folians-book-drive-resize.h"
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/support/ToolArguments.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXTransitionCoordinator.h"
 #include "platform/ui/UXWindow.h"
 
 #include <algorithm>
@@ -50,7 +52,7 @@ namespace {
 
 constexpr const char* kDriveTextbookUsage =
     "usage: folians-book drive PACKAGE [--width W --height H] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
-    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | wait S | close | png FILE";
+    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | resize W H | wait S | close | png FILE";
 // Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
 constexpr double kSettleSeconds = 0.8;
 
@@ -60,7 +62,7 @@ constexpr const char* kTextbookOption = "--textbook";
 
 const std::map<std::string, size_t> kStepWords = {{"open-at", 2}, {"entry", 1}, {"toc", 0},   {"resume", 0}, {"tap", 1},
                                                   {"pinch", 3},   {"wait", 1},  {"close", 0}, {"png", 1},
-                                                  {"swipe", 1}};
+                                                  {"swipe", 1},   {"resize", 2}};
 
 struct TextbookStep {
     std::string name;
@@ -110,6 +112,8 @@ void checkStep(const TextbookStep& s) {
         numberOf(w[0], 0, 60);
     } else if (s.name == "swipe" && w[0] != "left" && w[0] != "right") {
         ToolArguments::fail("swipe takes left or right");
+    } else if (s.name == "resize") {
+        foliansBookResizeStepSize(w);
     }
 }
 
@@ -296,6 +300,8 @@ public:
             touch->pinch(pointOf(w[0]), std::stod(w[1]), std::stod(w[2]));
         } else if (s.name == "swipe") {
             if (!swipe(w[0] == "left", problem)) return false;
+        } else if (s.name == "resize") {
+            resize(foliansBookResizeStepSize(w));
         } else if (s.name == "wait") {
             foliansBookRunUntil([] { return false; }, std::stod(w[0]));
         } else if (s.name == "close") {
@@ -362,6 +368,22 @@ private:
         UXTouchDriver::driverForWindow(_window)->swipe(middle, {(left ? -0.4 : 0.4) * shown.size.width, 0});
         foliansBookRunUntil([&] { return !documentView() || !documentView()->overscrollTransitionView(); }, kFoliansBookLoadBound);
         return true;
+    }
+
+    // The window takes the size as a split screen gives it: the app's controllers hear the animated size
+    // transition first, the views take the size, then the transition runs to its end.
+    void resize(GFSize size) {
+        FoliansBookReaderOptions o;
+        o.width = size.width;
+        o.height = size.height;
+        foliansBookTakeDevice(o);
+        Ref<UXTransitionCoordinator> coordinator = UXTransitionCoordinator::makeForSizeChange(_window, 0.3);
+        _appInfo->main->viewWillTransitionToSize_withTransitionCoordinator(size, coordinator.get());
+        _window->setFrame(GFRectMake(0, 0, size.width, size.height));
+        _appInfo->main->view()->setFrame(_window->bounds());
+        _window->layoutIfNeeded();
+        coordinator->runAnimationsAndCompleteAfterDuration();
+        foliansBookRunUntil([&] { return !documentView() || !documentView()->isTransitioning(); }, kFoliansBookLoadBound);
     }
 
     // The chapter transition the step started, or none.

@@ -1,8 +1,9 @@
 #pragma once
 // folians-book drive on a textbook package: the reader registry picks the textbook plug-in, whose book view
 // the presenting container opens in a window, then steps run as a user would (an opening place, the
-// contents, taps, pinches, the close), a JSON line of what the book view shows after each: "front" (the
-// pages, the contents or none), "unit", "absolutePage", the "vantage" changes announced during the step,
+// contents, taps, pinches, swipes, a window resize through the size transition, the close), a JSON line of
+// what the book view shows after each: "front" (the pages, the contents or none), "unit", "absolutePage",
+// the "vantage" changes announced during the step,
 // the "toolbar" and the chapter transition a swipe past a chapter's end started ("overscroll", or none).
 #include <string>
 #include <vector>

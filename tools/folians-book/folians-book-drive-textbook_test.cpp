@@ -156,6 +156,39 @@ TEST_F(FoliansBookDriveTextbook, ATapAboveThePageTogglesTheToolbar) {
     }
 }
 
+TEST_F(FoliansBookDriveTextbook, AResizeGoesThroughTheSizeTransitionAndKeepsThePage) {
+    size = "--width 768 --height 1024";
+    book += "/Colours.folians";
+    writeColouredChapters();
+    ToolRun r = drive("open-at page 1 resize 1024 768 png '" + png("wide") + "' resize 700 1024");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    for (const size_t line : {size_t(1), size_t(3)}) {
+        SCOPED_TRACE(lines[line]["step"].string());
+        EXPECT_EQ(lines[line]["front"].string(), "page");
+        EXPECT_EQ(lines[line]["absolutePage"].longLongValue(), lines[0]["absolutePage"].longLongValue());
+        EXPECT_EQ(lines[line]["overscroll"].string(), "none");
+        ASSERT_TRUE(lines[line]["vantage"].isArray());
+        const OBArray& vantage = lines[line]["vantage"].array();
+        EXPECT_NE(std::find(vantage.begin(), vantage.end(), OBValue("HXVantageChangeReasonWindowResize")), vantage.end())
+            << "the resize is announced";
+    }
+    const Inks wide = inksOf(png("wide"));
+    EXPECT_GT(wide.red, 500u) << "the red chapter still shows";
+    EXPECT_EQ(wide.blue + wide.green, 0u);
+    struct Bad {
+        const char* steps;
+        const char* message;
+    } bad[] = {{"resize 1024", "the step resize needs 2 words"}, {"resize 50 768", "\"50\" is not a number from 100 to 8192"},
+               {"resize 1024 wide", "\"wide\" is not a number from 100 to 8192"}};
+    for (const Bad& b : bad) {
+        ToolRun run = drive(std::string("open-at page 1 ") + b.steps);
+        EXPECT_EQ(run.status, 2) << b.steps;
+        EXPECT_NE(run.err.find(b.message), std::string::npos) << run.err;
+    }
+}
+
 TEST_F(FoliansBookDriveTextbook, APinchOnAReflowableTextbooksPageBringsUpTheContents) {
     // A reflowable textbook: its ".epub" folder is the flowing reader's unless the textbook is asked for.
     book += "/Flowing.epub";

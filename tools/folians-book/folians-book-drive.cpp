@@ -2,6 +2,7 @@
 
 #include "tools/folians-book/folians-book-drive-links.h"
 #include "tools/folians-book/folians-book-drive-marks.h"
+#include "tools/folians-book/folians-book-drive-resize.h"
 #include "tools/folians-book/folians-book-drive-search.h"
 
 #include "tools/folians-book/folians-book-read.h"
@@ -106,7 +107,7 @@ void checkStep(const Step& s) {
         ToolArguments::fail("key takes right, left, space, cmd-right, cmd-left or cmd-b");
     else if (n == "scrub" || n == "entry") integerOf(w[0], n == "scrub" ? 1 : 0, INT32_MAX);
     else if (n == "size-step") integerOf(w[0], 0, 100);
-    else if (n == "resize") integerOf(w[0], 100, 8192), integerOf(w[1], 100, 8192);
+    else if (n == "resize") foliansBookResizeStepSize(w);
     else if (n == "theme" && !kThemes.count(w[0])) ToolArguments::fail("theme takes white, sepia, gray or night");
     else if (n == "layout" && !kLayouts.count(w[0])) ToolArguments::fail("layout takes paged, vertical or horizontal");
 }
@@ -201,7 +202,7 @@ public:
         else if (n == "theme") _reader->applyAppearanceStyle(kThemes.at(w[0]));
         else if (n == "layout") _reader->setLayout(kLayouts.at(w[0]));
         else if (n == "size-step") sizeStep(integerOf(w[0], 0, 100));
-        else if (n == "resize") resize(double(integerOf(w[0], 100, 8192)), double(integerOf(w[1], 100, 8192)));
+        else if (n == "resize") resize(foliansBookResizeStepSize(w));
         else if (n == "toc") _reader->setSection_animated(1, false);
         else if (n == "entry") return entry(integerOf(w[0], 0, INT32_MAX), problem);
         else if (n == "resume") _reader->setSection_animated(0, false);
@@ -325,7 +326,8 @@ private:
         waitForPageCount();
     }
 
-    void resize(double width, double height) {
+    void resize(GFSize size) {
+        const double width = size.width, height = size.height;
         FoliansBookReaderOptions o;
         o.width = width;
         o.height = height;

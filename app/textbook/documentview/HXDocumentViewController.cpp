@@ -244,9 +244,17 @@ void HXDocumentViewController::impl_viewDidLayoutSubviews() {
         return;
     }
     const GFSize size = view()->frame().size;
-    if (!GFSizeEqualToSize(size, _lastLayoutSize)) {
+    if (!_isTransitioning && !GFSizeEqualToSize(size, _lastLayoutSize)) {
+        // A size changed between two layouts is a resize; the first layout, and the one after an animated
+        // transition (which told its own steps), only lay out.
+        const bool resized = _lastLayoutSize.width > 0 && _lastLayoutSize.height > 0;
         _lastLayoutSize = size;
-        p_resizeViewsForSize_duration_maintainPageIndex(size, 0, true);
+        if (resized) {
+            bookViewWillTransitionToSize(size);
+            bookViewDidTransitionToSize(size);
+        } else {
+            p_resizeViewsForSize_duration_maintainPageIndex(size, 0, true);
+        }
     }
     p_updateVisibleInfos();
 }

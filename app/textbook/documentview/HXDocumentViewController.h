@@ -15,8 +15,10 @@
 #include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
 #include "app/textbook/layout/HXSectionControllerDelegate.h"
 #include "app/textbook/model/HXPresentationType.h"
+#include "app/textbook/widgets/RVWPopoverControllerDelegate.h"
 #include "app/textbook/widgets/HXVantageChangeMaster.h"
 #include "platform/core/OBRange.h"
+#include "platform/core/OBValue.h"
 #include "platform/draw/GFGeometry.h"
 #include "platform/frameworks/rvreading/app/RVADocumentViewController.h"
 #include "platform/ui/UXGestureRecognizerDelegate.h"
@@ -33,6 +35,12 @@
 class FLScrubberCalloutView;
 class FLScrubberControl;
 class HXDocumentLinkResolver;
+class HXWFreeTransformController;
+class OBURL;
+class UXGestureRecognizer;
+class UXLayer;
+class UXTraitCollection;
+class UXView;
 class HXDocumentNavigationModel;
 class UXColor;
 class HXDocumentRoot;
@@ -66,7 +74,8 @@ class HXDocumentViewController : public RVADocumentViewController,
                                  public HXReflowablePaginationControllerObserver,
                                  public HXPageViewProviderDelegate,
                                  public HXFlowLayoutObserver,
-                                 public UXGestureRecognizerDelegate {
+                                 public UXGestureRecognizerDelegate,
+                                 public RVWPopoverControllerDelegate {
 public:
     static constexpr double kScaleTolerance = 0.01;
 
@@ -581,6 +590,89 @@ public:
     void endRevealTOC();
     OBObject* modelViewControllerProviderForPreviewController(OBObject*) const { return bookNavigationDelegate(); }
     void followModelLinkForPreviewController_modelLink(OBObject* preview, OBObject* link);
+    // Widgets shown expanded, their pop-overs and the pinch into the expanded view
+    // (HXDocumentViewControllerWidgets.cpp): the widget host, free-transform handler, expanded view
+    // delegate and widget pop-over delegate, all answered by name.
+    Ref<OBObject> expandedViewController() const { return mExpandedViewController; }
+    bool showingExpandedWidgetView() const { return bool(mExpandedViewController); }
+    OBObject* popUpPopoverController() const noexcept { return mPopUpPopoverController.get(); }
+    HXWFreeTransformController* ftc() const;
+    void presentRepExpanded(OBObject* rep);
+    bool repIsPresentedExpanded(OBObject* rep);
+    void presentPopoverForPopUpInfo_withFrame_inLayer(OBObject* popUp, GFRect frame, OBObject* layer);
+    OBObject* freeTransformRepHandler() { return this; }
+    GFSize widgetHostExpandedSize() const;
+    bool widgetHostingAllowInteractionOnPageForRep(OBObject* rep) const;
+    bool widgetHostingAllowAutoplayForRep(OBObject* rep) const;
+    bool widgetHostingShouldAllowNaturalHorizontalScrollForRep(OBObject*) const { return inFlowMode() && isEpub(); }
+    UXLayer* hostCanvasLayer() const;
+    HXWFreeTransformController* freeTransformController() const { return ftc(); }
+    Ref<UXColor> curtainColorForFreeTransform();
+    GFRect rectForCompletionAnimationWithRep(OBObject* rep) const;
+    void freeTransformDidBeginWithRep_expandableRep(OBObject* rep, OBObject* expandableRep);
+    void freeTransformDidEndWithRep_expandableRep_completionBlock(OBObject* rep, OBObject* expandableRep,
+                                                                  std::function<void()> completion);
+    void freeTransformDidCancelWithRep_expandableRep(OBObject* rep, OBObject* expandableRep);
+    void freeTransformPostAnimationDidCancelWithRep_expandableRep(OBObject* rep, OBObject* expandableRep);
+    bool isFreeTransformInProgress() const;
+    OBObject* expandableRepForInfo(OBObject* info);
+    void expandedViewControllerWillPresent(OBObject* controller);
+    void expandedViewControllerDidPresent(OBObject* controller);
+    void expandedViewControllerWillBeginDismissing(OBObject* controller);
+    void expandedViewControllerWillDismiss(OBObject*) {}
+    void expandedViewControllerDidCancelDismiss(OBObject*) {}
+    void expandedViewControllerDidDismiss(OBObject* controller);
+    void expandedViewControllerWantsDismiss(OBObject* controller);
+    void expandedViewController_handleHyperlinkWithURL(OBObject* controller, OBURL* url);
+    Ref<OBObject> expandedViewController_actionForHyperlink_inRep_gesture(OBObject* controller, OBObject* hyperlink,
+                                                                           OBObject* rep, OBObject* gesture);
+    Ref<OBObject> actionForHyperlink_inRep_gesture(OBObject* hyperlink, OBObject* rep, OBObject* gesture);
+    UXLayer* expandedViewControllerLayerToAnimateUnder(OBObject* controller) const;
+    UXView* rootSuperview() const;
+    UXView* expandedWindowHostView() const { return rootSuperview(); }
+    UXViewController* rootSuperviewController() const { return parentViewController(); }
+    GFSize windowMinSize() const;
+    void popoverControllerWillDismiss(OBObject* popover) override;
+    void p_dismissWidgetPopoverAnimated(bool animated);
+    void popoverControllerDidDismiss(OBObject*) {}
+    bool popoverController_shouldIgnorePassThroughGestureRecognizer(OBObject* popover, UXGestureRecognizer* recognizer) override;
+    Ref<OBObject> p_expandedViewControllerForRep(OBObject* rep);
+    void presentExpandedViewController_completionBlock(Ref<OBObject> controller, std::function<void()> completion);
+    UXGestureRecognizer* p_pressableRepGestureRecognizer() const;
+    OBObject* p_ownerInfoForPopUpInfo(OBObject* popUp) const;
+    OBObject* p_expandableInfoForInfo_forceLoad(OBObject* info, bool forceLoad);
+    OBObject* p_canvasInfoForExpandedInfo_presentationType(OBObject* info, HXPresentationType* type);
+    OBObject* p_contentNodeForInfo_presentationType(OBObject* info, HXPresentationType* type) const;
+
+    // Size changes and rotations (HXDocumentViewControllerSizeTransitions.cpp): the reader's place kept, the
+    // two-up choice, the canvas laid out for the new size (after the rotation while an expanded widget or a
+    // modal view is up) and the widgets told.
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
+    void bookViewWillTransitionToSize(GFSize size);
+    void bookViewDidTransitionToSize(GFSize size);
+    void bookViewWillRotateTransitionToSize_duration(GFSize size, double duration);
+    void bookViewWillAnimateRotationToSize_duration(GFSize size, double duration);
+    void bookViewDidRotateTransitionToSize(GFSize size);
+    void p_performDelayedLayoutAndRotation(OBValue size);
+    void p_didFinishTransitionWithSize(GFSize size);
+    void p_layoutSinglePageChapter();
+    void p_resetPageDisplacment();
+    void p_updateWidgetInteractionMode();
+    void impl_traitCollectionDidChange(UXTraitCollection* previous);
+    // The base's traits with the reading mode (2 in flow, 1 paginated) once the view is loaded; the mode's trait is
+    // made by name ("fl_traitCollectionWithReadingMode:"), and without it the base's traits stand alone.
+    Ref<UXTraitCollection> traitCollection() const override;
+    Ref<UXTraitCollection> baseTraitCollection() const { return RVADocumentViewController::traitCollection(); }
+    GFSize widgetStackMaxContainerSizeForSize(GFSize size);
+    bool isTransitioning() const noexcept { return _isTransitioning; }
+    GFSize previousTransitionSize() const noexcept { return _previousTransitionSize; }
+    bool deferCanvasLayoutToAfterRotationHasCompleted() const noexcept { return _deferCanvasLayoutToAfterRotationHasCompleted; }
+    GFRect visibleUnscaledRectBeforeRotation() const noexcept { return mVisibleUnscaledRectBeforeRotation; }
+    UXView* whiteBackground() const noexcept { return mWhiteBackground.get(); }
+    GFSize lastLayoutSize() const noexcept { return _lastLayoutSize; }
+    // The unscaled point the last rotation's zoom centred on, and how many layouts waited for a rotation's end.
+    GFPoint rotationTargetCentre() const noexcept { return _rotationTargetCentre; }
+    uint64_t delayedLayoutCount() const noexcept { return _delayedLayoutCount; }
 
     static void obRegister(OBRegistry&);
 
@@ -736,4 +828,22 @@ private:
     Ref<UXView> _navigationOverlayContainer;
     double _scrubberCalloutWidth = 0;
     bool _isRevealingTOC = false;
+    // Expanded widgets and their pop-overs.
+    void p_dismissExpandedAnimatedThen(std::function<void(HXDocumentViewController*)> then);
+    void p_showPageOfExpandedWidget();
+    void p_setToolbarHidden(bool hidden, bool animated);
+    Ref<OBObject> mExpandedViewController, mPopUpPopoverController;
+    bool mShowToolbarOnCancelFTC = false;
+    mutable Ref<OBObject> _ftc;  // an HXWFreeTransformController, made on first use
+    // Size transitions.
+    void p_buildWhiteBackground();
+    void p_centreWhiteBackground();
+    void p_forceStopCanvasScrolling();
+    void p_cancelDelayedLayout();
+    Ref<UXView> mWhiteBackground;
+    GFRect mVisibleUnscaledRectBeforeRotation = GFRectZero;
+    GFSize _previousTransitionSize{};
+    bool _deferCanvasLayoutToAfterRotationHasCompleted = false, _isTransitioning = false;
+    GFPoint _rotationTargetCentre{};
+    uint64_t _delayedLayoutCount = 0;
 };

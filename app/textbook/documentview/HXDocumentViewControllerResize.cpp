@@ -11,7 +11,8 @@
 
 OB_REGISTERS_FN(obRegisterHXDocumentViewControllerResize);
 
-void HXDocumentViewController::p_dismissActiveAnimated(bool) {
+void HXDocumentViewController::p_dismissActiveAnimated(bool animated) {
+    p_dismissWidgetPopoverAnimated(animated);
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!icc) return;
     static const OBSel dismiss = obSel("dismissActivePopovers");
@@ -28,9 +29,9 @@ void HXDocumentViewController::p_autoscrollToSelectionAfterShrinkingFrom(double 
     });
 }
 
-// No widget is shown expanded here (expanding belongs to the widget host): the page to return to is the one
-// noted before, else the current one.
+// Back from a widget shown expanded, its page; otherwise the page noted before, else the current one.
 void HXDocumentViewController::p_ensureVisibleAbsolutePhysicalPageIndexFromFullscreen() {
+    if (showingExpandedWidgetView()) return p_showPageOfExpandedWidget();
     const uint64_t index = _lastAbsolutePageIndex != OBNotFound ? _lastAbsolutePageIndex : currentAbsolutePageIndex();
     _lastAbsolutePageIndex = OBNotFound;
     static const OBSel show = obSel("setVisibleAbsolutePhysicalPageIndex:");

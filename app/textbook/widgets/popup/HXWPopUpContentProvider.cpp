@@ -35,16 +35,24 @@ HXWPopUpContentProvider::makeWithPopUpInfo_scale_documentRoot_scrollableCanvasHo
     OBObject* popUpInfo, double scale, OBObject* documentRoot, OBObject* scrollableCanvasHost, OBObject* bookNavigator,
     OBObject* documentNavigator) {
     Ref<HXWPopUpContentProvider> p = adopt(new HXWPopUpContentProvider());
-    p->_popupInfo = Ref<OBObject>(popUpInfo);
-    p->_scale = nonNegative(scale);
-    p->_documentRoot = Weak<OBObject>(documentRoot);
-    p->_scrollableCanvasHost = Weak<OBObject>(scrollableCanvasHost);
-    p->_bookNavigator = Weak<OBObject>(bookNavigator);
-    p->_documentNavigator = Ref<OBObject>(documentNavigator);
-    p->_scrollableCanvasController = HXWScrollableCanvasController::makeWithDocumentRoot(documentRoot);
-    p->_scrollableCanvasController->setDelegate(p.get());
-    p->p_updateWithSettings(p->frameViewSettings());
+    p->initWithPopUpInfo_scale_documentRoot_scrollableCanvasHost_bookNavigator_documentNavigator(
+        popUpInfo, scale, documentRoot, scrollableCanvasHost, bookNavigator, documentNavigator);
     return p;
+}
+
+void HXWPopUpContentProvider::initWithPopUpInfo_scale_documentRoot_scrollableCanvasHost_bookNavigator_documentNavigator(
+    OBObject* popUpInfo, double scale, OBObject* documentRoot, OBObject* scrollableCanvasHost, OBObject* bookNavigator,
+    OBObject* documentNavigator) {
+    if (_scrollableCanvasController) return;  // made once
+    _popupInfo = Ref<OBObject>(popUpInfo);
+    _scale = nonNegative(scale);
+    _documentRoot = Weak<OBObject>(documentRoot);
+    _scrollableCanvasHost = Weak<OBObject>(scrollableCanvasHost);
+    _bookNavigator = Weak<OBObject>(bookNavigator);
+    _documentNavigator = Ref<OBObject>(documentNavigator);
+    _scrollableCanvasController = HXWScrollableCanvasController::makeWithDocumentRoot(documentRoot);
+    _scrollableCanvasController->setDelegate(this);
+    p_updateWithSettings(frameViewSettings());
 }
 
 HXWPopUpContentProvider::~HXWPopUpContentProvider() { teardown(); }
@@ -137,6 +145,10 @@ Ref<OBObject> HXWPopUpContentProvider::scrollableCanvasController_actionForHyper
 void HXWPopUpContentProvider::obRegister(OBRegistry& r) {
     using C = HXWPopUpContentProvider;
     r.def<C, OBObject>("HXWPopUpContentProvider")
+        // Made by name by the document view, which this folder builds on.
+        .factory([] { return Ref<OBObject>(adopt(new C())); })
+        .exposed("initWithPopUpInfo:scale:documentRoot:scrollableCanvasHost:bookNavigator:documentNavigator:",
+                 &C::initWithPopUpInfo_scale_documentRoot_scrollableCanvasHost_bookNavigator_documentNavigator)
         .adopts("RVWPopoverControllerContentProvider")
         .adopts("RVWPopoverControllerDisplayDelegate")
         .adopts(HXWScrollableCanvasControllerDelegateProtocol)

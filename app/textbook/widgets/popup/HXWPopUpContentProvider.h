@@ -27,6 +27,10 @@ public:
         OBObject* popUpInfo, double scale, OBObject* documentRoot, OBObject* scrollableCanvasHost, OBObject* bookNavigator,
         OBObject* documentNavigator);
     ~HXWPopUpContentProvider() override;
+    // The same, on an instance made by name; only the first call counts.
+    void initWithPopUpInfo_scale_documentRoot_scrollableCanvasHost_bookNavigator_documentNavigator(
+        OBObject* popUpInfo, double scale, OBObject* documentRoot, OBObject* scrollableCanvasHost, OBObject* bookNavigator,
+        OBObject* documentNavigator);
 
     HXWScrollableCanvasController* scrollableCanvasController() const noexcept { return _scrollableCanvasController.get(); }
     OBObject* documentRoot() const { return _documentRoot.lock().get(); }

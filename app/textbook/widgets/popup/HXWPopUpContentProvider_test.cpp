@@ -4,6 +4,7 @@
 #include "app/textbook/widgets/RVWPopoverController.h"
 #include "app/textbook/widgets/RVWPopoverTheme.h"
 #include "app/textbook/widgets/canvas/HXWScrollableCanvasController.h"
+#include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
@@ -261,4 +262,22 @@ TEST_F(HXWPopUpContentProviderTest, ALinkFollowsASingleTapOnly) {
     ASSERT_FALSE(host->followed.empty());
     EXPECT_NE(host->followed[0].find("chapter2.xhtml"), std::string::npos) << host->followed[0];
     EXPECT_EQ(host->actions, 1) << "the link went through the host's action";
+}
+
+// The document view makes it by name: the first initialisation counts, a second leaves it as it was.
+TEST_F(HXWPopUpContentProviderTest, MadeByNameItTakesItsPopUpOnce) {
+    Ref<OBObject> made = obClassNamed("HXWPopUpContentProvider")->makeInstance();
+    const OBSel init = obSel("initWithPopUpInfo:scale:documentRoot:scrollableCanvasHost:bookNavigator:documentNavigator:");
+    obSend<void>(made.get(), init, static_cast<OBObject*>(popUp.get()), 2.0, static_cast<OBObject*>(root.get()),
+                 static_cast<OBObject*>(host.get()), static_cast<OBObject*>(host.get()), static_cast<OBObject*>(host.get()));
+    Ref<TPopUp> other = adopt(new TPopUp());
+    obSend<void>(made.get(), init, static_cast<OBObject*>(other.get()), 3.0, static_cast<OBObject*>(root.get()),
+                 static_cast<OBObject*>(host.get()), static_cast<OBObject*>(host.get()), static_cast<OBObject*>(host.get()));
+    auto* p = dynamic_cast<HXWPopUpContentProvider*>(made.get());
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->scrollableCanvasController());
+    EXPECT_EQ(p->popupInfo(), popUp.get());
+    EXPECT_EQ(p->scale(), 2.0);
+    EXPECT_EQ(p->documentNavigator(), host.get());
+    p->teardown();
 }
