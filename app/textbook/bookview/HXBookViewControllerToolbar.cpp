@@ -494,7 +494,7 @@ GFRect HXBookViewController::p_navigationOverlayFrame() {
     GFRect frame = GFRectZero;
     if (isBookEpub()) {
         Ref<OBObject> configuration = mDocumentViewController
-                                          ? askByName<Ref<OBObject>>(mDocumentViewController.get(), "configuration", nullptr)
+                                          ? Ref<OBObject>(askByName<OBObject*>(mDocumentViewController.get(), "configuration", nullptr))
                                           : nullptr;
         if (configuration) frame.size = askByName<GFRect>(configuration.get(), "footerFrame", GFRectZero).size;
     } else {
@@ -592,7 +592,7 @@ bool HXBookViewController::toolbarIsTranslucent(HXToolbar* toolbar) {
 
 GFFloat HXBookViewController::contentHeightForToolbar(HXToolbar*) {
     Ref<OBObject> configuration =
-        mDocumentViewController ? askByName<Ref<OBObject>>(mDocumentViewController.get(), "configuration", nullptr) : nullptr;
+        mDocumentViewController ? Ref<OBObject>(askByName<OBObject*>(mDocumentViewController.get(), "configuration", nullptr)) : nullptr;
     return configuration ? askByName<GFRect>(configuration.get(), "topToolbarFrame", GFRectZero).size.height : 0;
 }
 

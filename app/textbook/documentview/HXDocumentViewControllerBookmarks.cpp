@@ -44,9 +44,10 @@ uint64_t absoluteIndexOfPage(HXModelPageInfo* page) {
 
 }  // namespace
 
+// Through the runtime: a subclass may bring its own configuration.
 Ref<OBObject> HXDocumentViewController::p_configuration() {
     static const OBSel configuration = obSel("configuration");
-    return obRespondsToSelector(this, configuration) ? obSend<Ref<OBObject>>(this, configuration) : nullptr;
+    return Ref<OBObject>(obSend<OBObject*>(this, configuration));
 }
 
 // Bookmarks.

@@ -67,7 +67,7 @@ public:
 class TConfiguredDocumentView : public HXDocumentViewController {
 public:
     static Ref<TConfiguredDocumentView> make(RWADocument* document) { return makeDocumentViewController<TConfiguredDocumentView>(document); }
-    Ref<OBObject> configuration() const { return _configuration; }
+    OBObject* configuration() const { return _configuration.get(); }
     OBObject* userAnnotationDelegate() const { return _annotations.get(); }
     Ref<TConfiguration> _configuration = adopt(new TConfiguration());
     Ref<TAnnotations> _annotations = adopt(new TAnnotations());

@@ -198,8 +198,11 @@ TEST_F(HXDocumentViewControllerSizeTransitionsTest, StackedWidgetsInFlowStayWith
 
 namespace {
 
+// The EPUB reader's key: its trait is used when a program links it, this stand-in's otherwise.
+constexpr std::string_view kReadingModeKey = "FLClientTraitReadingModeKey";
+
 Ref<UXTraitCollection> readingModeTraits(uint64_t mode) {
-    return UXTraitCollection::traitCollectionWithValue_forClientTrait(OBValue(mode), "THXDocViewReadingMode");
+    return UXTraitCollection::traitCollectionWithValue_forClientTrait(OBValue(mode), kReadingModeKey);
 }
 
 }  // namespace
@@ -207,16 +210,17 @@ Ref<UXTraitCollection> readingModeTraits(uint64_t mode) {
 // Once the view is loaded its traits carry the reading mode of its presentation over the window's own.
 TEST_F(HXDocumentViewControllerSizeTransitionsTest, TheTraitsCarryTheReadingModeOfThePresentation) {
     static const bool once = [] {
-        OBRegistry::shared().extend<UXTraitCollection>().classMethod("fl_traitCollectionWithReadingMode:", &readingModeTraits);
+        if (!obRespondsToSelector(obClassNamed("UXTraitCollection"), obSel("fl_traitCollectionWithReadingMode:")))
+            OBRegistry::shared().extend<UXTraitCollection>().classMethod("fl_traitCollectionWithReadingMode:", &readingModeTraits);
         return true;
     }();
     (void)once;
     open({false, true, true, {{2}}}, {768, 1024});
     ASSERT_TRUE(vc->inPaginatedMode());
-    EXPECT_EQ(vc->traitCollection()->valueForClientTrait("THXDocViewReadingMode").longLongValue(), 1);
+    EXPECT_EQ(vc->traitCollection()->valueForClientTrait(kReadingModeKey).longLongValue(), 1);
     EXPECT_EQ(vc->traitCollection()->horizontalSizeClass(), vc->baseTraitCollection()->horizontalSizeClass());
-    EXPECT_TRUE(vc->baseTraitCollection()->valueForClientTrait("THXDocViewReadingMode").isNull());
+    EXPECT_TRUE(vc->baseTraitCollection()->valueForClientTrait(kReadingModeKey).isNull());
     vc->toggleFlowPresentation();
     OBTestPump::runFor(0.3);
-    EXPECT_EQ(vc->traitCollection()->valueForClientTrait("THXDocViewReadingMode").longLongValue(), 2);
+    EXPECT_EQ(vc->traitCollection()->valueForClientTrait(kReadingModeKey).longLongValue(), 2);
 }

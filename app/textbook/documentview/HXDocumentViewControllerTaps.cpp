@@ -65,8 +65,7 @@ void HXDocumentViewController::hideToolbarAnimated(bool animated) {
 
 // An expanded widget keeps the toolbar as it is.
 void HXDocumentViewController::toggleToolbar() {
-    static const OBSel expanded = obSel("expandedViewController");
-    if (obRespondsToSelector(this, expanded) && obSend<OBObject*>(this, expanded)) return;
+    if (showingExpandedWidgetView()) return;
     if (ask(toolbarDelegate(), "isToolbarHidden", false)) showToolbarAnimated(true);
     else hideToolbarAnimated(true);
 }
