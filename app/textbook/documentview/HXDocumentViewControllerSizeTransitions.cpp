@@ -109,7 +109,7 @@ void HXDocumentViewController::impl_viewWillTransitionToSize(GFSize size, OBObje
 
 void HXDocumentViewController::bookViewWillTransitionToSize(GFSize size) {
     if (!isDocumentLoaded()) return;
-    tellIfAnswered(this, "invalidateConfiguration");
+    invalidateConfiguration();
     if (p_isSinglePageChapter()) p_layoutSinglePageChapter();
     if (_lastAbsolutePageIndex == OBNotFound) _lastAbsolutePageIndex = currentAbsolutePageIndex();
     updateTwoUpForSize(size);
@@ -140,7 +140,7 @@ void HXDocumentViewController::bookViewWillRotateTransitionToSize_duration(GFSiz
     RVDScrollView* scroll = canvasScrollView();
     if (scroll) scroll->setContentInset(GFEdgeInsetsZero);
     if (!isDocumentLoaded()) return;
-    tellIfAnswered(this, "invalidateConfiguration");
+    invalidateConfiguration();
     p_cancelDelayedLayout();
     _deferCanvasLayoutToAfterRotationHasCompleted = showingExpandedWidgetView() || presentedViewController() != nullptr;
     _isRotating = true;
@@ -289,8 +289,7 @@ void HXDocumentViewController::p_didFinishTransitionWithSize(GFSize size) {
         view()->insertSubview_belowSubview(scroll, mWhiteBackground.get());
         scroll->setFrame(frame);
     }
-    tellIfAnswered(this, "p_setupPageNumberViews");
-    tellIfAnswered(this, "p_setupNavOverlayContainer");
+    p_setUpPageNumberViews();  // sets the overlay container up too
     p_updateScrollViewAndZoomSettingsForSize(size);
     if (mWhiteBackground) mWhiteBackground->removeFromSuperview();
     mWhiteBackground = nullptr;
@@ -337,7 +336,7 @@ void HXDocumentViewController::p_updateWidgetInteractionMode() {
 
 void HXDocumentViewController::impl_traitCollectionDidChange(UXTraitCollection* previous) {
     obSendSuper<void>(this, obClassOf<RVADocumentViewController>(), OB_SEL("traitCollectionDidChange:"), previous);
-    tellIfAnswered(this, "invalidateConfiguration");
+    invalidateConfiguration();
     p_updateScrollViewDecelerationRate();
     _compactFlowState = 0;
 }

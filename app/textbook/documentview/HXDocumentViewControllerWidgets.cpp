@@ -118,9 +118,8 @@ HXWFreeTransformController* HXDocumentViewController::ftc() const {
 // The toolbar through the controller's own show and hide (which also place the page numbers) when it has
 // them, else straight through the toolbar's owner.
 void HXDocumentViewController::p_setToolbarHidden(bool hidden, bool animated) {
-    const char* name = hidden ? "hideToolbarAnimated:" : "showToolbarAnimated:";
-    if (answers(this, name)) obSend<void>(this, obSel(name), animated);
-    else tellIfAnswered(toolbarDelegate(), name, animated);
+    if (hidden) hideToolbarAnimated(animated);
+    else showToolbarAnimated(animated);
 }
 
 // Choosing, presenting and closing the expanded view.
@@ -154,7 +153,7 @@ void HXDocumentViewController::presentExpandedViewController_completionBlock(Ref
     mExpandedViewController = controller;
     OBObject* owner = statusBarOwner();
     tellIfAnswered(controller.get(), "setStatusBarOwner:", owner);
-    tellIfAnswered(this, "refreshStatusBarAppearance");
+    setNeedsStatusBarAppearanceUpdate();
     const bool hidden = askIfAnswered<bool>(controller.get(), "prefersStatusBarHidden", false);
     tellIfAnswered(owner, "setStatusBarBackgroundHidden:", hidden);
     if (isViewLoaded()) view()->setUserInteractionEnabled(false);
@@ -296,7 +295,7 @@ void HXDocumentViewController::expandedViewControllerDidDismiss(OBObject* contro
     }
     _pagePaddingOptions = HXSectionController::kPadBackward | HXSectionController::kPadForward;
     if (inPaginatedMode()) p_updateVisibleInfos();
-    tellIfAnswered(this, "refreshStatusBarAppearance");
+    setNeedsStatusBarAppearanceUpdate();
     _lastAbsolutePageIndex = OBNotFound;
 }
 
