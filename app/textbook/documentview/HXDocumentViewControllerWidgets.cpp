@@ -75,9 +75,6 @@ R askIfAnswered(const OBObject* o, const char* selector, R fallback, A... args) 
     return obSend<R>(o, sel, args...);
 }
 
-void tellIfAnswered(const OBObject* o, const char* selector) {
-    if (answers(o, selector)) obSend<void>(o, obSel(selector));
-}
 template <class A>
 void tellIfAnswered(const OBObject* o, const char* selector, A arg) {
     if (answers(o, selector)) obSend<void>(o, obSel(selector), arg);
