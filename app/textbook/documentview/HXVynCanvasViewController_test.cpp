@@ -129,18 +129,29 @@ protected:
         DocumentViewTest::SetUp();
         registerStandIns();
     }
-    void openBook() {
-        open();
+    // Paginated pages show through their hosts; the flow presentation lays its text out on the canvas.
+    void openBook(bool flow = false) {
+        BookSpec spec;
+        spec.paginated = !flow;
+        spec.flow = flow;
+        open(spec);
         cvc = dynamic_cast<HXVynCanvasViewController*>(vc->canvasViewController());
         ASSERT_TRUE(cvc) << "the document view hosts its canvas in the textbook's canvas view controller";
         icc = cvc->hxInteractiveCanvasController();
         ASSERT_TRUE(icc);
         driver = UXTouchDriver::driverForWindow(window.get());
     }
-    // The text rep in the middle of what the reader sees.
+    // A text rep of the canvas (the flow presentation shows its text in them).
     HXWPRep* textRep() const {
-        const GFRect seen = icc->readerVisibleUnscaledRect();
-        return dynamic_cast<HXWPRep*>(icc->hitRep_allowsAllReps({GFRectGetMidX(seen), GFRectGetMidY(seen)}, false));
+        std::vector<RVDRep*> stack;
+        for (const Ref<RVDRep>& rep : icc->canvas()->topLevelReps()) stack.push_back(rep.get());
+        while (!stack.empty()) {
+            RVDRep* rep = stack.back();
+            stack.pop_back();
+            if (auto* text = dynamic_cast<HXWPRep*>(rep)) return text;
+            for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child.get());
+        }
+        return nullptr;
     }
     void settle() {
         driver->wait(1);
@@ -204,7 +215,7 @@ TEST_F(HXVynCanvasViewControllerTest, AGlossaryTermOpensTheBooksGlossaryWhenComp
         SCOPED_TRACE(c.popover);
         PSDeviceModelScope device{c.model};
         TPlugin::shared()->book->shown.clear();
-        openBook();
+        openBook(true);
         HXWPRep* rep = textRep();
         ASSERT_TRUE(rep);
         cvc->presentGlossaryPopoverOfType_withTerm_rangeInRep_rep(0, "quire", {0, 4}, rep);
@@ -247,7 +258,7 @@ TEST_F(HXVynCanvasViewControllerTest, AGlossaryTermOpensTheBooksGlossaryWhenComp
 // "Look Up" in the glossary pop-over: the look-up panel takes its place at the same term; closing the panel by
 // tapping outside leaves nothing behind.
 TEST_F(HXVynCanvasViewControllerTest, LookUpReplacesTheGlossaryPopoverAtTheSameTermAndClosingItLeavesNoneBehind) {
-    openBook();
+    openBook(true);
     HXWPRep* rep = textRep();
     ASSERT_TRUE(rep);
     cvc->presentGlossaryPopoverOfType_withTerm_rangeInRep_rep(0, "quire", {2, 5}, rep);
@@ -276,7 +287,7 @@ TEST_F(HXVynCanvasViewControllerTest, LookUpReplacesTheGlossaryPopoverAtTheSameT
 
 // The dictionary comes on white in a pop-over; a term with no rep, or another type, shows nothing.
 TEST_F(HXVynCanvasViewControllerTest, TheDictionaryIsAWhitePopoverAndTermsWithoutARepOrTypeShowNothing) {
-    openBook();
+    openBook(true);
     cvc->presentGlossaryPopoverOfType_withTerm_rangeInRep_rep(1, "quire", {0, 5}, nullptr);
     cvc->presentGlossaryPopoverOfType_withTerm_rangeInRep_rep(7, "quire", {0, 5}, textRep());
     settle();
@@ -361,7 +372,7 @@ TEST_F(HXVynCanvasViewControllerTest, PopoversBecomeFullScreenInACompactSizeClas
 }
 
 TEST_F(HXVynCanvasViewControllerTest, AMarginNoteKeepsTheGestureFromTheEditorAndGroupsSelectNoMenuOnFirstTap) {
-    openBook();
+    openBook(true);
     HXWPRep* rep = textRep();
     ASSERT_TRUE(rep);
     const GFRect seen = icc->readerVisibleUnscaledRect();
