@@ -333,7 +333,8 @@ GFRect HXVynCanvasViewController::glossaryTargetRect() const {
     return (repCanvas ? repCanvas : icc)->convertUnscaledToBoundsRect(rect);
 }
 
-void HXVynCanvasViewController::presentPopover(UXViewController* controller, int64_t style, GFRect rectInView) {
+// Whether it shows: a presenter already showing something else refuses it, and then nothing is remembered.
+bool HXVynCanvasViewController::presentPopover(UXViewController* controller, int64_t style, GFRect rectInView) {
     controller->setModalPresentationStyle(style);
     if (UXPopoverPresentationController* popover = controller->popoverPresentationController()) {
         popover->setSourceView(sourceView());
@@ -342,6 +343,7 @@ void HXVynCanvasViewController::presentPopover(UXViewController* controller, int
     }
     if (UXPresentationController* presentation = controller->presentationController()) presentation->setDelegate(this);
     presentViewController_animated_completion(controller, true);
+    return controller->presentingViewController() != nullptr;
 }
 
 void HXVynCanvasViewController::presentGlossaryOfType(int64_t type, const std::string& term, GFRect rect) {
@@ -350,12 +352,14 @@ void HXVynCanvasViewController::presentGlossaryOfType(int64_t type, const std::s
     const GFRect sourceRect = source && canvas ? canvas->convertRect_toView(rect, source) : rect;
     const bool compact = ownerIsCompact();
     const int64_t popoverUnlessCompact = compact ? UXModalPresentationStyleFullScreen : UXModalPresentationStylePopover;
+    if (type < 0 || type > 2) return;
+    // A new one takes the place of the one shown (the term stays remembered).
+    dismissGlossaryPopoversAnimated_cleanup(false, false);
     switch (type) {
     case 0: return presentGlossaryEntry(term, sourceRect, compact);
     case 1: {
         Ref<FLReferenceLibraryViewController> dictionary = FLReferenceLibraryViewController::makeWithTerm(term);
-        if (!dictionary) return;
-        presentPopover(dictionary.get(), popoverUnlessCompact, sourceRect);
+        if (!dictionary || !presentPopover(dictionary.get(), popoverUnlessCompact, sourceRect)) return;
         handleMissingDictionaries(dictionary.get());
         _referenceLibraryViewController = dictionary;
         return;
@@ -364,7 +368,7 @@ void HXVynCanvasViewController::presentGlossaryOfType(int64_t type, const std::s
         Ref<FLLookupViewController> lookup = FLLookupViewController::makeWithString_range(term, OBMakeRange(0, obUTF16Length(term)));
         Ref<OBObject> themes = ask(delegate(), "themeDelegate");
         lookup->updateForTheme(dynamic_cast<VXTheme*>(ask(themes.get(), "theme").get()));
-        presentPopover(lookup.get(), popoverUnlessCompact, sourceRect);
+        if (!presentPopover(lookup.get(), popoverUnlessCompact, sourceRect)) return;
         std::function<void()> previous = lookup->dismissCompletionHandler();
         lookup->setDismissCompletionHandler([previous] {
             if (previous) previous();
@@ -396,10 +400,11 @@ void HXVynCanvasViewController::presentGlossaryEntry(const std::string& term, GF
     Ref<OBObject> made = hxMakeByName("HXGlossaryPopoverViewController", "initWithTerm:glossaryController:", term, glossary.get());
     Ref<UXViewController> popover(dynamic_cast<UXViewController*>(made.get()));
     if (!popover) return;
+    Ref<UXNavigationController> nav = newNavigationControllerForGlossaryView(popover.get());
+    nav->setPreferredContentSize(popover->preferredContentSize());
+    if (!presentPopover(nav.get(), UXModalPresentationStylePopover, sourceRect)) return;
     mGlossaryPopoverViewController = popover;
-    _glossaryPopoverNavController = newNavigationControllerForGlossaryView(popover.get());
-    _glossaryPopoverNavController->setPreferredContentSize(popover->preferredContentSize());
-    presentPopover(_glossaryPopoverNavController.get(), UXModalPresentationStylePopover, sourceRect);
+    _glossaryPopoverNavController = nav;
     if (obRespondsToSelector(popover.get(), presentingSel)) obSend<void>(popover.get(), presentingSel, static_cast<OBObject*>(this));
 }
 
@@ -440,8 +445,9 @@ void HXVynCanvasViewController::dismissGlossaryPopoversAnimated_cleanup(bool ani
     _referenceLibraryViewController = nullptr;
     dismissPresented(_lookupController.get(), animated);
     _lookupController = nullptr;
-    if (forget) forgetGlossaryState();
-    else mGlossaryPopoverViewController = nullptr, _glossaryPopoverNavController = nullptr;
+    mGlossaryPopoverViewController = nullptr;
+    _glossaryPopoverNavController = nullptr;
+    if (forget) _glossaryHitInfo = nullptr;
 }
 
 void HXVynCanvasViewController::dismissGlossaryPopoverAnimated(bool animated) { dismissGlossaryPopoversAnimated_cleanup(animated, true); }
@@ -474,6 +480,7 @@ bool HXVynCanvasViewController::isGlossaryPresented() { return mGlossaryPopoverV
 void HXVynCanvasViewController::presentSharePopoverWithItemProvider_targetRect(OBObject* itemProvider, GFRect targetRect) {
     UXView* canvas = canvasView();
     if (!itemProvider || !canvas) return;
+    dismissSharePopover();
     Ref<VXActivityController> activity = VXActivityController::makeWithActivityItems_applicationActivities({OBValue(Ref<OBObject>(itemProvider))});
     static const OBSel rootSel = obSel("documentRoot");
     OBObject* d = delegate();
@@ -490,6 +497,7 @@ void HXVynCanvasViewController::presentSharePopoverWithItemProvider_targetRect(O
         popover->setDelegate(this);
     }
     presentViewController_animated_completion(sheet.get(), true);
+    if (!sheet->presentingViewController()) return;
     _sharePopoverController = sheet;
     _shareActivityController = activity;
 }

@@ -118,7 +118,7 @@ private:
     void setUpHighlightGestures(UXGestureRecognizer* immediatePress);
     void setUpFreeTransform();
     GFRect glossaryTargetRect() const;
-    void presentPopover(UXViewController* controller, int64_t style, GFRect rectInView);
+    bool presentPopover(UXViewController* controller, int64_t style, GFRect rectInView);
     void presentGlossaryOfType(int64_t type, const std::string& term, GFRect rectInView);
     void presentGlossaryEntry(const std::string& term, GFRect sourceRect, bool compact);
     void forgetGlossaryState();

@@ -13,6 +13,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
+#include "platform/testing/OBValidationRows.h"
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXBarButtonItem.h"
@@ -141,14 +142,14 @@ protected:
         ASSERT_TRUE(icc);
         driver = UXTouchDriver::driverForWindow(window.get());
     }
-    // A text rep of the canvas (the flow presentation shows its text in them).
+    // A laid-out text rep of the canvas (the flow presentation shows its text in them).
     HXWPRep* textRep() const {
         std::vector<RVDRep*> stack;
         for (const Ref<RVDRep>& rep : icc->canvas()->topLevelReps()) stack.push_back(rep.get());
         while (!stack.empty()) {
             RVDRep* rep = stack.back();
             stack.pop_back();
-            if (auto* text = dynamic_cast<HXWPRep*>(rep)) return text;
+            if (auto* text = dynamic_cast<HXWPRep*>(rep); text && text->popoverPresentationRectForRange({0, 4}).size.width > 0) return text;
             for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child.get());
         }
         return nullptr;
@@ -285,6 +286,26 @@ TEST_F(HXVynCanvasViewControllerTest, LookUpReplacesTheGlossaryPopoverAtTheSameT
     EXPECT_EQ(shown(), nullptr) << "no glossary pop-over behind the panel";
 }
 
+// After a layout that moved the canvas (a rotation, say) the glossary pop-over points at the term where it is now.
+TEST_F(HXVynCanvasViewControllerTest, ALayoutThatMovesTheCanvasPointsTheGlossaryPopoverAtTheTermAgain) {
+    openBook(true);
+    HXWPRep* rep = textRep();
+    ASSERT_TRUE(rep);
+    cvc->presentGlossaryPopoverOfType_withTerm_rangeInRep_rep(0, "quire", {0, 4}, rep);
+    settle();
+    ASSERT_TRUE(cvc->glossaryPopoverNavController());
+    UXPopoverPresentationController* popover = cvc->glossaryPopoverNavController()->popoverPresentationController();
+    const GFRect before = popover->sourceRect();
+    EXPECT_GT(before.size.width, 0) << "the term's own rectangle ";
+    GFRect frame = cvc->view()->frame();
+    frame.origin.y += 30;
+    cvc->view()->setFrame(frame);
+    cvc->view()->setNeedsLayout();
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(popover->sourceRect().origin.y, before.origin.y + 30);
+    EXPECT_DOUBLE_EQ(popover->sourceRect().origin.x, before.origin.x);
+}
+
 // The dictionary comes on white in a pop-over; a term with no rep, or another type, shows nothing.
 TEST_F(HXVynCanvasViewControllerTest, TheDictionaryIsAWhitePopoverAndTermsWithoutARepOrTypeShowNothing) {
     openBook(true);
@@ -389,4 +410,35 @@ TEST_F(HXVynCanvasViewControllerTest, AMarginNoteKeepsTheGestureFromTheEditorAnd
     cvc->hideEditMenu();
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
     EXPECT_EQ(hides, 1);
+}
+
+TEST(HXVynCanvasViewControllerRegistration, TheClassesAnswerWithTheirNamesAndEncodings) {
+    using R = OBValidationRow;
+    const std::vector<OBValidationRow> rows = {
+        {R::KindOf, "HXVynCanvasViewController", "RWACanvasViewController"},
+        {R::Ivar, "HXVynCanvasViewController", "mSingleTFTapGestureRecognizer", ""},
+        {R::Ivar, "HXVynCanvasViewController", "mDelayedTFTapGestureRecognizer", ""},
+        {R::Ivar, "HXVynCanvasViewController", "mGlossaryPopoverViewController", ""},
+        {R::Ivar, "HXVynCanvasViewController", "_glossaryHitInfo", ""},
+        {R::Method, "HXVynCanvasViewController", "extraMenuItems", "@"},
+        {R::Method, "HXVynCanvasViewController", "isGlossaryPresented", "B"},
+        {R::Method, "HXVynCanvasViewController", "dismissGlossaryPopoverAnimated:", "v", {"B"}},
+        {R::OwnMethod, "HXVynCanvasViewController", "setUpGestureRecognizers"},
+        {R::OwnMethod, "HXVynCanvasViewController", "hideEditMenu"},
+        {R::OwnMethod, "HXVynCanvasViewController", "mailComposeController:didFinishWithResult:error:"},
+        {R::ProtocolRequired, "HXGlossaryPresenting", "presentGlossaryPopoverOfType:withTerm:rangeInRep:rep:"},
+        {R::ProtocolOptional, "HXGlossaryPresenting", "replaceGlossaryPopoverWithDictionaryForTerm:"},
+        {R::ProtocolRequired, "HXSharePopoverPresenting", "dismissSharePopover"},
+        {R::KindOf, "HXShortTapGestureRecognizer", "RVDTapGestureRecognizer"},
+        {R::Method, "HXShortTapGestureRecognizer", "gestureKind", "@"},
+        {R::KindOf, "FLReferenceLibraryViewController", "UXReferenceLibraryViewController"},
+        {R::OwnMethod, "FLReferenceLibraryViewController", "viewWillAppear:"},
+        {R::OwnMethod, "HXDocumentViewController", "canvasViewControllerClassName"},
+        {R::OwnMethod, "HXDocumentViewController", "wpEditorClassOverride"},
+    };
+    for (const std::string& failure : obValidationFailures(rows)) ADD_FAILURE() << failure;
+    Ref<HXVynCanvasViewController> cvc = HXVynCanvasViewController::make();
+    for (const char* protocol : {"HXGlossaryPresenting", "HXSharePopoverPresenting", "UXMailComposeViewControllerDelegate",
+                                 "UXPopoverPresentationControllerDelegate"})
+        EXPECT_TRUE(obConformsToProtocol(cvc.get(), protocol)) << protocol;
 }
