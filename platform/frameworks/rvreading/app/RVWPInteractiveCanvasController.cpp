@@ -56,10 +56,13 @@ RVWPRep* RVWPInteractiveCanvasController::textRepForGesture(RVDGesture* gesture)
 }
 
 RVWPHyperlinkField* RVWPInteractiveCanvasController::linkTappedByGesture(RVDGesture* gesture, RVWPRep** rep) const {
-    static const OBSel textGRs = obSel("handleHyperlinksWithTextGRs");
+    static const OBSel textGRs = obSel("handleHyperlinksWithTextGRs"), wants = obSel("wantsHyperlinkGestureRecognizer");
     *rep = nullptr;
     if (gesture->gestureKind() != RVWPImmediateSingleTap || !obRespondsToSelector(this, textGRs) || !obSend<bool>(this, textGRs))
         return nullptr;
+    // Only where the host put no link recognizer of its own on the canvas.
+    OBObject* host = layerHost();
+    if (!host || !obRespondsToSelector(host, wants) || obSend<bool>(host, wants)) return nullptr;
     RVWPRep* text = textRepForGesture(gesture);
     if (!text) return nullptr;
     auto* field = dynamic_cast<RVWPHyperlinkField*>(

@@ -5,7 +5,7 @@
 // which goes on the editor stack and takes those gestures; the text-input
 // responder becomes first responder. Taps on a link are left to the link's
 // recognizer, unless the controller answers "handleHyperlinksWithTextGRs" YES
-// (its host then has none): an immediate tap on a link goes, as it lifts, to its
+// and its host wants no link recognizer: an immediate tap on a link goes, as it lifts, to its
 // own "showHyperlinkInfoForField:inRep:openInEditMode:" when it answers, else to
 // the host's "showHyperlinkInfoForField:inRep:". Everything else is the base
 // controller's.
