@@ -769,7 +769,6 @@ void FLLibraryViewController::obRegister(OBRegistry& r) {
         .ivar("_viewTypeToggleBarButtonItem", &C::_viewTypeToggleBarButtonItem)
         .exposed("embeddedHeaderSearchField", &C::embeddedHeaderSearchField)
         .exposed("nightDarkenView", &C::nightDarkenView)
-        .exposed("topViewController", &C::topViewController)
         .exposed("_updateViewTypeSwitch", &C::_updateViewTypeSwitch)
         .exposed("_applyCurrentThemeAnimated:", &C::applyCurrentThemeAnimated)
         .exposed("_backBarButtonItemTintedToSeries:", &C::_backBarButtonItemTintedToSeries)
