@@ -324,6 +324,15 @@ TEST_F(HXVynCanvasViewControllerTest, TheDictionaryIsAWhitePopoverAndTermsWithou
     settle();
     EXPECT_EQ(shown(), nullptr);
     EXPECT_EQ(cvc->referenceLibraryViewController(), nullptr);
+
+    // Going away, the canvas takes down what it shows.
+    cvc->presentGlossaryPopoverOfType_withTerm_rangeInRep_rep(2, "quire", {0, 5}, textRep());
+    settle();
+    ASSERT_TRUE(cvc->lookupController());
+    cvc->teardown();
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_EQ(cvc->lookupController(), nullptr);
+    EXPECT_EQ(cvc->singleTFTapGestureRecognizer(), nullptr);
 }
 
 TEST_F(HXVynCanvasViewControllerTest, ClosingTheShareSheetOutsideForgetsItSoDismissingLaterDoesNothing) {
