@@ -1,5 +1,6 @@
 #include "platform/ui/UXLookupViewController.h"
 
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBString.h"
 #include "platform/ui/UXColor.h"
@@ -53,8 +54,18 @@ Ref<UXColor> UXLookupViewController::separatorColor() const {
     return isDark() ? UXColor::colorWithWhite_alpha(0.3, 1) : UXColor::lightGrayColor();
 }
 
+void UXLookupViewController::impl_viewDidDisappear(bool animated) {
+    obSendSuper<void>(this, obClassOf<UXReferenceLibraryViewController>(), OB_SEL("viewDidDisappear:"), animated);
+    if (_dismissCompletionHandler) {
+        Ref<UXLookupViewController> keep(this);  // the handler may let the sheet go
+        std::function<void()> handler = _dismissCompletionHandler;
+        handler();
+    }
+}
+
 void UXLookupViewController::obRegister(OBRegistry& r) {
     r.def<UXLookupViewController, UXReferenceLibraryViewController>("UXLookupViewController")
         .classMethod("initWithString:range:", &UXLookupViewController::initWithString_range)
-        .property("style", &UXLookupViewController::style, &UXLookupViewController::setStyle);
+        .property("style", &UXLookupViewController::style, &UXLookupViewController::setStyle)
+        .dispatched("viewDidDisappear:", &UXLookupViewController::impl_viewDidDisappear);
 }

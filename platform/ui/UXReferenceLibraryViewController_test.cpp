@@ -176,3 +176,14 @@ TEST_F(UXReferenceLibraryViewControllerTest, TheLookUpSheetDefinesTheRangeOfItsS
     cell = sheet->definitionsController()->tableView()->visibleCells()[0].get();
     EXPECT_TRUE(summaryOf(cell)->dictionaryLabel()->textColor()->isEqual(UXColor::blackColor().get()));
 }
+
+TEST_F(UXReferenceLibraryViewControllerTest, TheLookUpSheetsDismissHandlerRunsOnceItHasLeftTheScreen) {
+    Ref<UXLookupViewController> sheet = UXLookupViewController::initWithString_range("quire", {0, 5});
+    int runs = 0;
+    sheet->setDismissCompletionHandler([&runs] { ++runs; });
+    show(sheet.get());
+    EXPECT_EQ(runs, 0) << "shown, not yet dismissed";
+    root->dismissViewControllerAnimated_completion(false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(runs, 1);
+}

@@ -6,7 +6,7 @@
 OB_REGISTERS(HXShortTapGestureRecognizer);
 
 void HXShortTapGestureRecognizer::impl_touchesBegan(const UXTouchSet& touches, UXEvent* event) {
-    obSendSuper<void>(this, obClassOf<UXTapGestureRecognizer>(), OB_SEL("touchesBegan:withEvent:"), touches, event);
+    obSendSuper<void>(this, obClassOf<RVDTapGestureRecognizer>(), OB_SEL("touchesBegan:withEvent:"), touches, event);
     if (state() != UXGestureRecognizerStatePossible) return;
     cancelTimer(_timer);
     _timer = scheduleTimer(kMaximumPressDuration, [](UXGestureRecognizer* r) {
@@ -21,11 +21,12 @@ void HXShortTapGestureRecognizer::timerFired() {
 
 void HXShortTapGestureRecognizer::impl_touchesEnded(const UXTouchSet& touches, UXEvent* event) {
     cancelTimer(_timer);
-    obSendSuper<void>(this, obClassOf<UXTapGestureRecognizer>(), OB_SEL("touchesEnded:withEvent:"), touches, event);
+    obSendSuper<void>(this, obClassOf<RVDTapGestureRecognizer>(), OB_SEL("touchesEnded:withEvent:"), touches, event);
 }
 
 void HXShortTapGestureRecognizer::impl_reset() {
-    obSendSuper<void>(this, obClassOf<UXTapGestureRecognizer>(), OB_SEL("reset"));
+    // The engine's reset: a gesture it was dispatching fails.
+    obSendSuper<void>(this, obClassOf<RVDTapGestureRecognizer>(), OB_SEL("reset"));
     cancelTimer(_timer);
     static const OBSel didReset = obSel("didReset:");
     Ref<OBObject> d = weakDelegate().object();
@@ -38,7 +39,7 @@ void HXShortTapGestureRecognizer::obRegister(OBRegistry& r) {
     // The engine's gesture delegate protocol, asked here by name.
     if (!obProtocolNamed("RVDGestureDelegate"))
         r.protocol("RVDGestureDelegate").optional<void(UXGestureRecognizer*)>("didReset:");
-    r.def<C, UXTapGestureRecognizer>("HXShortTapGestureRecognizer")
+    r.def<C, RVDTapGestureRecognizer>("HXShortTapGestureRecognizer")
         .factory([] { return Ref<OBObject>(C::makeWithTarget_action(nullptr, {})); })
         .ivar("_timer", &C::_timer)
         .dispatched("touchesBegan:withEvent:", &C::impl_touchesBegan)

@@ -55,7 +55,31 @@ RVWPRep* RVWPInteractiveCanvasController::textRepForGesture(RVDGesture* gesture)
     return dynamic_cast<RVWPRep*>(hitRep(gesture->unscaledLocationForICC(const_cast<RVWPInteractiveCanvasController*>(this))));
 }
 
+RVWPHyperlinkField* RVWPInteractiveCanvasController::linkTappedByGesture(RVDGesture* gesture, RVWPRep** rep) const {
+    static const OBSel textGRs = obSel("handleHyperlinksWithTextGRs"), wants = obSel("wantsHyperlinkGestureRecognizer");
+    *rep = nullptr;
+    if (gesture->gestureKind() != RVWPImmediateSingleTap || !obRespondsToSelector(this, textGRs) || !obSend<bool>(this, textGRs))
+        return nullptr;
+    // Only where the host put no link recognizer of its own on the canvas.
+    OBObject* host = layerHost();
+    if (!host || !obRespondsToSelector(host, wants) || obSend<bool>(host, wants)) return nullptr;
+    RVWPRep* text = textRepForGesture(gesture);
+    if (!text) return nullptr;
+    auto* field = dynamic_cast<RVWPHyperlinkField*>(
+        text->smartFieldAtPoint(text->convertNaturalPointFromUnscaledCanvas(gesture->unscaledLocationForICC(const_cast<RVWPInteractiveCanvasController*>(this)))));
+    if (field) *rep = text;
+    return field;
+}
+
+void RVWPInteractiveCanvasController::showLink(RVWPHyperlinkField* field, RVWPRep* rep) {
+    static const OBSel own = obSel("showHyperlinkInfoForField:inRep:openInEditMode:"), host = obSel("showHyperlinkInfoForField:inRep:");
+    if (obRespondsToSelector(this, own)) return obSend<void>(this, own, field, rep, false);
+    if (OBObject* h = layerHost(); h && obRespondsToSelector(h, host)) obSend<void>(h, host, field, rep);
+}
+
 bool RVWPInteractiveCanvasController::canHandleGesture(RVDGesture* gesture) {
+    RVWPRep* linkRep = nullptr;
+    if (linkTappedByGesture(gesture, &linkRep)) return true;
     const std::string& kind = gesture->gestureKind();
     const bool text = kind == RVDShortTap || kind == RVWPImmediateDoubleTap || kind == RVWPLongPress;
     RVWPRep* rep = text ? textRepForGesture(gesture) : nullptr;
@@ -68,6 +92,11 @@ bool RVWPInteractiveCanvasController::canHandleGesture(RVDGesture* gesture) {
 }
 
 bool RVWPInteractiveCanvasController::handleGesture(RVDGesture* gesture) {
+    RVWPRep* linkRep = nullptr;
+    if (RVWPHyperlinkField* field = linkTappedByGesture(gesture, &linkRep)) {
+        if (gesture->gestureState() == RVDGestureStateEnded) showLink(field, linkRep);
+        return true;
+    }
     RVWPEditingController* editor = textEditingController();
     RVWPRep* rep = textRepForGesture(gesture);
     if (rep && (!editor || editor->storage() != rep->storage())) {

@@ -4,7 +4,11 @@
 // delegate names with "wpEditorClassOverride", else RVWPEditingController),
 // which goes on the editor stack and takes those gestures; the text-input
 // responder becomes first responder. Taps on a link are left to the link's
-// recognizer; everything else is the base controller's.
+// recognizer, unless the controller answers "handleHyperlinksWithTextGRs" YES
+// and its host wants no link recognizer: an immediate tap on a link goes, as it lifts, to its
+// own "showHyperlinkInfoForField:inRep:openInEditMode:" when it answers, else to
+// the host's "showHyperlinkInfoForField:inRep:". Everything else is the base
+// controller's.
 
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 
@@ -12,6 +16,7 @@
 
 class OBRegistry;
 class RVWPEditingController;
+class RVWPHyperlinkField;
 class RVWPRep;
 
 class RVWPInteractiveCanvasController : public RVAInteractiveCanvasController {
@@ -34,4 +39,7 @@ protected:
 
 private:
     RVWPRep* textRepForGesture(RVDGesture* gesture) const;
+    // The link an immediate tap lands on, when the text gestures take links; none otherwise.
+    RVWPHyperlinkField* linkTappedByGesture(RVDGesture* gesture, RVWPRep** rep) const;
+    void showLink(RVWPHyperlinkField* field, RVWPRep* rep);
 };

@@ -6,6 +6,7 @@
 #include "platform/core/OBUndoManager.h"
 #include "platform/ui/UXResponder+OBUndoManager.h"
 #include "platform/frameworks/rvreading/app/RVAAppTesting.h"
+#include "platform/frameworks/rvreading/app/RVWPInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/app/RWACanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
@@ -40,6 +41,33 @@ protected:
     TLinkDocumentViewController() = default;
 };
 
+// A host without a link recognizer over a canvas whose text gestures take links.
+class TTextLinkCanvasViewController : public TLinkCanvasViewController {
+protected:
+    friend class UXViewController;
+    TTextLinkCanvasViewController() = default;
+};
+
+class TTextLinkCanvasController : public RVWPInteractiveCanvasController {
+public:
+    static Ref<TTextLinkCanvasController> make() {
+        Ref<TTextLinkCanvasController> c = adopt(new TTextLinkCanvasController());
+        c->setUp();
+        return c;
+    }
+};
+
+class TTextLinkDocumentViewController : public RVADocumentViewController {
+public:
+    static Ref<TTextLinkDocumentViewController> make(RWADocument* d) { return makeDocumentViewController<TTextLinkDocumentViewController>(d); }
+    std::string impl_cvc() { return "TTextLinkCanvasViewController"; }
+    std::string impl_icc() { return "TTextLinkCanvasController"; }
+
+protected:
+    friend class UXViewController;
+    TTextLinkDocumentViewController() = default;
+};
+
 void registerOnce() {
     static bool once = [] {
         auto& r = OBRegistry::shared();
@@ -49,6 +77,16 @@ void registerOnce() {
         r.def<TLinkDocumentViewController, RVADocumentViewController>("TLinkDocumentViewController")
             .factory({})
             .dispatched("canvasViewControllerClassName", &TLinkDocumentViewController::impl_cvc);
+        r.def<TTextLinkCanvasViewController, TLinkCanvasViewController>("TTextLinkCanvasViewController")
+            .factory([] { return Ref<OBObject>(UXViewController::makeController<TTextLinkCanvasViewController>()); })
+            .method<bool(OBObject*)>("wantsHyperlinkGestureRecognizer", [](OBObject*) { return false; });
+        r.def<TTextLinkCanvasController, RVWPInteractiveCanvasController>("TTextLinkCanvasController")
+            .factory([] { return Ref<OBObject>(TTextLinkCanvasController::make()); })
+            .method<bool(OBObject*)>("handleHyperlinksWithTextGRs", [](OBObject*) { return true; });
+        r.def<TTextLinkDocumentViewController, RVADocumentViewController>("TTextLinkDocumentViewController")
+            .factory({})
+            .dispatched("canvasViewControllerClassName", &TTextLinkDocumentViewController::impl_cvc)
+            .dispatched("interactiveCanvasControllerClassName", &TTextLinkDocumentViewController::impl_icc);
         return true;
     }();
     (void)once;
@@ -93,6 +131,27 @@ TEST_F(RVWPVynCanvasViewControllerTest, ATapOnALinkReachesTheHyperlinkHandlerAnd
     kept->teardown();
     const auto& left = canvas->gestureRecognizers();
     EXPECT_EQ(std::find(left.begin(), left.end(), link), left.end());
+}
+
+// Without a link recognizer, a canvas whose text gestures take links hands a tap on one to the host, once, as
+// the finger lifts; a tap beside the link is no link.
+TEST_F(RVWPVynCanvasViewControllerTest, TextGesturesTakeLinksWhenTheCanvasSaysSo) {
+    useViewController(TTextLinkDocumentViewController::make(document.get()));
+    showText("see the atlas page or the index");
+    text->addSmartField_toRange(
+        RVWPHyperlinkField::makeWithContext_url(context(), OBURL::URLWithString("https://example.org/atlas")).get(), {8, 5});
+    icc()->layoutIfNeeded();
+    ASSERT_NE(cvc(), nullptr);
+    EXPECT_EQ(cvc()->hyperlinkGestureRecognizer(), nullptr);
+    touch->tap(windowPointOfChar(10));
+    OBTestPump::drain();
+    ASSERT_EQ(TLinkCanvasViewController::shown, std::vector<std::string>{"https://example.org/atlas"});
+    EXPECT_EQ(TLinkCanvasViewController::reps.front(), rep);
+    touch->wait(1);
+    touch->tap(windowPointOfChar(2));
+    touch->wait(1);
+    OBTestPump::drain();
+    EXPECT_EQ(TLinkCanvasViewController::shown.size(), 1u);
 }
 
 TEST_F(RVWPVynCanvasViewControllerTest, ADelayedTapStartsAtOnceAndFinishesOrIsCancelled) {

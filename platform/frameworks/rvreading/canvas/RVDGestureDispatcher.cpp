@@ -77,6 +77,22 @@ void RVDGestureDispatcher::addGestureRecognizer_forKind_toView(UXGestureRecogniz
     if (recognizer && view) add(view, Ref<UXGestureRecognizer>(recognizer), kind);
 }
 
+void RVDGestureDispatcher::removeGestureRecognizersWithKind(std::string_view kind) {
+    std::vector<Ref<UXGestureRecognizer>> kept;
+    for (Ref<UXGestureRecognizer>& r : _recognizers) {
+        auto it = _kinds.find(r.get());
+        if (it == _kinds.end() || it->second != kind) {
+            kept.push_back(std::move(r));
+            continue;
+        }
+        if (UXView* v = r->view()) v->removeGestureRecognizer(r.get());
+        _kinds.erase(it);
+        _running.erase(r.get());
+        _simultaneous.erase(r.get());
+    }
+    _recognizers = std::move(kept);
+}
+
 void RVDGestureDispatcher::uninstall() {
     for (const Ref<UXGestureRecognizer>& r : _recognizers)
         if (UXView* v = r->view()) v->removeGestureRecognizer(r.get());

@@ -38,6 +38,8 @@ public:
     // A recognizer made elsewhere for one of the kinds (a subclass of the engine's): put on the view and
     // dispatched like the dispatcher's own; uninstall takes it off too.
     void addGestureRecognizer_forKind_toView(UXGestureRecognizer* recognizer, std::string kind, UXView* view);
+    // Takes the kind's recognizers off their views and out of the dispatcher, so another can stand in for them.
+    void removeGestureRecognizersWithKind(std::string_view kind);
     // These recognizers (ours or others') recognize together.
     void allowSimultaneousRecognitionByRecognizers(const std::vector<UXGestureRecognizer*>& recognizers);
 

@@ -8,6 +8,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
 #include "platform/frameworks/rvreading/canvas/RVDFreeTransformGestureRecognizer.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
+#include "platform/frameworks/rvreading/canvas/RVDTapGestureRecognizer.h"
 #include "platform/frameworks/rvreading/layout/RVDShapeLayout.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/testing/OBValidationRows.h"
@@ -295,6 +296,28 @@ TEST_F(RVDInteractiveCanvasControllerTest, TapsDoubleTapsAndPressesReachTheTarge
     driver->wait(1);
     OBTestPump::drain();
     EXPECT_FALSE(got(std::string(RVDShortTap), RVDGestureStateEnded));
+}
+
+// A kind whose recognizer was taken out reaches its target only through the one standing in for it.
+TEST_F(RVDInteractiveCanvasControllerTest, ARecognizerStandingInForARemovedKindIsTheOnlyOneDispatched) {
+    RVDGestureDispatcher* gd = icc->gestureDispatcher();
+    Ref<UXGestureRecognizer> engines(gd->gestureRecognizerWithKind(RVDShortTap));
+    gd->removeGestureRecognizersWithKind(RVDShortTap);
+    EXPECT_EQ(gd->gestureRecognizerWithKind(RVDShortTap), nullptr);
+    EXPECT_EQ(engines->view(), nullptr);
+    driver->tap({100, 100});
+    driver->wait(0.5);
+    OBTestPump::drain();
+    EXPECT_FALSE(got(std::string(RVDShortTap), RVDGestureStateEnded));
+
+    Ref<RVDTapGestureRecognizer> own = RVDTapGestureRecognizer::makeWithGestureDispatcher_gestureKind(gd, std::string(RVDShortTap));
+    gd->addGestureRecognizer_forKind_toView(own.get(), std::string(RVDShortTap), icc->canvasView());
+    EXPECT_EQ(gd->gestureRecognizerWithKind(RVDShortTap), own.get());
+    driver->wait(1);
+    driver->tap({100, 100});
+    driver->wait(0.5);
+    OBTestPump::drain();
+    EXPECT_TRUE(got(std::string(RVDShortTap), RVDGestureStateEnded));
 }
 
 TEST_F(RVDInteractiveCanvasControllerTest, EveryKindReachesTheTargetInItsStatesAndFailuresComeAsState5) {
