@@ -53,9 +53,10 @@ std::string localized(std::string_view key) {
     return OBBundle::localizedStringForClass(obClassOf<HXVynCanvasViewController>(), key, {}, "Glimfin");
 }
 
+// Boxed, so an answer held (Ref) or borrowed (a plain pointer) is read alike.
 Ref<OBObject> ask(OBObject* o, const char* selector) {
     const OBSel sel = obSel(selector);
-    return o && obRespondsToSelector(o, sel) ? obSend<Ref<OBObject>>(o, sel) : nullptr;
+    return o && obRespondsToSelector(o, sel) ? obSendBoxed(o, sel).object() : nullptr;
 }
 
 bool askBool(OBObject* o, const char* selector) {
