@@ -317,29 +317,47 @@ GFSize HXDocumentViewController::windowMinSize() const { return isViewLoaded() ?
 
 // Hyperlinks: a tap or a long press on a link highlights it, and its finish follows it.
 
-Ref<OBObject> HXDocumentViewController::actionForHyperlink_inRep_gesture(OBObject* hyperlink, OBObject* rep, OBObject* gesture) {
+namespace {
+
+bool isHyperlinkGesture(OBObject* gesture) {
     auto* g = dynamic_cast<RVDGesture*>(gesture);
-    if (!g || (g->gestureKind() != RVWPImmediateSingleTap && g->gestureKind() != RVWPLongPress)) return nullptr;
+    return g && (g->gestureKind() == RVWPImmediateSingleTap || g->gestureKind() == RVWPLongPress);
+}
+
+// The link is highlighted from the start (at once for a long press) until the action ends; finish then follows it.
+Ref<OBObject> hyperlinkAction(OBObject* hyperlink, OBObject* rep, OBObject* gesture,
+                              std::function<void(RVWPHyperlinkField*, RVWPRep*)> follow) {
     Ref<OBObject> field(hyperlink), hit(rep);
-    Weak<HXDocumentViewController> weak(this);
     auto highlight = [hit](OBObject* value) { tellIfAnswered(hit.get(), "setHighlightedHyperlinkField:", value); };
     Ref<RVWPTwoPartAction> action = RVWPTwoPartAction::actionWithStartAction_cancelAction_finishAction(
         [highlight, field] { highlight(field.get()); }, [highlight] { highlight(nullptr); },
-        [highlight, weak, field, hit] {
+        [highlight, follow = std::move(follow), field, hit] {
             highlight(nullptr);
-            Ref<HXDocumentViewController> self = weak.lock();
-            auto* icc = self ? dynamic_cast<HXInteractiveCanvasController*>(self->interactiveCanvasController()) : nullptr;
-            if (icc) icc->handleHyperlink_hitRep(dynamic_cast<RVWPHyperlinkField*>(field.get()), dynamic_cast<RVWPRep*>(hit.get()));
+            follow(dynamic_cast<RVWPHyperlinkField*>(field.get()), dynamic_cast<RVWPRep*>(hit.get()));
         });
-    if (g->gestureKind() == RVWPLongPress) action->performStartAction();
+    if (dynamic_cast<RVDGesture*>(gesture)->gestureKind() == RVWPLongPress) action->performStartAction();
     return action;
+}
+
+void followOnCanvas(HXDocumentViewController* controller, RVWPHyperlinkField* field, RVWPRep* rep) {
+    if (auto* icc = dynamic_cast<HXInteractiveCanvasController*>(controller->interactiveCanvasController()))
+        icc->handleHyperlink_hitRep(field, rep);
+}
+
+}  // namespace
+
+Ref<OBObject> HXDocumentViewController::actionForHyperlink_inRep_gesture(OBObject* hyperlink, OBObject* rep, OBObject* gesture) {
+    if (!isHyperlinkGesture(gesture)) return nullptr;
+    Weak<HXDocumentViewController> weak(this);
+    return hyperlinkAction(hyperlink, rep, gesture, [weak](RVWPHyperlinkField* field, RVWPRep* hit) {
+        if (Ref<HXDocumentViewController> self = weak.lock()) followOnCanvas(self.get(), field, hit);
+    });
 }
 
 // Inside an expanded widget a link into the book closes the expanded view first; an outside one does not.
 Ref<OBObject> HXDocumentViewController::expandedViewController_actionForHyperlink_inRep_gesture(OBObject*, OBObject* hyperlink,
                                                                                            OBObject* rep, OBObject* gesture) {
-    auto* g = dynamic_cast<RVDGesture*>(gesture);
-    if (!g || (g->gestureKind() != RVWPImmediateSingleTap && g->gestureKind() != RVWPLongPress)) return nullptr;
+    if (!isHyperlinkGesture(gesture)) return nullptr;
     OBObject* navigator = documentNavigator();
     auto* hyperlinkField = dynamic_cast<RVWPHyperlinkField*>(hyperlink);
     OBURL* url = hyperlinkField ? hyperlinkField->url().get() : nullptr;
@@ -350,21 +368,14 @@ Ref<OBObject> HXDocumentViewController::expandedViewController_actionForHyperlin
     const bool intoBook = link && (askIfAnswered<bool>(link.get(), "targetIsOrivanePub", false) ||
                                    askIfAnswered<bool>(link.get(), "targetIsFolians", false));
     if (!intoBook) return actionForHyperlink_inRep_gesture(hyperlink, rep, gesture);
-    Ref<OBObject> field(hyperlink), hit(rep);
     Weak<HXDocumentViewController> weak(this);
-    auto highlight = [hit](OBObject* value) { tellIfAnswered(hit.get(), "setHighlightedHyperlinkField:", value); };
-    Ref<RVWPTwoPartAction> action = RVWPTwoPartAction::actionWithStartAction_cancelAction_finishAction(
-        [highlight, field] { highlight(field.get()); }, [highlight] { highlight(nullptr); },
-        [highlight, weak, field, hit] {
-            highlight(nullptr);
-            if (Ref<HXDocumentViewController> self = weak.lock())
-                self->p_dismissExpandedAnimatedThen([field, hit](HXDocumentViewController* s) {
-                    if (auto* icc = dynamic_cast<HXInteractiveCanvasController*>(s->interactiveCanvasController()))
-                        icc->handleHyperlink_hitRep(dynamic_cast<RVWPHyperlinkField*>(field.get()), dynamic_cast<RVWPRep*>(hit.get()));
-                });
-        });
-    if (g->gestureKind() == RVWPLongPress) action->performStartAction();
-    return action;
+    return hyperlinkAction(hyperlink, rep, gesture, [weak](RVWPHyperlinkField* field, RVWPRep* hit) {
+        Ref<OBObject> keepField(field), keepHit(hit);
+        if (Ref<HXDocumentViewController> self = weak.lock())
+            self->p_dismissExpandedAnimatedThen([keepField, keepHit](HXDocumentViewController* s) {
+                followOnCanvas(s, dynamic_cast<RVWPHyperlinkField*>(keepField.get()), dynamic_cast<RVWPRep*>(keepHit.get()));
+            });
+    });
 }
 
 // The widget host's answers.
