@@ -1,6 +1,7 @@
 #include "app/mediacore/configuration/VXConfigurationPredicate.h"
 
 #include "app/mediacore/configuration/VXBlockConfigurationPredicate.h"
+#include "app/mediacore/configuration/VXConfigurationPredicate+FLReadingModeAdditions.h"
 #include "app/mediacore/configuration/VXBoolValueConfigurationPredicate.h"
 #include "app/mediacore/configuration/VXOSConfigurationPredicate.h"
 #include "app/mediacore/configuration/VXOrientationConfigurationPredicate.h"
@@ -186,4 +187,5 @@ void VXConfigurationPredicate::obRegister(OBRegistry& r) {
         .classMethod("truePredicate", &VXConfigurationPredicate::truePredicate)
         .classMethod("falsePredicate", &VXConfigurationPredicate::falsePredicate)
         .classMethod("defaultPredicate", &VXConfigurationPredicate::defaultPredicate);
+    flRegisterReadingModePredicates(r);
 }

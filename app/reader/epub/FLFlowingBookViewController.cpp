@@ -2,7 +2,7 @@
 
 #include "DXEpubProofingNotifications.h"
 #include "FLEPubContentViewController.h"
-#include "UXTraitCollection+FLEpubLayoutAdditions.h"
+#include "app/mediacore/configuration/UXTraitCollection+FLReadingModeAdditions.h"
 
 #include "app/reader/shell/content/FLUpsellPage.h"
 #include "app/mediacore/imaging/VXPerformSelectorProxy.h"

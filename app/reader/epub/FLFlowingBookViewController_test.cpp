@@ -12,8 +12,8 @@
 #include "app/reader/pageturning/FLSwitcherContent.h"
 #include "app/reader/pageturning/FLTOCContentViewController.h"
 #include "app/reader/pageturning/FLTOCWebViewController.h"
-#include "UXTraitCollection+FLEpubLayoutAdditions.h"
-#include "VXConfigurationPredicate+FLEpubLayoutAdditions.h"
+#include "app/mediacore/configuration/UXTraitCollection+FLReadingModeAdditions.h"
+#include "app/mediacore/configuration/VXConfigurationPredicate+FLReadingModeAdditions.h"
 
 #include "app/mediacore/views/VXToolbar.h"
 #include "app/reader/bookmodel/FLAnchorPathLocation.h"

@@ -659,8 +659,7 @@ public:
     void p_resetPageDisplacment();
     void p_updateWidgetInteractionMode();
     void impl_traitCollectionDidChange(UXTraitCollection* previous);
-    // The base's traits with the reading mode (2 in flow, 1 paginated) once the view is loaded; the mode's trait is
-    // made by name ("fl_traitCollectionWithReadingMode:"), and without it the base's traits stand alone.
+    // The base's traits with the reading mode (2 in flow, 1 paginated) once the view is loaded.
     Ref<UXTraitCollection> traitCollection() const override;
     Ref<UXTraitCollection> baseTraitCollection() const { return RVADocumentViewController::traitCollection(); }
     GFSize widgetStackMaxContainerSizeForSize(GFSize size);

@@ -8,6 +8,8 @@
 
 #include "HXDocumentViewController.h"
 
+#include "app/mediacore/configuration/UXTraitCollection+FLReadingModeAdditions.h"
+
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/documentview/HXPageLayerAndSubviewHost.h"
 #include "app/textbook/layout/HXSectionController.h"
@@ -344,13 +346,9 @@ void HXDocumentViewController::impl_traitCollectionDidChange(UXTraitCollection* 
 Ref<UXTraitCollection> HXDocumentViewController::traitCollection() const {
     Ref<UXTraitCollection> base = baseTraitCollection();
     if (!isViewLoaded()) return base ? base : UXTraitCollection::make();
-    static const OBSel readingMode = obSel("fl_traitCollectionWithReadingMode:");
-    static OBClass* const traits = obClassNamed("UXTraitCollection");
-    Ref<UXTraitCollection> mode = traits && obRespondsToSelector(traits, readingMode)
-                                      ? obSend<Ref<UXTraitCollection>>(traits, readingMode, uint64_t(inFlowMode() ? 2 : 1))
-                                      : nullptr;
     if (!base) return UXTraitCollection::make();
-    return mode ? UXTraitCollection::traitCollectionWithTraitsFromCollections({base, mode}) : base;
+    return UXTraitCollection::traitCollectionWithTraitsFromCollections(
+        {base, fl_traitCollectionWithReadingMode(inFlowMode() ? 2 : 1)});
 }
 
 // Stacked widgets in flow stand within the scroll view's height, less a margin of 10 above and below.

@@ -1,5 +1,7 @@
 #include "HXDocumentViewController.h"
 
+#include "app/mediacore/configuration/UXTraitCollection+FLReadingModeAdditions.h"
+#include "app/mediacore/configuration/VXConfigurationPredicate+FLReadingModeAdditions.h"
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -196,31 +198,21 @@ TEST_F(HXDocumentViewControllerSizeTransitionsTest, StackedWidgetsInFlowStayWith
     EXPECT_TRUE(GFSizeEqualToSize(vc->widgetStackMaxContainerSizeForSize({500, 10}), {500, 10}));
 }
 
-namespace {
-
-// The EPUB reader's key: its trait is used when a program links it, this stand-in's otherwise.
-constexpr std::string_view kReadingModeKey = "FLClientTraitReadingModeKey";
-
-Ref<UXTraitCollection> readingModeTraits(uint64_t mode) {
-    return UXTraitCollection::traitCollectionWithValue_forClientTrait(OBValue(mode), kReadingModeKey);
-}
-
-}  // namespace
-
 // Once the view is loaded its traits carry the reading mode of its presentation over the window's own.
 TEST_F(HXDocumentViewControllerSizeTransitionsTest, TheTraitsCarryTheReadingModeOfThePresentation) {
-    static const bool once = [] {
-        if (!obRespondsToSelector(obClassNamed("UXTraitCollection"), obSel("fl_traitCollectionWithReadingMode:")))
-            OBRegistry::shared().extend<UXTraitCollection>().classMethod("fl_traitCollectionWithReadingMode:", &readingModeTraits);
-        return true;
-    }();
-    (void)once;
     open({false, true, true, {{2}}}, {768, 1024});
     ASSERT_TRUE(vc->inPaginatedMode());
-    EXPECT_EQ(vc->traitCollection()->valueForClientTrait(kReadingModeKey).longLongValue(), 1);
+    EXPECT_EQ(vc->traitCollection()->valueForClientTrait(FLClientTraitReadingModeKey).longLongValue(), 1);
     EXPECT_EQ(vc->traitCollection()->horizontalSizeClass(), vc->baseTraitCollection()->horizontalSizeClass());
-    EXPECT_TRUE(vc->baseTraitCollection()->valueForClientTrait(kReadingModeKey).isNull());
+    EXPECT_TRUE(vc->baseTraitCollection()->valueForClientTrait(FLClientTraitReadingModeKey).isNull());
+    // The configuration predicates choose by it.
+    Ref<VXConfigurationPredicate> paged = VXReadingModePagedPredicate(), vertical = VXReadingModeVerticalScrollPredicate();
+    EXPECT_TRUE(paged->evaluateWithContext(vc.get()));
+    EXPECT_FALSE(vertical->evaluateWithContext(vc.get()));
     vc->toggleFlowPresentation();
     OBTestPump::runFor(0.3);
-    EXPECT_EQ(vc->traitCollection()->valueForClientTrait(kReadingModeKey).longLongValue(), 2);
+    EXPECT_EQ(vc->traitCollection()->valueForClientTrait(FLClientTraitReadingModeKey).longLongValue(), 2);
+    EXPECT_FALSE(paged->evaluateWithContext(vc.get()));
+    EXPECT_TRUE(vertical->evaluateWithContext(vc.get()));
+    EXPECT_FALSE(VXReadingModeHorizontalScrollPredicate()->evaluateWithContext(vc.get()));
 }

@@ -137,7 +137,7 @@ void HXInteractiveCanvasController::updateMaskLayer() {
     UXLayer* canvasLayer = maskedCanvasLayer();
     if (mHoistedMaskLayer || !d || !obRespondsToSelector(d, sel) || !clip || !canvasLayer) return;
     Ref<UXLayer> mask = obSend<Ref<UXLayer>>(d, sel, static_cast<OBObject*>(this), GFRect{{0, 0}, clip->bounds().size});
-    if (mask) mask->setDelegate(HXNoAnimationLayerDelegate::sharedDelegate());
+    if (mask) mask->setDelegate(HXNoAnimationLayerDelegate::sharedInstance());
     if (mask == _maskLayer) return;
     _maskLayer = mask;
     if (mask) {

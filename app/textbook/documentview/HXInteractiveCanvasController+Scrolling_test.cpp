@@ -178,7 +178,7 @@ TEST_F(HXInteractiveCanvasControllerScrollingTest, TheMaskStaysOverTheVisibleAre
     ASSERT_EQ(icc->maskLayer(), owner->mask.get());
     EXPECT_EQ(owner->maskBounds, (GFRect{{0, 0}, {400, 600}})) << "asked with the clip's size";
     EXPECT_EQ(canvasLayer->mask().get(), owner->mask.get());
-    EXPECT_EQ(owner->mask->delegate(), HXNoAnimationLayerDelegate::sharedDelegate());
+    EXPECT_EQ(owner->mask->delegate(), HXNoAnimationLayerDelegate::sharedInstance());
     EXPECT_EQ(icc->maskLayerOrigin(), (GFPoint{10, 20}));
 
     scroll->setContentOffset({200, 0});

@@ -1,5 +1,7 @@
 #include "RVDBitmapImageProvider.h"
 
+#include "platform/draw/GFImageSource.h"
+
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
@@ -17,6 +19,10 @@ Ref<GFImage> RVDBitmapImageProvider::GFImageForImageData(const RVPData* data) {
     return data ? GFImageForData_maxPixelSize(data->data(), 0) : nullptr;
 }
 
+Ref<GFImageSource> RVDBitmapImageProvider::temporaryGFImageSourceForImageData(const RVPData* data) {
+    return data ? GFImageSource::makeWithData(data->data()) : nullptr;
+}
+
 Ref<RVUImage> RVDBitmapImageProvider::RVUImageForImageData(const RVPData* data) {
     Ref<GFImage> image = GFImageForImageData(data);
     return image ? RVUImage::imageWithGFImage(image) : nullptr;
@@ -26,5 +32,6 @@ void RVDBitmapImageProvider::obRegister(OBRegistry& r) {
     r.def<RVDBitmapImageProvider, OBObject>("RVDBitmapImageProvider")
         .classMethod("GFImageForImageData:", &RVDBitmapImageProvider::GFImageForImageData)
         .classMethod("temporaryGFImageForImageData:", &RVDBitmapImageProvider::temporaryGFImageForImageData)
+        .classMethod("temporaryGFImageSourceForImageData:", &RVDBitmapImageProvider::temporaryGFImageSourceForImageData)
         .classMethod("RVUImageForImageData:", &RVDBitmapImageProvider::RVUImageForImageData);
 }

@@ -9,6 +9,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFImage.h"
 
+class GFImageSource;
 class OBRegistry;
 class RVPData;
 class RVUImage;
@@ -23,6 +24,9 @@ public:
     static Ref<GFImage> GFImageForData_maxPixelSize(const OBData& data, size_t maxPixelSize, Ref<OBError>* error = nullptr);
     // "temporaryGFImageForImageData:": the same picture, for a caller that keeps it only while it draws.
     static Ref<GFImage> temporaryGFImageForImageData(const RVPData* data) { return GFImageForImageData(data); }
+    // "temporaryGFImageSourceForImageData:": the data opened for decoding at a size of the caller's
+    // choosing (none without data).
+    static Ref<GFImageSource> temporaryGFImageSourceForImageData(const RVPData* data);
     // "RVUImageForImageData:"
     static Ref<RVUImage> RVUImageForImageData(const RVPData* data);
 

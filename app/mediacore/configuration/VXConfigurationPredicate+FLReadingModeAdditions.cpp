@@ -1,10 +1,8 @@
-#include "VXConfigurationPredicate+FLEpubLayoutAdditions.h"
+#include "app/mediacore/configuration/VXConfigurationPredicate+FLReadingModeAdditions.h"
 
-#include "UXTraitCollection+FLEpubLayoutAdditions.h"
+#include "app/mediacore/configuration/UXTraitCollection+FLReadingModeAdditions.h"
 
 #include "platform/core/OBRuntime.h"
-
-OB_REGISTERS_FN(flRegisterReadingModePredicates);
 
 namespace {
 Ref<VXConfigurationPredicate> readingModePredicate(uint64_t mode, std::string identifier) {

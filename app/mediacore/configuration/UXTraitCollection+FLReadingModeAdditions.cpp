@@ -1,4 +1,4 @@
-#include "UXTraitCollection+FLEpubLayoutAdditions.h"
+#include "app/mediacore/configuration/UXTraitCollection+FLReadingModeAdditions.h"
 
 #include "platform/core/OBRuntime.h"
 

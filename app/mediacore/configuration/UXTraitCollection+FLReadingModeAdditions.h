@@ -1,7 +1,8 @@
 #pragma once
-// The reading mode as a trait: the reader's trait collection carries the mode
-// of its layout (1 paged, 2 vertical scroll, 3 horizontal scroll), so
-// configurations below it choose values per reading mode.
+// The reading mode as a trait: a reader's trait collection (the EPUB reader's,
+// the textbook document view's) carries the mode of its layout (1 paged,
+// 2 vertical scroll, 3 horizontal scroll), so configurations below it choose
+// values per reading mode. One registration serves both readers.
 
 #include "platform/ui/UXTraitCollection.h"
 
