@@ -5,6 +5,7 @@
 #include "app/reader/shell/controls/FLScrubberControl.h"
 #include "app/textbook/documentview/HXPageLayerAndSubviewHost.h"
 #include "app/textbook/documentview/HXVynThemeProvider.h"
+#include "app/textbook/documentview/VXTheme+HXAdditions.h"
 #include "app/textbook/layout/HXFlowSectionController.h"
 #include "app/textbook/layout/HXPagePositionController.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
@@ -277,8 +278,7 @@ bool HXDocumentViewController::prefersStatusBarHidden() {
 }
 
 int64_t HXDocumentViewController::preferredStatusBarStyle() const {
-    VXTheme* t = theme();
-    return t ? t->statusBarStyle() : 0;
+    return hx_statusBarStyle(theme());
 }
 
 bool HXDocumentViewController::shouldAutorotate() const {
