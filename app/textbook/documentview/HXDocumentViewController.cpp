@@ -5,7 +5,6 @@
 #include "app/reader/shell/controls/FLScrubberControl.h"
 #include "app/textbook/documentview/HXPageLayerAndSubviewHost.h"
 #include "app/textbook/documentview/HXVynThemeProvider.h"
-#include "app/textbook/documentview/VXTheme+HXAdditions.h"
 #include "app/textbook/layout/HXFlowSectionController.h"
 #include "app/textbook/layout/HXPagePositionController.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
@@ -278,7 +277,8 @@ bool HXDocumentViewController::prefersStatusBarHidden() {
 }
 
 int64_t HXDocumentViewController::preferredStatusBarStyle() const {
-    return hx_statusBarStyle(theme());
+    VXTheme* t = theme();
+    return t ? t->statusBarStyle() : 0;
 }
 
 bool HXDocumentViewController::shouldAutorotate() const {

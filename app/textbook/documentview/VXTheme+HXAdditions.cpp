@@ -30,24 +30,18 @@ double toolbarContentHeight(OBObject*, OBSel, OBObject*) { return 0; }
 // The page themes run the page colour under the footer and the status bar.
 Ref<UXColor> pageColour(OBObject* self, OBSel) { return themeOf(self)->contentBackgroundColor(); }
 
-// The classic textbook theme: a dark toolbar, the pages' own backdrop under the footer, a black strip
-// with light status-bar content.
+// The classic textbook theme: a dark toolbar, the pages' own backdrop under the footer and a black strip
+// (its status-bar content is light, the theme's own statusBarStyle).
 Ref<UXColor> classicToolbarTint(OBObject*, OBSel, OBObject*) { return VXThemeTambleClassic::darkToolbarForegroundColor(); }
 Ref<UXColor> classicToolbarBackground(OBObject*, OBSel, OBObject*) { return VXThemeTambleClassic::darkToolbarBackgroundColor(); }
 Ref<UXColor> classicFooter(OBObject*, OBSel) { return UXColor::clearColor(); }
 Ref<UXColor> classicStatusBar(OBObject*, OBSel) { return UXColor::blackColor(); }
-int64_t classicStatusBarStyle(OBObject*, OBSel) { return 1; }
 
 }  // namespace
 
 Ref<UXColor> hx_footerBackgroundColor(VXTheme* theme) { return ask(theme, "footerBackgroundColor"); }
 
 Ref<UXColor> hx_statusBarBackgroundColor(VXTheme* theme) { return ask(theme, "statusBarBackgroundColor"); }
-
-int64_t hx_statusBarStyle(VXTheme* theme) {
-    static const OBSel sel = obSel("statusBarStyle");
-    return theme ? obSend<int64_t>(theme, sel) : 0;
-}
 
 void obRegisterVXThemeHXAdditions(OBRegistry& r) {
     r.protocol("HXTheme")
@@ -73,6 +67,5 @@ void obRegisterVXThemeHXAdditions(OBRegistry& r) {
         .function("foregroundTintColorForToolbar:", &classicToolbarTint)
         .function("backgroundColorForToolbar:", &classicToolbarBackground)
         .function("footerBackgroundColor", &classicFooter)
-        .function("statusBarBackgroundColor", &classicStatusBar)
-        .function("statusBarStyle", &classicStatusBarStyle);
+        .function("statusBarBackgroundColor", &classicStatusBar);
 }

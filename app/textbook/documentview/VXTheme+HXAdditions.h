@@ -8,8 +8,6 @@
 
 #include "platform/core/OBObject.h"
 
-#include <cstdint>
-
 class UXColor;
 class VXTheme;
 
@@ -17,6 +15,3 @@ class VXTheme;
 // does not adopt `HXTheme`.
 Ref<UXColor> hx_footerBackgroundColor(VXTheme* theme);
 Ref<UXColor> hx_statusBarBackgroundColor(VXTheme* theme);
-// "statusBarStyle" through the runtime, where the classic textbook theme
-// answers light content (1); 0 without a theme.
-int64_t hx_statusBarStyle(VXTheme* theme);

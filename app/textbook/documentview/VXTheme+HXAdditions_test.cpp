@@ -60,7 +60,9 @@ TEST_F(VXThemeHXAdditions, TheFooterAndStatusBarStripFollowThePageAndTheClassicT
         Ref<VXTheme> theme = VXTheme::themeWithIdentifier(c.id);
         ASSERT_TRUE(theme) << c.id;
         EXPECT_EQ(obConformsToProtocol(theme.get(), "HXTheme"), c.adopts) << c.id;
-        EXPECT_EQ(hx_statusBarStyle(theme.get()), c.statusBarStyle == 1 ? 1 : theme->statusBarStyle()) << c.id;
+        if (c.statusBarStyle) {
+            EXPECT_EQ(theme->statusBarStyle(), c.statusBarStyle) << c.id << ": light status-bar content";
+        }
         if (!c.adopts) {
             EXPECT_FALSE(hx_footerBackgroundColor(theme.get())) << c.id;
             EXPECT_FALSE(hx_statusBarBackgroundColor(theme.get())) << c.id;
@@ -70,5 +72,4 @@ TEST_F(VXThemeHXAdditions, TheFooterAndStatusBarStripFollowThePageAndTheClassicT
         EXPECT_TRUE(same(hx_statusBarBackgroundColor(theme.get()), c.strip ? c.strip : theme->contentBackgroundColor())) << c.id;
     }
     EXPECT_FALSE(hx_footerBackgroundColor(nullptr));
-    EXPECT_EQ(hx_statusBarStyle(nullptr), 0);
 }
