@@ -224,6 +224,7 @@ void HXPreviewController::obRegister(OBRegistry& r) {
         .required<OBObject*(OBObject*)>("modelViewControllerProviderForPreviewController:")
         .required<void(OBObject*, OBObject*)>("followModelLinkForPreviewController:modelLink:");
     r.def<C, OBObject>("HXPreviewController")
+        .factory([] { return Ref<OBObject>(adopt(new C())); })
         .adopts("UXViewControllerPreviewingDelegate")
         .ivar("_willPulse", &C::_willPulse)
         .ivar("_icc", &C::_icc)

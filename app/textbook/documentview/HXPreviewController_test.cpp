@@ -106,3 +106,26 @@ TEST_F(HXPreviewControllerTest, CommittingANoteEditorShowsItFullScreenAndAnUnmar
     preview->previewingContext_commitViewController(context.get(), plain.get());
     EXPECT_EQ(icc->outsideLinksOpened(), 0);
 }
+
+#include "app/textbook/documentview/HXDocumentViewTesting.h"
+
+namespace {
+
+class HXPreviewControllerInDocumentViewTest : public hxdocumentviewtest::DocumentViewTest {};
+
+}  // namespace
+
+TEST_F(HXPreviewControllerInDocumentViewTest, TheDocumentViewPeeksThroughItsOwnPreviewControllerUntilTornDown) {
+    open();
+    auto* preview = dynamic_cast<HXPreviewController*>(vc->previewController());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->delegate(), static_cast<OBObject*>(vc.get()));
+    EXPECT_TRUE(preview->willPulse());
+    EXPECT_EQ(preview->hostView(), vc->view());
+    ASSERT_EQ(vc->previewingContexts().size(), 1u);
+    EXPECT_EQ(vc->previewingContexts()[0]->delegate(), static_cast<OBObject*>(preview));
+    EXPECT_EQ(vc->previewingContexts()[0]->sourceView(), vc->view());
+    vc->teardown();
+    EXPECT_TRUE(vc->previewingContexts().empty());
+    vc = nullptr;
+}
