@@ -29,6 +29,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXApplication.h"
 #include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXNavigationController.h"
@@ -479,6 +480,9 @@ int driveTextbook(const TextbookDriveOptions& o) {
     if (!std::filesystem::exists(o.book)) return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + o.book));
     registerToolClasses();
     foliansBookTakeDevice(o.reader);
+    // The app runs with its status bar, which the book view keeps its strip behind.
+    Ref<UXApplication> app = UXApplication::make();
+    app->launchWithOptions({});
     Ref<UXWindow> window = UXWindow::make(GFRectMake(0, 0, o.reader.width, o.reader.height));
     Ref<TextbookAppInfo> appInfo = adopt(new TextbookAppInfo());
     appInfo->main = UXNavigationController::makeWithRootViewController(UXViewController::make().get());

@@ -254,3 +254,29 @@ TEST_F(FoliansBookDriveTextbook, APackageThatFailsItsReadExitsWithTheAlertAndIsL
 }
 
 }  // namespace
+
+// A fixed-layout book reads in the classic textbook theme: with the toolbar hidden the strip behind the status
+// bar is black, and the footer under the pages is clear, so the book view's own backdrop shows through it.
+TEST_F(FoliansBookDriveTextbook, TheClassicThemeGivesABlackStatusBarStripAndAClearFooter) {
+    size = "--width 768 --height 1024";
+    book += "/Colours.folians";
+    writeColouredChapters();
+    ToolRun r = drive("open-at page 0 tap 384,100 png '" + png("hidden") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    ASSERT_TRUE(lines[2]["toolbar"]["hidden"].boolValue()) << r.out;
+    Ref<GFImage> image = GFImage::makeWithContentsOfFile(png("hidden"));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width(), 768u);
+    ASSERT_EQ(image->height(), 1024u);
+    const GFPixel black{0, 0, 0, 255};
+    for (size_t x : {size_t(0), size_t(384), size_t(767)})
+        for (size_t y : {size_t(0), size_t(10), size_t(19)}) EXPECT_EQ(image->pixelAt(x, y), black) << x << "," << y;
+    // Below the page the book view's grey; the footer band at the foot is the same grey, not a colour of its own.
+    const GFPixel backdrop = image->pixelAt(384, 900);
+    EXPECT_NEAR(backdrop.red, 77, 2);
+    EXPECT_EQ(backdrop.red, backdrop.green);
+    for (size_t x : {size_t(0), size_t(384), size_t(767)})
+        for (size_t y : {size_t(961), size_t(1000), size_t(1023)}) EXPECT_EQ(image->pixelAt(x, y), backdrop) << x << "," << y;
+}

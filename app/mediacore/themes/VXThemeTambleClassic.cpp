@@ -19,6 +19,8 @@ VXThemeTambleClassic::VXThemeTambleClassic() {
     setPopoverTemplateName("Tamble Classic");
     setToolbarTitleColor(darkToolbarForegroundColor());
     setContentBackgroundColor(UXColor::whiteColor());
+    // Light status-bar content over the textbook's black strip.
+    setStatusBarStyle(1);
 }
 
 void VXThemeTambleClassic::obRegister(OBRegistry& r) {

@@ -135,7 +135,8 @@ TEST_F(VXThemeTest, EachInitialiserChainSetsItsValues) {
           VALUE(tableViewToolbarTranslucent, false), VALUE(pageTurnSpineAlpha, 0.04), VALUE(textHighlightType, 3)}},
         {kVXThemeIdentifierTambleClassicTheme,
          {VALUE(popoverTemplateName, "Tamble Classic"), COLOR(toolbarTitleColor, UXColor::whiteColor()),
-          COLOR(contentBackgroundColor, UXColor::whiteColor()), COLOR(switchOnTintColor, grey(71 / 255.0))}},
+          COLOR(contentBackgroundColor, UXColor::whiteColor()), COLOR(switchOnTintColor, grey(71 / 255.0)),
+          VALUE(statusBarStyle, 1)}},
     };
     for (const Case& c : cases) {
         Ref<VXTheme> theme = VXTheme::themeWithIdentifier(c.id);

@@ -132,7 +132,7 @@ void HXBookViewController::p_layoutStatusBarBackground() {
         // The longer side, so the strip spans the screen in either orientation.
         const GFFloat width = std::max(bounds.size.width, bounds.size.height);
         _statusBarBackground = UXView::make(GFRectMake(0, 0, width, height));
-        if (mTheme) _statusBarBackground->setBackgroundColor(mTheme->contentBackgroundColor());
+        p_updateStatusBarBackground(true);
         _statusBarBackground->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleBottomMargin);
         view()->addSubview(_statusBarBackground.get());
         view()->bringSubviewToFront(_statusBarBackground.get());

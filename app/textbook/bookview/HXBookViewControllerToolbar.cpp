@@ -420,6 +420,8 @@ void HXBookViewController::p_loadToolbar() {
     controller->setDelegate(this);
     controller->setAutohideTimeout(kAutohideSeconds);
     mToolbarController = controller;
+    // The bar takes the theme's colours from the start; a theme change gives them again.
+    controller->updateViewStateWithThemeDelegate(this);
 }
 
 void HXBookViewController::p_loadTitleLabel() {

@@ -21,6 +21,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXScrollView.h"
 
 #include <cmath>
@@ -63,6 +64,9 @@ void HXDocumentViewController::p_setUpViewCollaborators() {
     if (_previewController && obRespondsToSelector(_previewController.get(), setDelegate))
         obSend<void>(_previewController.get(), setDelegate, static_cast<OBObject*>(this));
     if (_previewController && obRespondsToSelector(_previewController.get(), pulse)) obSend<void>(_previewController.get(), pulse, true);
+    // Firm presses on the document's view peek through it.
+    if (dynamic_cast<UXViewControllerPreviewingDelegate*>(_previewController.get()))
+        registerForPreviewingWithDelegate_sourceView(_previewController.get(), view());
     // A press on the canvas is recognised while the scroll view pans.
     RVDGestureDispatcher* dispatcher = icc->gestureDispatcher();
     UXGestureRecognizer* press = dispatcher ? dispatcher->gestureRecognizerWithKind(RVWPImmediatePress) : nullptr;
@@ -73,6 +77,9 @@ void HXDocumentViewController::p_teardownViewCollaborators() {
     if (auto* autoplay = dynamic_cast<HXWAutoplayController*>(_autoplayController.get())) autoplay->teardown();
     _autoplayController = nullptr;
     _pageViewDisplacement = nullptr;
+    std::vector<Ref<UXPreviewingContext>> previewing = previewingContexts();
+    for (const Ref<UXPreviewingContext>& context : previewing)
+        if (_previewController && context->delegate() == _previewController.get()) unregisterForPreviewingWithContext(context.get());
     p_releaseTapRecognizer();
 }
 

@@ -598,7 +598,7 @@ void HXWFreeTransformController::cleanupExtraLayers() {
         if (UXLayer* l = hxwAskOr<UXLayer*>(styled, name, nullptr)) l->removeAllAnimations();
     // Only a view that was raised goes back below the status bar.
     if (_wrapperView && isViewAboveStatusBar(_wrapperView.get()))
-        moveViewBackBelowStatusBar_preserveCurrentFrame(_wrapperView.get(), false);
+        moveViewBackBelowStatusBar_preserveCurrentFrame(_wrapperView->window(), _wrapperView.get(), false);
     if (UXLayer* target = _targetLayer.get()) {
         if (_wrapperView && _transformScale != 0) target->setAffineTransform(GFAffineTransformIdentity);
         if (_layerSaveRestore) _layerSaveRestore->restoreLayer(target);
