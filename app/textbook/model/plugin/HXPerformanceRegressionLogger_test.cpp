@@ -155,6 +155,10 @@ TEST(HXPerformanceRegressionLogger, TheSwitchIsReadOnceAndOffWritesNothing) {
         ++ran;
     });
     EXPECT_EQ(ran, shared->shouldLog() ? 1 : 0);
+    // The model below the plug-in sends it by name, with a block over the plain object.
+    EXPECT_NO_THROW(obSend<void>(obClassNamed("HXPerformanceRegressionLogger"), obSel("logEventWithBlock:"),
+                                 std::function<void(OBObject*)>([&](OBObject*) { ++ran; })));
+    EXPECT_EQ(ran, shared->shouldLog() ? 2 : 0);
     // The one instance is the shared one: making another by name is refused.
     OBAssertionCapture reports;
     EXPECT_FALSE(obClassNamed("HXPerformanceRegressionLogger")->makeInstance());
