@@ -2,6 +2,8 @@
 
 #include "HXPluginTesting.h"
 #include "app/textbook/model/plugin/HXAsset.h"
+#include "app/textbook/model/plugin/HXDXHelper.h"
+#include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBDigest.h"
 #include "platform/draw/GFImageSource.h"
@@ -143,4 +145,15 @@ TEST_F(HXBookCoverDescriptionTest, ContributorAndThinning) {
         HXBookCoverDescription::makeWithURL_assetID_summary(OBURL::fileURLWithPath(folder), "T", OBDictionary());
     EXPECT_FALSE(plain->wasThinned());
     EXPECT_EQ(plain->dcTermsContributor(), "");
+}
+
+// The library's helper draws a textbook's cover through its cover description.
+TEST_F(HXBookCoverDescriptionTest, TheHelperShowsTheCoverOnlyFromInside) {
+    HXOrivanePubAssetPlugin::sharedPlugin()->applicationDidReceiveMemoryWarning(nullptr);
+    const std::string inside = makeBook(root.path() + "/books/Covered.folians", "book-info-uuid=C1\nbook-info-cover-image=cover.png\n");
+    std::ofstream(inside + "/cover.png", std::ios::binary).write(reinterpret_cast<const char*>(kPixel), sizeof kPixel);
+    const std::string outside = makeBook(root.path() + "/books/Climbing.folians", "book-info-uuid=C2\nbook-info-cover-image=../Covered.folians/cover.png\n");
+    EXPECT_TRUE(HXDXHelper::makeWithURL_withOptions(OBURL::fileURLWithPath(inside), {})->helperCoverImage());
+    EXPECT_FALSE(HXDXHelper::makeWithURL_withOptions(OBURL::fileURLWithPath(outside), {})->helperCoverImage());
+    HXOrivanePubAssetPlugin::sharedPlugin()->applicationDidReceiveMemoryWarning(nullptr);
 }
