@@ -18,6 +18,7 @@
 #include "app/textbook/model/HXUtilities.h"
 #include "app/textbook/model/HXVynDocument.h"
 #include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
+#include "app/textbook/model/plugin/HXPerformanceRegressionLogger.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -67,14 +68,10 @@ Ref<OBObject> askIfAnswered(OBObject* target, const char* selector) {
 
 // The performance logger runs the block only while performance logging is on.
 void logEvent(const char* event, HXBookDescription* description) {
-    static const OBSel logSel = obSel("logEventWithBlock:"), eventSel = obSel("logEvent:forBookDescription:");
-    OBClass* logger = obClassNamed("HXPerformanceRegressionLogger");
-    if (!logger || !obRespondsToSelector(logger, logSel)) return;
     Ref<HXBookDescription> held(description);
-    std::function<void(OBObject*)> block = [event, held](OBObject* shared) {
-        if (shared && obRespondsToSelector(shared, eventSel)) obSend<void>(shared, eventSel, std::string(event), held);
-    };
-    obSend<void>(logger, logSel, block);
+    HXPerformanceRegressionLogger::logEventWithBlock([event, held](OBObject* shared) {
+        static_cast<HXPerformanceRegressionLogger*>(shared)->logEvent_forBookDescription(event, held);
+    });
 }
 
 HXOrivanePubAssetPlugin* plugin() { return HXOrivanePubAssetPlugin::sharedPlugin(); }

@@ -167,6 +167,14 @@ std::optional<std::string> HXMD5StringForBookAtPath(const std::string& path) {
     return S_ISDIR(info.st_mode) ? digestOfFolder(path) : digestOfFile(path);
 }
 
+std::optional<std::string> HXMD5StringForPackageDocument(const std::string& folder, const std::string& relative) {
+    const std::optional<std::string> file = HXResolvedBookFolderFile(folder, relative);
+    struct stat info {};
+    if (!file || ::stat(file->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    std::optional<OBData> digest = md5OfFile(*file);
+    return digest ? std::optional(hexOf(*digest, "0123456789abcdef")) : std::nullopt;
+}
+
 namespace {
 
 bool isFolder(const std::string& path) {
@@ -270,10 +278,8 @@ Ref<HXBookDescription> HXBookDescription::descriptionWithURL(OBURL* url) {
     if (assetID.empty()) assetID = (*summary)["book-info-uuid"].string();
     const std::string path = pathOf(url);
     const std::string& opf = (*summary)["book-info-opf"].string();
-    if (assetID.empty() && !opf.empty() && isFolder(path) && HXNamesFileInsideFolder(opf)) {
-        std::optional<OBData> digest = md5OfFile(joinedPath(path, opf));
-        if (digest) assetID = hexOf(*digest, "0123456789abcdef");
-    }
+    if (assetID.empty() && !opf.empty() && isFolder(path))
+        assetID = HXMD5StringForPackageDocument(path, opf).value_or(std::string());
     if (assetID.empty()) assetID = HXMD5StringForBookAtPath(path).value_or(std::string());
     return describe(url, assetID, *summary);
 }

@@ -30,6 +30,9 @@ bool HXIsBookAtPath(const std::string& path);
 // one) the MD5 of its top-level entries' names, sizes and modification dates, walked without
 // following links. None when nothing is at the path.
 std::optional<std::string> HXMD5StringForBookAtPath(const std::string& path);
+// The lower-case hexadecimal MD5 of a package folder's package document, streamed; none unless the
+// document is a regular file that, every link resolved, lies inside the folder.
+std::optional<std::string> HXMD5StringForPackageDocument(const std::string& folder, const std::string& relative);
 
 enum HXOrientationLock : int64_t {
     HXOrientationLockUnread = 0,

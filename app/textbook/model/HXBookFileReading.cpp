@@ -51,12 +51,17 @@ std::optional<OBData> HXReadSmallRegularFile(const std::string& path, uint64_t l
     return out;
 }
 
-std::optional<OBData> HXReadBookFolderFile(const std::string& folder, const std::string& relative, uint64_t limit) {
+std::optional<std::string> HXResolvedBookFolderFile(const std::string& folder, const std::string& relative) {
     if (folder.empty() || !HXNamesFileInsideFolder(relative)) return std::nullopt;
     const std::optional<std::string> root = resolved(folder);
-    const std::optional<std::string> file = resolved(folder + "/" + relative);
+    std::optional<std::string> file = resolved(folder + "/" + relative);
     if (!root || !file) return std::nullopt;
     const std::string prefix = root->back() == '/' ? *root : *root + "/";
     if (file->compare(0, prefix.size(), prefix) != 0) return std::nullopt;  // a link led out of the book
-    return HXReadSmallRegularFile(*file, limit);
+    return file;
+}
+
+std::optional<OBData> HXReadBookFolderFile(const std::string& folder, const std::string& relative, uint64_t limit) {
+    const std::optional<std::string> file = HXResolvedBookFolderFile(folder, relative);
+    return file ? HXReadSmallRegularFile(*file, limit) : std::nullopt;
 }

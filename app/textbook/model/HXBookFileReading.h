@@ -17,6 +17,9 @@ inline constexpr uint64_t HXBookFileMaximumSize = 1 << 20;
 bool HXNamesFileInsideFolder(const std::string& relative);
 // The file's bytes when it is a regular file (its last component not a link) of at most `limit` bytes.
 std::optional<OBData> HXReadSmallRegularFile(const std::string& path, uint64_t limit);
+// The real path of a file named relative to the book's folder (no absolute name, no ".."), when it
+// exists and, every link resolved, still lies inside the folder.
+std::optional<std::string> HXResolvedBookFolderFile(const std::string& folder, const std::string& relative);
 // A file named relative to the book's folder (no absolute name, no ".."), read as above only when,
 // every link resolved, it still lies inside the folder.
 std::optional<OBData> HXReadBookFolderFile(const std::string& folder, const std::string& relative, uint64_t limit);

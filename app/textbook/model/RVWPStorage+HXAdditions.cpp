@@ -1,6 +1,7 @@
 #include "RVWPStorage+HXAdditions.h"
 
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXTemporaryObjectContext.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
@@ -67,12 +68,12 @@ Ref<RVSStyle> defaultStyleOfKind(RVPObjectContext* context, uint32_t kind) {
 
 Ref<RVWPStorage> initTemporaryWithContext_storage_range(RVPObjectContext* context, RVWPStorage* storage, OBRange range) {
     if (!storage) return nullptr;
-    Ref<RVPObjectContext> temporary = RVPObjectContext::makeTemporaryWithDocumentContext(context);
+    Ref<RVPObjectContext> temporary = HXTemporaryObjectContext::temporaryContextForDocumentContext(context);
     return storage->newSubstorageWithRange_storageContext_objectsContext_flags(range, temporary.get(), temporary.get(), 1);
 }
 
 Ref<RVWPStorage> initTemporaryWithContext_string(RVPObjectContext* context, const std::string& string) {
-    Ref<RVPObjectContext> temporary = RVPObjectContext::makeTemporaryWithDocumentContext(context);
+    Ref<RVPObjectContext> temporary = HXTemporaryObjectContext::temporaryContextForDocumentContext(context);
     Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(temporary.get(), false);
     return RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
         temporary.get(), string, RVWPStorageKindTextBox, sheet.get(), defaultStyleOfKind(context, RVSStyleKindParagraph).get(),

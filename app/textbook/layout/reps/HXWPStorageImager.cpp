@@ -1,5 +1,6 @@
 #include "HXWPStorageImager.h"
 
+#include "app/textbook/model/HXTemporaryObjectContext.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -24,7 +25,8 @@ Ref<HXWPStorageImager> HXWPStorageImager::makeWithStorage(RVWPStorage* storage) 
     imager->_storage = Ref<RVWPStorage>(storage);
     RVSStylesheet* sheet = storage ? storage->stylesheet().get() : nullptr;
     Ref<RVSStyle> paragraph = sheet ? sheet->defaultStyleOfKind(RVSStyleKindParagraph) : nullptr;
-    Ref<RVPObjectContext> temporary = RVPObjectContext::makeTemporaryWithDocumentContext(storage ? storage->context() : nullptr);
+    Ref<RVPObjectContext> temporary =
+        HXTemporaryObjectContext::temporaryContextForDocumentContext(storage ? storage->context() : nullptr);
     imager->_text = RVWPText::makeWithParagraphStyle_columnStyle(
         paragraph.get(), RVWPColumnStyle::defaultStyleWithContext(temporary.get()).get());
     return imager;

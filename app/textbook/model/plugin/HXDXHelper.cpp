@@ -1,6 +1,7 @@
 #include "HXDXHelper.h"
 
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
+#include "app/textbook/model/HXBookVersion.h"
 #include "app/textbook/model/plugin/HXApplicationDelegate.h"
 #include "app/textbook/model/plugin/HXAsset.h"
 #include "app/textbook/model/plugin/HXAssetHelper.h"
@@ -132,20 +133,17 @@ bool HXDXHelper::acknowledgeAnnotationProvider_willMergeAnnotationsWithAssetVers
     static const OBSel handleSel = obSel(
         "handleAnnotationProvider:willMergeVersionMismatchedAnnotationsWithIncomingAnnotationAssetVersion:"
         "assetAssetVersion:assetID:assetURL:");
-    static const OBSel versionSel = obSel("bookVersionWithVersionString:");
     OBClass* managerClass = obClassNamed("HXAnnotationSerializationManager");
-    OBClass* versionClass = obClassNamed("HXBookVersion");
     Ref<HXBookDescription> description = bookDescription();
-    if (!managerClass || !versionClass || !description || !obRespondsToSelector(managerClass, makeSel) ||
-        !obRespondsToSelector(versionClass, versionSel))
-        return false;
+    if (!managerClass || !description || !obRespondsToSelector(managerClass, makeSel)) return false;
     Ref<HXAsset> asset = obCast<HXAsset>(description->asset());
     Ref<OBObject> manager = obSend<Ref<OBObject>>(managerClass, makeSel, assetID, Ref<OBURL>(assetURL),
                                                   description->bookVersionString(), description->contextDirectoryPath(),
                                                   asset && asset->isManagedBook());
     if (manager && obRespondsToSelector(manager.get(), handleSel))
-        obSend<void>(manager.get(), handleSel, provider, obSend<Ref<OBObject>>(versionClass, versionSel, version),
-                     obSend<Ref<OBObject>>(versionClass, versionSel, description->bookVersionString()), assetID,
+        obSend<void>(manager.get(), handleSel, provider,
+                     Ref<OBObject>(HXBookVersion::bookVersionWithVersionString(version)),
+                     Ref<OBObject>(HXBookVersion::bookVersionWithVersionString(description->bookVersionString())), assetID,
                      Ref<OBURL>(assetURL));
     return false;
 }

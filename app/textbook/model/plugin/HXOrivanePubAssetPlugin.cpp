@@ -5,7 +5,9 @@
 #include "app/textbook/model/HXUtilities.h"
 #include "app/textbook/model/plugin/HXAsset.h"
 #include "app/textbook/model/plugin/HXAssetHelper.h"
+#include "app/textbook/model/plugin/HXBookCoverDescription.h"
 #include "app/textbook/model/plugin/HXDXHelper.h"
+#include "app/textbook/model/plugin/HXPerformanceRegressionLogger.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -72,14 +74,10 @@ Ref<OBObject> makeByName(const char* className, const char* initializer, auto...
 
 // The performance logger runs the block only while performance logging is on.
 void logEvent(const char* event, OBURL* url) {
-    static const OBSel logSel = obSel("logEventWithBlock:"), eventSel = obSel("logEvent:forAsset:");
-    OBClass* logger = obClassNamed("HXPerformanceRegressionLogger");
-    if (!logger || !obRespondsToSelector(logger, logSel)) return;
     Ref<OBURL> held(url);
-    std::function<void(OBObject*)> block = [event, held](OBObject* shared) {
-        if (shared && obRespondsToSelector(shared, eventSel)) obSend<void>(shared, eventSel, std::string(event), held);
-    };
-    obSend<void>(logger, logSel, block);
+    HXPerformanceRegressionLogger::logEventWithBlock([event, held](OBObject* shared) {
+        static_cast<HXPerformanceRegressionLogger*>(shared)->logEvent_forAsset(event, held ? held->absoluteString() : std::string());
+    });
 }
 
 }  // namespace
@@ -295,7 +293,7 @@ Ref<OBObject> HXOrivanePubAssetPlugin::coverDescriptionForURL(OBURL* url) {
     if (auto found = _coverDescriptions.find(keyOf(url)); found != _coverDescriptions.end()) return found->second;
     if (!url || !HXIsBookAtPath(url->path())) return {};
     _coverDescriptions.clear();
-    Ref<OBObject> cover = sendTo(obClassNamed("HXBookCoverDescription"), "descriptionWithURL:", Ref<OBURL>(url));
+    Ref<OBObject> cover = HXBookCoverDescription::descriptionWithURL(Ref<OBURL>(url));
     if (cover) _coverDescriptions[keyOf(url)] = cover;
     return cover;
 }
@@ -306,14 +304,14 @@ Ref<OBObject> HXOrivanePubAssetPlugin::coverDescriptionForAsset(OBObject* asset)
     Ref<OBURL> url = record->url();
     std::lock_guard hold(lock());
     if (auto found = _coverDescriptions.find(keyOf(url.get())); found != _coverDescriptions.end()) {
-        DXAssetProtocol* cachedAsset = DXAssetProtocol::of(sendTo(found->second.get(), "asset").get());
+        Ref<HXBookCoverDescription> cached = obCast<HXBookCoverDescription>(found->second);
+        DXAssetProtocol* cachedAsset = cached ? DXAssetProtocol::of(cached->asset().get()) : nullptr;
         if (cachedAsset && cachedAsset->assetID() == record->assetID()) return found->second;
         _coverDescriptions.erase(found);
     }
     if (!url || !HXIsBookAtPath(url->path())) return {};
     _coverDescriptions.clear();
-    Ref<OBObject> cover =
-        sendTo(obClassNamed("HXBookCoverDescription"), "descriptionWithURL:assetID:", url, record->assetID());
+    Ref<OBObject> cover = HXBookCoverDescription::descriptionWithURL_assetID(url, record->assetID());
     if (cover) _coverDescriptions[keyOf(url.get())] = cover;
     return cover;
 }

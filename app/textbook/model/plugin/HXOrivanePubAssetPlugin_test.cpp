@@ -323,8 +323,12 @@ TEST_F(HXOrivanePubAssetPluginTest, OneDescriptionIsCachedAndWarningsClearIt) {
     plugin->descriptionForURL(first.get());
     OBNotificationCenter::defaultCenter()->postNotificationName_object(UXApplicationDidEnterBackgroundNotification, nullptr);
     EXPECT_FALSE(plugin->cachedBookDescriptionForURL(first.get()));
-    // Without the cover description class there is none, and nothing is cached.
-    EXPECT_FALSE(plugin->coverDescriptionForURL(first.get()));
+    // The cover description is cached one at a time too.
+    Ref<OBObject> cover = plugin->coverDescriptionForURL(first.get());
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(plugin->coverDescriptionForURL(first.get()), cover);
+    EXPECT_TRUE(plugin->coverDescriptionForURL(second.get()));
+    EXPECT_NE(plugin->coverDescriptionForURL(first.get()), cover);
 }
 
 TEST_F(HXOrivanePubAssetPluginTest, OpenAndCloseBookkeeping) {

@@ -31,8 +31,11 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
+protected:
+    // A temporary context (of another engine's kind) over the document context.
     explicit RVPObjectContext(Ref<RVPObjectContext> documentContext) : _documentContext(std::move(documentContext)) {}
+
+private:
     Ref<RVPObjectContext> _documentContext;
     Weak<RVKDocumentRoot> _documentRoot;
     std::atomic<uint64_t> _modifications{0};
