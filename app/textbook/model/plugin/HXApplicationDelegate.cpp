@@ -14,12 +14,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 OB_REGISTERS(HXApplicationDelegate);
 
@@ -180,12 +181,18 @@ void HXApplicationDelegate::ensureCacheDirectory(OBObject* asset) {
 }
 
 void HXApplicationDelegate::p_upgradeContextDirectoryForAsset_newPath(OBObject* asset, const std::string& newPath) {
-    static std::atomic<bool> ran{false};
-    if (ran.exchange(true)) return;
     DXAssetProtocol* record = DXAssetProtocol::of(asset);
     const std::string assetID = record ? record->assetID() : std::string();
     const std::string support = OBFileManager::defaultManager()->pathForDirectory(OBApplicationSupportDirectory);
     if (!isPlainName(assetID) || support.empty()) return;
+    // Once per book and run: a guard for the first book alone would leave every other book's notes in the
+    // older place, where nothing reads them.
+    static std::mutex lock;
+    static std::set<std::string> upgraded;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!upgraded.insert(assetID).second) return;
+    }
     const std::string older = support + "/Documents/" + assetID;
     if (!existsNoFollow(older)) return;
     // The older layout's folder itself, never one that a linked "Documents" leads to.

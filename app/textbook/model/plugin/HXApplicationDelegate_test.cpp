@@ -124,16 +124,20 @@ TEST(HXApplicationDelegate, TheOlderFolderMovesOnlyWhenItIsSafe) {
     EXPECT_TRUE(exists(documents() + "/existing/new"));
 }
 
-TEST(HXApplicationDelegate, TheUpgradeRunsOnlyForTheFirstAssetOfTheRun) {
+TEST(HXApplicationDelegate, TheUpgradeRunsOncePerBookOfTheRun) {
     OBTemporaryDeviceRoot root;
     OBFileManager* files = OBFileManager::defaultManager();
-    // Whichever call of the process came first spent the upgrade: these later ones move nothing.
+    // Another book's older folder moves too, the first time that book's folder is asked for.
     HXApplicationDelegate::contextDirectoryForAsset(asset("FIRST").get());
     files->createDirectoryAtPath(support() + "/Documents/SECOND/database", true);
     EXPECT_EQ(HXApplicationDelegate::contextDirectoryForAsset(asset("SECOND").get()), documents() + "/SECOND");
+    EXPECT_TRUE(exists(documents() + "/SECOND/database"));
+    EXPECT_FALSE(exists(support() + "/Documents/SECOND"));
+    // Later calls for the same book move nothing.
+    files->createDirectoryAtPath(support() + "/Documents/SECOND/again", true);
     HXApplicationDelegate::p_upgradeContextDirectoryForAsset_newPath(asset("SECOND").get(), documents() + "/SECOND");
-    EXPECT_TRUE(exists(support() + "/Documents/SECOND/database"));
-    EXPECT_FALSE(exists(documents() + "/SECOND"));
+    EXPECT_TRUE(exists(support() + "/Documents/SECOND/again"));
+    EXPECT_FALSE(exists(documents() + "/SECOND/again"));
 }
 
 TEST(HXApplicationDelegate, AnswersTheEnginesQuestions) {
