@@ -107,7 +107,7 @@ double HXScrollView::guardedOffsetX(double proposed, double current, double targ
 
 void HXScrollView::impl_setContentOffset(GFPoint offset) {
     if (mPreventBounceAnimation && isPagingEnabled() && isDecelerating() && !isTracking() && std::isfinite(offset.x))
-        offset.x = guardedOffsetX(offset.x, contentOffset().x, pageDecelerationTarget().x, bounds().size.width,
+        offset.x = guardedOffsetX(offset.x, contentOffset().x, spi_pageDecelerationTarget(this).x, bounds().size.width,
                                   contentSize().width);
     obSendSuper<void>(this, obClassOf<RVDScrollView>(), OB_SEL("setContentOffset:"), offset);
 }

@@ -2,6 +2,7 @@
 
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/testing/OBValidationRows.h"
@@ -246,9 +247,12 @@ TEST_F(HXScrollViewTest, APagedDecelerationNeverShowsAnOffsetPastItsPage) {
     window->addSubview(pager.get());
     Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
     driver->swipe({250, 100}, {-120, 0}, 0.1, 5);
+    ASSERT_TRUE(pager->isDecelerating());
+    EXPECT_EQ(obSend<GFPoint>(pager.get(), OB_SEL("spi_pageDecelerationTarget")).x, 600) << "the page it settles on";
     driver->wait(1);
     ASSERT_FALSE(offsets->xs.empty());
     EXPECT_NEAR(pager->contentOffset().x, 600, 0.5);
+    EXPECT_EQ(obSend<GFPoint>(pager.get(), OB_SEL("spi_pageDecelerationTarget")), pager->contentOffset()) << "at rest";
     double last = 300;
     for (double x : offsets->xs) {
         EXPECT_LE(x, 600 + 1e-3);

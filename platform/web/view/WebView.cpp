@@ -266,7 +266,9 @@ void WebView::obRegister(OBRegistry& r) {
         .exposed("searchFor:direction:caseSensitive:wrap:", &WebView::searchFor_direction_caseSensitive_wrap)
         .exposed("markAllMatchesForText:", &WebView::markAllMatchesForText)
         .exposed("setPaused:withEvents:", &WebView::setPaused_withEvents)
-        .exposed("isPaused", &WebView::isPaused);
+        .exposed("isPaused", &WebView::isPaused)
+        .exposed("doubleTapEnabled", &WebView::doubleTapEnabled)
+        .exposed("setDoubleTapEnabled:", &WebView::setDoubleTapEnabled);
 }
 
 void obRegisterWebViewProtocols(OBRegistry& r) {

@@ -118,6 +118,10 @@ public:
     // Hears a page's video entering and leaving full screen.
     Ref<OBObject> UIDelegate() const { return _UIDelegate.object(); }
     void setUIDelegate(OBObject* delegate) { _UIDelegate.set(delegate); }
+    // Whether the owner lets a double tap act on the page ("doubleTapEnabled"), on by default.
+    // Kept for the owner to read back: this view takes no taps of its own.
+    bool doubleTapEnabled() const noexcept { return _doubleTapEnabled; }
+    void setDoubleTapEnabled(bool on) noexcept { _doubleTapEnabled = on; }
     Ref<OBObject> textInputDelegate() const { return _textInputDelegate.object(); }
     void setTextInputDelegate(OBObject* delegate) { _textInputDelegate.set(delegate); }
     // The main frame's selection changed: the text-input delegate hears of it.
@@ -162,6 +166,7 @@ private:
     size_t _framesMade = 0;
     Ref<GFColor> _backgroundColor;
     bool _drawsBackground = true;
+    bool _doubleTapEnabled = true;
     uint64_t _resourceCount = 0;
     bool _paused = false, _pausingEvents = false;
     // Media the pause stopped, and media that would have started by itself meanwhile.

@@ -1,10 +1,14 @@
 #include "UXScrollView+HXAdditions.h"
 
 #include "app/textbook/model/additions/UXView+HXAdditions.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
 #include "platform/ui/UXScrollView.h"
 
 #include <cmath>
+
+OB_REGISTERS_FN(obRegisterUXScrollViewHXAdditions);
 
 namespace {
 
@@ -45,4 +49,12 @@ bool canScroll(const UXScrollView* scrollView) {
 void hx_killPans(UXScrollView* scrollView) {
     for (const auto& recognizer : scrollView->gestureRecognizers())
         if (cancelsPan(recognizer.get())) recognizer->setState(UXGestureRecognizerStateCancelled);
+}
+
+GFPoint spi_pageDecelerationTarget(const UXScrollView* scrollView) { return scrollView->pageDecelerationTarget(); }
+
+void obRegisterUXScrollViewHXAdditions(OBRegistry& r) {
+    r.extend<UXScrollView>().method<GFPoint(OBObject*)>("spi_pageDecelerationTarget", [](OBObject* o) {
+        return spi_pageDecelerationTarget(static_cast<UXScrollView*>(o));
+    });
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The textbook's scroll-view additions: pages of a paging scroll view, whether
-// it rests on its first or last page, whether it can scroll, and stopping pans.
+// it rests on its first or last page, whether it can scroll, stopping pans, and
+// where a paged deceleration settles ("spi_pageDecelerationTarget" by name).
+
+#include "platform/draw/GFGeometry.h"
 
 #include <cstdint>
 
@@ -14,3 +17,5 @@ bool isSettledOnFirstOrLastPage(const UXScrollView* scrollView);
 bool canScroll(const UXScrollView* scrollView);
 // Cancels every pan of the scroll view that is possible, began or changed.
 void hx_killPans(UXScrollView* scrollView);
+// Where a running paged deceleration settles; the current offset when none runs.
+GFPoint spi_pageDecelerationTarget(const UXScrollView* scrollView);
