@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFImage.h"
 #include "platform/draw/GFPath.h"
 
 #include <algorithm>
@@ -314,5 +315,7 @@ void RVDBezierPath::obRegister(OBRegistry& r) {
         .exposed("elementAtIndex:", &RVDBezierPath::elementAtIndex)
         .exposed("elementAtIndex:associatedPoints:", &RVDBezierPath::elementAtIndex_associatedPoints)
         .exposed("bounds", &RVDBezierPath::bounds)
-        .exposed("containsPoint:", &RVDBezierPath::containsPoint);
+        .exposed("containsPoint:", &RVDBezierPath::containsPoint)
+        .classMethod("tracedPathForImage:alphaThreshold:pointSpacing:",
+                     &RVDBezierPath::tracedPathForImage_alphaThreshold_pointSpacing);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+class GFImage;
 class GFPath;
 class OBRegistry;
 
@@ -72,6 +73,12 @@ public:
     Ref<RVDBezierPath> exteriorOfPath() const;
     static bool polygonsContainPoint(const std::vector<std::vector<GFPoint>>& polygons, GFPoint point);
     Ref<GFPath> gfPath() const;
+    // "tracedPathForImage:alphaThreshold:pointSpacing:": the outline of the pixels whose alpha (0 to 1)
+    // is at least the threshold, in the image's pixels (y down), one closed subpath per boundary, holes
+    // included; corners closer than the spacing to the last kept one are dropped, so stairs become
+    // slopes and specks vanish. None when nothing is that opaque or the outline passes the element bound.
+    static Ref<RVDBezierPath> tracedPathForImage_alphaThreshold_pointSpacing(const GFImage* image, double alphaThreshold,
+                                                                            double pointSpacing);
 
     static void obRegister(OBRegistry&);
 

@@ -1,11 +1,14 @@
 #include "RVDBezierPath.h"
 
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvreading/infos/RVDPathSource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 TEST(RVDBezierPath, ShapeKindsAreRecognisedFromTheOutline) {
     struct Case {
@@ -87,4 +90,67 @@ TEST(RVDBezierPath, OffsettingAndTheExteriorOfAPath) {
     ASSERT_TRUE(outer);
     EXPECT_EQ(outer->flattenedSubpaths(100).size(), 1u);
     EXPECT_TRUE(outer->containsPoint({50, 45}));  // the hole is gone
+}
+
+namespace {
+
+Ref<GFImage> drawn(GFSize size, const std::function<void(GFContext&)>& draw) {
+    return GFImage::makeByDrawing(size, 1, false, [&](GFContext& c) {
+        c.setFillColorRGBA(0, 0, 0, 1);
+        draw(c);
+    });
+}
+
+void expectNear(GFRect got, GFRect want, double tolerance, const char* name) {
+    EXPECT_NEAR(GFRectGetMinX(got), GFRectGetMinX(want), tolerance) << name;
+    EXPECT_NEAR(GFRectGetMinY(got), GFRectGetMinY(want), tolerance) << name;
+    EXPECT_NEAR(GFRectGetMaxX(got), GFRectGetMaxX(want), tolerance) << name;
+    EXPECT_NEAR(GFRectGetMaxY(got), GFRectGetMaxY(want), tolerance) << name;
+}
+
+}  // namespace
+
+TEST(RVDBezierPath, TracingFollowsTheOpaquePixelsOfAnImage) {
+    // A disc: the outline's box is the disc's, and its middle is inside, its corners not.
+    Ref<RVDBezierPath> disc = RVDBezierPath::tracedPathForImage_alphaThreshold_pointSpacing(
+        drawn({60, 50}, [](GFContext& c) { c.fillEllipseInRect({{10, 5}, {40, 40}}); }).get(), 0.5, 2);
+    ASSERT_TRUE(disc);
+    expectNear(disc->bounds(), {{10, 5}, {40, 40}}, 2, "disc");
+    EXPECT_TRUE(disc->containsPoint({30, 25}));
+    EXPECT_FALSE(disc->containsPoint({12, 7}));
+    EXPECT_LT(disc->elementCount(), 120) << "stairs thinned to the spacing";
+
+    // An L: the notch is outside; a ring: its hole is a subpath of its own, so the middle is outside.
+    Ref<RVDBezierPath> ell = RVDBezierPath::tracedPathForImage_alphaThreshold_pointSpacing(drawn({40, 40}, [](GFContext& c) {
+        c.fillRect({{5, 5}, {10, 30}});
+        c.fillRect({{5, 25}, {30, 10}});
+    }).get(), 0.5, 2);
+    ASSERT_TRUE(ell);
+    expectNear(ell->bounds(), {{5, 5}, {30, 30}}, 0.01, "L");
+    EXPECT_TRUE(ell->containsPoint({10, 10}));
+    EXPECT_TRUE(ell->containsPoint({30, 30}));
+    EXPECT_FALSE(ell->containsPoint({25, 15}));
+    Ref<RVDBezierPath> ring = RVDBezierPath::tracedPathForImage_alphaThreshold_pointSpacing(drawn({30, 30}, [](GFContext& c) {
+        c.fillRect({{0, 0}, {30, 30}});
+        c.clearRect({{10, 10}, {10, 10}});
+    }).get(), 0.5, 2);
+    ASSERT_TRUE(ring);
+    expectNear(ring->bounds(), {{0, 0}, {30, 30}}, 0.01, "ring");
+    EXPECT_FALSE(ring->containsPoint({15, 15}));
+    EXPECT_TRUE(ring->containsPoint({5, 15}));
+}
+
+TEST(RVDBezierPath, TracingAnswersNoneWithoutPixelsOpaqueEnough) {
+    // Clear, faint (alpha 0.4 under a threshold of 0.5), and a lone speck smaller than the spacing.
+    const Ref<GFImage> images[] = {
+        drawn({20, 20}, [](GFContext&) {}),
+        drawn({20, 20}, [](GFContext& c) {
+            c.setFillColorRGBA(0, 0, 0, 0.4);
+            c.fillRect({{0, 0}, {20, 20}});
+        }),
+        drawn({20, 20}, [](GFContext& c) { c.fillRect({{5, 5}, {1, 1}}); }),
+    };
+    for (const Ref<GFImage>& image : images)
+        EXPECT_FALSE(RVDBezierPath::tracedPathForImage_alphaThreshold_pointSpacing(image.get(), 0.5, 2));
+    EXPECT_FALSE(RVDBezierPath::tracedPathForImage_alphaThreshold_pointSpacing(nullptr, 0.5, 2));
 }
