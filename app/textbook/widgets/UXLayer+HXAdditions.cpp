@@ -3,6 +3,10 @@
 #include "platform/core/OBBoxing.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBSel.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvreading/canvas/RVDBitmapContextCreate.h"
+#include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
 #include "platform/ui/UXAnimationGroup.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXColor.h"
@@ -10,6 +14,7 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXMediaTiming.h"
 #include "platform/ui/UXMediaTimingFunction.h"
+#include "platform/ui/UXScrollView.h"
 
 #include <cmath>
 #include <string>
@@ -196,4 +201,26 @@ void addCABasicOpacityAnimationToValue(UXLayer* layer, float value, double durat
     fade->setRemovedOnCompletion(removedOnCompletion);
     fade->setFillMode(std::string(UXFillModeForwards));
     layer->addAnimation_forKey(fade.get(), std::string(kHXOpacityAnimationKey));
+}
+
+Ref<RVDBezierPath> tracedShadowPathWithScale(UXLayer* layer, double scale) {
+    constexpr double kAlphaThreshold = 0.5, kPointSpacing = 2;
+    const GFSize size = layer ? layer->bounds().size : GFSize{};
+    const GFSize pixels{size.width * scale, size.height * scale};
+    Ref<RVDBezierPath> traced;
+    if (layer && RVDBitmapSizeIsUsable(pixels)) {
+        if (Ref<GFContext> context = RVDBitmapContextCreate(kRVDBitmapContextAlpha | kRVDBitmapContextColor, pixels)) {
+            context->scaleCTM(scale, scale);
+            if (auto* scrollView = dynamic_cast<UXScrollView*>(layer->delegate())) {
+                const GFPoint offset = scrollView->contentOffset();
+                context->translateCTM(-offset.x, -offset.y);
+            }
+            layer->renderInContext(context.get());
+            if (Ref<GFImage> image = context->makeImage())
+                traced = RVDBezierPath::tracedPathForImage_alphaThreshold_pointSpacing(image.get(), kAlphaThreshold, kPointSpacing);
+        }
+    }
+    if (traced) return traced;
+    const bool usable = std::isfinite(pixels.width) && std::isfinite(pixels.height);
+    return RVDBezierPath::bezierPathWithRect({{0, 0}, usable ? pixels : GFSize{}});
 }

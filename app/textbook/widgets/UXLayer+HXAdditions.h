@@ -2,12 +2,15 @@
 // The textbook's layer additions: the press, recoil and relax of a touched
 // control (it dips under the finger and springs back), a pressed button's look,
 // fade masks, moving a layer to another superlayer in place, copying
-// animations, and an opacity animation that stays at its end.
+// animations, an opacity animation that stays at its end, and the traced
+// outline of what a layer draws.
 
+#include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
 
 #include <string_view>
 
+class RVDBezierPath;
 class UXLayer;
 
 inline constexpr std::string_view kHXOpacityAnimationKey = "opacity";
@@ -52,3 +55,8 @@ void spi_setPreloadsCache(UXLayer* layer, bool preloads);
 // animation of the opacity to the value, filling forwards; a duration of 0 or less keeps the
 // enclosing transaction's.
 void addCABasicOpacityAnimationToValue(UXLayer* layer, float value, double duration, bool removedOnCompletion);
+
+// "tracedShadowPathWithScale:": the outline of what the layer draws (its pixels at least half opaque),
+// in its bounds scaled by the factor, for the shadow of irregular content; a scroll view's layer is
+// drawn at its content offset. The scaled bounds as a rectangle when nothing can be traced.
+Ref<RVDBezierPath> tracedShadowPathWithScale(UXLayer* layer, double scale);

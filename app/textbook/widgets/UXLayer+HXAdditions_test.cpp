@@ -4,7 +4,10 @@
 #include "platform/ui/UXAnimationGroup.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXGradientLayer.h"
+#include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTesting.h"
 
 #include <gtest/gtest.h>
@@ -144,3 +147,51 @@ TEST_F(UXLayerHXAdditionsTest, ButtonShadowDimsAndOpacityAnimationKeepsTheDefaul
 }
 
 }  // namespace
+
+namespace {
+
+Ref<UXLayer> blackLayer(GFRect frame, bool round) {
+    Ref<UXLayer> l = UXLayer::make();
+    l->setFrame(frame);
+    l->setBackgroundColor(UXColor::blackColor()->gfColor());
+    if (round) l->setCornerRadius(frame.size.width / 2);
+    return l;
+}
+
+void expectBoundsNear(GFRect got, GFRect want, double tolerance) {
+    EXPECT_NEAR(GFRectGetMinX(got), GFRectGetMinX(want), tolerance);
+    EXPECT_NEAR(GFRectGetMinY(got), GFRectGetMinY(want), tolerance);
+    EXPECT_NEAR(GFRectGetMaxX(got), GFRectGetMaxX(want), tolerance);
+    EXPECT_NEAR(GFRectGetMaxY(got), GFRectGetMaxY(want), tolerance);
+}
+
+}  // namespace
+
+TEST_F(UXLayerHXAdditionsTest, TheTracedShadowPathFollowsWhatTheLayerDrawsAtTheScale) {
+    layer->setBounds({{0, 0}, {40, 30}});
+    layer->addSublayer(blackLayer({{10, 5}, {20, 20}}, true).get());
+    commit();
+    Ref<RVDBezierPath> disc = tracedShadowPathWithScale(layer.get(), 2);
+    ASSERT_TRUE(disc);
+    expectBoundsNear(disc->bounds(), {{20, 10}, {40, 40}}, 2);
+    EXPECT_FALSE(disc->isRectangular());
+    EXPECT_FALSE(disc->containsPoint({22, 12})) << "the disc's corner is not drawn";
+
+    // Nothing drawn, or nothing to draw into: the scaled bounds.
+    Ref<UXLayer> clear = UXLayer::make();
+    clear->setBounds({{0, 0}, {40, 30}});
+    Ref<RVDBezierPath> box = tracedShadowPathWithScale(clear.get(), 2);
+    EXPECT_TRUE(box->isRectangular());
+    EXPECT_EQ(box->bounds(), (GFRect{{0, 0}, {80, 60}}));
+    EXPECT_EQ(tracedShadowPathWithScale(clear.get(), 1e6)->bounds(), (GFRect{{0, 0}, {4e7, 3e7}})) << "past the bitmap limits";
+}
+
+TEST_F(UXLayerHXAdditionsTest, AScrollViewsLayerIsTracedAtItsContentOffset) {
+    Ref<UXScrollView> scroller = UXScrollView::make({{0, 0}, {100, 100}});
+    scroller->setContentSize({100, 400});
+    scroller->layer()->addSublayer(blackLayer({{10, 210}, {30, 20}}, false).get());
+    scroller->setContentOffset({0, 200});
+    commit();
+    Ref<RVDBezierPath> traced = tracedShadowPathWithScale(scroller->layer(), 1);
+    expectBoundsNear(traced->bounds(), {{10, 10}, {30, 20}}, 1);
+}
