@@ -172,9 +172,11 @@ std::vector<std::string> OBBundle::preferredLocalizations() const {
         if (!language.empty() && std::find(out.begin(), out.end(), language) == out.end()) out.push_back(language);
     };
     // One instance for the process: it reads the domain again only when the file changes, where a new
-    // one would read it on every string looked up.
-    static const Ref<OBUserDefaults> global = OBUserDefaults::makeWithSuiteName(std::string(OBGlobalDomain));
-    for (const auto& l : global->arrayForKey(OBLanguagesKey)) add(l.stringValue());
+    // one would read it on every string looked up. Never destroyed: threads still looking strings up while
+    // the process exits must not find it freed.
+    static const Ref<OBUserDefaults>* const global =
+        new Ref<OBUserDefaults>(OBUserDefaults::makeWithSuiteName(std::string(OBGlobalDomain)));
+    for (const auto& l : (*global)->arrayForKey(OBLanguagesKey)) add(l.stringValue());
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const char* v = std::getenv(var); v && *v) {
             add(languageOfLocale(v));
