@@ -543,7 +543,7 @@ void HXBookViewController::close(bool animated) {
     sendIfAnswered(mProofingHelper.get(), "cancel");
     p_cancelBookOpen();
     if (HXDocumentRoot* root = mDocument ? mDocument->hxDocumentRoot().get() : nullptr)
-        if (Ref<OBObject> manager = root->userDataManager()) sendIfAnswered(manager.get(), "save:", root->moc());
+        if (Ref<OBObject> manager = root->userDataManager()) sendIfAnswered(manager.get(), "save:", root->moc().get());
     if (mDocumentViewController && _visibleViewController.get() == mDocumentViewController.get()) p_hideTOC();
     if (auto* container = DXAssetViewControllerDelegate::of(mAssetViewControllerDelegate.lock().get()))
         container->assetViewController_willClose(this, animated);
