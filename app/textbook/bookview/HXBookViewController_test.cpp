@@ -5,8 +5,12 @@
 #include "app/textbook/bookview/HXChapterBrowserController.h"
 #include "app/textbook/model/HXBookOpener.h"
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXUserDataManager.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/frameworks/rvreading/app/RVWPLoadableFonts.h"
+#include "platform/persist/OBPersistentStore.h"
+#include "platform/persist/OBPersistentStoreCoordinator.h"
+#include "platform/persist/OBStoreKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -307,3 +311,25 @@ TEST_F(HXBookViewControllerTest, AMemoryWarningWhileOpenKeepsTheViews) {
 }
 
 }  // namespace
+
+TEST_F(HXBookViewControllerTest, ClosingTheBookSavesItsUserData) {
+    Ref<HXBookViewController> controller = controllerFor(package());
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    Ref<HXDocumentRoot> root(controller->documentViewController()->hxDocumentRoot());
+    auto* manager = dynamic_cast<HXUserDataManager*>(root->userDataManager().get());
+    ASSERT_TRUE(manager) << "the root makes the book's user-data store";
+    ASSERT_TRUE(root->moc());
+    const std::string path = manager->persistentStore()->URL();
+    manager->setMetadataObject_forKey(std::string("answered"), "review");
+    auto stored = [&] {
+        OBValue metadata = OBPersistentStoreCoordinator::metadataForPersistentStoreOfType_URL_options_error(
+            OBSQLiteStoreType, path, HXUserDataManager::persistentStoreCoordinatorOptions(), nullptr);
+        return metadata.isDictionary() ? metadata.dictionary()[HXUserDataMetadataKey] : OBValue();
+    };
+    EXPECT_TRUE(stored().isNull());
+    controller->close(false);
+    EXPECT_EQ(stored().dictionary()["review"].string(), "answered");
+    controller->assetViewControllerDidCloseAnimated(false);
+    OBTestPump::drain();
+}
