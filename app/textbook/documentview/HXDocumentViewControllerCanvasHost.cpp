@@ -3,6 +3,7 @@
 
 #include "HXDocumentViewController.h"
 
+#include "app/textbook/annotations/canvas/HXWPEditingController.h"
 #include "app/textbook/documentview/HXVynCanvasViewController.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -11,8 +12,8 @@ OB_REGISTERS_FN(obRegisterHXDocumentViewControllerCanvasHost);
 
 namespace {
 
-// The annotations' editor, once that part of the reader is in the program; the engine's own until then.
-std::string wpEditorClassOverride(OBObject*) { return obClassNamed("HXWPEditingController") ? "HXWPEditingController" : std::string(); }
+// The textbook's editor: the canvas controller makes it by this name when editing of a text rep begins.
+std::string wpEditorClassOverride(OBObject*) { return obClassName(obClassOf<HXWPEditingController>()); }
 
 bool allowEditMenuToAppear(OBObject* self) {
     auto* cvc = dynamic_cast<HXVynCanvasViewController*>(static_cast<HXDocumentViewController*>(self)->canvasViewController());

@@ -802,9 +802,9 @@ void HXWVynExpandedViewController::obRegister(OBRegistry& r) {
         .exposed("expandedHeightForPanel:allowDefault:", &C::expandedHeightForPanel_allowDefault)
         .method<bool(OBObject*)>("editorAllowsMagnifier", [](OBObject*) { return false; })
         .method<bool(OBObject*)>("editorAllowsCaret", [](OBObject*) { return false; })
-        .method<OBClass*(OBObject*)>("wpEditorClassOverride", [](OBObject*) -> OBClass* {
-            OBClass* cls = obClassNamed("HXWPEditingController");
-            return cls ? cls : obClassNamed("RVWPEditingController");
+        // A class name, as the canvas controller asks it; the engine's own editor until the textbook's is there.
+        .method<std::string(OBObject*)>("wpEditorClassOverride", [](OBObject*) {
+            return obClassNamed("HXWPEditingController") ? std::string("HXWPEditingController") : std::string();
         })
         .method<void(OBObject*, OBObject*, OBRange)>("editingController:willDeleteCharactersInRange:",
                                                      [](OBObject*, OBObject*, OBRange) {})

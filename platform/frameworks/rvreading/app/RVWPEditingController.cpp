@@ -160,6 +160,11 @@ int64_t RVWPEditingController::canPerformEditorAction_withSender(OBSel action, O
     return obSend<int64_t>(this, sel, action, sender);
 }
 
+std::vector<Ref<UXMenuItem>> RVWPEditingController::extraMenuItems() {
+    static const OBSel sel = obSel("extraMenuItems");
+    return obSend<std::vector<Ref<UXMenuItem>>>(this, sel);
+}
+
 std::vector<Ref<UXMenuItem>> RVWPEditingController::impl_extraMenuItems() {
     return {UXMenuItem::makeWithTitle_action("Style", obSel("styleAction:")),
             UXMenuItem::makeWithTitle_action("Replace\u2026", obSel("replaceAction:"))};
