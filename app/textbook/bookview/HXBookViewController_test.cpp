@@ -312,7 +312,7 @@ TEST_F(HXBookViewControllerTest, AMemoryWarningWhileOpenKeepsTheViews) {
 
 }  // namespace
 
-TEST_F(HXBookViewControllerTest, ClosingTheBookSavesItsUserData) {
+TEST_F(HXBookViewControllerTest, ClosingTheBookOrLeavingTheAppSavesItsUserData) {
     Ref<HXBookViewController> controller = controllerFor(package());
     openAndRead(controller.get());
     ASSERT_TRUE(controller->documentViewController());
@@ -328,8 +328,12 @@ TEST_F(HXBookViewControllerTest, ClosingTheBookSavesItsUserData) {
         return metadata.isDictionary() ? metadata.dictionary()[HXUserDataMetadataKey] : OBValue();
     };
     EXPECT_TRUE(stored().isNull());
-    controller->close(false);
+    // The app leaving the foreground saves it too.
+    plugin->applicationWillResignActive(nullptr);
     EXPECT_EQ(stored().dictionary()["review"].string(), "answered");
+    manager->setMetadataObject_forKey(std::string("reviewed"), "review");
+    controller->close(false);
+    EXPECT_EQ(stored().dictionary()["review"].string(), "reviewed");
     controller->assetViewControllerDidCloseAnimated(false);
     OBTestPump::drain();
 }

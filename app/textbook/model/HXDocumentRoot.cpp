@@ -431,6 +431,7 @@ void HXDocumentRoot::obRegister(OBRegistry& r) {
         .exposed("contentLoadOperationQueue", &HXDocumentRoot::contentLoadOperationQueue)
         .exposed("themeProvider", &HXDocumentRoot::themeProvider)
         .exposed("annotationController", &HXDocumentRoot::annotationController)
+        .exposed("glossary", &HXDocumentRoot::glossary)
         .exposed("reflowablePaginationController", &HXDocumentRoot::reflowablePaginationController)
         .exposed("bookUserDefaults", &HXDocumentRoot::bookUserDefaults)
         .exposed("isEPUB", &HXDocumentRoot::isEPUB)

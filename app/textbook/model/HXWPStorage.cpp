@@ -302,6 +302,7 @@ void HXWPStorage::obRegister(OBRegistry& r) {
         .ivar("_fontSize", &HXWPStorage::_fontSize)
         .exposed("annotationsChangedInRange:", &HXWPStorage::annotationsChangedInRange)
         .exposed("rangeOfInterest", &HXWPStorage::rangeOfInterest)
+        .exposed("annotationSource", &HXWPStorage::annotationSource)
         .exposed("usesApplicationFontScaling", &HXWPStorage::usesApplicationFontScaling)
         .exposed("preventHighlighting", &HXWPStorage::preventHighlighting)
         .dispatched("layoutClass", &HXWPStorage::impl_layoutClass)
