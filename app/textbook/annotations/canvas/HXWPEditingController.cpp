@@ -317,9 +317,12 @@ Ref<OBObject> HXWPEditingController::p_activityItemProviderWithCurrentSelection(
 
 void HXWPEditingController::impl_copy(OBObject*) {
     if (!selectionIsRange()) return;
+    // Where nothing makes an item provider (a canvas without the book's delegate, or no annotation store), the
+    // selected text itself is copied: a Copy that copied nothing would lose what the reader asked for.
     Ref<OBObject> provider = p_activityItemProviderWithCurrentSelection();
-    UXPasteboard::generalPasteboard()->setValue_forPasteboardType(OBValue(ask(provider.get(), "pasteboardString").stringValue()),
-                                                                   "public.utf8-plain-text");
+    const std::string text = provider ? ask(provider.get(), "pasteboardString").stringValue()
+                                      : storage()->stringEquivalentFromRange(selection()->range());
+    UXPasteboard::generalPasteboard()->setValue_forPasteboardType(OBValue(text), "public.utf8-plain-text");
 }
 
 void HXWPEditingController::menuCopy(OBObject* sender) { copy(sender); }

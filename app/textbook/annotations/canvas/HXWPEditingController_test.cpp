@@ -10,6 +10,7 @@
 #include "platform/frameworks/vxcommoncore/VXSystemRelease.h"
 #include "platform/ui/UXKeyCommand.h"
 #include "platform/ui/UXPasteboard.h"
+#include "platform/ui/UXView.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,30 @@ TEST_F(HXWPEditingControllerTest, CopyingPutsTheProvidersTextOnThePasteboard) {
     Ref<HXWPEditingController> editor = editorOver(rangeOf("divide"));
     UXPasteboard::generalPasteboard()->setString("before");
     editor->menuCopy(nullptr);
-    // No delegate makes an item provider here: the pasteboard gets the empty string, never stale text.
-    EXPECT_EQ(UXPasteboard::generalPasteboard()->string(), "");
+    // No delegate makes an item provider here: the selected text itself is copied.
+    EXPECT_EQ(UXPasteboard::generalPasteboard()->string(), "divide");
+}
+
+TEST_F(HXWPEditingControllerTest, AtACaretStyleZeroRemovesTheHighlightAndTheCaretNeverOpensTheGlossary) {
+    highlightAt(rangeOf("and grow"));
+    Ref<HXWPEditingController> editor = editorOver({rangeOf("grow").location + 1, 0});
+    EXPECT_EQ(editor->p_selectionOrAnnotation()->range(), rangeOf("and grow")) << "the caret's target is its highlight";
+    EXPECT_EQ(editor->currentAnnotationStyle(), 3);
+    // A colour button's tag is the style; the "none" button's is 0.
+    Ref<UXView> none = UXView::make({{0, 0}, {10, 10}});
+    none->setTag(0);
+    editor->highlight(none.get());
+    EXPECT_EQ(book.annotations->calls, (std::vector<std::string>{"destroy"}));
+    Ref<UXView> blue = UXView::make({{0, 0}, {10, 10}});
+    blue->setTag(2);
+    editor->highlight(blue.get());
+    EXPECT_EQ(book.annotations->current, 2) << "the chosen colour is the next highlight's";
+    ASSERT_EQ(book.annotations->calls.size(), 2u);
+    const OBRange whole = rangeOf("and grow");
+    EXPECT_EQ(book.annotations->calls[1], "add " + std::to_string(whole.location) + "+" + std::to_string(whole.length) + " style 2");
+    OBAssertionCapture reports;
+    editor->p_showGlossary(nullptr);
+    editor->showDictionary(nullptr);
+    EXPECT_TRUE(reports.contains("Showing glossary popover from non range selection"));
+    EXPECT_TRUE(reports.contains("Showing dictionary popover from non range selection"));
 }
