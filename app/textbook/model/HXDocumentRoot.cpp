@@ -114,6 +114,7 @@ void HXDocumentRoot::impl_documentDidLoad() {
     replaceService(_searchController,
                    makeService("HXSearchController", "initWithDocumentRoot:", static_cast<OBObject*>(this)),
                    "searchController");
+    // The user-data manager lives in this folder but is made by name like the rest, so a test may stand in for it.
     replaceService(_userDataManager,
                    makeService("HXUserDataManager", "initWithBookDescription:", description.get()), "userDataManager");
     static const OBSel mocSel = obSel("newManagedObjectContext"), rescueSel = obSel("rescueDanglingAnnotationsWithDocumentRoot:");

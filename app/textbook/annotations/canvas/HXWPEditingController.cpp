@@ -167,7 +167,19 @@ OBObject* HXWPEditingController::layerHost() const {
 
 bool HXWPEditingController::canModifyAnnotations() const { return ask(annotationController(), "canModifyAnnotations").boolValue(); }
 
-std::vector<RVWPRep*> HXWPEditingController::hxEditingReps() const { return editingReps(); }
+std::vector<RVWPRep*> HXWPEditingController::hxEditingReps() const {
+    std::vector<RVWPRep*> showing;
+    if (!selection()) return showing;
+    const OBRange wanted = selection()->range();
+    for (RVWPRep* rep : editingReps()) {
+        const OBRange shown = rep->range();
+        const uint64_t end = shown.location + shown.length;
+        const bool meets = wanted.length ? wanted.location < end && shown.location < wanted.location + wanted.length
+                                         : wanted.location >= shown.location && wanted.location <= end;
+        if (meets) showing.push_back(rep);
+    }
+    return showing;
+}
 
 RVWPRep* HXWPEditingController::repForStorage_range(RVWPStorage* wanted, OBRange range) const {
     if (wanted != storage()) return nullptr;

@@ -254,8 +254,10 @@ TEST_F(HXWPEditingControllerTest, TheEnginesCopyIsTheKeyboardsAndSelectAllFollow
                                                 "Note addNote:", "Search searchSelection:", "Share shareSelection:"}));
     for (auto [taps, granularity] : {std::pair{1, 1}, {2, 1}, {3, 3}, {4, 1}})
         EXPECT_EQ(editor->textSelectionGranularityForTapCount(uint64_t(taps)), granularity) << taps << " taps";
+    EXPECT_EQ(editor->hxEditingReps(), std::vector<RVWPRep*>{rep}) << "the rep showing the selection";
+    EXPECT_EQ(editor->repForStorage_range(text.get(), rangeOf("grow")), rep);
     EXPECT_FALSE(editor->wantsKeyboard());
-    EXPECT_FALSE(editor->canEditTextString() == false) << "no delegate forbids it";
+    EXPECT_TRUE(editor->canEditTextString()) << "no delegate forbids it";
 }
 
 TEST_F(HXWPEditingControllerTest, HighlightAndNoteGoThroughTheAnnotationControllerAndOpenTheirEditors) {
