@@ -50,6 +50,12 @@ public:
     std::function<void()> pending;
 };
 
+// One that shows two pages at once, one beside the other, without the document view's spreads.
+class TTwoPageScreenDelegate : public TCrossingDelegate {
+public:
+    uint64_t visiblePageCount(OBObject*) { return 2; }
+};
+
 void registerDelegate() {
     static bool once = [] {
         using D = TCrossingDelegate;
@@ -59,6 +65,9 @@ void registerDelegate() {
             .exposed("documentNavigator:willNavigateToAbsolutePageIndex:inContentNode:", &D::willNavigate)
             .exposed("documentNavigator:scrollToAbsolutePageIndex:specificUnscaledCanvasRect:animated:willPulse:", &D::scroll)
             .exposed("documentNavigatorWillScrollToNextSection:completionBlock:", &D::willScrollToNextSection);
+        OBRegistry::shared()
+            .def<TTwoPageScreenDelegate, D>("THXNavigatorTwoPageScreenDelegate")
+            .exposed("visiblePageCountForDocumentNavigator:", &TTwoPageScreenDelegate::visiblePageCount);
         return true;
     }();
     (void)once;
@@ -241,4 +250,48 @@ TEST_F(HXDocumentNavigatorTest, FlowNamesTheFirstAndLastPagesAtTheEdgesOfTheScro
     ASSERT_GT(bottom, 100) << "the flow page is taller than the screen";
     scroll->setContentOffset({0, bottom - 10});
     EXPECT_EQ(current(), 119u) << "within the slop of the bottom: the last page";
+}
+
+TEST_F(HXDocumentNavigatorTest, AScreenOfTwoPagesStopsAtTheSectionStartAndTheBooksEnd) {
+    registerDelegate();
+    open({false, true, false, {{3}, {4}}, kPageSize});  // chapter 0: pages 0-2; chapter 1: pages 3-6
+    Ref<TTwoPageScreenDelegate> screen = adopt(new TTwoPageScreenDelegate());
+    screen->vc = vc.get();
+    navigator()->setDelegate(screen.get());
+    const struct {
+        uint64_t from, next, previous;
+    } cases[] = {
+        {4, 6, 3},                   // the screen straddles the section's start: back to the start, not into chapter 0
+        {3, 5, 2},                   // at the section's start: the previous section's end
+        {5, OBNotFound, 3},          // the next screen would begin past the book's last page
+        {0, 2, OBNotFound},          // the book's start
+    };
+    for (const auto& c : cases) {
+        placeAt(c.from);
+        EXPECT_EQ(navigator()->nextVisibleAbsolutePageNumber(), c.next) << c.from;
+        EXPECT_EQ(navigator()->previousVisibleAbsolutePageNumber(), c.previous) << c.from;
+    }
+    placeAt(4);
+    step(B, HXBookGranularityScreen);
+    EXPECT_EQ(current(), 3u);
+    navigator()->setDelegate(vc.get());
+}
+
+TEST_F(HXDocumentNavigatorTest, TheFlowAnchorIsKeptForItsRectExceptWhileFollowingAnAnchor) {
+    open({false, true, true, {{3}, {2}}, kPageSize});
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inFlowMode());
+    commit();
+    navigator()->setVisitedPagesAfterOpening(true);
+    Ref<HXModelStorageAnchor> first = navigator()->storageAnchorForCurrentPage();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(navigator()->storageAnchorForCurrentPage(), first) << "the same rect: the anchor already made";
+    navigator()->setFollowingAnchor(true);
+    Ref<HXModelStorageAnchor> again = navigator()->storageAnchorForCurrentPage();
+    EXPECT_NE(again, first) << "made afresh while an anchor is followed";
+    navigator()->setFollowingAnchor(false);
+    navigator()->clearFlowAnchorCache();
+    EXPECT_FALSE(navigator()->cachedFlowAnchorForRect());
+    EXPECT_EQ(navigator()->currentContentNode(), book->chapters[0][0]);
+    EXPECT_EQ(navigator()->currentChapterIndex(), 0u);
 }
