@@ -5,6 +5,8 @@
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
@@ -218,6 +220,28 @@ TEST_F(HXDocumentNavigatorTest, TheHistoryRecordsWhereTheReaderWasAndStepsBack) 
     navigator()->navigateByHistoryDirection(F);
     commit();
     EXPECT_EQ(current(), 5u);
+
+    // A jump to a page location moves, records the place left and the one reached, and says so.
+    std::vector<OBDictionary> posted;
+    Ref<OBObject> token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        HXNavigationHistoryDidChangeNotification, navigator(), nullptr, [&](OBNotification* n) { posted.push_back(n->userInfo()); });
+    EXPECT_TRUE(navigator()->jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(2).get(), true, false));
+    commit();
+    EXPECT_EQ(current(), 2u);
+    EXPECT_EQ(history->stack().back()->pageIndex(), 2u);
+    EXPECT_EQ(history->cursorIndex(), history->stack().size() - 1);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_FALSE(posted[0]["minor"].boolValue());
+    // A location whose node the book lacks goes nowhere and posts nothing.
+    Ref<HXPageLocation> nowhere = HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(3, {0, 1}, "nowhere", "");
+    {
+        OBAssertionCapture capture;
+        EXPECT_FALSE(navigator()->jumpToPageLocation_touchHistory_minor(nowhere.get(), true, false));
+        EXPECT_TRUE(capture.contains("Failed to find node for")) << "the model reports the stranger";
+    }
+    EXPECT_EQ(current(), 2u);
+    EXPECT_EQ(posted.size(), 1u);
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
 
     // Twenty spots at most, the newest kept.
     for (uint64_t page = 0; page < 25; ++page) {
