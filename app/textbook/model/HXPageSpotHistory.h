@@ -65,6 +65,7 @@ public:
     HXPageSpotHistoryDelegate* delegate() const { return _delegate.lock().view; }
     Ref<OBObject> delegateObject() const { return _delegate.object(); }
     void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
+    bool delegateIs(const OBObject* object) const noexcept { return _delegate.refersTo(object); }  // also while it dies
     std::vector<Ref<HXPageLocation>> stack() const { return mStack; }
     uint64_t cursorIndex() const noexcept { return mCursorIndex; }
     uint64_t stackLimit() const noexcept { return mStackLimit; }

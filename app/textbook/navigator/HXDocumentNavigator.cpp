@@ -82,7 +82,7 @@ Ref<HXDocumentNavigator> HXDocumentNavigator::makeWithDocumentRoot_interactiveCa
 
 HXDocumentNavigator::~HXDocumentNavigator() {
     HXPageSpotHistory* history = this->history();
-    if (history && history->delegate() == static_cast<HXPageSpotHistoryDelegate*>(this)) history->setDelegate(nullptr);
+    if (history && history->delegateIs(this)) history->setDelegate(nullptr);
 }
 
 void HXDocumentNavigator::setDocumentRoot(HXDocumentRoot* root) {
