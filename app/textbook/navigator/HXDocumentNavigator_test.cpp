@@ -58,6 +58,12 @@ public:
     uint64_t visiblePageCount(OBObject*) { return 2; }
 };
 
+// A sample of the book: its progress is not the reader's.
+class TSampleDescription : public TBookDescription {
+public:
+    bool isSample() { return true; }
+};
+
 void registerDelegate() {
     static bool once = [] {
         using D = TCrossingDelegate;
@@ -67,6 +73,7 @@ void registerDelegate() {
             .exposed("documentNavigator:willNavigateToAbsolutePageIndex:inContentNode:", &D::willNavigate)
             .exposed("documentNavigator:scrollToAbsolutePageIndex:specificUnscaledCanvasRect:animated:willPulse:", &D::scroll)
             .exposed("documentNavigatorWillScrollToNextSection:completionBlock:", &D::willScrollToNextSection);
+        OBRegistry::shared().def<TSampleDescription, TBookDescription>("THXNavigatorSampleDescription").exposed("isSample", &TSampleDescription::isSample);
         OBRegistry::shared()
             .def<TTwoPageScreenDelegate, D>("THXNavigatorTwoPageScreenDelegate")
             .exposed("visiblePageCountForDocumentNavigator:", &TTwoPageScreenDelegate::visiblePageCount);
@@ -165,6 +172,9 @@ TEST_F(HXDocumentNavigatorTest, SectionEdgesSectionsAndTheBook) {
     EXPECT_FALSE(navigator()->isPageLocationValid(HXPageLocation::makeWithAbsolutePageIndex(9).get()));
     EXPECT_TRUE(navigator()->isPageLocationValid(HXPageLocation::makeWithAbsolutePageIndex(8).get()));
     EXPECT_FLOAT_EQ(float(navigator()->readingProgress().doubleValue()), 4.0f / 9.0f);
+    registerDelegate();
+    book->root->setBookDescription(adopt(new TSampleDescription()));
+    EXPECT_TRUE(navigator()->readingProgress().isNull()) << "a sample has no reading progress";
 }
 
 TEST_F(HXDocumentNavigatorTest, ASpreadShowsFromItsEvenPageAndAScreenIsTheSpread) {
