@@ -53,7 +53,7 @@ namespace {
 
 constexpr const char* kDriveTextbookUsage =
     "usage: folians-book drive PACKAGE [--width W --height H] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
-    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | resize W H | wait S | close | png FILE";
+    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | resize W H | wait S | close | png FILE";
 // Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
 constexpr double kSettleSeconds = 0.8;
 
@@ -63,7 +63,7 @@ constexpr const char* kTextbookOption = "--textbook";
 
 const std::map<std::string, size_t> kStepWords = {{"open-at", 2}, {"entry", 1}, {"toc", 0},   {"resume", 0}, {"tap", 1},
                                                   {"pinch", 3},   {"wait", 1},  {"close", 0}, {"png", 1},
-                                                  {"swipe", 1},   {"resize", 2}};
+                                                  {"swipe", 1},   {"resize", 2}, {"key", 1}};
 
 struct TextbookStep {
     std::string name;
@@ -113,6 +113,8 @@ void checkStep(const TextbookStep& s) {
         numberOf(w[0], 0, 60);
     } else if (s.name == "swipe" && w[0] != "left" && w[0] != "right") {
         ToolArguments::fail("swipe takes left or right");
+    } else if (s.name == "key" && w[0] != "right" && w[0] != "left") {
+        ToolArguments::fail("key takes right or left");
     } else if (s.name == "resize") {
         foliansBookResizeStepSize(w);
     }
@@ -301,6 +303,8 @@ public:
             touch->pinch(pointOf(w[0]), std::stod(w[1]), std::stod(w[2]));
         } else if (s.name == "swipe") {
             if (!swipe(w[0] == "left", problem)) return false;
+        } else if (s.name == "key") {
+            if (!key(w[0] == "right", problem)) return false;
         } else if (s.name == "resize") {
             resize(foliansBookResizeStepSize(w));
         } else if (s.name == "wait") {
@@ -368,6 +372,17 @@ private:
         const GFPoint middle{shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height / 2};
         UXTouchDriver::driverForWindow(_window)->swipe(middle, {(left ? -0.4 : 0.4) * shown.size.width, 0});
         foliansBookRunUntil([&] { return !documentView() || !documentView()->overscrollTransitionView(); }, kFoliansBookLoadBound);
+        return true;
+    }
+
+    // An arrow key as the keyboard sends it: the canvas's editor takes it as a page key.
+    bool key(bool right, std::string* problem) {
+        HXDocumentViewController* pages = documentView();
+        OBObject* editor = pages && front() == "page"
+                               ? obSend<OBObject*>(pages->interactiveCanvasController(), obSel("canvasEditor"))
+                               : nullptr;
+        if (!editor) return fail(problem, "key needs the pages in front");
+        obSend<void>(editor, obSel(right ? "moveRight:" : "moveLeft:"), static_cast<OBObject*>(nullptr));
         return true;
     }
 

@@ -135,6 +135,25 @@ TEST_F(FoliansBookDriveTextbook, SwipesPastAChaptersPageMoveToTheNeighbouringCha
     EXPECT_NE(bad.err.find("swipe takes left or right"), std::string::npos) << bad.err;
 }
 
+TEST_F(FoliansBookDriveTextbook, ArrowKeysTurnThePagesAcrossChaptersAsTheKeyboardWould) {
+    book += "/Colours.folians";
+    writeColouredChapters();
+    ToolRun r = drive("open-at page 0 key right key right key left key left key left");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    const int64_t pages[] = {0, 1, 2, 1, 0, 0};  // one page a chapter; the book's start stops the last key
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]["step"].string());
+        EXPECT_EQ(lines[i]["front"].string(), "page");
+        EXPECT_EQ(lines[i]["absolutePage"].longLongValue(), pages[i]);
+        EXPECT_EQ(lines[i]["unit"].longLongValue(), pages[i]);
+    }
+    ToolRun bad = drive("open-at page 0 key up");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("key takes right or left"), std::string::npos) << bad.err;
+}
+
 // At 768×1024 the landscape pages leave the view's own band above them: a tap there shows or hides the toolbar,
 // and moves no page.
 TEST_F(FoliansBookDriveTextbook, ATapAboveThePageTogglesTheToolbar) {

@@ -262,17 +262,17 @@ bool HXBookViewController::p_jumpToFragment(const std::string& fragment) {
     return true;
 }
 
-// The book's page history keeps the place while it exists (it comes with the page history's class).
-// A place without a storage or a range (a chapter's start) is its page alone.
+// The book's page history keeps the place. A place without a storage or a range (a chapter's start) is its
+// page alone.
 void HXBookViewController::p_recordBookspot(uint64_t page, OBRange range, const std::string& storage, const std::string& node) {
     HXDocumentRoot* root = documentRoot();
-    Ref<OBObject> history = root && page != OBNotFound ? root->bookspotHistorySlave() : nullptr;
-    if (!answers(history.get(), "gotoBookspot:minor:")) return;
+    Ref<HXPageSpotHistory> history = root && page != OBNotFound ? root->bookspotHistorySlave() : nullptr;
+    if (!history) return;
     Ref<HXPageLocation> place =
         storage.empty() || range.location == OBNotFound
             ? HXPageLocation::makeWithAbsolutePageIndex(page)
             : HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(page, range, storage, node);
-    obSend<void>(history.get(), obSel("gotoBookspot:minor:"), Ref<OBObject>(place), false);
+    history->gotoBookspot_minor(place.get(), false);
 }
 
 // A node whose page cannot be shown yet (a reflowable book before pagination) shows its navigation unit.

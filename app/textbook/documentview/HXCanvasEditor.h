@@ -14,9 +14,14 @@ class OBRegistry;
 // The navigator's values.
 enum HXBookDirection : int64_t { HXBookDirectionForward = 1, HXBookDirectionBackward = 2 };
 enum HXBookGranularity : int64_t {
+    HXBookGranularityReserved = 0,
     HXBookGranularityPage = 1,
+    HXBookGranularityScreen = 1,  // a screenful of pages: the page keys' step
     HXBookGranularitySectionBoundary = 2,
+    HXBookGranularitySectionEdge = 2,
     HXBookGranularityNeighbouringSection = 3,
+    HXBookGranularitySection = 3,
+    HXBookGranularityBook = 4,
 };
 
 class HXCanvasEditor : public RVDCanvasEditor {

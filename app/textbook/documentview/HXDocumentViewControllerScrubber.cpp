@@ -93,7 +93,7 @@ void HXDocumentViewController::scrub(OBObject* sender) {
     if (n == OBNotFound) return;
     OBObject* delegate = bookNavigationDelegate();
     tell(delegate, "recordOutgoingMajorNavigationJump");
-    tell(_documentNavigator.get(), "setVisibleAbsolutePhysicalPageIndex:", int64_t(n - 1));
+    tell(_documentNavigator.get(), "setVisibleAbsolutePhysicalPageIndex:", uint64_t(n - 1));
     tell(delegate, "recordCurrentLocationInHistory");
     tell(delegate, "updateNavigationAffordances");
 }

@@ -271,7 +271,8 @@ void HXInteractiveCanvasController::handleHyperlinkWithURL(OBURL* url) {
     if (!books || !documents) return;  // no navigator: an in-book link goes nowhere
     static const OBSel current = obSel("currentContentNode"), forURL = obSel("linkForURL:inContentNode:"),
                        record = obSel("recordOutgoingMajorNavigationJump"), follow = obSel("followLink:");
-    OBObject* node = obSend<OBObject*>(documents, current);
+    if (!obRespondsToSelector(documents, forURL)) return;  // link following is not in this program
+    OBObject* node = obRespondsToSelector(documents, current) ? obSend<OBObject*>(documents, current) : nullptr;
     Ref<OBObject> link = obSend<Ref<OBObject>>(documents, forURL, url, node);
     if (obRespondsToSelector(books, record)) obSend<void>(books, record);
     obSend<void>(books, follow, link.get());

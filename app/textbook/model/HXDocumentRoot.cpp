@@ -73,7 +73,7 @@ void HXDocumentRoot::makeModelsInContext() {
     _glossary = makeService("HXModelGlossary", "initWithContext:documentRoot:", context, static_cast<OBObject*>(this));
     _searchIndex = makeService("HXModelSearchIndex", "initWithContext:", context);
     _annotationSearchIndex = makeService("HXAnnotationSearchIndex", "initWithContext:", context);
-    _pagespotHistory = makeService("HXPageSpotHistory", nullptr);
+    _pagespotHistory = HXPageSpotHistory::make();
 }
 
 void HXDocumentRoot::makeStyles(RVPObjectContext* context) {
@@ -190,8 +190,7 @@ std::string HXDocumentRoot::swxDocumentBaseResourcePath() const {
 }
 
 void HXDocumentRoot::resetWithDictionaryRepresentation(const OBValue& dictionary) {
-    static const OBSel resetSel = obSel("resetWithDictionaryRepresentation:");
-    ask(pagespotHistory().get(), resetSel, {dictionary});
+    if (Ref<HXPageSpotHistory> history = pagespotHistory()) history->resetWithDictionaryRepresentation(dictionary);
 }
 
 Ref<OBObject> HXDocumentRoot::equationEnvironment() {
@@ -278,13 +277,13 @@ void HXDocumentRoot::impl_willClose() {
 
 // From the root's release: the services hear of it first, then everything goes in the book's order.
 void HXDocumentRoot::teardown() {
-    static const OBSel deallocSel = obSel("documentWillDealloc"), delegateSel = obSel("setDelegate:"),
+    static const OBSel deallocSel = obSel("documentWillDealloc"),
                        changesSel = obSel("hasChanges");
     ask(_searchController.get(), deallocSel);
     _navigationModel = nullptr;
     _documentLinkResolver = nullptr;
     _annotationController = nullptr;
-    ask(_pagespotHistory.get(), delegateSel, {OBValue()});
+    if (_pagespotHistory) _pagespotHistory->setDelegate(nullptr);
     _pagespotHistory = nullptr;
     _themeProvider = nullptr;
     _rootNode = nullptr;
@@ -370,7 +369,7 @@ HX_ROOT_GETTER(Ref<OBObject>, searchModel, _searchModel)
 HX_ROOT_GETTER(Ref<OBObject>, glossary, _glossary)
 HX_ROOT_GETTER(Ref<OBObject>, searchIndex, _searchIndex)
 HX_ROOT_GETTER(Ref<OBObject>, annotationSearchIndex, _annotationSearchIndex)
-HX_ROOT_GETTER(Ref<OBObject>, pagespotHistory, _pagespotHistory)
+HX_ROOT_GETTER(Ref<HXPageSpotHistory>, pagespotHistory, _pagespotHistory)
 #undef HX_ROOT_GETTER
 
 Ref<HXThemeProvider> HXDocumentRoot::themeProvider() const {

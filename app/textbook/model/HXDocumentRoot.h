@@ -6,6 +6,7 @@
 // the queue content nodes load on, and the importer's background-reader count.
 
 #include "app/textbook/model/HXBookUserDefaults.h"
+#include "app/textbook/model/HXPageSpotHistory.h"
 #include "app/textbook/model/HXThemeProvider.h"
 #include "platform/core/OBSel.h"
 #include "platform/core/OBValue.h"
@@ -74,10 +75,9 @@ public:
     // slide shows read their resources from; "" without one.
     std::string swxDocumentBaseResourcePath() const;
 
-    // "pagespotHistory", also "bookspotHistorySlave": the book's page history ("HXPageSpotHistory",
-    // made empty with the root; none while that class is absent).
-    Ref<OBObject> pagespotHistory() const;
-    Ref<OBObject> bookspotHistorySlave() const { return pagespotHistory(); }
+    // "pagespotHistory", also "bookspotHistorySlave": the book's page history, made with the root.
+    Ref<HXPageSpotHistory> pagespotHistory() const;
+    Ref<HXPageSpotHistory> bookspotHistorySlave() const { return pagespotHistory(); }
     // "resetWithDictionaryRepresentation:": hands a stored history to the page history.
     void resetWithDictionaryRepresentation(const OBValue& dictionary);
 
@@ -159,7 +159,7 @@ private:
     Ref<HXDocumentNavigationModel> _navigationModel;
     Ref<OBObject> _glossaryController, _searchController, _userDataManager, _moc;
     Ref<OBObject> _searchModel, _glossary, _searchIndex, _annotationSearchIndex;
-    Ref<OBObject> _pagespotHistory;
+    Ref<HXPageSpotHistory> _pagespotHistory;
     Ref<HXDocumentLinkResolver> _documentLinkResolver;
     std::mutex _equationLock;  // held while the environment is made; never with _lock
     Ref<OBObject> _equationEnvironment;

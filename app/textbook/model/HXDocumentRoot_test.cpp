@@ -159,13 +159,12 @@ OBValue createTableStyles(OBObject*, OBSel, RVSStylesheet* sheet, int64_t preset
     return {};
 }
 
-class THistory : public TLogged {
+// The page history's delegate, as the document navigator is.
+class THistoryDelegate : public TLogged, public HXPageSpotHistoryDelegate {
 public:
-    OBValue stored;
-    void reset(const OBValue& dictionary) { stored = dictionary; }
-    void setDelegate(OBObject* delegate) {
-        if (!delegate && gReleases) gReleases->push_back("history delegate cleared");
-    }
+    uint64_t currentAbsolutePageIndex() override { return OBNotFound; }
+    Ref<HXPageLocation> currentBookspotLocation() override { return nullptr; }
+    bool jumpToPageLocation_touchHistory_minor(HXPageLocation*, bool, bool) override { return false; }
 };
 
 class TSearchController : public TLogged {
@@ -218,9 +217,7 @@ void registerDoubles() {
         r.def<TLogged, OBObject>("TLogged");
         r.def<TTableStyles, OBObject>("RVTTableStyleNetwork")
             .classFunction("createStylesInStylesheet:presetIndex:colors:alternate:", &createTableStyles);
-        r.def<THistory, TLogged>("HXPageSpotHistory")
-            .exposed("resetWithDictionaryRepresentation:", &THistory::reset)
-            .exposed("setDelegate:", &THistory::setDelegate);
+        r.def<THistoryDelegate, TLogged>("THistoryDelegate");
         r.def<TSearchController, TLogged>("HXSearchController").exposed("documentWillDealloc", &TSearchController::willDealloc);
         r.def<TGlossaryController, TLogged>("HXGlossaryController")
             .exposed("initWithModel:documentRoot:", &TGlossaryController::initWithModel);
@@ -263,12 +260,17 @@ TEST(HXDocumentRoot, CreationMakesTheEngineDefaultStylesTheTableStylesAndAnEmpty
     EXPECT_EQ(TTableStyles::calls[0].first, sheet);
     EXPECT_EQ(TTableStyles::calls[0].second, 0);
 
-    auto* history = dynamic_cast<THistory*>(root->pagespotHistory().get());
+    Ref<HXPageSpotHistory> history = root->pagespotHistory();
     ASSERT_TRUE(history);
-    EXPECT_EQ(root->bookspotHistorySlave(), root->pagespotHistory());
-    OBDictionary stored{{"cursor", OBValue(int64_t(2))}};
+    EXPECT_EQ(root->bookspotHistorySlave(), history);
+    ASSERT_EQ(history->stack().size(), 1u);
+    EXPECT_EQ(history->stack()[0]->pageIndex(), 0u);
+    OBArray spots{OBValue(HXPageLocation::makeWithAbsolutePageIndex(4)->dictionaryRepresentation()),
+                  OBValue(HXPageLocation::makeWithAbsolutePageIndex(9)->dictionaryRepresentation())};
+    OBDictionary stored{{"stack", OBValue(spots)}, {"cursor", OBValue(int64_t(1))}};
     obSendBoxed(root.get(), obSel("resetWithDictionaryRepresentation:"), {OBValue(stored)});
-    EXPECT_EQ(history->stored.dictionary()["cursor"].intValue(), 2);
+    ASSERT_EQ(history->stack().size(), 2u) << "the root hands a stored history on";
+    EXPECT_EQ(history->cursorIndex(), 1u);
     EXPECT_EQ(root->writingDirection(), 1);
     EXPECT_FALSE(root->theme());
 
@@ -380,7 +382,9 @@ TEST(HXDocumentRoot, ReleaseTearsDownInTheBookOrderAndReportsUncommittedUserData
         auto* moc = dynamic_cast<TUserContext*>(root->moc().get());
         ASSERT_TRUE(moc) << "the user-data manager's context";
         moc->changes = true;
-        dynamic_cast<THistory*>(root->pagespotHistory().get())->name = "history";
+        Ref<HXPageSpotHistory> history = root->pagespotHistory();
+        Ref<THistoryDelegate> navigator = adopt(new THistoryDelegate());
+        history->setDelegate(navigator.get());
         root->willClose();
         gReleases = &releases;
         OBAssertionCapture capture;
@@ -388,8 +392,9 @@ TEST(HXDocumentRoot, ReleaseTearsDownInTheBookOrderAndReportsUncommittedUserData
         context = nullptr;
         EXPECT_TRUE(capture.contains("User Data managed object context has uncommitted changes."));
         gReleases = nullptr;
+        EXPECT_FALSE(history->delegateObject()) << "the page history loses its delegate with the root";
     }
-    const std::vector<std::string> expected{"documentWillDealloc", "history delegate cleared", "history", "description",
+    const std::vector<std::string> expected{"documentWillDealloc", "description",
                                             "provider", "moc", "userDataManager", "glossaryController", "searchController"};
     EXPECT_EQ(releases, expected);
 }

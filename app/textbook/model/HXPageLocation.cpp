@@ -2,6 +2,7 @@
 
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
+#include "platform/core/OBBoxing.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
@@ -13,6 +14,12 @@ OB_REGISTERS(HXPageLocation);
 namespace {
 
 std::string stringOrNone(const OBValue& value) { return value.isString() ? value.string() : std::string(); }
+
+// A record's answer, boxed: the records are another part's, whose types this one does not share.
+OBValue answerOf(const OBObject* record, const char* selector) {
+    const OBSel sel = obSel(selector);
+    return obRespondsToSelector(record, sel) ? obSendBoxed(record, sel, {}) : OBValue();
+}
 
 }  // namespace
 
@@ -47,6 +54,17 @@ Ref<HXPageLocation> HXPageLocation::pageLocationWithStorageAnchor(const HXModelS
     return makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(anchor->absolutePageIndex(), anchor->range(),
                                                                       anchor->storageUID(),
                                                                       node ? node->nodeGUID() : std::string());
+}
+
+Ref<HXPageLocation> HXPageLocation::pageLocationWithAnnotation(const OBObject* annotation) {
+    if (!annotation) return nullptr;
+    const OBValue page = answerOf(annotation, "annotationAbsolutePhysicalPageIndex");
+    const OBValue range = answerOf(annotation, "annotationStorageRange");
+    Ref<HXPageLocation> location = makeWithAbsolutePageIndex(page.isNumber() ? page.unsignedLongLongValue() : OBNotFound);
+    location->_range = range.isNull() ? OBInvalidRange : obUnbox<OBRange>(range);
+    location->_storageUID = stringOrNone(answerOf(annotation, "annotationStorageUID"));
+    location->_contentNodeGUID = stringOrNone(answerOf(annotation, "annotationContentNodeID"));
+    return location;
 }
 
 Ref<HXPageLocation> HXPageLocation::makeWithDictionaryRepresentation(const OBValue& dictionary) {
@@ -137,6 +155,8 @@ void HXPageLocation::obRegister(OBRegistry& r) {
             static_cast<HXPageLocation*>(self)->takeValuesOf(*makeWithDictionaryRepresentation(OBValue(std::move(dictionary))));
             return Ref<OBObject>(self);
         })
+        .classMethod("pageLocationWithAnnotation:",
+                     +[](const OBObject* annotation) { return HXPageLocation::pageLocationWithAnnotation(annotation); })
         .classMethod("pageLocationWithStorageAnchor:",
                      +[](const HXModelStorageAnchor* anchor) { return HXPageLocation::pageLocationWithStorageAnchor(anchor); })
         .exposed("pageIndex", &HXPageLocation::pageIndex)

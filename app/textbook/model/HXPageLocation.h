@@ -28,6 +28,10 @@ public:
                                                                                           std::string contentNodeGUID);
     // "pageLocationWithStorageAnchor:": the anchor's page, range, storage and node; none for none.
     static Ref<HXPageLocation> pageLocationWithStorageAnchor(const HXModelStorageAnchor* anchor);
+    // "pageLocationWithAnnotation:": an annotation record's page, range, storage and node, asked by name
+    // ("annotationAbsolutePhysicalPageIndex", "annotationStorageRange", "annotationStorageUID",
+    // "annotationContentNodeID"); what the record does not answer is absent. None for none.
+    static Ref<HXPageLocation> pageLocationWithAnnotation(const OBObject* annotation);
     // "initWithDictionaryRepresentation:": a missing or mistyped page is not found, a range not a string
     // is the invalid range, a storage or node not a string is none.
     static Ref<HXPageLocation> makeWithDictionaryRepresentation(const OBValue& dictionary);

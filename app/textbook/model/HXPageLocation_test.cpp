@@ -7,7 +7,22 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 
+#include "platform/core/OBRegistry.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+// An annotation record as the bookmark menu hands one over, answering by name.
+class TRecord : public OBObject {
+public:
+    uint64_t annotationAbsolutePhysicalPageIndex() const { return 14; }
+    OBRange annotationStorageRange() const { return {3, 9}; }
+    std::string annotationStorageUID() const { return "body-2"; }
+    std::string annotationContentNodeID() const { return "node-2"; }
+};
+
+}  // namespace
 
 TEST(HXPageLocation, MakersReportWhatALaterPageNeeds) {
     OBAssertionCapture capture;
@@ -123,4 +138,29 @@ TEST(HXPageLocation, ALocationOfAStorageAnchorAndByName) {
     Ref<OBObject> set = obSend<Ref<OBObject>>(made.get(), obSel("initWithAbsolutePageIndex:"), uint64_t(9));
     EXPECT_EQ(obSend<uint64_t>(set.get(), obSel("pageIndex")), 9u);
     EXPECT_TRUE(obConformsToProtocol(set.get(), obProtocolNamed("HXBookSpot")));
+}
+
+TEST(HXPageLocation, ALocationOfAnAnnotationRecord) {
+    static bool once = [] {
+        OBRegistry::shared()
+            .def<TRecord, OBObject>("THXPageLocationRecord")
+            .exposed("annotationAbsolutePhysicalPageIndex", &TRecord::annotationAbsolutePhysicalPageIndex)
+            .exposed("annotationStorageRange", &TRecord::annotationStorageRange)
+            .exposed("annotationStorageUID", &TRecord::annotationStorageUID)
+            .exposed("annotationContentNodeID", &TRecord::annotationContentNodeID);
+        return true;
+    }();
+    (void)once;
+    Ref<OBObject> record = adopt(new TRecord());
+    Ref<HXPageLocation> location = HXPageLocation::pageLocationWithAnnotation(record.get());
+    ASSERT_TRUE(location);
+    EXPECT_EQ(location->pageIndex(), 14u);
+    EXPECT_EQ(location->range().location, 3u);
+    EXPECT_EQ(location->range().length, 9u);
+    EXPECT_EQ(location->storageUID(), "body-2");
+    EXPECT_EQ(location->contentNodeGUID(), "node-2");
+    Ref<HXPageLocation> bare = HXPageLocation::pageLocationWithAnnotation(obClassNamed("OBObject")->makeInstance().get());
+    EXPECT_EQ(bare->pageIndex(), OBNotFound) << "what a record does not answer is absent";
+    EXPECT_EQ(bare->range().location, OBNotFound);
+    EXPECT_FALSE(HXPageLocation::pageLocationWithAnnotation(nullptr));
 }

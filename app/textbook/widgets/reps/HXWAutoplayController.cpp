@@ -108,8 +108,8 @@ bool HXWAutoplayController::p_unpackNotification(OBNotification* notification, u
     _inTwoPageMode = p_isInTwoPageMode(navigator);
     if (outPageIndex) {
         const char* pageInfoSel = "currentPageInfoForBookmarksUsingViewCenter:";
-        OBObject* page = hxwAsk<OBObject*>(navigator, pageInfoSel, !_inTwoPageMode);
-        *outPageIndex = hxwAnswers(page, "relativePageIndexInParent")
+        Ref<OBObject> page = hxwAsk<Ref<OBObject>>(navigator, pageInfoSel, !_inTwoPageMode);
+        *outPageIndex = hxwAnswers(page.get(), "relativePageIndexInParent")
                             ? obSend<uint64_t>(page, OB_SEL("relativePageIndexInParent"))
                             : kUnknownPageIndex;
     }
@@ -140,8 +140,9 @@ void HXWAutoplayController::handleNotificationVantageDidChange(OBNotification* n
     std::vector<Ref<RVDRep>> reps;
     p_unpackNotification(notification, &pageIndex, &reps);
     const GFPoint offset = enclosingScrollOffset();
-    OBObject* location = hxwAsk<OBObject*>(navigator, "currentPageLocation");
-    const std::string node = hxwAnswers(location, "contentNodeGUID")
+    // Answers made for the question: held while they are read.
+    Ref<OBObject> location = hxwAsk<Ref<OBObject>>(navigator, "currentPageLocation");
+    const std::string node = hxwAnswers(location.get(), "contentNodeGUID")
                                  ? obSend<std::string>(location, OB_SEL("contentNodeGUID"))
                                  : std::string();
 

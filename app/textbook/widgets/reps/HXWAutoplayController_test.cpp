@@ -56,8 +56,8 @@ public:
     Ref<TLocation> location = adopt(new TLocation());
     bool pageKnown = true;
     OBObject* interactiveCanvasController() const { return icc.lock().get(); }
-    OBObject* currentPageInfoForBookmarksUsingViewCenter(bool) { return pageKnown ? page.get() : nullptr; }
-    OBObject* currentPageLocation() { return location.get(); }
+    Ref<OBObject> currentPageInfoForBookmarksUsingViewCenter(bool) { return pageKnown ? Ref<OBObject>(page) : nullptr; }
+    Ref<OBObject> currentPageLocation() { return location; }
 };
 class TInitiator : public OBObject, public HXVantageChangeInitiator {
 public:
