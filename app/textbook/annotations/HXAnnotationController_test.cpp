@@ -472,6 +472,47 @@ TEST(HXAnnotationController, ReadersOnOtherThreadsSeeWholeCachesWhileTheMainThre
     EXPECT_EQ(book.stored().size(), 12u);
 }
 
+TEST(HXAnnotationController, AFailedSaveIsReportedAndLeavesCachesAndUndoAsTheStoreIs) {
+    StoredBook book;
+    auto kept = book.highlight({0, 4}, 3);
+    Ref<HXAnnotationCache> before = book.controller->cachedAnnotationsForContentNode(book.node(0));
+    {
+        OBTestSQLiteFile other(book.storePath);
+        ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+        OBAssertionCapture capture;
+        EXPECT_FALSE(book.highlight({10, 4}, 1));
+        EXPECT_FALSE(book.edit([&] { return book.controller->modifyAnnotation_withNoteText_undoContext(kept.get(), "lost", {}); }));
+        EXPECT_TRUE(capture.contains("failed to save annotations"));
+        other.exec("ROLLBACK");
+    }
+    EXPECT_EQ(book.controller->cachedAnnotationsForContentNode(book.node(0)), before) << "nothing the store lacks is shown";
+    ASSERT_EQ(book.stored().size(), 1u);
+    EXPECT_TRUE(book.stored()[0]->valueForKey("annotationNote").isNull());
+    book.undo->undo();  // the failed edits left no step: this takes back the first highlight
+    EXPECT_TRUE(book.stored().empty());
+    EXPECT_TRUE(book.highlightsOf().empty());
+    EXPECT_TRUE(book.highlight({10, 4}, 1)) << "the store takes the next save";
+}
+
+TEST(HXAnnotationController, UnreadableAnswersEmptyUntilTheNextInvalidationAndUnwritableChangesNothing) {
+    StoredBook book;
+    book.highlight({0, 4}, 3);
+    StoredBook again(book.storePath);  // another window on the same store, whose caches start empty
+    again.controller->setAnnotationsReadEnabled(false);
+    EXPECT_EQ(again.controller->cachedAnnotationsForContentNode(again.node(0))->numberOfHighlightAnnotations(), 0u);
+    again.controller->setAnnotationsReadEnabled(true);
+    EXPECT_EQ(again.controller->cachedAnnotationsForContentNode(again.node(0))->numberOfHighlightAnnotations(), 0u)
+        << "kept until the next invalidation";
+    book.controller->setAnnotationsWriteEnabled(false);
+    OBAssertionCapture capture;
+    book.edit([&] {
+        book.controller->destroyAnnotations_undoContext(book.highlightsOf(), {});
+        return 0;
+    });
+    EXPECT_TRUE(capture.contains("cannot modify annotations"));
+    EXPECT_EQ(book.stored().size(), 1u);
+}
+
 // The crash child: run by the test below in a process of its own, killed with SIGKILL.
 TEST(HXAnnotationController, DISABLED_CrashChild) {
     const char* store = std::getenv("HX_ANNOTATION_CRASH_STORE");
