@@ -36,6 +36,7 @@
 #include "platform/persist/OBStoreKeys.h"
 
 #include <algorithm>
+#include <memory>
 
 OB_REGISTERS(HXAnnotationController);
 
@@ -74,6 +75,8 @@ HXAnnotationController::HXAnnotationController() = default;
 HXAnnotationController::~HXAnnotationController() {
     if (mCurrentUndoGroup || mCurrentChangeList)
         RVU_ASSERT_FAILURE("-[HXAnnotationController dealloc]", "should not be deallocated with open groups");
+    // Never torn down: the centre would keep the registration for the rest of the run.
+    if (managedObjectContextSaveObserver) OBNotificationCenter::defaultCenter()->removeObserver(managedObjectContextSaveObserver.get());
 }
 
 void HXAnnotationController::initWithAnnotationProvider_documentNavigationModel(OBObject* provider, OBObject* navigationModel) {
@@ -489,8 +492,8 @@ void HXAnnotationController::p_managedObjectContextDidSaveNotification(OBNotific
         }
         if (saved == lastCommitMoc.get()) return;
     }
-    Ref<OBManagedObjectContext> mine = p_newContext();
-    if (!mine || mine->persistentStoreCoordinator() != saved->persistentStoreCoordinator()) return;
+    DXAnnotationProvider* store = provider();
+    if (!store || store->persistentStoreCoordinator() != saved->persistentStoreCoordinator()) return;
     invalidate();
     clearUndoActions();
 }
@@ -706,7 +709,6 @@ void HXAnnotationController::closeUndoGroup() {
     Ref<HXAnnotationUndoGroup> group = std::move(mCurrentUndoGroup);
     // A group whose save failed left the store as it was: there is nothing to undo.
     if (group->hasActions() && !_undoGroupSaveFailed && _undoManager) {
-        Weak<HXAnnotationUndoGroup> unused;
         _undoManager->registerUndoWithTarget_handler(this, [group](OBObject* target) {
             if (auto* self = dynamic_cast<HXAnnotationController*>(target)) self->p_undoAnnotationGroup(group.get());
         });
@@ -845,9 +847,11 @@ Ref<HXCachedAnnotation> HXAnnotationController::addAnnotationForStorage_range_co
     openUndoGroup(undoContextWithAnchor(undoContext, anchor.get()), "Add Highlight");
     Ref<DXAnnotation> result = extendExistingHighlight(storage, range, node, style, moc.get());
     if (!result) {
+        auto made = std::make_shared<std::string>();
         Ref<OBObject> insert = makeInsert(DXAnnotationTypeHighlight, style, OBNotFound, range, storage, node,
-                                          [&result](DXAnnotation* a) { result = Ref<DXAnnotation>(a); });
+                                          [made](DXAnnotation* a) { *made = a->annotationUuid(); });
         p_performAction_undoable_moc(insert.get(), true, moc.get());
+        result = annotationForUUID_includeDeleted_moc(*made, false, moc.get());
     }
     p_closeActionGroupWithContext(moc.get());
     closeUndoGroup();

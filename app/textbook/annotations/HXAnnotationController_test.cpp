@@ -17,6 +17,7 @@
 #include "app/textbook/model/HXPresentationType.h"
 #include "platform/core/OBUndoManager.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
@@ -270,7 +271,11 @@ std::vector<OBRange> rangesOf(const HXAnnotationCache::List& list) {
 class TCountingObserver : public OBObject, public HXAnnotationObserver {
 public:
     std::atomic<int> told{0};
-    void annotationsUpdatedForContentNode(HXModelContentNode*) override { told++; }
+    std::atomic<bool> offMain{false};
+    void annotationsUpdatedForContentNode(HXModelContentNode*) override {
+        told++;
+        if (!OBThread::isMainThread()) offMain = true;
+    }
 };
 
 }  // namespace
@@ -416,8 +421,11 @@ TEST(HXAnnotationController, AForeignSaveDropsTheCachesAndTheUndoHistoryButItsOw
     synced->setValue_forKey(OBValue(book.node(0)->annotationIDForInfo(book.storage(0))), "plStorageUUID");
     hx_setAnnotationStorageRange(synced.get(), {20, 5});
     const int toldBefore = observer->told.load();
-    ASSERT_TRUE(book.provider->saveManagedObjectContext(other.get()));
+    // Saved on another thread: heard, and handled, on the main one.
+    std::thread saver([&] { EXPECT_TRUE(book.provider->saveManagedObjectContext(other.get())); });
+    saver.join();
     ASSERT_TRUE(OBTestPump::runUntil([&] { return observer->told.load() > toldBefore; }));
+    EXPECT_FALSE(observer->offMain.load());
     EXPECT_FALSE(book.undo->canUndo());
     EXPECT_NE(book.controller->cachedAnnotationsForContentNode(book.node(0)), before);
     EXPECT_EQ(rangesOf(book.highlightsOf()), (std::vector<OBRange>{{0, 4}, {10, 4}, {20, 5}}));

@@ -46,9 +46,11 @@ void HXInsertAnnotationAction::commitWithChangeList_annotationHost_moc(HXAnnotat
     if (_contentNode && _storage) a->setValue_forKey(OBValue(_contentNode->annotationIDForInfo(_storage.get())), "plStorageUUID");
     _annotationUuid = a->annotationUuid();
     // The whole insert is undone as one: the update that fills it is not kept.
-    if (_updateBlock)
-        if (auto fill = HXUpdateAnnotationAction::makeWithAnnotation_contentNode_updateBlock(a.get(), _contentNode.get(), _updateBlock))
+    // Run once: undo and redo only flip the deleted flag, so what the block holds is let go of here.
+    if (UpdateBlock block = std::move(_updateBlock))
+        if (auto fill = HXUpdateAnnotationAction::makeWithAnnotation_contentNode_updateBlock(a.get(), _contentNode.get(), std::move(block)))
             fill->commitWithChangeList_annotationHost_moc(nullptr, host, moc);
+    _updateBlock = nullptr;
     a->setValue_forKey(OBValue(created), "annotationModificationDate");
     if (list)
         list->registerAnnotationAddedWithUUID_toContentNodeWithID(_annotationUuid,

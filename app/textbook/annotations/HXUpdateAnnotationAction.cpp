@@ -69,7 +69,9 @@ void HXUpdateAnnotationAction::commitWithChangeList_annotationHost_moc(HXAnnotat
     _modificationDate = a->annotationModificationDate();
     _userModificationDate = a->valueForKey("userModificationDate");
     const std::map<std::string, OBValue> before = valuesOf(a.get());
-    if (_updateBlock) _updateBlock(a.get());
+    // Run once: undo and redo swap values, so what the block holds is let go of here.
+    if (UpdateBlock block = std::move(_updateBlock)) block(a.get());
+    _updateBlock = nullptr;
     recordChanges(a.get(), before);
     maintainIntegrity(a.get());
     recordChanges(a.get(), before);
