@@ -31,6 +31,8 @@
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBManagedObjectID.h"
+#include "platform/persist/OBManagedObjectModel.h"
+#include "platform/persist/OBEntityDescription.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/persist/OBSortDescriptor.h"
 #include "platform/persist/OBStoreKeys.h"
@@ -334,6 +336,10 @@ std::map<std::string, Ref<DXAnnotation>> HXAnnotationController::recordsForKey(c
     }
     std::map<std::string, Ref<DXAnnotation>> out;
     for (const auto& [uuid, id] : ids) {
+        if (uuid.empty()) {
+            RVU_ASSERT_FAILURE("-[HXAnnotationController p_annotationsForKey:]", "invalid nil value for '%s'", "annotation.annotationUuid");
+            continue;
+        }
         Ref<DXAnnotation> a = Ref<DXAnnotation>(dynamic_cast<DXAnnotation*>(moc->existingObjectWithID_error(id.get(), nullptr).get()));
         if (!a || a->isFault()) a = annotationForUUID_includeDeleted_moc(uuid, false, moc);
         if (a) out.emplace(uuid, a);
@@ -468,6 +474,22 @@ Ref<HXCachedAnnotation> HXAnnotationController::temporaryAnnotationForStorage_co
                                                                                                          HXModelContentNode* node,
                                                                                                          OBRange range, int32_t style) {
     return HXCachedAnnotation::makeTemporaryWithStorage_range_contentNode_style_chapterTitle(storage, range, node, style, std::nullopt);
+}
+
+Ref<HXCachedAnnotation> HXAnnotationController::temporaryAnnotationForStorage_contentNode_withRange_style_chapterTitle(
+    HXWPStorage* storage, HXModelContentNode* node, OBRange range, int32_t style, std::optional<std::string> chapterTitle) {
+    return HXCachedAnnotation::makeTemporaryWithStorage_range_contentNode_style_chapterTitle(storage, range, node, style,
+                                                                                            std::move(chapterTitle));
+}
+
+Ref<HXCachedAnnotation> HXAnnotationController::cachedAnnotationForFetchedObject(OBObject* object) {
+    auto* record = dynamic_cast<DXAnnotation*>(object);
+    return record ? HXCachedAnnotation::makeWithAnnotation_contentNode(record, nullptr) : nullptr;
+}
+
+Ref<OBEntityDescription> HXAnnotationController::storageAnnotationEntity() const {
+    Ref<OBManagedObjectModel> model = DXAnnotationProvider::managedObjectModel();
+    return model ? Ref<OBEntityDescription>(model->entityNamed("DXAnnotation")) : nullptr;
 }
 
 // --- Store saves -------------------------------------------------------------------------------------
@@ -772,7 +794,7 @@ Ref<OBObject> HXAnnotationController::makeInsert(int32_t type, int32_t style, ui
         if (block) block(a);
     };
     return HXInsertAnnotationAction::makeWithEntity_version_bookVersion_assetID_creatorID_contentNode_storage_updateBlock(
-        nullptr, std::string(kDXAnnotationVersion_4), bookVersion, annotationID(),
+        storageAnnotationEntity().get(), std::string(kDXAnnotationVersion_4), bookVersion, annotationID(),
         std::string(kDXAnnotationCreatorIdentifier_Folians_textbooks), node, storage, fill);
 }
 

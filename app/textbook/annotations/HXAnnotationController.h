@@ -34,6 +34,7 @@ class HXModelContentNode;
 class HXModelNode;
 class HXMutableAnnotation;
 class HXWPStorage;
+class OBEntityDescription;
 class OBFetchRequest;
 class OBManagedObjectContext;
 class OBManagedObjectID;
@@ -125,6 +126,12 @@ public:
                                                                                   std::optional<std::string> pageNumber);
     Ref<HXCachedAnnotation> temporaryAnnotationForStorage_contentNode_withRange_style(HXWPStorage* storage, HXModelContentNode* node,
                                                                                      OBRange range, int32_t style);
+    Ref<HXCachedAnnotation> temporaryAnnotationForStorage_contentNode_withRange_style_chapterTitle(
+        HXWPStorage* storage, HXModelContentNode* node, OBRange range, int32_t style, std::optional<std::string> chapterTitle);
+    // A fetched-results object's snapshot, without content node; null for anything but a stored annotation.
+    Ref<HXCachedAnnotation> cachedAnnotationForFetchedObject(OBObject* object);
+    // The store's entity "DXAnnotation".
+    Ref<OBEntityDescription> storageAnnotationEntity() const;
 
     // --- Edits (main thread), each one undo step.
     // "addAnnotationForStorage:range:contentNode:style:undoContext:": a new highlight, or an existing one it extends.

@@ -23,6 +23,12 @@ std::optional<std::string> optionalString(DXAnnotation* a, std::string_view key)
 
 }  // namespace
 
+HXCachedAnnotation::HXCachedAnnotation(Fields fields)
+    : _f(std::move(fields)),
+      _annotationStyle(_f.annotationStyle),
+      _annotationNote(_f.annotationNote.value_or(std::string())),
+      _annotationRepresentativeText(_f.annotationRepresentativeText) {}
+
 Ref<HXCachedAnnotation> HXCachedAnnotation::makeWithFields(Fields fields) { return adopt(new HXCachedAnnotation(std::move(fields))); }
 
 Ref<HXCachedAnnotation> HXCachedAnnotation::makeWithAnnotation_contentNode(DXAnnotation* a, HXModelContentNode* node) {
@@ -106,6 +112,9 @@ void HXCachedAnnotation::obRegister(OBRegistry& r) {
     using C = HXCachedAnnotation;
     r.def<C, OBObject>("HXCachedAnnotation")
         .adopts("HXAnnotation")
+        .ivar("_annotationStyle", &C::_annotationStyle)
+        .ivar("_annotationNote", &C::_annotationNote)
+        .ivar("_annotationRepresentativeText", &C::_annotationRepresentativeText)
         .exposed("annotationType", &C::annotationType)
         .exposed("annotationStyle", &C::annotationStyle)
         .exposed("annotationUuid", &C::annotationUuid)

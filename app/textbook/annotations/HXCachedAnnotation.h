@@ -63,6 +63,9 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    explicit HXCachedAnnotation(Fields fields) : _f(std::move(fields)) {}
+    explicit HXCachedAnnotation(Fields fields);
     Fields _f;
+    // What the accessibility categories read by name (an absent note reads as empty there).
+    int32_t _annotationStyle = 0;
+    std::string _annotationNote, _annotationRepresentativeText;
 };
