@@ -1002,7 +1002,22 @@ void HXAnnotationController::obRegister(OBRegistry& r) {
         .exposed("unregisterWithUndoManager:", &C::unregisterWithUndoManager)
         .exposed("registerAnnotationUndoObserver:", &C::registerAnnotationUndoObserver)
         .exposed("unregisterAnnotationUndoObserver:", &C::unregisterAnnotationUndoObserver)
-        .exposed("p_managedObjectContextDidSaveNotification:", &C::p_managedObjectContextDidSaveNotification);
+        .exposed("p_managedObjectContextDidSaveNotification:", &C::p_managedObjectContextDidSaveNotification)
+        .exposed("addAnnotationForStorage:range:contentNode:style:undoContext:",
+                 &C::addAnnotationForStorage_range_contentNode_style_undoContext)
+        .exposed("destroyAnnotation:undoContext:", &C::destroyAnnotation_undoContext)
+        .exposed("modifyAnnotation:withNoteText:undoContext:", &C::modifyAnnotation_withNoteText_undoContext)
+        .exposed("modifyAnnotation:withStyle:undoContext:", &C::modifyAnnotation_withStyle_undoContext)
+        .exposed("temporaryAnnotationForStorage:contentNode:withRange:style:",
+                 &C::temporaryAnnotationForStorage_contentNode_withRange_style)
+        .exposed("cachedAnnotationForFetchedObject:", &C::cachedAnnotationForFetchedObject)
+        .method("destroyAnnotations:undoContext:",
+                std::function<void(OBObject*, OBArray, OBDictionary)>([](OBObject* self, OBArray annotations, OBDictionary context) {
+                    List list;
+                    for (const auto& v : annotations)
+                        if (auto a = v.objectAs<HXCachedAnnotation>()) list.push_back(a);
+                    static_cast<C*>(self)->destroyAnnotations_undoContext(list, context);
+                }));
     r.protocol("HXAnnotationObserver").required<void(HXModelContentNode*)>("annotationsUpdatedForContentNode:");
     r.protocol("HXAnnotationUndoObserver");
 }

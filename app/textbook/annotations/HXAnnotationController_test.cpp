@@ -521,6 +521,25 @@ TEST(HXAnnotationController, UnreadableAnswersEmptyUntilTheNextInvalidationAndUn
     EXPECT_EQ(book.stored().size(), 1u);
 }
 
+TEST(HXAnnotationController, TheEditingCodeReachesTheEditsByName) {
+    StoredBook book;
+    const OBRange range{4, 3};
+    OBValue made = book.edit([&] {
+        return obSendBoxed(book.controller.get(), obSel("addAnnotationForStorage:range:contentNode:style:undoContext:"),
+                           {OBValue(Ref<OBObject>(book.storage(0))), OBValue::structure("{_OBRange=QQ}", &range, sizeof range),
+                            OBValue(Ref<OBObject>(book.node(0))), OBValue(int32_t(2)), OBValue(OBDictionary{})});
+    });
+    Ref<HXCachedAnnotation> added = made.objectAs<HXCachedAnnotation>();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->annotationStorageRange(), range);
+    book.edit([&] {
+        return obSendBoxed(book.controller.get(), obSel("destroyAnnotations:undoContext:"),
+                           {OBValue(OBArray{OBValue(added)}), OBValue(OBDictionary{})});
+    });
+    EXPECT_EQ(book.undo->undoActionName(), "Remove Highlight");
+    EXPECT_TRUE(book.stored().empty());
+}
+
 // The crash child: run by the test below in a process of its own, killed with SIGKILL.
 TEST(HXAnnotationController, DISABLED_CrashChild) {
     const char* store = std::getenv("HX_ANNOTATION_CRASH_STORE");
