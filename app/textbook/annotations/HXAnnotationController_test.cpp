@@ -540,6 +540,17 @@ TEST(HXAnnotationController, TheEditingCodeReachesTheEditsByName) {
     EXPECT_TRUE(book.stored().empty());
 }
 
+TEST(HXAnnotationController, AnEditOfANodeNobodyReadYetTellsItsObserversAndItsCacheComesFromTheStore) {
+    StoredBook book;
+    auto observer = adopt(new TCountingObserver());
+    book.controller->registerAnnotationObserver_forContentNode(observer.get(), book.node(2));
+    book.highlight({0, 4}, 3, 2);
+    EXPECT_EQ(observer->told.load(), 1);
+    // Built only now, from the store.
+    EXPECT_EQ(rangesOf(book.highlightsOf(2)), (std::vector<OBRange>{{0, 4}}));
+    book.controller->unregisterAnnotationObserver_forContentNode(observer.get(), book.node(2));
+}
+
 // The crash child: run by the test below in a process of its own, killed with SIGKILL.
 TEST(HXAnnotationController, DISABLED_CrashChild) {
     const char* store = std::getenv("HX_ANNOTATION_CRASH_STORE");
