@@ -269,6 +269,7 @@ Ref<OBManagedObjectContext> HXAnnotationController::p_newContext() const {
     return store ? store->newManagedObjectContextWithConcurrencyType(OBConfinementConcurrencyType) : nullptr;
 }
 
+// Records made in another version of the book are read as they are until the migration code carries them over.
 std::vector<Ref<DXAnnotation>> HXAnnotationController::fetch(OBFetchRequest* r, OBManagedObjectContext* moc, bool /*migrate*/) {
     std::vector<Ref<DXAnnotation>> out;
     if (!annotationsReadEnabled() || !r || !moc) return out;
