@@ -63,7 +63,14 @@ bool OBComparisonPredicate::compareValues(const OBValue& left, const OBValue& ri
             int o = order(l, r, options);
             return o == 0 || o == 1;
         }
-        case OBBeginsWithPredicateOperatorType: return stringMatch(OBStringMatchKind::BeginsWith, l, r, options);
+        case OBBeginsWithPredicateOperatorType:
+            // A list of prefixes: the text begins with one of them.
+            if (r.isArray()) {
+                for (const auto& e : r.array())
+                    if (stringMatch(OBStringMatchKind::BeginsWith, l, e, options)) return true;
+                return false;
+            }
+            return stringMatch(OBStringMatchKind::BeginsWith, l, r, options);
         case OBEndsWithPredicateOperatorType: return stringMatch(OBStringMatchKind::EndsWith, l, r, options);
         case OBContainsPredicateOperatorType:
             if (l.isArray()) {

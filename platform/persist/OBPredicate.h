@@ -7,6 +7,8 @@
 // crosses a to-many relationship; %@ (a value), %K (a key path) and the C
 // conversions (%d, %ld, %f, %s …) as arguments; TRUEPREDICATE and FALSEPREDICATE;
 // TRUE/YES, FALSE/NO, NIL/NULL, SELF, {aggregates} and quoted strings.
+// BEGINSWITH also takes a list of prefixes (the text starts with one of them),
+// which SQL binds as one value per prefix length, however long the list.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"

@@ -1,5 +1,6 @@
 #include "platform/persist/OBSQLTranslator.h"
 
+
 #include "platform/core/OBException.h"
 #include "platform/persist/OBAttributeDescription.h"
 #include "platform/persist/OBComparisonPredicate.h"
@@ -14,6 +15,9 @@
 #include "platform/persist/OBStringMatching.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -295,6 +299,8 @@ std::optional<std::string> OBSQLTranslator::scalar(const Resolved& r, uint64_t o
             return col + (equal ? " IS " : " IS NOT ") + folded(bind(value(constant)), fold);
         }
         case OBBeginsWithPredicateOperatorType:
+            if (family == Text && constant.isArray()) return beginsWithAnyOf(column, constant, options);
+            [[fallthrough]];
         case OBEndsWithPredicateOperatorType:
         case OBContainsPredicateOperatorType:
             if (family != Text || !constant.isString()) return std::string("0");
@@ -346,6 +352,34 @@ std::optional<std::string> OBSQLTranslator::inList(const Resolved& r, const std:
     if (hasNull) parts.push_back(column + " IS NULL");
     if (parts.empty()) return std::string("0");
     return parts.size() == 1 ? parts[0] : "(" + parts[0] + " OR " + parts[1] + ")";
+}
+
+std::string OBSQLTranslator::beginsWithAnyOf(const std::string& column, const OBValue& list, uint64_t options) {
+    // Prefixes of one length in characters are one list: the column's start of that length is looked up
+    // in it, so a list of thousands costs one bound value rather than one clause each.
+    std::map<uint64_t, nlohmann::json> byLength;
+    for (const auto& e : list.array()) {
+        if (!e.isString()) continue;
+        const std::string& s = e.string();
+        uint64_t characters = uint64_t(std::count_if(s.begin(), s.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
+        auto [it, made] = byLength.try_emplace(characters, nlohmann::json::array());
+        it->second.push_back(s);
+    }
+    unsigned fold = unsigned(options & (OBStringMatchCaseInsensitive | OBStringMatchDiacriticInsensitive));
+    std::string out;
+    for (auto& [characters, members] : byLength) {
+        _bindings.push_back(OBValue(members.dump()));
+        std::string part;
+        if (characters == 0) part = column + " IS NOT NULL AND EXISTS (SELECT 1 FROM json_each(?))";
+        else if (fold)  // folding may change lengths: every prefix is matched as the operator does
+            part = "EXISTS (SELECT 1 FROM json_each(?) WHERE ob_match(" + std::to_string(int(OBStringMatchKind::BeginsWith)) +
+                   ", " + column + ", value, " + std::to_string(fold) + "))";
+        else
+            part = column + " IS NOT NULL AND substr(" + column + ", 1, " + std::to_string(characters) +
+                   ") IN (SELECT value FROM json_each(?))";
+        out += (out.empty() ? "(" : " OR ") + ("(" + part + ")");
+    }
+    return out.empty() ? std::string("0") : out + ")";
 }
 
 std::optional<std::string> OBSQLTranslator::keyPathToKeyPath(Scope& scope, const std::string& left,

@@ -69,6 +69,8 @@ private:
     std::optional<std::string> keyPathToKeyPath(Scope& scope, const std::string& left, const std::string& right,
                                                 uint64_t op, uint64_t options);
     std::optional<std::string> scalar(const Resolved& r, uint64_t op, const OBValue& constant, uint64_t options);
+    // BEGINSWITH a list of strings: the text starts with one of them.
+    std::string beginsWithAnyOf(const std::string& column, const OBValue& list, uint64_t options);
     std::optional<std::string> inList(const Resolved& r, const std::string& folded, int family, const OBValue& list,
                                       unsigned fold);
     std::string bind(const OBValue& value);

@@ -133,6 +133,11 @@ TEST_F(PredicateStore, SQLAnswersAsMemoryDoes) {
         {"purchasedAt < %@", {OBValue(OBDate::withTimeIntervalSinceReferenceDate(250))}, {"1", "2"}},
         {"title BEGINSWITH 'Le'", {}, {"1"}},
         {"title BEGINSWITH[c] 'le'", {}, {"1", "2"}},
+        // A list of prefixes, one bound value per prefix length: the text starts with one of them.
+        {"title BEGINSWITH %@", {OBValue(OBArray{OBValue("Ze"), OBValue("Le C"), OBValue("x")})}, {"1", "3"}},
+        {"title BEGINSWITH[n] %@", {OBValue(many)}, {}},
+        {"NOT (title BEGINSWITH %@)", {OBValue(OBArray{OBValue("Ze"), OBValue("ÉT")})}, {"1", "2", "4"}},
+        {"title BEGINSWITH[cd] %@", {OBValue(OBArray{OBValue("etoile"), OBValue("LE")})}, {"1", "2", "5"}},
         {"title ENDSWITH[d] 'etoile'", {}, {"2"}},
         {"title ENDSWITH[d] 'Etoile'", {}, {"1"}},
         {"title ENDSWITH[cd] 'ÉTOILE'", {}, {"1", "2", "5"}},

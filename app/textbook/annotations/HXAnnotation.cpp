@@ -2,23 +2,28 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/core/OBUUID.h"
 
-OB_REGISTERS(HXAnnotation);
+OB_REGISTERS_FN(obRegisterAnnotationProtocol);
 
-Ref<HXAnnotation> HXAnnotation::makeWithStorageUID_range_style(std::string storageUID, OBRange range, int64_t style) {
-    Ref<HXAnnotation> annotation = adopt(new HXAnnotation());
-    annotation->_uuid = OBUUID::UUID()->UUIDString();
-    annotation->_storageUID = std::move(storageUID);
-    annotation->_range = range;
-    annotation->_style = style;
-    return annotation;
+Ref<OBObject> HXAnnotation::theme() const {
+    // Page theme 4: the one the textbook draws highlights on unless a theme provider gives another.
+    static const OBSel themeSel = obSel("themeForAnnotationStyle:pageTheme:isUnderline:");
+    OBClass* cls = obClassNamed("DXAnnotationTheme");
+    if (!cls || !obRespondsToSelector(cls, themeSel)) return nullptr;
+    return obSendBoxed(cls, themeSel, {OBValue(annotationStyle()), OBValue(int64_t(4)), OBValue(annotationIsUnderline())})
+        .object();
 }
 
-void HXAnnotation::obRegister(OBRegistry& r) {
-    r.def<HXAnnotation, OBObject>("HXAnnotation")
-        .exposed("annotationUuid", &HXAnnotation::annotationUuid)
-        .exposed("plStorageUUID", &HXAnnotation::plStorageUUID)
-        .exposed("annotationStorageRange", &HXAnnotation::annotationStorageRange)
-        .exposed("annotationStyle", &HXAnnotation::annotationStyle);
+void obRegisterAnnotationProtocol(OBRegistry& r) {
+    r.protocol("HXAnnotation")
+        .required<int32_t()>("annotationType")
+        .required<int32_t()>("annotationStyle")
+        .required<std::string()>("annotationUuid")
+        .required<OBRange()>("annotationStorageRange")
+        .required<std::string()>("annotationStorageUID")
+        .required<uint64_t()>("annotationAbsolutePhysicalPageIndex")
+        .required<std::string()>("annotationContentNodeID")
+        .required<bool()>("annotationIsOrphan")
+        .required<bool()>("annotationIsBookmark")
+        .required<bool()>("annotationIsPlaceholder");
 }

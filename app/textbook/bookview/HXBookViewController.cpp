@@ -24,6 +24,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBUndoManager.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBOperationQueue.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXProgressView.h"
+#include "platform/ui/UXResponder+OBUndoManager.h"
 #include "platform/ui/UXWindow.h"
 
 OB_REGISTERS(HXBookViewController);
@@ -520,8 +522,13 @@ void HXBookViewController::p_finishOpenOnDocumentView(bool proofing) {
     HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
     if (!proofing && root && !root->annotationController() && p_expectsAnnotationController())
         RVU_ASSERT_FAILURE("-[HXBookViewController assetViewControllerDidOpenAnimated:]", "Expected an annotationController when not proofing");
-    // At most one alert: the other two (a thinned book's update, the store's hidden item) come with the alert screens.
+    // The reader's highlight and note edits are steps of the undo manager the book's views share.
     OBObject* annotations = annotationController();
+    static const OBSel registerUndoSel = obSel("registerWithUndoManager:");
+    if (annotations && obRespondsToSelector(annotations, registerUndoSel))
+        if (OBUndoManager* undo = UXResponderUndoManager(mDocumentViewController.get()))
+            obSendBoxed(annotations, registerUndoSel, {OBValue(Ref<OBObject>(undo))});
+    // At most one alert: the other two (a thinned book's update, the store's hidden item) come with the alert screens.
     if (annotations && obRespondsToSelector(annotations, obSel("canModifyAnnotations")) &&
         !obSendBoxed(annotations, obSel("canModifyAnnotations")).boolValue())
         sendIfAnswered(this, "p_alertUserAboutAnnotationBehavior");

@@ -194,7 +194,7 @@ void HXPreviewController::previewingContext_commitViewController(UXPreviewingCon
         else if (host) host->presentViewController_animated_completion(editor, false, {});
     } else {
         const Ref<OBObject> object = obGetAssociatedObject(controller, &kPreviewedObjectKey).object();
-        OBClass* annotationClass = obClassNamed("HXAnnotation");
+        OBClass* annotationClass = obClassNamed("HXCachedAnnotation");
         if (annotationClass && object && obIsKindOfClass(object.get(), annotationClass)) {
             auto* rep = dynamic_cast<HXWPRep*>(obGetAssociatedObject(controller, &kPreviewedRepKey).object().get());
             OBObject* highlights = rep ? rep->highlightController() : nullptr;

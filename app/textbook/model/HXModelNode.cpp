@@ -19,7 +19,8 @@ OB_REGISTERS(HXModelNode);
 
 HXModelNode::HXModelNode(std::string title, bool includeInTOC, RVPObjectContext* context)
     : RVPObject(context),
-      _nodeGUID(OBUUID::UUID()->UUIDString()),
+      // Braced, 38 characters: annotation records find their node by the first 38 characters of their storage UID.
+      _nodeGUID("{" + OBUUID::UUID()->UUIDString() + "}"),
       _title(std::move(title)),
       _includeInTOC(includeInTOC),
       _paginatedPresentationType(HXPresentationType::paginatedPresentationTypeInContext(context)) {}

@@ -209,7 +209,7 @@ TEST(HXModelNode, EqualityByGUIDAndCountsKeyedByPresentationName) {
     auto a = t.leaf(t.root.get(), 3);
     auto other = HXModelContentNode::makeWithTitle_includeInTOC_context("x", false, t.ctx.get());
     EXPECT_FALSE(a->isEqual(other.get()));
-    EXPECT_EQ(a->nodeGUID().size(), 36u);
+    EXPECT_EQ(a->nodeGUID().size(), 38u);
     other->setNodeGUID(a->nodeGUID());
     EXPECT_TRUE(a->isEqual(other.get()));
     auto big = HXPresentationType::paginatedPresentationTypeInContext_pageSize(t.ctx.get(), {1000, 1000});

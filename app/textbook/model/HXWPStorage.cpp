@@ -275,7 +275,7 @@ void HXWPStorage::reloadAnnotationRanges() {
     static const OBSel styleSel = obSel("annotationStyle"), rangeSel = obSel("annotationStorageRange");
     const uint64_t n = length();
     for (const auto& annotation : _annotationSourceView->annotationsForRange(rangeOfInterest())) {
-        const int64_t style = obRespondsToSelector(annotation.get(), styleSel) ? obSend<int64_t>(annotation.get(), styleSel) : 0;
+        const int64_t style = obRespondsToSelector(annotation.get(), styleSel) ? obSendBoxed(annotation.get(), styleSel).longLongValue() : 0;
         OBRange r = obRespondsToSelector(annotation.get(), rangeSel) ? obSend<OBRange>(annotation.get(), rangeSel) : OBInvalidRange;
         // Plain and underline styles split nothing; ranges synced from outside that overflow or pass the text neither.
         if (style == 0 || style == 6 || r.location > n || r.length > n - r.location) r = {OBNotFound, 0};

@@ -47,7 +47,8 @@ std::vector<Ref<OBObject>> HXGraphstoreAnnotationSource::annotations() {
     std::lock_guard hold(_lock);
     std::vector<Ref<OBObject>> found;
     if (_cachedAnnotations)
-        for (const auto& annotation : _cachedAnnotations->annotationsForStorageUID(_storageID)) found.push_back(annotation);
+        if (HXAnnotationCache::SharedList list = _cachedAnnotations->annotationsForStorageUID(_storageID))
+            for (const auto& annotation : *list) found.push_back(annotation);
     return found;
 }
 
@@ -55,19 +56,20 @@ std::vector<Ref<OBObject>> HXGraphstoreAnnotationSource::annotationsForRange(OBR
     std::vector<Ref<OBObject>> found;
     if (range.length == 0) return found;
     for (const auto& annotation : annotations())
-        if (overlaps(static_cast<HXAnnotation*>(annotation.get())->annotationStorageRange(), range)) found.push_back(annotation);
+        if (overlaps(static_cast<HXCachedAnnotation*>(annotation.get())->annotationStorageRange(), range)) found.push_back(annotation);
     return found;
 }
 
-Ref<HXAnnotation> HXGraphstoreAnnotationSource::temporaryAnnotation() {
+Ref<HXCachedAnnotation> HXGraphstoreAnnotationSource::temporaryAnnotation() {
     std::lock_guard hold(_lock);
-    return _cachedAnnotations ? Ref<HXAnnotation>(_cachedAnnotations->temporaryAnnotation()) : nullptr;
+    return _cachedAnnotations ? Ref<HXCachedAnnotation>(_cachedAnnotations->temporaryAnnotation()) : nullptr;
 }
 
-void HXGraphstoreAnnotationSource::setTemporaryAnnotation(HXAnnotation* annotation) {
+void HXGraphstoreAnnotationSource::setTemporaryAnnotation(HXCachedAnnotation* annotation) {
     std::lock_guard hold(_lock);
     if (_cachedAnnotations && _cachedAnnotations->temporaryAnnotation() == annotation) return;
-    Ref<HXAnnotationCache> base = _cachedAnnotations ? _cachedAnnotations : HXAnnotationCache::makeWithAnnotations({});
+    Ref<HXAnnotationCache> base = _cachedAnnotations ? _cachedAnnotations
+                                                     : HXAnnotationCache::makeWithAnnotations_contentNode({}, _contentNode.lock().get());
     installCacheLocked(base->newAnnotationCacheWithTemporaryAnnotation(annotation));
 }
 
@@ -87,7 +89,7 @@ void HXGraphstoreAnnotationSource::updateAnnotations() {
     Ref<HXAnnotationCache> current = _annotationController && node ? _annotationController->cachedAnnotationsForContentNode(node.get())
                                                                    : nullptr;
     std::lock_guard hold(_lock);
-    Ref<HXAnnotation> temporary = _cachedAnnotations ? Ref<HXAnnotation>(_cachedAnnotations->temporaryAnnotation()) : nullptr;
+    Ref<HXCachedAnnotation> temporary = _cachedAnnotations ? Ref<HXCachedAnnotation>(_cachedAnnotations->temporaryAnnotation()) : nullptr;
     if (current) installCacheLocked(current->newAnnotationCacheWithTemporaryAnnotation(temporary.get()));
 }
 

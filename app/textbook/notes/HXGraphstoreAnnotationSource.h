@@ -29,8 +29,8 @@ public:
     std::vector<Ref<OBObject>> annotations();
     // Those overlapping the range by a character at least; none for an empty range.
     std::vector<Ref<OBObject>> annotationsForRange(OBRange range) override;
-    Ref<HXAnnotation> temporaryAnnotation();
-    void setTemporaryAnnotation(HXAnnotation* annotation);
+    Ref<HXCachedAnnotation> temporaryAnnotation();
+    void setTemporaryAnnotation(HXCachedAnnotation* annotation);
     void addInterest(OBObject* client) override;
     void removeInterest(OBObject* client) override;
     void updateAnnotations();

@@ -3,35 +3,25 @@
 // a highlight added to the controller cuts the storage's runs at its edges.
 #include "HXGraphstoreAnnotationSource.h"
 
-#include "app/textbook/annotations/HXAnnotation.h"
 #include "app/textbook/annotations/HXAnnotationController.h"
+#include "app/textbook/annotations/HXCachedAnnotation.h"
+#include "app/textbook/model/HXBookDescription.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentLoadOperation.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
+#include "app/textbook/model/HXModelTesting.h"
 #include "app/textbook/model/HXPresentationType.h"
 #include "app/textbook/model/HXWPStorage.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The importer's reading step as a test gives it: one paginated body whose storage, ID "body", is the entry's text.
-bool readOneBody(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm, HXContentLoadResult& result) {
-    auto data = operation->readEntryData();
-    if (!data) return false;
-    RVPObjectContext* context = operation->contentNode()->context();
-    auto body = HXModelContentNodeBody::makeWithContext(context);
-    auto storage = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(
-        context, std::string(reinterpret_cast<const char*>(data->bytes()), data->length()), RVWPStorageKindBody, nullptr);
-    body->setBodyStorage(storage);
-    body->setNodeUniqueID_forInfo("body", storage);
-    result.bodies.emplace_back(HXPresentationType::paginatedPresentationTypeInContext(context), body);
-    return true;
-}
 
 // A client that notes what it was told.
 class TClient : public OBObject {
@@ -55,24 +45,39 @@ public:
     std::vector<OBRange> told;
 };
 
+// The book's asset as its description asks it.
+class TAsset : public OBObject {
+public:
+    std::string assetID() const { return "BOOK-1"; }
+};
+
+// One lesson of a package made in the test, its annotations in a store file of the test's.
 struct Book {
     Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
-    Ref<HXAnnotationController> annotations = HXAnnotationController::make();
+    Ref<HXAnnotationController> annotations;
     Ref<HXModelContentNode> node;
     Ref<HXWPStorage> storage;
 
     Book() {
-        HXModelContentLoadOperation::setReadingStep(readOneBody);
-        root->setAnnotationController(annotations);
-        OBFileManager::defaultManager()->createFileAtPath(folder->path() + "/ch1.xhtml", OBData::fromString(std::string(100, 'a')));
-        node = HXModelContentNode::makeWithTitle_includeInTOC_context("Chapter", true, context.get());
-        node->setOrivanePubURL(folder->path());
-        node->setOrivanePubRelativePath("ch1.xhtml");
+        static bool once = [] {
+            OBRegistry::shared().def<TAsset, OBObject>("TGraphstoreAsset").exposed("assetID", &TAsset::assetID);
+            return true;
+        }();
+        (void)once;
+        hxmodeltest::registerCFIReader();
+        HXModelContentLoadOperation::setReadingStep(hxmodeltest::readPagedBodies);
+        hxmodeltest::buildChapters(root.get(), folder->path(), 1, 1);
+        root->setBookDescription(HXBookDescription::makeWithAsset_summary(adopt(new TAsset()), {}));
+        root->setSuppliedAnnotationProvider(DXAnnotationProvider::makeWithStorePath(folder->path() + "/DXAnnotations.sqlite", nullptr));
+        root->documentDidLoad();
+        annotations = Ref<HXAnnotationController>(dynamic_cast<HXAnnotationController*>(root->annotationController().get()));
+        node = root->navigationModel()->contentNodes().front();
         storage = node->bodyStorageForPresentationType(HXPresentationType::paginatedPresentationTypeInContext(context.get()).get());
     }
     ~Book() {
+        root->willClose();
         root->contentLoadOperationQueue()->waitUntilAllOperationsAreFinished();
         HXModelContentLoadOperation::setReadingStep({});
     }
@@ -84,28 +89,26 @@ struct Book {
 
 }  // namespace
 
-TEST(HXGraphstoreAnnotationSource, AHighlightOfTheBooksAnnotationsCutsTheStoragesRuns) {
+TEST(HXGraphstoreAnnotationSource, AStoredHighlightCutsTheStoragesRuns) {
     Book book;
-    ASSERT_TRUE(book.storage);
+    ASSERT_TRUE(book.storage && book.annotations);
     const std::string storageUID = book.node->annotationIDForInfo(book.storage.get());
-    ASSERT_FALSE(storageUID.empty());
     EXPECT_EQ(storageUID, book.node->nodeGUID() + "-body");
     book.storage->updateAnnotationSourceWithContentNode(book.node.get());
     auto* source = dynamic_cast<HXGraphstoreAnnotationSource*>(book.storage->annotationSource().get());
     ASSERT_TRUE(source) << "made by name, for the storage's annotations";
     EXPECT_EQ(source->storageID(), storageUID);
-    EXPECT_EQ(book.cut({0, 100}), (OBRange{0, 100})) << "no highlight yet";
+    EXPECT_EQ(book.cut({0, 30}), (OBRange{0, 30})) << "no highlight yet";
 
-    auto highlight = HXAnnotation::makeWithStorageUID_range_style(storageUID, {40, 20}, 3);
-    auto elsewhere = HXAnnotation::makeWithStorageUID_range_style(book.node->nodeGUID() + "-other", {0, 10}, 3);
-    book.annotations->addAnnotation_forContentNode(highlight.get(), book.node.get());
-    book.annotations->addAnnotation_forContentNode(elsewhere.get(), book.node.get());
+    auto highlight = book.annotations->addAnnotationForStorage_range_contentNode_style_undoContext(book.storage.get(), {10, 10},
+                                                                                                   book.node.get(), 3, {});
+    ASSERT_TRUE(highlight);
     struct Case { OBRange run, cut; };
-    for (const Case& c : {Case{{0, 100}, {0, 40}}, Case{{40, 60}, {40, 20}}, Case{{60, 40}, {60, 40}}})
+    for (const Case& c : {Case{{0, 30}, {0, 10}}, Case{{10, 20}, {10, 10}}, Case{{20, 10}, {20, 10}}})
         EXPECT_EQ(book.cut(c.run), c.cut) << c.run.location;
 
-    book.annotations->removeAnnotation_forContentNode(highlight.get(), book.node.get());
-    EXPECT_EQ(book.cut({0, 100}), (OBRange{0, 100})) << "the highlight went";
+    book.annotations->destroyAnnotation_undoContext(highlight.get(), {});
+    EXPECT_EQ(book.cut({0, 30}), (OBRange{0, 30})) << "the highlight went";
 }
 
 TEST(HXGraphstoreAnnotationSource, ChangesReachOnlyTheClientsWhoseRangeTheyTouch) {
@@ -113,19 +116,20 @@ TEST(HXGraphstoreAnnotationSource, ChangesReachOnlyTheClientsWhoseRangeTheyTouch
     const std::string storageUID = book.node->annotationIDForInfo(book.storage.get());
     auto source = HXGraphstoreAnnotationSource::makeWithAnnotationController_contentNode_storageId(book.annotations.get(), book.node.get(),
                                                                                                     storageUID);
-    auto near = TClient::make({30, 20}), far = TClient::make({80, 20});
+    auto near = TClient::make({5, 10}), far = TClient::make({25, 5});
     source->addInterest(near.get());
     source->addInterest(near.get());  // once
     source->addInterest(far.get());
     source->removeInterest(nullptr);
-    auto highlight = HXAnnotation::makeWithStorageUID_range_style(storageUID, {40, 20}, 1);
+    auto highlight = HXCachedAnnotation::makeTemporaryWithStorage_range_contentNode_style_chapterTitle(book.storage.get(), {10, 5},
+                                                                                                     book.node.get(), 1, std::nullopt);
     source->setTemporaryAnnotation(highlight.get());
     source->setTemporaryAnnotation(highlight.get());  // the same again: nothing
-    EXPECT_EQ(near->told, (std::vector<OBRange>{{40, 20}})) << "told once, with the whole changed range";
+    EXPECT_EQ(near->told, (std::vector<OBRange>{{10, 5}})) << "told once, with the whole changed range";
     EXPECT_TRUE(far->told.empty());
-    EXPECT_TRUE(source->annotationsForRange({50, 0}).empty()) << "an empty range has none";
-    EXPECT_TRUE(source->annotationsForRange({60, 5}).empty()) << "touching at the end shares no character";
-    EXPECT_EQ(source->annotationsForRange({59, 1}).size(), 1u);
+    EXPECT_TRUE(source->annotationsForRange({12, 0}).empty()) << "an empty range has none";
+    EXPECT_TRUE(source->annotationsForRange({15, 5}).empty()) << "touching at the end shares no character";
+    EXPECT_EQ(source->annotationsForRange({14, 1}).size(), 1u);
     source->removeInterest(near.get());
     source->removeInterest(far.get());
 }
