@@ -351,6 +351,7 @@ void RVDCanvas::drawInContext(GFContext* context) {
 
 void RVDCanvas::obRegister(OBRegistry& r) {
     r.def<RVDCanvas, OBObject>("RVDCanvas")
+        .exposed("invalidateLayers", &RVDCanvas::invalidateLayers)
         // Every rep on the canvas, top-level or not, in the order they were made.
         .function("allReps", +[](OBObject* self, OBSel) {
             std::vector<Ref<OBObject>> reps;

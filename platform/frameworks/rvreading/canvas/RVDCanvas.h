@@ -55,6 +55,8 @@ public:
     // The reps' layers are collected again at the next layout (a rep's overlays changed), and the
     // canvas controller, when it answers "layoutInvalidated", is told.
     void setNeedsRepUpdate();
+    // "invalidateLayers": a rep's additional layers changed (new highlight layers); the same as above.
+    void invalidateLayers() { setNeedsRepUpdate(); }
     bool isInLayout() const noexcept { return mInLayout; }
 
     const std::vector<Ref<RVDRep>>& topLevelReps() const noexcept { return _topLevelReps; }  // "topLevelReps"

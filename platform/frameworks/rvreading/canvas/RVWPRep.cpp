@@ -89,6 +89,20 @@ GFRect RVWPRep::rectForSelection(RVWPSelection* selection) const {
     return RVWPColumn::rectForSelection_withColumns(selection->range(), columns());
 }
 
+std::vector<Ref<RVWPSelection>> RVWPRep::lineSelectionsForSelection(RVWPSelection* selection) const {
+    std::vector<Ref<RVWPSelection>> lines;
+    if (!selection) return lines;
+    for (const Ref<RVWPColumn>& column : columns())
+        for (const OBRange& line : column->lineSelectionsForSelection(selection->range()))
+            lines.push_back(RVWPSelection::makeWithRange(line));
+    return lines;
+}
+
+RVWPLineMetrics RVWPRep::lineMetricsAtCharIndex(uint64_t index) const {
+    RVWPColumn* column = RVWPColumn::columnForCharIndex_eol_withColumns(index, true, columns());
+    return column ? column->lineMetricsAtCharIndex_allowEndOfLine(index, true) : RVWPLineMetrics{};
+}
+
 GFRect RVWPRep::caretRectForCharIndex_caretAffinity(uint64_t index, int32_t) const {
     RVWPColumn* column = columnForCharIndex(index);
     if (!column) return GFRectNull;
@@ -328,6 +342,7 @@ void RVWPRep::obRegister(OBRegistry& r) {
         .exposed("charIndexForPointWithPinning:", &RVWPRep::charIndexForPointWithPinning)
         .exposed("pinToNaturalBounds:andLastLineFragment:", &RVWPRep::pinToNaturalBounds_andLastLineFragment)
         .exposed("rectForSelection:", &RVWPRep::rectForSelection)
+        .exposed("lineSelectionsForSelection:", &RVWPRep::lineSelectionsForSelection)
         .exposed("caretRectForCharIndex:caretAffinity:", &RVWPRep::caretRectForCharIndex_caretAffinity)
         .exposed("smartFieldAtPoint:", &RVWPRep::smartFieldAtPoint)
         .exposed("isEditing", &RVWPRep::isEditing)

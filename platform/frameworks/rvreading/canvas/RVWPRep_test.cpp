@@ -150,3 +150,17 @@ TEST_F(RVWPRepTest, TheControllerScrollsTheLeastToShowTheSelection) {
     EXPECT_NEAR(GFRectGetMaxX(visible), GFRectGetMaxX(target), 0.01);  // the least move
     EXPECT_LE(GFRectGetMinY(visible), GFRectGetMinY(target) + 0.01);
 }
+
+TEST_F(RVWPRepTest, LineSelectionsAndMetricsComeFromTheColumns) {
+    const std::vector<Ref<RVWPSelection>> lines = rep->lineSelectionsForSelection(RVWPSelection::makeWithRange({6, 5}).get());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->range(), (OBRange{6, 5}));
+    EXPECT_TRUE(rep->lineSelectionsForSelection(nullptr).empty());
+    const RVWPLineMetrics metrics = rep->lineMetricsAtCharIndex(17);  // the text's end
+    EXPECT_TRUE(metrics.found);
+    EXPECT_GT(metrics.ascent, 0);
+    EXPECT_FALSE(rep->lineMetricsAtCharIndex(99).found);
+    // The layer's space is the natural one both ways.
+    const GFPoint p{3, 4};
+    EXPECT_EQ(GFPointApplyAffineTransform(p, rep->transformToConvertNaturalToLayerRelative()), p);
+}
