@@ -9,6 +9,7 @@
 #include "app/textbook/model/HXWPStorage.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFContext.h"
 #include "platform/draw/GFFont.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
@@ -338,4 +339,34 @@ TEST_F(HXWPHighlightControllerTest, UpdatesFromAnotherThreadRunOnTheMainThread) 
     EXPECT_TRUE(controller()->annotationCache().empty()) << "not before the main queue runs";
     OBTestPump::runUntil([&] { return !controller()->annotationCache().empty(); });
     EXPECT_EQ(controller()->annotationCache().size(), 1u);
+}
+
+TEST_F(HXWPHighlightControllerTest, TheRepsBackgroundLayerDrawsTheHighlightWhereTheTextStands) {
+    ASSERT_TRUE(controller());
+    show({record("a", {5, 4}, 3)});  // "bbbb", yellow
+    rep->updateFromLayout();
+    std::vector<Ref<UXLayer>> collected;
+    rep->addAdditionalChildLayersToArray(&collected);
+    ASSERT_FALSE(collected.empty());
+    UXLayer* background = rep->backgroundHighlightLayer();
+    ASSERT_EQ(collected.front().get(), background);
+    ASSERT_EQ(background->sublayers().size(), 1u);
+
+    // Shown as the canvas shows it: in the canvas's space, under the rep's place there.
+    Ref<UXLayer> canvasSpace = UXLayer::make();
+    canvasSpace->setFrame({{0, 0}, {100, 100}});
+    canvasSpace->addSublayer(background);
+    Ref<GFContext> page = GFContext::makeBitmap(GFSize{100, 100}, 1, GFBitmapFormat::RGBA, true);  // y down
+    canvasSpace->renderInContext(page.get());
+    // The colour the layer should show: the highlight colour over the white page.
+    Ref<GFContext> expected = GFContext::makeBitmap(1, 1);
+    expected->setFillColor(GFColor::makeGray(1));
+    expected->fillRect({{0, 0}, {1, 1}});
+    expected->setFillColor(DXAnnotationTheme::themeForAnnotationStyle_pageTheme_isUnderline(3, 4, false)->highlightColor()->gfColor());
+    expected->fillRect({{0, 0}, {1, 1}});
+    const RVWPLineMetrics m = rep->lineMetricsAtCharIndex(6);
+    const GFPoint inWord = rep->convertNaturalPointToUnscaledCanvas({22, m.baseline - 2});
+    const GFPoint before = rep->convertNaturalPointToUnscaledCanvas({2, m.baseline - 2});
+    EXPECT_EQ(page->pixelAt(size_t(inWord.x), size_t(inWord.y)), expected->pixelAt(0, 0));
+    EXPECT_EQ(page->pixelAt(size_t(before.x), size_t(before.y)).alpha, 0) << "nothing over the unhighlighted word";
 }
