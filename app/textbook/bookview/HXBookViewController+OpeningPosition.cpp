@@ -5,6 +5,7 @@
 // a stored record, so each is checked before it moves the pages.
 
 #include "app/textbook/bookview/HXBookViewController.h"
+#include "app/textbook/annotations/canvas/HXDocumentRoot+CFI.h"
 
 #include "app/reader/registry/DXAssetViewControllerDelegate.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
@@ -203,15 +204,10 @@ std::string HXBookViewController::p_HXCFIReaderStringFromFLCFIString(const std::
 
 namespace {
 
-// The importer's reader stands in for the annotation side's until that lands; the pages only need the
-// content node, so its shallow form is enough.
+// The place the CFI names, or that of the nearest shorter form the book still has (a stored place from an
+// older version of the book lands in its chapter rather than nowhere).
 Ref<HXModelStorageAnchor> anchorForCFI(HXDocumentRoot* root, const std::string& cfi) {
-    Ref<OBError> ignored;
-    if (answers(root, "modelStorageAnchorForCfi:error:"))
-        return obCast<HXModelStorageAnchor>(obSend<Ref<OBObject>>(root, obSel("modelStorageAnchorForCfi:error:"), cfi, &ignored));
-    if (answers(root, "modelStorageAnchorForCfi:shallow:error:"))
-        return obSend<Ref<HXModelStorageAnchor>>(root, obSel("modelStorageAnchorForCfi:shallow:error:"), cfi, true, &ignored);
-    return nullptr;
+    return anchorForCFIString_coarsenIfNeeded(root, &cfi, true);
 }
 
 }  // namespace

@@ -190,7 +190,8 @@ TEST(DXAnnotationProvider, TheEngineReachesTheStoreAndEveryFieldByName) {
         obSend<Ref<OBManagedObjectContext>>(provider.get(), obSel("newManagedObjectContextWithConcurrencyType:"), uint64_t(0));
     ASSERT_TRUE(context);
     OBEntityDescription* entity = nullptr;
-    for (const auto& e : DXAnnotationProvider::managedObjectModel()->entities())
+    Ref<OBManagedObjectModel> model = DXAnnotationProvider::managedObjectModel();
+    for (const auto& e : model->entities())
         if (e->name() == "DXAnnotation") entity = e.get();
     ASSERT_TRUE(entity);
     Ref<DXAnnotation> a = obCast<DXAnnotation>(OBManagedObject::initWithEntity_insertIntoManagedObjectContext(entity, context.get()));
