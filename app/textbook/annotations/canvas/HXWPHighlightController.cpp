@@ -155,9 +155,12 @@ OBObject* HXWPHighlightController::annotationController() {
     if (!canvas || !canvas->isCanvasInteractive() || !OBThread::isMainThread()) return nullptr;
     OBObject* canvasController = canvas->canvasController();
     static const OBSel asks = obSel("annotationController"), rootSel = obSel("documentRoot");
-    if (!canvasController || !obRespondsToSelector(canvasController, asks) || !obRespondsToSelector(canvasController, rootSel))
-        return nullptr;
-    auto root = obCast<HXDocumentRoot>(obSendBoxed(canvasController, rootSel).object());
+    if (!canvasController || !obRespondsToSelector(canvasController, asks)) return nullptr;
+    // The canvas controller's root, else (a controller that leaves the root to its owner) the text's own.
+    Ref<OBObject> held;
+    Ref<HXDocumentRoot> root = obRespondsToSelector(canvasController, rootSel)
+                                   ? obCast<HXDocumentRoot>(obSendBoxed(canvasController, rootSel).object())
+                                   : Ref<HXDocumentRoot>(documentRootOf(rep, held));
     Ref<OBObject> controller = root ? root->annotationController() : nullptr;
     mAnnotationsController = Weak<OBObject>(controller.get());
     return controller.get();  // the root holds it
