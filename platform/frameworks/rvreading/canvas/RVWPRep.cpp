@@ -64,6 +64,11 @@ uint64_t RVWPRep::charIndexFromPoint_allowPastBreak_allowNotFound_pastCenterGoes
         point, columns(), allowPastBreak, allowNotFound, isAtEndOfLine, leadingEdge);
 }
 
+uint64_t RVWPRep::charIndexFromPoint_allowPastBreak_isAtEndOfLine(GFPoint point, bool allowPastBreak, bool* isAtEndOfLine) const {
+    return charIndexFromPoint_allowPastBreak_allowNotFound_pastCenterGoesToNextChar_isAtEndOfLine_leadingEdge(
+        point, allowPastBreak, false, true, isAtEndOfLine, nullptr);
+}
+
 GFPoint RVWPRep::pinToNaturalBounds_andLastLineFragment(GFPoint point, bool lastLine) const {
     const GFRect bounds = naturalBounds();
     if (!RVDIsFinitePoint(point)) return bounds.origin;
@@ -339,6 +344,7 @@ void RVWPRep::obRegister(OBRegistry& r) {
         .exposed("columnForCharIndex:", &RVWPRep::columnForCharIndex)
         .exposed("charIndexFromPoint:allowPastBreak:allowNotFound:pastCenterGoesToNextChar:isAtEndOfLine:leadingEdge:",
                  &RVWPRep::charIndexFromPoint_allowPastBreak_allowNotFound_pastCenterGoesToNextChar_isAtEndOfLine_leadingEdge)
+        .exposed("charIndexFromPoint:allowPastBreak:isAtEndOfLine:", &RVWPRep::charIndexFromPoint_allowPastBreak_isAtEndOfLine)
         .exposed("charIndexForPointWithPinning:", &RVWPRep::charIndexForPointWithPinning)
         .exposed("pinToNaturalBounds:andLastLineFragment:", &RVWPRep::pinToNaturalBounds_andLastLineFragment)
         .exposed("rectForSelection:", &RVWPRep::rectForSelection)

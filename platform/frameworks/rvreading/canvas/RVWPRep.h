@@ -41,6 +41,9 @@ public:
     uint64_t charIndexFromPoint_allowPastBreak_allowNotFound_pastCenterGoesToNextChar_isAtEndOfLine_leadingEdge(
         GFPoint point, bool allowPastBreak, bool allowNotFound, bool pastCenterGoesToNextChar, bool* isAtEndOfLine,
         bool* leadingEdge) const;
+    // "charIndexFromPoint:allowPastBreak:isAtEndOfLine:": the character nearest the natural point (never
+    // not found while the rep has lines; the not-found index for a point that is no number).
+    uint64_t charIndexFromPoint_allowPastBreak_isAtEndOfLine(GFPoint point, bool allowPastBreak, bool* isAtEndOfLine) const;
     // "charIndexForPointWithPinning:": the point pinned into the text first, so it always answers.
     uint64_t charIndexForPointWithPinning(GFPoint point) const;
     // "pinToNaturalBounds:andLastLineFragment:": inside the bounds, and above the last line's bottom.

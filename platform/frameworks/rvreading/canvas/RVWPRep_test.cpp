@@ -16,6 +16,7 @@
 #include "platform/ui/UXAnimation.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -160,6 +161,10 @@ TEST_F(RVWPRepTest, LineSelectionsAndMetricsComeFromTheColumns) {
     EXPECT_TRUE(metrics.found);
     EXPECT_GT(metrics.ascent, 0);
     EXPECT_FALSE(rep->lineMetricsAtCharIndex(99).found);
+    bool atEnd = false;
+    EXPECT_EQ(rep->charIndexFromPoint_allowPastBreak_isAtEndOfLine({1000, metrics.baseline}, false, &atEnd), 17u);
+    EXPECT_TRUE(atEnd);
+    EXPECT_EQ(rep->charIndexFromPoint_allowPastBreak_isAtEndOfLine({NAN, 0}, false, &atEnd), OBNotFound);
     // The layer's space is the natural one both ways.
     const GFPoint p{3, 4};
     EXPECT_EQ(GFPointApplyAffineTransform(p, rep->transformToConvertNaturalToLayerRelative()), p);
