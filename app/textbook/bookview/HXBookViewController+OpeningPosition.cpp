@@ -5,7 +5,6 @@
 // a stored record, so each is checked before it moves the pages.
 
 #include "app/textbook/bookview/HXBookViewController.h"
-#include "app/textbook/annotations/canvas/HXDocumentRoot+CFI.h"
 
 #include "app/reader/registry/DXAssetViewControllerDelegate.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
@@ -205,9 +204,15 @@ std::string HXBookViewController::p_HXCFIReaderStringFromFLCFIString(const std::
 namespace {
 
 // The place the CFI names, or that of the nearest shorter form the book still has (a stored place from an
-// older version of the book lands in its chapter rather than nowhere).
+// older version of the book lands in its chapter rather than nowhere): the root's CFI answers, installed
+// by name with the annotations; without them the importer's shallow reading gives the chapter.
 Ref<HXModelStorageAnchor> anchorForCFI(HXDocumentRoot* root, const std::string& cfi) {
-    return anchorForCFIString_coarsenIfNeeded(root, &cfi, true);
+    if (answers(root, "anchorForCFIString:coarsenIfNeeded:"))
+        if (auto anchor = obSend<Ref<HXModelStorageAnchor>>(root, obSel("anchorForCFIString:coarsenIfNeeded:"), cfi, true)) return anchor;
+    Ref<OBError> ignored;
+    if (answers(root, "modelStorageAnchorForCfi:shallow:error:"))
+        return obSend<Ref<HXModelStorageAnchor>>(root, obSel("modelStorageAnchorForCfi:shallow:error:"), cfi, true, &ignored);
+    return nullptr;
 }
 
 }  // namespace

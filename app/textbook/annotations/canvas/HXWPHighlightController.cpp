@@ -96,7 +96,7 @@ void HXWPHighlightController::setMarginNotesController(OBObject* controller) {
     _marginNotes = Ref<DXMarginNotesController>(dynamic_cast<DXMarginNotesController*>(controller));
 }
 
-void HXWPHighlightController::impl_parentWillBeRemoved(RVDRep*) {
+void HXWPHighlightController::impl_parentWillBeRemoved(OBObject*) {
     setUp(nullptr);
     hidePopoverEditor();
 }

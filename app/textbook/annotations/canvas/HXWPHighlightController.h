@@ -79,7 +79,7 @@ protected:
     HXWPHighlightController() = default;
 
 private:
-    void impl_parentWillBeRemoved(RVDRep* rep);
+    void impl_parentWillBeRemoved(OBObject* canvas);  // the text rep sends its canvas
     void impl_updateFromLayout();
     void impl_teardown();
     void impl_updateCachedAnnotations();

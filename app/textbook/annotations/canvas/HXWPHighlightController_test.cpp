@@ -142,7 +142,7 @@ protected:
         rep->setParentRep(shape);
     }
     void TearDown() override {
-        if (controller()) controller()->teardown();
+        if (rep && controller()) controller()->teardown();
         icc->canvas()->setCanvasController(nullptr);
         icc->teardown();
         GFFont::setUsesTestMetrics(false);
@@ -369,4 +369,43 @@ TEST_F(HXWPHighlightControllerTest, TheRepsBackgroundLayerDrawsTheHighlightWhere
     const GFPoint before = rep->convertNaturalPointToUnscaledCanvas({2, m.baseline - 2});
     EXPECT_EQ(page->pixelAt(size_t(inWord.x), size_t(inWord.y)), expected->pixelAt(0, 0));
     EXPECT_EQ(page->pixelAt(size_t(before.x), size_t(before.y)).alpha, 0) << "nothing over the unhighlighted word";
+}
+
+TEST_F(HXWPHighlightControllerTest, TheCanvasLayerTreeShowsTheHighlightUnderItsWord) {
+    // The canvas shows this text with the textbook's rep, as a book's body infos ask for it.
+    rep = nullptr;  // its shape goes with the canvas's reps
+    OBClass* layout = obClassNamed("RVWPLayout");
+    const OBSel override = obSel("repClassOverride");
+    const OBImp* engine = layout->replaceMethod(
+        override, obImpFromFunction(+[](OBObject*, OBSel) -> OBClass* { return obClassNamed("THighlightNodeRep"); }));
+    icc->canvas()->recreateAllLayoutsAndReps();
+    icc->layoutIfNeeded();
+    layout->replaceMethod(override, engine);
+    auto* shown = dynamic_cast<HXWPRep*>(dynamic_cast<RVWPShapeRep*>(icc->repForInfo(box.get()))->containedRep());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->highlightController());
+    // An opaque page under the reps, as a book's page shows: the highlight still shows over it, under the text.
+    Ref<UXLayer> page = UXLayer::make();
+    page->setFrame({{0, 0}, {100, 100}});
+    page->setBackgroundColor(GFColor::makeGray(1));
+    show({record("a", {5, 4}, 3)});  // "bbbb", yellow
+    icc->layoutIfNeeded();
+    icc->canvas()->setAdditionalLayersUnderReps_overReps({page}, {});
+    icc->canvas()->layoutIfNeeded();
+
+    Ref<GFContext> picture = GFContext::makeBitmap(GFSize{100, 100}, 1, GFBitmapFormat::RGBA, true);
+    icc->canvas()->canvasLayer()->renderInContext(picture.get());
+    const RVWPLineMetrics m = shown->lineMetricsAtCharIndex(6);
+    const auto at = [&](GFFloat x) {
+        const GFPoint p = shown->convertNaturalPointToUnscaledCanvas({x, m.baseline + 1});  // under the glyphs
+        return picture->pixelAt(size_t(p.x), size_t(p.y));
+    };
+    Ref<GFContext> expected = GFContext::makeBitmap(1, 1);
+    expected->setFillColor(GFColor::makeGray(1));
+    expected->fillRect({{0, 0}, {1, 1}});
+    expected->setFillColor(DXAnnotationTheme::themeForAnnotationStyle_pageTheme_isUnderline(3, 4, false)->highlightColor()->gfColor());
+    expected->fillRect({{0, 0}, {1, 1}});
+    EXPECT_EQ(at(22), expected->pixelAt(0, 0)) << "the highlight over its word";
+    EXPECT_EQ(at(2), (GFPixel{255, 255, 255, 255})) << "the page under the word before it";
+    icc->canvas()->recreateAllLayoutsAndReps();
 }

@@ -16,6 +16,10 @@ class GFContext;
 class RVDTilingHostingLayer;
 class UXLayer;
 
+// The depth the layers below the reps (the owner's under-layers, the reps' backdrops) are shown at: below
+// any layer a rep adds behind its own drawing.
+inline constexpr GFFloat RVDCanvasBelowRepsZPosition = -1000;
+
 class RVDCanvas : public OBObject {
 public:
     static Ref<RVDCanvas> make();
