@@ -203,12 +203,13 @@ std::string HXBookViewController::p_HXCFIReaderStringFromFLCFIString(const std::
 
 namespace {
 
-// The importer's reader stands in for the annotation side's until that lands; the pages only need the
-// content node, so its shallow form is enough.
+// The place the CFI names, or that of the nearest shorter form the book still has (a stored place from an
+// older version of the book lands in its chapter rather than nowhere): the root's CFI answers, installed
+// by name with the annotations; without them the importer's shallow reading gives the chapter.
 Ref<HXModelStorageAnchor> anchorForCFI(HXDocumentRoot* root, const std::string& cfi) {
+    if (answers(root, "anchorForCFIString:coarsenIfNeeded:"))
+        if (auto anchor = obSend<Ref<HXModelStorageAnchor>>(root, obSel("anchorForCFIString:coarsenIfNeeded:"), cfi, true)) return anchor;
     Ref<OBError> ignored;
-    if (answers(root, "modelStorageAnchorForCfi:error:"))
-        return obCast<HXModelStorageAnchor>(obSend<Ref<OBObject>>(root, obSel("modelStorageAnchorForCfi:error:"), cfi, &ignored));
     if (answers(root, "modelStorageAnchorForCfi:shallow:error:"))
         return obSend<Ref<HXModelStorageAnchor>>(root, obSel("modelStorageAnchorForCfi:shallow:error:"), cfi, true, &ignored);
     return nullptr;

@@ -102,6 +102,12 @@ void HXWPRep::impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* la
     _activeHighlightLayers = std::move(now);
     if (!_activeHighlightLayers.empty()) {
         UXLayer* background = backgroundHighlightLayer();
+        // The highlight lines are placed in the text's own coordinates: the background layer stands where
+        // the rep's layer stands, with its scale and turn.
+        UXLayer* own = layer();
+        background->setBounds(own->bounds());
+        background->setPosition(own->position());
+        background->setAffineTransform(own->affineTransform());
         layers->insert(layers->begin(), Ref<UXLayer>(background));
         for (auto it = _activeHighlightLayers.rbegin(); it != _activeHighlightLayers.rend(); ++it)
             background->insertSublayer_atIndex(it->get(), 0);

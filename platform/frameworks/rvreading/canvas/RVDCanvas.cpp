@@ -216,7 +216,9 @@ void collectRepLayers(const std::vector<Ref<RVDRep>>& roots, std::vector<Ref<UXL
 }
 
 // A rep that sets its own contents and has children (a page and its background) is their backdrop:
-// over the tiles it would hide what its children draw into them.
+// over the tiles it would hide what its children draw into them. What lies below the reps stays below
+// every layer a rep adds, even one the rep puts behind its own drawing (a text's highlights): it draws
+// at the floor depth, in its order.
 void moveBackdropsBelow(std::vector<Ref<UXLayer>>& below, std::vector<Ref<UXLayer>>& above) {
     const auto backdrops = std::stable_partition(above.begin(), above.end(), [](const Ref<UXLayer>& l) {
         auto* rep = dynamic_cast<RVDRep*>(l->delegate());
@@ -224,6 +226,7 @@ void moveBackdropsBelow(std::vector<Ref<UXLayer>>& below, std::vector<Ref<UXLaye
     });
     below.insert(below.end(), above.begin(), backdrops);
     above.erase(above.begin(), backdrops);
+    for (const Ref<UXLayer>& l : below) l->setZPosition(RVDCanvasBelowRepsZPosition);
 }
 }  // namespace
 
@@ -351,6 +354,7 @@ void RVDCanvas::drawInContext(GFContext* context) {
 
 void RVDCanvas::obRegister(OBRegistry& r) {
     r.def<RVDCanvas, OBObject>("RVDCanvas")
+        .exposed("invalidateLayers", &RVDCanvas::invalidateLayers)
         // Every rep on the canvas, top-level or not, in the order they were made.
         .function("allReps", +[](OBObject* self, OBSel) {
             std::vector<Ref<OBObject>> reps;

@@ -16,6 +16,10 @@ class GFContext;
 class RVDTilingHostingLayer;
 class UXLayer;
 
+// The depth the layers below the reps (the owner's under-layers, the reps' backdrops) are shown at: below
+// any layer a rep adds behind its own drawing.
+inline constexpr GFFloat RVDCanvasBelowRepsZPosition = -1000;
+
 class RVDCanvas : public OBObject {
 public:
     static Ref<RVDCanvas> make();
@@ -55,6 +59,8 @@ public:
     // The reps' layers are collected again at the next layout (a rep's overlays changed), and the
     // canvas controller, when it answers "layoutInvalidated", is told.
     void setNeedsRepUpdate();
+    // "invalidateLayers": a rep's additional layers changed (new highlight layers); the same as above.
+    void invalidateLayers() { setNeedsRepUpdate(); }
     bool isInLayout() const noexcept { return mInLayout; }
 
     const std::vector<Ref<RVDRep>>& topLevelReps() const noexcept { return _topLevelReps; }  // "topLevelReps"

@@ -112,6 +112,10 @@ GFAffineTransform RVDRep::transformToConvertNaturalFromLayerRelative() const {
     return GFAffineTransformIdentity;
 }
 
+GFAffineTransform RVDRep::transformToConvertNaturalToLayerRelative() const {
+    return GFAffineTransformInvert(transformToConvertNaturalFromLayerRelative());
+}
+
 UXLayer* RVDRep::layer() {
     if (!_layer) {
         _layer = RVDNoDefaultImplicitActionLayer::make();
@@ -315,6 +319,7 @@ void RVDRep::obRegister(OBRegistry& r) {
         .exposed("frameInUnscaledCanvas", &RVDRep::frameInUnscaledCanvas)
         .exposed("layerFrameInScaledCanvas", &RVDRep::layerFrameInScaledCanvas)
         .exposed("transformToConvertNaturalFromLayerRelative", &RVDRep::transformToConvertNaturalFromLayerRelative)
+        .exposed("transformToConvertNaturalToLayerRelative", &RVDRep::transformToConvertNaturalToLayerRelative)
         .exposed("layer", &RVDRep::layer)
         .dispatched("drawInContext:", &RVDRep::impl_drawInContext)
         .exposed("drawLayer:inContext:", &RVDRep::drawLayer_inContext)

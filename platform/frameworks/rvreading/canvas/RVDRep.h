@@ -57,6 +57,8 @@ public:
     GFRect frameInUnscaledCanvas() const;                               // "frameInUnscaledCanvas"
     GFRect layerFrameInScaledCanvas() const;                            // "layerFrameInScaledCanvas"
     GFAffineTransform transformToConvertNaturalFromLayerRelative() const;
+    // The inverse: natural points into the layer's bounds space.
+    GFAffineTransform transformToConvertNaturalToLayerRelative() const;
 
     // Drawing. The layer is made on first use; it draws through drawInContext:.
     UXLayer* layer();                                                  // "layer"

@@ -64,6 +64,11 @@ uint64_t RVWPRep::charIndexFromPoint_allowPastBreak_allowNotFound_pastCenterGoes
         point, columns(), allowPastBreak, allowNotFound, isAtEndOfLine, leadingEdge);
 }
 
+uint64_t RVWPRep::charIndexFromPoint_allowPastBreak_isAtEndOfLine(GFPoint point, bool allowPastBreak, bool* isAtEndOfLine) const {
+    return charIndexFromPoint_allowPastBreak_allowNotFound_pastCenterGoesToNextChar_isAtEndOfLine_leadingEdge(
+        point, allowPastBreak, false, true, isAtEndOfLine, nullptr);
+}
+
 GFPoint RVWPRep::pinToNaturalBounds_andLastLineFragment(GFPoint point, bool lastLine) const {
     const GFRect bounds = naturalBounds();
     if (!RVDIsFinitePoint(point)) return bounds.origin;
@@ -87,6 +92,20 @@ uint64_t RVWPRep::charIndexForPointWithPinning(GFPoint point) const {
 GFRect RVWPRep::rectForSelection(RVWPSelection* selection) const {
     if (!selection) return GFRectNull;
     return RVWPColumn::rectForSelection_withColumns(selection->range(), columns());
+}
+
+std::vector<Ref<RVWPSelection>> RVWPRep::lineSelectionsForSelection(RVWPSelection* selection) const {
+    std::vector<Ref<RVWPSelection>> lines;
+    if (!selection) return lines;
+    for (const Ref<RVWPColumn>& column : columns())
+        for (const OBRange& line : column->lineSelectionsForSelection(selection->range()))
+            lines.push_back(RVWPSelection::makeWithRange(line));
+    return lines;
+}
+
+RVWPLineMetrics RVWPRep::lineMetricsAtCharIndex(uint64_t index) const {
+    RVWPColumn* column = RVWPColumn::columnForCharIndex_eol_withColumns(index, true, columns());
+    return column ? column->lineMetricsAtCharIndex_allowEndOfLine(index, true) : RVWPLineMetrics{};
 }
 
 GFRect RVWPRep::caretRectForCharIndex_caretAffinity(uint64_t index, int32_t) const {
@@ -325,9 +344,11 @@ void RVWPRep::obRegister(OBRegistry& r) {
         .exposed("columnForCharIndex:", &RVWPRep::columnForCharIndex)
         .exposed("charIndexFromPoint:allowPastBreak:allowNotFound:pastCenterGoesToNextChar:isAtEndOfLine:leadingEdge:",
                  &RVWPRep::charIndexFromPoint_allowPastBreak_allowNotFound_pastCenterGoesToNextChar_isAtEndOfLine_leadingEdge)
+        .exposed("charIndexFromPoint:allowPastBreak:isAtEndOfLine:", &RVWPRep::charIndexFromPoint_allowPastBreak_isAtEndOfLine)
         .exposed("charIndexForPointWithPinning:", &RVWPRep::charIndexForPointWithPinning)
         .exposed("pinToNaturalBounds:andLastLineFragment:", &RVWPRep::pinToNaturalBounds_andLastLineFragment)
         .exposed("rectForSelection:", &RVWPRep::rectForSelection)
+        .exposed("lineSelectionsForSelection:", &RVWPRep::lineSelectionsForSelection)
         .exposed("caretRectForCharIndex:caretAffinity:", &RVWPRep::caretRectForCharIndex_caretAffinity)
         .exposed("smartFieldAtPoint:", &RVWPRep::smartFieldAtPoint)
         .exposed("isEditing", &RVWPRep::isEditing)

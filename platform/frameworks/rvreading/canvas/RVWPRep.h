@@ -21,6 +21,7 @@ inline constexpr uint64_t kRVWPSelectionEndKnobTag = 2;
 
 class OBDictionary;
 class RVWPColumn;
+struct RVWPLineMetrics;
 class UXAnimation;
 class RVWPLayout;
 class RVWPSelection;
@@ -40,11 +41,19 @@ public:
     uint64_t charIndexFromPoint_allowPastBreak_allowNotFound_pastCenterGoesToNextChar_isAtEndOfLine_leadingEdge(
         GFPoint point, bool allowPastBreak, bool allowNotFound, bool pastCenterGoesToNextChar, bool* isAtEndOfLine,
         bool* leadingEdge) const;
+    // "charIndexFromPoint:allowPastBreak:isAtEndOfLine:": the character nearest the natural point (never
+    // not found while the rep has lines; the not-found index for a point that is no number).
+    uint64_t charIndexFromPoint_allowPastBreak_isAtEndOfLine(GFPoint point, bool allowPastBreak, bool* isAtEndOfLine) const;
     // "charIndexForPointWithPinning:": the point pinned into the text first, so it always answers.
     uint64_t charIndexForPointWithPinning(GFPoint point) const;
     // "pinToNaturalBounds:andLastLineFragment:": inside the bounds, and above the last line's bottom.
     GFPoint pinToNaturalBounds_andLastLineFragment(GFPoint point, bool lastLine) const;
     GFRect rectForSelection(RVWPSelection* selection) const;                       // "rectForSelection:"
+    // "lineSelectionsForSelection:": the selection cut into one selection a line, over the columns in order.
+    std::vector<Ref<RVWPSelection>> lineSelectionsForSelection(RVWPSelection* selection) const;
+    // "lineMetricsAtCharIndex:": what a caret at the index stands on, at a line's end included; not found
+    // (found false) where no column holds it.
+    RVWPLineMetrics lineMetricsAtCharIndex(uint64_t index) const;
     GFRect caretRectForCharIndex_caretAffinity(uint64_t index, int32_t affinity) const;  // "caretRectForCharIndex:caretAffinity:"
     // The hyperlink (or other smart field) of the storage at a natural point, none elsewhere.
     OBObject* smartFieldAtPoint(GFPoint point) const;  // "smartFieldAtPoint:"

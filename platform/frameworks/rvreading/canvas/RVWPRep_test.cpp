@@ -16,6 +16,7 @@
 #include "platform/ui/UXAnimation.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -149,4 +150,22 @@ TEST_F(RVWPRepTest, TheControllerScrollsTheLeastToShowTheSelection) {
     EXPECT_GE(GFRectGetMaxX(visible), GFRectGetMaxX(target) - 0.01);
     EXPECT_NEAR(GFRectGetMaxX(visible), GFRectGetMaxX(target), 0.01);  // the least move
     EXPECT_LE(GFRectGetMinY(visible), GFRectGetMinY(target) + 0.01);
+}
+
+TEST_F(RVWPRepTest, LineSelectionsAndMetricsComeFromTheColumns) {
+    const std::vector<Ref<RVWPSelection>> lines = rep->lineSelectionsForSelection(RVWPSelection::makeWithRange({6, 5}).get());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->range(), (OBRange{6, 5}));
+    EXPECT_TRUE(rep->lineSelectionsForSelection(nullptr).empty());
+    const RVWPLineMetrics metrics = rep->lineMetricsAtCharIndex(17);  // the text's end
+    EXPECT_TRUE(metrics.found);
+    EXPECT_GT(metrics.ascent, 0);
+    EXPECT_FALSE(rep->lineMetricsAtCharIndex(99).found);
+    bool atEnd = false;
+    EXPECT_EQ(rep->charIndexFromPoint_allowPastBreak_isAtEndOfLine({1000, metrics.baseline}, false, &atEnd), 17u);
+    EXPECT_TRUE(atEnd);
+    EXPECT_EQ(rep->charIndexFromPoint_allowPastBreak_isAtEndOfLine({NAN, 0}, false, &atEnd), OBNotFound);
+    // The layer's space is the natural one both ways.
+    const GFPoint p{3, 4};
+    EXPECT_EQ(GFPointApplyAffineTransform(p, rep->transformToConvertNaturalToLayerRelative()), p);
 }

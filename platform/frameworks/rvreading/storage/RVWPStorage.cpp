@@ -566,6 +566,16 @@ bool RVWPStorage::insertAttachment_atCharIndex(RVWPAttachment* attachment, uint6
     return true;
 }
 
+bool RVWPStorage::rangeContainsAttachment(OBRange range) {
+    const OBRange r = clampRange(range, "-[RVWPStorage rangeContainsAttachment:]");
+    bool found = false;
+    _text.forEach(r.location, r.end(), [&](const auto& run) {
+        const uint64_t from = std::max(run.start, r.location), to = std::min(run.start + run.length, r.end());
+        if (!found) found = std::u16string_view(*run.value).substr(size_t(from - run.start), size_t(to - from)).find(RVWPAttachmentCharacter) != std::u16string_view::npos;
+    });
+    return found;
+}
+
 Ref<RVWPAttachment> RVWPStorage::attachmentAtCharIndex(uint64_t index) {
     auto run = _attachments.runAt(index);
     return run.value ? obCast<RVWPAttachment>(*run.value) : Ref<RVWPAttachment>();
@@ -805,6 +815,7 @@ Ref<RVWPStorage> RVWPStorage::copyWithContext(RVPObjectContext* context) {
 void RVWPStorage::obRegister(OBRegistry& r) {
     r.def<RVWPStorage, RVPObject>("RVWPStorage")
         .exposed("length", &RVWPStorage::length)
+        .exposed("rangeContainsAttachment:", &RVWPStorage::rangeContainsAttachment)
         .exposed("copyWithContext:", &RVWPStorage::copyWithContext)
         .exposed("range", &RVWPStorage::range)
         .exposed("wpKind", &RVWPStorage::wpKind)

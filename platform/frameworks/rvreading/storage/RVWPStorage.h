@@ -152,6 +152,8 @@ public:
     // Inserts U+FFFC at the index with the attachment; false (reported) when it already has a storage.
     bool insertAttachment_atCharIndex(RVWPAttachment* attachment, uint64_t index);
     Ref<RVWPAttachment> attachmentAtCharIndex(uint64_t index);
+    // "rangeContainsAttachment:": an attachment character (U+FFFC) lies in the range, cut to the text.
+    bool rangeContainsAttachment(OBRange range);
     Ref<RVWPAttachment> attachmentOrFootnoteAtCharIndex(uint64_t index) { return attachmentAtCharIndex(index); }
     uint64_t findCharIndexForAttachment(const RVWPAttachment* attachment);
     uint64_t attachmentCount() const noexcept { return _attachments.totalWeight(); }

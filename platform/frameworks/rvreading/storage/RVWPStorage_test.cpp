@@ -140,6 +140,9 @@ TEST_F(RVWPStorageTest, AttachmentsAndFieldsMoveAndLeave) {
     EXPECT_EQ(figure->findCharIndex(), 4u);
     EXPECT_EQ(s->attachmentIndexRangeForTextRange({0, 5}), (OBRange{0, 1}));
     EXPECT_EQ(s->attachmentIndexRangeForTextRange(s->range()), (OBRange{0, 2}));
+    for (const auto& [range, holds] : std::vector<std::pair<OBRange, bool>>{
+             {{4, 1}, true}, {{0, 4}, false}, {{3, 2}, true}, {{5, 4}, false}, {{0, 0}, false}})
+        EXPECT_EQ(s->rangeContainsAttachment(range), holds) << range.location << "+" << range.length;
 
     auto link = RVWPHyperlinkField::makeWithContext_url(context.get(), OBURL::URLWithString("https://vyn.example/cells"));
     ASSERT_TRUE(s->addSmartField_toRange(link.get(), {5, 6}));  // "figure"

@@ -158,6 +158,20 @@ std::vector<OBRange> RVWPColumn::lineSelectionsForSelection(OBRange range) const
     return out;
 }
 
+std::vector<GFRect> RVWPColumn::rectsForSelectionRange_selectionType_forParagraphMode_includeRuby(OBRange range,
+                                                                                                  int32_t type,
+                                                                                                  bool paragraphMode,
+                                                                                                  bool) const {
+    return rectsForSelectionRange_selectionType(range, paragraphMode ? 1 : type);
+}
+
+RVWPColumn* RVWPColumn::columnForCharIndex_eol_withColumns(uint64_t index, bool eol,
+                                                           const std::vector<Ref<RVWPColumn>>& columns) {
+    for (const Ref<RVWPColumn>& column : columns)
+        if (column && column->lineIndexForCharIndex_eol(index, eol) != OBNotFound) return column.get();
+    return nullptr;
+}
+
 GFRect RVWPColumn::columnRectForRange(OBRange range) const {
     GFRect out = GFRectNull;
     for (GFRect r : rectsForSelectionRange_selectionType(range, 0)) out = GFRectUnion(out, r);
@@ -287,6 +301,8 @@ void RVWPColumn::obRegister(OBRegistry& r) {
         .exposed("rangeOfLineFragmentAtIndex:", &RVWPColumn::rangeOfLineFragmentAtIndex)
         .exposed("boundsOfLineFragmentAtIndex:", &RVWPColumn::boundsOfLineFragmentAtIndex)
         .exposed("lineIndexForCharIndex:eol:", &RVWPColumn::lineIndexForCharIndex_eol)
+        .exposed("rectsForSelectionRange:selectionType:forParagraphMode:includeRuby:",
+                 &RVWPColumn::rectsForSelectionRange_selectionType_forParagraphMode_includeRuby)
         .exposed("columnRectForRange:", &RVWPColumn::columnRectForRange)
         .exposed("glyphRectForRange:includingLabel:", &RVWPColumn::glyphRectForRange_includingLabel)
         .exposed("styleProvider", &RVWPColumn::styleProvider)

@@ -92,8 +92,18 @@ public:
     // "rectsForSelectionRange:selectionType:": one rectangle per line the range meets (type 0 text;
     // 1 whole lines, to the column's edges).
     std::vector<GFRect> rectsForSelectionRange_selectionType(OBRange range, int32_t type) const;
+    // "rectsForSelectionRange:selectionType:forParagraphMode:includeRuby:": as above; in paragraph mode each
+    // line the range meets answers its whole box, from the column's left edge to its right. The layout sets
+    // no ruby, so there is nothing the ruby flag could add.
+    std::vector<GFRect> rectsForSelectionRange_selectionType_forParagraphMode_includeRuby(OBRange range, int32_t type,
+                                                                                          bool paragraphMode,
+                                                                                          bool includeRuby) const;
     // "lineSelectionsForSelection:": the range cut into its lines.
     std::vector<OBRange> lineSelectionsForSelection(OBRange range) const;
+    // "columnForCharIndex:eol:withColumns:": the first column with a line holding the index (see
+    // lineIndexForCharIndex:eol:); null when none does.
+    static RVWPColumn* columnForCharIndex_eol_withColumns(uint64_t index, bool eol,
+                                                          const std::vector<Ref<RVWPColumn>>& columns);
     // "columnRectForRange:": the union of the range's rectangles.
     GFRect columnRectForRange(OBRange range) const;
     // "glyphRectForRange:includingLabel:": the glyphs' boxes, with the list label of a line the range starts.

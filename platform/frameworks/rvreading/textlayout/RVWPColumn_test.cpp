@@ -33,6 +33,28 @@ TEST_F(RVWPColumnTest, SelectionRectsLinesAndMetrics) {
     EXPECT_EQ(column.boundsOfLineFragmentAtIndex(2), GFRectMake(0, 18, 8, 9));
 }
 
+TEST_F(RVWPColumnTest, ParagraphModeRectsAndTheColumnOfAnIndex) {
+    auto two = laidOut("aaa bbb ccc\ndd", {40, 100});
+    auto one = laidOut("xx", {40, 100});
+    std::vector<Ref<RVWPColumn>> columns = one->columns();
+    for (const auto& c : two->columns()) columns.push_back(c);
+    const RVWPColumn& column = *two->columns()[0];
+    EXPECT_EQ(column.rectsForSelectionRange_selectionType_forParagraphMode_includeRuby({4, 7}, 0, false, true),
+              column.rectsForSelectionRange_selectionType({4, 7}, 0));
+    EXPECT_EQ(column.rectsForSelectionRange_selectionType_forParagraphMode_includeRuby({4, 7}, 0, true, false),
+              (std::vector<GFRect>{GFRectMake(0, 0, 40, 9), GFRectMake(0, 9, 40, 9)}));
+    // Both columns count from 0 here: the first that holds the index answers, the end of a line with eol.
+    const struct {
+        uint64_t index;
+        bool eol;
+        const RVWPColumn* column;
+    } cases[] = {{1, false, columns[0].get()}, {2, true, columns[0].get()}, {5, false, columns[1].get()},
+                 {14, true, columns[1].get()}, {40, true, nullptr}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RVWPColumn::columnForCharIndex_eol_withColumns(c.index, c.eol, columns), c.column) << c.index;
+    EXPECT_FALSE(RVWPColumn::columnForCharIndex_eol_withColumns(1, true, {}));
+}
+
 TEST_F(RVWPColumnTest, BadQueriesAnswerNotFoundOrTheNullRect) {
     auto target = laidOut("aaa bbb", {40, 100});
     const auto columns = target->columns();

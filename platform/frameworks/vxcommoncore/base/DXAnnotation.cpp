@@ -229,6 +229,25 @@ void DXAnnotation::setAnnotationLocation(const std::string& v) {
     setValue_forKey(v.empty() ? OBValue() : OBValue(v), "annotationLocation");
 }
 
+std::optional<OBDate> DXAnnotation::userModificationDate() {
+    const OBValue v = valueForKey("userModificationDate");
+    return v.isDate() ? std::optional<OBDate>(v.date()) : std::nullopt;
+}
+
+void DXAnnotation::setUserModificationDate(std::optional<OBDate> v) {
+    setValue_forKey(v ? OBValue(*v) : OBValue(), "userModificationDate");
+}
+
+std::optional<uint64_t> DXAnnotation::unsignedField(std::string_view key) {
+    const OBValue v = valueForKey(key);
+    if (v.isNull()) return std::nullopt;
+    return uint64_t(v.longLongValue());
+}
+
+void DXAnnotation::setUnsignedField(std::optional<uint64_t> value, std::string_view key) {
+    setValue_forKey(value ? OBValue(int64_t(*value)) : OBValue(), key);
+}
+
 void DXAnnotation::setPlUserData(const OBData& v) { setValue_forKey(v.empty() ? OBValue() : OBValue(v), "plUserData"); }
 
 void DXAnnotation::touchModificationDate() { setValue_forKey(OBDate::now(), "annotationModificationDate"); }

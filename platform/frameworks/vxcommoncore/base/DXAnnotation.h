@@ -182,8 +182,23 @@ public:
     int64_t plLocationRangeStart() { return valueForKeyAs<int64_t>("plLocationRangeStart"); }
     void setPlLocationRangeStart(int64_t v) { setValue_forKey(v, "plLocationRangeStart"); }
     OBDate annotationCreationDate() { return valueForKey("annotationCreationDate").date(); }
+    void setAnnotationCreationDate(const OBDate& v) { setValue_forKey(v, "annotationCreationDate"); }
     OBDate annotationModificationDate() { return valueForKey("annotationModificationDate").date(); }
+    void setAnnotationModificationDate(const OBDate& v) { setValue_forKey(v, "annotationModificationDate"); }
+    // The date the reader last changed the record (sync and merges leave it); none when never.
+    std::optional<OBDate> userModificationDate();
+    void setUserModificationDate(std::optional<OBDate> v);
     std::string annotationVersion() { return string("annotationVersion"); }
+    void setAnnotationVersion(const std::string& v) { setValue_forKey(v, "annotationVersion"); }
+    // The storage of the text the record lies in, in the reader's own form; empty when none.
+    std::string plStorageUUID() { return string("plStorageUUID"); }
+    void setPlStorageUUID(const std::string& v) { setValue_forKey(v.empty() ? OBValue() : OBValue(v), "plStorageUUID"); }
+    // Unsigned numbers kept in the store's 64-bit integers bit for bit, so every value (the largest
+    // included) reads back as written; none when never set.
+    std::optional<uint64_t> plLocationRangeEnd() { return unsignedField("plLocationRangeEnd"); }
+    void setPlLocationRangeEnd(std::optional<uint64_t> v) { setUnsignedField(v, "plLocationRangeEnd"); }
+    std::optional<uint64_t> plAbsolutePhysicalLocation() { return unsignedField("plAbsolutePhysicalLocation"); }
+    void setPlAbsolutePhysicalLocation(std::optional<uint64_t> v) { setUnsignedField(v, "plAbsolutePhysicalLocation"); }
     std::string annotationCreatorIdentifier() { return string("annotationCreatorIdentifier"); }
     void setAnnotationCreatorIdentifier(const std::string& v) { setValue_forKey(v, "annotationCreatorIdentifier"); }
     std::string assetVersion() { return string("assetVersion"); }
@@ -205,6 +220,8 @@ public:
 
 private:
     std::string string(std::string_view key) { return valueForKey(key).string(); }
+    std::optional<uint64_t> unsignedField(std::string_view key);
+    void setUnsignedField(std::optional<uint64_t> value, std::string_view key);
     // A field (by its index among the record's fields) read and set by its property's index where the
     // entity lays its properties out in the fields' order (the entity this class makes does), else by name.
     OBValue fieldValue(size_t field);

@@ -211,6 +211,10 @@ void DXAnnotationProvider::obRegister(OBRegistry& r) {
         .factory(nullptr)
         .classMethod("sharedInstance", &DXAnnotationProvider::sharedInstance)
         .exposed("deleteAnnotation:", &DXAnnotationProvider::deleteAnnotation)
+        .exposed("newManagedObjectContextWithConcurrencyType:", &DXAnnotationProvider::newManagedObjectContextWithConcurrencyType)
+        .function("saveManagedObjectContext:", +[](OBObject* self, OBSel, OBManagedObjectContext* context) {
+            return static_cast<DXAnnotationProvider*>(self)->saveManagedObjectContext(context);
+        })
         .classMethod("initWithUbiquityEnabled:", &DXAnnotationProvider::makeWithUbiquityEnabled)
         .exposed("loadGraphstore", &DXAnnotationProvider::loadGraphstore)
         .exposed("isUbiquityEnabled", &DXAnnotationProvider::isUbiquityEnabled)

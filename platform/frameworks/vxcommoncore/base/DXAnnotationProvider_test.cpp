@@ -4,7 +4,12 @@
 #include "platform/frameworks/vxcommoncore/base/OBManagedObjectContext+VXAdditions.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/persist/OBEntityDescription.h"
+#include "platform/persist/OBManagedObjectModel.h"
+#include "platform/persist/OBStoreKeys.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -172,4 +177,64 @@ TEST(DXAnnotationProvider, AProviderWithoutUbiquitySharesTheProcesssStoreOnceLoa
     ASSERT_TRUE(cls);
     EXPECT_TRUE(cls->metaclass()->lookupMethod(obSel("initWithUbiquityEnabled:")));
     EXPECT_TRUE(cls->lookupMethod(obSel("loadGraphstore")));
+}
+
+// What the textbook engine reaches by name: a confined context, the entity made from its description,
+// every field it stores set by key, a save that announces the context, and a fresh context reading it back.
+TEST(DXAnnotationProvider, TheEngineReachesTheStoreAndEveryFieldByName) {
+    OBTemporaryDeviceRoot root;
+    Ref<OBError> error;
+    auto provider = DXAnnotationProvider::makeWithStorePath(root.path() + "/Annotations/engine.sqlite", &error);
+    ASSERT_TRUE(provider);
+    Ref<OBManagedObjectContext> context =
+        obSend<Ref<OBManagedObjectContext>>(provider.get(), obSel("newManagedObjectContextWithConcurrencyType:"), uint64_t(0));
+    ASSERT_TRUE(context);
+    OBEntityDescription* entity = nullptr;
+    Ref<OBManagedObjectModel> model = DXAnnotationProvider::managedObjectModel();
+    for (const auto& e : model->entities())
+        if (e->name() == "DXAnnotation") entity = e.get();
+    ASSERT_TRUE(entity);
+    Ref<DXAnnotation> a = obCast<DXAnnotation>(OBManagedObject::initWithEntity_insertIntoManagedObjectContext(entity, context.get()));
+    ASSERT_TRUE(a);
+    const OBDate when = OBDate::withTimeIntervalSinceReferenceDate(1000.5);
+    const std::vector<std::pair<std::string, OBValue>> fields = {
+        {"annotationAssetID", OBValue("book")}, {"annotationUuid", OBValue("u-1")},
+        {"annotationCreatorIdentifier", OBValue(std::string(kDXAnnotationCreatorIdentifier_Folians_textbooks))},
+        {"annotationLocation", OBValue("#epubcfi(/6/4!/4/2:3)")}, {"annotationNote", OBValue("n")},
+        {"annotationRepresentativeText", OBValue("r")}, {"annotationSelectedText", OBValue("s")},
+        {"annotationVersion", OBValue(std::string(kDXAnnotationVersion_4))},
+        {"plStorageUUID", OBValue("{00000000-0000-0000-0000-000000000001}-body")}, {"physicalPageNumber", OBValue("iv")},
+        {"annotationType", OBValue(int32_t(2))}, {"annotationStyle", OBValue(int32_t(6))},
+        {"annotationDeleted", OBValue(false)}, {"annotationIsUnderline", OBValue(true)},
+        {"annotationCreationDate", OBValue(when)}, {"annotationModificationDate", OBValue(when)},
+        {"userModificationDate", OBValue(when)}, {"plLocationRangeStart", OBValue(int64_t(5))},
+        {std::string(kDXAnnotationAssetVersionKey), OBValue("2.1")}};
+    for (const auto& [key, value] : fields) a->setValue_forKey(value, key);
+    a->setPlLocationRangeEnd(UINT64_MAX);  // the largest unsigned value survives the signed column
+    a->setPlAbsolutePhysicalLocation(uint64_t(INT64_MAX));  // the not-found marker
+    a->setPlUserData(OBData::fromString("xyz"));
+    a->updateReadingProgressAndBumpHighWaterMarkToProgress(0.25f);
+
+    OBObject* announced = nullptr;
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        OBManagedObjectContextDidSaveNotification, context.get(), nullptr, [&](OBNotification* n) { announced = n->object(); });
+    EXPECT_TRUE(obSend<bool>(provider.get(), obSel("saveManagedObjectContext:"), context.get()));
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    EXPECT_EQ(announced, context.get());
+
+    auto back = DXAnnotation::annotationWithUUID_assetID_inManagedObjectContext("u-1", "book", provider->newManagedObjectContext().get());
+    ASSERT_TRUE(back);
+    for (const auto& [key, value] : fields) EXPECT_EQ(back->valueForKey(key), value) << key;
+    EXPECT_EQ(back->plStorageUUID(), "{00000000-0000-0000-0000-000000000001}-body");
+    EXPECT_EQ(back->plLocationRangeEnd(), UINT64_MAX);
+    EXPECT_EQ(back->plAbsolutePhysicalLocation(), uint64_t(INT64_MAX));
+    EXPECT_EQ(back->userModificationDate(), when);
+    EXPECT_EQ(back->plUserData(), OBData::fromString("xyz"));
+    EXPECT_FLOAT_EQ(back->readingProgressHighWaterMark(), 0.25f);
+    EXPECT_EQ(back->assetVersion(), "2.1");
+
+    back->setPlLocationRangeEnd(std::nullopt);
+    back->setUserModificationDate(std::nullopt);
+    EXPECT_FALSE(back->plLocationRangeEnd());
+    EXPECT_FALSE(back->userModificationDate());
 }

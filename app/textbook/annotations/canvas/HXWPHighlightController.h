@@ -1,0 +1,127 @@
+#pragma once
+// The highlights of one textbook text rep: a record per annotation of the
+// rep's characters (from its storage's annotation source, kept up to date as
+// the source reports changes), a highlight with one line layer per laid-out
+// line near the visible area, margin-note markers for annotations with notes,
+// and hit tests for what lies under a canvas point. The rep makes it by class
+// name, the first time it is asked for while it can read highlights, and
+// places the line layers behind its text. Main thread only; the source may
+// report from another thread, and the update then moves to the main thread.
+
+#include "HXHighlightControllerCachedAnnotation.h"
+
+#include "app/reader/annotations/views/DXMarginNotesController.h"
+#include "platform/core/OBRange.h"
+#include "platform/draw/GFGeometry.h"
+#include "platform/frameworks/rvreading/app/RVKHighlightController.h"
+#include "platform/frameworks/rvreading/canvas/RVDRep.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class HXWPAnnotationSource;
+class HXWPRep;
+class OBRegistry;
+class UXLayer;
+
+class HXWPHighlightController : public RVKHighlightController {
+public:
+    // "initWithParentRep:": an empty cache, then the first update.
+    static Ref<HXWPHighlightController> makeWithParentRep(HXWPRep* rep);
+    ~HXWPHighlightController() override;
+
+    HXWPRep* parentRep() const;
+    // "annotationCache": annotation UUID → record.
+    const std::map<std::string, Ref<HXHighlightControllerCachedAnnotation>>& annotationCache() const noexcept { return _cache; }
+    DXMarginNotesController* marginNotesController() const noexcept { return _marginNotes.get(); }
+    void setMarginNotesController(OBObject* controller);
+    OBObject* highlightColorEditorController() const noexcept { return _highlightColorEditor.get(); }
+    OBObject* noteEditorController() const noexcept { return _noteEditor.get(); }
+
+    void updateCachedAnnotations();                  // dispatched
+    void annotationsChangedInRange(OBRange range);   // the source's notice
+    OBRange rangeOfInterest() const;
+    // Bottom first: the layers to show behind the text for the visible unscaled rect.
+    std::vector<Ref<UXLayer>> highlightLayersInCanvasUnscaledRect_scale(GFRect rect, GFFloat scale);
+    bool needsToRedrawForVisibleBounds(GFRect visible);
+    int64_t pageTheme() const;
+    OBObject* annotationController();
+    bool isCanvasPointOnHighlight(GFPoint point) { return bool(highlightAtCanvasPoint(point)); }
+    Ref<HXHighlight> highlightAtCanvasPoint(GFPoint point);  // dispatched
+    Ref<OBObject> annotationAtUnscaledPoint(GFPoint point);
+    // The source's annotations meeting the range, in stacking order (the topmost last).
+    std::vector<Ref<OBObject>> annotationsForRange(OBRange range);
+    Ref<OBObject> annotationForRange(OBRange range);
+    // Natural coordinates; the zero rect when the annotation has no highlight.
+    GFRect highlightRectForAnnotation(OBObject* annotation);
+    bool ownsMarginNote(DXMarginNote* note) const;
+    OBRange p_rangeOfHighlight(HXHighlight* highlight);
+    // Hides (and lets go of) the editors on screen.
+    void hidePopoverEditor();
+
+    // Steps others attach to by name: each dispatched.
+    void p_addHighlight_forCachedAnnotation(HXHighlight* highlight, HXHighlightControllerCachedAnnotation* record);
+    void p_removeHighlightForCachedAnnotation(HXHighlightControllerCachedAnnotation* record);
+    void p_removeNoteForCachedAnnotation(HXHighlightControllerCachedAnnotation* record);
+    void p_removeCachedAnnotation(HXHighlightControllerCachedAnnotation* record);
+    void p_clearAnnotationCache();
+    bool p_setLineProperties_fromRange_isUnderline(HXHighlightLine* line, OBRange range, bool isUnderline);
+    bool p_updateHighlight_toRange_rect(HXHighlight* highlight, OBRange range, GFRect area);
+    void p_updateMarginNoteForCachedAnnotation(HXHighlightControllerCachedAnnotation* record);
+    void p_updateMarginNoteForHighlight(HXHighlight* highlight);
+    GFRect p_repRectForHighlight(OBRange range);
+    void p_showEditorForHighlight(HXHighlight* highlight);
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    HXWPHighlightController() = default;
+
+private:
+    void impl_parentWillBeRemoved(OBObject* canvas);  // the text rep sends its canvas
+    void impl_updateFromLayout();
+    void impl_teardown();
+    void impl_updateCachedAnnotations();
+    Ref<HXHighlight> impl_highlightAtCanvasPoint(GFPoint point);
+    void impl_addHighlight(HXHighlight* highlight, HXHighlightControllerCachedAnnotation* record);
+    void impl_removeHighlight(HXHighlightControllerCachedAnnotation* record);
+    void impl_removeNote(HXHighlightControllerCachedAnnotation* record);
+    void impl_removeCachedAnnotation(HXHighlightControllerCachedAnnotation* record);
+    void impl_clearAnnotationCache();
+    bool impl_setLineProperties(HXHighlightLine* line, OBRange range, bool isUnderline);
+    bool impl_updateHighlight(HXHighlight* highlight, OBRange range, GFRect area);
+    void impl_updateMarginNoteForCachedAnnotation(HXHighlightControllerCachedAnnotation* record);
+    void impl_updateMarginNoteForHighlight(HXHighlight* highlight);
+    GFRect impl_repRectForHighlight(OBRange range);
+    void impl_showEditorForHighlight(HXHighlight* highlight);
+
+    HXWPAnnotationSource* annotationSource();
+    Ref<HXHighlight> p_highlightFromAnnotation_range_rect(OBObject* annotation, OBRange range, GFRect area);
+    Ref<HXHighlightLine> p_highlightLineFromLineSelection(OBRange range, bool isUnderline);
+    GFRect p_repRectForHighlight_lineHasAttachment(OBRange range, bool hasAttachment);
+    UXLayer* p_drawHighlightLine(HXHighlightLine* line, OBObject* annotation, GFFloat scale);
+    int32_t p_blendModeForCachedAnnotation(OBObject* annotation) const;
+    void p_drawMarginNoteIfNeeded(HXHighlightControllerCachedAnnotation* record);
+    bool showsMarginNote(HXHighlightControllerCachedAnnotation* record);
+    GFRect marginNotePresentationRect(HXHighlightControllerCachedAnnotation* record);
+    HXHighlightControllerCachedAnnotation* recordOfHighlight(const HXHighlight* highlight) const;
+    // The records' annotations whose selection rectangle meets the natural rect.
+    std::vector<Ref<OBObject>> annotationsMeeting(GFRect natural, bool onlyWithoutHighlight) const;
+    void forgetSource();
+
+    std::map<std::string, Ref<HXHighlightControllerCachedAnnotation>> _cache;
+    Ref<OBObject> mAnnotationSource;
+    HXWPAnnotationSource* _sourceView = nullptr;
+    Weak<OBObject> mAnnotationsController;
+    Ref<DXMarginNotesController> _marginNotes;
+    Ref<OBObject> _highlightColorEditor;
+    Ref<OBObject> _currentDragAnnotation;
+    bool mTrackingDrag = false;
+    GFPoint mDragStartPoint{};
+    Ref<OBObject> _noteEditor;
+};
+
+// Annotations ordered for drawing, bottom first: highlights before underlines, each group oldest first.
+// The annotation cache's "annotationsOrderedForVisualStacking:" when it answers, this order otherwise.
+std::vector<Ref<OBObject>> hxAnnotationsOrderedForVisualStacking(std::vector<Ref<OBObject>> annotations);
