@@ -31,19 +31,23 @@ struct PageBody {
 };
 
 std::optional<PageBody> pageBody(HXDocumentViewController* pages) {
-    if (!pages || !pages->hxDocumentRoot()) return std::nullopt;
+    HXDocumentRoot* root = pages ? pages->hxDocumentRoot() : nullptr;
+    Ref<HXDocumentNavigationModel> model = root ? root->navigationModel() : nullptr;
+    if (!model) return std::nullopt;
     PageBody body;
-    body.controller = dynamic_cast<HXAnnotationController*>(pages->hxDocumentRoot()->annotationController().get());
+    body.controller = dynamic_cast<HXAnnotationController*>(root->annotationController().get());
     const uint64_t absolute = pages->currentAbsolutePageIndex();
     body.node = absolute == OBNotFound ? nullptr : pages->contentNodeForPageIndex(absolute);
     if (!body.controller || !body.node) return std::nullopt;
     HXPresentationType* type = pages->currentPresentationType();
-    const uint64_t first = pages->navigationModel()->absolutePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
+    const uint64_t first = model->absolutePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
         0, body.node.get(), type);
     Ref<HXModelPageInfo> page = first == OBNotFound || absolute < first ? nullptr : body.node->pageInfoAtRelativeIndex(absolute - first, type);
     if (page && page->bodyStorage()) {
         body.storage = page->bodyStorage();
         body.range = page->bodyStorageRange();
+        // A page laid out as it was made, not paginated, has the storage to itself.
+        if (body.range.location == OBNotFound) body.range = {0, body.storage->length()};
     } else {
         // A flowing section is one page over its whole body.
         body.storage = body.node->bodyStorageForPresentationType(type);

@@ -1,6 +1,7 @@
 #include "tools/folians-book/folians-book-drive-textbook.h"
 
 #include "tools/folians-book/folians-book-drive-resize.h"
+#include "tools/folians-book/folians-book-drive-textbook-highlights.h"
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/support/ToolArguments.h"
@@ -23,6 +24,9 @@
 #include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
 #include "app/textbook/widgets/HXVantageChangeMaster.h"
 
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+
+#include "platform/core/OBFileManager.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
@@ -52,8 +56,8 @@ void obRegisterLibrary_app_shell_presenting(OBRegistry&);
 namespace {
 
 constexpr const char* kDriveTextbookUsage =
-    "usage: folians-book drive PACKAGE [--width W --height H] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
-    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | resize W H | wait S | close | png FILE";
+    "usage: folians-book drive PACKAGE [--width W --height H] [--annotations STORE] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
+    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | highlight START,LENGTH[,STYLE] | remove-highlight | undo | redo | resize W H | wait S | close | png FILE";
 // Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
 constexpr double kSettleSeconds = 0.8;
 
@@ -63,7 +67,8 @@ constexpr const char* kTextbookOption = "--textbook";
 
 const std::map<std::string, size_t> kStepWords = {{"open-at", 2}, {"entry", 1}, {"toc", 0},   {"resume", 0}, {"tap", 1},
                                                   {"pinch", 3},   {"wait", 1},  {"close", 0}, {"png", 1},
-                                                  {"swipe", 1},   {"resize", 2}, {"key", 1}};
+                                                  {"swipe", 1},   {"resize", 2}, {"key", 1},
+                                                  {"highlight", 1}, {"remove-highlight", 0}, {"undo", 0}, {"redo", 0}};
 
 struct TextbookStep {
     std::string name;
@@ -117,6 +122,8 @@ void checkStep(const TextbookStep& s) {
         ToolArguments::fail("key takes right or left");
     } else if (s.name == "resize") {
         foliansBookResizeStepSize(w);
+    } else if (s.name == "highlight") {
+        foliansBookTextbookHighlightOf(w[0]);
     }
 }
 
@@ -125,6 +132,7 @@ TextbookDriveOptions parseDriveTextbook(ToolArguments& args) {
     while (!args.atEnd()) {
         if (args.take("--width")) o.reader.width = args.takeNumber("--width", 100, 8192);
         else if (args.take("--height")) o.reader.height = args.takeNumber("--height", 100, 8192);
+        else if (args.take("--annotations")) o.reader.annotations = args.takeName("--annotations STORE");
         else if (args.take(kTextbookOption)) continue;  // chose this path; nothing more to do here
         else if (args.nextIsOption()) args.failUnexpected();
         else if (o.book.empty()) o.book = args.takeName("PACKAGE");
@@ -305,6 +313,12 @@ public:
             if (!swipe(w[0] == "left", problem)) return false;
         } else if (s.name == "key") {
             if (!key(w[0] == "right", problem)) return false;
+        } else if (s.name == "highlight") {
+            if (!foliansBookTextbookAddHighlight(documentView(), foliansBookTextbookHighlightOf(w[0]), problem)) return false;
+        } else if (s.name == "remove-highlight") {
+            if (!foliansBookTextbookRemoveHighlights(documentView(), problem)) return false;
+        } else if (s.name == "undo" || s.name == "redo") {
+            if (!foliansBookTextbookUndo(_window, s.name == "redo", problem)) return false;
         } else if (s.name == "resize") {
             resize(foliansBookResizeStepSize(w));
         } else if (s.name == "wait") {
@@ -336,6 +350,7 @@ public:
         out.set("vantage", OBValue(vantage));
         out.set("toolbar", toolbar());
         out.set("overscroll", overscroll());
+        out.set("annotations", foliansBookTextbookAnnotations(pages));
         return OBValue(out);
     }
 
@@ -489,6 +504,12 @@ private:
     uint64_t _overscrollsBefore = 0;
 };
 
+Ref<DXAnnotationProvider> textbookAnnotationProvider(const FoliansBookReaderOptions& o, Ref<OBError>* error) {
+    const std::string store = o.annotationStorePath();
+    OBFileManager::defaultManager()->createDirectoryAtPath(store.substr(0, store.rfind('/')), true);
+    return DXAnnotationProvider::makeWithStorePath(store, error);
+}
+
 int driveTextbook(const TextbookDriveOptions& o) {
     FoliansBookScratch scratch;
     if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
@@ -504,6 +525,11 @@ int driveTextbook(const TextbookDriveOptions& o) {
     window->setRootViewController(appInfo->main.get());
     window->makeKeyAndVisible();
     DXAssetEngine::setAppInfoMgr(appInfo);
+    // The tool's own store, kept from run to run as the app keeps its Library's.
+    Ref<OBError> storeError;
+    Ref<DXAnnotationProvider> annotations = textbookAnnotationProvider(o.reader, &storeError);
+    if (!annotations) return foliansBookFailed(storeError);
+    HXOrivanePubAssetPlugin::sharedPlugin()->setSharedAnnotationProvider(annotations);
     int status = 0;
     {
         TextbookDriver driver(window.get(), appInfo.get());
@@ -524,6 +550,7 @@ int driveTextbook(const TextbookDriveOptions& o) {
             }
         }
     }
+    HXOrivanePubAssetPlugin::sharedPlugin()->setSharedAnnotationProvider(nullptr);
     DXAssetEngine::setAppInfoMgr(nullptr);
     return status;
 }

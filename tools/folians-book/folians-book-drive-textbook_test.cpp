@@ -240,7 +240,7 @@ TEST_F(FoliansBookDriveTextbook, AReflowableTextbookOpensAtAFragmentsChapterAndR
     textbookfixture::Package p;
     p.epub = true;
     textbookfixture::write(p, book);
-    ToolRun r = drive("open-at fragment n2 toc resume open-at fragment n3", "", "--textbook");
+    ToolRun r = drive("open-at fragment '" + textbookfixture::navPointID(2) + "' toc resume open-at fragment '" + textbookfixture::navPointID(3) + "'", "", "--textbook");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("documentNavigator"), std::string::npos) << "the widgets ask the book view for its navigator: " << r.err;
     std::vector<OBValue> lines = jsonLines(r);

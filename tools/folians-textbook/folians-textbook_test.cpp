@@ -246,7 +246,7 @@ TEST_F(FoliansTextbook, WritesAFixtureAndReadsItsStructureAndCFIs) {
     }
     const ToolRun cfi = run("cfi " + at("pkg") + "/book.folians 'b#epubcfi(/6/4[c2ref]!/4/2/1:3)'");
     ASSERT_EQ(cfi.status, 0) << cfi.err;
-    EXPECT_EQ(cfi.json["node"].string(), "n2");
+    EXPECT_EQ(cfi.json["node"].string(), "{6E000000-0000-4000-8000-0000000007D0}") << "the second chapter's navigation point";
     EXPECT_EQ(cfi.json["innerPath"].string(), "4/2/1");
 
     const ToolRun colours = run("fixture " + at("colours") + " --colours");

@@ -45,6 +45,12 @@ struct Book {
         error = nullptr;
         return HXOrivanePubController::readAppPubFileToDocumentRoot_url_error(root.get(), folder, &error);
     }
+    // "nN" for the fixture's chapter N, so the structure reads short.
+    static std::string chapterLabel(const std::string& guid) {
+        for (size_t n = 1; n < 100; ++n)
+            if (guid == textbookfixture::navPointID(n)) return "n" + std::to_string(n);
+        return guid;
+    }
     std::string structure() const {
         std::string out;
         auto* top = dynamic_cast<HXModelContainerNode*>(root->rootNode().get());
@@ -52,7 +58,7 @@ struct Book {
             out += "[" + chapter->title() + ":";
             for (const auto& node : dynamic_cast<HXModelContainerNode*>(chapter.get())->children()) {
                 auto* content = dynamic_cast<HXModelContentNode*>(node.get());
-                out += " " + content->nodeGUID() + "=" + content->orivanePubRelativePath() + "@" + content->cfiBase();
+                out += " " + chapterLabel(content->nodeGUID()) + "=" + content->orivanePubRelativePath() + "@" + content->cfiBase();
             }
             out += "]";
         }
@@ -96,11 +102,11 @@ TEST(HXDocumentRootCFIImport, ResolvesCFIsToContentNodes) {
     Ref<HXModelStorageAnchor> anchor =
         hx_modelStorageAnchorForCfi(book.root.get(), "book#epubcfi(/6/4[c2ref]!/4/2:0)", true, &error);
     ASSERT_TRUE(anchor);
-    EXPECT_EQ(anchor->contentNode()->nodeGUID(), "n2");
+    EXPECT_EQ(anchor->contentNode()->nodeGUID(), textbookfixture::navPointID(2));
     // Steps past the last child stay on the last spine item.
     Ref<HXModelStorageAnchor> last = hx_modelStorageAnchorForCfi(book.root.get(), "b#epubcfi(/6/40!/4/2:0)", true, &error);
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->contentNode()->nodeGUID(), "n3");
+    EXPECT_EQ(last->contentNode()->nodeGUID(), textbookfixture::navPointID(3));
     // A spine item that is not XHTML resolves to nothing, without an error.
     error = nullptr;
     EXPECT_FALSE(hx_modelStorageAnchorForCfi(book.root.get(), "b#epubcfi(/4!/4/2:0)", true, &error));
@@ -245,10 +251,10 @@ TEST(HXDocumentRootCFIImport, OddButReadablePackagesGiveTheirResult) {
          [](const std::string& folder) {
              textbookfixture::writeFile(folder + "/OPS/additions.plist",
                                         "<plist version=\"1.0\"><dict><key>navMap</key><dict>"
-                                        "<key>n1</key><dict><key>numberOfPages</key><integer>9223372036854775808</integer></dict>"
-                                        "<key>n2</key><dict><key>numberOfPages</key><string>4</string>"
+                                        "<key>" + textbookfixture::navPointID(1) + "</key><dict><key>numberOfPages</key><integer>9223372036854775808</integer></dict>"
+                                        "<key>" + textbookfixture::navPointID(2) + "</key><dict><key>numberOfPages</key><string>4</string>"
                                         "<key>includeInTOC</key><string>no</string><key>tinyThumbs</key><string>x</string></dict>"
-                                        "<key>n3</key><dict><key>numberOfPages</key><integer>9223372036854775806</integer></dict>"
+                                        "<key>" + textbookfixture::navPointID(3) + "</key><dict><key>numberOfPages</key><integer>9223372036854775806</integer></dict>"
                                         "</dict><key>showPageNumbers</key><string>yes</string>"
                                         "<key>figureReference</key><array/></dict></plist>");
          },

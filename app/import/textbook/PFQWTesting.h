@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,15 +70,23 @@ inline std::string opf(const Package& p) {
            "<spine toc=\"ncx\">" + spine + p.extraSpine + "</spine></package>\n";
 }
 
+// A navigation point's identifier, which becomes its node's GUID: braced and 38 characters, as the book's
+// annotations expect of a node's GUID. Chapter N (from 1) and its section S (from 1, 0 for the chapter).
+inline std::string navPointID(size_t chapter, size_t section = 0) {
+    char id[39];
+    std::snprintf(id, sizeof id, "{6E000000-0000-4000-8000-%012zX}", chapter * 1000 + section);
+    return id;
+}
+
 inline std::string ncx(const Package& p) {
     std::string map;
     for (size_t i = 0; i < p.chapters.size(); ++i) {
         const Chapter& c = p.chapters[i];
         const std::string src = c.entry.substr(4);
-        map += "<navPoint id=\"n" + std::to_string(i + 1) + "\"><navLabel><text>" + escape(c.title) +
+        map += "<navPoint id=\"" + navPointID(i + 1) + "\"><navLabel><text>" + escape(c.title) +
                "</text></navLabel><content src=\"" + escape(src) + "\"/>";
         for (size_t s = 0; s < c.sections.size(); ++s)
-            map += "<navPoint id=\"n" + std::to_string(i + 1) + "s" + std::to_string(s + 1) + "\"><navLabel><text>" +
+            map += "<navPoint id=\"" + navPointID(i + 1, s + 1) + "\"><navLabel><text>" +
                    escape(c.sections[s]) + "</text></navLabel><content src=\"" + escape(src) + "#s" +
                    std::to_string(s + 1) + "\"/></navPoint>";
         map += "</navPoint>";
@@ -91,7 +100,7 @@ inline std::string ncx(const Package& p) {
 inline std::string additions(const Package& p) {
     std::string navMap;
     for (size_t i = 0; i < p.chapters.size(); ++i)
-        navMap += "<key>n" + std::to_string(i + 1) + "</key><dict><key>numberOfPages</key><integer>" +
+        navMap += "<key>" + navPointID(i + 1) + "</key><dict><key>numberOfPages</key><integer>" +
                   std::to_string(p.chapters[i].pages) + "</integer></dict>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>navMap</key><dict>" + navMap +
            "</dict><key>showPageNumbers</key><true/></dict></plist>\n";

@@ -21,6 +21,7 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/draw/GFFont.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "app/textbook/model/HXVynDocument.h"
 #include "platform/core/OBRegistry.h"
 
@@ -121,6 +122,8 @@ struct Book {
         description->epub = spec.epub;
         document = HXVynDocument::makeWithBookDescription(description);
         root = document->hxDocumentRoot();
+        // The book view hands every book the app's annotation store: here one of the book's own.
+        root->setSuppliedAnnotationProvider(DXAnnotationProvider::makeWithStorePath(folder->path() + "/DXAnnotations.sqlite", nullptr));
         RVPObjectContext* context = root->context();
         Ref<HXDocumentProperties> properties = root->properties();
         if (spec.paginated) {

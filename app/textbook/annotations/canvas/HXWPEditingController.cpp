@@ -1,5 +1,7 @@
 #include "HXWPEditingController.h"
 
+#include "HXWPHighlightController.h"
+
 #include "app/mediacore/controllers/VXPopoverController.h"
 #include "app/textbook/model/HXUtilities.h"
 #include "app/textbook/model/HXWPStorage.h"
@@ -61,16 +63,11 @@ std::string trimmedOfWhitespaceAndBreaks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-// Annotations without underline before underlines, each group kept in the source's order: the last is
-// drawn on top. The cache's own ordering is used when it is there.
-std::vector<OBValue> orderedForVisualStacking(OBArray annotations) {
-    OBClass* cache = obClassNamed("HXAnnotationCache");
-    if (cache && obRespondsToSelector(cache, obSel("annotationsOrderedForVisualStacking:"))) {
-        OBValue ordered = obSendBoxed(cache, obSel("annotationsOrderedForVisualStacking:"), {OBValue(annotations)});
-        if (ordered.isArray()) return ordered.array();
-    }
-    std::stable_partition(annotations.begin(), annotations.end(), [](const OBValue& a) { return styleOf(a) != 6; });
-    return annotations;
+// Bottom first, as they are drawn: the last is on top.
+std::vector<Ref<OBObject>> orderedForVisualStacking(const OBArray& annotations) {
+    std::vector<Ref<OBObject>> objects;
+    for (const OBValue& a : annotations) objects.push_back(a.object());
+    return hxAnnotationsOrderedForVisualStacking(std::move(objects));
 }
 
 constexpr const char* kMenuKeys[][2] = {
@@ -208,7 +205,7 @@ Ref<OBObject> HXWPEditingController::annotationUnderSelection() {
     const OBValue source = ask(storage(), "annotationSource");
     const OBValue found = ask(source.object().get(), "annotationsForRange:", {obBox(range)});
     if (!found.isArray() || found.array().empty()) return {};
-    return orderedForVisualStacking(found.array()).back().object();
+    return orderedForVisualStacking(found.array()).back();
 }
 
 Ref<RVWPSelection> HXWPEditingController::p_selectionOrAnnotation() {

@@ -1,6 +1,6 @@
 #include "HXWPEditingController.h"
 
-#include "app/textbook/annotations/HXAnnotation.h"
+#include "app/textbook/annotations/HXCachedAnnotation.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBBlock.h"
 #include "platform/core/OBRegistry.h"
@@ -86,6 +86,16 @@ class TGlossary : public OBObject {
 public:
     Ref<OBObject> entryForTerm(const std::string& term) const { return term == "grow" ? Ref<OBObject>(const_cast<TGlossary*>(this)) : nullptr; }
 };
+
+// A highlight the editor hands off, as a cached record of the book's store.
+Ref<OBObject> handedOffHighlight() {
+    HXCachedAnnotation::Fields fields;
+    fields.annotationType = 2;
+    fields.annotationStyle = 3;
+    fields.annotationStorageUID = "node-1";
+    fields.annotationStorageRange = {0, 5};
+    return HXCachedAnnotation::makeWithFields(std::move(fields));
+}
 
 struct TBook {
     Ref<TAnnotations> annotations = adopt(new TAnnotations());
@@ -223,7 +233,7 @@ TEST_F(HXWPEditingControllerTest, TheMenuAnswersEachSelectionThreeWays) {
         {"a rep that shows no highlights", rangeOf("divide and grow"), [](HXWPEditingControllerTest&, TBook& b) { b.highlights->allow = false; },
          "+-+--+S"},
         {"opened from the highlight editor", rangeOf("divide and grow"),
-         [](HXWPEditingControllerTest&, TBook& b) { b.handedOff = HXAnnotation::makeWithStorageUID_range_style("node-1", {0, 5}, 3); },
+         [](HXWPEditingControllerTest&, TBook& b) { b.handedOff = handedOffHighlight(); },
          "+-+--+S"},
     };
     for (const Case& c : cases) {

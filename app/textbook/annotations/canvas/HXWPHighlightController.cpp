@@ -62,15 +62,6 @@ Ref<HXThemeProvider> themeProviderOf(HXWPRep* rep) {
 }  // namespace
 
 std::vector<Ref<OBObject>> hxAnnotationsOrderedForVisualStacking(std::vector<Ref<OBObject>> annotations) {
-    static const OBSel ordered = obSel("annotationsOrderedForVisualStacking:");
-    if (OBClass* cache = obClassNamed("HXAnnotationCache"); cache && obRespondsToSelector(cache, ordered)) {
-        OBArray boxed;
-        for (const Ref<OBObject>& a : annotations) boxed.push_back(OBValue(a));
-        const OBValue answer = obSendBoxed(cache, ordered, {OBValue(std::move(boxed))});
-        std::vector<Ref<OBObject>> out;
-        for (const OBValue& v : answer.array()) out.push_back(v.object());
-        return out;
-    }
     std::stable_sort(annotations.begin(), annotations.end(), [](const Ref<OBObject>& a, const Ref<OBObject>& b) {
         const bool ua = hxAnnotationIsUnderline(a.get()), ub = hxAnnotationIsUnderline(b.get());
         if (ua != ub) return !ua;

@@ -122,6 +122,6 @@ private:
     Ref<OBObject> _noteEditor;
 };
 
-// Annotations ordered for drawing, bottom first: highlights before underlines, each group oldest first.
-// The annotation cache's "annotationsOrderedForVisualStacking:" when it answers, this order otherwise.
+// Annotations ordered for drawing, bottom first: highlights before underlines, each group oldest first, as the
+// annotation cache orders its own records; any record a source hands out is ordered by what it answers.
 std::vector<Ref<OBObject>> hxAnnotationsOrderedForVisualStacking(std::vector<Ref<OBObject>> annotations);
