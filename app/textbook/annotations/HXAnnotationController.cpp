@@ -622,6 +622,7 @@ bool HXAnnotationController::processChangeList(HXAnnotationChangeList* list, OBM
             return false;
         }
         applyChangeListToCaches(list, moc, changedKeys);
+        p_applyChangeListToAllBookmarks(list, moc);
     }
     notify(changedKeys);
     return true;
@@ -783,13 +784,9 @@ Ref<OBObject> HXAnnotationController::makeInsert(int32_t type, int32_t style, ui
     if (Ref<HXDocumentRoot> root = documentRoot())
         if (Ref<HXDocumentProperties> props = root->properties())
             if (props->bookVersion()) bookVersion = obSendBoxed(props->bookVersion().get(), obSel("versionString")).stringValue();
-    Ref<HXModelContentNode> keptNode(node);
-    Ref<HXWPStorage> keptStorage(storage);
     auto fill = [=](DXAnnotation* a) {
         a->setAnnotationStyle(style);
         a->setAnnotationType(type);
-        if (type == DXAnnotationTypeBookmark && keptNode)
-            a->setValue_forKey(OBValue(keptNode->legacyBookmarkIDForInfo(keptStorage.get())), "plStorageUUID");
         if (page != OBNotFound) hx_setAbsolutePhysicalPageIndex(a, page);
         hx_setAnnotationStorageRange(a, range);
         if (block) block(a);
@@ -1019,6 +1016,7 @@ void HXAnnotationController::obRegister(OBRegistry& r) {
                         if (auto a = v.objectAs<HXCachedAnnotation>()) list.push_back(a);
                     static_cast<C*>(self)->destroyAnnotations_undoContext(list, context);
                 }));
+    obRegisterBookmarks(r);
     r.protocol("HXAnnotationObserver").required<void(HXModelContentNode*)>("annotationsUpdatedForContentNode:");
     r.protocol("HXAnnotationUndoObserver");
 }

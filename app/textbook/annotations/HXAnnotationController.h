@@ -171,6 +171,50 @@ public:
     void p_undoAnnotationGroup(HXAnnotationUndoGroup* group);
     void p_redoAnnotationGroup(HXAnnotationUndoGroup* group);
 
+    // ==== Bookmarks and the reading location (HXAnnotationController+Bookmarks.cpp) ====
+    // Bookmark edits are not undoable; the reading location is written even while writing is off.
+    void bookmarkPageInfo_anchor(OBObject* pageInfo, OBObject* anchor);
+    void bookmarkAbsolutePhysicalPage_anchor(uint64_t page, OBObject* anchor);
+    // OBNotFound: the page info's body range picks the bookmarks; else the stored page index does.
+    void unbookmarkPageInfo_absolutePageIndex(OBObject* pageInfo, uint64_t page);
+    void removeBookmark(OBObject* bookmark);
+    bool isPageInfoBookmarked(OBObject* pageInfo);
+    bool isPageInfoHighlightedWithNotes(OBObject* pageInfo);
+    bool isAbsolutePhysicalPageBookmarked(uint64_t page);
+    bool isAbsolutePhysicalPageHighlightedWithNotes(uint64_t page);
+    // The bookmark menu's list of the whole book; null while reading is off.
+    Ref<OBObject> allBookmarksFetchedResultsController();
+    Ref<OBFetchRequest> allBookmarksFetchRequest();
+    // The book-wide list, the bookmark-provider answers.
+    List allBookmarkIdentifiers();
+    uint64_t numberOfBookmarks();
+    void destroyBookmarkForIdentifier(OBObject* bookmark);
+    bool canModifyBookmarks() const { return canModifyAnnotations(); }
+    void registerBookmarkObserver(OBObject* observer);
+    void unregisterBookmarkObserver(OBObject* observer);
+    // The reading location: an HXPageLocation through the first pointer, the page history's dictionary
+    // through the second; NO only without the first.
+    bool getPlaceholder_andPageHistory(Ref<OBObject>* placeholder, OBValue* history);
+    Ref<OBObject> placeholder();
+    // A float number, or null without a reading location.
+    OBValue readingProgressHighwaterMark();
+    // A null location removes the reading location.
+    void setPlaceholder_pageHistoryDictionary_withContentNode(OBObject* location, OBValue history, OBObject* node);
+    Ref<OBFetchRequest> placeholderFetchRequest();
+
+private:
+    Ref<HXAnnotationCache> p_allBookmarksCache();
+    void p_removeBookmarks(const List& bookmarks);
+    void p_addBookmark(uint64_t page, OBObject* anchor);
+    Ref<DXAnnotation> p_firstPlaceholder(OBManagedObjectContext* moc, std::vector<Ref<DXAnnotation>>* all = nullptr);
+    // Keeps the book-wide bookmark snapshots current after a save, and drops their cache.
+    void p_applyChangeListToAllBookmarks(HXAnnotationChangeList* list, OBManagedObjectContext* moc);
+    std::vector<Weak<OBObject>> mBookmarkObservers;
+    // Called by obRegister, once the class is defined.
+    static void obRegisterBookmarks(OBRegistry&);
+    // ==== end of bookmarks and the reading location ====
+
+public:
     static void obRegister(OBRegistry&);
 
 private:
