@@ -364,12 +364,15 @@ void HXAnnotationController::setPlaceholder_pageHistoryDictionary_withContentNod
     Ref<HXDocumentRoot> root = documentRoot();
     auto* description = root ? dynamic_cast<HXBookDescription*>(root->bookDescription().get()) : nullptr;
     auto* model = dynamic_cast<HXDocumentNavigationModel*>(documentNavigationModel().get());
-    float progress = 0;
-    if (location && !(description && description->isSample())) {
-        const uint64_t count = model ? model->pageCount() : 0;
+    // Unknown while the page count or the page is: the stored progress is left as it is.
+    std::optional<float> progress;
+    if (description && description->isSample()) {
+        progress = 0.0f;
+    } else if (location) {
+        const uint64_t count = model ? model->pageCount() : OBNotFound;
         const uint64_t page = location->absolutePhysicalPageIndex();
-        progress = count == 0 || count == OBNotFound || page == OBNotFound ? 1.0f
-                                                                            : std::min(1.0f, float(double(page + 1) / double(count)));
+        if (count == 0) progress = 1.0f;
+        else if (count != OBNotFound && page != OBNotFound) progress = std::min(1.0f, float(double(page + 1) / double(count)));
     }
     std::string bookVersion;
     if (root)
@@ -382,7 +385,7 @@ void HXAnnotationController::setPlaceholder_pageHistoryDictionary_withContentNod
     auto fill = [=](DXAnnotation* a) {
         if (!storageUUID.empty()) a->setValue_forKey(OBValue(storageUUID), "plStorageUUID");
         hx_setPlaceholderHistory(a, history);
-        a->updateReadingProgressAndBumpHighWaterMarkToProgress(progress);
+        if (progress) a->updateReadingProgressAndBumpHighWaterMarkToProgress(*progress);
         hx_setAnnotationBookVersion(a, bookVersion);
         a->setValue_forKey(OBValue(std::string(kDXAnnotationVersion_4)), "annotationVersion");
     };
