@@ -119,11 +119,11 @@ OBValue historyOf(uint64_t page) { return OBValue(OBDictionary{{"spots", OBValue
 TEST(HXAnnotationController, BookmarksByPageInfoAndByPageAreStoredFoundAndRemoved) {
     Book book;
     HXAnnotationController* c = book.controller.get();
-    // A page's bookmark by page info: found by its range, not by page.
+    // A page's bookmark by page info: found by its range.
     c->bookmarkPageInfo_anchor(book.page(0, 1).get(), book.anchor(0, {10, 10}).get());
     EXPECT_TRUE(c->isPageInfoBookmarked(book.page(0, 1).get()));
     EXPECT_FALSE(c->isPageInfoBookmarked(book.page(0, 0).get()));
-    EXPECT_FALSE(c->isAbsolutePhysicalPageBookmarked(1));
+    EXPECT_TRUE(c->isAbsolutePhysicalPageBookmarked(1)) << "its page is filled in from its range when it is stored";
     // By absolute page, its anchor reaching one past the text's end: stored one character shorter.
     c->bookmarkAbsolutePhysicalPage_anchor(5, book.anchor(1, {20, 11}).get());
     EXPECT_TRUE(c->isAbsolutePhysicalPageBookmarked(5));
