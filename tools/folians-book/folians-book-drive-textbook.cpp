@@ -56,7 +56,7 @@ void obRegisterLibrary_app_shell_presenting(OBRegistry&);
 namespace {
 
 constexpr const char* kDriveTextbookUsage =
-    "usage: folians-book drive PACKAGE [--width W --height H] [--annotations STORE] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
+    "usage: folians-book drive PACKAGE [--width W --height H] [--annotations STORE] [--asset-id ID] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
     "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | highlight START,LENGTH[,STYLE] | remove-highlight | undo | redo | resize W H | wait S | close | png FILE";
 // Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
 constexpr double kSettleSeconds = 0.8;
@@ -77,6 +77,7 @@ struct TextbookStep {
 
 struct TextbookDriveOptions {
     std::string book;
+    std::string assetID;  // as the library gives it; empty: the package's file name
     FoliansBookReaderOptions reader;
     std::vector<TextbookStep> steps;
 };
@@ -133,6 +134,7 @@ TextbookDriveOptions parseDriveTextbook(ToolArguments& args) {
         if (args.take("--width")) o.reader.width = args.takeNumber("--width", 100, 8192);
         else if (args.take("--height")) o.reader.height = args.takeNumber("--height", 100, 8192);
         else if (args.take("--annotations")) o.reader.annotations = args.takeName("--annotations STORE");
+        else if (args.take("--asset-id")) o.assetID = args.takeName("--asset-id ID");
         else if (args.take(kTextbookOption)) continue;  // chose this path; nothing more to do here
         else if (args.nextIsOption()) args.failUnexpected();
         else if (o.book.empty()) o.book = args.takeName("PACKAGE");
@@ -231,11 +233,13 @@ public:
         for (const Ref<OBObject>& observer : _observers) OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
     }
 
-    // The book's reader from the plug-in's helper, in the presenting container pushed on the app's stack.
-    bool start(const std::string& book, const TextbookStep* openAt, Ref<OBError>* error) {
+    // The book's reader from the plug-in's helper, in the presenting container pushed on the app's stack; with an
+    // asset ID, opened as the library opens the book it lists under that ID.
+    bool start(const std::string& book, const std::string& givenID, const TextbookStep* openAt, Ref<OBError>* error) {
         Ref<OBURL> url = OBURL::fileURLWithPath(std::filesystem::absolute(book).lexically_normal().string());
+        const std::string assetID = givenID.empty() ? assetIDOf(book) : givenID;
         _helper = HXOrivanePubAssetPlugin::sharedPlugin()->helperForURL_withOptions(url.get(), {});
-        if (DXHelper* helper = DXHelper::of(_helper.get())) {
+        if (DXHelper* helper = givenID.empty() ? DXHelper::of(_helper.get()) : nullptr) {
             bool answered = false;
             helper->helperViewControllerWithOptions_completion({}, [&](Ref<OBObject> made, Ref<OBError> e) {
                 _reader = obCast<HXBookViewController>(made);
@@ -248,7 +252,7 @@ public:
         // opens as the library opens a book it lists, described from its record, and its read decides.
         if (!_reader && !*error)
             _reader = obCast<HXBookViewController>(HXOrivanePubAssetPlugin::sharedPlugin()->viewControllerForBook(
-                HXBookDescription::makeWithAsset_summary(HXAsset::assetWithURL_assetID(url, assetIDOf(book)), {}).get()));
+                HXBookDescription::makeWithAsset_summary(HXAsset::assetWithURL_assetID(url, assetID), {}).get()));
         if (!_reader) {
             if (!*error) *error = OBError::make("folians-book", 2, "The textbook plug-in made no book view for " + book);
             return false;
@@ -260,7 +264,7 @@ public:
             else _reader->setOpeningAbsolutePageIndexOverride(uint64_t(std::stoll(value)));
         }
         _container = FLAssetPresentingViewController::initWithAssetID_assetViewController_helper_libraryAssetProvider(
-            assetIDOf(book), _reader.get(), _helper.get(), nullptr);
+            assetID, _reader.get(), _helper.get(), nullptr);
         auto* stack = dynamic_cast<UXNavigationController*>(_appInfo->main.get());
         stack->pushViewController_animated(_container.get(), false);
         return waitForOpen(error);
@@ -536,7 +540,7 @@ int driveTextbook(const TextbookDriveOptions& o) {
         // A first open-at step is where the book opens; later ones jump inside the open book.
         const bool opensAt = !o.steps.empty() && o.steps[0].name == "open-at";
         Ref<OBError> error;
-        if (!driver.start(o.book, opensAt ? &o.steps[0] : nullptr, &error)) {
+        if (!driver.start(o.book, o.assetID, opensAt ? &o.steps[0] : nullptr, &error)) {
             status = foliansBookFailed(error);
         } else {
             for (size_t i = 0; i < o.steps.size() && status == 0; ++i) {
@@ -564,7 +568,7 @@ bool foliansBookNamesTextbook(const std::vector<std::string>& args) {
     }
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (word == "--width" || word == "--height") {
+        if (word == "--width" || word == "--height" || word == "--annotations" || word == "--asset-id") {
             ++i;
             continue;
         }

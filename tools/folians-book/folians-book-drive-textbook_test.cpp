@@ -103,6 +103,27 @@ TEST_F(FoliansBookDriveTextbook, OpenAtAPageOpensThatPageAndAnEntryPastTheConten
     EXPECT_NE(past.err.find("the contents have 3 entries"), std::string::npos) << past.err;
 }
 
+TEST_F(FoliansBookDriveTextbook, APackageClosedOnAChapterReopensThereUnderTheLibrarysAssetID) {
+    book += "/Colours.folians";
+    writeColouredChapters();
+    ToolRun first = drive("entry 1 close", "", "--asset-id LIB-42");
+    ASSERT_EQ(first.status, 0) << first.err;
+    // The next run keeps the tool's store: no open-at, and the book is back on the red chapter.
+    ToolRun again = drive("png '" + png("again") + "'", "", "--asset-id LIB-42");
+    ASSERT_EQ(again.status, 0) << again.err;
+    std::vector<OBValue> lines = jsonLines(again);
+    ASSERT_EQ(lines.size(), 1u) << again.out;
+    EXPECT_EQ(lines[0]["front"].string(), "page");
+    EXPECT_EQ(lines[0]["unit"].longLongValue(), 1);
+    EXPECT_EQ(lines[0]["absolutePage"].longLongValue(), 1);
+    EXPECT_GT(inksOf(png("again")).red, 500u);
+    // The place is the asset's: the same package under another ID has none and opens on its contents.
+    ToolRun fresh = drive("wait 0", "", "--asset-id LIB-43");
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    ASSERT_EQ(jsonLines(fresh).size(), 1u);
+    EXPECT_EQ(jsonLines(fresh)[0]["front"].string(), "toc");
+}
+
 TEST_F(FoliansBookDriveTextbook, SwipesPastAChaptersPageMoveToTheNeighbouringChapters) {
     size = "--width 768 --height 1024";
     book += "/Colours.folians";

@@ -8,7 +8,6 @@
 #include "HXDeleteAnnotationAction.h"
 
 #include "app/mediacore/imaging/VXUbiquitousFetchedResultsController.h"
-#include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
@@ -75,6 +74,13 @@ bool startsInside(const HXCachedAnnotation* bookmark, OBRange body) {
 
 void report(const char* method, const char* what) { RVU_ASSERT_FAILURE(method, "invalid nil value for '%s'", what); }
 
+// The book description's answer, asked by name as the root asks it; NO without one.
+bool descriptionSays(HXDocumentRoot* root, const char* selector) {
+    Ref<OBObject> description = root ? root->bookDescription() : nullptr;
+    const OBSel sel = obSel(selector);
+    return description && obRespondsToSelector(description.get(), sel) && obSendBoxed(description.get(), sel).boolValue();
+}
+
 }  // namespace
 
 // --- Requests ----------------------------------------------------------------------------------------------
@@ -82,9 +88,7 @@ void report(const char* method, const char* what) { RVU_ASSERT_FAILURE(method, "
 Ref<OBFetchRequest> HXAnnotationController::allBookmarksFetchRequest() {
     Ref<OBFetchRequest> r = request(pointPredicate(), false);
     if (!r) return nullptr;
-    Ref<HXDocumentRoot> root = documentRoot();
-    auto* description = root ? dynamic_cast<HXBookDescription*>(root->bookDescription().get()) : nullptr;
-    if (description && description->isEpub()) {
+    if (descriptionSays(documentRoot().get(), "isEpub")) {
         r->setSortDescriptors({OBSortDescriptor::sortDescriptorWithKey_ascending_comparator(
                                    "annotationLocation", true,
                                    [](const OBValue& a, const OBValue& b) { return standardCompare(a.string(), b.string()); }),
@@ -316,22 +320,14 @@ bool HXAnnotationController::getPlaceholder_andPageHistory(Ref<OBObject>* placeh
     Ref<DXAnnotation> record = moc ? p_firstPlaceholder(moc.get()) : nullptr;
     if (history) *history = record ? hx_placeholderHistory(record.get()) : OBValue();
     if (!placeholder) return false;
+    // Without a record there is no place: a reflowable book never read opens on its contents, as a
+    // fixed-layout one does (its pagination does not exist yet for a page to be opened on).
     Ref<HXPageLocation> location;
-    if (record) {
+    if (record)
         location = HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(
             hx_absolutePhysicalPageIndex(record.get()), hx_annotationStorageRange(record.get()),
             hx_annotationStorageIDWithoutContentNodeID(record.get()).value_or(std::string()),
             hx_annotationContentNodeID(record.get()).value_or(std::string()));
-    } else {
-        // A reflowable book never read opens at the start of its first node.
-        Ref<HXDocumentRoot> root = documentRoot();
-        auto* description = root ? dynamic_cast<HXBookDescription*>(root->bookDescription().get()) : nullptr;
-        auto* model = dynamic_cast<HXDocumentNavigationModel*>(documentNavigationModel().get());
-        if (description && description->isEpub() && model && !model->contentNodes().empty()) {
-            const std::string guid = model->contentNodes().front()->nodeGUID();
-            location = HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(0, {0, 0}, guid, guid);
-        }
-    }
     *placeholder = location;
     return true;
 }
@@ -362,11 +358,10 @@ void HXAnnotationController::setPlaceholder_pageHistoryDictionary_withContentNod
     for (size_t i = location ? 1 : 0; i < found.size(); ++i)
         p_performAction_undoable_moc(HXDeleteAnnotationAction::makeWithAnnotation(found[i].get()).get(), false, moc.get());
     Ref<HXDocumentRoot> root = documentRoot();
-    auto* description = root ? dynamic_cast<HXBookDescription*>(root->bookDescription().get()) : nullptr;
     auto* model = dynamic_cast<HXDocumentNavigationModel*>(documentNavigationModel().get());
     // Unknown while the page count or the page is: the stored progress is left as it is.
     std::optional<float> progress;
-    if (description && description->isSample()) {
+    if (descriptionSays(root.get(), "isSample")) {
         progress = 0.0f;
     } else if (location) {
         const uint64_t count = model ? model->pageCount() : OBNotFound;
@@ -425,7 +420,11 @@ void HXAnnotationController::obRegisterBookmarks(OBRegistry& r) {
         .exposed("isAbsolutePhysicalPageBookmarked:", &C::isAbsolutePhysicalPageBookmarked)
         .exposed("isAbsolutePhysicalPageHighlightedWithNotes:", &C::isAbsolutePhysicalPageHighlightedWithNotes)
         .exposed("allBookmarksFetchedResultsController", &C::allBookmarksFetchedResultsController)
-        .exposed("getPlaceholder:andPageHistory:", &C::getPlaceholder_andPageHistory)
+        // Sent by name without a result (the navigator and the book view ask for the two values only).
+        .method("getPlaceholder:andPageHistory:",
+                std::function<void(OBObject*, Ref<OBObject>*, OBValue*)>([](OBObject* self, Ref<OBObject>* placeholder, OBValue* history) {
+                    static_cast<C*>(self)->getPlaceholder_andPageHistory(placeholder, history);
+                }))
         .exposed("placeholder", &C::placeholder)
         .exposed("readingProgressHighwaterMark", &C::readingProgressHighwaterMark)
         .exposed("setPlaceholder:pageHistoryDictionary:withContentNode:", &C::setPlaceholder_pageHistoryDictionary_withContentNode)

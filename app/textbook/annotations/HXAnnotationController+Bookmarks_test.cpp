@@ -276,7 +276,7 @@ TEST(HXAnnotationController, ReadingLocationsCollapseToOneTheMarkOnlyRisesAndNil
     EXPECT_TRUE(c->readingProgressHighwaterMark().isNull());
 }
 
-TEST(HXAnnotationController, WithoutAReadingLocationAReflowableBookOpensAtItsFirstNode) {
+TEST(HXAnnotationController, WithoutAReadingLocationNoBookHasAPlace) {
     struct Case {
         const char* name;
         bool epub, saved, pointer;
@@ -284,7 +284,7 @@ TEST(HXAnnotationController, WithoutAReadingLocationAReflowableBookOpensAtItsFir
         uint64_t page;  // OBNotFound: no location
     } cases[] = {
         {"fixed layout, nothing saved: none", false, false, true, true, OBNotFound},
-        {"reflowable, nothing saved: page 0 of the first node", true, false, true, true, 0},
+        {"reflowable, nothing saved: none (it opens on its contents)", true, false, true, true, OBNotFound},
         {"reflowable, saved: the saved place", true, true, true, true, 4},
         {"no location pointer: NO, the history still given", true, true, false, false, OBNotFound},
     };
@@ -304,11 +304,7 @@ TEST(HXAnnotationController, WithoutAReadingLocationAReflowableBookOpensAtItsFir
         }
         ASSERT_TRUE(place);
         EXPECT_EQ(place->absolutePhysicalPageIndex(), c.page);
-        if (!c.saved) {
-            EXPECT_EQ(place->range(), (OBRange{0, 0}));
-            EXPECT_EQ(place->storageUID(), book.node(0)->nodeGUID());
-            EXPECT_EQ(place->contentNodeGUID(), book.node(0)->nodeGUID());
-        }
+        EXPECT_EQ(place->contentNodeGUID(), book.node(0)->nodeGUID());
     }
 }
 
@@ -325,7 +321,7 @@ TEST(HXAnnotationController, TheNavigatorAndTheBookViewReachTheReadingLocationBy
     OBObject* c = again.controller.get();
     Ref<OBObject> found;
     OBValue history;
-    EXPECT_TRUE(obSend<bool>(c, obSel("getPlaceholder:andPageHistory:"), &found, &history));
+    obSend<void>(c, obSel("getPlaceholder:andPageHistory:"), &found, &history);
     EXPECT_EQ(obCast<HXPageLocation>(obSend<Ref<OBObject>>(c, obSel("placeholder")))->absolutePhysicalPageIndex(), 7u);
     EXPECT_EQ(history, historyOf(7));
     EXPECT_NEAR(obSendBoxed(c, obSel("readingProgressHighwaterMark"), {}).doubleValue(), 8.0 / 12, 1e-6);

@@ -8,7 +8,6 @@
 #include "HXMutableAnnotation.h"
 #include "HXUpdateAnnotationAction.h"
 
-#include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
@@ -124,9 +123,11 @@ Ref<HXDocumentRoot> HXAnnotationController::documentRoot() const {
 std::string HXAnnotationController::annotationID() {
     std::lock_guard hold(_lock);
     if (mAnnotationID.empty()) {
+        // Asked by name, as the root asks its description.
         Ref<HXDocumentRoot> root = documentRoot();
-        auto* description = root ? dynamic_cast<HXBookDescription*>(root->bookDescription().get()) : nullptr;
-        if (description) mAnnotationID = description->annotationID();
+        Ref<OBObject> description = root ? root->bookDescription() : nullptr;
+        static const OBSel idSel = obSel("annotationID");
+        if (description && obRespondsToSelector(description.get(), idSel)) mAnnotationID = obSendBoxed(description.get(), idSel).stringValue();
         if (mAnnotationID.empty())
             RVU_ASSERT_FAILURE("-[HXAnnotationController annotationID]", "invalid nil value for '%s'", "mAnnotationID");
     }

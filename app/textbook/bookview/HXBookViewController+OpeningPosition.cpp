@@ -98,8 +98,7 @@ bool HXBookViewController::p_jumpToLocation(OBObject* location) {
 
 namespace {
 
-// The annotation controller's saved place, with the stored page history when asked; none while the
-// annotation store does not keep placeholders.
+// The annotation controller's saved place, with the stored page history when asked.
 Ref<HXPageLocation> savedPlaceholder(OBObject* annotations, OBValue* history) {
     if (history && answers(annotations, "getPlaceholder:andPageHistory:")) {
         Ref<OBObject> placeholder;

@@ -88,7 +88,7 @@ void HXDocumentViewController::removeBookmarkFromPage(OBObject* pageInfo) {
     HXDocumentRoot* root = hxDocumentRoot();
     Ref<OBObject> controller = root ? root->annotationController() : nullptr;
     if (controller && obRespondsToSelector(controller.get(), unmark))
-        obSend<void>(controller.get(), unmark, static_cast<OBObject*>(page), absolute == OBNotFound ? int64_t(-1) : int64_t(absolute));
+        obSend<void>(controller.get(), unmark, static_cast<OBObject*>(page), absolute);
     p_updateBookmarkAffordances();
 }
 
