@@ -150,7 +150,8 @@ void HXAnnotationController::unbookmarkPageInfo_absolutePageIndex(OBObject* page
             node = model->contentNodeForAbsolutePageIndex(page);
     }
     List marked;
-    for (const auto& b : cachedAnnotationsForContentNode(node.get())->bookmarkAnnotations())
+    const Ref<HXAnnotationCache> cache = cachedAnnotationsForContentNode(node.get());
+    for (const auto& b : cache->bookmarkAnnotations())
         if (page == OBNotFound ? startsInside(b.get(), body) : b->annotationAbsolutePhysicalPageIndex() == page) marked.push_back(b);
     p_removeBookmarks(marked);
 }
@@ -178,7 +179,8 @@ bool HXAnnotationController::isAbsolutePhysicalPageBookmarked(uint64_t page) {
     if (!annotationsReadEnabled() || page == OBNotFound) return false;
     auto* model = dynamic_cast<HXDocumentNavigationModel*>(documentNavigationModel().get());
     Ref<HXModelContentNode> node = model ? model->contentNodeForAbsolutePageIndex(page) : nullptr;
-    const Ref<OBIndexSet>& pages = cachedAnnotationsForContentNode(node.get())->bookmarkAbsolutePhysicalPageIndexSet();
+    const Ref<HXAnnotationCache> cache = cachedAnnotationsForContentNode(node.get());
+    const Ref<OBIndexSet>& pages = cache->bookmarkAbsolutePhysicalPageIndexSet();
     return pages && pages->containsIndex(page);
 }
 
@@ -194,7 +196,8 @@ bool HXAnnotationController::isPageInfoBookmarked(OBObject* pageInfo) {
     if (!annotationsReadEnabled() || !info) return false;
     const OBRange body = info->bodyStorageRange();
     if (body == OBInvalidRange || body.location == OBNotFound) return false;
-    const List& bookmarks = cachedAnnotationsForContentNode(info->parent())->bookmarkAnnotations();
+    const Ref<HXAnnotationCache> cache = cachedAnnotationsForContentNode(info->parent());
+    const List& bookmarks = cache->bookmarkAnnotations();
     return std::any_of(bookmarks.begin(), bookmarks.end(), [&](const auto& b) { return startsInside(b.get(), body); });
 }
 
