@@ -326,11 +326,19 @@ bool HXAnnotationController::getPlaceholder_andPageHistory(Ref<OBObject>* placeh
     // Without a record there is no place: a reflowable book never read opens on its contents, as a
     // fixed-layout one does (its pagination does not exist yet for a page to be opened on).
     Ref<HXPageLocation> location;
-    if (record)
-        location = HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(
-            hx_absolutePhysicalPageIndex(record.get()), hx_annotationStorageRange(record.get()),
-            hx_annotationStorageIDWithoutContentNodeID(record.get()).value_or(std::string()),
-            hx_annotationContentNodeID(record.get()).value_or(std::string()));
+    if (record) {
+        const std::string nodeID = hx_annotationContentNodeID(record.get()).value_or(std::string());
+        const uint64_t page = hx_absolutePhysicalPageIndex(record.get());
+        if (record->valueForKey("plStorageUUID").string() == nodeID) {
+            // A page without text: its node and page alone.
+            location = HXPageLocation::makeWithAbsolutePageIndex(page);
+            location->setContentNodeGUID(nodeID);
+        } else {
+            location = HXPageLocation::makeWithAbsolutePageIndex_range_storageUID_contentNodeGUID(
+                page, hx_annotationStorageRange(record.get()),
+                hx_annotationStorageIDWithoutContentNodeID(record.get()).value_or(std::string()), nodeID);
+        }
+    }
     *placeholder = location;
     return true;
 }
@@ -351,6 +359,13 @@ void HXAnnotationController::setPlaceholder_pageHistoryDictionary_withContentNod
                                                                                   OBObject* nodeObject) {
     auto* location = dynamic_cast<HXPageLocation*>(locationObject);
     Ref<HXModelContentNode> node(dynamic_cast<HXModelContentNode*>(nodeObject));
+    // A place must name its node to be stored under it (a page without text comes without one): the
+    // location's node, else the page's.
+    if (location && !node) {
+        node = Ref<HXModelContentNode>(dynamic_cast<HXModelContentNode*>(nodeForKey(location->contentNodeGUID()).get()));
+        auto* pages = dynamic_cast<HXDocumentNavigationModel*>(documentNavigationModel().get());
+        if (!node && pages) node = pages->contentNodeForAbsolutePageIndex(location->absolutePhysicalPageIndex());
+    }
     Ref<OBManagedObjectContext> moc = p_newContext();
     if (!moc) return;
     std::vector<Ref<DXAnnotation>> found;
@@ -376,8 +391,11 @@ void HXAnnotationController::setPlaceholder_pageHistoryDictionary_withContentNod
     if (root)
         if (Ref<HXDocumentProperties> props = root->properties())
             if (props->bookVersion()) bookVersion = obSendBoxed(props->bookVersion().get(), obSel("versionString")).stringValue();
-    const std::string storageUUID =
-        location && node ? HXModelContentNode::annotationIDForInfoID_contentNodeID(location->storageUID(), node->nodeGUID()) : std::string();
+    std::string storageUUID;
+    if (location && node)
+        storageUUID = location->storageUID().empty()
+                          ? node->nodeGUID()
+                          : HXModelContentNode::annotationIDForInfoID_contentNodeID(location->storageUID(), node->nodeGUID());
     const OBRange range = location ? location->range() : OBRange{0, 0};
     const uint64_t page = location ? location->absolutePhysicalPageIndex() : OBNotFound;
     auto fill = [=](DXAnnotation* a) {

@@ -267,6 +267,13 @@ TEST(HXAnnotationController, ReadingLocationsCollapseToOneTheMarkOnlyRisesAndNil
     book.save(2);
     EXPECT_FLOAT_EQ(c->readingProgressHighwaterMark().floatValue(), 10.0f / 12);
     EXPECT_FLOAT_EQ(book.stored(DXAnnotationTypeReadingLocation)[0]->readingProgress(), 3.0f / 12);
+    // A page without text: no storage and no node given, stored under the page's node all the same.
+    c->setPlaceholder_pageHistoryDictionary_withContentNode(
+        HXPageLocation::makeWithAbsolutePageIndex(7).get(), historyOf(7), nullptr);
+    kept = book.stored(DXAnnotationTypeReadingLocation);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(hx_annotationContentNodeID(kept[0].get()), book.node(2)->nodeGUID());
+    EXPECT_EQ(dynamic_cast<HXPageLocation*>(c->placeholder().get())->absolutePhysicalPageIndex(), 7u);
     // Written while writing is off too.
     c->setAnnotationsWriteEnabled(false);
     book.save(4);
