@@ -125,8 +125,12 @@ std::string HXAnnotationController::annotationID() {
     std::lock_guard hold(_lock);
     if (mAnnotationID.empty()) {
         Ref<HXDocumentRoot> root = documentRoot();
-        auto* description = root ? dynamic_cast<HXBookDescription*>(root->bookDescription().get()) : nullptr;
-        if (description) mAnnotationID = description->annotationID();
+        // A book's description answers its annotation ID; one that does not (a document made without the
+        // library's record) is known by its database key.
+        Ref<OBObject> description = root ? root->bookDescription() : nullptr;
+        if (auto* book = dynamic_cast<HXBookDescription*>(description.get())) mAnnotationID = book->annotationID();
+        else if (description && obRespondsToSelector(description.get(), obSel("databaseKey")))
+            mAnnotationID = obSend<std::string>(description.get(), obSel("databaseKey"));
         if (mAnnotationID.empty())
             RVU_ASSERT_FAILURE("-[HXAnnotationController annotationID]", "invalid nil value for '%s'", "mAnnotationID");
     }
@@ -1000,6 +1004,7 @@ void HXAnnotationController::obRegister(OBRegistry& r) {
         .exposed("annotationWithUuid:", &C::annotationWithUuid)
         .exposed("nonOrphanedAnnotationCount", &C::nonOrphanedAnnotationCount)
         .exposed("registerWithUndoManager:", &C::registerWithUndoManager)
+        .exposed("undoManager", &C::undoManager)
         .exposed("unregisterWithUndoManager:", &C::unregisterWithUndoManager)
         .exposed("registerAnnotationUndoObserver:", &C::registerAnnotationUndoObserver)
         .exposed("unregisterAnnotationUndoObserver:", &C::unregisterAnnotationUndoObserver)

@@ -36,7 +36,5 @@ inline double hxAnnotationCreationTime(const OBObject* a) {
     return v.isDate() ? v.date().timeIntervalSinceReferenceDate() : 0;
 }
 inline std::string hxAnnotationLocation(const OBObject* a) { return hxAnnotationField(a, "annotationLocation").string(); }
-// The records of this engine: the interface's conformers, or the least annotation class.
-inline bool hxIsEngineAnnotation(const OBObject* a) {
-    return a && (obConformsToProtocol(a, "HXAnnotation") || obIsKindOfClass(a, obClassNamed("HXAnnotation")));
-}
+// The records of this engine: the interface's conformers.
+inline bool hxIsEngineAnnotation(const OBObject* a) { return a && obConformsToProtocol(a, "HXAnnotation"); }
