@@ -37,7 +37,7 @@ std::optional<PageBody> pageBody(HXDocumentViewController* pages) {
     PageBody body;
     body.controller = dynamic_cast<HXAnnotationController*>(root->annotationController().get());
     const uint64_t absolute = pages->currentAbsolutePageIndex();
-    body.node = absolute == OBNotFound ? nullptr : pages->contentNodeForPageIndex(absolute);
+    body.node = absolute == OBNotFound ? nullptr : model->contentNodeForAbsolutePageIndex(absolute);
     if (!body.controller || !body.node) return std::nullopt;
     HXPresentationType* type = pages->currentPresentationType();
     const uint64_t first = model->absolutePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(

@@ -52,6 +52,7 @@
 void obRegisterLibrary_app_textbook_bookview(OBRegistry&);
 void obRegisterLibrary_app_import_textbook(OBRegistry&);
 void obRegisterLibrary_app_shell_presenting(OBRegistry&);
+void obRegisterLibrary_app_textbook_annotations_canvas(OBRegistry&);
 
 namespace {
 
@@ -192,6 +193,8 @@ void registerToolClasses() {
         obRegisterLibrary_app_textbook_bookview(r);
         obRegisterLibrary_app_import_textbook(r);
         obRegisterLibrary_app_shell_presenting(r);
+        // The highlights the text reps draw, and the root's CFI answers.
+        obRegisterLibrary_app_textbook_annotations_canvas(r);
         r.def<TextbookAppInfo, OBObject>("FoliansBookTextbookAppInfo").exposed("mainViewController", &TextbookAppInfo::mainViewController);
         r.def<TextbookLocation, OBObject>("FoliansBookTextbookLocation");
         r.def<TextbookCFILocation, TextbookLocation>("FoliansBookTextbookCFILocation").exposed("cfi", &TextbookCFILocation::cfi);
@@ -267,7 +270,12 @@ public:
             assetID, _reader.get(), _helper.get(), nullptr);
         auto* stack = dynamic_cast<UXNavigationController*>(_appInfo->main.get());
         stack->pushViewController_animated(_container.get(), false);
-        return waitForOpen(error);
+        if (!waitForOpen(error)) return false;
+        // What the container tells the reader once its open transition ends: the book's edits join the
+        // window's undo manager then.
+        _reader->assetViewControllerDidOpenAnimated(false);
+        settle();
+        return true;
     }
 
     // The pages or the contents in front, or the read failed and its alert shows.

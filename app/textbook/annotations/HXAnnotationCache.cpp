@@ -270,6 +270,14 @@ bool HXAnnotationCache::removeFromStorage(ByStorage& byStorage, HXCachedAnnotati
     return found;
 }
 
+// A highlight goes in its storage's list; a placeholder, or a record without storage UID, in none (reported).
+static bool fitsAStorageList(const char* method, HXCachedAnnotation* a) {
+    if (a->annotationIsPlaceholder()) RVU_ASSERT_FAILURE(method, "annotation cache doesn't support placeholder annotations");
+    if (!a->annotationIsPlaceholder() && !a->annotationStorageUID().empty()) return true;
+    RVU_ASSERT_FAILURE(method, kUpdateFailed);
+    return false;
+}
+
 Ref<HXAnnotationCache> HXAnnotationCache::newAnnotationCacheWithUpdatedAnnotation(HXCachedAnnotation* a) const {
     static const char* method = "-[HXAnnotationCache newAnnotationCacheWithUpdatedAnnotation:]";
     if (!a) return nullptr;
@@ -284,11 +292,7 @@ Ref<HXAnnotationCache> HXAnnotationCache::newAnnotationCacheWithUpdatedAnnotatio
         sortByPage(bookmarks);
         return derived(_byStorage, std::move(bookmarks), _orphans, _temporary);
     }
-    if (a->annotationIsPlaceholder()) RVU_ASSERT_FAILURE(method, "annotation cache doesn't support placeholder annotations");
-    if (a->annotationIsPlaceholder() || a->annotationStorageUID().empty()) {
-        RVU_ASSERT_FAILURE(method, kUpdateFailed);
-        return nullptr;
-    }
+    if (!fitsAStorageList(method, a)) return nullptr;
     ByStorage byStorage = _byStorage;
     updateInStorage(byStorage, a);
     return derived(std::move(byStorage), _bookmarks, _orphans, _temporary);
@@ -308,11 +312,7 @@ Ref<HXAnnotationCache> HXAnnotationCache::newAnnotationCacheWithRemovedAnnotatio
         sortByPage(bookmarks);
         return derived(_byStorage, std::move(bookmarks), _orphans, _temporary);
     }
-    if (a->annotationIsPlaceholder()) RVU_ASSERT_FAILURE(method, "annotation cache doesn't support placeholder annotations");
-    if (a->annotationIsPlaceholder() || a->annotationStorageUID().empty()) {
-        RVU_ASSERT_FAILURE(method, kUpdateFailed);
-        return nullptr;
-    }
+    if (!fitsAStorageList(method, a)) return nullptr;
     ByStorage byStorage = _byStorage;
     if (!removeFromStorage(byStorage, a)) {
         RVU_ASSERT_FAILURE(method, "could not find annotation for removal: %@", a->description());

@@ -8,6 +8,7 @@
 #include "HXMutableAnnotation.h"
 #include "HXUpdateAnnotationAction.h"
 
+#include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
@@ -123,11 +124,13 @@ Ref<HXDocumentRoot> HXAnnotationController::documentRoot() const {
 std::string HXAnnotationController::annotationID() {
     std::lock_guard hold(_lock);
     if (mAnnotationID.empty()) {
-        // Asked by name, as the root asks its description.
         Ref<HXDocumentRoot> root = documentRoot();
+        // A book's description answers its annotation ID; one that does not (a document made without the
+        // library's record) is known by its database key.
         Ref<OBObject> description = root ? root->bookDescription() : nullptr;
-        static const OBSel idSel = obSel("annotationID");
-        if (description && obRespondsToSelector(description.get(), idSel)) mAnnotationID = obSendBoxed(description.get(), idSel).stringValue();
+        if (auto* book = dynamic_cast<HXBookDescription*>(description.get())) mAnnotationID = book->annotationID();
+        else if (description && obRespondsToSelector(description.get(), obSel("databaseKey")))
+            mAnnotationID = obSend<std::string>(description.get(), obSel("databaseKey"));
         if (mAnnotationID.empty())
             RVU_ASSERT_FAILURE("-[HXAnnotationController annotationID]", "invalid nil value for '%s'", "mAnnotationID");
     }
@@ -998,6 +1001,7 @@ void HXAnnotationController::obRegister(OBRegistry& r) {
         .exposed("annotationWithUuid:", &C::annotationWithUuid)
         .exposed("nonOrphanedAnnotationCount", &C::nonOrphanedAnnotationCount)
         .exposed("registerWithUndoManager:", &C::registerWithUndoManager)
+        .exposed("undoManager", &C::undoManager)
         .exposed("unregisterWithUndoManager:", &C::unregisterWithUndoManager)
         .exposed("registerAnnotationUndoObserver:", &C::registerAnnotationUndoObserver)
         .exposed("unregisterAnnotationUndoObserver:", &C::unregisterAnnotationUndoObserver)

@@ -471,7 +471,10 @@ TEST(HXAnnotationController, ReadersOnOtherThreadsSeeWholeCachesWhileTheMainThre
         }
     };
     std::thread a(reader), b(reader);
+    // The readers are under way before the edits start and read again after them, however loaded the machine.
+    while (reads.load() < 1) std::this_thread::yield();
     for (uint64_t i = 0; i < 12; ++i) book.highlight({i * 2, 1}, 1 + int32_t(i % 5), 1);
+    for (const int after = reads.load(); reads.load() < after + 2;) std::this_thread::yield();
     done = true;
     a.join();
     b.join();

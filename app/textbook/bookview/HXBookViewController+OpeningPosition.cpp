@@ -202,15 +202,17 @@ std::string HXBookViewController::p_HXCFIReaderStringFromFLCFIString(const std::
 
 namespace {
 
-// The place the CFI names, or that of the nearest shorter form the book still has (a stored place from an
-// older version of the book lands in its chapter rather than nowhere): the root's CFI answers, installed
-// by name with the annotations; without them the importer's shallow reading gives the chapter.
+// The chapter the CFI names: the pages only need the content node, so the importer's shallow reading
+// comes first (it loads no chapter); a CFI it cannot place lands at the nearest shorter form the book
+// still has (a stored place from an older version of the book), through the root's CFI answers
+// installed by name with the annotations.
 Ref<HXModelStorageAnchor> anchorForCFI(HXDocumentRoot* root, const std::string& cfi) {
-    if (answers(root, "anchorForCFIString:coarsenIfNeeded:"))
-        if (auto anchor = obSend<Ref<HXModelStorageAnchor>>(root, obSel("anchorForCFIString:coarsenIfNeeded:"), cfi, true)) return anchor;
     Ref<OBError> ignored;
     if (answers(root, "modelStorageAnchorForCfi:shallow:error:"))
-        return obSend<Ref<HXModelStorageAnchor>>(root, obSel("modelStorageAnchorForCfi:shallow:error:"), cfi, true, &ignored);
+        if (auto anchor = obSend<Ref<HXModelStorageAnchor>>(root, obSel("modelStorageAnchorForCfi:shallow:error:"), cfi, true, &ignored))
+            return anchor;
+    if (answers(root, "anchorForCFIString:coarsenIfNeeded:"))
+        return obSend<Ref<HXModelStorageAnchor>>(root, obSel("anchorForCFIString:coarsenIfNeeded:"), cfi, true);
     return nullptr;
 }
 

@@ -522,11 +522,13 @@ void HXBookViewController::p_finishOpenOnDocumentView(bool proofing) {
     HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
     if (!proofing && root && !root->annotationController() && p_expectsAnnotationController())
         RVU_ASSERT_FAILURE("-[HXBookViewController assetViewControllerDidOpenAnimated:]", "Expected an annotationController when not proofing");
-    // The reader's highlight and note edits are steps of the undo manager the book's views share.
+    // The reader's highlight and note edits are steps of the undo manager the book's views share: the window's,
+    // which the book view reaches wherever the pages are shown while they open. Once per book.
     OBObject* annotations = annotationController();
-    static const OBSel registerUndoSel = obSel("registerWithUndoManager:");
-    if (annotations && obRespondsToSelector(annotations, registerUndoSel))
-        if (OBUndoManager* undo = UXResponderUndoManager(mDocumentViewController.get()))
+    static const OBSel registerUndoSel = obSel("registerWithUndoManager:"), registeredSel = obSel("undoManager");
+    if (annotations && obRespondsToSelector(annotations, registerUndoSel) &&
+        !(obRespondsToSelector(annotations, registeredSel) && obSendBoxed(annotations, registeredSel).object()))
+        if (OBUndoManager* undo = UXResponderUndoManager(this))
             obSendBoxed(annotations, registerUndoSel, {OBValue(Ref<OBObject>(undo))});
     // At most one alert: the other two (a thinned book's update, the store's hidden item) come with the alert screens.
     if (annotations && obRespondsToSelector(annotations, obSel("canModifyAnnotations")) &&

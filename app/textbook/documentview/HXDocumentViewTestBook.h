@@ -35,7 +35,6 @@ class TBookDescription : public OBObject {
 public:
     bool isEpub() { return epub; }
     std::string databaseKey() { return "doc-view-book"; }
-    std::string annotationID() { return databaseKey(); }
     std::string bookVersionString() { return "1.0"; }
     std::string bookTitle() { return "Book"; }
     bool bookIsPaginatedForLandscape() { return false; }
@@ -58,7 +57,6 @@ inline void registerTestClasses() {
         r.def<TBookDescription, OBObject>("THXDocViewBookDescription")
             .exposed("isEpub", &TBookDescription::isEpub)
             .exposed("databaseKey", &TBookDescription::databaseKey)
-            .exposed("annotationID", &TBookDescription::annotationID)
             .exposed("bookVersionString", &TBookDescription::bookVersionString)
             .exposed("bookTitle", &TBookDescription::bookTitle)
             .exposed("bookIsPaginatedForLandscape", &TBookDescription::bookIsPaginatedForLandscape);

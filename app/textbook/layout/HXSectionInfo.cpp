@@ -1,5 +1,7 @@
 #include "HXSectionInfo.h"
 
+#include "app/textbook/model/HXModelContentNode.h"
+
 #include "app/textbook/model/HXModelPageInfo.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
@@ -76,6 +78,7 @@ void HXSectionInfo::obRegister(OBRegistry& r) {
         .exposed("anchorAtOrigin", &HXSectionInfo::anchorAtOrigin)
         .exposed("setAnchorAtOrigin:", &HXSectionInfo::setAnchorAtOrigin)
         .exposed("pages", &HXSectionInfo::pages)
+        .exposed("contentNode", &HXSectionInfo::contentNode)
         .exposed("isFloatingAboveText", &HXSectionInfo::isFloatingAboveText)
         .exposed("isAnchoredToText", &HXSectionInfo::isAnchoredToText)
         .exposed("copyWithContext:", &HXSectionInfo::copyWithContext)

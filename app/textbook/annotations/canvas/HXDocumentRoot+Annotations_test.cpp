@@ -5,6 +5,7 @@
 
 #include "app/import/textbook/PFQWContentTesting.h"
 #include "app/import/textbook/PFQWTesting.h"
+#include "app/textbook/annotations/HXCachedAnnotation.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
@@ -25,8 +26,8 @@ void obRegisterLibrary_app_import_css(OBRegistry&);
 
 namespace {
 
-// An engine record: a location, a range and, when known, its stored page.
-class TNoteRecord : public OBObject {
+// An annotation of another kind: it answers the engine record's fields by name but is no engine record.
+class TForeignRecord : public OBObject {
 public:
     std::string location, selected;
     OBRange range{OBNotFound, 0};
@@ -34,21 +35,11 @@ public:
     const std::string& annotationLocation() const { return location; }
     const std::string& annotationSelectedText() const { return selected; }
     OBRange annotationStorageRange() const { return range; }
-    uint64_t annotationAbsolutePhysicalPageIndex() const { return page; }
 };
-
-// Another kind of annotation: it answers the same fields but is no engine record.
-class TForeignRecord : public TNoteRecord {};
 
 void registerRecords() {
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
-        r.def<TNoteRecord, OBObject>("TNoteRecord")
-            .adopts("HXAnnotation")
-            .exposed("annotationLocation", &TNoteRecord::annotationLocation)
-            .exposed("annotationSelectedText", &TNoteRecord::annotationSelectedText)
-            .exposed("annotationStorageRange", &TNoteRecord::annotationStorageRange)
-            .exposed("annotationAbsolutePhysicalPageIndex", &TNoteRecord::annotationAbsolutePhysicalPageIndex);
         r.def<TForeignRecord, OBObject>("TForeignRecord")
             .exposed("annotationLocation", &TForeignRecord::annotationLocation)
             .exposed("annotationSelectedText", &TForeignRecord::annotationSelectedText)
@@ -60,15 +51,24 @@ void registerRecords() {
     (void)once;
 }
 
-template <class T>
-Ref<T> make(std::string location, OBRange range, uint64_t page = OBNotFound, std::string selected = {}) {
+Ref<TForeignRecord> foreignRecord(std::string location, OBRange range, std::string selected = {}) {
     registerRecords();
-    Ref<T> a = adopt(new T());
+    Ref<TForeignRecord> a = adopt(new TForeignRecord());
     a->location = std::move(location);
     a->range = range;
-    a->page = page;
     a->selected = std::move(selected);
     return a;
+}
+
+// An engine record: a location, a range and, when known, its stored page.
+Ref<HXCachedAnnotation> noteRecord(std::string location, OBRange range, uint64_t page = OBNotFound) {
+    registerRecords();
+    HXCachedAnnotation::Fields fields;
+    fields.annotationType = HXAnnotationKindHighlight;
+    if (!location.empty()) fields.annotationLocation = std::move(location);
+    fields.annotationStorageRange = range;
+    fields.annotationAbsolutePhysicalPageIndex = page;
+    return HXCachedAnnotation::makeWithFields(std::move(fields));
 }
 
 struct Book {
@@ -91,7 +91,7 @@ const std::string kCell = "book#epubcfi(/6/2!/4/4/1:2)";  // "cell " in the firs
 
 TEST(HXDocumentRootAnnotations, AnnotationsLieWhereTheirLocationsSay) {
     Book book;
-    Ref<TNoteRecord> noted = make<TNoteRecord>(kCell, {6, 4}, 7);
+    Ref<HXCachedAnnotation> noted = noteRecord(kCell, {6, 4}, 7);
     Ref<HXModelStorageAnchor> anchor = modelStorageAnchorForAnnotation(book.root.get(), noted.get());
     ASSERT_TRUE(anchor);
     EXPECT_EQ(anchor->range(), modelStorageAnchorForCfi_error(book.root.get(), kCell, nullptr)->range());
@@ -110,7 +110,7 @@ TEST(HXDocumentRootAnnotations, AnnotationsLieWhereTheirLocationsSay) {
     EXPECT_EQ(sectionTitleStringForAnnotation(book.root.get(), noted.get()), "Cells\n");
 
     // An orphan: no location and no stored page.
-    Ref<TNoteRecord> orphan = make<TNoteRecord>("", {0, 3});
+    Ref<HXCachedAnnotation> orphan = noteRecord("", {0, 3});
     EXPECT_EQ(absolutePageIndexForAnnotation(book.root.get(), orphan.get()), OBNotFound);
     EXPECT_EQ(pageNumberStringForAnnotation(book.root.get(), orphan.get()), HXLocalizedString("-"));
     EXPECT_FALSE(storageForAnnotation(book.root.get(), orphan.get()));
@@ -118,7 +118,7 @@ TEST(HXDocumentRootAnnotations, AnnotationsLieWhereTheirLocationsSay) {
 
 TEST(HXDocumentRootAnnotations, AForeignRecordHasNoRangeAndItsTextComesFromTheSelection) {
     Book book;
-    Ref<TForeignRecord> foreign = make<TForeignRecord>(kCell, {6, 4}, 7, "picked words");
+    Ref<TForeignRecord> foreign = foreignRecord(kCell, {6, 4}, "picked words");
     EXPECT_EQ(storageRangeForAnnotation(book.root.get(), foreign.get()), (OBRange{OBNotFound, 0}));
     OBAssertionCapture capture;
     Ref<RVWPStorage> text = storageWithHighlightTextForAnnotation(book.root.get(), foreign.get());
@@ -126,18 +126,18 @@ TEST(HXDocumentRootAnnotations, AForeignRecordHasNoRangeAndItsTextComesFromTheSe
     EXPECT_EQ(text->string(), "picked words");
     EXPECT_TRUE(capture.contains("not within storage length"));
     // A range past the storage's end reads nothing of it either.
-    Ref<TNoteRecord> past = make<TNoteRecord>(kCell, {OBNotFound - 1, 5}, OBNotFound, "tail");
-    EXPECT_EQ(storageWithHighlightTextForAnnotation(book.root.get(), past.get())->string(), "tail");
+    Ref<HXCachedAnnotation> past = noteRecord(kCell, {OBNotFound - 1, 5});
+    EXPECT_EQ(storageWithHighlightTextForAnnotation(book.root.get(), past.get())->string(), "");
 }
 
 TEST(HXDocumentRootAnnotations, SharingCopiesNeedTheControllerAndThePropertySourceAnswersTheBooksFacts) {
     Book book;
     {
         OBAssertionCapture capture;
-        EXPECT_TRUE(annotationsUpdatedForSharing(book.root.get(), {make<TNoteRecord>(kCell, {6, 4})}).empty());
+        EXPECT_TRUE(annotationsUpdatedForSharing(book.root.get(), {noteRecord(kCell, {6, 4})}).empty());
         EXPECT_TRUE(capture.contains("updatedAnnotation")) << "no annotation controller to copy them";
     }
-    EXPECT_TRUE(annotationsUpdatedForSharing(book.root.get(), {make<TForeignRecord>(kCell, {6, 4})}).empty()) << "skipped";
+    EXPECT_TRUE(annotationsUpdatedForSharing(book.root.get(), {foreignRecord(kCell, {6, 4})}).empty()) << "skipped";
     auto facts = activityItemPropertySource(book.root.get());
     EXPECT_TRUE(facts("", "kDXAssetActivityItemProviderPropertyAssetCover").isNull());
     EXPECT_TRUE(facts("", "an unknown key").isNull());

@@ -2,6 +2,8 @@
 
 #include "HXWPHighlightController.h"
 
+#include "app/textbook/annotations/HXAnnotation.h"
+
 #include "app/mediacore/controllers/VXPopoverController.h"
 #include "app/textbook/model/HXUtilities.h"
 #include "app/textbook/model/HXWPStorage.h"
@@ -99,8 +101,7 @@ void HXWPEditingController::takeAnnotationHandOff() {
     _handOffTaken = true;
     RVDInteractiveCanvasController* icc = interactiveCanvasController();
     const OBValue handed = ask(icc, "MelodexMobileContext");
-    OBClass* annotation = obClassNamed("HXAnnotation");
-    mCreatedFromAnnotationHUD = annotation && obIsKindOfClass(handed.object().get(), annotation);
+    mCreatedFromAnnotationHUD = dynamic_cast<const HXAnnotation*>(handed.object().get()) != nullptr;
     if (mCreatedFromAnnotationHUD) ask(icc, "setMelodexMobileContext:", {OBValue()});
 }
 
