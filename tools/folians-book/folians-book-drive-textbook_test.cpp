@@ -98,7 +98,8 @@ TEST_F(FoliansBookDriveTextbook, OpenAtAPageOpensThatPageAndAnEntryPastTheConten
     EXPECT_GT(page.green, 500u) << "the green chapter";
     EXPECT_EQ(page.red + page.blue, 0u);
 
-    ToolRun past = drive("entry 3");
+    // Under another asset ID: no place kept, so the book opens on its contents.
+    ToolRun past = drive("entry 3", "", "--asset-id FRESH-1");
     EXPECT_EQ(past.status, 2);
     EXPECT_NE(past.err.find("the contents have 3 entries"), std::string::npos) << past.err;
 }
