@@ -1139,6 +1139,9 @@ Ref<HXModelLink> HXDocumentNavigator::linkForURL_inContentNode(OBURL* url, HXMod
             base = folder ? folder->standardizedURL()->absoluteString() : base;
         }
         target = base + target;
+        // Steps up inside the package are taken here, so the link names its document plainly.
+        if (target.find("/../") != std::string::npos)
+            if (Ref<OBURL> whole = OBURL::URLWithString(target)) target = whole->standardizedURL()->absoluteString();
     }
     return HXModelLink::makeWithTarget_context(target, _documentRoot->context());
 }
