@@ -333,7 +333,8 @@ Ref<HXPageLocation> HXDocumentNavigator::currentPageLocationForCenterOfVisibleRe
 
 Ref<HXPageLocation> HXDocumentNavigator::currentBookspotLocation() {
     Ref<HXModelStorageAnchor> anchor = storageAnchorForCurrentPage();
-    if (!anchor) return HXPageLocation::makeWithAbsolutePageIndex(OBNotFound);
+    // A page of no body text is still a place: its page.
+    if (!anchor) return HXPageLocation::makeWithAbsolutePageIndex(currentAbsolutePageIndex());
     Ref<HXPageLocation> location = locationOfAnchor(anchor.get());
     if (isNotFound(location->absolutePhysicalPageIndex()))
         location->setAbsolutePhysicalPageIndex(absolutePageIndexForStorageAnchor(_documentRoot.get(), anchor.get()));
@@ -1116,7 +1117,20 @@ Ref<HXModelLink> HXDocumentNavigator::linkForURL_inContentNode(OBURL* url, HXMod
     if (!url || !_documentRoot) return nullptr;
     static const char* method = "-[HXDocumentNavigator linkForURL:inContentNode:]";
     std::string target = url->absoluteString();
-    if (const std::optional<std::string> scheme = url->scheme()) {
+    const std::optional<std::string> scheme = url->scheme();
+    // A file URL of a page names a document by its path from the package's top.
+    if (scheme && obLowercaseString(*scheme) == "file" && !url->host().value_or("").size()) {
+        std::string path = url->path();
+        if (hxPathLeavesPackage(path)) {
+            RVU_ASSERT_FAILURE(method, "Link climbs out of the package: %s", target.c_str());
+            return nullptr;
+        }
+        const std::optional<std::string> fragment = url->fragment();
+        if (path.empty() || path[0] != '/') path = "/" + path;
+        Ref<OBURL> rooted = OBURL::URLWithString("opub:///0/0/0" + path + (fragment ? "#" + *fragment : ""));
+        return rooted ? HXModelLink::makeWithTarget_context(rooted->standardizedURL()->absoluteString(), _documentRoot->context()) : nullptr;
+    }
+    if (scheme) {
         // The package's own and the application's schemes stay in the book; the web's and others the
         // application handles leave it; any other goes nowhere.
         const std::string lower = obLowercaseString(*scheme);

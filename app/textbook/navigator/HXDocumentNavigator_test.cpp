@@ -448,6 +448,8 @@ TEST_F(HXDocumentNavigatorLinkTest, URLsFromAPageBecomePackageLinksThatStayInThe
         {"../../secret.xhtml", true, ""},                            // climbs out of the package
         {"../../../../../etc/passwd", true, ""},
         {"javascript:alert(1)", true, ""},                           // a scheme nothing here handles
+        {"file:///OPS/genes.xhtml#dna", true, "opub:///0/0/0/OPS/genes.xhtml#dna"},  // a path from the package's top
+        {"file:///OPS/../../x.xhtml", true, ""},
     };
     for (const auto& c : cases) {
         Ref<HXModelLink> made = navigator()->linkForURL_inContentNode(OBURL::URLWithString(c.url).get(), c.inNode ? node : nullptr);
@@ -458,7 +460,7 @@ TEST_F(HXDocumentNavigatorLinkTest, URLsFromAPageBecomePackageLinksThatStayInThe
         ASSERT_TRUE(made) << c.url;
         EXPECT_EQ(made->target(), c.target) << c.url;
     }
-    EXPECT_EQ(capture.reports().size(), 3u) << "each refused URL is reported";
+    EXPECT_EQ(capture.reports().size(), 4u) << "each refused URL is reported";
     // A storage no shown node holds: the text as it is.
     Ref<HXWPStorage> loose = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(book->root->context(), "x", RVWPStorageKindBody, nullptr, nullptr);
     Ref<HXModelLink> fromStorage = navigator()->linkForURL_inStorage(OBURL::URLWithString("OPS/#p1").get(), loose.get());
