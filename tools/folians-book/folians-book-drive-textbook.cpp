@@ -2,6 +2,7 @@
 
 #include "tools/folians-book/folians-book-drive-resize.h"
 #include "tools/folians-book/folians-book-drive-textbook-highlights.h"
+#include "tools/folians-book/folians-book-drive-textbook-links.h"
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/support/ToolArguments.h"
@@ -58,7 +59,7 @@ namespace {
 
 constexpr const char* kDriveTextbookUsage =
     "usage: folians-book drive PACKAGE [--width W --height H] [--annotations STORE] [--asset-id ID] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
-    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | highlight START,LENGTH[,STYLE] | remove-highlight | undo | redo | resize W H | wait S | close | png FILE";
+    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | highlight START,LENGTH[,STYLE] | remove-highlight | undo | redo | tap-link N | back | resize W H | wait S | close | png FILE";
 // Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
 constexpr double kSettleSeconds = 0.8;
 
@@ -69,7 +70,8 @@ constexpr const char* kTextbookOption = "--textbook";
 const std::map<std::string, size_t> kStepWords = {{"open-at", 2}, {"entry", 1}, {"toc", 0},   {"resume", 0}, {"tap", 1},
                                                   {"pinch", 3},   {"wait", 1},  {"close", 0}, {"png", 1},
                                                   {"swipe", 1},   {"resize", 2}, {"key", 1},
-                                                  {"highlight", 1}, {"remove-highlight", 0}, {"undo", 0}, {"redo", 0}};
+                                                  {"highlight", 1}, {"remove-highlight", 0}, {"undo", 0}, {"redo", 0},
+                                                  {"tap-link", 1}, {"back", 0}};
 
 struct TextbookStep {
     std::string name;
@@ -126,6 +128,8 @@ void checkStep(const TextbookStep& s) {
         foliansBookResizeStepSize(w);
     } else if (s.name == "highlight") {
         foliansBookTextbookHighlightOf(w[0]);
+    } else if (s.name == "tap-link") {
+        foliansBookTextbookLinkIndexOf(w[0]);
     }
 }
 
@@ -331,6 +335,10 @@ public:
             if (!foliansBookTextbookRemoveHighlights(documentView(), problem)) return false;
         } else if (s.name == "undo" || s.name == "redo") {
             if (!foliansBookTextbookUndo(_window, s.name == "redo", problem)) return false;
+        } else if (s.name == "tap-link") {
+            if (!foliansBookTextbookTapLink(documentView(), _window, foliansBookTextbookLinkIndexOf(w[0]), problem)) return false;
+        } else if (s.name == "back") {
+            if (!foliansBookTextbookBack(documentView(), problem)) return false;
         } else if (s.name == "resize") {
             resize(foliansBookResizeStepSize(w));
         } else if (s.name == "wait") {

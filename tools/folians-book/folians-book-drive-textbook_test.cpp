@@ -321,3 +321,22 @@ TEST_F(FoliansBookDriveTextbook, TheClassicThemeGivesABlackStatusBarStripAndACle
     for (size_t x : {size_t(0), size_t(384), size_t(767)})
         for (size_t y : {size_t(961), size_t(1000), size_t(1023)}) EXPECT_EQ(image->pixelAt(x, y), backdrop) << x << "," << y;
 }
+
+TEST_F(FoliansBookDriveTextbook, ATappedLinkToTheNextChapterLandsThereAndBackReturns) {
+    book += "/Biology.folians";
+    textbookfixture::Package p = textbookfixture::contentPackage();
+    // The page's first link goes to the second chapter.
+    p.chapters[0].body = "<h1 id=\"top\">Cells</h1>\n<p id=\"intro\">Read about <a href=\"genes.xhtml#dna\">genes</a> first, or "
+                         "<a href=\"#s1\">membranes</a>.</p>\n<h2 id=\"s1\">Membranes</h2><p>More.</p>\n";
+    textbookfixture::write(p, book);
+    ToolRun r = drive("entry 0 tap-link 0 back tap-link 9");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("the page shows"), std::string::npos) << "no tenth link: " << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 3u) << r.out << r.err;
+    EXPECT_EQ(lines[0]["unit"].longLongValue(), 0);
+    EXPECT_EQ(lines[1]["front"].string(), "page");
+    EXPECT_EQ(lines[1]["unit"].longLongValue(), 1) << "the link's chapter";
+    EXPECT_EQ(lines[2]["unit"].longLongValue(), 0) << "back where the link was tapped";
+    EXPECT_EQ(lines[2]["absolutePage"].longLongValue(), lines[0]["absolutePage"].longLongValue());
+}

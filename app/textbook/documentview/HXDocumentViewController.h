@@ -452,6 +452,9 @@ public:
     bool followAnchor_pulse(OBObject* anchor, bool pulse);
     bool followLink(OBObject* link) { return followLink_animated(link, true); }
     bool followLink_animated(OBObject* link, bool animated);
+    // As the canvas's book navigator: the place a link is followed from goes into the page history, through
+    // the book navigation delegate when it keeps it, else the book's own history.
+    void recordOutgoingMajorNavigationJump();
     Ref<OBObject> anchorFromLink(OBObject* link);
     OBObject* currentContentNode() const;
     void showTOC();

@@ -125,6 +125,13 @@ bool HXDocumentViewController::followLink_animated(OBObject* link, bool animated
     return followed;
 }
 
+void HXDocumentViewController::recordOutgoingMajorNavigationJump() {
+    static const OBSel record = obSel("recordOutgoingMajorNavigationJump");
+    if (OBObject* d = bookNavigationDelegate(); d && d != this && obRespondsToSelector(d, record)) return obSend<void>(d, record);
+    HXDocumentRoot* root = hxDocumentRoot();
+    if (Ref<HXPageSpotHistory> history = root ? root->pagespotHistory() : nullptr) history->recordOutgoingMajorNavigationJump();
+}
+
 Ref<OBObject> HXDocumentViewController::anchorFromLink(OBObject* link) {
     return askDelegate<Ref<OBObject>>(bookNavigationDelegate(), "anchorFromLink:", nullptr, link);
 }
@@ -388,6 +395,7 @@ void obRegisterHXDocumentViewControllerLinks(OBRegistry& r) {
         .exposed("followAnchor:pulse:", &C::followAnchor_pulse)
         .exposed("followLink:", &C::followLink)
         .exposed("followLink:animated:", &C::followLink_animated)
+        .exposed("recordOutgoingMajorNavigationJump", &C::recordOutgoingMajorNavigationJump)
         .exposed("anchorFromLink:", &C::anchorFromLink)
         .exposed("currentContentNode", &C::currentContentNode)
         .exposed("showTOC", &C::showTOC)

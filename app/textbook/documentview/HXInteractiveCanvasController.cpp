@@ -275,7 +275,8 @@ void HXInteractiveCanvasController::handleHyperlinkWithURL(OBURL* url) {
     OBObject* node = obRespondsToSelector(documents, current) ? obSend<OBObject*>(documents, current) : nullptr;
     Ref<OBObject> link = obSend<Ref<OBObject>>(documents, forURL, url, node);
     if (obRespondsToSelector(books, record)) obSend<void>(books, record);
-    obSend<void>(books, follow, link.get());
+    // Boxed: the book navigator answers whether it followed, in whatever shape its own method has.
+    if (obRespondsToSelector(books, follow)) obSendBoxed(books, follow, {OBValue(link)});
 }
 
 // Pressable reps.

@@ -132,7 +132,8 @@ void HXInteractiveCanvasController::followLink(OBObject* books, OBObject* link) 
     static const OBSel record = obSel("recordOutgoingMajorNavigationJump"), follow = obSel("followLink:");
     RVWPHyperlinkUIController::sharedHyperlinkUIController()->endUISession();
     if (obRespondsToSelector(books, record)) obSend<void>(books, record);
-    if (obRespondsToSelector(books, follow)) obSend<void>(books, follow, link);
+    // Boxed: the book navigator answers whether it followed, in whatever shape its own method has.
+    if (obRespondsToSelector(books, follow)) obSendBoxed(books, follow, {OBValue(Ref<OBObject>(link))});
 }
 
 void HXInteractiveCanvasController::handleHyperlink_hitRep(RVWPHyperlinkField* field, RVWPRep* rep) {

@@ -40,7 +40,9 @@ Ref<HXFlowPageController> HXFlowPageController::makeWithDelegate_layoutObserver_
     HXPresentationType* type) {
     Ref<HXFlowPageController> controller = adopt(new HXFlowPageController(delegate, observer, node, type));
     controller->_offscreenSectionInfo->setPageController(controller.get());
-    if (delegate && delegate->pageCountForPageController_presentationType(controller.get(), type) != 1)
+    // A node not yet counted (none, or not-found while its body loads) is not one of many pages.
+    const uint64_t count = delegate ? delegate->pageCountForPageController_presentationType(controller.get(), type) : 1;
+    if (count > 1 && count != OBNotFound)
         HX_REPORT("initWithDelegate:layoutObserver:contentNode:presentationType:",
                   "flow mode only supports one page per section");
     return controller;

@@ -1,6 +1,22 @@
 #include "HXDocumentNavigator.h"
 
 #include "app/textbook/documentview/HXCanvasEditor.h"
+#include "app/textbook/documentview/HXLinkTargets.h"
+#include "app/textbook/navigator/RVDInteractiveCanvasController+PulseAdditions.h"
+#include "app/textbook/model/HXContentLinkResolver.h"
+#include "app/textbook/model/HXModelContentNodeAnchor.h"
+#include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/model/HXModelPageAnchor.h"
+#include "app/textbook/model/HXWPStorage.h"
+#include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
+#include "platform/core/OBString.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+#include "platform/frameworks/rvutility/RVUPerformanceTest.h"
+#include "platform/ui/UXView.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXDocumentLinkResolver.h"
@@ -317,7 +333,8 @@ Ref<HXPageLocation> HXDocumentNavigator::currentPageLocationForCenterOfVisibleRe
 
 Ref<HXPageLocation> HXDocumentNavigator::currentBookspotLocation() {
     Ref<HXModelStorageAnchor> anchor = storageAnchorForCurrentPage();
-    if (!anchor) return HXPageLocation::makeWithAbsolutePageIndex(OBNotFound);
+    // A page of no body text is still a place: its page.
+    if (!anchor) return HXPageLocation::makeWithAbsolutePageIndex(currentAbsolutePageIndex());
     Ref<HXPageLocation> location = locationOfAnchor(anchor.get());
     if (isNotFound(location->absolutePhysicalPageIndex()))
         location->setAbsolutePhysicalPageIndex(absolutePageIndexForStorageAnchor(_documentRoot.get(), anchor.get()));
@@ -624,23 +641,32 @@ bool HXDocumentNavigator::jumpToPageLocation_touchHistory_minor(HXPageLocation* 
     HXDocumentNavigationModel* model = navigationModel();
     Ref<HXModelContentNode> node = model && location ? model->contentNodeForPageLocation(location) : nullptr;
     if (!node) return false;
+    Ref<HXPageLocation> held(location);
     Ref<OBObject> d = delegate();
     OBObject* self = this;
     tell(d.get(), "documentNavigator:willJumpToPageLocation:", self, static_cast<OBObject*>(location));
-    // The location's page; a stored text position whose page has moved (a re-paginated book) is found again.
-    uint64_t page = location->absolutePhysicalPageIndex();
+    Ref<OBObject> anchor;
     if (!location->storageUID().empty()) {
-        Ref<HXModelStorageAnchor> anchor = HXModelStorageAnchor::storageAnchorWithContentNode_pageLocation(node.get(), location);
-        const uint64_t found = anchor ? absolutePageIndexForStorageAnchor(_documentRoot.get(), anchor.get()) : OBNotFound;
-        if (!isNotFound(found)) page = found;
+        Ref<HXModelStorageAnchor> text = HXModelStorageAnchor::storageAnchorWithContentNode_pageLocation(node.get(), location);
+        if (text) {
+            // A stored text position whose page has moved (a re-paginated book) is found again.
+            const uint64_t found = absolutePageIndexForStorageAnchor(_documentRoot.get(), text.get());
+            text->setAbsolutePageIndex(_documentRoot->isEPUB() ? OBNotFound
+                                       : isNotFound(found)     ? location->absolutePhysicalPageIndex()
+                                                               : found);
+        }
+        anchor = text;
+    } else {
+        Ref<HXPresentationType> paginated = paginatedType();
+        anchor = HXModelPageAnchor::makeWithContentNode_relativePageIndex_presentationType(
+            node.get(), node->relativePageIndexForAbsolutePageIndex_forPresentationType(location->absolutePhysicalPageIndex(), paginated.get()),
+            paginated);
     }
-    if (!isNotFound(page)) {
-        setVisibleAbsolutePhysicalPageIndex_animated(page, true);
-        _visitedPagesAfterOpening = true;
-    }
+    if (anchor) followAnchor_pulse(anchor.get(), false);
     tell(d.get(), "documentNavigator:didJumpToPageLocation:", self, static_cast<OBObject*>(location));
     Ref<HXPageLocation> copy = location->copy();
     if (touchHistory && history) history->gotoBookspot_minor(copy.get(), minor);
+    // The dictionary goes as the user info, as the page history posts it.
     OBDictionary info;
     info.set("pageLocation", OBValue(Ref<OBObject>(copy)));
     info.set("minor", OBValue(minor));
@@ -649,17 +675,533 @@ bool HXDocumentNavigator::jumpToPageLocation_touchHistory_minor(HXPageLocation* 
     return true;
 }
 
-// Link and anchor following are not built here: the delegate hears that nothing was followed, as it would of a
-// link or anchor that leads nowhere, and may follow it another way.
-bool HXDocumentNavigator::followAnchor_pulse(OBObject* anchor, bool pulse) {
-    Ref<OBObject> d = delegate();
-    tell(d.get(), "documentNavigator:failedToFollowAnchor:pulse:", static_cast<OBObject*>(this), anchor, pulse);
-    return false;
+// --- Links -----------------------------------------------------------------------------------------------------
+
+HXPresentationType* HXDocumentNavigator::currentType() const {
+    HXSectionController* section = sectionController();
+    return section ? section->presentationType() : nullptr;
 }
 
-bool HXDocumentNavigator::followLink_animated(OBObject* link, bool) {
+bool HXDocumentNavigator::willNavigate(uint64_t index, HXModelContentNode* node) {
     Ref<OBObject> d = delegate();
-    tell(d.get(), "documentNavigator:failedToFollowLink:", static_cast<OBObject*>(this), link);
+    return ask<bool>(d.get(), "documentNavigator:willNavigateToAbsolutePageIndex:inContentNode:", false,
+                     static_cast<OBObject*>(this), index, node);
+}
+
+void HXDocumentNavigator::scrollRequest(uint64_t index, GFRect rect, bool animated, bool willPulse) {
+    Ref<OBObject> d = delegate();
+    tell(d.get(), "documentNavigator:scrollToAbsolutePageIndex:specificUnscaledCanvasRect:animated:willPulse:",
+         static_cast<OBObject*>(this), index, rect, animated, willPulse);
+}
+
+void HXDocumentNavigator::p_resolveLink_andCallBlock(HXModelLink* link, const ResolvedBlock& block) {
+    if (!link || !_documentLinkResolver || !_documentRoot) return;
+    HXPresentationType* type = currentType();
+    Ref<HXPresentationType> paginated = paginatedType();
+    if (!type) type = paginated.get();
+    if (link->isPageLink() || link->isChapterGuidLink() || link->isChapterLink()) {
+        const uint64_t page = _documentLinkResolver->absolutePageNumberFromCustomLink_presentationType(link, type);
+        if (isNotFound(page)) return;
+        Ref<HXModelNode> rootNode = _documentRoot->rootNode();
+        Ref<HXModelContentNode> node = rootNode ? rootNode->contentNodeForRelativePageIndex_forPresentationType(page, type) : nullptr;
+        return block(page, node.get(), link);
+    }
+    Ref<HXModelContentNode> current = currentContentNode();
+    Ref<HXModelLink> absolute = _documentLinkResolver->absoluteLink_withContentNode(link, current.get());
+    if (!absolute) return;
+    Ref<HXModelContentNode> node = _documentLinkResolver->contentNodeFromLink(absolute.get());
+    if (!node || !node->nodeBodyExists()) return;
+    Ref<OBObject> anchor = HXContentLinkResolver::navigableAnchorFromLink_withContentNode_presentationType(absolute.get(), node.get(), type);
+    uint64_t page = OBNotFound;
+    if (auto* text = dynamic_cast<HXModelStorageAnchor*>(anchor.get())) page = absolutePageIndexForStorageAnchor(_documentRoot.get(), text);
+    else if (HXDocumentNavigationModel* model = navigationModel())
+        page = model->absolutePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(0, node.get(), paginated.get());
+    if (isNotFound(page)) return;
+    block(page, node.get(), absolute.get());
+}
+
+uint64_t HXDocumentNavigator::absolutePageIndexForLink(HXModelLink* link) {
+    uint64_t found = OBNotFound;
+    p_resolveLink_andCallBlock(link, [&](uint64_t page, HXModelContentNode*, HXModelLink*) { found = page; });
+    return found;
+}
+
+std::optional<std::string> HXDocumentNavigator::pageNumberStringForLink(HXModelLink* link) {
+    std::optional<std::string> label;
+    p_resolveLink_andCallBlock(link, [&](uint64_t page, HXModelContentNode* node, HXModelLink*) {
+        HXPresentationType* type = currentType();
+        Ref<HXPresentationType> paginated = paginatedType();
+        if (node) label = node->pageNumberStringForAbsolutePageIndex_presentationType(page, type ? type : paginated.get());
+    });
+    return label;
+}
+
+Ref<OBObject> HXDocumentNavigator::p_anchorForLink(HXModelLink* link) {
+    Ref<OBObject> anchor;
+    p_resolveLink_andCallBlock(link, [&](uint64_t page, HXModelContentNode* node, HXModelLink* resolved) {
+        willNavigate(page, node);
+        if (_documentRoot->isCorrupt()) {
+            tell(delegate().get(), "documentNavigatorBookIsCorrupt:", static_cast<OBObject*>(this));
+            return;
+        }
+        HXPresentationType* type = currentType();
+        Ref<HXPresentationType> paginated = paginatedType();
+        if (!type) type = paginated.get();
+        anchor = _documentLinkResolver->anchorFromCustomLink_presentationType(link, type);
+        if (!anchor) anchor = HXContentLinkResolver::navigableAnchorFromLink_withContentNode_presentationType(resolved, node, type);
+    });
+    return anchor;
+}
+
+Ref<OBObject> HXDocumentNavigator::navigableAnchorForLink(HXModelLink* link) { return p_anchorForLink(link); }
+
+uint64_t HXDocumentNavigator::relativePageIndexForLink(HXModelLink* link) {
+    Ref<OBObject> anchor = p_anchorForLink(link);
+    HXSectionController* section = sectionController();
+    if (auto* text = dynamic_cast<HXModelStorageAnchor*>(anchor.get()); text && section)
+        return section->relativePageIndexForBodyStorageAnchor(text);
+    Ref<HXModelContentNode> node = link && _documentLinkResolver ? _documentLinkResolver->contentNodeFromLink(link) : nullptr;
+    HXDocumentNavigationModel* model = navigationModel();
+    if (!node || !model) return OBNotFound;
+    Ref<HXPresentationType> paginated = paginatedType();
+    return model->navigationUnitRelativePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(
+        0, node.get(), section ? section->presentationType() : paginated.get());
+}
+
+bool HXDocumentNavigator::followLink_animated(OBObject* object, bool animated) {
+    RVUPerformanceTest* timing = RVUPerformanceTest::sharedInstance();
+    static constexpr std::string_view kTimer = "RarozAro:FollowLink";
+    timing->startTimer(kTimer);
+    auto* link = dynamic_cast<HXModelLink*>(object);
+    Ref<OBObject> anchor;
+    if (link && link->isRelative()) anchor = p_anchorForLink(link);
+    else if (link && _documentLinkResolver) {
+        HXPresentationType* type = currentType();
+        Ref<HXPresentationType> paginated = paginatedType();
+        anchor = _documentLinkResolver->anchorFromAbsoluteLink_presentationType(link, type ? type : paginated.get());
+    }
+    bool followed = false;
+    if (anchor) {
+        const bool wereEnabled = UXView::areAnimationsEnabled();
+        UXView::setAnimationsEnabled(animated);
+        followed = followAnchor_pulse(anchor.get(), true);
+        UXView::setAnimationsEnabled(wereEnabled);
+    } else {
+        tell(delegate().get(), "documentNavigator:failedToFollowLink:", static_cast<OBObject*>(this), object);
+    }
+    timing->endTimer(kTimer);
+    return followed;
+}
+
+// --- Anchors ---------------------------------------------------------------------------------------------------
+
+uint64_t HXDocumentNavigator::chapterIndexOf(HXModelContentNode* node) {
+    HXDocumentNavigationModel* model = navigationModel();
+    if (!model || !node) return OBNotFound;
+    const auto& units = model->navigationUnits();
+    for (size_t i = 0; i < units.size(); ++i)
+        if (units[i]->containsContentNode(node)) return i;
+    return OBNotFound;
+}
+
+bool HXDocumentNavigator::followAnchor_pulse(OBObject* anchor, bool pulse) {
+    _followingAnchor = true;
+    auto* bound = dynamic_cast<HXModelBoundAnchor*>(anchor);
+    Ref<HXModelContentNode> to = bound ? bound->contentNode() : nullptr;
+    bool followed = false;
+    OBObject* self = this;
+    if (to) {
+        Ref<HXModelContentNode> from = currentContentNode();
+        const uint64_t fromChapter = chapterIndexOf(from.get()), toChapter = chapterIndexOf(to.get());
+        const bool announce = !isNotFound(fromChapter);
+        Ref<OBObject> d = delegate();
+        if (announce) {
+            if (fromChapter != toChapter)
+                tell(d.get(), "documentNavigator:willChangeFromChapterAtIndex:toChapterAtIndex:", self, fromChapter, toChapter);
+            tell(d.get(), "documentNavigator:willChangeFromContentNode:toContentNode:", self, static_cast<OBObject*>(from.get()),
+                 static_cast<OBObject*>(to.get()));
+        }
+        followed = p_followDocumentAnchor_pulse(anchor, pulse);
+        if (announce) {
+            if (fromChapter != toChapter)
+                tell(d.get(), "documentNavigator:didChangeFromChapterAtIndex:toChapterAtIndex:", self, fromChapter, toChapter);
+            tell(d.get(), "documentNavigator:didChangeFromContentNode:toContentNode:", self, static_cast<OBObject*>(from.get()),
+                 static_cast<OBObject*>(to.get()));
+        }
+    } else {
+        tell(delegate().get(), "documentNavigator:failedToFollowAnchor:pulse:", self, anchor, pulse);
+    }
+    _followingAnchor = false;
+    clearFlowAnchorCache();
+    return followed;
+}
+
+bool HXDocumentNavigator::p_followDocumentAnchor_pulse(OBObject* anchor, bool pulse) {
+    auto* bound = dynamic_cast<HXModelBoundAnchor*>(anchor);
+    if (!bound || !bound->contentNode()) {
+        RVU_ASSERT_FAILURE("-[HXDocumentNavigator p_followDocumentAnchor:pulse:]", "Attempt to follow nil contentNode anchor.");
+        return false;
+    }
+    const OBClass* annotationAnchor = obClassNamed("HXAnnotationAnchor");
+    if (auto* text = dynamic_cast<HXModelStorageAnchor*>(anchor)) p_jumpToStorageAnchor_pulse(text, pulse);
+    else if (annotationAnchor && obIsKindOfClass(anchor, annotationAnchor)) p_jumpToAnnotationAnchor_pulse(anchor, pulse);
+    else if (auto* page = dynamic_cast<HXModelPageAnchor*>(anchor)) p_jumpToPageAnchor(page);
+    else if (dynamic_cast<HXModelContentNodeAnchor*>(anchor)) p_jumpToContentNodeAnchor(anchor);
+    else return false;
+    // Followed, also when the jump found no place for it.
+    _visitedPagesAfterOpening = true;
+    return true;
+}
+
+void HXDocumentNavigator::p_jumpToStorageAnchor_pulse(HXModelStorageAnchor* anchor, bool pulse) {
+    if (!anchor) return;
+    if (_documentRoot->isCorrupt()) {
+        tell(delegate().get(), "documentNavigatorBookIsCorrupt:", static_cast<OBObject*>(this));
+        return;
+    }
+    // A page known in the paginated book is enough: no pulse there.
+    if (inPaginated() && !isNotFound(anchor->absolutePageIndex()))
+        return setVisibleAbsolutePhysicalPageIndex_animated(anchor->absolutePageIndex(), false);
+    Ref<HXModelContentNode> node = anchor->contentNode();
+    HXSectionController* section = sectionController();
+    if (!node || !section) return;
+    Ref<HXWPStorage> body = node->bodyStorageForPresentationType(currentType());
+    Ref<HXPresentationType> flow = flowType();
+    if (!body) body = node->bodyStorageForPresentationType(flow.get());
+    if (!body || node->nodeUniqueIDForInfo(body.get()) != anchor->storageUID())
+        return p_jumpToStorageAnchorOutsideBody(anchor, node.get(), pulse);
+    willNavigate(_documentRoot->isEPUB() ? 0 : section->absolutePageIndexForBodyStorageAnchor(anchor), node.get());
+    Ref<HXModelStorageAnchor> target(anchor);
+    Weak<HXDocumentNavigator> weak(this);
+    p_jumpWithBlock_andPulseStorageAnchor([weak, target, pulse] {
+        Ref<HXDocumentNavigator> self = weak.lock();
+        HXSectionController* section = self ? self->sectionController() : nullptr;
+        if (!section) return;
+        const GFRect rect = section->rectForBodyAnchor(target.get());
+        self->scrollRequest(section->absolutePageIndexForBodyStorageAnchor(target.get()), rect, false, pulse);
+    }, pulse ? anchor : nullptr);
+}
+
+namespace {
+
+RVDInfo* topmostInfo(RVDInfo* info) {
+    while (info && info->parentInfo()) info = info->parentInfo();
+    return info;
+}
+
+// The outermost attachment that holds the info or one of its ancestors.
+OBObject* topmostOwningAttachment(RVDInfo* info) {
+    OBObject* found = nullptr;
+    for (RVDInfo* i = info; i; i = i->parentInfo())
+        if (auto* drawable = dynamic_cast<RVDDrawableInfo*>(i); drawable && drawable->owningAttachment()) found = drawable->owningAttachment();
+    return found;
+}
+
+// The character of the first drawable attachment in the storage that passes the test.
+uint64_t drawableAttachmentIndex(RVWPStorage* storage, const std::function<bool(OBObject*)>& matches) {
+    uint64_t found = OBNotFound;
+    if (!storage) return found;
+    storage->enumerateAttachmentsInTextRange_usingBlock(storage->range(), [&](RVWPAttachment* attachment, uint64_t index) {
+        auto* drawable = dynamic_cast<RVWPDrawableAttachment*>(attachment);
+        if (isNotFound(found) && drawable && matches(drawable->drawable().get())) found = index;
+    });
+    return found;
+}
+
+}  // namespace
+
+void HXDocumentNavigator::p_jumpToStorageAnchorOutsideBody(HXModelStorageAnchor* anchor, HXModelContentNode* node, bool pulse) {
+    HXSectionController* section = sectionController();
+    Ref<OBObject> info = node->infoForNodeUniqueID_forPresentationType(anchor->storageUID(), currentType());
+    if (!info) return;
+    Ref<HXModelStorageAnchor> target(anchor);
+    Weak<HXDocumentNavigator> weak(this);
+    if (inPaginated()) {
+        uint64_t page = OBNotFound;
+        if (_documentRoot->reflowablePaginationController()) page = absolutePageIndexForStorageAnchor(_documentRoot.get(), anchor);
+        else {
+            const uint64_t relative = node->relativePageIndexForInfo_forPresentationType(info.get(), currentType());
+            if (!isNotFound(relative)) page = node->absolutePageIndexForRelativePageIndex_forPresentationType(relative, currentType());
+        }
+        if (isNotFound(page)) return;
+        return p_jumpWithBlock_andPulseStorageAnchor([weak, page] {
+            if (Ref<HXDocumentNavigator> self = weak.lock()) self->setVisibleAbsolutePhysicalPageIndex_animated(page, true);
+        }, pulse ? anchor : nullptr);
+    }
+    // Flow: the place of the drawable the storage is in.
+    auto* rvInfo = dynamic_cast<RVDInfo*>(info.get());
+    HXWAnchoredWidgetInfo* widget = nullptr;
+    RVDInfo* top = rvInfo;
+    for (RVDInfo* i = rvInfo; i; i = i->parentInfo()) {
+        if (auto* anchored = dynamic_cast<HXWAnchoredWidgetInfo*>(i)) widget = anchored;
+        top = i;
+    }
+    GFRect rect = GFRectZero;
+    auto rectForBodyRange = [&](OBRange range) {
+        Ref<HXModelStorageAnchor> place = HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(node, std::string(), range);
+        willNavigate(place->absolutePageIndex(), node);
+        return section ? section->rectForBodyAnchor(place.get()) : GFRectZero;
+    };
+    if (auto* storage = dynamic_cast<RVWPStorage*>(top); storage && widget) {
+        const uint64_t index = drawableAttachmentIndex(storage, [widget](OBObject* d) { return d == widget; });
+        if (!isNotFound(index)) rect = rectForBodyRange({index, 1});
+    } else if (section && _interactiveCanvasController && top) {
+        willNavigate(anchor->absolutePageIndex(), node);
+        rect = section->rectForContentNode_layout(node, _interactiveCanvasController->validatedLayoutForInfo(top));
+    }
+    if (sameRect(rect, GFRectZero)) {
+        const OBRange range = p_bodyRangeForStorageAnchorInFlow(anchor);
+        if (isNotFound(range.location))
+            RVU_ASSERT_FAILURE("-[HXDocumentNavigator p_jumpToStorageAnchor:pulse:]", "Failed to find bodyRange in flow for targetStorageAnchor %@",
+                               anchor->description().c_str());
+        else rect = rectForBodyRange(range);
+    }
+    if (sameRect(rect, GFRectZero) || GFRectIsNull(rect)) return;
+    // No pulse request here: the delegate hears willPulse and places the target itself.
+    p_jumpWithBlock_andPulseStorageAnchor([weak, target, rect, pulse] {
+        if (Ref<HXDocumentNavigator> self = weak.lock()) self->scrollRequest(target->absolutePageIndex(), rect, true, pulse);
+    }, nullptr);
+}
+
+void HXDocumentNavigator::p_jumpWithBlock_andPulseStorageAnchor(const std::function<void()>& block, HXModelStorageAnchor* pulseAnchor) {
+    if (!block) {
+        RVU_ASSERT_FAILURE("-[HXDocumentNavigator p_jumpWithBlock:andPulseStorageAnchor:]", "Requested a jump without providing jump instructions.");
+        return;
+    }
+    Ref<OBObject> d = delegate();
+    OBObject* self = this;
+    const bool held = ask<bool>(d.get(), "documentNavigator:willJumpToStorageAnchor:", false, self, static_cast<OBObject*>(pulseAnchor));
+    block();
+    if (pulseAnchor && _interactiveCanvasController) {
+        Ref<HXModelStorageAnchor> anchor(pulseAnchor);
+        Weak<HXDocumentNavigator> weak(this);
+        _interactiveCanvasController->performBlockAfterNextLayout([weak, anchor] {
+            // After the layout has placed the text: on the next turn of the main queue.
+            obDispatchAsync(obDispatchGetMainQueue(), [weak, anchor] {
+                if (Ref<HXDocumentNavigator> navigator = weak.lock()) navigator->p_pulseStorageAnchor(anchor.get());
+            });
+        });
+        _interactiveCanvasController->layoutInvalidated();
+        _interactiveCanvasController->layoutIfNeeded();
+        if (inFlow()) block();  // the layout may have moved the target
+    }
+    tell(d.get(), "documentNavigator:didJumpToStorageAnchor:withWillJumpReturn:", self, static_cast<OBObject*>(pulseAnchor), held);
+}
+
+void HXDocumentNavigator::p_pulseStorageAnchor(HXModelStorageAnchor* anchor) {
+    Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
+    Ref<OBObject> info = node ? node->infoForNodeUniqueID_forPresentationType(anchor->storageUID(), currentType()) : nullptr;
+    auto* storage = dynamic_cast<HXWPStorage*>(info.get());
+    if (!storage || !_interactiveCanvasController) {
+        RVU_ASSERT_FAILURE("-[HXDocumentNavigator p_pulseStorageAnchor:]", "Failed to find a storage for anchor %@",
+                           anchor ? anchor->description().c_str() : "(null)");
+        return;
+    }
+    pulseStorage_range(_interactiveCanvasController.get(), storage, anchor->range());
+}
+
+void HXDocumentNavigator::p_jumpToAnnotationAnchor_pulse(OBObject* anchor, bool) {
+    const uint64_t page = obSend<uint64_t>(anchor, obSel("absolutePageIndex"));
+    Ref<OBObject> annotation = obSend<Ref<OBObject>>(anchor, obSel("annotation"));
+    const OBRange noteRange = obSend<OBRange>(anchor, obSel("noteRange"));
+    Weak<HXDocumentNavigator> weak(this);
+    p_jumpWithBlock_annotation_noteSelectionRange([weak, page] {
+        if (Ref<HXDocumentNavigator> self = weak.lock()) self->setVisibleAbsolutePhysicalPageIndex(page);
+    }, annotation.get(), noteRange);
+}
+
+void HXDocumentNavigator::p_jumpWithBlock_annotation_noteSelectionRange(const std::function<void()>& block, OBObject* annotation,
+                                                                         OBRange noteRange) {
+    if (!block) {
+        RVU_ASSERT_FAILURE("-[HXDocumentNavigator p_jumpWithBlock:annotation:noteSelectionRange:]",
+                           "Requested a jump without providing jump instructions.");
+        return;
+    }
+    Ref<OBObject> d = delegate();
+    OBObject* self = this;
+    const bool held = ask<bool>(d.get(), "documentNavigator:willJumpToStorageAnchor:", false, self, static_cast<OBObject*>(nullptr));
+    block();
+    if (annotation && !isNotFound(noteRange.location) && _interactiveCanvasController) {
+        Weak<HXDocumentNavigator> weak(this);
+        Ref<OBObject> held(annotation);
+        _interactiveCanvasController->performBlockAfterNextLayout([weak, held, noteRange] {
+            Ref<HXDocumentNavigator> navigator = weak.lock();
+            if (!navigator) return;
+            Ref<OBObject> d = navigator->delegate();
+            tell(d.get(), "documentNavigator:editAnnotation:noteSelectionRange:", static_cast<OBObject*>(navigator.get()), held.get(), noteRange);
+        });
+        _interactiveCanvasController->layoutInvalidated();
+        _interactiveCanvasController->layoutIfNeeded();
+    }
+    tell(d.get(), "documentNavigator:didJumpToStorageAnchor:withWillJumpReturn:", self, static_cast<OBObject*>(nullptr), held);
+}
+
+void HXDocumentNavigator::p_jumpToPageAnchor(HXModelPageAnchor* anchor) {
+    if (anchor) setVisibleAbsolutePhysicalPageIndex_animated(anchor->absolutePageIndex(), true);
+}
+
+void HXDocumentNavigator::p_jumpToContentNodeAnchor(OBObject* anchor) {
+    auto* bound = dynamic_cast<HXModelBoundAnchor*>(anchor);
+    Ref<HXModelContentNode> node = bound ? bound->contentNode() : nullptr;
+    HXSectionController* section = sectionController();
+    if (!node || !section) return;
+    HXPresentationType* type = currentType();
+    const uint64_t page = node->absolutePageIndexForRelativePageIndex_forPresentationType(0, type);
+    willNavigate(page, node.get());
+    if (_documentRoot->isCorrupt()) {
+        tell(delegate().get(), "documentNavigatorBookIsCorrupt:", static_cast<OBObject*>(this));
+        return;
+    }
+    const uint64_t count = node->pageCountForPresentationType(type);
+    section->ensureLayoutThroughRelativePageRange({0, isNotFound(count) ? 1 : count});
+    const GFPoint origin = section->sectionOriginForContentNode(node.get());
+    if (isNotFound(page)) return;
+    willNavigate(page, node.get());
+    scrollRequest(page, GFRect{origin, {1, 1}}, false, false);
+}
+
+// --- Body ranges -----------------------------------------------------------------------------------------------
+
+OBRange HXDocumentNavigator::p_bodyRangeForStorageAnchorInFlow(HXModelStorageAnchor* anchor) {
+    return bodyRangeForStorageAnchorInFlow_sectionController(anchor, sectionController());
+}
+
+OBRange HXDocumentNavigator::p_bodyRangeForPossiblyAttachedInfo_body(OBObject* info, OBObject* body) {
+    auto* rvInfo = dynamic_cast<RVDInfo*>(info);
+    if (auto* attachment = dynamic_cast<RVWPAttachment*>(topmostOwningAttachment(rvInfo))) {
+        const uint64_t index = attachment->findCharIndex();
+        if (!isNotFound(index)) return {index, 1};
+    }
+    RVDInfo* top = topmostInfo(rvInfo);
+    const uint64_t index = top ? drawableAttachmentIndex(dynamic_cast<RVWPStorage*>(body), [top](OBObject* d) {
+        auto* widget = dynamic_cast<HXWAnchoredWidgetInfo*>(d);
+        return widget && widget->widgetInfo() == top;
+    }) : OBNotFound;
+    return isNotFound(index) ? OBInvalidRange : OBRange{index, 1};
+}
+
+OBRange HXDocumentNavigator::bodyRangeForStorageAnchorInFlow_sectionController(HXModelStorageAnchor* anchor, HXSectionController* section) {
+    Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
+    if (!node) return OBInvalidRange;
+    Ref<HXPresentationType> paginated = paginatedType(), flow = flowType();
+    Ref<OBObject> info = node->infoForNodeUniqueID_forPresentationType(anchor->storageUID(), paginated.get());
+    if (!info) info = node->infoForNodeUniqueID_forPresentationType(anchor->storageUID(), flow.get());
+    Ref<HXWPStorage> body = node->bodyStorageForPresentationType(section ? section->presentationType() : flow.get());
+    if (info) {
+        const OBRange attached = p_bodyRangeForPossiblyAttachedInfo_body(info.get(), body.get());
+        if (!isNotFound(attached.location)) return attached;
+    }
+    uint64_t page = info ? node->relativePageIndexForInfo_forPresentationType(info.get(), paginated.get()) : OBNotFound;
+    if (isNotFound(page) && info) page = node->relativePageIndexForInfo_forPresentationType(info.get(), flow.get());
+    if (isNotFound(page)) {
+        Ref<OBObject> firstFlowPage = node->pageAtRelativeIndex_forPresentationType(0, flow.get());
+        auto* rvInfo = dynamic_cast<RVDInfo*>(info.get());
+        if (rvInfo && firstFlowPage && topmostInfo(rvInfo) == firstFlowPage.get()) page = 0;
+        else page = anchor->nodeRelativePageIndex();
+    }
+    if (isNotFound(page)) return OBInvalidRange;
+    Ref<HXModelStorageAnchor> start = node->storageAnchorForNodeRelativePageIndex(page);
+    return start ? start->range() : OBInvalidRange;
+}
+
+// --- Links from URLs -------------------------------------------------------------------------------------------
+
+Ref<HXModelLink> HXDocumentNavigator::linkForURL_inStorage(OBURL* url, OBObject* storage) {
+    HXSectionController* section = sectionController();
+    HXNavigationUnit* unit = section ? section->currentNavigationUnit() : nullptr;
+    Ref<HXModelContentNode> node = unit ? unit->contentNodeForInfo(storage) : nullptr;
+    return linkForURL_inContentNode(url, node.get());
+}
+
+Ref<HXModelLink> HXDocumentNavigator::linkForURL_inContentNode(OBURL* url, HXModelContentNode* node) {
+    if (!url || !_documentRoot) return nullptr;
+    static const char* method = "-[HXDocumentNavigator linkForURL:inContentNode:]";
+    std::string target = url->absoluteString();
+    const std::optional<std::string> scheme = url->scheme();
+    // A file URL of a page names a document by its path from the package's top.
+    if (scheme && obLowercaseString(*scheme) == "file" && !url->host().value_or("").size()) {
+        std::string path = url->path();
+        if (hxPathLeavesPackage(path)) {
+            RVU_ASSERT_FAILURE(method, "Link climbs out of the package: %s", target.c_str());
+            return nullptr;
+        }
+        const std::optional<std::string> fragment = url->fragment();
+        if (path.empty() || path[0] != '/') path = "/" + path;
+        Ref<OBURL> rooted = OBURL::URLWithString("opub:///0/0/0" + path + (fragment ? "#" + *fragment : ""));
+        return rooted ? HXModelLink::makeWithTarget_context(rooted->standardizedURL()->absoluteString(), _documentRoot->context()) : nullptr;
+    }
+    if (scheme) {
+        // The package's own and the application's schemes stay in the book; the web's and others the
+        // application handles leave it; any other goes nowhere.
+        const std::string lower = obLowercaseString(*scheme);
+        if (lower != "opub" && lower != "folians" && !hxURLLeavesBook(url)) {
+            RVU_ASSERT_FAILURE(method, "Link of an unhandled scheme: %s", target.c_str());
+            return nullptr;
+        }
+        return HXModelLink::makeWithTarget_context(target, _documentRoot->context());
+    }
+    if (target.rfind("OPS/", 0) == 0) target.erase(0, 4);
+    if (node) {
+        const std::string document = node->orivanePubRelativePath();
+        if (!target.empty() && target[0] != '#' && hxPathLeavesPackage(target, document)) {
+            RVU_ASSERT_FAILURE(method, "Link climbs out of the package: %s", target.c_str());
+            return nullptr;
+        }
+        std::string base = "opub:///0/0/0/" + document;
+        if (target.empty() || target[0] != '#') {
+            Ref<OBURL> folder = OBURL::URLWithString(base + "/../");
+            base = folder ? folder->standardizedURL()->absoluteString() : base;
+        }
+        target = base + target;
+        // Steps up inside the package are taken here, so the link names its document plainly.
+        if (target.find("/../") != std::string::npos)
+            if (Ref<OBURL> whole = OBURL::URLWithString(target)) target = whole->standardizedURL()->absoluteString();
+    }
+    return HXModelLink::makeWithTarget_context(target, _documentRoot->context());
+}
+
+// --- The placeholder -------------------------------------------------------------------------------------------
+
+void HXDocumentNavigator::savePlaceholder() {
+    if (!_documentRoot) {
+        RVU_ASSERT_FAILURE("-[HXDocumentNavigator savePlaceholder]", "invalid nil value for '%s'", "self.documentRoot");
+        return;
+    }
+    Ref<OBObject> annotations = _documentRoot->annotationController();
+    static const OBSel set = obSel("setPlaceholder:pageHistoryDictionary:withContentNode:");
+    if (!annotations || !obRespondsToSelector(annotations.get(), set)) return;
+    Ref<HXPageLocation> location = _documentRoot->isCorrupt() ? nullptr : currentPageLocation();
+    if (!location || location->absolutePhysicalPageIndex() == 0) {
+        obSendBoxed(annotations.get(), set, {OBValue(), OBValue(), OBValue()});
+        return;
+    }
+    HXPageSpotHistory* history = this->history();
+    Ref<HXModelStorageAnchor> anchor = storageAnchorForCurrentPage();
+    Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
+    obSendBoxed(annotations.get(), set,
+                {OBValue(Ref<OBObject>(location)), history ? OBValue(history->dictionaryRepresentation()) : OBValue(),
+                 node ? OBValue(Ref<OBObject>(node)) : OBValue()});
+}
+
+bool HXDocumentNavigator::restorePlaceholderWithOverrideLocation(OBObject* anchor) {
+    if (!_documentRoot) {
+        RVU_ASSERT_FAILURE("-[HXDocumentNavigator restorePlaceholderWithOverrideLocation:]", "invalid nil value for '%s'",
+                           "self.documentRoot");
+        return false;
+    }
+    Ref<OBObject> annotations = _documentRoot->annotationController();
+    static const OBSel get = obSel("getPlaceholder:andPageHistory:");
+    Ref<OBObject> placeholder;
+    OBValue historyDictionary;
+    if (annotations && obRespondsToSelector(annotations.get(), get)) obSend<void>(annotations.get(), get, &placeholder, &historyDictionary);
+    Ref<HXPageLocation> location = obCast<HXPageLocation>(placeholder);
+    const bool valid = isPageLocationValid(location.get());
+    const bool hasHistory = historyDictionary.isDictionary();
+    if (valid && hasHistory)
+        if (HXPageSpotHistory* history = this->history()) history->resetWithDictionaryRepresentation(historyDictionary);
+    if (anchor && followAnchor_pulse(anchor, true)) return true;
+    if (valid) return jumpToPageLocation_touchHistory_minor(location.get(), !hasHistory, true);
+    _visitedPagesAfterOpening = false;
     return false;
 }
 
@@ -680,7 +1222,12 @@ void HXDocumentNavigator::obRegister(OBRegistry& r) {
         .optional<uint64_t(OBObject*)>("visiblePageCountForDocumentNavigator:")
         .optional<void(OBObject*, std::function<void()>)>("documentNavigatorWillScrollToNextSection:completionBlock:")
         .optional<void(OBObject*, std::function<void()>)>("documentNavigatorWillScrollToPreviousSection:completionBlock:")
-        .optional<bool(OBObject*)>("documentNavigatorIsInTwoPageMode:");
+        .optional<bool(OBObject*)>("documentNavigatorIsInTwoPageMode:")
+        .optional<void(OBObject*, uint64_t, uint64_t)>("documentNavigator:willChangeFromChapterAtIndex:toChapterAtIndex:")
+        .optional<void(OBObject*, uint64_t, uint64_t)>("documentNavigator:didChangeFromChapterAtIndex:toChapterAtIndex:")
+        .optional<void(OBObject*, OBObject*, OBObject*)>("documentNavigator:willChangeFromContentNode:toContentNode:")
+        .optional<void(OBObject*, OBObject*, OBObject*)>("documentNavigator:didChangeFromContentNode:toContentNode:")
+        .optional<void(OBObject*, OBObject*, OBRange)>("documentNavigator:editAnnotation:noteSelectionRange:");
     r.protocol("HXLinkTraversalDelegate");
     r.def<C, OBObject>("HXDocumentNavigator")
         .factory([] { return Ref<OBObject>(adopt(new C())); })
@@ -748,5 +1295,30 @@ void HXDocumentNavigator::obRegister(OBRegistry& r) {
         .exposed("jumpToPageLocation:touchHistory:minor:", &C::jumpToPageLocation_touchHistory_minor)
         .exposed("followAnchor:pulse:", &C::followAnchor_pulse)
         .exposed("followLink:", &C::followLink)
-        .exposed("followLink:animated:", &C::followLink_animated);
+        .exposed("followLink:animated:", &C::followLink_animated)
+        .function("absolutePageIndexForLink:", +[](OBObject* self, OBSel, OBObject* link) {
+            return static_cast<C*>(self)->absolutePageIndexForLink(dynamic_cast<HXModelLink*>(link));
+        })
+        .function("pageNumberStringForLink:", +[](OBObject* self, OBSel, OBObject* link) -> OBValue {
+            std::optional<std::string> label = static_cast<C*>(self)->pageNumberStringForLink(dynamic_cast<HXModelLink*>(link));
+            return label ? OBValue(*label) : OBValue();
+        })
+        .function("relativePageIndexForLink:", +[](OBObject* self, OBSel, OBObject* link) {
+            return static_cast<C*>(self)->relativePageIndexForLink(dynamic_cast<HXModelLink*>(link));
+        })
+        .function("navigableAnchorForLink:", +[](OBObject* self, OBSel, OBObject* link) -> Ref<OBObject> {
+            return static_cast<C*>(self)->navigableAnchorForLink(dynamic_cast<HXModelLink*>(link));
+        })
+        .function("linkForURL:inStorage:", +[](OBObject* self, OBSel, OBURL* url, OBObject* storage) -> Ref<OBObject> {
+            return static_cast<C*>(self)->linkForURL_inStorage(url, storage);
+        })
+        .function("linkForURL:inContentNode:", +[](OBObject* self, OBSel, OBURL* url, OBObject* node) -> Ref<OBObject> {
+            return static_cast<C*>(self)->linkForURL_inContentNode(url, dynamic_cast<HXModelContentNode*>(node));
+        })
+        .function("bodyRangeForStorageAnchorInFlow:sectionController:", +[](OBObject* self, OBSel, OBObject* anchor, OBObject* section) {
+            return static_cast<C*>(self)->bodyRangeForStorageAnchorInFlow_sectionController(dynamic_cast<HXModelStorageAnchor*>(anchor),
+                                                                                            dynamic_cast<HXSectionController*>(section));
+        })
+        .exposed("savePlaceholder", &C::savePlaceholder)
+        .exposed("restorePlaceholderWithOverrideLocation:", &C::restorePlaceholderWithOverrideLocation);
 }

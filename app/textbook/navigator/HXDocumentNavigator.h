@@ -16,12 +16,18 @@
 #include "app/textbook/model/HXPresentationType.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
 class HXDocumentLinkResolver;
 class HXDocumentNavigationModel;
 class HXDocumentRoot;
 class HXModelContainerNode;
 class HXModelContentNode;
+class HXModelLink;
+class HXModelPageAnchor;
+class OBURL;
 class HXModelPageInfo;
 class HXModelStorageAnchor;
 class HXPresentationType;
@@ -97,12 +103,30 @@ public:
     void navigateByHistoryDirection(int64_t direction);
     bool canNavigateByHistoryDirection(int64_t direction);
 
-    // The history's jump: to the location's page. Placing a storage location exactly, with its pulse, and
-    // following links and anchors come with link following, which is not built here: those answer NO.
+    // The history's jump: a location in a text storage goes to its text (on the page it is on now), any
+    // other to its page; then recorded and announced.
     bool jumpToPageLocation_touchHistory_minor(HXPageLocation* location, bool touchHistory, bool minor) override;
+
+    // Following links and anchors. An anchor is a storage, annotation, page or content-node anchor of a
+    // content node; one without a node goes to the delegate's failure message.
     bool followAnchor_pulse(OBObject* anchor, bool pulse);
-    bool followLink_animated(OBObject* link, bool animated);
+    bool followLink_animated(OBObject* link, bool animated);  // an HXModelLink; anything else is not followed
     bool followLink(OBObject* link) { return followLink_animated(link, true); }
+    uint64_t absolutePageIndexForLink(HXModelLink* link);
+    std::optional<std::string> pageNumberStringForLink(HXModelLink* link);
+    uint64_t relativePageIndexForLink(HXModelLink* link);
+    Ref<OBObject> navigableAnchorForLink(HXModelLink* link);
+    // A link for a URL tapped on a page: a URL without a scheme is a package path, taken from the folder of
+    // the node's document ("#…" from the document itself). None for a path that climbs out of the package or
+    // a scheme neither the book nor the application handles.
+    Ref<HXModelLink> linkForURL_inStorage(OBURL* url, OBObject* storage);
+    Ref<HXModelLink> linkForURL_inContentNode(OBURL* url, HXModelContentNode* node);
+    // The flow body's range that stands for a storage anchor's target (the not-found location for none).
+    OBRange bodyRangeForStorageAnchorInFlow_sectionController(HXModelStorageAnchor* anchor, HXSectionController* section);
+
+    // The reading place kept by the annotation controller from one reading to the next.
+    void savePlaceholder();
+    bool restorePlaceholderWithOverrideLocation(OBObject* anchor);
 
     OBObject* documentNavigator() override { return this; }  // as the vantage-change initiator
 
@@ -130,6 +154,24 @@ private:
     void p_scrollAcrossSections(const char* willScroll, uint64_t target);
     void moveTo(uint64_t index) { if (index != OBNotFound) setVisibleAbsolutePhysicalPageIndex_animated(index, true); }
     HXPageSpotHistory* history() const;
+    using ResolvedBlock = std::function<void(uint64_t absolutePageIndex, HXModelContentNode* node, HXModelLink* link)>;
+    void p_resolveLink_andCallBlock(HXModelLink* link, const ResolvedBlock& block);
+    Ref<OBObject> p_anchorForLink(HXModelLink* link);
+    bool p_followDocumentAnchor_pulse(OBObject* anchor, bool pulse);
+    void p_jumpToStorageAnchor_pulse(HXModelStorageAnchor* anchor, bool pulse);
+    void p_jumpToStorageAnchorOutsideBody(HXModelStorageAnchor* anchor, HXModelContentNode* node, bool pulse);
+    void p_jumpToAnnotationAnchor_pulse(OBObject* anchor, bool pulse);
+    void p_jumpToPageAnchor(HXModelPageAnchor* anchor);
+    void p_jumpToContentNodeAnchor(OBObject* anchor);
+    void p_jumpWithBlock_andPulseStorageAnchor(const std::function<void()>& block, HXModelStorageAnchor* pulseAnchor);
+    void p_jumpWithBlock_annotation_noteSelectionRange(const std::function<void()>& block, OBObject* annotation, OBRange noteRange);
+    void p_pulseStorageAnchor(HXModelStorageAnchor* anchor);
+    OBRange p_bodyRangeForStorageAnchorInFlow(HXModelStorageAnchor* anchor);
+    OBRange p_bodyRangeForPossiblyAttachedInfo_body(OBObject* info, OBObject* body);
+    bool willNavigate(uint64_t index, HXModelContentNode* node);
+    void scrollRequest(uint64_t index, GFRect rect, bool animated, bool willPulse);
+    uint64_t chapterIndexOf(HXModelContentNode* node);
+    HXPresentationType* currentType() const;
 
     bool _isScrollingAcrossSections = false;
     bool _visitedPagesAfterOpening = false;

@@ -4,6 +4,17 @@
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXModelContentNodeAnchor.h"
+#include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/model/HXModelPageAnchor.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
+#include "app/textbook/model/HXWPStorage.h"
+#include "platform/core/OBURL.h"
+#include "platform/frameworks/rvreading/canvas/RVWPRep.h"
+#include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
+#include "platform/frameworks/rvreading/storage/RVWPSelection.h"
+#include "platform/frameworks/rvutility/RVUPointerKeyDictionary.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -13,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace hxdocumentviewtest;
 
@@ -328,4 +342,291 @@ TEST_F(HXDocumentNavigatorTest, TheFlowAnchorIsKeptForItsRectExceptWhileFollowin
     EXPECT_FALSE(navigator()->cachedFlowAnchorForRect());
     EXPECT_EQ(navigator()->currentContentNode(), book->chapters[0][0]);
     EXPECT_EQ(navigator()->currentChapterIndex(), 0u);
+}
+
+// --- Links and anchors -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The delegate's messages about changes of chapter and node, in order.
+class TChangeDelegate : public TCrossingDelegate {
+public:
+    void willChapter(OBObject*, uint64_t from, uint64_t to) { log.push_back("will chapter " + std::to_string(from) + ">" + std::to_string(to)); }
+    void didChapter(OBObject*, uint64_t from, uint64_t to) { log.push_back("did chapter " + std::to_string(from) + ">" + std::to_string(to)); }
+    void willNode(OBObject*, OBObject*, OBObject*) { log.push_back("will node"); }
+    void didNode(OBObject*, OBObject*, OBObject*) { log.push_back("did node"); }
+    void failedLink(OBObject*, OBObject*) { log.push_back("failed link"); }
+    bool willJump(OBObject*, OBObject* anchor) { log.push_back(anchor ? "will jump pulse" : "will jump"); return true; }
+    void didJump(OBObject*, OBObject*, bool held) { log.push_back(held ? "did jump held" : "did jump"); }
+    void scrollPulse(OBObject* n, uint64_t index, GFRect rect, bool animated, bool pulse) {
+        log.push_back(std::string("scroll") + (animated ? " animated" : "") + (pulse ? " pulse" : ""));
+        scroll(n, index, rect, animated, pulse);
+    }
+    std::vector<std::string> log;
+};
+
+// The annotation controller's reading place, as the book's setup gives it to the root.
+class TPlaceholderStore : public OBObject {
+public:
+    void set(const OBValue& location, const OBValue& history, const OBValue& node) {
+        ++saves;
+        placeholder = obCast<HXPageLocation>(location.object());
+        this->history = history;
+        this->node = node.object();
+    }
+    void get(Ref<OBObject>* location, OBValue* history) {
+        if (location) *location = placeholder;
+        if (history) *history = this->history;
+    }
+    int saves = 0;
+    Ref<HXPageLocation> placeholder;
+    OBValue history;
+    Ref<OBObject> node;
+};
+
+void registerLinkDoubles() {
+    static bool once = [] {
+        registerDelegate();
+        using D = TChangeDelegate;
+        OBRegistry::shared()
+            .def<D, TCrossingDelegate>("THXNavigatorChangeDelegate")
+            .exposed("documentNavigator:willChangeFromChapterAtIndex:toChapterAtIndex:", &D::willChapter)
+            .exposed("documentNavigator:didChangeFromChapterAtIndex:toChapterAtIndex:", &D::didChapter)
+            .exposed("documentNavigator:willChangeFromContentNode:toContentNode:", &D::willNode)
+            .exposed("documentNavigator:didChangeFromContentNode:toContentNode:", &D::didNode)
+            .exposed("documentNavigator:failedToFollowLink:", &D::failedLink)
+            .exposed("documentNavigator:willJumpToStorageAnchor:", &D::willJump)
+            .exposed("documentNavigator:didJumpToStorageAnchor:withWillJumpReturn:", &D::didJump)
+            .exposed("documentNavigator:scrollToAbsolutePageIndex:specificUnscaledCanvasRect:animated:willPulse:", &D::scrollPulse);
+        using P = TPlaceholderStore;
+        OBRegistry::shared()
+            .def<P, OBObject>("THXNavigatorPlaceholderStore")
+            .function("setPlaceholder:pageHistoryDictionary:withContentNode:",
+                      +[](OBObject* self, OBSel, OBValue location, OBValue history, OBValue node) {
+                          static_cast<P*>(self)->set(location, history, node);
+                      })
+            .function("getPlaceholder:andPageHistory:", +[](OBObject* self, OBSel, Ref<OBObject>* location, OBValue* history) {
+                static_cast<P*>(self)->get(location, history);
+            });
+        return true;
+    }();
+    (void)once;
+}
+
+class HXDocumentNavigatorLinkTest : public HXDocumentNavigatorTest {
+protected:
+    Ref<HXModelLink> link(const std::string& target) { return HXModelLink::makeWithTarget_context(target, book->root->context()); }
+    Ref<TChangeDelegate> watch() {
+        registerLinkDoubles();
+        Ref<TChangeDelegate> d = adopt(new TChangeDelegate());
+        d->vc = vc.get();
+        navigator()->setDelegate(d.get());
+        return d;
+    }
+};
+
+}  // namespace
+
+TEST_F(HXDocumentNavigatorLinkTest, URLsFromAPageBecomePackageLinksThatStayInThePackage) {
+    open({false, true, false, {{2}, {2}}, kPageSize});
+    HXModelContentNode* node = book->all[0].get();
+    node->setOrivanePubRelativePath("text/c1.xhtml");
+    OBAssertionCapture capture;
+    const struct {
+        const char* url;
+        bool inNode;
+        const char* target;  // empty: no link
+    } cases[] = {
+        {"OPS/c2.xhtml", true, "opub:///0/0/0/text/c2.xhtml"},       // the prefix goes; the node's folder is the base
+        {"c2.xhtml#p4", true, "opub:///0/0/0/text/c2.xhtml#p4"},
+        {"#p4", true, "opub:///0/0/0/text/c1.xhtml#p4"},             // a fragment of the node's own document
+        {"OPS/#p4", true, "opub:///0/0/0/text/c1.xhtml#p4"},
+        {"../images/f.xhtml", true, "opub:///0/0/0/images/f.xhtml"},  // stepping up within the package
+        {"OPS/c2.xhtml", false, "c2.xhtml"},                         // no node: the text as it is
+        {"https://example.com/a?b=1", true, "https://example.com/a?b=1"},  // a scheme: unchanged
+        {"opub:///0/0/0/n1.xhtml", true, "opub:///0/0/0/n1.xhtml"},
+        {"../../secret.xhtml", true, ""},                            // climbs out of the package
+        {"../../../../../etc/passwd", true, ""},
+        {"javascript:alert(1)", true, ""},                           // a scheme nothing here handles
+        {"file:///OPS/genes.xhtml#dna", true, "opub:///0/0/0/OPS/genes.xhtml#dna"},  // a path from the package's top
+        {"file:///OPS/../../x.xhtml", true, ""},
+    };
+    for (const auto& c : cases) {
+        Ref<HXModelLink> made = navigator()->linkForURL_inContentNode(OBURL::URLWithString(c.url).get(), c.inNode ? node : nullptr);
+        if (!*c.target) {
+            EXPECT_FALSE(made) << c.url;
+            continue;
+        }
+        ASSERT_TRUE(made) << c.url;
+        EXPECT_EQ(made->target(), c.target) << c.url;
+    }
+    EXPECT_EQ(capture.reports().size(), 4u) << "each refused URL is reported";
+    // A storage no shown node holds: the text as it is.
+    Ref<HXWPStorage> loose = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(book->root->context(), "x", RVWPStorageKindBody, nullptr, nullptr);
+    Ref<HXModelLink> fromStorage = navigator()->linkForURL_inStorage(OBURL::URLWithString("OPS/#p1").get(), loose.get());
+    ASSERT_TRUE(fromStorage);
+    EXPECT_EQ(fromStorage->target(), "#p1");
+}
+
+TEST_F(HXDocumentNavigatorLinkTest, ALinkToAnotherChapterLandsOnItsFirstPageAndTellsTheChangeOnce) {
+    open({false, true, false, {{3}, {2, 2}}, kPageSize});  // chapter 0: pages 0-2; chapter 1: pages 3-6
+    placeAt(1);
+    Ref<TChangeDelegate> d = watch();
+    Ref<HXModelLink> toSecond = link("opub:///0/0/0/n2.xhtml");
+    EXPECT_EQ(navigator()->absolutePageIndexForLink(toSecond.get()), 5u);
+    EXPECT_EQ(navigator()->pageNumberStringForLink(toSecond.get()), "6");
+    EXPECT_EQ(navigator()->relativePageIndexForLink(toSecond.get()), 2u) << "the node's start within its chapter";
+    d->log.clear();
+    EXPECT_TRUE(navigator()->followLink(toSecond.get()));
+    commit();
+    EXPECT_EQ(current(), 5u);
+    EXPECT_EQ(navigator()->currentContentNode(), book->chapters[1][1]);
+    EXPECT_TRUE(navigator()->visitedPagesAfterOpening());
+    EXPECT_FALSE(navigator()->followingAnchor());
+    // Resolving the link loads the target's unit, so the node pair names the unit's node.
+    ASSERT_GE(d->log.size(), 2u) << testing::PrintToString(d->log);
+    EXPECT_EQ(std::count(d->log.begin(), d->log.end(), "will node"), 1);
+    EXPECT_EQ(d->log.back(), "did node");
+
+    // Within the chapter: the node pair only.
+    d->log.clear();
+    EXPECT_TRUE(navigator()->followLink(link("opub:///0/0/0/n1.xhtml").get()));
+    commit();
+    EXPECT_EQ(current(), 3u);
+    EXPECT_EQ(std::count(d->log.begin(), d->log.end(), "will node"), 1);
+    EXPECT_EQ(std::count_if(d->log.begin(), d->log.end(), [](const std::string& s) { return s.find("chapter") != std::string::npos; }), 0);
+
+    // A document not in the book: the delegate hears it, nothing moves.
+    d->log.clear();
+    EXPECT_FALSE(navigator()->followLink(link("opub:///0/0/0/missing.xhtml").get()));
+    EXPECT_EQ(d->log, std::vector<std::string>{"failed link"});
+    EXPECT_EQ(navigator()->absolutePageIndexForLink(link("opub:///0/0/0/missing.xhtml").get()), OBNotFound);
+    EXPECT_FALSE(navigator()->pageNumberStringForLink(link("opub:///0/0/0/missing.xhtml").get()));
+    EXPECT_FALSE(navigator()->followLink(nullptr));
+    commit();
+    EXPECT_EQ(current(), 3u);
+    // By the runtime, as the document view and the book view send it.
+    EXPECT_TRUE(obSend<bool>(static_cast<OBObject*>(navigator()), obSel("followLink:animated:"),
+                             static_cast<OBObject*>(toSecond.get()), false));
+    commit();
+    EXPECT_EQ(current(), 5u);
+    navigator()->setDelegate(vc.get());
+}
+
+TEST_F(HXDocumentNavigatorLinkTest, AnAnchorWithoutANodeIsNotFollowed) {
+    open({false, true, false, {{3}, {2}}, kPageSize});
+    placeAt(0);
+    OBAssertionCapture capture;
+    Ref<HXModelStorageAnchor> glossary = HXModelStorageAnchor::storageAnchorWithGlossaryEntry_storageUID_range(Ref<OBObject>(), "x", {0, 1});
+    EXPECT_FALSE(navigator()->followAnchor_pulse(glossary.get(), true));
+    EXPECT_FALSE(navigator()->followAnchor_pulse(nullptr, false));
+    EXPECT_FALSE(navigator()->followingAnchor());
+    // A page anchor and a content-node anchor go to their pages.
+    Ref<HXModelPageAnchor> page = HXModelPageAnchor::makeWithContentNode_relativePageIndex_presentationType(book->all[0].get(), 2, book->paginated);
+    EXPECT_TRUE(navigator()->followAnchor_pulse(page.get(), false));
+    commit();
+    EXPECT_EQ(current(), 2u);
+    EXPECT_TRUE(navigator()->followAnchor_pulse(HXModelContentNodeAnchor::contentNodeAnchorWithContentNode(book->all[1].get()).get(), true));
+    commit();
+    EXPECT_EQ(current(), 3u);
+}
+
+TEST_F(HXDocumentNavigatorLinkTest, AFollowedTextAnchorInFlowScrollsToItAndPulsesItsRangeAfterTheLayout) {
+    open({false, true, true, {{3}, {2}}, kPageSize});
+    vc->toggleFlowPresentation();
+    ASSERT_TRUE(vc->inFlowMode());
+    commit();
+    navigator()->setVisitedPagesAfterOpening(true);
+    Ref<TChangeDelegate> d = watch();
+    HXModelContentNode* node = book->all[1].get();
+    Ref<HXWPStorage> body = node->bodyStorageForPresentationType(book->flow.get());
+    ASSERT_TRUE(body);
+    Ref<HXModelStorageAnchor> anchor = HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(node, node->nodeUniqueIDForInfo(body.get()), {4, 3});
+    OBDictionary pulse;
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        RVKFindUIStateChangedNotification, nullptr, nullptr, [&](OBNotification* n) { pulse = n->userInfo(); });
+    EXPECT_TRUE(navigator()->followAnchor_pulse(anchor.get(), true));
+    ASSERT_GE(d->log.size(), 3u);
+    EXPECT_EQ(d->log[0], "will chapter 0>1");
+    EXPECT_NE(std::find(d->log.begin(), d->log.end(), "will jump pulse"), d->log.end()) << testing::PrintToString(d->log);
+    EXPECT_NE(std::find(d->log.begin(), d->log.end(), "scroll pulse"), d->log.end());
+    EXPECT_NE(std::find(d->log.begin(), d->log.end(), "did jump held"), d->log.end()) << "the will-call's answer handed back";
+    OBTestPump::runUntil([&] { return !pulse.empty(); }, 5);
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    const OBValue* refs = pulse.find(std::string(RVKSearchReferencesToHighlightKey));
+    ASSERT_TRUE(refs && refs->isObject());
+    auto* byStorage = dynamic_cast<RVUPointerKeyDictionary*>(refs->object().get());
+    ASSERT_TRUE(byStorage);
+    auto* ref = dynamic_cast<RVWPSearchReference*>(byStorage->objectForKey(body.get()).get());
+    ASSERT_TRUE(ref && ref->selection());
+    EXPECT_EQ(ref->selection()->range(), (OBRange{4, 3}));
+    EXPECT_TRUE(pulse.find("HXMessageIsForHXWPRep"));
+
+    // In the paginated book a text anchor whose page is known goes there without a pulse.
+    navigator()->setDelegate(vc.get());
+}
+
+TEST_F(HXDocumentNavigatorLinkTest, APaginatedTextAnchorOfAKnownPageScrollsWithoutAPulse) {
+    open({false, true, false, {{3}, {2}}, kPageSize});
+    placeAt(0);
+    Ref<TChangeDelegate> d = watch();
+    HXModelContentNode* node = book->all[1].get();
+    Ref<HXModelStorageAnchor> anchor = node->storageAnchorForNodeRelativePageIndex(1);
+    ASSERT_TRUE(anchor);
+    anchor->setAbsolutePageIndex(4);
+    d->log.clear();
+    EXPECT_TRUE(navigator()->followAnchor_pulse(anchor.get(), true));
+    commit();
+    EXPECT_EQ(current(), 4u);
+    EXPECT_NE(std::find(d->log.begin(), d->log.end(), "scroll"), d->log.end()) << "not animated, no pulse";
+    EXPECT_EQ(std::find(d->log.begin(), d->log.end(), "will jump pulse"), d->log.end());
+    navigator()->setDelegate(vc.get());
+}
+
+TEST_F(HXDocumentNavigatorLinkTest, AJumpToALocationOfNoNodeRecordsTheHistoryButMovesNothing) {
+    open({false, true, false, {{3}, {2}}, kPageSize});
+    placeAt(1);
+    int posted = 0;
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        HXNavigationHistoryDidChangeNotification, navigator(), nullptr, [&](OBNotification*) { ++posted; });
+    HXPageSpotHistory* history = book->root->pagespotHistory().get();
+    const size_t before = history->stack().size();
+    Ref<HXPageLocation> nowhere = HXPageLocation::makeWithAbsolutePageIndex(999);
+    OBAssertionCapture capture;  // the model reports the page it has no node for
+    EXPECT_FALSE(navigator()->jumpToPageLocation_touchHistory_minor(nowhere.get(), true, false));
+    commit();
+    EXPECT_EQ(current(), 1u);
+    EXPECT_EQ(posted, 0);
+    EXPECT_GE(history->stack().size(), before) << "the current place was recorded all the same";
+    EXPECT_TRUE(navigator()->jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(4).get(), true, true));
+    commit();
+    EXPECT_EQ(current(), 4u);
+    EXPECT_EQ(posted, 1);
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+}
+
+TEST_F(HXDocumentNavigatorLinkTest, ThePlaceholderIsSavedPastTheFirstPageAndRestored) {
+    registerLinkDoubles();
+    open({false, true, false, {{3}, {2}}, kPageSize});
+    Ref<TPlaceholderStore> store = adopt(new TPlaceholderStore());
+    book->root->setAnnotationController(store);
+    placeAt(0);
+    navigator()->savePlaceholder();
+    EXPECT_EQ(store->saves, 1);
+    EXPECT_FALSE(store->placeholder) << "the first page keeps no place";
+    placeAt(3);
+    navigator()->savePlaceholder();
+    ASSERT_TRUE(store->placeholder);
+    EXPECT_EQ(store->placeholder->absolutePhysicalPageIndex(), 3u);
+    EXPECT_TRUE(store->history.isDictionary());
+    EXPECT_EQ(store->node.get(), static_cast<OBObject*>(book->all[1].get()));
+    placeAt(0);
+    EXPECT_TRUE(navigator()->restorePlaceholderWithOverrideLocation(nullptr));
+    commit();
+    EXPECT_EQ(current(), 3u);
+    // An invalid place restores nothing.
+    store->placeholder = HXPageLocation::makeWithAbsolutePageIndex(99);
+    EXPECT_FALSE(navigator()->restorePlaceholderWithOverrideLocation(nullptr));
+    EXPECT_FALSE(navigator()->visitedPagesAfterOpening());
+    book->root->setAnnotationController(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "HXWPRep.h"
 
+#include "platform/frameworks/rvutility/RVUPointerKeyDictionary.h"
+
 #include "HXWPRepLine.h"
 
 #include "app/textbook/model/HXWPStorage.h"
@@ -300,10 +302,18 @@ void HXWPRep::impl_processFindUIStateChanged(const OBDictionary& userInfo) {
         return;
     }
     std::vector<Ref<OBObject>> mine;
-    if (const OBValue* refs = userInfo.find(RVKSearchReferencesToHighlightKey); refs && refs->isArray())
+    const OBValue* refs = userInfo.find(RVKSearchReferencesToHighlightKey);
+    auto isMine = [this](const Ref<OBObject>& o) {
+        auto* ref = dynamic_cast<RVWPSearchReference*>(o.get());
+        return ref && ref->storage().get() == storage();
+    };
+    // The references by their storage (a pulse request), or a list of them.
+    if (auto* byStorage = refs && refs->isObject() ? dynamic_cast<RVUPointerKeyDictionary*>(refs->object().get()) : nullptr) {
+        if (Ref<OBObject> ref = storage() ? byStorage->objectForKey(storage()) : nullptr; ref && isMine(ref)) mine.push_back(ref);
+    } else if (refs && refs->isArray()) {
         for (const OBValue& v : refs->array())
-            if (auto* ref = dynamic_cast<RVWPSearchReference*>(v.object().get()); ref && ref->storage().get() == storage())
-                mine.push_back(v.object());
+            if (isMine(v.object())) mine.push_back(v.object());
+    }
     if (!mine.empty()) _linkPulseReferences = std::move(mine);
 }
 
@@ -370,8 +380,13 @@ std::vector<Ref<UXLayer>> HXWPRep::impl_overlayLayers() {
 }
 
 void HXWPRep::impl_pulseAnimationDidStop(UXAnimation* animation) {
-    obSendSuper<void>(this, obClassOf<RVWPRep>(), OB_SEL("pulseAnimationDidStop:"), animation);
-    if (!_linkPulseController || !_linkPulseController->autohide() || _linkPulseController->pulsating()) return;
+    // The link pulse's end is its own: a find highlight shown meanwhile stays until its own pulse ends.
+    const bool linkPulseEnded = _linkPulseController && !_linkPulseController->pulsating() && !RVWPRep::isFindPulse(animation);
+    if (!linkPulseEnded) {
+        obSendSuper<void>(this, obClassOf<RVWPRep>(), OB_SEL("pulseAnimationDidStop:"), animation);
+        return;
+    }
+    if (!_linkPulseController->autohide()) return;
     setLinkPulseControllerActive(false, false);
     invalidateKnobs();
     if (OBObject* controller = canvasControllerObject(); hxAnswers(controller, "layoutInvalidated"))

@@ -18,6 +18,7 @@
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
+#include "platform/frameworks/rvutility/RVURetainedPointerKeyDictionary.h"
 #include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXShapeLayer.h"
 #include "platform/ui/UXTesting.h"
@@ -242,4 +243,34 @@ TEST_F(HXWPRepTest, PopoverRectsLinesAndBaselines) {
     EXPECT_TRUE(capture.contains("Couldn't find any column that intersects range"));
     (void)rep->marginNoteForAnnotation_inRep_highlightBounds(nullptr, shape, {{0, 10.2}, {5, 5}});
     EXPECT_TRUE(capture.contains("Creating margin note for foreign rep."));
+}
+
+TEST_F(HXWPRepTest, ALinkPulseByStorageEndsOnlyItselfAndLeavesAFindHighlight) {
+    // The engine's find result on this text, pulsing for its own time.
+    OBArray found;
+    found.push_back(OBValue(Ref<OBObject>(RVWPSearchReference::makeWithStorage_selection(text.get(), RVWPSelection::makeWithRange({0, 4})))));
+    OBDictionary find;
+    find.set(std::string(RVKSearchReferencesToHighlightKey), OBValue(std::move(found)));
+    rep->processFindUIStateChangedNotificationUserInfo(find);
+    ASSERT_EQ(rep->findHighlightRanges().size(), 1u);
+
+    // A followed link's pulse, its references keyed by storage.
+    Ref<RVURetainedPointerKeyDictionary> byStorage = RVURetainedPointerKeyDictionary::make();
+    byStorage->setObject_forKey(RVWPSearchReference::makeWithStorage_selection(text.get(), RVWPSelection::makeWithRange({5, 4})), text.get());
+    OBDictionary link;
+    link.set(std::string(RVKSearchReferencesToHighlightKey), OBValue(Ref<OBObject>(byStorage)));
+    link.set(HXWPRep::kMessageIsForHXWPRepKey, OBValue(true));
+    rep->processFindUIStateChangedNotificationUserInfo(link);
+    ASSERT_EQ(rep->linkPulseSearchReferences().size(), 1u);
+    EXPECT_EQ(rep->findHighlightRanges().size(), 1u) << "the pulse request is not a find result";
+    rep->updateFromLayout();
+    ASSERT_TRUE(rep->linkPulseController());
+
+    // The link pulse ends (its controller tells the rep): the pulse goes, the find highlight stays.
+    rep->linkPulseController()->animationDidStop_finished(nullptr, true);
+    EXPECT_FALSE(rep->linkPulseController());
+    EXPECT_EQ(rep->findHighlightRanges().size(), 1u);
+    // The find pulse's own end takes the find highlight.
+    rep->pulseAnimationDidStop(nullptr);
+    EXPECT_TRUE(rep->findHighlightRanges().empty());
 }

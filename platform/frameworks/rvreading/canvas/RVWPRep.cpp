@@ -252,9 +252,12 @@ void RVWPRep::pulseAnimationDidStop(UXAnimation* animation) {
     obSend<void>(this, OB_SEL("pulseAnimationDidStop:"), animation);
 }
 
-void RVWPRep::impl_pulseAnimationDidStop(UXAnimation*) {
-    // A pulse hides its highlight when it ends.
-    if (_findRanges.empty()) return;
+bool RVWPRep::isFindPulse(const UXAnimation* animation) { return animation && animation->key() == "findPulse"; }
+
+void RVWPRep::impl_pulseAnimationDidStop(UXAnimation* animation) {
+    // The find pulse hides its highlight when it ends; another pulse's end (a sender without an animation
+    // stands for the find pulse's) leaves it.
+    if (_findRanges.empty() || (animation && !isFindPulse(animation))) return;
     _findRanges.clear();
     invalidateKnobs();
     if (RVDCanvas* c = canvas()) c->setNeedsRepUpdate();

@@ -75,6 +75,8 @@ public:
     // highlight goes when the pulse ends. Without references for it, a highlight shown goes.
     void processFindUIStateChangedNotificationUserInfo(const OBDictionary& userInfo);  // dispatched
     void pulseAnimationDidStop(UXAnimation* animation);                               // dispatched
+    // The animation is the find highlight's pulse (what ends the find highlight).
+    static bool isFindPulse(const UXAnimation* animation);
     const std::vector<OBRange>& findHighlightRanges() const noexcept { return _findRanges; }
     static constexpr double kFindPulseDuration = 0.3;  // each way
     UXLayer* caretLayer();

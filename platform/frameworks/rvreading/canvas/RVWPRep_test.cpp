@@ -14,6 +14,7 @@
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/frameworks/rvreading/canvas/RVWPTextBoxTesting.h"
 #include "platform/ui/UXAnimation.h"
+#include "platform/ui/UXBasicAnimation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,10 @@ TEST_F(RVWPRepTest, FoundTextIsHighlightedAndPulsesOnceThenGoes) {
     EXPECT_EQ(rep->findHighlightRanges()[0].location, 6u);
     EXPECT_TRUE(showsFindHighlight());
 
+    // Another pulse's end (not the find highlight's animation) leaves it.
+    Ref<UXBasicAnimation> otherPulse = UXBasicAnimation::animationWithKeyPath("opacity");
+    obSend<void>(static_cast<OBObject*>(rep), obSel("animationDidStop:finished:"), static_cast<UXAnimation*>(otherPulse.get()), true);
+    EXPECT_EQ(rep->findHighlightRanges().size(), 1u);
     // The pulse's end, as the animation tells its delegate, takes the highlight away.
     obSend<void>(static_cast<OBObject*>(rep), obSel("animationDidStop:finished:"), static_cast<UXAnimation*>(nullptr), true);
     icc->layoutIfNeeded();
