@@ -273,8 +273,8 @@ Ref<OBManagedObjectContext> HXAnnotationController::p_newContext() const {
     return store ? store->newManagedObjectContextWithConcurrencyType(OBConfinementConcurrencyType) : nullptr;
 }
 
-// Records made in another version of the book are read as they are until the migration code carries them over.
-std::vector<Ref<DXAnnotation>> HXAnnotationController::fetch(OBFetchRequest* r, OBManagedObjectContext* moc, bool /*migrate*/) {
+// With migrate, records made in another version of the book are carried over before they are handed out.
+std::vector<Ref<DXAnnotation>> HXAnnotationController::fetch(OBFetchRequest* r, OBManagedObjectContext* moc, bool migrate) {
     std::vector<Ref<DXAnnotation>> out;
     if (!annotationsReadEnabled() || !r || !moc) return out;
     Ref<OBError> error;
@@ -283,6 +283,7 @@ std::vector<Ref<DXAnnotation>> HXAnnotationController::fetch(OBFetchRequest* r, 
     if (found.isArray())
         for (const auto& v : found.array())
             if (auto a = v.objectAs<DXAnnotation>()) out.push_back(a);
+    if (migrate) p_migrateFetchedAnnotations_moc(out, moc);
     return out;
 }
 
@@ -457,7 +458,7 @@ Ref<HXAnnotationCache> HXAnnotationController::cachedAnnotationsForAnnotations_w
     List kept;
     for (const auto& a : annotations)
         if (!filter || filter(a.get())) kept.push_back(a);
-    return HXAnnotationCache::makeWithAnnotations_contentNode_needsMigration(kept, nullptr, false);
+    return HXAnnotationCache::makeWithAnnotations_contentNode_needsMigration(kept, nullptr, annotationListNeedsMigration(kept));
 }
 
 Ref<HXAnnotationCache> HXAnnotationController::cachedAnnotationsForAnnotations_filteredWithContentNode(const List& annotations,
@@ -466,7 +467,7 @@ Ref<HXAnnotationCache> HXAnnotationController::cachedAnnotationsForAnnotations_f
     List kept;
     for (const auto& a : annotations)
         if (a->annotationContentNodeID() == node->nodeGUID()) kept.push_back(a);
-    return HXAnnotationCache::makeWithAnnotations_contentNode_needsMigration(kept, node, false);
+    return HXAnnotationCache::makeWithAnnotations_contentNode_needsMigration(kept, node, annotationListNeedsMigration(kept));
 }
 
 Ref<HXCachedAnnotation> HXAnnotationController::modifiedAnnotation_withChapterTitle_physicalPageNumber(
@@ -1024,6 +1025,7 @@ void HXAnnotationController::obRegister(OBRegistry& r) {
                         if (auto a = v.objectAs<HXCachedAnnotation>()) list.push_back(a);
                     static_cast<C*>(self)->destroyAnnotations_undoContext(list, context);
                 }));
+    obRegisterMigration(r);
     r.protocol("HXAnnotationObserver").required<void(HXModelContentNode*)>("annotationsUpdatedForContentNode:");
     r.protocol("HXAnnotationUndoObserver");
 }

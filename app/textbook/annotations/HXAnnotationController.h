@@ -26,6 +26,7 @@
 #include <vector>
 
 class DXAnnotationProvider;
+class HXBookVersion;
 class HXAnnotationChangeList;
 class HXAnnotationUndoGroup;
 class HXDocumentNavigationModel;
@@ -170,6 +171,28 @@ public:
     // The undo manager's step for a group.
     void p_undoAnnotationGroup(HXAnnotationUndoGroup* group);
     void p_redoAnnotationGroup(HXAnnotationUndoGroup* group);
+
+    // --- Migration across book versions (HXAnnotationController+Migration.cpp) ---------------------
+    // "currentBookVersion": the book's own version, from the root's properties (null without one).
+    Ref<HXBookVersion> currentBookVersion();
+    // The book-version test: the book's version is valid and the record's is invalid or older.
+    bool annotationNeedsBookVersionMigration(DXAnnotation* annotation);
+    bool cachedAnnotationNeedsBookVersionMigration(const HXAnnotation* annotation);
+    bool annotationListNeedsMigration(const List& annotations);
+    // The schema test: the record's schema version is older than the current one.
+    static bool annotationNeedsSchemaMigration(DXAnnotation* annotation);
+    // "p_migrateAnnotationIfNecessary:moc:": one record placed again or orphaned, then stamped; YES when changed.
+    bool p_migrateAnnotationIfNecessary_moc(DXAnnotation* annotation, OBManagedObjectContext* moc);
+    // A fetch's records migrated inside one action group (one save); deleted ones dropped from the list.
+    void p_migrateFetchedAnnotations_moc(std::vector<Ref<DXAnnotation>>& records, OBManagedObjectContext* moc);
+    void ensureNonSponsoredAnnotationsAreMigrated();
+    // "rescueDanglingAnnotationsWithDocumentRoot:": records no node owns moved to the storage their text is
+    // found in now, by the book's text locator (absent until the notes code supplies it: nothing moves).
+    void rescueDanglingAnnotationsWithDocumentRoot(OBObject* documentRoot);
+    // "maxAnnotationAssetVersion": the newest book version among the book's records (deleted ones too), or null.
+    Ref<HXBookVersion> maxAnnotationAssetVersion();
+    static void obRegisterMigration(OBRegistry& r);
+    // --- End of migration ---------------------------------------------------------------------------
 
     static void obRegister(OBRegistry&);
 
