@@ -310,7 +310,7 @@ void HXAnnotationController::rescueDanglingAnnotationsWithDocumentRoot(OBObject*
                        locate = obSel("locateAnnotationText:leftContext:rightContext:contentNodeID:storageID:");
     OBClass* locatorClass = obClassNamed("HXAnnotationTextLocator");
     Ref<OBObject> locator = locatorClass ? locatorClass->makeInstance() : nullptr;
-    if (locator && obRespondsToSelector(locator.get(), init)) obSend<void>(locator.get(), init, Ref<OBObject>(documentRoot));
+    if (locator && obRespondsToSelector(locator.get(), init)) obSend<void>(locator.get(), init, documentRoot);
     if (!locator || !obRespondsToSelector(locator.get(), locate)) return;
     Ref<HXBookVersion> current = currentBookVersion();
     bool changed = false;

@@ -78,6 +78,22 @@ bool readLesson(HXModelContentLoadOperation* operation, HXModelContentLoadOperat
     return true;
 }
 
+// The book's text locator ("Notes by chapter and note cards" builds it over the search index): the
+// places the test says texts are found in now.
+class TTextLocator : public OBObject {
+public:
+    static inline std::map<std::string, std::pair<std::string, std::string>> places;
+    static inline int made = 0;
+    void init(OBObject*) { made++; }
+    bool locate(const std::string& text, const std::string&, const std::string&, std::string* nodeID, std::string* storageID) {
+        auto it = places.find(text);
+        if (it == places.end()) return false;
+        *nodeID = it->second.first;
+        *storageID = it->second.second;
+        return true;
+    }
+};
+
 const char* const kGUIDs[] = {"{00000000-0000-0000-0000-00000000000A}", "{00000000-0000-0000-0000-00000000000B}"};
 
 // A book of two lessons over a package made in the test, opened as one version over a store file that
@@ -95,6 +111,10 @@ struct VersionedBook {
                 .exposed("url", &TMigrationAsset::url)
                 .exposed("assetID", &TMigrationAsset::assetID)
                 .exposed("isManagedBook", &TMigrationAsset::isManagedBook);
+            OBRegistry::shared()
+                .def<TTextLocator, OBObject>("HXAnnotationTextLocator")
+                .exposed("initWithDocumentRoot:", &TTextLocator::init)
+                .exposed("locateAnnotationText:leftContext:rightContext:contentNodeID:storageID:", &TTextLocator::locate);
             return true;
         }();
         (void)once;
@@ -226,7 +246,7 @@ TEST(HXAnnotationController_Migration, TheBookVersionAndSchemaTests) {
 
 TEST(HXAnnotationController_Migration, RecordsOfVersion1AreEachPlacedOrOrphanedOnceAndStampedInVersion2) {
     Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
-    std::string moved, gone, side, bookmark, lostBookmark, reading, schema2, nodeless;
+    std::string moved, gone, side, bookmark, lostBookmark, reading, schema2, nodeless, rescued, tooLong;
     {
         VersionedBook v1(folder->path(), "1.0", version1());
         moved = v1.insert(0, "body", DXAnnotationTypeHighlight, {10, 8});  // "Beta two"
@@ -236,10 +256,19 @@ TEST(HXAnnotationController_Migration, RecordsOfVersion1AreEachPlacedOrOrphanedO
         lostBookmark = v1.insert(1, "body", DXAnnotationTypeBookmark, {20, 0});
         reading = v1.insert(0, "body", DXAnnotationTypeReadingLocation, {10, 0},
                             [](DXAnnotation* a) { hx_setPlaceholderHistory(a, OBValue(OBArray{OBValue("p1")})); });
-        nodeless = v1.insert(1, "body", DXAnnotationTypeHighlight, {0, 5}, [](DXAnnotation* a) {
+        nodeless = v1.insert(1, "body", DXAnnotationTypeHighlight, {20, 4}, [](DXAnnotation* a) {
             a->setPlStorageUUID("{99999999-0000-0000-0000-000000000000}-body");
         });
+        rescued = v1.insert(1, "body", DXAnnotationTypeHighlight, {0, 5});  // "Delta"
+        tooLong = v1.insert(1, "body", DXAnnotationTypeHighlight, {0, 10});
+        Ref<OBManagedObjectContext> moc = v1.provider->newManagedObjectContext();
+        // The first from a node the new version no longer has; the second with a text from sync longer than any storage.
+        v1.controller->annotationForUUID_includeDeleted_moc(rescued, true, moc.get())
+            ->setPlStorageUUID("{99999999-0000-0000-0000-00000000000C}-body");
+        v1.controller->annotationForUUID_includeDeleted_moc(tooLong, true, moc.get())->setAnnotationRepresentativeText(std::string(5000, 'D'));
+        ASSERT_TRUE(v1.provider->saveManagedObjectContext(moc.get(), nullptr));
     }
+    TTextLocator::places = {{"Delta", {kGUIDs[1], "body"}}};
     {
         // A record of the new version but the old schema, without a place.
         VersionedBook v2(folder->path(), "2.0", version2());
@@ -255,7 +284,7 @@ TEST(HXAnnotationController_Migration, RecordsOfVersion1AreEachPlacedOrOrphanedO
         VersionedBook v2(folder->path(), "2.0", version2());
         v2.readAll();
         auto records = v2.stored();
-        ASSERT_EQ(records.size(), 8u);
+        ASSERT_EQ(records.size(), 10u);
         for (const auto& [uuid, a] : records) {
             EXPECT_EQ(a->assetVersion(), "2.0") << uuid;
             EXPECT_EQ(a->annotationVersion(), "4") << uuid;
@@ -277,12 +306,17 @@ TEST(HXAnnotationController_Migration, RecordsOfVersion1AreEachPlacedOrOrphanedO
         EXPECT_FALSE(records[reading]->isAnnotationDeleted());
         EXPECT_FALSE(hx_isOrphan(records[schema2].get())) << "an older schema gets a place";
         EXPECT_TRUE(hx_isOrphan(records[nodeless].get())) << "no node owns it";
+        EXPECT_EQ(records[rescued]->plStorageUUID(), std::string(kGUIDs[1]) + "-body") << "the locator found its text there";
+        EXPECT_EQ(hx_annotationStorageRange(records[rescued].get()), (OBRange{0, 5})) << "rescued at 0, then placed by its text";
+        EXPECT_FALSE(hx_isOrphan(records[rescued].get()));
+        EXPECT_TRUE(hx_isOrphan(records[tooLong].get())) << "a text longer than the storage is not searched";
         EXPECT_EQ(v2.controller->maxAnnotationAssetVersion()->versionString(), "2.0");
         afterFirst = v2.dump();
     }
     VersionedBook again(folder->path(), "2.0", version2());
     again.readAll();
     EXPECT_EQ(again.dump(), afterFirst) << "a second open changes nothing";
+    TTextLocator::places.clear();
 }
 
 TEST(HXAnnotationController_Migration, TheNewestVersionAmongTheRecordsCountsAbsentAsUnversioned) {
