@@ -51,6 +51,8 @@ std::map<std::string, Lesson>& lessons() {
 bool readLesson(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm, HXContentLoadResult& result) {
     HXModelContentNode* node = operation->contentNode();
     RVPObjectContext* context = node->context();
+    // The crash child dies loading this lesson, in the middle of a migration.
+    if (const char* at = std::getenv("HX_MIGRATION_CRASH_AT"); at && node->orivanePubRelativePath() == at) std::raise(SIGKILL);
     const Lesson& lesson = lessons().at(node->orivanePubRelativePath());
     auto body = HXModelContentNodeBody::makeWithContext(context);
     auto storage = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(context, lesson.body, RVWPStorageKindBody, nullptr);
@@ -338,4 +340,40 @@ TEST(HXAnnotationController_Migration, TheNewestVersionAmongTheRecordsCountsAbse
         ASSERT_TRUE(newest) << s.newest;
         EXPECT_EQ(newest->versionString(), s.newest);
     }
+}
+
+// The crash child: migrates every highlight of the book in one fetch, killed with SIGKILL while it
+// loads the second lesson, after the first lesson's records were placed and stamped in memory.
+TEST(HXAnnotationController_Migration, DISABLED_CrashChild) {
+    const char* folder = std::getenv("HX_MIGRATION_CRASH_FOLDER");
+    if (!folder) return;
+    VersionedBook v2(folder, "2.0", version2());
+    v2.storage(0);
+    setenv("HX_MIGRATION_CRASH_AT", "l1.xhtml", 1);
+    v2.controller->cachedAnnotationsForFetchRequest_migrateIfNecessary(v2.controller->annotationRequestForAllNotes().get(), true);
+}
+
+TEST(HXAnnotationController_Migration, AProcessKilledMidMigrationLeavesEveryRecordAtItsOldVersion) {
+    Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
+    {
+        VersionedBook v1(folder->path(), "1.0", version1());
+        v1.insert(0, "body", DXAnnotationTypeHighlight, {20, 5});  // migrated first: the fetch is by position, descending
+        v1.insert(0, "body", DXAnnotationTypeHighlight, {10, 8});
+        v1.insert(1, "body", DXAnnotationTypeHighlight, {11, 7});
+    }
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    setenv("HX_MIGRATION_CRASH_FOLDER", folder->path().c_str(), 1);
+    OBTestProcess::Result result = OBTestProcess::run(
+        {exe, "--gtest_also_run_disabled_tests", "--gtest_filter=HXAnnotationController_Migration.DISABLED_CrashChild"});
+    unsetenv("HX_MIGRATION_CRASH_FOLDER");
+    ASSERT_EQ(result.status, 128 + SIGKILL) << result.output;
+
+    VersionedBook v2(folder->path(), "2.0", version2());
+    auto before = v2.stored();
+    ASSERT_EQ(before.size(), 3u);
+    for (const auto& [uuid, a] : before) EXPECT_EQ(a->assetVersion(), "1.0") << "nothing of the killed migration was saved";
+    v2.readAll();
+    for (const auto& [uuid, a] : v2.stored()) EXPECT_EQ(a->assetVersion(), "2.0") << "migrated again on the next open";
 }
