@@ -15,6 +15,7 @@
 #include "platform/core/OBString.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
 
 #include <benchmark/benchmark.h>
@@ -54,6 +55,12 @@ bool readLesson(HXModelContentLoadOperation* operation, HXModelContentLoadOperat
         body->addPageInfo(page);
     }
     result.bodies.emplace_back(HXPresentationType::paginatedPresentationTypeInContext(context), body);
+    // One element per page, so every place in the body has a CFI.
+    OBDictionary frags;
+    for (uint64_t start = 0, step = 2; start < text.size(); start += 1000, step += 2)
+        frags.set("4/" + std::to_string(step),
+                  OBValue(HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(nullptr, "body", {start, 0})));
+    result.anchors.set(std::string(HXStorageAnchorsForCfiFragKey), OBValue(frags));
     return true;
 }
 

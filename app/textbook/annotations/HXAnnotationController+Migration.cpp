@@ -289,10 +289,22 @@ void HXAnnotationController::p_migrateFetchedAnnotations_moc(std::vector<Ref<DXA
     TextSearch search;
     // One group for the whole fetch: its close saves every change at once, or none.
     std::lock_guard hold(_lock);
+    _migratingRecords.clear();
+    for (const Ref<DXAnnotation>& record : records) _migratingRecords.emplace(record->annotationUuid(), record.get());
+    _migratingContext = moc;
     p_openActionGroup();
     for (const Ref<DXAnnotation>& record : records) migrateRecord(this, current.get(), record.get(), moc, search);
     p_closeActionGroupWithContext(moc);
+    _migratingContext = nullptr;
+    _migratingRecords.clear();
     std::erase_if(records, [](const Ref<DXAnnotation>& a) { return a->isAnnotationDeleted(); });
+}
+
+DXAnnotation* HXAnnotationController::migratingRecord(const std::string& uuid, bool includeDeleted, OBManagedObjectContext* moc) const {
+    if (_migratingContext.load() != moc) return nullptr;
+    auto it = _migratingRecords.find(uuid);
+    if (it == _migratingRecords.end() || (!includeDeleted && it->second->isAnnotationDeleted())) return nullptr;
+    return it->second;
 }
 
 void HXAnnotationController::ensureNonSponsoredAnnotationsAreMigrated() {

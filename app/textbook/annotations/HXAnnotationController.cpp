@@ -290,6 +290,7 @@ std::vector<Ref<DXAnnotation>> HXAnnotationController::fetch(OBFetchRequest* r, 
 Ref<DXAnnotation> HXAnnotationController::annotationForUUID_includeDeleted_moc(const std::string& uuid, bool includeDeleted,
                                                                                OBManagedObjectContext* moc) {
     if (uuid.empty() || !moc) return nullptr;
+    if (_migratingContext.load() == moc) return Ref<DXAnnotation>(migratingRecord(uuid, includeDeleted, moc));
     const std::string id = annotationID();
     if (id.empty()) return nullptr;
     Ref<OBPredicate> p = includeDeleted

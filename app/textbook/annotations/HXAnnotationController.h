@@ -17,12 +17,14 @@
 
 #include "platform/core/OBValue.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class DXAnnotationProvider;
@@ -172,6 +174,9 @@ public:
     void p_undoAnnotationGroup(HXAnnotationUndoGroup* group);
     void p_redoAnnotationGroup(HXAnnotationUndoGroup* group);
 
+
+    static void obRegister(OBRegistry&);
+
     // --- Migration across book versions (HXAnnotationController+Migration.cpp) ---------------------
     // "currentBookVersion": the book's own version, from the root's properties (null without one).
     Ref<HXBookVersion> currentBookVersion();
@@ -192,9 +197,14 @@ public:
     // "maxAnnotationAssetVersion": the newest book version among the book's records (deleted ones too), or null.
     Ref<HXBookVersion> maxAnnotationAssetVersion();
     static void obRegisterMigration(OBRegistry& r);
-    // --- End of migration ---------------------------------------------------------------------------
 
-    static void obRegister(OBRegistry&);
+private:
+    // While a fetch's records migrate, its context and its records by UUID: each action finds its record
+    // here instead of fetching it again. Only the migrating thread uses that context.
+    std::atomic<OBManagedObjectContext*> _migratingContext{nullptr};
+    std::unordered_map<std::string, DXAnnotation*> _migratingRecords;
+    DXAnnotation* migratingRecord(const std::string& uuid, bool includeDeleted, OBManagedObjectContext* moc) const;
+    // --- End of migration ---------------------------------------------------------------------------
 
 private:
     struct Predicates;
