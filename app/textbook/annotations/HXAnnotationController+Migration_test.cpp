@@ -201,9 +201,10 @@ std::map<std::string, Lesson> version1() {
     return {{"l0.xhtml", {"Alpha one.Beta two..Gamma beta", {{"side1", "A box: alpha here."}, {"side2", "More words."}}}},
             {"l1.xhtml", {"Delta text.Epsilon..Zeta last.", {}}}};
 }
-// Text moved down the body, "side1" gone (its text now in "side2"), lesson 1 cut to one page without "Epsilon".
+// Text moved down the body, "Gamma beta" moved from the body to "side2", "side1" gone (its text now in "side2"),
+// lesson 1 cut to two short pages without "Epsilon".
 std::map<std::string, Lesson> version2() {
-    return {{"l0.xhtml", {"New intro.Alpha one.Beta two..Gamma beta", {{"side2", "More words. A box: alpha here."}}}},
+    return {{"l0.xhtml", {"New intro.Alpha one.Beta two..Omega end.", {{"side2", "More words. A box: alpha here. Gamma beta"}}}},
             {"l1.xhtml", {"Delta text.", {}}}};
 }
 
@@ -248,11 +249,12 @@ TEST(HXAnnotationController_Migration, TheBookVersionAndSchemaTests) {
 
 TEST(HXAnnotationController_Migration, RecordsOfVersion1AreEachPlacedOrOrphanedOnceAndStampedInVersion2) {
     Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
-    std::string moved, gone, side, bookmark, lostBookmark, reading, schema2, nodeless, rescued, tooLong;
+    std::string moved, gone, bodyToSide, side, bookmark, lostBookmark, reading, schema2, nodeless, rescued, tooLong;
     {
         VersionedBook v1(folder->path(), "1.0", version1());
         moved = v1.insert(0, "body", DXAnnotationTypeHighlight, {10, 8});  // "Beta two"
         gone = v1.insert(1, "body", DXAnnotationTypeHighlight, {11, 7});   // "Epsilon"
+        bodyToSide = v1.insert(0, "body", DXAnnotationTypeHighlight, {20, 5});  // "Gamma"
         side = v1.insert(0, "side1", DXAnnotationTypeHighlight, {7, 10});  // "alpha here"
         bookmark = v1.insert(0, "body", DXAnnotationTypeBookmark, {20, 0});
         lostBookmark = v1.insert(1, "body", DXAnnotationTypeBookmark, {20, 0});
@@ -286,7 +288,7 @@ TEST(HXAnnotationController_Migration, RecordsOfVersion1AreEachPlacedOrOrphanedO
         VersionedBook v2(folder->path(), "2.0", version2());
         v2.readAll();
         auto records = v2.stored();
-        ASSERT_EQ(records.size(), 10u);
+        ASSERT_EQ(records.size(), 11u);
         for (const auto& [uuid, a] : records) {
             EXPECT_EQ(a->assetVersion(), "2.0") << uuid;
             EXPECT_EQ(a->annotationVersion(), "4") << uuid;
@@ -298,6 +300,8 @@ TEST(HXAnnotationController_Migration, RecordsOfVersion1AreEachPlacedOrOrphanedO
         EXPECT_TRUE(hx_isOrphan(records[gone].get())) << "its text is nowhere";
         EXPECT_FALSE(records[gone]->isAnnotationDeleted()) << "a highlight is kept as an orphan";
         EXPECT_EQ(records[gone]->annotationRepresentativeText(), "Epsilon");
+        EXPECT_TRUE(hx_isOrphan(records[bodyToSide].get())) << "a body highlight never moves to a side storage";
+        EXPECT_EQ(records[bodyToSide]->plStorageUUID(), body0);
         EXPECT_EQ(records[side]->plStorageUUID(), std::string(kGUIDs[0]) + "-side2") << "its storage is gone: the other side storage";
         EXPECT_EQ(hx_annotationStorageRange(records[side].get()), (OBRange{19, 10}));
         EXPECT_FALSE(hx_isOrphan(records[bookmark].get()));
