@@ -289,14 +289,16 @@ void HXAnnotationController::p_migrateFetchedAnnotations_moc(std::vector<Ref<DXA
     TextSearch search;
     // One group for the whole fetch: its close saves every change at once, or none.
     std::lock_guard hold(_lock);
-    _migratingRecords.clear();
+    // An observer told at the save may fetch with migration again: its pass keeps this one's state apart.
+    std::unordered_map<std::string, DXAnnotation*> outer;
+    outer.swap(_migratingRecords);
     for (const Ref<DXAnnotation>& record : records) _migratingRecords.emplace(record->annotationUuid(), record.get());
-    _migratingContext = moc;
+    OBManagedObjectContext* outerContext = _migratingContext.exchange(moc);
     p_openActionGroup();
     for (const Ref<DXAnnotation>& record : records) migrateRecord(this, current.get(), record.get(), moc, search);
     p_closeActionGroupWithContext(moc);
-    _migratingContext = nullptr;
-    _migratingRecords.clear();
+    _migratingContext = outerContext;
+    _migratingRecords.swap(outer);
     std::erase_if(records, [](const Ref<DXAnnotation>& a) { return a->isAnnotationDeleted(); });
 }
 

@@ -174,11 +174,10 @@ public:
     void p_undoAnnotationGroup(HXAnnotationUndoGroup* group);
     void p_redoAnnotationGroup(HXAnnotationUndoGroup* group);
 
-
     static void obRegister(OBRegistry&);
 
     // --- Migration across book versions (HXAnnotationController+Migration.cpp) ---------------------
-    // "currentBookVersion": the book's own version, from the root's properties (null without one).
+    // The book's own version, from the root's properties (null without one).
     Ref<HXBookVersion> currentBookVersion();
     // The book-version test: the book's version is valid and the record's is invalid or older.
     bool annotationNeedsBookVersionMigration(DXAnnotation* annotation);
