@@ -273,8 +273,8 @@ Ref<OBManagedObjectContext> HXAnnotationController::p_newContext() const {
     return store ? store->newManagedObjectContextWithConcurrencyType(OBConfinementConcurrencyType) : nullptr;
 }
 
-// Records made in another version of the book are read as they are until the migration code carries them over.
-std::vector<Ref<DXAnnotation>> HXAnnotationController::fetch(OBFetchRequest* r, OBManagedObjectContext* moc, bool /*migrate*/) {
+// With migrate, records made in another version of the book are carried over before they are handed out.
+std::vector<Ref<DXAnnotation>> HXAnnotationController::fetch(OBFetchRequest* r, OBManagedObjectContext* moc, bool migrate) {
     std::vector<Ref<DXAnnotation>> out;
     if (!annotationsReadEnabled() || !r || !moc) return out;
     Ref<OBError> error;
@@ -283,12 +283,14 @@ std::vector<Ref<DXAnnotation>> HXAnnotationController::fetch(OBFetchRequest* r, 
     if (found.isArray())
         for (const auto& v : found.array())
             if (auto a = v.objectAs<DXAnnotation>()) out.push_back(a);
+    if (migrate) p_migrateFetchedAnnotations_moc(out, moc);
     return out;
 }
 
 Ref<DXAnnotation> HXAnnotationController::annotationForUUID_includeDeleted_moc(const std::string& uuid, bool includeDeleted,
                                                                                OBManagedObjectContext* moc) {
     if (uuid.empty() || !moc) return nullptr;
+    if (_migratingContext.load() == moc) return Ref<DXAnnotation>(migratingRecord(uuid, includeDeleted, moc));
     const std::string id = annotationID();
     if (id.empty()) return nullptr;
     Ref<OBPredicate> p = includeDeleted
@@ -457,7 +459,7 @@ Ref<HXAnnotationCache> HXAnnotationController::cachedAnnotationsForAnnotations_w
     List kept;
     for (const auto& a : annotations)
         if (!filter || filter(a.get())) kept.push_back(a);
-    return HXAnnotationCache::makeWithAnnotations_contentNode_needsMigration(kept, nullptr, false);
+    return HXAnnotationCache::makeWithAnnotations_contentNode_needsMigration(kept, nullptr, annotationListNeedsMigration(kept));
 }
 
 Ref<HXAnnotationCache> HXAnnotationController::cachedAnnotationsForAnnotations_filteredWithContentNode(const List& annotations,
@@ -466,7 +468,7 @@ Ref<HXAnnotationCache> HXAnnotationController::cachedAnnotationsForAnnotations_f
     List kept;
     for (const auto& a : annotations)
         if (a->annotationContentNodeID() == node->nodeGUID()) kept.push_back(a);
-    return HXAnnotationCache::makeWithAnnotations_contentNode_needsMigration(kept, node, false);
+    return HXAnnotationCache::makeWithAnnotations_contentNode_needsMigration(kept, node, annotationListNeedsMigration(kept));
 }
 
 Ref<HXCachedAnnotation> HXAnnotationController::modifiedAnnotation_withChapterTitle_physicalPageNumber(
@@ -1022,6 +1024,7 @@ void HXAnnotationController::obRegister(OBRegistry& r) {
                     static_cast<C*>(self)->destroyAnnotations_undoContext(list, context);
                 }));
     obRegisterBookmarks(r);
+    obRegisterMigration(r);
     r.protocol("HXAnnotationObserver").required<void(HXModelContentNode*)>("annotationsUpdatedForContentNode:");
     r.protocol("HXAnnotationUndoObserver");
 }

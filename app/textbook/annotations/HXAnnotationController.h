@@ -17,15 +17,18 @@
 
 #include "platform/core/OBValue.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class DXAnnotationProvider;
+class HXBookVersion;
 class HXAnnotationChangeList;
 class HXAnnotationUndoGroup;
 class HXDocumentNavigationModel;
@@ -216,6 +219,35 @@ private:
 
 public:
     static void obRegister(OBRegistry&);
+
+    // --- Migration across book versions (HXAnnotationController+Migration.cpp) ---------------------
+    // The book's own version, from the root's properties (null without one).
+    Ref<HXBookVersion> currentBookVersion();
+    // The book-version test: the book's version is valid and the record's is invalid or older.
+    bool annotationNeedsBookVersionMigration(DXAnnotation* annotation);
+    bool cachedAnnotationNeedsBookVersionMigration(const HXAnnotation* annotation);
+    bool annotationListNeedsMigration(const List& annotations);
+    // The schema test: the record's schema version is older than the current one.
+    static bool annotationNeedsSchemaMigration(DXAnnotation* annotation);
+    // "p_migrateAnnotationIfNecessary:moc:": one record placed again or orphaned, then stamped; YES when changed.
+    bool p_migrateAnnotationIfNecessary_moc(DXAnnotation* annotation, OBManagedObjectContext* moc);
+    // A fetch's records migrated inside one action group (one save); deleted ones dropped from the list.
+    void p_migrateFetchedAnnotations_moc(std::vector<Ref<DXAnnotation>>& records, OBManagedObjectContext* moc);
+    void ensureNonSponsoredAnnotationsAreMigrated();
+    // "rescueDanglingAnnotationsWithDocumentRoot:": records no node owns moved to the storage their text is
+    // found in now, by the book's text locator (absent until the notes code supplies it: nothing moves).
+    void rescueDanglingAnnotationsWithDocumentRoot(OBObject* documentRoot);
+    // "maxAnnotationAssetVersion": the newest book version among the book's records (deleted ones too), or null.
+    Ref<HXBookVersion> maxAnnotationAssetVersion();
+    static void obRegisterMigration(OBRegistry& r);
+
+private:
+    // While a fetch's records migrate, its context and its records by UUID: each action finds its record
+    // here instead of fetching it again. Only the migrating thread uses that context.
+    std::atomic<OBManagedObjectContext*> _migratingContext{nullptr};
+    std::unordered_map<std::string, DXAnnotation*> _migratingRecords;
+    DXAnnotation* migratingRecord(const std::string& uuid, bool includeDeleted, OBManagedObjectContext* moc) const;
+    // --- End of migration ---------------------------------------------------------------------------
 
 private:
     struct Predicates;

@@ -420,6 +420,8 @@ TEST(HXAnnotationController, AForeignSaveDropsTheCachesAndTheUndoHistoryButItsOw
     synced->setAnnotationLocation("epubcfi(/6/2!/4/2)");
     synced->setValue_forKey(OBValue(book.node(0)->annotationIDForInfo(book.storage(0))), "plStorageUUID");
     hx_setAnnotationStorageRange(synced.get(), {20, 5});
+    hx_setAnnotationBookVersion(synced.get(), "3.1");  // made on this version: not migrated
+    synced->setAnnotationVersion("4");
     const int toldBefore = observer->told.load();
     // Saved on another thread: heard, and handled, on the main one.
     std::thread saver([&] { EXPECT_TRUE(book.provider->saveManagedObjectContext(other.get())); });
@@ -441,6 +443,9 @@ TEST(HXAnnotationController, RecordsNoNodeOwnsAreFoundWithOneBoundListOfGUIDs) {
         a->setAnnotationType(DXAnnotationTypeHighlight);
         a->setAnnotationLocation("epubcfi(/6/2!/4/2)");
         a->setValue_forKey(OBValue(uid), "plStorageUUID");
+        // Of the open version, so that no migration orphans them.
+        hx_setAnnotationBookVersion(a.get(), "3.1");
+        a->setAnnotationVersion("4");
         return a->annotationUuid();
     };
     // A container's GUID owns a record too; a GUID of no node of the book does not.
