@@ -252,6 +252,9 @@ TEST(HXAnnotationController, ReadingLocationsCollapseToOneTheMarkOnlyRisesAndNil
         Ref<DXAnnotation> a = DXAnnotation::newAnnotationInContext(moc.get());
         a->setAnnotationAssetID("GEO-1");
         a->setAnnotationType(DXAnnotationTypeReadingLocation);
+        // Of the open version, so that no migration orphans them.
+        hx_setAnnotationBookVersion(a.get(), "2.0");
+        a->setAnnotationVersion("4");
         hx_setAbsolutePhysicalPageIndex(a.get(), page);
         a->setValue_forKey(OBValue(book.node(0)->nodeGUID() + "-body"), "plStorageUUID");
         if (page == 2) nearest = a->annotationUuid();
