@@ -142,7 +142,9 @@ void HXHighlightGestureController::teardown() {
 GFPoint HXHighlightGestureController::unscaledLocationOf(UXGestureRecognizer* gesture) const {
     RVDInteractiveCanvasController* icc = interactiveCanvasController();
     if (!icc || !gesture) return {};
-    return icc->convertBoundsToUnscaledPoint(gesture->locationInView(icc->canvasView()));
+    // A drag answers its touch-down point while it has just begun.
+    auto* drag = dynamic_cast<HXTimeoutDragGestureRecognizer*>(gesture);
+    return icc->convertBoundsToUnscaledPoint(drag ? drag->locationInView(icc->canvasView()) : gesture->locationInView(icc->canvasView()));
 }
 
 GFPoint HXHighlightGestureController::unscaledLocationOf(UXTouch* touch) const {
