@@ -25,6 +25,7 @@
 #include "app/textbook/model/HXVynDocument.h"
 #include "platform/core/OBRegistry.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ inline void registerTestClasses() {
 }
 
 inline constexpr GFSize kPageSize{512, 700};
+
+// A node's GUID: braced and 38 characters, as the book's annotations expect of it.
+inline std::string nodeGUID(size_t n) {
+    char id[39];
+    std::snprintf(id, sizeof id, "{6E000000-0000-4000-8000-%012zX}", n);
+    return id;
+}
 
 // The importer's reading step for these books: an entry of N lines is a paginated body of N pages (ten characters
 // each, one page of kPageSize each) and a flow body of the lines on one autosizing flow page.
@@ -145,7 +153,7 @@ struct Book {
                 std::string lines;
                 for (uint64_t line = 0; line < count; ++line) lines += "Page " + std::to_string(line + 1) + " of the lesson.\n";
                 OBFileManager::defaultManager()->createFileAtPath(folder->path() + "/" + entry, OBData::fromString(lines));
-                node->setNodeGUID("node-" + std::to_string(all.size()));
+                node->setNodeGUID(nodeGUID(all.size()));
                 node->setOrivanePubURL(folder->path());
                 node->setOrivanePubRelativePath(entry);
                 if (paginated) node->setPageCount_forPresentationType(count, paginated.get());

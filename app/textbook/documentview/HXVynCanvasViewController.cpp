@@ -5,7 +5,10 @@
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/views/UXReferenceLibraryViewController+VXAdditions.h"
 #include "app/textbook/documentview/FLReferenceLibraryViewController.h"
+#include "app/textbook/documentview/HXHighlightGestureController.h"
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
+#include "app/textbook/documentview/HXTimeoutDragGestureRecognizer.h"
+#include "platform/ui/UXLongPressGestureRecognizer.h"
 #include "app/textbook/documentview/HXMadeByName.h"
 #include "app/textbook/documentview/HXShortTapGestureRecognizer.h"
 #include "app/textbook/layout/reps/HXWPRep.h"
@@ -62,15 +65,6 @@ Ref<OBObject> ask(OBObject* o, const char* selector) {
 bool askBool(OBObject* o, const char* selector) {
     const OBSel sel = obSel(selector);
     return o && obRespondsToSelector(o, sel) && obSend<bool>(o, sel);
-}
-
-void tell(OBObject* o, const char* selector) {
-    const OBSel sel = obSel(selector);
-    if (o && obRespondsToSelector(o, sel)) obSend<void>(o, sel);
-}
-
-UXGestureRecognizer* recognizerOf(OBObject* o, const char* selector) {
-    return dynamic_cast<UXGestureRecognizer*>(ask(o, selector).get());
 }
 
 // Shown as a pop-over (not adapted to full screen) right now.
@@ -182,21 +176,16 @@ void HXVynCanvasViewController::setUpTapRecognizers(UXGestureRecognizer* immedia
             mDelayedTFTapGestureRecognizer->requireGestureRecognizerToFail(r.get());
 }
 
-// The annotations' drag-to-highlight and margin-note gestures, when the annotations are in the program.
+// The annotations' drag-to-highlight and margin-note gestures.
 void HXVynCanvasViewController::setUpHighlightGestures(UXGestureRecognizer* immediatePress) {
     RVDInteractiveCanvasController* icc = interactiveCanvasController();
     RVDGestureDispatcher* gd = icc->gestureDispatcher();
-    mHighlightGestureController = hxMakeByName("HXHighlightGestureController", "init");
-    UXGestureRecognizer* highlight = nullptr;
-    UXGestureRecognizer* marginNotes = nullptr;
-    if (mHighlightGestureController) {
-        static const OBSel setICC = obSel("setInteractiveCanvasController:");
-        if (obRespondsToSelector(mHighlightGestureController.get(), setICC))
-            obSend<void>(mHighlightGestureController.get(), setICC, static_cast<OBObject*>(icc));
-        tell(mHighlightGestureController.get(), "setUpGestureRecognizers");
-        highlight = recognizerOf(mHighlightGestureController.get(), "highlightGestureRecognizer");
-        marginNotes = recognizerOf(mHighlightGestureController.get(), "marginNotesGestureRecognizer");
-    }
+    Ref<HXHighlightGestureController> gestures = HXHighlightGestureController::make();
+    mHighlightGestureController = gestures;
+    gestures->setInteractiveCanvasController(icc);
+    gestures->setUpGestureRecognizers();
+    UXGestureRecognizer* highlight = gestures->highlightGestureRecognizer();
+    UXGestureRecognizer* marginNotes = gestures->marginNotesGestureRecognizer();
     UXGestureRecognizer* longPress = gd->gestureRecognizerWithKind(RVWPLongPress);
     if (highlight && immediatePress) highlight->requireGestureRecognizerToFail(immediatePress);
     if (highlight && longPress) longPress->requireGestureRecognizerToFail(highlight);
@@ -279,6 +268,7 @@ void HXVynCanvasViewController::impl_teardown() {
     mSingleTFTapGestureRecognizer = nullptr;
     mDelayedTFTapGestureRecognizer = nullptr;
     setHighlightGesturesEnabled(false);
+    if (auto* gestures = dynamic_cast<HXHighlightGestureController*>(mHighlightGestureController.get())) gestures->teardown();
     mHighlightGestureController = nullptr;
 }
 

@@ -125,6 +125,11 @@ void HXGraphstoreAnnotationSource::obRegister(OBRegistry& r) {
         .exposed("initWithAnnotationController:contentNode:storageId:storageLength:",
                  &HXGraphstoreAnnotationSource::initWithAnnotationController_contentNode_storageId_storageLength)
         .exposed("annotationsForRange:", &HXGraphstoreAnnotationSource::annotationsForRange)
+        .exposed("temporaryAnnotation", &HXGraphstoreAnnotationSource::temporaryAnnotation)
+        // The highlight code hands over any record; only the engine's own can be drawn as the drag.
+        .function("setTemporaryAnnotation:", +[](OBObject* self, OBSel, OBObject* annotation) {
+            static_cast<HXGraphstoreAnnotationSource*>(self)->setTemporaryAnnotation(dynamic_cast<HXCachedAnnotation*>(annotation));
+        })
         .exposed("updateAnnotations", &HXGraphstoreAnnotationSource::updateAnnotations)
         .exposed("annotationsUpdatedForContentNode:", &HXGraphstoreAnnotationSource::annotationsUpdatedForContentNode)
         .exposed("annotationControllerTeardown", &HXGraphstoreAnnotationSource::annotationControllerTeardown);

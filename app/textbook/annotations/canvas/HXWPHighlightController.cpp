@@ -16,6 +16,9 @@
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
+#include "platform/core/OBBoxing.h"
+#include "platform/frameworks/rvreading/layout/RVDLayout.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
@@ -52,6 +55,17 @@ HXDocumentRoot* documentRootOf(HXWPRep* rep, Ref<OBObject>& hold) {
     hold = storage ? Ref<OBObject>(storage->documentRoot()) : nullptr;
     return dynamic_cast<HXDocumentRoot*>(hold.get());
 }
+
+constexpr char16_t kAttachmentCharacter = 0xFFFC;
+constexpr GFFloat kDragStartSlop = 20;
+
+OBValue askByName(OBObject* target, const char* selector, const OBArray& args = {}) {
+    const OBSel sel = obSel(selector);
+    if (!target || !obRespondsToSelector(target, sel)) return {};
+    return obSendBoxed(target, sel, args);
+}
+
+bool found(OBRange r) { return r.location != OBNotFound; }
 
 Ref<HXThemeProvider> themeProviderOf(HXWPRep* rep) {
     Ref<OBObject> hold;
@@ -638,6 +652,142 @@ void HXWPHighlightController::impl_showEditorForHighlight(HXHighlight* highlight
     if (highlight && obRespondsToSelector(this, show)) obSend<void>(this, show, highlight->annotation());
 }
 
+// --- Drag highlight ---------------------------------------------------------------------------------------
+
+bool HXWPHighlightController::shouldAllowHighlights() {
+    HXWPRep* rep = parentRep();
+    RVDLayout* layout = rep ? rep->layout() : nullptr;
+    Ref<RVDLayoutGeometry> geometry = layout ? layout->geometryInRoot() : nullptr;
+    if (!geometry) return false;
+    const GFAffineTransform t = geometry->transform();
+    constexpr GFFloat e = 1e-11;
+    return t.a >= e && t.d >= e && std::fabs(t.b) + std::fabs(t.c) <= e;
+}
+
+OBRange HXWPHighlightController::p_trimHighlightRange(OBRange range) {
+    HXWPRep* rep = parentRep();
+    return HXRangeByTrimmingWhitespace(rep ? rep->storage() : nullptr, range);
+}
+
+OBRange HXWPHighlightController::selectionRangeForStartPoint_currentPoint(GFPoint start, GFPoint current) {
+    HXWPRep* rep = parentRep();
+    RVWPStorage* storage = rep ? rep->storage() : nullptr;
+    const uint64_t length = storage ? storage->length() : 0;
+    if (length == 0) return {0, 0};
+    const GFPoint s = rep->pinToNaturalBounds_andLastLineFragment(rep->convertNaturalPointFromUnscaledCanvas(start), true);
+    const GFPoint c = rep->pinToNaturalBounds_andLastLineFragment(rep->convertNaturalPointFromUnscaledCanvas(current), true);
+    const uint64_t i0 = rep->charIndexFromPoint_allowPastBreak_isAtEndOfLine(s, true, nullptr);
+    const uint64_t i1 = rep->charIndexFromPoint_allowPastBreak_isAtEndOfLine(c, true, nullptr);
+    if (i0 == OBNotFound || i1 == OBNotFound) return {0, 0};
+    auto precise = [&](GFPoint p) {
+        return std::min(length, rep->charIndexFromPoint_allowPastBreak_allowNotFound_pastCenterGoesToNextChar_isAtEndOfLine_leadingEdge(
+                                    p, true, false, false, nullptr, nullptr));
+    };
+    // Backwards gives the same kind of range as forwards: from the earlier point's character to the later's.
+    const uint64_t e = i0 < i1 ? precise(s) : precise(c);
+    const uint64_t f = std::min(length - 1, i0 < i1 ? (i1 ? i1 - 1 : 0) : (i0 ? i0 - 1 : 0));
+    auto isAttachment = [&](uint64_t i) { return i < length && storage->characterAtIndex(i) == kAttachmentCharacter; };
+    auto wordOrSpaceAt = [&](uint64_t i) {
+        const OBRange word = storage->wordAtCharIndex_includePreviousWord(i, false);
+        return found(word) ? word : storage->whiteSpaceRangeAtCharIndex_includingBreaks(i, false);
+    };
+
+    OBRange startRange{OBNotFound, 0};
+    if (e > 0 && isAttachment(e - 1)) startRange = {e - 1, 1};
+    else if (isAttachment(e)) startRange = {e, 1};
+    if (found(startRange)) {
+        if (f <= startRange.location) return p_trimHighlightRange(startRange);
+    } else {
+        startRange = wordOrSpaceAt(e);
+    }
+    uint64_t from = found(startRange) ? startRange.location : e;
+    const OBRange endRange = isAttachment(f) ? OBRange{f, 1} : wordOrSpaceAt(f);
+    // A point past a line's last character has no word of its own: it takes the word before it.
+    if (!found(startRange) && found(endRange)) from = std::min(from, endRange.location);
+    uint64_t to = found(endRange) ? endRange.end() : f;
+    if (found(startRange) && startRange.end() > to) to = startRange.end();
+    to = std::min(std::max(to, from), length);
+    return p_trimHighlightRange({from, to - from});
+}
+
+GFRect HXWPHighlightController::p_repRectForPoint(GFPoint point) {
+    HXWPRep* rep = parentRep();
+    const OBRange range = selectionRangeForStartPoint_currentPoint(point, point);
+    if (!rep || range.length == 0) return GFRectZero;
+    const std::vector<Ref<RVWPSelection>> lines = rep->lineSelectionsForSelection(RVWPSelection::makeWithRange(range).get());
+    if (lines.empty() || lines.front()->range().length == 0) return GFRectZero;
+    GFRect out = GFRectNull;
+    for (const Ref<RVWPSelection>& line : lines)
+        if (line->range().length) out = unionOf(out, p_repRectForHighlight(line->range()));
+    return GFRectIsNull(out) ? GFRectZero : out;
+}
+
+bool HXWPHighlightController::shouldBeginDragHighlightAtPoint(GFPoint point) {
+    HXWPRep* rep = parentRep();
+    if (!rep || !shouldAllowHighlights()) return false;
+    const GFRect rect = p_repRectForPoint(point);
+    // The zero rect is where no word is: a press there would start a drag over nothing.
+    if (GFRectIsNull(rect) || GFRectIsEmpty(rect)) return false;
+    return GFRectContainsPoint(GFRectInset(rect, -kDragStartSlop, -kDragStartSlop), rep->convertNaturalPointFromUnscaledCanvas(point));
+}
+
+void HXWPHighlightController::layoutCanvasIfNeeded() {
+    HXWPRep* rep = parentRep();
+    OBObject* canvasController = rep && rep->canvas() ? rep->canvas()->canvasController() : nullptr;
+    if (auto* icc = dynamic_cast<RVDInteractiveCanvasController*>(canvasController)) icc->layoutIfNeeded();
+    else askByName(canvasController, "layoutIfNeeded");
+}
+
+Ref<OBObject> HXWPHighlightController::temporaryAnnotationForRange(OBRange range, int32_t style) {
+    HXWPRep* rep = parentRep();
+    if (!rep) return nullptr;
+    return askByName(annotationController(), "temporaryAnnotationForStorage:contentNode:withRange:style:",
+                     {OBValue(Ref<OBObject>(rep->storage())), OBValue(rep->storageContentNode()), obBox(range), OBValue(style)})
+        .object();
+}
+
+void HXWPHighlightController::setSourceTemporaryAnnotation(OBObject* annotation) {
+    HXWPAnnotationSource* source = annotationSource();
+    askByName(source ? mAnnotationSource.get() : nullptr, "setTemporaryAnnotation:", {OBValue(Ref<OBObject>(annotation))});
+}
+
+void HXWPHighlightController::beginDragHighlightAtPoint(GFPoint point) {
+    layoutCanvasIfNeeded();
+    const OBRange range = selectionRangeForStartPoint_currentPoint(point, point);
+    const int32_t style = askByName(annotationController(), "currentAnnotationStyle").intValue();
+    _currentDragAnnotation = temporaryAnnotationForRange(range, style);
+    setSourceTemporaryAnnotation(_currentDragAnnotation.get());
+    mTrackingDrag = true;
+    mDragStartPoint = point;
+}
+
+void HXWPHighlightController::moveDragHighlightToPoint(GFPoint point) {
+    layoutCanvasIfNeeded();
+    if (!_currentDragAnnotation) RVU_ASSERT_FAILURE("-[HXWPHighlightController moveDragHighlightToPoint:]", "moving drag, but have no highlight");
+    const OBRange range = p_trimHighlightRange(selectionRangeForStartPoint_currentPoint(mDragStartPoint, point));
+    const OBRange current = _currentDragAnnotation ? hxAnnotationStorageRange(_currentDragAnnotation.get()) : OBRange{0, 0};
+    // Within the same words nothing changes, so the source and the layers are left alone.
+    if (range == current) return;
+    const int32_t style = _currentDragAnnotation ? hxAnnotationStyle(_currentDragAnnotation.get()) : 0;
+    _currentDragAnnotation = temporaryAnnotationForRange(range, style);
+    setSourceTemporaryAnnotation(_currentDragAnnotation.get());
+}
+
+void HXWPHighlightController::endDragHighlightAtPoint_accept(GFPoint, bool accept) {
+    HXWPRep* rep = parentRep();
+    Ref<OBObject> drag = std::move(_currentDragAnnotation);
+    _currentDragAnnotation = nullptr;
+    mTrackingDrag = false;
+    setSourceTemporaryAnnotation(nullptr);
+    if (!accept || !drag || !rep) return;
+    const OBRange range = hxAnnotationStorageRange(drag.get());
+    if (range.length == 0) return;  // a drag over nothing stores nothing
+    OBObject* annotations = annotationController();
+    askByName(annotations, "addAnnotationForStorage:range:contentNode:style:undoContext:",
+              {OBValue(Ref<OBObject>(rep->storage())), obBox(range), OBValue(rep->storageContentNode()),
+               OBValue(askByName(annotations, "currentAnnotationStyle").intValue()), OBValue()});
+}
+
 // --- Registration -----------------------------------------------------------------------------------------
 
 void HXWPHighlightController::obRegister(OBRegistry& r) {
@@ -688,6 +838,17 @@ void HXWPHighlightController::obRegister(OBRegistry& r) {
         .exposed("ownsMarginNote:", &C::ownsMarginNote)
         .exposed("p_rangeOfHighlight:", &C::p_rangeOfHighlight)
         .exposed("hidePopoverEditor", &C::hidePopoverEditor)
+        .exposed("currentDragAnnotation", &C::currentDragAnnotation)
+        .exposed("trackingDrag", &C::trackingDrag)
+        .exposed("dragStartPoint", &C::dragStartPoint)
+        .exposed("shouldAllowHighlights", &C::shouldAllowHighlights)
+        .exposed("selectionRangeForStartPoint:currentPoint:", &C::selectionRangeForStartPoint_currentPoint)
+        .exposed("p_repRectForPoint:", &C::p_repRectForPoint)
+        .exposed("p_trimHighlightRange:", &C::p_trimHighlightRange)
+        .exposed("shouldBeginDragHighlightAtPoint:", &C::shouldBeginDragHighlightAtPoint)
+        .exposed("beginDragHighlightAtPoint:", &C::beginDragHighlightAtPoint)
+        .exposed("moveDragHighlightToPoint:", &C::moveDragHighlightToPoint)
+        .exposed("endDragHighlightAtPoint:accept:", &C::endDragHighlightAtPoint_accept)
         .dispatched("p_addHighlight:forCachedAnnotation:", &C::impl_addHighlight)
         .dispatched("p_removeHighlightForCachedAnnotation:", &C::impl_removeHighlight)
         .dispatched("p_removeNoteForCachedAnnotation:", &C::impl_removeNote)

@@ -60,6 +60,20 @@ public:
     // Hides (and lets go of) the editors on screen.
     void hidePopoverEditor();
 
+    // Dragging a highlight over the text (unscaled canvas points). The drag's span shows as the annotation
+    // source's temporary annotation until the drag ends; an accepted drag is stored as a highlight.
+    bool shouldAllowHighlights();  // unrotated, unskewed, unmirrored text only
+    OBRange selectionRangeForStartPoint_currentPoint(GFPoint start, GFPoint current);  // whole words, trimmed
+    GFRect p_repRectForPoint(GFPoint point);
+    bool shouldBeginDragHighlightAtPoint(GFPoint point);
+    void beginDragHighlightAtPoint(GFPoint point);
+    void moveDragHighlightToPoint(GFPoint point);
+    void endDragHighlightAtPoint_accept(GFPoint point, bool accept);
+    OBRange p_trimHighlightRange(OBRange range);
+    OBObject* currentDragAnnotation() const noexcept { return _currentDragAnnotation.get(); }
+    bool trackingDrag() const noexcept { return mTrackingDrag; }
+    GFPoint dragStartPoint() const noexcept { return mDragStartPoint; }
+
     // Steps others attach to by name: each dispatched.
     void p_addHighlight_forCachedAnnotation(HXHighlight* highlight, HXHighlightControllerCachedAnnotation* record);
     void p_removeHighlightForCachedAnnotation(HXHighlightControllerCachedAnnotation* record);
@@ -109,6 +123,9 @@ private:
     // The records' annotations whose selection rectangle meets the natural rect.
     std::vector<Ref<OBObject>> annotationsMeeting(GFRect natural, bool onlyWithoutHighlight) const;
     void forgetSource();
+    Ref<OBObject> temporaryAnnotationForRange(OBRange range, int32_t style);
+    void setSourceTemporaryAnnotation(OBObject* annotation);
+    void layoutCanvasIfNeeded();
 
     std::map<std::string, Ref<HXHighlightControllerCachedAnnotation>> _cache;
     Ref<OBObject> mAnnotationSource;

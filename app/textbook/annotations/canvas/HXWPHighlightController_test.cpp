@@ -126,12 +126,12 @@ protected:
         Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);
         Ref<RVSStyle> body = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "Body", nullptr, false);
         body->setValue_forProperty(OBValue(8.0), 17);
-        text = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(context.get(), "aaaa bbbb cccc dddd\n   \nlast",
+        text = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(context.get(), textString,
                                                                                  RVWPStorageKindBody, sheet.get(), body.get());
         source = adopt(new TSource());
         text->setAnnotationSource(source.get());
         box = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(
-            context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 20}, {44, 200}), nullptr, text);
+            context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 20}, {44, 200}, boxAngle), nullptr, text);
         icc->setInfosToDisplay({box});
         icc->layoutIfNeeded();
         shape = dynamic_cast<RVWPShapeRep*>(icc->repForInfo(box.get()));
@@ -166,6 +166,8 @@ protected:
         return rep->convertNaturalPointToUnscaledCanvas({GFRectGetMinX(m.selectionRect) + 2, m.baseline - 1});
     }
 
+    std::string textString = "aaaa bbbb cccc dddd\n   \nlast";
+    GFFloat boxAngle = 0;
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<RVDInteractiveCanvasController> icc = RVDInteractiveCanvasController::make();
     Ref<TReader> reader = adopt(new TReader());
@@ -408,4 +410,90 @@ TEST_F(HXWPHighlightControllerTest, TheCanvasLayerTreeShowsTheHighlightUnderItsW
     EXPECT_EQ(at(22), expected->pixelAt(0, 0)) << "the highlight over its word";
     EXPECT_EQ(at(2), (GFPixel{255, 255, 255, 255})) << "the page under the word before it";
     icc->canvas()->recreateAllLayoutsAndReps();
+}
+
+namespace {
+
+// The canvas point over the left part of a character, so it names that character and no neighbour.
+GFPoint leftOf(HXWPRep* rep, uint64_t index) {
+    const RVWPLineMetrics m = rep->lineMetricsAtCharIndex(index);
+    return rep->convertNaturalPointToUnscaledCanvas({GFRectGetMinX(m.selectionRect) + 1, m.baseline - 1});
+}
+
+}  // namespace
+
+TEST_F(HXWPHighlightControllerTest, ADragSnapsToWholeWordsEitherWayAndNeverEndsInWhiteSpace) {
+    ASSERT_TRUE(controller());
+    const struct {
+        uint64_t from, to;
+        OBRange snapped;
+    } cases[] = {
+        {1, 1, {0, 4}},     // a press inside a word takes the word
+        {1, 7, {0, 9}},     // "aaaa bbbb"
+        {7, 1, {0, 9}},     // backwards: the same words
+        {6, 12, {5, 9}},    // over the line's end: "bbbb cccc"
+        {12, 6, {5, 9}},
+        {4, 4, {4, 0}},     // on the space alone: nothing
+        {3, 5, {0, 4}},     // up to the next word's first letter: not yet into it
+        {3, 6, {0, 9}},     // into it
+        {25, 26, {24, 4}},  // the last word of the storage
+        {17, 25, {15, 13}}, // over the white-space line: "dddd\n   \nlast"
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(controller()->selectionRangeForStartPoint_currentPoint(leftOf(rep.get(), c.from), leftOf(rep.get(), c.to)), c.snapped)
+            << c.from << " to " << c.to;
+}
+
+TEST_F(HXWPHighlightControllerTest, ADragStartsOnTextOrWithinTwentyPointsOfItsWordsOnly) {
+    ASSERT_TRUE(controller());
+    EXPECT_TRUE(controller()->shouldAllowHighlights());
+    const GFRect word = controller()->p_repRectForPoint(leftOf(rep.get(), 25));  // "last"
+    ASSERT_FALSE(GFRectIsEmpty(word));
+    const GFFloat y = GFRectGetMidY(word);
+    const struct {
+        GFFloat naturalX;
+        bool starts;
+    } cases[] = {{GFRectGetMinX(word) + 1, true}, {GFRectGetMaxX(word) + 19, true}, {GFRectGetMaxX(word) + 21, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(controller()->shouldBeginDragHighlightAtPoint(rep->convertNaturalPointToUnscaledCanvas({c.naturalX, y})), c.starts)
+            << c.naturalX;
+    // Without an annotation controller a drag shows nothing and an accepted one stores nothing.
+    controller()->beginDragHighlightAtPoint(leftOf(rep.get(), 1));
+    EXPECT_TRUE(controller()->trackingDrag());
+    controller()->endDragHighlightAtPoint_accept(leftOf(rep.get(), 7), true);
+    EXPECT_FALSE(controller()->trackingDrag());
+    EXPECT_FALSE(controller()->currentDragAnnotation());
+}
+
+class HXWPHighlightControllerAttachmentTest : public HXWPHighlightControllerTest {
+protected:
+    HXWPHighlightControllerAttachmentTest() { textString = "aa \xEF\xBF\xBC bb"; }
+};
+
+TEST_F(HXWPHighlightControllerAttachmentTest, ADragFromAnAttachmentBackToItTakesThatOneCharacter) {
+    ASSERT_TRUE(controller());
+    EXPECT_EQ(controller()->selectionRangeForStartPoint_currentPoint(leftOf(rep.get(), 3), leftOf(rep.get(), 3)), (OBRange{3, 1}));
+    EXPECT_EQ(controller()->selectionRangeForStartPoint_currentPoint(leftOf(rep.get(), 3), leftOf(rep.get(), 6)), (OBRange{3, 4}));
+}
+
+class HXWPHighlightControllerEmptyTest : public HXWPHighlightControllerTest {
+protected:
+    HXWPHighlightControllerEmptyTest() { textString = ""; }
+};
+
+TEST_F(HXWPHighlightControllerEmptyTest, AnEmptyStorageSnapsToNothingAndStartsNoDrag) {
+    ASSERT_TRUE(controller());
+    EXPECT_EQ(controller()->selectionRangeForStartPoint_currentPoint({12, 22}, {30, 22}), (OBRange{0, 0}));
+    EXPECT_FALSE(controller()->shouldBeginDragHighlightAtPoint({12, 22}));
+}
+
+class HXWPHighlightControllerTurnedTest : public HXWPHighlightControllerTest {
+protected:
+    HXWPHighlightControllerTurnedTest() { boxAngle = 30; }
+};
+
+TEST_F(HXWPHighlightControllerTurnedTest, TurnedTextNeverStartsADrag) {
+    ASSERT_TRUE(controller());
+    EXPECT_FALSE(controller()->shouldAllowHighlights());
+    EXPECT_FALSE(controller()->shouldBeginDragHighlightAtPoint(leftOf(rep.get(), 1)));
 }
