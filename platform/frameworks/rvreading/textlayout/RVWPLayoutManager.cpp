@@ -830,6 +830,8 @@ double RVWPLayoutManager::layoutIntoTarget_withRange(RVWPLayoutTarget* target, O
     f.topics = RVWPTopicNumberHints::makeAtCharIndex_inStorage(f.start, _storage.get());
     fill(f);
     target->setColumns(f.columns);
+    // A flow layout lays its whole body out this way and waits on the dirty range clearing.
+    if (_dirtyRange.location != OBNotFound && f.start <= _dirtyRange.location) passDirtyRange(f.laidOutEnd);
     return f.usedHeight;
 }
 

@@ -453,6 +453,23 @@ TEST_F(RVWPLayoutManagerTest, AnEditReportsItsDirtyRangeAndDelta) {
     EXPECT_EQ(m->dirtyRange().location, OBNotFound);
 }
 
+// A range laid out from before the edit through its end clears the dirty range; one after it does not.
+TEST_F(RVWPLayoutManagerTest, ARangeLaidOutOverTheEditClearsItsDirtyRange) {
+    auto s = storage("aaa bbb ccc ddd eee fff");
+    auto m = manager(s.get());
+    s->replaceCharactersInRange_withString({8, 0}, "x");
+    ASSERT_EQ(m->dirtyRange(), (OBRange{8, 1}));
+    auto after = RVWPBoxTarget::makeWithSize({200, 0});
+    m->layoutIntoTarget_withRange(after.get(), {12, 12});
+    EXPECT_EQ(m->dirtyRange(), (OBRange{8, 1}));
+    EXPECT_TRUE(owner->cleared.empty());
+    auto whole = RVWPBoxTarget::makeWithSize({200, 0});
+    m->layoutIntoTarget_withRange(whole.get(), {0, s->length()});
+    EXPECT_EQ(m->dirtyRange().location, OBNotFound);
+    ASSERT_EQ(owner->cleared.size(), 1u);
+    EXPECT_EQ(owner->cleared[0], (std::pair<int64_t, uint64_t>{1, 9}));
+}
+
 TEST_F(RVWPLayoutManagerTest, LineHintsAreFollowedAndInvalidOnesIgnored) {
     auto s = storage("aaa bbb ccc");
     auto m = manager(s.get());
