@@ -16,6 +16,8 @@
 #include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXModelFlowPageInfo.h"
 #include "app/textbook/model/HXModelPageInfo.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
+#include "app/textbook/model/HXModelTesting.h"
 #include "app/textbook/model/HXPlainTextReadingStep.h"
 #include "app/textbook/model/HXWPStorage.h"
 #include "platform/core/OBFileManager.h"
@@ -53,6 +55,7 @@ public:
 };
 
 inline void registerTestClasses() {
+    hxmodeltest::registerCFIReader();  // the importer's, which this folder does not link
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
         r.def<TBookDescription, OBObject>("THXDocViewBookDescription")
@@ -109,6 +112,15 @@ inline bool readPages(HXModelContentLoadOperation* operation, HXModelContentLoad
         body->addPageInfo(page);
     }
     result.bodies.emplace_back(HXPresentationType::paginatedPresentationTypeInContext(context), body);
+    // One element per line of the flow text, so every place in it has a CFI and a highlight there is stored placed.
+    OBDictionary frags;
+    for (uint64_t start = 0, step = 2; start < text.size(); step += 2) {
+        frags.set("4/" + std::to_string(step),
+                  OBValue(HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(nullptr, "body", {start, 0})));
+        const size_t line = text.find('\n', start);
+        start = line == std::string::npos ? text.size() : line + 1;
+    }
+    result.anchors.set(std::string(HXStorageAnchorsForCfiFragKey), OBValue(frags));
     return true;
 }
 
@@ -154,6 +166,7 @@ struct Book {
                 for (uint64_t line = 0; line < count; ++line) lines += "Page " + std::to_string(line + 1) + " of the lesson.\n";
                 OBFileManager::defaultManager()->createFileAtPath(folder->path() + "/" + entry, OBData::fromString(lines));
                 node->setNodeGUID(nodeGUID(all.size()));
+                node->setCfiBase("6/" + std::to_string(2 * all.size() + 2));
                 node->setOrivanePubURL(folder->path());
                 node->setOrivanePubRelativePath(entry);
                 if (paginated) node->setPageCount_forPresentationType(count, paginated.get());

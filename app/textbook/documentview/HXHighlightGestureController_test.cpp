@@ -12,6 +12,12 @@
 #include "app/textbook/documentview/HXTimeoutLongPressGestureRecognizer.h"
 #include "app/textbook/documentview/HXVynCanvasViewController.h"
 #include "app/textbook/layout/reps/HXWPRep.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXWPStorage.h"
+#include "app/textbook/annotations/HXCachedAnnotation.h"
+#include "app/reader/annotations/views/DXMarginNote.h"
+#include "app/reader/annotations/views/DXMarginNotesController.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBUndoManager.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -172,4 +178,108 @@ TEST_F(HXHighlightGestureControllerTest, TearingDownDuringADragDropsItAndReports
     EXPECT_FALSE(loupeTarget());
     driver->touchUp(finger);
     EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(HXHighlightGestureControllerTest, AFingerDragOverWordsStoresOneHighlightUndoneInOneStep) {
+    ASSERT_TRUE(highlights());
+    const size_t finger = driver->touchDown(at(1));
+    driver->wait(0.3);
+    driver->touchMove(finger, at(6));
+    driver->touchMove(finger, at(11));
+    ASSERT_TRUE(highlights()->trackingDrag());
+    driver->touchUp(finger);
+    finish();
+    EXPECT_FALSE(highlights()->trackingDrag());
+    EXPECT_EQ(annotations->allAnnotations().size(), 1u);
+    const std::vector<OBRange> ranges = stored();
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].location, 0u);
+    EXPECT_GE(ranges[0].end(), 12u);
+}
+
+
+TEST_F(HXHighlightGestureControllerTest, AStoredDragIsOneUndoStepAndRedoes) {
+    ASSERT_TRUE(highlights());
+    const size_t finger = driver->touchDown(at(1));
+    driver->wait(0.3);
+    driver->touchMove(finger, at(6));
+    driver->touchMove(finger, at(11));
+    driver->touchUp(finger);
+    finish();
+    ASSERT_EQ(stored().size(), 1u);
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    finish();
+    EXPECT_TRUE(stored().empty());
+    EXPECT_FALSE(undo->canUndo());
+    ASSERT_TRUE(undo->canRedo());
+    undo->redo();
+    finish();
+    EXPECT_EQ(stored().size(), 1u);
+}
+
+TEST_F(HXHighlightGestureControllerTest, AStylusHighlightsFromTouchDownWithoutWaiting) {
+    ASSERT_TRUE(highlights());
+    uxSetTouchDriverTouchType(driver.get(), UXTouchTypeStylus);
+    const size_t pencil = driver->touchDown(at(1));
+    driver->wait(0.01);
+    driver->touchMove(pencil, at(6));
+    EXPECT_TRUE(highlights()->trackingDrag()) << "no quarter-second wait for a pencil";
+    EXPECT_FALSE(loupeTarget()) << "a pencil shows no loupe";
+    driver->touchMove(pencil, at(11));
+    driver->touchUp(pencil);
+    finish();
+    EXPECT_EQ(stored().size(), 1u);
+}
+
+TEST_F(HXHighlightGestureControllerTest, DraggingOutAndBackToTheStartStoresNothing) {
+    ASSERT_TRUE(highlights());
+    const GFPoint start = at(1);
+    const size_t finger = driver->touchDown(start);
+    driver->wait(0.3);
+    driver->touchMove(finger, at(6));
+    driver->touchMove(finger, at(11));
+    ASSERT_TRUE(highlights()->trackingDrag());
+    driver->touchMove(finger, {start.x + 1, start.y});
+    EXPECT_FALSE(highlights()->trackingDrag());
+    EXPECT_FALSE(highlights()->currentDragAnnotation());
+    driver->touchUp(finger);
+    finish();
+    EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(HXHighlightGestureControllerTest, AMarginMarkerLightsWhilePressedAndGoesOutWhenTheFingerSlidesOff) {
+    ASSERT_TRUE(highlights());
+    auto* node = dynamic_cast<HXModelContentNode*>(rep->storageContentNode().get());
+    Ref<HXCachedAnnotation> made =
+        annotations->addAnnotationForStorage_range_contentNode_style_undoContext(dynamic_cast<HXWPStorage*>(rep->storage()), {0, 4}, node, 1, {});
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(annotations->modifyAnnotation_withNoteText_undoContext(made.get(), "Remember this", {}));
+    finish();
+    DXMarginNotesController* notes = highlights()->marginNotesController();
+    ASSERT_TRUE(notes && notes->marginNoteCount() == 1);
+    const GFRect marker = notes->layers().front()->frame();
+    const GFPoint inOwner{GFRectGetMidX(marker), GFRectGetMidY(marker)};
+    DXMarginNote* note = notes->marginNoteAtPoint(inOwner);
+    ASSERT_TRUE(note);
+    // The markers belong to the page the text is on, in its coordinates.
+    auto* owner = dynamic_cast<RVDRep*>(rep->marginNotesOwner());
+    ASSERT_TRUE(owner);
+    const GFPoint onMarker = icc->canvasView()->convertPoint_toView(
+        icc->convertUnscaledToBoundsPoint(owner->convertNaturalPointToUnscaledCanvas(inOwner)), window.get());
+
+    const size_t finger = driver->touchDown(onMarker);
+    driver->wait(0.01);
+    EXPECT_TRUE(notes->isMarginNoteHighlighted(note));
+    EXPECT_EQ(gestures->trackingMarginNote(), note);
+    driver->touchMove(finger, at(20));
+    EXPECT_FALSE(notes->isMarginNoteHighlighted(note)) << "off the marker";
+    driver->touchMove(finger, onMarker);
+    EXPECT_TRUE(notes->isMarginNoteHighlighted(note)) << "back on it";
+    driver->touchMove(finger, at(20));
+    driver->touchUp(finger);
+    finish();
+    EXPECT_FALSE(notes->isMarginNoteHighlighted(note));
+    EXPECT_FALSE(gestures->trackingMarginNote());
+    EXPECT_EQ(stored().size(), 1u) << "a marker press highlights nothing";
 }

@@ -74,7 +74,9 @@ void HXTimeoutDragGestureRecognizer::impl_touchesMoved(const UXTouchSet& touches
             finishWithState(UXGestureRecognizerStateCancelled);
         }
         break;
-    case UXGestureRecognizerStateBegan: setState(UXGestureRecognizerStateChanged); break;
+    // Every move of a begun drag is a change, not only the first.
+    case UXGestureRecognizerStateBegan:
+    case UXGestureRecognizerStateChanged: setState(UXGestureRecognizerStateChanged); break;
     default: break;
     }
 }

@@ -5,6 +5,8 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/ui/UXTapGestureRecognizer.h"
 
+#include <algorithm>
+
 using namespace hxgesturetest;
 
 namespace {
@@ -61,6 +63,10 @@ TEST_F(HXTimeoutDragGestureRecognizerTest, APressHeldThenMovedFarEnoughBeginsThe
     driver->touchMove(finger, {130, 110});
     EXPECT_EQ(drag->state(), UXGestureRecognizerStateChanged);
     EXPECT_EQ(drag->touchMovement(), (GFPoint{30, 10}));
+    driver->touchMove(finger, {140, 110});
+    EXPECT_EQ(std::count(actions->states.begin(), actions->states.end(), UXGestureRecognizerStateChanged), 2)
+        << "each move after the first change is reported too";
+    EXPECT_EQ(drag->touchMovement(), (GFPoint{40, 10}));
     driver->touchUp(finger);
     OBTestPump::drain();
     EXPECT_TRUE(actions->saw(UXGestureRecognizerStateEnded));
