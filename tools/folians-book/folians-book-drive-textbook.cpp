@@ -3,6 +3,7 @@
 #include "tools/folians-book/folians-book-drive-resize.h"
 #include "tools/folians-book/folians-book-drive-textbook-highlights.h"
 #include "tools/folians-book/folians-book-drive-textbook-links.h"
+#include "tools/folians-book/folians-book-drive-textbook-selection.h"
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/support/ToolArguments.h"
@@ -59,7 +60,7 @@ namespace {
 
 constexpr const char* kDriveTextbookUsage =
     "usage: folians-book drive PACKAGE [--width W --height H] [--annotations STORE] [--asset-id ID] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
-    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | highlight START,LENGTH[,STYLE] | remove-highlight | undo | redo | tap-link N | back | resize W H | wait S | close | png FILE";
+    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | highlight START,LENGTH[,STYLE] | remove-highlight | undo | redo | drag X1,Y1 X2,Y2 | select X,Y | menu TITLE | tap-link N | back | resize W H | wait S | close | png FILE";
 // Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
 constexpr double kSettleSeconds = 0.8;
 
@@ -71,6 +72,7 @@ const std::map<std::string, size_t> kStepWords = {{"open-at", 2}, {"entry", 1}, 
                                                   {"pinch", 3},   {"wait", 1},  {"close", 0}, {"png", 1},
                                                   {"swipe", 1},   {"resize", 2}, {"key", 1},
                                                   {"highlight", 1}, {"remove-highlight", 0}, {"undo", 0}, {"redo", 0},
+                                                  {"drag", 2}, {"select", 1}, {"menu", 1},
                                                   {"tap-link", 1}, {"back", 0}};
 
 struct TextbookStep {
@@ -130,6 +132,10 @@ void checkStep(const TextbookStep& s) {
         foliansBookTextbookHighlightOf(w[0]);
     } else if (s.name == "tap-link") {
         foliansBookTextbookLinkIndexOf(w[0]);
+    } else if (s.name == "drag") {
+        pointOf(w[0]), pointOf(w[1]);
+    } else if (s.name == "select") {
+        pointOf(w[0]);
     }
 }
 
@@ -335,6 +341,12 @@ public:
             if (!foliansBookTextbookRemoveHighlights(documentView(), problem)) return false;
         } else if (s.name == "undo" || s.name == "redo") {
             if (!foliansBookTextbookUndo(_window, s.name == "redo", problem)) return false;
+        } else if (s.name == "drag") {
+            if (!foliansBookTextbookDrag(documentView(), _window, pointOf(w[0]), pointOf(w[1]), problem)) return false;
+        } else if (s.name == "select") {
+            if (!foliansBookTextbookSelect(documentView(), _window, pointOf(w[0]), problem)) return false;
+        } else if (s.name == "menu") {
+            if (!foliansBookTextbookMenu(_window, w[0], problem)) return false;
         } else if (s.name == "tap-link") {
             if (!foliansBookTextbookTapLink(documentView(), _window, foliansBookTextbookLinkIndexOf(w[0]), problem)) return false;
         } else if (s.name == "back") {
@@ -371,6 +383,8 @@ public:
         out.set("toolbar", toolbar());
         out.set("overscroll", overscroll());
         out.set("annotations", foliansBookTextbookAnnotations(pages));
+        out.set("selection", foliansBookTextbookSelection(pages));
+        out.set("menu", foliansBookTextbookMenuTitles());
         return OBValue(out);
     }
 

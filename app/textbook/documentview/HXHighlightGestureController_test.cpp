@@ -18,6 +18,9 @@
 #include "app/reader/annotations/views/DXMarginNote.h"
 #include "app/reader/annotations/views/DXMarginNotesController.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXMenuController.h"
+#include "platform/frameworks/rvreading/app/RVWPEditingController.h"
+#include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBUndoManager.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -282,4 +285,15 @@ TEST_F(HXHighlightGestureControllerTest, AMarginMarkerLightsWhilePressedAndGoesO
     EXPECT_FALSE(notes->isMarginNoteHighlighted(note));
     EXPECT_FALSE(gestures->trackingMarginNote());
     EXPECT_EQ(stored().size(), 1u) << "a marker press highlights nothing";
+}
+// The highlight gestures give up once the likely-highlight press has: the engine's long press then selects.
+TEST_F(HXHighlightGestureControllerTest, AFingerHeldStillPastTheHighlightWaitSelectsTheWordAndShowsTheMenu) {
+    driver->longPress(at(2), 2.0);
+    finish();
+    RVWPEditingController* editor = icc->textEditingController();
+    ASSERT_TRUE(editor && editor->selection());
+    EXPECT_EQ(editor->selection()->range(), (OBRange{0, 4}));
+    EXPECT_TRUE(UXMenuController::sharedMenuController()->isMenuVisible());
+    EXPECT_TRUE(stored().empty());
+    icc->endEditing();
 }

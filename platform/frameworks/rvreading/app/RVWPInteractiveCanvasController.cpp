@@ -31,7 +31,7 @@ std::string RVWPInteractiveCanvasController::wpEditorClassName() {
 RVWPEditingController* RVWPInteractiveCanvasController::beginEditingTextRep(RVWPRep* rep) {
     static const OBSel became = obSel("didBecomeTextInputEditor");
     if (!rep || !rep->storage()) return nullptr;
-    beginEditingRep(rep);
+    RVDInteractiveCanvasController::beginEditingRep(rep);
     const std::string name = wpEditorClassName();
     OBClass* cls = OBRegistry::shared().classNamed(name);
     Ref<RVWPEditingController> editor;
@@ -49,6 +49,12 @@ RVWPEditingController* RVWPInteractiveCanvasController::beginEditingTextRep(RVWP
     if (obRespondsToSelector(editor.get(), became)) obSend<void>(editor.get(), became);
     editor->setIsBecomingActive(false);
     return editor.get();
+}
+
+void RVWPInteractiveCanvasController::beginEditingRep(RVDRep* rep) {
+    auto* text = dynamic_cast<RVWPRep*>(rep);
+    if (text && text->storage()) beginEditingTextRep(text);
+    else RVDInteractiveCanvasController::beginEditingRep(rep);
 }
 
 RVWPRep* RVWPInteractiveCanvasController::textRepForGesture(RVDGesture* gesture) const {

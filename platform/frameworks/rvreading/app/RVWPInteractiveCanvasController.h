@@ -28,6 +28,8 @@ public:
     // Begins editing the rep: its editing controller, made and pushed, told "didBecomeTextInputEditor".
     RVWPEditingController* beginEditingTextRep(RVWPRep* rep);  // "beginEditingTextRep:"
     std::string wpEditorClassName();                           // the delegate's override, else "RVWPEditingController"
+    // A text rep with a storage gets its editing controller, as beginEditingTextRep: gives it.
+    void beginEditingRep(RVDRep* rep) override;
 
     bool canHandleGesture(RVDGesture* gesture) override;
     bool handleGesture(RVDGesture* gesture) override;

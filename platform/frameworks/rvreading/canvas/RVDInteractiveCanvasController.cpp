@@ -788,6 +788,7 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("currentlyWaitingOnThreadedLayoutAndRender", &RVDInteractiveCanvasController::currentlyWaitingOnThreadedLayoutAndRender)
         .exposed("delegate", &RVDInteractiveCanvasController::delegate)
         .exposed("editorController", &RVDInteractiveCanvasController::editorController)
+        .exposed("beginEditingRep:", &RVDInteractiveCanvasController::beginEditingRep)
         .exposed("endEditing", &RVDInteractiveCanvasController::endEditing)
         .exposed("resumeEditing", &RVDInteractiveCanvasController::resumeEditing)
         .exposed("hitRep:", &RVDInteractiveCanvasController::hitRep)

@@ -170,7 +170,8 @@ public:
     // Dispatched, so a subclass can give its own kind: the two-finger recognizer the gesture dispatcher
     // installs for the free-transform kind (the engine's pinch by default).
     Ref<UXGestureRecognizer> freeTransformGestureRecognizerForGestureDispatcher(RVDGestureDispatcher* dispatcher);
-    void beginEditingRep(RVDRep* rep);                        // "beginEditingRep:"
+    // "beginEditingRep:": the rep is the one being edited; the text canvas controller also gives a text rep its editor.
+    virtual void beginEditingRep(RVDRep* rep);
     // "endEditing": the editors leave the stack, each told "willResignTextInputEditor" when it answers.
     void endEditing();
     RVDRep* editingRep() const { return _editingRep.lock().get(); }
