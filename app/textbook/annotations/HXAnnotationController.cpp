@@ -46,6 +46,17 @@ namespace {
 
 constexpr const char* kMainThreadOnly = "This operation must only be performed on the main thread.";
 constexpr size_t kOwnSavesKept = 64;
+// Sync and backup take a record of up to 1 MiB: a longer note is cut, at the start of a character.
+constexpr size_t kNoteByteLimit = size_t(1) << 20;
+
+std::string noteWithinRecordLimit(const std::string& note) {
+    if (note.size() <= kNoteByteLimit) return note;
+    size_t end = kNoteByteLimit;
+    while (end > 0 && (static_cast<unsigned char>(note[end]) & 0xC0) == 0x80) --end;
+    RVU_ASSERT_FAILURE("-[HXAnnotationController modifyAnnotation:withNoteText:undoContext:]", "note of %lu bytes cut to %lu",
+                       uint64_t(note.size()), uint64_t(end));
+    return note.substr(0, end);
+}
 
 Ref<OBPredicate> both(const Ref<OBPredicate>& a, const Ref<OBPredicate>& b) {
     return OBCompoundPredicate::andPredicateWithSubpredicates({a, b});
@@ -961,10 +972,11 @@ Ref<HXCachedAnnotation> HXAnnotationController::modifyAnnotation_undoContext_und
 }
 
 Ref<HXCachedAnnotation> HXAnnotationController::modifyAnnotation_withNoteText_undoContext(HXCachedAnnotation* annotation,
-                                                                                         const std::string& note,
+                                                                                         const std::string& text,
                                                                                          const OBDictionary& undoContext) {
     if (!annotation) return nullptr;
     const std::string old = annotation->annotationNote().value_or(std::string());
+    const std::string note = noteWithinRecordLimit(text);
     if ((old.empty() && note.empty()) || old == note) return Ref<HXCachedAnnotation>(annotation);
     const char* name = note.empty() ? "Remove Note" : old.empty() ? "Add Note" : "Edit Note";
     return modifyAnnotation_undoContext_undoActionName_withBlock(annotation, undoContext, name,

@@ -345,6 +345,24 @@ TEST(HXAnnotationController, NotesStylesAndRemovalsAreEachOneNamedUndoStep) {
     EXPECT_EQ(book.stored(true).size(), 2u) << "deleted records stay, marked";
 }
 
+// A note past the 1 MiB a synced record may hold is cut at a character's start, so the record stays one that
+// sync and backup take, and the cut is reported.
+TEST(HXAnnotationController, ANoteLongerThanARecordMayHoldIsCutAtACharacter) {
+    StoredBook book;
+    auto one = book.highlight({0, 5}, 3);
+    std::string note = "xy";
+    while (note.size() <= (size_t(1) << 20)) note += "\xE2\x82\xAC";  // three-byte characters across the limit
+    OBAssertionCapture capture;
+    auto noted = book.edit([&] { return book.controller->modifyAnnotation_withNoteText_undoContext(one.get(), note, {}); });
+    ASSERT_TRUE(noted && noted->annotationNote());
+    const std::string& kept = *noted->annotationNote();
+    EXPECT_EQ(kept.size(), (size_t(1) << 20) - 2) << "2 + 3n bytes: the character across the limit goes whole";
+    EXPECT_EQ(kept, note.substr(0, kept.size()));
+    EXPECT_TRUE(capture.contains("cut to"));
+    auto shortNote = book.edit([&] { return book.controller->modifyAnnotation_withNoteText_undoContext(noted.get(), "short", {}); });
+    EXPECT_EQ(shortNote->annotationNote().value_or(""), "short");
+}
+
 TEST(HXAnnotationController, UndoAndRedoRestoreTheStoreAndTheCaches) {
     StoredBook book;
     auto observer = adopt(new TCountingObserver());
