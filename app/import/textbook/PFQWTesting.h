@@ -39,6 +39,7 @@ struct Package {
     std::string extraSpine;         // raw XML appended to the spine
     std::string additions;          // when set, the NCX additions plist written instead
     bool declaresPages = true;      // each chapter's pages also as page masters, so its loaded body keeps them
+    std::string bookVersion;        // when set, the package's "folians:version", which annotations are stamped with
 };
 
 inline void writeFile(const std::filesystem::path& path, const std::string& text) {
@@ -65,7 +66,9 @@ inline std::string opf(const Package& p) {
            "<package xmlns=\"http://www.idpf.org/2007/opf\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" version=\"2.0\">"
            "<metadata><dc:title>" + escape(p.title) + "</dc:title><dc:language>en</dc:language>"
            "<meta name=\"folians:requiredVersion\" content=\"" + p.requiredVersion + "\"/>"
-           "<meta name=\"folians:currentVersion\" content=\"2.1\"/></metadata>"
+           "<meta name=\"folians:currentVersion\" content=\"2.1\"/>" +
+           (p.bookVersion.empty() ? std::string() : "<meta property=\"folians:version\">" + escape(p.bookVersion) + "</meta>") +
+           "</metadata>"
            "<manifest>" + manifest + p.extraManifest + "</manifest>"
            "<spine toc=\"ncx\">" + spine + p.extraSpine + "</spine></package>\n";
 }
