@@ -12,6 +12,7 @@
 #include <fstream>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace textbookfixture {
@@ -34,6 +35,7 @@ struct Package {
     bool epub = false;              // the EPUB mimetype and a ".epub" folder
     bool portraitOnly = false;      // the display option "orientation-lock" "portrait-only"
     std::string requiredVersion = "2";
+    std::string bookVersion;        // when set, the book's version ("folians:version"), which its annotations carry
     std::string mimetype;           // when set, written instead
     std::string extraManifest;      // raw XML appended to the manifest
     std::string extraSpine;         // raw XML appended to the spine
@@ -65,7 +67,9 @@ inline std::string opf(const Package& p) {
            "<package xmlns=\"http://www.idpf.org/2007/opf\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" version=\"2.0\">"
            "<metadata><dc:title>" + escape(p.title) + "</dc:title><dc:language>en</dc:language>"
            "<meta name=\"folians:requiredVersion\" content=\"" + p.requiredVersion + "\"/>"
-           "<meta name=\"folians:currentVersion\" content=\"2.1\"/></metadata>"
+           "<meta name=\"folians:currentVersion\" content=\"2.1\"/>" +
+           (p.bookVersion.empty() ? std::string() : "<meta property=\"folians:version\">" + escape(p.bookVersion) + "</meta>") +
+           "</metadata>"
            "<manifest>" + manifest + p.extraManifest + "</manifest>"
            "<spine toc=\"ncx\">" + spine + p.extraSpine + "</spine></package>\n";
 }
@@ -167,6 +171,27 @@ inline Package colouredPackage() {
     return p;
 }
 
+// One book in two versions, for carrying annotations across them. A page hint starts each page, so the
+// paginated bodies know their pages' text without a layout; the table's cells are side storages "t1-0-0"
+// and "t1-0-1". Version "2.0" moves the first chapter's text down, gives its table one cell holding both
+// cells' texts, and takes the second chapter's middle page ("Epsilon runs.") away.
+inline std::string pageHint() { return "<a style=\"-folians-layout-hint: page\"/>"; }
+
+inline Package migrationPackage(const std::string& version) {
+    const bool second = version == "2.0";
+    Package p;
+    p.title = "Geology";
+    p.bookVersion = version;
+    const std::string rocks = pageHint() + "<h1>Rocks</h1>" + (second ? "<p>New intro.</p>" : "") + "<p>Alpha one. Beta two.</p>" +
+                              pageHint() + "<p>Gamma beta.</p><table id=\"t1\"><tr>" +
+                              (second ? "<td>More words. A box: alpha here.</td>" : "<td>More words.</td><td>A box: alpha here.</td>") +
+                              "</tr></table><p>After.</p>";
+    const std::string rivers = pageHint() + "<h1>Rivers</h1><p>Delta text.</p>" +
+                               (second ? "" : pageHint() + "<p>Epsilon runs.</p>") + pageHint() + "<p>Zeta last.</p>";
+    p.chapters = {{"Rocks", "OPS/rocks.xhtml", {}, 2, rocks}, {"Rivers", "OPS/rivers.xhtml", {}, second ? 2 : 3, rivers}};
+    return p;
+}
+
 // Writes the package into `folder` (made when missing) and answers its path.
 inline std::string write(const Package& p, const std::string& folder) {
     namespace fs = std::filesystem;
@@ -209,6 +234,12 @@ inline bool writeZip(const std::string& folder, const std::string& zipPath) {
             return false;
     }
     return stream->close();
+}
+
+// Both versions of the migration book, as the reader gets one asset replaced by its newer version:
+// FOLDER/1.0/book.folians and FOLDER/2.0/book.folians. Answers the two package paths.
+inline std::pair<std::string, std::string> writeMigrationVersions(const std::string& folder) {
+    return {write(migrationPackage("1.0"), folder + "/1.0/book.folians"), write(migrationPackage("2.0"), folder + "/2.0/book.folians")};
 }
 
 }  // namespace textbookfixture
