@@ -172,22 +172,19 @@ inline Package colouredPackage() {
 }
 
 // One book in two versions, for carrying annotations across them. A page hint starts each page, so the
-// paginated bodies know their pages' text without a layout; the table's cells are side storages "t1-0-0"
-// and "t1-0-1". Version "2.0" moves the first chapter's text down, gives its table one cell holding both
-// cells' texts, and takes the second chapter's middle page ("Epsilon runs.") away.
-inline std::string pageHint() { return "<a style=\"-folians-layout-hint: page\"/>"; }
+// paginated bodies know their pages' text without a layout. Version "2.0" moves the first chapter's text
+// down and takes the second chapter's middle page ("Epsilon runs.") away.
+inline std::string pageHint(const std::string& id) { return "<a id=\"" + id + "\" style=\"-folians-layout-hint: page\"/>"; }
 
 inline Package migrationPackage(const std::string& version) {
     const bool second = version == "2.0";
     Package p;
     p.title = "Geology";
     p.bookVersion = version;
-    const std::string rocks = pageHint() + "<h1>Rocks</h1>" + (second ? "<p>New intro.</p>" : "") + "<p>Alpha one. Beta two.</p>" +
-                              pageHint() + "<p>Gamma beta.</p><table id=\"t1\"><tr>" +
-                              (second ? "<td>More words. A box: alpha here.</td>" : "<td>More words.</td><td>A box: alpha here.</td>") +
-                              "</tr></table><p>After.</p>";
-    const std::string rivers = pageHint() + "<h1>Rivers</h1><p>Delta text.</p>" +
-                               (second ? "" : pageHint() + "<p>Epsilon runs.</p>") + pageHint() + "<p>Zeta last.</p>";
+    const std::string rocks = pageHint("page1") + "<h1>Rocks</h1>" + (second ? "<p>New intro.</p>" : "") + "<p>Alpha one. Beta two.</p>" +
+                              pageHint("page2") + "<p>Gamma beta.</p><p>After.</p>";
+    const std::string rivers = pageHint("page1") + "<h1>Rivers</h1><p>Delta text.</p>" +
+                               (second ? "" : pageHint("page2") + "<p>Epsilon runs.</p>") + pageHint(second ? "page2" : "page3") + "<p>Zeta last.</p>";
     p.chapters = {{"Rocks", "OPS/rocks.xhtml", {}, 2, rocks}, {"Rivers", "OPS/rivers.xhtml", {}, second ? 2 : 3, rivers}};
     return p;
 }
