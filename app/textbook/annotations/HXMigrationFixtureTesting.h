@@ -35,6 +35,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,9 +67,7 @@ inline std::string& openVersion() {
 inline bool readWithSideStorages(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm form,
                                  HXContentLoadResult& result) {
     if (!hx_readContentDocument(operation, form, result)) return false;
-    const std::string& entry = operation->entryPath();
-    if (entry.size() < std::string(kSidesEntry).size() || entry.compare(entry.size() - std::string(kSidesEntry).size(), std::string::npos, kSidesEntry) != 0)
-        return true;
+    if (!std::string_view(operation->entryPath()).ends_with(kSidesEntry)) return true;
     for (auto& [type, body] : result.bodies) {
         if (!type || !type->isPaginated()) continue;
         RVPObjectContext* context = body->context();
