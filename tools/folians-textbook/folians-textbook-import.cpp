@@ -12,6 +12,7 @@
 #include "app/import/textbook/PFQWTesting.h"
 #include "app/import/textbook/PFXArchive.h"
 #include "app/import/styles/PFXStylesheet.h"
+#include "app/textbook/model/HXBookVersion.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContainerNode.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -82,28 +84,60 @@ OBValue pageIndex(uint64_t index) { return index == PFQWNotFound ? OBValue() : O
 
 }  // namespace
 
+namespace {
+
+OBArray chaptersOf(const textbookfixture::Package& package) {
+    OBArray chapters;
+    for (const auto& chapter : package.chapters)
+        chapters.push_back(OBValue(OBDictionary{{"title", OBValue(chapter.title)}, {"entry", OBValue(chapter.entry)}}));
+    return chapters;
+}
+
+void writeZipOf(const std::string& folder) {
+    if (!textbookfixture::writeZip(folder, folder + ".zip")) ToolArguments::fail("the zip copy could not be written");
+}
+
+// The migration book in both its versions, one asset's package before and after its replacement.
+int writeVersions(const std::string& out, bool zip) {
+    const auto [first, second] = textbookfixture::writeMigrationVersions(out);
+    OBArray versions;
+    for (const auto& [version, folder] : {std::pair{"1.0", first}, std::pair{"2.0", second}}) {
+        if (zip) writeZipOf(folder);
+        versions.push_back(OBValue(OBDictionary{{"version", OBValue(std::string(version))},
+                                                {"package", OBValue(folder)},
+                                                {"chapters", OBValue(chaptersOf(textbookfixture::migrationPackage(version)))}}));
+    }
+    return foliansTextbookPrintLine(OBValue(OBDictionary{{"title", OBValue(textbookfixture::migrationPackage("1.0").title)},
+                                                         {"versions", OBValue(versions)}}))
+               ? 0
+               : 1;
+}
+
+}  // namespace
+
 int foliansTextbookFixture(ToolArguments& args) {
     const std::string out = args.takeWord("output folder");
-    bool zip = false, epub = false, content = false, colours = false;
+    bool zip = false, epub = false, content = false, colours = false, versions = false;
     while (!args.atEnd()) {
         if (args.take("--zip")) zip = true;
         else if (args.take("--epub")) epub = true;
         else if (args.take("--content")) content = true;
         else if (args.take("--colours")) colours = true;
+        else if (args.take("--versions")) versions = true;
         else ToolArguments::fail("unknown option '" + args.peek() + "'");
     }
-    if (content && colours) ToolArguments::fail("--content and --colours are two different packages: take one");
+    if (int(content) + int(colours) + int(versions) > 1)
+        ToolArguments::fail("--content, --colours and --versions are different packages: take one");
+    if (versions && epub) ToolArguments::fail("--versions writes textbook packages only, not --epub");
+    if (versions) return writeVersions(out, zip);
     textbookfixture::Package package = content   ? textbookfixture::contentPackage()
                                        : colours ? textbookfixture::colouredPackage()
                                                  : textbookfixture::Package();
     package.epub = epub;
     const std::string folder = out + "/" + (epub ? "book.epub" : "book.folians");
     textbookfixture::write(package, folder);
-    if (zip && !textbookfixture::writeZip(folder, folder + ".zip")) ToolArguments::fail("the zip copy could not be written");
-    OBArray chapters;
-    for (const auto& chapter : package.chapters)
-        chapters.push_back(OBValue(OBDictionary{{"title", OBValue(chapter.title)}, {"entry", OBValue(chapter.entry)}}));
-    return foliansTextbookPrintLine(OBValue(OBDictionary{{"title", OBValue(package.title)}, {"chapters", OBValue(chapters)}}))
+    if (zip) writeZipOf(folder);
+    return foliansTextbookPrintLine(OBValue(OBDictionary{{"title", OBValue(package.title)}, {"chapters", OBValue(chaptersOf(package))}}))
                ? 0
                : 1;
 }
@@ -135,8 +169,11 @@ int foliansTextbookStructure(ToolArguments& args) {
     for (const auto& tile : model->tiles())
         for (const auto& entry : tile->portraitEntries())
             toc.push_back(OBValue(OBDictionary{{"title", OBValue(entry->title())}, {"pageIndex", pageIndex(entry->pageIndex())}}));
-    return foliansTextbookPrintLine(OBValue(OBDictionary{
-               {"presentationTypes", OBValue(types)}, {"chapters", OBValue(chapters)}, {"toc", OBValue(toc)}}))
+    auto* version = dynamic_cast<HXBookVersion*>(properties->bookVersion().get());
+    return foliansTextbookPrintLine(OBValue(OBDictionary{{"presentationTypes", OBValue(types)},
+                                                         {"bookVersion", version ? OBValue(version->versionString()) : OBValue()},
+                                                         {"chapters", OBValue(chapters)},
+                                                         {"toc", OBValue(toc)}}))
                ? 0
                : 1;
 }

@@ -260,6 +260,35 @@ TEST_F(FoliansTextbook, WritesAFixtureAndReadsItsStructureAndCFIs) {
     EXPECT_EQ(run("fixture " + at("both") + " --colours --content").status, 2);
 }
 
+TEST_F(FoliansTextbook, WritesBothVersionsOfTheMigrationBook) {
+    const ToolRun fixture = run("fixture " + at("versions") + " --versions --zip");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    EXPECT_EQ(fixture.json["title"].string(), "Geology");
+    const std::vector<OBValue>& versions = fixture.json["versions"].array();
+    ASSERT_EQ(versions.size(), 2u);
+    const struct {
+        const char* version;
+        int64_t lastChapterPage;  // the second chapter's first page, book-wide: the first chapter has two
+    } expected[] = {{"1.0", 2}, {"2.0", 2}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].version);
+        EXPECT_EQ(versions[i]["version"].string(), expected[i].version);
+        const std::string package = versions[i]["package"].string();
+        EXPECT_EQ(package, at("versions") + "/" + expected[i].version + "/book.folians");
+        EXPECT_TRUE(std::filesystem::is_regular_file(package + ".zip"));
+        const ToolRun structure = run("structure " + package);
+        ASSERT_EQ(structure.status, 0) << structure.err;
+        EXPECT_EQ(structure.json["bookVersion"].string(), expected[i].version) << "the package's version reaches the book";
+        ASSERT_EQ(structure.json["toc"].array().size(), 2u);
+        EXPECT_EQ(structure.json["toc"].array()[1]["pageIndex"].intValue(), expected[i].lastChapterPage);
+    }
+    const ToolRun content = run("content " + at("versions") + "/2.0/book.folians --node 2");
+    ASSERT_EQ(content.status, 0) << content.err;
+    EXPECT_EQ(content.json["paginated"]["pages"].intValue(), 2) << "2.0 has lost the second chapter's middle page";
+    EXPECT_EQ(run("fixture " + at("both") + " --versions --content").status, 2);
+    EXPECT_EQ(run("fixture " + at("both") + " --versions --epub").status, 2);
+}
+
 TEST_F(FoliansTextbook, LoadsAContentNodeIntoBothBodies) {
     ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
     const ToolRun content = run("content " + at("pkg") + "/book.folians --node 1");

@@ -3,7 +3,7 @@
 //     folians-textbook paginate TEXT --width W --height H [--columns N] [--metrics test|pango] [--asset-id ID]
 //     folians-textbook repaginate CHAPTER.txt… --width W --height H [--font-size S] [--metrics test|pango] [--asset-id ID]
 //     folians-textbook flow TEXT --width W [--compact] [--anchor CHAR] [--padding P] [--metrics test|pango] [--all]
-//     folians-textbook fixture OUT [--zip] [--epub] [--content | --colours]
+//     folians-textbook fixture OUT [--zip] [--epub] [--content | --colours | --versions]
 //     folians-textbook structure PACKAGE [--allow-archive]
 //     folians-textbook cfi PACKAGE CFI
 //     folians-textbook content PACKAGE [--node N]   (N counts content nodes in book order, from 1)

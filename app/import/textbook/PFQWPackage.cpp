@@ -6,6 +6,7 @@
 #include "app/import/reader/PFXXmlStreamReaderState.h"
 #include "app/import/textbook/PFQWPackageState.h"
 #include "app/import/textbook/PFQXPackage.h"
+#include "app/textbook/model/HXBookVersion.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBRegistry.h"
@@ -191,6 +192,10 @@ struct PackageRead {
         return out;
     }
 
+    Ref<HXBookVersion> bookVersion() const {
+        return versionText.empty() ? HXBookVersion::newUnversionedBookVersion() : HXBookVersion::makeWithString(versionText);
+    }
+
     void storeProperties(HXDocumentProperties* properties) {
         auto entry = [&](const std::string& id) {
             auto href = hrefById.find(id);
@@ -214,6 +219,8 @@ struct PackageRead {
         properties->setWasThinned(thinned);
         properties->setIsPreview(preview);
         if (currentVersion && *currentVersion > 0) properties->setOrivanePubVersion(*currentVersion);
+        // The version the book's annotations are stamped with and migrated by.
+        properties->setBookVersion(bookVersion());
         if (locale) properties->setBookLocale(*locale);
         if (modified) properties->setModificationDate(*modified);
     }
@@ -249,6 +256,7 @@ bool PFQWPackage::readWithState(PFQWPackageState* state) {
         state->setSpineEntries(std::move(read.spine));
         state->setSpineURLToCfi(std::move(read.spineCfi));
         if (Ref<HXDocumentProperties> properties = state->hxDocumentRoot()->properties()) read.storeProperties(properties.get());
+        archive->setBookVersion(read.bookVersion());
     }
     RVUPerformanceTest::sharedInstance()->endTimer("RarozAro:PackageOPF");
     return !state->ncxEntryUri().empty();

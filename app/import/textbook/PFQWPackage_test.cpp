@@ -2,6 +2,7 @@
 
 #include "app/import/textbook/PFQWPackageState.h"
 #include "app/import/textbook/PFQXPackage.h"
+#include "app/textbook/model/HXBookVersion.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
@@ -95,6 +96,29 @@ TEST(PFQWPackage, ReadsTheManifestLinearSpineAndMetadata) {
     EXPECT_EQ(properties->bookLocale(), "en");
     EXPECT_EQ(properties->originalAssetSizes().size(), 1u);
     EXPECT_TRUE(properties->originalAssetSizes().contains("OPS/i.png"));
+}
+
+TEST(PFQWPackage, GivesTheBookVersionToThePropertiesAndTheArchive) {
+    struct Case {
+        const char* written;  // null: no "folians:version"
+        const char* read;
+        bool valid;
+    } cases[] = {{"1.0", "1.0", true}, {"2.0.1", "2.0.1", true}, {"x.y", "x.y", false}, {nullptr, "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written ? c.written : "none");
+        Reading r;
+        textbookfixture::Package package;
+        if (c.written) package.bookVersion = c.written;
+        ASSERT_TRUE(r.read(package));
+        auto* version = dynamic_cast<HXBookVersion*>(r.root->properties()->bookVersion().get());
+        ASSERT_TRUE(version);
+        EXPECT_EQ(version->versionString(), c.read);
+        EXPECT_EQ(version->isValid(), c.valid);
+        EXPECT_EQ(version->isUnversioned(), c.written == nullptr);
+        auto* archived = dynamic_cast<HXBookVersion*>(r.state->archive()->bookVersion().get());
+        ASSERT_TRUE(archived);
+        EXPECT_EQ(archived->versionString(), c.read);
+    }
 }
 
 TEST(PFQWPackage, RefusesPackagesWithoutANavigationDocumentOrPastTheLimits) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace textbookfixture {
@@ -34,6 +35,7 @@ struct Package {
     bool epub = false;              // the EPUB mimetype and a ".epub" folder
     bool portraitOnly = false;      // the display option "orientation-lock" "portrait-only"
     std::string requiredVersion = "2";
+    std::string bookVersion;        // when set, the book's version ("folians:version"), which its annotations carry
     std::string mimetype;           // when set, written instead
     std::string extraManifest;      // raw XML appended to the manifest
     std::string extraSpine;         // raw XML appended to the spine
@@ -170,6 +172,24 @@ inline Package colouredPackage() {
     return p;
 }
 
+// One book in two versions, for carrying annotations across them. A page hint starts each page, so the
+// paginated bodies know their pages' text without a layout. Version "2.0" moves the first chapter's text
+// down and takes the second chapter's middle page ("Epsilon runs.") away.
+inline std::string pageHint(const std::string& id) { return "<a id=\"" + id + "\" style=\"-folians-layout-hint: page\"/>"; }
+
+inline Package migrationPackage(const std::string& version) {
+    const bool second = version == "2.0";
+    Package p;
+    p.title = "Geology";
+    p.bookVersion = version;
+    const std::string rocks = pageHint("page1") + "<h1>Rocks</h1>" + (second ? "<p>New intro.</p>" : "") + "<p>Alpha one. Beta two.</p>" +
+                              pageHint("page2") + "<p>Gamma beta.</p><p>After.</p>";
+    const std::string rivers = pageHint("page1") + "<h1>Rivers</h1><p>Delta text.</p>" +
+                               (second ? "" : pageHint("page2") + "<p>Epsilon runs.</p>") + pageHint(second ? "page2" : "page3") + "<p>Zeta last.</p>";
+    p.chapters = {{"Rocks", "OPS/rocks.xhtml", {}, 2, rocks}, {"Rivers", "OPS/rivers.xhtml", {}, second ? 2 : 3, rivers}};
+    return p;
+}
+
 // Writes the package into `folder` (made when missing) and answers its path.
 inline std::string write(const Package& p, const std::string& folder) {
     namespace fs = std::filesystem;
@@ -212,6 +232,12 @@ inline bool writeZip(const std::string& folder, const std::string& zipPath) {
             return false;
     }
     return stream->close();
+}
+
+// Both versions of the migration book, as the reader gets one asset replaced by its newer version:
+// FOLDER/1.0/book.folians and FOLDER/2.0/book.folians. Answers the two package paths.
+inline std::pair<std::string, std::string> writeMigrationVersions(const std::string& folder) {
+    return {write(migrationPackage("1.0"), folder + "/1.0/book.folians"), write(migrationPackage("2.0"), folder + "/2.0/book.folians")};
 }
 
 }  // namespace textbookfixture

@@ -198,15 +198,17 @@ struct Migration {
         return true;
     }
 
-    void migrateInNode(DXAnnotation* record, HXModelContentNode* node) {
+    // Answers whether the record was placed (else it is now an orphan).
+    bool migrateInNode(DXAnnotation* record, HXModelContentNode* node) {
         Ref<HXWPStorage> storage = storageOfRecord(node, record);
         if (record->annotationType() == DXAnnotationTypeReadingLocation)
             update(record, node, [](DXAnnotation* a) { hx_setPlaceholderHistory(a, OBValue()); });
-        if (storage && placeInOwnStorage(record, node, storage.get())) return;
+        if (storage && placeInOwnStorage(record, node, storage.get())) return true;
         // A storage gone from the node is no body storage: its records may move to a side storage.
-        if (!node->isBodyStorage(storage.get()) && placeInOtherSideStorage(record, node, storage.get())) return;
-        if (placeByPage(record, node)) return;
+        if (!node->isBodyStorage(storage.get()) && placeInOtherSideStorage(record, node, storage.get())) return true;
+        if (placeByPage(record, node)) return true;
         orphan(record, node);
+        return false;
     }
 
     void ensureCFI(DXAnnotation* record, HXModelContentNode* node) {
@@ -228,9 +230,12 @@ bool migrateRecord(HXAnnotationController* controller, HXBookVersion* current, D
         if (const std::optional<std::string> id = hx_annotationContentNodeID(record)) owner = model->contentNodeForGUID(*id);
     auto* node = dynamic_cast<HXModelContentNode*>(owner.get());
     Migration m{controller, moc, search};
-    if (olderBook && node)
-        m.migrateInNode(record, node);
-    else if (olderBook)
+    if (olderBook && node) {
+        // Found where it was, a record without a CFI gains none from the placing; one of an older schema
+        // gets it here, as it is stamped with the current schema and never asked again.
+        const bool olderSchema = HXAnnotationController::annotationNeedsSchemaMigration(record);
+        if (m.migrateInNode(record, node) && olderSchema && record->annotationLocation().empty()) m.ensureCFI(record, node);
+    } else if (olderBook)
         m.orphan(record, node);
     else if (node)
         m.ensureCFI(record, node);

@@ -249,7 +249,7 @@ TEST(HXAnnotationController_Migration, TheBookVersionAndSchemaTests) {
 
 TEST(HXAnnotationController_Migration, RecordsOfVersion1AreEachPlacedOrOrphanedOnceAndStampedInVersion2) {
     Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
-    std::string moved, gone, bodyToSide, side, bookmark, lostBookmark, reading, schema2, nodeless, rescued, tooLong;
+    std::string moved, gone, bodyToSide, side, bookmark, lostBookmark, reading, schema2, nodeless, rescued, tooLong, oldSchemaInPlace;
     {
         VersionedBook v1(folder->path(), "1.0", version1());
         moved = v1.insert(0, "body", DXAnnotationTypeHighlight, {10, 8});  // "Beta two"
@@ -265,7 +265,11 @@ TEST(HXAnnotationController_Migration, RecordsOfVersion1AreEachPlacedOrOrphanedO
         });
         rescued = v1.insert(1, "body", DXAnnotationTypeHighlight, {0, 5});  // "Delta"
         tooLong = v1.insert(1, "body", DXAnnotationTypeHighlight, {0, 10});
+        oldSchemaInPlace = v1.insert(1, "body", DXAnnotationTypeHighlight, {0, 4});  // "Delt", where 2.0 has it too
         Ref<OBManagedObjectContext> moc = v1.provider->newManagedObjectContext();
+        // Left by an older reader: schema 2, without a CFI.
+        v1.controller->annotationForUUID_includeDeleted_moc(oldSchemaInPlace, true, moc.get())->setAnnotationVersion("2");
+        v1.controller->annotationForUUID_includeDeleted_moc(oldSchemaInPlace, true, moc.get())->setAnnotationLocation({});
         // The first from a node the new version no longer has; the second with a text from sync longer than any storage.
         v1.controller->annotationForUUID_includeDeleted_moc(rescued, true, moc.get())
             ->setPlStorageUUID("{99999999-0000-0000-0000-00000000000C}-body");
@@ -288,7 +292,7 @@ TEST(HXAnnotationController_Migration, RecordsOfVersion1AreEachPlacedOrOrphanedO
         VersionedBook v2(folder->path(), "2.0", version2());
         v2.readAll();
         auto records = v2.stored();
-        ASSERT_EQ(records.size(), 11u);
+        ASSERT_EQ(records.size(), 12u);
         for (const auto& [uuid, a] : records) {
             EXPECT_EQ(a->assetVersion(), "2.0") << uuid;
             EXPECT_EQ(a->annotationVersion(), "4") << uuid;
@@ -316,6 +320,8 @@ TEST(HXAnnotationController_Migration, RecordsOfVersion1AreEachPlacedOrOrphanedO
         EXPECT_EQ(hx_annotationStorageRange(records[rescued].get()), (OBRange{0, 5})) << "rescued at 0, then placed by its text";
         EXPECT_FALSE(hx_isOrphan(records[rescued].get()));
         EXPECT_TRUE(hx_isOrphan(records[tooLong].get())) << "a text longer than the storage is not searched";
+        EXPECT_EQ(hx_annotationStorageRange(records[oldSchemaInPlace].get()), (OBRange{0, 4}));
+        EXPECT_FALSE(hx_isOrphan(records[oldSchemaInPlace].get())) << "found where it was, an older schema's record still gets a CFI";
         EXPECT_EQ(v2.controller->maxAnnotationAssetVersion()->versionString(), "2.0");
         afterFirst = v2.dump();
     }
