@@ -21,6 +21,7 @@
 #include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "platform/ui/UXMenuController.h"
 #include "platform/ui/UXPopoverController.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTextView.h"
@@ -53,6 +54,8 @@ protected:
                                         obRegisterLibrary_app_textbook_notes(OBRegistry::shared()), true);
         (void)registered;
         DocumentViewTest::SetUp();
+        // A popover hides itself while the edit menu shows; an earlier test may have left that up.
+        UXMenuController::sharedMenuController()->setMenuVisible(false);
         BookSpec spec;
         spec.paginated = false;
         hxmodeltest::registerCFIReader();
