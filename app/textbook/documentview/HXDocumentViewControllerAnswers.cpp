@@ -125,7 +125,8 @@ void HXDocumentViewController::selectionDidChange() {
     static const OBSel selection = obSel("selection");
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     OBObject* editor = icc ? icc->textInputEditor() : nullptr;
-    if (editor && obRespondsToSelector(editor, selection) && obSend<OBObject*>(editor, selection)) icc->resumeEditing();
+    // Boxed: each editor answers its own selection type.
+    if (editor && obRespondsToSelector(editor, selection) && obSendBoxed(editor, selection).object()) icc->resumeEditing();
 }
 
 GFRect HXDocumentViewController::widgetLayoutBounds() const { return isViewLoaded() ? viewIfLoaded()->bounds() : GFRectZero; }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class HXWPHighlightController;
 class OBNotification;
 
 class HXWPEditingController : public RVWPEditingController {
@@ -116,7 +117,8 @@ private:
     bool canModifyAnnotations() const;
     OBValue askCache(const char* selector, RVWPSelection* selection, const OBArray& extra = {});
     void showGlossaryOrDictionary(int64_t type, RVWPSelection* selection);
-    void updateHighlightsAndShow(RVWPRep* rep, const char* editorSelector, const OBValue& annotation);
+    // The textbook rep's highlight controller; none for a rep of another kind.
+    static HXWPHighlightController* highlightControllerOfRep(RVWPRep* rep);
     void observeCanvasScrolling();
     void stopObservingCanvasScrolling();
     void canvasWillScroll(OBNotification* notification);

@@ -18,6 +18,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/rvreading/app/RVWPEditingController.h"
+#include "platform/frameworks/rvreading/app/RVWPInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
@@ -363,38 +364,37 @@ void HXWPHighlightController::editorController_editNote(DXHighlightColorEditorCo
     if (target) showNoteEditorForAnnotation(target.get());
 }
 
-// The editing controller made next learns from the canvas controller's hand-off slot that this editor started it.
-void HXWPHighlightController::beginEditingForAnnotation(DXAnnotation* annotation) {
+// The editing controller made next learns from the canvas controller's hand-off slot that this editor started it;
+// the slot is emptied afterwards, so an editor that did not take it leaves nothing for the next one.
+RVWPEditingController* HXWPHighlightController::beginEditingForAnnotation(DXAnnotation* annotation) {
     RVDInteractiveCanvasController* icc = canvasController();
     HXWPRep* rep = parentRep();
-    if (!icc || !rep) return;
-    Ref<OBObject> shown = recordOfEditorAnnotation(annotation);
+    if (!icc || !rep) return nullptr;
     Ref<OBObject> handOff = storedAnnotationForEditorAnnotation(annotation);
-    askByName(icc, "setMelodexMobileContext:", {OBValue(handOff ? handOff : shown)});
-    icc->beginEditingRep(rep);
+    askByName(icc, "setMelodexMobileContext:", {OBValue(handOff)});
+    RVWPEditingController* editing = nullptr;
+    if (auto* text = dynamic_cast<RVWPInteractiveCanvasController*>(icc)) {
+        editing = text->beginEditingTextRep(rep);
+    } else {
+        icc->beginEditingRep(rep);
+        editing = dynamic_cast<RVWPEditingController*>(icc->textInputEditor());
+    }
+    askByName(icc, "setMelodexMobileContext:", {OBValue()});
+    return editing;
 }
 
 void HXWPHighlightController::editorController_showEditMenuForAnnotation(DXHighlightColorEditorController*, DXAnnotation* annotation) {
     Ref<HXWPHighlightController> keep(this);
     const OBRange range = hxAnnotationStorageRange(storedAnnotationForEditorAnnotation(annotation).get());
-    beginEditingForAnnotation(annotation);
-    RVDInteractiveCanvasController* icc = canvasController();
-    if (auto* editing = dynamic_cast<RVWPEditingController*>(icc ? icc->textInputEditor() : nullptr))
+    if (RVWPEditingController* editing = beginEditingForAnnotation(annotation))
         editing->setSelection(RVWPSelection::makeWithRange(range).get());
-    // An editor that did not take the hand-off must not leave it for the next one.
-    askByName(icc, "setMelodexMobileContext:", {OBValue()});
 }
 
 bool HXWPHighlightController::editorController_isRightArrowEnabledForAnnotation(DXHighlightColorEditorController*, DXAnnotation* annotation) {
     Ref<HXWPHighlightController> keep(this);
     const OBRange range = hxAnnotationStorageRange(storedAnnotationForEditorAnnotation(annotation).get());
-    beginEditingForAnnotation(annotation);
-    RVDInteractiveCanvasController* icc = canvasController();
-    bool enabled = true;
-    if (auto* editing = dynamic_cast<HXWPEditingController*>(icc ? icc->textInputEditor() : nullptr))
-        enabled = editing->willShowMenuForSelection(RVWPSelection::makeWithRange(range).get());
-    askByName(icc, "setMelodexMobileContext:", {OBValue()});
-    return enabled;
+    auto* editing = dynamic_cast<HXWPEditingController*>(beginEditingForAnnotation(annotation));
+    return editing ? editing->willShowMenuForSelection(RVWPSelection::makeWithRange(range).get()) : true;
 }
 
 void HXWPHighlightController::willHideAnnotationEditor(OBObject* editor) {

@@ -2,6 +2,8 @@
 // the canvas, and the book's annotations live in a store file of its own.
 #include "HXWPHighlightController.h"
 
+#include "HXWPEditingController.h"
+
 #include "app/reader/annotations/views/DXFingerPotView.h"
 #include "app/reader/annotations/views/DXNoteEditorViewController.h"
 #include "app/reader/annotations/views/DXNoteFullscreenEditorController.h"
@@ -16,8 +18,10 @@
 #include "platform/core/OBUndoManager.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvreading/app/RVWPInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
@@ -310,4 +314,41 @@ TEST_F(HXWPHighlightControllerEditorsTest, AColourChangeAndANoteEditAreOneUndoSt
     OBAssertionCapture reports;
     event([&] { editor->useColorOf(editor->swatches()[1].get()); });
     EXPECT_TRUE(reports.contains("Could not find annotation in database."));
+}
+
+TEST_F(HXWPHighlightControllerEditorsTest, TheEditMenusHighlightAndNoteOpenTheirEditorsAndTheRightArrowHandsTheHighlightOver) {
+    // "Page 1 of the lesson.": the edit menu's Highlight over "the".
+    auto* text = dynamic_cast<RVWPInteractiveCanvasController*>(icc);
+    ASSERT_TRUE(text);
+    Ref<HXWPEditingController> editing(dynamic_cast<HXWPEditingController*>(text->beginEditingTextRep(rep)));
+    ASSERT_TRUE(editing);
+    editing->setSelection(RVWPSelection::makeWithRange({10, 3}).get());
+    event([&] { editing->highlight(nullptr); });
+    DXHighlightColorEditorController* editor = highlights()->highlightColorEditorController();
+    ASSERT_TRUE(editor);
+    Ref<HXCachedAnnotation> made = stored(editor->annotation()->annotationUuid());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->annotationStorageRange(), (OBRange{10, 3}));
+    EXPECT_EQ(HXWPHighlightController::activePopoverEditor().get(), static_cast<OBObject*>(editor));
+
+    // The right arrow asks an editor made from the highlight, which may copy it; the hand-off slot is left empty.
+    EXPECT_TRUE(highlights()->editorController_isRightArrowEnabledForAnnotation(editor, editor->annotation()));
+    EXPECT_FALSE(obSendBoxed(icc, obSel("MelodexMobileContext")).object());
+    event([&] { editor->handleRightArrowButton(nullptr); });
+    auto* menuEditor = dynamic_cast<HXWPEditingController*>(icc->textInputEditor());
+    ASSERT_TRUE(menuEditor);
+    EXPECT_TRUE(menuEditor->createdFromAnnotationHUD()) << "no Highlight and no Note in its menu";
+    EXPECT_EQ(menuEditor->selection()->range(), (OBRange{10, 3}));
+    EXPECT_FALSE(obSendBoxed(icc, obSel("MelodexMobileContext")).object());
+    icc->endEditing();
+
+    // The edit menu's Note over "lesson": a new highlight, its note editor opened for writing.
+    editing = Ref<HXWPEditingController>(dynamic_cast<HXWPEditingController*>(text->beginEditingTextRep(rep)));
+    ASSERT_TRUE(editing);
+    editing->setSelection(RVWPSelection::makeWithRange({14, 6}).get());
+    event([&] { editing->addNote(nullptr); });
+    auto* note = dynamic_cast<DXAnnotationEditor*>(highlights()->noteEditorController());
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->editsOnLaunch());
+    EXPECT_EQ(stored(note->annotation()->annotationUuid())->annotationStorageRange(), (OBRange{14, 6}));
 }

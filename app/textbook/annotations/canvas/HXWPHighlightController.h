@@ -29,6 +29,7 @@ class HXCachedAnnotation;
 class HXWPAnnotationSource;
 class HXWPRep;
 class RVDInteractiveCanvasController;
+class RVWPEditingController;
 class OBRegistry;
 class UXLayer;
 
@@ -154,7 +155,7 @@ private:
     bool documentViewShowsExpandedWidget() const;
     int64_t editorPageTheme() const;
     HXAnnotationController* bookAnnotationController();
-    void beginEditingForAnnotation(DXAnnotation* annotation);
+    RVWPEditingController* beginEditingForAnnotation(DXAnnotation* annotation);
     void releaseEditors();
     static void obRegisterEditors(OBRegistry&);
 
