@@ -94,6 +94,15 @@ UXScrollView* enclosingScrollView(UXView* view) {
     return nullptr;
 }
 
+// A colour bar let go of: hidden, out of the document view and off the screen. One still fading in has nothing
+// to hide yet, so its view goes at once; a shown one fades out.
+void takeDown(DXHighlightColorEditorController* editor) {
+    if (!editor) return;
+    editor->hide();
+    editor->removeFromParentViewController();
+    if (!editor->isShown() && editor->isViewLoaded()) editor->view()->removeFromSuperview();
+}
+
 }  // namespace
 
 // --- The active popover editor ------------------------------------------------------------------------------
@@ -208,8 +217,7 @@ void HXWPHighlightController::p_showHighlightEditorForCachedAnnotation(HXHighlig
     if (Ref<DXHighlightColorEditorController> previous = std::move(_highlightColorEditor)) {
         previous->setDelegate(nullptr);
         p_forgetActivePopover(previous.get());
-        previous->hide();
-        previous->removeFromParentViewController();
+        takeDown(previous.get());
     }
     _highlightColorEditor = editor;
     p_showEditor_forRange(editor.get(), hxAnnotationStorageRange(record->annotation()));
@@ -276,13 +284,18 @@ void HXWPHighlightController::showNoteEditorForAnnotation_editsOnLaunch(OBObject
     p_showEditor_forRange(editor.get(), hxAnnotationStorageRange(annotation));
 }
 
+// The marker's annotation: the record showing the marker, else the record of the stored annotation it carries.
 void HXWPHighlightController::showNoteEditorForMarginNote(OBObject* marginNote) {
+    if (!marginNote) return;
+    HXHighlightControllerCachedAnnotation* owner = nullptr;
     for (const auto& [uuid, record] : _cache)
-        if (marginNote && record->marginNote().get() == marginNote) {
-            Ref<OBObject> annotation(record->annotation());
-            showNoteEditorForAnnotation(annotation.get());
-            return;
-        }
+        if (record->marginNote().get() == marginNote) owner = record.get();
+    if (!owner)
+        if (auto* note = dynamic_cast<DXMarginNote*>(marginNote); note && note->annotation())
+            if (auto it = _cache.find(note->annotation()->annotationUuid()); it != _cache.end()) owner = it->second.get();
+    if (!owner) return;
+    Ref<OBObject> annotation(owner->annotation());
+    showNoteEditorForAnnotation(annotation.get());
 }
 
 void HXWPHighlightController::hidePopoverEditor() {
@@ -291,13 +304,7 @@ void HXWPHighlightController::hidePopoverEditor() {
     p_forgetActivePopover(note.get());
     p_forgetActivePopover(highlight.get());
     if (DXAnnotationEditor* e = asEditor(note.get())) e->hide();
-    if (!highlight) return;
-    highlight->hide();
-    // One still fading in has nothing to hide yet: it goes all the same.
-    if (!highlight->isShown() && highlight->isViewLoaded()) {
-        highlight->removeFromParentViewController();
-        highlight->view()->removeFromSuperview();
-    }
+    takeDown(highlight.get());
 }
 
 // Hidden, then let go on the main thread, where the editors' views live.
@@ -308,14 +315,13 @@ void HXWPHighlightController::releaseEditors() {
     _highlightColorEditor = nullptr;
     if (!note && !highlight) return;
     auto finish = [note, highlight] {
-        for (OBObject* editor : {note.get(), static_cast<OBObject*>(highlight.get())}) {
-            DXAnnotationEditor* e = asEditor(editor);
-            if (!e) continue;
-            e->setDelegate(nullptr);
-            p_forgetActivePopover(editor);
-            e->hide();
-        }
-        if (highlight) highlight->removeFromParentViewController();
+        for (OBObject* editor : {note.get(), static_cast<OBObject*>(highlight.get())})
+            if (DXAnnotationEditor* e = asEditor(editor)) {
+                e->setDelegate(nullptr);
+                p_forgetActivePopover(editor);
+            }
+        if (DXAnnotationEditor* e = asEditor(note.get())) e->hide();
+        takeDown(highlight.get());
     };
     if (OBThread::isMainThread()) finish();
     else obDispatchAsync(obDispatchGetMainQueue(), finish);

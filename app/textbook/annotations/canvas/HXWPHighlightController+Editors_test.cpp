@@ -352,3 +352,31 @@ TEST_F(HXWPHighlightControllerEditorsTest, TheEditMenusHighlightAndNoteOpenTheir
     EXPECT_TRUE(note->editsOnLaunch());
     EXPECT_EQ(stored(note->annotation()->annotationUuid())->annotationStorageRange(), (OBRange{14, 6}));
 }
+
+TEST_F(HXWPHighlightControllerEditorsTest, TheEditorsHideWhenTheRepLeavesTheCanvasAndGoWithTheController) {
+    Ref<HXCachedAnnotation> made = highlight({0, 4});
+    ASSERT_TRUE(made);
+    highlights()->showHighlightEditorForAnnotation(made.get());
+    Ref<DXHighlightColorEditorController> editor(highlights()->highlightColorEditorController());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->view()->superview()) << "on screen while it fades in";
+    Ref<HXWPHighlightController> controller(highlights());
+    obSend<void>(controller.get(), obSel("parentWillBeRemovedFromCanvas:"), static_cast<OBObject*>(icc->canvas()));
+    finish();
+    EXPECT_FALSE(HXWPHighlightController::activePopoverEditor());
+    EXPECT_FALSE(editor->view()->superview());
+    EXPECT_FALSE(editor->parentViewController());
+
+    // A note editor still up when its controller goes is hidden and let go with it.
+    Ref<HXWPHighlightController> second = HXWPHighlightController::makeWithParentRep(rep);
+    second->showNoteEditorForAnnotation(made.get());
+    finish();
+    Ref<OBObject> note(second->noteEditorController());
+    ASSERT_TRUE(note);
+    EXPECT_EQ(HXWPHighlightController::activePopoverEditor(), note);
+    second = nullptr;
+    finish();
+    EXPECT_FALSE(HXWPHighlightController::activePopoverEditor());
+    EXPECT_FALSE(dynamic_cast<DXNotePopoverEditorController*>(note.get())->popoverController()->isPopoverVisible());
+    EXPECT_FALSE(dynamic_cast<DXAnnotationEditor*>(note.get())->editorDelegate());
+}
