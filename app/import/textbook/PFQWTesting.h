@@ -41,7 +41,6 @@ struct Package {
     std::string extraSpine;         // raw XML appended to the spine
     std::string additions;          // when set, the NCX additions plist written instead
     bool declaresPages = true;      // each chapter's pages also as page masters, so its loaded body keeps them
-    std::string bookVersion;        // when set, the package's "folians:version", which annotations are stamped with
 };
 
 inline void writeFile(const std::filesystem::path& path, const std::string& text) {

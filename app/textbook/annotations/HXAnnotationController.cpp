@@ -979,8 +979,10 @@ Ref<HXCachedAnnotation> HXAnnotationController::modifyAnnotation_withNoteText_un
     const std::string note = noteWithinRecordLimit(text);
     if ((old.empty() && note.empty()) || old == note) return Ref<HXCachedAnnotation>(annotation);
     const char* name = note.empty() ? "Remove Note" : old.empty() ? "Add Note" : "Edit Note";
+    // An empty text removes the note: an empty one would still count as a note everywhere it is read.
+    const std::optional<std::string> stored = note.empty() ? std::nullopt : std::optional<std::string>(note);
     return modifyAnnotation_undoContext_undoActionName_withBlock(annotation, undoContext, name,
-                                                                 [note](HXMutableAnnotation* a) { a->setAnnotationNote(note); });
+                                                                 [stored](HXMutableAnnotation* a) { a->setAnnotationNote(stored); });
 }
 
 Ref<HXCachedAnnotation> HXAnnotationController::modifyAnnotation_withStyle_undoContext(HXCachedAnnotation* annotation, int32_t style,

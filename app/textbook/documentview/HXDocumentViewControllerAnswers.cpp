@@ -125,7 +125,7 @@ void HXDocumentViewController::selectionDidChange() {
     static const OBSel selection = obSel("selection");
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     OBObject* editor = icc ? icc->textInputEditor() : nullptr;
-    // Boxed: the text editor answers its own selection type, another editor its own.
+    // Boxed: each editor answers its own selection type.
     if (editor && obRespondsToSelector(editor, selection) && obSendBoxed(editor, selection).object()) icc->resumeEditing();
 }
 

@@ -5,6 +5,7 @@
 #include "app/textbook/annotations/HXAnnotation.h"
 
 #include "app/mediacore/controllers/VXPopoverController.h"
+#include "app/textbook/layout/reps/HXWPRep.h"
 #include "app/textbook/model/HXUtilities.h"
 #include "app/textbook/model/HXWPStorage.h"
 #include "app/textbook/model/RVWPStorage+wordcount.h"
@@ -147,7 +148,7 @@ void HXWPEditingController::dismissPopoversForCanvasScroll() { obSend<void>(this
 
 OBObject* HXWPEditingController::annotationController() const {
     RVDInteractiveCanvasController* icc = interactiveCanvasController();
-    if (answers(icc, "bookAnnotationController")) return ask(icc, "bookAnnotationController").object().get();
+    if (OBObject* book = ask(icc, "bookAnnotationController").object().get()) return book;
     RVPObjectContext* context = storage() ? storage()->context() : nullptr;
     Ref<RVKDocumentRoot> root = context ? context->documentRoot() : nullptr;
     return ask(root.get(), "annotationController").object().get();
@@ -405,15 +406,17 @@ void HXWPEditingController::p_addHighlightForSelection(RVWPSelection* s) {
     const OBValue added = ask(annotations, "addAnnotationForStorage:range:contentNode:style:undoContext:",
                               {OBValue(static_cast<OBObject*>(storage())), obBox(s->range()), ask(rep, "storageContentNode"),
                                OBValue(ask(annotations, "currentAnnotationStyle").intValue()), OBValue()});
-    updateHighlightsAndShow(rep, "showHighlightEditorForAnnotation:", added);
+    // The highlight controller draws the change from its cache first, then opens its editor on the record
+    // (none when nothing was stored: it finds no record to show).
+    if (HXWPHighlightController* highlights = highlightControllerOfRep(rep)) {
+        highlights->updateCachedAnnotations();
+        highlights->showHighlightEditorForAnnotation(added.object().get());
+    }
 }
 
-// The highlight controller draws the change from its cache first, then opens its editor on the record
-// (none when nothing was stored: it finds no record to show).
-void HXWPEditingController::updateHighlightsAndShow(RVWPRep* rep, const char* editorSelector, const OBValue& annotation) {
-    const OBValue controller = ask(rep, "highlightController");
-    ask(controller.object().get(), "updateCachedAnnotations");
-    ask(controller.object().get(), editorSelector, {annotation});
+HXWPHighlightController* HXWPEditingController::highlightControllerOfRep(RVWPRep* rep) {
+    auto* text = dynamic_cast<HXWPRep*>(rep);
+    return text ? dynamic_cast<HXWPHighlightController*>(text->highlightController()) : nullptr;
 }
 
 void HXWPEditingController::highlightWithStyle(int32_t style) {
@@ -454,11 +457,11 @@ void HXWPEditingController::p_addNote() {
                          {OBValue(static_cast<OBObject*>(storage())), obBox(range), ask(rep, "storageContentNode"),
                           OBValue(ask(annotations, "currentAnnotationStyle").intValue()), OBValue()});
     }
-    RVWPRep* rep = repForStorage_range(storage(), range);
-    const OBValue controller = ask(rep, "highlightController");
-    ask(controller.object().get(), "updateCachedAnnotations");
+    HXWPHighlightController* highlights = highlightControllerOfRep(repForStorage_range(storage(), range));
+    Ref<OBObject> keep(highlights);
+    if (highlights) highlights->updateCachedAnnotations();
     endEditing();
-    ask(controller.object().get(), "showNoteEditorForAnnotation:", {annotation});
+    if (highlights) highlights->showNoteEditorForAnnotation(annotation.object().get());
 }
 
 void HXWPEditingController::p_removeNote() {

@@ -9,10 +9,12 @@
 // Its neighbours are asked by name, as they come from other parts of the
 // engine: the book's annotation controller (the canvas controller's
 // "bookAnnotationController", else the document root's "annotationController"),
-// the highlight controller and content node of the rep showing the text, the
-// storage's annotation source, the canvas controller's delegate
+// the content node of the rep showing the text and whether its highlight
+// controller allows highlights, the storage's annotation source, the canvas
+// controller's delegate
 // ("HXWPEditingControllerDelegate") and its layer host, which presents the
-// glossary, dictionary and share pop-overs.
+// glossary, dictionary and share pop-overs. The editors of a new highlight or
+// note are opened by the textbook rep's highlight controller, called directly.
 
 #include "platform/frameworks/rvreading/app/RVWPEditingController.h"
 #include "platform/core/OBValue.h"
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class HXWPHighlightController;
 class OBNotification;
 
 class HXWPEditingController : public RVWPEditingController {
@@ -116,7 +119,8 @@ private:
     bool canModifyAnnotations() const;
     OBValue askCache(const char* selector, RVWPSelection* selection, const OBArray& extra = {});
     void showGlossaryOrDictionary(int64_t type, RVWPSelection* selection);
-    void updateHighlightsAndShow(RVWPRep* rep, const char* editorSelector, const OBValue& annotation);
+    // The textbook rep's highlight controller; none for a rep of another kind.
+    static HXWPHighlightController* highlightControllerOfRep(RVWPRep* rep);
     void observeCanvasScrolling();
     void stopObservingCanvasScrolling();
     void canvasWillScroll(OBNotification* notification);

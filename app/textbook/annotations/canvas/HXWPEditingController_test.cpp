@@ -75,11 +75,7 @@ public:
 class THighlights : public OBObject {
 public:
     bool allow = true;
-    std::vector<std::string> calls;
     bool shouldAllowHighlights() const { return allow; }
-    void updateCachedAnnotations() { calls.push_back("update"); }
-    void showHighlightEditorForAnnotation(OBObject* a) { calls.push_back(a ? "highlight editor" : "no record"); }
-    void showNoteEditorForAnnotation(OBObject* a) { calls.push_back(a ? "note editor" : "no record"); }
 };
 
 class TGlossary : public OBObject {
@@ -125,10 +121,7 @@ void registerDoubles() {
             .exposed("modifyAnnotation:undoContext:undoActionName:withBlock:", &TAnnotations::modifyWithBlock)
             .exposed("temporaryAnnotationForStorage:contentNode:withRange:style:chapterTitle:", &TAnnotations::temporary);
         r.def<THighlights, OBObject>("THXEditHighlights")
-            .exposed("shouldAllowHighlights", &THighlights::shouldAllowHighlights)
-            .exposed("updateCachedAnnotations", &THighlights::updateCachedAnnotations)
-            .exposed("showHighlightEditorForAnnotation:", &THighlights::showHighlightEditorForAnnotation)
-            .exposed("showNoteEditorForAnnotation:", &THighlights::showNoteEditorForAnnotation);
+            .exposed("shouldAllowHighlights", &THighlights::shouldAllowHighlights);
         r.def<TGlossary, OBObject>("THXEditGlossary").exposed("entryForTerm:", &TGlossary::entryForTerm);
         r.extend<RVDInteractiveCanvasController>()
             .method("bookAnnotationController", std::function<Ref<OBObject>(OBObject*)>([](OBObject*) -> Ref<OBObject> {
@@ -270,7 +263,8 @@ TEST_F(HXWPEditingControllerTest, TheEnginesCopyIsTheKeyboardsAndSelectAllFollow
     EXPECT_TRUE(editor->canEditTextString()) << "no delegate forbids it";
 }
 
-TEST_F(HXWPEditingControllerTest, HighlightAndNoteGoThroughTheAnnotationControllerAndOpenTheirEditors) {
+// The editors they open on a textbook's page: HXWPHighlightController+Editors_test.cpp.
+TEST_F(HXWPEditingControllerTest, HighlightAndNoteGoThroughTheAnnotationController) {
     Ref<HXWPEditingController> editor = editorOver(rangeOf("divide and grow"));
     book.annotations->current = 2;
     editor->highlight(nullptr);
@@ -278,16 +272,13 @@ TEST_F(HXWPEditingControllerTest, HighlightAndNoteGoThroughTheAnnotationControll
     const OBRange selected = rangeOf("divide and grow");
     EXPECT_EQ(book.annotations->calls[0],
               "add " + std::to_string(selected.location) + "+" + std::to_string(selected.length) + " style 2");
-    EXPECT_EQ(book.highlights->calls, (std::vector<std::string>{"update", "highlight editor"}));
 
     // A note over a selection reaching past the highlight extends it first.
     book.annotations->calls.clear();
-    book.highlights->calls.clear();
     Ref<HXWPEditingController> noting = editorOver(rangeOf("divide and grow quickly"));
     noting->addNote(nullptr);
     EXPECT_EQ(book.annotations->calls, (std::vector<std::string>{"extend"}));
     EXPECT_EQ(book.source->annotations.back()->range, rangeOf("divide and grow quickly"));
-    EXPECT_EQ(book.highlights->calls, (std::vector<std::string>{"update", "note editor"}));
 
     // A note without a highlight marks the selection without its surrounding white space.
     book.annotations->calls.clear();

@@ -93,7 +93,10 @@ Ref<HXWPHighlightController> HXWPHighlightController::makeWithParentRep(HXWPRep*
     return controller;
 }
 
-HXWPHighlightController::~HXWPHighlightController() { forgetSource(); }
+HXWPHighlightController::~HXWPHighlightController() {
+    releaseEditors();
+    forgetSource();
+}
 
 HXWPRep* HXWPHighlightController::parentRep() const { return dynamic_cast<HXWPRep*>(RVKHighlightController::parentRep()); }
 
@@ -106,22 +109,8 @@ void HXWPHighlightController::impl_parentWillBeRemoved(OBObject*) {
     hidePopoverEditor();
 }
 
-void HXWPHighlightController::hidePopoverEditor() {
-    // Each editor goes on the main queue, after whatever the caller is in the middle of.
-    static const OBSel setDelegate = obSel("setDelegate:"), hide = obSel("hidePopoverEditor");
-    for (Ref<OBObject>* editor : {&_highlightColorEditor, &_noteEditor}) {
-        Ref<OBObject> held = std::move(*editor);
-        *editor = nullptr;
-        if (!held) continue;
-        if (obRespondsToSelector(held.get(), setDelegate)) obSend<void>(held.get(), setDelegate, static_cast<OBObject*>(nullptr));
-        obDispatchAsync(obDispatchGetMainQueue(), [held] {
-            if (obRespondsToSelector(held.get(), hide)) obSend<void>(held.get(), hide);
-        });
-    }
-}
-
 void HXWPHighlightController::impl_teardown() {
-    hidePopoverEditor();
+    releaseEditors();
     p_clearAnnotationCache();
     _marginNotes = nullptr;
     forgetSource();
@@ -643,13 +632,11 @@ void HXWPHighlightController::impl_updateFromLayout() {
     for (const auto& record : records) p_updateMarginNoteForCachedAnnotation(record.get());
 }
 
-// The editors come with annotation editing; until then a highlight has none to open.
 void HXWPHighlightController::p_showEditorForHighlight(HXHighlight* highlight) {
     obSend<void>(this, OB_SEL("p_showEditorForHighlight:"), highlight);
 }
 void HXWPHighlightController::impl_showEditorForHighlight(HXHighlight* highlight) {
-    static const OBSel show = obSel("showHighlightEditorForAnnotation:");
-    if (highlight && obRespondsToSelector(this, show)) obSend<void>(this, show, highlight->annotation());
+    if (highlight) p_showHighlightEditorForCachedAnnotation(recordForAnnotation(highlight->annotation()));
 }
 
 // --- Drag highlight ---------------------------------------------------------------------------------------
@@ -837,7 +824,6 @@ void HXWPHighlightController::obRegister(OBRegistry& r) {
         .exposed("highlightRectForAnnotation:", &C::highlightRectForAnnotation)
         .exposed("ownsMarginNote:", &C::ownsMarginNote)
         .exposed("p_rangeOfHighlight:", &C::p_rangeOfHighlight)
-        .exposed("hidePopoverEditor", &C::hidePopoverEditor)
         .exposed("currentDragAnnotation", &C::currentDragAnnotation)
         .exposed("trackingDrag", &C::trackingDrag)
         .exposed("dragStartPoint", &C::dragStartPoint)
@@ -860,4 +846,5 @@ void HXWPHighlightController::obRegister(OBRegistry& r) {
         .dispatched("p_updateMarginNoteForHighlight:", &C::impl_updateMarginNoteForHighlight)
         .dispatched("p_repRectForHighlight:", &C::impl_repRectForHighlight)
         .dispatched("p_showEditorForHighlight:", &C::impl_showEditorForHighlight);
+    obRegisterEditors(r);
 }

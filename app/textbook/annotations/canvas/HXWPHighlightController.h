@@ -5,11 +5,15 @@
 // line near the visible area, margin-note markers for annotations with notes,
 // and hit tests for what lies under a canvas point. The rep makes it by class
 // name, the first time it is asked for while it can read highlights, and
-// places the line layers behind its text. Main thread only; the source may
-// report from another thread, and the update then moves to the main thread.
+// places the line layers behind its text. It also presents the highlight and
+// note editors of its annotations and answers their callbacks by changing the
+// book's annotation store. Main thread only; the source may report from another
+// thread, and the update then moves to the main thread.
 
 #include "HXHighlightControllerCachedAnnotation.h"
 
+#include "app/reader/annotations/views/DXHighlightColorEditorController.h"
+#include "app/reader/annotations/views/DXHighlightColorEditorControllerDelegate.h"
 #include "app/reader/annotations/views/DXMarginNotesController.h"
 #include "platform/core/OBRange.h"
 #include "platform/draw/GFGeometry.h"
@@ -20,12 +24,16 @@
 #include <string>
 #include <vector>
 
+class HXAnnotationController;
+class HXCachedAnnotation;
 class HXWPAnnotationSource;
 class HXWPRep;
+class RVDInteractiveCanvasController;
+class RVWPEditingController;
 class OBRegistry;
 class UXLayer;
 
-class HXWPHighlightController : public RVKHighlightController {
+class HXWPHighlightController : public RVKHighlightController, public DXHighlightColorEditorControllerDelegate {
 public:
     // "initWithParentRep:": an empty cache, then the first update.
     static Ref<HXWPHighlightController> makeWithParentRep(HXWPRep* rep);
@@ -36,7 +44,8 @@ public:
     const std::map<std::string, Ref<HXHighlightControllerCachedAnnotation>>& annotationCache() const noexcept { return _cache; }
     DXMarginNotesController* marginNotesController() const noexcept { return _marginNotes.get(); }
     void setMarginNotesController(OBObject* controller);
-    OBObject* highlightColorEditorController() const noexcept { return _highlightColorEditor.get(); }
+    DXHighlightColorEditorController* highlightColorEditorController() const noexcept { return _highlightColorEditor.get(); }
+    // Any annotation editor: the popover or the full-screen note editor.
     OBObject* noteEditorController() const noexcept { return _noteEditor.get(); }
 
     void updateCachedAnnotations();                  // dispatched
@@ -57,8 +66,34 @@ public:
     GFRect highlightRectForAnnotation(OBObject* annotation);
     bool ownsMarginNote(DXMarginNote* note) const;
     OBRange p_rangeOfHighlight(HXHighlight* highlight);
-    // Hides (and lets go of) the editors on screen.
+
+    // --- The editors (HXWPHighlightController+Editors.cpp). Annotations are the records the cache holds.
+    // The one popover editor on screen for the whole process: the last presented, until it hides.
+    static Ref<OBObject> activePopoverEditor();
+    static void dismissActivePopoverEditor();
+    static void p_forgetActivePopover(OBObject* editor);
+    void showHighlightEditorForAnnotation(OBObject* annotation);
+    void showHighlightEditorForHighlightAtPoint(GFPoint point);  // an unscaled canvas point
+    // A configured note editor, not shown yet; it starts editing when the note is empty.
+    Ref<OBObject> annotationEditorForAnnotation(OBObject* annotation);
+    Ref<OBObject> annotationEditorForAnnotation_editsOnLaunch(OBObject* annotation, bool editsOnLaunch);
+    void showNoteEditorForAnnotation(OBObject* annotation);
+    void showNoteEditorForAnnotation_editsOnLaunch(OBObject* annotation, bool editsOnLaunch);
+    void showNoteEditorForMarginNote(OBObject* marginNote);
+    // Forgets both editors as the active one, then hides them.
     void hidePopoverEditor();
+
+    // What the editors report.
+    void editorController_editedAnnotation_toText(OBObject* editor, DXAnnotation* annotation, const std::string& text) override;
+    void willHideAnnotationEditor(OBObject* editor) override;
+    void didHideAnnotationEditor(OBObject* editor) override;
+    void editorController_setTheme_forAnnotation(DXHighlightColorEditorController* editor, DXAnnotationTheme* theme,
+                                                 DXAnnotation* annotation) override;
+    void editorController_deleteAnnotation(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    void editorController_editNote(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    void editorController_showEditMenuForAnnotation(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    bool editorController_isRightArrowEnabledForAnnotation(DXHighlightColorEditorController* editor, DXAnnotation* annotation) override;
+    bool editorController_canSelectThemeWithIdentifier(OBObject*, const std::string&) { return true; }
 
     // Dragging a highlight over the text (unscaled canvas points). The drag's span shows as the annotation
     // source's temporary annotation until the drag ends; an accepted drag is stored as a highlight.
@@ -110,6 +145,20 @@ private:
     GFRect impl_repRectForHighlight(OBRange range);
     void impl_showEditorForHighlight(HXHighlight* highlight);
 
+    // The editors' steps.
+    void p_showEditor_forRange(OBObject* editor, OBRange range);
+    void p_showHighlightEditorForCachedAnnotation(HXHighlightControllerCachedAnnotation* record);
+    HXHighlightControllerCachedAnnotation* recordForAnnotation(const OBObject* annotation) const;
+    // The cache's record behind what an editor shows, else the book's own by its UUID.
+    Ref<HXCachedAnnotation> storedAnnotationForEditorAnnotation(DXAnnotation* annotation);
+    RVDInteractiveCanvasController* canvasController() const;
+    bool documentViewShowsExpandedWidget() const;
+    int64_t editorPageTheme() const;
+    HXAnnotationController* bookAnnotationController();
+    RVWPEditingController* beginEditingForAnnotation(DXAnnotation* annotation);
+    void releaseEditors();
+    static void obRegisterEditors(OBRegistry&);
+
     HXWPAnnotationSource* annotationSource();
     Ref<HXHighlight> p_highlightFromAnnotation_range_rect(OBObject* annotation, OBRange range, GFRect area);
     Ref<HXHighlightLine> p_highlightLineFromLineSelection(OBRange range, bool isUnderline);
@@ -132,7 +181,7 @@ private:
     HXWPAnnotationSource* _sourceView = nullptr;
     Weak<OBObject> mAnnotationsController;
     Ref<DXMarginNotesController> _marginNotes;
-    Ref<OBObject> _highlightColorEditor;
+    Ref<DXHighlightColorEditorController> _highlightColorEditor;
     Ref<OBObject> _currentDragAnnotation;
     bool mTrackingDrag = false;
     GFPoint mDragStartPoint{};
