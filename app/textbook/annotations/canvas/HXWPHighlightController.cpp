@@ -3,6 +3,9 @@
 #include "HXAnnotationByName.h"
 #include "HXHighlightContentLayer.h"
 
+#include "app/textbook/annotations/HXAnnotationController.h"
+#include "app/textbook/annotations/HXCachedAnnotation.h"
+
 #include "app/textbook/layout/reps/HXWPRep.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNode.h"
@@ -727,10 +730,10 @@ void HXWPHighlightController::layoutCanvasIfNeeded() {
 
 Ref<OBObject> HXWPHighlightController::temporaryAnnotationForRange(OBRange range, int32_t style) {
     HXWPRep* rep = parentRep();
-    if (!rep) return nullptr;
-    return askByName(annotationController(), "temporaryAnnotationForStorage:contentNode:withRange:style:",
-                     {OBValue(Ref<OBObject>(rep->storage())), OBValue(rep->storageContentNode()), obBox(range), OBValue(style)})
-        .object();
+    HXAnnotationController* annotations = bookAnnotationController();
+    if (!rep || !annotations) return nullptr;
+    return annotations->temporaryAnnotationForStorage_contentNode_withRange_style(
+        dynamic_cast<HXWPStorage*>(rep->storage()), dynamic_cast<HXModelContentNode*>(rep->storageContentNode().get()), range, style);
 }
 
 void HXWPHighlightController::setSourceTemporaryAnnotation(OBObject* annotation) {
@@ -741,7 +744,8 @@ void HXWPHighlightController::setSourceTemporaryAnnotation(OBObject* annotation)
 void HXWPHighlightController::beginDragHighlightAtPoint(GFPoint point) {
     layoutCanvasIfNeeded();
     const OBRange range = selectionRangeForStartPoint_currentPoint(point, point);
-    const int32_t style = askByName(annotationController(), "currentAnnotationStyle").intValue();
+    HXAnnotationController* annotations = bookAnnotationController();
+    const int32_t style = annotations ? annotations->currentAnnotationStyle() : 0;
     _currentDragAnnotation = temporaryAnnotationForRange(range, style);
     setSourceTemporaryAnnotation(_currentDragAnnotation.get());
     mTrackingDrag = true;
@@ -769,10 +773,10 @@ void HXWPHighlightController::endDragHighlightAtPoint_accept(GFPoint, bool accep
     if (!accept || !drag || !rep) return;
     const OBRange range = hxAnnotationStorageRange(drag.get());
     if (range.length == 0) return;  // a drag over nothing stores nothing
-    OBObject* annotations = annotationController();
-    askByName(annotations, "addAnnotationForStorage:range:contentNode:style:undoContext:",
-              {OBValue(Ref<OBObject>(rep->storage())), obBox(range), OBValue(rep->storageContentNode()),
-               OBValue(askByName(annotations, "currentAnnotationStyle").intValue()), OBValue()});
+    if (HXAnnotationController* annotations = bookAnnotationController())
+        annotations->addAnnotationForStorage_range_contentNode_style_undoContext(
+            dynamic_cast<HXWPStorage*>(rep->storage()), range, dynamic_cast<HXModelContentNode*>(rep->storageContentNode().get()),
+            annotations->currentAnnotationStyle(), {});
 }
 
 // --- Registration -----------------------------------------------------------------------------------------
