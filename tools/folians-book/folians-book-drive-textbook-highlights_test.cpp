@@ -123,6 +123,31 @@ TEST_F(FoliansBookDriveTextbookHighlights, AHighlightSurvivesAKillOfTheProcess) 
     EXPECT_EQ(highlightsOf(last("open-at page 0")).size(), 1u);
 }
 
+// The library replaces an asset's package by its next version: the highlight made on the first is placed again
+// by its text on the second, once, the same record.
+TEST_F(FoliansBookDriveTextbookHighlights, AHighlightMadeOnOneVersionMovesWithItsTextWhenTheNextOpens) {
+    const auto [first, second] = textbookfixture::writeMigrationVersions(tmp + "/versions");
+    book = first;
+    ToolRun made = drive("entry 0 highlight 13,8 close", "", "--asset-id GEO-7");
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::vector<OBValue> lines = jsonLines(made);
+    ASSERT_GE(lines.size(), 2u) << made.out;
+    ASSERT_EQ(highlightsOf(lines[1]).size(), 1u) << made.out;
+    const std::array<int64_t, 3> before = highlightsOf(lines[1])[0];
+    const std::string uuid = lines[1]["annotations"][0]["uuid"].string();
+
+    book = second;
+    for (int open = 0; open < 2; ++open) {
+        ToolRun reopened = drive("entry 0", "", "--asset-id GEO-7");
+        ASSERT_EQ(reopened.status, 0) << reopened.err;
+        const OBValue line = jsonLines(reopened).back();
+        ASSERT_EQ(highlightsOf(line).size(), 1u) << reopened.out;
+        EXPECT_EQ(line["annotations"][0]["uuid"].string(), uuid) << "the same record, not a copy";
+        // 2.0 adds "New intro." and its paragraph's end before the highlighted words.
+        EXPECT_EQ(highlightsOf(line)[0], (std::array<int64_t, 3>{before[0] + 11, before[1], before[2]})) << "open " << open;
+    }
+}
+
 TEST_F(FoliansBookDriveTextbookHighlights, BadHighlightsAreRefused) {
     for (const char* word : {"5", "1,0", "a,b", "1,2,3,4", "-1,2"}) {
         ToolRun r = drive(std::string("open-at page 0 highlight ") + word);

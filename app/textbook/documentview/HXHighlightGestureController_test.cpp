@@ -284,7 +284,19 @@ TEST_F(HXHighlightGestureControllerTest, AMarginMarkerLightsWhilePressedAndGoesO
     finish();
     EXPECT_FALSE(notes->isMarginNoteHighlighted(note));
     EXPECT_FALSE(gestures->trackingMarginNote());
+    EXPECT_FALSE(highlights()->noteEditorController()) << "released off the marker: no editor";
     EXPECT_EQ(stored().size(), 1u) << "a marker press highlights nothing";
+
+    // Slid off and back on before lifting: the note opens.
+    const size_t again = driver->touchDown(onMarker);
+    driver->wait(0.01);
+    driver->touchMove(again, at(20));
+    driver->touchMove(again, onMarker);
+    driver->touchUp(again);
+    finish();
+    EXPECT_TRUE(highlights()->noteEditorController());
+    highlights()->hidePopoverEditor();
+    finish();
 }
 // The highlight gestures give up once the likely-highlight press has: the engine's long press then selects.
 TEST_F(HXHighlightGestureControllerTest, AFingerHeldStillPastTheHighlightWaitSelectsTheWordAndShowsTheMenu) {
