@@ -12,6 +12,7 @@
 #include "app/textbook/documentview/HXTimeoutLongPressGestureRecognizer.h"
 #include "app/textbook/documentview/HXVynCanvasViewController.h"
 #include "app/textbook/layout/reps/HXWPRep.h"
+#include "app/textbook/layout/reps/HXWPRepTesting.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXWPStorage.h"
 #include "app/textbook/annotations/HXCachedAnnotation.h"
@@ -60,18 +61,7 @@ protected:
         uxSetTouchDriverTouchType(driver.get(), UXTouchTypeDirect);
         DocumentViewTest::TearDown();
     }
-    // The first laid-out text rep of the canvas.
-    HXWPRep* textRep() const {
-        std::vector<RVDRep*> stack;
-        for (const Ref<RVDRep>& r : icc->canvas()->topLevelReps()) stack.push_back(r.get());
-        while (!stack.empty()) {
-            RVDRep* r = stack.back();
-            stack.pop_back();
-            if (auto* text = dynamic_cast<HXWPRep*>(r); text && text->popoverPresentationRectForRange({0, 4}).size.width > 0) return text;
-            for (const Ref<RVDRep>& child : r->childReps()) stack.push_back(child.get());
-        }
-        return nullptr;
-    }
+    HXWPRep* textRep() const { return hxFirstLaidOutTextRep(icc->canvas()); }
     HXWPHighlightController* highlights() const { return dynamic_cast<HXWPHighlightController*>(rep->highlightController()); }
     // The window point over the left part of a character of the rep's text.
     GFPoint at(uint64_t index, GFFloat dx = 0) const {
@@ -86,6 +76,14 @@ protected:
         if (list)
             for (const auto& a : *list) out.push_back(a->annotationStorageRange());
         return out;
+    }
+    // A finger held past the quarter second on the first word, then moved over the next two: a drag under way.
+    size_t dragOverFirstWords() {
+        const size_t finger = driver->touchDown(at(1));
+        driver->wait(0.3);
+        driver->touchMove(finger, at(6));
+        driver->touchMove(finger, at(11));
+        return finger;
     }
     RVDRep* loupeTarget() const { return RVWPTextMagnifierHorizontalRanged::sharedRangedMagnifier()->target(); }
     void finish() {
@@ -166,10 +164,7 @@ TEST_F(HXHighlightGestureControllerTest, AFingerMovingEightPointsInItsFirstQuart
 TEST_F(HXHighlightGestureControllerTest, TearingDownDuringADragDropsItAndReportsIt) {
     ASSERT_TRUE(highlights());
     HXWPHighlightController* h = highlights();
-    const size_t finger = driver->touchDown(at(1));
-    driver->wait(0.3);
-    driver->touchMove(finger, at(6));
-    driver->touchMove(finger, at(11));
+    const size_t finger = dragOverFirstWords();
     ASSERT_TRUE(h->trackingDrag());
     {
         OBAssertionCapture capture;
@@ -185,10 +180,7 @@ TEST_F(HXHighlightGestureControllerTest, TearingDownDuringADragDropsItAndReports
 
 TEST_F(HXHighlightGestureControllerTest, AFingerDragOverWordsStoresOneHighlightUndoneInOneStep) {
     ASSERT_TRUE(highlights());
-    const size_t finger = driver->touchDown(at(1));
-    driver->wait(0.3);
-    driver->touchMove(finger, at(6));
-    driver->touchMove(finger, at(11));
+    const size_t finger = dragOverFirstWords();
     ASSERT_TRUE(highlights()->trackingDrag());
     driver->touchUp(finger);
     finish();
@@ -203,10 +195,7 @@ TEST_F(HXHighlightGestureControllerTest, AFingerDragOverWordsStoresOneHighlightU
 
 TEST_F(HXHighlightGestureControllerTest, AStoredDragIsOneUndoStepAndRedoes) {
     ASSERT_TRUE(highlights());
-    const size_t finger = driver->touchDown(at(1));
-    driver->wait(0.3);
-    driver->touchMove(finger, at(6));
-    driver->touchMove(finger, at(11));
+    const size_t finger = dragOverFirstWords();
     driver->touchUp(finger);
     finish();
     ASSERT_EQ(stored().size(), 1u);

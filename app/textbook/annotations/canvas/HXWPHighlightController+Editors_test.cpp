@@ -13,6 +13,7 @@
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
 #include "app/textbook/documentview/HXVynCanvasViewController.h"
 #include "app/textbook/layout/reps/HXWPRep.h"
+#include "app/textbook/layout/reps/HXWPRepTesting.h"
 #include "app/textbook/model/HXModelTesting.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBUndoManager.h"
@@ -91,17 +92,7 @@ protected:
         DocumentViewTest::TearDown();
         HXModelContentLoadOperation::setReadingStep({});
     }
-    HXWPRep* textRep() const {
-        std::vector<RVDRep*> stack;
-        for (const Ref<RVDRep>& r : icc->canvas()->topLevelReps()) stack.push_back(r.get());
-        while (!stack.empty()) {
-            RVDRep* r = stack.back();
-            stack.pop_back();
-            if (auto* text = dynamic_cast<HXWPRep*>(r); text && text->popoverPresentationRectForRange({0, 4}).size.width > 0) return text;
-            for (const Ref<RVDRep>& child : r->childReps()) stack.push_back(child.get());
-        }
-        return nullptr;
-    }
+    HXWPRep* textRep() const { return hxFirstLaidOutTextRep(icc->canvas()); }
     HXWPHighlightController* highlights() const { return dynamic_cast<HXWPHighlightController*>(rep->highlightController()); }
     HXModelContentNode* node() const { return dynamic_cast<HXModelContentNode*>(rep->storageContentNode().get()); }
     // Past every fade and presentation the step started.
