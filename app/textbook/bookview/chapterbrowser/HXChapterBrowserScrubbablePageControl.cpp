@@ -49,6 +49,16 @@ void C::impl_initWithFrame(GFRect frame) {
     setAutoresizingMask(UXViewAutoresizingFlexibleWidth);
 }
 
+void C::setFirstDotSpecialRendering(bool on) {
+    if (on == _firstDotSpecialRendering) return;
+    _firstDotSpecialRendering = on;
+    if (_indicators.empty()) return;
+    Ref<UXLayer> first = p_layerForPageIndex(0);
+    first->setPosition(_indicators[0]->position());
+    layer()->replaceSublayer_with(_indicators[0].get(), first.get());
+    _indicators[0] = std::move(first);
+}
+
 void C::setFidgetResolver(RVKFidgetResolver* resolver) { _fidgetResolver = Ref<RVKFidgetResolver>(resolver); }
 
 void C::setNumberOfPages(uint64_t count) {

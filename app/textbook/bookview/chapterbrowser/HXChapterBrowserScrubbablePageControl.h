@@ -34,8 +34,8 @@ public:
     bool isDragging() const noexcept { return _dragging; }
     void setDragging(bool on) { _dragging = on; }
     bool firstDotSpecialRendering() const noexcept { return _firstDotSpecialRendering; }
-    // Takes effect for dots made from then on; the browser asks before giving the page count.
-    void setFirstDotSpecialRendering(bool on) { _firstDotSpecialRendering = on; }
+    // A first dot already made is made again in its new look.
+    void setFirstDotSpecialRendering(bool on);
     RVKFidgetResolver* fidgetResolver() const noexcept { return _fidgetResolver.get(); }
     void setFidgetResolver(RVKFidgetResolver* resolver);
 

@@ -223,6 +223,15 @@ TEST_F(HXChapterBrowserScrubbablePageControlTest, AMovieIntroMakesTheFirstDotAPl
         EXPECT_EQ(dot->bounds().size, (GFSize{6, 6}));
         EXPECT_EQ(dot->cornerRadius(), 3);
     }
+    // Asked after the dots are made, the first one changes in place.
+    c->setFirstDotSpecialRendering(false);
+    c->layoutIfNeeded();
+    EXPECT_EQ(dynamic_cast<UXShapeLayer*>(c->indicators()[0].get()), nullptr);
+    EXPECT_EQ(c->indicators()[0]->superlayer(), c->layer());
+    EXPECT_EQ(c->layer()->sublayers().size(), 5u);
+    c->setFirstDotSpecialRendering(true);
+    EXPECT_NE(dynamic_cast<UXShapeLayer*>(c->indicators()[0].get()), nullptr);
+    EXPECT_EQ(c->layer()->sublayers().size(), 5u);
 }
 
 TEST_F(HXChapterBrowserScrubbablePageControlTest, AnEmptyFrameIsReportedAndDividesByNothing) {

@@ -177,6 +177,7 @@ TEST_F(HXPageThumbnailViewTest, AQueuedPictureIsDecodedOffTheMainThreadToTheThum
     ASSERT_TRUE(waitForPicture());
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(shown()->width(), 20u);
+    EXPECT_TRUE(shown()->pixelAt(10, 15).isNear({255, 0, 0, 255}, 2)) << "the file's own red";
     EXPECT_FALSE(thumb->willSetImageFromQueue());
     EXPECT_EQ(thumb->imageData(), nullptr);
 
