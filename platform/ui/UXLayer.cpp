@@ -194,10 +194,13 @@ void UXLayer::setGeometryFlipped(bool flipped) {
 void UXLayer::setFrame(GFRect frame) {
     frame = GFRectStandardize(frame);
     GFRect b = _p.bounds;
-    if (UXTransform3DIsIdentity(_p.transform)) {
+    // A layer only moved (a bar slid out of the way) keeps its frame's size too: its box is its bounds, shifted.
+    UXTransform3D moved = _p.transform;
+    moved.m41 = moved.m42 = moved.m43 = 0;
+    if (UXTransform3DIsIdentity(moved)) {
         b.size = frame.size;
-        setPosition({frame.origin.x + _p.anchorPoint.x * frame.size.width,
-                     frame.origin.y + _p.anchorPoint.y * frame.size.height});
+        setPosition({frame.origin.x + _p.anchorPoint.x * frame.size.width - _p.transform.m41,
+                     frame.origin.y + _p.anchorPoint.y * frame.size.height - _p.transform.m42});
     } else {
         // The frame of a transformed layer is its bounding box; only its centre can be honoured.
         GFPoint a = _p.anchorInBounds();

@@ -230,6 +230,27 @@ TEST_F(UXLayerTest, GeometryConvertsThroughTransformsAndHitTestsTheDeepestLayer)
     EXPECT_EQ(root->hitTest({30, 30}), box.get());
 }
 
+// A frame set on a layer that is only moved is its new box, size and all; a scaled one keeps its size and
+// is centred there, its frame being its bounding box.
+TEST_F(UXLayerTest, AFrameSetThroughATranslationKeepsItsSize) {
+    Ref<UXLayer> bar = UXLayer::make();
+    bar->setFrame({{0, 0}, {768, 44}});
+    bar->setAffineTransform(GFAffineTransformMakeTranslation(0, 20));
+    EXPECT_EQ(bar->frame(), GFRectMake(0, 20, 768, 44));
+    bar->setFrame({{0, 20}, {1024, 44}});
+    EXPECT_EQ(bar->frame(), GFRectMake(0, 20, 1024, 44));
+    EXPECT_EQ(bar->bounds().size, (GFSize{1024, 44}));
+    bar->setAffineTransform(GFAffineTransformIdentity);
+    EXPECT_EQ(bar->frame(), GFRectMake(0, 0, 1024, 44)) << "the move was the transform's alone";
+
+    Ref<UXLayer> scaled = UXLayer::make();
+    scaled->setFrame({{0, 0}, {100, 100}});
+    scaled->setAffineTransform(GFAffineTransformMakeScale(2, 2));
+    scaled->setFrame({{0, 0}, {300, 300}});
+    EXPECT_EQ(scaled->bounds().size, (GFSize{100, 100}));
+    EXPECT_EQ(scaled->frame(), GFRectMake(50, 50, 200, 200));
+}
+
 TEST_F(UXLayerTest, RendersBackgroundsCornersOpacityAndContents) {
     Ref<UXLayer> root = UXLayer::make();
     root->setBounds({{0, 0}, {40, 40}});

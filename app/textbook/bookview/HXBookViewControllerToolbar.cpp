@@ -420,6 +420,8 @@ void HXBookViewController::p_loadToolbar() {
     controller->setDelegate(this);
     controller->setAutohideTimeout(kAutohideSeconds);
     mToolbarController = controller;
+    // A shown bar rests below the status bar from the start, not only after its first show.
+    controller->updateToolbarPosition();
     // The bar takes the theme's colours from the start; a theme change gives them again.
     controller->updateViewStateWithThemeDelegate(this);
 }

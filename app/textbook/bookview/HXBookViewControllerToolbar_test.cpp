@@ -10,6 +10,8 @@
 #include "app/textbook/documentview/HXDocumentViewTestBook.h"
 #include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/widgets/reps/RVWPassThroughView.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/frameworks/rvreading/app/RVWPLoadableFonts.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
@@ -270,6 +272,12 @@ TEST_F(HXBookViewControllerToolbarTest, TheToolbarIsFilledForTheWindowsWidthAndI
         HXToolbar* bar = toolbar()->toolbar();
         EXPECT_EQ(bar->superview(), bvc->view());
         EXPECT_EQ(bar->frame().size.width, c.size.width);
+        // Below the status bar from the start, where a show puts it.
+        UXApplication* app = UXApplication::sharedApplication();
+        const GFFloat statusBar =
+            std::min<GFFloat>(app ? app->statusBarFrame().size.height : UXScreen::mainScreen()->statusBarHeight(), 20);
+        EXPECT_GT(statusBar, 0);
+        EXPECT_EQ(bar->convertRect_toView(bar->bounds(), window.get()).origin.y, statusBar);
         // Filled when the container asks, for the size class the window gives.
         bvc->assetViewControllerUpdateToolbars();
         const auto shown = [&](UXView* v) {
