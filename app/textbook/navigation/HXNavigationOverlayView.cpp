@@ -125,7 +125,8 @@ void HXNavigationOverlayView::layoutSubviewsWithoutPill() {
         button->sizeToFit();
     }
     _titleLabel->setFont(captionFont());
-    _titleLabel->sizeToFit();
+    // The whole title on one line, not kept to the width it had.
+    _titleLabel->setFrame({_titleLabel->frame().origin, _titleLabel->sizeThatFits({0, 0})});
     _separator->setHorizontal(true);
     const GFRect b = bounds();
     const GFFloat midY = std::round(b.origin.y + b.size.height / 2);

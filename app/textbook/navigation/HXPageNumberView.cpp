@@ -36,6 +36,11 @@ std::string localizedUnsigned(uint64_t value) {
     return formatter->stringFromNumber(OBValue(value));
 }
 
+// The label's whole text on one line: the toolkit's own sizing would keep to the width the label has now.
+void sizeLabelToText(UXLabel* label) {
+    label->setFrame({label->frame().origin, label->sizeThatFits({0, 0})});
+}
+
 Ref<UXColor> badgeBorderColor() { return UXColor::blackColor()->colorWithAlphaComponent(0.15); }
 
 }  // namespace
@@ -115,7 +120,7 @@ void HXPageNumberView::setPageNumberText(const std::string& text) {
 void HXPageNumberView::impl_setPageNumberText(const std::string& text) {
     if (!_label) return;
     _label->setText(text);
-    _label->sizeToFit();
+    sizeLabelToText(_label.get());
     p_updateFrame();
 }
 
@@ -172,7 +177,7 @@ void HXPageNumberView::impl_updatePageString() {
             _label->setText(obStringWithFormat(format, localizedUnsigned(_pageNumber), localizedUnsigned(_pageCount)));
         }
     }
-    _label->sizeToFit();
+    sizeLabelToText(_label.get());
     p_updateFrame();
 }
 
