@@ -34,6 +34,11 @@ void HXNavigationViewController::initWithRootViewController(UXViewController* ro
     pushViewController_animated(root, false);
 }
 
+void HXNavigationViewController::impl_initWithNibName(const std::string& nibName, OBBundle* bundle) {
+    obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("initWithNibName:bundle:"), nibName, bundle);
+    _navigationState = StateIdle;
+}
+
 // Without an interface file of its own the container builds its plain layout: the bar in a header along the
 // top, the content under it, an empty footer at the foot.
 void HXNavigationViewController::impl_loadView() {
@@ -251,6 +256,7 @@ void HXNavigationViewController::obRegister(OBRegistry& r) {
         .ivar("contentContainerView", &C::_contentContainerView)
         .ivar("navigationBar", &C::_navigationBar)
         .adopts("UXNavigationBarDelegate")
+        .dispatched("initWithNibName:bundle:", &C::impl_initWithNibName)
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("didPresentViewController:", &C::impl_didPresentViewController)

@@ -53,6 +53,7 @@ public:
 protected:
     friend class UXViewController;
     HXNavigationViewController() = default;
+    void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);
     void impl_loadView();
     void impl_viewDidLoad();
     void impl_didPresentViewController(UXViewController*) {}
