@@ -172,8 +172,7 @@ void HXPageNumberView::impl_updatePageString() {
         if (_pageNumber == OBNotFound || _pageCount == OBNotFound) {
             _label->setText("...");
         } else {
-            OBBundle* main = OBBundle::mainBundle();
-            const std::string format = main ? main->localizedStringForKey("%@ of %@", "", "") : std::string("%@ of %@");
+            const std::string format = OBBundle::localizedStringForClass(obClassOf<HXPageNumberView>(), "%@ of %@", "", "Localizable");
             _label->setText(obStringWithFormat(format, localizedUnsigned(_pageNumber), localizedUnsigned(_pageCount)));
         }
     }
