@@ -222,7 +222,9 @@ void HXPageNumberView::obRegister(OBRegistry& r) {
         .ivar("_position", &C::_position)
         .exposed("initWithPosition:", &C::initWithPosition)
         .property("isCurrentPage", &C::isCurrentPage, &C::setIsCurrentPage)
-        .property("mode", &C::mode, &C::setMode)
+        .exposed("mode", &C::mode)
+        // The document view sends the mode as a 64-bit number.
+        .function("setMode:", +[](OBObject* self, OBSel, int64_t mode) { static_cast<C*>(self)->setMode(int32_t(mode)); })
         .function("label", +[](OBObject* self, OBSel) { return Ref<UXLabel>(static_cast<C*>(self)->label()); })
         .function("backgroundLayer", +[](OBObject* self, OBSel) { return Ref<UXLayer>(static_cast<C*>(self)->backgroundLayer()); })
         .exposed("pageNumber", &C::pageNumber)
