@@ -72,7 +72,7 @@ TEST_F(HXPageNumberViewTest, BadgeEndsAtItsPointWithAPillHuggingTheRightEnd) {
 }
 
 TEST_F(HXPageNumberViewTest, TextModeReadsNumberOfCountCentredOnItsPoint) {
-    view->setMode(1);
+    obSend<void>(view.get(), obSel("setMode:"), int64_t(1));  // as the document view sends it
     EXPECT_EQ(view->backgroundLayer()->superlayer(), nullptr) << "no pill in text mode";
     EXPECT_EQ(view->label()->text(), "...");
     struct Case { int64_t number, count; const char* text; };
@@ -93,7 +93,7 @@ TEST_F(HXPageNumberViewTest, TextModeReadsNumberOfCountCentredOnItsPoint) {
     EXPECT_EQ(view->label()->text(), "kept");
 
     // Back to badge mode: the pill returns below the label.
-    view->setMode(0);
+    obSend<void>(view.get(), obSel("setMode:"), int64_t(0));
     EXPECT_EQ(view->backgroundLayer()->superlayer(), view->layer());
     EXPECT_EQ(view->frame().size, (GFSize{40, 23}));
 }
