@@ -668,6 +668,8 @@ void HXBookViewController::p_cleanupAfterViewUnload() {
     mProofingProgressView = nullptr;
     mProofingScrimView = nullptr;
     mIntroMediaViewController = nullptr;
+    // The stepper follows the page history until it is torn down.
+    sendIfAnswered(navigationHistoryStepperController.get(), "teardown");
     navigationHistoryStepperController = nullptr;
     navigationOverlayView = nullptr;
     mTitleLabel = nullptr;

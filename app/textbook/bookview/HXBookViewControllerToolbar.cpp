@@ -489,7 +489,7 @@ void HXBookViewController::p_loadNavigationOverlay() {
     navigationHistoryStepperController = stepper;
     UXView* container = nullptr;
     if (isBookEpub() && mDocumentViewController)
-        container = dynamic_cast<UXView*>(askByName<Ref<OBObject>>(mDocumentViewController.get(), "navigationOverlayContainer", nullptr).get());
+        container = askByName<UXView*>(mDocumentViewController.get(), "navigationOverlayContainer", nullptr);
     (container ? container : view())->addSubview(overlayView);
     overlayView->setFrame(p_navigationOverlayFrame());
 }
