@@ -1,0 +1,189 @@
+#include "HXGuidedPanController.h"
+
+#include "app/textbook/documentview/HXDocumentViewTesting.h"
+#include "app/textbook/documentview/HXInteractiveCanvasController.h"
+#include "app/textbook/layout/HXBodyLayout.h"
+#include "app/textbook/layout/HXPageLayout.h"
+#include "app/textbook/navigation/HXGuidedPanColumnTarget.h"
+#include "app/textbook/navigation/HXGuidedPanRectWell.h"
+#include "app/textbook/navigation/HXGuidedPanWeights.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
+#include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPColumn.h"
+#include "platform/ui/UXTouchDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace hxdocumentviewtest;
+
+namespace {
+
+// The test book's reading step, with a column of text on every paginated page: a body box of kColumn
+// holding kLinesPerPage short paragraphs.
+constexpr GFRect kColumn{{40, 40}, {300, 620}};
+constexpr uint64_t kLinesPerPage = 40;
+const std::string kLine = "Lines of text.\n";
+
+bool readColumns(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm form, HXContentLoadResult& result) {
+    if (!readPages(operation, form, result)) return false;
+    HXModelContentNodeBody* body = result.bodies.back().second.get();
+    RVPObjectContext* context = operation->contentNode()->context();
+    const std::vector<Ref<HXModelPageInfo>> pages = body->pages();
+    std::string text;
+    for (uint64_t line = 0; line < pages.size() * kLinesPerPage; ++line) text += kLine;
+    Ref<HXWPStorage> storage = body->bodyStorage();
+    storage->replaceCharactersInRange_withString({0, storage->length()}, text);
+    body->setNodeUniqueID_forInfo("body", storage);  // the text the page's body box shows
+    const uint64_t perPage = kLinesPerPage * kLine.size();
+    for (size_t p = 0; p < pages.size(); ++p) {
+        pages[p]->setPageStartCharIndex(p * perPage);
+        pages[p]->setPageEndCharIndex((p + 1) * perPage);
+        pages[p]->addBodyBoxInfo_insertContext(HXModelBodyTextInfo::makeWithContext_geometry(
+            context, RVDInfoGeometry::makeWithPosition_size_angle(kColumn.origin, kColumn.size)));
+    }
+    return true;
+}
+
+class HXGuidedPanControllerTest : public DocumentViewTest {
+protected:
+    // A chapter of four pages in a phone's compact window.
+    void openOnPhone() {
+        book = std::make_unique<Book>(BookSpec{false, true, false, {{4}}, {1024, 1400}});
+        HXModelContentLoadOperation::setReadingStep(readColumns);
+        vc = HXDocumentViewController::makeWithDocument(book->document.get());
+        vc->setBookNavigationDelegate(bookView.get());
+        vc->setBookPropertiesDelegate(bookView.get());
+        window = makeVisibleWindow(UXScreen::mainScreen()->bounds().size);
+        vc->ensureDocumentIsLoaded();
+        window->setRootViewController(vc.get());
+        window->layoutIfNeeded();
+        commit();
+        vc->p_updateScrollViewAndZoomSettingsForSize(window->bounds().size);
+        driver = UXTouchDriver::driverForWindow(window.get());
+    }
+    HXInteractiveCanvasController* icc() const { return dynamic_cast<HXInteractiveCanvasController*>(vc->interactiveCanvasController()); }
+    HXGuidedPanController* guide() const { return dynamic_cast<HXGuidedPanController*>(vc->guidedPanController()); }
+    std::vector<HXBodyLayout*> bodies() const {
+        std::vector<HXBodyLayout*> found;
+        std::function<void(RVDAbstractLayout*)> find = [&](RVDAbstractLayout* layout) {
+            if (auto* body = dynamic_cast<HXBodyLayout*>(layout)) found.push_back(body);
+            for (const Ref<RVDAbstractLayout>& child : layout->children()) find(child.get());
+        };
+        find(icc()->canvas()->layoutController()->rootLayout());
+        return found;
+    }
+    // The columns in the tree's order, each with its body and its frame in the root.
+    struct Column {
+        HXBodyLayout* body;
+        RVWPColumn* column;
+        GFRect frame;
+    };
+    std::vector<Column> columns() const {
+        std::vector<Column> found;
+        for (HXBodyLayout* body : bodies())
+            for (const Ref<RVWPColumn>& c : body->columns()) found.push_back({body, c.get(), body->rectInRoot(c->typographicBounds())});
+        return found;
+    }
+    // Zoomed to the column (animated, then settled), showing its middle.
+    void zoomTo(const Column& column) {
+        ASSERT_TRUE(icc()->zoomToColumnWithFrame(column.frame));
+        driver->wait(1);
+        icc()->showContentLocation(RVDContentLocation::contentLocationWithUnscaledPoint_viewScale(
+            {GFRectGetMidX(column.frame), GFRectGetMidY(column.frame)}, icc()->viewScale()).get());
+    }
+    GFPoint centre() const { return icc()->currentContentLocation()->unscaledPoint(); }
+    GFPoint windowPoint(GFPoint unscaled) const {
+        RVDScrollView* scroll = vc->canvasScrollView();
+        const GFPoint bounds = icc()->convertUnscaledToBoundsPoint(unscaled);
+        return scroll->convertPoint_toView({bounds.x, bounds.y}, window.get());
+    }
+
+    PSDeviceModelScope phone{PSDeviceModel::phone()};
+    Ref<UXTouchDriver> driver;
+};
+
+}  // namespace
+
+TEST_F(HXGuidedPanControllerTest, AZoomToAColumnFocusesThePanOnItAndADragFollowsItDownTheColumn) {
+    openOnPhone();
+    HXGuidedPanController* pan = guide();
+    ASSERT_TRUE(pan) << "the document view makes the controller by name";
+    const std::vector<Column> all = columns();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_FALSE(pan->wantsToHandlePan());
+    zoomTo(all[0]);
+    auto* target = dynamic_cast<HXGuidedPanColumnTarget*>(pan->target());
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->column(), all[0].column);
+    EXPECT_TRUE(pan->isFocusedOnColumn());
+    EXPECT_TRUE(pan->wantsToHandlePan());
+    EXPECT_TRUE(icc()->guidedPanGestureRecognizer()->isEnabled()) << "the canvas's drags go to the guided pan";
+    const double scale = icc()->viewScale();
+    EXPECT_NEAR(scale, pan->viewScaleForUnscaledRect_forPage(target->guidedPanTargetUnscaledRect(), false), 1e-6);
+
+    // A slow drag up the screen moves the picture down the column, keeping to its middle.
+    const GFPoint before = centre();
+    const GFPoint finger = windowPoint(before);
+    driver->pan(finger, {finger.x + 4, finger.y - 120}, 1.0, 20);
+    const GFPoint after = centre();
+    EXPECT_NEAR(after.y - before.y, 120 / scale, 2 / scale);
+    EXPECT_NEAR(after.x, before.x, 0.5);
+    EXPECT_NEAR(icc()->viewScale(), scale, 1e-6);
+
+    // Released moving, it slides on along the column and stops within it, still focused on the column.
+    driver->wait(10.5);
+    EXPECT_FALSE(icc()->isRunningPanCompletion());
+    EXPECT_GE(centre().y, after.y - 1e-6);
+    const GFRect rect = target->guidedPanTargetUnscaledRect();
+    EXPECT_LE(centre().y, GFRectGetMaxY(rect));
+    EXPECT_EQ(pan->target(), target);
+    EXPECT_TRUE(pan->isFocusedOnColumn());
+    EXPECT_FALSE(vc->inGuidedPan());
+}
+
+TEST_F(HXGuidedPanControllerTest, AFlickRightLandsAtTheBottomOfThePreviousColumn) {
+    openOnPhone();
+    HXGuidedPanController* pan = guide();
+    ASSERT_TRUE(pan);
+    const std::vector<Column> all = columns();
+    ASSERT_GE(all.size(), 2u);
+    zoomTo(all[1]);
+    ASSERT_TRUE(pan->isFocusedOnColumn());
+    const double scale = icc()->viewScale();
+    // The layout tree's navigation would name the previous column; here the test adds its well.
+    Ref<HXGuidedPanColumnTarget> previous = HXGuidedPanColumnTarget::makeWithLayout_column(all[0].body, all[0].column);
+    ASSERT_TRUE(previous);
+
+    const GFPoint start = centre();
+    icc()->beginGuidedPanAtBoundsPoint(icc()->convertUnscaledToBoundsPoint(start));
+    std::vector<Ref<HXGuidedPanWell>> wells = pan->currentWells();
+    ASSERT_EQ(wells.size(), 2u) << "the column and the page";
+    const GFRect q = previous->guidedPanTargetUnscaledRect();
+    Ref<HXGuidedPanWell> prev = previous->p_wellForTarget_wellRect_blendDistance_prev(
+        previous.get(), GFRectInset(GFRectMake(GFRectGetMidX(q), GFRectGetMinY(q), 0, q.size.height), -50, 0), 300, true);
+    prev->guidedPanWillBeginAtPoint_controller(start, pan);
+    wells.insert(wells.begin() + 1, prev);
+    pan->setCurrentWells(wells);
+    icc()->moveGuidedPanBy_velocity({20, 2}, {900, 40});
+    icc()->moveGuidedPanBy_velocity({40, 3}, {1200, 40});
+    icc()->endGuidedPanWithMovement_velocity({40, 3}, {1200, 40});
+    EXPECT_EQ(wells[0]->guidedPanWellRatingWithMovement_velocity_controller({40, 3}, {1200, 40}, pan), HXGuidedPanWeights::kColumn);
+    EXPECT_EQ(prev->guidedPanWellRatingWithMovement_velocity_controller({40, 3}, {1200, 40}, pan), HXGuidedPanWeights::kNeighbourFling);
+    ASSERT_TRUE(icc()->isRunningPanCompletion());
+    EXPECT_EQ(pan->target(), previous.get());
+    driver->wait(1);
+    EXPECT_FALSE(icc()->isRunningPanCompletion());
+
+    // The previous column's foot at the screen's foot, at its own scale.
+    auto* well = dynamic_cast<HXGuidedPanRectWell*>(prev.get());
+    const GFPoint landed = centre();
+    EXPECT_NEAR(landed.x, GFRectGetMidX(q), 0.5);
+    EXPECT_NEAR(landed.y, well->maxCenterPoint().y, 0.5);
+    EXPECT_NEAR(landed.y + icc()->visibleUnscaledRect().size.height / 2, GFRectGetMaxY(q), 0.5);
+    EXPECT_NEAR(icc()->viewScale(), scale, 1e-3);
+    EXPECT_TRUE(pan->isFocusedOnColumn());
+}
