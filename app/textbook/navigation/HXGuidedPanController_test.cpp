@@ -5,6 +5,7 @@
 #include "app/textbook/layout/HXBodyLayout.h"
 #include "app/textbook/layout/HXPageLayout.h"
 #include "app/textbook/navigation/HXGuidedPanColumnTarget.h"
+#include "app/textbook/navigation/HXGuidedPanPageTarget.h"
 #include "app/textbook/navigation/HXGuidedPanRectWell.h"
 #include "app/textbook/navigation/HXGuidedPanWeights.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
@@ -186,4 +187,69 @@ TEST_F(HXGuidedPanControllerTest, AFlickRightLandsAtTheBottomOfThePreviousColumn
     EXPECT_NEAR(landed.y + icc()->visibleUnscaledRect().size.height / 2, GFRectGetMaxY(q), 0.5);
     EXPECT_NEAR(icc()->viewScale(), scale, 1e-3);
     EXPECT_TRUE(pan->isFocusedOnColumn());
+}
+
+TEST_F(HXGuidedPanControllerTest, AReleaseAtRestInTheColumnStaysAndADragOffItZoomsOutToThePage) {
+    openOnPhone();
+    HXGuidedPanController* pan = guide();
+    ASSERT_TRUE(pan);
+    const std::vector<Column> all = columns();
+    ASSERT_GE(all.size(), 2u);
+    zoomTo(all[1]);
+    HXGuidedPanTarget* column = pan->target();
+    ASSERT_TRUE(pan->isFocusedOnColumn());
+
+    // Down the column a little and let go without speed: nothing animates and the focus stays.
+    const GFPoint start = centre();
+    icc()->beginGuidedPanAtBoundsPoint(icc()->convertUnscaledToBoundsPoint(start));
+    icc()->moveGuidedPanBy_velocity({0, -30}, {0, -100});
+    icc()->endGuidedPanWithMovement_velocity({0, -30}, {0, 0});
+    EXPECT_FALSE(icc()->isRunningPanCompletion());
+    EXPECT_EQ(pan->target(), column);
+    EXPECT_NEAR(centre().y, start.y + 30 / icc()->viewScale(), 0.01);
+    EXPECT_TRUE(pan->isFocusedOnColumn());
+
+    // Far across, off the column: the page takes over the picture and, released slowly, the canvas zooms out.
+    icc()->beginGuidedPanAtBoundsPoint(icc()->convertUnscaledToBoundsPoint(centre()));
+    for (double x = 20; x <= 300; x += 20) icc()->moveGuidedPanBy_velocity({-x, 0}, {-100, 0});
+    EXPECT_LT(icc()->viewScale(), 2) << "the page's share zooms the picture out as it leaves the column";
+    const std::vector<Ref<HXGuidedPanWell>> wells = pan->currentWells();
+    EXPECT_LT(wells.front()->currentBlendedWeight(), 0.7);
+    icc()->endGuidedPanWithMovement_velocity({-300, 0}, {-100, 0});
+    ASSERT_TRUE(icc()->isRunningPanCompletion());
+    auto* page = dynamic_cast<HXGuidedPanPageTarget*>(pan->target());
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->targeted());
+    EXPECT_EQ(page->layout(), all[1].body->pageLayout());
+    driver->wait(1);
+    EXPECT_NEAR(icc()->viewScale(), vc->zoomedOutViewScale(), 1e-6);
+    EXPECT_FALSE(pan->isFocusedOnTarget());
+    EXPECT_FALSE(pan->wantsToHandlePan());
+    EXPECT_FALSE(icc()->guidedPanGestureRecognizer()->isEnabled()) << "the canvas scrolls freely again";
+}
+
+TEST_F(HXGuidedPanControllerTest, GestureNumbersThatAreNotFiniteLeaveTheCanvasWhereItIs) {
+    openOnPhone();
+    HXGuidedPanController* pan = guide();
+    ASSERT_TRUE(pan);
+    const std::vector<Column> all = columns();
+    ASSERT_FALSE(all.empty());
+    zoomTo(all[0]);
+    HXGuidedPanTarget* column = pan->target();
+    const GFPoint start = centre();
+    const double scale = icc()->viewScale();
+    for (GFPoint bad : {GFPoint{NAN, 0}, GFPoint{0, INFINITY}, GFPoint{-INFINITY, NAN}}) {
+        icc()->beginGuidedPanAtBoundsPoint(icc()->convertUnscaledToBoundsPoint(start));
+        int32_t placement = -1;
+        EXPECT_FALSE(pan->contentLocationForMovement_velocity_placement_currentLocation(bad, {0, 0}, &placement, nullptr));
+        EXPECT_EQ(placement, kRVDContentPlacementCenter);
+        icc()->moveGuidedPanBy_velocity(bad, {0, 100});
+        icc()->endGuidedPanWithMovement_velocity({0, -10}, bad);
+        EXPECT_FALSE(icc()->isRunningPanCompletion());
+        EXPECT_FALSE(pan->completionAnimationFromContentLocation_movement_velocity(icc()->currentContentLocation().get(), bad, {0, 0}));
+        EXPECT_NEAR(centre().x, start.x, 1e-9);
+        EXPECT_NEAR(centre().y, start.y, 1e-9);
+        EXPECT_DOUBLE_EQ(icc()->viewScale(), scale);
+        EXPECT_EQ(pan->target(), column);
+    }
 }
