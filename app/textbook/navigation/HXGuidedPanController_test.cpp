@@ -253,3 +253,62 @@ TEST_F(HXGuidedPanControllerTest, GestureNumbersThatAreNotFiniteLeaveTheCanvasWh
         EXPECT_EQ(pan->target(), column);
     }
 }
+
+TEST(HXGuidedPanController, EachClassAnswersItsProtocolAndKeepsItsFieldsInOrder) {
+    struct Case { const char* cls; const char* protocol; std::vector<std::string> ivars; };
+    const Case cases[] = {
+        {"HXGuidedPanController", "RVDPanGuide",
+         {"_interactiveCanvasController", "_currentWells", "_target", "_delegate", "_pageViewScale", "_unscaledStartPoint",
+          "_unscaledCenterPoint", "_consumedMovement", "_previousMovement"}},
+        {"HXGuidedPanColumnTarget", "HXGuidedPanTarget", {"_layout", "_column"}},
+        {"HXGuidedPanPageTarget", "HXGuidedPanTarget", {"_targeted", "_layout", "_unscaledFrame"}},
+        {"HXGuidedPanRectWell", "HXGuidedPanWell",
+         {"_allowVerticalMovementInWell", "_target", "_weightBlock", "_ratingBlock", "_identifier", "_smoothWeight",
+          "_currentWeight", "_currentBlendedWeight", "_previousBlendedWeight", "_wellViewScale", "_focalPoint",
+          "_minCenterPoint", "_maxCenterPoint", "_unscaledRect", "_wellRect"}},
+        {"HXGuidedPanPageWell", "HXGuidedPanWell", {"_smoothWeight", "_currentWeight", "_currentBlendedWeight", "_previousBlendedWeight"}},
+        {"HXGuidedPanColumnAnimator", nullptr,
+         {"_currentViewScale", "_unscaledVelocity", "_minCenter", "_maxCenter", "_fastScrollCount", "_fastScrollMultiplier",
+          "_accuracy", "_unscaledPosition", "_verticalBounceEnabled", "_animation"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        OBClass* cls = obClassNamed(c.cls);
+        ASSERT_TRUE(cls);
+        EXPECT_TRUE(cls->hasFactory()) << "made by name";
+        std::vector<std::string> names;
+        for (const OBIvar* ivar : cls->ownIvars()) names.push_back(ivar->name());
+        EXPECT_EQ(names, c.ivars);
+        if (!c.protocol) continue;
+        OBProtocol* protocol = obProtocolNamed(c.protocol);
+        ASSERT_TRUE(protocol);
+        EXPECT_TRUE(cls->conformsTo(protocol));
+        for (const OBMethodDescription& m : protocol->methods())
+            EXPECT_TRUE(cls->instancesRespondToSelector(m.selector)) << m.selector.name();
+    }
+    ASSERT_TRUE(obProtocolNamed("HXGuidedPanDelegate"));
+    EXPECT_EQ(obProtocolNamed("HXGuidedPanDelegate")->methods().size(), 7u);
+}
+
+TEST_F(HXGuidedPanControllerTest, ThePageUnderALocationIsTheNearestAcrossTheFirstOfEquals) {
+    openOnPhone();
+    HXGuidedPanController* pan = guide();
+    ASSERT_TRUE(pan);
+    std::vector<HXPageLayout*> pages;
+    for (HXBodyLayout* body : bodies()) pages.push_back(body->pageLayout());
+    ASSERT_GE(pages.size(), 2u);
+    const double first = GFRectGetMidX(pages[0]->frameInRoot()), second = GFRectGetMidX(pages[1]->frameInRoot());
+    struct Case { double x; HXPageLayout* page; };
+    for (const Case& c : {Case{first - 1000, pages[0]}, Case{first + 1, pages[0]}, Case{(first + second) / 2, pages[0]},
+                          Case{(first + second) / 2 + 1, pages[1]}, Case{second + 5000, pages[1]}}) {
+        Ref<RVDContentLocation> at = RVDContentLocation::contentLocationWithUnscaledPoint_viewScale({c.x, 100}, 1);
+        Ref<HXGuidedPanTarget> target = HXGuidedPanPageTarget::guidedPanTargetForPageAtLocation_controller(at.get(), pan);
+        auto* page = dynamic_cast<HXGuidedPanPageTarget*>(target.get());
+        ASSERT_TRUE(page) << c.x;
+        EXPECT_EQ(page->layout(), c.page) << c.x;
+        EXPECT_FALSE(page->guidedPanTargetIsTargeted());
+        EXPECT_EQ(page->guidedPanTargetUnscaledRect(), c.page->frameInRoot());
+    }
+    EXPECT_FALSE(HXGuidedPanPageTarget::guidedPanTargetForPageAtLocation_controller(nullptr, pan));
+    EXPECT_FALSE(HXGuidedPanPageTarget::p_childPageLayoutAtCenterFromLayout_visibleUnscaledCenter(nullptr, {0, 0}));
+}
