@@ -23,10 +23,11 @@ using namespace hxdocumentviewtest;
 
 namespace {
 
-// The test book's reading step, with a column of text on every paginated page: a body box of kColumn
-// holding kLinesPerPage short paragraphs.
-constexpr GFRect kColumn{{40, 40}, {300, 620}};
-constexpr uint64_t kLinesPerPage = 40;
+// The test book's reading step, with two columns of text on every paginated page: body boxes of kColumn and
+// kSecondColumn holding kLinesPerPage short paragraphs between them.
+constexpr GFRect kColumn{{40, 40}, {200, 620}};
+constexpr GFRect kSecondColumn{{280, 40}, {200, 620}};
+constexpr uint64_t kLinesPerPage = 80;
 const std::string kLine = "Lines of text.\n";
 
 bool readColumns(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm form, HXContentLoadResult& result) {
@@ -43,8 +44,9 @@ bool readColumns(HXModelContentLoadOperation* operation, HXModelContentLoadOpera
     for (size_t p = 0; p < pages.size(); ++p) {
         pages[p]->setPageStartCharIndex(p * perPage);
         pages[p]->setPageEndCharIndex((p + 1) * perPage);
-        pages[p]->addBodyBoxInfo_insertContext(HXModelBodyTextInfo::makeWithContext_geometry(
-            context, RVDInfoGeometry::makeWithPosition_size_angle(kColumn.origin, kColumn.size)));
+        for (GFRect box : {kColumn, kSecondColumn})
+            pages[p]->addBodyBoxInfo_insertContext(HXModelBodyTextInfo::makeWithContext_geometry(
+                context, RVDInfoGeometry::makeWithPosition_size_angle(box.origin, box.size)));
     }
     return true;
 }
@@ -97,6 +99,18 @@ protected:
             {GFRectGetMidX(column.frame), GFRectGetMidY(column.frame)}, icc()->viewScale()).get());
     }
     GFPoint centre() const { return icc()->currentContentLocation()->unscaledPoint(); }
+    // The layout tree's navigation would name a neighbour; here the test adds its well after the column's.
+    Ref<HXGuidedPanWell> addNeighbour(const Column& neighbour, bool prev, GFPoint start) {
+        Ref<HXGuidedPanColumnTarget> target = HXGuidedPanColumnTarget::makeWithLayout_column(neighbour.body, neighbour.column);
+        const GFRect q = target->guidedPanTargetUnscaledRect();
+        Ref<HXGuidedPanWell> well = target->p_wellForTarget_wellRect_blendDistance_prev(
+            target.get(), GFRectInset(GFRectMake(GFRectGetMidX(q), GFRectGetMinY(q), 0, q.size.height), -50, 0), 300, prev);
+        well->guidedPanWillBeginAtPoint_controller(start, guide());
+        std::vector<Ref<HXGuidedPanWell>> wells = guide()->currentWells();
+        wells.insert(wells.begin() + 1, well);
+        guide()->setCurrentWells(wells);
+        return well;
+    }
     GFPoint windowPoint(GFPoint unscaled) const {
         RVDScrollView* scroll = vc->canvasScrollView();
         const GFPoint bounds = icc()->convertUnscaledToBoundsPoint(unscaled);
@@ -155,27 +169,20 @@ TEST_F(HXGuidedPanControllerTest, AFlickRightLandsAtTheBottomOfThePreviousColumn
     zoomTo(all[1]);
     ASSERT_TRUE(pan->isFocusedOnColumn());
     const double scale = icc()->viewScale();
-    // The layout tree's navigation would name the previous column; here the test adds its well.
-    Ref<HXGuidedPanColumnTarget> previous = HXGuidedPanColumnTarget::makeWithLayout_column(all[0].body, all[0].column);
-    ASSERT_TRUE(previous);
-
     const GFPoint start = centre();
     icc()->beginGuidedPanAtBoundsPoint(icc()->convertUnscaledToBoundsPoint(start));
-    std::vector<Ref<HXGuidedPanWell>> wells = pan->currentWells();
-    ASSERT_EQ(wells.size(), 2u) << "the column and the page";
+    ASSERT_EQ(pan->currentWells().size(), 2u) << "the column and the page";
+    Ref<HXGuidedPanWell> prev = addNeighbour(all[0], true, start);
+    const std::vector<Ref<HXGuidedPanWell>> wells = pan->currentWells();
+    auto* previous = dynamic_cast<HXGuidedPanColumnTarget*>(dynamic_cast<HXGuidedPanRectWell*>(prev.get())->target());
     const GFRect q = previous->guidedPanTargetUnscaledRect();
-    Ref<HXGuidedPanWell> prev = previous->p_wellForTarget_wellRect_blendDistance_prev(
-        previous.get(), GFRectInset(GFRectMake(GFRectGetMidX(q), GFRectGetMinY(q), 0, q.size.height), -50, 0), 300, true);
-    prev->guidedPanWillBeginAtPoint_controller(start, pan);
-    wells.insert(wells.begin() + 1, prev);
-    pan->setCurrentWells(wells);
     icc()->moveGuidedPanBy_velocity({20, 2}, {900, 40});
     icc()->moveGuidedPanBy_velocity({40, 3}, {1200, 40});
     icc()->endGuidedPanWithMovement_velocity({40, 3}, {1200, 40});
     EXPECT_EQ(wells[0]->guidedPanWellRatingWithMovement_velocity_controller({40, 3}, {1200, 40}, pan), HXGuidedPanWeights::kColumn);
     EXPECT_EQ(prev->guidedPanWellRatingWithMovement_velocity_controller({40, 3}, {1200, 40}, pan), HXGuidedPanWeights::kNeighbourFling);
     ASSERT_TRUE(icc()->isRunningPanCompletion());
-    EXPECT_EQ(pan->target(), previous.get());
+    EXPECT_EQ(pan->target(), previous);
     driver->wait(1);
     EXPECT_FALSE(icc()->isRunningPanCompletion());
 
@@ -295,7 +302,8 @@ TEST_F(HXGuidedPanControllerTest, ThePageUnderALocationIsTheNearestAcrossTheFirs
     HXGuidedPanController* pan = guide();
     ASSERT_TRUE(pan);
     std::vector<HXPageLayout*> pages;
-    for (HXBodyLayout* body : bodies()) pages.push_back(body->pageLayout());
+    for (HXBodyLayout* body : bodies())
+        if (pages.empty() || pages.back() != body->pageLayout()) pages.push_back(body->pageLayout());
     ASSERT_GE(pages.size(), 2u);
     const double first = GFRectGetMidX(pages[0]->frameInRoot()), second = GFRectGetMidX(pages[1]->frameInRoot());
     struct Case { double x; HXPageLayout* page; };
@@ -311,4 +319,46 @@ TEST_F(HXGuidedPanControllerTest, ThePageUnderALocationIsTheNearestAcrossTheFirs
     }
     EXPECT_FALSE(HXGuidedPanPageTarget::guidedPanTargetForPageAtLocation_controller(nullptr, pan));
     EXPECT_FALSE(HXGuidedPanPageTarget::p_childPageLayoutAtCenterFromLayout_visibleUnscaledCenter(nullptr, {0, 0}));
+}
+
+
+TEST_F(HXGuidedPanControllerTest, ASlowDragHalfWayToTheNextColumnLandsAtItsTopPastItABit) {
+    openOnPhone();
+    HXGuidedPanController* pan = guide();
+    ASSERT_TRUE(pan);
+    const std::vector<Column> all = columns();
+    ASSERT_GE(all.size(), 2u);
+    zoomTo(all[0]);
+    ASSERT_TRUE(pan->isFocusedOnColumn());
+    const double scale = icc()->viewScale();
+    const GFPoint start = centre();
+    icc()->beginGuidedPanAtBoundsPoint(icc()->convertUnscaledToBoundsPoint(start));
+    Ref<HXGuidedPanWell> next = addNeighbour(all[1], false, start);
+
+    // Slowly to the left until the next column has a good share and it is still growing.
+    GFPoint movement{0, 0};
+    for (int step = 0; step < 80 && next->currentBlendedWeight() <= 0.3; ++step) {
+        movement.x -= 10;
+        icc()->moveGuidedPanBy_velocity(movement, {-80, 0});
+    }
+    ASSERT_GT(next->currentBlendedWeight(), 0.3);
+    EXPECT_LT(centre().x, GFRectGetMidX(all[1].frame)) << "not yet there";
+    EXPECT_EQ(next->guidedPanWellRatingWithMovement_velocity_controller(movement, {-80, 0}, pan), HXGuidedPanWeights::kNeighbourDrag);
+    const GFPoint released = centre();
+    icc()->endGuidedPanWithMovement_velocity(movement, {-80, 0});
+    ASSERT_TRUE(icc()->isRunningPanCompletion());
+    auto* well = dynamic_cast<HXGuidedPanRectWell*>(next.get());
+    EXPECT_EQ(pan->target(), well->target());
+
+    // Over the next column's top by 5 % of the way at 0.8 of the 0.3 s, then back onto it.
+    driver->wait(0.24);
+    const GFPoint top = well->minCenterPoint();
+    EXPECT_NEAR(centre().x, released.x + 1.05 * (top.x - released.x), 3);
+    driver->wait(0.5);
+    EXPECT_FALSE(icc()->isRunningPanCompletion());
+    EXPECT_NEAR(centre().x, GFRectGetMidX(all[1].frame), 0.5);
+    EXPECT_NEAR(centre().y, top.y, 0.5);
+    EXPECT_NEAR(centre().y - icc()->visibleUnscaledRect().size.height / 2, GFRectGetMinY(all[1].frame) - 15, 0.5);
+    EXPECT_NEAR(icc()->viewScale(), scale, 1e-3);
+    EXPECT_TRUE(pan->isFocusedOnColumn());
 }
