@@ -20,6 +20,7 @@
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
+#include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXScrollView.h"
@@ -145,8 +146,9 @@ void HXDocumentViewController::interactiveCanvasController_didZoomToColumn_ofRep
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!icc) return;
     icc->endEditing();
-    static const OBSel layoutSel = obSel("layout"), setTarget = obSel("setTarget:");
-    OBObject* layout = rep && obRespondsToSelector(rep, layoutSel) ? obSend<OBObject*>(rep, layoutSel) : nullptr;
+    static const OBSel setTarget = obSel("setTarget:");
+    auto* zoomed = dynamic_cast<RVDRep*>(rep);
+    OBObject* layout = zoomed ? static_cast<OBObject*>(zoomed->layout()) : nullptr;
     Ref<OBObject> target = hxMakeByName("HXGuidedPanColumnTarget", "initWithLayout:column:", layout, column);
     if (_guidedPanController && target && obRespondsToSelector(_guidedPanController.get(), setTarget))
         obSend<void>(_guidedPanController.get(), setTarget, target.get());

@@ -621,6 +621,23 @@ void RVDInteractiveCanvasController::showContentLocation(const RVDContentLocatio
     layoutInvalidated();
 }
 
+GFPoint RVDInteractiveCanvasController::clampedCenterPointForPoint_withPlacement_viewScale(GFPoint point, int32_t placement,
+                                                                                         GFFloat scale) const {
+    if (!RVDIsFinitePoint(point) || !std::isfinite(scale) || scale <= 0) return point;
+    const GFSize visible{_scrollView->bounds().size.width / scale, _scrollView->bounds().size.height / scale};
+    GFPoint centre = point;
+    if (placement == kRVDContentPlacementScreenTop) centre.y += visible.height / 2;
+    if (placement == kRVDContentPlacementScreenBottom) centre.y -= visible.height / 2;
+    // The content as the scroll view gets it: at least the canvas's given size.
+    const GFRect content = canvas()->unscaledContentBounds();
+    const GFSize given = canvas()->unscaledSize();
+    const GFFloat width = std::max<GFFloat>(GFRectIsNull(content) ? 0 : GFRectGetMaxX(content), given.width);
+    const GFFloat height = std::max<GFFloat>(GFRectIsNull(content) ? 0 : GFRectGetMaxY(content), given.height);
+    centre.x = std::clamp<GFFloat>(centre.x, visible.width / 2, std::max<GFFloat>(visible.width / 2, width - visible.width / 2));
+    centre.y = std::clamp<GFFloat>(centre.y, visible.height / 2, std::max<GFFloat>(visible.height / 2, height - visible.height / 2));
+    return centre;
+}
+
 void RVDInteractiveCanvasController::setPanGuide(OBObject* guide) {
     _panGuide = Weak<OBObject>(guide);
     _guidedPan->setEnabled(panGuide() != nullptr && !_tornDown);
@@ -832,6 +849,10 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("recreateAllLayoutsAndReps", &RVDInteractiveCanvasController::recreateAllLayoutsAndReps)
         .exposed("gestureDispatcher", &RVDInteractiveCanvasController::gestureDispatcher)
         .exposed("handleGuidedPanGesture:", &RVDInteractiveCanvasController::handleGuidedPanGesture)
+        .exposed("clampedCenterPointForPoint:withPlacement:viewScale:",
+                 &RVDInteractiveCanvasController::clampedCenterPointForPoint_withPlacement_viewScale)
+        .exposed("screenTopContentPlacement", &RVDInteractiveCanvasController::screenTopContentPlacement)
+        .exposed("screenBottomContentPlacement", &RVDInteractiveCanvasController::screenBottomContentPlacement)
         .exposed("startDelayedTapAction:", &RVDInteractiveCanvasController::startDelayedTapAction)
         .exposed("canHandleGesture:", &RVDInteractiveCanvasController::impl_canHandleGesture)
         .exposed("handleGesture:", &RVDInteractiveCanvasController::impl_handleGesture)

@@ -190,6 +190,12 @@ public:
     // Guided pans. The location shown is the visible area's centre at its view scale.
     Ref<RVDContentLocation> currentContentLocation() const;
     void showContentLocation(const RVDContentLocation* location);
+    // "clampedCenterPointForPoint:withPlacement:viewScale:": the unscaled centre of the visible area that shows
+    // the point at the placement at that scale, kept where the content can scroll to (a point that is not finite,
+    // or a scale not above 0, gives the point itself).
+    GFPoint clampedCenterPointForPoint_withPlacement_viewScale(GFPoint point, int32_t placement, GFFloat viewScale) const;
+    int32_t screenTopContentPlacement() const { return kRVDContentPlacementScreenTop; }        // "screenTopContentPlacement"
+    int32_t screenBottomContentPlacement() const { return kRVDContentPlacementScreenBottom; }  // "screenBottomContentPlacement"
     // Conforming to RVDPanGuide; not held. While there is one, a drag on the canvas view drives it
     // (the scroll view's own pan waits for that to fail).
     void setPanGuide(OBObject* guide);

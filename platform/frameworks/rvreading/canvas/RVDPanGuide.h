@@ -10,8 +10,13 @@
 
 class OBRegistry;
 
-// Where in the visible area a content location is shown.
-enum RVDContentPlacement : int32_t { kRVDContentPlacementCenter = 0 };
+// Where in the visible area a content location is shown: its middle, or the middle of its top
+// (bottom) edge.
+enum RVDContentPlacement : int32_t {
+    kRVDContentPlacementCenter = 0,
+    kRVDContentPlacementScreenTop = 1,
+    kRVDContentPlacementScreenBottom = 2,
+};
 
 class RVDPanGuide {
 public:

@@ -156,3 +156,19 @@ TEST_F(RVDPanGuideTest, ADragOnTheCanvasDrivesTheGuideInsteadOfScrolling) {
     EXPECT_TRUE(guide->calls.empty());
     EXPECT_GT(icc->contentOffset().y, 400);
 }
+
+TEST_F(RVDPanGuideTest, ClampedCentresPutAPointAtTheScreensEdgeWithinTheContent) {
+    // At scale 2 the 300 by 400 window shows 150 by 200 unscaled points of the 300 by 1200 page.
+    struct Case { GFPoint point; int32_t placement; double scale; GFPoint centre; };
+    const int32_t top = icc->screenTopContentPlacement(), bottom = icc->screenBottomContentPlacement();
+    for (const Case& c : {Case{{150, 500}, top, 2, {150, 600}}, Case{{150, 500}, bottom, 2, {150, 400}},
+                          Case{{150, 500}, kRVDContentPlacementCenter, 2, {150, 500}},
+                          Case{{10, 1150}, top, 2, {75, 1100}},       // past the content's end and left edge
+                          Case{{290, 50}, bottom, 2, {225, 100}},     // before its start and past its right edge
+                          Case{{150, 500}, top, 0.1, {1500, 2000}},   // all of it shows: the visible area's middle
+                          Case{{150, 500}, top, NAN, {150, 500}}}) {
+        const GFPoint p = icc->clampedCenterPointForPoint_withPlacement_viewScale(c.point, c.placement, c.scale);
+        EXPECT_NEAR(p.x, c.centre.x, 1e-9) << c.point.x << "," << c.point.y << " " << c.placement;
+        EXPECT_NEAR(p.y, c.centre.y, 1e-9) << c.point.x << "," << c.point.y << " " << c.placement;
+    }
+}
