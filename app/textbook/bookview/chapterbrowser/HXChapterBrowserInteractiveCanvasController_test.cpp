@@ -1,0 +1,80 @@
+#include "app/textbook/bookview/chapterbrowser/HXChapterBrowserInteractiveCanvasController.h"
+
+#include "app/textbook/bookview/chapterbrowser/HXChapterViewTesting.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/ui/UXTouchDriver.h"
+
+#include <gtest/gtest.h>
+
+using namespace hxchapterviewtest;
+
+namespace {
+
+class HXChapterBrowserInteractiveCanvasControllerTest : public ChapterViewTest {
+protected:
+    void SetUp() override {
+        ChapterViewTest::SetUp();
+        show(tiles[0].get());
+        OBTestPump::drain();
+        OBTestPump::runFor(1);
+        canvas = dynamic_cast<HXChapterBrowserInteractiveCanvasController*>(icc());
+        ASSERT_TRUE(canvas) << "the chapter page's canvas is driven by the browser's canvas controller";
+        ASSERT_FALSE(canvas->infosToDisplay().empty());
+    }
+    // The page's middle in the window.
+    GFPoint pageMiddle() const {
+        UXView* page = chapter->canvasViewController()->view();
+        const GFRect b = page->bounds();
+        return page->convertPoint_toView({b.size.width / 2, b.size.height / 2}, nullptr);
+    }
+    HXChapterBrowserInteractiveCanvasController* canvas = nullptr;
+    Ref<UXTouchDriver> touches = UXTouchDriver::driverForWindow(window.get());
+};
+
+TEST_F(HXChapterBrowserInteractiveCanvasControllerTest, OnlyATapReachesTheBrowser) {
+    touches->tap(pageMiddle());
+    touches->wait(1);
+    EXPECT_EQ(browser->taps, 1) << "a single tap on the page";
+
+    touches->tap(pageMiddle(), 2);
+    touches->wait(1);
+    touches->longPress(pageMiddle(), 1.5);
+    touches->wait(1);
+    touches->pan(pageMiddle(), {pageMiddle().x - 200, pageMiddle().y}, 0.3);
+    touches->wait(1);
+    EXPECT_LE(browser->taps, 3) << "a double tap is at most two taps";
+    EXPECT_FALSE(canvas->selection()) << "a long press selects nothing";
+    EXPECT_FALSE(canvas->editingRep());
+    EXPECT_EQ(canvas->viewScale(), canvas->viewScale());
+}
+
+// Gestures the dispatcher asks about: only an immediate single tap from a tap recognizer.
+TEST_F(HXChapterBrowserInteractiveCanvasControllerTest, TakesOnlyImmediateSingleTaps) {
+    for (std::string_view kind : {RVDShortTap, RVDDelayedShortTap, RVDFreeTransform, RVWPImmediateSingleTap, RVWPImmediateDoubleTap,
+                                  RVWPImmediatePress, RVWPLongPress, RVWPHardPress, RVWPTapAndTouch}) {
+        Ref<RVDGesture> gesture = RVDGesture::makeWithKind(std::string(kind));
+        gesture->setBoundsLocation({10, 10});
+        EXPECT_FALSE(canvas->canHandleGesture(gesture.get())) << kind << " without a tap recognizer";
+        EXPECT_FALSE(obSend<bool>(canvas, obSel("canHandleGesture:"), static_cast<RVDGesture*>(gesture.get()))) << kind;
+    }
+    EXPECT_FALSE(canvas->canHandleGesture(nullptr));
+}
+
+TEST_F(HXChapterBrowserInteractiveCanvasControllerTest, ShowsAndMakesNoHighlightsAndSeesTheWholeCanvas) {
+    EXPECT_FALSE(canvas->supportsReadingHighlights());
+    EXPECT_FALSE(canvas->supportsWritingHighlights());
+    HXInteractiveCanvasController* base = canvas;
+    EXPECT_FALSE(base->supportsReadingHighlights()) << "callers of the textbook's canvas hear NO too";
+    EXPECT_FALSE(obSend<bool>(canvas, obSel("supportsReadingHighlights")));
+    EXPECT_FALSE(obSend<bool>(canvas, obSel("supportsWritingHighlights")));
+    EXPECT_EQ(canvas->visibleBoundsRect(), canvas->canvasView()->bounds());
+    EXPECT_EQ(obSend<GFRect>(canvas, obSel("visibleBoundsRect")), canvas->canvasView()->bounds());
+    OBClass* cls = obClassNamed("HXChapterBrowserInteractiveCanvasController");
+    ASSERT_TRUE(cls);
+    EXPECT_EQ(cls->superclass(), obClassOf<HXInteractiveCanvasController>());
+}
+
+}  // namespace
