@@ -31,24 +31,27 @@ protected:
         return page->convertPoint_toView({b.size.width / 2, b.size.height / 2}, nullptr);
     }
     HXChapterBrowserInteractiveCanvasController* canvas = nullptr;
-    Ref<UXTouchDriver> touches = UXTouchDriver::driverForWindow(window.get());
+    UXTouchDriver* touchDriver() { return (_touches ? _touches : (_touches = UXTouchDriver::driverForWindow(window.get()))).get(); }
+    Ref<UXTouchDriver> _touches;
 };
 
 TEST_F(HXChapterBrowserInteractiveCanvasControllerTest, OnlyATapReachesTheBrowser) {
-    touches->tap(pageMiddle());
-    touches->wait(1);
+    touchDriver()->tap(pageMiddle());
+    EXPECT_FALSE(canvas->scrollView()->isTracking()) << "the finger is gone";
+    touchDriver()->wait(1);
     EXPECT_EQ(browser->taps, 1) << "a single tap on the page";
 
-    touches->tap(pageMiddle(), 2);
-    touches->wait(1);
-    touches->longPress(pageMiddle(), 1.5);
-    touches->wait(1);
-    touches->pan(pageMiddle(), {pageMiddle().x - 200, pageMiddle().y}, 0.3);
-    touches->wait(1);
-    EXPECT_LE(browser->taps, 3) << "a double tap is at most two taps";
-    EXPECT_FALSE(canvas->selection()) << "a long press selects nothing";
+    touchDriver()->longPress(pageMiddle(), 1.5);
+    touchDriver()->wait(1);
+    EXPECT_EQ(browser->taps, 1) << "a long press is no tap";
+    EXPECT_FALSE(canvas->selection()) << "and selects nothing";
     EXPECT_FALSE(canvas->editingRep());
-    EXPECT_EQ(canvas->viewScale(), canvas->viewScale());
+    EXPECT_FALSE(canvas->textEditingController());
+
+    touchDriver()->pan(pageMiddle(), {pageMiddle().x, pageMiddle().y - 150}, 0.5);
+    touchDriver()->wait(1);
+    EXPECT_EQ(browser->taps, 1) << "nor is a drag";
+    EXPECT_FALSE(canvas->selection());
 }
 
 // Gestures the dispatcher asks about: only an immediate single tap from a tap recognizer.

@@ -147,7 +147,14 @@ void HXChapterViewController::impl_viewDidLoad() {
 
 void HXChapterViewController::impl_viewDidLayoutSubviews() {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidLayoutSubviews"));
-    if (UXView* v = viewIfLoaded()) updateCanvasViewWithSize(v->bounds().size);
+    UXView* v = viewIfLoaded();
+    if (!v) return;
+    updateCanvasViewWithSize(v->bounds().size);
+    // A page that loaded before the view was put in its place is shown once it is there.
+    HXModelContentNode* node = mTileModel ? mTileModel->browserPageNode().get() : nullptr;
+    if (node && node->isLoaded() && v->superview() && mInteractiveCanvasController &&
+        mInteractiveCanvasController->infosToDisplay().empty())
+        p_updateVisibleInfosOrRevealCanvas();
 }
 
 uint64_t HXChapterViewController::impl_supportedInterfaceOrientations() {
@@ -278,8 +285,9 @@ bool HXChapterViewController::p_updateVisibleInfos() {
     if (!icc) return false;
     UXView* v = viewIfLoaded();
     HXModelContentNode* node = mTileModel ? mTileModel->browserPageNode().get() : nullptr;
-    // A page that failed to load has nothing to show; what the canvas shows stays.
-    if (node && node->loadState() == HXContentNodeLoadStateFailed) return false;
+    // Until the page has loaded there is nothing new to show (and nothing to wait on here): its load's end comes
+    // back; a page that failed to load leaves what the canvas shows.
+    if (node && !node->isLoaded()) return false;
     if (node && v && v->superview() && mSectionController) {
         updateCanvasViewWithSize(v->bounds().size);
         // The same page again keeps its unit: a new one would lay the page out again, and call back again.
@@ -304,7 +312,9 @@ bool HXChapterViewController::p_updateVisibleInfos() {
 void HXChapterViewController::p_updateVisibleInfosOrRevealCanvas() {
     if (p_updateVisibleInfos()) return;  // the canvas lays the new infos out and calls back
     HXInteractiveCanvasController* icc = mInteractiveCanvasController.get();
-    if (!icc) return;
+    HXModelContentNode* node = mTileModel ? mTileModel->browserPageNode().get() : nullptr;
+    // A render before the page has loaded reveals nothing: the picture stays until the page is drawn.
+    if (!icc || (node && !node->isLoaded())) return;
     setBackgroundLayout(false);
     // Nothing drawn (a page that did not load): the picture stays.
     if (icc->infosToDisplay().empty()) return;

@@ -170,8 +170,14 @@ TEST_F(HXChapterViewControllerTest, FitsThePageAboveThePageControl) {
 TEST_F(HXChapterViewControllerTest, ThePicturePlacedWithItsTopAtThePageTop) {
     for (GFSize pixels : {GFSize{100, 400}, GFSize{400, 100}}) {
         tiles[0]->setTocThumb(picture(OBTestPNG::twoHalves(size_t(pixels.width), size_t(pixels.height), 0xFF0000, 0xFF)));
-        if (!chapter) show(tiles[0].get());
-        else chapter->reloadViewsAndShowThumbnail(true);
+        if (chapter) {  // a page not yet loaded, so the picture stays while it is checked
+            chapter->teardown();
+            chapter->view()->removeFromSuperview();
+            chapter->removeFromParentViewController();
+        }
+        HXModelContentLoadOperation::setReadingStep(
+            [](HXModelContentLoadOperation*, HXModelContentLoadOperation::DocumentForm, HXContentLoadResult&) { return false; });
+        show(tiles[0].get());
         OBTestPump::runUntil([&] { return fallback()->image() != nullptr; });
         ASSERT_TRUE(fallback()->image());
         const GFRect page = chapter->canvasViewController()->view()->frame();
@@ -186,6 +192,7 @@ TEST_F(HXChapterViewControllerTest, ThePicturePlacedWithItsTopAtThePageTop) {
             EXPECT_EQ(shown.origin.y, page.origin.y);
         }
     }
+    HXModelContentLoadOperation::setReadingStep(hxdocumentviewtest::readPages);
 }
 
 TEST_F(HXChapterViewControllerTest, AnExpandingWidgetOpensTheChapterTableOnlyWithEntries) {

@@ -42,7 +42,8 @@ protected:
     }
     bool tableShows() const { return browser->presentedViewController() != nullptr; }
     HXChapterViewTableController* table = nullptr;
-    Ref<UXTouchDriver> touches = UXTouchDriver::driverForWindow(window.get());
+    UXTouchDriver* touchDriver() { return (_touches ? _touches : (_touches = UXTouchDriver::driverForWindow(window.get()))).get(); }
+    Ref<UXTouchDriver> _touches;
 };
 
 TEST_F(HXChapterViewTableControllerTest, ShowsTheChapterEntriesInItsCells) {
@@ -68,8 +69,8 @@ TEST_F(HXChapterViewTableControllerTest, ShowsTheChapterEntriesInItsCells) {
 TEST_F(HXChapterViewTableControllerTest, ATappedRowOpensItsEntryAndClosesTheTable) {
     openTable();
     Weak<HXChapterViewTableController> gone(table);
-    touches->tap(rowMiddle(1));
-    touches->wait(1);
+    touchDriver()->tap(rowMiddle(1));
+    touchDriver()->wait(1);
     ASSERT_EQ(browser->followed.size(), 1u);
     EXPECT_EQ(browser->followed[0], tiles[0]->landscapeEntries()[1]->modelLink());
     EXPECT_FALSE(tableShows());
