@@ -203,7 +203,7 @@ void HXChapterViewController::placeFallbackPicture() {
 // decode leaves the blank page.
 void HXChapterViewController::showFallbackPicture(RVPData* picture) {
     if (!mFallbackImageView) return;
-    const uint64_t generation = ++mFallbackGeneration;
+    const uint64_t generation = ++*mFallbackGeneration;
     mFallbackImageView->setImage(nullptr);
     mFallbackImageView->setHidden(false);
     mFallbackImageView->setAlpha(1);
@@ -211,7 +211,8 @@ void HXChapterViewController::showFallbackPicture(RVPData* picture) {
     placeFallbackPicture();
     const size_t pixels = pixelSizeForFrame(mFallbackImageView->frame());
     Weak<HXChapterViewController> weak(this);
-    obDispatchAsync(obDispatchGetGlobalQueue(), [weak, data = picture->data(), pixels, generation] {
+    obDispatchAsync(obDispatchGetGlobalQueue(), [weak, data = picture->data(), pixels, generation, asked = mFallbackGeneration] {
+        if (asked->load() != generation) return;  // another picture was asked for meanwhile (the reader moved on)
         Ref<GFImage> decoded = RVDBitmapImageProvider::GFImageForData_maxPixelSize(data, pixels);
         Ref<UXImage> image = decoded ? UXImage::imageWithGFImage(decoded) : nullptr;
         obDispatchAsync(obDispatchGetMainQueue(), [weak, image, generation] {
@@ -221,13 +222,13 @@ void HXChapterViewController::showFallbackPicture(RVPData* picture) {
 }
 
 void HXChapterViewController::setFallbackImage(const Ref<UXImage>& image, uint64_t generation) {
-    if (generation != mFallbackGeneration || !mFallbackImageView || mFallbackImageView->isHidden() || !image) return;
+    if (generation != mFallbackGeneration->load() || !mFallbackImageView || mFallbackImageView->isHidden() || !image) return;
     mFallbackImageView->setImage(image);
     placeFallbackPicture();
 }
 
 void HXChapterViewController::hideFallbackPicture() {
-    ++mFallbackGeneration;  // a decode still under way is not shown
+    ++*mFallbackGeneration;  // a decode still under way is not shown
     if (!mFallbackImageView) return;
     mFallbackImageView->setHidden(true);
     mFallbackImageView->setImage(nullptr);
@@ -245,7 +246,7 @@ HXModelContentNode* HXChapterViewController::reloadViewsAndShowThumbnail(bool sh
     UXView* v = viewIfLoaded();
     if (!v || !mTileModel) {
         if (v) v->setHidden(true);
-        ++mFallbackGeneration;
+        ++*mFallbackGeneration;
         return nullptr;
     }
     v->setHidden(false);
@@ -333,6 +334,8 @@ void HXChapterViewController::p_updateVisibleInfosOrRevealCanvas() {
 }
 
 void HXChapterViewController::teardown() {
+    mDelegate.set(nullptr);
+    if (_torndown) return;
     if (mInteractiveCanvasController) obSend<void>(mInteractiveCanvasController.get(), OB_SEL("teardown"));
     if (mCanvasViewController) mCanvasViewController->teardown();
     if (mSectionController) mSectionController->teardown();

@@ -16,7 +16,9 @@
 #include "platform/draw/GFGeometry.h"
 #include "platform/ui/UXViewController.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 class HXChapterViewTableController;
 class HXInteractiveCanvasController;
@@ -164,6 +166,6 @@ private:
     bool _torndown = false;
     double _pageControlHeight = 0;
     Ref<HXChapterViewTableController> _chapterViewTableController;
-    // Each picture asked for; a decode that comes back for an older one is dropped.
-    uint64_t mFallbackGeneration = 0;
+    // Each picture asked for; a decode for an older one is skipped, or dropped when it comes back.
+    std::shared_ptr<std::atomic<uint64_t>> mFallbackGeneration = std::make_shared<std::atomic<uint64_t>>(0);
 };

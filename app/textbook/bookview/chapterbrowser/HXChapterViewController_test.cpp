@@ -114,14 +114,32 @@ TEST_F(HXChapterViewControllerTest, ATileReplacedWhileItsPageLoadsRevealsNothing
     EXPECT_FALSE(fallbackShows());
 }
 
-TEST_F(HXChapterViewControllerTest, APictureThatDoesNotDecodeLeavesABlankPageUntilTheLivePage) {
+// Pictures are package data: one that does not decode leaves a blank page, a huge one is decoded no larger than
+// the page shows it; neither stops the live page.
+TEST_F(HXChapterViewControllerTest, APictureThatDoesNotDecodeOrIsHugeStopsNothing) {
     tiles[0]->setTocThumb(picture(OBData::fromString("not a picture")));
     show(tiles[0].get());
     settle();
-    EXPECT_EQ(shownNode(), book->chapters[0].front().get()) << "nothing stopped";
+    EXPECT_EQ(shownNode(), book->chapters[0].front().get()) << "the live page comes all the same";
     EXPECT_FALSE(fallback()->image());
     OBTestPump::runFor(1);
     EXPECT_FALSE(fallbackShows());
+
+    // On a page that never loads the picture stays, to be looked at.
+    dropChapter();
+    HXModelContentLoadOperation::setReadingStep(
+        [](HXModelContentLoadOperation*, HXModelContentLoadOperation::DocumentForm, HXContentLoadResult&) { return false; });
+    tiles[1]->setTocThumb(picture(OBTestPNG::twoHalves(5000, 2500, 0xFF0000, 0xFF)));
+    show(tiles[1].get());
+    settle();
+    ASSERT_TRUE(fallbackShows());
+    ASSERT_TRUE(fallback()->image());
+    const GFSize size = fallback()->image()->size();
+    const double pixels = std::max(size.width, size.height) * fallback()->image()->scale();
+    const GFSize screen = UXScreen::mainScreen()->bounds().size;
+    EXPECT_LE(pixels, std::ceil(std::max(screen.width, screen.height) * UXScreen::mainScreen()->scale()))
+        << "decoded no larger than the page can show it";
+    EXPECT_LT(pixels, 5000);
 }
 
 TEST_F(HXChapterViewControllerTest, APageThatFailsToLoadKeepsThePictureAndNothingWaits) {
@@ -170,11 +188,7 @@ TEST_F(HXChapterViewControllerTest, FitsThePageAboveThePageControl) {
 TEST_F(HXChapterViewControllerTest, ThePicturePlacedWithItsTopAtThePageTop) {
     for (GFSize pixels : {GFSize{100, 400}, GFSize{400, 100}}) {
         tiles[0]->setTocThumb(picture(OBTestPNG::twoHalves(size_t(pixels.width), size_t(pixels.height), 0xFF0000, 0xFF)));
-        if (chapter) {  // a page not yet loaded, so the picture stays while it is checked
-            chapter->teardown();
-            chapter->view()->removeFromSuperview();
-            chapter->removeFromParentViewController();
-        }
+        dropChapter();  // and shown again on a page that never loads, so the picture stays while it is checked
         HXModelContentLoadOperation::setReadingStep(
             [](HXModelContentLoadOperation*, HXModelContentLoadOperation::DocumentForm, HXContentLoadResult&) { return false; });
         show(tiles[0].get());

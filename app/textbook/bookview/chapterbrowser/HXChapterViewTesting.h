@@ -96,13 +96,16 @@ protected:
         window->layoutIfNeeded();
     }
     void TearDown() override {
-        if (chapter) {
-            chapter->teardown();
-            if (UXView* v = chapter->viewIfLoaded()) v->removeFromSuperview();
-            chapter->removeFromParentViewController();
-        }
-        chapter = nullptr;
+        dropChapter();
         UXToolkitTest::TearDown();
+    }
+    // The chapter page torn down and taken out of the browser.
+    void dropChapter() {
+        if (!chapter) return;
+        chapter->teardown();
+        if (UXView* v = chapter->viewIfLoaded()) v->removeFromSuperview();
+        chapter->removeFromParentViewController();
+        chapter = nullptr;
     }
 
     // Chapter c's tile: its first node as the browser page, a picture taller than the page's shape, two entries.
