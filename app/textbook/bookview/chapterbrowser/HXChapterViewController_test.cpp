@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 using namespace hxchapterviewtest;
 
 namespace {
@@ -100,8 +105,16 @@ TEST_F(HXChapterViewControllerTest, WithoutThePictureTheReloadWaitsForThePageAnd
 }
 
 TEST_F(HXChapterViewControllerTest, ATileReplacedWhileItsPageLoadsRevealsNothingOfTheOldOne) {
+    // Chapter 1's page is held on its worker until the tile has been replaced.
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    HXModelContentLoadOperation::setReadingStep(
+        [held](HXModelContentLoadOperation* op, HXModelContentLoadOperation::DocumentForm form, HXContentLoadResult& result) {
+            while (held->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return hxdocumentviewtest::readPages(op, form, result);
+        });
     show(tiles[0].get());
-    chapter->setTileModel(tiles[1].get());  // before chapter 1's page has loaded
+    chapter->setTileModel(tiles[1].get());
+    held->store(false);
     settle();
     OBTestPump::runFor(1);
     EXPECT_NE(shownNode(), book->chapters[0].front().get()) << "the old page is not put on the canvas";
