@@ -153,3 +153,25 @@ TEST_F(HXChapterViewTableControllerTest, PresentingTwiceOnlyCompletesAndDismissi
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HXChapterViewTableController, RegistersItsClassesAndMembers) {
+    OBClass* table = obClassNamed("HXChapterViewTableController");
+    ASSERT_TRUE(table);
+    for (const char* ivar : {"_navigationController", "_previewingContext"}) EXPECT_TRUE(table->ivarNamed(ivar)) << ivar;
+    for (const char* sel : {"delegate", "setDelegate:", "navigationController", "previewingContext",
+                            "presentOnViewController:animated:completion:", "dismissAnimated:completion:",
+                            "p_doneButtonPressed:", "tableView:numberOfRowsInSection:", "tableView:cellForRowAtIndexPath:",
+                            "tableView:willDisplayCell:forRowAtIndexPath:", "tableView:didSelectRowAtIndexPath:",
+                            "previewingContext:viewControllerForLocation:", "previewingContext:commitViewController:"})
+        EXPECT_TRUE(table->lookupMethod(obSel(sel))) << sel;
+    OBClass* cell = obClassNamed("HXChapterViewTableControllerCell");
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->superclass(), obClassOf<UXTableViewCell>());
+    for (const char* sel : {"sectionLabel", "titleLabel", "pageLabel"}) EXPECT_TRUE(cell->lookupMethod(obSel(sel))) << sel;
+    for (const char* protocol : {"HXChapterViewTableControllerDelegate", "HXChapterViewControllerDelegate"})
+        EXPECT_TRUE(OBRegistry::shared().protocolNamed(protocol)) << protocol;
+}
+
+}  // namespace
