@@ -182,7 +182,7 @@ void HXChapterViewController::updateCanvasViewWithSize(GFSize size) {
 
 // The stand-in picture.
 
-// The page's frame; a picture wider than the page's shape fills it and keeps its top edge at the page's top.
+// The page's frame; a picture narrower than the page's shape fills its width and keeps its top edge at the page's top.
 void HXChapterViewController::placeFallbackPicture() {
     if (!mFallbackImageView) return;
     GFRect frame = mCanvasViewController && mCanvasViewController->isViewLoaded() ? mCanvasViewController->view()->frame()
