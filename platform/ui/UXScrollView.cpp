@@ -68,11 +68,19 @@ void UXScrollViewPanGestureRecognizer::impl_touchesCancelled(const UXTouchSet& t
     if (s) s->fingersDidLift();
 }
 
+// A pan that failed while the finger was down (another recognizer took the touch) hears no end of it: the fingers
+// are gone once the recognizer is reset, and the run loop leaves the tracking mode.
+void UXScrollViewPanGestureRecognizer::impl_reset() {
+    obSendSuper<void>(this, obClassOf<UXPanGestureRecognizer>(), OB_SEL("reset"));
+    if (Ref<UXScrollView> s = scrollView(); s && s->isTracking()) s->fingersDidLift();
+}
+
 void UXScrollViewPanGestureRecognizer::obRegister(OBRegistry& r) {
     r.def<UXScrollViewPanGestureRecognizer, UXPanGestureRecognizer>("UXScrollViewPanGestureRecognizer")
         .dispatched("touchesBegan:withEvent:", &UXScrollViewPanGestureRecognizer::impl_touchesBegan)
         .dispatched("touchesEnded:withEvent:", &UXScrollViewPanGestureRecognizer::impl_touchesEnded)
-        .dispatched("touchesCancelled:withEvent:", &UXScrollViewPanGestureRecognizer::impl_touchesCancelled);
+        .dispatched("touchesCancelled:withEvent:", &UXScrollViewPanGestureRecognizer::impl_touchesCancelled)
+        .dispatched("reset", &UXScrollViewPanGestureRecognizer::impl_reset);
 }
 
 // --- Making ------------------------------------------------------------------------------------------

@@ -64,6 +64,7 @@ private:
     void impl_touchesBegan(const UXTouchSet& touches, UXEvent* event);
     void impl_touchesEnded(const UXTouchSet& touches, UXEvent* event);
     void impl_touchesCancelled(const UXTouchSet& touches, UXEvent* event);
+    void impl_reset();
     UXScrollView* scrollView() const;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/ui/UXControl.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -180,6 +181,26 @@ TEST_F(UXScrollViewTest, TheMainLoopRunsInTheTrackingModeFromTheTouchUntilTheDra
     EXPECT_EQ(modes.back(), std::string(OBDefaultRunLoopMode));
     defaultOnly->invalidate();
     inCommon->invalidate();
+}
+
+// A tap taken by another recognizer makes the scroll view's pan fail before the finger lifts: the pan hears no end
+// of the touch, yet the scroll view stops tracking and the default mode runs again.
+TEST_F(UXScrollViewTest, APanThatFailedBeforeTheFingerLiftedStopsTracking) {
+    Ref<UXView> content = UXView::make({{0, 0}, {320, 480}});
+    scroll->addSubview(content.get());
+    Ref<UXTapGestureRecognizer> tap = UXTapGestureRecognizer::make();
+    content->addGestureRecognizer(tap.get());
+    int plain = 0;
+    auto defaultOnly = OBTimer::timerWithTimeInterval_repeats_block(0.05, true, [&](OBTimer*) { plain++; });
+    OBRunLoop::mainRunLoop()->addTimer_forMode(defaultOnly.get(), OBDefaultRunLoopMode);
+    for (int i = 0; i < 2; ++i) {
+        driver->tap({160, 240});
+        EXPECT_FALSE(scroll->isTracking()) << "tap " << i;
+        plain = 0;
+        OBTestPump::runFor(0.2);
+        EXPECT_GT(plain, 0) << "tap " << i << ": the default mode runs";
+    }
+    defaultOnly->invalidate();
 }
 
 TEST_F(UXScrollViewTest, WillEndDraggingMayMoveTheTargetWithinTheContent) {

@@ -51,8 +51,9 @@ public:
     // An immediate single tap off links: collapse a selection now, end editing (or report the tap) later.
     void startTwoPartTapAtPoint(GFPoint unscaledPoint);
     bool gestureHitLink(RVDGesture* gesture) const { return gestureHitsLink(gesture); }
-    bool supportsReadingHighlights() const;
-    bool supportsWritingHighlights() const;
+    // A canvas that shows no highlights (the chapter browser's page) answers NO to both.
+    virtual bool supportsReadingHighlights() const;
+    virtual bool supportsWritingHighlights() const;
     // The whole canvas's free transform: reps and delegate told.
     void didBeginFreeTransform();
     void didEndFreeTransform();

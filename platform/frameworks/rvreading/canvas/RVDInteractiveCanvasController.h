@@ -146,7 +146,8 @@ public:
     GFPoint contentOffset() const;
     void setContentOffset(GFPoint offset);                    // kept inside the content
     void setContentOffset_animated(GFPoint offset, bool animated);  // "setContentOffset:animated:"
-    GFRect visibleBoundsRect() const;                         // "visibleBoundsRect"
+    // "visibleBoundsRect"; a canvas shown whole (the chapter browser's page) answers its canvas view's bounds.
+    virtual GFRect visibleBoundsRect() const;
     GFRect visibleUnscaledRect() const;                       // "visibleUnscaledRect"
     GFPoint convertBoundsToUnscaledPoint(GFPoint p) const;    // "convertBoundsToUnscaledPoint:"
     GFPoint convertUnscaledToBoundsPoint(GFPoint p) const;    // "convertUnscaledToBoundsPoint:"
