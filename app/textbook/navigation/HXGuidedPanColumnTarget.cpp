@@ -1,5 +1,7 @@
 #include "HXGuidedPanColumnTarget.h"
 
+#include "app/textbook/navigation/RVDAbstractLayout+HXNavigable.h"
+
 #include "app/textbook/layout/HXPageLayout.h"
 #include "app/textbook/layout/RVDLayout+HXAdditions.h"
 #include "app/textbook/navigation/HXGuidedPanController.h"
@@ -72,9 +74,9 @@ void HXGuidedPanColumnTarget::guidedPanTargetAddWellsToArray_withController(std:
                  : int32_t(HXGuidedPanWeights::kNoClaim);
     });
     wells->push_back(well);
-    OBObject* layout = _layout.get();
-    addNeighbourWell(wells, navigationTarget(layout, "previousTargetFromLayout:column:", _column.get()).get(), true);
-    addNeighbourWell(wells, navigationTarget(layout, "nextTargetFromLayout:column:", _column.get()).get(), false);
+    RVDLayout* layout = _layout.get();
+    addNeighbourWell(wells, hxPreviousTargetFromLayout_column(layout, layout, _column.get()).get(), true);
+    addNeighbourWell(wells, hxNextTargetFromLayout_column(layout, layout, _column.get()).get(), false);
 }
 
 int64_t HXGuidedPanColumnTarget::guidedPanRelativePageIndexWithController(HXGuidedPanController* controller) {

@@ -1,5 +1,7 @@
 #include "HXGuidedPanPageTarget.h"
 
+#include "app/textbook/navigation/RVDAbstractLayout+HXNavigable.h"
+
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/layout/HXPageLayout.h"
 #include "app/textbook/navigation/HXGuidedPanController.h"
@@ -60,10 +62,10 @@ Ref<HXGuidedPanTarget> HXGuidedPanPageTarget::guidedPanTargetUpdatedTargetForLoc
 void HXGuidedPanPageTarget::guidedPanTargetAddWellsToArray_withController(std::vector<Ref<HXGuidedPanWell>>* wells,
                                                                           HXGuidedPanController*) {
     if (!_targeted || !_layout) return;
-    OBObject* layout = _layout.get();
-    addNeighbourWell(wells, navigationTarget(layout, "previousTargetFromLayout:column:", nullptr).get(), true);
-    Ref<OBObject> next = firstChildTarget(layout);
-    if (!next) next = navigationTarget(layout, "nextTargetFromLayout:column:", nullptr);
+    auto* layout = static_cast<RVDAbstractLayout*>(_layout.get());
+    addNeighbourWell(wells, hxPreviousTargetFromLayout_column(layout, layout, nullptr).get(), true);
+    Ref<OBObject> next = hxFirstChildTarget(layout);
+    if (!next) next = hxNextTargetFromLayout_column(layout, layout, nullptr);
     addNeighbourWell(wells, next.get(), false);
 }
 

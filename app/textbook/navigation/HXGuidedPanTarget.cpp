@@ -16,18 +16,6 @@ constexpr double kNeighbourSmoothWeight = 0.1;
 
 }  // namespace
 
-Ref<OBObject> HXGuidedPanTarget::navigationTarget(OBObject* layout, const char* selector, OBObject* column) {
-    const OBSel sel = obSel(selector);
-    if (!layout || !obRespondsToSelector(layout, sel)) return nullptr;
-    return obSend<Ref<OBObject>>(layout, sel, layout, column);
-}
-
-Ref<OBObject> HXGuidedPanTarget::firstChildTarget(OBObject* layout) {
-    static const OBSel sel = obSel("firstChildTarget");
-    if (!layout || !obRespondsToSelector(layout, sel)) return nullptr;
-    return obSend<Ref<OBObject>>(layout, sel);
-}
-
 void HXGuidedPanTarget::addNeighbourWell(std::vector<Ref<HXGuidedPanWell>>* wells, OBObject* neighbour, bool prev) {
     auto* target = dynamic_cast<HXGuidedPanTarget*>(neighbour);
     if (!target || !wells) return;

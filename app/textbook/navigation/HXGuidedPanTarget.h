@@ -43,9 +43,6 @@ protected:
     HXGuidedPanTarget() = default;
     // A neighbour from the layout tree's navigation (none, or not a target, adds no well).
     void addNeighbourWell(std::vector<Ref<HXGuidedPanWell>>* wells, OBObject* neighbour, bool prev);
-    // A layout's navigation answer by name: "previousTargetFromLayout:column:", "nextTargetFromLayout:column:".
-    static Ref<OBObject> navigationTarget(OBObject* layout, const char* selector, OBObject* column);
-    static Ref<OBObject> firstChildTarget(OBObject* layout);
 };
 
 template <class Builder>
