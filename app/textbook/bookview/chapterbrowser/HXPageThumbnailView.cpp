@@ -132,11 +132,8 @@ C::~HXPageThumbnailView() {
 }
 
 OBDispatchQueue* C::thumbnailQueue() {
-    static OBDispatchQueue* queue = [] {
-        // Made once and kept for the process: workers may still be using it at exit.
-        auto* held = new Ref<OBDispatchQueue>(obDispatchQueueCreate("com.orivane.thumbqueue"));
-        return held->get();
-    }();
+    // Made once and kept for the process: workers may still be using it at exit.
+    static OBDispatchQueue* queue = obDispatchQueueCreate("com.orivane.thumbqueue").leak();
     return queue;
 }
 

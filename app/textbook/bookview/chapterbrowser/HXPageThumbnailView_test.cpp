@@ -270,7 +270,7 @@ TEST_F(HXPageThumbnailViewTest, HighlightBandsGrowUnlessTheySpanThePage) {
         thumb->setHighlightRelativeRect(k.relative);
         EXPECT_EQ(thumb->highlightView(), band) << "the same band again changes nothing";
     }
-    UXView* band = thumb->highlightView();
+    Ref<UXView> band(thumb->highlightView());  // held: the thumbnail lets it go
     thumb->setHighlightRelativeRect(GFRectZero);
     EXPECT_EQ(thumb->highlightView(), nullptr);
     EXPECT_EQ(band->superview(), nullptr);
@@ -306,7 +306,7 @@ TEST_F(HXPageThumbnailViewTest, BordersAreHairlinesOutsideThePage) {
     thumb->showExtrasAnimated_duration(false, 0);
     EXPECT_EQ(thumb->leftBorderView()->alpha(), 1);
     EXPECT_EQ(thumb->pageNumberView()->alpha(), 1);
-    UXView* right = thumb->rightBorderView();
+    Ref<UXView> right(thumb->rightBorderView());  // held: the thumbnail lets it go
     thumb->setHasRightBorder(false);
     EXPECT_FALSE(thumb->hasRightBorder());
     EXPECT_EQ(right->superview(), nullptr);
