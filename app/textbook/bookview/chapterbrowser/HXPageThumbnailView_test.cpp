@@ -1,5 +1,7 @@
 #include "HXPageThumbnailView.h"
 
+#include "app/textbook/navigation/HXPageNumberView.h"
+
 #include "HXPageThumbnailViewTapGestureRecognizer.h"
 
 #include "app/textbook/widgets/HXWFreeTransformController.h"
@@ -312,15 +314,19 @@ TEST_F(HXPageThumbnailViewTest, BordersAreHairlinesOutsideThePage) {
     EXPECT_EQ(right->superview(), nullptr);
 }
 
-TEST_F(HXPageThumbnailViewTest, ThePageLabelSitsInThePageNumbersFrame) {
+// The page number is the navigation's badge, ending just inside the thumbnail's bottom-right corner.
+TEST_F(HXPageThumbnailViewTest, ThePageNumberIsABadgeInTheThumbnailsCorner) {
     thumb->setPageNumberText("12");
-    UXLabel* label = thumb->pageNumberView();
-    EXPECT_EQ(label->text(), "12");
-    EXPECT_EQ(label->frame(), (GFRect{{57, 104}, {40, 23}}));
+    HXPageNumberView* badge = thumb->pageNumberView();
+    ASSERT_TRUE(badge && badge->label());
+    EXPECT_EQ(badge->label()->text(), "12");
+    EXPECT_EQ(badge->superview(), thumb.get());
+    EXPECT_EQ(badge->frame(), (GFRect{{57, 104}, {40, 23}}));
+    EXPECT_EQ(badge->mode(), 0);
     thumb->setIsCurrentPage(true);
-    EXPECT_NE(label->backgroundColor(), nullptr);
+    EXPECT_TRUE(badge->isCurrentPage());
     thumb->setIsCurrentPage(false);
-    EXPECT_EQ(label->backgroundColor(), nullptr);
+    EXPECT_FALSE(badge->isCurrentPage());
 }
 
 TEST_F(HXPageThumbnailViewTest, TheLiveCanvasIsRasterizedAtItsOwnScaleAndFades) {
