@@ -16,6 +16,7 @@
 #include "app/textbook/navigation/HXBookmarkMenuTableViewCell.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBIndexPath.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
@@ -284,11 +285,11 @@ TEST_F(HXBookmarkMenuPopoverViewControllerTest, ABookmarkAddedFromTheMenuIsListe
     EXPECT_EQ(book.storedPages(), (std::vector<uint64_t>{0, 7}));
 
     // Deleting the rest brings the placeholder back.
-    for (int i = 0; i < 2; ++i) {
+    for (size_t left : {1, 0}) {
         menu->tableView_commitEditingStyle_forRowAtIndexPath(table(), UXTableViewCellEditingStyleDelete,
                                                              OBIndexPath::indexPathForRow_inSection(0, 1).get());
-        ASSERT_TRUE(rowsAre(i == 0 ? 1 : 1));
-        OBTestPump::runUntil([&] { return book.storedPages().size() == size_t(1 - i); });
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return book.storedPages().size() == left; }));
+        ASSERT_TRUE(rowsAre(1));
     }
     ASSERT_TRUE(OBTestPump::runUntil([&] { return title(0, 1) == "No Bookmarks"; }));
     EXPECT_TRUE(book.storedPages().empty());
@@ -296,6 +297,34 @@ TEST_F(HXBookmarkMenuPopoverViewControllerTest, ABookmarkAddedFromTheMenuIsListe
     const int jumpsBefore = int(owner->jumps.size());
     touches->tap(centre(0, 1));
     EXPECT_EQ(int(owner->jumps.size()), jumpsBefore) << "the placeholder row does nothing";
+}
+
+// Twenty bookmarks: the popover is as tall as the orientation allows, and follows a turn of the device.
+TEST_F(HXBookmarkMenuPopoverViewControllerTest, TwentyBookmarksAreCappedAt504PointsInLandscapeAnd760InPortrait) {
+    for (uint64_t page = 0; page < 12; ++page) book.bookmark(page);
+    Ref<UXApplication> app = UXApplication::make();
+    const UXInterfaceOrientation before = UXApplication::deviceOrientation();
+    show();
+    ASSERT_EQ(table()->numberOfRowsInSection(1), 12);
+    struct Case {
+        UXInterfaceOrientation orientation;
+        GFFloat height;
+    };
+    const Case cases[] = {{UXInterfaceOrientationLandscapeLeft, 504}, {UXInterfaceOrientationPortrait, 754},
+                          {UXInterfaceOrientationPortraitUpsideDown, 754}, {UXInterfaceOrientationLandscapeRight, 504}};
+    for (const Case& c : cases) {
+        app->deliverDeviceOrientation(c.orientation);
+        OBNotificationCenter::defaultCenter()->postNotificationName_object("HXVantageDidChangeNotification", nullptr);
+        EXPECT_EQ(menu->preferredContentSize().height, c.height) << c.orientation;
+    }
+    // Eight more on other pages' lessons: twenty in all.
+    for (uint64_t page = 0; page < 8; ++page) book.bookmark(page);
+    ASSERT_TRUE(rowsAre(20));
+    EXPECT_EQ(menu->preferredContentSize().height, 504);
+    app->deliverDeviceOrientation(UXInterfaceOrientationPortrait);
+    menu->p_syncWithStatusAnimated(false);
+    EXPECT_EQ(menu->preferredContentSize().height, 760);
+    app->deliverDeviceOrientation(before == UXInterfaceOrientationUnknown ? UXInterfaceOrientationPortrait : before);
 }
 
 TEST_F(HXBookmarkMenuPopoverViewControllerTest, TheAddRemoveRowFollowsThePageAndWhetherBookmarksApply) {
@@ -362,18 +391,14 @@ TEST_F(HXBookmarkMenuPopoverViewControllerTest, WithoutAnOwnerTheMenuOnlyWarnsAn
     EXPECT_TRUE(capture.contains("should have been torn down"));
 }
 
-TEST(HXBookmarkMenuTableViewCell, TheClassesAndTheirMembersAreRegistered) {
+TEST(HXBookmarkMenuPopoverViewController, TheClassAndItsMembersAreRegistered) {
     const std::vector<OBValidationRow> rows = {
         {OBValidationRow::KindOf, "HXBookmarkMenuPopoverViewController", "VXViewController"},
-        {OBValidationRow::KindOf, "HXBookmarkMenuTableViewCell", "UXTableViewCell"},
         {OBValidationRow::Ivar, "HXBookmarkMenuPopoverViewController", "tornDown", "B"},
         {OBValidationRow::Ivar, "HXBookmarkMenuPopoverViewController", "tableView", "@\"UXTableView\""},
         {OBValidationRow::Ivar, "HXBookmarkMenuPopoverViewController", "bookmarkFetchedResultsController", "@\"OBFetchedResultsController\""},
         {OBValidationRow::Ivar, "HXBookmarkMenuPopoverViewController", "previewingContext", "@\"UXPreviewingContext\""},
         {OBValidationRow::Ivar, "HXBookmarkMenuPopoverViewController", "managedObjectContextDidSaveObserver", "@"},
-        {OBValidationRow::Ivar, "HXBookmarkMenuTableViewCell", "thumbnail", "@\"HXAspectFitImageView\""},
-        {OBValidationRow::Ivar, "HXBookmarkMenuTableViewCell", "bookmarkTitleLabel", "@\"UXLabel\""},
-        {OBValidationRow::Ivar, "HXBookmarkMenuTableViewCell", "pageNumberLabel", "@\"BETableViewCellPageNumberLabel\""},
         {OBValidationRow::Method, "HXBookmarkMenuPopoverViewController", "teardown", "v"},
         {OBValidationRow::Method, "HXBookmarkMenuPopoverViewController", "addRemoveBookmark:", "v", {"@"}},
         {OBValidationRow::Method, "HXBookmarkMenuPopoverViewController", "setReflowablePaginationController:", "v", {"@"}},
@@ -393,6 +418,5 @@ TEST(HXBookmarkMenuTableViewCell, TheClassesAndTheirMembersAreRegistered) {
                             "previewingContext:viewControllerForLocation:", "previewingContext:commitViewController:", "loadView",
                             "viewDidLoad", "viewWillAppear:", "viewWillDisappear:"})
         all.push_back({OBValidationRow::OwnMethod, "HXBookmarkMenuPopoverViewController", sel});
-    all.push_back({OBValidationRow::OwnMethod, "HXBookmarkMenuTableViewCell", "initWithStyle:reuseIdentifier:"});
     EXPECT_EQ(obValidationFailures(all), std::vector<std::string>{});
 }

@@ -2,6 +2,7 @@
 // One row of the bookmark menu: the page's thumbnail, the bookmark's title and its page number, left to right and
 // centred on the row. The page number keeps its width; the title gives way to it.
 
+#include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTableViewCell.h"
 
 class BETableViewCellPageNumberLabel;
