@@ -1,5 +1,6 @@
 #include "app/textbook/navigation/HXBookmarkMenuPopoverViewController.h"
 
+#include "app/mediacore/themes/VXTheme.h"
 #include "app/reader/shell/controls/BETableViewCellPageNumberLabel.h"
 #include "app/textbook/annotations/DXAnnotation+HXAdditions.h"
 #include "app/textbook/annotations/HXAnnotationController.h"
@@ -12,6 +13,7 @@
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXModelTesting.h"
 #include "app/textbook/model/HXPageLocation.h"
+#include "app/textbook/model/HXPageSpotHistory.h"
 #include "app/textbook/model/HXPresentationType.h"
 #include "app/textbook/navigation/HXBookmarkMenuTableViewCell.h"
 #include "platform/core/OBAssertion.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXNavigationBar.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXTableViewCell.h"
 #include "platform/ui/UXTesting.h"
@@ -297,6 +300,45 @@ TEST_F(HXBookmarkMenuPopoverViewControllerTest, ABookmarkAddedFromTheMenuIsListe
     const int jumpsBefore = int(owner->jumps.size());
     touches->tap(centre(0, 1));
     EXPECT_EQ(int(owner->jumps.size()), jumpsBefore) << "the placeholder row does nothing";
+}
+
+// The night theme tints the bar and its title and the rows' texts; a day theme leaves the bar's title alone.
+TEST_F(HXBookmarkMenuPopoverViewControllerTest, TheThemeColoursTheTableTheBarAndTheRows) {
+    book.bookmark(2);
+    show();
+    auto same = [](const UXColor* a, const UXColor* b) { return a && b && a->isEqual(b); };
+    for (std::string_view id : {kVXThemeIdentifierNightPageTheme, kVXThemeIdentifierDefaultPageTheme}) {
+        SCOPED_TRACE(std::string(id));
+        Ref<VXTheme> theme = VXTheme::themeWithIdentifier(id);
+        ASSERT_NE(theme, nullptr);
+        menu->setTheme(theme.get());
+        const bool night = theme->isNight();
+        EXPECT_TRUE(same(table()->backgroundColor().get(), theme->tableViewBackgroundColor().get()));
+        UXNavigationBar* bar = menu->navigationController()->navigationBar();
+        EXPECT_TRUE(same(bar->barTintColor().get(),
+                         (night ? theme->tableViewHeaderViewColor() : theme->tableViewBackgroundColor()).get()));
+        if (night) EXPECT_TRUE(same(bar->titleLabel()->textColor().get(), theme->popoverTitleColor().get()));
+        else EXPECT_EQ(bar->titleLabel()->textColor(), nullptr);
+        EXPECT_EQ(menu->preferredStatusBarStyle(), night ? UXStatusBarStyle(theme->statusBarStyle()) : UXStatusBarStyleDefault);
+        EXPECT_TRUE(same(cell(0, 1)->bookmarkTitleLabel()->textColor().get(), theme->bookmarkLabelColor().get()));
+        EXPECT_TRUE(same(cell(0, 1)->pageNumberLabel()->textColor().get(), theme->bookmarkPageNumberColor().get()));
+    }
+}
+
+// A jump anywhere in the book or the app's going to the background closes the menu; once gone it hears neither.
+TEST_F(HXBookmarkMenuPopoverViewControllerTest, AHistoryJumpOrGoingToTheBackgroundClosesTheMenu) {
+    show();
+    auto* center = OBNotificationCenter::defaultCenter();
+    center->postNotificationName_object(HXNavigationHistoryDidChangeNotification, nullptr);
+    EXPECT_EQ(owner->dismissals, 1);
+    center->postNotificationName_object(UXApplicationDidEnterBackgroundNotification, nullptr);
+    EXPECT_EQ(owner->dismissals, 2);
+    menu->viewWillDisappear(false);
+    EXPECT_TRUE(menu->tornDown());
+    EXPECT_EQ(menu->delegate(), nullptr);
+    EXPECT_EQ(menu->bookmarkFetchedResultsController(), nullptr);
+    center->postNotificationName_object(HXNavigationHistoryDidChangeNotification, nullptr);
+    EXPECT_EQ(owner->dismissals, 2);
 }
 
 // Twenty bookmarks: the popover is as tall as the orientation allows, and follows a turn of the device.
