@@ -17,6 +17,7 @@
 #include "app/textbook/model/HXPresentationType.h"
 #include "app/textbook/navigation/HXBookmarkMenuTableViewCell.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBBundle.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
@@ -31,6 +32,7 @@
 #include "platform/testing/OBValidationRows.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXNavigationBar.h"
 #include "platform/ui/UXNavigationController.h"
@@ -373,22 +375,36 @@ TEST_F(HXBookmarkMenuPopoverViewControllerTest, TheAddRemoveRowFollowsThePageAnd
     book.bookmark(4);
     struct Case {
         uint64_t page;
-        bool applicable, epub;
+        bool applicable, epub, portraitOnly;
         const char* title;
         bool selectable;
+        const char* image;
     };
-    const Case cases[] = {{1, true, false, "Add Bookmark", true},   {4, true, false, "Remove Bookmark", true},
-                          {4, true, true, "Remove Bookmark", true}, {5, true, true, "Add Bookmark", true},
-                          {4, false, false, "Add Bookmark", false}, {1, false, false, "Add Bookmark", false}};
+    const Case cases[] = {{1, true, false, false, "Add Bookmark", true, "ib_bookmarks_thumb_add"},
+                          {4, true, false, true, "Remove Bookmark", true, "ib_bookmarks_thumb_remove_portrait"},
+                          {4, true, true, false, "Remove Bookmark", true, "ib_bookmarks_thumb_remove"},
+                          {5, true, true, true, "Add Bookmark", true, "ib_bookmarks_thumb_add_portrait"},
+                          {4, false, false, false, "Add Bookmark", false, "ib_bookmarks_thumb_add-D"},
+                          {1, false, false, true, "Add Bookmark", false, "ib_bookmarks_thumb_add_portrait-D"}};
     show();
+    OBBundle* bundle = OBBundle::bundleForClass(obClassOf<HXBookmarkMenuPopoverViewController>());
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
+        SCOPED_TRACE(c.image);
         owner->page = c.page;
         owner->applicable = c.applicable;
         owner->epub = c.epub;
+        owner->portraitOnly = c.portraitOnly;
         table()->reloadData();
         EXPECT_EQ(title(0, 0), c.title);
         EXPECT_EQ(cell(0, 0)->selectionStyle() != UXTableViewCellSelectionStyleNone, c.selectable);
+        UXImage* shown = cell(0, 0)->thumbnail()->image().get();
+        Ref<UXImage> art = UXImage::imageNamed_inBundle_compatibleWithTraitCollection(c.image, bundle, nullptr);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_NE(art, nullptr);
+        EXPECT_EQ(shown->size(), art->size());
+        const bool removing = std::string(c.title) == "Remove Bookmark";
+        EXPECT_EQ(shown->renderingMode() == UXImageRenderingMode::AlwaysTemplate, !removing) << "the add images take the tint";
+        EXPECT_EQ(cell(0, 0)->pageNumberLabel()->text(), "");
     }
     // Not applicable: choosing the row does nothing.
     UXTouchDriver::driverForWindow(window.get())->tap(centre(0, 0));
