@@ -240,11 +240,11 @@ int64_t HXBookmarkMenuPopoverViewController::tableView_numberOfRowsInSection(UXT
     return int64_t(std::max<uint64_t>(n, 1));
 }
 
-Ref<UXTableViewCell> HXBookmarkMenuPopoverViewController::tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
+// Every row is configured as it is shown (tableView:willDisplayCell:forRowAtIndexPath:).
+Ref<UXTableViewCell> HXBookmarkMenuPopoverViewController::tableView_cellForRowAtIndexPath(UXTableView* table, OBIndexPath*) {
     Ref<UXTableViewCell> cell = table->dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!dynamic_cast<HXBookmarkMenuTableViewCell*>(cell.get()))
         cell = HXBookmarkMenuTableViewCell::makeWithStyle_reuseIdentifier(UXTableViewCellStyleDefault, kCellIdentifier);
-    (void)indexPath;
     return cell;
 }
 

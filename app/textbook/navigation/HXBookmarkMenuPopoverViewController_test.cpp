@@ -45,6 +45,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -445,6 +446,9 @@ TEST_F(HXBookmarkMenuPopoverViewControllerTest, WithoutAnOwnerTheMenuOnlyWarnsAn
     OBAssertionCapture capture;
     alone->dismissBookmarkMenu_completion(true, {});
     EXPECT_TRUE(capture.contains("Warning, dismissBookmarkMenu:completion: requested but not hooked up to anything"));
+    // A save heard off the main thread is reported and not merged.
+    std::thread([&] { alone->p_managedObjectContextDidSaveNotification(nullptr); }).join();
+    EXPECT_TRUE(capture.contains("This operation must only be performed on the main thread."));
     alone = nullptr;
     EXPECT_TRUE(capture.contains("should have been torn down"));
 }
