@@ -35,6 +35,10 @@ protected:
     }
     // Until the node has loaded, the canvas has laid out on its worker and the reveal has begun.
     void settle() { OBTestPump::drain(); }
+    // The clock moves on until the picture has faded, however long a loaded machine takes to render the page.
+    void fadeOut() {
+        for (int step = 0; step < 300 && fallbackShows(); ++step) OBTestPump::runFor(0.1);
+    }
 };
 
 TEST_F(HXChapterViewControllerTest, AClearedSlotIsHiddenAndAsksForNoPage) {
@@ -135,7 +139,7 @@ TEST_F(HXChapterViewControllerTest, APictureThatDoesNotDecodeOrIsHugeStopsNothin
     settle();
     EXPECT_EQ(shownNode(), book->chapters[0].front().get()) << "the live page comes all the same";
     EXPECT_FALSE(fallback()->image());
-    OBTestPump::runFor(1);
+    fadeOut();
     EXPECT_FALSE(fallbackShows());
 
     // On a page that never loads the picture stays, to be looked at.
