@@ -12,6 +12,7 @@
 #include "app/textbook/documentview/HXScrollViewWithPassthrough.h"
 #include "app/textbook/model/HXTOCTileModel.h"
 #include "platform/core/OBRange.h"
+#include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/rvreading/canvas/RVDBitmapImageProvider.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
@@ -471,6 +472,13 @@ void HXChapterBrowserController::p_pagesScrollViewWillBeginDecelerating() {
     }
     if (c == mChapterIndex) return;
     mPullThroughInProgress = true;
+    // The strip stops where it is: its deceleration starts after this callback, so it is stopped next turn.
+    Weak<UXScrollView> strip(mPagesScrollView.get());
+    OBOperationQueue::mainQueue()->addOperationWithBlock([strip, x] {
+        if (Ref<UXScrollView> held = strip.lock()) held->setContentOffset_animated({x, held->contentOffset().y}, false);
+    });
+    // The pager drives the strip until its animation ends.
+    mUpdatingScrollView = Weak<UXScrollView>(mBackgroundScrollView.get());
     mBackgroundScrollView->setScrollEnabled(false);
     mBackgroundScrollView->setContentOffset_animated({double(c) * mChapterWidth, 0}, true);
     mBackgroundScrollView->setScrollEnabled(true);
@@ -601,6 +609,8 @@ void HXChapterBrowserController::p_configureDocking() {
             mThumbnailDockGR = UXGestureRecognizer::makeWithTarget_action<UXPanGestureRecognizer>(this, obSel("p_thumbnailDockDidPan:"));
             mThumbnailDockGR->setDelegate(this);
             mPagesScrollView->panGestureRecognizer()->requireGestureRecognizerToFail(mThumbnailDockGR.get());
+            // The pager's pan waits too, or a vertical flick over the chapter page would never reach the dock.
+            mBackgroundScrollView->panGestureRecognizer()->requireGestureRecognizerToFail(mThumbnailDockGR.get());
             mWrapperView->addGestureRecognizer(mThumbnailDockGR.get());
             mBottomWrapperView->setDelegate(this);
             mDockConfigured = true;
@@ -646,6 +656,7 @@ void HXChapterBrowserController::p_undockThumbnailsAnimated(bool animated) {
 bool HXChapterBrowserController::p_thumbnailDockShouldBegin(UXGestureRecognizer* recognizer) {
     auto* pan = dynamic_cast<UXPanGestureRecognizer*>(recognizer);
     if (!pan || !isCompactHeight()) return false;
+
     const GFPoint v = pan->velocityInView(mWrapperView.get());
     GFPoint t = pan->translationInView(mWrapperView.get());
     if (t.x == 0 && t.y == 0) t = v;

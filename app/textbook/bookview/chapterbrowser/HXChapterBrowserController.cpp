@@ -540,11 +540,18 @@ void HXChapterBrowserController::scrollViewDidEndDragging_willDecelerate(UXScrol
         }
         const HXChapterBrowserChapterInfo& r1 = mChapterInfo[1];
         const double x = mPagesScrollView->contentOffset().x, threshold = pullThreshold();
-        mPullThroughArmed = (x < r1.frame.origin.x - threshold && mChapterIndex != 0) ||
-                            (!mChapterInfo[2].empty() && x + mChapterWidth >= GFRectGetMaxX(r1.frame) + threshold);
+        // A strip let go without momentum only springs back, however far it was pulled.
+        mPullThroughArmed = mStripReleaseSpeed != 0 &&
+                            ((x < r1.frame.origin.x - threshold && mChapterIndex != 0) ||
+                             (!mChapterInfo[2].empty() && x + mChapterWidth >= GFRectGetMaxX(r1.frame) + threshold));
         return;
     }
     if (scrollView == mBackgroundScrollView.get() && !decelerate) p_backgroundScrollViewDidEndScrolling();
+}
+
+void HXChapterBrowserController::scrollViewWillEndDragging_withVelocity_targetContentOffset(UXScrollView* scrollView, GFPoint velocity,
+                                                                                        GFPoint*) {
+    if (scrollView == mPagesScrollView.get()) mStripReleaseSpeed = velocity.x;
 }
 
 void HXChapterBrowserController::scrollViewWillBeginDecelerating(UXScrollView* scrollView) {
@@ -1098,6 +1105,7 @@ void HXChapterBrowserController::obRegister(OBRegistry& r) {
         .exposed("scrollViewWillBeginDragging:", &C::scrollViewWillBeginDragging)
         .exposed("scrollViewDidEndDragging:willDecelerate:", &C::scrollViewDidEndDragging_willDecelerate)
         .exposed("scrollViewWillBeginDecelerating:", &C::scrollViewWillBeginDecelerating)
+        .exposed("scrollViewWillEndDragging:withVelocity:targetContentOffset:", &C::scrollViewWillEndDragging_withVelocity_targetContentOffset)
         .exposed("scrollViewDidEndDecelerating:", &C::scrollViewDidEndDecelerating)
         .exposed("scrollViewDidEndScrollingAnimation:", &C::scrollViewDidEndScrollingAnimation)
         .exposed("gestureRecognizerShouldBegin:", &C::gestureRecognizerShouldBegin)

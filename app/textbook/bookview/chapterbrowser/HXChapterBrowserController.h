@@ -165,6 +165,8 @@ public:
     void scrollViewDidScroll(UXScrollView* scrollView) override;
     void scrollViewWillBeginDragging(UXScrollView* scrollView) override;
     void scrollViewDidEndDragging_willDecelerate(UXScrollView* scrollView, bool decelerate) override;
+    void scrollViewWillEndDragging_withVelocity_targetContentOffset(UXScrollView* scrollView, GFPoint velocity,
+                                                                    GFPoint* target) override;
     void scrollViewWillBeginDecelerating(UXScrollView* scrollView) override;
     void scrollViewDidEndDecelerating(UXScrollView* scrollView) override;
     void scrollViewDidEndScrollingAnimation(UXScrollView* scrollView) override;
@@ -370,6 +372,7 @@ private:
     GFSize _cachedFrameSize{};
     bool mDockConfigured = false;
     bool mPullThroughArmed = false;
+    double mStripReleaseSpeed = 0;
     // The chapter each slot shows (OBNotFound when empty), kept here as a slot may be a static picture.
     std::array<uint64_t, 3> mSlotChapters{OBNotFound, OBNotFound, OBNotFound};
 };

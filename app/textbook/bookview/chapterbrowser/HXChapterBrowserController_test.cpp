@@ -373,25 +373,38 @@ TEST_F(HXChapterBrowserControllerTest, PullingTheStripFarPastItsEndCarriesTheRea
     ASSERT_TRUE(toc);
     browser = makeBrowser(toc);
     show();
+    browser->setChapterIndex(1);
+    settle();
+    auto toTheEnd = [&] {
+        browser->scrollToContentOffset({GFRectGetMaxX(browser->chapterInfo(1).frame) + 1 - W(), 0});
+        OBTestPump::drain();
+    };
+    toTheEnd();
     const GFRect band = browser->bottomWrapperView()->frame();
-    const GFPoint onStrip{W() - 40, band.origin.y + band.size.height - 40};
+    const GFPoint onThumb{W() - 100, band.origin.y + band.size.height - 40};
     // Lifted without momentum: however far it was pulled, the chapter stays.
-    const size_t finger = driver->touchDown(onStrip);
+    const size_t finger = driver->touchDown(onThumb);
     for (int step = 1; step <= 20; ++step) {
-        driver->touchMove(finger, {onStrip.x - 30 * step, onStrip.y});
+        driver->touchMove(finger, {onThumb.x - 25 * step, onThumb.y});
         driver->wait(0.05);
     }
-    driver->wait(0.5);
+    // Held still before the lift.
+    for (int still = 0; still < 5; ++still) {
+        driver->wait(0.1);
+        driver->touchMove(finger, {onThumb.x - 500, onThumb.y});
+    }
     driver->touchUp(finger);
-    settle();
-    EXPECT_EQ(browser->chapterIndex(), 0u);
-    EXPECT_FALSE(browser->pullThroughInProgress());
-    // A flick past the end: the next chapter.
-    driver->swipe(onStrip, {-700, 0}, 0.1, 5);
     settle();
     EXPECT_EQ(browser->chapterIndex(), 1u);
     EXPECT_FALSE(browser->pullThroughInProgress());
-    EXPECT_DOUBLE_EQ(browser->backgroundScrollView()->contentOffset().x, W());
+    // A flick past the end: the next chapter, and the strip rests on its start.
+    toTheEnd();
+    driver->swipe(onThumb, {-500, 0}, 0.1, 5);
+    settle();
+    EXPECT_EQ(browser->chapterIndex(), 2u);
+    EXPECT_FALSE(browser->pullThroughInProgress());
+    EXPECT_DOUBLE_EQ(browser->backgroundScrollView()->contentOffset().x, 2 * W());
+    EXPECT_EQ(browser->chapterInSlot(1), 2u);
 }
 
 TEST_F(HXChapterBrowserControllerTest, ACompactHeightTakesTheDotsAwayAndDocksTheStrip) {
