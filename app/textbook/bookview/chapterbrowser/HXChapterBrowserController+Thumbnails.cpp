@@ -373,16 +373,19 @@ void HXChapterBrowserController::p_scrollPageScrollViewToOffset(GFPoint offset) 
 
 void HXChapterBrowserController::prepareToScrollToThumbnailAtIndex_chapterIndex(uint64_t page, uint64_t chapter) {
     loadViewIfNeeded();
+    if (!hasViews()) return;
     mPreservedThumbnailOffset = p_offsetForThumbnailAtIndex_chapterIndex(page, chapter);
 }
 
 void HXChapterBrowserController::scrollToThumbnailAtIndex(uint64_t page) {
     loadViewIfNeeded();
+    if (!hasViews()) return;
     p_scrollPageScrollViewToOffset(p_offsetForThumbnailAtIndex_chapterIndex(page, mChapterIndex));
     p_updatePageThumbnails(true);
 }
 
 void HXChapterBrowserController::scrollToContentOffset(GFPoint offset) {
+    if (!mPagesScrollView) return;
     mPagesScrollView->setContentOffset_animated(offset, false);
     const std::vector<Ref<RVPData>>* images = thumbList(mChapterInfo[1].tileModel, true);
     for (HXPageThumbnailView* thumb : thumbnailSubviews())
@@ -395,6 +398,7 @@ void HXChapterBrowserController::hidePageThumbnailAtIndex(uint64_t page) {
 }
 
 void HXChapterBrowserController::hidePageThumbnailAtIndex_chapterIndex_scrollIfNecessary(uint64_t page, uint64_t chapter, bool scroll) {
+    if (!hasViews()) return;
     if (chapter != mChapterIndex) reportChapterMismatch(chapter);
     if (scroll) prepareToScrollToThumbnailAtIndex_chapterIndex(page, mChapterIndex);
     _thumbnailsHiddenForPinch.insert(page);

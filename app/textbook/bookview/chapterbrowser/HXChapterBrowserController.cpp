@@ -132,9 +132,17 @@ void HXChapterBrowserControllerOutlets::set(HXChapterBrowserController* c, Ref<U
 
 // --- The data source and the delegate ------------------------------------------------------------------------
 
+// Asked once per data source and again on each appearance: the count is wanted on every layout pass, and
+// an empty table of contents reports each time it is asked.
 uint64_t HXChapterBrowserController::chapterCount() const {
-    const int64_t n = ask<int64_t>(dataSource(), "toc:numberOfTilesInDivision:", int64_t(0), static_cast<OBObject*>(const_cast<HXChapterBrowserController*>(this)), int64_t(0));
-    return n > 0 ? uint64_t(n) : 0;
+    OBObject* source = dataSource();
+    if (!source || mCountedSource.lock().get() != source) {
+        const int64_t n = ask<int64_t>(source, "toc:numberOfTilesInDivision:", int64_t(0),
+                                       static_cast<OBObject*>(const_cast<HXChapterBrowserController*>(this)), int64_t(0));
+        mChapterCount = n > 0 ? uint64_t(n) : 0;
+        mCountedSource = Weak<OBObject>(source);
+    }
+    return mChapterCount;
 }
 
 HXTOCTileModel* HXChapterBrowserController::tileForChapter(uint64_t chapter) const {
@@ -164,6 +172,11 @@ void HXChapterBrowserController::setPageAreaBackgroundColor(UXColor* color) {
 
 std::vector<Ref<OBObject>> HXChapterBrowserController::contentNodesAskedToLoad() const { return mContentNodesAskedToLoad; }
 
+// A subclass may make its own view without the interface's; the browser then keeps only its chapter.
+bool HXChapterBrowserController::hasViews() const {
+    return mWrapperView && mBackgroundScrollView && mBackgroundsView && mBottomWrapperView && mPagesScrollView && mPageAreaBackground;
+}
+
 UXView* HXChapterBrowserController::impl_viewToShroud() { return mBackgroundScrollView.get(); }
 UXView* HXChapterBrowserController::transitionContentView() { return mBackgroundScrollView.get(); }
 
@@ -175,6 +188,7 @@ void HXChapterBrowserController::impl_loadView() {
 
 void HXChapterBrowserController::impl_viewDidLoad() {
     obSendSuper<void>(this, obClassOf<HXTOCViewController>(), OB_SEL("viewDidLoad"));
+    if (!hasViews()) return;
     _showToolbarRecognizer = UXGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, obSel("tapToShowToolbarGesture:"));
     _showToolbarRecognizer->setCancelsTouchesInView(true);
     _showToolbarRecognizer->setDelegate(this);
@@ -230,7 +244,7 @@ void HXChapterBrowserController::showBackground() { view()->setBackgroundColor(U
 // --- The page control and the bottom band ------------------------------------------------------------------
 
 void HXChapterBrowserController::p_updatePageControl() {
-    if (!isViewLoaded()) return;
+    if (!isViewLoaded() || !hasViews()) return;
     const GFRect bounds = view()->bounds();
     if (pageControlInUse()) {
         const double inset = isCompactWidth() ? 32 : 77;
@@ -380,6 +394,10 @@ void HXChapterBrowserController::p_placeBackgroundsView() {
 void HXChapterBrowserController::setChapterIndex(uint64_t index) {
     if (index == OBNotFound || index == mChapterIndex) return;
     loadViewIfNeeded();
+    if (!hasViews()) {
+        mChapterIndex = index;
+        return;
+    }
     p_changeChapterIndex(index, false, false);
     mPreservedThumbnailOffset.x = 0;
     p_resetPagesScrollViewAndCapThumbCount_firstVisibleRelativePage_resetContentOffset(false, 0, true);
@@ -431,6 +449,10 @@ uint64_t HXChapterBrowserController::chapterUnderPager() const {
 
 void HXChapterBrowserController::willTransitionFromChapterIndex(uint64_t chapter) {
     loadViewIfNeeded();
+    if (!hasViews()) {
+        if (chapter != OBNotFound) mChapterIndex = chapter;
+        return;
+    }
     mIsPinchingDownFromCanvas = true;
     mDeferExtendedLayout = true;
     if (chapter != mChapterIndex && chapter != OBNotFound) {
@@ -817,6 +839,8 @@ Ref<OBObject> HXChapterBrowserController::presentingViewControllerForChapterView
 
 void HXChapterBrowserController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<HXTOCViewController>(), OB_SEL("viewWillAppear:"), animated);
+    if (!hasViews()) return;
+    mCountedSource = nullptr;
     if (!isViewLoaded() || mChapterIndex == OBNotFound) return;
     mBackgroundScrollView->setContentSize({double(chapterCount()) * mChapterWidth, mBackgroundScrollView->bounds().size.height});
     const SuspendUpdates suspended(mSuspendThumbViewUpdates);
@@ -829,6 +853,7 @@ void HXChapterBrowserController::impl_viewWillAppear(bool animated) {
 
 void HXChapterBrowserController::impl_viewDidAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<HXTOCViewController>(), OB_SEL("viewDidAppear:"), animated);
+    if (!hasViews()) return;
     p_updatePageControl();
     if (HXTOCViewControllerDelegate* d = tocDelegate()) d->setupDVCForTOCController(this);
     UXTransaction::begin();
@@ -878,6 +903,7 @@ void HXChapterBrowserController::impl_viewWillDisappear(bool animated) {
 
 void HXChapterBrowserController::impl_viewDidDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<HXTOCViewController>(), OB_SEL("viewDidDisappear:"), animated);
+    if (!hasViews()) return;
     mCBCIsOnscreen = false;
     mIsPinchingDownFromCanvas = false;
     p_removeAdjacentChapterViews();
@@ -885,6 +911,7 @@ void HXChapterBrowserController::impl_viewDidDisappear(bool animated) {
 
 void HXChapterBrowserController::impl_didReceiveMemoryWarning() {
     obSendSuper<void>(this, obClassOf<HXTOCViewController>(), OB_SEL("didReceiveMemoryWarning"));
+    if (!hasViews()) return;
     if (mCBCIsOnscreen) return;
     if (Ref<UXViewController> current = mChapterViewControllers[1]) {
         current->beginAppearanceTransition_animated(false, false);
@@ -896,7 +923,7 @@ void HXChapterBrowserController::impl_didReceiveMemoryWarning() {
 
 void HXChapterBrowserController::impl_traitCollectionDidChange(UXTraitCollection* previous) {
     obSendSuper<void>(this, obClassOf<HXTOCViewController>(), OB_SEL("traitCollectionDidChange:"), previous);
-    if (!isViewLoaded()) return;
+    if (!isViewLoaded() || !hasViews()) return;
     p_configureThumbsAndUpdateLayout(true);
     p_configureDocking();
     p_updatePageControl();
@@ -916,6 +943,7 @@ void HXChapterBrowserController::impl_viewWillTransitionToSize(GFSize size, OBOb
 
 void HXChapterBrowserController::impl_viewDidLayoutSubviews() {
     obSendSuper<void>(this, obClassOf<HXTOCViewController>(), OB_SEL("viewDidLayoutSubviews"));
+    if (!hasViews()) return;
     p_adjustToSize(view()->frame().size);
     p_updateChapterWidths();
     p_configureThumbCaps();

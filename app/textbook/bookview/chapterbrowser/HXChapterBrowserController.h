@@ -257,6 +257,7 @@ private:
     HXTOCTileModel* tileForChapter(uint64_t chapter) const;
     bool delegateSays(const char* selector);
     HXTOCViewControllerDelegate* tocDelegate() const;
+    bool hasViews() const;
     bool isCompactHeight() { return delegateSays("isCompactHeightForChapterBrowserController:"); }
     bool isCompactWidth() { return delegateSays("isCompactWidthForChapterBrowserController:"); }
     bool bookIsLandscape() const;
@@ -373,6 +374,8 @@ private:
     bool mDockConfigured = false;
     bool mPullThroughArmed = false;
     double mStripReleaseSpeed = 0;
+    mutable uint64_t mChapterCount = 0;
+    mutable Weak<OBObject> mCountedSource;
     // The chapter each slot shows (OBNotFound when empty), kept here as a slot may be a static picture.
     std::array<uint64_t, 3> mSlotChapters{OBNotFound, OBNotFound, OBNotFound};
 };
