@@ -373,7 +373,7 @@ void HXChapterBrowserController::p_tearDownSlot(size_t slot) {
     held->willMoveToParentViewController(nullptr);
     held->removeFromParentViewController();
     if (held->isViewLoaded()) held->view()->removeFromSuperview();
-    tell(held.get(), "teardown");
+    tearDownChapterView(held.get());
 }
 
 void HXChapterBrowserController::p_removeAdjacentChapterViews() {

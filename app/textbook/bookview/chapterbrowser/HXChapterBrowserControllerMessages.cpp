@@ -22,6 +22,13 @@ namespace {
 
 constexpr const char* kChapterViewClass = "HXChapterViewController";
 
+// The chapter view's messages go boxed, so that its own parameter types (a tile, a presentation type) take them.
+OBValue sendBoxed(OBObject* target, const char* selector, const OBArray& args = {}) {
+    const OBSel sel = obSel(selector);
+    if (!target || !obRespondsToSelector(target, sel)) return {};
+    return obSendBoxed(target, sel, args);
+}
+
 // The tile's picture, no larger than the screen shows it.
 Ref<UXImage> staticPicture(HXTOCTileModel* tile) {
     if (!tile || !tile->tocThumb()) return nullptr;
@@ -37,8 +44,9 @@ Ref<UXViewController> makeChapterView(HXChapterBrowserController* browser, Ref<O
     if (OBClass* cls = obClassNamed(kChapterViewClass)) {
         Ref<OBObject> made = cls->makeInstance();
         if (auto* controller = dynamic_cast<UXViewController*>(made.get())) {
-            tell(controller, "initWithDelegate:pageControlHeight:presentationType:", static_cast<OBObject*>(browser),
-                 double(HXChapterBrowserController::kPageControlHeight), presentationType.get());
+            sendBoxed(controller, "initWithDelegate:pageControlHeight:presentationType:",
+                      {OBValue(Ref<OBObject>(browser)), OBValue(double(HXChapterBrowserController::kPageControlHeight)),
+                       OBValue(presentationType)});
             return Ref<UXViewController>(controller);
         }
     }
@@ -51,6 +59,8 @@ Ref<UXViewController> makeChapterView(HXChapterBrowserController* browser, Ref<O
     return plain;
 }
 
+void tearDownChapterView(UXViewController* chapterView) { sendBoxed(chapterView, "teardown"); }
+
 Ref<OBObject> showChapter(UXViewController* chapterView, HXTOCTileModel* tile, uint64_t chapter, bool allowThumbnail) {
     if (!chapterView) return nullptr;
     if (auto* picture = dynamic_cast<UXImageView*>(chapterView->view()); picture && !obRespondsToSelector(chapterView, obSel("reloadViewsAndShowThumbnail:"))) {
@@ -58,13 +68,13 @@ Ref<OBObject> showChapter(UXViewController* chapterView, HXTOCTileModel* tile, u
         picture->setHidden(!tile);
         return nullptr;
     }
-    tell(chapterView, "setTileModel:", static_cast<OBObject*>(tile));
-    tell(chapterView, "setChapterIndex:", chapter);
-    return ask<Ref<OBObject>>(chapterView, "reloadViewsAndShowThumbnail:", Ref<OBObject>(), allowThumbnail);
+    sendBoxed(chapterView, "setTileModel:", {OBValue(Ref<OBObject>(tile))});
+    sendBoxed(chapterView, "setChapterIndex:", {OBValue(static_cast<unsigned long>(chapter))});
+    return sendBoxed(chapterView, "reloadViewsAndShowThumbnail:", {OBValue(allowThumbnail)}).object();
 }
 
 void letCanvasPressWorkWithPager(UXViewController* chapterView, UXGestureRecognizer* pagerPan) {
-    Ref<OBObject> canvas = ask<Ref<OBObject>>(chapterView, "interactiveCanvasController", Ref<OBObject>());
+    Ref<OBObject> canvas = sendBoxed(chapterView, "interactiveCanvasController").object();
     auto* icc = dynamic_cast<RVDInteractiveCanvasController*>(canvas.get());
     RVDGestureDispatcher* dispatcher = icc ? icc->gestureDispatcher() : nullptr;
     UXGestureRecognizer* press = dispatcher ? dispatcher->gestureRecognizerWithKind(RVWPImmediatePress) : nullptr;

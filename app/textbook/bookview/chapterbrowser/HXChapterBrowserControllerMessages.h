@@ -65,6 +65,7 @@ private:
 Ref<UXViewController> makeChapterView(HXChapterBrowserController* browser, Ref<OBObject> presentationType);
 // Gives a chapter view its tile and chapter and reloads it; answers the content node it asked to load.
 Ref<OBObject> showChapter(UXViewController* chapterView, HXTOCTileModel* tile, uint64_t chapter, bool allowThumbnail);
+void tearDownChapterView(UXViewController* chapterView);
 // The chapter page's immediate press is recognised while the pager pans.
 void letCanvasPressWorkWithPager(UXViewController* chapterView, UXGestureRecognizer* pagerPan);
 // Runs the block when the size transition ends; false without a coordinator.
