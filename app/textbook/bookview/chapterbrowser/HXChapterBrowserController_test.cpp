@@ -517,6 +517,39 @@ TEST_F(HXChapterBrowserControllerTest, OperationsOnAnotherChapterAreReportedAndT
     EXPECT_NE(std::find(delegate->told.begin(), delegate->told.end(), "open 0:2"), delegate->told.end());
 }
 
+TEST_F(HXChapterBrowserControllerTest, TheIntroPageLiesLeftOfTheFirstChapterAndTheStripSlidesAwayFromIt) {
+    HXTOCModel* toc = openBook();
+    ASSERT_TRUE(toc);
+    browser = makeBrowser(toc);
+    show();
+    {
+        OBAssertionCapture reports;
+        browser->setIntroMediaViewController_showIt(nullptr, true);
+        EXPECT_TRUE(reports.contains("use relinquishIntroMediaViewController instead"));
+    }
+    Ref<UXViewController> intro = UXViewController::make();
+    browser->setIntroMediaViewController_showIt(intro.get(), true);
+    OBTestPump::drain();
+    EXPECT_TRUE(browser->hasIntroPage());
+    EXPECT_DOUBLE_EQ(browser->backgroundScrollView()->contentOffset().x, -W());
+    EXPECT_TRUE(browser->introMediaControllerIsActive());
+    EXPECT_EQ(browser->chapterIndex(), 0u) << "the intro page counts as chapter 0";
+    EXPECT_EQ(browser->chapterPageControl()->numberOfPages(), 4u);
+    EXPECT_EQ(browser->chapterPageControl()->currentPage(), 0u);
+    EXPECT_DOUBLE_EQ(browser->pagesScrollView()->transform().tx, W()) << "the strip has slid off to the right";
+    EXPECT_TRUE(delegate->toolbarHidden) << "the toolbar hides once the intro page fills the screen";
+    EXPECT_EQ(intro->view()->superview() ? intro->view()->superview()->frame().origin.x : 0, -W());
+
+    driver->swipe(onPage(), {-300, 0});
+    settle();
+    EXPECT_DOUBLE_EQ(browser->backgroundScrollView()->contentOffset().x, 0);
+    EXPECT_FALSE(browser->introMediaControllerIsActive());
+    EXPECT_EQ(browser->chapterPageControl()->currentPage(), 1u);
+    EXPECT_DOUBLE_EQ(browser->pagesScrollView()->transform().tx, 0);
+    browser->relinquishIntroMediaViewController();
+    EXPECT_FALSE(browser->introMediaViewController());
+}
+
 TEST_F(HXChapterBrowserControllerTest, RegistersWithTheRuntimeUnderItsNames) {
     OBClass* cls = obClassNamed("HXChapterBrowserController");
     ASSERT_TRUE(cls);
