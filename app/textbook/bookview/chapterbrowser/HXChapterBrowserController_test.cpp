@@ -340,6 +340,28 @@ TEST_F(HXChapterBrowserControllerTest, SwipesMoveOneChapterAndRotateTheSlots) {
     EXPECT_EQ(browser->previousChapterIndex(), 1u);
 }
 
+TEST_F(HXChapterBrowserControllerTest, APagerCarriedMoreThanOnePageChangesTheChapterWhileScrollingAndRebuildsTheSlots) {
+    HXTOCModel* toc = openBook();
+    ASSERT_TRUE(toc);
+    browser = makeBrowser(toc);
+    show();
+    UXViewController* current = slot(1);
+    // Past the next chapter's page in one go, as a fast swipe carries it.
+    browser->backgroundScrollView()->setContentOffset({2 * W(), 0});
+    EXPECT_EQ(browser->chapterIndex(), 2u) << "changed while still scrolling";
+    EXPECT_EQ(slot(1), current) << "the slot is reused, not rotated";
+    EXPECT_EQ(browser->chapterInSlot(1), 2u);
+    EXPECT_EQ(browser->chapterInSlot(0), 1u) << "the neighbours are built anew";
+    EXPECT_EQ(browser->chapterInSlot(2), OBNotFound);
+    browser->scrollViewDidEndDecelerating(browser->backgroundScrollView());
+    OBTestPump::drain();
+    EXPECT_EQ(browser->chapterIndex(), 2u);
+    EXPECT_EQ(browser->previousChapterIndex(), 0u);
+    EXPECT_EQ(browser->chapterInfo(1).chapterNumber, 2u);
+    EXPECT_TRUE(browser->chapterInfo(2).empty()) << "the last chapter has no region after it";
+    EXPECT_DOUBLE_EQ(browser->pagesScrollView()->contentOffset().x, browser->chapterInfo(1).frame.origin.x);
+}
+
 TEST_F(HXChapterBrowserControllerTest, ScrubbingToTheLastChapterBuildsOnlySlotOneUntilLiftOff) {
     HXTOCModel* toc = openBook();
     ASSERT_TRUE(toc);
