@@ -55,6 +55,7 @@ void obRegisterLibrary_app_textbook_bookview(OBRegistry&);
 void obRegisterLibrary_app_import_textbook(OBRegistry&);
 void obRegisterLibrary_app_shell_presenting(OBRegistry&);
 void obRegisterLibrary_app_textbook_annotations_canvas(OBRegistry&);
+void obRegisterLibrary_app_textbook_bookview_chapterbrowser(OBRegistry&);
 
 namespace {
 
@@ -205,6 +206,8 @@ void registerToolClasses() {
         obRegisterLibrary_app_shell_presenting(r);
         // The highlights the text reps draw, and the root's CFI answers.
         obRegisterLibrary_app_textbook_annotations_canvas(r);
+        // The chapter browser, which the book view makes by class name.
+        obRegisterLibrary_app_textbook_bookview_chapterbrowser(r);
         r.def<TextbookAppInfo, OBObject>("FoliansBookTextbookAppInfo").exposed("mainViewController", &TextbookAppInfo::mainViewController);
         r.def<TextbookLocation, OBObject>("FoliansBookTextbookLocation");
         r.def<TextbookCFILocation, TextbookLocation>("FoliansBookTextbookCFILocation").exposed("cfi", &TextbookCFILocation::cfi);

@@ -25,7 +25,6 @@
 #include <string>
 
 class HXBookDescription;
-class HXChapterBrowserController;
 class HXFlowTOCViewController;
 class HXModelContentNode;
 class HXModelLink;
@@ -333,7 +332,7 @@ public:
 
     // --- Pages and contents switching (HXBookViewController+TOC.cpp) ---------------------------
     // The tables of contents, made on first use: the chapter browser for fixed-layout books only.
-    HXChapterBrowserController* p_chapterBrowserControllerMakingIfNeeded();
+    HXTOCViewController* p_chapterBrowserControllerMakingIfNeeded();
     HXFlowTOCViewController* p_flowTocViewControllerMakingIfNeeded();
     bool p_isTOCViewController(UXViewController* controller);
     HXTOCViewController* p_selectedTocViewController();
@@ -423,7 +422,7 @@ private:
     void p_insertDVCInBack();
     OBObject* annotationController() const;
     // Pages and contents switching: the zoom into the thumbnail, the end of the pinch, following a link.
-    void p_zoomPageIntoThumbnail(HXChapterBrowserController* browser);
+    void p_zoomPageIntoThumbnail(HXTOCViewController* browser);
     void p_finishPinchToTOC(bool reversed);
     bool p_followLinkInDVC(HXModelLink* link);
     // The node's navigation unit at the node's first page (the unit's first before a reflowable book is paginated).
