@@ -1,4 +1,5 @@
 #include "HXChapterBrowserController.h"
+#include "HXChapterViewController.h"
 
 #include "HXChapterBrowserScrubbablePageControl.h"
 #include "HXPageThumbnailView.h"
@@ -287,9 +288,10 @@ TEST_F(HXChapterBrowserControllerTest, ShowsTheFirstChapterWithItsNeighboursRegi
     EXPECT_EQ(browser->chapterInSlot(1), 0u);
     EXPECT_EQ(browser->chapterInSlot(2), 1u);
     EXPECT_EQ(browser->chapterInSlot(0), OBNotFound);
-    auto* picture = slot(1) ? dynamic_cast<UXImageView*>(slot(1)->view()) : nullptr;
-    ASSERT_TRUE(picture) << "without the chapter view the slot shows the tile's picture";
-    EXPECT_TRUE(picture->image());
+    auto* page = dynamic_cast<HXChapterViewController*>(slot(1));
+    ASSERT_TRUE(page) << "each slot holds a chapter view";
+    EXPECT_EQ(page->chapterIndex(), 0u);
+    EXPECT_TRUE(page->tileModel());
     // Thumbnails for the three pages, and for the visible start of the next chapter only.
     size_t current = 0, next = 0;
     for (HXPageThumbnailView* thumb : browser->thumbnailSubviews()) {
