@@ -27,6 +27,10 @@ protected:
     // The book loaded in a controller shown in a window of the size (the screen's by default).
     void open(const BookSpec& spec = {}, GFSize size = {}) {
         book = std::make_unique<Book>(spec);
+        show(size);
+    }
+    // The book already made (its reading step perhaps changed) in a controller shown in a window of the size.
+    void show(GFSize size = {}) {
         vc = HXDocumentViewController::makeWithDocument(book->document.get());
         vc->setBookNavigationDelegate(bookView.get());
         vc->setBookPropertiesDelegate(bookView.get());

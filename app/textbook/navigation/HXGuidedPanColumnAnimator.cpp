@@ -37,7 +37,17 @@ void HXGuidedPanColumnAnimator::initWithLocation_velocity_min_max_targetViewScal
     const GFPoint perMs{0, velocity.y / -1000};
     _unscaledVelocity = controller ? controller->convertBoundsToUnscaled(perMs) : perMs;
     _unscaledPosition = location->unscaledPoint();
+    _targetViewScale = targetViewScale;
+    _canAnimate = true;
+}
+
+// Made when first asked for, so an animator nobody asks holds nothing; its blocks hold the animator while it runs.
+Ref<RVDContinuousContentPathAnimation> HXGuidedPanColumnAnimator::animation() {
+    if (Ref<RVDContinuousContentPathAnimation> running = _animation.lock()) return running;
+    if (!_canAnimate) return nullptr;
+    _canAnimate = false;
     Ref<HXGuidedPanColumnAnimator> self(this);
+    const double targetViewScale = _targetViewScale;
     Ref<RVDContinuousContentPathAnimation> animation = RVDContinuousContentPathAnimation::makeWithTickBlock_isFinishedBlock(
         [self, targetViewScale](double elapsed) {
             const double since = elapsed - self->_lastElapsed;
@@ -46,12 +56,7 @@ void HXGuidedPanColumnAnimator::initWithLocation_velocity_min_max_targetViewScal
         },
         [self](double elapsed) { return self->isFinished(elapsed); });
     _animation = Weak<RVDContinuousContentPathAnimation>(animation.get());
-    _unclaimed = std::move(animation);
-}
-
-Ref<RVDContinuousContentPathAnimation> HXGuidedPanColumnAnimator::animation() {
-    if (_unclaimed) return std::move(_unclaimed);
-    return _animation.lock();
+    return animation;
 }
 
 Ref<RVDContentLocation> HXGuidedPanColumnAnimator::tick(double elapsed, double sinceLast, double targetViewScale) {
@@ -77,7 +82,7 @@ bool HXGuidedPanColumnAnimator::isFinished(double elapsed) {
     // A speed that never dies out (or is not a number) still ends the slide in bounded time.
     if (v * v < HXGuidedPanDeceleration::kFinishedSquaredSpeed || !(elapsed < kMaximumDuration) || std::isnan(v)) {
         _animation = nullptr;
-        _unclaimed = nullptr;
+        _canAnimate = false;
         return true;
     }
     return false;

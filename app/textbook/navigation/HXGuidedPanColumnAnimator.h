@@ -3,7 +3,7 @@
 // frame by frame the centre slows down geometrically, springs back from past
 // the column's ends, and the view scale settles on the column's. It drives the
 // engine's continuous content animation, whose blocks keep it alive; the
-// animation is the caller's from the first time it is asked for, so a slide
+// animation is made when first asked for and is then the caller's, so a slide
 // the engine stops early leaves no cycle behind. The slide ends when the speed
 // has died out, and after kMaximumDuration seconds in any case.
 
@@ -60,6 +60,7 @@ private:
     GFPoint _unscaledPosition{};
     bool _verticalBounceEnabled = true;
     Weak<RVDContinuousContentPathAnimation> _animation;
-    Ref<RVDContinuousContentPathAnimation> _unclaimed;  // made and not yet asked for
+    bool _canAnimate = false;  // a valid release whose animation was not asked for yet
+    double _targetViewScale = 1;
     double _lastElapsed = 0;
 };

@@ -59,14 +59,7 @@ protected:
     void openOnPhone() {
         book = std::make_unique<Book>(BookSpec{false, true, false, {{4}}, {1024, 1400}});
         HXModelContentLoadOperation::setReadingStep(readColumns);
-        vc = HXDocumentViewController::makeWithDocument(book->document.get());
-        vc->setBookNavigationDelegate(bookView.get());
-        vc->setBookPropertiesDelegate(bookView.get());
-        window = makeVisibleWindow(UXScreen::mainScreen()->bounds().size);
-        vc->ensureDocumentIsLoaded();
-        window->setRootViewController(vc.get());
-        window->layoutIfNeeded();
-        commit();
+        show();
         vc->p_updateScrollViewAndZoomSettingsForSize(window->bounds().size);
         driver = UXTouchDriver::driverForWindow(window.get());
     }

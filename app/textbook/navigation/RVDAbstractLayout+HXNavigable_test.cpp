@@ -50,7 +50,8 @@ TEST_F(RVDAbstractLayout_HXNavigable, APageWithoutTextIsAPageStop) {
     HXPageLayout* page = hxPageLayoutOfLayout(all.front().body);
     ASSERT_TRUE(page);
     for (const Ref<HXBodyLayout>& body : page->bodyLayouts()) body->setColumns({});
-    auto* stop = dynamic_cast<HXGuidedPanPageTarget*>(hxFirstTarget(page).get());
+    Ref<OBObject> made = hxFirstTarget(page);
+    auto* stop = dynamic_cast<HXGuidedPanPageTarget*>(made.get());
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->layout(), page);
     EXPECT_TRUE(stop->targeted());

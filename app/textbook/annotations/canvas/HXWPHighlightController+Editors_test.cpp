@@ -66,14 +66,7 @@ protected:
         hxmodeltest::registerCFIReader();
         book = std::make_unique<Book>(spec);
         HXModelContentLoadOperation::setReadingStep(readPagesWithPlaces);
-        vc = HXDocumentViewController::makeWithDocument(book->document.get());
-        vc->setBookNavigationDelegate(bookView.get());
-        vc->setBookPropertiesDelegate(bookView.get());
-        window = makeVisibleWindow(UXScreen::mainScreen()->bounds().size);
-        vc->ensureDocumentIsLoaded();
-        window->setRootViewController(vc.get());
-        window->layoutIfNeeded();
-        commit();
+        show();
         cvc = dynamic_cast<HXVynCanvasViewController*>(vc->canvasViewController());
         ASSERT_TRUE(cvc);
         icc = cvc->interactiveCanvasController();

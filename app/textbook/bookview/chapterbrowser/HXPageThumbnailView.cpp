@@ -1,5 +1,7 @@
 #include "HXPageThumbnailView.h"
 
+#include "app/textbook/navigation/HXPageNumberView.h"
+
 #include "HXPageThumbnailViewTapGestureRecognizer.h"
 
 #include "app/textbook/widgets/HXWFreeTransformController.h"
@@ -35,7 +37,6 @@ using C = HXPageThumbnailView;
 constexpr const char* kSource = "Classes/HXPageThumbnailView";
 constexpr GFFloat kBorderAlpha = 0.3;
 constexpr GFFloat kHighlightAlpha = 0.2;
-constexpr GFSize kPageNumberSize{40, 23};
 constexpr GFFloat kPageNumberInset = 3;
 constexpr GFFloat kPageNumberWhite = 40.0 / 255.0;
 
@@ -100,14 +101,10 @@ void C::initWithFrame_isFirstThumbnail_delegate(GFRect frame, bool isFirstThumbn
     } else {
         p_setBorderMode(BorderTopHairline);
     }
-    // The page number view's frame: its bottom-right corner just inside the thumbnail's.
+    // The page number badge ends just inside the thumbnail's bottom-right corner.
     const GFRect f = this->frame();
-    mPageNumberView = UXLabel::make({{f.size.width - kPageNumberInset - kPageNumberSize.width,
-                                      f.size.height - kPageNumberInset - kPageNumberSize.height},
-                                     kPageNumberSize});
-    mPageNumberView->setFont(UXFont::systemFontOfSize(12));
-    mPageNumberView->setTextAlignment(UXTextAlignmentCenter);
-    mPageNumberView->setTextColor(UXColor::colorWithWhite_alpha(kPageNumberWhite, 1));
+    mPageNumberView = HXPageNumberView::makeWithPosition({f.size.width - kPageNumberInset, f.size.height - kPageNumberInset});
+    if (UXLabel* label = mPageNumberView->label()) label->setTextColor(UXColor::colorWithWhite_alpha(kPageNumberWhite, 1));
     addSubview(mPageNumberView.get());
     setOpaque(true);
     mHighlightedRelativeRect = GFRectZero;
@@ -132,11 +129,8 @@ C::~HXPageThumbnailView() {
 }
 
 OBDispatchQueue* C::thumbnailQueue() {
-    static OBDispatchQueue* queue = [] {
-        // Made once and kept for the process: workers may still be using it at exit.
-        auto* held = new Ref<OBDispatchQueue>(obDispatchQueueCreate("com.orivane.thumbqueue"));
-        return held->get();
-    }();
+    // Made once and kept for the process: workers may still be using it at exit.
+    static OBDispatchQueue* queue = obDispatchQueueCreate("com.orivane.thumbqueue").leak();
     return queue;
 }
 
@@ -252,14 +246,9 @@ void C::setImageData_immediate(RVPData* data, bool immediate) {
 
 // --- Page number and borders ---------------------------------------------------------------------------
 
-void C::setPageNumberText(const std::string& text) { mPageNumberView->setText(text); }
+void C::setPageNumberText(const std::string& text) { mPageNumberView->setPageNumberText(text); }
 
-void C::setIsCurrentPage(bool current) {
-    // The plain label marks the current page as the page number view does: white on blue.
-    mPageNumberView->setBackgroundColor(current ? UXColor::colorWithRed_green_blue_alpha(0, 0.47843137254901963, 1, 1)
-                                                : Ref<UXColor>());
-    mPageNumberView->setTextColor(current ? UXColor::whiteColor() : UXColor::colorWithWhite_alpha(kPageNumberWhite, 1));
-}
+void C::setIsCurrentPage(bool current) { mPageNumberView->setIsCurrentPage(current); }
 
 void C::p_setBorderMode(int32_t mode) {
     if (mode == mBorderMode) return;

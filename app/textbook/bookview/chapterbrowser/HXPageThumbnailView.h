@@ -31,6 +31,7 @@ class OBRegistry;
 class OBTimer;
 class RVPData;
 class UXImage;
+class HXPageNumberView;
 class UXLabel;
 class UXLayer;
 class UXScrollView;
@@ -71,7 +72,7 @@ public:
 
     void setPageNumberText(const std::string& text);
     void setIsCurrentPage(bool current);
-    UXLabel* pageNumberView() const noexcept { return mPageNumberView.get(); }
+    HXPageNumberView* pageNumberView() const noexcept { return mPageNumberView.get(); }
 
     int32_t borderMode() const noexcept { return mBorderMode; }
     UXView* borderView() const noexcept { return mBorderView.get(); }
@@ -149,7 +150,7 @@ private:
     Ref<UXView> mHighlightView;
     Ref<UXLayer> mImageLayer;
     std::shared_ptr<QueuedImage> mQueued;
-    Ref<UXLabel> mPageNumberView;
+    Ref<HXPageNumberView> mPageNumberView;
     OBWeakDelegate<HXPageThumbnailViewDelegate> mDelegate;
     Ref<UXView> mCanvasWrapperView;
     GFRect mHighlightedRelativeRect = GFRectZero;

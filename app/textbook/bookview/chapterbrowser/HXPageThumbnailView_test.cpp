@@ -1,5 +1,7 @@
 #include "HXPageThumbnailView.h"
 
+#include "app/textbook/navigation/HXPageNumberView.h"
+
 #include "HXPageThumbnailViewTapGestureRecognizer.h"
 
 #include "app/textbook/widgets/HXWFreeTransformController.h"
@@ -270,7 +272,7 @@ TEST_F(HXPageThumbnailViewTest, HighlightBandsGrowUnlessTheySpanThePage) {
         thumb->setHighlightRelativeRect(k.relative);
         EXPECT_EQ(thumb->highlightView(), band) << "the same band again changes nothing";
     }
-    UXView* band = thumb->highlightView();
+    Ref<UXView> band(thumb->highlightView());  // held: the thumbnail lets it go
     thumb->setHighlightRelativeRect(GFRectZero);
     EXPECT_EQ(thumb->highlightView(), nullptr);
     EXPECT_EQ(band->superview(), nullptr);
@@ -306,21 +308,25 @@ TEST_F(HXPageThumbnailViewTest, BordersAreHairlinesOutsideThePage) {
     thumb->showExtrasAnimated_duration(false, 0);
     EXPECT_EQ(thumb->leftBorderView()->alpha(), 1);
     EXPECT_EQ(thumb->pageNumberView()->alpha(), 1);
-    UXView* right = thumb->rightBorderView();
+    Ref<UXView> right(thumb->rightBorderView());  // held: the thumbnail lets it go
     thumb->setHasRightBorder(false);
     EXPECT_FALSE(thumb->hasRightBorder());
     EXPECT_EQ(right->superview(), nullptr);
 }
 
-TEST_F(HXPageThumbnailViewTest, ThePageLabelSitsInThePageNumbersFrame) {
+// The page number is the navigation's badge, ending just inside the thumbnail's bottom-right corner.
+TEST_F(HXPageThumbnailViewTest, ThePageNumberIsABadgeInTheThumbnailsCorner) {
     thumb->setPageNumberText("12");
-    UXLabel* label = thumb->pageNumberView();
-    EXPECT_EQ(label->text(), "12");
-    EXPECT_EQ(label->frame(), (GFRect{{57, 104}, {40, 23}}));
+    HXPageNumberView* badge = thumb->pageNumberView();
+    ASSERT_TRUE(badge && badge->label());
+    EXPECT_EQ(badge->label()->text(), "12");
+    EXPECT_EQ(badge->superview(), thumb.get());
+    EXPECT_EQ(badge->frame(), (GFRect{{57, 104}, {40, 23}}));
+    EXPECT_EQ(badge->mode(), 0);
     thumb->setIsCurrentPage(true);
-    EXPECT_NE(label->backgroundColor(), nullptr);
+    EXPECT_TRUE(badge->isCurrentPage());
     thumb->setIsCurrentPage(false);
-    EXPECT_EQ(label->backgroundColor(), nullptr);
+    EXPECT_FALSE(badge->isCurrentPage());
 }
 
 TEST_F(HXPageThumbnailViewTest, TheLiveCanvasIsRasterizedAtItsOwnScaleAndFades) {
