@@ -203,7 +203,7 @@ bool HXBookViewController::p_showContentNode(HXModelContentNode* node) {
     auto* nav = node && root ? root->navigationModel().get() : nullptr;
     Ref<HXNavigationUnit> unit = nav ? nav->navigationUnitContainingContentNode(node) : nullptr;
     if (!unit) return false;
-    if (!mDocumentViewController->isViewLoaded() || !mDocumentViewController->view()->superview()) p_showDVCInFront();
+    if (_visibleViewController.get() != mDocumentViewController.get()) p_showDVCInFront();
     mDocumentViewController->ensureDocumentIsLoaded();
     // A reflowable book has page numbers only once paginated; the unit's first node starts it anyway.
     HXReflowablePaginationController* pagination = mDocumentViewController->reflowablePaginationController();

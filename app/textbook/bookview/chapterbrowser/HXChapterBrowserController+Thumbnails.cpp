@@ -716,7 +716,7 @@ bool HXChapterBrowserController::thumbnailWasTapped_atPoint_forLong(HXPageThumbn
     if (!thumbnail || mIgnoringThumbnailTaps || thumbnail->chapterIndex() != mChapterIndex) return false;
     // Opens the page at once; the grow from the thumbnail belongs to the page transition.
     tell(delegate(), "chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:", static_cast<OBObject*>(this),
-         thumbnail->pageIndex(), mChapterIndex, static_cast<OBObject*>(nullptr));
+         thumbnail->pageIndex(), mChapterIndex, false);
     tell(delegate(), "chapterBrowserController:didTransitionToPageIndex:chapterIndex:relativeTargetRect:", static_cast<OBObject*>(this),
          thumbnail->pageIndex(), mChapterIndex, GFRectZero);
     return true;

@@ -64,7 +64,7 @@ void registerDelegateProtocol(OBRegistry& r) {
         .required<Ref<OBObject>(B)>("presentationTypeForChapterBrowserController:")
         .required<Ref<OBObject>(B, B)>("chapterBrowserController:previewViewControllerForModelLink:")
         .required<Ref<OBObject>(B, B)>("chapterBrowserController:previewViewControllerForNavigableAnchor:")
-        .required<void(B, uint64_t, uint64_t, B)>("chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:")
+        .required<void(B, uint64_t, uint64_t, bool)>("chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:")
         .required<void(B, uint64_t, uint64_t, GFRect)>("chapterBrowserController:didTransitionToPageIndex:chapterIndex:relativeTargetRect:")
         .required<void(B, uint64_t, uint64_t)>("chapterBrowserController:cancelledTransitionToPageIndex:chapterIndex:")
         .required<GFRect(B, uint64_t, uint64_t)>("chapterBrowserController:rectForRelativePageIndex:chapterIndex:")

@@ -44,7 +44,7 @@ public:
     void preload(OBObject*, OBRange range, uint64_t chapter) { preloads.emplace_back(range, chapter); }
     void updateTitle(OBObject*, uint64_t chapter) { told.push_back("title " + std::to_string(chapter)); }
     void tocIsReadyToPresent(HXTOCViewController*) override { told.push_back("ready"); }
-    void willOpen(OBObject*, uint64_t page, uint64_t chapter, OBObject*) {
+    void willOpen(OBObject*, uint64_t page, uint64_t chapter, bool) {
         told.push_back("open " + std::to_string(chapter) + ":" + std::to_string(page));
     }
 };
