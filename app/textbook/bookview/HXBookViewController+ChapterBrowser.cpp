@@ -200,6 +200,8 @@ void HXBookViewController::chapterBrowserController_willTransitionToPageIndex_ch
     if (!freeTransform)
         if (HXToolbarController* toolbar = hxToolbarController()) toolbar->setToolbarHidden_animated(true, true);
     p_insertDVCInBackAnimated(true);
+    // A book opened on its contents has not loaded its pages yet: the canvas comes with the load.
+    pages->ensureDocumentIsLoaded();
     pages->switchToNavigationUnitForChapterIndex(chapter);
     tell(mBookLinkResolver.get(), "setDocumentLinkResolver:", static_cast<OBObject*>(pages->documentLinkResolver().get()));
     tell(pages->documentNavigator(), "setVisitedPagesAfterOpening:", true);
