@@ -99,7 +99,8 @@ TEST_F(HXBookViewController_ChapterBrowser, APageNumberIsTheBooksNumberForTheCha
     HXChapterBrowserController* browser = openOnContents();
     ASSERT_TRUE(browser);
     HXDocumentRoot* root = book->documentViewController()->hxDocumentRoot();
-    HXPresentationType* type = root->properties()->chapterBrowserPagePresentationType().get();
+    Ref<HXDocumentProperties> properties = root->properties();
+    Ref<HXPresentationType> type = properties->chapterBrowserPagePresentationType();
     ASSERT_TRUE(type);
     Ref<HXDocumentNavigationModel> navigation = root->navigationModel();
     struct Case {
@@ -110,7 +111,7 @@ TEST_F(HXBookViewController_ChapterBrowser, APageNumberIsTheBooksNumberForTheCha
         const std::string number =
             book->chapterBrowserController_pageNumberStringForRelativePageIndex_andChapterIndex(browser, c.page, c.chapter);
         EXPECT_FALSE(number.empty());
-        EXPECT_EQ(number, navigation->pageNumberStringForAbsolutePageIndex_forPresentationType(c.absolute, type));
+        EXPECT_EQ(number, navigation->pageNumberStringForAbsolutePageIndex_forPresentationType(c.absolute, type.get()));
     }
     EXPECT_EQ(book->chapterBrowserController_pageNumberStringForRelativePageIndex_andChapterIndex(browser, 0, 40), "")
         << "a chapter past the book has no number";
