@@ -151,6 +151,24 @@ TEST_F(HXBookViewController_ChapterBrowser, PreloadingStartsTheRangesNodesAndCan
     EXPECT_TRUE(genes->isLoaded());
 }
 
+TEST_F(HXBookViewController_ChapterBrowser, TheBrowserShowsAndHidesTheToolbarOnlyWhileItIsInFront) {
+    HXChapterBrowserController* browser = openOnContents();
+    ASSERT_TRUE(browser);
+    book->TOCHideToolbarAnimated(false);
+    EXPECT_TRUE(book->isToolbarHidden());
+    book->TOCShowToolbarAnimated(false);
+    EXPECT_FALSE(book->isToolbarHidden());
+    book->setupDVCForTOCController(browser);
+    EXPECT_EQ(book->documentViewController()->view()->superview(), book->view()) << "the pages wait behind the browser";
+    EXPECT_EQ(book->visibleViewController(), browser);
+
+    book->p_showDVCInFront();
+    ASSERT_TRUE(pagesInFront());
+    book->hideToolbarAnimated(false);
+    book->TOCShowToolbarAnimated(false);
+    EXPECT_TRUE(book->isToolbarHidden()) << "a browser behind the pages leaves the toolbar alone";
+}
+
 TEST_F(HXBookViewController_ChapterBrowser, RegistersEveryAnswerTheBrowserSendsUnderItsSelector) {
     OBClass* cls = obClassNamed("HXBookViewController");
     ASSERT_TRUE(cls);
