@@ -20,6 +20,8 @@
 #include "app/textbook/bookview/HXTOCViewController.h"
 #include "app/textbook/bookview/HXToolbarButton.h"
 #include "app/textbook/bookview/HXToolbarController.h"
+#include "app/textbook/bookview/chapterbrowser/HXChapterBrowserController.h"
+#include "app/textbook/bookview/chapterbrowser/HXPageThumbnailView.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
 #include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/plugin/HXAsset.h"
@@ -55,6 +57,7 @@ void obRegisterLibrary_app_textbook_bookview(OBRegistry&);
 void obRegisterLibrary_app_import_textbook(OBRegistry&);
 void obRegisterLibrary_app_shell_presenting(OBRegistry&);
 void obRegisterLibrary_app_textbook_annotations_canvas(OBRegistry&);
+void obRegisterLibrary_app_textbook_bookview_chapterbrowser(OBRegistry&);
 
 namespace {
 
@@ -205,6 +208,8 @@ void registerToolClasses() {
         obRegisterLibrary_app_shell_presenting(r);
         // The highlights the text reps draw, and the root's CFI answers.
         obRegisterLibrary_app_textbook_annotations_canvas(r);
+        // The chapter browser, which the book view makes by class name.
+        obRegisterLibrary_app_textbook_bookview_chapterbrowser(r);
         r.def<TextbookAppInfo, OBObject>("FoliansBookTextbookAppInfo").exposed("mainViewController", &TextbookAppInfo::mainViewController);
         r.def<TextbookLocation, OBObject>("FoliansBookTextbookLocation");
         r.def<TextbookCFILocation, TextbookLocation>("FoliansBookTextbookCFILocation").exposed("cfi", &TextbookCFILocation::cfi);
@@ -474,21 +479,45 @@ private:
         return false;
     }
 
-    // A row of the contents in front, tapped where it shows.
+    // Chapter N of the contents in front, opened as a reader opens it: a row of the flow table tapped where it
+    // shows, or in the chapter browser the chapter brought in (as its dots bring it) and its first page's
+    // thumbnail tapped.
     bool entry(uint64_t n, std::string* problem) {
-        HXTOCEntryListView* list = front() == "toc" ? HXTOCEntryListView::inController(_reader->visibleViewController()) : nullptr;
+        UXViewController* shown = front() == "toc" ? _reader->visibleViewController() : nullptr;
+        if (auto* browser = dynamic_cast<HXChapterBrowserController*>(shown)) return chapterBrowserEntry(browser, n, problem);
+        HXTOCEntryListView* list = shown ? HXTOCEntryListView::inController(shown) : nullptr;
         if (!list) return fail(problem, "entry needs the contents in front (the step toc)");
-        if (n >= list->rowCount())
-            return fail(problem, "the contents have " + std::to_string(list->rowCount()) + " entries, from 0");
+        if (n >= list->rowCount()) return pastTheContents(list->rowCount(), problem);
         list->scrollToRow(size_t(n));
         _window->layoutIfNeeded();
         // The row's own button, found under the middle of its frame, takes the tap there.
         const GFRect frame = list->frameOfRow(size_t(n));
         UXView* row = list->hitTest_withEvent({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2}, nullptr);
         if (!row) return fail(problem, "entry " + std::to_string(n) + " is not on screen");
-        const GFRect shown = row->convertRect_toView(row->bounds(), _window);
+        return tapUncovered(row, row->convertRect_toView(row->bounds(), _window), n, problem);
+    }
+
+    bool chapterBrowserEntry(HXChapterBrowserController* browser, uint64_t n, std::string* problem) {
+        if (n >= browser->chapterCount()) return pastTheContents(browser->chapterCount(), problem);
+        browser->setChapterIndex(n);
+        _window->layoutIfNeeded();
+        const GFRect thumb = browser->rectForPageThumbnail(0, n, _window->layer());
+        HXPageThumbnailView* first = nullptr;
+        for (HXPageThumbnailView* view : browser->thumbnailSubviews())
+            if (view->chapterIndex() == n && view->pageIndex() == 0 && !view->isHidden()) first = view;
+        if (!first || GFRectIsNull(thumb) || thumb.size.width <= 0) return fail(problem, "entry " + std::to_string(n) + " is not on screen");
+        return tapUncovered(first, thumb, n, problem);
+    }
+
+    static bool pastTheContents(uint64_t count, std::string* problem) {
+        return fail(problem, "the contents have " + std::to_string(count) + " entries, from 0");
+    }
+
+    // Taps the middle of `shown` (in window points) when what a finger meets there is `target` or inside it.
+    bool tapUncovered(UXView* target, GFRect shown, uint64_t n, std::string* problem) {
         const GFPoint middle{shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height / 2};
-        if (UXView* above = _window->hitTest_withEvent(middle, nullptr); above != row)
+        UXView* above = _window->hitTest_withEvent(middle, nullptr);
+        if (!above || !above->isDescendantOfView(target))
             return fail(problem, "entry " + std::to_string(n) + " is covered by " + (above ? obClassNameOf(above) : "nothing"));
         UXTouchDriver::driverForWindow(_window)->tap(middle);
         return true;

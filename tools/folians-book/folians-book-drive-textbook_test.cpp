@@ -72,7 +72,7 @@ TEST_F(FoliansBookDriveTextbook, ACompleteBookOpensOnItsContentsAndAnEntryShowsI
     EXPECT_EQ(shown["absolutePage"].longLongValue(), 1);
     ASSERT_TRUE(shown["vantage"].isArray());
     EXPECT_FALSE(shown["vantage"].array().empty()) << "the switch to the pages is announced";
-    EXPECT_FALSE(shown["toolbar"]["hidden"].boolValue());
+    EXPECT_TRUE(shown["toolbar"]["hidden"].boolValue()) << "a page opened from its thumbnail comes in without the toolbar";
     ASSERT_TRUE(shown["toolbar"]["left"].isArray());
     ASSERT_FALSE(shown["toolbar"]["left"].array().empty());
     EXPECT_EQ(shown["toolbar"]["left"].array()[0].string(), "close");

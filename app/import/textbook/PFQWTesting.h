@@ -41,6 +41,9 @@ struct Package {
     std::string extraSpine;         // raw XML appended to the spine
     std::string additions;          // when set, the NCX additions plist written instead
     bool declaresPages = true;      // each chapter's pages also as page masters, so its loaded body keeps them
+    // Per chapter, when set: the bytes of each of its page thumbnails (tiny and larger, one a page) and of its
+    // tile picture, written into the package and listed in the additions.
+    std::vector<std::string> pictures;
 };
 
 inline void writeFile(const std::filesystem::path& path, const std::string& text) {
@@ -101,11 +104,29 @@ inline std::string ncx(const Package& p) {
            "<docTitle><text>" + escape(p.title) + "</text></docTitle><navMap>" + map + "</navMap></ncx>\n";
 }
 
+// Package paths of a chapter's pictures (chapter from 1): page thumbnails and the tile picture.
+inline std::string thumbnailPath(size_t chapter, int page, bool tiny) {
+    return "OPS/thumbs/c" + std::to_string(chapter) + (tiny ? "-tiny-" : "-larger-") + std::to_string(page) + ".png";
+}
+inline std::string tilePicturePath(size_t chapter) { return "OPS/thumbs/c" + std::to_string(chapter) + "-tile.png"; }
+
+inline std::string pictureSettings(const Package& p, size_t chapter) {
+    const Chapter& c = p.chapters[chapter - 1];
+    if (chapter > p.pictures.size() || p.pictures[chapter - 1].empty()) return {};
+    std::string tiny, larger;
+    for (int page = 0; page < c.pages; ++page) {
+        tiny += "<string>" + thumbnailPath(chapter, page, true) + "</string>";
+        larger += "<string>/" + thumbnailPath(chapter, page, false) + "</string>";
+    }
+    return "<key>tinyThumbs</key><array>" + tiny + "</array><key>largerThumbs</key><array>" + larger +
+           "</array><key>tocThumb</key><string>" + tilePicturePath(chapter) + "</string>";
+}
+
 inline std::string additions(const Package& p) {
     std::string navMap;
     for (size_t i = 0; i < p.chapters.size(); ++i)
         navMap += "<key>" + navPointID(i + 1) + "</key><dict><key>numberOfPages</key><integer>" +
-                  std::to_string(p.chapters[i].pages) + "</integer></dict>";
+                  std::to_string(p.chapters[i].pages) + "</integer>" + pictureSettings(p, i + 1) + "</dict>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>navMap</key><dict>" + navMap +
            "</dict><key>showPageNumbers</key><true/></dict></plist>\n";
 }
@@ -205,9 +226,14 @@ inline std::string write(const Package& p, const std::string& folder) {
     writeFile(root / "OPS/content.opf", opf(p));
     writeFile(root / "OPS/toc.ncx", ncx(p));
     writeFile(root / "OPS/additions.plist", p.additions.empty() ? additions(p) : p.additions);
-    for (const Chapter& c : p.chapters) {
+    for (size_t i = 0; i < p.chapters.size(); ++i) {
+        const Chapter& c = p.chapters[i];
         writeFile(root / c.entry, chapterDocument(c, p.declaresPages));
         if (p.declaresPages) writeFile(root / pageSheetPath(c), pageSheet(c));
+        if (i >= p.pictures.size() || p.pictures[i].empty()) continue;
+        for (int page = 0; page < c.pages; ++page)
+            for (bool tiny : {true, false}) writeFile(root / thumbnailPath(i + 1, page, tiny), p.pictures[i]);
+        writeFile(root / tilePicturePath(i + 1), p.pictures[i]);
     }
     return folder;
 }

@@ -288,7 +288,8 @@ bool HXBookViewController::p_navigateToContentNode(OBObject* node, uint64_t abso
 // The pages are laid out at the book view's size, in their presentation, before they move.
 bool HXBookViewController::p_preparePages() {
     if (!mDocumentViewController) return false;
-    if (!mDocumentViewController->isViewLoaded() || !mDocumentViewController->view()->superview()) p_showDVC();
+    // The pages may wait behind the chapter browser: a jump brings them in front.
+    if (_visibleViewController.get() != mDocumentViewController.get()) p_showDVC();
     mDocumentViewController->ensureDocumentIsLoaded();
     return mDocumentViewController->currentPresentationType() != nullptr;
 }

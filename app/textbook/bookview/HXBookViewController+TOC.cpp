@@ -3,7 +3,6 @@
 // pinch), and the answers a table of contents asks of the book's top screen.
 #include "HXBookViewController.h"
 
-#include "app/textbook/bookview/HXChapterBrowserController.h"
 #include "app/textbook/bookview/HXFlowTOCViewController.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
@@ -37,6 +36,7 @@ namespace {
 // The vantage reasons of the switches (the widgets' header and the document view's each name some).
 constexpr const char* kToDVC = "HXVantageChangeReasonTransitionToDVC";
 constexpr const char* kToTOC = "HXVantageChangeReasonTransitionToTOC";
+constexpr const char* kChapterBrowserClass = "HXChapterBrowserController";
 constexpr double kZoomIntoThumbnailSeconds = 0.3;
 constexpr double kSplitToPageSeconds = 0.65;
 constexpr double kPinchSplitSeconds = 0.3;
@@ -69,17 +69,23 @@ uint64_t absolutePageOfAnchor(OBObject* anchor) {
 
 // --- The two tables of contents --------------------------------------------------------------------------
 
-HXChapterBrowserController* HXBookViewController::p_chapterBrowserControllerMakingIfNeeded() {
-    if (auto* made = dynamic_cast<HXChapterBrowserController*>(mChapterBrowserController.get())) return made;
+// The chapter browser's folder is added after this one: the browser is made by its class name, and a program
+// that opens textbooks links it.
+HXTOCViewController* HXBookViewController::p_chapterBrowserControllerMakingIfNeeded() {
+    if (auto* made = dynamic_cast<HXTOCViewController*>(mChapterBrowserController.get())) return made;
     if (!mBookDescription || mBookDescription->isEpub() || !mDocumentViewController) return nullptr;
-    Ref<HXChapterBrowserController> browser = HXChapterBrowserController::makeWithBookPropertiesDelegate_delegate(this, this);
-    addChildViewController(browser.get());
+    OBClass* cls = obClassNamed(kChapterBrowserClass);
+    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
+    auto* browser = dynamic_cast<HXTOCViewController*>(made.get());
+    if (!browser) return nullptr;
+    browser->initWithNibName_bundle_bookPropertiesDelegate_delegate(kChapterBrowserClass, nullptr, this, this);
+    addChildViewController(browser);
     HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
-    obSend<void>(browser.get(), obSel("setDataSource:"), static_cast<OBObject*>(root ? root->tocModel().get() : nullptr));
+    obSend<void>(browser, obSel("setDataSource:"), static_cast<OBObject*>(root ? root->tocModel().get() : nullptr));
     browser->setStatusBarOwner(this);
-    browser->setPageAreaBackgroundColor(viewBackgroundColor().get());
-    mChapterBrowserController = browser;
-    return browser.get();
+    tell(browser, "setPageAreaBackgroundColor:", viewBackgroundColor().get());
+    mChapterBrowserController = made;
+    return browser;
 }
 
 HXFlowTOCViewController* HXBookViewController::p_flowTocViewControllerMakingIfNeeded() {
@@ -197,7 +203,7 @@ bool HXBookViewController::p_showContentNode(HXModelContentNode* node) {
     auto* nav = node && root ? root->navigationModel().get() : nullptr;
     Ref<HXNavigationUnit> unit = nav ? nav->navigationUnitContainingContentNode(node) : nullptr;
     if (!unit) return false;
-    if (!mDocumentViewController->isViewLoaded() || !mDocumentViewController->view()->superview()) p_showDVCInFront();
+    if (_visibleViewController.get() != mDocumentViewController.get()) p_showDVCInFront();
     mDocumentViewController->ensureDocumentIsLoaded();
     // A reflowable book has page numbers only once paginated; the unit's first node starts it anyway.
     HXReflowablePaginationController* pagination = mDocumentViewController->reflowablePaginationController();
@@ -277,7 +283,7 @@ void HXBookViewController::showTOC() {
     hideNavigationHistory();
     HXTOCViewController* selected = p_selectedTocViewController();
     if (!selected) return;
-    auto* browser = dynamic_cast<HXChapterBrowserController*>(selected);
+    HXTOCViewController* browser = selected == mChapterBrowserController.get() ? selected : nullptr;
     const bool pagesInFront = mDocumentViewController && _visibleViewController.get() == mDocumentViewController.get();
     if (pagesInFront && browser && mDocumentViewController->canvasScrollView()) {
         p_zoomPageIntoThumbnail(browser);
@@ -290,7 +296,7 @@ void HXBookViewController::showTOC() {
     tell(this, "dismissTOCGlossaryView:", true);
 }
 
-void HXBookViewController::p_zoomPageIntoThumbnail(HXChapterBrowserController* browser) {
+void HXBookViewController::p_zoomPageIntoThumbnail(HXTOCViewController* browser) {
     HXDocumentViewController* pages = mDocumentViewController.get();
     tell(pages, "willStartRevealTOC");
     pages->zoomOutIfNecessaryPriorToNavigation();
@@ -300,7 +306,7 @@ void HXBookViewController::p_zoomPageIntoThumbnail(HXChapterBrowserController* b
     browser->willTransitionFromChapterIndex(chapter);
     tell(browser, "prepareToScrollToThumbnailAtIndex:chapterIndex:", page, chapter);
     tell(browser, "hidePageThumbnailAtIndex:chapterIndex:scrollIfNecessary:", page, chapter, true);
-    browser->scrollToThumbnailAtIndex(page);
+    tell(browser, "scrollToThumbnailAtIndex:", page);
     UXView* host = pages->view()->superview() ? pages->view()->superview() : view();
     const GFRect target = browser->rectForPageThumbnailAtIndex_chapterIndex_inLayer(page, chapter, host->layer());
     UXView* canvas = pages->canvasScrollView();
@@ -316,7 +322,7 @@ void HXBookViewController::p_zoomPageIntoThumbnail(HXChapterBrowserController* b
     // Held weakly: a controller closed or freed while the canvas zooms is left alone when the zoom ends.
     Weak<HXBookViewController> weakSelf(this);
     Weak<UXView> weakCanvas(canvas);
-    Weak<HXChapterBrowserController> weakBrowser(browser);
+    Weak<HXTOCViewController> weakBrowser(browser);
     UXView::animateWithDuration_delay_options_animations_completion(
         kZoomIntoThumbnailSeconds, 0, UXViewAnimationOptionCurveEaseOut,
         [weakCanvas, zoom] {
@@ -324,7 +330,7 @@ void HXBookViewController::p_zoomPageIntoThumbnail(HXChapterBrowserController* b
         },
         [weakSelf, weakCanvas, weakBrowser, remembered, page](bool) {
             Ref<HXBookViewController> self = weakSelf.lock();
-            Ref<HXChapterBrowserController> heldBrowser = weakBrowser.lock();
+            Ref<HXTOCViewController> heldBrowser = weakBrowser.lock();
             if (!self || !heldBrowser) return;
             tell(heldBrowser.get(), "showPageThumbnailAtIndex:", page);
             self->p_addViewControllerInFront_reason(heldBrowser.get(), std::string(kToTOC));
@@ -491,7 +497,7 @@ bool HXBookViewController::navigateToAnchorInDVC_pulse(OBObject* anchor, bool pu
 
 bool HXBookViewController::navigateToLinkInDVC(HXModelLink* link) {
     if (!link || !mDocumentViewController) return false;
-    auto* browser = dynamic_cast<HXChapterBrowserController*>(mChapterBrowserController.get());
+    auto* browser = dynamic_cast<HXTOCViewController*>(mChapterBrowserController.get());
     if (browser && _visibleViewController.get() == browser && answers(browser, "transitionPageToDVC:chapterIndex:")) {
         p_insertDVCBehind();
         uint64_t relative = OBNotFound;
@@ -503,7 +509,8 @@ bool HXBookViewController::navigateToLinkInDVC(HXModelLink* link) {
         if (relative == OBNotFound && answers(this, "chapterBrowserController:relativePageIndexForLink:"))
             relative = obSend<uint64_t>(this, obSel("chapterBrowserController:relativePageIndexForLink:"),
                                         static_cast<OBObject*>(browser), static_cast<OBObject*>(link));
-        tell(browser, "transitionPageToDVC:chapterIndex:", relative == OBNotFound ? uint64_t(0) : relative, browser->chapterIndex());
+        const uint64_t chapter = answers(browser, "chapterIndex") ? obSend<uint64_t>(browser, obSel("chapterIndex")) : uint64_t(0);
+        tell(browser, "transitionPageToDVC:chapterIndex:", relative == OBNotFound ? uint64_t(0) : relative, chapter);
         return true;
     }
     HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();

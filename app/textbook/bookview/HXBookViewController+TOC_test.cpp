@@ -1,7 +1,7 @@
 #include "HXBookViewController.h"
 
 #include "app/textbook/bookview/HXBookViewTesting.h"
-#include "app/textbook/bookview/HXChapterBrowserController.h"
+#include "app/textbook/bookview/chapterbrowser/HXChapterBrowserController.h"
 #include "app/textbook/bookview/HXFlowTOCViewController.h"
 #include "app/textbook/documentview/HXPinchToShowTOCGestureRecognizer.h"
 #include "app/textbook/model/HXModelLink.h"

@@ -819,4 +819,5 @@ void HXBookViewController::obRegister(OBRegistry& r) {
     obRegisterVantage(r);
     obRegisterAuthorPreview(r);
     obRegisterTOC(r);  // pages and contents switching
+    obRegisterChapterBrowser(r);
 }

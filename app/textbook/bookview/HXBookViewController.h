@@ -23,9 +23,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class HXBookDescription;
-class HXChapterBrowserController;
 class HXFlowTOCViewController;
 class HXModelContentNode;
 class HXModelLink;
@@ -333,7 +333,7 @@ public:
 
     // --- Pages and contents switching (HXBookViewController+TOC.cpp) ---------------------------
     // The tables of contents, made on first use: the chapter browser for fixed-layout books only.
-    HXChapterBrowserController* p_chapterBrowserControllerMakingIfNeeded();
+    HXTOCViewController* p_chapterBrowserControllerMakingIfNeeded();
     HXFlowTOCViewController* p_flowTocViewControllerMakingIfNeeded();
     bool p_isTOCViewController(UXViewController* controller);
     HXTOCViewController* p_selectedTocViewController();
@@ -379,6 +379,56 @@ public:
     void introMediaControllerMoviePlayerWillHideControls() override;
     bool tocViewControllerMayBeShrouded(HXTOCViewController* toc) override;
     static void obRegisterTOC(OBRegistry&);
+    // --- The chapter browser's answers and content-node preloading (HXBookViewController+ChapterBrowser.cpp) ---
+    // Every message takes the asking browser first; it is used only where said.
+    Ref<OBObject> documentRootForChapterBrowserController(OBObject* browser);
+    Ref<OBObject> navigationUnitForChapterBrowserController_chapterIndex(OBObject* browser, uint64_t chapter);
+    Ref<OBObject> presentationTypeForChapterBrowserController(OBObject* browser);
+    Ref<OBObject> introMediaViewControllerForChapterBrowserController(OBObject* browser);
+    uint64_t chapterCountForChapterBrowserController(OBObject* browser);
+    Ref<OBObject> chapterBrowserController_tocTileModelAtIndex(OBObject* browser, uint64_t index);
+    GFRect chapterBrowserController_rectForRelativePageIndex_chapterIndex(OBObject* browser, uint64_t page, uint64_t chapter);
+    GFRect chapterBrowserController_targetRelativeRectForRelativePoint_atPageIndex_chapterIndex(OBObject* browser, GFPoint point,
+                                                                                               uint64_t page, uint64_t chapter);
+    GFRect chapterBrowserController_targetRelativeRectForPoint_atPageIndex_chapterIndex(OBObject* browser, GFPoint point,
+                                                                                       uint64_t page, uint64_t chapter);
+    Ref<OBObject> canvasScrollViewForChapterBrowserController(OBObject* browser);
+    uint64_t chapterBrowserController_relativePageIndexForLink(OBObject* browser, OBObject* link);
+    bool chapterBrowserController_isCurrentlyDisplayedPageForRelativePageIndex_andChapterIndex(OBObject* browser, uint64_t page,
+                                                                                               uint64_t chapter);
+    std::string chapterBrowserController_pageNumberStringForRelativePageIndex_andChapterIndex(OBObject* browser, uint64_t page,
+                                                                                              uint64_t chapter);
+    void chapterBrowserController_updateTitleForChapterIndex(OBObject* browser, uint64_t chapter);
+    Ref<OBObject> chapterBrowserController_previewViewControllerForModelLink(OBObject* browser, OBObject* link);
+    Ref<UXViewController> previewViewControllerForTOC_modelLink(HXTOCViewController* toc, OBObject* link) override;
+    Ref<OBObject> chapterBrowserController_previewViewControllerForNavigableAnchor(OBObject* browser, OBObject* anchor);
+    bool chapterBrowserController_navigateToLinkInDVC(OBObject* browser, OBObject* link);
+    Ref<OBObject> presentingViewControllerForChapterBrowserController(OBObject* browser);
+    bool isCompactWidthForChapterBrowserController(OBObject* browser);
+    bool isCompactHeightForChapterBrowserController(OBObject* browser);
+    bool isTwoUpForChapterBrowserController(OBObject* browser);
+    bool isLastPageInChapterForChapterBrowserController_pageIndex_chapterIndex(OBObject* browser, uint64_t page, uint64_t chapter);
+    bool isSinglePageInChapterForChapterBrowserController_chapterIndex(OBObject* browser, uint64_t chapter);
+    bool chapterBrowserController_shouldShowShroudForVisibleSize(OBObject* browser, GFSize size);
+    // A thumbnail transition: its start (a pinch drives it when `freeTransform`), its end and its cancel.
+    void chapterBrowserController_willTransitionToPageIndex_chapterIndex_freeTransform(OBObject* browser, uint64_t page,
+                                                                                      uint64_t chapter, bool freeTransform);
+    void chapterBrowserController_didTransitionToPageIndex_chapterIndex_relativeTargetRect(OBObject* browser, uint64_t page,
+                                                                                          uint64_t chapter, GFRect target);
+    void chapterBrowserController_cancelledTransitionToPageIndex_chapterIndex(OBObject* browser, uint64_t page, uint64_t chapter);
+    void p_updateCanvasWithPendingPageIndexPath();
+    OBIndexPath* pendingPageIndexPath() const noexcept { return mPendingPageIndexPath.get(); }
+    // The content nodes whose thumbnails show, started and not yet finished.
+    void chapterBrowserController_preloadContentNodesForPageRange_chapterIndex(OBObject* browser, OBRange range, uint64_t chapter);
+    void cancelPreloadOfContentNodesForChapterBrowserController(OBObject* browser);
+    void preloadContentNodesForPageRange_chapterIndex(OBRange range, uint64_t chapter);
+    void cancelPreloadOfContentNodes();
+    std::vector<Ref<HXModelContentNode>> preloadingContentNodes() const;
+    // The table-of-contents members answered with the browser's.
+    void setupDVCForTOCController(HXTOCViewController* toc) override;
+    void TOCShowToolbarAnimated(bool animated) override;
+    void TOCHideToolbarAnimated(bool animated) override;
+    static void obRegisterChapterBrowser(OBRegistry&);
 
     static void obRegister(OBRegistry&);
 
@@ -423,7 +473,7 @@ private:
     void p_insertDVCInBack();
     OBObject* annotationController() const;
     // Pages and contents switching: the zoom into the thumbnail, the end of the pinch, following a link.
-    void p_zoomPageIntoThumbnail(HXChapterBrowserController* browser);
+    void p_zoomPageIntoThumbnail(HXTOCViewController* browser);
     void p_finishPinchToTOC(bool reversed);
     bool p_followLinkInDVC(HXModelLink* link);
     // The node's navigation unit at the node's first page (the unit's first before a reflowable book is paginated).
@@ -481,7 +531,8 @@ private:
     Weak<OBObject> mTOCToDocumentViewTransitionView;
     Weak<OBObject> mDocumentToTOCViewTransitionView;
     Ref<OBObject> mTOCRotateToViewController;
-    OBArray mPreloadingContentNodes;
+    // Shared with the preload's completions, which take finished nodes out.
+    std::shared_ptr<std::vector<Ref<HXModelContentNode>>> mPreloadingContentNodes;
     Ref<VXTheme> mTheme;
     bool mHidingGlossary = false;
     bool mHidingNotesVC = false;

@@ -31,6 +31,9 @@
 
 using namespace hxdocumentviewtest;
 
+// The chapter browser's folder is added after the book view's.
+void obRegisterLibrary_app_textbook_bookview_chapterbrowser(OBRegistry&);
+
 namespace {
 
 // The library's record of the book: what the description asks of it by name.
@@ -82,6 +85,8 @@ void registerOnce() {
             .exposed("storeID", &A::storeID)
             .exposed("title", &A::title);
         OBRegistry::shared().def<TToolbarContainer, OBObject>("TToolbarContainer").adopts("DXAssetViewControllerDelegate");
+        // The book view makes its chapter browser by class name.
+        obRegisterLibrary_app_textbook_bookview_chapterbrowser(OBRegistry::shared());
         return true;
     }();
     (void)once;
@@ -267,6 +272,8 @@ TEST_F(HXBookViewControllerToolbarTest, TheToolbarIsFilledForTheWindowsWidthAndI
     const Case cases[] = {{{1024, 768}, true, true}, {{320, 568}, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size.width);
+        // The made-up book's contents have no tiles, which its model reports when the browser counts them.
+        OBAssertionCapture emptyContents;
         container->closes = 0;
         open({.sample = true}, c.size);
         HXToolbar* bar = toolbar()->toolbar();
@@ -323,6 +330,7 @@ TEST_F(HXBookViewControllerToolbarTest, TheToolbarIsFilledForTheWindowsWidthAndI
         driver->wait(1);
         EXPECT_EQ(bvc->visibleViewController(), bvc->documentViewController());
         EXPECT_EQ(bvc->documentViewController()->view()->superview(), bvc->view());
+        for (const OBAssertionReport& report : emptyContents.reports()) EXPECT_EQ(report.message, "No tiles in the TOC Model");
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/textbook/bookview/HXBookView.h"
 #include "app/textbook/bookview/HXBookViewTesting.h"
-#include "app/textbook/bookview/HXChapterBrowserController.h"
+#include "app/textbook/bookview/chapterbrowser/HXChapterBrowserController.h"
 #include "app/textbook/model/HXBookOpener.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXUserDataManager.h"

@@ -28,8 +28,9 @@
 #include <vector>
 
 // The importer's folder is added after the textbook's, so its registration (the structure read the opener
-// calls by name) is run here.
+// calls by name) is run here; so is the chapter browser's, added after the book view, which makes it by name.
 void obRegisterLibrary_app_import_textbook(OBRegistry&);
+void obRegisterLibrary_app_textbook_bookview_chapterbrowser(OBRegistry&);
 
 namespace hxbookviewtest {
 
@@ -101,6 +102,7 @@ protected:
     void SetUp() override {
         registerDoubles();
         obRegisterLibrary_app_import_textbook(OBRegistry::shared());
+        obRegisterLibrary_app_textbook_bookview_chapterbrowser(OBRegistry::shared());
         DXAssetEngine::setAppInfoMgr(appInfo);
         window->setRootViewController(appInfo->main.get());
         plugin->didCloseBook(plugin->currentBook().get());

@@ -31,9 +31,15 @@ R sendSelf(HXTOCViewController* self, const char* selector) {
 
 HXTOCViewController::~HXTOCViewController() = default;
 
-void HXTOCViewController::initWithNibName_bundle_bookPropertiesDelegate_delegate(const std::string&, OBBundle*,
-                                                                                 OBObject* properties,
-                                                                                 OBObject* delegate) {
+void HXTOCViewController::initWithNibName_bundle_bookPropertiesDelegate_delegate(const std::string& nibName, OBBundle* bundle,
+                                                                                 OBObject* properties, OBObject* delegate) {
+    static const OBSel sel = obSel("initWithNibName:bundle:bookPropertiesDelegate:delegate:");
+    obSend<void>(this, sel, nibName, bundle, properties, delegate);
+}
+
+void HXTOCViewController::impl_initWithNibName_bundle_bookPropertiesDelegate_delegate(const std::string&, OBBundle*,
+                                                                                      OBObject* properties,
+                                                                                      OBObject* delegate) {
     mBookPropertiesDelegate.set(properties);
     mDelegate.set(delegate);
 }
@@ -288,8 +294,8 @@ void HXTOCViewController::obRegister(OBRegistry& r) {
         .ivar("mShroudedFraction", &C::mShroudedFraction)
         .ivar("mShroudOverlayView", &C::mShroudOverlayView)
         .ivar("forceStatusBarVisible", &C::mForceStatusBarVisible)
-        .exposed("initWithNibName:bundle:bookPropertiesDelegate:delegate:",
-                 &C::initWithNibName_bundle_bookPropertiesDelegate_delegate)
+        .dispatched("initWithNibName:bundle:bookPropertiesDelegate:delegate:",
+                    &C::impl_initWithNibName_bundle_bookPropertiesDelegate_delegate)
         .property("delegate", &C::delegate, &C::setDelegate)
         .property("dataSource", &C::dataSource, &C::setDataSource)
         .exposed("bookPropertiesDelegate", &C::bookPropertiesDelegate)

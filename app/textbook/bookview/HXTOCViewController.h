@@ -34,14 +34,16 @@ public:
     }
     ~HXTOCViewController() override;
 
-    // Stores the two delegates once the plain initialiser has run.
+    // Stores the two delegates once the plain initialiser has run; sent through the runtime, so a
+    // subclass made by class name gets its own.
     void initWithNibName_bundle_bookPropertiesDelegate_delegate(const std::string& nibName, OBBundle* bundle,
                                                                 OBObject* properties, OBObject* delegate);
 
     OBObject* delegate() const { return mDelegate.object().get(); }
     void setDelegate(OBObject* delegate) { mDelegate.set(delegate); }
-    OBObject* dataSource() const { return mDataSource.object().get(); }
-    void setDataSource(OBObject* source) { mDataSource.set(source); }
+    // Any object: the book's table-of-contents model answers the data source's messages by name.
+    OBObject* dataSource() const { return mDataSource.lock().get(); }
+    void setDataSource(OBObject* source) { mDataSource = Weak<OBObject>(source); }
     OBObject* bookPropertiesDelegate() const { return mBookPropertiesDelegate.object().get(); }
     OBObject* statusBarOwner() const { return mStatusBarOwner.object().get(); }
     void setStatusBarOwner(OBObject* owner) { mStatusBarOwner.set(owner); }
@@ -84,6 +86,8 @@ public:
 
 protected:
     bool introMediaShowsNow();
+    void impl_initWithNibName_bundle_bookPropertiesDelegate_delegate(const std::string& nibName, OBBundle* bundle,
+                                                                     OBObject* properties, OBObject* delegate);
 
 private:
     UXViewController* impl_introMediaViewController() { return nullptr; }
@@ -108,7 +112,7 @@ private:
     void makeShroudOverlay();
 
     OBWeakDelegate<HXTOCViewControllerDelegate> mDelegate;
-    OBWeakDelegate<HXTOCViewControllerDataSource> mDataSource;
+    Weak<OBObject> mDataSource;
     OBWeakDelegate<HXBookPropertiesProvider> mBookPropertiesDelegate;
     OBWeakDelegate<HXStatusBarOwner> mStatusBarOwner;
     double mShroudedFraction = 0;
