@@ -2,6 +2,7 @@
 // document view, a page opened from its thumbnail (start, end, cancel), and the content nodes of the
 // thumbnails on screen loaded ahead.
 #include "HXBookViewController.h"
+#include "HXSendByName.h"
 
 #include "app/textbook/bookview/HXTOCViewController.h"
 #include "app/textbook/bookview/HXToolbarController.h"
@@ -30,21 +31,6 @@
 namespace {
 
 constexpr const char* kTOCToDocumentTimer = "Rarozaro:TOCToLoadDocument";
-
-// A message to a collaborator another folder builds; sent only when answered.
-bool tell(OBObject* target, const char* selector, auto... args) {
-    const OBSel sel = obSel(selector);
-    if (!target || !obRespondsToSelector(target, sel)) return false;
-    obSend<void>(target, sel, args...);
-    return true;
-}
-
-template <class R>
-R ask(OBObject* target, const char* selector, R otherwise, auto... args) {
-    const OBSel sel = obSel(selector);
-    if (!target || !obRespondsToSelector(target, sel)) return otherwise;
-    return obSend<R>(target, sel, args...);
-}
 
 HXInteractiveCanvasController* canvasOf(HXDocumentViewController* pages) {
     return pages ? dynamic_cast<HXInteractiveCanvasController*>(pages->interactiveCanvasController()) : nullptr;
@@ -117,7 +103,7 @@ Ref<OBObject> HXBookViewController::canvasScrollViewForChapterBrowserController(
 uint64_t HXBookViewController::chapterBrowserController_relativePageIndexForLink(OBObject*, OBObject* link) {
     if (!mDocumentViewController) return OBNotFound;
     mDocumentViewController->ensureDocumentIsLoaded();
-    return ask<uint64_t>(mDocumentViewController->documentNavigator(), "relativePageIndexForLink:", OBNotFound, link);
+    return hxAskByName<uint64_t>(mDocumentViewController->documentNavigator(), "relativePageIndexForLink:", OBNotFound, link);
 }
 
 bool HXBookViewController::chapterBrowserController_isCurrentlyDisplayedPageForRelativePageIndex_andChapterIndex(OBObject*, uint64_t page,
@@ -132,7 +118,7 @@ void HXBookViewController::chapterBrowserController_updateTitleForChapterIndex(O
 
 // The previews come with the preview screens; until then there is none to show.
 Ref<OBObject> HXBookViewController::chapterBrowserController_previewViewControllerForModelLink(OBObject*, OBObject* link) {
-    return ask<Ref<OBObject>>(this, "previewViewControllerForModelLink:willPulse:", Ref<OBObject>(), link, false);
+    return hxAskByName<Ref<OBObject>>(this, "previewViewControllerForModelLink:willPulse:", Ref<OBObject>(), link, false);
 }
 
 Ref<UXViewController> HXBookViewController::previewViewControllerForTOC_modelLink(HXTOCViewController*, OBObject* link) {
@@ -140,7 +126,7 @@ Ref<UXViewController> HXBookViewController::previewViewControllerForTOC_modelLin
 }
 
 Ref<OBObject> HXBookViewController::chapterBrowserController_previewViewControllerForNavigableAnchor(OBObject*, OBObject* anchor) {
-    return ask<Ref<OBObject>>(this, "previewViewControllerForNavigableAnchor:willPulse:", Ref<OBObject>(), anchor, false);
+    return hxAskByName<Ref<OBObject>>(this, "previewViewControllerForNavigableAnchor:willPulse:", Ref<OBObject>(), anchor, false);
 }
 
 bool HXBookViewController::chapterBrowserController_navigateToLinkInDVC(OBObject*, OBObject* link) {
@@ -203,8 +189,8 @@ void HXBookViewController::chapterBrowserController_willTransitionToPageIndex_ch
     // A book opened on its contents has not loaded its pages yet: the canvas comes with the load.
     pages->ensureDocumentIsLoaded();
     pages->switchToNavigationUnitForChapterIndex(chapter);
-    tell(mBookLinkResolver.get(), "setDocumentLinkResolver:", static_cast<OBObject*>(pages->documentLinkResolver().get()));
-    tell(pages->documentNavigator(), "setVisitedPagesAfterOpening:", true);
+    hxTellByName(mBookLinkResolver.get(), "setDocumentLinkResolver:", static_cast<OBObject*>(pages->documentLinkResolver().get()));
+    hxTellByName(pages->documentNavigator(), "setVisitedPagesAfterOpening:", true);
 
     if (mPendingPageIndexPath)
         RVU_ASSERT_FAILURE("-[HXBookViewController chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:]",
@@ -227,7 +213,7 @@ void HXBookViewController::chapterBrowserController_willTransitionToPageIndex_ch
         [self, pages, pending, page] {
             // A later transition, or the end that already applied this page, leaves nothing for this one.
             if (!self->mPendingPageIndexPath || !self->mPendingPageIndexPath->isEqual(pending.get())) return;
-            tell(pages->guidedPanController(), "clearTarget");
+            hxTellByName(pages->guidedPanController(), "clearTarget");
             self->p_updateCanvasWithPendingPageIndexPath();
             pages->removePreviewForRelativePageIndex(page);
         },
@@ -244,7 +230,7 @@ void HXBookViewController::chapterBrowserController_willTransitionToPageIndex_ch
 void HXBookViewController::p_updateCanvasWithPendingPageIndexPath() {
     if (!mPendingPageIndexPath || !mDocumentViewController) return;
     const uint64_t page = mPendingPageIndexPath->indexAtPosition(1);
-    tell(mDocumentViewController.get(), "setVisibleInfoUpdatesAllowedInLandscape:", true);
+    hxTellByName(mDocumentViewController.get(), "setVisibleInfoUpdatesAllowedInLandscape:", true);
     mDocumentViewController->updateVisibleInfosWithPageIndex(page);
     mPendingPageIndexPath = nullptr;
 }
@@ -279,7 +265,7 @@ void HXBookViewController::chapterBrowserController_didTransitionToPageIndex_cha
     p_showDVCInFront();
     RVUPerformanceTest::sharedInstance()->endTimer(kTOCToDocumentTimer);
 
-    if (!tell(this, "recordCurrentLocationInHistory")) tell(bookspotHistorySlave().get(), "recordCurrentLocationInHistory");
+    if (!hxTellByName(this, "recordCurrentLocationInHistory")) hxTellByName(bookspotHistorySlave().get(), "recordCurrentLocationInHistory");
     pages->zoomToRelativeTargetRect_atPageIndex(target, page);
     _disallowRotate = false;
     setNeedsStatusBarAppearanceUpdate();
@@ -294,7 +280,7 @@ void HXBookViewController::chapterBrowserController_cancelledTransitionToPageInd
         }
         if (Ref<HXModelContentNode> node = pages->contentNodeForPageIndex(page)) node->cancelLoading();
         p_removeViewController(pages.get());
-        tell(pages.get(), "setVisibleInfoUpdatesAllowedInLandscape:", false);
+        hxTellByName(pages.get(), "setVisibleInfoUpdatesAllowedInLandscape:", false);
     }
     mPendingPageIndexPath = nullptr;
     _disallowRotate = false;

@@ -2,6 +2,7 @@
 // contents change places (at once, by zooming the page into its thumbnail, by a split transition, by a
 // pinch), and the answers a table of contents asks of the book's top screen.
 #include "HXBookViewController.h"
+#include "HXSendByName.h"
 
 #include "app/textbook/bookview/HXFlowTOCViewController.h"
 #include "app/textbook/bookview/HXToolbarController.h"
@@ -44,20 +45,13 @@ constexpr double kPinchSplitSeconds = 0.3;
 constexpr double kShroudRatioTolerance = double(0.01f);
 
 // A message to a collaborator another folder builds; sent only when answered.
-bool tell(OBObject* target, const char* selector, auto... args) {
-    const OBSel sel = obSel(selector);
-    if (!target || !obRespondsToSelector(target, sel)) return false;
-    obSend<void>(target, sel, args...);
-    return true;
-}
-
 bool answers(OBObject* target, const char* selector) { return target && obRespondsToSelector(target, obSel(selector)); }
 
 // The split transition comes with the contents' own navigation; without it the switch happens at once.
 Ref<OBObject> makeSplitTransitionView(GFRect frame) {
     OBClass* cls = obClassNamed("HXTOCSplitTransitionView");
     Ref<OBObject> view = cls ? cls->makeInstance() : nullptr;
-    if (view) tell(view.get(), "setFrame:", frame);
+    if (view) hxTellByName(view.get(), "setFrame:", frame);
     return view;
 }
 
@@ -83,7 +77,7 @@ HXTOCViewController* HXBookViewController::p_chapterBrowserControllerMakingIfNee
     HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
     obSend<void>(browser, obSel("setDataSource:"), static_cast<OBObject*>(root ? root->tocModel().get() : nullptr));
     browser->setStatusBarOwner(this);
-    tell(browser, "setPageAreaBackgroundColor:", viewBackgroundColor().get());
+    hxTellByName(browser, "setPageAreaBackgroundColor:", viewBackgroundColor().get());
     mChapterBrowserController = made;
     return browser;
 }
@@ -132,16 +126,16 @@ void HXBookViewController::p_setVisibleViewControllerToViewController_reason(UXV
     _visibleViewController = Ref<UXViewController>(controller);
     vantageDidChangeBy_reason(this, reason);
     if (mBookDescription && mBookDescription->isEpub())
-        UXView::animateWithDuration_animations(0.2, [this] { tell(this, "p_updateFromTheme"); });
+        UXView::animateWithDuration_animations(0.2, [this] { hxTellByName(this, "p_updateFromTheme"); });
     else
-        tell(this, "p_updateFromTheme");
+        hxTellByName(this, "p_updateFromTheme");
     p_updateToolbarButtonStates();
     p_updateCenterTitle();
     if (p_isTOCViewController(controller)) p_setNavigationOverlayHidden_animated_autoHides(true, true, false);
     HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
     Ref<OBObject> history = root ? root->bookspotHistorySlave() : nullptr;
-    tell(history.get(), "setSeekDistinctSpots:", controller && controller == mDocumentViewController.get());
-    tell(UXApplication::sharedApplication(), "updateWhitePointAdaptivityStyle");  // none without an application
+    hxTellByName(history.get(), "setSeekDistinctSpots:", controller && controller == mDocumentViewController.get());
+    hxTellByName(UXApplication::sharedApplication(), "updateWhitePointAdaptivityStyle");  // none without an application
 }
 
 // --- The pages to the front and back -----------------------------------------------------------------------
@@ -240,7 +234,7 @@ void HXBookViewController::p_showDVCAnimated_withLink(bool animated, OBObject* l
         p_giveFlowTOCPagination();
         mDocumentViewController->setPreventVisibleInfoUpdates(false);
         if (!target || followed)
-            tell(this, "dismissActivePopover");
+            hxTellByName(this, "dismissActivePopover");
         else
             p_followLinkInDVC(target.get());
     }
@@ -253,16 +247,16 @@ void HXBookViewController::p_showDVCAnimated_withLink(bool animated, OBObject* l
     }
     _disallowRotate = true;
     mDocumentToTOCViewTransitionView = Weak<OBObject>(split.get());
-    tell(split.get(), "setDelegate:", static_cast<OBObject*>(this));
+    hxTellByName(split.get(), "setDelegate:", static_cast<OBObject*>(this));
     if (flow)
-        tell(split.get(), "setSplitPosition:", flow->bottomSeparatorYPositionForChapterIndex_lessonIndex(
+        hxTellByName(split.get(), "setSplitPosition:", flow->bottomSeparatorYPositionForChapterIndex_lessonIndex(
                                                   mDocumentViewController->currentChapter(),
                                                   mDocumentViewController->currentTOCLessonIndex()));
-    tell(split.get(), "setFromViewController:", static_cast<OBObject*>(flow));
-    tell(split.get(), "setToViewController:", static_cast<OBObject*>(mDocumentViewController.get()));
-    tell(split.get(), "setDuration:", kSplitToPageSeconds);
+    hxTellByName(split.get(), "setFromViewController:", static_cast<OBObject*>(flow));
+    hxTellByName(split.get(), "setToViewController:", static_cast<OBObject*>(mDocumentViewController.get()));
+    hxTellByName(split.get(), "setDuration:", kSplitToPageSeconds);
     p_insertBelowToolbar(dynamic_cast<UXView*>(split.get()));
-    tell(split.get(), "beginTransition");
+    hxTellByName(split.get(), "beginTransition");
     vantageDidChangeBy_reason(this, kToDVC);
 }
 
@@ -279,7 +273,7 @@ void HXBookViewController::p_insertBelowToolbar(UXView* face) {
 // --- The table of contents to the front ---------------------------------------------------------------------
 
 void HXBookViewController::showTOC() {
-    tell(this, "temporarilySetHUDViewHidden:", true);
+    hxTellByName(this, "temporarilySetHUDViewHidden:", true);
     hideNavigationHistory();
     HXTOCViewController* selected = p_selectedTocViewController();
     if (!selected) return;
@@ -287,32 +281,32 @@ void HXBookViewController::showTOC() {
     const bool pagesInFront = mDocumentViewController && _visibleViewController.get() == mDocumentViewController.get();
     if (pagesInFront && browser && mDocumentViewController->canvasScrollView()) {
         p_zoomPageIntoThumbnail(browser);
-        tell(this, "dismissTOCGlossaryView:", true);
+        hxTellByName(this, "dismissTOCGlossaryView:", true);
         return;
     }
     selected->setShrouded_animated_duration(false, false, 0);
     p_addViewControllerInFront_reason(selected, std::string(kToTOC));
     if (mBookDescription && mBookDescription->isEpub()) p_giveFlowTOCPagination();
-    tell(this, "dismissTOCGlossaryView:", true);
+    hxTellByName(this, "dismissTOCGlossaryView:", true);
 }
 
 void HXBookViewController::p_zoomPageIntoThumbnail(HXTOCViewController* browser) {
     HXDocumentViewController* pages = mDocumentViewController.get();
-    tell(pages, "willStartRevealTOC");
+    hxTellByName(pages, "willStartRevealTOC");
     pages->zoomOutIfNecessaryPriorToNavigation();
     hideToolbarAnimated(true);
     p_addViewControllerInBack_animated(browser, false);
     const uint64_t page = pages->currentRelativePageIndex(), chapter = pages->currentChapter();
     browser->willTransitionFromChapterIndex(chapter);
-    tell(browser, "prepareToScrollToThumbnailAtIndex:chapterIndex:", page, chapter);
-    tell(browser, "hidePageThumbnailAtIndex:chapterIndex:scrollIfNecessary:", page, chapter, true);
-    tell(browser, "scrollToThumbnailAtIndex:", page);
+    hxTellByName(browser, "prepareToScrollToThumbnailAtIndex:chapterIndex:", page, chapter);
+    hxTellByName(browser, "hidePageThumbnailAtIndex:chapterIndex:scrollIfNecessary:", page, chapter, true);
+    hxTellByName(browser, "scrollToThumbnailAtIndex:", page);
     UXView* host = pages->view()->superview() ? pages->view()->superview() : view();
     const GFRect target = browser->rectForPageThumbnailAtIndex_chapterIndex_inLayer(page, chapter, host->layer());
     UXView* canvas = pages->canvasScrollView();
     const GFRect source = canvas->frame();
     const GFAffineTransform remembered = canvas->transform();
-    tell(pages, "startRevealTOC");
+    hxTellByName(pages, "startRevealTOC");
     GFAffineTransform zoom = GFAffineTransformMakeScale(1, 1);
     if (source.size.width > 0 && source.size.height > 0 && target.size.width > 0 && target.size.height > 0)
         zoom = GFAffineTransformConcat(
@@ -332,13 +326,13 @@ void HXBookViewController::p_zoomPageIntoThumbnail(HXTOCViewController* browser)
             Ref<HXBookViewController> self = weakSelf.lock();
             Ref<HXTOCViewController> heldBrowser = weakBrowser.lock();
             if (!self || !heldBrowser) return;
-            tell(heldBrowser.get(), "showPageThumbnailAtIndex:", page);
+            hxTellByName(heldBrowser.get(), "showPageThumbnailAtIndex:", page);
             self->p_addViewControllerInFront_reason(heldBrowser.get(), std::string(kToTOC));
             if (Ref<UXView> heldCanvas = weakCanvas.lock()) heldCanvas->setTransform(remembered);
             HXDocumentViewController* pages = self->mDocumentViewController.get();
             if (pages) pages->setPreventVisibleInfoUpdates(true);
             heldBrowser->didTransitionFromCanvas();
-            tell(pages, "endRevealTOC");
+            hxTellByName(pages, "endRevealTOC");
             self->p_removeViewController(pages);
         });
     browser->setShrouded_animated_duration(false, true, kZoomIntoThumbnailSeconds);
@@ -387,16 +381,16 @@ void HXBookViewController::transitionWillBegin(OBObject* transition) {
     if (transition && mDocumentToTOCViewTransitionView.refersTo(transition)) {
         if (mDocumentViewController) {
             OBObject* canvasController = mDocumentViewController->interactiveCanvasController();
-            tell(canvasController, "pushThreadedLayoutAndRenderDisabled");
-            tell(canvasController, "layoutIfNeeded");
-            tell(canvasController, "popThreadedLayoutAndRenderDisabled");
+            hxTellByName(canvasController, "pushThreadedLayoutAndRenderDisabled");
+            hxTellByName(canvasController, "layoutIfNeeded");
+            hxTellByName(canvasController, "popThreadedLayoutAndRenderDisabled");
         }
         hideToolbarAnimated(false);
         UXTransaction::flush();
         return;
     }
     hideToolbarAnimated(false);
-    tell(this, "p_updateTitleLabelToolbarVisible:animated:", false, true);
+    hxTellByName(this, "p_updateTitleLabelToolbarVisible:animated:", false, true);
 }
 
 void HXBookViewController::p_finishPinchToTOC(bool reversed) {
@@ -404,7 +398,7 @@ void HXBookViewController::p_finishPinchToTOC(bool reversed) {
         p_showDVCInFront();
         p_removeViewController(p_flowTocViewControllerMakingIfNeeded());
         hideTOC();
-        tell(this, "p_updateTitleLabelToolbarVisible:animated:", true, true);
+        hxTellByName(this, "p_updateTitleLabelToolbarVisible:animated:", true, true);
     } else {
         p_removeViewController(mDocumentViewController.get());
         showTOC();
@@ -417,7 +411,7 @@ void HXBookViewController::transitionDidFinish(OBObject* transition) {
         hideTOC();
         p_showDVCInFront();
         mDocumentToTOCViewTransitionView = Weak<OBObject>();
-        tell(this, "p_updateTitleLabelToolbarVisible:animated:", true, true);
+        hxTellByName(this, "p_updateTitleLabelToolbarVisible:animated:", true, true);
     } else if (transition && mTOCToDocumentViewTransitionView.refersTo(transition)) {
         const bool reversed = answers(transition, "wasReversed") && obSend<bool>(transition, obSel("wasReversed"));
         mTOCToDocumentViewTransitionView = Weak<OBObject>();
@@ -443,33 +437,33 @@ void HXBookViewController::handlePinchToShowTOCGestureRecognizer(UXGestureRecogn
         split = makeSplitTransitionView(view()->bounds());
         if (!split) return;  // without the split transition the end of the pinch decides at once
         mTOCToDocumentViewTransitionView = Weak<OBObject>(split.get());
-        tell(split.get(), "setDelegate:", static_cast<OBObject*>(this));
-        tell(split.get(), "setFromViewController:", static_cast<OBObject*>(_visibleViewController.get()));
-        tell(split.get(), "setToViewController:", static_cast<OBObject*>(flow));
-        tell(split.get(), "setDuration:", kPinchSplitSeconds);
+        hxTellByName(split.get(), "setDelegate:", static_cast<OBObject*>(this));
+        hxTellByName(split.get(), "setFromViewController:", static_cast<OBObject*>(_visibleViewController.get()));
+        hxTellByName(split.get(), "setToViewController:", static_cast<OBObject*>(flow));
+        hxTellByName(split.get(), "setDuration:", kPinchSplitSeconds);
         if (flow) {
             const double y = flow->bottomSeparatorYPositionForChapterIndex_lessonIndex(chapter, lesson);
-            if (!std::isnan(y)) tell(split.get(), "setSplitPosition:", y);
+            if (!std::isnan(y)) hxTellByName(split.get(), "setSplitPosition:", y);
         }
         p_insertBelowToolbar(dynamic_cast<UXView*>(split.get()));
-        tell(split.get(), "setReverse:", true);
-        tell(split.get(), "beginInteractiveTransition");
-        tell(split.get(), "setScale:", double(pinch->scale()));
+        hxTellByName(split.get(), "setReverse:", true);
+        hxTellByName(split.get(), "beginInteractiveTransition");
+        hxTellByName(split.get(), "setScale:", double(pinch->scale()));
         return;
     }
     case UXGestureRecognizerStateChanged:
-        tell(split.get(), "setScale:", double(pinch->scale()));
+        hxTellByName(split.get(), "setScale:", double(pinch->scale()));
         return;
     case UXGestureRecognizerStateEnded:
         if (pinch->velocity() > 0) {
-            if (!tell(split.get(), "reverseInteractiveTransition")) p_finishPinchToTOC(true);
+            if (!hxTellByName(split.get(), "reverseInteractiveTransition")) p_finishPinchToTOC(true);
         } else {
-            tell(this, "willJumpToTOC");
-            if (!tell(split.get(), "finishInteractiveTransition")) p_finishPinchToTOC(false);
+            hxTellByName(this, "willJumpToTOC");
+            if (!hxTellByName(split.get(), "finishInteractiveTransition")) p_finishPinchToTOC(false);
         }
         return;
     case UXGestureRecognizerStateCancelled:
-        if (!tell(split.get(), "reverseInteractiveTransition")) p_finishPinchToTOC(true);
+        if (!hxTellByName(split.get(), "reverseInteractiveTransition")) p_finishPinchToTOC(true);
         return;
     default:
         return;
@@ -490,7 +484,7 @@ bool HXBookViewController::navigateToAnchorInDVC_pulse(OBObject* anchor, bool pu
     } else if (auto* bound = dynamic_cast<HXModelBoundAnchor*>(anchor)) {
         followed = p_showContentNode(bound->contentNode().get());
     }
-    if (mDocumentViewController) tell(mDocumentViewController->interactiveCanvasController(), "layoutIfNeeded");
+    if (mDocumentViewController) hxTellByName(mDocumentViewController->interactiveCanvasController(), "layoutIfNeeded");
     UXTransaction::flush();
     return followed;
 }
@@ -510,7 +504,7 @@ bool HXBookViewController::navigateToLinkInDVC(HXModelLink* link) {
             relative = obSend<uint64_t>(this, obSel("chapterBrowserController:relativePageIndexForLink:"),
                                         static_cast<OBObject*>(browser), static_cast<OBObject*>(link));
         const uint64_t chapter = answers(browser, "chapterIndex") ? obSend<uint64_t>(browser, obSel("chapterIndex")) : uint64_t(0);
-        tell(browser, "transitionPageToDVC:chapterIndex:", relative == OBNotFound ? uint64_t(0) : relative, chapter);
+        hxTellByName(browser, "transitionPageToDVC:chapterIndex:", relative == OBNotFound ? uint64_t(0) : relative, chapter);
         return true;
     }
     HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
@@ -550,9 +544,9 @@ uint64_t HXBookViewController::maxAbsolutePageIndexForNodeAtTileEntry(OBObject* 
 }
 
 void HXBookViewController::showPageForModelLink_animated(OBObject* link, bool animated) {
-    tell(this, "recordOutgoingMajorNavigationJump");
+    hxTellByName(this, "recordOutgoingMajorNavigationJump");
     p_showDVCAnimated_withLink(animated, link);
-    tell(this, "recordCurrentLocationInHistory");
+    hxTellByName(this, "recordCurrentLocationInHistory");
 }
 
 // Only the chapter browser stays loaded behind the pages, so only it is shrouded there.
@@ -561,7 +555,7 @@ bool HXBookViewController::tocViewControllerMayBeShrouded(HXTOCViewController* t
 // The intro film's controls concern the table of contents in front; none otherwise.
 void HXBookViewController::p_forwardIntroMediaControls(const char* selector) {
     UXViewController* front = _visibleViewController.get();
-    if (front && (front == mFlowTocViewController.get() || front == mChapterBrowserController.get())) tell(front, selector);
+    if (front && (front == mFlowTocViewController.get() || front == mChapterBrowserController.get())) hxTellByName(front, selector);
 }
 
 void HXBookViewController::introMediaControllerMoviePlayerWillShowControls() {
@@ -595,7 +589,7 @@ void HXBookViewController::p_buildIntroMediaViewController() {
             media = obSendBoxed(media.get(), init, OBArray{OBValue(Ref<OBObject>(root))}).object();
     }
     mIntroMediaViewController = media;
-    tell(media.get(), "setStatusBarOwner:", static_cast<OBObject*>(this));
+    hxTellByName(media.get(), "setStatusBarOwner:", static_cast<OBObject*>(this));
 }
 
 // The pinch-to-close pair comes with the book view's second half; until then none is made.
@@ -613,15 +607,15 @@ void HXBookViewController::p_setupCanvasExitTransformController() {
                 made = obSendBoxed(made.get(), init, OBArray{OBValue(Ref<OBObject>(this))}).object();
             mCanvasExitTransformDelegate = made;
             mCanvasExitTransformController = controllerClass->makeInstance();
-            tell(mCanvasExitTransformController.get(), "setDelegate:", mCanvasExitTransformDelegate.get());
-            tell(mCanvasExitTransformController.get(), "setScaleThreshold:", 0.75);
-            tell(mCanvasExitTransformController.get(), "setSmoothEdges:", true);
+            hxTellByName(mCanvasExitTransformController.get(), "setDelegate:", mCanvasExitTransformDelegate.get());
+            hxTellByName(mCanvasExitTransformController.get(), "setScaleThreshold:", 0.75);
+            hxTellByName(mCanvasExitTransformController.get(), "setSmoothEdges:", true);
         }
         UXView* canvas = mDocumentViewController->canvasScrollView();
-        tell(mCanvasExitTransformController.get(), "setTargetLayer:", canvas ? static_cast<OBObject*>(canvas->layer()) : nullptr);
+        hxTellByName(mCanvasExitTransformController.get(), "setTargetLayer:", canvas ? static_cast<OBObject*>(canvas->layer()) : nullptr);
         return;
     }
-    tell(mCanvasExitTransformController.get(), "setTargetLayer:", static_cast<OBObject*>(nullptr));
+    hxTellByName(mCanvasExitTransformController.get(), "setTargetLayer:", static_cast<OBObject*>(nullptr));
     mCanvasExitTransformController = nullptr;
     mCanvasExitTransformDelegate = nullptr;
 }

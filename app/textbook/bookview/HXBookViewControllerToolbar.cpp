@@ -5,6 +5,7 @@
 // toolbar delegate.
 
 #include "HXBookViewController.h"
+#include "HXSendByName.h"
 
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/mediacore/views/VXDisplayOnlyToolbar.h"
@@ -56,20 +57,6 @@ constexpr const char* kPreloadedImageNames[] = {
     "fl_tb_icon_study",        "fl_tb_icon_search", "fl_tb_icon_bookmark-N",   "fl_tb_icon_readermode",
     "fl_tb_icon_bookmark-P",   "fl_tb_icon_list",   "fl_tb_icon_back_chevron", "fl_tb_icon_brightness",
     "HXToolbar-Icon_Appearance"};
-
-template <typename R = void, typename... Args>
-R askByName(OBObject* target, const char* selector, R fallback, Args... args) {
-    const OBSel sel = obSel(selector);
-    if (!target || !obRespondsToSelector(target, sel)) return fallback;
-    return obSend<R>(target, sel, args...);
-}
-
-bool tellByName(OBObject* target, const char* selector, auto... args) {
-    const OBSel sel = obSel(selector);
-    if (!target || !obRespondsToSelector(target, sel)) return false;
-    obSend<void>(target, sel, args...);
-    return true;
-}
 
 // The toolbar's images live in this folder's bundle; the main bundle's win when it has them.
 Ref<UXImage> toolbarImageNamed(const std::string& name) {
@@ -275,7 +262,7 @@ void HXBookViewController::p_updateToolbarButtonStatesWithTraits(UXTraitCollecti
     toolbar->updateRightButtons(rightToolbarItems(compact));
     if (UXButton* list = tocGlossaryButton()) {
         HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
-        const bool hasEntries = root && (askByName<bool>(root, "hasTOCEntries", true) || askByName<bool>(root, "hasGlossaryEntries", false));
+        const bool hasEntries = root && (hxAskByName<bool>(root, "hasTOCEntries", true) || hxAskByName<bool>(root, "hasGlossaryEntries", false));
         list->setEnabled(mIsCompleteBook && hasEntries);
     }
     if (UXButton* search = searchToolbarButton())
@@ -309,7 +296,7 @@ void HXBookViewController::p_fadeToolbarForClose(std::function<void()> done) {
     Ref<HXBookViewController> self(this);
     UXView::animateWithDuration_animations(kCloseFadeSeconds, [toolbar, self] {
         toolbar->startToolbarFade();
-        tellByName(self.get(), "p_updateStatusBarBackground:", true);
+        hxTellByName(self.get(), "p_updateStatusBarBackground:", true);
     });
     // The end of the fade on the clock, which a run loop with nothing else to do moves on to.
     obDispatchAfterSeconds(kCloseFadeSeconds, obDispatchGetMainQueue(), [toolbar, done = std::move(done)] {
@@ -429,7 +416,7 @@ void HXBookViewController::p_loadToolbar() {
 void HXBookViewController::p_loadTitleLabel() {
     if (!isBookEpub() || mTitleLabelToolbar) return;
     Ref<VXDisplayOnlyToolbar> bar = VXDisplayOnlyToolbar::makeWithFrame<VXDisplayOnlyToolbar>(GFRectZero);
-    tellByName(bar.get(), "setDebugIdentifier:", std::string("titleLabelToolbar"));
+    hxTellByName(bar.get(), "setDebugIdentifier:", std::string("titleLabelToolbar"));
     bar->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     bar->setTranslucent(false);
     HXToolbarController* toolbar = hxToolbarController();
@@ -471,25 +458,25 @@ void HXBookViewController::p_loadNavigationOverlay() {
     Ref<OBObject> stepper = stepperClass->makeInstance();
     auto* overlayView = dynamic_cast<UXView*>(overlay.get());
     if (!overlayView || !stepper) return;
-    tellByName(stepper.get(), "init");
+    hxTellByName(stepper.get(), "init");
     overlayView->setFrame(GFRectZero);
     overlayView->setAutoresizingMask(isBookEpub() ? UXViewAutoresizingNone
                                                   : UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleTopMargin);
-    tellByName(stepper.get(), "setChrome:", overlay.get());
+    hxTellByName(stepper.get(), "setChrome:", overlay.get());
     const auto wire = [&](const char* buttonName, const char* step) {
-        auto* button = dynamic_cast<UXControl*>(askByName<Ref<OBObject>>(overlay.get(), buttonName, nullptr).get());
+        auto* button = dynamic_cast<UXControl*>(hxAskByName<Ref<OBObject>>(overlay.get(), buttonName, nullptr).get());
         if (!button) return;
         button->addTarget_action_forControlEvents(stepper.get(), obSel(step), UXControlEventTouchUpInside);
         button->addTarget_action_forControlEvents(this, OB_SEL("userWillInteractInToolbar"), UXControlEventAllTouchEvents);
     };
     wire("prevButton", "jumpToPrev:");
     wire("nextButton", "jumpToNext:");
-    tellByName(overlay.get(), "setOverlayHidden:animated:", true, false);
+    hxTellByName(overlay.get(), "setOverlayHidden:animated:", true, false);
     navigationOverlayView = overlay;
     navigationHistoryStepperController = stepper;
     UXView* container = nullptr;
     if (isBookEpub() && mDocumentViewController)
-        container = askByName<UXView*>(mDocumentViewController.get(), "navigationOverlayContainer", nullptr);
+        container = hxAskByName<UXView*>(mDocumentViewController.get(), "navigationOverlayContainer", nullptr);
     (container ? container : view())->addSubview(overlayView);
     overlayView->setFrame(p_navigationOverlayFrame());
 }
@@ -498,9 +485,9 @@ GFRect HXBookViewController::p_navigationOverlayFrame() {
     GFRect frame = GFRectZero;
     if (isBookEpub()) {
         Ref<OBObject> configuration = mDocumentViewController
-                                          ? Ref<OBObject>(askByName<OBObject*>(mDocumentViewController.get(), "configuration", nullptr))
+                                          ? Ref<OBObject>(hxAskByName<OBObject*>(mDocumentViewController.get(), "configuration", nullptr))
                                           : nullptr;
-        if (configuration) frame.size = askByName<GFRect>(configuration.get(), "footerFrame", GFRectZero).size;
+        if (configuration) frame.size = hxAskByName<GFRect>(configuration.get(), "footerFrame", GFRectZero).size;
     } else {
         const GFRect bounds = view()->bounds();
         frame = {{bounds.origin.x, bounds.origin.y + bounds.size.height - kOverlayHeight}, {bounds.size.width, kOverlayHeight}};
@@ -513,14 +500,14 @@ void HXBookViewController::p_setNavigationOverlayHidden_animated_autoHides(bool 
     Ref<HXBookViewController> keep(this);
     OBObject* overlay = navigationOverlayView.get();
     if (p_tocIsVisible() || hidden) {
-        tellByName(overlay, "setOverlayHidden:animated:", true, animated);
+        hxTellByName(overlay, "setOverlayHidden:animated:", true, animated);
     } else {
         OBObject* stepper = navigationHistoryStepperController.get();
-        tellByName(stepper, "updateHistoryNavigation");
-        Ref<OBObject> history = askByName<Ref<OBObject>>(stepper, "bookspotHistorySlave", nullptr);
-        const bool hasSpots = askByName<bool>(history.get(), "hasPrevBookspot", false) || askByName<bool>(history.get(), "hasNextBookspot", false);
+        hxTellByName(stepper, "updateHistoryNavigation");
+        Ref<OBObject> history = hxAskByName<Ref<OBObject>>(stepper, "bookspotHistorySlave", nullptr);
+        const bool hasSpots = hxAskByName<bool>(history.get(), "hasPrevBookspot", false) || hxAskByName<bool>(history.get(), "hasNextBookspot", false);
         if (overlay && (hasSpots || isBookEpub())) {
-            tellByName(overlay, "setOverlayHidden:animated:", false, animated);
+            hxTellByName(overlay, "setOverlayHidden:animated:", false, animated);
             const uint64_t generation = ++_navigationOverlayAutoHideGeneration;  // cancels the pending hide
             if (autoHides) {
                 Weak<HXBookViewController> weak(this);
@@ -531,14 +518,14 @@ void HXBookViewController::p_setNavigationOverlayHidden_animated_autoHides(bool 
             }
         }
     }
-    tellByName(this, "updatePageNumberWidth");
+    hxTellByName(this, "updatePageNumberWidth");
 }
 
 void HXBookViewController::hideNavigationHistory() { p_setNavigationOverlayHidden_animated_autoHides(true, true, false); }
 void HXBookViewController::pAutoHideNavOverlay() { p_setNavigationOverlayHidden_animated_autoHides(true, true, false); }
 
 void HXBookViewController::textForPagesLeftInChapterDidChangeTo(const std::string& text) {
-    tellByName(navigationOverlayView.get(), "setAlternativeNextCaption:", text);
+    hxTellByName(navigationOverlayView.get(), "setAlternativeNextCaption:", text);
 }
 
 // --- The toolbar controller's delegate ----------------------------------------------------------------------
@@ -558,14 +545,14 @@ void HXBookViewController::willSetToolbarHidden_animated(bool hidden, bool anima
 }
 
 void HXBookViewController::settingToolbarHidden_animated(bool hidden, bool animated) {
-    tellByName(this, "p_updateStatusBarBackground:", hidden);
-    tellByName(mDocumentViewController.get(), "settingToolbarHidden:animated:", hidden, animated);
+    hxTellByName(this, "p_updateStatusBarBackground:", hidden);
+    hxTellByName(mDocumentViewController.get(), "settingToolbarHidden:animated:", hidden, animated);
 }
 
 void HXBookViewController::didSetToolbarHidden_animated(bool, bool) {
     if (_statusBarBackground && _statusBarBackground->superview() == view()) view()->bringSubviewToFront(_statusBarBackground.get());
     if (!mDocumentViewController) return;
-    Ref<OBObject> expanded = askByName<Ref<OBObject>>(mDocumentViewController.get(), "expandedViewController", nullptr);
+    Ref<OBObject> expanded = hxAskByName<Ref<OBObject>>(mDocumentViewController.get(), "expandedViewController", nullptr);
     auto* expandedController = dynamic_cast<UXViewController*>(expanded.get());
     UXView* expandedView = expandedController ? expandedController->viewIfLoaded() : nullptr;
     if (expandedView && expandedView->superview() == view()) view()->bringSubviewToFront(expandedView);
@@ -577,27 +564,27 @@ void HXBookViewController::didSetToolbarHidden_animated(bool, bool) {
 Ref<UXColor> HXBookViewController::foregroundTintColorForToolbar(HXToolbar* toolbar) {
     HXToolbarController* own = hxToolbarController();
     if (!own || toolbar != own->toolbar() || !mTheme) return nullptr;
-    return askByName<Ref<UXColor>>(mTheme.get(), "foregroundTintColorForToolbar:", mTheme->tintColor(), static_cast<OBObject*>(toolbar));
+    return hxAskByName<Ref<UXColor>>(mTheme.get(), "foregroundTintColorForToolbar:", mTheme->tintColor(), static_cast<OBObject*>(toolbar));
 }
 
 Ref<UXColor> HXBookViewController::backgroundColorForToolbar(HXToolbar* toolbar) {
-    return askByName<Ref<UXColor>>(mTheme.get(), "backgroundColorForToolbar:", nullptr, static_cast<OBObject*>(toolbar));
+    return hxAskByName<Ref<UXColor>>(mTheme.get(), "backgroundColorForToolbar:", nullptr, static_cast<OBObject*>(toolbar));
 }
 
 Ref<UXColor> HXBookViewController::titleColorForToolbar(HXToolbar* toolbar) {
     if (!mTheme) return nullptr;
     if (isBookEpub()) return mTheme->headerTextColor();
-    return askByName<Ref<UXColor>>(mTheme.get(), "titleColorForToolbar:", mTheme->toolbarTitleColor(), static_cast<OBObject*>(toolbar));
+    return hxAskByName<Ref<UXColor>>(mTheme.get(), "titleColorForToolbar:", mTheme->toolbarTitleColor(), static_cast<OBObject*>(toolbar));
 }
 
 bool HXBookViewController::toolbarIsTranslucent(HXToolbar* toolbar) {
-    return askByName<bool>(mTheme.get(), "toolbarIsTranslucent:", false, static_cast<OBObject*>(toolbar));
+    return hxAskByName<bool>(mTheme.get(), "toolbarIsTranslucent:", false, static_cast<OBObject*>(toolbar));
 }
 
 GFFloat HXBookViewController::contentHeightForToolbar(HXToolbar*) {
     Ref<OBObject> configuration =
-        mDocumentViewController ? Ref<OBObject>(askByName<OBObject*>(mDocumentViewController.get(), "configuration", nullptr)) : nullptr;
-    return configuration ? askByName<GFRect>(configuration.get(), "topToolbarFrame", GFRectZero).size.height : 0;
+        mDocumentViewController ? Ref<OBObject>(hxAskByName<OBObject*>(mDocumentViewController.get(), "configuration", nullptr)) : nullptr;
+    return configuration ? hxAskByName<GFRect>(configuration.get(), "topToolbarFrame", GFRectZero).size.height : 0;
 }
 
 // --- The children's toolbar delegate ------------------------------------------------------------------------
@@ -612,7 +599,7 @@ void HXBookViewController::showToolbarAnimated(bool animated) {
 }
 
 void HXBookViewController::hideToolbarAnimated(bool animated) {
-    tellByName(this, "dismissActivePopoverIsTransitioning:", false);
+    hxTellByName(this, "dismissActivePopoverIsTransitioning:", false);
     if (HXToolbarController* toolbar = hxToolbarController()) toolbar->setToolbarHidden_animated(true, animated);
 }
 

@@ -288,14 +288,14 @@ void HXChapterBrowserController::p_updatePageThumbnails(bool immediate) {
                 std::optional<std::string> number =
                     r.tileModel ? r.tileModel->displayPageNumberForPageIndex(r.tileModel->pageIndex() + p) : std::nullopt;
                 if (!number)
-                    number = ask<std::string>(delegate(), "chapterBrowserController:pageNumberStringForRelativePageIndex:andChapterIndex:",
+                    number = hxAskByName<std::string>(delegate(), "chapterBrowserController:pageNumberStringForRelativePageIndex:andChapterIndex:",
                                               std::string(std::to_string(p + 1)), static_cast<OBObject*>(this), p, r.chapterNumber);
                 view->setPageNumberText(*number);
                 RVPData* data = images && p < images->size() ? (*images)[p].get() : nullptr;
                 view->setImageData_immediate(data, isFirst || immediate);
                 view->setHasRightBorder(p > 0 && k + 1 == f + r.numberOfPages);
             }
-            view->setIsCurrentPage(ask<bool>(delegate(), "chapterBrowserController:isCurrentlyDisplayedPageForRelativePageIndex:andChapterIndex:",
+            view->setIsCurrentPage(hxAskByName<bool>(delegate(), "chapterBrowserController:isCurrentlyDisplayedPageForRelativePageIndex:andChapterIndex:",
                                              false, static_cast<OBObject*>(this), p, r.chapterNumber));
             if (view->frame().origin.x != x) {
                 GFRect frame = view->frame();
@@ -574,7 +574,7 @@ void HXChapterBrowserController::p_preloadContentNodesForVisibleThumbnails() {
             ++count;
         }
         if (start != OBNotFound)
-            tell(delegate(), "chapterBrowserController:preloadContentNodesForPageRange:chapterIndex:", static_cast<OBObject*>(this),
+            hxTellByName(delegate(), "chapterBrowserController:preloadContentNodesForPageRange:chapterIndex:", static_cast<OBObject*>(this),
                  OBRange{start, count}, r.chapterNumber);
     }
     mPreservedThumbnailOffset = mPagesScrollView->contentOffset();
@@ -715,9 +715,9 @@ void HXChapterBrowserController::thumbnailWasPressed_atPoint_forLong(HXPageThumb
 bool HXChapterBrowserController::thumbnailWasTapped_atPoint_forLong(HXPageThumbnailView* thumbnail, GFPoint, bool) {
     if (!thumbnail || mIgnoringThumbnailTaps || thumbnail->chapterIndex() != mChapterIndex) return false;
     // Opens the page at once; the grow from the thumbnail belongs to the page transition.
-    tell(delegate(), "chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:", static_cast<OBObject*>(this),
+    hxTellByName(delegate(), "chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:", static_cast<OBObject*>(this),
          thumbnail->pageIndex(), mChapterIndex, false);
-    tell(delegate(), "chapterBrowserController:didTransitionToPageIndex:chapterIndex:relativeTargetRect:", static_cast<OBObject*>(this),
+    hxTellByName(delegate(), "chapterBrowserController:didTransitionToPageIndex:chapterIndex:relativeTargetRect:", static_cast<OBObject*>(this),
          thumbnail->pageIndex(), mChapterIndex, GFRectZero);
     return true;
 }

@@ -137,7 +137,7 @@ void HXChapterBrowserControllerOutlets::set(HXChapterBrowserController* c, Ref<U
 uint64_t HXChapterBrowserController::chapterCount() const {
     OBObject* source = dataSource();
     if (!source || mCountedSource.lock().get() != source) {
-        const int64_t n = ask<int64_t>(source, "toc:numberOfTilesInDivision:", int64_t(0),
+        const int64_t n = hxAskByName<int64_t>(source, "toc:numberOfTilesInDivision:", int64_t(0),
                                        static_cast<OBObject*>(const_cast<HXChapterBrowserController*>(this)), int64_t(0));
         mChapterCount = n > 0 ? uint64_t(n) : 0;
         mCountedSource = Weak<OBObject>(source);
@@ -148,7 +148,7 @@ uint64_t HXChapterBrowserController::chapterCount() const {
 HXTOCTileModel* HXChapterBrowserController::tileForChapter(uint64_t chapter) const {
     if (chapter == OBNotFound || chapter >= chapterCount()) return nullptr;
     // The data source keeps its tiles; the regions hold them unretained.
-    return ask<Ref<HXTOCTileModel>>(dataSource(), "toc:tileModelForChapterIndex:", Ref<HXTOCTileModel>(),
+    return hxAskByName<Ref<HXTOCTileModel>>(dataSource(), "toc:tileModelForChapterIndex:", Ref<HXTOCTileModel>(),
                                     static_cast<OBObject*>(const_cast<HXChapterBrowserController*>(this)), chapter)
         .get();
 }
@@ -158,11 +158,11 @@ HXTOCViewControllerDelegate* HXChapterBrowserController::tocDelegate() const {
 }
 
 bool HXChapterBrowserController::delegateSays(const char* selector) {
-    return ask<bool>(delegate(), selector, false, static_cast<OBObject*>(this));
+    return hxAskByName<bool>(delegate(), selector, false, static_cast<OBObject*>(this));
 }
 
 bool HXChapterBrowserController::bookIsLandscape() const {
-    return ask<bool>(bookPropertiesDelegate(), "bookIsPaginatedForLandscape", false);
+    return hxAskByName<bool>(bookPropertiesDelegate(), "bookIsPaginatedForLandscape", false);
 }
 
 void HXChapterBrowserController::setPageAreaBackgroundColor(UXColor* color) {
@@ -227,9 +227,9 @@ void HXChapterBrowserController::impl_viewDidLoad() {
     mChapterPageControl->addTarget_action_forControlEvents(this, obSel("takeTouchUpFromPageControl:"),
                                                            UXControlEventTouchUpInside | UXControlEventTouchUpOutside);
     mChapterPageControl->addTarget_action_forControlEvents(this, obSel("takeChapterIndexFrom:"), UXControlEventValueChanged);
-    Ref<OBObject> intro = ask<Ref<OBObject>>(delegate(), "introMediaViewControllerForChapterBrowserController:", Ref<OBObject>(),
+    Ref<OBObject> intro = hxAskByName<Ref<OBObject>>(delegate(), "introMediaViewControllerForChapterBrowserController:", Ref<OBObject>(),
                                              static_cast<OBObject*>(this));
-    if (intro) mChapterPageControl->setFirstDotSpecialRendering(ask<bool>(intro.get(), "isMovie", false));
+    if (intro) mChapterPageControl->setFirstDotSpecialRendering(hxAskByName<bool>(intro.get(), "isMovie", false));
 
     mChapterPageControlWrapper = UXView::make({{0, view()->bounds().size.height - kPageControlHeight}, {view()->bounds().size.width, kPageControlHeight}});
     mChapterPageControlWrapper->setBackgroundColor(UXColor::blackColor());
@@ -310,7 +310,7 @@ void HXChapterBrowserController::p_setupChapterView(size_t slot, uint64_t chapte
     if (!isViewLoaded()) return;
     Ref<UXViewController>& held = mChapterViewControllers[slot];
     if (!held) {
-        held = makeChapterView(this, ask<Ref<OBObject>>(delegate(), "presentationTypeForChapterBrowserController:", Ref<OBObject>(),
+        held = makeChapterView(this, hxAskByName<Ref<OBObject>>(delegate(), "presentationTypeForChapterBrowserController:", Ref<OBObject>(),
                                                         static_cast<OBObject*>(this)));
         mBackgroundsView->addSubview(held->view());
         addChildViewController(held.get());
@@ -474,7 +474,7 @@ void HXChapterBrowserController::didTransitionFromCanvas() {
         self->mDeferExtendedLayout = false;
     });
     mIsPinchingDownFromCanvas = false;
-    tell(delegate(), "chapterBrowserController:updateTitleForChapterIndex:", static_cast<OBObject*>(this), mChapterIndex);
+    hxTellByName(delegate(), "chapterBrowserController:updateTitleForChapterIndex:", static_cast<OBObject*>(this), mChapterIndex);
 }
 
 void HXChapterBrowserController::didRotateFromFlowInPortraitLockedBook() {
@@ -483,13 +483,13 @@ void HXChapterBrowserController::didRotateFromFlowInPortraitLockedBook() {
 }
 
 void HXChapterBrowserController::followAnchor_pulse(OBObject* anchor, bool pulse) {
-    tell(delegate(), "followAnchor:pulse:", anchor, pulse);
+    hxTellByName(delegate(), "followAnchor:pulse:", anchor, pulse);
 }
 
 bool HXChapterBrowserController::followLink(OBObject* link) { return followLink_animated(link, true); }
 
 bool HXChapterBrowserController::followLink_animated(OBObject* link, bool) {
-    return ask<bool>(delegate(), "chapterBrowserController:navigateToLinkInDVC:", false, static_cast<OBObject*>(this), link);
+    return hxAskByName<bool>(delegate(), "chapterBrowserController:navigateToLinkInDVC:", false, static_cast<OBObject*>(this), link);
 }
 
 // --- Swiping between chapters ------------------------------------------------------------------------------
@@ -533,7 +533,7 @@ void HXChapterBrowserController::p_applyIntroEffects(double x) {
     mBottomWrapperView->setUserInteractionEnabled(b == 0);
     if (!mIntroMediaViewController) return;
     if (std::fabs(-b - mChapterWidth) <= kCloseness) {
-        if (ask<bool>(mIntroMediaViewController.get(), "isMovie", false) && !mDraggingInScrubber)
+        if (hxAskByName<bool>(mIntroMediaViewController.get(), "isMovie", false) && !mDraggingInScrubber)
             mChapterPageControlWrapper->setAlpha(0);
         if (!mDidAutoHideToolbar) {
             if (HXTOCViewControllerDelegate* d = tocDelegate()) d->TOCHideToolbarAnimated(false);
@@ -541,7 +541,7 @@ void HXChapterBrowserController::p_applyIntroEffects(double x) {
         }
         return;
     }
-    tell(mIntroMediaViewController.get(), "prepareControlsForTOC");
+    hxTellByName(mIntroMediaViewController.get(), "prepareControlsForTOC");
     mChapterPageControlWrapper->setAlpha(1);
     if (b < -mChapterWidth / 2) {
         if (!mDidAutoHideToolbar && !_flags.transitioning) {
@@ -623,7 +623,7 @@ void HXChapterBrowserController::p_backgroundScrollViewDidEndScrolling() {
 
 void HXChapterBrowserController::draggingStartedFromPageControl(OBObject*) {
     mDraggingInScrubber = true;
-    tell(mIntroMediaViewController.get(), "prepareControlsForTOC");
+    hxTellByName(mIntroMediaViewController.get(), "prepareControlsForTOC");
 }
 
 void HXChapterBrowserController::takeDragInsideFromPageControl(OBObject*) {
@@ -639,7 +639,7 @@ void HXChapterBrowserController::takeDragInsideFromPageControl(OBObject*) {
 void HXChapterBrowserController::takeChapterIndexFrom(OBObject* sender) {
     if (!sender || sender != mChapterPageControl.get()) return;
     p_cancelPreload();
-    for (const Ref<OBObject>& node : mContentNodesAskedToLoad) tell(node.get(), "cancelLoading");
+    for (const Ref<OBObject>& node : mContentNodesAskedToLoad) hxTellByName(node.get(), "cancelLoading");
     mContentNodesAskedToLoad.clear();
     _previousChapterIndex = mChapterIndex;
     mChapterIndex = OBNotFound;
@@ -655,7 +655,7 @@ void HXChapterBrowserController::takeChapterIndexFrom(OBObject* sender) {
     p_applyIntroEffects(mBackgroundScrollView->contentOffset().x);
     UXTransaction::commit();
     if (!mDraggingInScrubber) p_startOrStopIntroMedia();
-    else if (mBackgroundScrollView->contentOffset().x < 0) tell(mIntroMediaViewController.get(), "ensureReadyToPlay");
+    else if (mBackgroundScrollView->contentOffset().x < 0) hxTellByName(mIntroMediaViewController.get(), "ensureReadyToPlay");
 }
 
 void HXChapterBrowserController::takeTouchUpFromPageControl(OBObject*) {
@@ -671,14 +671,14 @@ void HXChapterBrowserController::takeTouchUpFromPageControl(OBObject*) {
     mUpdatingScrollView = nullptr;
     if (mBackgroundScrollView->contentOffset().x == -mChapterWidth) {
         p_startOrStopIntroMedia();
-        const bool movie = ask<bool>(mIntroMediaViewController.get(), "isMovie", false);
+        const bool movie = hxAskByName<bool>(mIntroMediaViewController.get(), "isMovie", false);
         mChapterPageControlWrapper->setAlpha(movie ? 0 : 1);
         if (!movie) refreshStatusBarAppearance();
     }
 }
 
 void HXChapterBrowserController::p_cancelPreload() {
-    tell(delegate(), "cancelPreloadOfContentNodesForChapterBrowserController:", static_cast<OBObject*>(this));
+    hxTellByName(delegate(), "cancelPreloadOfContentNodesForChapterBrowserController:", static_cast<OBObject*>(this));
 }
 
 // --- The intro page ----------------------------------------------------------------------------------------
@@ -686,10 +686,10 @@ void HXChapterBrowserController::p_cancelPreload() {
 void HXChapterBrowserController::setIntroMediaViewController(UXViewController* controller) {
     if (controller == mIntroMediaViewController.get()) return;
     if (mIntroMediaViewController &&
-        ask<Ref<OBObject>>(mIntroMediaViewController.get(), "delegate", Ref<OBObject>()).get() == static_cast<OBObject*>(this))
-        tell(mIntroMediaViewController.get(), "setDelegate:", static_cast<OBObject*>(nullptr));
+        hxAskByName<Ref<OBObject>>(mIntroMediaViewController.get(), "delegate", Ref<OBObject>()).get() == static_cast<OBObject*>(this))
+        hxTellByName(mIntroMediaViewController.get(), "setDelegate:", static_cast<OBObject*>(nullptr));
     mIntroMediaViewController = Ref<UXViewController>(controller);
-    tell(controller, "setDelegate:", static_cast<OBObject*>(this));
+    hxTellByName(controller, "setDelegate:", static_cast<OBObject*>(this));
 }
 
 void HXChapterBrowserController::impl_setIntroMediaViewController_showIt(UXViewController* controller, bool show) {
@@ -740,13 +740,13 @@ void HXChapterBrowserController::p_startOrStopIntroMedia() {
         }
         mIntroMediaViewController->view()->setFrame(mIntroMediaContainerView->bounds());
         mIntroMediaContainerView->addSubview(mIntroMediaViewController->view());
-        tell(mIntroMediaViewController.get(), "ensureReadyToPlay");
-        tell(mIntroMediaViewController.get(), "playForIntroMediaBecomesVisible");
+        hxTellByName(mIntroMediaViewController.get(), "ensureReadyToPlay");
+        hxTellByName(mIntroMediaViewController.get(), "playForIntroMediaBecomesVisible");
         return;
     }
     if (HXTOCViewControllerDelegate* d = tocDelegate()) d->TOCViewControllerDidShowChapter(this);
-    if (ask<bool>(mIntroMediaViewController.get(), "isPlaying", false)) tell(mIntroMediaViewController.get(), "pause");
-    tell(mIntroMediaViewController.get(), "prepareMovieForTOC");
+    if (hxAskByName<bool>(mIntroMediaViewController.get(), "isPlaying", false)) hxTellByName(mIntroMediaViewController.get(), "pause");
+    hxTellByName(mIntroMediaViewController.get(), "prepareMovieForTOC");
 }
 
 bool HXChapterBrowserController::impl_introMediaControllerIsActive() {
@@ -760,9 +760,9 @@ bool HXChapterBrowserController::impl_introMediaControllerIsOffscreen() {
 
 void HXChapterBrowserController::impl_introMediaControllerShouldAdvancePast(UXViewController*) {
     if (!mBackgroundScrollView || mBackgroundScrollView->contentOffset().x >= 0) return;
-    tell(mIntroMediaViewController.get(), "pause");
+    hxTellByName(mIntroMediaViewController.get(), "pause");
     mBackgroundScrollView->setContentOffset_animated({0, 0}, true);
-    tell(mIntroMediaViewController.get(), "prepareControlsForTOC");
+    hxTellByName(mIntroMediaViewController.get(), "prepareControlsForTOC");
 }
 
 void HXChapterBrowserController::impl_introMediaControllerMoviePlayerWillShowControls() {
@@ -822,16 +822,16 @@ Ref<UXColor> HXChapterBrowserController::backgroundColorForToolbar(HXToolbar*) {
 // --- Answers to the chapter views --------------------------------------------------------------------------
 
 Ref<OBObject> HXChapterBrowserController::documentRootForChapterViewController(OBObject*) {
-    return ask<Ref<OBObject>>(delegate(), "documentRootForChapterBrowserController:", Ref<OBObject>(), static_cast<OBObject*>(this));
+    return hxAskByName<Ref<OBObject>>(delegate(), "documentRootForChapterBrowserController:", Ref<OBObject>(), static_cast<OBObject*>(this));
 }
 
 Ref<OBObject> HXChapterBrowserController::chapterViewController_previewViewControllerForModelLink(OBObject*, OBObject* link) {
-    return ask<Ref<OBObject>>(delegate(), "chapterBrowserController:previewViewControllerForModelLink:", Ref<OBObject>(),
+    return hxAskByName<Ref<OBObject>>(delegate(), "chapterBrowserController:previewViewControllerForModelLink:", Ref<OBObject>(),
                               static_cast<OBObject*>(this), link);
 }
 
 Ref<OBObject> HXChapterBrowserController::presentingViewControllerForChapterViewController(OBObject*) {
-    return ask<Ref<OBObject>>(delegate(), "presentingViewControllerForChapterBrowserController:", Ref<OBObject>(),
+    return hxAskByName<Ref<OBObject>>(delegate(), "presentingViewControllerForChapterBrowserController:", Ref<OBObject>(),
                               static_cast<OBObject*>(this));
 }
 
@@ -865,7 +865,7 @@ void HXChapterBrowserController::impl_viewDidAppear(bool animated) {
         p_refreshPageControl();
         if (mDidPurgeIntroMediaController) {
             mDidPurgeIntroMediaController = false;
-            Ref<OBObject> intro = ask<Ref<OBObject>>(delegate(), "introMediaViewControllerForChapterBrowserController:",
+            Ref<OBObject> intro = hxAskByName<Ref<OBObject>>(delegate(), "introMediaViewControllerForChapterBrowserController:",
                                                      Ref<OBObject>(), static_cast<OBObject*>(this));
             if (auto* media = dynamic_cast<UXViewController*>(intro.get())) impl_setIntroMediaViewController_showIt(media, false);
         }
@@ -884,7 +884,7 @@ void HXChapterBrowserController::impl_viewDidAppear(bool animated) {
     mDeferPagesScrollViewScrolls = false;
     if (!impl_introMediaControllerIsActive()) mChapterPageControlWrapper->setAlpha(1);
     if (!mIsPinchingDownFromCanvas)
-        tell(delegate(), "chapterBrowserController:updateTitleForChapterIndex:", static_cast<OBObject*>(this), mChapterIndex);
+        hxTellByName(delegate(), "chapterBrowserController:updateTitleForChapterIndex:", static_cast<OBObject*>(this), mChapterIndex);
     if (std::fabs(mPagesScrollView->contentOffset().x - mPreservedThumbnailOffset.x) > kCloseness && mPreservedThumbnailOffset.x > 0)
         scrollToContentOffset(mPreservedThumbnailOffset);
     else p_updatePageThumbnails(false);
@@ -897,7 +897,7 @@ void HXChapterBrowserController::impl_viewDidAppear(bool animated) {
 
 void HXChapterBrowserController::impl_viewWillDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<HXTOCViewController>(), OB_SEL("viewWillDisappear:"), animated);
-    tell(mIntroMediaViewController.get(), "stop");
+    hxTellByName(mIntroMediaViewController.get(), "stop");
     mDeferPagesScrollViewScrolls = true;
 }
 

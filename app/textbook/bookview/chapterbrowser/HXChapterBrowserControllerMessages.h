@@ -5,6 +5,7 @@
 // strip's callbacks from feeding each other, and the chapter view reached by
 // class name (a static picture of the tile stands in where it is absent).
 
+#include "app/textbook/bookview/HXSendByName.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXViewController.h"
 
@@ -20,20 +21,6 @@ class RVWPassThroughView;
 class UXGestureRecognizer;
 
 namespace hxchapterbrowser {
-
-inline bool tell(OBObject* target, const char* selector, auto... args) {
-    const OBSel sel = obSel(selector);
-    if (!target || !obRespondsToSelector(target, sel)) return false;
-    obSend<void>(target, sel, args...);
-    return true;
-}
-
-template <class R>
-R ask(OBObject* target, const char* selector, R otherwise, auto... args) {
-    const OBSel sel = obSel(selector);
-    if (!target || !obRespondsToSelector(target, sel)) return otherwise;
-    return obSend<R>(target, sel, args...);
-}
 
 // Sets a flag for a scope and puts back what it was.
 class DeferFlag {
