@@ -4,6 +4,7 @@
 #include "app/reader/shell/controls/BETableViewCellPageNumberLabel.h"
 #include "app/textbook/annotations/DXAnnotation+HXAdditions.h"
 #include "app/textbook/annotations/HXAnnotationController.h"
+#include "app/textbook/annotations/HXBookmarkTesting.h"
 #include "app/textbook/annotations/HXCachedAnnotation.h"
 #include "app/textbook/documentview/HXAspectFitImageView.h"
 #include "app/textbook/model/HXBookDescription.h"
@@ -48,63 +49,11 @@
 #include <thread>
 #include <vector>
 
+using hxbookmarktest::Book;
+
 namespace {
 
-void registerDoubles();
-
-class TMenuAsset : public OBObject {
-public:
-    Ref<OBURL> url() const { return OBURL::fileURLWithPath_isDirectory("/books/Geo.folians", true); }
-    std::string assetID() const { return "GEO-1"; }
-    bool isEpub() const { return false; }
-    bool isSample() const { return false; }
-};
-
-// Two chapters of two lessons, three pages of ten characters each (twelve pages), the annotations in a real store
-// file the test makes.
-struct Book {
-    Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
-    Ref<RVPObjectContext> context = RVPObjectContext::make();
-    Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
-    Ref<DXAnnotationProvider> provider;
-    Ref<HXAnnotationController> controller;
-
-    Book() {
-        registerDoubles();
-        hxmodeltest::registerCFIReader();
-        HXModelContentLoadOperation::setReadingStep(hxmodeltest::readPagedBodies);
-        hxmodeltest::buildChapters(root.get(), folder->path(), 2, 2);
-        root->setBookDescription(HXBookDescription::makeWithAsset_summary(adopt(new TMenuAsset()), {}));
-        provider = DXAnnotationProvider::makeWithStorePath(folder->path() + "/Library/Annotations/DXAnnotations.sqlite", nullptr);
-        root->setSuppliedAnnotationProvider(provider);
-        root->documentDidLoad();
-        controller = Ref<HXAnnotationController>(dynamic_cast<HXAnnotationController*>(root->annotationController().get()));
-        for (size_t i = 0; i < 4; ++i) storage(i);
-    }
-    ~Book() {
-        root->willClose();
-        root->contentLoadOperationQueue()->waitUntilAllOperationsAreFinished();
-        HXModelContentLoadOperation::setReadingStep({});
-        OBTestPump::drain();
-    }
-    Ref<HXPresentationType> paginated() const { return HXPresentationType::paginatedPresentationTypeInContext(context.get()); }
-    HXModelContentNode* node(size_t i) const { return root->navigationModel()->contentNodes().at(i).get(); }
-    HXWPStorage* storage(size_t i) const { return node(i)->bodyStorageForPresentationType(paginated().get()).get(); }
-    // Page p is the (p % 3)th of lesson p / 3.
-    void bookmark(uint64_t page) {
-        const size_t n = size_t(page / 3);
-        controller->bookmarkAbsolutePhysicalPage_anchor(
-            page, HXModelStorageAnchor::storageAnchorWithContentNode_storage_range(node(n), storage(n), {(page % 3) * 10, 10}).get());
-    }
-    std::vector<uint64_t> storedPages() {
-        Ref<OBManagedObjectContext> moc = provider->newManagedObjectContext();
-        std::vector<uint64_t> out;
-        for (const auto& a : DXAnnotation::annotationsForAssetID_includingDeleted_inManagedObjectContext("GEO-1", false, moc.get()))
-            if (a->annotationType() == DXAnnotationTypeBookmark) out.push_back(hx_absolutePhysicalPageIndex(a.get()));
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-};
+void registerOwner();
 
 OBData pngOfOnePixel() {
     const uint8_t pixel[4] = {200, 10, 10, 255};
@@ -171,14 +120,9 @@ public:
     }
 };
 
-void registerDoubles() {
+void registerOwner() {
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
-        r.def<TMenuAsset, OBObject>("THXBookmarkMenuAsset")
-            .exposed("url", &TMenuAsset::url)
-            .exposed("assetID", &TMenuAsset::assetID)
-            .exposed("isEpub", &TMenuAsset::isEpub)
-            .exposed("isSample", &TMenuAsset::isSample);
         r.def<TOwner, OBObject>("THXBookmarkMenuOwner")
             .exposed("pageNumberStringForLocation:", &TOwner::pageNumber)
             .exposed("sectionTitleStringForLocation:", &TOwner::sectionTitle)
@@ -225,7 +169,7 @@ protected:
     }
 
     Book book;
-    Ref<TOwner> owner = adopt(new TOwner(book));
+    Ref<TOwner> owner = (registerOwner(), adopt(new TOwner(book)));
     Ref<HXBookmarkMenuPopoverViewController> menu;
     Ref<UXWindow> window;
 };
