@@ -35,6 +35,11 @@ protected:
     }
     // Until the node has loaded, the canvas has laid out on its worker and the reveal has begun.
     void settle() { OBTestPump::drain(); }
+    // The page is on the canvas and the canvas lays out on the main thread again (the picture then fades), and
+    // the picture has been decoded or given up, however long a loaded machine takes.
+    bool revealed(HXModelContentNode* node) {
+        return OBTestPump::runUntil([&] { return shownNode() == node && !icc()->allowLayoutAndRenderOnThread(); });
+    }
     // The clock moves on until the picture has faded, however long a loaded machine takes to render the page.
     void fadeOut() {
         for (int step = 0; step < 300 && fallbackShows(); ++step) OBTestPump::runFor(0.1);
@@ -74,6 +79,8 @@ TEST_F(HXChapterViewControllerTest, APageWithoutABodyStaysHidden) {
 }
 
 TEST_F(HXChapterViewControllerTest, ThePictureShowsAtOnceAndTheLivePageAfterTheCanvasHasRendered) {
+    // The page is held back until the picture's part is seen, however fast a worker would load it.
+    book->root->contentLoadOperationQueue()->setSuspended(true);
     show(tiles[0].get());
     ASSERT_TRUE(fallback());
     EXPECT_TRUE(fallbackShows()) << "the picture stands in at once";
@@ -82,8 +89,9 @@ TEST_F(HXChapterViewControllerTest, ThePictureShowsAtOnceAndTheLivePageAfterTheC
     EXPECT_TRUE(icc()->staticLayoutAndRenderOnThread());
     EXPECT_EQ(fallback()->superview(), chapter->view());
 
-    settle();
-    EXPECT_TRUE(fallback()->image()) << "decoded on a worker";
+    book->root->contentLoadOperationQueue()->setSuspended(false);
+    ASSERT_TRUE(revealed(book->chapters[0].front().get()));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return fallback()->image() != nullptr; })) << "decoded on a worker";
     EXPECT_EQ(shownNode(), book->chapters[0].front().get()) << "the live page is on the canvas";
     EXPECT_FALSE(icc()->allowLayoutAndRenderOnThread()) << "revealed: layout is the main thread's again";
     EXPECT_TRUE(fallbackShows()) << "fading";
@@ -125,9 +133,8 @@ TEST_F(HXChapterViewControllerTest, ATileReplacedWhileItsPageLoadsRevealsNothing
 
     // Reloaded for the new tile, its own page comes.
     chapter->reloadViewsAndShowThumbnail(true);
-    settle();
-    OBTestPump::runFor(1);
-    EXPECT_EQ(shownNode(), book->chapters[1].front().get());
+    ASSERT_TRUE(revealed(book->chapters[1].front().get()));
+    fadeOut();
     EXPECT_FALSE(fallbackShows());
 }
 
@@ -136,8 +143,7 @@ TEST_F(HXChapterViewControllerTest, ATileReplacedWhileItsPageLoadsRevealsNothing
 TEST_F(HXChapterViewControllerTest, APictureThatDoesNotDecodeOrIsHugeStopsNothing) {
     tiles[0]->setTocThumb(picture(OBData::fromString("not a picture")));
     show(tiles[0].get());
-    settle();
-    EXPECT_EQ(shownNode(), book->chapters[0].front().get()) << "the live page comes all the same";
+    ASSERT_TRUE(revealed(book->chapters[0].front().get())) << "the live page comes all the same";
     EXPECT_FALSE(fallback()->image());
     fadeOut();
     EXPECT_FALSE(fallbackShows());
