@@ -83,9 +83,14 @@ TEST_F(HXBookViewController_ChapterBrowser, ACancelledPinchLeavesTheBrowserInFro
     ASSERT_TRUE(browser);
     book->chapterBrowserController_willTransitionToPageIndex_chapterIndex_freeTransform(browser, 1, 1, true);
     EXPECT_TRUE(book->disallowRotate()) << "no rotation while the pinch runs";
-    ASSERT_TRUE(book->pendingPageIndexPath());
-    EXPECT_EQ(book->pendingPageIndexPath()->indexAtPosition(0), 1u);
-    EXPECT_EQ(book->pendingPageIndexPath()->indexAtPosition(1), 1u);
+    // The page stays pending until it has loaded; a page that loads first is applied then, and nothing is left.
+    if (OBIndexPath* pending = book->pendingPageIndexPath()) {
+        EXPECT_EQ(pending->indexAtPosition(0), 1u);
+        EXPECT_EQ(pending->indexAtPosition(1), 1u);
+    } else {
+        EXPECT_EQ(book->documentViewController()->currentChapter(), 1u);
+        EXPECT_EQ(book->documentViewController()->currentRelativePageIndex(), 1u);
+    }
     EXPECT_EQ(book->documentViewController()->view()->superview(), book->view()) << "the pages wait behind";
     book->chapterBrowserController_cancelledTransitionToPageIndex_chapterIndex(browser, 1, 1);
     OBTestPump::drain();

@@ -316,9 +316,10 @@ void HXChapterViewController::p_updateVisibleInfosOrRevealCanvas() {
     HXModelContentNode* node = mTileModel ? mTileModel->browserPageNode().get() : nullptr;
     // A render before the page has loaded reveals nothing: the picture stays until the page is drawn.
     if (!icc || (node && !node->isLoaded())) return;
-    setBackgroundLayout(false);
-    // Nothing drawn (a page that did not load): the picture stays.
+    // Nothing drawn yet (the view not yet in its place): the picture stays, and the layout stays on the worker so
+    // that the page, once set, calls back to be revealed.
     if (icc->infosToDisplay().empty()) return;
+    setBackgroundLayout(false);
     icc->makeRepsRecursivelyPerformSelectorIfImplemented("canvasDidLayoutAndRenderOnBackgroundThread");
     Ref<UXImageView> fallback = mFallbackImageView;
     if (!fallback || fallback->isHidden()) return;

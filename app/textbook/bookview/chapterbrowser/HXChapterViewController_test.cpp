@@ -144,9 +144,10 @@ TEST_F(HXChapterViewControllerTest, APictureThatDoesNotDecodeOrIsHugeStopsNothin
     tiles[0]->setTocThumb(picture(OBData::fromString("not a picture")));
     show(tiles[0].get());
     ASSERT_TRUE(revealed(book->chapters[0].front().get())) << "the live page comes all the same";
+    settle();  // the worker has given the picture up
     EXPECT_FALSE(fallback()->image());
     fadeOut();
-    EXPECT_FALSE(fallbackShows());
+    EXPECT_FALSE(fallbackShows()) << "the picture fades once the page is drawn";
 
     // On a page that never loads the picture stays, to be looked at.
     dropChapter();
