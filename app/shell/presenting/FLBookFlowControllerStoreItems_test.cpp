@@ -93,8 +93,13 @@ protected:
         const std::vector<std::string> ids = openBooks();
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     }
+    // A pop while a push still animates is refused, so ask again until the stack is down to its root.
     void closeAll() {
-        presenter->navigationStack()->popToRootViewControllerAnimated(false);
+        ASSERT_TRUE(OBTestPump::runUntil([&] {
+            presenter->navigationStack()->popToRootViewControllerAnimated(false);
+            OBTestPump::runFor(0.05);
+            return openBooks().empty();
+        }));
         settle();
     }
 };
@@ -185,7 +190,11 @@ TEST_F(FLBookFlowControllerStoreItemsTest, OnlyStoreIdentifiersAreLookedUp) {
     flow->showAssetWithTransaction_storeID_options(newTransaction(), OBValue(int64_t(2006)), {});
     ASSERT_TRUE(OBTestPump::runUntil([&] { return !lookedUp().empty(); }));
     obSendBoxed(flow.get(), obSel("showAssetWithTransaction:storeID:options:"), {OBValue(), OBValue("0002001"), OBValue()});
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return lookedUp().size() > 1; }));
+    // The store's answer comes back on its own time: wait for the book, then let the rest settle.
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        OBTestPump::runFor(0.05);
+        return isOpen("2001");
+    }));
     settle();
     EXPECT_EQ(lookedUp(), (std::vector<std::string>{"2006", "2001"}));
     EXPECT_EQ(openBooks(), std::vector<std::string>{"2001"});
@@ -260,6 +269,10 @@ TEST_F(FLBookFlowControllerStoreItemsTest, AStorePagesItemOpensInANewShowAssetTr
     Ref<SPUIItemDescription> item = SPUIItemDescription::initWithLookupDictionary(OBValue(OBDictionary{{"id", OBValue("2001")}}));
     Ref<OBObject> source = UXView::make();
     obSend<void>(flow.get(), obSel("presentItem:host:source:"), item.get(), static_cast<OBObject*>(nullptr), source.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        OBTestPump::runFor(0.05);
+        return isOpen("2001");
+    }));
     settle();
     EXPECT_EQ(appDelegate->transactions, 1);
     ASSERT_TRUE(top());
