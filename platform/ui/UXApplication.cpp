@@ -378,6 +378,10 @@ void UXApplication::impl_sendEvent(UXEvent* event) {
     _lastEventTime = UXCurrentMediaTime();
     UXScreen::mainScreen()->setDimmed(false);
     restartIdleTimer();
+    if (event->type() == UXEventTypeMotion) {
+        if (Ref<UXWindow> key = keyWindow()) key->sendEvent(event);
+        return;
+    }
     if (event->type() != UXEventTypeTouches) return;
     std::vector<Ref<UXWindow>> targets;
     for (const auto& t : event->allTouches())

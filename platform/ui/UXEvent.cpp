@@ -23,6 +23,12 @@ Ref<UXEvent> UXEvent::make(UXEventType type, int64_t subtype, double timestamp) 
     return e;
 }
 
+Ref<UXEvent> UXEvent::makeMotionEvent(UXEventSubtype motion, UXMotionPhase phase, double timestamp) {
+    Ref<UXEvent> e = make(UXEventTypeMotion, motion, timestamp);
+    e->_motionPhase = phase;
+    return e;
+}
+
 UXTouchSet UXEvent::touchesForView(const UXView* view) const {
     UXTouchSet out;
     for (const auto& t : _touches)

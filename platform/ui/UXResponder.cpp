@@ -101,6 +101,43 @@ void UXResponder::impl_touchesCancelled(const UXTouchSet& touches, UXEvent* even
     if (Ref<UXResponder> next = nextResponder()) next->touchesCancelled_withEvent(touches, event);
 }
 
+void UXResponder::motionBegan_withEvent(int64_t motion, UXEvent* event) {
+    static const OBSel sel = obSel("motionBegan:withEvent:");
+    obSend<void>(this, sel, motion, event);
+}
+
+void UXResponder::motionEnded_withEvent(int64_t motion, UXEvent* event) {
+    static const OBSel sel = obSel("motionEnded:withEvent:");
+    obSend<void>(this, sel, motion, event);
+}
+
+void UXResponder::motionCancelled_withEvent(int64_t motion, UXEvent* event) {
+    static const OBSel sel = obSel("motionCancelled:withEvent:");
+    obSend<void>(this, sel, motion, event);
+}
+
+void UXResponder::deliverMotionEvent(UXEvent* event) {
+    if (!event || event->type() != UXEventTypeMotion) return;
+    Ref<UXResponder> keep(this);
+    switch (event->motionPhase()) {
+        case UXMotionPhaseBegan: motionBegan_withEvent(event->subtype(), event); break;
+        case UXMotionPhaseEnded: motionEnded_withEvent(event->subtype(), event); break;
+        case UXMotionPhaseCancelled: motionCancelled_withEvent(event->subtype(), event); break;
+    }
+}
+
+void UXResponder::impl_motionBegan(int64_t motion, UXEvent* event) {
+    if (Ref<UXResponder> next = nextResponder()) next->motionBegan_withEvent(motion, event);
+}
+
+void UXResponder::impl_motionEnded(int64_t motion, UXEvent* event) {
+    if (Ref<UXResponder> next = nextResponder()) next->motionEnded_withEvent(motion, event);
+}
+
+void UXResponder::impl_motionCancelled(int64_t motion, UXEvent* event) {
+    if (Ref<UXResponder> next = nextResponder()) next->motionCancelled_withEvent(motion, event);
+}
+
 bool UXResponder::canPerformAction_withSender(OBSel action, OBObject* sender) {
     static const OBSel sel = obSel("canPerformAction:withSender:");
     return obSend<bool>(this, sel, action, sender);
@@ -135,6 +172,9 @@ void UXResponder::obRegister(OBRegistry& r) {
         .dispatched("touchesMoved:withEvent:", &UXResponder::impl_touchesMoved)
         .dispatched("touchesEnded:withEvent:", &UXResponder::impl_touchesEnded)
         .dispatched("touchesCancelled:withEvent:", &UXResponder::impl_touchesCancelled)
+        .dispatched("motionBegan:withEvent:", &UXResponder::impl_motionBegan)
+        .dispatched("motionEnded:withEvent:", &UXResponder::impl_motionEnded)
+        .dispatched("motionCancelled:withEvent:", &UXResponder::impl_motionCancelled)
         .dispatched("canPerformAction:withSender:", &UXResponder::impl_canPerformAction)
         .dispatched("keyCommands", &UXResponder::impl_keyCommands)
         .function("undoManager", uxResponderImplUndoManager);

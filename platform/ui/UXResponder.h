@@ -36,6 +36,13 @@ public:
     void touchesEnded_withEvent(const UXTouchSet& touches, UXEvent* event);
     void touchesCancelled_withEvent(const UXTouchSet& touches, UXEvent* event);
 
+    // Dispatched; motions (a shake) go to the first responder, and by default on to the next one.
+    void motionBegan_withEvent(int64_t motion, UXEvent* event);
+    void motionEnded_withEvent(int64_t motion, UXEvent* event);
+    void motionCancelled_withEvent(int64_t motion, UXEvent* event);
+    // Delivers a motion event to this responder by its phase.
+    void deliverMotionEvent(UXEvent* event);
+
     // Dispatched: whether the responder handles the action; by default whether it answers it.
     bool canPerformAction_withSender(OBSel action, OBObject* sender);
     // The first responder along the chain from this one that can perform the action.
@@ -60,6 +67,9 @@ protected:
     void impl_touchesMoved(const UXTouchSet& touches, UXEvent* event);
     void impl_touchesEnded(const UXTouchSet& touches, UXEvent* event);
     void impl_touchesCancelled(const UXTouchSet& touches, UXEvent* event);
+    void impl_motionBegan(int64_t motion, UXEvent* event);
+    void impl_motionEnded(int64_t motion, UXEvent* event);
+    void impl_motionCancelled(int64_t motion, UXEvent* event);
     bool impl_canPerformAction(OBSel action, OBObject* sender);
     std::vector<Ref<UXKeyCommand>> impl_keyCommands();
 };

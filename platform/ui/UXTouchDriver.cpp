@@ -40,8 +40,7 @@ void UXTouchDriver::deliver(const std::vector<size_t>& changed) {
         touches.push_back(t);
     }
     Ref<UXEvent> event = UXEvent::makeTouchEvent(touches, now);
-    if (UXApplication* app = UXApplication::sharedApplication()) app->sendEvent(event.get());
-    else window->sendEvent(event.get());
+    deliverEvent(event.get());
     for (size_t i : changed)
         if (i < _fingers.size() && _fingers[i] && _fingers[i]->isEnded()) _fingers[i] = nullptr;
 }
@@ -103,6 +102,21 @@ size_t UXTouchDriver::pressFirmly(GFPoint point) {
 }
 
 void UXTouchDriver::pressThrough(size_t finger) { touchPress(finger, UXTouch::maximumPossibleForceValue); }
+
+void UXTouchDriver::deliverEvent(UXEvent* event) {
+    Ref<UXWindow> window = _window.lock();
+    if (!window) return;
+    UXApplication* app = UXApplication::sharedApplication();
+    // A motion goes to the key window; the driver's own window stands in when the application has none.
+    if (app && (event->type() != UXEventTypeMotion || app->keyWindow())) app->sendEvent(event);
+    else window->sendEvent(event);
+}
+
+void UXTouchDriver::shake(double duration) {
+    deliverEvent(UXEvent::makeMotionEvent(UXEventSubtypeMotionShake, UXMotionPhaseBegan, UXCurrentMediaTime()).get());
+    wait(duration);
+    deliverEvent(UXEvent::makeMotionEvent(UXEventSubtypeMotionShake, UXMotionPhaseEnded, UXCurrentMediaTime()).get());
+}
 
 void UXTouchDriver::wait(double seconds) { OBTestPump::runFor(seconds); }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class OBRegistry;
+class UXEvent;
 class UXTouch;
 class UXWindow;
 
@@ -36,6 +37,8 @@ public:
     void pinch(GFPoint centre, GFFloat fromSpan, GFFloat toSpan, double duration = 0.3, int steps = 10);
     // A quick stroke of the distance from the point (a vector: (80, 0) is a swipe right).
     void swipe(GFPoint from, GFPoint by, double duration = 0.1, int steps = 5);
+    // A shake of the device: the motion begins, lasts the duration, and ends, at the key window's first responder.
+    void shake(double duration = 0.3);
 
     // The single steps, for gestures of one's own. Indices name the fingers down.
     size_t touchDown(GFPoint point);
@@ -56,6 +59,7 @@ public:
 private:
     UXTouchDriver() = default;
     void deliver(const std::vector<size_t>& changed);
+    void deliverEvent(UXEvent* event);
     int64_t tapCountFor(GFPoint point, double time);
 
     Weak<UXWindow> _window;

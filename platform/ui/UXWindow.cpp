@@ -164,7 +164,15 @@ void UXWindow::sendEvent(UXEvent* event) {
     obSend<void>(this, sel, event);
 }
 
-void UXWindow::impl_sendEvent(UXEvent* event) { UXGestureEnvironment::shared()->deliverTouches(event, this); }
+// Touches go to the views under them; a motion to the first responder, or the window when there is none.
+void UXWindow::impl_sendEvent(UXEvent* event) {
+    if (event && event->type() == UXEventTypeMotion) {
+        UXResponder* first = firstResponder();
+        (first ? first : this)->deliverMotionEvent(event);
+        return;
+    }
+    UXGestureEnvironment::shared()->deliverTouches(event, this);
+}
 
 UXResponder* UXWindow::impl_nextResponder() { return UXApplication::sharedApplication(); }
 

@@ -32,7 +32,13 @@ bool fail(const std::string& message) {
 
 bool readGesture(const OBValue& d, Gesture& out) {
     static const std::pair<const char*, size_t> kinds[] = {{"tap", 2}, {"swipe", 4}, {"pan", 4}, {"pinch", 4}, {"wait", 1}};
-    if (!d.isDictionary() || d.dictionary().size() != 1) return fail("a gesture is a dictionary of one of tap, swipe, pan, pinch or wait");
+    if (!d.isDictionary() || d.dictionary().size() != 1)
+        return fail("a gesture is a dictionary of one of tap, swipe, pan, pinch, wait or shake");
+    if (d.dictionary().contains("shake")) {
+        if (!d["shake"].isBool() || !d["shake"].boolValue()) return fail("a shake is \"shake\": true");
+        out.kind = "shake";
+        return true;
+    }
     for (const auto& [kind, count] : kinds) {
         if (!d.dictionary().contains(kind)) continue;
         out.kind = kind;
@@ -50,7 +56,7 @@ bool readGesture(const OBValue& d, Gesture& out) {
         if (out.kind == "pinch" && (out.numbers[2] <= 0 || out.numbers[3] <= 0)) return fail("a pinch's spans are above 0");
         return true;
     }
-    return fail("a gesture is one of tap, swipe, pan, pinch or wait");
+    return fail("a gesture is one of tap, swipe, pan, pinch, wait or shake");
 }
 
 void settle() {
@@ -77,6 +83,7 @@ bool replayGestures(const OBValue& tree, UXWindow* window) {
         else if (g.kind == "swipe") driver->swipe({n[0], n[1]}, {n[2], n[3]});
         else if (g.kind == "pan") driver->pan({n[0], n[1]}, {n[2], n[3]});
         else if (g.kind == "pinch") driver->pinch({n[0], n[1]}, n[2], n[3]);
+        else if (g.kind == "shake") driver->shake();
         else driver->wait(n[0]);
         settle();
     }

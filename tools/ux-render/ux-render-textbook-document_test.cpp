@@ -102,7 +102,7 @@ TEST_F(UXRenderTextbookDocument, ATextbookCanvasLaysItsInfosOutOverABooksRoot) {
 
 TEST_F(UXRenderTextbookDocument, GesturesReplayOnAnyTree) {
     ASSERT_EQ(render(R"({"backgroundColor": "#00ff00", "gestures": [{"tap": [10, 10]}, {"wait": 0.2},
-        {"swipe": [100, 100, 50, 0]}, {"pan": [100, 100, 200, 200]}, {"pinch": [200, 200, 50, 100]}]})"), 0)
+        {"swipe": [100, 100, 50, 0]}, {"pan": [100, 100, 200, 200]}, {"pinch": [200, 200, 50, 100]}, {"shake": true}]})"), 0)
         << read("stderr");
 }
 
@@ -123,6 +123,8 @@ TEST_F(UXRenderTextbookDocument, AValueItCannotUseIsOneLineAndStatusOne) {
         R"({"gestures": [{"tap": [1, "x"]}]})",
         R"({"gestures": [{"poke": [1, 2]}]})",
         R"({"gestures": [{"tap": [1, 2], "wait": 1}]})",
+        R"({"gestures": [{"shake": 1}]})",
+        R"({"gestures": [{"shake": false}]})",
         R"({"gestures": [{"wait": 1000}]})",
         R"({"gestures": [{"pinch": [1, 2, 0, 10]}]})",
         R"({"gestures": [{"pan": [1, 2, 1e300, 4]}]})",
