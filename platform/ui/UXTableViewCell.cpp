@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/core/OBIndexPath.h"
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXToolkitArt.h"
 #include "platform/ui/UXTouch.h"
@@ -147,10 +148,21 @@ Ref<UXView> UXTableViewCell::standardAccessory(UXTableViewCellAccessoryType type
         info->layer()->setCornerRadius(11);
         info->layer()->setBorderWidth(1);
         info->layer()->setBorderColor(UXColor::systemTintColor()->gfColor());
+        info->addTarget_action_forControlEvents(this, OB_SEL("p_accessoryButtonTapped:"), UXControlEventTouchUpInside);
         return info;
     }
     default: return nullptr;
     }
+}
+
+// The detail button tells the table's delegate which row's button it was.
+void UXTableViewCell::accessoryButtonTapped(OBObject*) {
+    Ref<UXTableView> table(tableView());
+    if (!table) return;
+    Ref<OBIndexPath> path = table->indexPathForCell(this);
+    Ref<OBObject> keep = table->tableDelegateObject();
+    UXTableViewDelegate* delegate = table->tableDelegate();
+    if (path && delegate) delegate->tableView_accessoryButtonTappedForRowWithIndexPath(table.get(), path.get());
 }
 
 void UXTableViewCell::setReorderControlImage(Ref<UXImage> image) {
@@ -380,6 +392,7 @@ void UXTableViewCell::obRegister(OBRegistry& r) {
         .property("accessoryType", &UXTableViewCell::accessoryType, &UXTableViewCell::setAccessoryType)
         .property("accessoryView", &UXTableViewCell::accessoryView)
         .dispatched("setAccessoryView:", &UXTableViewCell::impl_setAccessoryView)
+        .exposed("p_accessoryButtonTapped:", &UXTableViewCell::accessoryButtonTapped)
         .property("selectionStyle", &UXTableViewCell::selectionStyle, &UXTableViewCell::setSelectionStyle)
         .property("showsReorderControl", &UXTableViewCell::showsReorderControl, &UXTableViewCell::setShowsReorderControl)
         .exposed("isSelected", &UXTableViewCell::isSelected)

@@ -156,6 +156,7 @@ private:
     void changeState(uint64_t mask);
     void refreshLook();
     Ref<UXView> standardAccessory(UXTableViewCellAccessoryType type);
+    void accessoryButtonTapped(OBObject* sender);
     void layoutLabels(GFRect content);
 
     UXTableViewCellStyle _style = UXTableViewCellStyleDefault;

@@ -444,6 +444,12 @@ UXPopoverPresentationController* UXViewController::popoverPresentationController
                                                           : nullptr;
 }
 
+bool UXViewController::isInPopoverPresentation() {
+    if (!presentingViewController() || _modalStyle != UXModalPresentationStylePopover) return false;
+    UXPresentationController* presentation = presentationController();
+    return presentation && presentation->presentationStyle() == UXModalPresentationStylePopover;
+}
+
 UXPresentationController* UXViewController::presentationController() {
     if (!_presentationController) makePresentationController(presentingViewController());
     return _presentationController.get();
@@ -604,6 +610,7 @@ void UXViewController::obRegister(OBRegistry& r) {
                   &UXViewController::setTransitioningDelegate)
         .exposed("presentationController", &UXViewController::presentationController)
         .exposed("popoverPresentationController", &UXViewController::popoverPresentationController)
+        .exposed("isInPopoverPresentation", &UXViewController::isInPopoverPresentation)
         .exposed("transitionCoordinator", &UXViewController::transitionCoordinator)
         .dispatched("navigationItem", &UXViewController::impl_navigationItem)
         .exposed("tabBarItem", &UXViewController::tabBarItem)

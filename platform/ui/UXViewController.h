@@ -183,6 +183,8 @@ public:
     UXPresentationController* presentationController();
     // Its presentation controller while the style is popover (7); null otherwise.
     UXPopoverPresentationController* popoverPresentationController();
+    // "isInPopoverPresentation": presented as a pop-over right now, not adapted to full screen.
+    bool isInPopoverPresentation();
     // Ends a presentation's links (run by its presentation controller).
     static void unlinkPresentation(UXViewController* presenter, UXViewController* presented);
 

@@ -67,12 +67,7 @@ bool askBool(OBObject* o, const char* selector) {
     return o && obRespondsToSelector(o, sel) && obSend<bool>(o, sel);
 }
 
-// Shown as a pop-over (not adapted to full screen) right now.
-bool inPopoverPresentation(UXViewController* vc) {
-    if (!vc || !vc->presentingViewController() || vc->modalPresentationStyle() != UXModalPresentationStylePopover) return false;
-    UXPresentationController* presentation = vc->presentationController();
-    return presentation && presentation->presentationStyle() == UXModalPresentationStylePopover;
-}
+bool inPopoverPresentation(UXViewController* vc) { return vc && vc->isInPopoverPresentation(); }
 
 // Dismisses a presented controller from its presenter; the completion runs at once when it is not presented.
 void dismissPresented(UXViewController* vc, bool animated, std::function<void()> completion = {}) {

@@ -29,6 +29,8 @@ public:
     void setBool_forKey(bool value, const std::optional<std::string>& key) { setObject_forKey(OBValue(value), key); }
     // Copies in every value the book lacks, then stores the dictionary back; present values stay.
     void registerDefaults(const OBDictionary& defaults);
+    // The application-wide store the book's dictionary lives in.
+    OBUserDefaults* applicationDefaults() const { return defaults(); }
 
     static void obRegister(OBRegistry&);
 

@@ -3,7 +3,10 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/draw/GFContext.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXColor.h"
+#include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLabel.h"
 
@@ -11,7 +14,30 @@ OB_REGISTERS(RVDCheckableTableViewCell);
 
 namespace {
 constexpr GFFloat kImageSide = 44;
+constexpr GFFloat kBoxSide = 22;
+
+// The check box a left-hand box draws when it was given no images: a grey outline, ticked when checked.
+Ref<UXImage> drawnCheckbox(bool ticked) {
+    UXGraphicsBeginImageContextWithOptions({kBoxSide, kBoxSide}, false, 0);
+    if (GFContext* c = UXGraphicsGetCurrentContext()) {
+        c->setStrokeColor(UXColor::colorWithWhite_alpha(0.6, 1)->gfColor());
+        c->setLineWidth(1.5);
+        c->strokeRect({{1.5, 1.5}, {kBoxSide - 3, kBoxSide - 3}});
+        if (ticked) {
+            c->setStrokeColor(UXColor::colorWithWhite_alpha(0.2, 1)->gfColor());
+            c->setLineWidth(2.5);
+            c->beginPath();
+            c->moveToPoint(6, 11);
+            c->addLineToPoint(10, 15.5);
+            c->addLineToPoint(16.5, 6.5);
+            c->strokePath();
+        }
+    }
+    Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
+    UXGraphicsEndImageContext();
+    return image;
 }
+}  // namespace
 
 Ref<RVDCheckableTableViewCell> RVDCheckableTableViewCell::makeWithReuseIdentifier(std::string reuseIdentifier) {
     Ref<RVDCheckableTableViewCell> cell = adopt(new RVDCheckableTableViewCell());
@@ -19,7 +45,22 @@ Ref<RVDCheckableTableViewCell> RVDCheckableTableViewCell::makeWithReuseIdentifie
     return cell;
 }
 
+Ref<RVDCheckableTableViewCell> RVDCheckableTableViewCell::makeWithReuseIdentifier_showsCheckboxOnRight(std::string reuseIdentifier,
+                                                                                                      bool onRight) {
+    Ref<RVDCheckableTableViewCell> cell = adopt(new RVDCheckableTableViewCell());
+    obSend<void>(cell.get(), obSel("initWithReuseIdentifier:showsCheckboxOnRight:"), reuseIdentifier, onRight);
+    return cell;
+}
+
 RVDCheckableTableViewCell::~RVDCheckableTableViewCell() = default;
+
+void RVDCheckableTableViewCell::impl_initWithReuseIdentifier_showsCheckboxOnRight(const std::string& reuseIdentifier, bool onRight) {
+    _checkboxOnRight = onRight;
+    initWithStyle_reuseIdentifier(UXTableViewCellStyleDefault, reuseIdentifier);
+    if (onRight || !mImageButton) return;
+    mImageButton->setImage_forState(drawnCheckbox(false), UXControlStateNormal);
+    mImageButton->setImage_forState(drawnCheckbox(true), UXControlStateSelected);
+}
 
 void RVDCheckableTableViewCell::impl_initWithStyle(UXTableViewCellStyle style, const std::string& reuseIdentifier) {
     obSendSuper<void>(this, obClassOf<UXTableViewCell>(), obSel("initWithStyle:reuseIdentifier:"), style, reuseIdentifier);
@@ -35,7 +76,7 @@ void RVDCheckableTableViewCell::setChecked(bool on) {
 
 void RVDCheckableTableViewCell::impl_setChecked(bool on) {
     _checked = on;
-    setAccessoryType(on ? UXTableViewCellAccessoryCheckmark : UXTableViewCellAccessoryNone);
+    if (_checkboxOnRight) setAccessoryType(on ? UXTableViewCellAccessoryCheckmark : UXTableViewCellAccessoryNone);
     if (mImageButton) mImageButton->setSelected(on);
 }
 
@@ -85,5 +126,6 @@ void RVDCheckableTableViewCell::obRegister(OBRegistry& r) {
         })
         .exposed("p_imageButtonTapped:", &RVDCheckableTableViewCell::imageButtonTapped)
         .dispatched("initWithStyle:reuseIdentifier:", &RVDCheckableTableViewCell::impl_initWithStyle)
+        .dispatched("initWithReuseIdentifier:showsCheckboxOnRight:", &RVDCheckableTableViewCell::impl_initWithReuseIdentifier_showsCheckboxOnRight)
         .dispatched("layoutSubviews", &RVDCheckableTableViewCell::impl_layoutSubviews);
 }

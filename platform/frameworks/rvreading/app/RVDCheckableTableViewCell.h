@@ -2,6 +2,9 @@
 // An inspector row that can be ticked: an image button at its leading edge
 // (the row's picture, one per control state) and a checkmark while checked.
 // Tapping the image button toggles the tick and sends the row's action.
+// With the check box on the left, the image button itself is the check box (drawn
+// empty or ticked unless images are given) and the accessory stays free, e.g. for
+// a detail button.
 
 #include "platform/core/OBSel.h"
 #include "platform/ui/UXTableView.h"
@@ -14,9 +17,12 @@ class UXImage;
 class RVDCheckableTableViewCell : public UXTableViewCell {
 public:
     static Ref<RVDCheckableTableViewCell> makeWithReuseIdentifier(std::string reuseIdentifier);
+    // "initWithReuseIdentifier:showsCheckboxOnRight:"
+    static Ref<RVDCheckableTableViewCell> makeWithReuseIdentifier_showsCheckboxOnRight(std::string reuseIdentifier, bool onRight);
     ~RVDCheckableTableViewCell() override;
 
     bool checked() const noexcept { return _checked; }  // "checked"
+    bool showsCheckboxOnRight() const noexcept { return _checkboxOnRight; }
     void setChecked(bool on);                           // "setChecked:", dispatched
     void setImage_forState(Ref<UXImage> image, uint64_t state);  // "setImage:forState:", dispatched
     UXButton* imageButton() const noexcept { return mImageButton.get(); }
@@ -30,6 +36,7 @@ protected:
 
 private:
     void impl_initWithStyle(UXTableViewCellStyle style, const std::string& reuseIdentifier);
+    void impl_initWithReuseIdentifier_showsCheckboxOnRight(const std::string& reuseIdentifier, bool onRight);
     void impl_setChecked(bool on);
     void impl_setImage_forState(Ref<UXImage> image, uint64_t state);
     void impl_layoutSubviews();
@@ -39,4 +46,5 @@ private:
     Weak<OBObject> _target;
     OBSel _action{};
     bool _checked = false;
+    bool _checkboxOnRight = true;
 };

@@ -67,4 +67,22 @@ TEST_F(RVDCheckableTableViewCellTest, SettersGoThroughTheRuntime) {
     EXPECT_EQ(cell->imageButton()->imageForState(UXControlStateHighlighted), image);
 }
 
+// On the left the image button is the check box; the accessory stays the row's own (here a detail button).
+TEST_F(RVDCheckableTableViewCellTest, ACheckboxOnTheLeftLeavesTheAccessoryAlone) {
+    Ref<RVDCheckableTableViewCell> left = RVDCheckableTableViewCell::makeWithReuseIdentifier_showsCheckboxOnRight("left", false);
+    EXPECT_FALSE(left->showsCheckboxOnRight());
+    EXPECT_EQ(left->reuseIdentifier(), "left");
+    left->setAccessoryType(UXTableViewCellAccessoryDetailButton);
+    left->setChecked(true);
+    EXPECT_TRUE(left->imageButton()->isSelected());
+    EXPECT_EQ(left->accessoryType(), UXTableViewCellAccessoryDetailButton);
+    Ref<UXImage> empty = left->imageButton()->imageForState(UXControlStateNormal);
+    Ref<UXImage> ticked = left->imageButton()->imageForState(UXControlStateSelected);
+    ASSERT_TRUE(empty && ticked);
+    EXPECT_NE(empty, ticked);
+    left->setChecked(false);
+    EXPECT_EQ(left->accessoryType(), UXTableViewCellAccessoryDetailButton);
+    EXPECT_TRUE(RVDCheckableTableViewCell::makeWithReuseIdentifier_showsCheckboxOnRight("right", true)->showsCheckboxOnRight());
+}
+
 }  // namespace
