@@ -1,6 +1,7 @@
 #include "app/textbook/navigation/HXFlowTOCViewController.h"
 
 #include "app/import/textbook/PFQWTesting.h"
+#include "app/reader/registry/UXViewController+VXFrameEnvironment.h"
 #include "app/textbook/documentview/HXImageView.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXOrivanePubController.h"
@@ -27,7 +28,6 @@
 #include <cmath>
 
 void obRegisterLibrary_app_import_textbook(OBRegistry&);
-void obRegisterLibrary_app_import_css(OBRegistry&);
 
 namespace {
 
@@ -122,7 +122,6 @@ protected:
     void SetUp() override {
         static bool once = [] {
             obRegisterLibrary_app_import_textbook(OBRegistry::shared());
-            obRegisterLibrary_app_import_css(OBRegistry::shared());
             return true;
         }();
         (void)once;
@@ -354,6 +353,7 @@ TEST_F(HXFlowTOCViewControllerTest, IndexesOutsideTheListsAreReportedAndIgnored)
 
 TEST_F(HXFlowTOCViewControllerTest, AWideTableIsInsetToTheOlderTabletWidth) {
     show({1024, 768});
+    EXPECT_EQ(vx_frameEnvironmentBounds(flow.get()).size.width, 1024) << "the configuration reads the controller's view";
     EXPECT_TRUE(flow->configuration()->constrainTableWidthToLegacySlabetWidth());
     EXPECT_EQ(table()->frame().origin.x, 128);
     ASSERT_TRUE(cellAt(0, 0));
