@@ -2,7 +2,9 @@
 // and two deeper entries under each lesson): every chapter opened in turn and then every one closed, through
 // the controller (row model, maps, batch of inserted or deleted rows, the rows on screen laid out), over a plain
 // table on a vector model given the same row insertions and deletions in the same window, in the same run.
-// The last entry prints the ratio (flow table of contents over plain table).
+// Row animations are off on both sides (their timers would be most of either figure, and would carry over from
+// one side to the next): the figure is the row model's and the tables' work. The last entry prints the ratio
+// (flow table of contents over plain table).
 #include "app/reader/registry/UXViewController+VXFrameEnvironment.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/navigation/HXFlowTOCViewController.h"
@@ -30,6 +32,15 @@ constexpr int kEntriesPerChapter = 1 + kLessons * (1 + kDeeper);  // 40: 2,000 i
 constexpr GFSize kWindow{768, 1024};
 
 double flowSeconds = 0, plainSeconds = 0;
+
+// Animations off for a side's run, and whatever it left to the run loop drained after it.
+struct Unanimated {
+    Unanimated() { UXView::setAnimationsEnabled(false); }
+    ~Unanimated() {
+        UXView::setAnimationsEnabled(true);
+        OBTestPump::drain();
+    }
+};
 
 double since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -96,6 +107,7 @@ void FlowTOC50Chapters2000Entries(benchmark::State& state) {
     PSDeviceModelScope tablet{PSDeviceModel::tablet()};
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<HXTOCModel> book = makeBook(context.get());
+    Unanimated unanimated;
     for (auto _ : state) {
         Ref<HXFlowTOCViewController> flow = HXFlowTOCViewController::makeWithBookPropertiesDelegate_delegate(nullptr, nullptr);
         flow->setDataSource(book.get());
@@ -131,6 +143,7 @@ BENCHMARK(FlowTOC50Chapters2000Entries)->Unit(benchmark::kMillisecond)->Iteratio
 // The peer: the same rows inserted and deleted in the same batches on a plain table of the same row height.
 void PlainTable50Sections(benchmark::State& state) {
     registerPlainRows();
+    Unanimated unanimated;
     for (auto _ : state) {
         Ref<PlainRows> rows = adopt(new PlainRows());
         Ref<UXWindow> window = UXWindow::make({{0, 0}, kWindow});

@@ -74,6 +74,24 @@ HXFlowTOCConfiguration* HXFlowTOCViewController::configuration() {
     return mConfiguration.get();
 }
 
+void HXFlowTOCViewController::invalidateConfiguration() {
+    configuration()->invalidate();
+    mMetricsRead = false;
+}
+
+const HXFlowTOCViewController::Metrics& HXFlowTOCViewController::metrics() {
+    if (mMetricsRead) return mMetrics;
+    HXFlowTOCConfiguration* c = configuration();
+    mMetrics = {c->cellHeight(), c->chapterLabelFontSize(), c->sectionLabelFontSize(), c->pageNumberFontSize(),
+                c->ordinalNumberLeftMargin(), c->ordinalWidthLevel1(), c->ordinalWidthLevel2(), c->ordinalWidthLevel3(),
+                c->ordinalNumberRightMarginChapter(), c->ordinalNumberRightMarginSection(), c->ordinalNumberColorWhite(),
+                c->pageNumberColorWhite(), c->pageNumberLeftMargin(), c->pageNumberWidth(), c->discloseButtonLeftMargin(),
+                c->discloseButtonRightMargin(), c->discloseButtonWidth(), c->sectionLabelRightMargin(), c->multiLevelIndent(),
+                c->pageNumberDynamicWidth(), c->constrainTableWidthToLegacySlabetWidth()};
+    mMetricsRead = true;
+    return mMetrics;
+}
+
 HXTOCModel* HXFlowTOCViewController::tocModel() const { return dynamic_cast<HXTOCModel*>(dataSource()); }
 
 void HXFlowTOCViewController::setReflowablePaginationController(OBObject* controller) {
@@ -350,8 +368,21 @@ double HXFlowTOCViewController::bottomSeparatorYPositionForChapterIndex_lessonIn
 
 // --- Texts and frames ----------------------------------------------------------------------------------------
 
+const std::string& HXFlowTOCViewController::placeholder() {
+    if (mPlaceholder.empty()) mPlaceholder = HXLocalizedString("-");
+    return mPlaceholder;
+}
+
+Ref<UXFont> HXFlowTOCViewController::systemFontOfSize(double size) {
+    for (const auto& [known, font] : mFonts)
+        if (known == size) return font;
+    Ref<UXFont> font = UXFont::systemFontOfSize(GFFloat(size));
+    mFonts.emplace_back(size, font);
+    return font;
+}
+
 std::string HXFlowTOCViewController::p_displayPageNumberForTileEntry(HXTOCTileModelEntry* entry) {
-    const std::string placeholder = HXLocalizedString("-");
+    const std::string& placeholder = this->placeholder();
     if (!entry) return placeholder;
     int64_t number;
     if (mHasPaginatedData) {
@@ -368,7 +399,7 @@ std::string HXFlowTOCViewController::p_displayPageNumberForTileEntry(HXTOCTileMo
 }
 
 std::string HXFlowTOCViewController::p_maxAbsolutePageNumberForNodeAtTileEntry(HXTOCTileModelEntry* entry) {
-    const std::string placeholder = HXLocalizedString("-");
+    const std::string& placeholder = this->placeholder();
     if (mHasPaginatedData || !entry) return placeholder;
     auto d = tocDelegate();
     const uint64_t index = d ? d->maxAbsolutePageIndexForNodeAtTileEntry(entry) : HXTOCViewControllerDelegate::notFound;
@@ -378,14 +409,14 @@ std::string HXFlowTOCViewController::p_maxAbsolutePageNumberForNodeAtTileEntry(H
 }
 
 Ref<UXFont> HXFlowTOCViewController::labelFontForRow(int64_t modelRow) {
-    HXFlowTOCConfiguration* c = configuration();
-    return UXFont::systemFontOfSize(modelRow == 0 ? c->chapterLabelFontSize() : c->sectionLabelFontSize());
+    const Metrics& m = metrics();
+    return systemFontOfSize(modelRow == 0 ? m.chapterFontSize : m.sectionFontSize);
 }
 
 void HXFlowTOCViewController::p_updateMaxPageNumberWidth() {
     HXTOCModel* model = tocModel();
     const bool pageNumbers = model && model->showPageNumbers();
-    Ref<UXFont> pageFont = UXFont::systemFontOfSize(configuration()->pageNumberFontSize());
+    Ref<UXFont> pageFont = systemFontOfSize(metrics().pageNumberFontSize);
     Ref<UXFont> chapterFont = labelFontForRow(0), sectionFont = labelFontForRow(1);
     Ref<UXLabel> ruler = UXLabel::make();
     const auto widthOf = [&](const std::string& text, const Ref<UXFont>& font) {
@@ -410,32 +441,30 @@ void HXFlowTOCViewController::p_updateMaxPageNumberWidth() {
 }
 
 GFRect HXFlowTOCViewController::frameForOrdinalAtIndentLevel(int64_t level) {
-    HXFlowTOCConfiguration* c = configuration();
-    const double x = c->ordinalNumberLeftMargin();
+    const Metrics& m = metrics();
     double offset = 0, width;
-    if (c->multiLevelIndent()) {
-        const double w1 = c->ordinalWidthLevel1(), w2 = c->ordinalWidthLevel2(), w3 = c->ordinalWidthLevel3();
+    if (m.multiLevelIndent) {
         if (level <= 0) {
-            width = w1;
+            width = m.ordinalW1;
         } else if (level == 1) {
-            width = w2, offset = w1;
+            width = m.ordinalW2, offset = m.ordinalW1;
         } else {
-            width = w3, offset = w1 + w2 + double(level - 2) * w3;
+            width = m.ordinalW3, offset = m.ordinalW1 + m.ordinalW2 + double(level - 2) * m.ordinalW3;
         }
     } else {
-        width = mMaxOrdinalWidth + (level == 0 ? c->ordinalNumberRightMarginChapter() : c->ordinalNumberRightMarginSection());
+        width = mMaxOrdinalWidth + (level == 0 ? m.ordinalRightChapter : m.ordinalRightSection);
     }
-    return {{GFFloat(x + offset), 0}, {GFFloat(width), GFFloat(c->cellHeight())}};
+    return {{GFFloat(m.ordinalLeft + offset), 0}, {GFFloat(width), GFFloat(m.cellHeight)}};
 }
 
 Ref<UXColor> HXFlowTOCViewController::ordinalColor() {
     if (VXTheme* t = theme()) return t->tocPageNumberTextColor();
-    return UXColor::colorWithWhite_alpha(configuration()->ordinalNumberColorWhite(), 1);
+    return UXColor::colorWithWhite_alpha(metrics().ordinalWhite, 1);
 }
 
 Ref<UXColor> HXFlowTOCViewController::pageNumberColor() {
     if (VXTheme* t = theme()) return t->tocPageNumberTextColor();
-    return UXColor::colorWithWhite_alpha(configuration()->pageNumberColorWhite(), 1);
+    return UXColor::colorWithWhite_alpha(metrics().pageNumberWhite, 1);
 }
 
 Ref<UXColor> HXFlowTOCViewController::titleColor() {
@@ -443,9 +472,9 @@ Ref<UXColor> HXFlowTOCViewController::titleColor() {
     return UXColor::blackColor();
 }
 
-GFFloat HXFlowTOCViewController::tableWidth() const {
+GFFloat HXFlowTOCViewController::tableWidth() {
     const GFFloat width = mTOCTableView ? mTOCTableView->frame().size.width : 0;
-    return mConfiguration && mConfiguration->constrainTableWidthToLegacySlabetWidth() ? std::min(width, kLegacyTableWidth) : width;
+    return metrics().constrainWidth ? std::min(width, kLegacyTableWidth) : width;
 }
 
 // --- Rows ------------------------------------------------------------------------------------------------------
@@ -455,10 +484,10 @@ void HXFlowTOCViewController::updateCellButton(HXFlowTOCTableViewCell* cell, boo
 }
 
 void HXFlowTOCViewController::layOutCell(HXFlowTOCTableViewCell* cell, HXTOCTileModelEntry* entry, int64_t modelRow, bool open) {
-    HXFlowTOCConfiguration* c = configuration();
-    const GFFloat W = tableWidth(), H = GFFloat(c->cellHeight());
+    const Metrics& c = metrics();
+    const GFFloat W = tableWidth(), H = GFFloat(c.cellHeight);
     const bool pageNumbers = tocModel() && tocModel()->showPageNumbers();
-    const GFFloat P = GFFloat(c->pageNumberDynamicWidth() ? mMaxPageNumberWidth + c->pageNumberLeftMargin() : c->pageNumberWidth());
+    const GFFloat P = GFFloat(c.pageNumberDynamicWidth ? mMaxPageNumberWidth + c.pageNumberLeft : c.pageNumberWidth);
     cell->setFrame({{0, 0}, {W, H}});
     if (VXTheme* t = theme()) cell->setBackgroundColor(t->contentBackgroundColor());
     Ref<UXFont> font = labelFontForRow(modelRow);
@@ -472,8 +501,8 @@ void HXFlowTOCViewController::layOutCell(HXFlowTOCTableViewCell* cell, HXTOCTile
     ordinal->setFrame(ordinalFrame);
     const GFFloat K = ordinalFrame.origin.x + ordinalFrame.size.width;
 
-    const GFFloat disclosure = GFFloat(c->discloseButtonRightMargin() + c->discloseButtonLeftMargin() + c->discloseButtonWidth());
-    const GFFloat w = std::max<GFFloat>(0, W - K - disclosure - GFFloat(c->sectionLabelRightMargin()) - (pageNumbers ? P : 0));
+    const GFFloat disclosure = GFFloat(c.discloseRight + c.discloseLeft + c.discloseWidth);
+    const GFFloat w = std::max<GFFloat>(0, W - K - disclosure - GFFloat(c.sectionLabelRight) - (pageNumbers ? P : 0));
     UXLabel* title = cell->rowLabel();
     title->setFont(font);
     title->setTextColor(titleColor());
@@ -484,7 +513,7 @@ void HXFlowTOCViewController::layOutCell(HXFlowTOCTableViewCell* cell, HXTOCTile
     UXLabel* page = cell->pageNumberLabel();
     page->setHidden(!pageNumbers);
     if (pageNumbers) {
-        page->setFont(UXFont::systemFontOfSize(c->pageNumberFontSize()));
+        page->setFont(systemFontOfSize(c.pageNumberFontSize));
         page->setTextColor(pageNumberColor());
         page->setBackgroundColor(UXColor::clearColor());
         page->setTextAlignment(UXTextAlignmentRight);
@@ -493,7 +522,7 @@ void HXFlowTOCViewController::layOutCell(HXFlowTOCTableViewCell* cell, HXTOCTile
     }
 
     UXButton* button = cell->openCloseButton();
-    button->setFrame({{GFFloat(W - c->discloseButtonWidth() - c->discloseButtonRightMargin()), 0}, {GFFloat(c->discloseButtonWidth()), H}});
+    button->setFrame({{GFFloat(W - c.discloseWidth - c.discloseRight), 0}, {GFFloat(c.discloseWidth), H}});
     const bool openable = entry->indentLevel() <= 1 && numberOfSubentriesForIndex_inModel(modelRow, mChapters[size_t(cell->indexPath()->section())].tile.get()) >= 1;
     button->setHidden(!openable);
     if (openable) {
@@ -744,7 +773,7 @@ void HXFlowTOCViewController::impl_viewDidLoad() {
 
 void HXFlowTOCViewController::impl_viewWillAppear(bool animated) {
     obSendSuper<void>(this, obClassOf<HXTOCViewController>(), OB_SEL("viewWillAppear:"), animated);
-    configuration()->invalidate();
+    invalidateConfiguration();
     if (mBackgroundButton || !mTOCTableView) return;
     mBackgroundButton = UXButton::buttonWithType(UXButtonTypeCustom);
     mBackgroundButton->setFrame(view()->bounds());
@@ -781,14 +810,14 @@ void HXFlowTOCViewController::impl_viewDidLayoutSubviews() {
 
 void HXFlowTOCViewController::impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator) {
     obSendSuper<void>(this, obClassOf<HXTOCViewController>(), OB_SEL("viewWillTransitionToSize:withTransitionCoordinator:"), size, coordinator);
-    configuration()->invalidate();
+    invalidateConfiguration();
     if (isViewLoaded() && view()->superview()) setNeedsStatusBarAppearanceUpdate();
     if (isViewLoaded()) view()->setNeedsLayout();
 }
 
 void HXFlowTOCViewController::impl_traitCollectionDidChange(UXTraitCollection* previous) {
     obSendSuper<void>(this, obClassOf<HXTOCViewController>(), OB_SEL("traitCollectionDidChange:"), previous);
-    configuration()->invalidate();
+    invalidateConfiguration();
 }
 
 bool HXFlowTOCViewController::impl_prefersStatusBarHidden() {
@@ -855,6 +884,7 @@ void HXFlowTOCViewController::obRegister(OBRegistry& r) {
         .property("reflowablePaginationController", &C::reflowablePaginationController, &C::setReflowablePaginationController)
         .exposed("configuration", &C::configuration)
         .exposed("backgroundButton", &C::backgroundButton)
+        .exposed("headerImageViews", &C::headerImageViews)
         .exposed("scrollToRowForChapterIndex:lessonIndex:", &C::scrollToRowForChapterIndex_lessonIndex)
         .exposed("bottomSeparatorYPositionForChapterIndex:lessonIndex:", &C::bottomSeparatorYPositionForChapterIndex_lessonIndex)
         .exposed("initTOCSectionUIState", &C::initTOCSectionUIState)

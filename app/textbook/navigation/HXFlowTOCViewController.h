@@ -135,6 +135,14 @@ private:
         std::vector<int64_t> rowOfEntry;
     };
     using Key = std::pair<int64_t, int64_t>;  // (section, model row)
+    // The configuration's values the rows use, read once per change of environment rather than per row.
+    struct Metrics {
+        double cellHeight = 0, chapterFontSize = 0, sectionFontSize = 0, pageNumberFontSize = 0;
+        double ordinalLeft = 0, ordinalW1 = 0, ordinalW2 = 0, ordinalW3 = 0, ordinalRightChapter = 0, ordinalRightSection = 0;
+        double ordinalWhite = 0, pageNumberWhite = 0, pageNumberLeft = 0, pageNumberWidth = 0;
+        double discloseLeft = 0, discloseRight = 0, discloseWidth = 0, sectionLabelRight = 0;
+        bool multiLevelIndent = false, pageNumberDynamicWidth = false, constrainWidth = false;
+    };
 
     void impl_loadView();
     void impl_viewDidLoad();
@@ -165,7 +173,7 @@ private:
     void checkMaps(const char* method) const;
     void updateCellButton(HXFlowTOCTableViewCell* cell, bool open);
     void layOutCell(HXFlowTOCTableViewCell* cell, HXTOCTileModelEntry* entry, int64_t modelRow, bool open);
-    GFFloat tableWidth() const;
+    GFFloat tableWidth();
     GFFloat sectionSideInset();
     void applyTableInsets();
     Ref<UXColor> ordinalColor();
@@ -174,6 +182,13 @@ private:
     HXTOCModel* tocModel() const;
     Ref<RVPData> headerImageDataFromSource() const;
     void redrawLastSelectedRow();
+    const Metrics& metrics();
+    // Empties the configuration's cache and the values read from it.
+    void invalidateConfiguration();
+    // The page-number placeholder, looked up once.
+    const std::string& placeholder();
+    // The system font of a size, made once per size (rows ask for the same few sizes over and over).
+    Ref<UXFont> systemFontOfSize(double size);
 
     std::vector<Chapter> mChapters;
     std::map<Key, Ref<HXFlowTOCChapterUIState>> mChapterUIState;
@@ -195,4 +210,8 @@ private:
     Ref<HXFlowTOCConfiguration> mConfiguration;
     Ref<UXPreviewingContext> mPreviewingContext;
     Ref<UXViewController> mIntroMediaViewController;
+    Metrics mMetrics;
+    bool mMetricsRead = false;
+    std::string mPlaceholder;
+    std::vector<std::pair<double, Ref<UXFont>>> mFonts;
 };
