@@ -2,6 +2,7 @@
 
 #include "app/import/textbook/PFQWTesting.h"
 #include "app/reader/registry/UXViewController+VXFrameEnvironment.h"
+#include "app/mediacore/themes/VXTheme.h"
 #include "app/textbook/documentview/HXImageView.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXOrivanePubController.h"
@@ -349,6 +350,28 @@ TEST_F(HXFlowTOCViewControllerTest, IndexesOutsideTheListsAreReportedAndIgnored)
     flow->makeSectionClosed_withSender(OBIndexPath::indexPathForRow_inSection(0, 9).get(), nullptr);
     EXPECT_EQ(table()->numberOfRowsInSection(0), 3) << "rows outside the maps change nothing";
     expectMapsAgree();
+}
+
+TEST_F(HXFlowTOCViewControllerTest, AThemeColoursTheTableAndItsRowsElseTheFixedColoursShow) {
+    show();
+    HXFlowTOCTableViewCell* chapter = cellAt(0, 0);
+    ASSERT_TRUE(chapter);
+    EXPECT_TRUE(chapter->rowLabel()->textColor()->isEqual(UXColor::blackColor().get()));
+    EXPECT_TRUE(chapter->pageNumberLabel()->textColor()->isEqual(UXColor::colorWithWhite_alpha(double(142.0f / 255.0f), 1).get()));
+    Ref<VXTheme> night = adopt(new VXTheme());
+    night->setContentBackgroundColor(UXColor::colorWithWhite_alpha(0.1, 1));
+    night->setContentTextColor(UXColor::colorWithWhite_alpha(0.9, 1));
+    night->setTocPageNumberTextColor(UXColor::colorWithWhite_alpha(0.6, 1));
+    night->setTableViewSeparatorColor(UXColor::colorWithWhite_alpha(0.3, 1));
+    flow->setTheme(night.get());
+    window->layoutIfNeeded();
+    chapter = cellAt(0, 0);
+    ASSERT_TRUE(chapter);
+    EXPECT_TRUE(chapter->rowLabel()->textColor()->isEqual(night->contentTextColor().get()));
+    EXPECT_TRUE(chapter->pageNumberLabel()->textColor()->isEqual(night->tocPageNumberTextColor().get()));
+    ASSERT_TRUE(table()->backgroundColor());
+    EXPECT_TRUE(table()->backgroundColor()->isEqual(night->contentBackgroundColor().get()));
+    EXPECT_TRUE(flow->tableViewCellBackgroundColor(chapter)->isEqual(night->contentBackgroundColor().get()));
 }
 
 TEST_F(HXFlowTOCViewControllerTest, AWideTableIsInsetToTheOlderTabletWidth) {
