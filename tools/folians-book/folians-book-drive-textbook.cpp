@@ -16,8 +16,9 @@
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 #include "app/textbook/bookview/HXBookViewController.h"
-#include "app/textbook/bookview/HXTOCEntryListView.h"
-#include "app/textbook/bookview/HXTOCViewController.h"
+#include "app/textbook/navigation/HXFlowTOCViewController.h"
+#include "app/textbook/navigation/HXTOCViewController.h"
+#include "app/textbook/widgets/reps/RVWTableView.h"
 #include "app/textbook/bookview/HXToolbarButton.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/bookview/chapterbrowser/HXChapterBrowserController.h"
@@ -485,14 +486,16 @@ private:
     bool entry(uint64_t n, std::string* problem) {
         UXViewController* shown = front() == "toc" ? _reader->visibleViewController() : nullptr;
         if (auto* browser = dynamic_cast<HXChapterBrowserController*>(shown)) return chapterBrowserEntry(browser, n, problem);
-        HXTOCEntryListView* list = shown ? HXTOCEntryListView::inController(shown) : nullptr;
-        if (!list) return fail(problem, "entry needs the contents in front (the step toc)");
-        if (n >= list->rowCount()) return pastTheContents(list->rowCount(), problem);
-        list->scrollToRow(size_t(n));
+        auto* flow = dynamic_cast<HXFlowTOCViewController*>(shown);
+        RVWTableView* table = flow ? flow->tocTableView() : nullptr;
+        if (!table) return fail(problem, "entry needs the contents in front (the step toc)");
+        const uint64_t chapters = uint64_t(std::max<int64_t>(table->numberOfSections(), 0));
+        if (n >= chapters) return pastTheContents(chapters, problem);
+        // The chapter's own row, the first of its section.
+        Ref<OBIndexPath> path = OBIndexPath::indexPathForRow_inSection(0, int64_t(n));
+        table->scrollToRowAtIndexPath_atScrollPosition_animated(path.get(), UXTableViewScrollPositionMiddle, false);
         _window->layoutIfNeeded();
-        // The row's own button, found under the middle of its frame, takes the tap there.
-        const GFRect frame = list->frameOfRow(size_t(n));
-        UXView* row = list->hitTest_withEvent({frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2}, nullptr);
+        UXTableViewCell* row = table->cellForRowAtIndexPath(path.get());
         if (!row) return fail(problem, "entry " + std::to_string(n) + " is not on screen");
         return tapUncovered(row, row->convertRect_toView(row->bounds(), _window), n, problem);
     }

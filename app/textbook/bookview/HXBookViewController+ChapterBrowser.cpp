@@ -4,7 +4,7 @@
 #include "HXBookViewController.h"
 #include "HXSendByName.h"
 
-#include "app/textbook/bookview/HXTOCViewController.h"
+#include "app/textbook/navigation/HXTOCViewController.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"

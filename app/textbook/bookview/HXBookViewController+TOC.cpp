@@ -4,7 +4,7 @@
 #include "HXBookViewController.h"
 #include "HXSendByName.h"
 
-#include "app/textbook/bookview/HXFlowTOCViewController.h"
+#include "app/textbook/navigation/HXFlowTOCViewController.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"

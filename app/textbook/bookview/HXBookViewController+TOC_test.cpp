@@ -2,7 +2,7 @@
 
 #include "app/textbook/bookview/HXBookViewTesting.h"
 #include "app/textbook/bookview/chapterbrowser/HXChapterBrowserController.h"
-#include "app/textbook/bookview/HXFlowTOCViewController.h"
+#include "app/textbook/navigation/HXFlowTOCViewController.h"
 #include "app/textbook/documentview/HXPinchToShowTOCGestureRecognizer.h"
 #include "app/textbook/model/HXModelLink.h"
 #include "app/textbook/model/HXTOCModel.h"

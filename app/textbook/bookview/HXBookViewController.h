@@ -13,9 +13,9 @@
 
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/textbook/bookview/HXBookViewDelegate.h"
-#include "app/textbook/bookview/HXTOCViewControllerDelegate.h"
+#include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarController.h"
-#include "app/textbook/bookview/HXToolbarDelegate.h"
+#include "app/textbook/navigation/HXToolbarDelegate.h"
 #include "app/textbook/bookview/HXToolbarThemeDelegate.h"
 #include "platform/core/OBRange.h"
 #include "platform/ui/UXViewController.h"

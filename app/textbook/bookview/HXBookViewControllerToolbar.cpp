@@ -12,7 +12,7 @@
 #include "app/reader/registry/DXAssetViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbar.h"
 #include "app/textbook/bookview/HXToolbarButton.h"
-#include "app/textbook/bookview/HXTOCViewController.h"
+#include "app/textbook/navigation/HXTOCViewController.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
 #include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"

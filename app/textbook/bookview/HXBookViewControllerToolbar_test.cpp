@@ -1,6 +1,6 @@
 #include "HXBookViewController.h"
 
-#include "HXTOCViewController.h"
+#include "app/textbook/navigation/HXTOCViewController.h"
 #include "HXToolbar.h"
 #include "HXToolbarButton.h"
 #include "HXToolbarController.h"

@@ -15,7 +15,7 @@
 #include "HXChapterBrowserControllerDelegate.h"
 #include "HXPageThumbnailViewDelegate.h"
 
-#include "app/textbook/bookview/HXTOCViewController.h"
+#include "app/textbook/navigation/HXTOCViewController.h"
 #include "app/textbook/bookview/HXToolbarThemeDelegate.h"
 #include "app/textbook/widgets/reps/RVWPassThroughView.h"
 #include "platform/ui/UXGestureRecognizerDelegate.h"

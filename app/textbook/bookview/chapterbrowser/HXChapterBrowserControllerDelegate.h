@@ -8,6 +8,6 @@
 // The protocol registers as "HXChapterBrowserControllerDelegate" with the
 // browser.
 
-#include "app/textbook/bookview/HXTOCViewControllerDelegate.h"
+#include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
 
 class HXChapterBrowserControllerDelegate : public HXTOCViewControllerDelegate {};

@@ -4,7 +4,7 @@
 // shrouded. All optional: an operation not answered does nothing, answers
 // none, or reads as NO.
 
-#include "HXToolbarDelegate.h"
+#include "app/textbook/navigation/HXToolbarDelegate.h"
 
 #include <cstdint>
 

@@ -6,11 +6,11 @@
 // intro media plays, and the shroud, a grey veil that darkens (on phones also
 // enlarges) the contents while a page covers them or is pinched back to them.
 
-#include "HXBookPropertiesProvider.h"
-#include "HXStatusBarOwner.h"
-#include "HXTOCViewControllerDataSource.h"
-#include "HXTOCViewControllerDelegate.h"
-#include "HXVynIntroMediaViewControllerDelegate.h"
+#include "app/textbook/navigation/HXBookPropertiesProvider.h"
+#include "app/textbook/navigation/HXStatusBarOwner.h"
+#include "app/textbook/navigation/HXTOCViewControllerDataSource.h"
+#include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
+#include "app/textbook/navigation/HXVynIntroMediaViewControllerDelegate.h"
 
 #include "app/mediacore/controllers/VXViewController.h"
 #include "platform/core/OBWeakDelegate.h"
@@ -85,6 +85,8 @@ public:
     HXTOCViewController() = default;
 
 protected:
+    // The delegate while it lives, typed.
+    OBWeakDelegate<HXTOCViewControllerDelegate>::Held tocDelegate() const { return mDelegate.lock(); }
     bool introMediaShowsNow();
     void impl_initWithNibName_bundle_bookPropertiesDelegate_delegate(const std::string& nibName, OBBundle* bundle,
                                                                      OBObject* properties, OBObject* delegate);

@@ -1,4 +1,4 @@
-#include "HXTOCViewController.h"
+#include "app/textbook/navigation/HXTOCViewController.h"
 
 #include "app/textbook/widgets/reps/RVWPassThroughView.h"
 #include "platform/core/OBAssertion.h"

@@ -1,8 +1,8 @@
-#include "HXFlowTOCViewController.h"
-
 #include "app/textbook/bookview/HXBookViewTesting.h"
-#include "app/textbook/bookview/HXTOCEntryListView.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
+#include "app/textbook/navigation/HXFlowTOCViewController.h"
+#include "app/textbook/widgets/reps/RVWTableView.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/ui/UXTouchDriver.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ using namespace hxbookviewtest;
 
 namespace {
 
-class HXFlowTOCViewControllerTest : public BookViewTest {
+class HXBookViewControllerFlowTOCTest : public BookViewTest {
 protected:
     // A complete reflowable book opened with no destination: it lands on the flow table of contents.
     Ref<HXBookViewController> openReflowable() {
@@ -23,9 +23,15 @@ protected:
         openAndRead(controller.get());
         return controller;
     }
+
+    GFRect rowInWindow(HXFlowTOCViewController* flow, int64_t row, int64_t section) {
+        RVWTableView* table = flow->tocTableView();
+        Ref<OBIndexPath> path = OBIndexPath::indexPathForRow_inSection(row, section);
+        return table->convertRect_toView(table->rectForRowAtIndexPath(path.get()), window.get());
+    }
 };
 
-TEST_F(HXFlowTOCViewControllerTest, AReflowableBookLandsOnTheFlowTableAndNeverMakesTheChapterBrowser) {
+TEST_F(HXBookViewControllerFlowTOCTest, AReflowableBookLandsOnTheFlowTableAndNeverMakesTheChapterBrowser) {
     Ref<HXBookViewController> controller = openReflowable();
     ASSERT_TRUE(controller->documentViewController());
     auto* flow = dynamic_cast<HXFlowTOCViewController*>(controller->visibleViewController());
@@ -36,18 +42,16 @@ TEST_F(HXFlowTOCViewControllerTest, AReflowableBookLandsOnTheFlowTableAndNeverMa
     EXPECT_FALSE(flow->hasPaginatedData());
     EXPECT_FALSE(flow->zipPackage().empty());
     EXPECT_FALSE(controller->tocViewControllerMayBeShrouded(flow));
-    ASSERT_TRUE(flow->listView());
-    EXPECT_GE(flow->listView()->rowCount(), 3u);
+    ASSERT_TRUE(flow->tocTableView());
+    EXPECT_EQ(flow->tocTableView()->numberOfSections(), 3) << "a section per chapter";
+    EXPECT_EQ(flow->tocTableView()->numberOfRowsInSection(0), 1) << "chapters open closed";
 }
 
-TEST_F(HXFlowTOCViewControllerTest, ATappedRowOpensItsChapterAndTheTableLeaves) {
+TEST_F(HXBookViewControllerFlowTOCTest, ATappedRowOpensItsChapterAndTheTableLeaves) {
     Ref<HXBookViewController> controller = openReflowable();
     auto* flow = dynamic_cast<HXFlowTOCViewController*>(controller->visibleViewController());
     ASSERT_TRUE(flow);
-    HXTOCEntryListView* list = flow->listView();
-    const uint64_t row = list->firstRowOfChapter(2);
-    ASSERT_NE(row, OBNotFound);
-    const GFRect frame = list->convertRect_toView(list->frameOfRow(size_t(row)), window.get());
+    const GFRect frame = rowInWindow(flow, 0, 2);
     UXTouchDriver::driverForWindow(window.get())->tap({GFRectGetMidX(frame), GFRectGetMidY(frame)});
     OBTestPump::drain();
     EXPECT_EQ(controller->visibleViewController(), controller->documentViewController());
@@ -56,15 +60,13 @@ TEST_F(HXFlowTOCViewControllerTest, ATappedRowOpensItsChapterAndTheTableLeaves) 
     EXPECT_EQ(flow->reflowablePaginationController(), static_cast<OBObject*>(controller->documentViewController()->reflowablePaginationController()));
 }
 
-TEST_F(HXFlowTOCViewControllerTest, TheSeparatorLineIsTheBottomOfTheChaptersRow) {
+TEST_F(HXBookViewControllerFlowTOCTest, TheSplitLineIsTheBottomOfTheRowTheDocumentViewStandsAt) {
     Ref<HXBookViewController> controller = openReflowable();
     auto* flow = dynamic_cast<HXFlowTOCViewController*>(controller->visibleViewController());
     ASSERT_TRUE(flow);
-    HXTOCEntryListView* list = flow->listView();
-    const uint64_t first = list->firstRowOfChapter(0);
-    ASSERT_NE(first, OBNotFound);
-    const auto bottomOf = [&](uint64_t row) {
-        const GFRect frame = list->convertRect_toView(list->frameOfRow(size_t(row)), flow->view());
+    const auto bottomOf = [&](int64_t row, int64_t section) {
+        const GFRect frame = flow->tocTableView()->convertRect_toView(
+            flow->tocTableView()->rectForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(row, section).get()), flow->view());
         return double(frame.origin.y + frame.size.height);
     };
     struct Case {
@@ -72,18 +74,20 @@ TEST_F(HXFlowTOCViewControllerTest, TheSeparatorLineIsTheBottomOfTheChaptersRow)
         uint64_t chapter, lesson;
         double expected;  // NaN: no line
     } cases[] = {
-        {"a chapter without a lesson", 1, OBNotFound, bottomOf(list->firstRowOfChapter(1))},
-        {"the chapter's second row", 0, 1, bottomOf(first + 1)},
-        {"a lesson past the chapter's rows falls back to its first", 1, 40, bottomOf(list->firstRowOfChapter(1))},
+        {"a closed chapter's lesson is on its chapter's row", 0, 1, bottomOf(0, 0)},
+        {"a chapter without lessons", 1, 0, bottomOf(0, 1)},
         {"no such chapter", 9, 0, std::nan("")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        OBAssertionCapture capture;
         const double y = flow->bottomSeparatorYPositionForChapterIndex_lessonIndex(c.chapter, c.lesson);
-        if (std::isnan(c.expected))
+        if (std::isnan(c.expected)) {
             EXPECT_TRUE(std::isnan(y));
-        else
+            EXPECT_TRUE(capture.contains("invalid chapter index"));
+        } else {
             EXPECT_DOUBLE_EQ(y, c.expected);
+        }
     }
 }
 
