@@ -3,6 +3,7 @@
 #include "HXChapterBrowserControllerMessages.h"
 #include "HXChapterBrowserScrubbablePageControl.h"
 #include "HXPageThumbnailView.h"
+#include "HXPageThumbnailViewInTransition.h"
 
 #include "app/mediacore/themes/VXThemeTambleClassic.h"
 #include "app/textbook/bookview/HXToolbar.h"
@@ -601,6 +602,8 @@ void HXChapterBrowserController::scrollViewDidEndScrollingAnimation(UXScrollView
             self->p_updatePageThumbnails(true);
         }
         self->mUpdatingScrollView = nullptr;
+        // A page asked for off screen opens once the strip has brought its thumbnail in.
+        if (!pager && self->_transitioningPageToDVC) self->p_finishTransitioningPageToDVC();
     });
 }
 
@@ -1162,4 +1165,5 @@ void HXChapterBrowserController::obRegister(OBRegistry& r) {
         .dispatched("introMediaControllerMoviePlayerWillShowControls", &C::impl_introMediaControllerMoviePlayerWillShowControls)
         .dispatched("introMediaControllerMoviePlayerWillHideControls", &C::impl_introMediaControllerMoviePlayerWillHideControls)
         .dispatched("closeButtonIsNeeded", &C::impl_closeButtonIsNeeded);
+    obRegisterTransition(r);
 }
