@@ -3,22 +3,32 @@
 
 #include "HXChapterBrowserScrubbablePageControl.h"
 #include "HXPageThumbnailView.h"
+#include "HXPageThumbnailViewInTransition.h"
 
 #include "app/textbook/bookview/HXBookViewTesting.h"
 #include "app/textbook/documentview/HXScrollView.h"
+#include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/documentview/HXScrollViewWithPassthrough.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXNavigationUnit.h"
+#include "app/textbook/model/HXVynDocument.h"
+#include "platform/dispatch/OBOperationQueue.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModel.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvreading/persistence/RVKLowPriorityThreadDispatcher.h"
+#include "platform/ui/UXApplication+InteractionEvents.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
 #include "platform/ui/UXTouchDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 
 using namespace hxbookviewtest;
@@ -47,6 +57,12 @@ public:
     void willOpen(OBObject*, uint64_t page, uint64_t chapter, bool) {
         told.push_back("open " + std::to_string(chapter) + ":" + std::to_string(page));
     }
+    void cancelled(OBObject*, uint64_t page, uint64_t chapter) {
+        told.push_back("cancelled " + std::to_string(chapter) + ":" + std::to_string(page));
+    }
+    // The page's place in the document view.
+    GFRect pageRect = GFRectNull;
+    GFRect rectForPage(OBObject*, uint64_t, uint64_t) { return pageRect; }
 };
 
 // A table of contents of tiles the test makes, for chapters the package could not hold.
@@ -67,7 +83,9 @@ void registerDoubles() {
             .exposed("cancelPreloadOfContentNodesForChapterBrowserController:", &TBrowserDelegate::cancelPreload)
             .exposed("chapterBrowserController:preloadContentNodesForPageRange:chapterIndex:", &TBrowserDelegate::preload)
             .exposed("chapterBrowserController:updateTitleForChapterIndex:", &TBrowserDelegate::updateTitle)
-            .exposed("chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:", &TBrowserDelegate::willOpen);
+            .exposed("chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:", &TBrowserDelegate::willOpen)
+            .exposed("chapterBrowserController:cancelledTransitionToPageIndex:chapterIndex:", &TBrowserDelegate::cancelled)
+            .exposed("chapterBrowserController:rectForRelativePageIndex:chapterIndex:", &TBrowserDelegate::rectForPage);
         r.def<TDataSource, OBObject>("THXChapterBrowserDataSource")
             .exposed("toc:numberOfTilesInDivision:", &TDataSource::count)
             .exposed("toc:tileModelForChapterIndex:", &TDataSource::tile);
@@ -120,6 +138,43 @@ protected:
         HXDocumentRoot* docRoot = pages ? pages->hxDocumentRoot() : nullptr;
         return docRoot ? docRoot->tocModel().get() : nullptr;
     }
+    // The package opened on its contents in the book view: the book view's own browser, over the document view.
+    // With `held`, the content nodes wait on their queue until it is resumed.
+    C* openOnContents(bool held = false) {
+        book = controllerFor(package(picturedPackage()));
+        if (!book) return nullptr;
+        openAndRead(book.get(), false);
+        if (held) book->hxDocument()->hxDocumentRoot()->contentLoadOperationQueue()->setSuspended(true);
+        BookViewTest::show(book.get());
+        return dynamic_cast<C*>(book->visibleViewController());
+    }
+    bool pagesInFront() const {
+        HXDocumentViewController* pages = book->documentViewController();
+        return pages && book->visibleViewController() == pages && pages->view()->superview() == book->view();
+    }
+    HXPageThumbnailView* thumbOf(C* in, uint64_t chapter, uint64_t page) const {
+        for (HXPageThumbnailView* thumb : in->thumbnailSubviews())
+            if (thumb->chapterIndex() == chapter && thumb->pageIndex() == page) return thumb;
+        return nullptr;
+    }
+    GFPoint centreOf(C* in, uint64_t chapter, uint64_t page) const {
+        const GFRect r = in->rectForPageThumbnail(page, chapter, window->layer());
+        return {GFRectGetMidX(r), GFRectGetMidY(r)};
+    }
+    // The thumbnail is back in the strip where it was, whole, and the canvas is back in the document view.
+    void expectBackInTheStrip(C* in, HXPageThumbnailView* thumb, GFRect frame) const {
+        EXPECT_EQ(thumb->superview(), in->pagesScrollView());
+        EXPECT_TRUE(GFRectEqualToRect(thumb->frame(), frame));
+        EXPECT_TRUE(GFAffineTransformIsIdentity(thumb->transform()));
+        ASSERT_TRUE(thumb->borderView());
+        EXPECT_EQ(thumb->borderView()->alpha(), 1);
+        EXPECT_TRUE(in->thumbnailViewsInTransition().empty());
+        EXPECT_FALSE(in->isIgnoringThumbnailTaps());
+        EXPECT_FALSE(in->originalCanvasScrollViewSuperview());
+        EXPECT_FALSE(RVKLowPriorityThreadDispatcher::sharedDispatcher()->isSuspended());
+        EXPECT_FALSE(isIgnoringInteractionEvents());
+    }
+
     Ref<C> makeBrowser(OBObject* source) {
         Ref<C> made = C::makeWithBookPropertiesDelegate_delegate(nullptr, delegate.get());
         made->setDataSource(source);
@@ -572,6 +627,160 @@ TEST_F(HXChapterBrowserControllerTest, TheIntroPageLiesLeftOfTheFirstChapterAndT
     EXPECT_DOUBLE_EQ(browser->pagesScrollView()->transform().tx, 0);
     browser->relinquishIntroMediaViewController();
     EXPECT_FALSE(browser->introMediaViewController());
+}
+
+// --- Opening a page from its thumbnail ----------------------------------------------------------------------
+
+TEST_F(HXChapterBrowserControllerTest, ATapOnAThumbnailGrowsItForAThirdOfASecondAndLandsTheDocumentViewOnThatPage) {
+    C* cb = openOnContents();
+    ASSERT_TRUE(cb) << "a book without a saved place opens on the chapter browser";
+    cb->setChapterIndex(1);
+    window->layoutIfNeeded();
+    HXPageThumbnailView* thumb = thumbOf(cb, 1, 2);
+    ASSERT_TRUE(thumb);
+    Ref<HXPageThumbnailView> held(thumb);
+    const GFRect inStrip = thumb->frame();
+    driver->tap(centreOf(cb, 1, 2));
+
+    // Told the page at once: the document view waits behind the browser with that page pending or applied.
+    HXDocumentViewController* pages = book->documentViewController();
+    EXPECT_EQ(pages->view()->superview(), book->view());
+    EXPECT_TRUE(book->disallowRotate());
+    ASSERT_EQ(cb->thumbnailViewsInTransition().size(), 1u);
+    EXPECT_EQ(cb->thumbnailViewsInTransition()[0]->thumbnailView(), thumb);
+    EXPECT_TRUE(GFRectEqualToRect(cb->thumbnailViewsInTransition()[0]->originalThumbnailFrame(), inStrip));
+    // Growing: above the browser, the canvas scroll view inside it, touches and background rendering held.
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(thumb->superview(), book->view());
+    UXScrollView* canvas = pages->canvasScrollView();
+    ASSERT_TRUE(canvas);
+    UXView* home = cb->originalCanvasScrollViewSuperview();
+    EXPECT_TRUE(home) << "where the canvas lives is remembered";
+    EXPECT_EQ(canvas->superview(), thumb->canvasWrapperView());
+    EXPECT_GT(thumb->transform().a, 1) << "it grows towards the page";
+    EXPECT_TRUE(isIgnoringInteractionEvents());
+    EXPECT_TRUE(RVKLowPriorityThreadDispatcher::sharedDispatcher()->isSuspended());
+    EXPECT_FALSE(pagesInFront());
+    HXPageThumbnailView* other = thumbOf(cb, 1, 4);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(cb->thumbnailWasTapped_atPoint_forLong(other, {5, 5}, false)) << "a second tap while one grows does nothing";
+
+    OBTestPump::runFor(0.15);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return pagesInFront(); }));
+    EXPECT_EQ(pages->currentChapter(), 1u);
+    EXPECT_EQ(pages->currentRelativePageIndex(), 2u);
+    EXPECT_FALSE(book->pendingPageIndexPath());
+    EXPECT_EQ(canvas->superview(), home) << "the canvas went home";
+    EXPECT_TRUE(GFAffineTransformIsIdentity(canvas->transform()));
+    expectBackInTheStrip(cb, thumb, inStrip);
+}
+
+TEST_F(HXChapterBrowserControllerTest, APinchBelowTheThresholdCancelsAndReturnsTheThumbnailToItsFrame) {
+    C* cb = openOnContents();
+    ASSERT_TRUE(cb);
+    cb->setChapterIndex(1);
+    window->layoutIfNeeded();
+    HXPageThumbnailView* thumb = thumbOf(cb, 1, 3);
+    ASSERT_TRUE(thumb);
+    ASSERT_TRUE(thumb->freeTransformController()) << "one page at a time: thumbnails take a pinch";
+    Ref<HXPageThumbnailView> held(thumb);
+    const GFRect inStrip = thumb->frame();
+    const GFPoint c = centreOf(cb, 1, 3);
+    // This window holds the app's main view beside the book: the lifted thumbnail cannot pick one root view
+    // to rise above the status bar in, and the page loads before the canvas has laid its pages out.
+    OBAssertionCapture windowReports;
+    const size_t a = driver->touchDown({c.x - 20, c.y}), b = driver->touchDown({c.x + 20, c.y});
+    for (int step = 1; step <= 6; ++step) {
+        driver->wait(0.03);
+        driver->touchMove(a, {c.x - 20 - step, c.y});
+        driver->touchMove(b, {c.x + 20 + step, c.y});
+    }
+    EXPECT_TRUE(cb->isDoingFreeTransform()) << "the pinch follows the fingers";
+    Ref<UXView> home(cb->originalCanvasScrollViewSuperview());
+    EXPECT_TRUE(home);
+    EXPECT_EQ(book->documentViewController()->view()->superview(), book->view()) << "the pages wait behind";
+    EXPECT_FALSE(cb->thumbnailWasTapped_atPoint_forLong(thumb, {5, 5}, false)) << "no tap during a pinch";
+    driver->touchUp(a);
+    driver->touchUp(b);
+    OBTestPump::runFor(1.0);
+    OBTestPump::drain();
+    EXPECT_FALSE(cb->isDoingFreeTransform());
+    EXPECT_EQ(book->visibleViewController(), cb) << "cancelled: the browser stays";
+    EXPECT_FALSE(book->documentViewController()->view()->superview()) << "the pages are taken away again";
+    EXPECT_FALSE(book->pendingPageIndexPath());
+    EXPECT_FALSE(book->disallowRotate());
+    expectBackInTheStrip(cb, thumb, inStrip);
+    EXPECT_EQ(book->documentViewController()->canvasScrollView()->superview(), home.get()) << "the canvas went home";
+    for (const OBAssertionReport& r : windowReports.reports())
+        EXPECT_TRUE(r.method == "-[UXWindow(HXAdditions) rootView]" || r.method == "-[HXPageViewProvider pageHostForAbsolutePageIndex:]")
+            << r.method << " " << r.message;
+}
+
+TEST_F(HXChapterBrowserControllerTest, AThumbnailOrPageWithoutASizeStartsNoGrow) {
+    HXTOCModel* toc = openBook();
+    ASSERT_TRUE(toc);
+    browser = makeBrowser(toc);
+    show();
+    HXPageThumbnailView* thumb = thumbOf(browser.get(), 0, 2);
+    ASSERT_TRUE(thumb);
+    const GFRect inStrip = thumb->frame();
+    struct Case {
+        const char* name;
+        GFRect page;
+    } cases[] = {
+        {"no place in the document view", GFRectNull},
+        {"a zero page", GFRectZero},
+        {"a page of no height", {{0, 0}, {700, 0}}},
+        {"a page not finite", {{0, 0}, {std::nan(""), 500}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->told.clear();
+        delegate->pageRect = c.page;
+        EXPECT_FALSE(browser->thumbnailWasTapped_atPoint_forLong(thumb, {5, 5}, false));
+        EXPECT_EQ(delegate->told, (std::vector<std::string>{"open 0:2", "cancelled 0:2"})) << "told it opens, then that it does not";
+        expectBackInTheStrip(browser.get(), thumb, inStrip);
+        EXPECT_EQ(browser->shroudedFraction(), 0);
+    }
+    // A thumbnail of no size tells nothing at all.
+    delegate->told.clear();
+    delegate->pageRect = {{0, 0}, {700, 900}};
+    Ref<HXPageThumbnailView> empty = HXPageThumbnailView::makeWithFrame_isFirstThumbnail_delegate(GFRectZero, false, browser.get());
+    empty->setChapterIndex(0);
+    EXPECT_FALSE(browser->thumbnailWasTapped_atPoint_forLong(empty.get(), {0, 0}, false));
+    EXPECT_TRUE(delegate->told.empty());
+    EXPECT_FALSE(browser->isIgnoringThumbnailTaps());
+}
+
+TEST_F(HXChapterBrowserControllerTest, APageThatFailsToLoadWhileItsThumbnailGrowsAlertsAndLeavesNothingWaiting) {
+    C* cb = openOnContents(true);
+    ASSERT_TRUE(cb);
+    cb->setChapterIndex(1);
+    window->layoutIfNeeded();
+    HXDocumentViewController* pages = book->documentViewController();
+    // The chapter's content is gone from the package, and nothing of it was loaded.
+    book->cancelPreloadOfContentNodes();
+    HXNavigationUnit* unit = pages->navigationUnitForChapterIndex(1);
+    ASSERT_TRUE(unit && !unit->nodes().empty());
+    HXModelContentNode* node = unit->nodes().front().get();
+    node->cancelLoading();
+    ASSERT_EQ(node->loadState(), HXContentNodeLoadStateNotLoaded);
+    std::filesystem::remove(root.path() + "/books/Biology.folians/OPS/genes.xhtml");
+    pages->hxDocumentRoot()->contentLoadOperationQueue()->setSuspended(false);
+    OBAssertionCapture reports;
+    driver->tap(centreOf(cb, 1, 1));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return node->loadState() == HXContentNodeLoadStateFailed; }));
+    OBTestPump::runFor(0.5);
+    OBTestPump::drain();
+    EXPECT_FALSE(book->pendingPageIndexPath()) << "the page is dropped";
+    auto* canvas = dynamic_cast<HXInteractiveCanvasController*>(pages->interactiveCanvasController());
+    ASSERT_TRUE(canvas);
+    EXPECT_FALSE(canvas->staticLayoutAndRenderOnThread()) << "the canvas leaves static mode";
+    EXPECT_TRUE(pages->hxDocumentRoot()->isCorrupt());
+    EXPECT_EQ(pages->corruptBookAlertCount(), 1);
+    EXPECT_FALSE(reports.contains("didn't begin static layout and render")) << "static mode is left once";
+    EXPECT_TRUE(cb->thumbnailViewsInTransition().empty());
+    EXPECT_FALSE(isIgnoringInteractionEvents());
 }
 
 TEST_F(HXChapterBrowserControllerTest, RegistersWithTheRuntimeUnderItsNames) {
