@@ -537,9 +537,11 @@ void HXChapterBrowserController::obRegisterTransition(OBRegistry& r) {
     using C = HXChapterBrowserController;
     r.extend<C>()
         .exposed("transitionPageToDVC:chapterIndex:", &C::transitionPageToDVC_chapterIndex)
-        .exposed("chapterViewController:actionForHyperlink:inRep:gesture:", &C::chapterViewController_actionForHyperlink_inRep_gesture)
-        .exposed("chapterViewController:followLink:", &C::chapterViewController_followLink)
-        .exposed("chapterViewController:displayPageForModelLink:", &C::chapterViewController_displayPageForModelLink)
+        .exposed("chapterViewController:actionForHyperlink:inRep:gesture:",
+                 pick<Ref<OBObject>(OBObject*, OBObject*, OBObject*, OBObject*)>(&C::chapterViewController_actionForHyperlink_inRep_gesture))
+        .exposed("chapterViewController:followLink:", pick<bool(OBObject*, OBObject*)>(&C::chapterViewController_followLink))
+        .exposed("chapterViewController:displayPageForModelLink:",
+                 pick<void(OBObject*, OBObject*)>(&C::chapterViewController_displayPageForModelLink))
         .exposed("p_transitionThumbnailToDVC:", &C::p_transitionThumbnailToDVC)
         .exposed("p_beginTransitionFromPageThumbnail:transformView:freeTransform:firstThumbNailToTransition:",
                  &C::p_beginTransitionFromPageThumbnail_transformView_freeTransform_firstThumbNailToTransition)

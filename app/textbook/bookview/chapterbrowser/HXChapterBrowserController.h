@@ -15,6 +15,7 @@
 // pop) in HXChapterBrowserController+Transition.cpp.
 
 #include "HXChapterBrowserControllerDelegate.h"
+#include "HXChapterViewControllerDelegate.h"
 #include "HXPageThumbnailViewDelegate.h"
 
 #include "app/textbook/bookview/HXTOCViewController.h"
@@ -30,6 +31,9 @@
 #include <vector>
 
 class HXChapterBrowserScrubbablePageControl;
+class HXChapterViewController;
+class HXDocumentRoot;
+class HXModelLink;
 class HXPageThumbnailView;
 class HXPageThumbnailViewInTransition;
 class HXScrollView;
@@ -81,7 +85,8 @@ class HXChapterBrowserController : public HXTOCViewController,
                                    public HXToolbarThemeDelegate,
                                    public UXGestureRecognizerDelegate,
                                    public HXWFreeTransformControllerDelegate,
-                                   public UXViewControllerPreviewingDelegate {
+                                   public UXViewControllerPreviewingDelegate,
+                                   public HXChapterViewControllerDelegate {
 public:
     static constexpr double kPageControlHeight = 48;
     static constexpr double kCloseness = 0.01;
@@ -166,6 +171,20 @@ public:
     bool paginatedTOCShowsStatusBar() override;
     void chapterViewControllerWasTapped(OBObject*) { toggleToolbar(); }
     Ref<OBObject> presentingViewControllerForChapterViewController(OBObject*);
+    // The same answers as the chapter views ask them.
+    Ref<UXViewController> chapterViewController_previewViewControllerForModelLink(HXChapterViewController* chapterView,
+                                                                               HXModelLink* link) override;
+    HXDocumentRoot* documentRootForChapterViewController(HXChapterViewController* chapterView) override;
+    void chapterViewController_displayPageForModelLink(HXChapterViewController* chapterView, HXModelLink* link) override;
+    uint64_t supportedInterfaceOrientationsForChapterViewController(HXChapterViewController*) override { return kAllOrientations; }
+    GFRect frameForChapterViewController(HXChapterViewController* chapterView) override;
+    GFRect frameForChapterViewController_withSize(HXChapterViewController* chapterView, GFSize size) override;
+    void chapterViewControllerWasTapped(HXChapterViewController*) override { toggleToolbar(); }
+    Ref<UXColor> pageAreaBackgroundColor() override { return _pageAreaBackgroundColor; }
+    Ref<OBObject> chapterViewController_actionForHyperlink_inRep_gesture(HXChapterViewController* chapterView, OBObject* hyperlink,
+                                                                        OBObject* rep, OBObject* gesture) override;
+    void chapterViewController_followLink(HXChapterViewController* chapterView, HXModelLink* link) override;
+    UXViewController* presentingViewControllerForChapterViewController(HXChapterViewController* chapterView) override;
 
     // --- The page control ---
     void draggingStartedFromPageControl(OBObject* control);

@@ -10,6 +10,7 @@
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/documentview/HXScrollViewWithPassthrough.h"
 #include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelLink.h"
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/model/HXVynDocument.h"
 #include "platform/dispatch/OBOperationQueue.h"
@@ -19,7 +20,10 @@
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
 #include "platform/frameworks/rvreading/persistence/RVKLowPriorityThreadDispatcher.h"
+#include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/ui/UXApplication+InteractionEvents.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
@@ -63,6 +67,18 @@ public:
     // The page's place in the document view.
     GFRect pageRect = GFRectNull;
     GFRect rectForPage(OBObject*, uint64_t, uint64_t) { return pageRect; }
+    bool navigate(OBObject*, OBObject* link) {
+        auto* l = dynamic_cast<HXModelLink*>(link);
+        told.push_back("navigate " + (l ? l->target() : std::string()));
+        return true;
+    }
+};
+
+// A rep showing which hyperlink field it highlights.
+class TRep : public OBObject {
+public:
+    Ref<OBObject> highlighted;
+    void setHighlighted(OBObject* field) { highlighted = Ref<OBObject>(field); }
 };
 
 // A table of contents of tiles the test makes, for chapters the package could not hold.
@@ -85,7 +101,9 @@ void registerDoubles() {
             .exposed("chapterBrowserController:updateTitleForChapterIndex:", &TBrowserDelegate::updateTitle)
             .exposed("chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:", &TBrowserDelegate::willOpen)
             .exposed("chapterBrowserController:cancelledTransitionToPageIndex:chapterIndex:", &TBrowserDelegate::cancelled)
-            .exposed("chapterBrowserController:rectForRelativePageIndex:chapterIndex:", &TBrowserDelegate::rectForPage);
+            .exposed("chapterBrowserController:rectForRelativePageIndex:chapterIndex:", &TBrowserDelegate::rectForPage)
+            .exposed("chapterBrowserController:navigateToLinkInDVC:", &TBrowserDelegate::navigate);
+        r.def<TRep, OBObject>("THXChapterBrowserRep").exposed("setHighlightedHyperlinkField:", &TRep::setHighlighted);
         r.def<TDataSource, OBObject>("THXChapterBrowserDataSource")
             .exposed("toc:numberOfTilesInDivision:", &TDataSource::count)
             .exposed("toc:tileModelForChapterIndex:", &TDataSource::tile);
@@ -781,6 +799,67 @@ TEST_F(HXChapterBrowserControllerTest, APageThatFailsToLoadWhileItsThumbnailGrow
     EXPECT_FALSE(reports.contains("didn't begin static layout and render")) << "static mode is left once";
     EXPECT_TRUE(cb->thumbnailViewsInTransition().empty());
     EXPECT_FALSE(isIgnoringInteractionEvents());
+}
+
+TEST_F(HXChapterBrowserControllerTest, AnEntryChosenOnAChapterPageOpensItsPageAtOnceWithoutTheGrow) {
+    C* cb = openOnContents();
+    ASSERT_TRUE(cb);
+    cb->setChapterIndex(1);
+    window->layoutIfNeeded();
+    auto* page = dynamic_cast<HXChapterViewController*>(cb->chapterViewController());
+    ASSERT_TRUE(page);
+    Ref<HXModelLink> link = page->tileModel()->firstModelLink();
+    ASSERT_TRUE(link);
+    // As the chapter's table tells its chapter page, and the page its browser.
+    static_cast<HXChapterViewControllerDelegate*>(cb)->chapterViewController_followLink(page, link.get());
+    EXPECT_TRUE(pagesInFront()) << "no time passed: no grow";
+    EXPECT_EQ(book->documentViewController()->currentChapter(), 1u);
+    EXPECT_EQ(book->documentViewController()->currentRelativePageIndex(), 0u);
+    EXPECT_TRUE(cb->thumbnailViewsInTransition().empty());
+    EXPECT_FALSE(cb->isIgnoringThumbnailTaps());
+}
+
+TEST_F(HXChapterBrowserControllerTest, ALinkOnAChapterPageIsFollowedOnATapOrALongPressOnly) {
+    HXTOCModel* toc = openBook();
+    ASSERT_TRUE(toc);
+    browser = makeBrowser(toc);
+    show();
+    auto* page = dynamic_cast<HXChapterViewController*>(slot(1));
+    ASSERT_TRUE(page);
+    HXChapterViewControllerDelegate* asked = browser.get();
+    Ref<RVWPHyperlinkField> field = RVWPHyperlinkField::makeWithContext_url(nullptr, OBURL::URLWithString("genes.xhtml#g1"));
+    Ref<TRep> rep = adopt(new TRep());
+    struct Case {
+        std::string_view kind;
+        bool action, highlightedAtOnce;
+    } cases[] = {
+        {RVWPImmediateSingleTap, true, false},
+        {RVWPLongPress, true, true},
+        {RVWPImmediatePress, false, false},
+        {RVWPImmediateDoubleTap, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind));
+        rep->highlighted = nullptr;
+        Ref<OBObject> action = asked->chapterViewController_actionForHyperlink_inRep_gesture(
+            page, field.get(), rep.get(), RVDGesture::makeWithKind(std::string(c.kind)).get());
+        ASSERT_EQ(bool(action), c.action);
+        if (!action) continue;
+        EXPECT_EQ(rep->highlighted.get() == field.get(), c.highlightedAtOnce);
+        auto* twoPart = dynamic_cast<RVWPTwoPartAction*>(action.get());
+        ASSERT_TRUE(twoPart);
+        twoPart->performStartAction();
+        EXPECT_EQ(rep->highlighted.get(), field.get()) << "highlighted while the action runs";
+        delegate->told.clear();
+        twoPart->performFinishAction();
+        EXPECT_FALSE(rep->highlighted);
+        EXPECT_EQ(delegate->told, std::vector<std::string>{"navigate genes.xhtml#g1"});
+    }
+    // A tap on the chapter page toggles the toolbar once.
+    const bool hidden = delegate->toolbarHidden;
+    driver->tap(onPage());
+    settle();
+    EXPECT_NE(delegate->toolbarHidden, hidden);
 }
 
 TEST_F(HXChapterBrowserControllerTest, RegistersWithTheRuntimeUnderItsNames) {
