@@ -437,7 +437,9 @@ Ref<UXViewController> HXChapterBrowserController::previewingContext_viewControll
 }
 
 void HXChapterBrowserController::previewingContext_commitViewController(UXPreviewingContext*, UXViewController* controller) {
-    Ref<HXPageThumbnailView> thumb = mPeekPreview.lock().get() == controller ? mPeekedThumbnail.lock() : nullptr;
+    // Only the preview a thumbnail rose from carries it.
+    if (!controller || mPeekPreview.lock().get() != controller) return;
+    Ref<HXPageThumbnailView> thumb = mPeekedThumbnail.lock();
     mPeekedThumbnail = nullptr;
     mPeekPreview = nullptr;
     if (!thumb) return;

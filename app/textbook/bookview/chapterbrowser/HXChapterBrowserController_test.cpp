@@ -11,6 +11,7 @@
 #include "app/textbook/documentview/HXScrollViewWithPassthrough.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/model/HXModelPageAnchor.h"
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/model/HXVynDocument.h"
 #include "platform/dispatch/OBOperationQueue.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/UXApplication+InteractionEvents.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTouchDriver.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,16 @@ public:
     // The page's place in the document view.
     GFRect pageRect = GFRectNull;
     GFRect rectForPage(OBObject*, uint64_t, uint64_t) { return pageRect; }
+    // Peek: the book's root and tiles, and a preview for any anchor.
+    Ref<OBObject> root, preview;
+    HXTOCModel* toc = nullptr;
+    std::vector<Ref<OBObject>> anchors;
+    Ref<OBObject> rootFor(OBObject*) { return root; }
+    Ref<OBObject> tileAt(OBObject*, uint64_t i) { return toc && i < toc->tiles().size() ? Ref<OBObject>(toc->tiles()[i]) : nullptr; }
+    Ref<OBObject> previewFor(OBObject*, OBObject* anchor) {
+        anchors.emplace_back(anchor);
+        return preview;
+    }
     bool navigate(OBObject*, OBObject* link) {
         auto* l = dynamic_cast<HXModelLink*>(link);
         told.push_back("navigate " + (l ? l->target() : std::string()));
@@ -102,7 +114,10 @@ void registerDoubles() {
             .exposed("chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:", &TBrowserDelegate::willOpen)
             .exposed("chapterBrowserController:cancelledTransitionToPageIndex:chapterIndex:", &TBrowserDelegate::cancelled)
             .exposed("chapterBrowserController:rectForRelativePageIndex:chapterIndex:", &TBrowserDelegate::rectForPage)
-            .exposed("chapterBrowserController:navigateToLinkInDVC:", &TBrowserDelegate::navigate);
+            .exposed("chapterBrowserController:navigateToLinkInDVC:", &TBrowserDelegate::navigate)
+            .exposed("documentRootForChapterBrowserController:", &TBrowserDelegate::rootFor)
+            .exposed("chapterBrowserController:tocTileModelAtIndex:", &TBrowserDelegate::tileAt)
+            .exposed("chapterBrowserController:previewViewControllerForNavigableAnchor:", &TBrowserDelegate::previewFor);
         r.def<TRep, OBObject>("THXChapterBrowserRep").exposed("setHighlightedHyperlinkField:", &TRep::setHighlighted);
         r.def<TDataSource, OBObject>("THXChapterBrowserDataSource")
             .exposed("toc:numberOfTilesInDivision:", &TDataSource::count)
@@ -827,6 +842,7 @@ TEST_F(HXChapterBrowserControllerTest, ALinkOnAChapterPageIsFollowedOnATapOrALon
     auto* page = dynamic_cast<HXChapterViewController*>(slot(1));
     ASSERT_TRUE(page);
     HXChapterViewControllerDelegate* asked = browser.get();
+    EXPECT_EQ(page->delegate(), asked) << "the chapter page asks the browser";
     Ref<RVWPHyperlinkField> field = RVWPHyperlinkField::makeWithContext_url(nullptr, OBURL::URLWithString("genes.xhtml#g1"));
     Ref<TRep> rep = adopt(new TRep());
     struct Case {
@@ -860,6 +876,65 @@ TEST_F(HXChapterBrowserControllerTest, ALinkOnAChapterPageIsFollowedOnATapOrALon
     driver->tap(onPage());
     settle();
     EXPECT_NE(delegate->toolbarHidden, hidden);
+}
+
+TEST_F(HXChapterBrowserControllerTest, APageAskedForOffScreenScrollsTheStripFirstWithTouchesHeldThenGrows) {
+    C* cb = openOnContents();
+    ASSERT_TRUE(cb);
+    cb->setChapterIndex(1);
+    window->layoutIfNeeded();
+    // The strip at the chapter's end: its third page is off screen.
+    cb->scrollToContentOffset({GFRectGetMaxX(cb->chapterInfo(1).frame) - cb->chapterWidth(), 0});
+    OBTestPump::drain();
+    const std::vector<uint64_t> visible = cb->visibleThumbnailIndexes();
+    ASSERT_TRUE(std::find(visible.begin(), visible.end(), 2) == visible.end());
+    cb->transitionPageToDVC_chapterIndex(2, 1);
+    EXPECT_TRUE(cb->transitioningPageToDVC());
+    EXPECT_EQ(cb->transitioningThumbnailIndex(), 2u);
+    EXPECT_TRUE(isIgnoringInteractionEvents());
+    EXPECT_TRUE(cb->isIgnoringThumbnailTaps());
+    OBTestPump::runFor(1.0);
+    OBTestPump::runFor(0.5);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return pagesInFront(); }));
+    EXPECT_FALSE(cb->transitioningPageToDVC());
+    EXPECT_EQ(cb->transitioningThumbnailIndex(), OBNotFound);
+    EXPECT_EQ(book->documentViewController()->currentChapter(), 1u);
+    EXPECT_EQ(book->documentViewController()->currentRelativePageIndex(), 2u);
+    EXPECT_FALSE(isIgnoringInteractionEvents());
+    EXPECT_FALSE(cb->isIgnoringThumbnailTaps());
+}
+
+TEST_F(HXChapterBrowserControllerTest, APeekOnAThumbnailPreviewsItsPageAndThePopOpensIt) {
+    HXTOCModel* toc = openBook();
+    ASSERT_TRUE(toc);
+    delegate->toc = toc;
+    delegate->root = Ref<OBObject>(book->documentViewController()->hxDocumentRoot());
+    delegate->preview = UXViewController::make();
+    delegate->pageRect = {{0, 0}, {768, 900}};
+    browser = makeBrowser(toc);
+    show();
+    auto* context = dynamic_cast<UXPreviewingContext*>(browser->previewingContext());
+    ASSERT_TRUE(context) << "the browser's view is registered for peeks";
+    HXPageThumbnailView* thumb = thumbOf(browser.get(), 0, 2);
+    ASSERT_TRUE(thumb);
+    const GFRect inView = thumb->convertRect_toView(thumb->bounds(), browser->view());
+    EXPECT_FALSE(browser->previewingContext_viewControllerForLocation(context, {W() / 2, 200})) << "no thumbnail, no preview";
+    Ref<UXViewController> preview =
+        browser->previewingContext_viewControllerForLocation(context, {GFRectGetMidX(inView), GFRectGetMidY(inView)});
+    ASSERT_EQ(preview, delegate->preview);
+    EXPECT_TRUE(GFRectEqualToRect(context->sourceRect(), inView)) << "the preview rises from the thumbnail";
+    ASSERT_EQ(delegate->anchors.size(), 1u);
+    auto* anchor = dynamic_cast<HXModelPageAnchor*>(delegate->anchors[0].get());
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(anchor->relativePageIndex(), 2u);
+    // The pop opens the page as a tap does, without animation.
+    browser->previewingContext_commitViewController(context, UXViewController::make().get());
+    EXPECT_TRUE(delegate->told.empty() || delegate->told.back().rfind("open", 0) != 0) << "another preview opens nothing";
+    browser->previewingContext_commitViewController(context, preview.get());
+    EXPECT_EQ(delegate->told.back(), "open 0:2");
+    OBTestPump::drain();
+    EXPECT_TRUE(browser->thumbnailViewsInTransition().empty()) << "no time passed: the grow ran at once";
+    EXPECT_FALSE(browser->isIgnoringThumbnailTaps());
 }
 
 TEST_F(HXChapterBrowserControllerTest, RegistersWithTheRuntimeUnderItsNames) {
