@@ -52,7 +52,11 @@ public:
     std::vector<std::pair<OBRange, uint64_t>> preloads;
     bool isCompactHeight(OBObject*) { return compactHeight; }
     bool isCompactWidth(OBObject*) { return false; }
-    bool isTwoUp(OBObject*) { return false; }
+    bool twoUp = false, singlePageChapter = false;
+    uint64_t lastPage = OBNotFound;
+    bool isTwoUp(OBObject*) { return twoUp; }
+    bool isSinglePage(OBObject*, uint64_t) { return singlePageChapter; }
+    bool isLastPage(OBObject*, uint64_t page, uint64_t) { return page == lastPage; }
     bool isToolbarHidden() override { return toolbarHidden; }
     void TOCShowToolbarAnimated(bool) override { toolbarHidden = false; }
     void TOCHideToolbarAnimated(bool) override { toolbarHidden = true; }
@@ -108,6 +112,8 @@ void registerDoubles() {
             .exposed("isCompactHeightForChapterBrowserController:", &TBrowserDelegate::isCompactHeight)
             .exposed("isCompactWidthForChapterBrowserController:", &TBrowserDelegate::isCompactWidth)
             .exposed("isTwoUpForChapterBrowserController:", &TBrowserDelegate::isTwoUp)
+            .exposed("isSinglePageInChapterForChapterBrowserController:chapterIndex:", &TBrowserDelegate::isSinglePage)
+            .exposed("isLastPageInChapterForChapterBrowserController:pageIndex:chapterIndex:", &TBrowserDelegate::isLastPage)
             .exposed("cancelPreloadOfContentNodesForChapterBrowserController:", &TBrowserDelegate::cancelPreload)
             .exposed("chapterBrowserController:preloadContentNodesForPageRange:chapterIndex:", &TBrowserDelegate::preload)
             .exposed("chapterBrowserController:updateTitleForChapterIndex:", &TBrowserDelegate::updateTitle)
@@ -814,6 +820,49 @@ TEST_F(HXChapterBrowserControllerTest, APageThatFailsToLoadWhileItsThumbnailGrow
     EXPECT_FALSE(reports.contains("didn't begin static layout and render")) << "static mode is left once";
     EXPECT_TRUE(cb->thumbnailViewsInTransition().empty());
     EXPECT_FALSE(isIgnoringInteractionEvents());
+}
+
+TEST_F(HXChapterBrowserControllerTest, TwoUpATappedPageOpensWithItsPartnerOfTheSpread) {
+    HXTOCModel* toc = openBook();
+    ASSERT_TRUE(toc);
+    delegate->twoUp = true;
+    delegate->pageRect = {{0, 0}, {384, 500}};
+    browser = makeBrowser(toc);
+    show();
+    browser->setChapterIndex(1);
+    settle();
+    struct Case {
+        const char* name;
+        uint64_t page, last;
+        bool single;
+        std::vector<uint64_t> opened;
+    } cases[] = {
+        {"an even page with the next", 2, OBNotFound, false, {2, 3}},
+        {"an odd page with the one before", 3, OBNotFound, false, {2, 3}},
+        {"the first page with the second", 0, OBNotFound, false, {0, 1}},
+        {"the chapter's last page with the one before, even or not", 4, 4, false, {3, 4}},
+        {"a single-page chapter alone", 2, OBNotFound, true, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->lastPage = c.last;
+        delegate->singlePageChapter = c.single;
+        HXPageThumbnailView* thumb = thumbOf(browser.get(), 1, c.page);
+        ASSERT_TRUE(thumb);
+        EXPECT_TRUE(browser->thumbnailWasTapped_atPoint_forLong(thumb, {5, 5}, false));
+        std::vector<uint64_t> opened;
+        for (const Ref<HXPageThumbnailViewInTransition>& record : browser->thumbnailViewsInTransition())
+            opened.push_back(record->thumbnailView()->pageIndex());
+        EXPECT_EQ(opened, c.opened);
+        if (c.opened.size() == 2) {
+            const HXPageThumbnailView* right = browser->thumbnailViewsInTransition()[1]->thumbnailView();
+            EXPECT_DOUBLE_EQ(right->center().x, 384 + 192) << "the right page grows beside the left one";
+        }
+        OBTestPump::runFor(0.5);
+        OBTestPump::drain();
+        EXPECT_TRUE(browser->thumbnailViewsInTransition().empty());
+        EXPECT_FALSE(browser->isIgnoringThumbnailTaps());
+    }
 }
 
 TEST_F(HXChapterBrowserControllerTest, AnEntryChosenOnAChapterPageOpensItsPageAtOnceWithoutTheGrow) {
