@@ -424,11 +424,13 @@ Ref<UXViewController> HXChapterBrowserController::previewingContext_viewControll
     Ref<HXDocumentNavigationModel> navigation = root ? root->navigationModel() : nullptr;
     Ref<HXModelContentNode> node = tile && navigation ? navigation->contentNodeForAbsolutePageIndex(tile->pageIndex()) : nullptr;
     if (!node) return nullptr;
-    Ref<HXPresentationType> type =
-        obCast<HXPresentationType>(hxAskByName<Ref<OBObject>>(delegate(), "presentationTypeForChapterBrowserController:", Ref<OBObject>(), self));
-    Ref<HXModelPageAnchor> anchor = HXModelPageAnchor::makeWithContentNode_relativePageIndex_presentationType(node.get(), thumb->pageIndex(), type);
-    Ref<UXViewController> preview = obCast<UXViewController>(hxAskByName<Ref<OBObject>>(
-        delegate(), "chapterBrowserController:previewViewControllerForNavigableAnchor:", Ref<OBObject>(), self, static_cast<OBObject*>(anchor.get())));
+    Ref<HXPresentationType> type = obCast<HXPresentationType>(
+        hxAskByName<Ref<OBObject>>(delegate(), "presentationTypeForChapterBrowserController:", Ref<OBObject>(), self));
+    Ref<HXModelPageAnchor> anchor =
+        HXModelPageAnchor::makeWithContentNode_relativePageIndex_presentationType(node.get(), thumb->pageIndex(), type);
+    Ref<UXViewController> preview = obCast<UXViewController>(
+        hxAskByName<Ref<OBObject>>(delegate(), "chapterBrowserController:previewViewControllerForNavigableAnchor:", Ref<OBObject>(),
+                                   self, static_cast<OBObject*>(anchor.get())));
     if (!preview) return nullptr;
     context->setSourceRect(thumb->convertRect_toView(thumb->bounds(), source));
     mPeekedThumbnail = Weak<HXPageThumbnailView>(thumb);
@@ -451,7 +453,8 @@ void HXChapterBrowserController::previewingContext_commitViewController(UXPrevie
 HXPageThumbnailView* HXChapterBrowserController::p_thumbnailOfController(HXWFreeTransformController* controller) {
     UXLayer* target = controller ? controller->targetLayer() : nullptr;
     auto* thumb = target ? dynamic_cast<HXPageThumbnailView*>(target->delegate()) : nullptr;
-    if (!thumb) report("-[HXChapterBrowserController freeTransformController]", __LINE__, kNilValue, "thumbnailView");
+    if (!thumb)
+        report("-[HXChapterBrowserController p_thumbnailViewForFreeTransformController:]", __LINE__, kNilValue, "thumbnailView");
     return thumb;
 }
 
@@ -464,7 +467,8 @@ Ref<UXColor> HXChapterBrowserController::curtainColorForFreeTransformController(
 
 void HXChapterBrowserController::freeTransformControllerDidBegin(HXWFreeTransformController* controller) {
     if (mDoingFreeTransform)
-        report("-[HXChapterBrowserController freeTransformControllerDidBegin:]", __LINE__, "Beginning free transform while another one is active");
+        report("-[HXChapterBrowserController freeTransformControllerDidBegin:]", __LINE__,
+               "Beginning free transform while another one is active");
     HXPageThumbnailView* thumb = p_thumbnailOfController(controller);
     if (!thumb) return;
     mDoingFreeTransform = true;
