@@ -1000,6 +1000,21 @@ TEST_F(HXChapterBrowserControllerTest, RegistersWithTheRuntimeUnderItsNames) {
                             "passthroughView:shouldAcceptHitAtPoint:onView:withEvent:", "visibleThumbnailIndexes"})
         EXPECT_TRUE(cls->instancesRespondToSelector(obSel(sel))) << sel;
     EXPECT_TRUE(obProtocolNamed("HXChapterBrowserControllerDelegate"));
+    for (const char* sel : {"transitionPageToDVC:chapterIndex:", "thumbnailWasTapped:atPoint:forLong:",
+                            "chapterViewController:actionForHyperlink:inRep:gesture:", "chapterViewController:followLink:",
+                            "previewingContext:viewControllerForLocation:", "previewingContext:commitViewController:",
+                            "freeTransformControllerDidBegin:", "freeTransformControllerDidEnd:passedThreshold:",
+                            "shadowPropertiesForFreeTransformController:defaults:", "p_cleanupAfterTransitionFromPageThumbnail:",
+                            "thumbnailViewsInTransition", "originalCanvasScrollViewFrame"})
+        EXPECT_TRUE(cls->instancesRespondToSelector(obSel(sel))) << sel;
+    for (const char* protocol : {"HXWFreeTransformControllerDelegate", "HXChapterViewControllerDelegate", "UXViewControllerPreviewingDelegate"})
+        EXPECT_TRUE(cls->conformsTo(obProtocolNamed(protocol))) << protocol;
+    OBClass* record = obClassNamed("HXPageThumbnailViewInTransition");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->superclass(), obClassNamed("OBObject"));
+    for (const char* ivar : {"_thumbnailView", "_originalThumbnailFrame"}) EXPECT_TRUE(record->ivarNamed(ivar)) << ivar;
+    for (const char* sel : {"thumbnailView", "setThumbnailView:", "originalThumbnailFrame", "setOriginalThumbnailFrame:"})
+        EXPECT_TRUE(record->instancesRespondToSelector(obSel(sel))) << sel;
 }
 
 }  // namespace
