@@ -46,6 +46,13 @@ void drop(NodeSet& set, const HXModelContentNode* node) {
     std::erase_if(set, [node](const Ref<HXModelContentNode>& n) { return n.get() == node; });
 }
 
+// A page that failed to load has already taken the canvas out of static mode; ending it twice is an error.
+void leaveStaticMode(HXInteractiveCanvasController* canvas, bool flush) {
+    if (!canvas || !canvas->staticLayoutAndRenderOnThread()) return;
+    canvas->endStaticLayoutAndRender(flush);
+    canvas->didEndFreeTransform();
+}
+
 }  // namespace
 
 // --- Forwarded answers -------------------------------------------------------------------------------------
@@ -217,12 +224,10 @@ void HXBookViewController::chapterBrowserController_willTransitionToPageIndex_ch
             self->p_updateCanvasWithPendingPageIndexPath();
             pages->removePreviewForRelativePageIndex(page);
         },
-        [self, pages, canvas] {
-            self->mPendingPageIndexPath = nullptr;
-            if (canvas) {
-                canvas->endStaticLayoutAndRender(true);
-                canvas->didEndFreeTransform();
-            }
+        [self, pages, canvas, pending] {
+            // Only this transition's page is dropped; a later one keeps its own.
+            if (self->mPendingPageIndexPath && self->mPendingPageIndexPath->isEqual(pending.get())) self->mPendingPageIndexPath = nullptr;
+            leaveStaticMode(canvas.get(), true);
             pages->corruptBookAlert();
         });
 }
@@ -252,11 +257,8 @@ void HXBookViewController::chapterBrowserController_didTransitionToPageIndex_cha
     UXTransaction::commit();
     pages->updateVisibleInfos();
     if (madeSpinner) hideLoadSpinner();
-    if (canvas) {
-        canvas->endStaticLayoutAndRender(false);
-        canvas->didEndFreeTransform();
-        canvas->setSuppressRevealScrollViewOnLayoutAndRender(false);
-    }
+    leaveStaticMode(canvas, false);
+    if (canvas) canvas->setSuppressRevealScrollViewOnLayoutAndRender(false);
 
     auto* toc = dynamic_cast<UXViewController*>(browser);
     if (shouldKeepTOCInBackground(toc)) p_addViewControllerInBack(toc);
@@ -274,10 +276,7 @@ void HXBookViewController::chapterBrowserController_didTransitionToPageIndex_cha
 void HXBookViewController::chapterBrowserController_cancelledTransitionToPageIndex_chapterIndex(OBObject*, uint64_t page, uint64_t) {
     Ref<HXDocumentViewController> pages = mDocumentViewController;
     if (pages) {
-        if (HXInteractiveCanvasController* canvas = canvasOf(pages.get())) {
-            canvas->endStaticLayoutAndRender(true);
-            canvas->didEndFreeTransform();
-        }
+        leaveStaticMode(canvasOf(pages.get()), true);
         if (Ref<HXModelContentNode> node = pages->contentNodeForPageIndex(page)) node->cancelLoading();
         p_removeViewController(pages.get());
         hxTellByName(pages.get(), "setVisibleInfoUpdatesAllowedInLandscape:", false);

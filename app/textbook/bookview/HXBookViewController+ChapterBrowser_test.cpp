@@ -66,6 +66,7 @@ TEST_F(HXBookViewController_ChapterBrowser, ATapOnAThumbnailOfTheThirdChapterOpe
     const GFRect thumb = browser->rectForPageThumbnail(1, 2, window->layer());
     ASSERT_GT(thumb.size.width, 0) << "the chapter's second page has its thumbnail on screen";
     UXTouchDriver::driverForWindow(window.get())->tap({GFRectGetMidX(thumb), GFRectGetMidY(thumb)});
+    OBTestPump::runFor(0.5);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return pagesInFront(); }));
     HXDocumentViewController* pages = book->documentViewController();
     EXPECT_EQ(pages->currentChapter(), 2u);

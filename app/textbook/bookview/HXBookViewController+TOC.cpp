@@ -30,6 +30,7 @@
 #include "platform/ui/UXPinchGestureRecognizer.h"
 #include "platform/ui/UXTransaction.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -489,6 +490,18 @@ bool HXBookViewController::navigateToAnchorInDVC_pulse(OBObject* anchor, bool pu
     return followed;
 }
 
+uint64_t HXBookViewController::p_chapterIndexOfLink(HXModelLink* link) {
+    HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
+    Ref<HXDocumentNavigationModel> nav = root ? root->navigationModel() : nullptr;
+    Ref<HXDocumentLinkResolver> resolver = root ? root->documentLinkResolver() : nullptr;
+    Ref<HXModelContentNode> node = link && resolver ? resolver->contentNodeFromLink(link) : nullptr;
+    Ref<HXNavigationUnit> unit = nav && node ? nav->navigationUnitContainingContentNode(node.get()) : nullptr;
+    if (!unit) return OBNotFound;
+    const auto& units = nav->navigationUnits();
+    const auto at = std::find(units.begin(), units.end(), unit);
+    return at == units.end() ? OBNotFound : uint64_t(at - units.begin());
+}
+
 bool HXBookViewController::navigateToLinkInDVC(HXModelLink* link) {
     if (!link || !mDocumentViewController) return false;
     auto* browser = dynamic_cast<HXTOCViewController*>(mChapterBrowserController.get());
@@ -503,7 +516,9 @@ bool HXBookViewController::navigateToLinkInDVC(HXModelLink* link) {
         if (relative == OBNotFound && answers(this, "chapterBrowserController:relativePageIndexForLink:"))
             relative = obSend<uint64_t>(this, obSel("chapterBrowserController:relativePageIndexForLink:"),
                                         static_cast<OBObject*>(browser), static_cast<OBObject*>(link));
-        const uint64_t chapter = answers(browser, "chapterIndex") ? obSend<uint64_t>(browser, obSel("chapterIndex")) : uint64_t(0);
+        uint64_t chapter = answers(browser, "chapterIndex") ? obSend<uint64_t>(browser, obSel("chapterIndex")) : uint64_t(0);
+        // A link into another chapter opens there: its page is relative to its own chapter.
+        if (const uint64_t own = p_chapterIndexOfLink(link); own != OBNotFound) chapter = own;
         hxTellByName(browser, "transitionPageToDVC:chapterIndex:", relative == OBNotFound ? uint64_t(0) : relative, chapter);
         return true;
     }

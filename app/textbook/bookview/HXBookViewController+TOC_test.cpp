@@ -314,7 +314,9 @@ TEST_F(HXBookViewControllerTOCTest, NavigateToLinkResolvesTheLinkAndShowsItsPlac
         HXTOCModel* toc = controller->documentViewController()->hxDocumentRoot()->tocModel().get();
         Ref<HXModelLink> link = toc->tiles()[c.tile]->firstModelLink();
         EXPECT_TRUE(controller->navigateToLinkInDVC(link.get()));
-        EXPECT_TRUE(inFront(controller.get(), controller->documentViewController()));
+        // From the browser the page's thumbnail grows into it first.
+        OBTestPump::runFor(0.5);
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return inFront(controller.get(), controller->documentViewController()); }));
         EXPECT_EQ(controller->documentViewController()->currentChapter(), c.chapter);
         EXPECT_FALSE(controller->navigateToLinkInDVC(nullptr));
         finish(controller.get());

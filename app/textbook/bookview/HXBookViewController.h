@@ -360,6 +360,8 @@ public:
     bool navigateToAnchorInDVC_pulse(OBObject* anchor, bool pulse);
     bool navigateToAnchorInDVC(OBObject* anchor) { return navigateToAnchorInDVC_pulse(anchor, true); }
     bool navigateToLinkInDVC(HXModelLink* link);
+    // The chapter a link points into, OBNotFound when the book does not hold it.
+    uint64_t p_chapterIndexOfLink(HXModelLink* link);
     bool p_shouldShowShroudForVisibleSize(GFSize size);
     void p_buildIntroMediaViewController();
     void p_setupCanvasExitTransformController();

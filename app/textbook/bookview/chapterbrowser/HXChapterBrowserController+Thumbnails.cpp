@@ -707,17 +707,3 @@ void HXChapterBrowserController::willBeginAutomaticTransitionToCanvas(std::funct
     if (isCompactHeight()) p_undockThumbnailsAnimated(true);
     if (animations) animations();
 }
-
-// --- Thumbnail touches -------------------------------------------------------------------------------------
-
-void HXChapterBrowserController::thumbnailWasPressed_atPoint_forLong(HXPageThumbnailView*, GFPoint, bool) {}
-
-bool HXChapterBrowserController::thumbnailWasTapped_atPoint_forLong(HXPageThumbnailView* thumbnail, GFPoint, bool) {
-    if (!thumbnail || mIgnoringThumbnailTaps || thumbnail->chapterIndex() != mChapterIndex) return false;
-    // Opens the page at once; the grow from the thumbnail belongs to the page transition.
-    hxTellByName(delegate(), "chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:", static_cast<OBObject*>(this),
-         thumbnail->pageIndex(), mChapterIndex, false);
-    hxTellByName(delegate(), "chapterBrowserController:didTransitionToPageIndex:chapterIndex:relativeTargetRect:", static_cast<OBObject*>(this),
-         thumbnail->pageIndex(), mChapterIndex, GFRectZero);
-    return true;
-}

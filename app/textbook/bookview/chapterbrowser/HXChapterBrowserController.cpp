@@ -2,12 +2,16 @@
 
 #include "HXChapterBrowserControllerMessages.h"
 #include "HXChapterBrowserScrubbablePageControl.h"
+#include "HXChapterViewController.h"
 #include "HXPageThumbnailView.h"
+#include "HXPageThumbnailViewInTransition.h"
 
 #include "app/mediacore/themes/VXThemeTambleClassic.h"
 #include "app/textbook/bookview/HXToolbar.h"
 #include "app/textbook/documentview/HXScrollView.h"
 #include "app/textbook/documentview/HXScrollViewWithPassthrough.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelLink.h"
 #include "app/textbook/model/HXTOCTileModel.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -601,6 +605,8 @@ void HXChapterBrowserController::scrollViewDidEndScrollingAnimation(UXScrollView
             self->p_updatePageThumbnails(true);
         }
         self->mUpdatingScrollView = nullptr;
+        // A page asked for off screen opens once the strip has brought its thumbnail in.
+        if (!pager && self->_transitioningPageToDVC) self->p_finishTransitioningPageToDVC();
     });
 }
 
@@ -828,6 +834,44 @@ Ref<OBObject> HXChapterBrowserController::documentRootForChapterViewController(O
 Ref<OBObject> HXChapterBrowserController::chapterViewController_previewViewControllerForModelLink(OBObject*, OBObject* link) {
     return hxAskByName<Ref<OBObject>>(delegate(), "chapterBrowserController:previewViewControllerForModelLink:", Ref<OBObject>(),
                               static_cast<OBObject*>(this), link);
+}
+
+Ref<UXViewController> HXChapterBrowserController::chapterViewController_previewViewControllerForModelLink(HXChapterViewController* chapterView,
+                                                                                                       HXModelLink* link) {
+    return obCast<UXViewController>(chapterViewController_previewViewControllerForModelLink(static_cast<OBObject*>(chapterView),
+                                                                                           static_cast<OBObject*>(link)));
+}
+
+// The book view holds its root; the chapter view only borrows it.
+HXDocumentRoot* HXChapterBrowserController::documentRootForChapterViewController(HXChapterViewController* chapterView) {
+    return dynamic_cast<HXDocumentRoot*>(documentRootForChapterViewController(static_cast<OBObject*>(chapterView)).get());
+}
+
+void HXChapterBrowserController::chapterViewController_displayPageForModelLink(HXChapterViewController* chapterView, HXModelLink* link) {
+    chapterViewController_displayPageForModelLink(static_cast<OBObject*>(chapterView), static_cast<OBObject*>(link));
+}
+
+GFRect HXChapterBrowserController::frameForChapterViewController(HXChapterViewController* chapterView) {
+    return frameForChapterViewController(static_cast<OBObject*>(chapterView));
+}
+
+GFRect HXChapterBrowserController::frameForChapterViewController_withSize(HXChapterViewController* chapterView, GFSize size) {
+    return frameForChapterViewController_withSize(static_cast<OBObject*>(chapterView), size);
+}
+
+Ref<OBObject> HXChapterBrowserController::chapterViewController_actionForHyperlink_inRep_gesture(HXChapterViewController* chapterView,
+                                                                                                OBObject* hyperlink, OBObject* rep,
+                                                                                                OBObject* gesture) {
+    return chapterViewController_actionForHyperlink_inRep_gesture(static_cast<OBObject*>(chapterView), hyperlink, rep, gesture);
+}
+
+void HXChapterBrowserController::chapterViewController_followLink(HXChapterViewController* chapterView, HXModelLink* link) {
+    chapterViewController_followLink(static_cast<OBObject*>(chapterView), static_cast<OBObject*>(link));
+}
+
+// The book view presents on itself and keeps itself.
+UXViewController* HXChapterBrowserController::presentingViewControllerForChapterViewController(HXChapterViewController* chapterView) {
+    return dynamic_cast<UXViewController*>(presentingViewControllerForChapterViewController(static_cast<OBObject*>(chapterView)).get());
 }
 
 Ref<OBObject> HXChapterBrowserController::presentingViewControllerForChapterViewController(OBObject*) {
@@ -1079,7 +1123,7 @@ void HXChapterBrowserController::obRegister(OBRegistry& r) {
         .exposed("bottomWrapperView", &C::bottomWrapperView)
         .exposed("pagesScrollView", &C::pagesScrollView)
         .exposed("chapterPageControl", &C::chapterPageControl)
-        .property("pageAreaBackgroundColor", &C::pageAreaBackgroundColor, &C::setPageAreaBackgroundColor)
+        .property("pageAreaBackgroundColor", pick<UXColor*() const noexcept>(&C::pageAreaBackgroundColor), &C::setPageAreaBackgroundColor)
         .exposed("setIntroMediaViewController:", &C::setIntroMediaViewController)
         .property("chapterIndex", &C::chapterIndex, &C::setChapterIndex)
         .exposed("chapterViewController", &C::chapterViewController)
@@ -1101,13 +1145,16 @@ void HXChapterBrowserController::obRegister(OBRegistry& r) {
         .exposed("backgroundColorForToolbar:", &C::backgroundColorForToolbar)
         .exposed("toolbarIsTranslucent:", &C::toolbarIsTranslucent)
         .exposed("contentHeightForToolbar:", &C::contentHeightForToolbar)
-        .exposed("documentRootForChapterViewController:", &C::documentRootForChapterViewController)
-        .exposed("chapterViewController:previewViewControllerForModelLink:", &C::chapterViewController_previewViewControllerForModelLink)
-        .exposed("supportedInterfaceOrientationsForChapterViewController:", &C::supportedInterfaceOrientationsForChapterViewController)
-        .exposed("frameForChapterViewController:", &C::frameForChapterViewController)
-        .exposed("frameForChapterViewController:withSize:", &C::frameForChapterViewController_withSize)
-        .exposed("chapterViewControllerWasTapped:", &C::chapterViewControllerWasTapped)
-        .exposed("presentingViewControllerForChapterViewController:", &C::presentingViewControllerForChapterViewController)
+        .exposed("documentRootForChapterViewController:", pick<Ref<OBObject>(OBObject*)>(&C::documentRootForChapterViewController))
+        .exposed("chapterViewController:previewViewControllerForModelLink:",
+                 pick<Ref<OBObject>(OBObject*, OBObject*)>(&C::chapterViewController_previewViewControllerForModelLink))
+        .exposed("supportedInterfaceOrientationsForChapterViewController:",
+                 pick<uint64_t(OBObject*)>(&C::supportedInterfaceOrientationsForChapterViewController))
+        .exposed("frameForChapterViewController:", pick<GFRect(OBObject*)>(&C::frameForChapterViewController))
+        .exposed("frameForChapterViewController:withSize:", pick<GFRect(OBObject*, GFSize)>(&C::frameForChapterViewController_withSize))
+        .exposed("chapterViewControllerWasTapped:", pick<void(OBObject*)>(&C::chapterViewControllerWasTapped))
+        .exposed("presentingViewControllerForChapterViewController:",
+                 pick<Ref<OBObject>(OBObject*)>(&C::presentingViewControllerForChapterViewController))
         .exposed("draggingStartedFromPageControl:", &C::draggingStartedFromPageControl)
         .exposed("takeDragInsideFromPageControl:", &C::takeDragInsideFromPageControl)
         .exposed("takeTouchUpFromPageControl:", &C::takeTouchUpFromPageControl)
@@ -1162,4 +1209,5 @@ void HXChapterBrowserController::obRegister(OBRegistry& r) {
         .dispatched("introMediaControllerMoviePlayerWillShowControls", &C::impl_introMediaControllerMoviePlayerWillShowControls)
         .dispatched("introMediaControllerMoviePlayerWillHideControls", &C::impl_introMediaControllerMoviePlayerWillHideControls)
         .dispatched("closeButtonIsNeeded", &C::impl_closeButtonIsNeeded);
+    obRegisterTransition(r);
 }

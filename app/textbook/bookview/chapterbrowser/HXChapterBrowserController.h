@@ -10,15 +10,20 @@
 // adjacent chapter. With a compact height the dots go and the strip may dock.
 // Main thread only.
 //
-// The strip's side lives in HXChapterBrowserController+Thumbnails.cpp.
+// The strip's side lives in HXChapterBrowserController+Thumbnails.cpp; opening a
+// page from its thumbnail (the tap's grow, the pinch, links, entries, peek and
+// pop) in HXChapterBrowserController+Transition.cpp.
 
 #include "HXChapterBrowserControllerDelegate.h"
+#include "HXChapterViewControllerDelegate.h"
 #include "HXPageThumbnailViewDelegate.h"
 
 #include "app/textbook/navigation/HXTOCViewController.h"
 #include "app/textbook/bookview/HXToolbarThemeDelegate.h"
+#include "app/textbook/widgets/HXWFreeTransformControllerDelegate.h"
 #include "app/textbook/widgets/reps/RVWPassThroughView.h"
 #include "platform/ui/UXGestureRecognizerDelegate.h"
+#include "platform/ui/UXViewControllerPreviewingDelegate.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +31,11 @@
 #include <vector>
 
 class HXChapterBrowserScrubbablePageControl;
+class HXChapterViewController;
+class HXDocumentRoot;
+class HXModelLink;
 class HXPageThumbnailView;
+class HXPageThumbnailViewInTransition;
 class HXScrollView;
 class HXScrollViewWithPassthrough;
 class HXTOCTileModel;
@@ -74,12 +83,20 @@ class HXChapterBrowserController : public HXTOCViewController,
                                    public HXPageThumbnailViewDelegate,
                                    public RVWPassThroughViewDelegate,
                                    public HXToolbarThemeDelegate,
-                                   public UXGestureRecognizerDelegate {
+                                   public UXGestureRecognizerDelegate,
+                                   public HXWFreeTransformControllerDelegate,
+                                   public UXViewControllerPreviewingDelegate,
+                                   public HXChapterViewControllerDelegate {
 public:
     static constexpr double kPageControlHeight = 48;
     static constexpr double kCloseness = 0.01;
     static constexpr double kLandscapeBandHeight = 141, kPortraitBandHeight = 189;
     static constexpr uint64_t kAllOrientations = 30;
+    static constexpr double kGrowDuration = 0.3;
+    static constexpr double kPinchShroudDuration = 0.25;
+    static constexpr double kBorderFadeDuration = 0.15;
+    static constexpr double kLiveCanvasScale = 3;
+    static constexpr double kTinyThumbScale = 1.2;
 
     // "initWithBookPropertiesDelegate:delegate:"
     static Ref<HXChapterBrowserController> makeWithBookPropertiesDelegate_delegate(OBObject* properties, OBObject* delegate);
@@ -154,6 +171,20 @@ public:
     bool paginatedTOCShowsStatusBar() override;
     void chapterViewControllerWasTapped(OBObject*) { toggleToolbar(); }
     Ref<OBObject> presentingViewControllerForChapterViewController(OBObject*);
+    // The same answers as the chapter views ask them.
+    Ref<UXViewController> chapterViewController_previewViewControllerForModelLink(HXChapterViewController* chapterView,
+                                                                               HXModelLink* link) override;
+    HXDocumentRoot* documentRootForChapterViewController(HXChapterViewController* chapterView) override;
+    void chapterViewController_displayPageForModelLink(HXChapterViewController* chapterView, HXModelLink* link) override;
+    uint64_t supportedInterfaceOrientationsForChapterViewController(HXChapterViewController*) override { return kAllOrientations; }
+    GFRect frameForChapterViewController(HXChapterViewController* chapterView) override;
+    GFRect frameForChapterViewController_withSize(HXChapterViewController* chapterView, GFSize size) override;
+    void chapterViewControllerWasTapped(HXChapterViewController*) override { toggleToolbar(); }
+    Ref<UXColor> pageAreaBackgroundColor() override { return _pageAreaBackgroundColor; }
+    Ref<OBObject> chapterViewController_actionForHyperlink_inRep_gesture(HXChapterViewController* chapterView, OBObject* hyperlink,
+                                                                        OBObject* rep, OBObject* gesture) override;
+    void chapterViewController_followLink(HXChapterViewController* chapterView, HXModelLink* link) override;
+    UXViewController* presentingViewControllerForChapterViewController(HXChapterViewController* chapterView) override;
 
     // --- The page control ---
     void draggingStartedFromPageControl(OBObject* control);
@@ -215,7 +246,58 @@ public:
     void thumbnailWasPressed_atPoint_forLong(HXPageThumbnailView* thumbnail, GFPoint point, bool isLong) override;
     bool thumbnailWasTapped_atPoint_forLong(HXPageThumbnailView* thumbnail, GFPoint point, bool isLong) override;
 
+    // --- Opening a page from its thumbnail (HXChapterBrowserController+Transition.cpp) ---
+    void transitionPageToDVC_chapterIndex(uint64_t page, uint64_t chapter);
+    Ref<OBObject> chapterViewController_actionForHyperlink_inRep_gesture(OBObject* chapterView, OBObject* hyperlink, OBObject* rep,
+                                                                        OBObject* gesture);
+    bool chapterViewController_followLink(OBObject* chapterView, OBObject* link);
+    void chapterViewController_displayPageForModelLink(OBObject* chapterView, OBObject* link);
+    bool p_transitionThumbnailToDVC(HXPageThumbnailView* thumbnail);
+    GFRect p_beginTransitionFromPageThumbnail_transformView_freeTransform_firstThumbNailToTransition(HXPageThumbnailView* thumbnail,
+                                                                                                   UXView* moving, bool pinch,
+                                                                                                   bool first);
+    void p_transitionFromPageThumbnail_destinationRect_shouldShroud(HXPageThumbnailView* thumbnail, GFRect destination, bool shroud);
+    void p_animationDidStopForThumbnailView(HXPageThumbnailView* thumbnail);
+    void p_cleanupAfterTransitionFromPageThumbnail(HXPageThumbnailView* thumbnail);
+    const std::vector<Ref<HXPageThumbnailViewInTransition>>& thumbnailViewsInTransition() const noexcept {
+        return _thumbnailViewsInTransition;
+    }
+    UXView* originalCanvasScrollViewSuperview() const { return _originalCanvasScrollViewSuperview.lock().get(); }
+    GFRect originalCanvasScrollViewFrame() const noexcept { return _originalCanvasScrollViewFrame; }
+    bool transitioningPageToDVC() const noexcept { return _transitioningPageToDVC; }
+    uint64_t transitioningThumbnailIndex() const noexcept { return _transitioningThumbnailIndex; }
+    bool isIgnoringThumbnailTaps() const noexcept { return mIgnoringThumbnailTaps; }
+    bool isDoingFreeTransform() const noexcept { return mDoingFreeTransform; }
+    OBObject* previewingContext() const noexcept { return _previewingContext.get(); }
+
+    // Peek and pop.
+    Ref<UXViewController> previewingContext_viewControllerForLocation(UXPreviewingContext* context, GFPoint location) override;
+    void previewingContext_commitViewController(UXPreviewingContext* context, UXViewController* controller) override;
+
+    // The free-transform controller of a pinched thumbnail.
+    bool freeTransformControllerWantsCurtainFadeOut(HXWFreeTransformController*) override { return false; }
+    Ref<UXColor> curtainColorForFreeTransformController(HXWFreeTransformController*) override;
+    GFSize curtainSizeForFreeTransformController(HXWFreeTransformController*) override { return {}; }
+    void freeTransformControllerDidBegin(HXWFreeTransformController* controller) override;
+    void freeTransformControllerDidContinue_withScale(HXWFreeTransformController* controller, double scale) override;
+    GFRect freeTransformControllerRectForCompletionAnimation(HXWFreeTransformController* controller) override;
+    void freeTransformControllerWillBeginCompletionAnimation_passedThreshold(HXWFreeTransformController* controller,
+                                                                           bool passed) override;
+    void freeTransformControllerWillEnd_passedThreshold(HXWFreeTransformController* controller, bool passed) override;
+    void freeTransformControllerDidEnd_passedThreshold(HXWFreeTransformController* controller, bool passed) override;
+    UXView* unmovingParentViewForFreeTransformController(HXWFreeTransformController*) override;
+    HXWFreeTransformShadowProperties shadowPropertiesForFreeTransformController_defaults(HXWFreeTransformController* controller,
+                                                                                        HXWFreeTransformShadowProperties) override;
+    bool freeTransformController_shouldRecognizeSimultaneouslyWithGestureRecognizer(HXWFreeTransformController*,
+                                                                                   UXGestureRecognizer*) override {
+        return false;
+    }
+    bool freeTransformControllerShouldFadeShadowOut(HXWFreeTransformController*) override { return true; }
+    bool freeTransformControllerShouldUseEffectsWindow(HXWFreeTransformController*) override { return false; }
+    bool freeTransformControllerShouldBegin(HXWFreeTransformController* controller) override;
+
     static void obRegister(OBRegistry&);
+    static void obRegisterTransition(OBRegistry&);
 
 private:
     friend struct HXChapterBrowserControllerOutlets;
@@ -315,6 +397,18 @@ private:
     bool p_thumbnailDockShouldBegin(UXGestureRecognizer* recognizer);
     void reportChapterMismatch(uint64_t given);
 
+    // Opening a page (HXChapterBrowserController+Transition.cpp)
+    void p_highlightTarget(HXPageThumbnailView* thumbnail, GFPoint point, bool isLong);
+    bool p_canGrowThumbnail(HXPageThumbnailView* thumbnail) const;
+    void p_abandonTransition(HXPageThumbnailView* thumbnail);
+    void p_finishTransitioningPageToDVC();
+    void p_showThumbImage(HXPageThumbnailView* thumbnail, bool tiny);
+    void p_setNeighbourBorders(HXPageThumbnailView* thumbnail, bool on);
+    void p_endTransitionBookkeeping();
+    HXPageThumbnailView* p_thumbnailOfController(HXWFreeTransformController* controller);
+    HXPageThumbnailViewInTransition* p_recordFor(HXPageThumbnailView* thumbnail) const;
+    Ref<UXScrollView> canvasScrollView();
+
     // Fields, in the order they are declared for the runtime.
     Ref<UXView> mWrapperView;
     Ref<HXScrollView> mBackgroundScrollView;
@@ -366,8 +460,8 @@ private:
     double _thumbScale = 0;
     GFSize _thumbSize{}, _firstThumbSize{}, _firstThumbOverlap{};
     Weak<UXView> _originalCanvasScrollViewSuperview;
-    GFRect _originalCanvasScrollViewFrame = GFRectZero;
-    std::vector<Ref<UXView>> _thumbnailViewsInTransition;
+    GFRect _originalCanvasScrollViewFrame = GFRectNull;
+    std::vector<Ref<HXPageThumbnailViewInTransition>> _thumbnailViewsInTransition;
     std::set<uint64_t> _thumbnailsHiddenForPinch;
     Ref<OBObject> _previewingContext;
     GFSize _cachedFrameSize{};
@@ -378,4 +472,9 @@ private:
     mutable Weak<OBObject> mCountedSource;
     // The chapter each slot shows (OBNotFound when empty), kept here as a slot may be a static picture.
     std::array<uint64_t, 3> mSlotChapters{OBNotFound, OBNotFound, OBNotFound};
+    // The low-priority dispatcher is held from the first thumbnail's begin to the last clean-up.
+    bool mSuspendedLowPriorityDispatcher = false;
+    // The thumbnail a peek rose from, and its preview (neither held).
+    Weak<HXPageThumbnailView> mPeekedThumbnail;
+    Weak<UXViewController> mPeekPreview;
 };

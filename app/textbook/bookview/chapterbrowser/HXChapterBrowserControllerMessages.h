@@ -59,6 +59,12 @@ void letCanvasPressWorkWithPager(UXViewController* chapterView, UXGestureRecogni
 bool whenTransitionCompletes(OBObject* coordinator, std::function<void()> block);
 void registerDelegateProtocol(OBRegistry& r);
 
+// One of a member's overloads, by its type: the chapter views' answers come both typed and by name.
+template <class Sig, class C>
+constexpr Sig C::*pick(Sig C::*member) {
+    return member;
+}
+
 }  // namespace hxchapterbrowser
 
 // The interface resource's views, handed to the browser.

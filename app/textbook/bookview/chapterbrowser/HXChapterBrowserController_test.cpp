@@ -3,22 +3,38 @@
 
 #include "HXChapterBrowserScrubbablePageControl.h"
 #include "HXPageThumbnailView.h"
+#include "HXPageThumbnailViewInTransition.h"
 
 #include "app/textbook/bookview/HXBookViewTesting.h"
 #include "app/textbook/documentview/HXScrollView.h"
+#include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/documentview/HXScrollViewWithPassthrough.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/model/HXModelPageAnchor.h"
+#include "app/textbook/model/HXNavigationUnit.h"
+#include "app/textbook/model/HXVynDocument.h"
+#include "platform/dispatch/OBOperationQueue.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModel.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
+#include "platform/frameworks/rvreading/persistence/RVKLowPriorityThreadDispatcher.h"
+#include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
+#include "platform/ui/UXApplication+InteractionEvents.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTouchDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 
 using namespace hxbookviewtest;
@@ -36,7 +52,11 @@ public:
     std::vector<std::pair<OBRange, uint64_t>> preloads;
     bool isCompactHeight(OBObject*) { return compactHeight; }
     bool isCompactWidth(OBObject*) { return false; }
-    bool isTwoUp(OBObject*) { return false; }
+    bool twoUp = false, singlePageChapter = false;
+    uint64_t lastPage = OBNotFound;
+    bool isTwoUp(OBObject*) { return twoUp; }
+    bool isSinglePage(OBObject*, uint64_t) { return singlePageChapter; }
+    bool isLastPage(OBObject*, uint64_t page, uint64_t) { return page == lastPage; }
     bool isToolbarHidden() override { return toolbarHidden; }
     void TOCShowToolbarAnimated(bool) override { toolbarHidden = false; }
     void TOCHideToolbarAnimated(bool) override { toolbarHidden = true; }
@@ -47,6 +67,34 @@ public:
     void willOpen(OBObject*, uint64_t page, uint64_t chapter, bool) {
         told.push_back("open " + std::to_string(chapter) + ":" + std::to_string(page));
     }
+    void cancelled(OBObject*, uint64_t page, uint64_t chapter) {
+        told.push_back("cancelled " + std::to_string(chapter) + ":" + std::to_string(page));
+    }
+    // The page's place in the document view.
+    GFRect pageRect = GFRectNull;
+    GFRect rectForPage(OBObject*, uint64_t, uint64_t) { return pageRect; }
+    // Peek: the book's root and tiles, and a preview for any anchor.
+    Ref<OBObject> root, preview;
+    HXTOCModel* toc = nullptr;
+    std::vector<Ref<OBObject>> anchors;
+    Ref<OBObject> rootFor(OBObject*) { return root; }
+    Ref<OBObject> tileAt(OBObject*, uint64_t i) { return toc && i < toc->tiles().size() ? Ref<OBObject>(toc->tiles()[i]) : nullptr; }
+    Ref<OBObject> previewFor(OBObject*, OBObject* anchor) {
+        anchors.emplace_back(anchor);
+        return preview;
+    }
+    bool navigate(OBObject*, OBObject* link) {
+        auto* l = dynamic_cast<HXModelLink*>(link);
+        told.push_back("navigate " + (l ? l->target() : std::string()));
+        return true;
+    }
+};
+
+// A rep showing which hyperlink field it highlights.
+class TRep : public OBObject {
+public:
+    Ref<OBObject> highlighted;
+    void setHighlighted(OBObject* field) { highlighted = Ref<OBObject>(field); }
 };
 
 // A table of contents of tiles the test makes, for chapters the package could not hold.
@@ -64,10 +112,19 @@ void registerDoubles() {
             .exposed("isCompactHeightForChapterBrowserController:", &TBrowserDelegate::isCompactHeight)
             .exposed("isCompactWidthForChapterBrowserController:", &TBrowserDelegate::isCompactWidth)
             .exposed("isTwoUpForChapterBrowserController:", &TBrowserDelegate::isTwoUp)
+            .exposed("isSinglePageInChapterForChapterBrowserController:chapterIndex:", &TBrowserDelegate::isSinglePage)
+            .exposed("isLastPageInChapterForChapterBrowserController:pageIndex:chapterIndex:", &TBrowserDelegate::isLastPage)
             .exposed("cancelPreloadOfContentNodesForChapterBrowserController:", &TBrowserDelegate::cancelPreload)
             .exposed("chapterBrowserController:preloadContentNodesForPageRange:chapterIndex:", &TBrowserDelegate::preload)
             .exposed("chapterBrowserController:updateTitleForChapterIndex:", &TBrowserDelegate::updateTitle)
-            .exposed("chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:", &TBrowserDelegate::willOpen);
+            .exposed("chapterBrowserController:willTransitionToPageIndex:chapterIndex:freeTransform:", &TBrowserDelegate::willOpen)
+            .exposed("chapterBrowserController:cancelledTransitionToPageIndex:chapterIndex:", &TBrowserDelegate::cancelled)
+            .exposed("chapterBrowserController:rectForRelativePageIndex:chapterIndex:", &TBrowserDelegate::rectForPage)
+            .exposed("chapterBrowserController:navigateToLinkInDVC:", &TBrowserDelegate::navigate)
+            .exposed("documentRootForChapterBrowserController:", &TBrowserDelegate::rootFor)
+            .exposed("chapterBrowserController:tocTileModelAtIndex:", &TBrowserDelegate::tileAt)
+            .exposed("chapterBrowserController:previewViewControllerForNavigableAnchor:", &TBrowserDelegate::previewFor);
+        r.def<TRep, OBObject>("THXChapterBrowserRep").exposed("setHighlightedHyperlinkField:", &TRep::setHighlighted);
         r.def<TDataSource, OBObject>("THXChapterBrowserDataSource")
             .exposed("toc:numberOfTilesInDivision:", &TDataSource::count)
             .exposed("toc:tileModelForChapterIndex:", &TDataSource::tile);
@@ -120,6 +177,43 @@ protected:
         HXDocumentRoot* docRoot = pages ? pages->hxDocumentRoot() : nullptr;
         return docRoot ? docRoot->tocModel().get() : nullptr;
     }
+    // The package opened on its contents in the book view: the book view's own browser, over the document view.
+    // With `held`, the content nodes wait on their queue until it is resumed.
+    C* openOnContents(bool held = false) {
+        book = controllerFor(package(picturedPackage()));
+        if (!book) return nullptr;
+        openAndRead(book.get(), false);
+        if (held) book->hxDocument()->hxDocumentRoot()->contentLoadOperationQueue()->setSuspended(true);
+        BookViewTest::show(book.get());
+        return dynamic_cast<C*>(book->visibleViewController());
+    }
+    bool pagesInFront() const {
+        HXDocumentViewController* pages = book->documentViewController();
+        return pages && book->visibleViewController() == pages && pages->view()->superview() == book->view();
+    }
+    HXPageThumbnailView* thumbOf(C* in, uint64_t chapter, uint64_t page) const {
+        for (HXPageThumbnailView* thumb : in->thumbnailSubviews())
+            if (thumb->chapterIndex() == chapter && thumb->pageIndex() == page) return thumb;
+        return nullptr;
+    }
+    GFPoint centreOf(C* in, uint64_t chapter, uint64_t page) const {
+        const GFRect r = in->rectForPageThumbnail(page, chapter, window->layer());
+        return {GFRectGetMidX(r), GFRectGetMidY(r)};
+    }
+    // The thumbnail is back in the strip where it was, whole, and the canvas is back in the document view.
+    void expectBackInTheStrip(C* in, HXPageThumbnailView* thumb, GFRect frame) const {
+        EXPECT_EQ(thumb->superview(), in->pagesScrollView());
+        EXPECT_TRUE(GFRectEqualToRect(thumb->frame(), frame));
+        EXPECT_TRUE(GFAffineTransformIsIdentity(thumb->transform()));
+        ASSERT_TRUE(thumb->borderView());
+        EXPECT_EQ(thumb->borderView()->alpha(), 1);
+        EXPECT_TRUE(in->thumbnailViewsInTransition().empty());
+        EXPECT_FALSE(in->isIgnoringThumbnailTaps());
+        EXPECT_FALSE(in->originalCanvasScrollViewSuperview());
+        EXPECT_FALSE(RVKLowPriorityThreadDispatcher::sharedDispatcher()->isSuspended());
+        EXPECT_FALSE(isIgnoringInteractionEvents());
+    }
+
     Ref<C> makeBrowser(OBObject* source) {
         Ref<C> made = C::makeWithBookPropertiesDelegate_delegate(nullptr, delegate.get());
         made->setDataSource(source);
@@ -574,6 +668,324 @@ TEST_F(HXChapterBrowserControllerTest, TheIntroPageLiesLeftOfTheFirstChapterAndT
     EXPECT_FALSE(browser->introMediaViewController());
 }
 
+// --- Opening a page from its thumbnail ----------------------------------------------------------------------
+
+TEST_F(HXChapterBrowserControllerTest, ATapOnAThumbnailGrowsItForAThirdOfASecondAndLandsTheDocumentViewOnThatPage) {
+    C* cb = openOnContents();
+    ASSERT_TRUE(cb) << "a book without a saved place opens on the chapter browser";
+    cb->setChapterIndex(1);
+    window->layoutIfNeeded();
+    HXPageThumbnailView* thumb = thumbOf(cb, 1, 2);
+    ASSERT_TRUE(thumb);
+    Ref<HXPageThumbnailView> held(thumb);
+    const GFRect inStrip = thumb->frame();
+    driver->tap(centreOf(cb, 1, 2));
+
+    // Told the page at once: the document view waits behind the browser with that page pending or applied.
+    HXDocumentViewController* pages = book->documentViewController();
+    EXPECT_EQ(pages->view()->superview(), book->view());
+    EXPECT_TRUE(book->disallowRotate());
+    ASSERT_EQ(cb->thumbnailViewsInTransition().size(), 1u);
+    EXPECT_EQ(cb->thumbnailViewsInTransition()[0]->thumbnailView(), thumb);
+    EXPECT_TRUE(GFRectEqualToRect(cb->thumbnailViewsInTransition()[0]->originalThumbnailFrame(), inStrip));
+    // Growing: above the browser, the canvas scroll view inside it, touches and background rendering held.
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(thumb->superview(), book->view());
+    UXScrollView* canvas = pages->canvasScrollView();
+    ASSERT_TRUE(canvas);
+    UXView* home = cb->originalCanvasScrollViewSuperview();
+    EXPECT_TRUE(home) << "where the canvas lives is remembered";
+    EXPECT_EQ(canvas->superview(), thumb->canvasWrapperView());
+    EXPECT_GT(thumb->transform().a, 1) << "it grows towards the page";
+    EXPECT_TRUE(isIgnoringInteractionEvents());
+    EXPECT_TRUE(RVKLowPriorityThreadDispatcher::sharedDispatcher()->isSuspended());
+    EXPECT_FALSE(pagesInFront());
+    HXPageThumbnailView* other = thumbOf(cb, 1, 4);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(cb->thumbnailWasTapped_atPoint_forLong(other, {5, 5}, false)) << "a second tap while one grows does nothing";
+
+    OBTestPump::runFor(0.15);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return pagesInFront(); }));
+    EXPECT_EQ(pages->currentChapter(), 1u);
+    EXPECT_EQ(pages->currentRelativePageIndex(), 2u);
+    EXPECT_FALSE(book->pendingPageIndexPath());
+    EXPECT_EQ(canvas->superview(), home) << "the canvas went home";
+    EXPECT_TRUE(GFAffineTransformIsIdentity(canvas->transform()));
+    expectBackInTheStrip(cb, thumb, inStrip);
+}
+
+TEST_F(HXChapterBrowserControllerTest, APinchBelowTheThresholdCancelsAndReturnsTheThumbnailToItsFrame) {
+    C* cb = openOnContents();
+    ASSERT_TRUE(cb);
+    cb->setChapterIndex(1);
+    window->layoutIfNeeded();
+    HXPageThumbnailView* thumb = thumbOf(cb, 1, 3);
+    ASSERT_TRUE(thumb);
+    ASSERT_TRUE(thumb->freeTransformController()) << "one page at a time: thumbnails take a pinch";
+    Ref<HXPageThumbnailView> held(thumb);
+    const GFRect inStrip = thumb->frame();
+    const GFPoint c = centreOf(cb, 1, 3);
+    // This window holds the app's main view beside the book: the lifted thumbnail cannot pick one root view
+    // to rise above the status bar in, and the page loads before the canvas has laid its pages out.
+    OBAssertionCapture windowReports;
+    const size_t a = driver->touchDown({c.x - 20, c.y}), b = driver->touchDown({c.x + 20, c.y});
+    for (int step = 1; step <= 6; ++step) {
+        driver->wait(0.03);
+        driver->touchMove(a, {c.x - 20 - step, c.y});
+        driver->touchMove(b, {c.x + 20 + step, c.y});
+    }
+    EXPECT_TRUE(cb->isDoingFreeTransform()) << "the pinch follows the fingers";
+    Ref<UXView> home(cb->originalCanvasScrollViewSuperview());
+    EXPECT_TRUE(home);
+    EXPECT_EQ(book->documentViewController()->view()->superview(), book->view()) << "the pages wait behind";
+    EXPECT_FALSE(cb->thumbnailWasTapped_atPoint_forLong(thumb, {5, 5}, false)) << "no tap during a pinch";
+    driver->touchUp(a);
+    driver->touchUp(b);
+    OBTestPump::runFor(1.0);
+    OBTestPump::drain();
+    EXPECT_FALSE(cb->isDoingFreeTransform());
+    EXPECT_EQ(book->visibleViewController(), cb) << "cancelled: the browser stays";
+    EXPECT_FALSE(book->documentViewController()->view()->superview()) << "the pages are taken away again";
+    EXPECT_FALSE(book->pendingPageIndexPath());
+    EXPECT_FALSE(book->disallowRotate());
+    expectBackInTheStrip(cb, thumb, inStrip);
+    EXPECT_EQ(book->documentViewController()->canvasScrollView()->superview(), home.get()) << "the canvas went home";
+    for (const OBAssertionReport& r : windowReports.reports())
+        EXPECT_TRUE(r.method == "-[UXWindow(HXAdditions) rootView]" || r.method == "-[HXPageViewProvider pageHostForAbsolutePageIndex:]")
+            << r.method << " " << r.message;
+}
+
+TEST_F(HXChapterBrowserControllerTest, AThumbnailOrPageWithoutASizeStartsNoGrow) {
+    HXTOCModel* toc = openBook();
+    ASSERT_TRUE(toc);
+    browser = makeBrowser(toc);
+    show();
+    HXPageThumbnailView* thumb = thumbOf(browser.get(), 0, 2);
+    ASSERT_TRUE(thumb);
+    const GFRect inStrip = thumb->frame();
+    struct Case {
+        const char* name;
+        GFRect page;
+    } cases[] = {
+        {"no place in the document view", GFRectNull},
+        {"a zero page", GFRectZero},
+        {"a page of no height", {{0, 0}, {700, 0}}},
+        {"a page not finite", {{0, 0}, {std::nan(""), 500}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->told.clear();
+        delegate->pageRect = c.page;
+        EXPECT_FALSE(browser->thumbnailWasTapped_atPoint_forLong(thumb, {5, 5}, false));
+        EXPECT_EQ(delegate->told, (std::vector<std::string>{"open 0:2", "cancelled 0:2"})) << "told it opens, then that it does not";
+        expectBackInTheStrip(browser.get(), thumb, inStrip);
+        EXPECT_EQ(browser->shroudedFraction(), 0);
+    }
+    // A thumbnail of no size tells nothing at all.
+    delegate->told.clear();
+    delegate->pageRect = {{0, 0}, {700, 900}};
+    Ref<HXPageThumbnailView> empty = HXPageThumbnailView::makeWithFrame_isFirstThumbnail_delegate(GFRectZero, false, browser.get());
+    empty->setChapterIndex(0);
+    EXPECT_FALSE(browser->thumbnailWasTapped_atPoint_forLong(empty.get(), {0, 0}, false));
+    EXPECT_TRUE(delegate->told.empty());
+    EXPECT_FALSE(browser->isIgnoringThumbnailTaps());
+}
+
+TEST_F(HXChapterBrowserControllerTest, APageThatFailsToLoadWhileItsThumbnailGrowsAlertsAndLeavesNothingWaiting) {
+    C* cb = openOnContents(true);
+    ASSERT_TRUE(cb);
+    cb->setChapterIndex(1);
+    window->layoutIfNeeded();
+    HXDocumentViewController* pages = book->documentViewController();
+    // The chapter's content is gone from the package, and nothing of it was loaded.
+    book->cancelPreloadOfContentNodes();
+    HXNavigationUnit* unit = pages->navigationUnitForChapterIndex(1);
+    ASSERT_TRUE(unit && !unit->nodes().empty());
+    HXModelContentNode* node = unit->nodes().front().get();
+    node->cancelLoading();
+    ASSERT_EQ(node->loadState(), HXContentNodeLoadStateNotLoaded);
+    std::filesystem::remove(root.path() + "/books/Biology.folians/OPS/genes.xhtml");
+    pages->hxDocumentRoot()->contentLoadOperationQueue()->setSuspended(false);
+    OBAssertionCapture reports;
+    driver->tap(centreOf(cb, 1, 1));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return node->loadState() == HXContentNodeLoadStateFailed; }));
+    OBTestPump::runFor(0.5);
+    OBTestPump::drain();
+    EXPECT_FALSE(book->pendingPageIndexPath()) << "the page is dropped";
+    auto* canvas = dynamic_cast<HXInteractiveCanvasController*>(pages->interactiveCanvasController());
+    ASSERT_TRUE(canvas);
+    EXPECT_FALSE(canvas->staticLayoutAndRenderOnThread()) << "the canvas leaves static mode";
+    EXPECT_TRUE(pages->hxDocumentRoot()->isCorrupt());
+    EXPECT_EQ(pages->corruptBookAlertCount(), 1);
+    EXPECT_FALSE(reports.contains("didn't begin static layout and render")) << "static mode is left once";
+    EXPECT_TRUE(cb->thumbnailViewsInTransition().empty());
+    EXPECT_FALSE(isIgnoringInteractionEvents());
+}
+
+TEST_F(HXChapterBrowserControllerTest, TwoUpATappedPageOpensWithItsPartnerOfTheSpread) {
+    HXTOCModel* toc = openBook();
+    ASSERT_TRUE(toc);
+    delegate->twoUp = true;
+    delegate->pageRect = {{0, 0}, {384, 500}};
+    browser = makeBrowser(toc);
+    show();
+    browser->setChapterIndex(1);
+    settle();
+    struct Case {
+        const char* name;
+        uint64_t page, last;
+        bool single;
+        std::vector<uint64_t> opened;
+    } cases[] = {
+        {"an even page with the next", 2, OBNotFound, false, {2, 3}},
+        {"an odd page with the one before", 3, OBNotFound, false, {2, 3}},
+        {"the first page with the second", 0, OBNotFound, false, {0, 1}},
+        {"the chapter's last page with the one before, even or not", 4, 4, false, {3, 4}},
+        {"a single-page chapter alone", 2, OBNotFound, true, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->lastPage = c.last;
+        delegate->singlePageChapter = c.single;
+        HXPageThumbnailView* thumb = thumbOf(browser.get(), 1, c.page);
+        ASSERT_TRUE(thumb);
+        EXPECT_TRUE(browser->thumbnailWasTapped_atPoint_forLong(thumb, {5, 5}, false));
+        std::vector<uint64_t> opened;
+        for (const Ref<HXPageThumbnailViewInTransition>& record : browser->thumbnailViewsInTransition())
+            opened.push_back(record->thumbnailView()->pageIndex());
+        EXPECT_EQ(opened, c.opened);
+        if (c.opened.size() == 2) {
+            const HXPageThumbnailView* right = browser->thumbnailViewsInTransition()[1]->thumbnailView();
+            EXPECT_DOUBLE_EQ(right->center().x, 384 + 192) << "the right page grows beside the left one";
+        }
+        OBTestPump::runFor(0.5);
+        OBTestPump::drain();
+        EXPECT_TRUE(browser->thumbnailViewsInTransition().empty());
+        EXPECT_FALSE(browser->isIgnoringThumbnailTaps());
+    }
+}
+
+TEST_F(HXChapterBrowserControllerTest, AnEntryChosenOnAChapterPageOpensItsPageAtOnceWithoutTheGrow) {
+    C* cb = openOnContents();
+    ASSERT_TRUE(cb);
+    cb->setChapterIndex(1);
+    window->layoutIfNeeded();
+    auto* page = dynamic_cast<HXChapterViewController*>(cb->chapterViewController());
+    ASSERT_TRUE(page);
+    Ref<HXModelLink> link = page->tileModel()->firstModelLink();
+    ASSERT_TRUE(link);
+    // As the chapter's table tells its chapter page, and the page its browser.
+    static_cast<HXChapterViewControllerDelegate*>(cb)->chapterViewController_followLink(page, link.get());
+    EXPECT_TRUE(pagesInFront()) << "no time passed: no grow";
+    EXPECT_EQ(book->documentViewController()->currentChapter(), 1u);
+    EXPECT_EQ(book->documentViewController()->currentRelativePageIndex(), 0u);
+    EXPECT_TRUE(cb->thumbnailViewsInTransition().empty());
+    EXPECT_FALSE(cb->isIgnoringThumbnailTaps());
+}
+
+TEST_F(HXChapterBrowserControllerTest, ALinkOnAChapterPageIsFollowedOnATapOrALongPressOnly) {
+    HXTOCModel* toc = openBook();
+    ASSERT_TRUE(toc);
+    browser = makeBrowser(toc);
+    show();
+    auto* page = dynamic_cast<HXChapterViewController*>(slot(1));
+    ASSERT_TRUE(page);
+    HXChapterViewControllerDelegate* asked = browser.get();
+    EXPECT_EQ(page->delegate(), asked) << "the chapter page asks the browser";
+    Ref<RVWPHyperlinkField> field = RVWPHyperlinkField::makeWithContext_url(nullptr, OBURL::URLWithString("genes.xhtml#g1"));
+    Ref<TRep> rep = adopt(new TRep());
+    struct Case {
+        std::string_view kind;
+        bool action, highlightedAtOnce;
+    } cases[] = {
+        {RVWPImmediateSingleTap, true, false},
+        {RVWPLongPress, true, true},
+        {RVWPImmediatePress, false, false},
+        {RVWPImmediateDoubleTap, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind));
+        rep->highlighted = nullptr;
+        Ref<OBObject> action = asked->chapterViewController_actionForHyperlink_inRep_gesture(
+            page, field.get(), rep.get(), RVDGesture::makeWithKind(std::string(c.kind)).get());
+        ASSERT_EQ(bool(action), c.action);
+        if (!action) continue;
+        EXPECT_EQ(rep->highlighted.get() == field.get(), c.highlightedAtOnce);
+        auto* twoPart = dynamic_cast<RVWPTwoPartAction*>(action.get());
+        ASSERT_TRUE(twoPart);
+        twoPart->performStartAction();
+        EXPECT_EQ(rep->highlighted.get(), field.get()) << "highlighted while the action runs";
+        delegate->told.clear();
+        twoPart->performFinishAction();
+        EXPECT_FALSE(rep->highlighted);
+        EXPECT_EQ(delegate->told, std::vector<std::string>{"navigate genes.xhtml#g1"});
+    }
+    // A tap on the chapter page toggles the toolbar once.
+    const bool hidden = delegate->toolbarHidden;
+    driver->tap(onPage());
+    settle();
+    EXPECT_NE(delegate->toolbarHidden, hidden);
+}
+
+TEST_F(HXChapterBrowserControllerTest, APageAskedForOffScreenScrollsTheStripFirstWithTouchesHeldThenGrows) {
+    C* cb = openOnContents();
+    ASSERT_TRUE(cb);
+    cb->setChapterIndex(1);
+    window->layoutIfNeeded();
+    // The strip at the chapter's end: its third page is off screen.
+    cb->scrollToContentOffset({GFRectGetMaxX(cb->chapterInfo(1).frame) - cb->chapterWidth(), 0});
+    OBTestPump::drain();
+    const std::vector<uint64_t> visible = cb->visibleThumbnailIndexes();
+    ASSERT_TRUE(std::find(visible.begin(), visible.end(), 2) == visible.end());
+    cb->transitionPageToDVC_chapterIndex(2, 1);
+    EXPECT_TRUE(cb->transitioningPageToDVC());
+    EXPECT_EQ(cb->transitioningThumbnailIndex(), 2u);
+    EXPECT_TRUE(isIgnoringInteractionEvents());
+    EXPECT_TRUE(cb->isIgnoringThumbnailTaps());
+    OBTestPump::runFor(1.0);
+    OBTestPump::runFor(0.5);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return pagesInFront(); }));
+    EXPECT_FALSE(cb->transitioningPageToDVC());
+    EXPECT_EQ(cb->transitioningThumbnailIndex(), OBNotFound);
+    EXPECT_EQ(book->documentViewController()->currentChapter(), 1u);
+    EXPECT_EQ(book->documentViewController()->currentRelativePageIndex(), 2u);
+    EXPECT_FALSE(isIgnoringInteractionEvents());
+    EXPECT_FALSE(cb->isIgnoringThumbnailTaps());
+}
+
+TEST_F(HXChapterBrowserControllerTest, APeekOnAThumbnailPreviewsItsPageAndThePopOpensIt) {
+    HXTOCModel* toc = openBook();
+    ASSERT_TRUE(toc);
+    delegate->toc = toc;
+    delegate->root = Ref<OBObject>(book->documentViewController()->hxDocumentRoot());
+    delegate->preview = UXViewController::make();
+    delegate->pageRect = {{0, 0}, {768, 900}};
+    browser = makeBrowser(toc);
+    show();
+    auto* context = dynamic_cast<UXPreviewingContext*>(browser->previewingContext());
+    ASSERT_TRUE(context) << "the browser's view is registered for peeks";
+    HXPageThumbnailView* thumb = thumbOf(browser.get(), 0, 2);
+    ASSERT_TRUE(thumb);
+    const GFRect inView = thumb->convertRect_toView(thumb->bounds(), browser->view());
+    EXPECT_FALSE(browser->previewingContext_viewControllerForLocation(context, {W() / 2, 200})) << "no thumbnail, no preview";
+    Ref<UXViewController> preview =
+        browser->previewingContext_viewControllerForLocation(context, {GFRectGetMidX(inView), GFRectGetMidY(inView)});
+    ASSERT_EQ(preview, delegate->preview);
+    EXPECT_TRUE(GFRectEqualToRect(context->sourceRect(), inView)) << "the preview rises from the thumbnail";
+    ASSERT_EQ(delegate->anchors.size(), 1u);
+    auto* anchor = dynamic_cast<HXModelPageAnchor*>(delegate->anchors[0].get());
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(anchor->relativePageIndex(), 2u);
+    // The pop opens the page as a tap does, without animation.
+    browser->previewingContext_commitViewController(context, UXViewController::make().get());
+    EXPECT_TRUE(delegate->told.empty() || delegate->told.back().rfind("open", 0) != 0) << "another preview opens nothing";
+    browser->previewingContext_commitViewController(context, preview.get());
+    EXPECT_EQ(delegate->told.back(), "open 0:2");
+    OBTestPump::drain();
+    EXPECT_TRUE(browser->thumbnailViewsInTransition().empty()) << "no time passed: the grow ran at once";
+    EXPECT_FALSE(browser->isIgnoringThumbnailTaps());
+}
+
 TEST_F(HXChapterBrowserControllerTest, RegistersWithTheRuntimeUnderItsNames) {
     OBClass* cls = obClassNamed("HXChapterBrowserController");
     ASSERT_TRUE(cls);
@@ -588,6 +1000,21 @@ TEST_F(HXChapterBrowserControllerTest, RegistersWithTheRuntimeUnderItsNames) {
                             "passthroughView:shouldAcceptHitAtPoint:onView:withEvent:", "visibleThumbnailIndexes"})
         EXPECT_TRUE(cls->instancesRespondToSelector(obSel(sel))) << sel;
     EXPECT_TRUE(obProtocolNamed("HXChapterBrowserControllerDelegate"));
+    for (const char* sel : {"transitionPageToDVC:chapterIndex:", "thumbnailWasTapped:atPoint:forLong:",
+                            "chapterViewController:actionForHyperlink:inRep:gesture:", "chapterViewController:followLink:",
+                            "previewingContext:viewControllerForLocation:", "previewingContext:commitViewController:",
+                            "freeTransformControllerDidBegin:", "freeTransformControllerDidEnd:passedThreshold:",
+                            "shadowPropertiesForFreeTransformController:defaults:", "p_cleanupAfterTransitionFromPageThumbnail:",
+                            "thumbnailViewsInTransition", "originalCanvasScrollViewFrame"})
+        EXPECT_TRUE(cls->instancesRespondToSelector(obSel(sel))) << sel;
+    for (const char* protocol : {"HXWFreeTransformControllerDelegate", "HXChapterViewControllerDelegate", "UXViewControllerPreviewingDelegate"})
+        EXPECT_TRUE(cls->conformsTo(obProtocolNamed(protocol))) << protocol;
+    OBClass* record = obClassNamed("HXPageThumbnailViewInTransition");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->superclass(), obClassNamed("OBObject"));
+    for (const char* ivar : {"_thumbnailView", "_originalThumbnailFrame"}) EXPECT_TRUE(record->ivarNamed(ivar)) << ivar;
+    for (const char* sel : {"thumbnailView", "setThumbnailView:", "originalThumbnailFrame", "setOriginalThumbnailFrame:"})
+        EXPECT_TRUE(record->instancesRespondToSelector(obSel(sel))) << sel;
 }
 
 }  // namespace

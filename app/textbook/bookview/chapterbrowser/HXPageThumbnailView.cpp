@@ -477,6 +477,12 @@ void C::pressTimerFired() {
 
 void C::touchesBeganFromTap(HXPageThumbnailViewTapGestureRecognizer* recognizer) {
     UXView* parent = superview();
+    // A second finger makes a pinch, not another press: the press under way ends without a long press.
+    if (recognizer->trackedTouches().size() > 1) {
+        clearTapTimer();
+        clearHighlightRect();
+        return;
+    }
     if (!parent || !GFRectContainsPoint(frame(), recognizer->locationInView(parent))) {
         clearHighlightRect();
         return;

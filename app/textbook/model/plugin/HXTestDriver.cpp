@@ -48,7 +48,7 @@ bool HXTestDriver::goToFirstChapterWithController(OBObject* controller) {
     obDispatchAsync(obDispatchGetMainQueue(), [held] {
         static const OBSel transition = obSel("transitionPageToDVC:chapterIndex:");
         if (obRespondsToSelector(held.get(), transition))
-            obSend<void>(held.get(), transition, static_cast<OBObject*>(nullptr), int64_t(0));
+            obSend<void>(held.get(), transition, uint64_t(0), uint64_t(0));  // the first page of the first chapter
     });
     return false;
 }

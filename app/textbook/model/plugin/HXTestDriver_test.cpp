@@ -17,7 +17,10 @@ public:
     std::vector<std::string> heard;
     void pageLeft() { heard.push_back("pageLeft"); }
     void pageRight() { heard.push_back("pageRight"); }
-    void transition(OBObject*, int64_t chapter) { heard.push_back("chapter " + std::to_string(chapter)); }
+    // Typed as the chapter browser answers it: a send of another shape is refused by the runtime.
+    void transition(uint64_t page, uint64_t chapter) {
+        heard.push_back("page " + std::to_string(page) + " chapter " + std::to_string(chapter));
+    }
 };
 
 class TDocumentView : public OBObject {
@@ -90,5 +93,5 @@ TEST(HXTestDriver, ClosesTheBookAndOpensTheFirstChapterLater) {
     EXPECT_EQ(view.book->closeCalls, 0);
     OBTestPump::drain();
     EXPECT_EQ(view.book->closeCalls, 1);
-    EXPECT_EQ(view.browser->heard, std::vector<std::string>{"chapter 0"});
+    EXPECT_EQ(view.browser->heard, std::vector<std::string>{"page 0 chapter 0"});
 }
