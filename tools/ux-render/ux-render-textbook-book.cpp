@@ -33,7 +33,7 @@ constexpr double kRealBound = 30;
 // The app's main view controller, which the textbook's alerts land on.
 class TextbookAppInfo : public OBObject {
 public:
-    Ref<UXViewController> main;
+    Ref<UXNavigationController> main;
     Ref<OBObject> mainViewController() { return main; }
 };
 
@@ -147,7 +147,7 @@ bool openTextbook(UXWindow* window) {
     if (!t.bookView) return uxRenderTextbookFail("the textbook plug-in made no book view for " + t.package);
     t.container = FLAssetPresentingViewController::initWithAssetID_assetViewController_helper_libraryAssetProvider(
         assetID, t.bookView.get(), t.helper.get(), nullptr);
-    static_cast<UXNavigationController*>(t.appInfo->main.get())->pushViewController_animated(t.container.get(), false);
+    t.appInfo->main->pushViewController_animated(t.container.get(), false);
     HXBookViewController* book = t.bookView.get();
     uxRenderTextbookRunUntil([&] { return book->visibleViewController() || alertText() || book->isClosing(); }, kOpenSeconds);
     if (std::optional<std::string> alert = alertText()) return uxRenderTextbookFail("cannot open the textbook package " + t.package + ": " + *alert);
