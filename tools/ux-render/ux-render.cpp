@@ -53,7 +53,8 @@
 // "sections" (the table of a table view controller) and "view" (a view tree as above, for a plain controller).
 // A controller with "book" is the reader's book view controller (see ux-render-reader.h); a top-level
 // "thumbnailBook" the fixed-layout reader over a PDF (see ux-render-thumbnails.h); a top-level "textbookDocument" a
-// textbook's document view over a book of coloured pages, printing where it is (see ux-render-textbook-document.h).
+// textbook's document view over a book of coloured pages, printing where it is (see ux-render-textbook-document.h); a
+// top-level "textbook" a textbook package opened in the app's book view on one of its screens (see ux-render-textbook-book.h).
 // A top-level "gestures" list is replayed on the window before it is drawn (see ux-render-gestures.h).
 //
 //     ux-render --art FOLDER   writes the toolkit's drawn art as PNG (1x and @2x).
@@ -78,6 +79,7 @@
 #include "tools/ux-render/ux-render-thumbnails.h"
 #include "tools/ux-render/ux-render-textbook.h"
 #include "tools/ux-render/ux-render-textbook-document.h"
+#include "tools/ux-render/ux-render-textbook-book.h"
 #include "tools/ux-render/ux-render-widget-actions.h"
 #include "tools/ux-render/ux-render-gestures.h"
 #include "tools/ux-render/ux-render-shell.h"
@@ -589,6 +591,10 @@ int render(ToolArguments& args) {
             Ref<UXViewController> vc = buildThumbnailBook(tree, folder);
             if (!vc) return 1;
             window->setRootViewController(vc.get());
+        } else if (isTextbookTree(tree)) {
+            Ref<UXViewController> vc = buildTextbook(tree, folder);
+            if (!vc) return 1;
+            window->setRootViewController(vc.get());
         } else if (isTextbookDocumentTree(tree)) {
             Ref<UXViewController> vc = buildTextbookDocument(tree, window.get());
             if (!vc) return 1;
@@ -605,7 +611,7 @@ int render(ToolArguments& args) {
     if (root) window->addSubview(root.get());
     if (UXView* themed = root ? root.get() : window->rootViewController() ? window->rootViewController()->view() : nullptr)
         if (!isBookshelfTree(tree) && !isBookListTree(tree) && !isBookCoverTree(tree) && !isLibraryScreenTree(tree) && !isCloudTree(tree) &&
-            !isThumbnailBookTree(tree) && !isTextbookDocumentTree(tree) &&
+            !isThumbnailBookTree(tree) && !isTextbookDocumentTree(tree) && !isTextbookTree(tree) &&
             !applyKitTheme(themed, tree))
             return 1;
     window->makeKeyAndVisible();
@@ -615,6 +621,7 @@ int render(ToolArguments& args) {
     if (isBookListTree(tree) || isBookCoverTree(tree)) settleBookList(tree, window.get());
     if (isThumbnailBookTree(tree)) settleThumbnailBook(window.get());
     settleTextbookDocument(window.get());
+    if (!openTextbook(window.get())) return 1;
     UXTransaction::flush();
     showReaderOverlays(window.get());
     showInteractiveCanvases(window.get());
@@ -626,6 +633,7 @@ int render(ToolArguments& args) {
     if (!replayGestures(tree, window.get())) return 1;
     printWidgetActions(tree);
     settleTextbookDocument(window.get());
+    settleTextbook(window.get());
 
     // The screen reader's steps come first: the picture shows what they changed.
     if (!screenReader.print(window.get())) return 1;
@@ -639,6 +647,7 @@ int render(ToolArguments& args) {
     finishBookshelf();
     finishThumbnailBook();
     finishTextbookDocument();
+    finishTextbook();
     if (o.describe) std::fputs(window->recursiveDescription().c_str(), stdout);
     if (o.describe) describeLibraryScreen();
     return 0;

@@ -1,0 +1,44 @@
+#pragma once
+// The screens a ux-render "textbook" can show, one entry each: a name, the
+// function that brings the screen up over the open book from the "textbook"
+// dictionary's own keys, and the one that prints what it shows. Adding a screen is
+// one function pair and one row of the table (ux-render-textbook-screens.cpp).
+//
+// "chapterBrowser" (ux-render-textbook-chapter-browser.cpp): the chapter browser as the
+// book view's contents button shows it, on "chapter" (from 1, the first when absent).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class HXBookViewController;
+class OBValue;
+class UXWindow;
+
+// The open book a screen works on.
+struct UXRenderTextbookBook {
+    HXBookViewController* bookView = nullptr;
+    UXWindow* window = nullptr;
+};
+
+struct UXRenderTextbookScreen {
+    const char* name;
+    // False, with one line on standard error, for a key it cannot use or a screen the book cannot show.
+    bool (*show)(const OBValue& textbook, const UXRenderTextbookBook& book);
+    // One JSON line on standard output.
+    void (*print)(const UXRenderTextbookBook& book);
+};
+
+const std::vector<UXRenderTextbookScreen>& uxRenderTextbookScreens();
+// The screen of that name, or none.
+const UXRenderTextbookScreen* uxRenderTextbookScreenNamed(const std::string& name);
+// "a, b or c": the screens' names, for a message.
+std::string uxRenderTextbookScreenNames();
+
+// For the screens: one line on standard error, answering false.
+bool uxRenderTextbookFail(const std::string& message);
+// Runs the main thread, its queues and the workers, moving the manual clock on while nothing else can
+// progress, until `done` holds (true) or `seconds` of manual time have gone by (false).
+bool uxRenderTextbookRunUntil(const std::function<bool()>& done, double seconds);
+// Lets everything under way finish, moving the manual clock on by `seconds` in small steps.
+void uxRenderTextbookSettle(UXWindow* window, double seconds);
