@@ -3,9 +3,12 @@
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/layout/HXPageLayout.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDContentPathAnimation.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
+#include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/ui/UXView.h"
 
@@ -20,11 +23,23 @@ namespace {
 bool isFinite(GFPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool isFinite(const RVDContentLocation* l) { return l && isFinite(l->unscaledPoint()) && std::isfinite(l->viewScale()); }
 
-// The page a rep belongs to: its layout's own page, or the nearest one above it.
-HXPageLayout* pageLayoutOfRep(RVDRep* rep) {
+// The page under an unscaled point: the page of the rep hit there (its layout's own, or the nearest above it),
+// else the page whose frame holds the point, for blank space inside a page that no rep claims when the page
+// is not a top-level rep (the paginated chapter's pages are in its section's rep).
+HXPageLayout* pageLayoutAtPoint(HXInteractiveCanvasController* icc, GFPoint point) {
+    RVDRep* rep = icc->hitRep_allowsAllReps(point, true);
     for (RVDAbstractLayout* layout = rep ? rep->layout() : nullptr; layout; layout = layout->parent())
         if (auto* page = dynamic_cast<HXPageLayout*>(layout)) return page;
-    return nullptr;
+    RVDLayoutController* layouts = icc->canvas() ? icc->canvas()->layoutController() : nullptr;
+    RVDAbstractLayout* root = layouts ? layouts->rootLayout() : nullptr;
+    HXPageLayout* found = nullptr;
+    if (root)
+        root->visitSubtree([&](RVDAbstractLayout* layout) {
+            auto* page = dynamic_cast<HXPageLayout*>(layout);
+            if (page && !found && GFRectContainsPoint(page->frameInRoot(), point)) found = page;
+            return !page && !found;
+        });
+    return found;
 }
 
 }  // namespace
@@ -108,7 +123,7 @@ Ref<RVDContentLocation> HXRevealTOCPanController::p_targetLocationForPage(HXPage
 void HXRevealTOCPanController::guidedPanWillBeginAtPoint_withCenterPoint(GFPoint, GFPoint centerPoint) {
     p_tellDelegate([](HXRevealTOCDelegate& d) { d.willRevealTOC(); });
     HXInteractiveCanvasController* canvas = icc();
-    _pageLayout = Ref<HXPageLayout>(canvas ? pageLayoutOfRep(canvas->hitRep_allowsAllReps(centerPoint, true)) : nullptr);
+    _pageLayout = Ref<HXPageLayout>(canvas ? pageLayoutAtPoint(canvas, centerPoint) : nullptr);
     if (!_pageLayout)
         RVU_ASSERT_FAILURE("-[HXRevealTOCPanController guidedPanWillBeginAtPoint:withCenterPoint:]", "invalid nil value for '%s'",
                            std::string("_pageLayout"));
