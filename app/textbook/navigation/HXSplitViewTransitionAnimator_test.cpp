@@ -29,11 +29,13 @@ TEST_F(HXSplitViewTransitionAnimatorTest, TheGlossarySlidesDownOffTheScreen) {
     ASSERT_TRUE(animator);
     Ref<UXTransitionContext> context = UXTransitionContext::make(glossary.get(), book.get(), container.get(), true);
     context->setFrames({{0, 0}, {320, 480}}, {{0, 0}, {320, 480}}, {{0, 0}, {320, 480}}, {{0, 0}, {320, 480}});
+    context->setAnimator(made.get());
     context->setSendsAppearance(false);
     bool completed = false;
     context->setCompletion([&](bool did) { completed = did; });
     EXPECT_EQ(animator->transitionDuration(context.get()), 0.3);
-    animator->animateTransition(context.get());
+    context->run();
+    commit();  // the context starts its animator on the next turn
     EXPECT_TRUE(GFAffineTransformIsIdentity(glossary->view()->transform()));
     ASSERT_EQ(container->subviews().size(), 2u);
     EXPECT_EQ(container->subviews().back().get(), glossary->view()) << "the glossary slides over the book";
