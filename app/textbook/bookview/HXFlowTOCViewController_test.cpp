@@ -49,7 +49,7 @@ TEST_F(HXFlowTOCViewControllerTest, ATappedRowOpensItsChapterAndTheTableLeaves) 
     ASSERT_NE(row, OBNotFound);
     const GFRect frame = list->convertRect_toView(list->frameOfRow(size_t(row)), window.get());
     UXTouchDriver::driverForWindow(window.get())->tap({GFRectGetMidX(frame), GFRectGetMidY(frame)});
-    OBTestPump::drain();
+    OBTestPump::runFor(1);  // the split transition to the page
     EXPECT_EQ(controller->visibleViewController(), controller->documentViewController());
     EXPECT_EQ(controller->documentViewController()->currentChapter(), 2u);
     EXPECT_FALSE(flow->view()->superview()) << "the flow table is not kept behind the pages";

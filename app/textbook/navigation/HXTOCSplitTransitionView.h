@@ -18,6 +18,8 @@
 #include "platform/dispatch/OBTimer.h"
 #include "platform/ui/UXTransform3D.h"
 
+#include <cmath>
+
 class OBRegistry;
 class UXLayer;
 class UXWindow;
@@ -36,9 +38,10 @@ public:
     void setAnimationDelay(double seconds) { _animationDelay = seconds; }
     double animationDuration() const noexcept { return _animationDuration; }
     void setAnimationDuration(double seconds) { _animationDuration = seconds; }
-    // 0 parts the split picture at its vertical middle; any other value is used as it is.
+    // 0 parts the split picture at its vertical middle; any other value is used as it is, but one that is not
+    // finite counts as 0.
     double splitPositionY() const noexcept { return _splitPositionY; }
-    void setSplitPositionY(double y) { _splitPositionY = y; }
+    void setSplitPositionY(double y) { _splitPositionY = std::isfinite(y) ? y : 0; }
     bool isReverse() const noexcept { return _isReverse; }
     void setReverse(bool reverse) { _isReverse = reverse; }
     double scale() const noexcept { return _scale; }
