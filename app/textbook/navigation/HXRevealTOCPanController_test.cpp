@@ -58,11 +58,13 @@ protected:
         ASSERT_TRUE(reveal) << "the document view makes it by name";
         delegate->unmoving = Ref<UXView>(vc->view());
         reveal->setDelegate(delegate.get());
-        icc()->setPanGuide(reveal);
         scale = icc()->viewScale();
     }
+    // The reveal as the canvas's standing guide, for pans driven through the canvas's own steps.
+    void steer() { icc()->setPanGuide(reveal); }
     // A pull from the visible centre by the movement, released with the velocity (bounds points, per second).
     void pull(GFPoint movement, GFPoint velocity) {
+        steer();
         icc()->beginGuidedPanAtBoundsPoint(icc()->convertUnscaledToBoundsPoint(centre()));
         icc()->moveGuidedPanBy_velocity({movement.x / 2, movement.y / 2}, velocity);
         icc()->moveGuidedPanBy_velocity(movement, velocity);
@@ -105,8 +107,16 @@ TEST_F(HXRevealTOCPanControllerTest, WantsMostlyDownwardPansWhileTheContentsMayB
 TEST_F(HXRevealTOCPanControllerTest, ADownwardPanShrinksThePageAndAtVelocity150CompletesTheReveal) {
     openZoomedOut();
     const Ref<RVDContentLocation> original = icc()->currentContentLocation();
-    // A slow drag down the screen: the page follows and shrinks as the finger goes down.
+    // A slow drag down the screen, which the document view offers the reveal for at the zoomed-out scale: the
+    // page follows and shrinks as the finger goes down.
     const GFPoint finger = windowPoint(centre());
+    EXPECT_TRUE(icc()->guidedPanGestureRecognizer()->isEnabled()) << "the canvas asks for a guide as each drag begins";
+    // Sideways and upward drags are the scroll view's.
+    driver->pan(finger, {finger.x - 60, finger.y + 5}, 0.3, 6);
+    driver->pan(finger, {finger.x, finger.y - 60}, 0.3, 6);
+    driver->wait(1);
+    EXPECT_TRUE(delegate->calls.empty());
+    icc()->showContentLocation(original.get());
     const size_t f = driver->touchDown(finger);
     for (int step = 1; step <= 8; ++step) {
         driver->wait(0.05);
@@ -154,6 +164,7 @@ TEST_F(HXRevealTOCPanControllerTest, ADownwardPanShrinksThePageAndAtVelocity150C
 
 TEST_F(HXRevealTOCPanControllerTest, AnUpwardReleaseSpringsBackEvenAfterALargeShrink) {
     openZoomedOut();
+    steer();
     icc()->beginGuidedPanAtBoundsPoint(icc()->convertUnscaledToBoundsPoint(centre()));
     ASSERT_TRUE(reveal->targetContentLocation());
     const double total = reveal->startContentLocation()->unscaledPoint().y - reveal->targetContentLocation()->unscaledPoint().y;
@@ -208,6 +219,7 @@ TEST_F(HXRevealTOCPanControllerTest, WithNoPageUnderTheCentreItSpringsBackAndSho
 // Movements and velocities that are not finite move nothing and make no animator: the page goes back at once.
 TEST_F(HXRevealTOCPanControllerTest, GesturesThatAreNotFiniteMakeNoAnimator) {
     openZoomedOut();
+    steer();
     const double nan = std::nan("");
     const GFPoint start = centre();
     icc()->beginGuidedPanAtBoundsPoint(icc()->convertUnscaledToBoundsPoint(start));
