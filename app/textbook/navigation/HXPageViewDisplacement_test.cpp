@@ -2,6 +2,8 @@
 
 #include "app/textbook/documentview/HXOverscrollImageView.h"
 #include "app/textbook/documentview/HXPageLayerAndSubviewHost.h"
+#include "app/textbook/documentview/HXPageViewProvider.h"
+#include "app/textbook/navigation/HXGuidedPanTesting.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXAnimation.h"
@@ -213,4 +215,37 @@ TEST_F(HXPageViewDisplacementTest, TheZoomFadesTheOtherPagesByScale) {
     driver->wait(0.3);
     EXPECT_NEAR(shown(host->view()), 0, 1e-6);
     EXPECT_FALSE(host->visible());
+}
+
+namespace {
+
+// On a real document view, which makes the displacement by class name and hands it its page hosts.
+class HXPageViewDisplacement_DocumentView : public hxguidedpantest::HXGuidedPanControllerTest {};
+
+}  // namespace
+
+TEST_F(HXPageViewDisplacement_DocumentView, TheRevealOfTheContentsFadesAllButTheCurrentPage) {
+    openOnPhone();
+    auto* displacement = dynamic_cast<HXPageViewDisplacement*>(vc->pageViewDisplacement());
+    ASSERT_TRUE(displacement) << "made by name";
+    EXPECT_EQ(displacement->view(), vc->view());
+    EXPECT_EQ(displacement->scrollView(), static_cast<UXView*>(vc->canvasScrollView()));
+    std::vector<HXPageLayerAndSubviewHost*> hosts;
+    vc->pageViewProvider()->enumeratePageHostsUsingBlock([&](HXPageLayerAndSubviewHost* h) { hosts.push_back(h); });
+    ASSERT_GE(hosts.size(), 2u);
+    const uint64_t current = vc->currentRelativePageIndex();
+    vc->willStartRevealTOC();
+    vc->startRevealTOC();
+    driver->wait(0.2);
+    for (HXPageLayerAndSubviewHost* h : hosts) {
+        const bool isCurrent = vc->p_relativePageIndexForPageInfo(h->pageInfo()) == current;
+        EXPECT_NEAR(h->view()->layer()->presentationLayer()->opacity(), isCurrent ? 1 : 0, 1e-6);
+        EXPECT_EQ(h->visible(), isCurrent);
+    }
+    vc->endRevealTOC();
+    driver->wait(0.2);
+    for (HXPageLayerAndSubviewHost* h : hosts) {
+        EXPECT_TRUE(h->visible());
+        EXPECT_NEAR(h->view()->layer()->presentationLayer()->opacity(), 1, 1e-6);
+    }
 }
