@@ -53,7 +53,7 @@ TEST_F(HXBookViewControllerFlowTOCTest, ATappedRowOpensItsChapterAndTheTableLeav
     ASSERT_TRUE(flow);
     const GFRect frame = rowInWindow(flow, 0, 2);
     UXTouchDriver::driverForWindow(window.get())->tap({GFRectGetMidX(frame), GFRectGetMidY(frame)});
-    OBTestPump::drain();
+    OBTestPump::runFor(1);  // the split transition to the page
     EXPECT_EQ(controller->visibleViewController(), controller->documentViewController());
     EXPECT_EQ(controller->documentViewController()->currentChapter(), 2u);
     EXPECT_FALSE(flow->view()->superview()) << "the flow table is not kept behind the pages";

@@ -20,6 +20,7 @@
 #include "app/textbook/model/HXPresentationType.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModelEntry.h"
+#include "app/textbook/navigation/HXTOCSplitTransitionView.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
@@ -48,13 +49,6 @@ constexpr double kShroudRatioTolerance = double(0.01f);
 // A message to a collaborator another folder builds; sent only when answered.
 bool answers(OBObject* target, const char* selector) { return target && obRespondsToSelector(target, obSel(selector)); }
 
-// The split transition comes with the contents' own navigation; without it the switch happens at once.
-Ref<OBObject> makeSplitTransitionView(GFRect frame) {
-    OBClass* cls = obClassNamed("HXTOCSplitTransitionView");
-    Ref<OBObject> view = cls ? cls->makeInstance() : nullptr;
-    if (view) hxTellByName(view.get(), "setFrame:", frame);
-    return view;
-}
 
 uint64_t absolutePageOfAnchor(OBObject* anchor) {
     return answers(anchor, "absolutePageIndex") ? obSend<uint64_t>(anchor, obSel("absolutePageIndex")) : OBNotFound;
@@ -240,25 +234,30 @@ void HXBookViewController::p_showDVCAnimated_withLink(bool animated, OBObject* l
             p_followLinkInDVC(target.get());
     }
     auto* flow = dynamic_cast<HXFlowTOCViewController*>(mFlowTocViewController.get());
-    Ref<OBObject> split = animated ? makeSplitTransitionView(view()->bounds()) : nullptr;
-    if (!split) {
+    if (!animated) {
         // No split transition to end the switch: the contents go behind the pages (or away) at once.
         p_settleTOCBehindPages();
         return;
     }
     _disallowRotate = true;
+    Ref<HXTOCSplitTransitionView> split = HXTOCSplitTransitionView::make(view()->bounds());
     mDocumentToTOCViewTransitionView = Weak<OBObject>(split.get());
-    hxTellByName(split.get(), "setDelegate:", static_cast<OBObject*>(this));
-    if (flow)
-        hxTellByName(split.get(), "setSplitPosition:", flow->bottomSeparatorYPositionForChapterIndex_lessonIndex(
-                                                  mDocumentViewController->currentChapter(),
-                                                  mDocumentViewController->currentTOCLessonIndex()));
-    hxTellByName(split.get(), "setFromViewController:", static_cast<OBObject*>(flow));
-    hxTellByName(split.get(), "setToViewController:", static_cast<OBObject*>(mDocumentViewController.get()));
-    hxTellByName(split.get(), "setDuration:", kSplitToPageSeconds);
-    p_insertBelowToolbar(dynamic_cast<UXView*>(split.get()));
-    hxTellByName(split.get(), "beginTransition");
+    split->setDelegate(this);
+    split->setSplitPositionY(p_splitPositionForCurrentLesson(flow));
+    split->setFromViewController(flow);
+    split->setToViewController(mDocumentViewController.get());
+    split->setAnimationDuration(kSplitToPageSeconds);
+    p_insertBelowToolbar(split.get());
+    split->beginTransition();
     vantageDidChangeBy_reason(this, kToDVC);
+}
+
+double HXBookViewController::p_splitPositionForCurrentLesson(HXFlowTOCViewController* flow) {
+    if (!flow || !mDocumentViewController) return std::nan("");
+    HXReflowablePaginationController* pagination = mDocumentViewController->reflowablePaginationController();
+    if (mBookDescription && mBookDescription->isEpub() && !(pagination && pagination->paginationComplete())) return std::nan("");
+    return flow->bottomSeparatorYPositionForChapterIndex_lessonIndex(mDocumentViewController->currentChapter(),
+                                                                     mDocumentViewController->currentTOCLessonIndex());
 }
 
 void HXBookViewController::p_insertBelowToolbar(UXView* face) {
@@ -378,7 +377,7 @@ Ref<OBObject> HXBookViewController::currentPresentationType() {
 
 // --- The split transitions and the pinch ----------------------------------------------------------------------
 
-void HXBookViewController::transitionWillBegin(OBObject* transition) {
+void HXBookViewController::transitionWillBegin(HXTransitionView* transition) {
     if (transition && mDocumentToTOCViewTransitionView.refersTo(transition)) {
         if (mDocumentViewController) {
             OBObject* canvasController = mDocumentViewController->interactiveCanvasController();
@@ -407,25 +406,27 @@ void HXBookViewController::p_finishPinchToTOC(bool reversed) {
     _disallowRotate = false;
 }
 
-void HXBookViewController::transitionDidFinish(OBObject* transition) {
+void HXBookViewController::transitionDidFinish(HXTransitionView* transition) {
     if (transition && mDocumentToTOCViewTransitionView.refersTo(transition)) {
         hideTOC();
         p_showDVCInFront();
         mDocumentToTOCViewTransitionView = Weak<OBObject>();
         hxTellByName(this, "p_updateTitleLabelToolbarVisible:animated:", true, true);
     } else if (transition && mTOCToDocumentViewTransitionView.refersTo(transition)) {
-        const bool reversed = answers(transition, "wasReversed") && obSend<bool>(transition, obSel("wasReversed"));
+        auto* split = dynamic_cast<HXTOCSplitTransitionView*>(transition);
+        const bool reversed = split && split->wasReversed();
         mTOCToDocumentViewTransitionView = Weak<OBObject>();
         p_finishPinchToTOC(reversed);
     }
-    if (auto* face = dynamic_cast<UXView*>(transition)) face->removeFromSuperview();
+    if (transition) transition->removeFromSuperview();
     _disallowRotate = false;
 }
 
 void HXBookViewController::handlePinchToShowTOCGestureRecognizer(UXGestureRecognizer* recognizer) {
     auto* pinch = dynamic_cast<UXPinchGestureRecognizer*>(recognizer);
     if (!pinch || !mDocumentViewController) return;
-    Ref<OBObject> split = mTOCToDocumentViewTransitionView.lock();
+    Ref<OBObject> held = mTOCToDocumentViewTransitionView.lock();
+    auto* split = dynamic_cast<HXTOCSplitTransitionView*>(held.get());
     switch (pinch->state()) {
     case UXGestureRecognizerStateBegan: {
         if (split) RVU_ASSERT_FAILURE("-[HXBookViewController handlePinchToShowTOCGestureRecognizer:]", "expected nil value for '%s'",
@@ -435,36 +436,35 @@ void HXBookViewController::handlePinchToShowTOCGestureRecognizer(UXGestureRecogn
         if (flow && chapter != OBNotFound && lesson != OBNotFound) flow->scrollToRowForChapterIndex_lessonIndex(chapter, lesson);
         p_addViewControllerInBack_animated(flow, false);
         _disallowRotate = true;
-        split = makeSplitTransitionView(view()->bounds());
-        if (!split) return;  // without the split transition the end of the pinch decides at once
-        mTOCToDocumentViewTransitionView = Weak<OBObject>(split.get());
-        hxTellByName(split.get(), "setDelegate:", static_cast<OBObject*>(this));
-        hxTellByName(split.get(), "setFromViewController:", static_cast<OBObject*>(_visibleViewController.get()));
-        hxTellByName(split.get(), "setToViewController:", static_cast<OBObject*>(flow));
-        hxTellByName(split.get(), "setDuration:", kPinchSplitSeconds);
-        if (flow) {
-            const double y = flow->bottomSeparatorYPositionForChapterIndex_lessonIndex(chapter, lesson);
-            if (!std::isnan(y)) hxTellByName(split.get(), "setSplitPosition:", y);
-        }
-        p_insertBelowToolbar(dynamic_cast<UXView*>(split.get()));
-        hxTellByName(split.get(), "setReverse:", true);
-        hxTellByName(split.get(), "beginInteractiveTransition");
-        hxTellByName(split.get(), "setScale:", double(pinch->scale()));
+        Ref<HXTOCSplitTransitionView> made = HXTOCSplitTransitionView::make(view()->bounds());
+        mTOCToDocumentViewTransitionView = Weak<OBObject>(made.get());
+        made->setDelegate(this);
+        made->setFromViewController(_visibleViewController.get());
+        made->setToViewController(flow);
+        made->setAnimationDuration(kPinchSplitSeconds);
+        if (const double y = p_splitPositionForCurrentLesson(flow); !std::isnan(y)) made->setSplitPositionY(y);
+        p_insertBelowToolbar(made.get());
+        made->setReverse(true);
+        made->beginInteractiveTransition();
+        made->setScale(double(pinch->scale()));
         return;
     }
     case UXGestureRecognizerStateChanged:
-        hxTellByName(split.get(), "setScale:", double(pinch->scale()));
+        if (split) split->setScale(double(pinch->scale()));
         return;
     case UXGestureRecognizerStateEnded:
         if (pinch->velocity() > 0) {
-            if (!hxTellByName(split.get(), "reverseInteractiveTransition")) p_finishPinchToTOC(true);
+            if (split) split->reverseInteractiveTransition();
+            else p_finishPinchToTOC(true);
         } else {
             hxTellByName(this, "willJumpToTOC");
-            if (!hxTellByName(split.get(), "finishInteractiveTransition")) p_finishPinchToTOC(false);
+            if (split) split->finishInteractiveTransition();
+            else p_finishPinchToTOC(false);
         }
         return;
     case UXGestureRecognizerStateCancelled:
-        if (!hxTellByName(split.get(), "reverseInteractiveTransition")) p_finishPinchToTOC(true);
+        if (split) split->reverseInteractiveTransition();
+        else p_finishPinchToTOC(true);
         return;
     default:
         return;

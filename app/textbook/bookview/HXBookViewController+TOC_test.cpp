@@ -154,7 +154,8 @@ TEST_F(HXBookViewControllerTOCTest, APinchOnThePageGoesToTheFlowTableUnlessItEnd
         if (c.hold > 0) driver->wait(c.hold);
         driver->touchUp(left);
         driver->touchUp(right);
-        OBTestPump::drain();
+        // The split transition runs the rest of the way first.
+        driver->wait(0.5);
         auto* flow = dynamic_cast<HXFlowTOCViewController*>(controller->flowTocViewController());
         ASSERT_TRUE(flow) << "the pinch put the flow table behind";
         if (c.toContents) {

@@ -17,6 +17,7 @@
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/navigation/HXToolbarDelegate.h"
 #include "app/textbook/bookview/HXToolbarThemeDelegate.h"
+#include "app/textbook/documentview/HXTransitionViewDelegate.h"
 #include "platform/core/OBRange.h"
 #include "platform/ui/UXViewController.h"
 
@@ -67,7 +68,9 @@ inline constexpr size_t HXBookViewControllerMaximumCFILength = 4096;
 class HXBookViewController : public UXViewController, public DXAssetViewController, public HXBookViewDelegate,
                              public HXToolbarControllerDelegate, public HXToolbarThemeDelegate,
                              // The contents' delegate, which is also the toolbar delegate.
-                             public HXTOCViewControllerDelegate {
+                             public HXTOCViewControllerDelegate,
+                             // The split transitions' delegate.
+                             public HXTransitionViewDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -353,9 +356,9 @@ public:
     bool isTOCButtonApplicable();
     bool isTOCVisible();
     bool isDisallowRotate() const noexcept { return _disallowRotate; }
-    void transitionWillBegin(OBObject* transition);
-    void transitionWillFinish(OBObject*) {}
-    void transitionDidFinish(OBObject* transition);
+    void transitionWillBegin(HXTransitionView* transition) override;
+    void transitionWillFinish(HXTransitionView*) override {}
+    void transitionDidFinish(HXTransitionView* transition) override;
     void handlePinchToShowTOCGestureRecognizer(UXGestureRecognizer* recognizer);
     bool navigateToAnchorInDVC_pulse(OBObject* anchor, bool pulse);
     bool navigateToAnchorInDVC(OBObject* anchor) { return navigateToAnchorInDVC_pulse(anchor, true); }
@@ -486,6 +489,9 @@ private:
     void p_forwardIntroMediaControls(const char* selector);
     // A transition view under the toolbar, so the toolbar stays on top.
     void p_insertBelowToolbar(UXView* face);
+    // Where the split transition parts the flow contents: the bottom of the current lesson's row; not a number while
+    // a reflowable book has no page numbers yet (its place in the contents is not known).
+    double p_splitPositionForCurrentLesson(HXFlowTOCViewController* flow);
 
     // The toolbar's helpers (HXBookViewControllerToolbar.cpp).
     HXToolbarController* hxToolbarController() const;

@@ -11,6 +11,8 @@
 #include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/ui/UXGestureRecognizer.h"
 
+#include "platform/ui/UXTouchDriver.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -88,7 +90,16 @@ TEST_F(HXDocumentViewControllerGuidedPanTest, WithoutAGuidedPanControllerNoDragI
         EXPECT_FALSE(obSend<bool>(vc.get(), OB_SEL("interactiveCanvasControllerShouldUseGuidedPan:withMovementDirection:"),
                                   static_cast<OBObject*>(icc), direction));
     }
-    // A zoom to a column ends editing and leaves the canvas's own drags alone.
+    // A zoom to a column ends editing and leaves the canvas's own drags alone: a sideways drag scrolls it.
     vc->interactiveCanvasController_didZoomToColumn_ofRep(icc, nullptr, nullptr);
-    EXPECT_FALSE(icc->guidedPanGestureRecognizer()->isEnabled());
+    Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
+    const double before = vc->canvasScrollView()->contentOffset().x;
+    const GFPoint from{window->bounds().size.width / 2, window->bounds().size.height / 2};
+    const size_t finger = driver->touchDown(from);
+    for (int step = 1; step <= 5; ++step) {
+        driver->wait(0.02);
+        driver->touchMove(finger, {from.x - 20 * step, from.y});
+    }
+    EXPECT_NE(vc->canvasScrollView()->contentOffset().x, before);
+    driver->touchUp(finger);
 }

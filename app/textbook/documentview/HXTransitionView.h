@@ -24,7 +24,7 @@ public:
     OBObject* delegate() const { return _delegate.object().get(); }
     void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
 
-    void beginTransition();
+    virtual void beginTransition();
     void transitionDidFinish() { transitionDidFinishShouldRemoveFromSuperview(true); }
     void transitionDidFinishShouldRemoveFromSuperview(bool remove);
     // For subclasses: their animation is about to end.

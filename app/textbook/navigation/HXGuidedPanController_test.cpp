@@ -120,7 +120,16 @@ TEST_F(HXGuidedPanControllerTest, AReleaseAtRestInTheColumnStaysAndADragOffItZoo
     EXPECT_NEAR(icc()->viewScale(), vc->zoomedOutViewScale(), 1e-6);
     EXPECT_FALSE(pan->isFocusedOnTarget());
     EXPECT_FALSE(pan->wantsToHandlePan());
-    EXPECT_FALSE(icc()->guidedPanGestureRecognizer()->isEnabled()) << "the canvas scrolls freely again";
+    // A sideways drag scrolls the canvas itself again.
+    const double before = vc->canvasScrollView()->contentOffset().x;
+    const GFPoint from{window->bounds().size.width / 2, window->bounds().size.height / 2};
+    const size_t finger = driver->touchDown(from);
+    for (int step = 1; step <= 5; ++step) {
+        driver->wait(0.02);
+        driver->touchMove(finger, {from.x - 20 * step, from.y});
+    }
+    EXPECT_NE(vc->canvasScrollView()->contentOffset().x, before) << "the canvas scrolls freely again";
+    driver->touchUp(finger);
 }
 
 TEST_F(HXGuidedPanControllerTest, GestureNumbersThatAreNotFiniteLeaveTheCanvasWhereItIs) {

@@ -86,7 +86,8 @@ void RVDInteractiveCanvasController::setUp() {
             if (Ref<RVDInteractiveCanvasController> icc = weak.lock()) icc->findUIStateChanged(n->userInfo());
         });
     _guidedPan = UXGestureRecognizer::makeWithTarget_action<UXPanGestureRecognizer>(this, obSel("handleGuidedPanGesture:"));
-    _guidedPan->setEnabled(false);
+    _guidedPan->setDelegate(this);
+    p_updateGuidedPanEnabled();
     _canvasView->addGestureRecognizer(_guidedPan.get());
     if (UXPanGestureRecognizer* scrolling = _scrollView->panGestureRecognizer())
         scrolling->requireGestureRecognizerToFail(_guidedPan.get());
@@ -638,9 +639,50 @@ GFPoint RVDInteractiveCanvasController::clampedCenterPointForPoint_withPlacement
     return centre;
 }
 
+void RVDInteractiveCanvasController::setDelegate(OBObject* delegate) {
+    _delegate = Weak<OBObject>(delegate);
+    p_updateGuidedPanEnabled();
+}
+
 void RVDInteractiveCanvasController::setPanGuide(OBObject* guide) {
     _panGuide = Weak<OBObject>(guide);
-    _guidedPan->setEnabled(panGuide() != nullptr && !_tornDown);
+    p_updateGuidedPanEnabled();
+}
+
+RVDPanGuide* RVDInteractiveCanvasController::panGuide() const {
+    if (auto* guide = dynamic_cast<RVDPanGuide*>(_panGuide.lock().get())) return guide;
+    return dynamic_cast<RVDPanGuide*>(_dragPanGuide.lock().get());
+}
+
+namespace {
+OBSel panGuideForDirection() {
+    static const OBSel sel = obSel("panGuideForInteractiveCanvasController:withMovementDirection:");
+    return sel;
+}
+}  // namespace
+
+void RVDInteractiveCanvasController::p_updateGuidedPanEnabled() {
+    if (!_guidedPan) return;
+    OBObject* d = delegate();
+    const bool asks = d && obRespondsToSelector(d, panGuideForDirection());
+    _guidedPan->setEnabled((panGuide() != nullptr || asks) && !_tornDown);
+}
+
+// A drag with no standing guide goes to the one the delegate names for its direction, else to the scroll view.
+bool RVDInteractiveCanvasController::gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) {
+    if (recognizer != _guidedPan.get()) return true;
+    if (dynamic_cast<RVDPanGuide*>(_panGuide.lock().get())) return true;
+    _dragPanGuide = nullptr;
+    OBObject* d = delegate();
+    if (!d || !obRespondsToSelector(d, panGuideForDirection())) return false;
+    GFPoint v = _guidedPan->translationInView(nullptr);
+    if (v.x == 0 && v.y == 0) v = _guidedPan->velocityInView(nullptr);
+    const GFFloat length = std::hypot(v.x, v.y);
+    if (!(length > 0) || !std::isfinite(length)) return false;
+    OBObject* guide = obSend<OBObject*>(d, panGuideForDirection(), static_cast<OBObject*>(this), GFPoint{v.x / length, v.y / length});
+    if (!dynamic_cast<RVDPanGuide*>(guide)) return false;
+    _dragPanGuide = Weak<OBObject>(guide);
+    return true;
 }
 
 void RVDInteractiveCanvasController::handleGuidedPanGesture(UXPanGestureRecognizer* r) {
@@ -707,6 +749,7 @@ void RVDInteractiveCanvasController::finishGuidedPan(Ref<RVDContentLocation> las
     guide->guidedPanDidFinishCompletionAnimation();
     if (last && guide->guidedPanShouldPreserveCompletionAnimationEndLocation()) showContentLocation(last.get());
     guide->guidedPanDidEnd();
+    _dragPanGuide = nullptr;
 }
 
 OBObject* RVDInteractiveCanvasController::canvasEditor() {
@@ -766,6 +809,7 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
     // What the controller asks its delegate when the delegate answers it.
     r.protocol("RVDInteractiveCanvasControllerDelegate").optional<bool()>("inPrintPreviewMode");
     r.def<RVDInteractiveCanvasController, OBObject>("RVDInteractiveCanvasController")
+        .adopts("UXGestureRecognizerDelegate")
         .function("tmCoordinator", +[](OBObject* self, OBSel) {
             Ref<OBObject> c = obGetAssociatedObject(self, &kCoordinator).object();
             if (!c) obSetAssociatedObject(self, &kCoordinator, OBValue(c = RVDTrackerManipulatorCoordinator::make()));
@@ -849,6 +893,7 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("recreateAllLayoutsAndReps", &RVDInteractiveCanvasController::recreateAllLayoutsAndReps)
         .exposed("gestureDispatcher", &RVDInteractiveCanvasController::gestureDispatcher)
         .exposed("handleGuidedPanGesture:", &RVDInteractiveCanvasController::handleGuidedPanGesture)
+        .exposed("gestureRecognizerShouldBegin:", &RVDInteractiveCanvasController::gestureRecognizerShouldBegin)
         .exposed("clampedCenterPointForPoint:withPlacement:viewScale:",
                  &RVDInteractiveCanvasController::clampedCenterPointForPoint_withPlacement_viewScale)
         .exposed("screenTopContentPlacement", &RVDInteractiveCanvasController::screenTopContentPlacement)

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/dispatch/OBTimer.h"
+#include "platform/ui/UXGestureRecognizerDelegate.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/ui/UXScrollView.h"
@@ -35,7 +36,10 @@ inline constexpr std::string_view RVDCanvasDidScrollNotification = "RVDCanvasDid
 
 class RVWPRep;
 
-class RVDInteractiveCanvasController : public OBObject, public RVDGestureTarget, public RVKScrollViewDelegate {
+class RVDInteractiveCanvasController : public OBObject,
+                                      public RVDGestureTarget,
+                                      public RVKScrollViewDelegate,
+                                      public UXGestureRecognizerDelegate {
 public:
     // How long a delayed tap's second part waits for another gesture.
     static constexpr double kDelayedTapInterval = 0.35;
@@ -47,7 +51,7 @@ public:
     RVDCanvasView* canvasView() const noexcept { return _canvasView.get(); }  // "canvasView"
     RVDScrollView* scrollView() const noexcept { return _scrollView.get(); }  // "scrollView"
     OBObject* delegate() const { return _delegate.lock().get(); }            // "delegate"
-    void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
+    void setDelegate(OBObject* delegate);
     OBObject* layerHost() const { return _layerHost.lock().get(); }          // "layerHost": the canvas view controller
     void setLayerHost(OBObject* host) { _layerHost = Weak<OBObject>(host); }
     // "i_layerHostHasBeenTornDown": the host told the controller it is gone; nothing is asked of it again.
@@ -198,10 +202,13 @@ public:
     int32_t screenTopContentPlacement() const { return kRVDContentPlacementScreenTop; }        // "screenTopContentPlacement"
     int32_t screenBottomContentPlacement() const { return kRVDContentPlacementScreenBottom; }  // "screenBottomContentPlacement"
     // Conforming to RVDPanGuide; not held. While there is one, a drag on the canvas view drives it
-    // (the scroll view's own pan waits for that to fail).
+    // (the scroll view's own pan waits for that to fail). Without one, a delegate answering
+    // "panGuideForInteractiveCanvasController:withMovementDirection:" is asked as each drag begins, with the
+    // drag's unit direction; the guide it names steers that drag, and none leaves the drag to the scroll view.
     void setPanGuide(OBObject* guide);
     UXPanGestureRecognizer* guidedPanGestureRecognizer() const noexcept { return _guidedPan.get(); }
     void handleGuidedPanGesture(UXPanGestureRecognizer* recognizer);  // "handleGuidedPanGesture:"
+    bool gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) override;
     void beginGuidedPanAtBoundsPoint(GFPoint point);
     void moveGuidedPanBy_velocity(GFPoint movement, GFPoint velocity);
     void endGuidedPanWithMovement_velocity(GFPoint movement, GFPoint velocity);
@@ -253,9 +260,11 @@ private:
     Weak<OBObject> _delegate, _layerHost;
     Weak<RVDRep> _editingRep;
     std::vector<std::function<void()>> _afterLayout;
-    RVDPanGuide* panGuide() const { return dynamic_cast<RVDPanGuide*>(_panGuide.lock().get()); }
+    RVDPanGuide* panGuide() const;
+    void p_updateGuidedPanEnabled();
     void finishGuidedPan(Ref<RVDContentLocation> last);
     Weak<OBObject> _panGuide;
+    Weak<OBObject> _dragPanGuide;  // the one the delegate named for the drag under way
     Ref<UXPanGestureRecognizer> _guidedPan;
     Ref<OBObject> _findObserver;
     Ref<OBObject> _selection;
