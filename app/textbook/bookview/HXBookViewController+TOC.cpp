@@ -254,6 +254,8 @@ void HXBookViewController::p_showDVCAnimated_withLink(bool animated, OBObject* l
 
 double HXBookViewController::p_splitPositionForCurrentLesson(HXFlowTOCViewController* flow) {
     if (!flow || !mDocumentViewController) return std::nan("");
+    // Only the contents in front have the current lesson's row; the chapter browser parts at the middle.
+    if (p_selectedTocViewController() != flow) return std::nan("");
     HXReflowablePaginationController* pagination = mDocumentViewController->reflowablePaginationController();
     if (mBookDescription && mBookDescription->isEpub() && !(pagination && pagination->paginationComplete())) return std::nan("");
     return flow->bottomSeparatorYPositionForChapterIndex_lessonIndex(mDocumentViewController->currentChapter(),

@@ -124,6 +124,7 @@ void HXDocumentViewController::interactiveCanvasControllerDidScroll(OBObject* ca
     }
     if (inPaginatedMode()) p_updatePageNumberingForce(false);
     if (icc && !icc->currentlyWaitingOnThreadedLayoutAndRender()) p_visibleRectChanged();
+    p_updatePageViewsForScrollingAnimated_restoreOrigin(true, false);
 }
 
 void HXDocumentViewController::interactiveCanvasControllerDidStopScrolling(OBObject*) {
@@ -136,6 +137,7 @@ void HXDocumentViewController::interactiveCanvasControllerDidStopScrolling(OBObj
     if (_justUpdatedPresentationType || stayed) _justUpdatedPresentationType = false;
     else _lastStorageAnchor = nullptr;
     p_visibleRectChanged();
+    p_updatePageViewsForScrollingAnimated_restoreOrigin(false, false);
     p_updateBookmarkAffordances();
     if (inFlowMode() && GFRectIsNull(_scrollTargetRect)) {
         p_fixScrollViewToMatchCanvas();

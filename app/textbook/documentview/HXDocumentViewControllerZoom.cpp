@@ -278,6 +278,7 @@ void HXDocumentViewController::p_canvasDidZoom() {
     if (RVDScrollView* scroll = canvasScrollView()) scroll->setPagingEnabled(shouldPagingBeEnabled());
     p_setupOverscrollViews();  // zoomed in: hidden
     p_fireCanvasDidZoomCompletion();
+    p_updatePageViewsForScrollingAnimated_restoreOrigin(false, false);
 }
 
 void HXDocumentViewController::p_fireCanvasDidZoomCompletion() {
