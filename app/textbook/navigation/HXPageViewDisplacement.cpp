@@ -67,11 +67,15 @@ struct PageView {
         });
     }
     void hold(float opacity, double duration, std::string_view fill) const { fade(opacity, duration, fill, 0, &opacity); }
+    // Back to the layer's own opacity, counted as seen.
+    void show() const {
+        removeAnimations(kOpacityKey);
+        setVisible(true);
+    }
     // Fully opaque pages need no fade; any other opacity is held and the page's content not counted as seen.
     void settle(double opacity, double holdDuration) const {
         if (std::fabs(opacity - 1) < kOpaqueTolerance) {
-            removeAnimations(kOpacityKey);
-            setVisible(true);
+            show();
         } else {
             hold(float(opacity), holdDuration, UXFillModeBoth);
             setVisible(false);
@@ -151,8 +155,7 @@ void HXPageViewDisplacement::prepareToZoomWithEnumerator(HXPageViewEnumerator en
 void HXPageViewDisplacement::resetAnimationsWithEnumerator(HXPageViewEnumerator enumerator) {
     forEachPage(enumerator, [](const PageView& p, int64_t) {
         p.removeAnimations(kDisplacementKey);
-        p.removeAnimations(kOpacityKey);
-        p.setVisible(true);
+        p.show();
     });
 }
 
@@ -168,8 +171,7 @@ void HXPageViewDisplacement::p_updateZoom(double duration, bool hold, int64_t pa
     const double o = zoomOpacity(minScale, maxScale, currentScale);
     forEachPage(enumerator, [&](const PageView& p, int64_t index) {
         if (index == page) {
-            p.removeAnimations(kOpacityKey);
-            p.setVisible(true);
+            p.show();
             return;
         }
         p.setOpaque(false);
@@ -232,8 +234,7 @@ void HXPageViewDisplacement::animateOverscrollWithDuration_enumerator(double dur
 void HXPageViewDisplacement::startRevealTOCWithPageIndex_enumerator(int64_t page, HXPageViewEnumerator enumerator) {
     forEachPage(enumerator, [&](const PageView& p, int64_t index) {
         if (index == page) {
-            p.removeAnimations(kOpacityKey);
-            p.setVisible(true);
+            p.show();
             return;
         }
         p.setOpaque(false);
@@ -244,8 +245,7 @@ void HXPageViewDisplacement::startRevealTOCWithPageIndex_enumerator(int64_t page
 
 void HXPageViewDisplacement::endRevealTOCWithEnumerator(HXPageViewEnumerator enumerator) {
     forEachPage(enumerator, [](const PageView& p, int64_t) {
-        p.removeAnimations(kOpacityKey);
-        p.setVisible(true);
+        p.show();
     });
 }
 
