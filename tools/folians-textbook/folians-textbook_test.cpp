@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include <filesystem>
 #include <sys/wait.h>
@@ -695,4 +697,34 @@ TEST_F(FoliansTextbook, ReadReadsOnPastHostileInputsWithALogLine) {
             EXPECT_TRUE(art["up"].isBool());
         }
     }
+}
+
+// Every word of a real English text stems as the reference Snowball stemmer stems it.
+TEST_F(FoliansTextbook, StemsTheWordsOfARealTextAsTheReferenceStemmerDoes) {
+    const char* text = "/usr/share/common-licenses/GPL-3";
+    if (!fs::exists(text) || std::system("/usr/bin/python3 -c 'import snowballstemmer' 2>/dev/null") != 0)
+        GTEST_SKIP() << "needs " << text << " and python3-snowballstemmer";
+    const std::string oracle =
+        "/usr/bin/python3 -c 'import re,sys,snowballstemmer\n"
+        "s = snowballstemmer.stemmer(\"english\")\n"
+        "words = re.findall(r\"[A-Za-z]+\", open(sys.argv[1]).read())\n"
+        "open(sys.argv[2], \"w\").write(\"\\n\".join(words) + \"\\n\")\n"
+        "sys.stdout.write(\"\".join(w + \"\\t\" + s.stemWord(w.lower()) + \"\\n\" for w in words))' " +
+        std::string(text) + " " + at("words") + " > " + at("expected");
+    ASSERT_EQ(std::system(oracle.c_str()), 0);
+    const std::string command = FOLIANS_TEXTBOOK_TOOL " stem < " + at("words") + " > " + at("stdout") + " 2> " + at("stderr");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string expected = OBData::dataWithContentsOfFile(at("expected"))->toString();
+    const std::string got = OBData::dataWithContentsOfFile(at("stdout"))->toString();
+    EXPECT_GT(std::count(expected.begin(), expected.end(), '\n'), 5000);
+    std::istringstream e(expected), g(got);
+    std::string el, gl;
+    int line = 0, differing = 0;
+    while (std::getline(e, el)) {
+        ++line;
+        if (!std::getline(g, gl)) gl.clear();
+        if (el != gl && ++differing <= 5) ADD_FAILURE() << "line " << line << ": expected '" << el << "', got '" << gl << "'";
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(std::getline(g, gl)) << "more lines than words";
 }

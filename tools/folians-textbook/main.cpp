@@ -9,6 +9,7 @@
 //     folians-textbook content PACKAGE [--node N]   (N counts content nodes in book order, from 1)
 //     folians-textbook read PACKAGE (--node N | --entry PATH) [--layout paginated|flow]   (failures exit 1)
 //     folians-textbook css FILE [--package DIR]
+//     folians-textbook stem < WORDS   (prints "word<TAB>stem" lines)
 //
 // Bad arguments exit 2, an unreadable file 1, each with one line on standard error.
 
@@ -17,6 +18,7 @@
 #include "folians-textbook-import.h"
 #include "folians-textbook-paginate.h"
 #include "folians-textbook-repaginate.h"
+#include "folians-textbook-stem.h"
 
 #include "platform/core/OBRegistry.h"
 #include "tools/support/ToolArguments.h"
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("folians-textbook", argc, argv, [](ToolArguments& args) {
         if (args.atEnd())
-            ToolArguments::fail("a command is needed: paginate, repaginate, flow, fixture, structure, cfi, content, read or css");
+            ToolArguments::fail("a command is needed: paginate, repaginate, flow, fixture, structure, cfi, content, read, css or stem");
         const std::string verb = args.takeWord("command");
         if (verb == "paginate") return foliansTextbookPaginate(args);
         if (verb == "repaginate") return foliansTextbookRepaginate(args);
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
         if (verb == "content") return foliansTextbookContent(args);
         if (verb == "read") return foliansTextbookRead(args);
         if (verb == "css") return foliansTextbookCss(args);
+        if (verb == "stem") return foliansTextbookStem(args);
         ToolArguments::fail("unknown command '" + verb + "'");
     });
 }

@@ -1,0 +1,31 @@
+#pragma once
+// Reduces a lowercase English word to its stem, so that a query meets every form of the word the index holds.
+// One stemmer is used from one thread at a time; its owner remakes it with itself.
+
+#include "platform/core/OBObject.h"
+
+#include <string>
+#include <string_view>
+
+class OBRegistry;
+struct sb_stemmer;
+
+class RVLStemmer : public OBObject {
+public:
+    // "initWithLocale:": the locale is not read; the stemmer is always the English one. None when the stemming
+    // library cannot make one.
+    static Ref<RVLStemmer> makeWithLocale(const std::string& locale);
+    ~RVLStemmer() override;
+
+    // "stemWord:" / "newStemmedWord:": the word's stem; empty (none) for a word that is not UTF-8 or whose stem
+    // is empty. When the library cannot allocate the stem, the word itself.
+    std::string stemWord(std::string_view word);
+    std::string newStemmedWord(std::string_view word) { return stemWord(word); }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    RVLStemmer() = default;
+
+    sb_stemmer* _stemmer = nullptr;
+};
