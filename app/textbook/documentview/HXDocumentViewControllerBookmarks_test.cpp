@@ -55,7 +55,7 @@ class TDisplacement : public OBObject {
 public:
     std::vector<std::pair<OBObject*, int64_t>> pages;
     int updates = 0;
-    void setNumberOfPagesShown(int64_t) {}
+    void setNumberOfPagesShown(uint64_t) {}
     void updateDisplacementAnimated_restoreOrigin_enumerator(bool, bool, HXPageViewEnumerator enumerator) {
         ++updates;
         pages.clear();

@@ -81,7 +81,7 @@ void HXDocumentViewController::p_updatePageViewsForScrollingAnimated_restoreOrig
     if (!(std::fabs(currentViewScale() - zoomedOutViewScale()) < kScaleTolerance)) return;  // a scale of NaN moves nothing
     if (!indexes && askBool(_guidedPanController.get(), "isFocusedOnTarget")) return;
     static const OBSel shown = obSel("setNumberOfPagesShown:"), update = obSel("updateDisplacementAnimated:restoreOrigin:enumerator:");
-    if (obRespondsToSelector(displacement, shown)) obSend<void>(displacement, shown, int64_t(1));
+    if (obRespondsToSelector(displacement, shown)) obSend<void>(displacement, shown, uint64_t(1));
     if (obRespondsToSelector(displacement, update))
         obSend<void>(displacement, update, animated, restoreOrigin, p_pageDisplacementEnumerator(indexes, true, true));
 }
