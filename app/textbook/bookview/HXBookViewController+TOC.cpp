@@ -234,6 +234,8 @@ void HXBookViewController::p_showDVCAnimated_withLink(bool animated, OBObject* l
             p_followLinkInDVC(target.get());
     }
     auto* flow = dynamic_cast<HXFlowTOCViewController*>(mFlowTocViewController.get());
+    // Only the flow table in use has rows to split at: a book on the chapter browser keeps one unloaded.
+    if (flow && p_selectedTocViewController() != flow) flow = nullptr;
     if (!animated) {
         // No split transition to end the switch: the contents go behind the pages (or away) at once.
         p_settleTOCBehindPages();
