@@ -40,10 +40,10 @@ public:
 };
 
 struct Textbook {
-    OBValue keys;
+    OBValue keys;  // the tree's "textbook" dictionary
     // The book's annotations (the bookmarks a screen makes) go to a store of the run's own, never the reader's,
     // in a folder removed at exit.
-    std::string annotationsFolder;  // the tree's "textbook" dictionary
+    std::string annotationsFolder;
     std::string package;
     const UXRenderTextbookScreen* screen = nullptr;
     Ref<TextbookAppInfo> appInfo;

@@ -4,6 +4,7 @@
 
 #include "tools/ux-render/UXRenderTextbookTest.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,14 @@ TEST_F(UXRenderTextbookBookmarks, ThePopoverListsTheGivenPagesWithTheirThumbnail
         const bool red = i <= 2;
         EXPECT_GT(pixelsOf(r, red ? 255 : 0, 0, red ? 0 : 255), 20) << "its page's thumbnail";
         EXPECT_EQ(pixelsOf(r, red ? 0 : 255, 0, red ? 255 : 0), 0) << "never the other chapter's";
+    }
+
+    // The bookmarks went to a store of the run's own, gone with it: the reader's store under the device root and
+    // the temporary folder hold nothing of them.
+    for (const std::filesystem::path& folder : {dir / "root", tmp()}) {
+        if (!std::filesystem::exists(folder)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            EXPECT_EQ(entry.path().string().find("DXAnnotations"), std::string::npos) << entry.path();
     }
 }
 
