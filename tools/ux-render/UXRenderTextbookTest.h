@@ -20,7 +20,7 @@ protected:
     using UXRenderToolTest::UXRenderToolTest;
 
     // A PNG of one colour (components 0 to 1), `width` by `height`.
-    static std::string picture(double red, double blue, double green = 0, int width = 40, int height = 30) {
+    static std::string picture(double red, double green, double blue, int width = 40, int height = 30) {
         Ref<GFImage> image = GFImage::makeByDrawing({GFFloat(width), GFFloat(height)}, 1, true, [&](GFContext& c) {
             c.setFillColorRGBA(red, green, blue, 1);
             c.fillRect({{0, 0}, {GFFloat(width), GFFloat(height)}});
@@ -40,7 +40,7 @@ protected:
         textbookfixture::Package p;
         p.title = "Colours";
         p.chapters = {{"Red", "OPS/red.xhtml", {}, 2, pagesOf(1, 2)}, {"Blue", "OPS/blue.xhtml", {}, 2, pagesOf(2, 2)}};
-        p.pictures = {picture(1, 0), picture(0, 1)};
+        p.pictures = {picture(1, 0, 0), picture(0, 0, 1)};
         return textbookfixture::write(p, at("Colours.folians"));
     }
 

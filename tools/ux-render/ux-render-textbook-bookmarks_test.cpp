@@ -23,7 +23,7 @@ protected:
         textbookfixture::Package p;
         p.title = "Colours";
         p.chapters = {{"Red", "OPS/red.xhtml", {}, 2, pages("red")}, {"Blue", "OPS/blue.xhtml", {}, 2, pages("blue")}};
-        p.pictures = {picture(1, 0), picture(0, 1)};
+        p.pictures = {picture(1, 0, 0), picture(0, 0, 1)};
         textbookfixture::write(p, at("Colours.folians"));
     }
     static std::string tree(const std::string& bookmarks) {

@@ -23,7 +23,7 @@ protected:
         additions.insert(additions.rfind("</dict></plist>"), "<key>tocHeaderImage</key><string>OPS/header.png</string>");
         p.additions = additions;
         const std::string folder = textbookfixture::write(p, at("Biology.epub"));
-        textbookfixture::writeFile(folder + "/OPS/header.png", picture(0, 0, 1, 400, 100));
+        textbookfixture::writeFile(folder + "/OPS/header.png", picture(0, 1, 0, 400, 100));
     }
     std::vector<std::string> titles() const {
         std::vector<std::string> out;
