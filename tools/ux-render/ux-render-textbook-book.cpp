@@ -12,12 +12,14 @@
 #include "platform/core/OBValue.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXTransaction.h"
 #include "platform/ui/UXWindow.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <unistd.h>
@@ -39,6 +41,9 @@ public:
 
 struct Textbook {
     OBValue keys;  // the tree's "textbook" dictionary
+    // The book's annotations (the bookmarks a screen makes) go to a store of the run's own, never the reader's,
+    // in a folder removed at exit.
+    std::string annotationsFolder;
     std::string package;
     const UXRenderTextbookScreen* screen = nullptr;
     Ref<TextbookAppInfo> appInfo;
@@ -78,6 +83,19 @@ std::optional<std::string> alertText() {
     auto* alert = t.appInfo ? dynamic_cast<UXAlertController*>(t.appInfo->main->presentedViewController()) : nullptr;
     if (!alert) return std::nullopt;
     return alert->message().empty() ? alert->title() : alert->title() + " " + alert->message();
+}
+
+void removeAnnotationsFolder() {
+    std::error_code ignored;
+    if (!textbook().annotationsFolder.empty()) std::filesystem::remove_all(textbook().annotationsFolder, ignored);
+}
+
+Ref<DXAnnotationProvider> makeAnnotationStore(Textbook& t) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ux-render-annotations-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return nullptr;
+    t.annotationsFolder = pattern;
+    std::atexit(removeAnnotationsFolder);
+    return DXAnnotationProvider::makeWithStorePath(pattern + "/DXAnnotations.sqlite", nullptr);
 }
 
 }  // namespace
@@ -141,6 +159,9 @@ bool openTextbook(UXWindow* window) {
     std::string assetID = std::filesystem::path(t.package).filename().string();
     if (assetID.empty()) assetID = "textbook";
     HXOrivanePubAssetPlugin* plugin = HXOrivanePubAssetPlugin::sharedPlugin();
+    Ref<DXAnnotationProvider> annotations = makeAnnotationStore(t);
+    if (!annotations) return uxRenderTextbookFail("cannot make a store for the book's annotations");
+    plugin->setSharedAnnotationProvider(annotations);
     t.helper = plugin->helperForURL_withOptions(url.get(), {});
     t.bookView = obCast<HXBookViewController>(
         plugin->viewControllerForBook(HXBookDescription::makeWithAsset_summary(HXAsset::assetWithURL_assetID(url, assetID), {}).get()));

@@ -2,13 +2,7 @@
 // thumbnails are red and chapter 2's blue, so the drawing shows which chapter the strip holds and which page fills
 // the screen; a package, screen or chapter the tool cannot use is one line and status 1.
 
-#include "tools/ux-render/UXRenderToolTest.h"
-
-#include "app/import/textbook/PFQWTesting.h"
-#include "platform/core/OBJSONSerialization.h"
-#include "platform/core/OBValue.h"
-#include "platform/draw/GFContext.h"
-#include "platform/draw/GFImage.h"
+#include "tools/ux-render/UXRenderTextbookTest.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,54 +10,12 @@
 
 namespace {
 
-class UXRenderTextbookBook : public UXRenderToolTest {
+class UXRenderTextbookBook : public UXRenderTextbookTest {
 protected:
-    UXRenderTextbookBook() : UXRenderToolTest("ux-render-textbook-book-") {}
+    UXRenderTextbookBook() : UXRenderTextbookTest("ux-render-textbook-book-") {}
 
-    // A picture of one colour, the package's thumbnails and tile picture.
-    static std::string picture(double red, double blue) {
-        Ref<GFImage> image = GFImage::makeByDrawing({40, 30}, 1, true, [&](GFContext& c) {
-            c.setFillColorRGBA(red, 0, blue, 1);
-            c.fillRect({{0, 0}, {40, 30}});
-        });
-        const OBData png = image->pngData();
-        return std::string(reinterpret_cast<const char*>(png.bytes()), png.length());
-    }
-    // Each page of chapter N (from 1) is its tile picture filling the page's text area.
-    static std::string pagesOf(size_t chapter, int pages) {
-        std::string body;
-        for (int i = 0; i < pages; ++i)
-            body += "<p><img src=\"thumbs/c" + std::to_string(chapter) + "-tile.png\" width=\"944\" height=\"680\"/></p>";
-        return body;
-    }
-    // Two chapters of two pages: "Red" and "Blue".
-    std::string writeBook() {
-        textbookfixture::Package p;
-        p.title = "Colours";
-        p.chapters = {{"Red", "OPS/red.xhtml", {}, 2, pagesOf(1, 2)}, {"Blue", "OPS/blue.xhtml", {}, 2, pagesOf(2, 2)}};
-        p.pictures = {picture(1, 0), picture(0, 1)};
-        return textbookfixture::write(p, at("Colours.folians"));
-    }
-
-    // The tree's status, its drawing (a landscape tablet at scale 1) and its JSON line when it drew.
-    int render(const std::string& textbook, const std::string& gestures = "") {
-        std::ofstream(at("tree.json")) << R"({"textbook": )" << textbook << (gestures.empty() ? "" : R"(, "gestures": )" + gestures)
-                                       << "}";
-        image = nullptr;
-        line = OBValue();
-        const int status = run("--device tablet --landscape --scale 1 " + at("out.png") + " " + at("tree.json"));
-        if (status != 0) return status;
-        image = GFImage::makeWithContentsOfFile(at("out.png"));
-        std::optional<OBData> out = OBData::dataWithContentsOfFile(at("stdout"));
-        if (out) line = OBJSONSerialization::JSONObjectWithData_options_error(*out, 0, nullptr);
-        return status;
-    }
     static std::string browserOn(int chapter) {
         return R"({"package": "Colours.folians", "screen": "chapterBrowser", "chapter": )" + std::to_string(chapter) + "}";
-    }
-    bool isColour(double x, double y, int r, int g, int b) const {
-        const GFPixel p = image->pixelAt(size_t(x), size_t(y));
-        return std::abs(int(p.red) - r) < 40 && std::abs(int(p.green) - g) < 40 && std::abs(int(p.blue) - b) < 40;
     }
     // The middle of each thumbnail the line lists, with the chapter (from 1) it belongs to.
     std::vector<std::pair<int64_t, GFPoint>> thumbnails() const {
@@ -85,15 +37,12 @@ protected:
         }
         EXPECT_GE(seen, 2u) << "the chapter's two thumbnails in the strip: " << read("stdout");
     }
-
-    Ref<GFImage> image;
-    OBValue line;
 };
 
 }  // namespace
 
 TEST_F(UXRenderTextbookBook, TheStripShowsTheChaptersThumbnailsASwipeTheNextChapterAndATapOpensThePage) {
-    writeBook();
+    writeColourBook();
     ASSERT_EQ(render(browserOn(1)), 0) << read("stderr");
     ASSERT_TRUE(image);
     EXPECT_EQ(line["front"].string(), "chapterBrowser") << read("stdout");
@@ -130,7 +79,7 @@ TEST_F(UXRenderTextbookBook, TheStripShowsTheChaptersThumbnailsASwipeTheNextChap
 }
 
 TEST_F(UXRenderTextbookBook, APackageScreenOrChapterItCannotUseIsOneLineAndStatusOne) {
-    writeBook();
+    writeColourBook();
     std::ofstream(at("plain.txt")) << "not a package";
     std::filesystem::create_directories(at("Locked.folians"));
     ::chmod(at("Locked.folians").c_str(), 0);

@@ -6,13 +6,21 @@
 //
 // "chapterBrowser" (ux-render-textbook-chapter-browser.cpp): the chapter browser as the
 // book view's contents button shows it, on "chapter" (from 1, the first when absent).
+// "flowTOC" (ux-render-textbook-flow-toc.cpp): a flow book's table of contents.
+// "bookmarks" (ux-render-textbook-bookmarks.cpp): the bookmark popover over the pages, listing "bookmarks".
+// "overlay" (ux-render-textbook-overlay.cpp): the pages after a jump, with the navigation overlay.
 
+#include "platform/draw/geometry/GFGeometry.h"
+
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 class HXBookViewController;
+class OBDictionary;
 class OBValue;
+class UXView;
 class UXWindow;
 
 // The open book a screen works on.
@@ -42,3 +50,16 @@ bool uxRenderTextbookFail(const std::string& message);
 bool uxRenderTextbookRunUntil(const std::function<bool()>& done, double seconds);
 // Lets everything under way finish, moving the manual clock on by `seconds` in small steps.
 void uxRenderTextbookSettle(UXWindow* window, double seconds);
+// The pages in front on the absolute page (from 0), through the book view's page jump; false, with one line on
+// standard error, for a page the book does not have or a jump that does not land.
+bool uxRenderTextbookShowPage(const UXRenderTextbookBook& book, uint64_t page);
+// A screen's list of pages (from 1, each within the book), "key": [page, …], as indexes from 0; false, with one
+// line on standard error naming the list as `what`, otherwise.
+bool uxRenderTextbookReadPages(const OBValue& textbook, const char* key, const std::string& what, const UXRenderTextbookBook& book,
+                               std::vector<uint64_t>& pages);
+
+// [x, y, width, height], rounded: a frame in window points, and a view's bounds there.
+OBValue uxRenderTextbookFrame(GFRect frame);
+OBValue uxRenderTextbookFrameOf(UXView* view, UXWindow* window);
+// The screen's JSON line on standard output.
+void uxRenderTextbookPrintLine(OBDictionary line);

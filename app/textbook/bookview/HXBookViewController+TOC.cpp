@@ -233,7 +233,10 @@ void HXBookViewController::p_showDVCAnimated_withLink(bool animated, OBObject* l
         else
             p_followLinkInDVC(target.get());
     }
-    auto* flow = dynamic_cast<HXFlowTOCViewController*>(mFlowTocViewController.get());
+    // The contents in front part; only a flow table has a lesson row to part at (the chapter browser parts at the
+    // middle, and a book on it keeps an unloaded flow table).
+    HXTOCViewController* front = p_selectedTocViewController();
+    auto* flow = dynamic_cast<HXFlowTOCViewController*>(front);
     if (!animated) {
         // No split transition to end the switch: the contents go behind the pages (or away) at once.
         p_settleTOCBehindPages();
@@ -244,7 +247,7 @@ void HXBookViewController::p_showDVCAnimated_withLink(bool animated, OBObject* l
     mDocumentToTOCViewTransitionView = Weak<OBObject>(split.get());
     split->setDelegate(this);
     split->setSplitPositionY(p_splitPositionForCurrentLesson(flow));
-    split->setFromViewController(flow);
+    split->setFromViewController(front);
     split->setToViewController(mDocumentViewController.get());
     split->setAnimationDuration(kSplitToPageSeconds);
     p_insertBelowToolbar(split.get());
@@ -254,8 +257,6 @@ void HXBookViewController::p_showDVCAnimated_withLink(bool animated, OBObject* l
 
 double HXBookViewController::p_splitPositionForCurrentLesson(HXFlowTOCViewController* flow) {
     if (!flow || !mDocumentViewController) return std::nan("");
-    // Only the contents in front have the current lesson's row; the chapter browser parts at the middle.
-    if (p_selectedTocViewController() != flow) return std::nan("");
     HXReflowablePaginationController* pagination = mDocumentViewController->reflowablePaginationController();
     if (mBookDescription && mBookDescription->isEpub() && !(pagination && pagination->paginationComplete())) return std::nan("");
     return flow->bottomSeparatorYPositionForChapterIndex_lessonIndex(mDocumentViewController->currentChapter(),

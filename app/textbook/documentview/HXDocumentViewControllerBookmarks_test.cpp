@@ -276,6 +276,23 @@ TEST_F(HXDocumentViewControllerBookmarksTest, TheDisplacementTakesTheNeighboursP
     EXPECT_EQ(displacement->updates, updates);
 }
 
+// Each scroll of the canvas hands the pages to the displacement, so a page turned to settles where it now stands
+// rather than keeping the fade it had while off screen.
+TEST_F(HXDocumentViewControllerBookmarksTest, EveryScrollHandsThePagesToTheDisplacement) {
+    openConfigured({false, true, false, {{3}}, {300, 700}});
+    Ref<TDisplacement> displacement = adopt(new TDisplacement());
+    vc->setPageViewDisplacement(displacement);
+    for (uint64_t page : {1, 2, 0}) {
+        SCOPED_TRACE(page);
+        const int before = displacement->updates;
+        showPage(0, page);
+        EXPECT_GT(displacement->updates, before) << "the turn's scroll updated it";
+        bool current = false;
+        for (const auto& [view, index] : displacement->pages) current |= index == int64_t(page);
+        EXPECT_TRUE(current) << "with the page turned to";
+    }
+}
+
 // A move of the canvas lands on the rect's page and updates the bookmark affordances; a rect that is not a number
 // moves nothing; a clear leaves no pages and no visible range.
 TEST_F(HXDocumentViewControllerBookmarksTest, ACanvasMoveUpdatesTheBookmarksAndAClearLeavesNoPages) {

@@ -124,6 +124,7 @@ void HXDocumentViewController::interactiveCanvasControllerDidScroll(OBObject* ca
     }
     if (inPaginatedMode()) p_updatePageNumberingForce(false);
     if (icc && !icc->currentlyWaitingOnThreadedLayoutAndRender()) p_visibleRectChanged();
+    // The pages fade by where they stand now: a page turned to must not keep the fade it had while off screen.
     p_updatePageViewsForScrollingAnimated_restoreOrigin(true, false);
 }
 

@@ -2,12 +2,14 @@
 
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/textbook/documentview/HXImageView.h"
+#include "app/textbook/documentview/HXPinchToShowTOCGestureRecognizer.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXUtilities.h"
 #include "app/textbook/navigation/HXFlowTOCChapterUIState.h"
 #include "app/textbook/navigation/HXFlowTOCConfiguration.h"
 #include "app/textbook/navigation/HXFlowTOCTableViewCell.h"
+#include "app/textbook/navigation/HXTOCSplitTransitionView.h"
 #include "app/textbook/widgets/reps/RVWPassThroughView.h"
 #include "app/textbook/widgets/reps/RVWTableView.h"
 #include "platform/core/OBAssertion.h"
@@ -27,6 +29,8 @@
 #include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTraitCollection.h"
+#include "platform/ui/UXTransaction.h"
+#include "platform/ui/UXTransform3D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +71,12 @@ HXFlowTOCViewController::~HXFlowTOCViewController() {
     if (auto* pagination = dynamic_cast<HXReflowablePaginationController*>(mReflowablePaginationController.lock().get()))
         pagination->unregisterObserver(this);
     if (mPreviewingContext) unregisterForPreviewingWithContext(mPreviewingContext.get());
+    if (mPinchToShowTOCGestureRecognizer) {
+        p_teardownPinchGesture();
+        mPinchToShowTOCGestureRecognizer->setDelegate(nullptr);
+        mPinchToShowTOCGestureRecognizer->removeTarget_action(this, {});
+        mPinchToShowTOCGestureRecognizer = nullptr;
+    }
 }
 
 HXFlowTOCConfiguration* HXFlowTOCViewController::configuration() {
@@ -742,6 +752,11 @@ void HXFlowTOCViewController::impl_loadView() {
 void HXFlowTOCViewController::impl_viewDidLoad() {
     obSendSuper<void>(this, obClassOf<HXTOCViewController>(), OB_SEL("viewDidLoad"));
     view()->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    if (!mPinchToShowTOCGestureRecognizer) {
+        mPinchToShowTOCGestureRecognizer =
+            HXPinchToShowTOCGestureRecognizer::makeWithTarget_action(this, obSel("p_handlePinchToShowTOCGestureRecognizer:"));
+        mPinchToShowTOCGestureRecognizer->setDelegate(this);
+    }
     if (!mTOCTableView) {
         OBAssertionHandler::reportFormat("-[HXFlowTOCViewController viewDidLoad]", kFile, __LINE__, "invalid nil value for '%s'", "mTOCTableView");
         return;
@@ -856,9 +871,237 @@ void HXFlowTOCViewController::previewingContext_commitViewController(UXPreviewin
     if (auto d = tocDelegate()) d->showPageForModelLink_animated(link.get(), false);
 }
 
+// --- The intro over the table ---------------------------------------------------------------------------------
+// The book's intro media over the table until the reader pinches it away or the intro asks to move on, and the
+// split transition from it to the table. The intro is reached by name.
+
+namespace {
+
+// The slide of the split part of the transition.
+constexpr float kIntroSlideDuration = 0.35f;
+
+#define HX_INTRO_REPORT(method, ...) OBAssertionHandler::reportFormat(method, kFile, __LINE__, __VA_ARGS__)
+
+bool introAnswers(OBObject* intro, const char* selector) { return intro && obRespondsToSelector(intro, obSel(selector)); }
+
+void tellIntro(OBObject* intro, const char* selector) {
+    if (introAnswers(intro, selector)) obSend<void>(intro, obSel(selector));
+}
+
+bool askIntro(OBObject* intro, const char* selector) {
+    return introAnswers(intro, selector) && obSend<bool>(intro, obSel(selector));
+}
+
+OBObject* introDelegate(OBObject* intro) {
+    return introAnswers(intro, "delegate") ? obSend<OBObject*>(intro, obSel("delegate")) : nullptr;
+}
+
+void setIntroDelegate(OBObject* intro, OBObject* delegate) {
+    if (introAnswers(intro, "setDelegate:")) obSend<void>(intro, obSel("setDelegate:"), delegate);
+}
+
+}  // namespace
+
+HXTOCSplitTransitionView* HXFlowTOCViewController::transitionView() const { return mTransitionView.lock().get(); }
+
+void HXFlowTOCViewController::setIntroMediaViewController(UXViewController* media) {
+    if (media == mIntroMediaViewController.get()) return;
+    Ref<UXViewController> old = std::move(mIntroMediaViewController);
+    if (old && introDelegate(old.get()) == this) setIntroDelegate(old.get(), nullptr);
+    mIntroMediaViewController = Ref<UXViewController>(media);
+    if (media) setIntroDelegate(media, this);
+}
+
+void HXFlowTOCViewController::impl_setIntroMediaViewController_showIt(UXViewController* media, bool show) {
+    if (show && media) {
+        UXView* host = view();
+        setIntroMediaViewController(media);
+        setForceStatusBarVisible(false);
+        UXView* intro = media->view();
+        intro->setFrame(host->bounds());
+        intro->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+        host->addSubview(intro);
+        p_setupPinchGesture();
+        mForceTransitionCompletion = false;
+    } else if (show) {
+        // Showing no intro lets go of the one held.
+        relinquishIntroMediaViewController();
+    }
+    setNeedsStatusBarAppearanceUpdate();
+}
+
+void HXFlowTOCViewController::impl_relinquishIntroMediaViewController() {
+    if (mIntroMediaViewController) p_teardownPinchGesture();
+    setIntroMediaViewController(nullptr);
+}
+
+UXView* HXFlowTOCViewController::p_pinchTargetView() {
+    OBObject* intro = mIntroMediaViewController.get();
+    if (askIntro(intro, "isMovie") && introAnswers(intro, "movieGestureView"))
+        return obSend<UXView*>(intro, obSel("movieGestureView"));
+    return isViewLoaded() ? view() : nullptr;
+}
+
+void HXFlowTOCViewController::p_setupPinchGesture() {
+    UXView* target = p_pinchTargetView();
+    if (!target) {
+        HX_INTRO_REPORT("-[HXFlowTOCViewController p_setupPinchGesture]", "invalid nil value for '%s'", "targetView");
+        return;
+    }
+    if (mPinchToShowTOCGestureRecognizer) target->addGestureRecognizer(mPinchToShowTOCGestureRecognizer.get());
+}
+
+void HXFlowTOCViewController::p_teardownPinchGesture() {
+    if (!mPinchToShowTOCGestureRecognizer) return;
+    if (UXView* target = p_pinchTargetView()) target->removeGestureRecognizer(mPinchToShowTOCGestureRecognizer.get());
+    // Wherever it ended up (the intro may have changed its gesture view), it leaves it.
+    if (UXView* on = mPinchToShowTOCGestureRecognizer->view()) on->removeGestureRecognizer(mPinchToShowTOCGestureRecognizer.get());
+}
+
+void HXFlowTOCViewController::impl_introMediaControllerShouldAdvancePast(UXViewController*) {
+    mForceTransitionCompletion = true;
+    tellIntro(mIntroMediaViewController.get(), "prepareControlsForTOC");
+    if (transitionView()) return;
+    HXTOCSplitTransitionView* split = p_setupTransitionView();
+    if (!split) {
+        HX_INTRO_REPORT("-[HXFlowTOCViewController introMediaControllerShouldAdvancePast:]", "invalid nil value for '%s'",
+                        "mTransitionView");
+        return;
+    }
+    split->beginTransition();
+}
+
+HXTOCSplitTransitionView* HXFlowTOCViewController::p_setupTransitionView() {
+    constexpr const char* method = "-[HXFlowTOCViewController p_setupTransitionView]";
+    if (transitionView()) {
+        HX_INTRO_REPORT(method, "expected nil value for '%s'", "mTransitionView");
+        return nullptr;
+    }
+    if (!isViewLoaded()) {
+        HX_INTRO_REPORT(method, "%s", "HXFlowTOCViewController view is not loaded");
+        return nullptr;
+    }
+    UXView* host = view();
+    UXView* parent = host->superview();
+    UXViewController* intro = mIntroMediaViewController.get();
+    if (!parent || !intro) {
+        // Nothing would hold the transition or show it.
+        HX_INTRO_REPORT(method, "invalid nil value for '%s'", parent ? "mIntroMediaViewController" : "superview");
+        return nullptr;
+    }
+    Ref<HXTOCSplitTransitionView> split = HXTOCSplitTransitionView::make(host->bounds());
+    split->setDelegate(this);
+    split->setFromViewController(intro);
+    split->setKeepScaleAnimationView(true);
+    split->setScaleAnimationView(intro->view()->snapshotViewAfterScreenUpdates(false).get());
+    split->setKeepSplitAnimationView(true);
+    split->setSplitAnimationView(mTOCTableView ? mTOCTableView->snapshotViewAfterScreenUpdates(false).get() : nullptr);
+    split->setToViewController(this);
+    split->setReverse(true);
+    split->setAnimationDuration(double(kIntroSlideDuration / float(split->slideAnimationScalar())));
+    parent->insertSubview_aboveSubview(split.get(), host);
+    mTransitionView = Weak<HXTOCSplitTransitionView>(split.get());
+    return split.get();
+}
+
+void HXFlowTOCViewController::p_handlePinchToShowTOCGestureRecognizer(UXGestureRecognizer* recognizer) {
+    auto* pinch = dynamic_cast<UXPinchGestureRecognizer*>(recognizer);
+    if (!pinch) return;
+    switch (pinch->state()) {
+    case UXGestureRecognizerStateBegan:
+        if (HXTOCSplitTransitionView* split = p_setupTransitionView()) {
+            split->beginInteractiveTransition();
+            split->setScale(pinch->scale());
+        }
+        break;
+    case UXGestureRecognizerStateChanged:
+        if (HXTOCSplitTransitionView* split = transitionView()) split->setScale(pinch->scale());
+        break;
+    case UXGestureRecognizerStateEnded:
+        if (HXTOCSplitTransitionView* split = transitionView()) {
+            // Fingers closing (or standing still) carry on into the table; opening again brings the intro back.
+            if (mForceTransitionCompletion || pinch->velocity() <= 0)
+                split->finishInteractiveTransition();
+            else
+                split->reverseInteractiveTransition();
+        }
+        break;
+    case UXGestureRecognizerStateCancelled:
+        if (HXTOCSplitTransitionView* split = transitionView()) {
+            if (mForceTransitionCompletion)
+                split->finishInteractiveTransition();
+            else
+                split->reverseInteractiveTransition();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool HXFlowTOCViewController::gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) {
+    if (recognizer == mPinchToShowTOCGestureRecognizer.get()) return bool(mIntroMediaViewController);
+    return true;
+}
+
+bool HXFlowTOCViewController::p_isCurrentTransition(HXTransitionView* view, const char* method) {
+    if (view && view == transitionView()) return true;
+    HX_INTRO_REPORT(method, "%s", "unexpected transition view");
+    return false;
+}
+
+void HXFlowTOCViewController::transitionWillBegin(HXTransitionView* view) {
+    p_isCurrentTransition(view, "-[HXFlowTOCViewController transitionWillBegin:]");
+}
+
+void HXFlowTOCViewController::transitionWillFinish(HXTransitionView* view) {
+    if (!p_isCurrentTransition(view, "-[HXFlowTOCViewController transitionWillFinish:]")) return;
+    if (transitionView()->wasReversed()) return;
+    setForceStatusBarVisible(true);
+    setNeedsStatusBarAppearanceUpdate();
+}
+
+void HXFlowTOCViewController::transitionDidFinish(HXTransitionView* view) {
+    if (!p_isCurrentTransition(view, "-[HXFlowTOCViewController transitionDidFinish:]")) return;
+    const bool reversed = transitionView()->wasReversed();
+    mTransitionView = Weak<HXTOCSplitTransitionView>();
+    if (reversed) return;
+    Ref<HXFlowTOCViewController> keep(this);
+    Ref<UXViewController> intro = mIntroMediaViewController;
+    if (auto d = tocDelegate()) {
+        d->TOCViewControllerDidShowChapter(this);
+        d->didTransitionFromViewController_toTOCViewController(intro.get(), this);
+    }
+    if (!intro) return;
+    if (askIntro(intro.get(), "isPlaying")) tellIntro(intro.get(), "pause");
+    tellIntro(intro.get(), "prepareControlsForTOC");
+    tellIntro(intro.get(), "prepareMovieForTOC");
+    if (UXView* shown = intro->viewIfLoaded()) shown->removeFromSuperview();
+    // The pinch leaves with the intro rather than staying on a view that has none.
+    relinquishIntroMediaViewController();
+}
+
+Ref<UXImage> HXFlowTOCViewController::rasterizedImage() {
+    UXView* host = view();
+    const GFSize size = host->bounds().size;
+    if (!(size.width >= 1 && size.height >= 1)) return nullptr;
+    UXLayer* introLayer = nullptr;
+    if (UXViewController* intro = mIntroMediaViewController.get(); intro && intro->isViewLoaded())
+        introLayer = intro->view()->layer();
+    UXTransaction::begin();
+    UXTransaction::setDisableActions(true);
+    if (introLayer) introLayer->setTransform(UXTransform3DMakeTranslation(10000, 10000, 0));
+    UXGraphicsBeginImageContextWithOptions(size, false, 1);
+    if (GFContext* context = UXGraphicsGetCurrentContext()) host->layer()->renderInContext(context);
+    Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
+    UXGraphicsEndImageContext();
+    if (introLayer) introLayer->setTransform(UXTransform3DIdentity);
+    UXTransaction::commit();
+    return image;
+}
+
 void HXFlowTOCViewController::obRegister(OBRegistry& r) {
     using C = HXFlowTOCViewController;
-    using VC = UXViewController*;
     r.def<C, HXTOCViewController>("HXFlowTOCViewController")
         .factory([] { return Ref<OBObject>(makeController<C>()); })
         .adopts("UXViewControllerPreviewingDelegate")
@@ -931,16 +1174,28 @@ void HXFlowTOCViewController::obRegister(OBRegistry& r) {
         .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden)
         .dispatched("preferredStatusBarStyle", &C::impl_preferredStatusBarStyle)
         .dispatched("vx_themeDidChange", &C::impl_themeDidChange)
+        .ivar("mIntroMediaViewController", &C::mIntroMediaViewController)
+        .ivar("mPinchToShowTOCGestureRecognizer", &C::mPinchToShowTOCGestureRecognizer)
+        .ivar("mForceTransitionCompletion", &C::mForceTransitionCompletion)
+        .adopts("HXTransitionViewDelegate")
+        .adopts("UXGestureRecognizerDelegate")
         .dispatched("introMediaViewController", &C::impl_introMediaViewController)
-        .dispatched("takeIntroMediaViewController:", &C::impl_setIntroMedia)
+        .exposed("setIntroMediaViewController:", &C::setIntroMediaViewController)
+        .dispatched("takeIntroMediaViewController:", &C::setIntroMediaViewController)
         .dispatched("setIntroMediaViewController:showIt:", &C::impl_setIntroMediaViewController_showIt)
         .dispatched("relinquishIntroMediaViewController", &C::impl_relinquishIntroMediaViewController)
+        .dispatched("introMediaControllerIsActive", &C::impl_introMediaControllerIsActive)
         .dispatched("introMediaControllerIsOffscreen", &C::impl_introMediaControllerIsOffscreen)
-        .function("introMediaControllerIsActive", +[](OBObject*, OBSel) { return false; })
-        .function("introMediaControllerShouldAdvancePast:", +[](OBObject*, OBSel, VC) {})
+        .dispatched("introMediaControllerShouldAdvancePast:", &C::impl_introMediaControllerShouldAdvancePast)
         .function("introMediaControllerMoviePlayerWillShowControls", +[](OBObject*, OBSel) {})
         .function("introMediaControllerMoviePlayerWillHideControls", +[](OBObject*, OBSel) {})
         .function("closeButtonIsNeeded", +[](OBObject*, OBSel) { return true; })
+        .exposed("rasterizedImage", &C::rasterizedImage)
+        .exposed("p_handlePinchToShowTOCGestureRecognizer:", &C::p_handlePinchToShowTOCGestureRecognizer)
+        .exposed("gestureRecognizerShouldBegin:", &C::gestureRecognizerShouldBegin)
+        .exposed("transitionWillBegin:", &C::transitionWillBegin)
+        .exposed("transitionWillFinish:", &C::transitionWillFinish)
+        .exposed("transitionDidFinish:", &C::transitionDidFinish)
         .function("animatesPageDuringTransition", +[](OBObject*, OBSel) { return false; })
         .function("willTransitionFromChapterIndex:", +[](OBObject* self, OBSel, uint64_t) {
             static_cast<C*>(self)->impl_notSupported("-[HXFlowTOCViewController willTransitionFromChapterIndex:]");

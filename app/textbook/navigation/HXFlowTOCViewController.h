@@ -6,12 +6,17 @@
 // of the main loop. The book's header image sits above the table; a tap on it or around the table shows or
 // hides the toolbar. Lengths, fonts and colours come from the configuration for the display environment.
 //
+// A book may open on intro media over the table: the reader pinches it away (or the intro asks to move on when
+// it ends) through the split transition, after which the intro is paused, readied for later and let go.
+//
 // The row maps are plain per-chapter vectors: table row to entry index and back. Indexes read from the TOC
 // model or asked by the owner that fall outside its lists are reported and ignored. Main thread only.
 
+#include "app/textbook/documentview/HXTransitionViewDelegate.h"
 #include "app/textbook/layout/HXReflowablePaginationControllerObserver.h"
 #include "app/textbook/navigation/HXFlowTOCTableViewCellDelegate.h"
 #include "app/textbook/navigation/HXTOCViewController.h"
+#include "platform/ui/UXGestureRecognizerDelegate.h"
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXViewControllerPreviewingDelegate.h"
 
@@ -25,6 +30,8 @@ class HXFlowTOCChapterUIState;
 class HXFlowTOCConfiguration;
 class HXFlowTOCTableViewCell;
 class HXImageView;
+class HXPinchToShowTOCGestureRecognizer;
+class HXTOCSplitTransitionView;
 class HXTOCModel;
 class HXTOCTileModel;
 class HXTOCTileModelEntry;
@@ -39,7 +46,9 @@ class HXFlowTOCViewController : public HXTOCViewController,
                                 public UXTableViewDataSource,
                                 public UXViewControllerPreviewingDelegate,
                                 public HXFlowTOCTableViewCellDelegate,
-                                public HXReflowablePaginationControllerObserver {
+                                public HXReflowablePaginationControllerObserver,
+                                public HXTransitionViewDelegate,
+                                public UXGestureRecognizerDelegate {
 public:
     static constexpr const char* kCellIdentifier = "Portrait-modeTableViewCell";
     // The widest table a tablet of the older display class lays out; wider tables are inset to it.
@@ -92,6 +101,22 @@ public:
     void accessoryTapped(UXButton* sender);
     // The table row the owner's chapter and lesson stand at; none for an index outside the lists.
     Ref<OBIndexPath> p_indexPathForChapterIndex_lessonIndex(uint64_t chapter, uint64_t lesson);
+
+    // --- The intro over the table -----------------------------------------------------------------------------
+    // "setIntroMediaViewController:": holds the intro (an HXVynIntroMediaViewController, reached by name) and
+    // is its delegate while it does.
+    void setIntroMediaViewController(UXViewController* media);
+    HXPinchToShowTOCGestureRecognizer* pinchToShowTOCGestureRecognizer() const noexcept { return mPinchToShowTOCGestureRecognizer.get(); }
+    // The split transition from the intro to the table while it runs.
+    HXTOCSplitTransitionView* transitionView() const;
+    bool forceTransitionCompletion() const noexcept { return mForceTransitionCompletion; }
+    // A picture of the table alone, the intro moved out of sight while it is drawn.
+    Ref<UXImage> rasterizedImage();
+    void p_handlePinchToShowTOCGestureRecognizer(UXGestureRecognizer* recognizer);
+    bool gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) override;
+    void transitionWillBegin(HXTransitionView* view) override;
+    void transitionWillFinish(HXTransitionView* view) override;
+    void transitionDidFinish(HXTransitionView* view) override;
 
     // --- Texts and frames -----------------------------------------------------------------------------------
     void p_updateMaxPageNumberWidth();
@@ -155,12 +180,19 @@ private:
     bool impl_prefersStatusBarHidden();
     UXStatusBarStyle impl_preferredStatusBarStyle();
     void impl_themeDidChange() { p_applyTheme(); }
-    // The intro media is kept for its hand-over, not shown here.
     UXViewController* impl_introMediaViewController() { return mIntroMediaViewController.get(); }
-    void impl_setIntroMedia(UXViewController* media) { mIntroMediaViewController = Ref<UXViewController>(media); }
-    void impl_setIntroMediaViewController_showIt(UXViewController* media, bool) { impl_setIntroMedia(media); }
-    void impl_relinquishIntroMediaViewController() { mIntroMediaViewController = nullptr; }
+    void impl_setIntroMediaViewController_showIt(UXViewController* media, bool show);
+    void impl_relinquishIntroMediaViewController();
+    bool impl_introMediaControllerIsActive() { return bool(mIntroMediaViewController); }
     bool impl_introMediaControllerIsOffscreen() { return !mIntroMediaViewController; }
+    void impl_introMediaControllerShouldAdvancePast(UXViewController* media);
+    // The view the pinch sits on: the movie's gesture view for a movie, else this controller's.
+    UXView* p_pinchTargetView();
+    void p_setupPinchGesture();
+    void p_teardownPinchGesture();
+    // Made, inserted above this controller's view and answered; none (reported) while one runs or without a view.
+    HXTOCSplitTransitionView* p_setupTransitionView();
+    bool p_isCurrentTransition(HXTransitionView* view, const char* method);
     void impl_notSupported(const char* method);
 
     // Bounds-checked reads of the row model.
@@ -210,6 +242,10 @@ private:
     Ref<HXFlowTOCConfiguration> mConfiguration;
     Ref<UXPreviewingContext> mPreviewingContext;
     Ref<UXViewController> mIntroMediaViewController;
+    Ref<HXPinchToShowTOCGestureRecognizer> mPinchToShowTOCGestureRecognizer;
+    // Owned by its superview while it runs.
+    Weak<HXTOCSplitTransitionView> mTransitionView;
+    bool mForceTransitionCompletion = false;
     Metrics mMetrics;
     bool mMetricsRead = false;
     std::string mPlaceholder;

@@ -4,12 +4,14 @@
 #include "app/reader/registry/UXViewController+VXFrameEnvironment.h"
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/textbook/documentview/HXImageView.h"
+#include "app/textbook/documentview/HXPinchToShowTOCGestureRecognizer.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXOrivanePubController.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/navigation/HXFlowTOCChapterUIState.h"
 #include "app/textbook/navigation/HXFlowTOCConfiguration.h"
 #include "app/textbook/navigation/HXFlowTOCTableViewCell.h"
+#include "app/textbook/navigation/HXTOCSplitTransitionView.h"
 #include "app/textbook/widgets/reps/RVWTableView.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBError.h"
@@ -21,8 +23,10 @@
 #include "platform/ui/UXActivityIndicatorView.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGraphics.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/ui/UXTransform3D.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +54,65 @@ public:
     uint64_t absolutePageIndexForTileEntry(OBObject*) override { return pageIndex; }
     uint64_t maxAbsolutePageIndexForNodeAtTileEntry(OBObject*) override { return pageIndex; }
     void tocIsReadyToPresent(HXTOCViewController*) override { ++ready; }
+    void TOCViewControllerDidShowChapter(HXTOCViewController*) override { heard.push_back("did show chapter"); }
+    void didTransitionFromViewController_toTOCViewController(UXViewController* from, HXTOCViewController* to) override {
+        heard.push_back("from intro");
+        transitionedFrom = Ref<UXViewController>(from);
+        transitionedTo = to;
+    }
 
     std::vector<std::pair<Ref<OBObject>, bool>> shown;
     bool toolbarHidden = false;
     uint64_t pageIndex = notFound;
     int ready = 0;
+    std::vector<std::string> heard;
+    Ref<UXViewController> transitionedFrom;
+    HXTOCViewController* transitionedTo = nullptr;
+};
+
+// The book's intro until its own controller comes: a red picture or a movie with a gesture view of its own,
+// answering the intro's messages by name and noting them.
+class TIntroMedia : public UXViewController {
+public:
+    static Ref<TIntroMedia> make(bool movie) {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TIntroMedia, UXViewController>("THXIntroMedia")
+                .factory([] { return Ref<OBObject>(UXViewController::makeController<TIntroMedia>()); })
+                .exposed("isMovie", &TIntroMedia::isMovie)
+                .exposed("movieGestureView", &TIntroMedia::movieGestureView)
+                .exposed("isPlaying", &TIntroMedia::isPlaying)
+                .exposed("pause", &TIntroMedia::pause)
+                .exposed("prepareControlsForTOC", &TIntroMedia::prepareControlsForTOC)
+                .exposed("prepareMovieForTOC", &TIntroMedia::prepareMovieForTOC)
+                .exposed("delegate", &TIntroMedia::delegate)
+                .exposed("setDelegate:", &TIntroMedia::setDelegate);
+            return true;
+        }();
+        (void)once;
+        Ref<TIntroMedia> media = UXViewController::makeController<TIntroMedia>();
+        media->movie = movie;
+        media->view()->setBackgroundColor(UXColor::redColor());
+        if (movie) {
+            media->gestureView = UXView::make(media->view()->bounds());
+            media->gestureView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+            media->view()->addSubview(media->gestureView.get());
+        }
+        return media;
+    }
+    bool isMovie() { return movie; }
+    UXView* movieGestureView() { return gestureView.get(); }
+    bool isPlaying() { return playing; }
+    void pause() { heard.push_back("pause"), playing = false; }
+    void prepareControlsForTOC() { heard.push_back("controls"); }
+    void prepareMovieForTOC() { heard.push_back("movie"); }
+    OBObject* delegate() { return introDelegate.lock().get(); }
+    void setDelegate(OBObject* d) { introDelegate = Weak<OBObject>(d); }
+
+    bool movie = false, playing = true;
+    Ref<UXView> gestureView;
+    Weak<OBObject> introDelegate;
+    std::vector<std::string> heard;
 };
 
 // A flow book: three chapters, lessons in the first two, and deeper entries under two of the lessons.
@@ -419,3 +477,186 @@ TEST(HXFlowTOCViewControllerRowModel, AChapterOfThousandsOfEntriesOpensAndCloses
 }
 
 }  // namespace
+
+// --- The intro over the table -------------------------------------------------------------------------------
+
+namespace {
+
+// Two fingers on a level line through the window's middle, closing (or opening) from one span to another
+// and, unless told otherwise, lifting.
+void pinchFingers(UXTouchDriver* driver, GFPoint centre, GFFloat from, GFFloat to, int steps = 10, bool lift = true,
+                  std::vector<size_t>* fingers = nullptr) {
+    const size_t a = driver->touchDown({centre.x - from / 2, centre.y});
+    const size_t b = driver->touchDown({centre.x + from / 2, centre.y});
+    for (int i = 1; i <= steps; ++i) {
+        driver->wait(0.03);
+        const GFFloat span = from + (to - from) * GFFloat(i) / GFFloat(steps);
+        driver->touchMove(a, {centre.x - span / 2, centre.y});
+        driver->touchMove(b, {centre.x + span / 2, centre.y});
+    }
+    if (lift) {
+        driver->touchUp(a);
+        driver->touchUp(b);
+    }
+    if (fingers) *fingers = {a, b};
+}
+
+}  // namespace
+
+TEST_F(HXFlowTOCViewControllerTest, APinchTakesTheIntroAwayIntoTheTable) {
+    // A picture's pinch sits on the table's view, a movie's on its gesture view.
+    for (const bool movie : {false, true}) {
+        SCOPED_TRACE(movie ? "movie" : "picture");
+        delegate->heard.clear();
+        show();
+        Ref<TIntroMedia> intro = TIntroMedia::make(movie);
+        flow->setIntroMediaViewController_showIt(intro.get(), true);
+        EXPECT_EQ(intro->view()->superview(), flow->view());
+        EXPECT_TRUE(GFRectEqualToRect(intro->view()->frame(), flow->view()->bounds()));
+        EXPECT_EQ(intro->delegate(), static_cast<OBObject*>(flow.get()));
+        EXPECT_TRUE(flow->introMediaControllerIsActive());
+        EXPECT_FALSE(flow->introMediaControllerIsOffscreen());
+        EXPECT_FALSE(flow->forceStatusBarVisible());
+        UXView* pinchView = movie ? intro->gestureView.get() : flow->view();
+        EXPECT_EQ(flow->pinchToShowTOCGestureRecognizer()->view(), pinchView);
+
+        Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
+        std::vector<size_t> fingers;
+        pinchFingers(driver.get(), {384, 512}, 400, 160, 10, false, &fingers);
+        HXTOCSplitTransitionView* split = flow->transitionView();
+        ASSERT_TRUE(split) << "the pinch runs the split transition";
+        EXPECT_EQ(split->superview(), flow->view()->superview());
+        EXPECT_EQ(split->fromViewController(), static_cast<UXViewController*>(intro.get()));
+        EXPECT_EQ(split->toViewController(), static_cast<UXViewController*>(flow.get()));
+        EXPECT_TRUE(split->isReverse());
+        EXPECT_NEAR(split->slideAnimationDuration(), 0.35, 1e-6);
+        EXPECT_NEAR(split->scale(), 0.4, 0.03) << "following the fingers";
+        driver->touchUp(fingers[0]);
+        driver->touchUp(fingers[1]);
+        driver->wait(0.6);
+
+        EXPECT_FALSE(flow->transitionView());
+        EXPECT_EQ(delegate->heard, (std::vector<std::string>{"did show chapter", "from intro"}));
+        EXPECT_EQ(delegate->transitionedFrom.get(), static_cast<UXViewController*>(intro.get()));
+        EXPECT_EQ(delegate->transitionedTo, flow.get());
+        EXPECT_EQ(intro->heard, (std::vector<std::string>{"pause", "controls", "movie"}));
+        EXPECT_FALSE(intro->view()->superview());
+        EXPECT_FALSE(flow->introMediaViewController());
+        EXPECT_FALSE(intro->delegate()) << "no longer its delegate";
+        EXPECT_TRUE(flow->forceStatusBarVisible());
+        EXPECT_TRUE(window->isUserInteractionEnabled());
+        EXPECT_FALSE(flow->pinchToShowTOCGestureRecognizer()->view()) << "the pinch goes with the intro";
+
+        // With no intro a pinch never begins.
+        flow->view()->addGestureRecognizer(flow->pinchToShowTOCGestureRecognizer());
+        pinchFingers(driver.get(), {384, 512}, 400, 160);
+        EXPECT_FALSE(flow->transitionView());
+        EXPECT_NE(flow->pinchToShowTOCGestureRecognizer()->state(), UXGestureRecognizerStateBegan);
+        EXPECT_EQ(delegate->heard.size(), 2u);
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(HXFlowTOCViewControllerTest, OpeningTheFingersAgainBringsTheIntroBackUnlessItAskedToMoveOn) {
+    struct Case {
+        const char* name;
+        bool advance;  // the intro asks to move on while the fingers are down
+        bool cancel;   // the system takes the touches away rather than the fingers lifting
+        bool finishes;
+    };
+    for (const Case& c : {Case{"opened", false, false, false}, Case{"cancelled", false, true, false},
+                          Case{"opened after the intro asked", true, false, true}, Case{"cancelled after the intro asked", true, true, true}}) {
+        SCOPED_TRACE(c.name);
+        delegate->heard.clear();
+        show();
+        Ref<TIntroMedia> intro = TIntroMedia::make(false);
+        flow->setIntroMediaViewController_showIt(intro.get(), true);
+        Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
+        std::vector<size_t> fingers;
+        pinchFingers(driver.get(), {384, 512}, 400, 200, 5, false, &fingers);
+        ASSERT_TRUE(flow->transitionView());
+        Weak<HXTOCSplitTransitionView> split(flow->transitionView());
+        // Apart again: the velocity is outward at the lift.
+        for (int i = 1; i <= 5; ++i) {
+            driver->wait(0.03);
+            driver->touchMove(fingers[0], {384 - GFFloat(100 + 20 * i), 512});
+            driver->touchMove(fingers[1], {384 + GFFloat(100 + 20 * i), 512});
+        }
+        if (c.advance) {
+            flow->introMediaControllerShouldAdvancePast(intro.get());
+            EXPECT_TRUE(flow->forceTransitionCompletion());
+            EXPECT_EQ(flow->transitionView(), split.lock().get()) << "no second transition";
+            EXPECT_EQ(intro->heard, (std::vector<std::string>{"controls"}));
+        }
+        for (size_t f : fingers) c.cancel ? driver->touchCancel(f) : driver->touchUp(f);
+        driver->wait(0.6);
+        EXPECT_FALSE(flow->transitionView());
+        EXPECT_FALSE(split.lock()) << "gone with its superview's hold";
+        EXPECT_TRUE(window->isUserInteractionEnabled());
+        if (c.finishes) {
+            EXPECT_EQ(delegate->heard, (std::vector<std::string>{"did show chapter", "from intro"}));
+            EXPECT_FALSE(flow->introMediaViewController());
+        } else {
+            EXPECT_TRUE(delegate->heard.empty());
+            EXPECT_EQ(flow->introMediaViewController(), static_cast<UXViewController*>(intro.get()));
+            EXPECT_EQ(intro->view()->superview(), flow->view());
+            EXPECT_EQ(flow->pinchToShowTOCGestureRecognizer()->view(), flow->view()) << "still attached";
+            EXPECT_FALSE(flow->forceStatusBarVisible()) << "unchanged";
+            // And a second pinch still works.
+            pinchFingers(driver.get(), {384, 512}, 400, 120);
+            driver->wait(0.6);
+            EXPECT_FALSE(flow->introMediaViewController());
+        }
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(HXFlowTOCViewControllerTest, TheIntroMovingOnRunsTheTransitionOnItsOwn) {
+    show();
+    Ref<TIntroMedia> intro = TIntroMedia::make(true);
+    intro->playing = false;
+    flow->setIntroMediaViewController_showIt(intro.get(), true);
+    flow->introMediaControllerShouldAdvancePast(intro.get());
+    ASSERT_TRUE(flow->transitionView());
+    EXPECT_FALSE(window->isUserInteractionEnabled()) << "touches wait for the transition";
+    Ref<UXTouchDriver>(UXTouchDriver::driverForWindow(window.get()))->wait(0.3);
+    EXPECT_TRUE(flow->introMediaViewController()) << "still running";
+    Ref<UXTouchDriver>(UXTouchDriver::driverForWindow(window.get()))->wait(0.3);
+    EXPECT_FALSE(flow->transitionView());
+    EXPECT_FALSE(flow->introMediaViewController());
+    EXPECT_EQ(intro->heard, (std::vector<std::string>{"controls", "controls", "movie"})) << "a paused movie is not paused again";
+    EXPECT_EQ(delegate->heard, (std::vector<std::string>{"did show chapter", "from intro"}));
+
+    // Replacing the intro lets go of the old one's delegate; a controller whose view is not on screen has nothing to
+    // run the transition in.
+    Ref<TIntroMedia> first = TIntroMedia::make(false), second = TIntroMedia::make(false);
+    flow->setIntroMediaViewController(first.get());
+    flow->setIntroMediaViewController(second.get());
+    EXPECT_FALSE(first->delegate());
+    EXPECT_EQ(second->delegate(), static_cast<OBObject*>(flow.get()));
+    Ref<HXFlowTOCViewController> offscreen = HXFlowTOCViewController::makeWithBookPropertiesDelegate_delegate(nullptr, delegate.get());
+    offscreen->setDataSource(root->tocModel().get());
+    offscreen->setIntroMediaViewController_showIt(first.get(), true);
+    OBAssertionCapture capture;
+    offscreen->introMediaControllerShouldAdvancePast(first.get());
+    EXPECT_FALSE(offscreen->transitionView());
+    std::vector<std::string> reports;
+    for (const OBAssertionReport& r : capture.reports()) reports.push_back(r.message);
+    EXPECT_EQ(reports, (std::vector<std::string>{"invalid nil value for 'superview'", "invalid nil value for 'mTransitionView'"}));
+    EXPECT_TRUE(offscreen->introMediaControllerIsActive()) << "the intro stays";
+}
+
+TEST_F(HXFlowTOCViewControllerTest, TheTablesPictureNeverShowsTheIntro) {
+    show();
+    Ref<TIntroMedia> intro = TIntroMedia::make(false);
+    flow->setIntroMediaViewController_showIt(intro.get(), true);
+    commit();
+    Ref<UXImage> image = flow->rasterizedImage();
+    ASSERT_TRUE(image && image->gfImage());
+    const GFImage* pixels = image->gfImage().get();
+    for (const GFPoint p : {GFPoint{10, 10}, GFPoint{384, 512}, GFPoint{700, 1000}})
+        EXPECT_FALSE(pixels->pixelAt(size_t(p.x * image->scale()), size_t(p.y * image->scale())).isNear({255, 0, 0, 255}, 30))
+            << p.x << ", " << p.y;
+    EXPECT_TRUE(UXTransform3DIsIdentity(intro->view()->layer()->transform())) << "back in place";
+    EXPECT_EQ(intro->view()->superview(), flow->view());
+}
