@@ -1,5 +1,7 @@
 #include "HXWScrollableCanvasController.h"
 
+#include "RVDInteractiveCanvasController+HXCanvasUtilities.h"
+
 #include "HXCanvasCreate.h"
 #include "HXWScrollableCanvasControllerDelegate.h"
 #include "HXWScrollableCanvasHosting.h"
@@ -11,7 +13,6 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
-#include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
@@ -116,10 +117,8 @@ bool HXWScrollableCanvasController::createViewIfNeededWithFrame_viewScale(GFRect
         scroll->setAutoresizingMask(0);
         _strokeView->addSubview(scroll);
     }
-    if (RVDGestureDispatcher* gestures = _icc->gestureDispatcher()) {
-        gestures->disableNormalGestures();
-        gestures->enableGestureKinds({std::string(RVWPImmediateSingleTap)});
-    }
+    hxDisableNormalGestures(_icc.get());
+    hxEnableGestureKinds(_icc.get(), {std::string(RVWPImmediateSingleTap)});
     _icc->setAllowsPinchZoom(false);
     if (RVDScrollView* scroll = scrollView()) {
         scroll->setClipsToBounds(false);
