@@ -16,7 +16,9 @@ Ref<HXWControlContainer> HXWControlContainer::makeWithContext_delegate(RVPObject
 void HXWControlContainer::obRegister(OBRegistry& r) {
     using C = HXWControlContainer;
     r.def<C, RVDDrawableInfo>("HXWControlContainer")
+        .factory([] { return Ref<OBObject>(HXWControlContainer::makeWithContext_delegate(nullptr, nullptr)); })
         .adopts(HXWControlProtocol)
+        .exposed("initWithDelegate:", &C::initWithDelegate)
         .exposed("delegate", &C::delegate)
         .exposed("tag", &C::tag)
         .exposed("setTag:", &C::setTag)

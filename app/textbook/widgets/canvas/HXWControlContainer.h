@@ -14,6 +14,8 @@ public:
     // "initWithDelegate:", in the given context.
     static Ref<HXWControlContainer> makeWithContext_delegate(RVPObjectContext* context, OBObject* delegate);
 
+    // "initWithDelegate:" for one made by class name; the delegate is not held.
+    void initWithDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
     OBObject* delegate() const { return _delegate.lock().get(); }  // "delegate"
     uint64_t tag() const override { return _tag; }
     uint64_t index() const override { return _index; }
