@@ -47,8 +47,8 @@ void HXWLabelControlRep::impl_updateFromLayout() {
 
 void HXWLabelControlRep::impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers) {
     if (!layers || !_labelLayer || !layout()) return;
-    const GFRect natural{{0, 0}, layout()->geometry()->size()};
-    _labelLayer->setFrame(GFRectApplyAffineTransform(natural, transformToConvertNaturalToLayerRelative()));
+    // The canvas shows a rep's added layers beside its own, in the scaled canvas: over the rep's frame there.
+    _labelLayer->setFrame(layerFrameInScaledCanvas());
     _labelLayer->layoutIfNeeded();
     layers->emplace_back(_labelLayer.get());
 }
