@@ -1,5 +1,6 @@
 #include "app/textbook/widgets/canvas/HXWLabelControlRep.h"
 
+#include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/canvas/HXWLabelControlDelegate.h"
 #include "app/textbook/widgets/canvas/HXWLabelLayer.h"
 
@@ -11,14 +12,6 @@
 #include <string>
 
 OB_REGISTERS(HXWLabelControlRep);
-
-namespace {
-template <typename T>
-T ask(OBObject* delegate, const char* selector, OBObject* control, T fallback) {
-    const OBSel sel = obSel(selector);
-    return delegate && obRespondsToSelector(delegate, sel) ? obSend<T>(delegate, sel, control) : fallback;
-}
-}  // namespace
 
 OBObject* HXWLabelControlRep::delegate() const {
     if (Ref<OBObject> d = _delegate.lock()) return d.get();
@@ -36,13 +29,13 @@ void HXWLabelControlRep::impl_updateFromLayout() {
     }
     OBObject* d = delegate();
     OBObject* self = this;
-    _labelLayer->setString(ask<std::string>(d, "stringForLabelControl:", self, {}));
-    _labelLayer->setTextColor(ask<Ref<GFColor>>(d, "textColorForLabelControl:", self, nullptr).get());
+    _labelLayer->setString(hxwAsk<std::string>(d, "stringForLabelControl:", self));
+    _labelLayer->setTextColor(hxwAsk<Ref<GFColor>>(d, "textColorForLabelControl:", self).get());
     // Not finite or not above 0 stays so after scaling, and the layer makes no line of it.
-    _labelLayer->setFontSize(ask<GFFloat>(d, "fontSizeForLabelControl:", self, 0) * scale);
-    _labelLayer->setFontName(ask<std::string>(d, "fontNameForLabelControl:", self, {}));
-    _labelLayer->setHorizontalAlignment(int32_t(ask<int64_t>(d, "horizontaAlignmentForLabelControl:", self, 0)));
-    _labelLayer->setVerticalAlignment(int32_t(ask<int64_t>(d, "verticalAlignmentForLabelControl:", self, 0)));
+    _labelLayer->setFontSize(hxwAsk<GFFloat>(d, "fontSizeForLabelControl:", self) * scale);
+    _labelLayer->setFontName(hxwAsk<std::string>(d, "fontNameForLabelControl:", self));
+    _labelLayer->setHorizontalAlignment(int32_t(hxwAsk<int64_t>(d, "horizontaAlignmentForLabelControl:", self)));
+    _labelLayer->setVerticalAlignment(int32_t(hxwAsk<int64_t>(d, "verticalAlignmentForLabelControl:", self)));
 }
 
 void HXWLabelControlRep::impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers) {

@@ -1,6 +1,7 @@
 #include "app/textbook/widgets/canvas/HXWPageControlRep.h"
 
 #include "app/textbook/model/HXUtilities.h"
+#include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/model/additions/UXView+HXAdditions.h"
 #include "app/textbook/widgets/canvas/HXWControlHosting.h"
 #include "app/textbook/widgets/canvas/HXWLabelLayer.h"
@@ -26,12 +27,6 @@
 OB_REGISTERS(HXWPageControlRep);
 
 namespace {
-template <typename R, typename... A>
-R askOr(OBObject* delegate, const char* selector, R fallback, A... args) {
-    const OBSel sel = obSel(selector);
-    return delegate && obRespondsToSelector(delegate, sel) ? obSend<R>(delegate, sel, args...) : fallback;
-}
-
 GFFloat roundForScale(GFFloat v, GFFloat scale) { return scale > 0 ? std::round(v * scale) / scale : std::round(v); }
 }  // namespace
 
@@ -70,7 +65,7 @@ UXLayer* HXWPageControlRep::layerForState_pageIndex(int64_t state, uint64_t page
     if (slot) return slot.get();
     OBObject* self = this;
     slot = byPage ? obSend<Ref<UXLayer>>(d, perPage, self, state, page)
-                  : askOr<Ref<UXLayer>>(d, "pageControl:layerForState:", nullptr, self, state);
+                  : hxwAsk<Ref<UXLayer>>(d, "pageControl:layerForState:", self, state);
     return slot.get();
 }
 
@@ -100,10 +95,10 @@ void HXWPageControlRep::showText(uint64_t pages, uint64_t current) {
         RVDCanvas* c = canvas();
         _textIndicator->setContentsScale(c ? c->contentsScale() : 1);
         OBObject* self = this;
-        Ref<OBObject> font = askOr<Ref<OBObject>>(delegate(), "pageControlCreateFont:", nullptr, self);
+        Ref<OBObject> font = hxwAsk<Ref<OBObject>>(delegate(), "pageControlCreateFont:", self);
         if (auto* f = dynamic_cast<GFFont*>(font.get())) _textIndicator->setFontName(f->name());
         _textIndicator->setFontSize(kTextSize);
-        _textIndicator->setTextColor(askOr<Ref<GFColor>>(delegate(), "pageControlTextColor:", nullptr, self).get());
+        _textIndicator->setTextColor(hxwAsk<Ref<GFColor>>(delegate(), "pageControlTextColor:", self).get());
         _textIndicator->setHorizontalAlignment(1);
         _textIndicator->setVerticalAlignment(1);
         _textIndicator->setVerticalAlignmentRule(1);
