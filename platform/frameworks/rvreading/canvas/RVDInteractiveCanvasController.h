@@ -109,7 +109,8 @@ public:
     // on, reached by an animated zoom.
     bool allowsPinchZoom() const noexcept { return _allowsPinchZoom; }                    // "allowsPinchZoom"
     void setAllowsPinchZoom(bool allow) { _allowsPinchZoom = allow; }                     // "setAllowsPinchZoom:"
-    GFFloat minimumPinchViewScale() const noexcept { return _minimumPinchViewScale; }     // "minimumPinchViewScale"
+    // "minimumPinchViewScale": one set above the maximum reads as the maximum (whichever was set first).
+    GFFloat minimumPinchViewScale() const noexcept { return std::min(_minimumPinchViewScale, _maximumPinchViewScale); }
     void setMinimumPinchViewScale(GFFloat scale);                                         // not finite or not above 0: ignored
     GFFloat maximumPinchViewScale() const noexcept { return _maximumPinchViewScale; }     // "maximumPinchViewScale"
     void setMaximumPinchViewScale(GFFloat scale);

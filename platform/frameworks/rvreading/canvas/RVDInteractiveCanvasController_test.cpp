@@ -608,6 +608,10 @@ TEST_F(RVDInteractiveCanvasControllerTest, APinchZoomsAboutTheFingersAndTellsThe
     icc->setMaximumPinchViewScale(NAN);
     EXPECT_DOUBLE_EQ(icc->minimumPinchViewScale(), 0.5);
     EXPECT_DOUBLE_EQ(icc->maximumPinchViewScale(), 2);
+    icc->setMinimumPinchViewScale(3);  // above the maximum: held at it
+    EXPECT_DOUBLE_EQ(icc->minimumPinchViewScale(), 2);
+    icc->setMaximumPinchViewScale(4);  // the minimum set first stands once the maximum allows it
+    EXPECT_DOUBLE_EQ(icc->minimumPinchViewScale(), 3);
 }
 
 TEST_F(RVDInteractiveCanvasControllerTest, ADoubleTapOffEveryRepZoomsToTheDelegatesNextDetent) {
