@@ -1,11 +1,15 @@
 #include "app/textbook/widgets/canvas/HXWControlRep.h"
 
+#include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/canvas/HXWControlHosting.h"
 
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/layout/RVDLayout.h"
 
 OB_REGISTERS(HXWControlRep);
 
@@ -20,6 +24,29 @@ void HXWTellControlHost(RVDRep* rep, const char* selector) {
     const OBSel sel = obSel(selector);
     if (host && host.get() != rep && obRespondsToSelector(host.get(), sel))
         obSend<void>(host.get(), sel, static_cast<OBObject*>(rep->layout()), static_cast<OBObject*>(rep));
+}
+
+GFRect HXWControlFrameInCanvasBounds(RVDRep* rep) {
+    RVDCanvas* canvas = rep ? rep->canvas() : nullptr;
+    if (!canvas || !rep->layout()) return GFRectZero;
+    return canvas->convertUnscaledToBoundsRect(rep->layout()->frameInRoot());
+}
+
+OBObject* HXWControlCanvasDocumentRoot(RVDRep* rep) {
+    RVDCanvas* canvas = rep ? rep->canvas() : nullptr;
+    auto* icc = canvas ? dynamic_cast<RVDInteractiveCanvasController*>(canvas->canvasController()) : nullptr;
+    return icc ? hxwAsk<OBObject*>(icc->delegate(), "documentRoot") : nullptr;
+}
+
+double HXWControlCanvasViewScale(RVDRep* rep) {
+    RVDCanvas* canvas = rep ? rep->canvas() : nullptr;
+    return canvas ? canvas->viewScale() : 1;
+}
+
+bool HXWControlOnMainThread(const char* method, const char* source, int line) {
+    if (OBThread::isMainThread()) return true;
+    OBAssertionHandler::reportFormat(method, source, line, "This operation must only be performed on the main thread.");
+    return false;
 }
 
 OBObject* HXWControlRep::controlHostRep() { return HXWControlHostOfRep(this); }

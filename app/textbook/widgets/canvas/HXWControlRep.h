@@ -32,5 +32,13 @@ private:
 
 // The host of a rep (the nearest rep above it, or the canvas controller's delegate, that hosts controls).
 OBObject* HXWControlHostOfRep(RVDRep* rep);
+// The control's frame in its canvas's bounds (the scaled canvas); the null rect off a canvas.
+GFRect HXWControlFrameInCanvasBounds(RVDRep* rep);
+// The document root of the rep's canvas: its canvas controller's delegate's, else none.
+OBObject* HXWControlCanvasDocumentRoot(RVDRep* rep);
+// The view scale of the rep's canvas, 1 off a canvas.
+double HXWControlCanvasViewScale(RVDRep* rep);
+// Whether this runs on the main thread; off it the failure is reported against the source and line given.
+bool HXWControlOnMainThread(const char* method, const char* source, int line);
 // Sends "control:repWasAdded:" or "control:repWillBeRemoved:" to the rep's host, if it has one.
 void HXWTellControlHost(RVDRep* rep, const char* selector);

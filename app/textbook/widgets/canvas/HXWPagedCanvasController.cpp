@@ -417,6 +417,8 @@ void HXWPagedCanvasController::obRegister(OBRegistry& r) {
         .exposed("popDisableInfoUpdates", &C::popDisableInfoUpdates)
         .exposed("setRasterize:", &C::setRasterize)
         .exposed("alternateLayerForView", &C::alternateLayerForView)
+        .exposed("didAddView", &C::didAddView)
+        .exposed("screenScaleDidChange", &C::screenScaleDidChange)
         .exposed("teardownController", &C::teardownController)
         .exposed("teardownView", &C::teardownView)
         .exposed("isCanvasInteractive", &C::yes)

@@ -67,6 +67,8 @@ public:
     void popDisableInfoUpdates();
     bool rasterize() const noexcept { return _rasterize; }
     void setRasterize(bool on);
+    void didAddView() {}                                // "didAddView": nothing to do once shown
+    void screenScaleDidChange() { applyContentsScale(); }  // "screenScaleDidChange": layer mode only
     void teardownController();  // "teardownController"
     void teardownView();        // "teardownView"
 

@@ -2,6 +2,7 @@
 
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/canvas/HXCanvasCreate.h"
+#include "app/textbook/widgets/canvas/HXWZoomableInteractiveCanvasController.h"
 #include "app/textbook/widgets/canvas/RVDInteractiveCanvasController+HXCanvasUtilities.h"
 #include "app/textbook/widgets/reps/HXWClippingLayerHost.h"
 
@@ -49,7 +50,9 @@ void HXWZoomableCanvasController::setDelegate(OBObject* delegate) {
 
 bool HXWZoomableCanvasController::createLayerHostIfNeededWithUnscaledFrame_viewScale(GFRect frame, double viewScale) {
     if (_scrollView || _layerHost || _icc || _clippingLayerHost) return false;
-    if (!HXCanvasAndClippingLayerHostCreateWithClass(this, &_icc, &_clippingLayerHost, nullptr)) return false;
+    // The zoomable controller from the start: it is kept when the views come.
+    if (!HXCanvasAndClippingLayerHostCreateWithClass(this, &_icc, &_clippingLayerHost, obClassOf<HXWZoomableInteractiveCanvasController>()))
+        return false;
     _icc->canvas()->setCreateRepsForOffscreenLayouts(true);
     setUnscaledFrame_viewScale(frame, viewScale);
     rereadDelegate();
@@ -58,7 +61,9 @@ bool HXWZoomableCanvasController::createLayerHostIfNeededWithUnscaledFrame_viewS
 
 bool HXWZoomableCanvasController::createViewIfNeededWithUnscaledFrame_viewScale(GFRect frame, double viewScale) {
     if (_scrollView) return false;
-    if (!HXCanvasAndScrollViewCreateWithClass(this, &_icc, &_layerHost, &_scrollView, nullptr, nullptr, nullptr)) return false;
+    if (!HXCanvasAndScrollViewCreateWithClass(this, &_icc, &_layerHost, &_scrollView, obClassOf<HXWZoomableInteractiveCanvasController>(),
+                                              nullptr, nullptr))
+        return false;
     if (_clippingLayerHost) {
         // Unbound first: its teardown would tell the canvas controller its (new) host is gone.
         _clippingLayerHost->setInteractiveCanvasController(nullptr);
@@ -78,12 +83,15 @@ void HXWZoomableCanvasController::rereadDelegate() {
     OBObject* d = delegate();
     if (!d || !_icc) return;
     updateContentSize();
-    if (_clippingLayerHost) {
-        const GFFloat scale = sane(hxwAsk<GFFloat>(d, "zoomableCanvasControllerContentsScale:", static_cast<OBObject*>(this)));
-        if (scale > 0) _icc->canvas()->setContentsScale(scale);
-    }
+    applyContentsScale();
     hxwTell(d, "zoomableCanvasControllerCustomizeLayerHost:", static_cast<OBObject*>(this));
     updateInfos();
+}
+
+void HXWZoomableCanvasController::applyContentsScale() {
+    if (!_clippingLayerHost || !_icc) return;
+    const GFFloat scale = sane(hxwAsk<GFFloat>(delegate(), "zoomableCanvasControllerContentsScale:", static_cast<OBObject*>(this)));
+    if (scale > 0) _icc->canvas()->setContentsScale(scale);
 }
 
 void HXWZoomableCanvasController::setUnscaledFrame_viewScale(GFRect frame, double viewScale) {
@@ -220,6 +228,8 @@ void HXWZoomableCanvasController::obRegister(OBRegistry& r) {
         .exposed("isZoomedOut", &C::isZoomedOut)
         .exposed("contentOffsetForAnchor:", &C::contentOffsetForAnchor)
         .exposed("setViewScale:contentOffset:anchor:", &C::setViewScale_contentOffset_anchor)
+        .exposed("didAddView", &C::didAddView)
+        .exposed("screenScaleDidChange", &C::screenScaleDidChange)
         .exposed("teardownController", &C::teardownController)
         .exposed("teardownView", &C::teardownView)
         .exposed("isCanvasInteractive", &C::yes)

@@ -42,6 +42,8 @@ public:
     GFPoint contentOffsetForAnchor(GFPoint anchor) const;  // "contentOffsetForAnchor:": view mode only
     // "setViewScale:contentOffset:anchor:": the canvas point under the unit point of the viewport, at the scale.
     void setViewScale_contentOffset_anchor(double scale, GFPoint point, GFPoint anchor);
+    void didAddView() {}                                   // "didAddView": nothing to do once shown
+    void screenScaleDidChange() { applyContentsScale(); }  // "screenScaleDidChange": layer mode only
     void teardownController();  // "teardownController"
     void teardownView();        // "teardownView"
 
@@ -60,6 +62,7 @@ public:
 private:
     HXWZoomableCanvasController() = default;
     void rereadDelegate();
+    void applyContentsScale();
     void updateContentSize();
     void updateInfos();
     GFSize viewportSize() const;
