@@ -1,6 +1,5 @@
 #include "app/textbook/widgets/canvas/HXWControlRep.h"
 
-#include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/canvas/HXWControlHosting.h"
 
 #include "platform/core/OBAssertion.h"
@@ -35,7 +34,10 @@ GFRect HXWControlFrameInCanvasBounds(RVDRep* rep) {
 OBObject* HXWControlCanvasDocumentRoot(RVDRep* rep) {
     RVDCanvas* canvas = rep ? rep->canvas() : nullptr;
     auto* icc = canvas ? dynamic_cast<RVDInteractiveCanvasController*>(canvas->canvasController()) : nullptr;
-    return icc ? hxwAsk<OBObject*>(icc->delegate(), "documentRoot") : nullptr;
+    OBObject* delegate = icc ? icc->delegate() : nullptr;
+    static const OBSel root = obSel("documentRoot");
+    // Boxed: delegates answer it with roots of their own types.
+    return delegate && obRespondsToSelector(delegate, root) ? obSendBoxed(delegate, root).object().get() : nullptr;
 }
 
 double HXWControlCanvasViewScale(RVDRep* rep) {

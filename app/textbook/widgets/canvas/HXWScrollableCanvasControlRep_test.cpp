@@ -8,6 +8,7 @@
 #include "app/textbook/widgets/reps/HXWClippingLayerHost.h"
 
 #include "platform/dispatch/OBObject+OBPerforming.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/ui/UXView.h"
@@ -61,6 +62,10 @@ TEST_F(HXWScrollableCanvasControlRepTest, LayersUntilViewsAreAskedForThenTheSame
     EXPECT_EQ(scrollable->mainView()->frame(), frameInBounds());
     ASSERT_TRUE(scrollable->scrollView());
     EXPECT_EQ(scrollable->scrollView()->superview(), scrollable->mainView());
+    EXPECT_EQ(scrollable->scrollView()->frame(), (GFRect{{0, 0}, hxwtest::kControlFrame.size}));
+    EXPECT_EQ(inner->canvasView()->superview(), static_cast<UXView*>(scrollable->scrollView()));
+    EXPECT_TRUE(scrollable->scrollView()->clipsToBounds());
+    EXPECT_EQ(scrollable->scrollView()->contentSize(), (GFSize{200, 600}));
     EXPECT_TRUE(hxGestureWithKind(inner, RVWPImmediateSingleTap));
     EXPECT_TRUE(scrollable->canvasViewController());
     layers.clear();

@@ -187,7 +187,9 @@ bool HXWScrollableCanvasController::createViewIfNeededWithFrame_viewScale(GFRect
     hxEnableGestureKinds(_icc.get(), {std::string(RVWPImmediateSingleTap)});
     _icc->setAllowsPinchZoom(false);
     if (RVDScrollView* scroll = scrollView()) {
-        scroll->setClipsToBounds(false);
+        // The engine's canvas draws all of itself, not only its visible bounds: the scroll view clips it (the
+        // stroke layer is the stroke view's and may still draw outside).
+        scroll->setClipsToBounds(true);
         scroll->setBounces(true);
         scroll->setAlwaysBounceVertical(false);
         scroll->setAlwaysBounceHorizontal(false);
@@ -225,12 +227,14 @@ void HXWScrollableCanvasController::setFrame_scale(GFRect frame, double scale) {
     const bool sameScale = std::fabs(_icc->viewScale() - scale) < 1e-6 * scale;
     const bool sameContent = std::fabs(content.width - std::round(expected.width * scale)) < 1 &&
                              std::fabs(content.height - std::round(expected.height * scale)) < 1;
-    if (GFRectEqualToRect(_strokeView->frame(), r) && sameScale && sameContent) return;
+    const GFRect inner = insetFrame({{0, 0}, r.size});
+    // The scroll view too: the stroke view is made at the frame, so the first placement finds that one already set.
+    const bool placed = scrollView() && GFRectEqualToRect(scrollView()->frame(), inner);
+    if (GFRectEqualToRect(_strokeView->frame(), r) && placed && sameScale && sameContent) return;
     const bool keepOffset = askOr<bool>(delegate(), "maintainScrollOffsetInFrameChangeForScrollableCanvasController:", true,
                                         static_cast<OBObject*>(this));
     const GFPoint offset = _icc->contentOffset();
     _strokeView->setFrame(r);
-    const GFRect inner = insetFrame({{0, 0}, r.size});
     placeScrollView(inner, scale);
     rebuild(true);
     if (keepOffset) _icc->setContentOffset(offset);
@@ -265,6 +269,9 @@ void HXWScrollableCanvasController::refreshInfos() {
     static const OBSel infosSel = obSel("scrollableCanvasController:infosToDisplayForViewport:");
     if (!obRespondsToSelector(d, infosSel)) return;
     std::vector<Ref<RVDInfo>> infos = obSend<std::vector<Ref<RVDInfo>>>(d, infosSel, self, _icc->visibleUnscaledRect());
+    // A canvas of no size (its delegate's was not finite, or not above 0) shows nothing, not its infos outside it.
+    const GFSize size = canvasSize();
+    if (!(size.width > 0 && size.height > 0)) infos.clear();
     if (infos != _icc->infosToDisplay()) _icc->setInfosToDisplay(std::move(infos));
 }
 
