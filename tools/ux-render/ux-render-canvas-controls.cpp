@@ -16,16 +16,12 @@
 #include "platform/core/OBValue.h"
 #include "platform/draw/GFColor.h"
 #include "platform/draw/GFFont.h"
-#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
-#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDContainerRep.h"
-#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
 #include "platform/ui/UXLayer.h"
-#include "platform/ui/UXView.h"
 
 #include <cmath>
 #include <cstdio>
@@ -42,8 +38,8 @@ bool fail(const std::string& message) {
     return false;
 }
 
-// The widget the control stands in: the control layout its container holds, the sub-canvas's content, and the
-// page canvas's view hosting for the control's views.
+// The widget the control stands in: the control layout its container holds and the sub-canvas's content. The
+// page canvas's controller hosts the control's views over its canvas view.
 class UXRenderControlOwner : public OBObject {
 public:
     Ref<RVDLayout> control;
@@ -52,7 +48,6 @@ public:
     uint64_t pageIndex = 0;
     std::vector<Ref<RVDInfo>> scrollInfos;
     GFSize scrollSize;
-    std::vector<Ref<UXView>> hosted;
 
     std::vector<Ref<OBObject>> childrenForLayout(OBObject*) { return {Ref<OBObject>(control.get())}; }
 
@@ -63,34 +58,8 @@ public:
         }
         if (auto* scrollable = dynamic_cast<HXWScrollableCanvasControlRep*>(rep)) scrollable->scrollableCanvasController()->setDelegate(this);
         if (auto* dots = dynamic_cast<HXWPageControlRep*>(rep)) dots->setDelegate(this);
-        hostViews(dynamic_cast<RVDRep*>(rep));
     }
-    void repWillBeRemoved(OBObject*, OBObject* rep) {
-        for (const Ref<UXView>& view : hosted) {
-            if (auto* paged = dynamic_cast<HXWPagedCanvasControlRep*>(rep)) paged->willRemoveChildView(view.get());
-            if (auto* scrollable = dynamic_cast<HXWScrollableCanvasControlRep*>(rep)) scrollable->willRemoveChildView(view.get());
-            view->removeFromSuperview();
-        }
-        hosted.clear();
-    }
-
-    // The page canvas shows the control's views over its canvas view, at the control's frame there.
-    void hostViews(RVDRep* rep) {
-        RVDCanvas* canvas = rep ? rep->canvas() : nullptr;
-        auto* icc = canvas ? dynamic_cast<RVDInteractiveCanvasController*>(canvas->canvasController()) : nullptr;
-        if (!icc || !icc->canvasView()) return;
-        std::vector<Ref<UXView>> views;
-        auto* paged = dynamic_cast<HXWPagedCanvasControlRep*>(rep);
-        auto* scrollable = dynamic_cast<HXWScrollableCanvasControlRep*>(rep);
-        if (paged) paged->addChildViewsToArray(&views);
-        if (scrollable) scrollable->addChildViewsToArray(&views);
-        for (const Ref<UXView>& view : views) {
-            icc->canvasView()->addSubview(view.get());
-            hosted.push_back(view);
-            if (paged) paged->didAddChildView(view.get());
-            if (scrollable) scrollable->didAddChildView(view.get());
-        }
-    }
+    void repWillBeRemoved(OBObject*, OBObject*) {}
 
     uint64_t pageCount(OBObject*) { return pages.size(); }
     std::vector<Ref<OBObject>> pagesInRange(OBObject*, OBRange range) {

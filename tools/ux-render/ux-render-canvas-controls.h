@@ -8,7 +8,7 @@
 //       (the frame's unless given; "nan" and "inf" are read as such, to draw what a broken size gives);
 //   {"pageControl": {"pages": n, "current": i}}: page dots (red the current, blue the others) or, past 10
 //       pages, the black counter "2 of 11".
-// The sub-canvases draw in layers and move into views of the page canvas once shown, so the top-level
+// The sub-canvases draw in layers and move into views over the page canvas once it shows, so the top-level
 // "gestures" reach them: a swipe pages, a pan scrolls.
 
 #include "tools/ux-render/ux-render-widgets.h"

@@ -45,6 +45,12 @@ TEST_F(UXRenderCanvasControls, ARedAndABluePageSwipedLeftShowBlue) {
     EXPECT_TRUE(isColour(*image, 250, 300, 0, 0, 255)) << "the second page, whole, after the swipe";
     EXPECT_EQ(count(*image, 104, 204, 292, 192, 255, 0, 0), 0) << "no part of the first page is left";
     EXPECT_TRUE(isColour(*image, 50, 300, 255, 255, 255)) << "outside the control, the page";
+
+    std::string second = kRedThenBlue;
+    second.replace(second.find("]]}}]"), 5, "]], \"pageIndex\": 1}}]");
+    ASSERT_EQ(draw(second, R"([{"wait": 0.1}])", &image), 0) << read("stderr");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isColour(*image, 250, 300, 0, 0, 255)) << "pageIndex 1 shows the second page at once";
 }
 
 TEST_F(UXRenderCanvasControls, ElevenPagesShowTheCounterAndFewerShowDots) {

@@ -13,6 +13,7 @@
 #include "HXWScrollableCanvasController.h"
 #include "HXWZoomableCanvasControlRep.h"
 #include "HXWZoomableCanvasController.h"
+#include "app/textbook/widgets/reps/HXWClippingLayerHost.h"
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -117,9 +118,19 @@ protected:
     void TearDown() override {
         icc->setInfosToDisplay({});
         icc->layoutIfNeeded();
-        cvc->teardown();
+        if (cvc) cvc->teardown();
+        if (clip) clip->teardown();
         icc->teardown();
         UXToolkitTest::TearDown();
+    }
+    // The page canvas drawn in bare layers (a sub-canvas's own, say): nothing asks its reps for views.
+    void useBareLayers() {
+        cvc->teardown();
+        cvc = nullptr;
+        icc->teardown();
+        icc = nullptr;
+        HXCanvasAndClippingLayerHostCreateWithClass(owner.get(), &icc, &clip, nullptr);
+        clip->setFrame({{0, 0}, {400, 300}});
     }
     template <class Rep>
     Rep* show(RVDLayout* control) {
@@ -143,6 +154,7 @@ protected:
     Ref<UXWindow> window;
     Ref<RVDInteractiveCanvasController> icc;
     Ref<RVDVynCanvasViewController> cvc;
+    Ref<HXWClippingLayerHost> clip;
     Ref<HXWControlContainer> container;
     Ref<RVDGroupInfo> widget;
 };

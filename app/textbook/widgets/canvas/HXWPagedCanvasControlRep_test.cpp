@@ -49,6 +49,7 @@ protected:
 TEST_F(HXWPagedCanvasControlRepTest, LayersUntilViewsAreAskedForThenTheSameCanvasInViews) {
     Ref<TValidations> validations = adopt(new TValidations());
     control->setDelegate(validations.get());
+    useBareLayers();
     HXWPagedCanvasControlRep* rep = show<HXWPagedCanvasControlRep>(control.get());
     ASSERT_TRUE(rep);
     EXPECT_GE(validations->count, 1) << "the layout reports its validation";
@@ -95,6 +96,7 @@ TEST_F(HXWPagedCanvasControlRepTest, LayersUntilViewsAreAskedForThenTheSameCanva
 
 // The views are the main thread's: asked from another thread the rep reports and makes none.
 TEST_F(HXWPagedCanvasControlRepTest, ViewsAskedOffTheMainThreadAreReportedAndNotMade) {
+    useBareLayers();
     HXWPagedCanvasControlRep* rep = show<HXWPagedCanvasControlRep>(control.get());
     ASSERT_TRUE(rep);
     OBAssertionCapture capture;
@@ -103,4 +105,22 @@ TEST_F(HXWPagedCanvasControlRepTest, ViewsAskedOffTheMainThreadAreReportedAndNot
     EXPECT_TRUE(capture.contains("This operation must only be performed on the main thread."));
     EXPECT_TRUE(views.empty());
     EXPECT_TRUE(rep->pagedCanvasController()->clippingLayerHost());
+}
+
+// On a page canvas that shows, the engine asks the rep for its views at the first layout: the wrapper view stands
+// over the canvas view at the control's frame, and leaves with the rep.
+TEST_F(HXWPagedCanvasControlRepTest, OnACanvasThatShowsTheViewsComeWithTheFirstLayout) {
+    HXWPagedCanvasControlRep* rep = show<HXWPagedCanvasControlRep>(control.get());
+    ASSERT_TRUE(rep);
+    Ref<HXWPagedCanvasController> paged(rep->pagedCanvasController());
+    ASSERT_TRUE(paged->view());
+    EXPECT_FALSE(paged->clippingLayerHost());
+    EXPECT_EQ(paged->view()->superview(), static_cast<UXView*>(icc->canvasView()));
+    EXPECT_EQ(paged->view()->frame(), frameInBounds());
+    EXPECT_EQ(paged->delegate(), owner.get());
+    Ref<UXView> view(paged->view());
+    hide();
+    EXPECT_FALSE(view->superview());
+    EXPECT_FALSE(paged->view()) << "its views torn down as they left";
+    EXPECT_EQ(paged->delegate(), nullptr);
 }

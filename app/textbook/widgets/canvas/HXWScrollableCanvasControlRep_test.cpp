@@ -35,6 +35,7 @@ protected:
 // Layers first (no views, no gestures), the clip and nothing else for the page canvas to show; asked for its views,
 // the same canvas controller moves into the stroke view's scroll view with the one tap gesture that follows links.
 TEST_F(HXWScrollableCanvasControlRepTest, LayersUntilViewsAreAskedForThenTheSameCanvasInViews) {
+    useBareLayers();
     HXWScrollableCanvasControlRep* rep = show<HXWScrollableCanvasControlRep>(control.get());
     ASSERT_TRUE(rep);
     HXWScrollableCanvasController* scrollable = rep->scrollableCanvasController();
@@ -98,4 +99,18 @@ TEST_F(HXWScrollableCanvasControlRepTest, TheIndicatorsFlashAFifthOfASecondAfter
     rep->viewScrollingEnded();
     hide();
     EXPECT_EQ(obPendingPerformRequestCount(), before);
+}
+
+// On a page canvas that shows, the main view stands over the canvas view from the first layout, with its one tap.
+TEST_F(HXWScrollableCanvasControlRepTest, OnACanvasThatShowsTheViewsComeWithTheFirstLayout) {
+    HXWScrollableCanvasControlRep* rep = show<HXWScrollableCanvasControlRep>(control.get());
+    ASSERT_TRUE(rep);
+    Ref<HXWScrollableCanvasController> scrollable(rep->scrollableCanvasController());
+    ASSERT_TRUE(scrollable->mainView());
+    EXPECT_EQ(scrollable->mainView()->superview(), static_cast<UXView*>(icc->canvasView()));
+    EXPECT_TRUE(hxGestureWithKind(scrollable->interactiveCanvasController(), RVWPImmediateSingleTap));
+    Ref<UXView> view(scrollable->mainView());
+    hide();
+    EXPECT_FALSE(view->superview());
+    EXPECT_FALSE(scrollable->mainView());
 }

@@ -31,6 +31,7 @@ protected:
 // Layers first; asked for its views, the same zoomable canvas controller moves into the scroll view, whose
 // zooming view is the canvas view; the rep's removal leaves the widget no longer its delegate.
 TEST_F(HXWZoomableCanvasControlRepTest, LayersUntilViewsAreAskedForThenTheSameCanvasInAScrollView) {
+    useBareLayers();
     HXWZoomableCanvasControlRep* rep = show<HXWZoomableCanvasControlRep>(control.get());
     ASSERT_TRUE(rep);
     HXWZoomableCanvasController* zoomable = rep->zoomableCanvasController();

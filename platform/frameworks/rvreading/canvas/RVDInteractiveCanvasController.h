@@ -15,6 +15,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDContinuousContentPathAnimation.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDPanGuide.h"
+#include "platform/frameworks/rvreading/canvas/RVDRepChildViews.h"
 #include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
 
 #include <functional>
@@ -276,6 +277,9 @@ private:
     // Every rep, ordered by the address of its layer, for finding a layer's rep; held by the canvas.
     std::vector<RVDRep*> mRepsByRepLayer;
     void p_collectRepsByLayer();
+    // The views reps host over the canvas view, once the host shows a view.
+    RVDRepChildViews _repChildViews;
+    void updateRepChildViews();
     bool _passAgain = false;  // invalidated while the pass ran
     GFRect _contentBounds = GFRectNull;  // as of the last layout
     bool _layoutScheduled = false;
