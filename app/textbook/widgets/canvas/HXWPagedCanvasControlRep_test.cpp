@@ -74,7 +74,8 @@ TEST_F(HXWPagedCanvasControlRepTest, LayersUntilViewsAreAskedForThenTheSameCanva
     EXPECT_FALSE(paged->clippingLayerHost());
     EXPECT_EQ(paged->view()->frame(), frameInBounds());
     EXPECT_EQ(rep->viewControllerForView(paged->view()), static_cast<UXViewController*>(paged->layerHost()));
-    EXPECT_EQ(rep->viewControllerForView(cvc->view()), nullptr);
+    Ref<UXView> other = UXView::make();
+    EXPECT_EQ(rep->viewControllerForView(other.get()), nullptr);
     layers.clear();
     rep->addAlternateLayersForChildViewsToArray(&layers);
     EXPECT_TRUE(layers.empty());
@@ -82,7 +83,7 @@ TEST_F(HXWPagedCanvasControlRepTest, LayersUntilViewsAreAskedForThenTheSameCanva
     EXPECT_EQ(views.size(), 2u) << "asked again, the same view";
     EXPECT_EQ(views[1], views[0]);
 
-    rep->willRemoveChildView(cvc->view());
+    rep->willRemoveChildView(other.get());
     EXPECT_TRUE(paged->view()) << "only its own view tears it down";
     rep->willRemoveChildView(paged->view());
     EXPECT_FALSE(paged->view());

@@ -75,9 +75,12 @@ void HXWScrollableCanvasController::setDelegate(OBObject* delegate) {
     delegateUpdate();
 }
 
+// Insets that are not finite or are negative read as 0.
 GFEdgeInsets HXWScrollableCanvasController::contentInsets() const {
-    return askOr<GFEdgeInsets>(delegate(), "contentInsetsForScrollableCanvasController:", GFEdgeInsets{},
-                               static_cast<OBObject*>(const_cast<HXWScrollableCanvasController*>(this)));
+    const GFEdgeInsets in = askOr<GFEdgeInsets>(delegate(), "contentInsetsForScrollableCanvasController:", GFEdgeInsets{},
+                                                static_cast<OBObject*>(const_cast<HXWScrollableCanvasController*>(this)));
+    auto sane = [](GFFloat v) { return std::isfinite(v) && v > 0 ? v : 0; };
+    return {sane(in.top), sane(in.left), sane(in.bottom), sane(in.right)};
 }
 
 GFSize HXWScrollableCanvasController::canvasSize() const {

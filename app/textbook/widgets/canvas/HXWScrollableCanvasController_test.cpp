@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // The owner of a scrollable canvas: its size and insets, and a border layer.
@@ -208,4 +210,16 @@ TEST_F(HXWScrollableCanvasControllerTest, CopyIsTheOnlyEditAndNothingTypes) {
     EXPECT_FALSE(cvc->magnifierBackgroundColor());
     UXColor* white = cvc->backgroundColorForMagnifier();
     EXPECT_EQ(cvc->magnifierBackgroundColor(), white) << "white, kept from its first use";
+}
+
+// Insets and sizes the owner cannot mean read as 0: the clip takes the whole frame, the canvas has no size.
+TEST_F(HXWScrollableCanvasControllerTest, InsetsAndSizesThatAreNotFiniteOrAreNegativeReadAsZero) {
+    owner->insets = {NAN, -5, INFINITY, 10};
+    owner->size = {NAN, -600};
+    Ref<HXWScrollableCanvasController> control = HXWScrollableCanvasController::makeWithDocumentRoot(nullptr);
+    control->setDelegate(owner.get());
+    ASSERT_TRUE(control->createLayerHostIfNeededWithFrame_viewScale({{0, 0}, {200, 100}}, 1));
+    EXPECT_EQ(control->frame(), (GFRect{{0, 0}, {190, 100}}));
+    EXPECT_EQ(control->interactiveCanvasController()->canvas()->unscaledSize(), (GFSize{0, 0}));
+    control->teardownController();
 }
