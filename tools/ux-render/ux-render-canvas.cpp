@@ -4,6 +4,7 @@
 #include "tools/ux-render/ux-render-gutter.h"
 #include "tools/ux-render/ux-render-table.h"
 #include "tools/ux-render/ux-render-equation.h"
+#include "tools/ux-render/ux-render-canvas-controls.h"
 #include "tools/ux-render/ux-render-widgets.h"
 
 #include "platform/core/OBData.h"
@@ -234,6 +235,10 @@ struct Reader {
             Ref<RVDInfoGeometry> g;
             return geometry(d, g) && readTableInfo(d, context, sheet, g, out);
         }
+        if (isCanvasControlInfo(d)) {
+            if (depth >= kMaxGroupDepth) return fail("controls nest too deep");
+            return readCanvasControlInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
+        }
         if (isWidgetInfo(d)) {
             if (depth >= kMaxGroupDepth) return fail("widgets nest too deep");
             return readWidgetInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
@@ -251,7 +256,7 @@ struct Reader {
             out = group;
             return true;
         }
-        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group or widget");
+        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group, widget or control");
     }
 };
 

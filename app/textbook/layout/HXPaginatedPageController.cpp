@@ -18,7 +18,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
-#include "app/textbook/widgets/HXSearchTargetContainsString.h"
+#include "app/textbook/model/HXSearchTargets.h"
 #include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumnStyleMetrics.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutManager.h"

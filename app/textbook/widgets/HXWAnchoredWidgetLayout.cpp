@@ -2,8 +2,6 @@
 
 #include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
 #include "app/textbook/widgets/HXWAnchoredWidgetWPStyleProvider.h"
-#include "app/textbook/widgets/HXWStackedControlContainer.h"
-#include "app/textbook/widgets/HXWStackedControlContainerLayout.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
 #include "app/textbook/widgets/HXWWidgetBackgroundInfo.h"
 #include "app/textbook/widgets/HXWWidgetInfo.h"
@@ -11,6 +9,7 @@
 #include "app/textbook/widgets/HXWWidgetStackHosting.h"
 #include "app/textbook/widgets/HXWWidgetStackLayout.h"
 
+#include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
@@ -42,7 +41,10 @@ HXWAnchoredWidgetLayout::~HXWAnchoredWidgetLayout() {
 
 void HXWAnchoredWidgetLayout::impl_initWithInfo(RVDInfo* info) {
     obSendSuper<void>(this, obClassOf<HXWContainerLayout>(), OB_SEL("initWithInfo:"), info);
-    _stackInfo = HXWStackedControlContainer::makeWithContext_delegate(info ? info->context() : nullptr, this);
+    // The stack is the widget canvases' (above this folder), made by name.
+    OBClass* stack = obClassNamed("HXWStackedControlContainer");
+    _stackInfo = stack ? obCast<RVDInfo>(stack->makeInstance()) : nullptr;
+    if (_stackInfo) obSend<void>(_stackInfo.get(), OB_SEL("initWithDelegate:"), static_cast<OBObject*>(this));
 }
 
 RVDInfo* HXWAnchoredWidgetLayout::wrappedInfo() const {
@@ -139,14 +141,17 @@ void HXWAnchoredWidgetLayout::setWidgetStackLayout(RVDLayout* layout) {
     widgetStackInvalidateChildren();
 }
 
-HXWStackedControlContainerLayout* HXWAnchoredWidgetLayout::_stackLayout() const {
-    return dynamic_cast<HXWStackedControlContainerLayout*>(childLayoutForInfo(_stackInfo.get(), this));
+RVDLayout* HXWAnchoredWidgetLayout::_stackLayout() const { return childLayoutForInfo(_stackInfo.get(), this); }
+
+GFFloat HXWAnchoredWidgetLayout::placeStack() const {
+    static const OBSel place = obSel("placeChildren");
+    RVDLayout* stack = _stackLayout();
+    return stack && obRespondsToSelector(stack, place) ? obSend<GFFloat>(stack, place) : 0;
 }
 
 Ref<RVDLayoutGeometry> HXWAnchoredWidgetLayout::impl_computeLayoutGeometry() {
     // The stack is validated after this layout: it is placed now so the height is this pass's.
-    HXWStackedControlContainerLayout* stack = _stackLayout();
-    const GFFloat stackHeight = stack ? stack->placeChildren() : 0;
+    const GFFloat stackHeight = placeStack();
     // The text it stands in places it: at the origin its line gives, at its own size.
     GFPoint origin{0, 0};
     if (auto* provider = dynamic_cast<RVDLayoutGeometryProvider*>(i_layoutGeometryProvider()))
@@ -185,11 +190,11 @@ std::vector<Ref<RVDLayout>> HXWAnchoredWidgetLayout::dependentLayouts() const {
 Ref<RVDLayoutGeometry> HXWAnchoredWidgetLayout::layoutGeometryForLayout(RVDLayout* child) {
     HXWWidgetAdornmentInfo* a = adornment();
     if (!child || !a || !a->background() || child->info() != a->background()) return nullptr;
-    HXWStackedControlContainerLayout* stack = _stackLayout();
+    RVDLayout* stack = _stackLayout();
     if (!stack) return nullptr;
     const GFFloat p = _adjustedContentPadding();
     // Where the stack goes this pass: its own geometry may not be validated yet.
-    GFRect frame{stackedControlContainerOrigin(stack), {_containerSize().width, stack->placeChildren()}};
+    GFRect frame{stackedControlContainerOrigin(stack), {_containerSize().width, placeStack()}};
     frame.origin.x += _widgetInsets.left - p;
     frame.size.width -= _widgetInsets.left + _widgetInsets.right - 2 * p;
     frame.size.width = std::max<GFFloat>(0, frame.size.width);
@@ -197,7 +202,7 @@ Ref<RVDLayoutGeometry> HXWAnchoredWidgetLayout::layoutGeometryForLayout(RVDLayou
 }
 
 void HXWAnchoredWidgetLayout::widgetStackInvalidateChildren() {
-    if (HXWStackedControlContainerLayout* stack = _stackLayout()) stack->invalidateChildren();
+    if (RVDLayout* stack = _stackLayout()) stack->invalidateChildren();
 }
 
 GFFloat HXWAnchoredWidgetLayout::widgetStackWidth() {

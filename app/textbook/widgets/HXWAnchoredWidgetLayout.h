@@ -12,8 +12,6 @@
 
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
 
-class HXWStackedControlContainer;
-class HXWStackedControlContainerLayout;
 class HXWWidgetAdornmentInfo;
 
 class HXWAnchoredWidgetLayout : public HXWContainerLayout,
@@ -32,7 +30,8 @@ public:
     ~HXWAnchoredWidgetLayout() override;
 
     RVDLayout* widgetLayout() const noexcept { return _widgetLayout.get(); }            // "widgetLayout"
-    HXWStackedControlContainer* stackInfo() const noexcept { return _stackInfo.get(); }  // "stackInfo"
+    // "stackInfo": the stacked control container of the widget canvases (made by class name), none without them.
+    RVDInfo* stackInfo() const noexcept { return _stackInfo.get(); }
     RVDLayout* widgetStackLayout() const noexcept { return _widgetStackLayout.get(); }  // "widgetStackLayout"
     void setWidgetStackLayout(RVDLayout* layout);                                        // "setWidgetStackLayout:"
     OBObject* stackHost() const { return _stackHost.lock().get(); }                      // "stackHost"
@@ -40,7 +39,9 @@ public:
 
     GFFloat _adjustedContentPadding() const;   // at most 10; a negative one reads as 0
     void _computeInsets();
-    HXWStackedControlContainerLayout* _stackLayout() const;
+    RVDLayout* _stackLayout() const;
+    // The stack placed now: its height, insets included (0 without a stack).
+    GFFloat placeStack() const;
     GFSize _containerSize() { return _containerSizeClampWidth(true); }
     GFSize _containerSizeClampWidth(bool clamp);
     std::vector<Ref<RVDLayout>> dependentLayouts() const;  // "dependentLayouts": the background's layout
@@ -94,7 +95,7 @@ private:
     Ref<OBObject> styleProviderFor(RVWPStorage* storage);
 
     Ref<RVDLayout> _widgetLayout;
-    Ref<HXWStackedControlContainer> _stackInfo;
+    Ref<RVDInfo> _stackInfo;
     Ref<RVDLayout> _widgetStackLayout;
     Weak<OBObject> _stackHost;
     GFEdgeInsets _widgetInsets{};

@@ -2,8 +2,8 @@
 
 #include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
 #include "app/textbook/widgets/HXWAnchoredWidgetWPStyleProvider.h"
-#include "app/textbook/widgets/HXWStackedControlContainer.h"
-#include "app/textbook/widgets/HXWStackedControlContainerLayout.h"
+#include "app/textbook/widgets/canvas/HXWStackedControlContainer.h"
+#include "app/textbook/widgets/canvas/HXWStackedControlContainerLayout.h"
 #include "app/textbook/widgets/HXWWidgetBackgroundInfo.h"
 #include "app/textbook/widgets/HXWWidgetTesting.h"
 #include "app/textbook/widgets/HXWWidgetTextTesting.h"
@@ -17,7 +17,15 @@
 
 #include <gtest/gtest.h>
 
+// The widget canvases' folder comes after this one: their stack registers by hand.
+void obRegisterLibrary_app_textbook_widgets_canvas(OBRegistry&);
+
 namespace {
+
+void registerStack() {
+    static const bool once = (obRegisterLibrary_app_textbook_widgets_canvas(OBRegistry::shared()), true);
+    (void)once;
+}
 
 // The size class a canvas's controller reports.
 class TSizeClassCanvas : public OBObject {
@@ -84,6 +92,7 @@ protected:
     void SetUp() override {
         THXWWidgetLayout::ensureRegistered();
         TBodyLayout::ensureRegistered();
+        registerStack();
     }
     // A widget of the width, with title and caption, wrapped for standing inline.
     Ref<HXWAnchoredWidgetInfo> anchored(double width, double padding, bool background = false) {
@@ -165,7 +174,7 @@ TEST_F(HXWAnchoredWidgetLayoutTest, TheContainerIsClampedToTheWidgetAndCentred) 
     EXPECT_EQ(layout->stackedControlContainerOrigin(nullptr).x, 220);
     EXPECT_EQ(layout->widgetStackWidth(), 100);
     EXPECT_EQ(layout->geometry()->size().width, 600);
-    HXWStackedControlContainerLayout* stack = layout->_stackLayout();
+    auto* stack = dynamic_cast<HXWStackedControlContainerLayout*>(layout->_stackLayout());
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->geometry()->frame().origin.x, 220);
     EXPECT_EQ(layout->geometry()->size().height, stack->geometry()->size().height + 16);
@@ -176,7 +185,7 @@ TEST_F(HXWAnchoredWidgetLayoutTest, TheStackHoldsTitleWidgetAndCaptionAndTheWidg
     HXWAnchoredWidgetLayout* layout = layOut(info.get());
     ASSERT_NE(layout, nullptr);
     ASSERT_EQ(layout->children().size(), 1u);  // no background: the stack alone
-    HXWStackedControlContainerLayout* stack = layout->_stackLayout();
+    auto* stack = dynamic_cast<HXWStackedControlContainerLayout*>(layout->_stackLayout());
     ASSERT_NE(stack, nullptr);
     ASSERT_EQ(stack->children().size(), 3u);
     auto* title = dynamic_cast<RVWPLayout*>(stack->children()[0].get());

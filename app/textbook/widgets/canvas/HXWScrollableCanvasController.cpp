@@ -1,17 +1,20 @@
 #include "HXWScrollableCanvasController.h"
 
+#include "RVDInteractiveCanvasController+HXCanvasUtilities.h"
+
 #include "HXCanvasCreate.h"
 #include "HXWScrollableCanvasControllerDelegate.h"
 #include "HXWScrollableCanvasHosting.h"
 #include "HXWScrollableCanvasViewController.h"
 
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/widgets/reps/HXWClippingLayerHost.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
-#include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
@@ -64,16 +67,20 @@ HXWScrollableCanvasController::~HXWScrollableCanvasController() {
     teardownController();
 }
 
-RVDScrollView* HXWScrollableCanvasController::scrollView() const { return _icc ? _icc->scrollView() : nullptr; }
+// Only view mode has one: in layer mode the canvas scrolls inside the clip.
+RVDScrollView* HXWScrollableCanvasController::scrollView() const { return _icc && _layerHost ? _icc->scrollView() : nullptr; }
 
 void HXWScrollableCanvasController::setDelegate(OBObject* delegate) {
     _delegate = Weak<OBObject>(delegate);
     delegateUpdate();
 }
 
+// Insets that are not finite or are negative read as 0.
 GFEdgeInsets HXWScrollableCanvasController::contentInsets() const {
-    return askOr<GFEdgeInsets>(delegate(), "contentInsetsForScrollableCanvasController:", GFEdgeInsets{},
-                               static_cast<OBObject*>(const_cast<HXWScrollableCanvasController*>(this)));
+    const GFEdgeInsets in = askOr<GFEdgeInsets>(delegate(), "contentInsetsForScrollableCanvasController:", GFEdgeInsets{},
+                                                static_cast<OBObject*>(const_cast<HXWScrollableCanvasController*>(this)));
+    auto sane = [](GFFloat v) { return std::isfinite(v) && v > 0 ? v : 0; };
+    return {sane(in.top), sane(in.left), sane(in.bottom), sane(in.right)};
 }
 
 GFSize HXWScrollableCanvasController::canvasSize() const {
@@ -91,7 +98,69 @@ GFRect HXWScrollableCanvasController::insetFrame(GFRect frame) const {
                                          std::max(0.0, frame.size.height - in.top - in.bottom)}});
 }
 
-GFRect HXWScrollableCanvasController::frame() const { return _strokeView ? _strokeView->frame() : GFRectZero; }
+GFRect HXWScrollableCanvasController::frame() const {
+    if (_clippingLayerHost) return _clippingLayerHost->frame();
+    return _strokeView ? _strokeView->frame() : GFRectZero;
+}
+
+// Layer mode.
+
+bool HXWScrollableCanvasController::createLayerHostIfNeededWithFrame_viewScale(GFRect frame, double viewScale) {
+    if (_strokeView || _layerHost || _icc || _clippingLayerHost) return false;
+    Ref<RVDInteractiveCanvasController> icc;
+    if (!HXCanvasAndClippingLayerHostCreateWithClass(this, &icc, &_clippingLayerHost, innerCanvasControllerClass())) return false;
+    _icc = icc;
+    _icc->canvas()->setCreateRepsForOffscreenLayouts(true);
+    setFrame_scale(frame, viewScale);
+    delegateUpdate();
+    applyRasterization();
+    return true;
+}
+
+// The clip takes the inset frame; only a change of its size rescales and rebuilds the canvas.
+void HXWScrollableCanvasController::placeLayerHost(GFRect frame, double scale) {
+    const GFRect inset = insetFrame(frame);
+    const GFSize before = _clippingLayerHost->layer()->bounds().size;
+    _clippingLayerHost->setFrame(inset);
+    if (_clippingLayerHost->layer()->bounds().size == before) return;
+    _icc->setViewScale_andScrollViewFrame_maintainPosition_animated(GFFloat(scale), {{0, 0}, inset.size}, true, false);
+    rebuild(true);
+}
+
+// The canvas controller is kept; its drawn layers go from the clip to the canvas view.
+void HXWScrollableCanvasController::handOverLayers() {
+    if (!_clippingLayerHost) return;
+    // Unbound first: its teardown would tell the canvas controller its (new) host is gone.
+    _clippingLayerHost->setInteractiveCanvasController(nullptr);
+    _clippingLayerHost->teardownAndTransferCanvasLayersToHost(_layerHost.get());
+    _clippingLayerHost = nullptr;
+}
+
+void HXWScrollableCanvasController::addAlternateLayersToArray(std::vector<Ref<UXLayer>>* layers) const {
+    if (!layers || !_clippingLayerHost || !_clippingLayerHost->layer()) return;
+    layers->emplace_back(_clippingLayerHost->layer());
+    if (_strokeLayer) layers->emplace_back(_strokeLayer.get());
+}
+
+void HXWScrollableCanvasController::applyContentsScale() {
+    if (!_clippingLayerHost || !_icc) return;
+    const double scale = askOr<double>(delegate(), "contentsScaleForScrollableCanvasController:", 0.0, static_cast<OBObject*>(this));
+    if (std::isfinite(scale) && scale > 0) _icc->canvas()->setContentsScale(GFFloat(scale));
+}
+
+void HXWScrollableCanvasController::setRasterize(bool on) {
+    if (on == _rasterize) return;
+    _rasterize = on;
+    applyRasterization();
+}
+
+// The owner turns it on while the page scrolls, so the sub-canvas draws as one bitmap.
+void HXWScrollableCanvasController::applyRasterization() {
+    UXLayer* layer = _clippingLayerHost ? _clippingLayerHost->layer() : (_strokeView ? _strokeView->layer() : nullptr);
+    if (!layer || !_icc) return;
+    layer->setRasterizationScale(_icc->canvas()->contentsScale());
+    layer->setShouldRasterize(_rasterize);
+}
 
 // View mode.
 
@@ -110,19 +179,20 @@ bool HXWScrollableCanvasController::createViewIfNeededWithFrame_viewScale(GFRect
     }
     _icc = icc;
     _layerHost = obCast<HXWScrollableCanvasViewController>(cvc);
+    handOverLayers();
     _layerHost->view();  // loads it: the recognizers go on the canvas view
     // The scroll view (with the canvas view) stands in the stroke view itself.
     if (RVDScrollView* scroll = scrollView()) {
         scroll->setAutoresizingMask(0);
         _strokeView->addSubview(scroll);
     }
-    if (RVDGestureDispatcher* gestures = _icc->gestureDispatcher()) {
-        gestures->disableNormalGestures();
-        gestures->enableGestureKinds({std::string(RVWPImmediateSingleTap)});
-    }
+    hxDisableNormalGestures(_icc.get());
+    hxEnableGestureKinds(_icc.get(), {std::string(RVWPImmediateSingleTap)});
     _icc->setAllowsPinchZoom(false);
     if (RVDScrollView* scroll = scrollView()) {
-        scroll->setClipsToBounds(false);
+        // The engine's canvas draws all of itself, not only its visible bounds: the scroll view clips it (the
+        // stroke layer is the stroke view's and may still draw outside).
+        scroll->setClipsToBounds(true);
         scroll->setBounces(true);
         scroll->setAlwaysBounceVertical(false);
         scroll->setAlwaysBounceHorizontal(false);
@@ -132,6 +202,7 @@ bool HXWScrollableCanvasController::createViewIfNeededWithFrame_viewScale(GFRect
     }
     setFrame_scale(frame, viewScale);
     delegateUpdate();
+    applyRasterization();
     return true;
 }
 
@@ -139,24 +210,34 @@ void HXWScrollableCanvasController::placeScrollView(GFRect inner, double scale) 
     if (_icc && scrollView()) _icc->setViewScale_andScrollViewFrame_maintainPosition_animated(GFFloat(scale), inner, true, false);
 }
 
-void HXWScrollableCanvasController::setFrame_scale(GFRect frame, double scale) {
-    if (!_strokeView || !_icc || !finiteRect(frame)) return;
-    const GFRect r = RVDRoundedRectForMainScreen(frame);
+double HXWScrollableCanvasController::scaleForFrame(GFRect frame, double scale) const {
     scale = usableScale(scale);
     static const OBSel scaleSel = obSel("scrollableCanvasController:viewScaleForFrameSize:withScale:");
+    OBObject* self = const_cast<HXWScrollableCanvasController*>(this);
     if (OBObject* d = delegate(); d && obRespondsToSelector(d, scaleSel))
-        scale = usableScale(obSend<double>(d, scaleSel, static_cast<OBObject*>(this), insetFrame(frame).size, scale));
+        scale = usableScale(obSend<double>(d, scaleSel, self, insetFrame(frame).size, scale));
+    return scale;
+}
+
+void HXWScrollableCanvasController::setFrame_scale(GFRect frame, double scale) {
+    if (!_icc || !finiteRect(frame)) return;
+    if (_clippingLayerHost) return placeLayerHost(frame, scaleForFrame(frame, scale));
+    if (!_strokeView || !OBThread::isMainThread()) return;
+    const GFRect r = RVDRoundedRectForMainScreen(frame);
+    scale = scaleForFrame(frame, scale);
     const GFSize expected = canvasSize();
     const GFSize content = scrollView() ? scrollView()->contentSize() : GFSizeZero;
     const bool sameScale = std::fabs(_icc->viewScale() - scale) < 1e-6 * scale;
     const bool sameContent = std::fabs(content.width - std::round(expected.width * scale)) < 1 &&
                              std::fabs(content.height - std::round(expected.height * scale)) < 1;
-    if (GFRectEqualToRect(_strokeView->frame(), r) && sameScale && sameContent) return;
+    const GFRect inner = insetFrame({{0, 0}, r.size});
+    // The scroll view too: the stroke view is made at the frame, so the first placement finds that one already set.
+    const bool placed = scrollView() && GFRectEqualToRect(scrollView()->frame(), inner);
+    if (GFRectEqualToRect(_strokeView->frame(), r) && placed && sameScale && sameContent) return;
     const bool keepOffset = askOr<bool>(delegate(), "maintainScrollOffsetInFrameChangeForScrollableCanvasController:", true,
                                         static_cast<OBObject*>(this));
     const GFPoint offset = _icc->contentOffset();
     _strokeView->setFrame(r);
-    const GFRect inner = insetFrame({{0, 0}, r.size});
     placeScrollView(inner, scale);
     rebuild(true);
     if (keepOffset) _icc->setContentOffset(offset);
@@ -166,7 +247,8 @@ void HXWScrollableCanvasController::delegateUpdate() {
     OBObject* d = delegate();
     if (!d || !_icc) return;
     static const OBSel customize = obSel("scrollableCanvasController:customizeLayerHost:");
-    if (obRespondsToSelector(d, customize)) obSend<void>(d, customize, static_cast<OBObject*>(this), static_cast<OBObject*>(_layerHost.get()));
+    if (obRespondsToSelector(d, customize)) obSend<void>(d, customize, static_cast<OBObject*>(this), _icc->layerHost());
+    applyContentsScale();
     rebuild(true);
     _icc->layoutIfNeeded();
 }
@@ -190,6 +272,9 @@ void HXWScrollableCanvasController::refreshInfos() {
     static const OBSel infosSel = obSel("scrollableCanvasController:infosToDisplayForViewport:");
     if (!obRespondsToSelector(d, infosSel)) return;
     std::vector<Ref<RVDInfo>> infos = obSend<std::vector<Ref<RVDInfo>>>(d, infosSel, self, _icc->visibleUnscaledRect());
+    // A canvas of no size (its delegate's was not finite, or not above 0) shows nothing, not its infos outside it.
+    const GFSize size = canvasSize();
+    if (!(size.width > 0 && size.height > 0)) infos.clear();
     if (infos != _icc->infosToDisplay()) _icc->setInfosToDisplay(std::move(infos));
 }
 
@@ -198,6 +283,8 @@ void HXWScrollableCanvasController::addStrokeLayer() {
     if (layer == _strokeLayer) return;
     if (_strokeLayer) _strokeLayer->removeFromSuperlayer();
     _strokeLayer = layer;
+    // In layer mode the owner shows it beside the clip (addAlternateLayersToArray:).
+    if (_strokeLayer && _clippingLayerHost) return _strokeLayer->setPosition(_clippingLayerHost->layer()->position());
     if (!_strokeLayer || !_strokeView) return;
     UXTransaction::begin();
     UXTransaction::setDisableActions(true);
@@ -207,6 +294,10 @@ void HXWScrollableCanvasController::addStrokeLayer() {
 }
 
 void HXWScrollableCanvasController::teardownController() {
+    if (_clippingLayerHost) {
+        _clippingLayerHost->teardown();
+        _clippingLayerHost = nullptr;
+    }
     if (!_icc) return;
     _icc->teardown();
     _icc = nullptr;
@@ -237,6 +328,14 @@ void HXWScrollableCanvasController::invalidateLayoutsAndFrames() {
     };
     if (RVDLayout* root = _icc->canvas()->layoutController()->rootLayout()) walk(root);
     _icc->layoutInvalidated();
+}
+
+void HXWScrollableCanvasController::invalidateViews() {
+    if (_icc && _clippingLayerHost && OBThread::isMainThread()) _icc->canvas()->setNeedsRepUpdate();
+}
+
+void HXWScrollableCanvasController::invalidateLayers() {
+    if (_icc) _icc->canvas()->invalidateLayers();
 }
 
 bool HXWScrollableCanvasController::userInteractionEnabled() const {
@@ -400,6 +499,12 @@ void HXWScrollableCanvasController::obRegister(OBRegistry& r) {
         .exposed("strokeLayer", &C::strokeLayer)
         .exposed("updateCanvasSizeOnLayout", &C::updateCanvasSizeOnLayout)
         .exposed("setUpdateCanvasSizeOnLayout:", &C::setUpdateCanvasSizeOnLayout)
+        .exposed("clippingLayerHost", &C::clippingLayerHost)
+        .exposed("instanceData", &C::instanceData)
+        .exposed("setInstanceData:", &C::setInstanceData)
+        .exposed("rasterize", &C::rasterize)
+        .exposed("setRasterize:", &C::setRasterize)
+        .exposed("createLayerHostIfNeededWithFrame:viewScale:", &C::createLayerHostIfNeededWithFrame_viewScale)
         .exposed("createViewIfNeededWithFrame:viewScale:", &C::createViewIfNeededWithFrame_viewScale)
         .exposed("setFrame:scale:", &C::setFrame_scale)
         .exposed("frame", &C::frame)
@@ -407,6 +512,10 @@ void HXWScrollableCanvasController::obRegister(OBRegistry& r) {
         .exposed("teardownController", &C::teardownController)
         .exposed("teardownView", &C::teardownView)
         .exposed("invalidateLayoutsAndFrames", &C::invalidateLayoutsAndFrames)
+        .exposed("invalidateViews", &C::invalidateViews)
+        .exposed("invalidateLayers", &C::invalidateLayers)
+        .exposed("addAlternateLayersToArray:", &C::addAlternateLayersToArray)
+        .exposed("screenScaleDidChange", &C::screenScaleDidChange)
         .exposed("userInteractionEnabled", &C::userInteractionEnabled)
         .exposed("setUserInteractionEnabled:", &C::setUserInteractionEnabled)
         .exposed("displayModeDidChange:", &C::displayModeDidChange)

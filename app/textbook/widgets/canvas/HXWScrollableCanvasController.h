@@ -4,9 +4,11 @@
 // own, whose infos, size, insets and policy its delegate gives
 // (HXWScrollableCanvasControllerDelegate). The scroll view, inset within the
 // main view by the delegate's content insets, holds the canvas view; text can be
-// selected and links tapped but nothing edited. This is its least form: view
-// mode only (no layer mode before the views exist), no pinch zoom, no link
-// previews and no rasterising. Main thread only.
+// selected and links tapped but nothing edited. Inside a widget it first draws
+// into bare layers through a clipping-layer host (layer mode: no views, no
+// gestures) and moves into its views, keeping its canvas controller and drawn
+// layers, when it is asked for them. No pinch zoom and no link previews.
+// Main thread only.
 
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class HXWClippingLayerHost;
 class HXWScrollableCanvasViewController;
 class OBRegistry;
 class RVDInfo;
@@ -36,21 +39,33 @@ public:
     OBObject* delegate() const { return _delegate.lock().get(); }                // "delegate"
     void setDelegate(OBObject* delegate);                                        // "setDelegate:": then the delegate update
     HXWScrollableCanvasViewController* layerHost() const noexcept { return _layerHost.get(); }
+    HXWClippingLayerHost* clippingLayerHost() const noexcept { return _clippingLayerHost.get(); }  // "clippingLayerHost"
     HXWScrollableCanvasViewController* canvasViewController() const noexcept { return _layerHost.get(); }
     UXView* mainView() const noexcept { return _strokeView.get(); }              // "mainView": the stroke view
     UXLayer* strokeLayer() const noexcept { return _strokeLayer.get(); }
+    OBObject* instanceData() const noexcept { return _instanceData.get(); }       // "instanceData": the owner's tag
+    void setInstanceData(OBObject* data) { _instanceData = Ref<OBObject>(data); }
+    bool rasterize() const noexcept { return _rasterize; }                        // "rasterize"
+    void setRasterize(bool on);                                                   // "setRasterize:": applied when changed
     bool updateCanvasSizeOnLayout() const noexcept { return _updateCanvasSizeOnLayout; }
     void setUpdateCanvasSizeOnLayout(bool on) { _updateCanvasSizeOnLayout = on; }
 
+    // "createLayerHostIfNeededWithFrame:viewScale:": layer mode, once; NO when a canvas exists in either mode.
+    bool createLayerHostIfNeededWithFrame_viewScale(GFRect frame, double viewScale);
     // "createViewIfNeededWithFrame:viewScale:": the views, once; NO when they exist or the delegate defers them.
     bool createViewIfNeededWithFrame_viewScale(GFRect frame, double viewScale);
     // "setFrame:scale:": the main view at the frame (in the owner's coordinates), the canvas at the scale.
     void setFrame_scale(GFRect frame, double scale);
-    GFRect frame() const;                  // "frame": the main view's
+    GFRect frame() const;                  // "frame": the clip's in layer mode, else the main view's
     GFRect insetFrame(GFRect frame) const;  // "insetFrame:": less the delegate's content insets, on device pixels
     void teardownController();             // "teardownController": the inner canvas controller goes
     void teardownView();                   // "teardownView": the canvas view controller goes
     void invalidateLayoutsAndFrames();     // "invalidateLayoutsAndFrames"
+    void invalidateViews();                // "invalidateViews": layer mode, main thread
+    void invalidateLayers();               // "invalidateLayers"
+    // "addAlternateLayersToArray:": in layer mode the clip, then the stroke layer, for the owner to show.
+    void addAlternateLayersToArray(std::vector<Ref<UXLayer>>* layers) const;
+    void screenScaleDidChange() { applyContentsScale(); }  // "screenScaleDidChange": layer mode only
     bool userInteractionEnabled() const;   // "userInteractionEnabled": the canvas view's
     void setUserInteractionEnabled(bool on);
     // The pop-over's display modes: 1 fits the canvas's width, 0 shows it at view scale 1.
@@ -94,12 +109,20 @@ private:
     void refreshInfos();
     void addStrokeLayer();
     void placeScrollView(GFRect innerFrame, double scale);
+    void placeLayerHost(GFRect frame, double scale);
+    double scaleForFrame(GFRect frame, double scale) const;
+    void handOverLayers();
+    void applyContentsScale();
+    void applyRasterization();
 
     Ref<OBObject> _documentRoot;
     Ref<RVDInteractiveCanvasController> _icc;
     Ref<HXWScrollableCanvasViewController> _layerHost;
+    Ref<HXWClippingLayerHost> _clippingLayerHost;
+    Ref<OBObject> _instanceData;
     Ref<UXView> _strokeView;
     Ref<UXLayer> _strokeLayer;
     Weak<OBObject> _delegate;
     bool _updateCanvasSizeOnLayout = false;
+    bool _rasterize = false;
 };

@@ -1,6 +1,7 @@
 #include "HXWScrollableCanvasController.h"
 
 #include "HXWScrollableCanvasViewController.h"
+#include "app/textbook/widgets/reps/HXWClippingLayerHost.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/UXWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -148,4 +151,75 @@ TEST_F(HXWScrollableCanvasControllerTest, DisplayModesFitTheWidthOrShowAtOne) {
     EXPECT_EQ(canvas->unscaledContentSizeForFillScreen(), (GFSize{299, 600}));
     canvas->interactiveCanvasControllerWasTapped(canvas->interactiveCanvasController());
     EXPECT_EQ(owner->taps, 1) << "the host hears a background tap";
+}
+
+// As a control it draws in a clip at the inset frame first, the stroke beside it for the owner to show; a new scale
+// with the clip's size unchanged rebuilds nothing, a new size does; the views then take the same canvas controller.
+TEST_F(HXWScrollableCanvasControllerTest, LayersFirstInAClipThatRescalesOnlyWhenItsSizeChanges) {
+    owner->insets = {10, 20, 10, 20};
+    owner->stroke = UXLayer::make();
+    Ref<HXWScrollableCanvasController> control = HXWScrollableCanvasController::makeWithDocumentRoot(nullptr);
+    control->setDelegate(owner.get());
+    ASSERT_TRUE(control->createLayerHostIfNeededWithFrame_viewScale({{50, 50}, {240, 120}}, 1));
+    EXPECT_FALSE(control->createLayerHostIfNeededWithFrame_viewScale({{50, 50}, {240, 120}}, 1));
+    ASSERT_TRUE(control->clippingLayerHost());
+    EXPECT_EQ(control->frame(), (GFRect{{70, 60}, {200, 100}}));
+    EXPECT_FALSE(control->mainView());
+    EXPECT_FALSE(control->scrollView());
+    RVDInteractiveCanvasController* inner = control->interactiveCanvasController();
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->canvas()->unscaledSize(), owner->size);
+    std::vector<Ref<UXLayer>> layers;
+    control->addAlternateLayersToArray(&layers);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(layers[0].get(), control->clippingLayerHost()->layer());
+    EXPECT_EQ(layers[1], owner->stroke);
+    EXPECT_EQ(owner->stroke->position(), control->clippingLayerHost()->layer()->position());
+
+    control->setFrame_scale({{50, 50}, {240, 120}}, 2);
+    EXPECT_EQ(inner->viewScale(), 1) << "the clip kept its size";
+    control->setFrame_scale({{50, 50}, {440, 220}}, 2);
+    EXPECT_EQ(inner->viewScale(), 2);
+    EXPECT_EQ(control->frame(), (GFRect{{70, 60}, {400, 200}}));
+
+    control->setRasterize(true);
+    EXPECT_TRUE(control->clippingLayerHost()->layer()->shouldRasterize());
+
+    ASSERT_TRUE(control->createViewIfNeededWithFrame_viewScale({{50, 50}, {440, 220}}, 2));
+    EXPECT_EQ(control->interactiveCanvasController(), inner);
+    EXPECT_FALSE(control->clippingLayerHost());
+    layers.clear();
+    control->addAlternateLayersToArray(&layers);
+    EXPECT_TRUE(layers.empty());
+    EXPECT_EQ(owner->stroke->superlayer(), control->mainView()->layer());
+    EXPECT_TRUE(control->mainView()->layer()->shouldRasterize()) << "the setting follows into the views";
+    control->teardownView();
+    control->teardownController();
+}
+
+// Text is selected and copied, never edited: no keyboard, caret, magnifier or search, and no edit action but copy.
+TEST_F(HXWScrollableCanvasControllerTest, CopyIsTheOnlyEditAndNothingTypes) {
+    ASSERT_TRUE(show({{0, 0}, {200, 100}}));
+    for (const char* question : {"editorAllowsKeyboard", "editorAllowsCaret", "editorAllowsMagnifier", "allowSearchBook",
+                                 "editorAllowsHyperlinkInteraction"})
+        EXPECT_FALSE(obSend<bool>(canvas.get(), obSel(question))) << question;
+    HXWScrollableCanvasViewController* cvc = canvas->canvasViewController();
+    ASSERT_TRUE(cvc);
+    for (const char* action : {"menuCut:", "menuPaste:", "menuDelete:", "menuSelectAll:"})
+        EXPECT_FALSE(obSend<bool>(cvc, obSel("canPerformAction:withSender:"), obSel(action), static_cast<OBObject*>(nullptr))) << action;
+    EXPECT_FALSE(cvc->magnifierBackgroundColor());
+    UXColor* white = cvc->backgroundColorForMagnifier();
+    EXPECT_EQ(cvc->magnifierBackgroundColor(), white) << "white, kept from its first use";
+}
+
+// Insets and sizes the owner cannot mean read as 0: the clip takes the whole frame, the canvas has no size.
+TEST_F(HXWScrollableCanvasControllerTest, InsetsAndSizesThatAreNotFiniteOrAreNegativeReadAsZero) {
+    owner->insets = {NAN, -5, INFINITY, 10};
+    owner->size = {NAN, -600};
+    Ref<HXWScrollableCanvasController> control = HXWScrollableCanvasController::makeWithDocumentRoot(nullptr);
+    control->setDelegate(owner.get());
+    ASSERT_TRUE(control->createLayerHostIfNeededWithFrame_viewScale({{0, 0}, {200, 100}}, 1));
+    EXPECT_EQ(control->frame(), (GFRect{{0, 0}, {190, 100}}));
+    EXPECT_EQ(control->interactiveCanvasController()->canvas()->unscaledSize(), (GFSize{0, 0}));
+    control->teardownController();
 }

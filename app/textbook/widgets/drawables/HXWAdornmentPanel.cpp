@@ -1,8 +1,8 @@
 #include "app/textbook/widgets/drawables/HXWAdornmentPanel.h"
 
 #include "app/textbook/widgets/HXWOptionalSend.h"
-#include "app/textbook/widgets/HXWStackedControlContainer.h"
-#include "app/textbook/widgets/HXWStackedControlContainerLayout.h"
+#include "app/textbook/widgets/canvas/HXWStackedControlContainer.h"
+#include "app/textbook/widgets/canvas/HXWStackedControlContainerLayout.h"
 #include "app/textbook/widgets/RVWOverlayPanelView.h"
 #include "app/textbook/widgets/canvas/HXWAutosizedCanvasController.h"
 #include "app/textbook/widgets/drawables/HXWAdornmentPanelDelegate.h"

@@ -1,7 +1,7 @@
 #include "HXWAdornmentPanel.h"
 
-#include "app/textbook/widgets/HXWStackedControlContainer.h"
-#include "app/textbook/widgets/HXWStackedControlContainerLayout.h"
+#include "app/textbook/widgets/canvas/HXWStackedControlContainer.h"
+#include "app/textbook/widgets/canvas/HXWStackedControlContainerLayout.h"
 #include "app/textbook/widgets/RVWOverlayPanelView.h"
 #include "app/textbook/widgets/canvas/HXWAutosizedCanvasController.h"
 #include "app/textbook/widgets/drawables/HXWAdornmentTesting.h"

@@ -20,6 +20,9 @@
 
 #include <cmath>
 
+// The widget canvases' folder comes after this one: the anchored widget's stack registers by hand.
+void obRegisterLibrary_app_textbook_widgets_canvas(OBRegistry&);
+
 namespace {
 
 // Widget reps hit only through their children, or only by themselves.
@@ -52,6 +55,7 @@ void registerDoubles() {
         if (!obProtocolNamed("HXWScrollableCanvasHosting")) r.protocol("HXWScrollableCanvasHosting");
         r.def<THXWWidgetHostDouble, OBObject>("THXWWidgetHostDouble").adopts("HXWWidgetHost");
         THXWWidgetLayout::ensureRegistered();
+        obRegisterLibrary_app_textbook_widgets_canvas(r);
         r.def<TControlHostRep, HXContainerRep>("TControlHostRep")
             .factory([] { return Ref<OBObject>(adopt(new TControlHostRep())); })
             .adopts("HXWControlHosting");

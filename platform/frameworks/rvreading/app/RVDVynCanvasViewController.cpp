@@ -34,6 +34,11 @@ void RVDVynCanvasViewController::setInteractiveCanvasController(RVDInteractiveCa
 
 RVDCanvasView* RVDVynCanvasViewController::canvasView() const { return _icc ? _icc->canvasView() : nullptr; }
 
+UXLayer* RVDVynCanvasViewController::canvasLayer() const {
+    RVDCanvasView* view = canvasView();
+    return view ? view->canvasLayer() : nullptr;
+}
+
 void RVDVynCanvasViewController::impl_loadView() {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("loadView"));
     if (_icc) installCanvas();
@@ -143,6 +148,7 @@ void RVDVynCanvasViewController::obRegister(OBRegistry& r) {
         .factory([] { return Ref<OBObject>(RVDVynCanvasViewController::make()); })
         .exposed("interactiveCanvasController", &RVDVynCanvasViewController::interactiveCanvasController)
         .exposed("setInteractiveCanvasController:", &RVDVynCanvasViewController::setInteractiveCanvasController)
+        .exposed("canvasLayer", &RVDVynCanvasViewController::canvasLayer)
         .exposed("canvasView", &RVDVynCanvasViewController::canvasView)
         .exposed("asVynCVC", &RVDVynCanvasViewController::asVynCVC)
         .exposed("startDelayedTapAction:", &RVDVynCanvasViewController::startDelayedTapAction)

@@ -17,6 +17,7 @@ class RVDCanvasView;
 class RVDInteractiveCanvasController;
 class RVWPTwoPartAction;
 class UXGestureRecognizer;
+class UXLayer;
 
 class RVDVynCanvasViewController : public UXViewController {
 public:
@@ -27,6 +28,8 @@ public:
     // none) then answers to the canvas view.
     void setInteractiveCanvasController(RVDInteractiveCanvasController* icc);  // "setInteractiveCanvasController:"
     RVDCanvasView* canvasView() const;                                        // "canvasView"
+    // "canvasLayer": the canvas view's, where a host that drew the canvas before hands its layers.
+    UXLayer* canvasLayer() const;
     RVDVynCanvasViewController* asVynCVC() { return this; }                   // "asVynCVC"
 
     // Dispatched: the engine's recognizers go on with the controller; subclasses add their own.

@@ -1,6 +1,7 @@
 #include "RVDVynCanvasViewController.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/ui/UXMenuController.h"
 #include "platform/ui/UXMenuItem.h"
@@ -46,3 +47,14 @@ TEST_F(RVDVynCanvasViewControllerTest, ItsOwnerIsHeldWeaklyAndTheEditMenuShowsTh
 }
 
 }  // namespace
+
+// The canvas layer a host that drew the canvas before hands its layers to is the canvas view's.
+TEST_F(RVDVynCanvasViewControllerTest, ItsCanvasLayerIsItsCanvasViews) {
+    Ref<RVDVynCanvasViewController> controller = RVDVynCanvasViewController::make();
+    EXPECT_EQ(controller->canvasLayer(), nullptr) << "no canvas yet";
+    Ref<RVDInteractiveCanvasController> icc = RVDInteractiveCanvasController::make();
+    controller->setInteractiveCanvasController(icc.get());
+    EXPECT_EQ(obSend<UXLayer*>(controller.get(), obSel("canvasLayer")), icc->canvasView()->canvasLayer());
+    controller->teardown();
+    icc->teardown();
+}

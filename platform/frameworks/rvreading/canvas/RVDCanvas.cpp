@@ -14,6 +14,7 @@
 #include "platform/ui/UXTransaction.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 OB_REGISTERS(RVDCanvas);
@@ -230,23 +231,37 @@ void moveBackdropsBelow(std::vector<Ref<UXLayer>>& below, std::vector<Ref<UXLaye
 }
 }  // namespace
 
+// Reps no longer among a parent's (or the top's) leave the canvas, then hear they left their parent.
+void RVDCanvas::removeDeparted(const std::vector<Ref<RVDRep>>& was, const std::vector<Ref<RVDRep>>& now) {
+    for (const Ref<RVDRep>& old : std::vector<Ref<RVDRep>>(was))
+        if (std::find(now.begin(), now.end(), old) == now.end()) {
+            obSend<void>(old.get(), OB_SEL("i_willBeRemoved"));
+            old->willBeRemovedFromParent();
+        }
+}
+
+void RVDCanvas::announceArrived(const std::vector<Ref<RVDRep>>& was, const std::vector<Ref<RVDRep>>& now) {
+    for (const Ref<RVDRep>& rep : now)
+        if (std::find(was.begin(), was.end(), rep) == was.end()) rep->wasAddedToParent();
+}
+
 bool RVDCanvas::p_updateRepsFromLayouts() {
     const bool changed = _repsDirty;
     _repsDirty = false;
     // Top-level reps first, then each rep's children from its layout's, with an explicit stack.
     std::vector<Ref<RVDRep>> top = repsForLayouts(nullptr, topLevelLayoutsForReps());
-    for (const Ref<RVDRep>& old : _topLevelReps)
-        if (std::find(top.begin(), top.end(), old) == top.end()) obSend<void>(old.get(), OB_SEL("i_willBeRemoved"));
-    _topLevelReps = top;
+    removeDeparted(_topLevelReps, top);
+    std::vector<Ref<RVDRep>> before = std::exchange(_topLevelReps, top);
+    announceArrived(before, top);
     std::vector<Ref<RVDRep>> stack(top.rbegin(), top.rend());
     while (!stack.empty()) {
         Ref<RVDRep> rep = std::move(stack.back());
         stack.pop_back();
         std::vector<Ref<RVDRep>> children = repsForLayouts(rep.get(), childLayoutsForRep(rep.get()));
-        for (const Ref<RVDRep>& old : rep->childReps())
-            if (std::find(children.begin(), children.end(), old) == children.end())
-                obSend<void>(old.get(), OB_SEL("i_willBeRemoved"));
+        removeDeparted(rep->childReps(), children);
+        std::vector<Ref<RVDRep>> earlier = rep->childReps();
         rep->setChildReps(children);
+        announceArrived(earlier, children);
         rep->updateFromLayout();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }

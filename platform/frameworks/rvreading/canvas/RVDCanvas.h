@@ -102,6 +102,8 @@ public:
 private:
     RVDCanvas();
     bool p_updateRepsFromLayouts();
+    static void removeDeparted(const std::vector<Ref<RVDRep>>& was, const std::vector<Ref<RVDRep>>& now);
+    static void announceArrived(const std::vector<Ref<RVDRep>>& was, const std::vector<Ref<RVDRep>>& now);
     std::vector<Ref<RVDRep>> repsForLayouts(RVDRep* parent, const std::vector<Ref<RVDAbstractLayout>>& layouts);
     std::vector<Ref<RVDAbstractLayout>> topLevelLayoutsForReps() const;
     void p_visibleRectChanged();

@@ -108,6 +108,11 @@ UXGestureRecognizer* RVDGestureDispatcher::gestureRecognizerWithKind(std::string
     return nullptr;
 }
 
+std::string_view RVDGestureDispatcher::gestureKindOfRecognizer(const UXGestureRecognizer* recognizer) const {
+    auto it = _kinds.find(recognizer);
+    return it == _kinds.end() ? std::string_view() : std::string_view(it->second);
+}
+
 std::vector<UXGestureRecognizer*> RVDGestureDispatcher::gestureRecognizers() const {
     std::vector<UXGestureRecognizer*> out;
     for (const Ref<UXGestureRecognizer>& r : _recognizers) out.push_back(r.get());

@@ -32,6 +32,8 @@ public:
     void uninstall();
     UXGestureRecognizer* gestureRecognizerWithKind(std::string_view kind) const;  // "gestureRecognizerWithKind:"
     std::vector<UXGestureRecognizer*> gestureRecognizers() const;
+    // The kind a recognizer of the dispatcher's serves; empty for one it does not dispatch.
+    std::string_view gestureKindOfRecognizer(const UXGestureRecognizer* recognizer) const;
     // Turns every kind's recognizer off, or the named ones on again.
     void disableNormalGestures();                                      // "disableNormalGestures"
     void enableGestureKinds(const std::vector<std::string>& kinds);   // "enableGestureKinds:"

@@ -209,12 +209,23 @@ void RVDInteractiveCanvasController::p_didLayout(bool onThread) {
     RVDCanvas* c = canvas();
     p_collectRepsByLayer();
     updateViewGeometry();
+    updateRepChildViews();
     canvasDidLayout(c);
     if (onThread) didLayoutAndRenderOnThread();
     // Blocks asked for during these run after the next layout, not this one.
     std::vector<std::function<void()>> blocks = std::move(_afterLayout);
     _afterLayout.clear();
     for (const auto& block : blocks) block();
+}
+
+// Only over a canvas view that shows: a host without a view (bare layers) keeps its reps' views unmade. Hosts
+// of either kind (a view controller, a layer host) say so by name.
+void RVDInteractiveCanvasController::updateRepChildViews() {
+    static const OBSel loaded = obSel("isViewLoaded");
+    OBObject* host = layerHost();
+    const bool shows = host && obRespondsToSelector(host, loaded) && obSend<bool>(host, loaded);
+    if (!_canvasView || !shows) return _repChildViews.removeAll();
+    _repChildViews.update(mRepsByRepLayer, _canvasView.get());
 }
 
 void RVDInteractiveCanvasController::p_startThreadedPass() {
@@ -794,6 +805,7 @@ void RVDInteractiveCanvasController::teardown() {
     _findObserver = nullptr;
     canvas()->setInfosToDisplay({});
     canvas()->layoutIfNeeded();
+    _repChildViews.removeAll();
     mRepsByRepLayer.clear();
     _afterLayout.clear();
     _delegate = Weak<OBObject>();

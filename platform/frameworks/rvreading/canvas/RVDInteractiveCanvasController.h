@@ -15,6 +15,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDContinuousContentPathAnimation.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDPanGuide.h"
+#include "platform/frameworks/rvreading/canvas/RVDRepChildViews.h"
 #include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
 
 #include <functional>
@@ -113,7 +114,8 @@ public:
     // on, reached by an animated zoom.
     bool allowsPinchZoom() const noexcept { return _allowsPinchZoom; }                    // "allowsPinchZoom"
     void setAllowsPinchZoom(bool allow) { _allowsPinchZoom = allow; }                     // "setAllowsPinchZoom:"
-    GFFloat minimumPinchViewScale() const noexcept { return _minimumPinchViewScale; }     // "minimumPinchViewScale"
+    // "minimumPinchViewScale": one set above the maximum reads as the maximum (whichever was set first).
+    GFFloat minimumPinchViewScale() const noexcept { return std::min(_minimumPinchViewScale, _maximumPinchViewScale); }
     void setMinimumPinchViewScale(GFFloat scale);                                         // not finite or not above 0: ignored
     GFFloat maximumPinchViewScale() const noexcept { return _maximumPinchViewScale; }     // "maximumPinchViewScale"
     void setMaximumPinchViewScale(GFFloat scale);
@@ -284,6 +286,9 @@ private:
     // Every rep, ordered by the address of its layer, for finding a layer's rep; held by the canvas.
     std::vector<RVDRep*> mRepsByRepLayer;
     void p_collectRepsByLayer();
+    // The views reps host over the canvas view, once the host shows a view.
+    RVDRepChildViews _repChildViews;
+    void updateRepChildViews();
     bool _passAgain = false;  // invalidated while the pass ran
     GFRect _contentBounds = GFRectNull;  // as of the last layout
     bool _layoutScheduled = false;

@@ -313,6 +313,8 @@ TEST_F(RVDInteractiveCanvasControllerTest, ARecognizerStandingInForARemovedKindI
     Ref<RVDTapGestureRecognizer> own = RVDTapGestureRecognizer::makeWithGestureDispatcher_gestureKind(gd, std::string(RVDShortTap));
     gd->addGestureRecognizer_forKind_toView(own.get(), std::string(RVDShortTap), icc->canvasView());
     EXPECT_EQ(gd->gestureRecognizerWithKind(RVDShortTap), own.get());
+    EXPECT_EQ(gd->gestureKindOfRecognizer(own.get()), RVDShortTap);
+    EXPECT_EQ(gd->gestureKindOfRecognizer(engines.get()), "") << "taken out: no longer the dispatcher's";
     driver->wait(1);
     driver->tap({100, 100});
     driver->wait(0.5);
@@ -606,6 +608,10 @@ TEST_F(RVDInteractiveCanvasControllerTest, APinchZoomsAboutTheFingersAndTellsThe
     icc->setMaximumPinchViewScale(NAN);
     EXPECT_DOUBLE_EQ(icc->minimumPinchViewScale(), 0.5);
     EXPECT_DOUBLE_EQ(icc->maximumPinchViewScale(), 2);
+    icc->setMinimumPinchViewScale(3);  // above the maximum: held at it
+    EXPECT_DOUBLE_EQ(icc->minimumPinchViewScale(), 2);
+    icc->setMaximumPinchViewScale(4);  // the minimum set first stands once the maximum allows it
+    EXPECT_DOUBLE_EQ(icc->minimumPinchViewScale(), 3);
 }
 
 TEST_F(RVDInteractiveCanvasControllerTest, ADoubleTapOffEveryRepZoomsToTheDelegatesNextDetent) {

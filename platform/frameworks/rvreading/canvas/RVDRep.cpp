@@ -169,6 +169,8 @@ GFFloat RVDRep::layerOutset() { return obSend<GFFloat>(this, OB_SEL("layerOutset
 
 void RVDRep::viewScaleDidChange() { obSend<void>(this, OB_SEL("viewScaleDidChange")); }
 void RVDRep::willBeRemoved() { obSend<void>(this, OB_SEL("willBeRemoved")); }
+void RVDRep::wasAddedToParent() { obSend<void>(this, OB_SEL("wasAddedToParent")); }
+void RVDRep::willBeRemovedFromParent() { obSend<void>(this, OB_SEL("willBeRemovedFromParent")); }
 
 void RVDRep::i_willBeRemoved() {
     std::vector<RVDRep*> stack{this};
@@ -330,6 +332,8 @@ void RVDRep::obRegister(OBRegistry& r) {
         .dispatched("updateFromLayout", &RVDRep::impl_updateFromLayout)
         .dispatched("viewScaleDidChange", &RVDRep::impl_viewScaleDidChange)
         .dispatched("willBeRemoved", &RVDRep::impl_willBeRemoved)
+        .dispatched("wasAddedToParent", &RVDRep::impl_wasAddedToParent)
+        .dispatched("willBeRemovedFromParent", &RVDRep::impl_willBeRemovedFromParent)
         .dispatched("i_willBeRemoved", &RVDRep::i_willBeRemoved)
         .exposed("replaceContentsFromRep:", &RVDRep::replaceContentsFromRep)
         .dispatched("hitTestOptions", &RVDRep::impl_hitTestOptions)

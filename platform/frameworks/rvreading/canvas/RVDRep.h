@@ -74,6 +74,10 @@ public:
     void updateFromLayout();                                           // "updateFromLayout"
     void viewScaleDidChange();                                         // "viewScaleDidChange"
     void willBeRemoved();                                              // "willBeRemoved", dispatched
+    // Dispatched: the canvas put the rep under its parent (or at the top), its parent chain set; and it took the
+    // rep from there, after the rep's subtree heard willBeRemoved, the parent chain still set.
+    void wasAddedToParent();                                           // "wasAddedToParent"
+    void willBeRemovedFromParent();                                    // "willBeRemovedFromParent"
     void i_willBeRemoved();                                            // "i_willBeRemoved": the subtree
     // Takes the live content of another rep of the same info (a replaced canvas).
     void replaceContentsFromRep(RVDRep* rep);                          // "replaceContentsFromRep:"
@@ -135,6 +139,8 @@ private:
     void impl_updateFromLayout();
     void impl_viewScaleDidChange() { updateFromLayout(); }
     void impl_willBeRemoved() {}
+    void impl_wasAddedToParent() {}
+    void impl_willBeRemovedFromParent() {}
     uint32_t impl_hitTestOptions() { return RVDHitTestSelf | RVDHitTestChildren; }
     bool impl_containsPoint_withSlop(GFPoint point, GFFloat slop);
     std::vector<Ref<RVDRep>> impl_childRepsForHitTesting() { return _childReps; }

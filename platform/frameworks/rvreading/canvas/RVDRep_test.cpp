@@ -51,6 +51,22 @@ public:
     }
 };
 
+// A group whose rep writes down when it joins and leaves the tree, with its parent's info at the time.
+class TRecordingGroupInfo : public RVDGroupInfo {
+public:
+    TRecordingGroupInfo(RVPObjectContext* ctx, Ref<RVDInfoGeometry> g) : RVDGroupInfo(ctx, std::move(g)) {}
+    OBClass* impl_repClass() { return obClassNamed("TRecordingGroupRep"); }
+};
+
+class TRecordingGroupRep : public RVDContainerRep {
+public:
+    static inline std::vector<std::pair<std::string, const RVDInfo*>> events;
+    void note(const char* what) { events.emplace_back(what, parentRep() ? parentRep()->info() : nullptr); }
+    void impl_wasAddedToParent() { note("added"); }
+    void impl_willBeRemoved() { note("willBeRemoved"); }
+    void impl_willBeRemovedFromParent() { note("removedFromParent"); }
+};
+
 void registerTestClasses() {
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
@@ -62,6 +78,12 @@ void registerTestClasses() {
         r.def<TClaimingGroupRep, RVDContainerRep>("TClaimingGroupRep")
             .factory([] { return Ref<OBObject>(make<TClaimingGroupRep>()); })
             .dispatched("hitRep:", &TClaimingGroupRep::impl_hitRep);
+        r.def<TRecordingGroupInfo, RVDGroupInfo>("TRecordingGroupInfo").dispatched("repClass", &TRecordingGroupInfo::impl_repClass);
+        r.def<TRecordingGroupRep, RVDContainerRep>("TRecordingGroupRep")
+            .factory([] { return Ref<OBObject>(make<TRecordingGroupRep>()); })
+            .dispatched("wasAddedToParent", &TRecordingGroupRep::impl_wasAddedToParent)
+            .dispatched("willBeRemoved", &TRecordingGroupRep::impl_willBeRemoved)
+            .dispatched("willBeRemovedFromParent", &TRecordingGroupRep::impl_willBeRemovedFromParent);
         return true;
     }();
     (void)once;
@@ -204,4 +226,29 @@ TEST_F(RVDRepTest, RepsFollowTheirLayoutsAndSelectorsReachTheWholeTree) {
     EXPECT_EQ(canvas->repForInfo(a.get()), nullptr);
     EXPECT_EQ(groupRep->childReps().size(), 1u);
     EXPECT_EQ(canvas->tilingLayer()->tiledLayers().size(), 2u);
+}
+
+// A rep hears it joined once its parent is set, and on leaving hears willBeRemoved before it is taken from its
+// parent, which it still knows then; a rep that stays hears nothing again.
+TEST_F(RVDRepTest, ARepHearsItJoinedAndLeftItsParent) {
+    auto geometry = [](GFFloat y) { return RVDInfoGeometry::makeWithPosition_size_angle({0, y}, {100, 100}); };
+    Ref<RVDGroupInfo> page = group({{0, 0}, {400, 400}}, {});
+    Ref<TRecordingGroupInfo> inner = adopt(new TRecordingGroupInfo(context.get(), geometry(0)));
+    Ref<TRecordingGroupInfo> top = adopt(new TRecordingGroupInfo(context.get(), geometry(200)));
+    page->addChildInfo(inner);
+    TRecordingGroupRep::events.clear();
+    show({page, top});
+    using Events = std::vector<std::pair<std::string, const RVDInfo*>>;
+    EXPECT_EQ(TRecordingGroupRep::events, (Events{{"added", nullptr}, {"added", page.get()}}));
+    TRecordingGroupRep::events.clear();
+    canvas->invalidateLayers();
+    canvas->layoutIfNeeded();
+    EXPECT_TRUE(TRecordingGroupRep::events.empty());
+    page->removeChildInfo(inner.get());
+    canvas->layoutController()->layoutForInfo(page.get())->invalidateChildren();
+    show({page});
+    EXPECT_EQ(TRecordingGroupRep::events, (Events{{"willBeRemoved", nullptr},
+                                                  {"removedFromParent", nullptr},
+                                                  {"willBeRemoved", page.get()},
+                                                  {"removedFromParent", page.get()}}));
 }

@@ -28,6 +28,9 @@ public:
     bool continueSearch();
     bool isComplete() const noexcept { return _complete; }
     uint64_t hitCount() const noexcept { return _hits; }
+    // The first starting position not yet looked at: a step that moves neither
+    // this nor the hit count made no progress.
+    uint64_t searchLocation() const noexcept { return _cursor; }
 
     static void obRegister(OBRegistry&);
 

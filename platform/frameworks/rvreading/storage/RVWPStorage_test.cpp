@@ -225,7 +225,12 @@ TEST_F(RVWPStorageTest, StepwiseSearchFindsHitsAcrossSteps) {
         },
         3);  // three starting positions a step: most hits straddle a step
     int steps = 0;
-    while (!search->continueSearch()) ++steps;
+    uint64_t location = search->searchLocation();
+    while (!search->continueSearch()) {
+        EXPECT_GT(search->searchLocation(), location);  // every step moves on
+        location = search->searchLocation();
+        ++steps;
+    }
     EXPECT_GT(steps, 5);
     EXPECT_TRUE(search->isComplete());
     EXPECT_EQ(hits, (std::vector<OBRange>{{4, 4}, {12, 4}, {23, 4}, {37, 4}}));

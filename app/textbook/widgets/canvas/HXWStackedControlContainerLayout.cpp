@@ -1,6 +1,6 @@
-#include "app/textbook/widgets/HXWStackedControlContainerLayout.h"
+#include "app/textbook/widgets/canvas/HXWStackedControlContainerLayout.h"
 
-#include "app/textbook/widgets/HXWStackedControlContainer.h"
+#include "app/textbook/widgets/canvas/HXWStackedControlContainer.h"
 #include "app/textbook/widgets/HXWStackedControlContainerLayoutDelegate.h"
 
 #include "platform/core/OBRegistry.h"
@@ -15,18 +15,6 @@
 #include <cmath>
 
 OB_REGISTERS(HXWStackedControlContainerLayout);
-
-Ref<RVDLayoutGeometry> HXWStackedControlContainerLayoutDelegate::stackedControlContainer_layoutGeometryForLayout(OBObject*,
-                                                                                                               RVDLayout*) {
-    return nullptr;
-}
-Ref<OBObject> HXWStackedControlContainerLayoutDelegate::stackedControlContainer_styleProviderForLayout(OBObject*, RVDLayout*) {
-    return nullptr;
-}
-Ref<OBObject> HXWStackedControlContainerLayoutDelegate::stackedControlContainer_styleProviderForStorage(OBObject*,
-                                                                                                      RVWPStorage*) {
-    return nullptr;
-}
 
 namespace {
 // A delegate's number that is not finite or below 0 counts as 0: the stack never grows without bound.
@@ -191,10 +179,11 @@ Ref<RVDLayoutGeometry> HXWStackedControlContainerLayout::layoutGeometryForLayout
 
 void HXWStackedControlContainerLayout::obRegister(OBRegistry& r) {
     using C = HXWStackedControlContainerLayout;
-    r.def<C, HXWContainerLayout>("HXWStackedControlContainerLayout")
+    r.def<C, HXWControlContainerLayout>("HXWStackedControlContainerLayout")
         .factory([] { return Ref<OBObject>(adopt(new HXWStackedControlContainerLayout())); })
         .adopts("RVDLayoutGeometryProvider")
         .dispatched("childrenForLayout", &C::impl_childrenForLayout)
         .dispatched("computeLayoutGeometry", &C::impl_computeLayoutGeometry)
-        .exposed("layoutGeometryForLayout:", &C::layoutGeometryForLayout);
+        .exposed("layoutGeometryForLayout:", &C::layoutGeometryForLayout)
+        .exposed("placeChildren", &C::placeChildren);
 }

@@ -6,7 +6,7 @@
 // stack's inner width and cut to the delegate's line count. One child may take
 // the height the others leave.
 
-#include "app/textbook/widgets/HXWContainerLayout.h"
+#include "app/textbook/widgets/canvas/HXWControlContainerLayout.h"
 
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
 
@@ -17,14 +17,14 @@ class HXWStackedControlContainerLayoutDelegate;
 class RVWPLayout;
 class RVWPStorage;
 
-class HXWStackedControlContainerLayout : public HXWContainerLayout, public RVDLayoutGeometryProvider {
+class HXWStackedControlContainerLayout : public HXWControlContainerLayout, public RVDLayoutGeometryProvider {
 public:
     static Ref<HXWStackedControlContainerLayout> makeWithInfo(RVDInfo* info);
     ~HXWStackedControlContainerLayout() override;
 
     HXWStackedControlContainerLayoutDelegate* stackDelegate() const;
-    // Places the children now and answers the stack's height (insets included): the anchored layout
-    // sizes itself by it before the stack is validated.
+    // "placeChildren": places the children now and answers the stack's height (insets included): the
+    // anchored layout sizes itself by it before the stack is validated.
     GFFloat placeChildren();
     // Where the child was placed, in the stack's coordinates; the null rect for none.
     GFRect frameForChild(const RVDLayout* child) const;

@@ -1,4 +1,4 @@
-#include "HXSearchTargetContainsString.h"
+#include "HXSearchTargets.h"
 
 #include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
 #include "platform/frameworks/rvreading/infos/RVDImageInfo.h"
@@ -6,6 +6,7 @@
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/core/OBRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,29 @@ struct Drawables {
     }
 };
 
+// A text box whose steps do nothing: its search never completes on its own.
+class StuckTextBox : public RVWPShapeInfo {
+public:
+    static Ref<StuckTextBox> make(Drawables& d, const std::string& text) {
+        static const bool once = (OBRegistry::shared().def<StuckTextBox, RVWPShapeInfo>("THXStuckTextBox"), true);
+        (void)once;
+        return adopt(new StuckTextBox(d.context.get(), d.geometry(),
+                                      RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
+                                          d.context.get(), text, RVWPStorageKindTextBox, d.sheet.get())));
+    }
+    void continueSearch(RVWPSearch*) override { ++steps; }
+    int steps = 0;
+
+private:
+    StuckTextBox(RVPObjectContext* context, Ref<RVDInfoGeometry> geometry, Ref<RVWPStorage> storage)
+        : RVWPShapeInfo(context, std::move(geometry), nullptr, std::move(storage)) {}
+};
+
 }  // namespace
 
 // A hit only in the object itself counts for the collection test, not for the test of what lies below it;
 // a hit deep in a group is found through the groups; a picture (no text) is passed over.
-TEST(HXSearchTargetContainsString, SelfAndDescendantsAreSearchedAsAsked) {
+TEST(HXSearchTargets, SelfAndDescendantsAreSearchedAsAsked) {
     Drawables d;
     Ref<RVWPShapeInfo> caption = d.textBox("Figure 3: the water cycle");
     Ref<RVDImageInfo> picture = RVDImageInfo::makeWithContext_geometry_imageData(d.context.get(), d.geometry(), nullptr);
@@ -51,9 +70,22 @@ TEST(HXSearchTargetContainsString, SelfAndDescendantsAreSearchedAsAsked) {
 }
 
 // A hit past the first step of a long text is still found: the search is continued until it ends.
-TEST(HXSearchTargetContainsString, ALongTextIsSearchedToItsEnd) {
+TEST(HXSearchTargets, ALongTextIsSearchedToItsEnd) {
     Drawables d;
     Ref<RVWPShapeInfo> box = d.textBox(std::string(20000, 'a') + " needle");
     EXPECT_TRUE(HXSearchTargetsContainString({box}, "needle", 0));
     EXPECT_FALSE(HXSearchTargetsContainString({box}, "needles", 0));
+}
+
+// A searchable whose step neither completes nor moves on ends its own search with no hit, and the walk goes on
+// to the next object; a text box with no text gives no search at all and counts as no hit.
+TEST(HXSearchTargets, ASearchThatMakesNoProgressEndsWithoutAHit) {
+    Drawables d;
+    Ref<StuckTextBox> stuck = StuckTextBox::make(d, "a needle in the text");
+    Ref<RVWPShapeInfo> empty = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(d.context.get(), d.geometry(), nullptr, nullptr);
+    Ref<RVWPShapeInfo> other = d.textBox("another needle");
+    EXPECT_FALSE(HXSearchTargetsContainString({stuck, empty}, "needle", 0));
+    EXPECT_EQ(stuck->steps, 1);
+    EXPECT_TRUE(HXSearchTargetsContainString({stuck, empty, other}, "needle", 0));
+    EXPECT_TRUE(HXSearchTargetDescendantsContainString(d.group({stuck, other}).get(), "needle", 0));
 }

@@ -1,4 +1,4 @@
-#include "HXSearchTargetContainsString.h"
+#include "HXSearchTargets.h"
 
 #include "platform/frameworks/rvreading/persistence/RVKDocumentModelEnumerator.h"
 #include "platform/frameworks/rvreading/storage/RVKSearchable.h"
@@ -7,7 +7,12 @@ namespace {
 bool searchableHasHit(RVKSearchable& searchable, std::string_view needle, uint64_t options) {
     bool found = false;
     Ref<RVWPSearch> search = searchable.searchForString_options_onHit(needle, options, [&](RVWPSearchReference*) { found = true; });
-    while (search && !found && !search->isComplete()) searchable.continueSearch(search.get());
+    while (search && !found && !search->isComplete()) {
+        const uint64_t location = search->searchLocation(), hits = search->hitCount();
+        searchable.continueSearch(search.get());
+        // A searchable whose step does nothing would hold the main thread for ever.
+        if (!found && !search->isComplete() && search->searchLocation() == location && search->hitCount() == hits) break;
+    }
     return found;
 }
 }  // namespace

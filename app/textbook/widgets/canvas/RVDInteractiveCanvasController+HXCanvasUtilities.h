@@ -1,0 +1,28 @@
+#pragma once
+// The canvas controller's "HXCanvasUtilities": switching a sub-canvas's
+// gesture recognizers on and off by gesture kind. The recognizers are those on
+// the canvas view of the controller's canvas view controller, in the view's
+// order; a canvas drawn through a clipping-layer host has none, so these do
+// nothing there. A recognizer has a kind when the canvas's gesture dispatcher
+// dispatches it. Main thread only.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class OBObject;
+class RVDInteractiveCanvasController;
+class UXGestureRecognizer;
+
+// "disableAllGestures": every recognizer, whatever its kind.
+void hxDisableAllGestures(RVDInteractiveCanvasController* icc);
+// "disableNormalGestures": the reading gestures (every kind the dispatcher serves and a text canvas's link
+// recognizer); the others (scrolling, pinching, ones added by others) keep their state.
+void hxDisableNormalGestures(RVDInteractiveCanvasController* icc);
+// "enableGestureKinds:", "disableGestureKinds:": the recognizers of the kinds given.
+void hxEnableGestureKinds(RVDInteractiveCanvasController* icc, const std::vector<std::string>& kinds);
+void hxDisableGestureKinds(RVDInteractiveCanvasController* icc, const std::vector<std::string>& kinds);
+// "gestureWithKind:": the last recognizer of the kind in the view's order, or none.
+UXGestureRecognizer* hxGestureWithKind(RVDInteractiveCanvasController* icc, std::string_view kind);
+// "gestureRecognizerWithKind:": the same (every recognizer here is the toolkit's).
+UXGestureRecognizer* hxGestureRecognizerWithKind(RVDInteractiveCanvasController* icc, std::string_view kind);
