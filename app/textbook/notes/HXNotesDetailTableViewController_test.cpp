@@ -5,6 +5,7 @@
 
 #include "HXNotesDetailTableViewCell.h"
 #include "HXNotesDetailTableViewCellController.h"
+#include "HXNotesDetailTableViewCellHighlightView.h"
 #include "HXNotesDetailTableViewHeaderView.h"
 #include "HXNotesTesting.h"
 #include "HXNotesViewAnnotationRenderer.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
+#include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/ui/UXWindow.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,7 @@ TEST_F(HXNotesDetailTableViewControllerTest, RevealsOnlyTheLeadingDrawnNotesOfTh
     table->annotationRenderer_didRenderAnnotation_withResult(table->annotationRenderer(), nullptr, drawing().get());
     EXPECT_TRUE(capture.contains("invalid nil value for 'annotation'"));
     EXPECT_EQ(rows(), (std::vector<int64_t>{2, 0, 2, 1}));
+    table->annotationRenderer()->setDelegate(nullptr);  // its own drawings of these notes are not wanted here
 }
 
 TEST_F(HXNotesDetailTableViewControllerTest, DrawsEveryNoteThenDropsTheSpinnerRow) {
@@ -137,27 +140,49 @@ TEST_F(HXNotesDetailTableViewControllerTest, DrawsEveryNoteThenDropsTheSpinnerRo
     EXPECT_EQ(screen->rendering, (std::vector<bool>{true, false}));
 }
 
-TEST_F(HXNotesDetailTableViewControllerTest, ALessonThatFailsToLoadCountsAsDrawnWithoutItsPassage) {
-    auto a = book.highlight(0, {0, 5}, 1);
-    // Its lesson never loads: the text is lesson 0's, the note is lesson 1's.
-    auto b = book.highlight(1, {0, 5}, 2, "still shown", 0);
-    auto c = book.highlight(2, {0, 5}, 3);
-    ASSERT_TRUE(a && b && c);
-    ASSERT_EQ(book.lessons[1]->loadState(), HXContentNodeLoadStateNotLoaded);
-    failingEntries().insert(book.lessons[1]->orivanePubRelativePath());
-    show();
-    table->reloadWithSections({section("One", {a, b, c})});
-    drawAll();
-    layout();
+// The book opened again after its second lesson's entry went bad: its note still shows, without its passage.
+TEST(HXNotesDetailTableViewController, ALessonThatFailsToLoadCountsAsDrawnWithoutItsPassage) {
+    OBTemporaryDeviceRoot device;
+    OBManualClockScope clock{1000};
+    Ref<RVUTemporaryDirectory> package;
+    {
+        Book before(3);
+        for (size_t i = 0; i < 3; ++i) ASSERT_TRUE(before.highlight(i, {0, 5}, 1, i == 1 ? "still shown" : ""));
+        package = before.folder;
+    }
+    failingEntries() = {"c0l1.xhtml"};
+    Book book(3, package);
+    HXAnnotationController::List notes;
+    for (const auto& lesson : book.lessons) {
+        Ref<HXAnnotationCache> cache = book.annotations->cachedAnnotationsForContentNode(lesson.get());
+        if (cache && cache->numberOfHighlightAnnotations() == 1) notes.push_back(cache->highlightAnnotationsSortedByRange().front());
+    }
+    ASSERT_EQ(notes.size(), 3u);
+    Ref<TScreen> screen = TScreen::make();
+    Ref<TBookView> bookView = TBookView::make(book.root.get());
+    Ref<HXNotesDetailTableViewController> table = HXNotesDetailTableViewController::make();
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {768, 1024}});
+    window->makeKeyAndVisible();
+    table->setDelegate(screen.get());
+    table->setBookViewController(bookView.get());
+    table->view()->setFrame({{0, 0}, {768, 1024}});
+    window->addSubview(table->view());
+    table->reloadWithSections({section("One", notes)});
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return table->annotationRenderer()->doneRendering(); }));
+    window->layoutIfNeeded();
+    table->tableView()->layoutIfNeeded();
     EXPECT_EQ(book.lessons[1]->loadState(), HXContentNodeLoadStateFailed);
-    EXPECT_EQ(rows(), (std::vector<int64_t>{3, 0})) << "the notes after it are revealed and the spinner went";
+    UXTableView* t = table->tableView();
+    EXPECT_EQ(t->numberOfRowsInSection(0), 3) << "the notes after it are revealed";
+    EXPECT_EQ(t->numberOfRowsInSection(1), 0) << "the spinner went";
     EXPECT_EQ(screen->rendering, (std::vector<bool>{true, false}));
-    auto* cell = dynamic_cast<HXNotesDetailTableViewCell*>(
-        table->tableView()->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(1, 0).get()));
+    auto* cell = dynamic_cast<HXNotesDetailTableViewCell*>(t->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(1, 0).get()));
     ASSERT_TRUE(cell && cell->tableViewCellController());
     EXPECT_FALSE(cell->tableViewCellController()->highlightView()->shownLayer()) << "no passage";
     EXPECT_EQ(cell->tableViewCellController()->noteLabel()->text(), "still shown");
     EXPECT_GT(cell->cellHeight(), 0);
+    window->setHidden(true);
+    failingEntries().clear();
 }
 
 TEST_F(HXNotesDetailTableViewControllerTest, ANewWidthRedrawsEveryNoteAndRevealsFromTheTop) {
@@ -229,6 +254,7 @@ TEST_F(HXNotesDetailTableViewControllerTest, SectionHeadersFollowTheirRowsWhileE
     table->tableView_didSelectRowAtIndexPath(t, path(1, 1).get());
     ASSERT_EQ(screen->selected.size(), 1u);
     EXPECT_EQ(screen->selected[0], n[3]);
+    table->annotationRenderer()->setDelegate(nullptr);  // its own drawings of these notes are not wanted here
 }
 
 TEST_F(HXNotesDetailTableViewControllerTest, DeletesTheSelectedNotesFromTheLastToTheFirst) {

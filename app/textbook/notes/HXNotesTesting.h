@@ -47,22 +47,27 @@ inline bool readOrFail(HXModelContentLoadOperation* operation, HXModelContentLoa
 }
 
 struct Book {
-    Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
+    Ref<RVUTemporaryDirectory> folder;
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
     Ref<HXAnnotationController> annotations;
     std::vector<Ref<HXModelContentNode>> lessons;
 
-    explicit Book(int lessonCount) {
+    // Over a package folder of an earlier opening when given: the lessons keep their GUIDs and the store.
+    explicit Book(int lessonCount, Ref<RVUTemporaryDirectory> package = nullptr) : folder(package ? package : RVUTemporaryDirectory::make()) {
         static bool once = [] {
             OBRegistry::shared().def<TAsset, OBObject>("TNotesAsset").exposed("assetID", &TAsset::assetID);
             return true;
         }();
         (void)once;
-        failingEntries().clear();
         hxmodeltest::registerCFIReader();
         HXModelContentLoadOperation::setReadingStep(readOrFail);
         hxmodeltest::buildChapters(root.get(), folder->path(), 1, lessonCount);
+        int i = 0;
+        auto* top = dynamic_cast<HXModelContainerNode*>(root->rootNode().get());
+        for (const Ref<HXModelNode>& chapter : top->children())
+            for (const Ref<HXModelNode>& lesson : dynamic_cast<HXModelContainerNode*>(chapter.get())->children())
+                lesson->setNodeGUID(obStringWithFormat("{00000000-0000-4000-8000-%012d}", i++));
         root->setBookDescription(HXBookDescription::makeWithAsset_summary(adopt(new TAsset()), {}));
         root->setSuppliedAnnotationProvider(DXAnnotationProvider::makeWithStorePath(folder->path() + "/DXAnnotations.sqlite", nullptr));
         root->documentDidLoad();
@@ -73,16 +78,14 @@ struct Book {
         root->willClose();
         root->contentLoadOperationQueue()->waitUntilAllOperationsAreFinished();
         HXModelContentLoadOperation::setReadingStep({});
-        failingEntries().clear();
     }
     HXWPStorage* storageOf(HXModelContentNode* node) {
         _storages.push_back(node->bodyStorageForPresentationType(HXPresentationType::paginatedPresentationTypeInContext(context.get()).get()));
         return _storages.back().get();
     }
-    // A highlight of the lesson's text, with a note when one is given. `textFrom` names the lesson whose
-    // storage gives the text (the same text in every lesson), so the lesson itself need not be loaded.
-    Ref<HXCachedAnnotation> highlight(size_t lesson, OBRange range, int32_t style, std::string note = {}, size_t textFrom = SIZE_MAX) {
-        HXWPStorage* storage = storageOf(lessons[textFrom == SIZE_MAX ? lesson : textFrom].get());
+    // A highlight of the lesson's text, with a note when one is given.
+    Ref<HXCachedAnnotation> highlight(size_t lesson, OBRange range, int32_t style, std::string note = {}) {
+        HXWPStorage* storage = storageOf(lessons[lesson].get());
         Ref<HXCachedAnnotation> a =
             annotations->addAnnotationForStorage_range_contentNode_style_undoContext(storage, range, lessons[lesson].get(), style, {});
         if (a && !note.empty()) a = annotations->modifyAnnotation_withNoteText_undoContext(a.get(), note, {});

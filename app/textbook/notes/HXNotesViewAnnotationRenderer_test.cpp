@@ -76,19 +76,16 @@ TEST_F(HXNotesViewAnnotationRendererTest, WaitingDrawsAtOnceUntilTheConditionHol
 
 TEST_F(HXNotesViewAnnotationRendererTest, ANoteThatCannotBeDrawnStillGivesADrawing) {
     auto a = book.highlight(0, {0, 10}, 1);
-    auto b = book.highlight(1, {0, 10}, 1, "", 0);  // lesson 1 never loaded
-    failingEntries().insert(book.lessons[1]->orivanePubRelativePath());
     HXCachedAnnotation::Fields lost;
     lost.annotationUuid = "LOST";
     lost.annotationRepresentativeText = "gone";
     lost.annotationContentNodeID = "{no such node}";
     auto c = HXCachedAnnotation::makeWithFields(lost);
-    renderer->renderAnnotations({b, c, a});
+    renderer->renderAnnotations({c, a});
     ASSERT_TRUE(OBTestPump::runUntil([&] { return renderer->doneRendering(); }));
-    ASSERT_EQ(delegate->drawn, (std::vector<Ref<HXCachedAnnotation>>{b, c, a}));
-    EXPECT_FALSE(delegate->results[0]->hasPassage()) << "its lesson failed to load";
-    EXPECT_FALSE(delegate->results[1]->hasPassage()) << "no lesson at all";
-    EXPECT_TRUE(delegate->results[2]->hasPassage());
+    ASSERT_EQ(delegate->drawn, (std::vector<Ref<HXCachedAnnotation>>{c, a}));
+    EXPECT_FALSE(delegate->results[0]->hasPassage()) << "no lesson at all";
+    EXPECT_TRUE(delegate->results[1]->hasPassage());
 
     delegate->width = 0;  // nothing to lay the passage out in
     delegate->drawn.clear();
@@ -107,7 +104,9 @@ TEST_F(HXNotesViewAnnotationRendererTest, APassageIsCutAtTheLineLimitAndTheHeigh
         auto drawing = HXNotesViewAnnotationRenderer::drawPassage(*a, 20, lines);
         ASSERT_TRUE(drawing.layer);
         EXPECT_LE(drawing.layer->bounds().size.height, 4096);
-        if (lines == 1) EXPECT_LT(drawing.layer->bounds().size.height, 30) << "one line";
+        if (lines == 1) {
+            EXPECT_LT(drawing.layer->bounds().size.height, 30) << "one line";
+        }
     }
     HXCachedAnnotation::Fields huge;
     huge.annotationRepresentativeText = std::string(200000, 'w');
