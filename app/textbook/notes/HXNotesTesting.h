@@ -24,6 +24,7 @@
 #include "platform/ui/UXViewController.h"
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,7 +55,8 @@ struct Book {
     std::vector<Ref<HXModelContentNode>> lessons;
 
     // Over a package folder of an earlier opening when given: the lessons keep their GUIDs and the store.
-    explicit Book(int lessonCount, Ref<RVUTemporaryDirectory> package = nullptr) : folder(package ? package : RVUTemporaryDirectory::make()) {
+    explicit Book(int lessonCount, Ref<RVUTemporaryDirectory> package = nullptr, int chapters = 1)
+        : folder(package ? package : RVUTemporaryDirectory::make()) {
         static bool once = [] {
             OBRegistry::shared().def<TAsset, OBObject>("TNotesAsset").exposed("assetID", &TAsset::assetID);
             return true;
@@ -62,7 +64,7 @@ struct Book {
         (void)once;
         hxmodeltest::registerCFIReader();
         HXModelContentLoadOperation::setReadingStep(readOrFail);
-        hxmodeltest::buildChapters(root.get(), folder->path(), 1, lessonCount);
+        hxmodeltest::buildChapters(root.get(), folder->path(), chapters, lessonCount);
         int i = 0;
         auto* top = dynamic_cast<HXModelContainerNode*>(root->rootNode().get());
         for (const Ref<HXModelNode>& chapter : top->children())
@@ -156,7 +158,10 @@ public:
             OBRegistry::shared()
                 .def<TBookView, OBObject>("TNotesBookView")
                 .exposed("documentRoot", &TBookView::documentRoot)
-                .exposed("pageNumberStringForAnnotation:", &TBookView::pageNumberStringForAnnotation);
+                .exposed("pageNumberStringForAnnotation:", &TBookView::pageNumberStringForAnnotation)
+                .exposed("recordOutgoingMajorNavigationJump", &TBookView::recordOutgoingMajorNavigationJump)
+                .exposed("navigateFromNotesViewToAnchorInDVC:completion:", &TBookView::navigateFromNotesViewToAnchorInDVC_completion)
+                .exposed("hideFullscreenNotesView:andSearchForText:completion:", &TBookView::hideFullscreenNotesView_andSearchForText_completion);
             return true;
         }();
         (void)once;
@@ -166,7 +171,16 @@ public:
     }
     Ref<OBObject> documentRoot() { return root; }
     std::string pageNumberStringForAnnotation(OBObject*) { return "12"; }
+    void recordOutgoingMajorNavigationJump() { ++jumps; }
+    void navigateFromNotesViewToAnchorInDVC_completion(OBObject* anchor, std::function<void()> completion) {
+        anchors.push_back(Ref<OBObject>(anchor));
+        if (completion) completion();
+    }
+    void hideFullscreenNotesView_andSearchForText_completion(OBObject*, std::string text, std::function<void()>) { searches.push_back(text); }
     Ref<HXDocumentRoot> root;
+    std::vector<Ref<OBObject>> anchors;
+    std::vector<std::string> searches;
+    int jumps = 0;
 };
 
 inline Ref<HXNotesViewSection> section(std::string title, HXNotesViewSection::Notes notes) {

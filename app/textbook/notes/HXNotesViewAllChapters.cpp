@@ -39,7 +39,8 @@ HXNotesViewSections HXNotesViewAllChapters::sectionArray() const {
     HXNotesViewSections sections;
     for (const Ref<HXNavigationUnit>& unit : _navigationUnits) {
         std::optional<std::string> heading;
-        if (std::optional<std::string> id = model ? model->sectionIdentifierForNavigationUnit(unit.get()) : std::nullopt)
+        // An empty identifier is none: a bare "Chapter" heads nothing.
+        if (std::optional<std::string> id = model ? model->sectionIdentifierForNavigationUnit(unit.get()) : std::nullopt; id && !id->empty())
             heading = HXNotesSectionHeaderString(obStringWithFormat(HXLocalizedString("Chapter %@"), *id));
         HXNotesViewSections part = _caches.sectionsOfUnit(*unit, heading);
         sections.insert(sections.end(), part.begin(), part.end());

@@ -18,7 +18,7 @@ Ref<HXNotesViewChapter> HXNotesViewChapter::makeWithNavigationUnit_navigationMod
     c->_navigationUnit = Weak<HXNavigationUnit>(unit);
     if (model && unit) {
         c->_title = model->parentTitleForNavigationUnit(unit);
-        if (std::optional<std::string> id = model->sectionIdentifierForNavigationUnit(unit))
+        if (std::optional<std::string> id = model->sectionIdentifierForNavigationUnit(unit); id && !id->empty())
             c->_subtitle = obStringWithFormat(HXLocalizedString("Chapter %@"), *id);
     }
     // The tiles' notes thumbnails come with the table of contents' model; until then the plain picture.

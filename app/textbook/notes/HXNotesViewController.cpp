@@ -242,5 +242,6 @@ void HXNotesViewController::obRegister(OBRegistry& r) {
         .exposed("searchText", &C::searchText)
         .exposed("searchTextDidChange", &C::searchTextDidChange)
         .exposed("handleDelete:", &C::handleDelete)
+        .exposed("handleAction:", &C::handleAction)
         .exposed("cleanup", &C::cleanup);
 }

@@ -58,6 +58,8 @@ public:
     std::string searchText() const;
     void searchTextDidChange() { updateSectionProviders(); }
     void handleDelete(OBObject* sender);
+    // Sharing the selected notes comes with the share sheet's provider from the book view; nothing yet.
+    void handleAction(OBObject*) {}
     // Deletes the selected notes, then leaves editing.
     void deleteSelectedNotes();
     void cleanup();
