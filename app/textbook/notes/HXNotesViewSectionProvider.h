@@ -6,6 +6,7 @@
 #include "HXNotesViewSection.h"
 
 #include "app/textbook/annotations/HXAnnotationCache.h"
+#include "platform/ui/UXImage.h"
 
 #include <optional>
 #include <string>
@@ -14,7 +15,6 @@
 class HXAnnotationController;
 class HXDocumentNavigationModel;
 class HXNavigationUnit;
-class UXImage;
 
 class HXNotesViewSectionProvider {
 public:
