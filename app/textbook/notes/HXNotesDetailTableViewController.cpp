@@ -200,14 +200,11 @@ void HXNotesDetailTableViewController::renderMissingAnnotations(std::vector<Ref<
 
 bool HXNotesDetailTableViewController::doneRendering() const { return mAnnotationRenderer->doneRendering(); }
 
-// The leading notes of a section that have their drawing.
-int64_t HXNotesDetailTableViewController::renderedCountInSection(int64_t section) const {
+int64_t HXNotesDetailTableViewController::renderedCountInSection(int64_t section, int64_t known) const {
     if (section < 0 || section >= int64_t(mSections.size()) || !mSections[size_t(section)]) return 0;
-    int64_t count = 0;
-    for (const Ref<HXCachedAnnotation>& n : mSections[size_t(section)]->notes()) {
-        if (!mRenderedAnnotations.count(n.get())) break;
-        ++count;
-    }
+    const HXNotesViewSection::Notes& notes = mSections[size_t(section)]->notes();
+    int64_t count = std::clamp<int64_t>(known, 0, int64_t(notes.size()));
+    while (count < int64_t(notes.size()) && mRenderedAnnotations.count(notes[size_t(count)].get())) ++count;
     return count;
 }
 
@@ -243,8 +240,10 @@ void HXNotesDetailTableViewController::p_reloadFromBottom() {
     for (int64_t i = mLastInsertedRow->section; i < int64_t(mSections.size()); ++i) {
         const int64_t notes = mSections[size_t(i)] ? int64_t(mSections[size_t(i)]->notes().size()) : 0;
         if (notes == 0) continue;
-        const int64_t rendered = renderedCountInSection(i);
-        for (int64_t r = i == mLastInsertedRow->section ? mLastInsertedRow->row : 0; r < rendered; ++r) {
+        const int64_t from = i == mLastInsertedRow->section ? mLastInsertedRow->row : 0;
+        // The rows before the mark are revealed, so drawn.
+        const int64_t rendered = renderedCountInSection(i, from);
+        for (int64_t r = from; r < rendered; ++r) {
             added.push_back(pathOf(i, r));
             last = {i, r};
         }

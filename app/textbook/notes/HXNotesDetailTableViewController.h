@@ -139,7 +139,8 @@ private:
     HXAnnotationController* annotationController() const;
     int64_t spinnerSection() const noexcept { return int64_t(mSections.size()); }
     bool isSpinnerSection(int64_t section) const noexcept { return section == spinnerSection(); }
-    int64_t renderedCountInSection(int64_t section) const;
+    // The leading notes with a drawing; the first `known` are known to have one.
+    int64_t renderedCountInSection(int64_t section, int64_t known = 0) const;
     int64_t revealedRowsInSection(int64_t section) const;
     bool doneRendering() const;
     void renderMissingAnnotations(std::vector<Ref<HXCachedAnnotation>> notes);
