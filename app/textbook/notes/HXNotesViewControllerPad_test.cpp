@@ -17,6 +17,7 @@
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXNavigationItem.h"
+#include "platform/ui/UXSearchBar.h"
 #include "platform/ui/UXSplitViewController.h"
 #include "platform/ui/UXTesting.h"
 
@@ -199,4 +200,39 @@ TEST_F(HXNotesViewControllerPadTest, ANotesPageLeadsBackIntoTheBookAndASearchLea
     screen->tableViewController_searchBookForText(table(), "Alpha");
     EXPECT_EQ(bookView->searches, (std::vector<std::string>{"Alpha"}));
     EXPECT_FALSE(screen->pendingBookSearchText()) << "forgotten once back in the book";
+}
+
+TEST_F(HXNotesViewControllerPadTest, TheTitleCountsWhatASearchFound) {
+    book.highlight(0, {0, 5}, 1, "why this");
+    book.highlight(1, {0, 5}, 2, "why that");
+    book.highlight(2, {0, 5}, 3, "why not");
+    open({1024, 768});
+    struct Case {
+        uint64_t provider;
+        std::string search, title;
+    };
+    const Case cases[] = {
+        {1, "", "My Notes"},
+        {1, "this", "1 Result"},
+        {1, "why", "2 Results"},
+        {1, "nowhere", "No Results Found"},
+        {HXNotesViewController::kNoProvider, "why", "All Chapters: 3 Results"},
+        {HXNotesViewController::kNoProvider, "not", "All Chapters: 1 Result"},
+        {HXNotesViewController::kNoProvider, "", "My Notes"},
+    };
+    for (const Case& c : cases) {
+        sidebar()->setProviderIndex(c.provider);
+        sidebar()->searchBar()->setText(c.search);
+        screen->searchTextDidChange();
+        settle();
+        EXPECT_EQ(table()->title(), c.title) << c.provider << " " << c.search;
+    }
+    sidebar()->setProviderIndex(2);
+    sidebar()->searchBar()->setText("this");
+    screen->searchTextDidChange();
+    ASSERT_TRUE(screen->isNoResultsViewShown()) << "the second chapter has none of it";
+    HXNotesNoSearchResultsViewController* panel = screen->noSearchResultsViewController();
+    EXPECT_EQ(panel->noResultsViewHeader()->text(), "No Results");
+    EXPECT_EQ(panel->percentFoundLabel()->text(), "1 result found total");
+    EXPECT_FALSE(screen->studyButtonItem()->isEnabled()) << "no study cards while searching";
 }
