@@ -57,7 +57,7 @@ void HXNotesDetailTableViewController::impl_initWithNibName_bundle(std::string n
 HXNotesDetailTableViewController::~HXNotesDetailTableViewController() {
     if (mAnnotationRenderer) mAnnotationRenderer->setDelegate(nullptr);
     if (_previewingContext) unregisterForPreviewingWithContext(_previewingContext.get());
-    if (Ref<OBObject> pagination = _observedPagination.lock()) obSend<void>(pagination.get(), OB_SEL("unregisterObserver:"), (OBObject*)this);
+    // The pagination controller holds its observers weakly: nothing to undo there.
 }
 
 // --- Properties ---------------------------------------------------------------------------------------------
@@ -745,6 +745,7 @@ void HXNotesDetailTableViewController::obRegister(OBRegistry& r) {
         .exposed("setDelegate:", &C::setDelegate)
         .exposed("setBookViewController:", &C::setBookViewController)
         .exposed("inSizeTransition", &C::inSizeTransition)
+        .exposed("tableView", &C::tableView)
         .exposed("clearAndReloadAnnotations", &C::clearAndReloadAnnotations)
         .exposed("scrollToTop", &C::scrollToTop)
         .exposed("numberOfNotes", &C::numberOfNotes)

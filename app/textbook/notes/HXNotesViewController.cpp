@@ -17,6 +17,8 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTraitCollection.h"
 
 OB_REGISTERS(HXNotesViewController);
 
@@ -107,7 +109,8 @@ HXNotesViewSectionProvider* HXNotesViewController::selectedProvider() const { re
 std::string HXNotesViewController::searchText() const { return _notesSidebarViewController ? _notesSidebarViewController->searchText() : std::string(); }
 
 void HXNotesViewController::updateWithNavigationUnit(HXNavigationUnit* unit) {
-    HXAnnotationController* controller = annotationController();
+    // Notes of earlier versions are carried over before they are counted.
+    if (HXAnnotationController* controller = annotationController()) controller->ensureNonSponsoredAnnotationsAreMigrated();
     HXDocumentRoot* root = documentRoot();
     HXDocumentNavigationModel* model = root ? root->navigationModel().get() : nullptr;
     std::vector<Ref<OBObject>> providers;
@@ -129,10 +132,10 @@ void HXNotesViewController::updateWithNavigationUnit(HXNavigationUnit* unit) {
     uint64_t selected = kNoProvider;
     for (uint64_t i = 0; i < providers.size() && candidate; ++i)
         if (providers[i] == candidate) selected = i;
-    // Without a chapter to open at, the first chapter on a wide screen.
-    if (!candidate && providers.size() > 2) selected = 1;
+    // Without a chapter to open at, the first chapter on a tablet; none on a phone.
+    const bool tablet = UXScreen::mainScreen()->traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPad;
+    if (!candidate && tablet && providers.size() > 2) selected = 1;
     _notesSidebarViewController->setProviderIndex(selected);
-    (void)controller;
     updateSectionProviders();
     if (_notesDetailViewController) _notesDetailViewController->scrollToTop();
 }
