@@ -6,6 +6,8 @@
 //
 // "chapterBrowser" (ux-render-textbook-chapter-browser.cpp): the chapter browser as the
 // book view's contents button shows it, on "chapter" (from 1, the first when absent).
+// "notes" (ux-render-textbook-notes.cpp): the notes screen over the book after making the tree's
+// "annotations" ([{"chapter", "text", "style", "note"}…]) through the annotation controller.
 
 #include <functional>
 #include <string>

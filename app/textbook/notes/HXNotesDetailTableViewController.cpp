@@ -1,5 +1,7 @@
 #include "HXNotesDetailTableViewController.h"
 
+#include "HXNotesMessaging.h"
+
 #include "HXNotesDetailTableViewCell.h"
 #include "HXNotesDetailTableViewCellController.h"
 #include "HXNotesDetailTableViewHeaderView.h"
@@ -35,11 +37,6 @@ namespace {
 
 // The note a preview controller was made for.
 const char kPreviewNoteKey = 0;
-
-Ref<OBObject> ask(OBObject* o, std::string_view selector) {
-    const OBSel sel = obSel(selector);
-    return o && obRespondsToSelector(o, sel) ? obSend<Ref<OBObject>>(o, sel) : nullptr;
-}
 
 Ref<OBIndexPath> pathOf(int64_t section, int64_t row) { return OBIndexPath::indexPathForRow_inSection(row, section); }
 
@@ -82,7 +79,7 @@ void HXNotesDetailTableViewController::setBookViewController(OBObject* bookViewC
     if (Ref<OBObject> old = _observedPagination.lock())
         if (obRespondsToSelector(old.get(), unregisterSel)) obSend<void>(old.get(), unregisterSel, (OBObject*)this);
     _observedPagination = Weak<OBObject>();
-    Ref<OBObject> pagination = ask(ask(bookViewController, "documentViewController").get(), "reflowablePaginationController");
+    Ref<OBObject> pagination = hxNotesAsk(hxNotesAsk(bookViewController, "documentViewController").get(), "reflowablePaginationController");
     if (pagination && obRespondsToSelector(pagination.get(), registerSel)) {
         obSend<void>(pagination.get(), registerSel, (OBObject*)this);
         _observedPagination = Weak<OBObject>(pagination.get());
@@ -90,13 +87,7 @@ void HXNotesDetailTableViewController::setBookViewController(OBObject* bookViewC
     mBookViewController = Weak<OBObject>(bookViewController);
 }
 
-// The book view answers its root, or its document view does.
-HXDocumentRoot* HXNotesDetailTableViewController::documentRoot() const {
-    OBObject* book = bookViewController();
-    Ref<OBObject> root = ask(book, "documentRoot");
-    if (!root) root = ask(ask(book, "documentViewController").get(), "documentRoot");
-    return dynamic_cast<HXDocumentRoot*>(root.get());
-}
+HXDocumentRoot* HXNotesDetailTableViewController::documentRoot() const { return hxNotesDocumentRoot(bookViewController()); }
 
 HXAnnotationController* HXNotesDetailTableViewController::annotationController() const {
     HXDocumentRoot* root = documentRoot();
@@ -408,9 +399,8 @@ Ref<UXTableViewCell> HXNotesDetailTableViewController::p_annotationCellForIndexP
     HXNotesViewRenderedAnnotation* drawing = found != mRenderedAnnotations.end() ? found->second.drawing.get() : nullptr;
     std::optional<std::string> page;
     if (!note->annotationIsOrphan()) {
-        static const OBSel pageSel = obSel("pageNumberStringForAnnotation:");
-        OBObject* book = bookViewController();
-        page = book && obRespondsToSelector(book, pageSel) ? obSend<std::string>(book, pageSel, (OBObject*)note) : std::string();
+        const OBValue number = hxNotesSend(bookViewController(), "pageNumberStringForAnnotation:", {OBValue(Ref<OBObject>(note))});
+        page = number.isString() ? number.string() : std::string();
     } else {
         page = std::string();
     }

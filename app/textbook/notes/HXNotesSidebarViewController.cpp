@@ -53,8 +53,10 @@ void HXNotesSidebarViewController::impl_viewDidLoad() {
 void HXNotesSidebarViewController::impl_viewWillLayoutSubviews() {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewWillLayoutSubviews"));
     const GFRect b = view()->bounds();
-    _searchBar->setFrame({{0, 0}, {b.size.width, kSearchBarHeight}});
-    _tableView->setFrame({{0, kSearchBarHeight}, {b.size.width, std::max<GFFloat>(0, b.size.height - kSearchBarHeight)}});
+    // Below the navigation bar the sidebar sits under.
+    const GFFloat top = view()->safeAreaInsets().top;
+    _searchBar->setFrame({{0, top}, {b.size.width, kSearchBarHeight}});
+    _tableView->setFrame({{0, top + kSearchBarHeight}, {b.size.width, std::max<GFFloat>(0, b.size.height - top - kSearchBarHeight)}});
 }
 
 UXTableView* HXNotesSidebarViewController::tableView() {

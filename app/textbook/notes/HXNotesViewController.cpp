@@ -1,6 +1,7 @@
 #include "HXNotesViewController.h"
 
 #include "HXNotesDetailTableViewController.h"
+#include "HXNotesMessaging.h"
 #include "HXNotesSidebarViewController.h"
 #include "HXNotesViewAllChapters.h"
 #include "HXNotesViewChapter.h"
@@ -25,11 +26,6 @@ OB_REGISTERS(HXNotesViewController);
 namespace {
 
 enum Query { AllNotes, NonOrphanedNotes, OrphanedNotes };
-
-Ref<OBObject> ask(OBObject* o, std::string_view selector) {
-    const OBSel sel = obSel(selector);
-    return o && obRespondsToSelector(o, sel) ? obSend<Ref<OBObject>>(o, sel) : nullptr;
-}
 
 }  // namespace
 
@@ -65,13 +61,7 @@ void HXNotesViewController::setBookViewController(OBObject* bookViewController) 
     if (_notesDetailViewController) _notesDetailViewController->setBookViewController(bookViewController);
 }
 
-// The book view answers its root, or its document view does.
-HXDocumentRoot* HXNotesViewController::documentRoot() const {
-    OBObject* book = bookViewController();
-    Ref<OBObject> root = ask(book, "documentRoot");
-    if (!root) root = ask(ask(book, "documentViewController").get(), "documentRoot");
-    return dynamic_cast<HXDocumentRoot*>(root.get());
-}
+HXDocumentRoot* HXNotesViewController::documentRoot() const { return hxNotesDocumentRoot(bookViewController()); }
 
 HXAnnotationController* HXNotesViewController::annotationController() {
     if (Ref<HXAnnotationController> held = _annotationController.lock()) return held.get();
@@ -182,7 +172,7 @@ uint64_t HXNotesViewController::numberOfNotes() const {
 
 void HXNotesViewController::noteWasDeleted() {
     static const OBSel invalidate = obSel("invalidateLayout");
-    Ref<OBObject> canvas = ask(ask(bookViewController(), "documentViewController").get(), "canvasViewController");
+    Ref<OBObject> canvas = hxNotesAsk(hxNotesAsk(bookViewController(), "documentViewController").get(), "canvasViewController");
     if (canvas && obRespondsToSelector(canvas.get(), invalidate)) obSend<void>(canvas.get(), invalidate);
     updateSectionProviders();
 }

@@ -1,6 +1,7 @@
 #include "HXNotesViewControllerPad.h"
 
 #include "HXNotesDetailTableViewController.h"
+#include "HXNotesMessaging.h"
 #include "HXNotesNoSearchResultsViewController.h"
 #include "HXNotesSidebarViewController.h"
 #include "HXNotesViewSectionProvider.h"
@@ -42,11 +43,6 @@ OBArray items(std::initializer_list<Ref<UXBarButtonItem>> list) {
     for (const Ref<UXBarButtonItem>& i : list)
         if (i) a.emplace_back(Ref<OBObject>(i));
     return a;
-}
-
-Ref<OBObject> ask(OBObject* o, std::string_view selector) {
-    const OBSel sel = obSel(selector);
-    return o && obRespondsToSelector(o, sel) ? obSend<Ref<OBObject>>(o, sel) : nullptr;
 }
 
 }  // namespace
@@ -295,9 +291,8 @@ void HXNotesViewControllerPad::handleStudy(OBObject*) {
         title = provider->title();
     }
     // The book view brings up study mode.
-    static const OBSel study = obSel("showStudyCardsForNavigationUnit:useChapterTitle:");
-    if (OBObject* book = bookViewController(); book && obRespondsToSelector(book, study))
-        obSend<void>(book, study, (OBObject*)unit.get(), title.value_or(std::string()));
+    hxNotesSend(bookViewController(), "showStudyCardsForNavigationUnit:useChapterTitle:",
+                {OBValue(Ref<OBObject>(unit)), title ? OBValue(*title) : OBValue()});
 }
 
 void HXNotesViewControllerPad::handleEdit(OBObject*) {
@@ -422,34 +417,29 @@ void HXNotesViewControllerPad::tableViewController_didLoadContentNode(HXNotesDet
 
 Ref<UXViewController> HXNotesViewControllerPad::tableViewController_previewViewControllerForNote(HXNotesDetailTableViewController*,
                                                                                                 HXCachedAnnotation* note) {
-    static const OBSel anchorSel = obSel("modelStorageAnchorForAnnotation:"), previewSel = obSel("previewViewControllerForNavigableAnchor:willPulse:");
-    HXDocumentRoot* root = documentRoot();
-    OBObject* book = bookViewController();
-    if (!root || !note || !book || !obRespondsToSelector(root, anchorSel) || !obRespondsToSelector(book, previewSel)) return nullptr;
-    Ref<OBObject> anchor = obSend<Ref<OBObject>>(root, anchorSel, (OBObject*)note);
-    return Ref<UXViewController>(dynamic_cast<UXViewController*>(obSend<Ref<OBObject>>(book, previewSel, anchor.get(), false).get()));
+    if (!note) return nullptr;
+    Ref<OBObject> anchor = hxNotesAsk(documentRoot(), "modelStorageAnchorForAnnotation:", {OBValue(Ref<OBObject>(note))});
+    if (!anchor) return nullptr;
+    Ref<OBObject> preview = hxNotesAsk(bookViewController(), "previewViewControllerForNavigableAnchor:willPulse:", {OBValue(anchor), OBValue(false)});
+    return Ref<UXViewController>(dynamic_cast<UXViewController*>(preview.get()));
 }
 
 void HXNotesViewControllerPad::tableViewController_navigateToNote(HXNotesDetailTableViewController*, HXCachedAnnotation* note) {
-    static const OBSel anchorSel = obSel("modelStorageAnchorForAnnotation:"), setPage = obSel("setAbsolutePageIndex:"),
-                       jump = obSel("navigateFromNotesViewToAnchorInDVC:completion:");
-    HXDocumentRoot* root = documentRoot();
+    static const OBSel jump = obSel("navigateFromNotesViewToAnchorInDVC:completion:");
     OBObject* book = bookViewController();
-    if (!root || !note || !obRespondsToSelector(root, anchorSel)) return;
-    Ref<OBObject> anchor = obSend<Ref<OBObject>>(root, anchorSel, (OBObject*)note);
+    Ref<OBObject> anchor = note ? hxNotesAsk(documentRoot(), "modelStorageAnchorForAnnotation:", {OBValue(Ref<OBObject>(note))}) : nullptr;
     if (!anchor) return;
-    const bool reflowable = bool(ask(ask(book, "documentViewController").get(), "reflowablePaginationController"));
-    if (note->annotationAbsolutePhysicalPageIndex() != OBNotFound && !reflowable && obRespondsToSelector(anchor.get(), setPage))
-        obSend<void>(anchor.get(), setPage, note->annotationAbsolutePhysicalPageIndex());
+    const bool reflowable = bool(hxNotesAsk(hxNotesAsk(book, "documentViewController").get(), "reflowablePaginationController"));
+    if (note->annotationAbsolutePhysicalPageIndex() != OBNotFound && !reflowable)
+        hxNotesSend(anchor.get(), "setAbsolutePageIndex:", {OBValue((unsigned long)note->annotationAbsolutePhysicalPageIndex())});
     if (!book || !obRespondsToSelector(book, jump)) return;
     UXTransaction::begin();
-    obSend<void>(book, OB_SEL("recordOutgoingMajorNavigationJump"));
+    hxNotesSend(book, "recordOutgoingMajorNavigationJump");
     Weak<OBObject> weakBook(book);
     obSend<void>(book, jump, anchor.get(), std::function<void()>([weakBook] {
         Ref<OBObject> b = weakBook.lock();
         if (!b) return;
-        for (const char* after : {"recordCurrentLocationInHistory", "updateNavigationAffordances"})
-            if (obRespondsToSelector(b.get(), obSel(after))) obSend<void>(b.get(), obSel(after));
+        for (const char* after : {"recordCurrentLocationInHistory", "updateNavigationAffordances"}) hxNotesSend(b.get(), after);
     }));
     UXTransaction::commit();
 }
