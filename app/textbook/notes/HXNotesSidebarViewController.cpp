@@ -10,6 +10,7 @@
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXSearchBar.h"
+#include "platform/ui/UXTextField.h"
 
 #include <algorithm>
 
@@ -74,7 +75,8 @@ std::string HXNotesSidebarViewController::searchText() { return _searchBar ? _se
 void HXNotesSidebarViewController::cancelSearch() {
     if (!_searchBar) return;
     _searchBar->resignFirstResponder();
-    _searchBar->setText({});
+    // Straight into the field: ending a search tells no one of a change.
+    _searchBar->searchField()->setText({});
 }
 
 void HXNotesSidebarViewController::setSectionProviders(const std::vector<Ref<OBObject>>& providers) {

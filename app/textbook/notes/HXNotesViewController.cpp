@@ -83,6 +83,7 @@ void HXNotesViewController::setUpChildControllers() {
     if (!_notesSidebarViewController) _notesSidebarViewController = HXNotesSidebarViewController::make();
     _notesSidebarViewController->setSidebarDelegate(sizingDelegate() ? sizingDelegate() : this);
     _notesSidebarViewController->loadViewIfNeeded();
+    _notesSidebarViewController->searchBar()->setDelegate(this);
     if (_notesDetailViewController) _notesDetailViewController->setBookViewController(bookViewController());
 }
 
@@ -207,6 +208,11 @@ void HXNotesViewController::handleDelete(OBObject*) {
     presentViewController_animated_completion(alert.get(), true, nullptr);
 }
 
+void HXNotesViewController::searchBarCancelButtonClicked(UXSearchBar* bar) {
+    bar->resignFirstResponder();
+    bar->setText({});  // which tells this controller of the change
+}
+
 void HXNotesViewController::endEditingDidDelete(bool) { OB_REPORT("-[HXNotesViewController endEditingDidDelete:]", "subclass responsibility"); }
 void HXNotesViewController::finishedDismissing() { OB_REPORT("-[HXNotesViewController finishedDismissing]", "Subclass must implement"); }
 void HXNotesViewController::showWithPrepare_duration_completion(Block, double, Block) {
@@ -222,6 +228,7 @@ void HXNotesViewController::obRegister(OBRegistry& r) {
         .factory([] { return Ref<OBObject>(makeController<C>()); })
         .adopts("HXNotesSidebarDelegate")
         .adopts("HXNotesDetailTableViewControllerDelegate")
+        .adopts("UXSearchBarDelegate")
         .ivar("shouldDismissAfterRotate", &C::_shouldDismissAfterRotate)
         .ivar("notesExist", &C::_notesExist)
         .ivar("notesSidebarViewController", &C::_notesSidebarViewController)
@@ -236,5 +243,10 @@ void HXNotesViewController::obRegister(OBRegistry& r) {
         .exposed("searchTextDidChange", &C::searchTextDidChange)
         .exposed("handleDelete:", &C::handleDelete)
         .exposed("handleAction:", &C::handleAction)
+        .exposed("searchBarTextDidBeginEditing:", &C::searchBarTextDidBeginEditing)
+        .exposed("searchBarTextDidEndEditing:", &C::searchBarTextDidEndEditing)
+        .exposed("searchBar:textDidChange:", &C::searchBar_textDidChange)
+        .exposed("searchBarSearchButtonClicked:", &C::searchBarSearchButtonClicked)
+        .exposed("searchBarCancelButtonClicked:", &C::searchBarCancelButtonClicked)
         .exposed("cleanup", &C::cleanup);
 }

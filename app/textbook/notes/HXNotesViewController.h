@@ -8,6 +8,7 @@
 #include "HXNotesSidebarDelegate.h"
 
 #include "app/mediacore/controllers/VXViewController.h"
+#include "platform/ui/UXSearchBar.h"
 
 #include <functional>
 #include <vector>
@@ -22,6 +23,7 @@ class OBRegistry;
 
 class HXNotesViewController : public VXViewController,
                               public HXNotesSidebarDelegate,
+                              public UXSearchBarDelegate,
                               public HXNotesDetailTableViewControllerDelegate {
 public:
     using Block = std::function<void()>;
@@ -69,6 +71,13 @@ public:
     virtual void finishedDismissing();
     virtual void showWithPrepare_duration_completion(Block prepare, double duration, Block completion);
     virtual void hideWithPrepare_duration_completion(Block prepare, double duration, Block completion);
+
+    // Search bar delegate: every change of the text refreshes the notes.
+    void searchBarTextDidBeginEditing(UXSearchBar* bar) override { bar->setShowsCancelButton_animated(true, true); }
+    void searchBarTextDidEndEditing(UXSearchBar* bar) override { bar->setShowsCancelButton_animated(false, true); }
+    void searchBar_textDidChange(UXSearchBar*, const std::string&) override { searchTextDidChange(); }
+    void searchBarSearchButtonClicked(UXSearchBar* bar) override { bar->resignFirstResponder(); }
+    void searchBarCancelButtonClicked(UXSearchBar* bar) override;
 
     // Sidebar delegate.
     void sidebarContentViewController_willSelectSectionProvider(HXNotesSidebarViewController*, HXNotesViewSectionProvider*) override {}

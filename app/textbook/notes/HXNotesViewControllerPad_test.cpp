@@ -222,17 +222,17 @@ TEST_F(HXNotesViewControllerPadTest, TheTitleCountsWhatASearchFound) {
     };
     for (const Case& c : cases) {
         sidebar()->setProviderIndex(c.provider);
-        sidebar()->searchBar()->setText(c.search);
-        screen->searchTextDidChange();
+        sidebar()->searchBar()->setText(c.search);  // the screen hears the change
         settle();
         EXPECT_EQ(table()->title(), c.title) << c.provider << " " << c.search;
     }
     sidebar()->setProviderIndex(2);
     sidebar()->searchBar()->setText("this");
-    screen->searchTextDidChange();
     ASSERT_TRUE(screen->isNoResultsViewShown()) << "the second chapter has none of it";
     HXNotesNoSearchResultsViewController* panel = screen->noSearchResultsViewController();
     EXPECT_EQ(panel->noResultsViewHeader()->text(), "No Results");
     EXPECT_EQ(panel->percentFoundLabel()->text(), "1 result found total");
     EXPECT_FALSE(screen->studyButtonItem()->isEnabled()) << "no study cards while searching";
+    screen->searchBarCancelButtonClicked(sidebar()->searchBar());
+    EXPECT_EQ(table()->title(), "My Notes") << "the cancel button ends the search";
 }
