@@ -84,9 +84,10 @@ TEST_F(HXNotesDetailTableViewControllerTest, RevealsOnlyTheLeadingDrawnNotesOfTh
     };
     const Step steps[] = {
         {0, {1, 0, 0, 1}},
-        {3, {1, 0, 0, 1}},  // out of order: waits for the note before it
         {1, {2, 0, 0, 1}},
-        {2, {2, 0, 2, 1}},  // reveals the waiting one with it
+        {2, {2, 0, 1, 1}},  // the first three: the empty section shows nothing
+        {4, {2, 0, 1, 1}},  // out of order: waits for the note before it
+        {3, {2, 0, 3, 1}},  // reveals the waiting one with it
     };
     for (const Step& s : steps) {
         table->annotationRenderer_didRenderAnnotation_withResult(table->annotationRenderer(), n[s.note].get(), drawing().get());
@@ -105,7 +106,7 @@ TEST_F(HXNotesDetailTableViewControllerTest, RevealsOnlyTheLeadingDrawnNotesOfTh
     EXPECT_TRUE(capture.contains("already rendered this annotation"));
     table->annotationRenderer_didRenderAnnotation_withResult(table->annotationRenderer(), nullptr, drawing().get());
     EXPECT_TRUE(capture.contains("invalid nil value for 'annotation'"));
-    EXPECT_EQ(rows(), (std::vector<int64_t>{2, 0, 2, 1}));
+    EXPECT_EQ(rows(), (std::vector<int64_t>{2, 0, 3, 1}));
     table->annotationRenderer()->setDelegate(nullptr);  // its own drawings of these notes are not wanted here
 }
 
