@@ -3,6 +3,7 @@
 #include "tools/ux-render/ux-render-textbook-bookmarks.h"
 #include "tools/ux-render/ux-render-textbook-chapter-browser.h"
 #include "tools/ux-render/ux-render-textbook-flow-toc.h"
+#include "tools/ux-render/ux-render-textbook-notes.h"
 #include "tools/ux-render/ux-render-textbook-overlay.h"
 
 #include "app/textbook/bookview/HXBookViewController.h"
@@ -38,6 +39,7 @@ const std::vector<UXRenderTextbookScreen>& uxRenderTextbookScreens() {
         {"flowTOC", &showFlowTOC, &printFlowTOC},
         {"bookmarks", &showBookmarks, &printBookmarks},
         {"overlay", &showOverlay, &printOverlay},
+        {"notes", &showNotes, &printNotes},
     };
     return screens;
 }

@@ -9,6 +9,8 @@
 // "flowTOC" (ux-render-textbook-flow-toc.cpp): a flow book's table of contents.
 // "bookmarks" (ux-render-textbook-bookmarks.cpp): the bookmark popover over the pages, listing "bookmarks".
 // "overlay" (ux-render-textbook-overlay.cpp): the pages after a jump, with the navigation overlay.
+// "notes" (ux-render-textbook-notes.cpp): the notes screen over the book after making the tree's
+// "annotations" ([{"chapter", "text", "style", "note"}…]) through the annotation controller.
 
 #include "platform/draw/geometry/GFGeometry.h"
 

@@ -1,0 +1,123 @@
+#pragma once
+// The notes screen's base: owns the chapter sidebar, the notes table and the section providers that feed
+// them ("All Chapters", one per navigation unit, the notes of earlier versions), keeps them current with the
+// search text, counts the notes and deletes the selected ones. Layout, bars and the way back into the book
+// are the subclass's. Main thread.
+
+#include "HXNotesDetailTableViewControllerDelegate.h"
+#include "HXNotesSidebarDelegate.h"
+
+#include "app/mediacore/controllers/VXViewController.h"
+#include "platform/ui/UXSearchBar.h"
+
+#include <functional>
+#include <vector>
+
+class HXAnnotationController;
+class HXDocumentRoot;
+class HXNavigationUnit;
+class HXNotesDetailTableViewController;
+class HXNotesSidebarViewController;
+class HXNotesViewSectionProvider;
+class OBRegistry;
+
+class HXNotesViewController : public VXViewController,
+                              public HXNotesSidebarDelegate,
+                              public UXSearchBarDelegate,
+                              public HXNotesDetailTableViewControllerDelegate {
+public:
+    using Block = std::function<void()>;
+    static constexpr uint64_t kNoProvider = uint64_t(std::numeric_limits<int64_t>::max());
+
+    // "newNotesViewController": the concrete notes screen.
+    static Ref<HXNotesViewController> newNotesViewController();
+
+    HXNotesDetailTableViewController* notesDetailViewController() const noexcept { return _notesDetailViewController.get(); }
+    void setNotesDetailViewController(HXNotesDetailTableViewController* controller);
+    HXNotesSidebarViewController* notesSidebarViewController() const noexcept { return _notesSidebarViewController.get(); }
+    const std::vector<Ref<OBObject>>& sectionProviders() const noexcept { return _sectionProviders; }
+    HXNotesViewSectionProvider* providerAt(uint64_t index) const;
+    // The sidebar's choice; none for the not-found index.
+    uint64_t selectedProviderIndex() const;
+    HXNotesViewSectionProvider* selectedProvider() const;
+    HXAnnotationController* annotationController();
+    OBObject* bookViewController() const { return _bookViewController.lock().get(); }
+    void setBookViewController(OBObject* bookViewController);
+    UXViewController* originalViewController() const { return _originalViewController.lock().get(); }
+    void setOriginalViewController(UXViewController* controller) { _originalViewController = Weak<UXViewController>(controller); }
+    bool shouldDismissAfterRotate() const noexcept { return _shouldDismissAfterRotate; }
+    void setShouldDismissAfterRotate(bool on) { _shouldDismissAfterRotate = on; }
+    bool notesExist() const noexcept { return _notesExist; }
+    // The object answering the sizing protocols: none in the base.
+    virtual OBObject* sizingDelegate() { return nullptr; }
+    HXDocumentRoot* documentRoot() const;
+
+    void updateWithNavigationUnit(HXNavigationUnit* unit);
+    void updateSectionProviders();
+    virtual void sectionProvidersDidChange() {}
+    void noteWasDeleted();
+    uint64_t numberOfNotes() const;
+    std::string searchText() const;
+    void searchTextDidChange() { updateSectionProviders(); }
+    void handleDelete(OBObject* sender);
+    // Sharing the selected notes comes with the share sheet's provider from the book view; nothing yet.
+    void handleAction(OBObject*) {}
+    // Deletes the selected notes, then leaves editing.
+    void deleteSelectedNotes();
+    void cleanup();
+
+    // The subclass's.
+    virtual void endEditingDidDelete(bool didDelete);
+    virtual void finishedDismissing();
+    virtual void showWithPrepare_duration_completion(Block prepare, double duration, Block completion);
+    virtual void hideWithPrepare_duration_completion(Block prepare, double duration, Block completion);
+
+    // Search bar delegate: every change of the text refreshes the notes.
+    void searchBarTextDidBeginEditing(UXSearchBar* bar) override { bar->setShowsCancelButton_animated(true, true); }
+    void searchBarTextDidEndEditing(UXSearchBar* bar) override { bar->setShowsCancelButton_animated(false, true); }
+    void searchBar_textDidChange(UXSearchBar*, const std::string&) override { searchTextDidChange(); }
+    void searchBarSearchButtonClicked(UXSearchBar* bar) override { bar->resignFirstResponder(); }
+    void searchBarCancelButtonClicked(UXSearchBar* bar) override;
+
+    // Sidebar delegate.
+    void sidebarContentViewController_willSelectSectionProvider(HXNotesSidebarViewController*, HXNotesViewSectionProvider*) override {}
+    bool isCollapsedForSidebarContentViewController(HXNotesSidebarViewController*) override { return false; }
+    Ref<UXViewController> sidebarContentViewController_viewControllerForSectionProvider(HXNotesSidebarViewController*,
+                                                                                       HXNotesViewSectionProvider*) override {
+        return nullptr;
+    }
+    // Table delegate.
+    Ref<UXViewController> tableViewController_previewViewControllerForNote(HXNotesDetailTableViewController*, HXCachedAnnotation*) override {
+        return nullptr;
+    }
+    void tableViewController_didSelectNote(HXNotesDetailTableViewController*, HXCachedAnnotation*) override {}
+    void tableViewControllerDidChangeSelection(HXNotesDetailTableViewController*) override {}
+    void tableViewControllerDidDeleteNote(HXNotesDetailTableViewController*) override { noteWasDeleted(); }
+    void tableViewController_navigateToNote(HXNotesDetailTableViewController*, HXCachedAnnotation*) override {}
+    void tableViewController_searchBookForText(HXNotesDetailTableViewController*, const std::string&) override {}
+    void tableViewController_didLoadContentNode(HXNotesDetailTableViewController*, HXModelContentNode*) override {}
+    void tableViewController_renderingInProgress(HXNotesDetailTableViewController*, bool) override {}
+
+    static void obRegister(OBRegistry&);
+    ~HXNotesViewController() override;
+
+protected:
+    friend class UXViewController;
+    HXNotesViewController() = default;
+    void impl_initWithNibName_bundle(std::string nibName, OBBundle* bundle);
+    void impl_viewDidLoad();
+
+private:
+    using List = std::vector<Ref<HXCachedAnnotation>>;
+    List annotationsForSearch(const std::string& text, int which);
+    void setUpChildControllers();
+
+    bool _shouldDismissAfterRotate = false;
+    bool _notesExist = false;
+    Weak<HXAnnotationController> _annotationController;
+    Ref<HXNotesSidebarViewController> _notesSidebarViewController;
+    Ref<HXNotesDetailTableViewController> _notesDetailViewController;
+    Weak<OBObject> _bookViewController;
+    Weak<UXViewController> _originalViewController;
+    std::vector<Ref<OBObject>> _sectionProviders;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// One run of notes under a section title, with the chapter's title when the list spans all chapters.
+
+#include "app/textbook/annotations/HXCachedAnnotation.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class OBRegistry;
+
+class HXNotesViewSection : public OBObject {
+public:
+    using Notes = std::vector<Ref<HXCachedAnnotation>>;
+    static Ref<HXNotesViewSection> makeWithTitle_notes_chapterTitle(std::string title, Notes notes,
+                                                                   std::optional<std::string> chapterTitle = {});
+
+    const std::string& title() const noexcept { return _title; }
+    const Notes& notes() const noexcept { return _notes; }
+    const std::optional<std::string>& chapterTitle() const noexcept { return _chapterTitle; }
+    // Same titles and the same notes, in order.
+    bool isEqualToSection(const HXNotesViewSection& other) const;
+
+    static void obRegister(OBRegistry&);
+
+private:
+    HXNotesViewSection() = default;
+    std::string _title;
+    Notes _notes;
+    std::optional<std::string> _chapterTitle;
+};
+
+using HXNotesViewSections = std::vector<Ref<HXNotesViewSection>>;
+// Equal lengths and equal sections.
+bool HXNotesViewSectionsEqual(const HXNotesViewSections& a, const HXNotesViewSections& b);

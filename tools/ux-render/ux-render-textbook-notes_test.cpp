@@ -1,0 +1,101 @@
+// A textbook package the test writes, its annotations made by ux-render through the book's annotation
+// controller, then the notes screen over the book: the sidebar counts each chapter's notes, the passage is drawn
+// in its highlight colour with its note; an annotation the tool cannot make is one line and status 1.
+
+#include "tools/ux-render/UXRenderToolTest.h"
+
+#include "app/import/textbook/PFQWTesting.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBValue.h"
+#include "platform/draw/GFImage.h"
+#include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
+#include "platform/ui/UXColor.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+class UXRenderTextbookNotes : public UXRenderToolTest {
+protected:
+    UXRenderTextbookNotes() : UXRenderToolTest("ux-render-textbook-notes-") {}
+
+    std::string writeBook() {
+        textbookfixture::Package p;
+        p.title = "Biology";
+        p.chapters = {{"Cells", "OPS/cells.xhtml", {}, 1, "<p>Every living thing is made of cells and their membranes.</p>"},
+                      {"Genes", "OPS/genes.xhtml", {}, 1, "<p>Genes are carried on chromosomes inside the nucleus.</p>"}};
+        return textbookfixture::write(p, at("Biology.folians"));
+    }
+    int render(const std::string& annotations) {
+        std::ofstream(at("tree.json")) << R"({"textbook": {"package": "Biology.folians", "screen": "notes", "annotations": )" << annotations
+                                       << "}}";
+        image = nullptr;
+        line = OBValue();
+        const int status = run("--device tablet --landscape --scale 1 " + at("out.png") + " " + at("tree.json"));
+        if (status != 0) return status;
+        image = GFImage::makeWithContentsOfFile(at("out.png"));
+        std::optional<OBData> out = OBData::dataWithContentsOfFile(at("stdout"));
+        if (out) line = OBJSONSerialization::JSONObjectWithData_options_error(*out, 0, nullptr);
+        return status;
+    }
+    Ref<GFImage> image;
+    OBValue line;
+};
+
+}  // namespace
+
+TEST_F(UXRenderTextbookNotes, TheNotesScreenDrawsThePassageInItsHighlightColour) {
+    writeBook();
+    ASSERT_EQ(render(R"([{"chapter": 1, "text": "made of cells", "style": 3, "note": "All of them"},
+                         {"chapter": 2, "text": "chromosomes", "style": 1}])"),
+              0)
+        << read("stderr");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(line["screen"].string(), "notes") << read("stdout");
+    EXPECT_EQ(line["title"].string(), "My Notes");
+    EXPECT_EQ(line["rows"].longLongValue(), 1) << "chapter 1's note";
+    const OBArray& chapters = line["chapters"].array();
+    ASSERT_EQ(chapters.size(), 3u) << read("stdout");
+    EXPECT_EQ(chapters[0]["count"].longLongValue(), 2) << "all chapters";
+    EXPECT_EQ(chapters[1]["count"].longLongValue(), 1);
+    EXPECT_EQ(chapters[2]["count"].longLongValue(), 1);
+    const OBArray& highlights = line["highlights"].array();
+    ASSERT_EQ(highlights.size(), 1u) << read("stdout");
+    EXPECT_EQ(highlights[0]["note"].string(), "All of them");
+
+    GFFloat r = 0, g = 0, b = 0, a = 0;
+    Ref<DXAnnotationTheme> theme = DXAnnotationTheme::themeForAnnotationStyle_pageTheme_isUnderline(3, 4, false);
+    ASSERT_TRUE(theme && theme->highlightColor() && theme->highlightColor()->getRed_green_blue_alpha(&r, &g, &b, &a));
+    // Drawn over the white row.
+    const int er = int(std::lround(255 * (r * a + (1 - a)))), eg = int(std::lround(255 * (g * a + (1 - a)))),
+              eb = int(std::lround(255 * (b * a + (1 - a))));
+    const OBArray& f = highlights[0]["frame"].array();
+    ASSERT_EQ(f.size(), 4u);
+    size_t coloured = 0, points = 0;
+    for (double x = f[0].doubleValue() + 2; x < f[0].doubleValue() + f[2].doubleValue() - 2; x += 3, ++points) {
+        const GFPixel p = image->pixelAt(size_t(x), size_t(f[1].doubleValue() + 1));
+        coloured += std::abs(int(p.red) - er) < 24 && std::abs(int(p.green) - eg) < 24 && std::abs(int(p.blue) - eb) < 24;
+    }
+    EXPECT_GT(points, 10u);
+    EXPECT_GT(coloured * 2, points) << "the passage's top edge in the highlight colour (" << er << ", " << eg << ", " << eb << "): " << coloured << " of " << points;
+}
+
+TEST_F(UXRenderTextbookNotes, AnAnnotationItCannotMakeIsOneLineAndStatusOne) {
+    writeBook();
+    struct Case {
+        const char* annotations;
+        const char* message;
+    } cases[] = {
+        {R"([{"chapter": 3, "text": "cells"}])", "chapter 3 is past the book's 2 chapters"},
+        {R"([{"chapter": 1, "text": "ribosomes"}])", "chapter 1 has no text \"ribosomes\""},
+        {R"([{"chapter": 1, "text": "cells", "style": 9}])", "an annotation's style is a whole number from 1 to 6"},
+        {R"([{"text": "cells"}])", "an annotation's chapter is a whole number from 1"},
+        {R"({"chapter": 1})", "a notes screen's annotations are a list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.annotations);
+        EXPECT_EQ(render(c.annotations), 1);
+        EXPECT_NE(read("stderr").find(c.message), std::string::npos) << read("stderr");
+    }
+}
