@@ -4,8 +4,15 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
+#include "platform/core/OBBoxing.h"
+#include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/ui/UXAnimation.h"
+#include "platform/ui/UXAnimationGroup.h"
+#include "platform/ui/UXBasicAnimation.h"
+#include "platform/ui/UXKeyframeAnimation.h"
+#include "platform/ui/UXMediaTimingFunction.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTransaction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +28,64 @@ float lengthOf(float x, float y) { return std::sqrt(x * x + y * y); }
 GFFloat screenScale() {
     UXScreen* screen = UXScreen::mainScreen();
     return screen ? screen->scale() : 1;
+}
+
+using Curve = Ref<UXMediaTimingFunction>;
+Curve named(std::string_view name) { return UXMediaTimingFunction::functionWithName(name); }
+Curve linear() { return named(UXMediaTimingFunctionLinear); }
+Curve easeIn() { return named(UXMediaTimingFunctionEaseIn); }
+Curve easeOut() { return named(UXMediaTimingFunctionEaseOut); }
+Curve easeInOut() { return named(UXMediaTimingFunctionEaseInEaseOut); }
+Curve bezier(float x1, float y1, float x2, float y2) { return UXMediaTimingFunction::functionWithControlPoints(x1, y1, x2, y2); }
+
+// Key paths of a move, in the order its curves are given.
+constexpr const char* kMovePaths[3] = {"zPosition", "transform", "position"};
+// Interpolated smoothly through the key frames where the platform offers it.
+constexpr const char* kCubic = "cubic";
+
+OBValue zValue(double z) { return OBValue(double(float(z))); }
+
+OBValue placementValue(const char* path, const HXNoteTransform& t) {
+    const std::string_view p = path;
+    if (p == "zPosition") return zValue(t.zPosition);
+    if (p == "transform") return obBox(t.xform);
+    return obBox(t.position);
+}
+
+Ref<UXBasicAnimation> basic(const char* path, OBValue from, OBValue to, Curve curve) {
+    Ref<UXBasicAnimation> a = UXBasicAnimation::animationWithKeyPath(path);
+    a->setFromValue(std::move(from));
+    a->setToValue(std::move(to));
+    a->setTimingFunction(std::move(curve));
+    return a;
+}
+
+OBArray numbers(std::initializer_list<double> values) {
+    OBArray out;
+    for (double v : values) out.push_back(OBValue(v));
+    return out;
+}
+
+Ref<UXKeyframeAnimation> keyframes(const char* path, const std::vector<HXNoteTransform>& frames, OBArray times,
+                                   std::vector<Curve> curves, const char* mode) {
+    Ref<UXKeyframeAnimation> a = UXKeyframeAnimation::animationWithKeyPath(path);
+    OBArray values;
+    for (const HXNoteTransform& f : frames) values.push_back(placementValue(path, f));
+    a->setValues(std::move(values));
+    a->setKeyTimes(std::move(times));
+    a->setTimingFunctions(std::move(curves));
+    a->setCalculationMode(mode);
+    return a;
+}
+
+double durationIf(bool animated, double duration) { return animated ? duration : 0; }
+
+// The share of a throw spent reaching the extended offset: longer when the card still has far to go.
+// A card without a size has no extended offset; it then takes the base share.
+double throwShare(float base, GFPoint extended, GFPoint current) {
+    const double e = std::hypot(extended.x, extended.y), c = std::hypot(current.x, current.y);
+    const double spread = e > 0 ? std::fabs(e - c) / e : 0;
+    return double(base) * 0.5 * (1 + spread);
 }
 
 void setUpFace(HXNoteCardContentLayer* face) {
@@ -308,6 +373,348 @@ HXNoteCardDisplayAttributes HXNoteCardLayer::displayAttributesForParameters(cons
     return a;
 }
 
+// --- Animations ------------------------------------------------------------------------------------------
+
+HXNoteTransform HXNoteCardLayer::placementWith(const std::function<void(HXNoteTransformParameters&)>& change) const {
+    HXNoteTransformParameters p = _transformParams;
+    change(p);
+    return noteTransformForParameters(p);
+}
+
+Ref<UXAnimation> HXNoteCardLayer::makeGroup(std::vector<Ref<UXAnimation>> members, double duration, bool kept) {
+    Ref<UXAnimationGroup> group = UXAnimationGroup::animation();
+    group->setAnimations(std::move(members));
+    group->setDuration(duration);
+    group->setDelegate(Ref<OBObject>(this));
+    if (kept) group->setRemovedOnCompletion(false);
+    return group;
+}
+
+void HXNoteCardLayer::addMove(const HXNoteTransform& target, const Ref<UXMediaTimingFunction> (&curves)[3], double duration,
+                              const std::string& key) {
+    std::vector<Ref<UXAnimation>> members;
+    for (int i = 0; i < 3; ++i)
+        members.push_back(basic(kMovePaths[i], placementValue(kMovePaths[i], _transform), placementValue(kMovePaths[i], target), curves[i]));
+    addAnimation_forKey(makeGroup(std::move(members), duration, false).get(), key);
+}
+
+void HXNoteCardLayer::setCardIndex_animated_duration(int64_t index, bool animated, double duration) {
+    setCardIndex_forceHidden_animated_duration(index, false, animated, duration);
+}
+
+void HXNoteCardLayer::setCardIndex_forceHidden_animated_duration(int64_t index, bool hidden, bool animated, double duration) {
+    tellWillUnsettle();
+    HXNoteTransformParameters target = _transformParams;
+    target.cardIndex = index;
+    target.forceHidden = hidden;
+    const Curve curves[3] = {easeInOut(), easeInOut(), easeInOut()};
+    addMove(noteTransformForParameters(target), curves, durationIf(animated, duration), "cardIndexAnimation");
+    _frontLayer->setDisplayAttributes_animated_duration(displayAttributesForParameters(target), animated, duration);
+    _transformParams.forceHidden = hidden;
+    _transformParams.cardIndex = index;
+    p_rebuildNoteTransform();
+}
+
+void HXNoteCardLayer::flipAnimated_duration(bool animated, double duration) {
+    tellWillUnsettle();
+    if (animated) {
+        const double z = zPosition(), w = bounds().size.width;
+        const UXTransform3D S = sublayerTransform();
+        const GFFloat s = isFlipped() ? -1 : 1;
+        auto turned = [&](double yDegrees, double zDegrees, double shift) {
+            UXTransform3D t = UXTransform3DConcat(S, UXTransform3DMakeRotation(radians(float(yDegrees * s)), 0, 1, 0));
+            if (zDegrees != 0) t = UXTransform3DConcat(t, UXTransform3DMakeRotation(radians(float(zDegrees * s)), 0, 0, 1));
+            if (shift != 0) t = UXTransform3DConcat(t, UXTransform3DMakeTranslation(shift * s, 0, 0));
+            return t;
+        };
+        const OBArray times = numbers({0, double(1 / 3.0f), double(2 / 3.0f), 1});
+        Ref<UXKeyframeAnimation> lift = UXKeyframeAnimation::animationWithKeyPath("zPosition");
+        lift->setValues({zValue(z), zValue(z + (w + 20) / 2), zValue(z), zValue(z)});
+        lift->setKeyTimes(times);
+        lift->setTimingFunctions({easeOut(), easeIn(), linear()});
+        Ref<UXKeyframeAnimation> turn = UXKeyframeAnimation::animationWithKeyPath("sublayerTransform");
+        turn->setValues({obBox(S), obBox(turned(-90, -2, 160)), obBox(turned(-180, -1.25, 10)), obBox(turned(-180, 0, 0))});
+        turn->setKeyTimes(times);
+        turn->setTimingFunctions({easeIn(), easeOut(), easeOut()});
+        addAnimation_forKey(makeGroup({lift, turn}, duration, false).get(), "cardFlipAnimation");
+    }
+    _transformParams.flipped = !_transformParams.flipped;
+    p_rebuildNoteTransform();
+}
+
+namespace {
+Ref<UXBasicAnimation> popBy(double amount, double duration) {
+    Ref<UXBasicAnimation> a = basic("zPosition", OBValue(0.0), OBValue(amount), nullptr);
+    a->setAdditive(true);
+    a->setRemovedOnCompletion(false);
+    a->setFillMode(std::string(UXFillModeBoth));
+    a->setDuration(duration);
+    return a;
+}
+}  // namespace
+
+void HXNoteCardLayer::popAnimated_duration(bool animated, double duration) {
+    tellWillUnsettle();
+    const int32_t state = poppedState();
+    if (state == kResting || state == kDropping) {
+        Ref<UXBasicAnimation> a = popBy(90, durationIf(animated, duration));
+        a->setDelegate(Ref<OBObject>(this));
+        addAnimation_forKey(a.get(), "cardPopAnimation");
+    }
+    setPoppedState(kPopping);
+}
+
+void HXNoteCardLayer::unpopAnimated_duration(bool animated, double duration) {
+    const int32_t state = poppedState();
+    if (state == kPopping || state == kPopped) {
+        Ref<UXBasicAnimation> a = popBy(-90, durationIf(animated, duration));
+        a->setDelegate(Ref<OBObject>(this));
+        addAnimation_forKey(a.get(), "cardUnpopAnimation");
+    }
+    setPoppedState(kDropping);
+}
+
+void HXNoteCardLayer::cancelDragAnimated_duration(bool animated, double duration) {
+    tellWillUnsettle();
+    const HXNoteTransform target = placementWith([](HXNoteTransformParameters& p) {
+        p.poppedState = kResting;
+        p.dragOffset = {0, 0};
+    });
+    const Curve curves[3] = {easeIn(), easeOut(), easeOut()};
+    addMove(target, curves, durationIf(animated, duration), "cancelDragAnimation");
+    _transformParams.dragOffset = {0, 0};
+    _transformParams.poppedState = kResting;
+    _transformParams.dragAnchor = {0, 0};
+    p_rebuildNoteTransform();
+}
+
+void HXNoteCardLayer::completeDragInDirection_newCardIndex_animated_duration_completion(GFPoint direction, int64_t index,
+                                                                                        bool animated, double duration,
+                                                                                        std::function<void()> completion) {
+    tellWillUnsettle();
+    const GFPoint extended = extendedDragOffsetInDirection(direction);
+    if (isFlipped()) {
+        if (_completionAnimationCompletionBlock)
+            RVU_ASSERT_FAILURE("-[HXNoteCardLayer completeDragInDirection:newCardIndex:animated:duration:completion:]",
+                               "already have a completion block");
+        _completionAnimationCompletionBlock = std::move(completion);
+        p_throwFlipped(extended, index, animated, duration);
+    } else {
+        _completionAnimationCompletionBlock = std::move(completion);
+        p_throwUnflipped(extended, index, animated, duration);
+    }
+}
+
+void HXNoteCardLayer::p_landAtIndex(int64_t index) {
+    _transformParams.dragOffset = {0, 0};
+    _transformParams.dragAnchor = {0, 0};
+    _transformParams.cardIndex = index;
+    _transformParams.flipped = false;
+    p_rebuildNoteTransform();
+}
+
+void HXNoteCardLayer::p_throwUnflipped(GFPoint extended, int64_t index, bool animated, double duration) {
+    const double m = throwShare(0.3f, extended, dragOffset());
+    HXNoteTransform out = placementWith([&](HXNoteTransformParameters& p) {
+        p.poppedState = kResting;
+        p.dragAnchor = {0, 0};
+        p.dragOffset = extended;
+    });
+    if (isBottomCard()) out.zPosition -= 1;
+    HXNoteTransformParameters landed = _transformParams;
+    landed.cardIndex = index;
+    landed.flipped = false;
+    landed.poppedState = kResting;
+    landed.dragAnchor = landed.dragOffset = {0, 0};
+    const std::vector<HXNoteTransform> frames{_transform, out, noteTransformForParameters(landed)};
+    const OBArray times = numbers({0, m, 1});
+    const Curve lastPosition = isBottomCard() ? easeInOut() : bezier(0.42f, -0.25f, 0.58f, 1);
+    Ref<UXAnimation> group = makeGroup(
+        {keyframes("zPosition", frames, times, {bezier(0, 0.42f, 0.5f, 1), bezier(0.2f, 2, 0.75f, 1.1f)}, UXAnimationLinear.data()),
+         keyframes("transform", frames, times, {easeInOut(), easeInOut()}, UXAnimationLinear.data()),
+         keyframes("position", frames, times, {easeOut(), lastPosition}, UXAnimationLinear.data())},
+        durationIf(animated, duration), true);
+    addAnimation_forKey(group.get(), "completeDragAnimation");
+    _frontLayer->setDisplayAttributes_animated_duration(displayAttributesForParameters(landed), animated, duration);
+    p_landAtIndex(index);
+}
+
+void HXNoteCardLayer::p_throwFlipped(GFPoint extended, int64_t index, bool animated, double duration) {
+    const GFPoint current = dragOffset();
+    const double m = throwShare(0.2f, extended, current);
+    const bool alreadyOut = std::hypot(current.x, current.y) > std::hypot(extended.x, extended.y);
+    HXNoteTransformParameters reach = _transformParams;
+    reach.dragAnchor = {0, 0};
+    if (!alreadyOut) {
+        reach.poppedState = kResting;
+        reach.dragOffset = extended;
+    }
+    HXNoteTransformParameters flat = reach;
+    flat.flattenFlipped = true;
+    flat.poppedState = kResting;
+    HXNoteTransform flattened = noteTransformForParameters(flat);
+    flattened.zPosition = -550;
+    HXNoteTransformParameters landed = _transformParams;
+    landed.cardIndex = index;
+    landed.flattenFlipped = true;
+    landed.poppedState = kResting;
+    landed.dragAnchor = landed.dragOffset = {0, 0};
+    const std::vector<HXNoteTransform> frames{_transform, noteTransformForParameters(reach), flattened,
+                                              noteTransformForParameters(landed)};
+    const OBArray times = alreadyOut ? numbers({0, 0, (m + 1) / 2, 1}) : numbers({0, m, (m + double(0.6f)) / 2, 1});
+    const UXTransform3D faces = sublayerTransform();
+    Ref<UXAnimation> group = makeGroup(
+        {keyframes("zPosition", frames, times, {linear(), linear(), linear()}, kCubic),
+         keyframes("transform", frames, times, {easeIn(), linear(), easeOut()}, kCubic),
+         keyframes("position", frames, times, {linear(), linear(), linear()}, kCubic),
+         // Holds the turned-over faces for the whole flight while the model already reads face up.
+         basic("sublayerTransform", obBox(faces), obBox(faces), nullptr)},
+        durationIf(animated, duration), true);
+    addAnimation_forKey(group.get(), "completeFlippedDragAnimation");
+    _frontLayer->setDisplayAttributes_animated_duration(displayAttributesForParameters(landed), animated, duration);
+    p_landAtIndex(index);
+}
+
+void HXNoteCardLayer::shuffleToIndex_animated_delay_duration_completion(uint64_t index, bool animated, double delay,
+                                                                        double duration, std::function<void()> completion) {
+    tellWillUnsettle();
+    UXTransaction::begin();
+    UXTransaction::setCompletionBlock(std::move(completion));
+    auto d = _delegate.lock();
+    const GFPoint swing = d ? d->shuffleOffset(_transformParams.cardIndex % 2 != 0) : GFPoint{0, 0};
+    const double total = animated ? delay + duration : 0;
+    // Without a duration the key times have no effect; they must still be numbers.
+    const OBArray times = total > 0 ? numbers({0, (delay + 0.1 * duration) / total, (delay + 0.5 * duration) / total, 1})
+                                    : numbers({0, 0, 0, 1});
+    const int64_t to = int64_t(index);
+    const std::vector<HXNoteTransform> frames{
+        placementWith([](HXNoteTransformParameters& p) { p.shuffleAnimationState = 1; }),
+        placementWith([](HXNoteTransformParameters& p) {
+            p.poppedState = kPopped;
+            p.shuffleAnimationState = 1;
+        }),
+        placementWith([&](HXNoteTransformParameters& p) {
+            p.cardIndex = to;
+            p.poppedState = kPopped;
+            p.dragOffset = swing;
+            p.shuffleAnimationState = 2;
+        }),
+        placementWith([&](HXNoteTransformParameters& p) {
+            p.cardIndex = to;
+            p.shuffleAnimationState = 3;
+        })};
+    Ref<UXAnimation> group = makeGroup(
+        {keyframes("zPosition", frames, times, {easeIn(), bezier(0.1f, 0.42f, 0.5f, 1), bezier(0.2f, 2, 0.75f, 1.1f)}, kCubic),
+         keyframes("transform", frames, times, {easeInOut(), easeInOut(), easeInOut()}, kCubic),
+         keyframes("position", frames, times, {linear(), easeOut(), easeInOut()}, UXAnimationLinear.data())},
+        total, true);
+    addAnimation_forKey(group.get(), "shuffleAnimation");
+    HXNoteTransformParameters landed = _transformParams;
+    landed.cardIndex = to;
+    landed.shuffleAnimationState = 3;
+    _frontLayer->setDisplayAttributes_animated_duration(displayAttributesForParameters(landed), animated, total);
+    UXTransaction::commit();
+    p_landAtIndex(to);
+}
+
+void HXNoteCardLayer::setFilteredOut_direction_animated_duration_completion(bool out, GFPoint direction, bool animated,
+                                                                            double duration, std::function<void()> completion) {
+    tellWillUnsettle();
+    UXTransaction::begin();
+    UXTransaction::setCompletionBlock(std::move(completion));
+    _transformParams.filteredOut = out;
+    _transformParams.filteredOutDirection = direction;
+    const Curve curves[3] = {easeInOut(), easeInOut(), easeInOut()};
+    addMove(noteTransformForParameters(_transformParams), curves, durationIf(animated, duration), "cardIndexAnimation");
+    UXTransaction::commit();
+    setFilteredOut_direction(out, direction);
+}
+
+void HXNoteCardLayer::setFlownOut_animated_duration(bool out, bool animated, double duration) {
+    setFlownOut_direction_animated_duration(out, {1, 0}, animated, duration);
+}
+
+void HXNoteCardLayer::setFlownOut_direction_animated_duration(bool out, GFPoint direction, bool animated, double duration) {
+    tellWillUnsettle();
+    UXTransaction::begin();
+    _transformParams.flownOut = out;
+    _transformParams.flownOutDirection = direction;
+    const HXNoteTransform target = noteTransformForParameters(_transformParams);
+    Ref<UXAnimation> group = makeGroup(
+        {basic("zPosition", zValue(_transform.zPosition), zValue(target.zPosition), easeInOut()),
+         basic("transform", obBox(_transform.xform), obBox(target.xform), out ? easeOut() : bezier(0.75f, -0.1f, 0.5f, 1)),
+         basic("position", obBox(_transform.position), obBox(target.position), easeInOut())},
+        durationIf(animated, duration), false);
+    group->setFillMode(std::string(UXFillModeBoth));
+    setPosition(target.position);
+    addAnimation_forKey(group.get(), "cardIndexAnimation");
+    Weak<HXNoteCardLayer> weak(this);
+    UXTransaction::setCompletionBlock([weak, out] {
+        if (Ref<HXNoteCardLayer> card = weak.lock()) card->setFlownOut(out);
+    });
+    UXTransaction::commit();
+}
+
+void HXNoteCardLayer::updateTransformAnimated_duration(bool animated, double duration) {
+    tellWillUnsettle();
+    const HXNoteTransform target = noteTransformForParameters(_transformParams);
+    if (!animated) {
+        p_applyNoteTransform(target);
+        p_settleCheck();
+        return;
+    }
+    std::vector<Ref<UXAnimation>> members;
+    for (const char* path : kMovePaths) members.push_back(basic(path, placementValue(path, _transform), placementValue(path, target), nullptr));
+    Ref<UXAnimation> group = makeGroup(std::move(members), duration, false);
+    group->setTimingFunction(easeOut());
+    addAnimation_forKey(group.get(), "transform");
+    p_applyNoteTransform(target);
+}
+
+void HXNoteCardLayer::setScaleFactor_darkerBackground_animated_duration(double scale, bool darker, bool animated, double duration) {
+    tellWillUnsettle();
+    _transformParams.scaleFactor = scale;
+    _transformParams.useDarkerBackground = darker;
+    const HXNoteTransform target = noteTransformForParameters(_transformParams);
+    if (animated) {
+        // No duration of its own: it takes the enclosing transaction's.
+        Ref<UXBasicAnimation> a = basic("transform", obBox(_transform.xform), obBox(target.xform), nullptr);
+        a->setDelegate(Ref<OBObject>(this));
+        addAnimation_forKey(a.get(), "scaleAnimation");
+    }
+    p_applyNoteTransform(target);
+    _frontLayer->setDisplayAttributes_animated_duration(displayAttributesForParameters(_transformParams), true, duration);
+}
+
+bool HXNoteCardLayer::isCurrentAnimation(UXAnimation* animation, const char* key) const {
+    Ref<UXAnimation> current = animationForKey(key);
+    return animation && current.get() == animation;
+}
+
+void HXNoteCardLayer::animationDidStop_finished(UXAnimation* animation, bool) {
+    Ref<HXNoteCardLayer> keep(this);
+    UXTransaction::begin();
+    if (isCurrentAnimation(animation, "cardPopAnimation")) {
+        if (_transformParams.poppedState == kPopping) _transformParams.poppedState = kPopped;
+        removeAnimationForKey("cardPopAnimation");
+    } else if (isCurrentAnimation(animation, "cardUnpopAnimation")) {
+        if (_transformParams.poppedState == kDropping) _transformParams.poppedState = kResting;
+        removeAnimationForKey("cardUnpopAnimation");
+    } else {
+        _transformParams.poppedState = kResting;
+    }
+    if (isCurrentAnimation(animation, "completeDragAnimation") || isCurrentAnimation(animation, "completeFlippedDragAnimation")) {
+        std::function<void()> completion = std::move(_completionAnimationCompletionBlock);
+        _completionAnimationCompletionBlock = nullptr;
+        removeAnimationForKey("completeDragAnimation");
+        removeAnimationForKey("completeFlippedDragAnimation");
+        if (completion) completion();
+    }
+    p_rebuildNoteTransform();
+    UXTransaction::commit();
+    p_settleCheck();
+}
+
 void HXNoteCardLayer::p_applyNoteTransform(const HXNoteTransform& t) {
     _transform = t;
     setTransform(t.xform);
@@ -327,9 +734,16 @@ void HXNoteCardLayer::tellWillUnsettle() {
     if (auto d = _delegate.lock()) d->noteCardWillUnsettle(this);
 }
 
+// Animations kept after they end (a shuffle's until the next one) are not running.
+bool HXNoteCardLayer::hasRunningAnimations() const {
+    for (const std::string& key : animationKeys())
+        if (Ref<UXAnimation> a = animationForKey(key); a && !a->hasStopped()) return true;
+    return false;
+}
+
 void HXNoteCardLayer::p_settleCheck() {
     auto d = _delegate.lock();
-    if (!d || hasAnimations() || !isTopCard() || d->isDraggingTopCard()) return;
+    if (!d || hasRunningAnimations() || !isTopCard() || d->isDraggingTopCard()) return;
     d->noteCardDidSettle(this);
 }
 

@@ -143,12 +143,18 @@ private:
     void p_rebuildNoteTransform();
     void p_settleCheck();
     void tellWillUnsettle();
+    HXNoteTransform placementWith(const std::function<void(HXNoteTransformParameters&)>& change) const;
+    // A group with the card as its delegate, kept after completion when asked.
+    Ref<UXAnimation> makeGroup(std::vector<Ref<UXAnimation>> members, double duration, bool kept);
     // Three basic animations from the applied placement to the target, grouped, under the key.
-    void addMove(const HXNoteTransform& target, const Ref<UXMediaTimingFunction> curves[3], double duration,
+    void addMove(const HXNoteTransform& target, const Ref<UXMediaTimingFunction> (&curves)[3], double duration,
                  const std::string& key);
-    void p_throwUnflipped(GFPoint extended, int64_t index, double duration);
-    void p_throwFlipped(GFPoint extended, int64_t index, double duration);
-    void finishThrow(int64_t index, const HXNoteTransformParameters& last, bool animated, double duration);
+    void p_throwUnflipped(GFPoint extended, int64_t index, bool animated, double duration);
+    void p_throwFlipped(GFPoint extended, int64_t index, bool animated, double duration);
+    // The model after a throw or shuffle: resting at the new index, face up.
+    void p_landAtIndex(int64_t index);
+    bool isCurrentAnimation(UXAnimation* animation, const char* key) const;
+    bool hasRunningAnimations() const;
 
     OBWeakDelegate<HXNoteCardLayerDelegate> _delegate;
     OBWeakDelegate<HXNoteCardInfo> _noteCardInfo;
