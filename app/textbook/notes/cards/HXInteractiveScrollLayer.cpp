@@ -169,6 +169,9 @@ void HXInteractiveScrollLayer::swapOutOfView(UXView* view) {
 
 void HXInteractiveScrollLayer::obRegister(OBRegistry& r) {
     using C = HXInteractiveScrollLayer;
+    r.protocol("HXLayerInteracting")
+        .required<Ref<UXView>(const OBDictionary*)>("swapIntoView:")
+        .required<void(UXView*)>("swapOutOfView:");
     r.def<C, RVDNoDefaultImplicitActionLayer>("HXInteractiveScrollLayer")
         .factory([] { return Ref<OBObject>(C::make()); })
         .classMethod("defaultActionForKey:", &C::defaultActionForKey)
