@@ -6,6 +6,9 @@
 
 OB_REGISTERS(HXNoteCardBodyLayer);
 
+HXNoteCardBodyLayer::HXNoteCardBodyLayer() = default;
+HXNoteCardBodyLayer::~HXNoteCardBodyLayer() = default;
+
 Ref<HXNoteCardBodyLayer> HXNoteCardBodyLayer::make() { return adopt(new HXNoteCardBodyLayer()); }
 
 void HXNoteCardBodyLayer::setLayoutContext(HXNoteCardLayoutContext* context) {

@@ -11,6 +11,7 @@ class HXNoteCardLayoutContext;
 class HXNoteCardBodyLayer : public RVDNoDefaultImplicitActionLayer {
 public:
     static Ref<HXNoteCardBodyLayer> make();
+    ~HXNoteCardBodyLayer() override;
 
     HXNoteCardLayoutContext* layoutContext() const noexcept { return _layoutContext.get(); }
     virtual void setLayoutContext(HXNoteCardLayoutContext* context);
@@ -25,7 +26,7 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
-    HXNoteCardBodyLayer() = default;
+    HXNoteCardBodyLayer();
 
 private:
     Ref<HXNoteCardLayoutContext> _layoutContext;

@@ -27,8 +27,7 @@ Ref<GFColor> labelGrey() { return GFColor::makeRGB(142 / 255.0, 142 / 255.0, 147
 Ref<GFColor> flipBlue(double alpha) { return GFColor::makeRGB(0, 122 / 255.0, 1, alpha); }
 
 bool isRightToLeft() {
-    UXApplication* app = UXApplication::sharedApplication();
-    return app && app->userInterfaceLayoutDirection() == UXUserInterfaceLayoutDirectionRightToLeft;
+    return UXApplication::preferredLayoutDirection() == UXUserInterfaceLayoutDirectionRightToLeft;
 }
 
 GFFloat screenScale() {

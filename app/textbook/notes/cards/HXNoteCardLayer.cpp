@@ -749,6 +749,23 @@ void HXNoteCardLayer::p_settleCheck() {
 
 void HXNoteCardLayer::obRegister(OBRegistry& r) {
     using C = HXNoteCardLayer;
+    r.protocol("HXNoteCardLayerDelegate")
+        .required<GFPoint(bool)>("shuffleOffset:")
+        .required<double()>("offscreenNoteDistance")
+        .required<void(OBObject*)>("noteCardWillUnsettle:")
+        .required<void(OBObject*)>("noteCardDidSettle:")
+        .required<uint64_t()>("noteCardLayerCount")
+        .required<bool()>("topNoteCardIsFlipped")
+        .required<bool()>("isDraggingTopCard")
+        .required<GFPoint()>("dragOffset");
+    r.protocol("HXNoteCardInfo")
+        .required<uint32_t()>("noteCardTypeSortOrder")
+        .required<int64_t(OBObject*)>("compareToNoteCard:")
+        .required<bool(OBObject*)>("shouldShowWithStudyOptions:")
+        .required<bool()>("hasBackContent")
+        .required<bool()>("isEmptyCard")
+        .required<void(OBObject*)>("populateNoteCardFront:")
+        .required<void(OBObject*)>("populateNoteCardBack:");
     r.def<C, RVDNoDefaultImplicitActionTransformLayer>("HXNoteCardLayer")
         .factory([] { return Ref<OBObject>(C::makeWithDelegate(nullptr)); })
         .classMethod("defaultActionForKey:", &C::defaultActionForKey)

@@ -19,8 +19,7 @@ bool HXNoteCardShapeLayout::textLayoutShouldIgnoreEquationAlignment(OBObject*) {
 }
 
 int32_t HXNoteCardShapeLayout::naturalAlignmentForTextLayout(OBObject*) {
-    UXApplication* app = UXApplication::sharedApplication();
-    return app && app->userInterfaceLayoutDirection() == UXUserInterfaceLayoutDirectionRightToLeft ? 1 : 0;
+    return UXApplication::preferredLayoutDirection() == UXUserInterfaceLayoutDirectionRightToLeft ? 1 : 0;
 }
 
 void HXNoteCardShapeLayout::obRegister(OBRegistry& r) {

@@ -21,6 +21,7 @@
 #include "platform/frameworks/rvreading/styles/RVWPShapeStyle.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
+#include "platform/frameworks/rvutility/RVUFont.h"
 #include "platform/ui/UXLayerProperties.h"
 #include "platform/ui/UXScreen.h"
 
@@ -108,12 +109,19 @@ Rendered render(RVWPShapeInfo* shape, double viewScale, OBObject* documentRoot) 
 }
 }  // namespace
 
+HXNoteCardStorageLayer::HXNoteCardStorageLayer() = default;
+HXNoteCardStorageLayer::~HXNoteCardStorageLayer() = default;
+
 Ref<HXNoteCardStorageLayer> HXNoteCardStorageLayer::make() {
     Ref<HXNoteCardStorageLayer> layer = adopt(new HXNoteCardStorageLayer());
-    layer->_imageLayer = RVDNoDefaultImplicitActionLayer::make();
-    layer->_imageLayer->setContentsGravity(std::string(UXGravityResizeAspect));
-    layer->addSublayer(layer->_imageLayer.get());
+    layer->setUpImageLayer();
     return layer;
+}
+
+void HXNoteCardStorageLayer::setUpImageLayer() {
+    _imageLayer = RVDNoDefaultImplicitActionLayer::make();
+    _imageLayer->setContentsGravity(std::string(UXGravityResizeAspect));
+    addSublayer(_imageLayer.get());
 }
 
 void HXNoteCardStorageLayer::invalidateImage() {
@@ -153,6 +161,12 @@ void HXNoteCardStorageLayer::setFontFamily_textColor_underlineColor_characterSpa
     setFontFamily_fontSize_textColor_underlineColor_underlineWidth_lineSpacing_characterSpacing_alignment_stripOtherAttributes(
         _storage.get(), &family, 0, textColor, underlineColor, 0, spacing.get(), characterSpacing, alignment, true);
     invalidateImage();
+}
+
+void HXNoteCardStorageLayer::setCardTextSettings(RVUColor* underlineColor, double characterSpacing, int32_t alignment) {
+    static const std::string family = RVUFont::systemFontOfSize(12)->familyName();
+    setFontFamily_textColor_underlineColor_characterSpacing_lineSpacingMode_lineSpacingAmount_alignment(
+        family, RVUColor::colorWithWhite_alpha(0, 1).get(), underlineColor, characterSpacing, 0, 1.0, alignment);
 }
 
 void HXNoteCardStorageLayer::setFontSize_lineSpacingMode_lineSpacingAmount(double size, int32_t mode, double amount) {

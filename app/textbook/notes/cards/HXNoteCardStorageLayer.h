@@ -22,6 +22,7 @@ class RVWPStorage;
 class HXNoteCardStorageLayer : public HXNoteCardBodyLayer {
 public:
     static Ref<HXNoteCardStorageLayer> make();
+    ~HXNoteCardStorageLayer() override;
 
     RVWPStorage* storage() const noexcept { return _storage.get(); }
     // A copy of the range with its styles; a range past the storage's end is moved back to end there.
@@ -30,6 +31,8 @@ public:
     void setFontFamily_textColor_underlineColor_characterSpacing_lineSpacingMode_lineSpacingAmount_alignment(
         const std::string& family, RVUColor* textColor, RVUColor* underlineColor, double characterSpacing, int32_t lineSpacingMode,
         double lineSpacingAmount, int32_t alignment);
+    // The card's own text look: the system font's family in black, single spacing, and the given rest.
+    void setCardTextSettings(RVUColor* underlineColor, double characterSpacing, int32_t alignment);
     void setFontSize(double size) { setFontSize_lineSpacing(size, nullptr); }
     void setFontSize_lineSpacingMode_lineSpacingAmount(double size, int32_t mode, double amount);
     void setFontSize_lineSpacing(double size, RVWPLineSpacing* lineSpacing);
@@ -55,7 +58,9 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
-    HXNoteCardStorageLayer() = default;
+    HXNoteCardStorageLayer();
+    // Makes and adds the image layer; every maker calls it once.
+    void setUpImageLayer();
     void impl_layoutSublayers();
     void storageLayoutSublayers();
     void invalidateImage();
