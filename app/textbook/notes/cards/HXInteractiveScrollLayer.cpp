@@ -113,6 +113,8 @@ Ref<UXView> HXInteractiveScrollLayer::swapIntoView(const OBDictionary* options) 
     Ref<UXView> container = UXView::make(frame());
     Ref<UXScrollView> scroll = UXView::makeWithFrame<UXScrollView>(_scrollLayer->frame());
     scroll->setContentSize(contentSize());
+    // A body that fits leaves the finger to the card: its scroll view takes no drags.
+    scroll->setScrollEnabled(canScroll());
     scroll->setScrollIndicatorInsets({_topFadeImage ? _topFadeImage->size().height : 0, 0,
                                       _bottomFadeImage ? _bottomFadeImage->size().height : 0, 0});
     scroll->layer()->setBackgroundColor(_scrollLayer->backgroundColor());

@@ -110,6 +110,14 @@ void HXNoteCardsController::detachFromView(UXView*) {
 }
 
 void HXNoteCardsController::updateFrame_insets_animated_duration(GFRect frame, GFEdgeInsets insets, bool animated, double duration) {
+    // Swapping the resting card's views in and out lays the host out again: an unchanged frame must not
+    // unsettle the cards, or the two would never rest.
+    const bool same = GFRectEqualToRect(frame, _lastFrame) && insets.top == _lastInsets.top && insets.left == _lastInsets.left &&
+                      insets.bottom == _lastInsets.bottom && insets.right == _lastInsets.right;
+    if (same && !animated && !_noteCards.empty() && _framedCards == _noteCards.front().get()) return;
+    _lastFrame = frame;
+    _lastInsets = insets;
+    _framedCards = _noteCards.empty() ? nullptr : _noteCards.front().get();
     _noteCardsView->setFrame(frame);
     const GFRect inner{{insets.left, insets.top},
                        {std::max(0.0, frame.size.width - insets.left - insets.right), std::max(0.0, frame.size.height - insets.top - insets.bottom)}};
@@ -567,6 +575,7 @@ void HXNoteCardsController::makeTopCardInteractive() {
     for (const Ref<UXLayer>& layer : top->interactiveLayers()) {
         auto* swappable = dynamic_cast<HXLayerInteracting*>(layer.get());
         if (!swappable) continue;
+        layer->layoutIfNeeded();
         Ref<UXView> view = swappable->swapIntoView(&options);
         if (!view) continue;
         if (UXLayer* super = layer->superlayer()) view->setFrame(super->convertRect_toLayer(layer->frame(), host->layer()));

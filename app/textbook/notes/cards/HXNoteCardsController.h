@@ -149,6 +149,9 @@ private:
     bool _isShufflingCards = false;
     std::vector<std::pair<Ref<UXView>, Ref<UXLayer>>> _interactiveViewsToLayers;
     OBWeakDelegate<HXNoteCardsControllerDelegate> _delegate;
+    GFRect _lastFrame = GFRectNull;
+    GFEdgeInsets _lastInsets{};
+    const HXNoteCardLayer* _framedCards = nullptr;  // the deck's bottom layer when the frame was last applied
     GFSize _minCardSize{10, 10};
     GFSize _maxCardSize{895 * 4.0 / 3, 614 * 4.0 / 3};
 };
