@@ -330,6 +330,18 @@ void HXNoteCardsController::applyDelayedUpdate() {
 HXNoteCardLayer* HXNoteCardsController::topNoteCard() const { return _noteCards.empty() ? nullptr : _noteCards.back().get(); }
 HXNoteCardLayer* HXNoteCardsController::bottomNoteCard() const { return _noteCards.empty() ? nullptr : _noteCards.front().get(); }
 
+OBObject* HXNoteCardsController::p_topNoteCardInfo() const { return _noteCardInfos.empty() ? nullptr : _noteCardInfos.back().get(); }
+
+void HXNoteCardsController::p_handleDelayedCardUpdate() { applyDelayedUpdate(); }
+
+std::vector<Ref<HXNoteCardLayer>> HXNoteCardsController::p_noteCardsForInfos(const std::vector<Ref<OBObject>>& infos) {
+    std::vector<Ref<HXNoteCardLayer>> out;
+    for (const Ref<OBObject>& info : infos)
+        for (const Ref<HXNoteCardLayer>& card : _noteCards)
+            if (card->noteCardInfo().object.get() == info.get()) out.push_back(card);
+    return out;
+}
+
 HXNoteCardInfo* HXNoteCardsController::topNoteCardInfo() const {
     return _noteCardInfos.empty() ? nullptr : infoView(_noteCardInfos.back().get());
 }
@@ -623,6 +635,10 @@ void HXNoteCardsController::obRegister(OBRegistry& r) {
         .ivar("_dynamicScale", &C::_dynamicScale)
         .ivar("_options", &C::_options)
         .ivar("_isShufflingCards", &C::_isShufflingCards)
+        .exposed("p_topNoteCard", &C::topNoteCard)
+        .exposed("p_topNoteCardInfo", &C::p_topNoteCardInfo)
+        .exposed("p_noteCardsForInfos:", &C::p_noteCardsForInfos)
+        .exposed("p_handleDelayedCardUpdate", &C::p_handleDelayedCardUpdate)
         .exposed("noteCardCount", &C::noteCardCount)
         .exposed("showingMultipleCards", &C::showingMultipleCards)
         .exposed("canFlipTopCard", &C::canFlipTopCard)

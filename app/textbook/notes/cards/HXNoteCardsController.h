@@ -65,6 +65,11 @@ public:
     HXNoteCardLayer* topNoteCard() const;
     HXNoteCardLayer* bottomNoteCard() const;
     HXNoteCardInfo* topNoteCardInfo() const;
+    OBObject* p_topNoteCardInfo() const;
+    // The card layers showing the infos, in the infos' order.
+    std::vector<Ref<HXNoteCardLayer>> p_noteCardsForInfos(const std::vector<Ref<OBObject>>& infos);
+    // Fills the slot a move left showing the wrong card.
+    void p_handleDelayedCardUpdate();
     double layoutScale() const noexcept { return _layoutScale; }
     double dynamicScale() const noexcept { return _dynamicScale; }
     GFSize minCardSize() const noexcept { return _minCardSize; }
