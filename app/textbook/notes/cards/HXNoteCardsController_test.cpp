@@ -5,6 +5,8 @@
 #include "HXNoteCardContentLayer.h"
 #include "HXNoteCardLayer.h"
 #include "HXStudyOptions.h"
+#include "HXNoteCardStorageLayer.h"
+#include "HXStudyBookTesting.h"
 #include "HXStudyOptionsTesting.h"
 
 #include "app/textbook/annotations/HXCachedAnnotation.h"
@@ -13,6 +15,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXView.h"
 
@@ -173,6 +176,43 @@ TEST_F(HXNoteCardsControllerTest, FlippingFillsTheBackOnce) {
     deck->flipTopCard();
     EXPECT_TRUE(capture.contains("no back content"));
     EXPECT_FALSE(deck->topNoteCard()->isFlipped());
+}
+
+}  // namespace
+
+namespace {
+
+// A chapter of a package read in the test, with highlights made through the book's annotation controller:
+// one card per highlight, the earliest in the book on top, the note on the back, filtered by the options.
+TEST_F(HXNoteCardsControllerTest, BuildsTheDeckOfAChapterFromItsHighlights) {
+    studybooktest::StudyBook book;
+    ASSERT_TRUE(book.controller);
+    const std::string text = book.storage(0)->string();
+    ASSERT_TRUE(book.highlight(0, {10, 5}, 2));
+    ASSERT_TRUE(book.highlight(0, {0, 5}, 1, "first note"));
+    ASSERT_TRUE(book.highlight(0, {20, 5}, 3, "third note"));
+    Ref<HXNoteCardsController> deck = HXNoteCardsController::makeWithDocumentRoot(book.root.get());
+    Ref<UXView> host = UXView::make({{0, 0}, {1024, 768}});
+    deck->attachToView(host.get());
+    deck->updateFrame_insets_animated_duration(host->bounds(), {58, 64, 30, 64}, false, 0);
+    deck->updateWithNavigationUnit_contentNode(book.chapter(), nullptr);
+    ASSERT_EQ(deck->noteCardCount(), 3u);
+    auto* top = dynamic_cast<HXAnnotationNoteCardInfo*>(deck->noteCardInfos().back().get());
+    ASSERT_TRUE(top);
+    EXPECT_EQ(dynamic_cast<HXAnnotation*>(top->annotation())->annotationRepresentativeText(), text.substr(0, 5))
+        << "the earliest highlight is on top";
+    EXPECT_TRUE(top->storage());
+    EXPECT_TRUE(deck->canFlipTopCard());
+    auto* body = dynamic_cast<HXNoteCardStorageLayer*>(deck->topNoteCard()->frontLayer()->bodyLayer());
+    ASSERT_TRUE(body && body->storage());
+    EXPECT_EQ(body->storage()->string(), text.substr(0, 5)) << "the front shows the passage";
+    deck->flipTopCard();
+    auto* note = dynamic_cast<HXNoteCardStorageLayer*>(deck->topNoteCard()->backLayer()->bodyLayer());
+    ASSERT_TRUE(note && note->storage());
+    EXPECT_EQ(note->storage()->string(), "first note") << "the back shows the note";
+    OBTestPump::runFor(0.6);
+    deck->studyOptions()->hideAnnotationStyle(2);
+    EXPECT_EQ(deck->noteCardCount(), 2u);
 }
 
 }  // namespace

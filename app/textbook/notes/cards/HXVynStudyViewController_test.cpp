@@ -5,11 +5,15 @@
 #include "HXNoteCardLayer.h"
 #include "HXNoteCardsController.h"
 #include "HXStudyOptions.h"
+#include "HXNoteCardContentLayer.h"
+#include "HXNoteCardStorageLayer.h"
+#include "HXStudyBookTesting.h"
 #include "HXStudyOptionsTesting.h"
 
 #include "app/textbook/annotations/HXCachedAnnotation.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXTraitCollection.h"
 
@@ -149,6 +153,37 @@ TEST_F(HXVynStudyViewControllerTest, ShakeAndOptions) {
     EXPECT_EQ(deck()->noteCardCount(), 3u);
     deck()->studyOptions()->hideAnnotationStyle(4);
     EXPECT_EQ(deck()->noteCardCount(), 2u) << "the hidden colour's card leaves the deck";
+}
+
+}  // namespace
+
+namespace {
+
+// Study mode over a chapter of a real book: the top card shows the passage, a tap turns it to the note.
+TEST_F(HXVynStudyViewControllerTest, StudiesAChapterOfTheBook) {
+    studybooktest::StudyBook book;
+    ASSERT_TRUE(book.highlight(0, {0, 5}, 1, "remember cells"));
+    ASSERT_TRUE(book.highlight(0, {10, 5}, 3));
+    window = makeVisibleWindow({1024, 768});
+    study = HXVynStudyViewController::makeWithDocumentRoot(book.root.get());
+    study->setDelegate(host.get());
+    window->setRootViewController(study.get());
+    study->updateWithNavigationUnit_title(book.chapter(), "Cells");
+    window->layoutIfNeeded();
+    study->transitionInWithCompletion({});
+    driver()->wait(1.2);
+    ASSERT_EQ(deck()->noteCardCount(), 2u);
+    auto* front = dynamic_cast<HXNoteCardStorageLayer*>(deck()->topNoteCard()->frontLayer()->bodyLayer());
+    ASSERT_TRUE(front && front->storage());
+    EXPECT_EQ(front->storage()->string(), book.storage(0)->string().substr(0, 5));
+    driver()->tap(deckCentre());
+    driver()->wait(0.6);
+    EXPECT_TRUE(deck()->topNoteCard()->isFlipped());
+    auto* back = dynamic_cast<HXNoteCardStorageLayer*>(deck()->topNoteCard()->backLayer()->bodyLayer());
+    ASSERT_TRUE(back && back->storage());
+    EXPECT_EQ(back->storage()->string(), "remember cells");
+    study->done(nullptr);
+    EXPECT_EQ(host->done, 1);
 }
 
 }  // namespace
