@@ -14,6 +14,9 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXTraitCollection.h"
 
@@ -184,6 +187,52 @@ TEST_F(HXVynStudyViewControllerTest, StudiesAChapterOfTheBook) {
     EXPECT_EQ(back->storage()->string(), "remember cells");
     study->done(nullptr);
     EXPECT_EQ(host->done, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// On a card whose passage scrolls, a sideways drag of up to 50 points is the card's own scrolling; past it
+// the scroll view freezes and the card drag starts from an offset of zero.
+TEST_F(HXVynStudyViewControllerTest, APanPastFiftyPointsTakesTheCardFromItsScrolling) {
+    show({1024, 768}, 2);
+    std::string words;
+    for (int i = 0; i < 400; ++i) words += "word ";
+    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);
+    Ref<RVWPStorage> passage = RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
+        context.get(), words, RVWPStorageKindBody, sheet.get(),
+        RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "Body", nullptr, false).get());
+    HXCachedAnnotation::Fields f;
+    f.annotationStyle = 1;
+    f.annotationType = 2;
+    f.annotationStorageRange = {0, passage->length()};
+    Ref<HXAnnotationNoteCardInfo> info = HXAnnotationNoteCardInfo::make();
+    info->setAnnotation(HXCachedAnnotation::makeWithFields(std::move(f)).get());
+    info->setStorage(passage.get());
+    deck()->setUnfilteredNoteCardInfos({card(2, 1), info});
+    window->layoutIfNeeded();
+    UXScrollView* scroll = deck()->topScrollView();
+    ASSERT_TRUE(scroll) << "the resting top card scrolls in a real scroll view";
+    ASSERT_TRUE(scroll->isScrollEnabled());
+
+    const GFPoint start = deckCentre();
+    const size_t finger = driver()->touchDown(start);
+    driver()->wait(0.2);
+    driver()->touchMove(finger, {start.x + 20, start.y});
+    driver()->touchMove(finger, {start.x + 40, start.y});
+    driver()->wait(0.05);
+    EXPECT_FALSE(deck()->draggingTopCard()) << "40 points sideways leave the card alone";
+    driver()->touchMove(finger, {start.x + 51, start.y});
+    driver()->wait(0.05);
+    EXPECT_TRUE(deck()->draggingTopCard());
+    EXPECT_FALSE(scroll->isScrollEnabled()) << "the scroll view is frozen";
+    EXPECT_EQ(deck()->dragOffset(), (GFPoint{0, 0})) << "the drag starts where the card was";
+    driver()->touchMove(finger, {start.x + 80, start.y});
+    EXPECT_EQ(deck()->dragOffset(), (GFPoint{29, 0}));
+    driver()->touchUp(finger);
+    driver()->wait(0.6);
+    EXPECT_FALSE(deck()->draggingTopCard());
 }
 
 }  // namespace
