@@ -1,10 +1,12 @@
 #include "tools/ux-render/ux-render-textbook-screens.h"
 
 #include "tools/ux-render/ux-render-textbook-chapter-browser.h"
+#include "tools/ux-render/ux-render-textbook-study.h"
 
 const std::vector<UXRenderTextbookScreen>& uxRenderTextbookScreens() {
     static const std::vector<UXRenderTextbookScreen> screens = {
         {"chapterBrowser", &showChapterBrowser, &printChapterBrowser},
+        {"study", &showStudy, &printStudy},
     };
     return screens;
 }

@@ -6,6 +6,8 @@
 //
 // "chapterBrowser" (ux-render-textbook-chapter-browser.cpp): the chapter browser as the
 // book view's contents button shows it, on "chapter" (from 1, the first when absent).
+// "study" (ux-render-textbook-study.cpp): study mode over "chapter", after "annotations"
+// ([{"chapter", "text", "style", "note"}…]) are made through the book's annotation controller.
 
 #include <functional>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "HXEmptyNoteCardInfo.h"
 #include "HXNoteCardContentLayer.h"
+#include "HXNoteCardLayoutContext.h"
 #include "HXNoteCardStorageLayer.h"
 #include "HXStudyOptionsTesting.h"
 
@@ -81,6 +82,9 @@ TEST_F(HXAnnotationNoteCardInfoTest, FacesShowThePassageAndTheNote) {
     EXPECT_EQ(front->titleLabel()->text(), "Cells");
     EXPECT_EQ(front->pageNumberLabel()->text(), "page 12");
     EXPECT_TRUE(front->colorBarLayer()->backgroundColor()) << "the front has the colour bar";
+    front->setLayoutContext(HXNoteCardLayoutContext::make().get());
+    front->layoutIfNeeded();
+    EXPECT_GT(front->colorBarLayer()->frame().size.height, 0) << "the bar runs beside the passage";
     EXPECT_FALSE(front->flipLabel()->isHidden());
 
     Ref<HXNoteCardContentLayer> back = HXNoteCardContentLayer::makeBackContentLayer();

@@ -283,9 +283,16 @@ void HXNoteCardContentLayer::impl_layoutSublayers() {
     _flipLabel->setFrame(RVDRoundedRect({{rtl ? left : W - flip.width - left, H - footer - _flipLabel->firstLineAscent()}, flip}));
 
     // The bar runs beside the part of the body's content the scroll area shows.
+    // Measured through the scroll area rather than converted: while the card rests, its body lives in a
+    // real scroll view outside this layer tree.
     const GFRect S = _bodyScrollLayer->frame();
     GFRect C = S;
-    if (_bodyLayer) C = _bodyLayer->convertRect_toLayer(_bodyLayer->contentFrame(), this);
+    if (_bodyLayer) {
+        const GFRect content = _bodyLayer->contentFrame();
+        const GFPoint offset = _bodyScrollLayer->contentOffset();
+        C = {{S.origin.x + content.origin.x - offset.x, S.origin.y + _bodyScrollLayer->topContentPadding() + content.origin.y - offset.y},
+             content.size};
+    }
     const double top = std::max(GFRectGetMinY(C), GFRectGetMinY(S));
     const double bottom = std::min(GFRectGetMaxY(C), GFRectGetMaxY(S) - ctx->noteCardColorBarPaddingFromScrollBottom());
     const double barWidth = ctx->noteCardColorBarWidth();

@@ -413,6 +413,8 @@ GFRect HXNoteCardsController::frameForTopCardInHostView() const {
     return top->convertRect_toLayer(face->frame(), host->layer());
 }
 
+UXScrollView* HXNoteCardsController::topScrollView() const { return _topScrollView.lock().get(); }
+
 bool HXNoteCardsController::draggingTopCard() const { return _draggingNoteCard && _draggingNoteCard.get() == topNoteCard(); }
 
 // --- Reader actions --------------------------------------------------------------------------------------
@@ -595,6 +597,9 @@ void HXNoteCardsController::makeTopCardInteractive() {
         layer->setHidden(true);
         _interactiveViewsToLayers.emplace_back(view, layer);
     }
+    // The body now lays out in its real view; the face's colour bar follows what it shows there.
+    top->upwardFacingLayer()->setNeedsLayout();
+    top->upwardFacingLayer()->layoutIfNeeded();
 }
 
 void HXNoteCardsController::makeTopCardNonInteractive() {

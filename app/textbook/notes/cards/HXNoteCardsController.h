@@ -58,7 +58,7 @@ public:
     GFRect frameForTopCardInHostView() const;
     bool draggingTopCard() const;
     bool isDraggingTopCard() override { return draggingTopCard(); }
-    UXScrollView* topScrollView() const { return _topScrollView.lock().get(); }
+    UXScrollView* topScrollView() const;
     HXStudyOptions* studyOptions() const noexcept { return _options.get(); }
     const std::vector<Ref<HXNoteCardLayer>>& noteCards() const noexcept { return _noteCards; }
     const std::vector<Ref<OBObject>>& noteCardInfos() const noexcept { return _noteCardInfos; }
