@@ -6,6 +6,8 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/ui/UXAnimation.h"
+#include "platform/ui/UXAnimationGroup.h"
+#include "platform/ui/UXKeyframeAnimation.h"
 #include "platform/ui/UXTesting.h"
 
 #include <cmath>
@@ -216,6 +218,30 @@ TEST_F(HXNoteCardLayerTest, ThrowsLandAtTheirNewIndex) {
         EXPECT_TRUE(top->animationForKey("completeFlippedDragAnimation") == nullptr);
         EXPECT_DOUBLE_EQ(top->zPosition(), -15);
         top->removeCardFromSuperlayer();
+    }
+}
+
+// A flipped card already dragged past its throw target starts the flight at once: its first segment takes no time.
+TEST_F(HXNoteCardLayerTest, AFlippedThrowFromPastItsTargetSkipsTheFirstSegment) {
+    Ref<HXNoteCardLayer> top = card(3);
+    commit();
+    top->setFlipped(true);
+    for (double drag : {100.0, 3000.0}) {
+        top->setDragOffset({drag, 0});
+        top->completeDragInDirection_newCardIndex_animated_duration_completion({1, 0}, 0, true, 0.4, {});
+        auto group = obCast<UXAnimationGroup>(top->animationForKey("completeFlippedDragAnimation"));
+        ASSERT_TRUE(group);
+        auto z = obCast<UXKeyframeAnimation>(group->animations().front());
+        ASSERT_TRUE(z);
+        ASSERT_EQ(z->keyTimes().size(), 4u);
+        if (drag > 1000) {
+            EXPECT_EQ(z->keyTimes()[1].doubleValue(), 0) << "already out: no first segment";
+        } else {
+            EXPECT_GT(z->keyTimes()[1].doubleValue(), 0);
+        }
+        OBTestPump::runFor(0.5);
+        top->setCardIndex(3);
+        top->setFlipped(true);
     }
 }
 

@@ -1,9 +1,13 @@
 #include "HXNoteCardStorageLayer.h"
 
 #include "HXNoteCardLayoutContext.h"
+#include "HXNoteCardShapeLayout.h"
 
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBClass.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/draw/GFFont.h"
 #include "platform/frameworks/rvreading/canvas/RVDBitmapContextCreate.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
@@ -103,6 +107,21 @@ TEST_F(HXNoteCardStorageLayerTest, RangesPastTheEndMoveBackAndLightTextTurnsDark
         ASSERT_TRUE(text);
         EXPECT_NEAR(text->gfColor()->rgba().green, dark, 1e-6);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HXNoteCardStorageLayerTest, NaturalAlignmentFollowsTheLayoutDirection) {
+    Ref<OBUserDefaults> global = OBUserDefaults::makeWithSuiteName(std::string(OBGlobalDomain));
+    Ref<HXNoteCardShapeLayout> layout = obCast<HXNoteCardShapeLayout>(OBRegistry::shared().classNamed("HXNoteCardShapeLayout")->makeInstance());
+    ASSERT_TRUE(layout);
+    for (auto [direction, natural] : {std::pair{"leftToRight", 0}, std::pair{"rightToLeft", 1}}) {
+        global->setObject(OBValue(direction), "UXUserInterfaceLayoutDirection");
+        EXPECT_EQ(layout->naturalAlignmentForTextLayout(nullptr), natural) << direction;
+    }
+    global->removeObjectForKey("UXUserInterfaceLayoutDirection");
 }
 
 }  // namespace
