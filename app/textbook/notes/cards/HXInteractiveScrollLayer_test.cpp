@@ -77,12 +77,13 @@ TEST_F(HXInteractiveScrollLayerTest, ButtonImagesRecomposeOnlyWhenAnInputChanges
     button->setTitleFont(RVUFont::systemFontOfSize(14).get());
     button->setTitleColor(RVUColor::blackColor().get());
     button->setTitle("View All Cards");
-    RVUImage* composed = button->normalImage();
-    EXPECT_NE(composed, background.get());
+    // Held, so a new image cannot take the old one's address.
+    Ref<RVUImage> composed(button->normalImage());
+    EXPECT_NE(composed.get(), background.get());
     button->setTitle("View All Cards");
-    EXPECT_EQ(button->normalImage(), composed) << "the same title keeps the image";
+    EXPECT_EQ(button->normalImage(), composed.get()) << "the same title keeps the image";
     button->setBounds({{0, 0}, {140, 35}});
-    EXPECT_NE(button->normalImage(), composed) << "new bounds recompose";
+    EXPECT_NE(button->normalImage(), composed.get()) << "new bounds recompose";
     EXPECT_EQ(button->normalImage()->size(), (GFSize{140, 35}));
 }
 

@@ -144,15 +144,16 @@ TEST_F(HXVynStudyViewControllerTest, TapsFlicksAndPansWorkTheDeck) {
 TEST_F(HXVynStudyViewControllerTest, ShakeAndOptions) {
     show({1024, 768}, 3);
     study->viewDidAppear(false);
-    HXNoteCardLayer* before = deck()->topNoteCard();
+    // Held, so a new layer cannot take the old one's address.
+    Ref<HXNoteCardLayer> before(deck()->topNoteCard());
     driver()->shake();
     driver()->wait(0.1);
-    EXPECT_EQ(deck()->topNoteCard(), before) << "shuffle off: a shake does nothing";
+    EXPECT_EQ(deck()->topNoteCard(), before.get()) << "shuffle off: a shake does nothing";
     deck()->studyOptions()->setShuffle(true);
-    before = deck()->topNoteCard();
+    before = Ref<HXNoteCardLayer>(deck()->topNoteCard());
     driver()->shake();
     driver()->wait(0.1);
-    EXPECT_NE(deck()->topNoteCard(), before) << "the shuffled deck is drawn anew";
+    EXPECT_NE(deck()->topNoteCard(), before.get()) << "the shuffled deck is drawn anew";
     EXPECT_EQ(deck()->noteCardCount(), 3u);
     deck()->studyOptions()->hideAnnotationStyle(4);
     EXPECT_EQ(deck()->noteCardCount(), 2u) << "the hidden colour's card leaves the deck";
