@@ -5,6 +5,7 @@
 #include "tools/ux-render/ux-render-textbook-flow-toc.h"
 #include "tools/ux-render/ux-render-textbook-notes.h"
 #include "tools/ux-render/ux-render-textbook-overlay.h"
+#include "tools/ux-render/ux-render-textbook-study.h"
 
 #include "app/textbook/bookview/HXBookViewController.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
@@ -40,6 +41,7 @@ const std::vector<UXRenderTextbookScreen>& uxRenderTextbookScreens() {
         {"bookmarks", &showBookmarks, &printBookmarks},
         {"overlay", &showOverlay, &printOverlay},
         {"notes", &showNotes, &printNotes},
+        {"study", &showStudy, &printStudy},
     };
     return screens;
 }

@@ -11,6 +11,8 @@
 // "overlay" (ux-render-textbook-overlay.cpp): the pages after a jump, with the navigation overlay.
 // "notes" (ux-render-textbook-notes.cpp): the notes screen over the book after making the tree's
 // "annotations" ([{"chapter", "text", "style", "note"}…]) through the annotation controller.
+// "study" (ux-render-textbook-study.cpp): study mode over "chapter", after "annotations"
+// ([{"chapter", "text", "style", "note"}…]) are made through the book's annotation controller.
 
 #include "platform/draw/geometry/GFGeometry.h"
 

@@ -1,0 +1,193 @@
+#include "HXInteractiveScrollLayer.h"
+
+#include "platform/core/OBBlock.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionScrollLayer.h"
+#include "platform/frameworks/rvutility/RVUAssertionHandler.h"
+#include "platform/ui/UXBasicAnimation.h"
+#include "platform/ui/UXImage.h"
+#include "platform/ui/UXImageView.h"
+#include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXView.h"
+
+OB_REGISTERS(HXInteractiveScrollLayer);
+
+namespace {
+UXScrollView* scrollViewIn(UXView* container) {
+    if (!container) return nullptr;
+    for (const Ref<UXView>& v : container->subviews())
+        if (auto* s = dynamic_cast<UXScrollView*>(v.get())) return s;
+    return nullptr;
+}
+}  // namespace
+
+Ref<HXInteractiveScrollLayer> HXInteractiveScrollLayer::make() {
+    Ref<HXInteractiveScrollLayer> layer = adopt(new HXInteractiveScrollLayer());
+    layer->_scrollLayer = RVDNoDefaultImplicitActionScrollLayer::make();
+    layer->_topFadeLayer = RVDNoDefaultImplicitActionLayer::make();
+    layer->_bottomFadeLayer = RVDNoDefaultImplicitActionLayer::make();
+    layer->addSublayer(layer->_scrollLayer.get());
+    layer->addSublayer(layer->_topFadeLayer.get());
+    layer->addSublayer(layer->_bottomFadeLayer.get());
+    layer->_topFadeLayer->setHidden(true);
+    layer->_bottomFadeLayer->setHidden(true);
+    return layer;
+}
+
+void HXInteractiveScrollLayer::setContentLayer(UXLayer* layer) {
+    if (_contentLayer.get() == layer) return;
+    if (_contentLayer) _contentLayer->removeFromSuperlayer();
+    _contentLayer = Ref<UXLayer>(layer);
+    _scrollLayer->scrollToPoint({0, 0});
+    if (layer) _scrollLayer->addSublayer(layer);
+    setNeedsLayout();
+}
+
+void HXInteractiveScrollLayer::changed() { setNeedsLayout(); }
+
+void HXInteractiveScrollLayer::setTopFadeImage(UXImage* image) {
+    if (_topFadeImage.get() == image) return;
+    _topFadeImage = Ref<UXImage>(image);
+    changed();
+}
+
+void HXInteractiveScrollLayer::setBottomFadeImage(UXImage* image) {
+    if (_bottomFadeImage.get() == image) return;
+    _bottomFadeImage = Ref<UXImage>(image);
+    changed();
+}
+
+void HXInteractiveScrollLayer::setShowFadeImages(bool show) {
+    if (_showFadeImages == show) return;
+    _showFadeImages = show;
+    changed();
+}
+
+void HXInteractiveScrollLayer::setTopContentPadding(double padding) {
+    if (_topContentPadding == padding) return;
+    _topContentPadding = padding;
+    changed();
+}
+
+void HXInteractiveScrollLayer::setBottomContentPadding(double padding) {
+    if (_bottomContentPadding == padding) return;
+    _bottomContentPadding = padding;
+    changed();
+}
+
+void HXInteractiveScrollLayer::setScrollBackgroundColor(Ref<GFColor> color) { _scrollLayer->setBackgroundColor(std::move(color)); }
+
+GFSize HXInteractiveScrollLayer::contentSize() const {
+    if (!_contentLayer) return {0, _topContentPadding + _bottomContentPadding};
+    const GFSize s = _contentLayer->bounds().size;
+    return {s.width, s.height + _topContentPadding + _bottomContentPadding};
+}
+
+bool HXInteractiveScrollLayer::canScroll() {
+    layoutIfNeeded();
+    const GFSize content = contentSize();
+    const GFSize shown = _scrollLayer->bounds().size;
+    return content.width > shown.width || content.height > shown.height;
+}
+
+GFPoint HXInteractiveScrollLayer::contentOffset() const { return _scrollLayer->bounds().origin; }
+
+void HXInteractiveScrollLayer::impl_layoutSublayers() {
+    const GFRect b = bounds();
+    const GFPoint offset = contentOffset();
+    _scrollLayer->setFrame({{0, 0}, b.size});
+    _scrollLayer->setBounds({offset, b.size});
+    if (_contentLayer) _contentLayer->setFrame({{0, _topContentPadding}, _contentLayer->bounds().size});
+    const double topHeight = _topFadeImage ? _topFadeImage->size().height : 0;
+    const double bottomHeight = _bottomFadeImage ? _bottomFadeImage->size().height : 0;
+    _topFadeLayer->setContents(_topFadeImage);
+    _topFadeLayer->setFrame({{0, 0}, {b.size.width, topHeight}});
+    _bottomFadeLayer->setContents(_bottomFadeImage);
+    _bottomFadeLayer->setFrame({{0, b.size.height - bottomHeight}, {b.size.width, bottomHeight}});
+    _topFadeLayer->setHidden(!_showFadeImages);
+    _bottomFadeLayer->setHidden(!_showFadeImages);
+}
+
+Ref<UXView> HXInteractiveScrollLayer::swapIntoView(const OBDictionary* options) {
+    if (needsLayout()) RVU_ASSERT_FAILURE("-[HXInteractiveScrollLayer swapIntoView:]", "layer must be laid out before swapping into a view");
+    Ref<UXView> container = UXView::make(frame());
+    Ref<UXScrollView> scroll = UXView::makeWithFrame<UXScrollView>(_scrollLayer->frame());
+    scroll->setContentSize(contentSize());
+    // A body that fits leaves the finger to the card: its scroll view takes no drags.
+    scroll->setScrollEnabled(canScroll());
+    scroll->setScrollIndicatorInsets({_topFadeImage ? _topFadeImage->size().height : 0, 0,
+                                      _bottomFadeImage ? _bottomFadeImage->size().height : 0, 0});
+    scroll->layer()->setBackgroundColor(_scrollLayer->backgroundColor());
+    container->addSubview(scroll.get());
+    const GFRect contentBounds = _contentLayer ? _contentLayer->bounds() : GFRectZero;
+    Ref<UXView> content = UXView::make({{0, _topContentPadding}, contentBounds.size});
+    if (_contentLayer) {
+        content->layer()->setSublayers({_contentLayer});
+        _contentLayer->setFrame({{0, 0}, contentBounds.size});
+    }
+    scroll->addSubview(content.get());
+    if (_showFadeImages) {
+        Ref<UXImageView> top = UXImageView::makeWithImage(_topFadeImage);
+        top->setFrame(_topFadeLayer->frame());
+        Ref<UXImageView> bottom = UXImageView::makeWithImage(_bottomFadeImage);
+        bottom->setFrame(_bottomFadeLayer->frame());
+        container->addSubview(top.get());
+        container->addSubview(bottom.get());
+    }
+    scroll->setContentOffset(contentOffset());
+    if (options) {
+        if (const OBValue* v = options->find(kScrollViewBlockKey))
+            if (Ref<OBBlock> block = v->objectAs<OBBlock>())
+                if (auto* fn = block->function<void(UXScrollView*)>()) (*fn)(scroll.get());
+    }
+    return container;
+}
+
+void HXInteractiveScrollLayer::swapOutOfView(UXView* view) {
+    if (_contentLayer) {
+        _scrollLayer->addSublayer(_contentLayer.get());
+        _contentLayer->setFrame({{0, _topContentPadding}, _contentLayer->bounds().size});
+    }
+    UXScrollView* scroll = scrollViewIn(view);
+    if (!scroll) {
+        RVU_ASSERT_FAILURE("-[HXInteractiveScrollLayer swapOutOfView:]", "invalid nil value for '%s'", "scrollView");
+        return;
+    }
+    const GFPoint offset = scroll->contentOffset();
+    _scrollLayer->scrollToPoint(offset);
+    const double shown = _scrollLayer->bounds().size.height;
+    // Short content has no room to scroll: its largest offset is 0, not negative.
+    const double largest = std::max(0.0, contentSize().height - shown);
+    GFPoint target = offset;
+    if (offset.y < 0) target.y = 0;
+    else if (offset.y > largest) target.y = largest;
+    if (target.y == offset.y) return;
+    Ref<UXBasicAnimation> scrollBack = UXBasicAnimation::animationWithKeyPath("bounds.origin");
+    scrollBack->setFromValue(obBox(offset));
+    scrollBack->setToValue(obBox(target));
+    _scrollLayer->scrollToPoint(target);
+    _scrollLayer->addAnimation_forKey(scrollBack.get(), "scrollBack");
+}
+
+void HXInteractiveScrollLayer::obRegister(OBRegistry& r) {
+    using C = HXInteractiveScrollLayer;
+    r.protocol("HXLayerInteracting")
+        .required<Ref<UXView>(const OBDictionary*)>("swapIntoView:")
+        .required<void(UXView*)>("swapOutOfView:");
+    r.def<C, RVDNoDefaultImplicitActionLayer>("HXInteractiveScrollLayer")
+        .factory([] { return Ref<OBObject>(C::make()); })
+        .classMethod("defaultActionForKey:", &C::defaultActionForKey)
+        .adopts("HXLayerInteracting")
+        .dispatched("layoutSublayers", &C::impl_layoutSublayers)
+        .ivar("_scrollLayer", &C::_scrollLayer)
+        .ivar("_contentLayer", &C::_contentLayer)
+        .ivar("_topFadeLayer", &C::_topFadeLayer)
+        .ivar("_bottomFadeLayer", &C::_bottomFadeLayer)
+        .ivar("_showFadeImages", &C::_showFadeImages)
+        .ivar("_topContentPadding", &C::_topContentPadding)
+        .ivar("_bottomContentPadding", &C::_bottomContentPadding)
+        .exposed("contentSize", &C::contentSize)
+        .exposed("canScroll", &C::canScroll)
+        .exposed("swapIntoView:", &C::swapIntoView)
+        .exposed("swapOutOfView:", &C::swapOutOfView);
+}

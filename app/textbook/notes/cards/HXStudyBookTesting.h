@@ -1,0 +1,120 @@
+#pragma once
+// For the deck and study screen tests: a book read from a package written in the test, opened as the
+// reader opens it, its annotations in a real store file and made through the book's annotation controller.
+
+#include "app/import/textbook/PFQWTesting.h"
+#include "app/textbook/annotations/HXAnnotationCache.h"
+#include "app/textbook/annotations/HXAnnotationController.h"
+#include "app/textbook/annotations/HXCachedAnnotation.h"
+#include "app/textbook/model/HXBookDescription.h"
+#include "app/textbook/model/HXBookUserDefaults.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXDocumentProperties.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXNavigationUnit.h"
+#include "app/textbook/model/HXOrivanePubController.h"
+#include "app/textbook/model/HXPresentationType.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBURL.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+
+void obRegisterLibrary_app_import_textbook(OBRegistry&);
+void obRegisterLibrary_app_import_css(OBRegistry&);
+
+namespace studybooktest {
+
+class TStudyAsset : public OBObject {
+public:
+    Ref<OBURL> url() const { return OBURL::fileURLWithPath_isDirectory("/books/Cells.folians", true); }
+    std::string assetID() const { return "CELLS-1"; }
+    bool isManagedBook() const { return false; }
+};
+
+class TStudyBookVersion : public OBObject {
+public:
+    std::string versionString() const { return "1.0"; }
+};
+
+// The book's annotation store stays online: nothing is taken offline.
+class TStudySerializationManager : public OBObject {
+public:
+    bool isOffline(const std::string&) { return false; }
+    bool takeOffline(OBObject*, const std::string&) { return false; }
+    bool went(OBObject*, OBObject*, OBObject*, const std::string&, OBURL*, bool) { return false; }
+    Ref<OBObject> providerFor(const std::string&) { return nullptr; }
+    void removeOthers(const std::string&, const std::string&) {}
+};
+
+inline OBValue makeStudyManager(OBObject*, OBSel, const std::string&, OBURL*, const std::string&, const std::string&, bool) {
+    return OBValue(Ref<OBObject>(adopt(new TStudySerializationManager())));
+}
+
+inline void registerStudyDoubles() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TStudyAsset, OBObject>("TStudyAsset")
+            .exposed("url", &TStudyAsset::url)
+            .exposed("assetID", &TStudyAsset::assetID)
+            .exposed("isManagedBook", &TStudyAsset::isManagedBook);
+        r.def<TStudyBookVersion, OBObject>("TStudyBookVersion").exposed("versionString", &TStudyBookVersion::versionString);
+        r.def<TStudySerializationManager, OBObject>("HXAnnotationSerializationManager")
+            .classFunction("annotationSerializationManagerWithAssetID:assetURL:bookVersionString:"
+                           "pathToAssetContextDirectory:isManagedBook:",
+                           &makeStudyManager)
+            .exposed("isAssetOfflineWithAssetID:", &TStudySerializationManager::isOffline)
+            .exposed("takeBookOfflineIfManagedWithAnnotationProvider:assetID:", &TStudySerializationManager::takeOffline)
+            .exposed("wentOfflineAfterHandleAnnotationProvider:willEncounterAnnotationAssetVersion:assetAssetVersion:"
+                     "assetID:assetURL:copyIfGoingOffline:",
+                     &TStudySerializationManager::went)
+            .exposed("annotationProviderForOfflineDBWithAssetID:", &TStudySerializationManager::providerFor)
+            .exposed("removeOfflineDBFilesWithAssetID:exceptBookVersionString:", &TStudySerializationManager::removeOthers);
+        obRegisterLibrary_app_import_textbook(r);  // the importer's folders come after the textbook's
+        obRegisterLibrary_app_import_css(r);
+        return true;
+    }();
+    (void)once;
+}
+
+struct StudyBook {
+    Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
+    Ref<DXAnnotationProvider> provider;
+    Ref<HXAnnotationController> controller;
+
+    StudyBook() {
+        registerStudyDoubles();
+        const std::string package = textbookfixture::write(textbookfixture::contentPackage(), folder->path() + "/book.folians");
+        Ref<OBError> error;
+        HXOrivanePubController::readAppPubFileToDocumentRoot_url_error(root.get(), package, &error);
+        root->setBookDescription(HXBookDescription::makeWithAsset_summary(adopt(new TStudyAsset()), {}));
+        root->properties()->setBookVersion(adopt(new TStudyBookVersion()));
+        provider = DXAnnotationProvider::makeWithStorePath(folder->path() + "/DXAnnotations.sqlite", nullptr);
+        root->setSuppliedAnnotationProvider(provider);
+        root->documentDidLoad();
+        controller = Ref<HXAnnotationController>(dynamic_cast<HXAnnotationController*>(root->annotationController().get()));
+    }
+    ~StudyBook() {
+        root->willClose();
+        root->contentLoadOperationQueue()->waitUntilAllOperationsAreFinished();
+        OBTestPump::drain();
+    }
+    HXNavigationUnit* chapter() const { return root->navigationModel()->navigationUnits().at(0).get(); }
+    HXModelContentNode* lesson(size_t i) const { return chapter()->contentNodes().at(i).get(); }
+    HXWPStorage* storage(size_t i) const {
+        return lesson(i)->bodyStorageForPresentationType(HXPresentationType::paginatedPresentationTypeInContext(context.get()).get()).get();
+    }
+    // A highlight of the lesson's text in the style, with the note when one is given.
+    Ref<HXCachedAnnotation> highlight(size_t lessonIndex, OBRange range, int32_t style, const std::string& note = {}) {
+        Ref<HXCachedAnnotation> a =
+            controller->addAnnotationForStorage_range_contentNode_style_undoContext(storage(lessonIndex), range, lesson(lessonIndex), style, {});
+        if (a && !note.empty()) a = controller->modifyAnnotation_withNoteText_undoContext(a.get(), note, {});
+        return a;
+    }
+};
+
+}  // namespace studybooktest
