@@ -91,7 +91,7 @@ TEST_F(UXRenderTextbookNotes, AnAnnotationItCannotMakeIsOneLineAndStatusOne) {
         {R"([{"chapter": 1, "text": "ribosomes"}])", "chapter 1 has no text \"ribosomes\""},
         {R"([{"chapter": 1, "text": "cells", "style": 9}])", "an annotation's style is a whole number from 1 to 6"},
         {R"([{"text": "cells"}])", "an annotation's chapter is a whole number from 1"},
-        {R"({"chapter": 1})", "a notes screen's annotations are a list"},
+        {R"({"chapter": 1})", "a textbook's annotations are a list"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.annotations);

@@ -4,15 +4,13 @@
 // note when it has one.
 #include "tools/ux-render/ux-render-textbook-study.h"
 
-#include "app/textbook/annotations/HXAnnotationController.h"
-#include "app/textbook/annotations/HXCachedAnnotation.h"
+#include "tools/ux-render/ux-render-textbook-annotations.h"
+
 #include "app/textbook/bookview/HXBookViewController.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXNavigationUnit.h"
-#include "app/textbook/model/HXPresentationType.h"
-#include "app/textbook/model/HXWPStorage.h"
 #include "app/textbook/notes/cards/HXNoteCardContentLayer.h"
 #include "app/textbook/notes/cards/HXNoteCardLayer.h"
 #include "app/textbook/notes/cards/HXNoteCardStorageLayer.h"
@@ -35,43 +33,10 @@ Ref<HXVynStudyViewController>& studyScreen() {
     return screen;
 }
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 HXNavigationUnit* unitOf(HXDocumentRoot* root, uint64_t chapter) {
     Ref<HXDocumentNavigationModel> model = root ? root->navigationModel() : nullptr;
     if (!model || chapter < 1 || chapter > model->navigationUnits().size()) return nullptr;
     return model->navigationUnits()[chapter - 1].get();
-}
-
-// The first place of the text in the chapter's paginated bodies, highlighted; false when it is nowhere.
-bool annotate(HXDocumentRoot* root, HXAnnotationController* controller, HXNavigationUnit* unit, const OBValue& a) {
-    const std::string text = a["text"].isString() ? a["text"].string() : std::string();
-    if (text.empty()) return uxRenderTextbookFail("an annotation needs its text, the words it highlights");
-    const int32_t style = a["style"].isInteger() ? int32_t(a["style"].longLongValue()) : 1;
-    if (style < 1 || style > 6) return uxRenderTextbookFail("an annotation's style is 1 to 6");
-    Ref<HXPresentationType> paginated = HXPresentationType::paginatedPresentationTypeInContext(root->context());
-    for (const Ref<HXModelContentNode>& node : unit->contentNodes()) {
-        Ref<HXWPStorage> storage = node->bodyStorageForPresentationType(paginated.get());
-        if (!storage) continue;
-        const size_t at = storage->string().find(text);
-        if (at == std::string::npos) continue;
-        Ref<HXCachedAnnotation> made = controller->addAnnotationForStorage_range_contentNode_style_undoContext(
-            storage.get(), {at, text.size()}, node.get(), style, {});
-        if (made && a["note"].isString()) controller->modifyAnnotation_withNoteText_undoContext(made.get(), a["note"].string(), {});
-        return bool(made) || uxRenderTextbookFail("the annotation controller made no highlight of \"" + text + "\"");
-    }
-    return uxRenderTextbookFail("no \"" + text + "\" in the chapter");
 }
 
 std::string bodyText(HXNoteCardContentLayer* face) {
@@ -89,18 +54,9 @@ bool showStudy(const OBValue& textbook, const UXRenderTextbookBook& b) {
     HXDocumentRoot* root = b.bookView->documentRoot();
     HXNavigationUnit* unit = unitOf(root, chapter);
     if (!unit) return uxRenderTextbookFail("the book has no chapter " + std::to_string(chapter));
-    if (textbook.dictionary().contains("annotations")) {
-        if (!textbook["annotations"].isArray()) return uxRenderTextbookFail("a textbook's annotations are a list");
-        Ref<OBObject> held = root->annotationController();
-        auto* controller = dynamic_cast<HXAnnotationController*>(held.get());
-        if (!controller) return uxRenderTextbookFail("the book has no annotation controller");
-        for (const OBValue& a : textbook["annotations"].array()) {
-            const uint64_t at = a["chapter"].isInteger() ? uint64_t(a["chapter"].longLongValue()) : chapter;
-            HXNavigationUnit* annotated = unitOf(root, at);
-            if (!annotated) return uxRenderTextbookFail("an annotation's chapter " + std::to_string(at) + " is not in the book");
-            if (!annotate(root, controller, annotated, a)) return false;
-        }
-    }
+    std::vector<UXRenderTextbookAnnotation> annotations;
+    if (!uxRenderTextbookReadAnnotations(textbook, chapter, annotations) || !uxRenderTextbookMakeAnnotations(root, annotations))
+        return false;
     // As the book view presents it: over the book, the size of the window.
     Ref<HXVynStudyViewController>& study = studyScreen();
     study = HXVynStudyViewController::makeWithDocumentRoot(root);
@@ -121,17 +77,14 @@ void printStudy(const UXRenderTextbookBook& b) {
     Ref<HXVynStudyViewController>& study = studyScreen();
     HXNoteCardsController* deck = study ? study->noteCardsController() : nullptr;
     HXNoteCardLayer* top = deck ? deck->topNoteCard() : nullptr;
-    std::string line = "{\"screen\": \"study\", \"cards\": " + std::to_string(deck ? deck->noteCardCount() : 0);
-    line += std::string(", \"flipped\": ") + (top && top->isFlipped() ? "true" : "false");
-    line += ", \"front\": " + jsonString(top ? bodyText(top->frontLayer()) : std::string());
-    line += ", \"back\": " + jsonString(top ? bodyText(top->backLayer()) : std::string());
+    OBDictionary line{{"screen", OBValue("study")},
+                      {"cards", OBValue(int64_t(deck ? deck->noteCardCount() : 0))},
+                      {"flipped", OBValue(top && top->isFlipped())},
+                      {"front", OBValue(top ? bodyText(top->frontLayer()) : std::string())},
+                      {"back", OBValue(top ? bodyText(top->backLayer()) : std::string())}};
     if (top) {
         UXLayer* bar = top->upwardFacingLayer()->colorBarLayer();
-        const GFRect f = bar->convertRect_toLayer(bar->bounds(), b.window->layer());
-        char text[160];
-        std::snprintf(text, sizeof text, ", \"colorBar\": [%g, %g, %g, %g]", std::round(f.origin.x), std::round(f.origin.y),
-                      std::round(f.size.width), std::round(f.size.height));
-        line += text;
+        line.set("colorBar", uxRenderTextbookFrame(bar->convertRect_toLayer(bar->bounds(), b.window->layer())));
     }
-    std::printf("%s}\n", line.c_str());
+    uxRenderTextbookPrintLine(std::move(line));
 }
