@@ -2,23 +2,18 @@
 // controller, then the notes screen over the book: the sidebar counts each chapter's notes, the passage is drawn
 // in its highlight colour with its note; an annotation the tool cannot make is one line and status 1.
 
-#include "tools/ux-render/UXRenderToolTest.h"
+#include "tools/ux-render/UXRenderTextbookTest.h"
 
-#include "app/import/textbook/PFQWTesting.h"
-#include "platform/core/OBJSONSerialization.h"
-#include "platform/core/OBValue.h"
-#include "platform/draw/GFImage.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
 #include "platform/ui/UXColor.h"
 
 #include <cmath>
-#include <fstream>
 
 namespace {
 
-class UXRenderTextbookNotes : public UXRenderToolTest {
+class UXRenderTextbookNotes : public UXRenderTextbookTest {
 protected:
-    UXRenderTextbookNotes() : UXRenderToolTest("ux-render-textbook-notes-") {}
+    UXRenderTextbookNotes() : UXRenderTextbookTest("ux-render-textbook-notes-") {}
 
     std::string writeBook() {
         textbookfixture::Package p;
@@ -28,19 +23,8 @@ protected:
         return textbookfixture::write(p, at("Biology.folians"));
     }
     int render(const std::string& annotations) {
-        std::ofstream(at("tree.json")) << R"({"textbook": {"package": "Biology.folians", "screen": "notes", "annotations": )" << annotations
-                                       << "}}";
-        image = nullptr;
-        line = OBValue();
-        const int status = run("--device tablet --landscape --scale 1 " + at("out.png") + " " + at("tree.json"));
-        if (status != 0) return status;
-        image = GFImage::makeWithContentsOfFile(at("out.png"));
-        std::optional<OBData> out = OBData::dataWithContentsOfFile(at("stdout"));
-        if (out) line = OBJSONSerialization::JSONObjectWithData_options_error(*out, 0, nullptr);
-        return status;
+        return UXRenderTextbookTest::render(R"({"package": "Biology.folians", "screen": "notes", "annotations": )" + annotations + "}");
     }
-    Ref<GFImage> image;
-    OBValue line;
 };
 
 }  // namespace

@@ -2,35 +2,21 @@
 // controller: the top card shows the highlighted passage on its white front and, after a tap and 0.6 s, the
 // note on its back.
 
-#include "tools/ux-render/UXRenderToolTest.h"
+#include "tools/ux-render/UXRenderTextbookTest.h"
 
-#include "app/import/textbook/PFQWTesting.h"
-#include "platform/core/OBJSONSerialization.h"
-#include "platform/core/OBValue.h"
-#include "platform/draw/GFImage.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace {
 
-class UXRenderTextbookStudy : public UXRenderToolTest {
+class UXRenderTextbookStudy : public UXRenderTextbookTest {
 protected:
-    UXRenderTextbookStudy() : UXRenderToolTest("ux-render-textbook-study-") {}
+    UXRenderTextbookStudy() : UXRenderTextbookTest("ux-render-textbook-study-") {}
 
     int render(const std::string& gestures = "") {
-        std::ofstream(at("tree.json"))
-            << R"({"textbook": {"package": "Cells.folians", "screen": "study", "chapter": 1, "annotations": [)"
-            << R"({"chapter": 1, "text": "smallest", "style": 3, "note": "The least of it"}]})"
-            << (gestures.empty() ? "" : R"(, "gestures": )" + gestures) << "}";
-        image = nullptr;
-        line = OBValue();
-        const int status = run("--device tablet --landscape --scale 1 " + at("out.png") + " " + at("tree.json"));
-        if (status != 0) return status;
-        image = GFImage::makeWithContentsOfFile(at("out.png"));
-        std::optional<OBData> out = OBData::dataWithContentsOfFile(at("stdout"));
-        if (out) line = OBJSONSerialization::JSONObjectWithData_options_error(*out, 0, nullptr);
-        return status;
+        return UXRenderTextbookTest::render(R"({"package": "Cells.folians", "screen": "study", "chapter": 1, "annotations": [)"
+                                            R"({"chapter": 1, "text": "smallest", "style": 3, "note": "The least of it"}]})",
+                                            gestures);
     }
     // Pixels of the card's body area (the middle of the screen) that are white, and that are dark (text).
     std::pair<size_t, size_t> whiteAndDark() const {
@@ -43,8 +29,6 @@ protected:
             }
         return {white, dark};
     }
-    Ref<GFImage> image;
-    OBValue line;
 };
 
 }  // namespace

@@ -69,6 +69,11 @@ bool HXCanvasCreateWithClass(OBObject* delegate, Ref<RVDInteractiveCanvasControl
     return true;
 }
 
+OBObject* HXCanvasTextbookDocumentRoot(OBObject* candidate) {
+    OBClass* textbookRoot = obClassNamed("HXDocumentRoot");
+    return candidate && textbookRoot && candidate->obClass()->isSubclassOf(textbookRoot) ? candidate : nullptr;
+}
+
 void HXCanvasCreate(OBObject* owner, Ref<RVDInteractiveCanvasController>* icc, Ref<RVDVynCanvasViewController>* cvc) {
     HXCanvasCreateWithClass(owner, icc, cvc, nullptr, nullptr);
 }

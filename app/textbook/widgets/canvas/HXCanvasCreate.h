@@ -16,6 +16,10 @@ class RVDInteractiveCanvasController;
 class RVDVynCanvasViewController;
 class RVKScrollView;
 
+// The object when it is a textbook's document root (its class found by name), else none: the sub-canvases read
+// their book through it.
+OBObject* HXCanvasTextbookDocumentRoot(OBObject* candidate);
+
 // The text canvas controller and the text canvas view controller.
 void HXCanvasCreate(OBObject* owner, Ref<RVDInteractiveCanvasController>* icc, Ref<RVDVynCanvasViewController>* cvc);
 // Of the given classes (none: the text ones); answers whether both were made.

@@ -42,8 +42,7 @@ std::set<const RVDInfo*> identities(const std::vector<Ref<RVDInfo>>& infos) {
 
 Ref<HXWPagedCanvasController> HXWPagedCanvasController::makeWithDocumentRoot(OBObject* documentRoot) {
     Ref<HXWPagedCanvasController> c = adopt(new HXWPagedCanvasController());
-    OBClass* textbookRoot = obClassNamed("HXDocumentRoot");
-    if (documentRoot && textbookRoot && documentRoot->obClass()->isSubclassOf(textbookRoot)) c->_documentRoot = Ref<OBObject>(documentRoot);
+    c->_documentRoot = Ref<OBObject>(HXCanvasTextbookDocumentRoot(documentRoot));
     c->_rasterizeQueue = obDispatchQueueCreate(HXWPagedCanvasRasterizeQueueLabel);
     return c;
 }

@@ -33,8 +33,7 @@ GFRect scaled(GFRect f, GFFloat s) {
 
 Ref<HXWZoomableCanvasController> HXWZoomableCanvasController::makeWithDocumentRoot(OBObject* documentRoot) {
     Ref<HXWZoomableCanvasController> c = adopt(new HXWZoomableCanvasController());
-    OBClass* textbookRoot = obClassNamed("HXDocumentRoot");
-    if (documentRoot && textbookRoot && documentRoot->obClass()->isSubclassOf(textbookRoot)) c->_documentRoot = Ref<OBObject>(documentRoot);
+    c->_documentRoot = Ref<OBObject>(HXCanvasTextbookDocumentRoot(documentRoot));
     return c;
 }
 
