@@ -449,6 +449,12 @@ void HXWScrollableCanvasController::interactiveCanvasControllerDidLayout(OBObjec
 
 bool HXWScrollableCanvasController::allowSelectionPopover() { return askOr<bool>(delegate(), "allowSelectionPopover", false); }
 
+std::string HXWScrollableCanvasController::wpEditorClassOverride() const {
+    for (const char* name : {"HXWScrollableWPEditingController", "HXWPEditingController"})
+        if (obClassNamed(name)) return name;
+    return {};
+}
+
 bool HXWScrollableCanvasController::allowCopy() { return askOr<bool>(host(), "scrollableCanvasAllowCopy", false); }
 
 Ref<OBObject> HXWScrollableCanvasController::activityItemProviderWithCachedAnnotation(OBObject* annotation) {
@@ -553,5 +559,6 @@ void HXWScrollableCanvasController::obRegister(OBRegistry& r) {
         .exposed("allowSelectionPopover", &C::allowSelectionPopover)
         .exposed("allowEditMenuToAppear", &C::allowSelectionPopover)
         .exposed("allowCopy", &C::allowCopy)
+        .exposed("wpEditorClassOverride", &C::wpEditorClassOverride)
         .exposed("activityItemProviderWithCachedAnnotation:", &C::activityItemProviderWithCachedAnnotation);
 }

@@ -77,6 +77,9 @@ public:
     OBObject* canvasDocumentRoot() const { return _documentRoot.get(); }  // "documentRoot"
     bool yes() const { return true; }  // "isCanvasInteractive", "spellCheckingSuppressed" and the scroll-view fits
     bool no() const { return false; }  // the editing questions: no keyboard, caret, magnifier or search
+    // "wpEditorClassOverride": the scrollable canvas's own text editor, else the textbook's, where the program has
+    // them (both are reached by name: they stand above this library); none gives the engine's.
+    std::string wpEditorClassOverride() const;
     void interactiveCanvasControllerWasTapped(OBObject* icc);  // the host hears a background tap
     Ref<OBObject> actionForHyperlink_inRep_gesture(OBObject* field, OBObject* rep, OBObject* gesture);
     OBObject* interactiveCanvasController_layoutGeometryProviderForLayout(OBObject* icc, OBObject* layout);

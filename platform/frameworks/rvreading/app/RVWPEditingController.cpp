@@ -92,10 +92,15 @@ OBRange RVWPEditingController::clampedRange(OBRange range) const {
     return {location, std::min(range.length, n - location)};
 }
 
-void RVWPEditingController::setSelection(RVWPSelection* selection) {
+void RVWPEditingController::setSelection_withFlags(RVWPSelection* selection, uint64_t flags) {
+    static const OBSel sel = obSel("setSelection:withFlags:");
+    obSend<void>(this, sel, selection, flags);
+}
+
+void RVWPEditingController::impl_setSelection_withFlags(RVWPSelection* selection, uint64_t flags) {
     OBRange range = clampedRange(selection ? selection->range() : OBRange{insertionPoint(), 0});
     _selection = RVWPSelection::makeWithRange(range);
-    selectionChangedWithFlags_wpFlags(0, 0);
+    selectionChangedWithFlags_wpFlags(flags, 0);
 }
 
 void RVWPEditingController::setInsertionPoint(uint64_t index) { setSelection(RVWPSelection::makeWithRange({index, 0}).get()); }
@@ -573,6 +578,7 @@ void RVWPEditingController::obRegister(OBRegistry& r) {
         .exposed("editingReps", &RVWPEditingController::editingReps)
         .exposed("selection", &RVWPEditingController::selection)
         .exposed("setSelection:", &RVWPEditingController::setSelection)
+        .dispatched("setSelection:withFlags:", &RVWPEditingController::impl_setSelection_withFlags)
         .exposed("insertionPoint", &RVWPEditingController::insertionPoint)
         .exposed("setInsertionPoint:", &RVWPEditingController::setInsertionPoint)
         .exposed("tappedInRep:point:tapCount:isTapHold:precise:", &RVWPEditingController::tappedInRep_point_tapCount_isTapHold_precise)

@@ -59,7 +59,10 @@ public:
 
     // Selection: a caret (an empty range) or a range, always inside the text.
     RVWPSelection* selection() const noexcept { return _selection.get(); }  // "selection"
-    void setSelection(RVWPSelection* selection);                            // "setSelection:"
+    void setSelection(RVWPSelection* selection) { setSelection_withFlags(selection, 0); }  // "setSelection:"
+    // Dispatched: the selection with the flags its change is told with (selectionChangedWithFlags:wpFlags:), so an
+    // editor of a sub-canvas can take away what its canvas does not do.
+    void setSelection_withFlags(RVWPSelection* selection, uint64_t flags);  // "setSelection:withFlags:"
     uint64_t insertionPoint() const noexcept { return _selection->range().location; }  // "insertionPoint"
     void setInsertionPoint(uint64_t index);                                 // "setInsertionPoint:"
     // Dispatched: after every change of the selection; shows it and brings the menu up to date.
@@ -133,6 +136,7 @@ protected:
     RVWPEditingController() = default;
     void setUp(RVWPStorage* storage, RVDInteractiveCanvasController* icc);
     void impl_selectionChanged(uint64_t flags, uint64_t wpFlags);
+    void impl_setSelection_withFlags(RVWPSelection* selection, uint64_t flags);
     int32_t impl_granularity(uint64_t count);
     std::vector<Ref<UXMenuItem>> impl_extraMenuItems();
     int64_t impl_canPerform(OBSel action, OBObject* sender);

@@ -48,6 +48,11 @@ public:
                                     sender);
     }
     void shout(OBObject*) {}
+    void impl_changed(uint64_t flags, uint64_t wpFlags) {
+        changeFlags.push_back(flags);
+        obSendSuper<void>(this, obClassOf<RVWPEditingController>(), OB_SEL("selectionChangedWithFlags:wpFlags:"), flags, wpFlags);
+    }
+    std::vector<uint64_t> changeFlags;
 };
 
 class TBookViewController : public RVADocumentViewController {
@@ -76,6 +81,7 @@ void registerOnce() {
         r.def<TBookEditingController, RVWPEditingController>("TBookEditingController")
             .dispatched("extraMenuItems", &TBookEditingController::impl_items)
             .dispatched("canPerformEditorAction:withSender:", &TBookEditingController::impl_answer)
+            .dispatched("selectionChangedWithFlags:wpFlags:", &TBookEditingController::impl_changed)
             .exposed("shout:", &TBookEditingController::shout);
         r.def<TBookViewController, RVADocumentViewController>("TBookViewController")
             .factory({})
@@ -177,6 +183,15 @@ TEST_F(RVWPEditingControllerTest, ADoubleTapSelectsAWordAndShowsTheMenuByItsItem
     touch->wait(1);
     tapAndSettle(windowPointOfChar(indexOf("beta")));
     EXPECT_FALSE(menu->isMenuVisible());
+
+    // A selection set with flags is told with them; a plain one with none.
+    auto* book = dynamic_cast<TBookEditingController*>(editor());
+    ASSERT_NE(book, nullptr);
+    book->changeFlags.clear();
+    book->setSelection_withFlags(RVWPSelection::makeWithRange({at, 3}).get(), 0x51);
+    book->setSelection(RVWPSelection::makeWithRange({at, 2}).get());
+    EXPECT_EQ(book->changeFlags, (std::vector<uint64_t>{0x51, 0}));
+    EXPECT_EQ(book->selection()->range(), (OBRange{at, 2}));
 }
 
 TEST_F(RVWPEditingControllerTest, TheStyleSubmenuTogglesBoldOverTheWordAsOneUndoStep) {
