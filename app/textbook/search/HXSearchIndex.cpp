@@ -117,6 +117,14 @@ HXModelSearchIndexTerm& HXSearchIndex::addTermWithStem(std::string stem) {
     return added;
 }
 
+HXModelSearchIndexTerm* HXSearchIndex::termWithStem(std::string_view stem) const {
+    HXModelSearchIndexTerm* found = nullptr;
+    _terms.enumerateWordsForPrefix(stem, [&](const std::unique_ptr<HXModelSearchIndexTerm>& term) {
+        if (!found && term->stem() == stem) found = term.get();
+    });
+    return found;
+}
+
 uint32_t HXSearchIndex::sharedString(std::string_view s) {
     if (auto found = _stringNames.find(std::string(s)); found != _stringNames.end()) return found->second;
     const uint32_t name = uint32_t(_strings.size());

@@ -43,6 +43,8 @@ public:
 
     // "addTermWithStem:": a new term under the stem, replacing one already there.
     HXModelSearchIndexTerm& addTermWithStem(std::string stem);
+    // The term of exactly that stem, or none.
+    HXModelSearchIndexTerm* termWithStem(std::string_view stem) const;
     // "addReference:cfi:": the reference's CFI, replacing an earlier one.
     void addReference_cfi(std::string_view reference, std::string cfi);
     // The index's one copy of a reference id or page label, by number (for the records).
