@@ -63,7 +63,12 @@ protected:
         std::vector<std::string> rows;
         UXTableView* t = sidebar()->tableView();
         for (int64_t s = 0; s < t->numberOfSections(); ++s) {
-            auto* cell = dynamic_cast<HXNotesSidebarTableCell*>(sidebar()->tableView_cellForRowAtIndexPath(t, OBIndexPath::indexPathForRow_inSection(0, s).get()).get());
+            const Ref<UXTableViewCell> made = sidebar()->tableView_cellForRowAtIndexPath(t, OBIndexPath::indexPathForRow_inSection(0, s).get());
+            auto* cell = dynamic_cast<HXNotesSidebarTableCell*>(made.get());
+            if (!cell) {
+                ADD_FAILURE() << "no sidebar cell in section " << s;
+                continue;
+            }
             rows.push_back(cell->chapterName()->text() + ":" + cell->countLabel()->text());
         }
         return rows;

@@ -713,6 +713,8 @@ void HXNoteCardLayer::animationDidStop_finished(UXAnimation* animation, bool) {
     p_rebuildNoteTransform();
     UXTransaction::commit();
     p_settleCheck();
+    // An animation kept on the layer after it ends (a shuffle's) would hold the card through its delegate for good.
+    if (animation) animation->setDelegate(nullptr);
 }
 
 void HXNoteCardLayer::p_applyNoteTransform(const HXNoteTransform& t) {

@@ -213,7 +213,8 @@ TEST_F(HXVynStudyViewControllerTest, APanPastFiftyPointsTakesTheCardFromItsScrol
     info->setStorage(passage.get());
     deck()->setUnfilteredNoteCardInfos({card(2, 1), info});
     window->layoutIfNeeded();
-    UXScrollView* scroll = deck()->topScrollView();
+    // Held: the dragged card leaves its live views, and the scroll view goes with them.
+    Ref<UXScrollView> scroll(deck()->topScrollView());
     ASSERT_TRUE(scroll) << "the resting top card scrolls in a real scroll view";
     ASSERT_TRUE(scroll->isScrollEnabled());
 

@@ -139,7 +139,8 @@ TEST_F(HXWControlRepTest, ControlsReportJoiningAndLeavingOnceToTheirHost) {
     RVDLayout* containerLayout = layoutOf(container.get());
     ASSERT_TRUE(containerLayout);
     EXPECT_EQ(THostRep::reports, (Reports{{"added", containerLayout}, {"added", dots.get()}}));
-    auto* rep = dynamic_cast<HXWControlRep*>(icc->canvas()->repForLayout(dots.get()));
+    // Held: the canvas lets the rep go when its layout leaves.
+    Ref<HXWControlRep> rep(dynamic_cast<HXWControlRep*>(icc->canvas()->repForLayout(dots.get())));
     ASSERT_TRUE(rep);
     EXPECT_TRUE(dynamic_cast<THostRep*>(rep->controlHostRep()));
     EXPECT_TRUE(rep->directlyManagesLayerContent());
