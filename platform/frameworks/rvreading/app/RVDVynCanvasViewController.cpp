@@ -151,7 +151,10 @@ void RVDVynCanvasViewController::obRegister(OBRegistry& r) {
         .exposed("interactiveCanvasController", &RVDVynCanvasViewController::interactiveCanvasController)
         .exposed("setInteractiveCanvasController:", &RVDVynCanvasViewController::setInteractiveCanvasController)
         .exposed("canvasLayer", &RVDVynCanvasViewController::canvasLayer)
-        .exposed("viewForGestureRecognizer:", &RVDVynCanvasViewController::viewForGestureRecognizer)
+        // Asked by name with any object (a recognizer of another's class).
+        .function("viewForGestureRecognizer:", +[](OBObject* self, OBSel, OBObject* recognizer) -> OBObject* {
+            return static_cast<RVDVynCanvasViewController*>(self)->viewForGestureRecognizer(dynamic_cast<UXGestureRecognizer*>(recognizer));
+        })
         .exposed("canvasView", &RVDVynCanvasViewController::canvasView)
         .exposed("asVynCVC", &RVDVynCanvasViewController::asVynCVC)
         .exposed("startDelayedTapAction:", &RVDVynCanvasViewController::startDelayedTapAction)

@@ -56,8 +56,8 @@ TEST_F(RVDVynCanvasViewControllerTest, ItsCanvasLayerAndTheViewForRecognizersAre
     Ref<RVDInteractiveCanvasController> icc = RVDInteractiveCanvasController::make();
     controller->setInteractiveCanvasController(icc.get());
     EXPECT_EQ(obSend<UXLayer*>(controller.get(), obSel("canvasLayer")), icc->canvasView()->canvasLayer());
-    EXPECT_EQ(obSend<UXView*>(controller.get(), obSel("viewForGestureRecognizer:"), static_cast<UXGestureRecognizer*>(nullptr)),
-              static_cast<UXView*>(icc->canvasView()));
+    EXPECT_EQ(obSend<OBObject*>(controller.get(), obSel("viewForGestureRecognizer:"), static_cast<OBObject*>(nullptr)),
+              static_cast<OBObject*>(icc->canvasView()));
     controller->teardown();
     icc->teardown();
 }
