@@ -1,6 +1,7 @@
 #include "app/textbook/widgets/canvas/HXWAutosizedCanvasController.h"
 
 #include "app/textbook/widgets/canvas/HXWAutosizedCanvasControllerDelegate.h"
+#include "app/textbook/widgets/canvas/RVDInteractiveCanvasController+HXCanvasUtilities.h"
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -68,11 +69,8 @@ void HXWAutosizedCanvasController::invalidateLayoutsAndFrames() {
 }
 
 void HXWAutosizedCanvasController::setupImmediatePressGesture() {
-    if (_immediatePressGesture || !_interactiveCanvasController) return;
-    UXGestureRecognizer* press = _interactiveCanvasController->gestureDispatcher()->gestureRecognizerWithKind(RVWPImmediatePress);
-    if (!press) return;
-    press->setEnabled(true);
-    _immediatePressGesture = Ref<UXGestureRecognizer>(press);
+    if (_immediatePressGesture || _tornDown) return;
+    _immediatePressGesture = hxInstallImmediatePressGesture(_interactiveCanvasController.get(), _canvasViewController.get());
 }
 
 void HXWAutosizedCanvasController::teardown() {

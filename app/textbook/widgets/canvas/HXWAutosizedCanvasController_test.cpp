@@ -16,10 +16,12 @@
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
 #include "platform/ui/UXGestureRecognizer.h"
+#include "platform/ui/UXLongPressGestureRecognizer.h"
 #include "platform/ui/UXTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,8 +110,13 @@ TEST_F(HXWAutosizedCanvasControllerTest, ItsGesturesAreOffButTheImmediatePressOn
     EXPECT_FALSE(c->immediatePressGesture());
     c->setupImmediatePressGesture();
     c->setupImmediatePressGesture();
-    UXGestureRecognizer* press = dispatcher->gestureRecognizerWithKind(RVWPImmediatePress);
-    EXPECT_EQ(c->immediatePressGesture(), press);
+    auto* press = dynamic_cast<UXLongPressGestureRecognizer*>(c->immediatePressGesture());
+    ASSERT_TRUE(press);
+    EXPECT_EQ(dispatcher->gestureKindOfRecognizer(press), RVWPImmediatePress);
+    EXPECT_EQ(press->minimumPressDuration(), 0);
+    EXPECT_EQ(press->numberOfTouchesRequired(), 1);
+    const auto onView = c->canvasView()->gestureRecognizers();
+    EXPECT_EQ(std::count(onView.begin(), onView.end(), Ref<UXGestureRecognizer>(press)), 1) << "installed once";
     for (UXGestureRecognizer* r : dispatcher->gestureRecognizers()) EXPECT_EQ(r->isEnabled(), r == press);
     // Released without a teardown: the canvas is torn down on the way and its delegate let go.
     Ref<RVDInteractiveCanvasController> icc(c->interactiveCanvasController());

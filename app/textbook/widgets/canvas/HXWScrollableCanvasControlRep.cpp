@@ -87,6 +87,10 @@ void HXWScrollableCanvasControlRep::screenScaleDidChange() {
     if (_controller) _controller->screenScaleDidChange();
 }
 
+void HXWScrollableCanvasControlRep::canvasDidBeginFreeTransform() {
+    if (_controller) hxwTell(_controller->interactiveCanvasController(), "didBeginFreeTransform");
+}
+
 void HXWScrollableCanvasControlRep::obRegister(OBRegistry& r) {
     using C = HXWScrollableCanvasControlRep;
     r.def<C, HXWControlRep>("HXWScrollableCanvasControlRep")

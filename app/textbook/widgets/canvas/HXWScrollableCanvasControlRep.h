@@ -27,7 +27,9 @@ public:
     void willRemoveChildView(UXView* view);                                          // "willRemoveChildView:"
     void viewScrollingEnded();                                                       // "viewScrollingEnded"
     void screenScaleDidChange();                                                     // "screenScaleDidChange"
-    void canvasDidBeginFreeTransform() {}  // "canvasDidBeginFreeTransform": the engine's canvas has no free transform
+    // "canvasDidBeginFreeTransform": the sub-canvas hears it too (the textbook's canvas controller ends its
+    // editing; the engine's has no free transform).
+    void canvasDidBeginFreeTransform();
     void flashScrollIndicators();          // "flashScrollIndicators": the delayed flash
 
     OBObject* containerInfo() const { return nullptr; }  // "containerInfo"

@@ -10,7 +10,9 @@
 #include "platform/dispatch/OBObject+OBPerforming.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXView.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,10 @@ TEST_F(HXWScrollableCanvasControlRepTest, LayersUntilViewsAreAskedForThenTheSame
     EXPECT_TRUE(scrollable->scrollView()->clipsToBounds());
     EXPECT_EQ(scrollable->scrollView()->contentSize(), (GFSize{200, 600}));
     EXPECT_TRUE(hxGestureWithKind(inner, RVWPImmediateSingleTap));
+    for (UXGestureRecognizer* r : inner->gestureDispatcher()->gestureRecognizers())
+        EXPECT_EQ(r->isEnabled(), inner->gestureDispatcher()->gestureKindOfRecognizer(r) == RVWPImmediateSingleTap)
+            << inner->gestureDispatcher()->gestureKindOfRecognizer(r);
+    EXPECT_FALSE(inner->allowsPinchZoom()) << "unless the owner allows it";
     EXPECT_TRUE(scrollable->canvasViewController());
     layers.clear();
     rep->addAlternateLayersForChildViewsToArray(&layers);

@@ -9,6 +9,7 @@
 
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/widgets/reps/HXWClippingLayerHost.h"
+#include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBThread.h"
@@ -24,6 +25,7 @@
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTransaction.h"
 #include "platform/ui/UXView.h"
 
@@ -203,7 +205,36 @@ bool HXWScrollableCanvasController::createViewIfNeededWithFrame_viewScale(GFRect
     setFrame_scale(frame, viewScale);
     delegateUpdate();
     applyRasterization();
+    registerPreview();
     return true;
+}
+
+// Firm presses on the canvas view peek at its links.
+void HXWScrollableCanvasController::registerPreview() {
+    OBClass* cls = obClassNamed("HXPreviewController");
+    RVDCanvasView* view = _icc ? _icc->canvasView() : nullptr;
+    if (!cls || !_layerHost || !view) return;
+    Ref<OBObject> preview = cls->makeInstance();
+    static const OBSel init = obSel("initWithInteractiveCanvasController:canvasViewController:hostView:");
+    static const OBSel setDelegate = obSel("setDelegate:");
+    if (!preview || !obRespondsToSelector(preview.get(), init)) return;
+    obSend<void>(preview.get(), init, static_cast<OBObject*>(_icc.get()), static_cast<OBObject*>(_layerHost.get()),
+                 static_cast<OBObject*>(view));
+    obSend<void>(preview.get(), setDelegate, static_cast<OBObject*>(this));
+    _previewController = preview;
+    setPreviewContext(_layerHost->registerForPreviewingWithDelegate_sourceView(preview.get(), view).get());
+}
+
+void HXWScrollableCanvasController::setPreviewContext(UXPreviewingContext* context) {
+    if (context == _previewContext.get()) return;
+    unregisterPreview();
+    _previewContext = Ref<UXPreviewingContext>(context);
+}
+
+// Its registration is the canvas view controller's, so it goes before that does.
+void HXWScrollableCanvasController::unregisterPreview() {
+    if (_previewContext && _layerHost) _layerHost->unregisterForPreviewingWithContext(_previewContext.get());
+    _previewContext = nullptr;
 }
 
 void HXWScrollableCanvasController::placeScrollView(GFRect inner, double scale) {
@@ -251,6 +282,24 @@ void HXWScrollableCanvasController::delegateUpdate() {
     applyContentsScale();
     rebuild(true);
     _icc->layoutIfNeeded();
+    applyPinchZoom();
+}
+
+// Only a non-zero answer for the inset frame's size allows it; otherwise the setting stays as it was. The limits
+// are the delegate's where it gives them (the canvas controller ignores ones that are not finite or not above
+// 0, and reads a minimum above the maximum as the maximum).
+void HXWScrollableCanvasController::applyPinchZoom() {
+    OBObject* d = delegate();
+    OBObject* self = this;
+    // The clip already stands at the inset frame; the main view does not.
+    const GFSize size = _clippingLayerHost ? _clippingLayerHost->frame().size : insetFrame(frame()).size;
+    const double allows = askOr<double>(d, "scrollableCanvasController:allowsPinchZoomForFrameSize:", 0.0, self, size);
+    if (!_icc || !std::isfinite(allows) || allows == 0) return;
+    _icc->setAllowsPinchZoom(true);
+    static const OBSel maxSel = obSel("scrollableCanvasController:maxViewScaleForFrameSize:"),
+                       minSel = obSel("scrollableCanvasController:minViewScaleForFrameSize:");
+    if (obRespondsToSelector(d, maxSel)) _icc->setMaximumPinchViewScale(GFFloat(obSend<double>(d, maxSel, self, size)));
+    if (obRespondsToSelector(d, minSel)) _icc->setMinimumPinchViewScale(GFFloat(obSend<double>(d, minSel, self, size)));
 }
 
 void HXWScrollableCanvasController::rebuild(bool updateInfos) {
@@ -304,6 +353,8 @@ void HXWScrollableCanvasController::teardownController() {
 }
 
 void HXWScrollableCanvasController::teardownView() {
+    unregisterPreview();
+    _previewController = nullptr;
     if (RVDScrollView* scroll = scrollView(); scroll && _strokeView && scroll->superview() == _strokeView.get()) {
         scroll->setDelegate(nullptr);
         scroll->removeFromSuperview();
@@ -461,6 +512,15 @@ Ref<OBObject> HXWScrollableCanvasController::activityItemProviderWithCachedAnnot
     return askOr<Ref<OBObject>>(host(), "scrollableCanvasActivityItemProviderWithCachedAnnotation:", Ref<OBObject>(), annotation);
 }
 
+OBObject* HXWScrollableCanvasController::modelViewControllerProviderForPreviewController(OBObject*) {
+    return askOr<OBObject*>(delegate(), "modelViewControllerProviderForScrollableCanvasController:", nullptr, static_cast<OBObject*>(this));
+}
+
+void HXWScrollableCanvasController::followModelLinkForPreviewController_modelLink(OBObject*, OBObject* link) {
+    static const OBSel follow = obSel("scrollableCanvasController:followModelLink:");
+    if (OBObject* d = delegate(); d && obRespondsToSelector(d, follow)) obSend<void>(d, follow, static_cast<OBObject*>(this), link);
+}
+
 void HXWScrollableCanvasController::obRegister(OBRegistry& r) {
     using C = HXWScrollableCanvasController;
     r.protocol(HXWScrollableCanvasControllerDelegateProtocol)
@@ -487,7 +547,12 @@ void HXWScrollableCanvasController::obRegister(OBRegistry& r) {
         .optional<bool(OBObject*)>("maintainScrollOffsetInFrameChangeForScrollableCanvasController:")
         .optional<OBObject*(OBObject*)>("bookNavigatorForScrollableCanvasController:")
         .optional<OBObject*(OBObject*)>("documentNavigatorForScrollableCanvasController:")
-        .optional<GFEdgeInsets(OBObject*)>("scrollViewContentInsetForScrollableCanvasController:");
+        .optional<GFEdgeInsets(OBObject*)>("scrollViewContentInsetForScrollableCanvasController:")
+        .optional<double(OBObject*, GFSize)>("scrollableCanvasController:allowsPinchZoomForFrameSize:")
+        .optional<double(OBObject*, GFSize)>("scrollableCanvasController:minViewScaleForFrameSize:")
+        .optional<double(OBObject*, GFSize)>("scrollableCanvasController:maxViewScaleForFrameSize:")
+        .optional<OBObject*(OBObject*)>("modelViewControllerProviderForScrollableCanvasController:")
+        .optional<void(OBObject*, OBObject*)>("scrollableCanvasController:followModelLink:");
     r.protocol(HXWScrollableCanvasHostingProtocol)
         .required<void(OBObject*)>("scrollableCanvasViewControllerDidReceiveBackgroundTap:")
         .required<bool()>("scrollableCanvasAllowCopy")
@@ -495,6 +560,7 @@ void HXWScrollableCanvasController::obRegister(OBRegistry& r) {
     r.def<C, OBObject>("HXWScrollableCanvasController")
         .adopts("HXInteractiveCanvasControllerDelegate")
         .adopts("HXWPEditingControllerDelegate")
+        .adopts("HXPreviewControllerDelegate")
         .exposed("scrollView", &C::scrollView)
         .exposed("delegate", &C::delegate)
         .exposed("setDelegate:", &C::setDelegate)
@@ -560,5 +626,11 @@ void HXWScrollableCanvasController::obRegister(OBRegistry& r) {
         .exposed("allowEditMenuToAppear", &C::allowSelectionPopover)
         .exposed("allowCopy", &C::allowCopy)
         .exposed("wpEditorClassOverride", &C::wpEditorClassOverride)
-        .exposed("activityItemProviderWithCachedAnnotation:", &C::activityItemProviderWithCachedAnnotation);
+        .exposed("activityItemProviderWithCachedAnnotation:", &C::activityItemProviderWithCachedAnnotation)
+        .exposed("previewController", &C::previewController)
+        .exposed("setPreviewController:", &C::setPreviewController)
+        .exposed("previewContext", &C::previewContext)
+        .exposed("setPreviewContext:", &C::setPreviewContext)
+        .exposed("modelViewControllerProviderForPreviewController:", &C::modelViewControllerProviderForPreviewController)
+        .exposed("followModelLinkForPreviewController:modelLink:", &C::followModelLinkForPreviewController_modelLink);
 }

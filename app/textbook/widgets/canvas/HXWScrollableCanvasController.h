@@ -7,8 +7,9 @@
 // selected and links tapped but nothing edited. Inside a widget it first draws
 // into bare layers through a clipping-layer host (layer mode: no views, no
 // gestures) and moves into its views, keeping its canvas controller and drawn
-// layers, when it is asked for them. No pinch zoom and no link previews.
-// Main thread only.
+// layers, when it is asked for them. There a firm press previews a link (the
+// textbook's preview controller, where the program has one) and the delegate
+// may allow pinch zoom for a frame size. Main thread only.
 
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
@@ -23,6 +24,7 @@ class RVDInfo;
 class RVDInteractiveCanvasController;
 class RVDScrollView;
 class UXLayer;
+class UXPreviewingContext;
 class UXView;
 
 class HXWScrollableCanvasController : public OBObject {
@@ -47,6 +49,12 @@ public:
     void setInstanceData(OBObject* data) { _instanceData = Ref<OBObject>(data); }
     bool rasterize() const noexcept { return _rasterize; }                        // "rasterize"
     void setRasterize(bool on);                                                   // "setRasterize:": applied when changed
+    // The link previews of view mode: the textbook's "HXPreviewController" (by name: it stands above this
+    // folder) and its registration with the canvas view controller, both gone with the views.
+    OBObject* previewController() const noexcept { return _previewController.get(); }        // "previewController"
+    void setPreviewController(OBObject* preview) { _previewController = Ref<OBObject>(preview); }
+    UXPreviewingContext* previewContext() const noexcept { return _previewContext.get(); }    // "previewContext"
+    void setPreviewContext(UXPreviewingContext* context);
     bool updateCanvasSizeOnLayout() const noexcept { return _updateCanvasSizeOnLayout; }
     void setUpdateCanvasSizeOnLayout(bool on) { _updateCanvasSizeOnLayout = on; }
 
@@ -99,6 +107,9 @@ public:
     bool allowSelectionPopover();                 // the delegate's
     bool allowCopy();                             // the host's "scrollableCanvasAllowCopy"
     Ref<OBObject> activityItemProviderWithCachedAnnotation(OBObject* annotation);  // the host's
+    // Answers to the preview controller: the delegate's optional provider and link following.
+    OBObject* modelViewControllerProviderForPreviewController(OBObject* preview);
+    void followModelLinkForPreviewController_modelLink(OBObject* preview, OBObject* link);
 
     static void obRegister(OBRegistry&);
 
@@ -117,6 +128,9 @@ private:
     void handOverLayers();
     void applyContentsScale();
     void applyRasterization();
+    void applyPinchZoom();
+    void registerPreview();
+    void unregisterPreview();
 
     Ref<OBObject> _documentRoot;
     Ref<RVDInteractiveCanvasController> _icc;
@@ -125,6 +139,8 @@ private:
     Ref<OBObject> _instanceData;
     Ref<UXView> _strokeView;
     Ref<UXLayer> _strokeLayer;
+    Ref<OBObject> _previewController;
+    Ref<UXPreviewingContext> _previewContext;
     Weak<OBObject> _delegate;
     bool _updateCanvasSizeOnLayout = false;
     bool _rasterize = false;

@@ -4,17 +4,21 @@
 #include "app/textbook/widgets/reps/HXWClippingLayerHost.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -34,8 +38,26 @@ public:
     void backgroundTap(OBObject*) { ++taps; }
 };
 
+// An owner that allows pinch zoom for some frame sizes, within its limits; it notes the sizes asked about.
+class TPinchOwner : public TOwner {
+public:
+    double allows = 1, minimum = 0.5, maximum = 2;
+    std::vector<GFSize> asked;
+    double allowsPinch(OBObject*, GFSize size) {
+        asked.push_back(size);
+        return allows;
+    }
+    double minScale(OBObject*, GFSize) { return minimum; }
+    double maxScale(OBObject*, GFSize) { return maximum; }
+};
+
 void registerOnce() {
     static const bool once = [] {
+        OBRegistry::shared()
+            .def<TPinchOwner, TOwner>("THXWScrollablePinchOwner")
+            .exposed("scrollableCanvasController:allowsPinchZoomForFrameSize:", &TPinchOwner::allowsPinch)
+            .exposed("scrollableCanvasController:minViewScaleForFrameSize:", &TPinchOwner::minScale)
+            .exposed("scrollableCanvasController:maxViewScaleForFrameSize:", &TPinchOwner::maxScale);
         OBRegistry::shared()
             .def<TOwner, OBObject>("THXWScrollableOwner")
             .exposed("sizeOfCanvasForScrollableCanvasController:", &TOwner::canvasSize)
@@ -222,4 +244,53 @@ TEST_F(HXWScrollableCanvasControllerTest, InsetsAndSizesThatAreNotFiniteOrAreNeg
     EXPECT_EQ(control->frame(), (GFRect{{0, 0}, {190, 100}}));
     EXPECT_EQ(control->interactiveCanvasController()->canvas()->unscaledSize(), (GFSize{0, 0}));
     control->teardownController();
+}
+
+// Pinch zoom is off unless the owner allows it for the inset frame's size; then it stays within the owner's limits
+// (a minimum above the maximum reads as the maximum, leaving no range to pinch in).
+TEST_F(HXWScrollableCanvasControllerTest, APinchZoomsOnlyWhereTheOwnerAllowsItAndWithinItsLimits) {
+    // The scales after a spread and then a squeeze: [inLow, inHigh] and [outLow, outHigh].
+    struct Case { bool pinchOwner; double allows, minimum, maximum; double inLow, inHigh, outLow, outHigh; };
+    const double nan = std::nan("");
+    for (const Case& k : {Case{false, 0, 0, 0, 1, 1, 1, 1}, Case{true, 0, 0.5, 2, 1, 1, 1, 1}, Case{true, nan, 0.5, 2, 1, 1, 1, 1},
+                          Case{true, 1, 0.5, 2, 1.01, 2, 0.5, 0.99}, Case{true, -1, 3, 2, 1, 1, 1, 1}}) {
+        Ref<TPinchOwner> pincher = adopt(new TPinchOwner());
+        pincher->allows = k.allows;
+        pincher->minimum = k.minimum;
+        pincher->maximum = k.maximum;
+        pincher->insets = {10, 20, 30, 40};
+        pincher->size = {200, 200};
+        Ref<HXWScrollableCanvasController> c = HXWScrollableCanvasController::makeWithDocumentRoot(nullptr);
+        c->setDelegate(k.pinchOwner ? static_cast<OBObject*>(pincher.get()) : owner.get());
+        ASSERT_TRUE(c->createViewIfNeededWithFrame_viewScale({{0, 0}, {260, 240}}, 1));
+        window->addSubview(c->mainView());
+        OBTestPump::drain();
+        if (k.pinchOwner) {
+            ASSERT_FALSE(pincher->asked.empty());
+            EXPECT_EQ(pincher->asked.back(), (GFSize{200, 200})) << "asked for the inset frame";
+        }
+        RVDInteractiveCanvasController* icc = c->interactiveCanvasController();
+        Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
+        driver->pinch({120, 110}, 20, 180);
+        driver->wait(1);
+        OBTestPump::drain();
+        const double zoomedIn = icc->viewScale();
+        driver->pinch({120, 110}, 180, 10);
+        driver->wait(1);
+        OBTestPump::drain();
+        const double zoomedOut = icc->viewScale();
+        EXPECT_GE(zoomedIn, k.inLow - 1e-6) << k.allows << " " << k.minimum;
+        EXPECT_LE(zoomedIn, k.inHigh + 1e-6) << k.allows << " " << k.minimum;
+        EXPECT_GE(zoomedOut, k.outLow - 1e-6) << k.allows << " " << k.minimum;
+        EXPECT_LE(zoomedOut, k.outHigh + 1e-6) << k.allows << " " << k.minimum;
+        const bool allowed = k.pinchOwner && k.allows != 0 && !std::isnan(k.allows);
+        EXPECT_EQ(icc->allowsPinchZoom(), allowed);
+        if (allowed) {
+            EXPECT_DOUBLE_EQ(icc->maximumPinchViewScale(), k.maximum);
+            EXPECT_DOUBLE_EQ(icc->minimumPinchViewScale(), std::min(k.minimum, k.maximum));
+        }
+        c->mainView()->removeFromSuperview();
+        c->teardownView();
+        c->teardownController();
+    }
 }

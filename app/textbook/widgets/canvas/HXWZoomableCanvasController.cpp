@@ -11,11 +11,14 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVKScrollView.h"
 #include "platform/frameworks/rvreading/infos/RVDInfo.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
+#include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXPanGestureRecognizer.h"
 
 #include <cmath>
 
@@ -204,7 +207,16 @@ void HXWZoomableCanvasController::teardownController() {
     }
 }
 
+void HXWZoomableCanvasController::setupImmediatePressGesture() {
+    if (_immediatePressGesture || !_scrollView || !_icc) return;
+    _immediatePressGesture = hxInstallImmediatePressGesture(_icc.get(), _layerHost.get());
+    if (_immediatePressGesture && _icc->gestureDispatcher())
+        _icc->gestureDispatcher()->allowSimultaneousRecognitionByRecognizers(
+            {_immediatePressGesture.get(), _scrollView->panGestureRecognizer()});
+}
+
 void HXWZoomableCanvasController::teardownView() {
+    _immediatePressGesture = nullptr;  // it goes with the canvas view
     if (_layerHost) {
         _layerHost->teardown();
         _layerHost = nullptr;
@@ -228,6 +240,8 @@ void HXWZoomableCanvasController::obRegister(OBRegistry& r) {
         .exposed("contentOffsetForAnchor:", &C::contentOffsetForAnchor)
         .exposed("setViewScale:contentOffset:anchor:", &C::setViewScale_contentOffset_anchor)
         .exposed("didAddView", &C::didAddView)
+        .exposed("setupImmediatePressGesture", &C::setupImmediatePressGesture)
+        .exposed("immediatePressGesture", &C::immediatePressGesture)
         .exposed("screenScaleDidChange", &C::screenScaleDidChange)
         .exposed("teardownController", &C::teardownController)
         .exposed("teardownView", &C::teardownView)

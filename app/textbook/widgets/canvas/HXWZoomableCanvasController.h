@@ -14,6 +14,7 @@ class HXWClippingLayerHost;
 class RVDInteractiveCanvasController;
 class RVDVynCanvasViewController;
 class RVKScrollView;
+class UXGestureRecognizer;
 
 class HXWZoomableCanvasController : public OBObject {
 public:
@@ -42,6 +43,10 @@ public:
     GFPoint contentOffsetForAnchor(GFPoint anchor) const;  // "contentOffsetForAnchor:": view mode only
     // "setViewScale:contentOffset:anchor:": the canvas point under the unit point of the viewport, at the scale.
     void setViewScale_contentOffset_anchor(double scale, GFPoint point, GFPoint anchor);
+    // "setupImmediatePressGesture": once in view mode, the canvas's own immediate press, recognised together
+    // with the scroll view's pan.
+    void setupImmediatePressGesture();
+    UXGestureRecognizer* immediatePressGesture() const noexcept { return _immediatePressGesture.get(); }
     void didAddView() {}                                   // "didAddView": nothing to do once shown
     void screenScaleDidChange() { applyContentsScale(); }  // "screenScaleDidChange": layer mode only
     void teardownController();  // "teardownController"
@@ -74,5 +79,6 @@ private:
     Ref<RVDVynCanvasViewController> _layerHost;
     Ref<RVKScrollView> _scrollView;
     Ref<OBObject> _instanceData;
+    Ref<UXGestureRecognizer> _immediatePressGesture;
     bool _inResize = false;
 };

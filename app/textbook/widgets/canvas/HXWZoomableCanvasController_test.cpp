@@ -10,11 +10,16 @@
 #include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
+#include "platform/ui/UXLongPressGestureRecognizer.h"
+#include "platform/ui/UXPanGestureRecognizer.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -153,4 +158,26 @@ TEST_F(HXWZoomableCanvasControllerTest, APinchZoomsWithinTheLimits) {
     OBTestPump::drain();
     EXPECT_GE(icc->viewScale(), 0.5);
     EXPECT_LT(icc->viewScale(), 1);
+}
+
+// Its own immediate press, once and only with views, on the canvas view and recognised together with the pan.
+TEST_F(HXWZoomableCanvasControllerTest, TheImmediatePressComesOnceWithTheViewsAndPansWithTheScrollView) {
+    ASSERT_TRUE(zoom->createLayerHostIfNeededWithUnscaledFrame_viewScale({{0, 0}, {200, 200}}, 1));
+    zoom->setupImmediatePressGesture();
+    EXPECT_FALSE(zoom->immediatePressGesture()) << "no views, no gestures";
+    showViews();
+    zoom->setupImmediatePressGesture();
+    zoom->setupImmediatePressGesture();
+    auto* press = dynamic_cast<UXLongPressGestureRecognizer*>(zoom->immediatePressGesture());
+    ASSERT_TRUE(press);
+    RVDGestureDispatcher* dispatcher = zoom->interactiveCanvasController()->gestureDispatcher();
+    EXPECT_EQ(dispatcher->gestureKindOfRecognizer(press), RVWPImmediatePress);
+    EXPECT_EQ(press->minimumPressDuration(), 0);
+    EXPECT_EQ(press->numberOfTouchesRequired(), 1);
+    EXPECT_TRUE(press->isEnabled());
+    const auto onView = zoom->interactiveCanvasController()->canvasView()->gestureRecognizers();
+    EXPECT_EQ(std::count(onView.begin(), onView.end(), Ref<UXGestureRecognizer>(press)), 1);
+    UXGestureRecognizer* pan = zoom->scrollView()->panGestureRecognizer();
+    EXPECT_TRUE(dispatcher->gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(press, pan));
+    EXPECT_TRUE(dispatcher->gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(pan, press));
 }

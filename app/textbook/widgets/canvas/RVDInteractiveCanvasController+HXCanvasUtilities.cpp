@@ -6,6 +6,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDPressGestureRecognizer.h"
 #include "platform/ui/UXGestureRecognizer.h"
 
 #include <algorithm>
@@ -68,4 +69,18 @@ UXGestureRecognizer* hxGestureWithKind(RVDInteractiveCanvasController* icc, std:
 
 UXGestureRecognizer* hxGestureRecognizerWithKind(RVDInteractiveCanvasController* icc, std::string_view kind) {
     return hxGestureWithKind(icc, kind);
+}
+
+Ref<UXGestureRecognizer> hxInstallImmediatePressGesture(RVDInteractiveCanvasController* icc, RVDVynCanvasViewController* cvc) {
+    RVDGestureDispatcher* dispatcher = icc ? icc->gestureDispatcher() : nullptr;
+    if (!dispatcher || !cvc) return {};
+    const std::string kind(RVWPImmediatePress);
+    Ref<RVDPressGestureRecognizer> press = RVDPressGestureRecognizer::makeWithGestureDispatcher_gestureKind(dispatcher, kind);
+    press->setMinimumPressDuration(0);
+    press->setNumberOfTouchesRequired(1);
+    press->setRequiredTapCount(0);
+    UXView* view = cvc->viewForGestureRecognizer(press.get());
+    if (!view) return {};
+    dispatcher->addGestureRecognizer_forKind_toView(press.get(), kind, view);
+    return press;
 }

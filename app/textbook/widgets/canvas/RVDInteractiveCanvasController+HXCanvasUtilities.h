@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
-class OBObject;
+#include "platform/core/OBObject.h"
+
 class RVDInteractiveCanvasController;
+class RVDVynCanvasViewController;
 class UXGestureRecognizer;
 
 // "disableAllGestures": every recognizer, whatever its kind.
@@ -26,3 +28,7 @@ void hxDisableGestureKinds(RVDInteractiveCanvasController* icc, const std::vecto
 UXGestureRecognizer* hxGestureWithKind(RVDInteractiveCanvasController* icc, std::string_view kind);
 // "gestureRecognizerWithKind:": the same (every recognizer here is the toolkit's).
 UXGestureRecognizer* hxGestureRecognizerWithKind(RVDInteractiveCanvasController* icc, std::string_view kind);
+// A sub-canvas's own immediate press: the engine's press recognizer with the canvas's gesture dispatcher, no
+// wait, one touch and no taps, on the view the canvas view controller gives for it and dispatched like the
+// dispatcher's own. None without a dispatcher or that view.
+Ref<UXGestureRecognizer> hxInstallImmediatePressGesture(RVDInteractiveCanvasController* icc, RVDVynCanvasViewController* cvc);

@@ -39,6 +39,8 @@ UXLayer* RVDVynCanvasViewController::canvasLayer() const {
     return view ? view->canvasLayer() : nullptr;
 }
 
+UXView* RVDVynCanvasViewController::viewForGestureRecognizer(UXGestureRecognizer*) const { return canvasView(); }
+
 void RVDVynCanvasViewController::impl_loadView() {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("loadView"));
     if (_icc) installCanvas();
@@ -149,6 +151,10 @@ void RVDVynCanvasViewController::obRegister(OBRegistry& r) {
         .exposed("interactiveCanvasController", &RVDVynCanvasViewController::interactiveCanvasController)
         .exposed("setInteractiveCanvasController:", &RVDVynCanvasViewController::setInteractiveCanvasController)
         .exposed("canvasLayer", &RVDVynCanvasViewController::canvasLayer)
+        // Asked by name with any object (a recognizer of another's class).
+        .function("viewForGestureRecognizer:", +[](OBObject* self, OBSel, OBObject* recognizer) -> OBObject* {
+            return static_cast<RVDVynCanvasViewController*>(self)->viewForGestureRecognizer(dynamic_cast<UXGestureRecognizer*>(recognizer));
+        })
         .exposed("canvasView", &RVDVynCanvasViewController::canvasView)
         .exposed("asVynCVC", &RVDVynCanvasViewController::asVynCVC)
         .exposed("startDelayedTapAction:", &RVDVynCanvasViewController::startDelayedTapAction)

@@ -31,6 +31,8 @@ public:
     // "canvasLayer": the canvas view's, where a host that drew the canvas before hands its layers.
     UXLayer* canvasLayer() const;
     RVDVynCanvasViewController* asVynCVC() { return this; }                   // "asVynCVC"
+    // "viewForGestureRecognizer:": where a recognizer made for the canvas goes (the canvas view).
+    UXView* viewForGestureRecognizer(UXGestureRecognizer* recognizer) const;
 
     // Dispatched: the engine's recognizers go on with the controller; subclasses add their own.
     void setUpGestureRecognizers();  // "setUpGestureRecognizers"

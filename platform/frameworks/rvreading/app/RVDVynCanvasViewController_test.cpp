@@ -49,12 +49,15 @@ TEST_F(RVDVynCanvasViewControllerTest, ItsOwnerIsHeldWeaklyAndTheEditMenuShowsTh
 }  // namespace
 
 // The canvas layer a host that drew the canvas before hands its layers to is the canvas view's.
-TEST_F(RVDVynCanvasViewControllerTest, ItsCanvasLayerIsItsCanvasViews) {
+TEST_F(RVDVynCanvasViewControllerTest, ItsCanvasLayerAndTheViewForRecognizersAreItsCanvasViews) {
     Ref<RVDVynCanvasViewController> controller = RVDVynCanvasViewController::make();
     EXPECT_EQ(controller->canvasLayer(), nullptr) << "no canvas yet";
+    EXPECT_EQ(controller->viewForGestureRecognizer(nullptr), nullptr);
     Ref<RVDInteractiveCanvasController> icc = RVDInteractiveCanvasController::make();
     controller->setInteractiveCanvasController(icc.get());
     EXPECT_EQ(obSend<UXLayer*>(controller.get(), obSel("canvasLayer")), icc->canvasView()->canvasLayer());
+    EXPECT_EQ(obSend<OBObject*>(controller.get(), obSel("viewForGestureRecognizer:"), static_cast<OBObject*>(nullptr)),
+              static_cast<OBObject*>(icc->canvasView()));
     controller->teardown();
     icc->teardown();
 }
