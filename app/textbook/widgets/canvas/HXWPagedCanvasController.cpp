@@ -12,6 +12,8 @@
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVKScrollView.h"
 #include "platform/frameworks/rvreading/infos/RVDInfo.h"
@@ -384,7 +386,21 @@ void HXWPagedCanvasController::teardownController() {
     }
 }
 
+void HXWPagedCanvasController::setupImmediatePressGestureWithSimultaneousGestures(
+    const std::vector<Ref<UXGestureRecognizer>>& others) {
+    if (!_icc || !_icc->canvasView()) return;
+    hxEnableGestureKinds(_icc.get(), {std::string(RVWPImmediatePress)});
+    _immediatePressGesture = Ref<UXGestureRecognizer>(hxGestureRecognizerWithKind(_icc.get(), RVWPImmediatePress));
+    RVDGestureDispatcher* dispatcher = _icc->gestureDispatcher();
+    if (!_immediatePressGesture || !dispatcher) return;
+    if (_scrollView && _scrollView->panGestureRecognizer())
+        dispatcher->allowSimultaneousRecognitionByRecognizers({_immediatePressGesture.get(), _scrollView->panGestureRecognizer()});
+    for (const Ref<UXGestureRecognizer>& other : others)
+        if (other) dispatcher->allowSimultaneousRecognitionByRecognizers({_immediatePressGesture.get(), other.get()});
+}
+
 void HXWPagedCanvasController::teardownView() {
+    _immediatePressGesture = nullptr;  // it goes with the canvas view
     if (_scrollView) _scrollView->setDelegate(nullptr);
     if (_layerHost) {
         _layerHost->teardown();
@@ -420,6 +436,8 @@ void HXWPagedCanvasController::obRegister(OBRegistry& r) {
         .exposed("screenScaleDidChange", &C::screenScaleDidChange)
         .exposed("teardownController", &C::teardownController)
         .exposed("teardownView", &C::teardownView)
+        .exposed("setupImmediatePressGesture", &C::setupImmediatePressGesture)
+        .exposed("immediatePressGesture", &C::immediatePressGesture)
         .exposed("isCanvasInteractive", &C::yes)
         .exposed("spellCheckingSuppressed", &C::yes)
         .exposed("shouldClipToScrollViewBoundsInVisibleBounds", &C::yes)

@@ -13,6 +13,7 @@
 #include "platform/core/OBObject.h"
 #include "platform/core/OBRange.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/ui/UXGestureRecognizer.h"
 
 #include <cstdint>
 #include <vector>
@@ -68,6 +69,11 @@ public:
     bool rasterize() const noexcept { return _rasterize; }
     void setRasterize(bool on);
     void didAddView() {}                                // "didAddView": nothing to do once shown
+    // "setupImmediatePressGestureWithSimultaneousGestures:": with a canvas view, the canvas's immediate press on,
+    // recognising together with the scroll view's pan and each recognizer given; "setupImmediatePressGesture" with none.
+    void setupImmediatePressGestureWithSimultaneousGestures(const std::vector<Ref<UXGestureRecognizer>>& others);
+    void setupImmediatePressGesture() { setupImmediatePressGestureWithSimultaneousGestures({}); }
+    UXGestureRecognizer* immediatePressGesture() const noexcept { return _immediatePressGesture.get(); }
     void screenScaleDidChange() { applyContentsScale(); }  // "screenScaleDidChange": layer mode only
     void teardownController();  // "teardownController"
     void teardownView();        // "teardownView"
@@ -109,6 +115,7 @@ private:
     Ref<RVDVynCanvasViewController> _layerHost;
     Ref<RVKScrollView> _scrollView;
     Ref<UXView> _view;
+    Ref<UXGestureRecognizer> _immediatePressGesture;
     uint64_t _disableInfoUpdates = 0;
     bool _minimizeInfoChange = false;
     bool _padInfos = true;

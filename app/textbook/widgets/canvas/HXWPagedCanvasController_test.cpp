@@ -15,6 +15,9 @@
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
 
+#include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,6 +151,28 @@ TEST_F(HXWPagedCanvasControllerTest, LayersFirstThenViewsWithTheSameCanvas) {
     EXPECT_EQ(paged->pageIndex(), 3u);
     EXPECT_TRUE(drawn->superlayer() && drawn->superlayer() != clipCanvas.get()) << "the drawn layers moved into the view";
     EXPECT_NE(hxGestureWithKind(icc, RVDShortTap), nullptr) << "gestures come with the views";
+}
+
+// The immediate press comes only with a canvas view, recognised together with the pan and the recognizers given.
+TEST_F(HXWPagedCanvasControllerTest, TheImmediatePressComesWithTheCanvasViewAndPansWithTheScrollView) {
+    ASSERT_TRUE(paged->createLayerHostIfNeededWithFrame_viewScale({{0, 0}, {200, 100}}, 1));
+    RVDInteractiveCanvasController* icc = paged->interactiveCanvasController();
+    paged->setupImmediatePressGesture();
+    EXPECT_FALSE(paged->immediatePressGesture()) << "no canvas view, no press";
+    showViews();
+    Ref<UXGestureRecognizer> other = UXTapGestureRecognizer::make();
+    paged->setupImmediatePressGestureWithSimultaneousGestures({other});
+    UXGestureRecognizer* press = paged->immediatePressGesture();
+    ASSERT_TRUE(press);
+    RVDGestureDispatcher* dispatcher = icc->gestureDispatcher();
+    EXPECT_EQ(dispatcher->gestureKindOfRecognizer(press), RVWPImmediatePress);
+    EXPECT_TRUE(press->isEnabled());
+    for (UXGestureRecognizer* with : std::vector<UXGestureRecognizer*>{paged->scrollView()->panGestureRecognizer(), other.get()}) {
+        EXPECT_TRUE(dispatcher->gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(press, with));
+        EXPECT_TRUE(dispatcher->gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(with, press));
+    }
+    paged->teardownView();
+    EXPECT_FALSE(paged->immediatePressGesture());
 }
 
 // Sizes that are not finite or negative read as 0: no pages are asked for and nothing fails.
