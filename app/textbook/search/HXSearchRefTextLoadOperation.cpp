@@ -44,6 +44,9 @@ void HXSearchRefTextLoadOperation::impl_main() {
     auto delegate = _delegate.lock();
     if (!delegate) return;  // no one to hand the texts to
     std::lock_guard hold(delegate->searchRefTextLock());
+    // Cancelled before it could take the lock: its query has been superseded, and its texts must not reach the next
+    // one. (Once it holds the lock nothing outside can cancel it; a version it refuses cancels it and still hands over.)
+    if (isCancelled()) return;
     Ref<PFQWSearchRefTextState> state;
     if (!p_read(state)) delegate->searchRefTextLoadOperationFailed(this);
     delegate->setSearchRefText(state ? state->takeRefTextForRIDs() : std::unordered_map<std::string, std::string>{});

@@ -1,0 +1,158 @@
+#include "app/textbook/search/HXSearchController.h"
+
+#include "app/textbook/search/HXModelSearchResult.h"
+#include "app/textbook/search/HXSearchTestPackage.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/dispatch/OBTestPump.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A book index of "light" (two paragraphs and a glossary term) and "photon", with the paragraphs' texts.
+void writeSearchBook(const HXSearchTestPackage& package) {
+    package.writeIndex(
+        "<ts>"
+        "<t s=\"light\"><i sr=\"light\"><o rk=\"10\" ri=\"p1\" oi=\"1\" pn=\"4\" dpn=\"5\"/><o rk=\"10\" ri=\"p2\" oi=\"1\" pn=\"2\" dpn=\"3\"/></i>"
+        "<i sr=\"light reaction\"><o rk=\"1\" ri=\"g1\" oi=\"1\" pn=\"9\"/><o rk=\"1\" ri=\"g2\" oi=\"1\" pn=\"9\"/></i></t>"
+        "<t s=\"photon\"><i sr=\"photons\"><o rk=\"6\" ri=\"m1\" oi=\"1\" pn=\"7\"/></i></t>"
+        "</ts>"
+        "<rs><r ri=\"p1\" fi=\"/6/4!/4/2\"/><r ri=\"p2\" fi=\"/6/2!/4/2\"/><r ri=\"g1\" fi=\"/6/8!/4/2\"/>"
+        "<r ri=\"g2\" fi=\"/6/8!/4/4\"/><r ri=\"m1\" fi=\"/6/6!/4/2\"/></rs>");
+    package.write("OPS/search/reftext.xml",
+                  "<reftext><rs><r ri=\"m1\">Photons in a picture</r><r ri=\"p1\">Light bends light.</r>"
+                  "<r ri=\"p2\">The light reaction</r></rs></reftext>");
+}
+
+class HXSearchControllerTest : public testing::Test {
+protected:
+    void SetUp() override { writeSearchBook(package); }
+    void load() {
+        controller->loadIndex();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return controller->indexLoaded(); }));
+    }
+    bool run(bool suggestions, const std::string& query) {
+        bool called = false;
+        if (suggestions) controller->suggestionsForSearchString(query, [&] { called = true; });
+        else controller->searchForString(query, [&] { called = true; });
+        return OBTestPump::runUntil([&] { return called; }, 10);
+    }
+    static std::vector<std::string> terms(const HXSearchController::Results& results) {
+        std::vector<std::string> out;
+        for (const auto& r : results) out.push_back(r->term() + "@" + r->cfi());
+        return out;
+    }
+
+    HXSearchTestPackage package;
+    Ref<HXSearchController> controller = HXSearchController::makeWithDocumentRoot(package.root.get());
+};
+
+}  // namespace
+
+TEST_F(HXSearchControllerTest, AQueryBeforeTheIndexLoadsStartsTheLoadAndNeverCallsBack) {
+    OBAssertionCapture capture;
+    bool called = false;
+    controller->searchForString("light", [&] { called = true; });
+    EXPECT_TRUE(capture.contains("Tried to search while index was not loaded."));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return controller->indexLoaded(); }));
+    OBTestPump::drain();
+    EXPECT_FALSE(called);
+}
+
+TEST_F(HXSearchControllerTest, ResultsSplitIntoTextAndMediaWithTopListsInTheirOrders) {
+    load();
+    ASSERT_TRUE(run(false, "  light \n"));
+    EXPECT_EQ(controller->currentQuery(), "light");
+    // Document order: the glossary first, then by page.
+    EXPECT_EQ(terms(controller->textSearchResults()),
+              (std::vector<std::string>{"light reaction@/6/8!/4/2", "light reaction@/6/8!/4/4", "light@/6/2!/4/2", "light@/6/4!/4/2"}));
+    // The top list keeps one glossary hit.
+    EXPECT_EQ(terms(controller->topTextSearchResults()),
+              (std::vector<std::string>{"light reaction@/6/8!/4/2", "light@/6/2!/4/2", "light@/6/4!/4/2"}));
+    EXPECT_TRUE(controller->mediaSearchResults().empty());
+    EXPECT_EQ(controller->searchResultCount(), 4u);
+    // The index's own page labels stand; without pagination the others are "-".
+    std::vector<std::string> labels;
+    for (const auto& r : controller->textSearchResults()) labels.push_back(r->displayPageNumber());
+    EXPECT_EQ(labels, (std::vector<std::string>{"-", "-", "3", "5"}));
+
+    ASSERT_TRUE(run(false, "photon"));
+    EXPECT_EQ(terms(controller->mediaSearchResults()), (std::vector<std::string>{"photons@/6/6!/4/2"}));
+    EXPECT_EQ(controller->topMediaSearchResults().size(), 1u);
+}
+
+TEST_F(HXSearchControllerTest, SuggestionsCountTheirPlacesAndRecentsKeepTen) {
+    load();
+    ASSERT_TRUE(run(true, "light"));
+    const auto& suggestions = controller->suggestionResults();
+    ASSERT_FALSE(suggestions.empty());
+    EXPECT_EQ(suggestions.front(), "light reaction") << "the glossary's rank leads at an equal prefix";
+    const auto at = std::find(suggestions.begin(), suggestions.end(), "light");
+    ASSERT_NE(at, suggestions.end());
+    EXPECT_EQ(controller->suggestionOccurenceCounts()[size_t(at - suggestions.begin())], 2u) << "one place in each paragraph";
+    EXPECT_EQ(controller->recentSearchCount(), 0u) << "suggestions are not searches";
+
+    ASSERT_TRUE(run(false, "light"));
+    ASSERT_TRUE(run(false, "light"));
+    EXPECT_EQ(controller->recentSearchCount(), 1u);
+    EXPECT_EQ(controller->recentSearchQueryAtIndex(0), "light");
+    EXPECT_EQ(controller->recentSearchCountAtIndex(0), 4);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(run(false, "query" + std::to_string(i)));
+    EXPECT_EQ(controller->recentSearchCount(), 10u);
+    EXPECT_EQ(controller->recentSearchQueryAtIndex(0), "query9");
+    EXPECT_EQ(controller->recentSearchQueryAtIndex(9), "query0") << "the oldest went";
+    EXPECT_EQ(controller->recentSearchQueryAtIndex(10), "");
+}
+
+TEST_F(HXSearchControllerTest, ASupersededQueryNeverCallsBackAndTheNextGetsItsOwnTexts) {
+    load();
+    bool first = false, second = false;
+    controller->searchForString("photon", [&] { first = true; });
+    controller->searchForString("light", [&] { second = true; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return second; }, 10));
+    OBTestPump::drain();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(controller->currentQuery(), "light");
+    EXPECT_TRUE(controller->mediaSearchResults().empty()) << "no photon of the first query";
+    EXPECT_EQ(controller->textSearchResults().size(), 4u);
+}
+
+TEST_F(HXSearchControllerTest, PageTokensUnloadAndAFailedLoad) {
+    struct Case {
+        const char* token;
+        bool encoded;
+        const char* label;
+        uint64_t index;
+    } cases[] = {
+        {"kHXSearchControllerPageNumberToken-14,13", true, "14", 13},
+        {"kHXSearchControllerPageNumberToken-iv,3", true, "iv", 3},
+        {"kHXSearchControllerPageNumberToken-x,-2", true, "x", OBNotFound},
+        {"kHXSearchControllerPageNumberToken-x", true, "x", 0},
+        {"14", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HXSearchController::isEncodedResultForPageNumber(c.token), c.encoded) << c.token;
+        EXPECT_EQ(HXSearchController::displayNumberStringFromEncodedPageNumberResult(c.token), c.label) << c.token;
+        EXPECT_EQ(HXSearchController::absolutePageIndexFromEncodedPageNumberResult(c.token), c.index) << c.token;
+    }
+    load();
+    controller->unloadIndex();
+    EXPECT_FALSE(controller->indexLoaded());
+    load();
+    EXPECT_TRUE(controller->indexLoaded()) << "it loads again";
+
+    HXSearchTestPackage broken;
+    broken.writeIndex("<ts>", "index", "");
+    Ref<HXSearchController> failing = HXSearchController::makeWithDocumentRoot(broken.root.get());
+    int announced = 0;
+    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        HXSearchControllerDidLoadIndex, failing.get(), nullptr, [&](OBNotification*) { ++announced; });
+    OBAssertionCapture capture;
+    failing->loadIndex();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return failing->indexLoaded(); }));
+    OBTestPump::drain();
+    EXPECT_TRUE(failing->indexLoadFailed());
+    EXPECT_EQ(announced, 0) << "a failed load is not announced";
+    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+}
