@@ -104,9 +104,6 @@ void registerTestClasses() {
             .function("typingChoicesController", +[](OBObject* self, OBSel) { return Ref<OBObject>(static_cast<TAXFormulaEditor*>(self)->choices); })
             .function("completionToken", +[](OBObject* self, OBSel) { return static_cast<TAXFormulaEditor*>(self)->completion; })
             .function("acceptTypedText:", +[](OBObject* self, OBSel, OBObject* text) { static_cast<TAXFormulaEditor*>(self)->acceptTypedText(text); })
-            .function("setSelection:withFlags:", +[](OBObject* self, OBSel, OBObject* selection, uint64_t) {
-                static_cast<TAXFormulaEditor*>(self)->setSelection(dynamic_cast<RVWPSelection*>(selection));
-            })
             .function("setAutocompletionText:prefixRange:", +[](OBObject* self, OBSel, std::string text, OBRange) {
                 static_cast<TAXFormulaEditor*>(self)->completionText = std::move(text);
             })

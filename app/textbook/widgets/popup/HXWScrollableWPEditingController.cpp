@@ -4,7 +4,7 @@
 
 OB_REGISTERS(HXWScrollableWPEditingController);
 
-void HXWScrollableWPEditingController::impl_setSelection_withFlags(RVWPSelection* selection, uint64_t flags) {
+void HXWScrollableWPEditingController::impl_setSelection_withFlags(OBObject* selection, uint64_t flags) {
     obSendSuper<void>(this, obClassOf<HXWPEditingController>(), OB_SEL("setSelection:withFlags:"), selection,
                       flags & ~kClearedSelectionFlags);
 }

@@ -13,5 +13,5 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    void impl_setSelection_withFlags(RVWPSelection* selection, uint64_t flags);
+    void impl_setSelection_withFlags(OBObject* selection, uint64_t flags);
 };

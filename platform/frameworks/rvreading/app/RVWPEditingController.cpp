@@ -94,10 +94,12 @@ OBRange RVWPEditingController::clampedRange(OBRange range) const {
 
 void RVWPEditingController::setSelection_withFlags(RVWPSelection* selection, uint64_t flags) {
     static const OBSel sel = obSel("setSelection:withFlags:");
-    obSend<void>(this, sel, selection, flags);
+    obSend<void>(this, sel, static_cast<OBObject*>(selection), flags);
 }
 
-void RVWPEditingController::impl_setSelection_withFlags(RVWPSelection* selection, uint64_t flags) {
+// Sent with the selection as any object, as the editors' categories take it.
+void RVWPEditingController::impl_setSelection_withFlags(OBObject* given, uint64_t flags) {
+    auto* selection = dynamic_cast<RVWPSelection*>(given);
     OBRange range = clampedRange(selection ? selection->range() : OBRange{insertionPoint(), 0});
     _selection = RVWPSelection::makeWithRange(range);
     selectionChangedWithFlags_wpFlags(flags, 0);

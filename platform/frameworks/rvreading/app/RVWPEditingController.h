@@ -136,7 +136,7 @@ protected:
     RVWPEditingController() = default;
     void setUp(RVWPStorage* storage, RVDInteractiveCanvasController* icc);
     void impl_selectionChanged(uint64_t flags, uint64_t wpFlags);
-    void impl_setSelection_withFlags(RVWPSelection* selection, uint64_t flags);
+    void impl_setSelection_withFlags(OBObject* selection, uint64_t flags);
     int32_t impl_granularity(uint64_t count);
     std::vector<Ref<UXMenuItem>> impl_extraMenuItems();
     int64_t impl_canPerform(OBSel action, OBObject* sender);
