@@ -13,18 +13,6 @@
 
 OB_REGISTERS(HXAnnotationSearchIndex);
 
-namespace {
-
-// The note's text with every paragraph break as a paragraph separator, as the book's index reads its text.
-std::string withParagraphSeparators(const std::string& note) {
-    static const std::u16string breaks = u"\u000A\u000D\u2029\u000B\u0005\u000C\u0006\u000F\u0004";
-    std::u16string units = obUTF16String(note);
-    for (char16_t& u : units)
-        if (breaks.find(u) != std::u16string::npos) u = u'\u2029';
-    return obUTF8String(units);
-}
-
-}  // namespace
 
 void HXAnnotationSearchIndex::addTermsForAnnotation(const HXCachedAnnotation* annotation) {
     if (!annotation || !annotation->annotationNote() || annotation->annotationNote()->empty() || !stemmer()) return;

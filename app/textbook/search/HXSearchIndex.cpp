@@ -292,12 +292,16 @@ std::string HXSearchIndex::p_cfiForString_paragraphRange(std::string_view s, OBR
     return candidates && candidates->size() == 1 ? *candidates->begin() : std::string();
 }
 
-std::string HXSearchIndex::unambiguousCFIForString(std::string_view s) const {
+std::string HXSearchIndex::withParagraphSeparators(std::string_view text) {
     static const std::u16string breaks = u"\u000A\u000D\u2029\u000B\u0005\u000C\u0006\u000F\u0004";
-    std::u16string units = obUTF16String(lowercase(s));
+    std::u16string units = obUTF16String(text);
     for (char16_t& u : units)
         if (breaks.find(u) != std::u16string::npos) u = u'\u2029';
-    const std::string text = obUTF8String(units);
+    return obUTF8String(units);
+}
+
+std::string HXSearchIndex::unambiguousCFIForString(std::string_view s) const {
+    const std::string text = withParagraphSeparators(lowercase(s));
     for (const OBRange paragraph : obTokenRanges(text, OBTokenUnit::Paragraph))
         if (std::string cfi = p_cfiForString_paragraphRange(text, paragraph); !cfi.empty()) return cfi;
     return {};

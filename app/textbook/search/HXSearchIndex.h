@@ -76,6 +76,10 @@ public:
                                                                const HXSearchOccurrence& occurrence,
                                                                uint64_t occurrenceIndex, const HXModelSearchResult* previous);
 
+    // The text with every character of the paragraph break set (line and paragraph ends, vertical tab and the
+    // engine's break characters) as a paragraph separator, so the paragraph tokenizer splits it as the engine does.
+    static std::string withParagraphSeparators(std::string_view text);
+
     // "unambiguousCFIForString:": the CFI of the one reference the text's first decisive paragraph comes from.
     std::string unambiguousCFIForString(std::string_view s) const;
     // "p_cfiForString:paragraphRange:" (the string lowercased, the range in UTF-16 units).
