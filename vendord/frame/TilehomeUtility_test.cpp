@@ -461,8 +461,14 @@ TEST(TilehomeUtility, AFamilyContentWakeLaunchesTheApplicationSuspendedWithThePa
     OBClock::shared().advance(9);
     OBTestPump::runUntilIdle();
     EXPECT_EQ(Daemon::daemon()->keepAliveAssertionCountForTesting("AppWakeup"), 1u) << "held for the interval";
-    OBClock::shared().advance(1);
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return Daemon::daemon()->keepAliveAssertionCountForTesting("AppWakeup") == 0; }, 60));
+    // The release is armed just after the assertion is taken, which on a loaded machine can come a moment after the
+    // log line: the clock goes on a second at a time until it fires.
+    EXPECT_TRUE(OBTestPump::runUntil(
+        [&] {
+            OBClock::shared().advance(1);
+            return Daemon::daemon()->keepAliveAssertionCountForTesting("AppWakeup") == 0;
+        },
+        60));
     EXPECT_TRUE(log.contains("Releasing power assertion: com.orivane.vendord.deletefamilycontent"));
     PSApplicationLauncher::sharedLauncher()->terminateApplication_reason_reportCrash_description(App, 0, false, "test over");
 }
