@@ -10,24 +10,9 @@
 
 namespace {
 
-// A book index of "light" (two paragraphs and a glossary term) and "photon", with the paragraphs' texts.
-void writeSearchBook(const HXSearchTestPackage& package) {
-    package.writeIndex(
-        "<ts>"
-        "<t s=\"light\"><i sr=\"light\"><o rk=\"10\" ri=\"p1\" oi=\"1\" pn=\"4\" dpn=\"5\"/><o rk=\"10\" ri=\"p2\" oi=\"1\" pn=\"2\" dpn=\"3\"/></i>"
-        "<i sr=\"light reaction\"><o rk=\"1\" ri=\"g1\" oi=\"1\" pn=\"9\"/><o rk=\"1\" ri=\"g2\" oi=\"1\" pn=\"9\"/></i></t>"
-        "<t s=\"photon\"><i sr=\"photons\"><o rk=\"6\" ri=\"m1\" oi=\"1\" pn=\"7\"/></i></t>"
-        "</ts>"
-        "<rs><r ri=\"p1\" fi=\"/6/4!/4/2\"/><r ri=\"p2\" fi=\"/6/2!/4/2\"/><r ri=\"g1\" fi=\"/6/8!/4/2\"/>"
-        "<r ri=\"g2\" fi=\"/6/8!/4/4\"/><r ri=\"m1\" fi=\"/6/6!/4/2\"/></rs>");
-    package.write("OPS/search/reftext.xml",
-                  "<reftext><rs><r ri=\"m1\">Photons in a picture</r><r ri=\"p1\">Light bends light.</r>"
-                  "<r ri=\"p2\">The light reaction</r></rs></reftext>");
-}
-
 class HXSearchControllerTest : public testing::Test {
 protected:
-    void SetUp() override { writeSearchBook(package); }
+    void SetUp() override { package.writeSearchBook(); }
     void load() {
         controller->loadIndex();
         ASSERT_TRUE(OBTestPump::runUntil([&] { return controller->indexLoaded(); }));

@@ -31,5 +31,20 @@ struct HXSearchTestPackage {
         write("OPS/search/index.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<s:" + root + " xmlns:s=\"urn:search\" " +
                                           version + ">" + body + "</s:" + root + ">");
     }
+    // A book index of "light" (two paragraphs and two glossary places) and "photon" (a media caption), with the
+    // paragraphs' texts.
+    void writeSearchBook() const {
+        writeIndex(
+            "<ts>"
+            "<t s=\"light\"><i sr=\"light\"><o rk=\"10\" ri=\"p1\" oi=\"1\" pn=\"4\" dpn=\"5\"/><o rk=\"10\" ri=\"p2\" oi=\"1\" pn=\"2\" dpn=\"3\"/></i>"
+            "<i sr=\"light reaction\"><o rk=\"1\" ri=\"g1\" oi=\"1\" pn=\"9\"/><o rk=\"1\" ri=\"g2\" oi=\"1\" pn=\"9\"/></i></t>"
+            "<t s=\"photon\"><i sr=\"photons\"><o rk=\"6\" ri=\"m1\" oi=\"1\" pn=\"7\"/></i></t>"
+            "</ts>"
+            "<rs><r ri=\"p1\" fi=\"/6/4!/4/2\"/><r ri=\"p2\" fi=\"/6/2!/4/2\"/><r ri=\"g1\" fi=\"/6/8!/4/2\"/>"
+            "<r ri=\"g2\" fi=\"/6/8!/4/4\"/><r ri=\"m1\" fi=\"/6/6!/4/2\"/></rs>");
+        write("OPS/search/reftext.xml",
+              "<reftext><rs><r ri=\"m1\">Photons in a picture</r><r ri=\"p1\">Light bends light.</r>"
+              "<r ri=\"p2\">The light reaction</r></rs></reftext>");
+    }
     HXSearchIndex* index() const { return dynamic_cast<HXSearchIndex*>(root->searchIndex().get()); }
 };
