@@ -99,7 +99,8 @@ TEST(OBNotificationCenter_HXAdditions, NonBlockingObserversRunOnTheirOwnThreadWh
     center->removeObserver(lateToken.get());
     center->removeObserver(sentinelToken.get());
     // Nothing was left waiting for the ended thread holding the observer.
+    // (The queue lets go of the block it ran a moment after running it.)
     Weak<TListener> gone(late.get());
     late = nullptr;
-    EXPECT_FALSE(gone.lock());
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return !gone.lock(); }, 10));
 }
