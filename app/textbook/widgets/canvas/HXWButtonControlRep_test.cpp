@@ -1,6 +1,6 @@
 #include "HXWButtonControlRep.h"
 
-#include "HXCanvasCreate.h"
+#include "HXWControlRepTesting.h"
 #include "HXWButtonControlDelegate.h"
 #include "HXWButtonControlLayout.h"
 #include "HXWControlContainer.h"
@@ -80,41 +80,19 @@ void registerOnce() {
     (void)once;
 }
 
-class HXWButtonControlRepTest : public UXToolkitTest {
+class HXWButtonControlRepTest : public hxwtest::ControlOnCanvasTest {
 protected:
     void SetUp() override {
         registerOnce();
+        hxwtest::ControlOnCanvasTest::SetUp();
         button = TButtonLayout::make();
-        window = makeVisibleWindow({300, 300});
-        HXCanvasCreate(nullptr, &icc, &cvc);
-        cvc->view()->setFrame({{0, 0}, {300, 300}});
-        window->addSubview(cvc->view());
-        owner->children = {button};
-        container = HXWControlContainer::makeWithContext_delegate(context.get(), owner.get());
-        widget = RVDGroupInfo::makeWithContext_geometry(context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {300, 300}));
-        widget->addChildInfo(container);
-        icc->setInfosToDisplay({widget});
-        icc->layoutIfNeeded();
-        rep = dynamic_cast<HXWButtonControlRep*>(icc->canvas()->repForLayout(button.get()));
+        rep = showControl<HXWButtonControlRep>(owner.get(), button);
         ASSERT_TRUE(rep);
         rep->setDelegate(owner.get());
-        driver = UXTouchDriver::driverForWindow(window.get());
     }
-    void TearDown() override {
-        cvc->teardown();
-        icc->teardown();
-        UXToolkitTest::TearDown();
-    }
-    Ref<RVPObjectContext> context = RVPObjectContext::make();
-    Ref<UXWindow> window;
-    Ref<RVDInteractiveCanvasController> icc;
-    Ref<RVDVynCanvasViewController> cvc;
     Ref<TButtonOwner> owner = adopt(new TButtonOwner());
     Ref<TButtonLayout> button;
-    Ref<HXWControlContainer> container;
-    Ref<RVDGroupInfo> widget;
     HXWButtonControlRep* rep = nullptr;
-    Ref<UXTouchDriver> driver;
 };
 
 }  // namespace

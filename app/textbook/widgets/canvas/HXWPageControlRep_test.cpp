@@ -1,6 +1,6 @@
 #include "HXWPageControlRep.h"
 
-#include "HXCanvasCreate.h"
+#include "HXWControlRepTesting.h"
 #include "HXWControlContainer.h"
 #include "HXWLabelLayer.h"
 #include "HXWPageControlDelegate.h"
@@ -70,30 +70,15 @@ void registerOnce() {
     (void)once;
 }
 
-class HXWPageControlRepTest : public UXToolkitTest {
+class HXWPageControlRepTest : public hxwtest::ControlOnCanvasTest {
 protected:
     void SetUp() override {
         registerOnce();
+        hxwtest::ControlOnCanvasTest::SetUp();
         dots = TPageLayout::make();
-        window = makeVisibleWindow({300, 300});
-        HXCanvasCreate(nullptr, &icc, &cvc);
-        cvc->view()->setFrame({{0, 0}, {300, 300}});
-        window->addSubview(cvc->view());
-        owner->children = {dots};
-        container = HXWControlContainer::makeWithContext_delegate(context.get(), owner.get());
-        widget = RVDGroupInfo::makeWithContext_geometry(context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {300, 300}));
-        widget->addChildInfo(container);
-        icc->setInfosToDisplay({widget});
-        icc->layoutIfNeeded();
-        rep = dynamic_cast<HXWPageControlRep*>(icc->canvas()->repForLayout(dots.get()));
+        rep = showControl<HXWPageControlRep>(owner.get(), dots);
         ASSERT_TRUE(rep);
         rep->setDelegate(owner.get());
-        driver = UXTouchDriver::driverForWindow(window.get());
-    }
-    void TearDown() override {
-        cvc->teardown();
-        icc->teardown();
-        UXToolkitTest::TearDown();
     }
     void show(uint64_t pages, uint64_t current) {
         dots->setNumberOfPages(pages);
@@ -103,16 +88,9 @@ protected:
         icc->layoutIfNeeded();
         OBTestPump::drain();
     }
-    Ref<RVPObjectContext> context = RVPObjectContext::make();
-    Ref<UXWindow> window;
-    Ref<RVDInteractiveCanvasController> icc;
-    Ref<RVDVynCanvasViewController> cvc;
     Ref<TPageOwner> owner = adopt(new TPageOwner());
     Ref<TPageLayout> dots;
-    Ref<HXWControlContainer> container;
-    Ref<RVDGroupInfo> widget;
     HXWPageControlRep* rep = nullptr;
-    Ref<UXTouchDriver> driver;
 };
 
 }  // namespace
