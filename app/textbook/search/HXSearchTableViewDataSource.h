@@ -28,6 +28,8 @@ public:
     // "updateForResultsKind:": 0 shows text only, 1 media only; other values change nothing.
     void updateForResultsKind(int64_t kind);
     int64_t numberOfResultsInSection(int64_t section) const;
+    // The kind a section lists (text, or media when it is the media section or media alone shows).
+    int64_t p_resultKindForSection(int64_t section) const;
     std::string titleForHeaderInSection(int64_t section) const;
     HXModelSearchResult* searchResultForTableIndexPath(OBIndexPath* path) const;
     bool indexPathCorrespondsToSeeAllResultsRow(OBIndexPath* path) const;
@@ -57,7 +59,6 @@ private:
 
     int64_t p_numberOfSections() const;
     bool p_onlyTopResults() const { return _showText && _showMedia; }
-    int64_t p_resultKindForSection(int64_t section) const;
     const std::vector<Ref<HXModelSearchResult>>& p_resultsForSection_onlyTop(int64_t section, bool onlyTop) const;
     // The section's rows before any extra one: results, suggestions or recent queries.
     int64_t p_listCount(int64_t section) const;
