@@ -21,7 +21,8 @@ void UXBarBackground::setLook(UXBarStyle style, const Ref<UXColor>& tint, bool t
     _translucent = translucent;
     if (UXView* bar = superview(); bar && changed) bar->setNeedsLayout();
     GFFloat alpha = translucent ? 0.94 : 1;
-    if (tint) setBackgroundColor(tint->colorWithAlphaComponent(alpha));
+    // A tint's own transparency stays: a clear tint leaves the bar clear.
+    if (tint) setBackgroundColor(tint->colorWithAlphaComponent(alpha * tint->alphaComponent()));
     else setBackgroundColor(UXColor::colorWithWhite_alpha(style == UXBarStyleBlack ? 0.11 : 0.97, alpha));
 }
 

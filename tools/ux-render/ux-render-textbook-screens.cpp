@@ -5,7 +5,9 @@
 #include "tools/ux-render/ux-render-textbook-flow-toc.h"
 #include "tools/ux-render/ux-render-textbook-notes.h"
 #include "tools/ux-render/ux-render-textbook-overlay.h"
+#include "tools/ux-render/ux-render-textbook-search.h"
 #include "tools/ux-render/ux-render-textbook-study.h"
+#include "tools/ux-render/ux-render-textbook-toc-menu.h"
 
 #include "app/textbook/bookview/HXBookViewController.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
@@ -42,6 +44,8 @@ const std::vector<UXRenderTextbookScreen>& uxRenderTextbookScreens() {
         {"overlay", &showOverlay, &printOverlay},
         {"notes", &showNotes, &printNotes},
         {"study", &showStudy, &printStudy},
+        {"search", &showSearch, &printSearch},
+        {"tocMenu", &showTOCMenu, &printTOCMenu},
     };
     return screens;
 }

@@ -13,6 +13,8 @@
 // "annotations" ([{"chapter", "text", "style", "note"}…]) through the annotation controller.
 // "study" (ux-render-textbook-study.cpp): study mode over "chapter", after "annotations"
 // ([{"chapter", "text", "style", "note"}…]) are made through the book's annotation controller.
+// "search" (ux-render-textbook-search.cpp): the search pop-over with "query" typed or searched ("mode").
+// "tocMenu" (ux-render-textbook-toc-menu.cpp): the contents-or-glossary menu from the contents button.
 
 #include "platform/draw/geometry/GFGeometry.h"
 

@@ -39,6 +39,7 @@ struct Package {
     std::string mimetype;           // when set, written instead
     std::string extraManifest;      // raw XML appended to the manifest
     std::string extraSpine;         // raw XML appended to the spine
+    std::string extraMetadata;      // raw XML appended to the metadata
     std::string additions;          // when set, the NCX additions plist written instead
     bool declaresPages = true;      // each chapter's pages also as page masters, so its loaded body keeps them
     // Per chapter, when set: the bytes of each of its page thumbnails (tiny and larger, one a page) and of its
@@ -72,7 +73,7 @@ inline std::string opf(const Package& p) {
            "<meta name=\"folians:requiredVersion\" content=\"" + p.requiredVersion + "\"/>"
            "<meta name=\"folians:currentVersion\" content=\"2.1\"/>" +
            (p.bookVersion.empty() ? std::string() : "<meta property=\"folians:version\">" + escape(p.bookVersion) + "</meta>") +
-           "</metadata>"
+           p.extraMetadata + "</metadata>"
            "<manifest>" + manifest + p.extraManifest + "</manifest>"
            "<spine toc=\"ncx\">" + spine + p.extraSpine + "</spine></package>\n";
 }
