@@ -6,9 +6,11 @@
 #include "app/textbook/model/HXOrivanePubController.h"
 #include "app/textbook/search/HXSearchController.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
+#include "platform/core/OBKeyValueCoding.h"
 #include "platform/core/OBMethod.h"
 #include "platform/core/OBValue.h"
 #include "platform/dispatch/OBOperationQueue.h"
+#include "platform/dispatch/OBTestPump.h"
 
 #include <gtest/gtest.h>
 
@@ -88,10 +90,28 @@ TEST(HXModelGlossary, AnswersItsCallersByNameInTheirShapes) {
     EXPECT_EQ(obSend<Ref<OBObject>>(glossary, obSel("entryForTerm:"), std::string("cell wall")), entry);
     EXPECT_EQ(obSend<std::string>(entry.get(), obSel("normalizedTerm")), "cell wall");
     EXPECT_EQ(obSend<std::string>(entry.get(), obSel("summaryText")), "");
+    // The screen reader's keys.
+    EXPECT_EQ(obValueForKey(entry.get(), "term").string(), "Cell Wall");
+    EXPECT_TRUE(obValueForKey(entry.get(), "summaryText").isString());
     const OBClass* cls = obClassNamed("HXModelGlossary");
     EXPECT_EQ(cls->lookupMethod(obSel("entryForTerm:"))->typeString(), "@@:@");
     EXPECT_EQ(cls->lookupMethod(obSel("entryAtIndex:"))->typeString(), "@@:q");
     EXPECT_EQ(cls->lookupMethod(obSel("entryCount"))->typeString(), "Q@:");
+}
+
+TEST(HXModelGlossary, FreedItCancelsItsLoadsAndNoCompletionRunsAfter) {
+    Ref<RVPObjectContext> context = RVPObjectContext::make();
+    Ref<HXModelGlossary> glossary = HXModelGlossary::makeWithContext_documentRoot(context.get(), nullptr);
+    HXGlossaryTestReader reader({{"/wall.xhtml", {"Cell Wall", "A rigid layer.", "", ""}}});
+    int delivered = 0;
+    {
+        Ref<HXModelGlossaryEntry> entry = glossary->addEntryForPath_andTerm("/wall.xhtml", "Cell Wall");
+        for (int i = 0; i < 20; ++i) entry->loadInfoOnComplete([&](HXModelGlossaryEntry*, HXGlossaryEntryInfo*) { ++delivered; });
+    }
+    glossary = nullptr;  // waits for the load that runs; the rest never start
+    EXPECT_LE(reader.reads(), 1);
+    OBTestPump::drain();
+    EXPECT_EQ(delivered, 0) << "a load made before the glossary went finds its entry gone";
 }
 
 TEST(HXModelGlossary, ItsLoadingQueueIsMadeOnceAndRunsOneOperationAtATime) {
