@@ -10,6 +10,7 @@
 #include "app/textbook/model/HXWPStorage.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBMethod.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
@@ -41,10 +42,11 @@ struct HXGlossaryTestDocument {
 class HXGlossaryTestReader {
 public:
     explicit HXGlossaryTestReader(std::map<std::string, HXGlossaryTestDocument> documents) : _documents(std::move(documents)) {
-        _class->addMethodWithClosure(
-            _read, std::function<bool(OBObject*, OBObject*, Ref<OBError>*)>([this](OBObject* self, OBObject*, Ref<OBError>*) {
-                return fill(static_cast<HXModelGlossaryEntryFlushable*>(self));
-            }));
+        // Installed again over the empty slot an earlier reader left.
+        _class->replaceMethod(_read, obImpFromClosure(std::function<bool(OBObject*, OBObject*, Ref<OBError>*)>(
+                                         [this](OBObject* self, OBObject*, Ref<OBError>*) {
+                                             return fill(static_cast<HXModelGlossaryEntryFlushable*>(self));
+                                         })));
     }
     ~HXGlossaryTestReader() { _class->replaceMethod(_read, nullptr); }
     HXGlossaryTestReader(const HXGlossaryTestReader&) = delete;
