@@ -3,6 +3,7 @@
 #include "app/import/textbook/PFQWTesting.h"
 #include "app/textbook/glossary/HXGlossaryTesting.h"
 #include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXOrivanePubController.h"
 #include "app/textbook/search/HXSearchController.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
@@ -147,6 +148,13 @@ TEST(HXModelGlossary, TheImporterFillsItFromThePackagesGlossaryAndTheSearchFinds
     EXPECT_TRUE(glossary->entryAtIndex(0)->loadedFromOrivanePub());
     EXPECT_EQ(glossary->entryAtIndex(0)->orivanePubRelativePath(), "/OPS/glossary.xhtml");
     EXPECT_FALSE(glossary->orivanePubURL().empty());
+
+    // A search hit's CFI into the glossary document resolves to its entry.
+    Ref<OBObject> anchor = obSend<Ref<HXModelStorageAnchor>>(book.root.get(), obSel("modelStorageAnchorForCfi:shallow:error:"),
+                                                             std::string("book#epubcfi(/6/6[c3ref]!/4/2:0)"), true,
+                                                             static_cast<Ref<OBError>*>(nullptr));
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(dynamic_cast<HXModelStorageAnchor*>(anchor.get())->glossaryEntry(), Ref<OBObject>(glossary->entryAtIndex(1)));
 
     // The search's term summaries reach the entries; the body is the importer's glossary document read.
     Ref<HXSearchController> search = HXSearchController::makeWithDocumentRoot(book.root.get());
