@@ -110,6 +110,13 @@ TEST_F(FoliansBookSearchTextbook, AWordGivesTextAndMediaResultsWithPlacesPagesAn
     EXPECT_EQ(out["top"]["text"].array().size(), 3u);
     EXPECT_EQ(out["top"]["media"].array().size(), 1u);
     EXPECT_FALSE(out["top"]["text"].array()[1]["title"].isNull()) << "the top list's titles are resolved";
+
+    // With the reader's notes (none in the tool's store), the book's results stay as they were.
+    const OBValue withNotes = found("photon --notes");
+    ASSERT_TRUE(withNotes["notes"].isArray());
+    EXPECT_TRUE(withNotes["notes"].array().empty());
+    EXPECT_EQ(withNotes["text"], out["text"]);
+    EXPECT_EQ(withNotes["media"], out["media"]);
 }
 
 TEST_F(FoliansBookSearchTextbook, AWordTheIndexLacksGivesNothingAndSuggestionsCountTheirPlaces) {
