@@ -148,12 +148,15 @@ bool loadIndex(HXSearchController* search, Ref<OBError>* error) {
     return loaded;
 }
 
-// One query in suggestions or results mode, waited for until its lists are ready.
+// One query in suggestions or results mode, waited for until its lists are ready; one that takes too long is
+// dropped, so its completion never comes.
 bool runQuery(HXSearchController* search, const std::string& query, bool suggestions) {
     bool done = false;
     if (suggestions) search->suggestionsForSearchString(query, [&] { done = true; });
     else search->searchForString(query, [&] { done = true; });
-    return foliansBookRunUntil([&] { return done; }, kQueryBound);
+    if (foliansBookRunUntil([&] { return done; }, kQueryBound)) return true;
+    search->clearSearchResults();
+    return false;
 }
 
 OBValue suggestionsOf(const HXSearchController* search) {
