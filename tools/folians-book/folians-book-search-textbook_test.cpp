@@ -15,13 +15,15 @@ using namespace foliansbooktest;
 
 namespace {
 
-// "photon" in a paragraph of each of the first two chapters, in a picture's caption and as a glossary term.
+// "photon" in a paragraph of each of the first two chapters, in a picture's caption and as a glossary term (whose
+// place the index still records on the page it had when the index was made).
 const char* kPhotonIndex =
     "<ts><t s=\"photon\">"
     "<i sr=\"photon\"><o rk=\"10\" ri=\"p1\" oi=\"1\" pn=\"0\"/><o rk=\"1\" ri=\"g1\" oi=\"1\" pn=\"9\"/></i>"
     "<i sr=\"photons\"><o rk=\"10\" ri=\"p2\" oi=\"1\" pn=\"3\" dpn=\"iv\"/><o rk=\"6\" ri=\"m1\" oi=\"1\" pn=\"1\"/></i>"
     "</t></ts>"
-    "<rs><r ri=\"p1\" fi=\"book#epubcfi(/6/2!/4/6)\"/><r ri=\"p2\" fi=\"book#epubcfi(/6/4!/4/6)\"/><r ri=\"m1\" fi=\"book#epubcfi(/6/2!/4/8)\"/><r ri=\"g1\" fi=\"book#epubcfi(/6/6!/4/6)\"/></rs>";
+    "<rs><r ri=\"p1\" fi=\"book#epubcfi(/6/2!/4/6)\"/><r ri=\"p2\" fi=\"book#epubcfi(/6/4!/4/6)\"/>"
+    "<r ri=\"m1\" fi=\"book#epubcfi(/6/2!/4/8)\"/><r ri=\"g1\" fi=\"book#epubcfi(/6/6!/4/6)\"/></rs>";
 const char* kPhotonTexts =
     "<reftext><rs><r ri=\"m1\">Photons in a picture</r><r ri=\"p1\">A photon carries light.</r>"
     "<r ri=\"p2\">Photons travel fast.</r></rs></reftext>";
