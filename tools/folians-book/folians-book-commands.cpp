@@ -24,6 +24,7 @@
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/folians-book/folians-book-search.h"
+#include "tools/folians-book/folians-book-search-textbook.h"
 
 #include <optional>
 #include <string>
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
         return command == "info" ? foliansBookPdfInfo(args) : command == "paginate" ? foliansBookPdfPaginate(args)
                                                                                    : foliansBookThumbnails(args);
     if (command == "paginate") return foliansBookPaginate(args);
+    if (command == "search" && foliansBookNamesTextbook(args)) return foliansBookSearchTextbook(args);
     if (command == "search") return foliansBookSearch(args);
     std::string problem = command.empty() ? "no command given" : "unknown command \"" + command + "\"";
     if (command == "resource") {

@@ -229,12 +229,6 @@ Ref<TextbookLocation> locationOf(const TextbookStep& s) {
     return location;
 }
 
-// The package's file name stands for the store's identifier.
-std::string assetIDOf(const std::string& book) {
-    const std::string name = std::filesystem::path(book).lexically_normal().filename().string();
-    return name.empty() || name == "." || name == ".." ? "textbook" : name;
-}
-
 OBValue indexValue(uint64_t index) { return index == OBNotFound ? OBValue() : OBValue(int64_t(index)); }
 
 class TextbookDriver {
@@ -256,7 +250,7 @@ public:
     // asset ID, opened as the library opens the book it lists under that ID.
     bool start(const std::string& book, const std::string& givenID, const TextbookStep* openAt, Ref<OBError>* error) {
         Ref<OBURL> url = OBURL::fileURLWithPath(std::filesystem::absolute(book).lexically_normal().string());
-        const std::string assetID = givenID.empty() ? assetIDOf(book) : givenID;
+        const std::string assetID = givenID.empty() ? foliansBookTextbookAssetID(book) : givenID;
         _helper = HXOrivanePubAssetPlugin::sharedPlugin()->helperForURL_withOptions(url.get(), {});
         if (DXHelper* helper = givenID.empty() ? DXHelper::of(_helper.get()) : nullptr) {
             bool answered = false;
@@ -622,6 +616,11 @@ int driveTextbook(const TextbookDriveOptions& o) {
 }
 
 }  // namespace
+
+std::string foliansBookTextbookAssetID(const std::string& book) {
+    const std::string name = std::filesystem::path(book).lexically_normal().filename().string();
+    return name.empty() || name == "." || name == ".." ? "textbook" : name;
+}
 
 bool foliansBookNamesTextbook(const std::vector<std::string>& args) {
     if (args.size() > 1 && std::find(args.begin() + 1, args.end(), kTextbookOption) != args.end()) {

@@ -10,5 +10,7 @@
 
 // Whether the command's BOOK is a package the registry gives the textbook plug-in.
 bool foliansBookNamesTextbook(const std::vector<std::string>& args);
+// The identifier the tool's annotation store keeps a package's annotations under: the package's file name.
+std::string foliansBookTextbookAssetID(const std::string& book);
 // The words of the command line from "drive" on; answers the exit status.
 int foliansBookDriveTextbook(const std::vector<std::string>& args);

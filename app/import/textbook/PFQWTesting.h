@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -37,6 +38,7 @@ struct Package {
     std::string requiredVersion = "2";
     std::string bookVersion;        // when set, the book's version ("folians:version"), which its annotations carry
     std::string mimetype;           // when set, written instead
+    std::string extraMetadata;      // raw XML appended to the metadata
     std::string extraManifest;      // raw XML appended to the manifest
     std::string extraSpine;         // raw XML appended to the spine
     std::string extraMetadata;      // raw XML appended to the metadata
@@ -45,6 +47,8 @@ struct Package {
     // Per chapter, when set: the bytes of each of its page thumbnails (tiny and larger, one a page) and of its
     // tile picture, written into the package and listed in the additions.
     std::vector<std::string> pictures;
+    // Per chapter, when set: the printed number of its first page ("displayStartPageNumber").
+    std::vector<int64_t> startPageNumbers;
 };
 
 inline void writeFile(const std::filesystem::path& path, const std::string& text) {
@@ -123,11 +127,16 @@ inline std::string pictureSettings(const Package& p, size_t chapter) {
            "</array><key>tocThumb</key><string>" + tilePicturePath(chapter) + "</string>";
 }
 
+inline std::string startPageSetting(const Package& p, size_t chapter) {
+    if (chapter >= p.startPageNumbers.size()) return {};
+    return "<key>displayStartPageNumber</key><integer>" + std::to_string(p.startPageNumbers[chapter]) + "</integer>";
+}
+
 inline std::string additions(const Package& p) {
     std::string navMap;
     for (size_t i = 0; i < p.chapters.size(); ++i)
         navMap += "<key>" + navPointID(i + 1) + "</key><dict><key>numberOfPages</key><integer>" +
-                  std::to_string(p.chapters[i].pages) + "</integer>" + pictureSettings(p, i + 1) + "</dict>";
+                  std::to_string(p.chapters[i].pages) + "</integer>" + startPageSetting(p, i) + pictureSettings(p, i + 1) + "</dict>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>navMap</key><dict>" + navMap +
            "</dict><key>showPageNumbers</key><true/></dict></plist>\n";
 }

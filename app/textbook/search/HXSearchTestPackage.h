@@ -13,18 +13,21 @@
 
 struct HXSearchTestPackage {
     Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
+    // The package: the temporary folder itself, or a folder of the given name in it (a tool tells a package by
+    // its name).
+    std::string path;
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
 
-    HXSearchTestPackage() {
-        root->setZipPackage(folder->path());
+    explicit HXSearchTestPackage(const std::string& name = {}) : path(name.empty() ? folder->path() : folder->path() + "/" + name) {
+        root->setZipPackage(path);
         root->properties()->setSearchIndexEntry("OPS/search/index.xml");
         root->properties()->setSearchRefTextEntry("OPS/search/reftext.xml");
     }
     void write(const std::string& entry, const std::string& text) const {
-        const std::filesystem::path path = std::filesystem::path(folder->path()) / entry;
-        std::filesystem::create_directories(path.parent_path());
-        OBData::fromString(text).writeToFile_atomically(path.string(), true);
+        const std::filesystem::path file = std::filesystem::path(path) / entry;
+        std::filesystem::create_directories(file.parent_path());
+        OBData::fromString(text).writeToFile_atomically(file.string(), true);
     }
     void writeIndex(const std::string& body, const std::string& root = "index",
                     const std::string& version = "currentVersion=\"1.0\" requiredVersion=\"1.0\"") const {
