@@ -21,11 +21,7 @@ protected:
         p.extraManifest = "<item id=\"si\" href=\"search/index.xml\" media-type=\"application/xml\"/>"
                           "<item id=\"st\" href=\"search/reftext.xml\" media-type=\"application/xml\"/>";
         // Printed page numbers from 1 through both chapters, so "2" names a page.
-        p.additions = textbookfixture::additions(p);
-        for (int start : {1, 3}) {
-            const size_t at = p.additions.find("<key>numberOfPages</key>", start == 1 ? 0 : p.additions.find("numberOfPages") + 1);
-            p.additions.insert(at, "<key>displayStartPageNumber</key><integer>" + std::to_string(start) + "</integer>");
-        }
+        p.startPageNumbers = {1, 3};
         p.extraMetadata = "<meta name=\"folians:searchIndex\" content=\"si\"/><meta name=\"folians:searchReferenceText\" content=\"st\"/>";
         const std::string folder = textbookfixture::write(p, at("Optics.folians"));
         textbookfixture::writeFile(

@@ -41,7 +41,6 @@ struct Package {
     std::string extraMetadata;      // raw XML appended to the metadata
     std::string extraManifest;      // raw XML appended to the manifest
     std::string extraSpine;         // raw XML appended to the spine
-    std::string extraMetadata;      // raw XML appended to the metadata
     std::string additions;          // when set, the NCX additions plist written instead
     bool declaresPages = true;      // each chapter's pages also as page masters, so its loaded body keeps them
     // Per chapter, when set: the bytes of each of its page thumbnails (tiny and larger, one a page) and of its
