@@ -154,8 +154,8 @@ TEST_F(HXSearchViewControllerTest, ASearchAskedWhileTheIndexLoadsWaitsOnTheLoadi
     EXPECT_EQ(hit->detailTextLabel()->text(), "(Glossary entry for 'light reaction')");
     EXPECT_EQ(hit->detailTextLabel()->boldRange(), (OBRange{21, 5}));
     // A paragraph hit: its title (or term), page label and context with the hit in bold.
-    auto* paragraph = dynamic_cast<BESearchResultTableViewCell*>(
-        screen->tableView_cellForRowAtIndexPath(table(), OBIndexPath::indexPathForRow_inSection(1, 0).get()).get());
+    Ref<UXTableViewCell> second = screen->tableView_cellForRowAtIndexPath(table(), OBIndexPath::indexPathForRow_inSection(1, 0).get());
+    auto* paragraph = dynamic_cast<BESearchResultTableViewCell*>(second.get());
     ASSERT_TRUE(paragraph);
     EXPECT_FALSE(paragraph->detailTextLabel()->text().empty());
     EXPECT_NE(paragraph->detailTextLabel()->boldRange().location, uint64_t(OBNotFound));
