@@ -4,7 +4,7 @@
 #include "tools/folians-book/FoliansBookTesting.h"
 
 #include "app/import/textbook/PFQWTesting.h"
-#include "app/textbook/search/HXSearchTestPackage.h"
+#include "app/textbook/search/testing/HXSearchTestPackage.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/textbook/search/HXSearchController.h"
 
 #include "app/textbook/search/HXModelSearchResult.h"
-#include "app/textbook/search/HXSearchTestPackage.h"
+#include "app/textbook/search/testing/HXSearchTestPackage.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/dispatch/OBTestPump.h"

@@ -1,6 +1,6 @@
 #include "app/textbook/search/HXSearchRefTextLoadOperation.h"
 
-#include "app/textbook/search/HXSearchTestPackage.h"
+#include "app/textbook/search/testing/HXSearchTestPackage.h"
 #include "app/textbook/search/PFQWSearchRefTextState.h"
 #include "app/import/textbook/PFXArchive.h"
 #include "platform/core/OBAssertion.h"

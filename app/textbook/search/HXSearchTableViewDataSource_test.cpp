@@ -2,7 +2,7 @@
 
 #include "app/textbook/search/HXModelSearchResult.h"
 #include "app/textbook/search/HXSearchController.h"
-#include "app/textbook/search/HXSearchTestPackage.h"
+#include "app/textbook/search/testing/HXSearchTestPackage.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/dispatch/OBTestPump.h"

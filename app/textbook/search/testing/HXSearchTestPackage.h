@@ -4,6 +4,7 @@
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/search/HXSearchIndex.h"
+#include "app/textbook/search/testing/HXSearchDocumentsWriter.h"
 #include "platform/core/OBData.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
@@ -48,6 +49,11 @@ struct HXSearchTestPackage {
         write("OPS/search/reftext.xml",
               "<reftext><rs><r ri=\"m1\">Photons in a picture</r><r ri=\"p1\">Light bends light.</r>"
               "<r ri=\"p2\">The light reaction</r></rs></reftext>");
+    }
+    // Both documents of a book the writer made from its paragraphs.
+    void writeDocuments(const HXSearchDocumentsWriter& writer) const {
+        write("OPS/search/index.xml", writer.indexDocument());
+        write("OPS/search/reftext.xml", writer.refTextDocument());
     }
     HXSearchIndex* index() const { return dynamic_cast<HXSearchIndex*>(root->searchIndex().get()); }
 };
