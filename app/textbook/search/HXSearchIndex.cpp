@@ -54,35 +54,60 @@ struct ContextCheck {
     OBRange matchRange = OBInvalidRange;
 };
 
-// Walks the first n instances of the word form in the text (ignoring case), lining the query's chosen word up with
-// each; offsets are signed and checked, so no instance before the word's place or probe past the text wraps.
-ContextCheck checkContext(const std::string& text, const std::string& form, const std::string& probe, OBRange word,
-                          uint64_t n) {
-    ContextCheck check;
-    check.occurrenceIndex = n;
-    const int64_t length = int64_t(obUTF16Length(text)), probeLength = int64_t(obUTF16Length(probe));
-    int64_t from = 0;
-    for (uint64_t i = 1; i <= n; ++i) {
-        if (from >= length) return check;
-        const OBRange instance = obRangeOfString(text, form, OBCaseInsensitiveSearch, {uint64_t(from), uint64_t(length - from)});
-        if (instance.isNotFound()) return check;
-        check.examinedAnInstance = true;
-        from = int64_t(instance.location + std::max<uint64_t>(instance.length, 1));
-        const int64_t start = int64_t(instance.location) - int64_t(word.location);
-        bool here = false;
-        if (start >= 0) {
-            if (start + probeLength > length) return check;
-            here = obCompare(text, probe, OBCaseInsensitiveSearch, {uint64_t(start), uint64_t(probeLength)}) == OBOrderedSame;
+// The instances of one word form in one reference's text (ignoring case, left to right, without overlaps, as a walk
+// from each instance's end finds them), each lined up with the query's chosen word at most once: every record of the
+// form in that text walks the same instances, so the text is searched once per form, not once per record and instance.
+class FormInstances {
+public:
+    FormInstances(const std::string& text, int64_t textLength, const std::string& form, const std::string& probe, OBRange word)
+        : _text(text), _length(textLength), _probe(probe), _probeLength(int64_t(obUTF16Length(probe))), _word(word),
+          _instances(obRangesOfString(text, form, OBCaseInsensitiveSearch, {0, uint64_t(textLength)})),
+          _fits(_instances.size(), Fit::Unknown) {}
+
+    // Walks the first n instances; offsets are signed and checked, so no instance before the word's place or probe
+    // past the text wraps.
+    ContextCheck check(uint64_t n) {
+        ContextCheck check;
+        check.occurrenceIndex = n;
+        for (uint64_t i = 1; i <= n; ++i) {
+            if (i > _instances.size()) return check;
+            check.examinedAnInstance = true;
+            const Fit fit = fitAt(i - 1);
+            if (fit == Fit::PastTheEnd) return check;
+            if (i == n && fit == Fit::Here) {
+                check.matched = true;
+                check.matchRange = {uint64_t(start(i - 1)), uint64_t(_probeLength)};
+                return check;
+            }
+            if (fit != Fit::Here) --check.occurrenceIndex;
         }
-        if (i == n && here) {
-            check.matched = true;
-            check.matchRange = {uint64_t(start), uint64_t(probeLength)};
-            return check;
-        }
-        if (!here) --check.occurrenceIndex;
+        return check;
     }
-    return check;
-}
+
+private:
+    enum class Fit : uint8_t { Unknown, Here, Elsewhere, PastTheEnd };
+
+    int64_t start(size_t k) const { return int64_t(_instances[k].location) - int64_t(_word.location); }
+    Fit fitAt(size_t k) {
+        if (_fits[k] != Fit::Unknown) return _fits[k];
+        const int64_t at = start(k);
+        Fit fit = Fit::Elsewhere;  // the query cannot fit before an instance that starts before the word's place
+        if (at >= 0) {
+            if (at + _probeLength > _length) fit = Fit::PastTheEnd;
+            else if (obCompare(_text, _probe, OBCaseInsensitiveSearch, {uint64_t(at), uint64_t(_probeLength)}) == OBOrderedSame)
+                fit = Fit::Here;
+        }
+        return _fits[k] = fit;
+    }
+
+    const std::string& _text;
+    const int64_t _length;
+    const std::string& _probe;
+    const int64_t _probeLength;
+    const OBRange _word;
+    const std::vector<OBRange> _instances;
+    std::vector<Fit> _fits;
+};
 
 // The first word of the text at or after the position, in absolute UTF-16 units.
 OBRange firstWordFrom(const std::string& text, uint64_t position) {
@@ -224,6 +249,8 @@ std::vector<Ref<HXModelSearchResult>> HXSearchIndex::resultsForQuery(std::string
     for (const HXSearchOccurrenceMap::Entry& entry : map.entries()) {
         const auto found = contexts.find(stringNamed(entry.reference));
         const std::string* context = found == contexts.end() ? nullptr : &found->second;
+        const int64_t contextLength = context ? int64_t(obUTF16Length(*context)) : 0;
+        std::unordered_map<const HXModelSearchIndexInflection*, FormInstances> instancesOfForm;
         for (const HXSearchOccurrenceMap::Hit& hit : entry.hits) {
             const std::string& f = hit.inflection->inflection();
             const HXSearchOccurrence& o = *hit.occurrence;
@@ -233,7 +260,8 @@ std::vector<Ref<HXModelSearchResult>> HXSearchIndex::resultsForQuery(std::string
             check.occurrenceIndex = o.occurrenceIndex;
             if (o.rank == HXSearchRankGlossaryTerm) check.matched = obHasPrefix(f, probe);
             else if (!exact) check.matched = true;
-            else if (o.occurrenceIndex >= 1 && context) check = checkContext(*context, f, probe, word, o.occurrenceIndex);
+            else if (o.occurrenceIndex >= 1 && context)
+                check = instancesOfForm.try_emplace(hit.inflection, *context, contextLength, f, probe, word).first->second.check(o.occurrenceIndex);
 
             if (!suggestions) {
                 if (check.matched)
