@@ -15,6 +15,7 @@
 #include "app/textbook/search/HXModelSearchResult.h"
 #include "app/textbook/search/HXSearchIndexLoadOperation.h"
 #include "app/textbook/search/HXSearchRefTextLoadOperation.h"
+#include "app/textbook/search/OBString+UnicharAdditions.h"
 #include "platform/core/OBCharacterSet.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
@@ -60,19 +61,29 @@ auto suggestionOrder(const std::string& query) {
     };
 }
 
-// The top lists: the glossary first, then the longer common prefix, then the earlier page.
-auto topOrder(const std::string& query) {
+// The top lists: the glossary first, then the longer common prefix, then the earlier page. Stable; each result's
+// common prefix with the query is measured once, not at every comparison.
+void sortInTopOrder(HXSearchController::Results& results, const std::string& query) {
+    struct Keyed {
+        Ref<HXModelSearchResult> result;
+        size_t prefix;
+    };
     const bool byPrefix = obUTF16Length(query) > 2;
-    return [byPrefix, &query](const Ref<HXModelSearchResult>& a, const Ref<HXModelSearchResult>& b) {
+    std::vector<Keyed> keyed;
+    keyed.reserve(results.size());
+    for (Ref<HXModelSearchResult>& r : results) {
+        const size_t prefix = byPrefix ? commonPrefixLength(r->term(), query) : 0;
+        keyed.push_back({std::move(r), prefix});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [byPrefix](const Keyed& x, const Keyed& y) {
+        const HXModelSearchResult *a = x.result.get(), *b = y.result.get();
         if (a->rank() == b->rank() || (a->rank() != HXSearchRankGlossaryTerm && b->rank() != HXSearchRankGlossaryTerm)) {
-            if (byPrefix) {
-                const size_t pa = commonPrefixLength(a->term(), query), pb = commonPrefixLength(b->term(), query);
-                if (pa != pb) return pa > pb;
-            }
+            if (byPrefix && x.prefix != y.prefix) return x.prefix > y.prefix;
             if (a->rank() == b->rank()) return a->pageNumber() < b->pageNumber();
         }
         return a->rank() < b->rank();
-    };
+    });
+    for (size_t i = 0; i < keyed.size(); ++i) results[i] = std::move(keyed[i].result);
 }
 
 // The lists as the book reads: glossary terms first (by term), then by page and CFI.
@@ -80,7 +91,7 @@ bool documentOrder(const Ref<HXModelSearchResult>& a, const Ref<HXModelSearchRes
     const bool ga = a->rank() == HXSearchRankGlossaryTerm, gb = b->rank() == HXSearchRankGlossaryTerm;
     if (ga || gb) return ga && gb ? termBefore(a->term(), b->term()) : ga;
     if (a->pageNumber() != b->pageNumber()) return a->pageNumber() < b->pageNumber();
-    return obCaseInsensitiveCompare(a->cfi(), b->cfi()) == OBOrderedAscending;
+    return obCaseInsensitiveLess(a->cfi(), b->cfi());
 }
 
 HXSearchController::Results firstOf(const HXSearchController::Results& sorted, size_t n) {
@@ -219,8 +230,7 @@ void HXSearchController::p_processSearchResults(uint64_t generation, const Compl
         for (const Ref<HXModelSearchResult>& n : notes)
             n->setDisplayPageNumber(_pageMap ? _pageMap->displayPageNumberForAbsolutePageIndex(n->pageNumber()).value_or("") : "");
     }
-    const auto top = topOrder(_currentQuery);
-    std::stable_sort(text.begin(), text.end(), top);
+    sortInTopOrder(text, _currentQuery);
     Results kept;
     bool glossaryKept = false;
     for (const Ref<HXModelSearchResult>& r : text) {
@@ -231,9 +241,9 @@ void HXSearchController::p_processSearchResults(uint64_t generation, const Compl
         kept.push_back(r);
     }
     _topText = firstOf(kept, kTopText);
-    std::stable_sort(media.begin(), media.end(), top);
+    sortInTopOrder(media, _currentQuery);
     _topMedia = firstOf(media, kTopMedia);
-    std::stable_sort(notes.begin(), notes.end(), top);
+    sortInTopOrder(notes, _currentQuery);
     _topNotes = firstOf(notes, kTopNotes);
     for (Results* list : {&text, &media, &notes}) std::stable_sort(list->begin(), list->end(), documentOrder);
     _text = std::move(text);

@@ -2,8 +2,8 @@
 
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/search/OBString+UnicharAdditions.h"
 #include "platform/core/OBRuntime.h"
-#include "platform/core/OBStringCompare.h"
 
 #include <algorithm>
 
@@ -14,8 +14,7 @@ Ref<PFQWSearchRefTextState> PFQWSearchRefTextState::makeWithEntry_searchArray_in
     Ref<PFQWSearchRefTextState> state = adopt(new PFQWSearchRefTextState());
     state->openEntry(entry, std::move(archive));
     state->_link.setDocumentRoot(root);
-    std::stable_sort(ids.begin(), ids.end(),
-                     [](const std::string& a, const std::string& b) { return obCaseInsensitiveCompare(a, b) == OBOrderedAscending; });
+    std::stable_sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) { return obCaseInsensitiveLess(a, b); });
     state->_texts.reserve(ids.size());
     state->_ids = std::move(ids);
     return state;

@@ -1,5 +1,6 @@
 #include "app/textbook/search/testing/HXSearchDocumentsWriter.h"
 
+#include "app/textbook/search/OBString+UnicharAdditions.h"
 #include "app/textbook/search/RVLStemmer.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBStringCompare.h"
@@ -114,9 +115,7 @@ std::string HXSearchDocumentsWriter::refTextDocument() const {
     std::vector<const Paragraph*> sorted;
     for (const Paragraph& p : _paragraphs) sorted.push_back(&p);
     // The reader matches its requests, sorted the same way, in one pass.
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Paragraph* a, const Paragraph* b) {
-        return obCaseInsensitiveCompare(a->id, b->id) == OBOrderedAscending;
-    });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Paragraph* a, const Paragraph* b) { return obCaseInsensitiveLess(a->id, b->id); });
     std::string out = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<reftext ") + kVersion + "><rs>";
     for (const Paragraph* p : sorted) {
         out += "<r";
