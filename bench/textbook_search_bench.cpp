@@ -116,20 +116,22 @@ struct Peer {
     sqlite3* db = nullptr;
     ~Peer() { sqlite3_close(db); }
 
-    void build(const std::string& path, const Corpus& c) {
+    // Answers whether every paragraph went in.
+    bool build(const std::string& path, const Corpus& c) {
         sqlite3_close(db);
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "CREATE VIRTUAL TABLE paragraphs USING fts5(body, tokenize='porter')", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db, "CREATE VIRTUAL TABLE paragraphs USING fts5(body, tokenize='porter'); BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO paragraphs(body) VALUES (?)", -1, &insert, nullptr);
-        for (const std::string& p : c.paragraphs) {
-            sqlite3_bind_text(insert, 1, p.data(), int(p.size()), SQLITE_STATIC);
-            sqlite3_step(insert);
+        bool inserted = sqlite3_prepare_v2(db, "INSERT INTO paragraphs(body) VALUES (?)", -1, &insert, nullptr) == SQLITE_OK;
+        for (size_t i = 0; inserted && i < c.paragraphs.size(); ++i) {
+            sqlite3_bind_text(insert, 1, c.paragraphs[i].data(), int(c.paragraphs[i].size()), SQLITE_STATIC);
+            inserted = sqlite3_step(insert) == SQLITE_DONE;
             sqlite3_reset(insert);
         }
         sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        return sqlite3_exec(db, inserted ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK && inserted;
     }
     // Every row of the prefix query with its snippet; answers the row count.
     uint64_t search(sqlite3_stmt* select, const std::string& query) {
@@ -179,8 +181,10 @@ void LoadingTheIndex(benchmark::State& state) {
 
 void FTS5BuildingInOneTransaction(benchmark::State& state) {
     if (!haveCorpus(state)) return;
+    bool built = true;
     const double seconds = vynTimedRuns(state, "vyn-textbook-search-bench", "fts5.sqlite", int64_t(corpus().paragraphs.size()),
-                                        [](const std::string& path) { peer().build(path, corpus()); });
+                                        [&](const std::string& path) { built = peer().build(path, corpus()) && built; });
+    if (!built) return state.SkipWithError("the FTS5 table could not be built");
     VynRatioReport::shared().record("FTS5BuildingInOneTransaction", seconds);
 }
 
@@ -200,10 +204,12 @@ void QueryingThroughTheController(benchmark::State& state) {
 void FTS5Querying(benchmark::State& state) {
     if (!haveCorpus(state)) return;
     Peer& p = peer();
-    if (!p.db) p.build(vynBenchFile("vyn-textbook-search-bench", "fts5.sqlite"), corpus());
+    if (!p.db && !p.build(vynBenchFile("vyn-textbook-search-bench", "fts5.sqlite"), corpus()))
+        return state.SkipWithError("the FTS5 table could not be built");
     sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(p.db, "SELECT rowid, snippet(paragraphs, 0, '', '', '...', 16) FROM paragraphs WHERE paragraphs MATCH ?", -1,
-                       &select, nullptr);
+    if (sqlite3_prepare_v2(p.db, "SELECT rowid, snippet(paragraphs, 0, '', '', '...', 16) FROM paragraphs WHERE paragraphs MATCH ?",
+                           -1, &select, nullptr) != SQLITE_OK)
+        return state.SkipWithError("the FTS5 query could not be prepared");
     uint64_t rows = 0;
     vynTimed(state, "FTS5Querying", [&] {
         rows = 0;
