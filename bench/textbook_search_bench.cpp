@@ -89,7 +89,7 @@ struct Ours {
         package.writeDocuments(writer);
         writeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         occurrences = writer.occurrenceCount();
-        const std::filesystem::path folder(package.folder->path());
+        const std::filesystem::path folder(package.path);
         indexBytes = size_t(std::filesystem::file_size(folder / package.root->properties()->searchIndexEntry()));
         refTextBytes = size_t(std::filesystem::file_size(folder / package.root->properties()->searchRefTextEntry()));
     }
