@@ -25,6 +25,7 @@ constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNI
 
 struct ParseState {
     bool refused = false;
+    bool sawElement = false;
 };
 
 // External entities are never loaded, and an entity made of other entities (the
@@ -51,8 +52,16 @@ xmlParserInputPtr onResolveEntity(void*, const xmlChar*, const xmlChar*) { retur
 // standard error; the caller learns of the refusal from the answer.
 void ignoreError(void*, xmlErrorPtr) {}
 
-// The document, or null; the parse refuses what the readers refuse.
-xmlDocPtr parseHardened(const OBData& data) {
+// Marks the root element of a check that builds no tree.
+void onStartElementUnbuilt(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+                           const xmlChar**) {
+    static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private)->sawElement = true;
+}
+
+// The parse refuses what the readers refuse. Built, it answers the document (or null); unbuilt, it checks the same
+// bytes with the same hooks but makes no element, text or comment nodes (only the document and its entity
+// declarations), and answers the bare document for a good one, which the caller frees.
+xmlDocPtr parseHardened(const OBData& data, bool build = true) {
     initOnce();
     if (data.length() > size_t(INT_MAX)) return nullptr;
     xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(reinterpret_cast<const char*>(data.bytes()), int(data.length()));
@@ -64,13 +73,24 @@ xmlDocPtr parseHardened(const OBData& data) {
     ctxt->sax->warning = nullptr;
     ctxt->sax->error = nullptr;
     ctxt->sax->serror = ignoreError;
+    if (!build) {
+        ctxt->sax->startElementNs = onStartElementUnbuilt;
+        ctxt->sax->endElementNs = nullptr;
+        ctxt->sax->characters = nullptr;
+        ctxt->sax->ignorableWhitespace = nullptr;
+        ctxt->sax->cdataBlock = nullptr;
+        ctxt->sax->comment = nullptr;
+        ctxt->sax->processingInstruction = nullptr;
+        ctxt->sax->reference = nullptr;
+    }
     xmlCtxtUseOptions(ctxt, kOptions);
     xmlParseDocument(ctxt);
     xmlDocPtr doc = ctxt->myDoc;
     ctxt->myDoc = nullptr;
     const bool wellFormed = ctxt->wellFormed;
     xmlFreeParserCtxt(ctxt);
-    if (state.refused || !wellFormed || !doc || !xmlDocGetRootElement(doc)) {
+    const bool rooted = build ? doc && xmlDocGetRootElement(doc) : state.sawElement;
+    if (state.refused || !wellFormed || !doc || !rooted) {
         if (doc) xmlFreeDoc(doc);
         return nullptr;
     }
@@ -124,8 +144,9 @@ _xmlTextReader* SFUDataRepresentation::xmlReader() const {
 
 _xmlTextReader* SFUDataRepresentation::xmlReaderWithBytes(OBData bytes) {
     // The reader cannot take the entity hooks, so the bytes pass the hardened
-    // parse first; what it accepts holds nothing the reader could load.
-    xmlDocPtr checked = parseHardened(bytes);
+    // parse first (without building their tree); what it accepts holds nothing
+    // the reader could load.
+    xmlDocPtr checked = parseHardened(bytes, false);
     if (!checked) return nullptr;
     xmlFreeDoc(checked);
     auto input = std::make_unique<ReaderInput>();
