@@ -55,6 +55,12 @@ void appendCodePoints(const icu::UnicodeString& s, std::vector<UChar32>& out) {
 // The folding one character of the original undergoes under the options.
 void foldCharacter(UChar32 c, uint64_t options, bool turkicCase, std::vector<UChar32>& out) {
     out.clear();
+    // ASCII has no decomposition, width variant or mark, and folds to its lower case (but a Turkic capital I,
+    // which folds to the dotless i).
+    if (c < 0x80 && !(turkicCase && c == 'I')) {
+        out.push_back((options & OBCaseInsensitiveSearch) && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        return;
+    }
     if (options & OBLiteralSearch) {
         out.push_back(c);
     } else {
