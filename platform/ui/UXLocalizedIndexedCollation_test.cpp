@@ -14,7 +14,7 @@ TEST(UXLocalizedIndexedCollation, TheLanguagesLettersThenHash) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);
-        const std::vector<std::string>& titles = UXLocalizedIndexedCollation::collationWithLocaleIdentifier(c.locale)->sectionIndexTitles();
+        const std::vector<std::string> titles = UXLocalizedIndexedCollation::collationWithLocaleIdentifier(c.locale)->sectionIndexTitles();
         ASSERT_GE(titles.size(), c.head.size() + c.tail.size());
         EXPECT_TRUE(std::equal(c.head.begin(), c.head.end(), titles.begin()));
         EXPECT_TRUE(std::equal(c.tail.rbegin(), c.tail.rend(), titles.rbegin()));
