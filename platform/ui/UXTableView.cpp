@@ -1129,6 +1129,16 @@ bool UXTableView::impl_gestureRecognizerShouldBegin(UXGestureRecognizer* recogni
     return obSendSuper<bool>(this, obClassOf<UXScrollView>(), OB_SEL("gestureRecognizerShouldBegin:"), recognizer);
 }
 
+void UXTableView::tellHighlight(Row r, bool on) {
+    Ref<OBIndexPath> path = pathOf(r);
+    if (on)
+        uxTellDelegate(_tableDelegate, OB_SEL("tableView:didHighlightRowAtIndexPath:"),
+                       [&](UXTableViewDelegate* d) { d->tableView_didHighlightRowAtIndexPath(this, path.get()); });
+    else
+        uxTellDelegate(_tableDelegate, OB_SEL("tableView:didUnhighlightRowAtIndexPath:"),
+                       [&](UXTableViewDelegate* d) { d->tableView_didUnhighlightRowAtIndexPath(this, path.get()); });
+}
+
 void UXTableView::impl_touchesBegan(const UXTouchSet& touches, UXEvent*) {
     if (touches.empty() || _reordering) return;
     GFPoint p = touches.front()->locationInView(this);
@@ -1156,6 +1166,7 @@ void UXTableView::impl_touchesBegan(const UXTouchSet& touches, UXEvent*) {
     if (!highlight) return;
     _touched = r;
     cell->setHighlighted(true);
+    tellHighlight(*r, true);
 }
 
 void UXTableView::impl_touchesMoved(const UXTouchSet& touches, UXEvent*) {
@@ -1193,14 +1204,18 @@ void UXTableView::impl_touchesEnded(const UXTouchSet& touches, UXEvent*) {
     _touched.reset();
     if (!r) return;
     if (UXTableViewCell* cell = visibleCell(*r)) cell->setHighlighted(false);
+    tellHighlight(*r, false);
     std::optional<Row> under = rowAt(p);
     if (under && *under == *r) userSelect(*r);
 }
 
 void UXTableView::impl_touchesCancelled(const UXTouchSet&, UXEvent*) {
-    if (_touched)
-        if (UXTableViewCell* cell = visibleCell(*_touched)) cell->setHighlighted(false);
-    _touched.reset();
+    Ref<UXTableView> keep(this);
+    if (std::optional<Row> r = _touched) {
+        _touched.reset();
+        if (UXTableViewCell* cell = visibleCell(*r)) cell->setHighlighted(false);
+        tellHighlight(*r, false);
+    }
     _editControlTouched.reset();
     if (_reordering) {
         _reordering.reset();

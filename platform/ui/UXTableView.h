@@ -271,6 +271,8 @@ private:
                                                    const std::vector<int64_t>& newRows);
     void remap(const std::map<Row, std::optional<Row>>& moves, const std::set<Row>& reloaded, bool animated);
     void userSelect(Row r);
+    // Tells the delegate a finger highlighted the row or let it go.
+    void tellHighlight(Row r, bool on);
     void userDeselect(Row r);
     void setCellSelected(Row r, bool on);
     bool selectionAllowedNow() const;

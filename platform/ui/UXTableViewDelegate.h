@@ -33,6 +33,10 @@ public:
     virtual void tableView_didEndDisplayingCell_forRowAtIndexPath(UXTableView*, UXTableViewCell*, OBIndexPath*) {}
     // "tableView:shouldHighlightRowAtIndexPath:"
     virtual bool tableView_shouldHighlightRowAtIndexPath(UXTableView*, OBIndexPath*) { return true; }
+    // "tableView:didHighlightRowAtIndexPath:" — a finger came down on the row
+    virtual void tableView_didHighlightRowAtIndexPath(UXTableView*, OBIndexPath*) {}
+    // "tableView:didUnhighlightRowAtIndexPath:" — the finger lifted or the touch was cancelled
+    virtual void tableView_didUnhighlightRowAtIndexPath(UXTableView*, OBIndexPath*) {}
     // "tableView:willSelectRowAtIndexPath:" — another row, or null for none
     virtual Ref<OBIndexPath> tableView_willSelectRowAtIndexPath(UXTableView*, OBIndexPath* p) { return Ref<OBIndexPath>(p); }
     // "tableView:didSelectRowAtIndexPath:"

@@ -58,6 +58,9 @@ public:
         return 50;
     }
     void tableView_didSelectRowAtIndexPath(UXTableView*, OBIndexPath* p) override { calls.push_back("select " + key(p)); }
+    void tableView_didHighlightRowAtIndexPath(UXTableView*, OBIndexPath* p) override { highlights.push_back("on " + key(p)); }
+    void tableView_didUnhighlightRowAtIndexPath(UXTableView*, OBIndexPath* p) override { highlights.push_back("off " + key(p)); }
+    std::vector<std::string> highlights;
     void tableView_didDeselectRowAtIndexPath(UXTableView*, OBIndexPath* p) override { calls.push_back("deselect " + key(p)); }
     void tableView_willBeginEditingRowAtIndexPath(UXTableView*, OBIndexPath* p) override { calls.push_back("willEdit " + key(p)); }
     void tableView_didEndEditingRowAtIndexPath(UXTableView*, OBIndexPath* p) override { calls.push_back("didEndEdit " + key(p)); }
@@ -83,6 +86,8 @@ void registerTestClasses(bool heights) {
             .exposed("tableView:commitEditingStyle:forRowAtIndexPath:", &TTableSource::tableView_commitEditingStyle_forRowAtIndexPath)
             .exposed("tableView:moveRowAtIndexPath:toIndexPath:", &TTableSource::tableView_moveRowAtIndexPath_toIndexPath)
             .exposed("tableView:didSelectRowAtIndexPath:", &TTableSource::tableView_didSelectRowAtIndexPath)
+            .exposed("tableView:didHighlightRowAtIndexPath:", &TTableSource::tableView_didHighlightRowAtIndexPath)
+            .exposed("tableView:didUnhighlightRowAtIndexPath:", &TTableSource::tableView_didUnhighlightRowAtIndexPath)
             .exposed("tableView:didDeselectRowAtIndexPath:", &TTableSource::tableView_didDeselectRowAtIndexPath)
             .exposed("tableView:willBeginEditingRowAtIndexPath:", &TTableSource::tableView_willBeginEditingRowAtIndexPath)
             .exposed("tableView:didEndEditingRowAtIndexPath:", &TTableSource::tableView_didEndEditingRowAtIndexPath);
@@ -353,6 +358,20 @@ TEST_F(UXTableViewTest, SingleAndMultipleSelection) {
     std::vector<std::string> selected;
     for (const auto& p : t->indexPathsForSelectedRows()) selected.push_back(TTableSource::key(p.get()));
     EXPECT_EQ(selected, (Strings{"0.0", "0.2"}));
+}
+
+TEST_F(UXTableViewTest, TheDelegateHearsARowHighlightedAndLetGo) {
+    rows(5);
+    Ref<UXTableView> t = makeTable();
+    driver->tap({160, 66});
+    EXPECT_EQ(source->highlights, (Strings{"on 0.1", "off 0.1"}));
+    // Undelayed, the row highlights as the finger comes down; a cancelled touch lets it go.
+    t->setDelaysContentTouches(false);
+    const size_t finger = driver->touchDown({160, 154});
+    EXPECT_TRUE(t->cellForRowAtIndexPath(ip(3).get())->isHighlighted());
+    driver->touchCancel(finger);
+    EXPECT_EQ(source->highlights, (Strings{"on 0.1", "off 0.1", "on 0.3", "off 0.3"}));
+    EXPECT_FALSE(t->cellForRowAtIndexPath(ip(3).get())->isHighlighted());
 }
 
 TEST_F(UXTableViewTest, MultiSelectEditingAsksTheTableForTheCircle) {
