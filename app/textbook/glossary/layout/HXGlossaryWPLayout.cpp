@@ -34,6 +34,13 @@ RVWPTextWrap* HXGlossaryWPLayout::textWrapper() {
     return mWrapAdapter.get();
 }
 
+// The text's own rep (the book's text rep for a book's storage) when it is there; the engine's otherwise.
+OBClass* HXGlossaryWPLayout::impl_repClassOverride() {
+    auto* entry = dynamic_cast<HXGlossaryEntryLayout*>(parent());
+    OBClass* own = entry ? entry->repClassForTextLayout(this) : nullptr;
+    return own ? own : obSendSuper<OBClass*>(this, obClassOf<RVWPLayout>(), OB_SEL("repClassOverride"));
+}
+
 Ref<RVDLayoutGeometry> HXGlossaryWPLayout::impl_computeLayoutGeometry() {
     auto* entry = dynamic_cast<HXGlossaryEntryLayout*>(parent());
     if (!entry) return obSendSuper<Ref<RVDLayoutGeometry>>(this, obClassOf<RVWPLayout>(), OB_SEL("computeLayoutGeometry"));
@@ -57,5 +64,6 @@ void HXGlossaryWPLayout::obRegister(OBRegistry& r) {
         .factory([] { return Ref<OBObject>(adopt(new HXGlossaryWPLayout())); })
         .exposed("reliedOnLayouts", &C::reliedOnLayouts)
         .dispatched("storage", &C::impl_storage)
+        .dispatched("repClassOverride", &C::impl_repClassOverride)
         .dispatched("computeLayoutGeometry", &C::impl_computeLayoutGeometry);
 }

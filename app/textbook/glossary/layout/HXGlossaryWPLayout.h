@@ -37,6 +37,7 @@ private:
     HXGlossaryWPLayout() = default;
     Ref<RVDLayoutGeometry> impl_computeLayoutGeometry();
     RVWPStorage* impl_storage() { return mPart.get(); }
+    OBClass* impl_repClassOverride();
 
     Ref<RVWPStorage> mPart;
     HXGlossaryLayoutRequirementsProvider* mLayoutRequirementsProvider = nullptr;
