@@ -7,6 +7,9 @@
 #include "app/textbook/glossary/HXModelGlossaryEntry.h"
 #include "app/textbook/glossary/entry/HXGlossaryInteractiveCanvasController.h"
 #include "app/textbook/glossary/entry/HXGlossaryVynCanvasViewController.h"
+#include "app/textbook/glossary/layout/HXGlossaryDimensions.h"
+#include "app/textbook/glossary/layout/HXGlossaryEntryLayout.h"
+#include "app/textbook/glossary/layout/HXGlossaryEntryLayoutStyleProvider.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/widgets/canvas/HXCanvasCreate.h"
 #include "app/textbook/widgets/canvas/RVDInteractiveCanvasController+HXCanvasUtilities.h"
@@ -19,6 +22,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
+#include "platform/frameworks/rvutility/RVUColor.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXPreviewingContext.h"
 
@@ -29,8 +33,10 @@ OB_REGISTERS(HXGlossaryEntryViewController);
 namespace {
 constexpr const char* kReloadMessage = "Must unload a glossary entry before re-loading.";
 double usable(double value) { return std::isfinite(value) && value > 0 ? value : 0; }
-// The glossary's definition background.
-Ref<UXColor> definitionBackgroundColor() { return UXColor::whiteColor(); }
+Ref<UXColor> definitionBackgroundColor() {
+    Ref<RVUColor> colour = HXGlossaryDimensions::definitionBackgroundColor();
+    return colour ? colour->UXColor() : UXColor::whiteColor();
+}
 }  // namespace
 
 GFSize HXGlossaryEntryViewController::usableSize(GFSize size) { return {usable(size.width), usable(size.height)}; }
@@ -183,18 +189,15 @@ void HXGlossaryEntryViewController::p_setupCanvasForInfo_withLayoutStyleProvider
     mICC->setInfosToDisplay({Ref<RVDInfo>(info)});
     applyViewScale(provider);
     mICC->recreateAllLayoutsAndReps();
-    static const OBSel setProvider = obSel("setLayoutStyleProvider:");
-    if (RVDLayout* layout = infoLayout(); layout && obRespondsToSelector(layout, setProvider))
-        obSend<void>(layout, setProvider, provider);
+    // The layout is made by a pass over the new info; the provider then decides its children.
+    if (auto* layout = dynamic_cast<HXGlossaryEntryLayout*>(mICC->validatedLayoutForInfo(info))) layout->setLayoutStyleProvider(provider);
     enqueue(&HXGlossaryEntryViewController::p_layoutOnComplete, completion);
 }
 
 // The canvas shows the provider's content at the view's width: anything but 1 is reported and left as it is.
 void HXGlossaryEntryViewController::applyViewScale(OBObject* provider) {
-    static const OBSel contentSize = obSel("glossaryEntryLayoutContentSize");
-    const double content = provider && obRespondsToSelector(provider, contentSize)
-                               ? usable(obSend<GFSize>(provider, contentSize).width)
-                               : 0;
+    auto* style = dynamic_cast<HXGlossaryEntryLayoutStyleProvider*>(provider);
+    const double content = style ? usable(style->glossaryEntryLayoutContentSize().width) : 0;
     const double width = usable(view()->bounds().size.width);
     const double scale = content > 0 ? width / content : 0;
     if (scale > 0) mICC->setViewScale(GFFloat(scale));

@@ -7,6 +7,7 @@
 #include "app/textbook/glossary/HXModelGlossaryEntry.h"
 #include "app/textbook/glossary/entry/HXGlossaryInteractiveCanvasController.h"
 #include "app/textbook/glossary/entry/HXGlossaryVynCanvasViewController.h"
+#include "app/textbook/glossary/layout/HXGlossaryEntryLayout.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXUtilities.h"
 #include "app/textbook/widgets/canvas/HXCanvasCreate.h"
@@ -40,7 +41,7 @@ GFRect usableRect(GFRect r) {
             {usable(r.size.width), usable(r.size.height)}};
 }
 // The union of the layout's frame and every descendant's, in root coordinates.
-GFRect unionInRoot(RVDLayout* layout) {
+GFRect unionInRoot(RVDAbstractLayout* layout) {
     GFRect all = GFRectNull;
     layout->visitSubtree([&](RVDAbstractLayout* node) {
         const GFRect frame = usableRect(node->frameInRoot());
@@ -49,7 +50,7 @@ GFRect unionInRoot(RVDLayout* layout) {
     });
     return GFRectIsNull(all) ? GFRectZero : all;
 }
-GFRect layoutFrame(RVDLayout* layout) { return usableRect(layout->geometry() ? layout->geometry()->frame() : GFRectZero); }
+GFRect layoutFrame(RVDAbstractLayout* layout) { return usableRect(layout->geometry() ? layout->geometry()->frame() : GFRectZero); }
 }  // namespace
 
 Ref<HXGlossaryPopoverViewController> HXGlossaryPopoverViewController::makeWithTerm_glossaryController(std::string term,
@@ -191,12 +192,9 @@ void HXGlossaryPopoverViewController::showInfo(HXGlossaryEntryInfo* info) {
     mDefinition->setHidden(false);
     mIcc->setInfosToDisplay({Ref<RVDInfo>(info)});
     mIcc->recreateAllLayoutsAndReps();
-    static const OBSel setProvider = obSel("setLayoutStyleProvider:");
-    if (mGlossaryEntryLayout && obRespondsToSelector(mGlossaryEntryLayout.get(), setProvider))
-        obSend<void>(mGlossaryEntryLayout.get(), setProvider, static_cast<OBObject*>(nullptr));
-    mGlossaryEntryLayout = Ref<RVDLayout>(mIcc->layoutForInfo(info));
-    if (mGlossaryEntryLayout && obRespondsToSelector(mGlossaryEntryLayout.get(), setProvider))
-        obSend<void>(mGlossaryEntryLayout.get(), setProvider, static_cast<OBObject*>(this));
+    if (mGlossaryEntryLayout) mGlossaryEntryLayout->setLayoutStyleProvider(nullptr);
+    mGlossaryEntryLayout = Ref<HXGlossaryEntryLayout>(dynamic_cast<HXGlossaryEntryLayout*>(mIcc->validatedLayoutForInfo(info)));
+    if (mGlossaryEntryLayout) mGlossaryEntryLayout->setLayoutStyleProvider(this);
     mIcc->layoutIfNeeded();
     p_insetScrollerContentEdges();
     sizeToDefinition();
@@ -273,9 +271,7 @@ void HXGlossaryPopoverViewController::scrollViewDidScroll(OBObject* scrollView) 
 }
 
 void HXGlossaryPopoverViewController::p_cleanup() {
-    static const OBSel setProvider = obSel("setLayoutStyleProvider:");
-    if (mGlossaryEntryLayout && obRespondsToSelector(mGlossaryEntryLayout.get(), setProvider))
-        obSend<void>(mGlossaryEntryLayout.get(), setProvider, static_cast<OBObject*>(nullptr));
+    if (mGlossaryEntryLayout) mGlossaryEntryLayout->setLayoutStyleProvider(nullptr);
     if (mDefinition) mDefinition->setDelegate(nullptr);
     if (mIcc) {
         mIcc->setDelegate(nullptr);
@@ -326,6 +322,7 @@ void HXGlossaryPopoverViewController::obRegister(OBRegistry& r) {
     r.def<C, VXViewController>("HXGlossaryPopoverViewController")
         .factory([] { return Ref<OBObject>(makeController<C>()); })
         .adopts("RVWPInteractiveCanvasControllerDelegate")
+        .adopts(HXGlossaryEntryLayoutStyleProviderProtocol)
         .ivar("mTerm", &C::mTerm)
         .classMethod("toolbarButtonHInset", &C::toolbarButtonHInset)
         .exposed("initWithTerm:glossaryController:", &C::initWithTerm_glossaryController)

@@ -6,6 +6,7 @@
 // body only, no floating drawables, no footer. Main thread only.
 
 #include "app/mediacore/controllers/VXViewController.h"
+#include "app/textbook/glossary/layout/HXGlossaryEntryLayoutStyleProvider.h"
 #include "platform/draw/GFGeometry.h"
 
 #include <string>
@@ -17,14 +18,14 @@ class HXGlossaryVynCanvasViewController;
 class HXModelGlossaryEntry;
 class OBRegistry;
 class RVADocumentRoot;
-class RVDLayout;
+class HXGlossaryEntryLayout;
 class RVKScrollView;
 class RVUColor;
 class UXLabel;
 class UXTraitCollection;
 class UXView;
 
-class HXGlossaryPopoverViewController : public VXViewController {
+class HXGlossaryPopoverViewController : public VXViewController, public HXGlossaryEntryLayoutStyleProvider {
 public:
     static constexpr double kWidth = 320, kMaxHeight = 366, kMinHeight = 200, kDefinitionTop = 22;
 
@@ -42,7 +43,7 @@ public:
     void setGlossaryController(OBObject* controller);
     UXView* glossaryRootView() const noexcept { return mGlossaryRootView.get(); }
     UXLabel* notFoundLabel() const noexcept { return mNotFoundLabel.get(); }
-    RVDLayout* glossaryEntryLayout() const noexcept { return mGlossaryEntryLayout.get(); }
+    HXGlossaryEntryLayout* glossaryEntryLayout() const noexcept { return mGlossaryEntryLayout.get(); }
     HXGlossaryInteractiveCanvasController* icc() const noexcept { return mIcc.get(); }
     HXGlossaryVynCanvasViewController* cvc() const noexcept { return mCvc.get(); }
     RVKScrollView* definition() const noexcept { return mDefinition.get(); }
@@ -65,15 +66,15 @@ public:
     static GFSize popoverSizeForLayoutFrame_union(GFRect layoutFrame, GFRect unionFrame, bool* scrolls = nullptr);
 
     // As the entry layout's style provider.
-    int32_t glossaryEntryLayoutFloatingStyle() { return 0; }
-    GFRect glossaryEntryLayoutViewFrame();
-    GFSize glossaryEntryLayoutContentSize() { return glossaryEntryLayoutViewFrame().size; }
-    double glossaryEntryLayoutValueForDistance(int32_t kind);
-    double glossaryEntryLayoutDefaultHeightForPortion(int32_t portion);
-    double glossaryEntryLayoutTopMarginForPortion(int32_t portion);
-    Ref<RVUColor> glossaryEntryLayoutBackgroundColor();
-    bool glossaryEntryLayoutHasFooter() { return false; }
-    bool glossaryEntryLayoutIncludePortion(int32_t portion) { return portion == 1 || portion == 2; }
+    int32_t glossaryEntryLayoutFloatingStyle() override { return 0; }
+    GFRect glossaryEntryLayoutViewFrame() override;
+    GFSize glossaryEntryLayoutContentSize() override { return glossaryEntryLayoutViewFrame().size; }
+    double glossaryEntryLayoutValueForDistance(int32_t kind) override;
+    double glossaryEntryLayoutDefaultHeightForPortion(int32_t portion) override;
+    double glossaryEntryLayoutTopMarginForPortion(int32_t portion) override;
+    Ref<RVUColor> glossaryEntryLayoutBackgroundColor() override;
+    bool glossaryEntryLayoutHasFooter() override { return false; }
+    bool glossaryEntryLayoutIncludePortion(int32_t portion) override { return portion == 1 || portion == 2; }
 
     static void obRegister(OBRegistry&);
 
@@ -98,7 +99,7 @@ private:
     Ref<UXView> mGlossaryRootView;
     Ref<UXLabel> mNotFoundLabel;
     Weak<HXGlossaryController> mGlossaryController;
-    Ref<RVDLayout> mGlossaryEntryLayout;
+    Ref<HXGlossaryEntryLayout> mGlossaryEntryLayout;
     Ref<HXGlossaryInteractiveCanvasController> mIcc;
     Ref<HXGlossaryVynCanvasViewController> mCvc;
     Ref<RVKScrollView> mDefinition;
