@@ -120,8 +120,7 @@ void HXGlossaryPopoverViewController::impl_loadView() {
 
     const GFRect bounds = root->bounds();
     const GFRect below{{root->frame().origin.x, kDefinitionTop}, {bounds.size.width, bounds.size.height - kDefinitionTop}};
-    mDefinition = adopt(new RVKScrollView());
-    mDefinition->setFrame(below);
+    mDefinition = UXView::makeWithFrame<RVKScrollView>(below);
     mDefinition->setOpaque(false);
     mDefinition->setDelegate(this);
     mDefinition->setAutoresizingMask(flexible);
@@ -218,7 +217,7 @@ void HXGlossaryPopoverViewController::sizeToDefinition() {
     mIcc->canvas()->setUnscaledSize({unionWidth, l.size.height});
     mContainer->setFrame(l);
     mDefinition->setContentSize({std::max(l.size.width, unionWidth), l.size.height});
-    if (!isInPopoverPresentation()) return;
+    if (!shownAsPopover()) return;
     bool scrolls = false;
     const GFSize size = popoverSizeForLayoutFrame_union(l, u, &scrolls);
     // A short definition stays still; a long one scrolls within the tallest pop-over.
@@ -227,10 +226,17 @@ void HXGlossaryPopoverViewController::sizeToDefinition() {
     if (UXNavigationController* nav = navigationController()) nav->setPreferredContentSize(size);
 }
 
+// The pop-over is presented inside its navigation controller, so that is the one in the presentation.
+bool HXGlossaryPopoverViewController::shownAsPopover() {
+    UXNavigationController* nav = navigationController();
+    return isInPopoverPresentation() || (nav && nav->isInPopoverPresentation());
+}
+
 void HXGlossaryPopoverViewController::p_insetScrollerContentEdges() {
     if (!mDefinition) return;
     UXNavigationController* nav = navigationController();
-    const double status = isInPopoverPresentation() ? 0 : UXApplication::sharedApplication()->statusBarFrame().size.height;
+    UXApplication* app = shownAsPopover() ? nullptr : UXApplication::sharedApplication();
+    const double status = app ? app->statusBarFrame().size.height : 0;
     const double bar = nav && nav->navigationBar() ? nav->navigationBar()->frame().size.height : 0;
     const double tools = nav && !nav->isToolbarHidden() && nav->toolbar() ? nav->toolbar()->frame().size.height : 0;
     const double top = !nav || nav->isNavigationBarHidden() ? status : status + bar;

@@ -93,6 +93,7 @@ private:
     void showInfo(HXGlossaryEntryInfo* info);
     void showNotFound();
     void sizeToDefinition();
+    bool shownAsPopover();
 
     std::string mTerm;
     Weak<OBObject> mGlossaryPresenting;
