@@ -174,3 +174,16 @@ TEST_F(HXGlossaryPopoverViewControllerTest, IsMadeByNameAsThePresenterMakesIt) {
     EXPECT_TRUE(popover->glossaryEntryLayout());
     EXPECT_TRUE(obConformsToProtocol(popover, HXGlossaryEntryLayoutStyleProviderProtocol));
 }
+
+TEST_F(HXGlossaryPopoverViewControllerTest, AnotherSizeClassRebuildsTheDefinitionOfTheSameTerm) {
+    HXGlossaryPopoverViewController* popover = make("Cell Wall");
+    Ref<HXGlossaryEntryLayout> before(popover->glossaryEntryLayout());
+    ASSERT_TRUE(before);
+    popover->traitCollectionDidChange(nullptr);
+    HXGlossaryEntryLayout* after = popover->glossaryEntryLayout();
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before.get()) << "the layouts are made again";
+    EXPECT_EQ(after->layoutStyleProvider(), static_cast<OBObject*>(popover));
+    EXPECT_EQ(before->layoutStyleProvider(), nullptr) << "the old layout no longer asks the pop-over";
+    EXPECT_EQ(popover->term(), "Cell Wall");
+}
