@@ -147,7 +147,9 @@ void HXGlossaryEntryViewController::loadEntry_withLayoutStyleProvider_onComplete
                                                                                 Completion completion) {
     HXModelGlossaryEntry* shown = entry();
     if (newEntry && shown == newEntry) {
-        if (completion) completion(this);
+        // Still on its way: this caller hears when it is there, not before.
+        if (mLoading) mWaitingCompletions.push_back(std::move(completion));
+        else if (completion) completion(this);
         return;
     }
     if (shown) {
@@ -178,8 +180,7 @@ void HXGlossaryEntryViewController::p_setupCanvasForInfo_withLayoutStyleProvider
     if (mLoadCancelled || !info) {
         // An info that could not be made ends the load as an unload does.
         p_unloadEntry();
-        mLoading = false;
-        if (completion) completion(this);
+        finishLoad(completion);
         return;
     }
     if (info->entry().get() != entry())
@@ -229,8 +230,17 @@ void HXGlossaryEntryViewController::p_didLayoutOnComplete(const Completion& comp
             mScrollView->setDelegate(mICC.get());
         }
     }
+    finishLoad(completion);
+}
+
+void HXGlossaryEntryViewController::finishLoad(const Completion& completion) {
     mLoading = false;
+    std::vector<Completion> waiting = std::move(mWaitingCompletions);
+    mWaitingCompletions.clear();
+    Ref<HXGlossaryEntryViewController> keep(this);  // a completion may let it go
     if (completion) completion(this);
+    for (const Completion& also : waiting)
+        if (also) also(this);
 }
 
 // Unloading.

@@ -10,6 +10,7 @@
 #include "platform/ui/UXViewController.h"
 
 #include <functional>
+#include <vector>
 
 class HXGlossaryController;
 class HXGlossaryEntryInfo;
@@ -98,6 +99,8 @@ private:
     void p_layoutOnComplete(const Completion& completion);
     void p_didLayoutOnComplete(const Completion& completion);
     void p_unloadEntry();
+    // Loading is over: the load's completion, then those of the callers who asked for the same entry meanwhile.
+    void finishLoad(const Completion& completion);
     // The next step on the main queue, unless this controller is gone by then.
     void enqueue(void (HXGlossaryEntryViewController::*step)(const Completion&), Completion completion);
     RVDLayout* infoLayout() const;
@@ -111,6 +114,7 @@ private:
     Ref<HXGlossaryEntryInfo> mInfo;
     bool mLoading = false;
     Completion mUnloadCallback;
+    std::vector<Completion> mWaitingCompletions;
     bool mLoadCancelled = false;
     Ref<HXGlossaryVynCanvasViewController> mCVC;
     Weak<OBObject> mModalViewControllerProvider;

@@ -106,6 +106,19 @@ TEST_F(HXGlossaryEntryViewControllerTest, AnUnloadWhileLoadingRunsItsCallbackBef
     EXPECT_EQ(evc->entry(), cellWall.get());
 }
 
+// Asked again while it is still loading, a caller is answered when the load ends, not before.
+TEST_F(HXGlossaryEntryViewControllerTest, LoadingTheEntryBeingLoadedAnswersWhenItIsThere) {
+    std::vector<std::string> order;
+    auto record = [&](const char* who) {
+        return [&order, who](HXGlossaryEntryViewController* c) { order.push_back(std::string(who) + (c->loading() ? " early" : "")); };
+    };
+    evc->loadEntry_withLayoutStyleProvider_onComplete(osmosis.get(), provider.get(), record("first"));
+    evc->loadEntry_withLayoutStyleProvider_onComplete(osmosis.get(), provider.get(), record("second"));
+    EXPECT_TRUE(order.empty());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(HXGlossaryEntryViewControllerTest, AnUnloadWhenLoadedIsAtOnce) {
     ASSERT_TRUE(load(osmosis.get()));
     int unloads = 0;
