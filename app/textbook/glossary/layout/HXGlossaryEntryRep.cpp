@@ -66,6 +66,8 @@ void HXGlossaryEntryRep::impl_addAdditionalChildLayersToArray(std::vector<Ref<UX
     RVDCanvas* c = canvas();
     const double scale = c ? c->viewScale() : 1;
     mTitleLayer->setFrame(GFRectApplyAffineTransform(convertNaturalRectToUnscaledCanvas(natural), GFAffineTransformMakeScale(scale, scale)));
+    // The provider may have come (or changed) since the layer was made.
+    mTitleLayer->setBackgroundColor(gfColorOf(layout->backgroundColor()));
     layers->push_back(mTitleLayer);
 }
 
