@@ -4,6 +4,7 @@
 #include "app/mediacore/views/UXTableView+VXAdditions.h"
 #include "app/textbook/glossary/HXGlossaryController.h"
 #include "app/textbook/glossary/HXGlossaryIndex.h"
+#include "app/textbook/glossary/HXGlossaryIndexSection.h"
 #include "app/textbook/glossary/HXModelGlossary.h"
 #include "app/textbook/glossary/HXModelGlossaryEntry.h"
 #include "app/textbook/glossary/OBString+HXGlossaryAdditions.h"
@@ -100,7 +101,7 @@ void HXGlossaryTermsViewController::impl_viewDidLoad() {
         table->setSectionHeaderHeight(0);
         table->setRowHeight(kRowHeight);
         table->setSeparatorStyle(UXTableViewCellSeparatorStyleNone);
-        table->setBackgroundColor(UXColor::clearColor());
+        // The toolkit's letter index draws no background of its own, so the table shows through behind it.
         table->setClipsToBounds(true);
     }
     _floatingHeaderController = HXFloatingHeaderController::make();
@@ -150,6 +151,13 @@ Ref<HXGlossaryController> HXGlossaryTermsViewController::glossaryController() co
 void HXGlossaryTermsViewController::setGlossaryController(HXGlossaryController* controller) {
     _glossaryController = Weak<HXGlossaryController>(controller);
     _glossaryIndex = nullptr;
+    if (isViewLoaded()) p_reloadList();
+}
+
+// The rows and the floating letters always show the same list.
+void HXGlossaryTermsViewController::p_reloadList() {
+    if (UXTableView* table = tableView()) table->reloadData();
+    if (_floatingHeaderController) _floatingHeaderController->reloadData();
 }
 
 bool HXGlossaryTermsViewController::isSearching() const { return !normalizedStringForSearch(_searchString).empty(); }
@@ -230,7 +238,7 @@ void HXGlossaryTermsViewController::setSearchString(const std::string& text) {
     Ref<OBObject> shown = p_displayedEntry();
     _searchString = text;
     _glossaryIndex = nullptr;
-    if (UXTableView* table = tableView()) table->reloadData();
+    p_reloadList();
     HXGlossaryIndex* index = glossaryIndex();
     auto* entry = dynamic_cast<HXModelGlossaryEntry*>(shown.get());
     if (index->numberOfEntries() > 0 && index->indexForEntry(entry) != OBNotFound)
@@ -407,10 +415,11 @@ UXLayer* HXGlossaryTermsViewController::layerForFloatingHeaderAtIndex_forControl
 }
 
 uint64_t HXGlossaryTermsViewController::rowNumberForFloatingHeaderAtIndex_forController(uint64_t index, HXFloatingHeaderController*) {
+    // The section's first entry's place in the whole list: no walk over the sections before it.
     HXGlossaryIndex* glossary = glossaryIndex();
-    uint64_t rows = 0;
-    for (uint64_t s = 0; s < index && s < glossary->numberOfSections(); ++s) rows += uint64_t(glossary->numberOfRowsInSection(int64_t(s)));
-    return rows;
+    HXGlossaryIndexSection* section = glossary->p_sectionAtIndex(int64_t(index));
+    const uint64_t first = section && section->entryCount() > 0 ? glossary->indexForEntry(section->entryAtIndex(0)) : OBNotFound;
+    return first == OBNotFound ? glossary->numberOfEntries() : first;
 }
 
 uint64_t HXGlossaryTermsViewController::numberOfRowsForFloatingHeaderAtIndex_forController(uint64_t index, HXFloatingHeaderController*) {

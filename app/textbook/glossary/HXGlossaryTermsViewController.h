@@ -121,6 +121,7 @@ private:
     Ref<OBIndexPath> impl_willSelectRowAtIndexPath(UXTableView* table, OBIndexPath* path);
 
     void p_layoutByConstraints();
+    void p_reloadList();
     void p_styleNewCell(HXGlossaryTermTableViewCell* cell);
     Ref<OBObject> p_displayedEntry() const;
     void p_displayEntry_whenCollapsed(OBObject* entry, bool collapsed);

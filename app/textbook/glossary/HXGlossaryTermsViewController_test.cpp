@@ -5,11 +5,14 @@
 #include "app/textbook/glossary/HXGlossaryTesting.h"
 #include "app/textbook/navigation/HXFloatingHeaderController.h"
 #include "app/textbook/search/HXLabelWithWordHighlights.h"
+#include "platform/core/OBClass.h"
 #include "platform/core/OBLocale.h"
+#include "platform/core/OBMethod.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRange.h"
 #include "platform/core/OBString.h"
 #include "platform/draw/GFAttributedString.h"
+#include "platform/testing/OBValidationRows.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXFont.h"
 #include "platform/ui/UXKeyboardDriver.h"
@@ -228,14 +231,17 @@ TEST_F(HXGlossaryTermsViewControllerTest, TappingATermShowsItAndMarksTheRowAbove
     EXPECT_TRUE(apple->separatorView()->isHidden());
     EXPECT_FALSE(pane->searchBar()->searchField()->isFirstResponder());
 
-    // A finger on Banana's row hides the hairline of the row above while it is down.
+    // A finger on Crawl's row hides the hairline of the row above (Cell Wall) while it is down.
     table()->setDelaysContentTouches(false);
-    HXGlossaryTermTableViewCell* avocadoCell = cellAt(1, 1);
-    const GFRect banana = table()->convertRect_toView(table()->rectForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(0, 2).get()), nullptr);
-    const size_t finger = touches->touchDown({160, banana.origin.y + 22});
-    EXPECT_TRUE(avocadoCell->isFollowingCellHighlighted());
+    HXGlossaryTermTableViewCell* wall = cellAt(0, 3);
+    ASSERT_FALSE(wall->separatorView()->isHidden());
+    const GFRect crawl = table()->convertRect_toView(table()->rectForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(1, 3).get()), nullptr);
+    const size_t finger = touches->touchDown({160, crawl.origin.y + 22});
+    EXPECT_TRUE(wall->isFollowingCellHighlighted());
+    EXPECT_TRUE(wall->separatorView()->isHidden());
     touches->touchCancel(finger);
-    EXPECT_FALSE(avocadoCell->isFollowingCellHighlighted());
+    EXPECT_FALSE(wall->isFollowingCellHighlighted());
+    EXPECT_FALSE(wall->separatorView()->isHidden());
 }
 
 TEST_F(HXGlossaryTermsViewControllerTest, IndexLettersScrollToTheirSectionOrTheOneBefore) {
@@ -277,4 +283,32 @@ TEST_F(HXGlossaryTermsViewControllerTest, AGestureInADefinitionDismissesTheSearc
     ASSERT_TRUE(pane->searchBar()->searchField()->isFirstResponder());
     OBNotificationCenter::defaultCenter()->postNotificationName_object(HXGlossaryDismissSearchNotification, nullptr);
     EXPECT_FALSE(pane->searchBar()->searchField()->isFirstResponder());
+}
+
+TEST_F(HXGlossaryTermsViewControllerTest, RegistersWhatTheScreenReadersCategoriesReadAndReplace) {
+    using R = OBValidationRow;
+    const std::vector<OBValidationRow> rows = {
+        {R::KindOf, "HXGlossaryTermsViewController", "VXViewController"},
+        {R::KindOf, "HXGlossaryTermTableViewCell", "UXTableViewCell"},
+        {R::KindOf, "HXGlossaryIndex", "OBObject"},
+        {R::KindOf, "HXGlossaryIndexSection", "OBObject"},
+        {R::KindOf, "HXGlossaryController", "OBObject"},
+        {R::KindOf, "HXGlossaryLinkResolver", "OBObject"},
+        {R::Method, "HXGlossaryTermsViewController", "sectionIndexTitlesForTableView:", "@", {"@"}},
+        {R::Method, "HXGlossaryTermsViewController", "tableView:willSelectRowAtIndexPath:", "@", {"@", "@"}},
+        {R::Ivar, "HXGlossaryTermTableViewCell", "mLabelWithHighlights", "@\"HXLabelWithWordHighlights\""},
+        {R::ProtocolRequired, "HXGlossaryTermTableViewCellDelegate", "glossaryTermTableCell:selected:"},
+    };
+    EXPECT_EQ(obValidationFailures(rows), std::vector<std::string>{});
+    // With the screen reader on, its category offers no letter index; the table hears the replacement.
+    show();
+    OBClass* cls = obClassNamed("HXGlossaryTermsViewController");
+    const OBSel sel = obSel("sectionIndexTitlesForTableView:");
+    const OBImp* before = cls->replaceMethod(sel, obImpFromClosure(std::function<std::vector<std::string>(OBObject*, UXTableView*)>(
+                                                [](OBObject*, UXTableView*) { return std::vector<std::string>(); })));
+    table()->reloadSectionIndexTitles();
+    EXPECT_FALSE(table()->sectionIndexView());
+    cls->replaceMethod(sel, before);
+    table()->reloadSectionIndexTitles();
+    EXPECT_TRUE(table()->sectionIndexView());
 }
