@@ -85,6 +85,20 @@ TEST(PFQWGlossaryDocument, AStyleSheetIsReadOnlyForCssOfThePaginatedMedia) {
     }
 }
 
+TEST(PFQWGlossaryDocument, StyleElementsAndLinkedSheetsOfTheHeadApply) {
+    for (const std::string& head : {std::string("<style type=\"text/css\">.gone { display: none }</style>"),
+                                   std::string("<link rel=\"stylesheet\" type=\"text/css\" href=\"../css/g.css\"/>")}) {
+        Read read("", {}, "OPS/none.xhtml");
+        read.book.write("OPS/css/g.css", ".gone { display: none }");
+        read.book.write("OPS/glossary/cell.xhtml",
+                        glossarytest::document("<dl><dd data-glossary=\"definition\"><p>Shown.</p><p class=\"gone\">Hidden.</p>"
+                                               "</dd></dl>",
+                                               head));
+        ASSERT_TRUE(read.readEntry("OPS/glossary/cell.xhtml")) << head;
+        EXPECT_EQ(read.definition(), "Shown.") << head;
+    }
+}
+
 TEST(PFQWGlossaryDocument, AnEntryPathOutsideThePackageReadsNothing) {
     for (const char* path : {"../outside.xhtml", "/etc/passwd", "OPS/../../outside.xhtml", "OPS/linked.xhtml", "OPS/missing.xhtml"}) {
         Read read("<p>Inside.</p>", {}, "OPS/none.xhtml");
