@@ -271,7 +271,7 @@ bool NavigationRead::readChapter(std::vector<Ref<HXTOCTileModel>>& tiles) {
     Ref<HXTOCTileModel> tile;
     bool glossary = false, chapterMade = false, failed = false;
     static const OBSel addEntrySel = obSel("addEntryForPath:andTerm:"), loadedSel = obSel("setLoadedFromOrivanePub:"),
-                       glossaryURLSel = obSel("setOrivanePubURL:");
+                       glossaryURLSel = obSel("setOrivanePubURLWithState:");
     Ref<OBObject> glossaryModel = _root->glossary();
 
     auto chapterContent = [&](Frame& chapter) {
@@ -281,7 +281,7 @@ bool NavigationRead::readChapter(std::vector<Ref<HXTOCTileModel>>& tiles) {
         if (!_package->glossaryEntryUri().empty() && path == _package->glossaryEntryUri()) {
             glossary = true;
             if (glossaryModel && obRespondsToSelector(glossaryModel.get(), glossaryURLSel))
-                obSendBoxed(glossaryModel.get(), glossaryURLSel, {OBValue(_package->orivanePubZipURL())});
+                obSend<void>(glossaryModel.get(), glossaryURLSel, static_cast<OBObject*>(_package));
             return;
         }
         const OBValue settings = _state->additionalPropertiesForNavPointId(chapter.identifier);

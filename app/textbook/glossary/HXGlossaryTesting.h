@@ -1,6 +1,7 @@
 #pragma once
 // A book's glossary for tests, and a stand-in for the importer's read of an entry's body: while a
-// HXGlossaryTestReader lives, every body is filled from its table by the entry's package path, each read counted.
+// HXGlossaryTestReader lives, every body is filled from its table by the entry's package path, each read counted;
+// the read it stood in for (the importer's, when the program has it) comes back when it goes.
 
 #include "app/textbook/glossary/HXModelGlossary.h"
 #include "app/textbook/glossary/HXModelGlossaryEntry.h"
@@ -42,13 +43,12 @@ struct HXGlossaryTestDocument {
 class HXGlossaryTestReader {
 public:
     explicit HXGlossaryTestReader(std::map<std::string, HXGlossaryTestDocument> documents) : _documents(std::move(documents)) {
-        // Installed again over the empty slot an earlier reader left.
-        _class->replaceMethod(_read, obImpFromClosure(std::function<bool(OBObject*, OBObject*, Ref<OBError>*)>(
+        _previous = _class->replaceMethod(_read, obImpFromClosure(std::function<bool(OBObject*, OBObject*, Ref<OBError>*)>(
                                          [this](OBObject* self, OBObject*, Ref<OBError>*) {
                                              return fill(static_cast<HXModelGlossaryEntryFlushable*>(self));
                                          })));
     }
-    ~HXGlossaryTestReader() { _class->replaceMethod(_read, nullptr); }
+    ~HXGlossaryTestReader() { _class->replaceMethod(_read, _previous); }
     HXGlossaryTestReader(const HXGlossaryTestReader&) = delete;
     HXGlossaryTestReader& operator=(const HXGlossaryTestReader&) = delete;
 
@@ -79,6 +79,7 @@ private:
 
     OBClass* _class = obClassOf<HXModelGlossaryEntryFlushable>();
     const OBSel _read = obSel("readFromOrivanePubWithDelegate:error:");
+    const OBImp* _previous = nullptr;
     std::map<std::string, HXGlossaryTestDocument> _documents;
     std::atomic<int> _reads = 0;
 };

@@ -2,11 +2,18 @@
 
 #include "app/textbook/search/HXModelSearchResult.h"
 #include "app/textbook/search/testing/HXSearchTestPackage.h"
+#include "app/import/textbook/PFQWTesting.h"
+#include "app/textbook/glossary/HXGlossaryTesting.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
+#include "app/textbook/model/HXOrivanePubController.h"
+#include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/dispatch/OBTestPump.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -140,4 +147,49 @@ TEST_F(HXSearchControllerTest, PageTokensUnloadAndAFailedLoad) {
     EXPECT_TRUE(failing->indexLoadFailed());
     EXPECT_EQ(announced, 0) << "a failed load is not announced";
     OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+}
+
+TEST(HXSearchController, TheImporterFillsTheGlossaryAndTermSummariesComeFromItsDocuments) {
+    // The fixture's last chapter, named as the package's glossary, with one navigation point a term.
+    textbookfixture::Package package;
+    package.chapters.back().sections = {"Cell  Wall", " ", "Membrane"};
+    Ref<RVUTemporaryDirectory> temp = RVUTemporaryDirectory::make();
+    const std::string folder = textbookfixture::write(package, temp->path() + "/book.folians");
+    std::string opf;
+    {
+        std::ifstream in(folder + "/OPS/content.opf");
+        opf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    opf.replace(opf.find("</package>"), 10, "<guide><reference type=\"glossary\" href=\"glossary.xhtml\"/></guide></package>");
+    textbookfixture::writeFile(folder + "/OPS/content.opf", opf);
+    // Both terms are defined by the glossary chapter's document.
+    textbookfixture::writeFile(folder + "/OPS/glossary.xhtml",
+                               "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Glossary</title>"
+                               "</head><body><dl><dt data-glossary=\"term\">Membrane</dt><dd data-glossary=\"definition\">"
+                               "<p>A thin layer.</p></dd></dl></body></html>");
+
+    HXGlossaryTestBook book;
+    Ref<OBError> error;
+    ASSERT_TRUE(HXOrivanePubController::readAppPubFileToDocumentRoot_url_error(book.root.get(), folder, &error))
+        << (error ? error->description() : "");
+    HXModelGlossary* glossary = book.glossary();
+    ASSERT_EQ(glossary->entryCount(), 2u) << "the blank term is no entry";
+    EXPECT_EQ(glossary->entryAtIndex(0)->term(), "Cell  Wall");
+    EXPECT_EQ(glossary->entryAtIndex(1)->term(), "Membrane");
+    EXPECT_TRUE(glossary->entryAtIndex(0)->loadedFromOrivanePub());
+    EXPECT_EQ(glossary->entryAtIndex(0)->orivanePubRelativePath(), "/OPS/glossary.xhtml");
+    EXPECT_FALSE(glossary->orivanePubURL().empty());
+
+    // A search hit's CFI into the glossary document resolves to its entry.
+    Ref<OBObject> anchor = obSend<Ref<HXModelStorageAnchor>>(book.root.get(), obSel("modelStorageAnchorForCfi:shallow:error:"),
+                                                             std::string("book#epubcfi(/6/6[c3ref]!/4/2:0)"), true,
+                                                             static_cast<Ref<OBError>*>(nullptr));
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(dynamic_cast<HXModelStorageAnchor*>(anchor.get())->glossaryEntry(), Ref<OBObject>(glossary->entryAtIndex(1)));
+
+    // The search's term summaries reach the entries; the body is the importer's glossary document read.
+    Ref<HXSearchController> search = HXSearchController::makeWithDocumentRoot(book.root.get());
+    EXPECT_EQ(search->summaryForGlossaryTerm("membrane"), "A thin layer.");
+    EXPECT_EQ(search->summaryForGlossaryTerm("CELL WALL"), "A thin layer.");
+    EXPECT_EQ(search->summaryForGlossaryTerm("cytoplasm"), "");
 }

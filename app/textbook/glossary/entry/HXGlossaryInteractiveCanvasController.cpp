@@ -1,6 +1,6 @@
 #include "app/textbook/glossary/entry/HXGlossaryInteractiveCanvasController.h"
 
-#include "app/textbook/glossary/HXGlossaryTermsViewController.h"
+#include "app/textbook/glossary/HXGlossaryMessaging.h"
 #include "app/textbook/model/HXModelLink.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"

@@ -1,6 +1,6 @@
 #include "app/textbook/glossary/entry/HXGlossaryInteractiveCanvasController.h"
 
-#include "app/textbook/glossary/HXGlossaryTermsViewController.h"
+#include "app/textbook/glossary/HXGlossaryMessaging.h"
 #include "app/textbook/glossary/entry/HXGlossaryEntryTesting.h"
 #include "app/textbook/glossary/entry/HXGlossaryEntryViewController.h"
 #include "app/textbook/glossary/entry/HXGlossaryVynCanvasViewController.h"

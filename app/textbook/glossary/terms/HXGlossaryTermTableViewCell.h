@@ -3,7 +3,7 @@
 // indented under the floating letter, and a hairline of its own at the bottom. A selected or highlighted row
 // shows a light blue; the hairline hides under a selected row and over one, so none cuts into the selection.
 
-#include "app/textbook/glossary/HXGlossaryTermTableViewCellDelegate.h"
+#include "app/textbook/glossary/terms/HXGlossaryTermTableViewCellDelegate.h"
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTableViewCell.h"

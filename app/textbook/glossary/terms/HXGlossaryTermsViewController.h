@@ -6,11 +6,13 @@
 // "displayEntry:whenCollapsed:", "displayedEntry"). Main thread only.
 
 #include "app/mediacore/controllers/VXViewController.h"
-#include "app/textbook/glossary/HXGlossaryTermTableViewCell.h"
+#include "app/textbook/glossary/terms/HXGlossaryTermTableViewCell.h"
 #include "app/textbook/navigation/HXFloatingHeaderControllerProtocol.h"
 #include "app/textbook/search/HXLabelWithWordHighlightsDelegate.h"
 #include "platform/ui/UXSearchBar.h"
 #include "platform/ui/UXTableView.h"
+
+#include "app/textbook/glossary/HXGlossaryMessaging.h"
 
 #include <functional>
 #include <string>
@@ -20,8 +22,6 @@ class HXGlossaryController;
 class HXGlossaryIndex;
 class HXModelGlossaryEntry;
 class OBRegistry;
-
-inline constexpr std::string_view HXGlossaryDismissSearchNotification = "HXGlossaryDismissSearchNotification";
 
 class HXGlossaryTermsViewController : public VXViewController,
                                       public HXGlossaryTermTableViewCellDelegate,

@@ -1,4 +1,4 @@
-#include "app/textbook/glossary/HXGlossaryTermTableViewCell.h"
+#include "app/textbook/glossary/terms/HXGlossaryTermTableViewCell.h"
 
 #include "app/textbook/search/HXLabelWithWordHighlights.h"
 #include "platform/core/OBRegistry.h"

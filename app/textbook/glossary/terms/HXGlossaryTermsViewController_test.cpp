@@ -1,4 +1,4 @@
-#include "app/textbook/glossary/HXGlossaryTermsViewController.h"
+#include "app/textbook/glossary/terms/HXGlossaryTermsViewController.h"
 
 #include "app/textbook/glossary/HXGlossaryController.h"
 #include "app/textbook/glossary/HXGlossaryIndex.h"

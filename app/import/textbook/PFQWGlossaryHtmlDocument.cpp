@@ -1,0 +1,105 @@
+#include "app/import/textbook/PFQWGlossaryHtmlDocument.h"
+
+#include "app/import/drawables/PFXGroup.h"
+#include "app/import/drawables/PFXImage.h"
+#include "app/import/drawables/PFXList.h"
+#include "app/import/drawables/PFXMath.h"
+#include "app/import/drawables/PFXMedia.h"
+#include "app/import/drawables/PFXShape.h"
+#include "app/import/drawables/PFXSvg.h"
+#include "app/import/drawables/PFXSvgAnchor.h"
+#include "app/import/drawables/PFXTable.h"
+#include "app/import/drawables/PFXTableCell.h"
+#include "app/import/drawables/PFXTableColumn.h"
+#include "app/import/drawables/PFXTableRow.h"
+#include "app/import/reader/PFXAnchor.h"
+#include "app/import/reader/PFXBlock.h"
+#include "app/import/reader/PFXBreak.h"
+#include "app/import/reader/PFXCharacterRun.h"
+#include "app/import/reader/PFXConstants.h"
+#include "app/import/reader/PFXDiv.h"
+#include "app/import/reader/PFXElementReaderDictionary.h"
+#include "app/import/reader/PFXFallthroughReader.h"
+#include "app/import/reader/PFXStopReadingReader.h"
+#include "app/import/reader/PFXSvgTitleReader.h"
+#include "app/import/styles/PFXPaginatedLinkReader.h"
+#include "app/import/styles/PFXPaginatedStyleReader.h"
+#include "app/import/styles/PFXStylesheet.h"
+#include "app/import/textbook/PFQWGlossaryBody.h"
+#include "app/import/textbook/PFQWGlossaryDefinitions.h"
+#include "app/import/textbook/PFQWGlossaryObject.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS(PFQWGlossaryHtmlDocument);
+
+PFQWGlossaryHtmlDocument* PFQWGlossaryHtmlDocument::shared() {
+    static PFQWGlossaryHtmlDocument* document = [] {
+        PFXConstants::initialize();
+        return new PFQWGlossaryHtmlDocument();  // lives as long as the process, as a class does
+    }();
+    return document;
+}
+
+PFXElementReaderDictionary* PFQWGlossaryHtmlDocument::elementReaders() const {
+    // A function-local static: built once, complete before any thread sees it.
+    static const Ref<PFXElementReaderDictionary> table = [] {
+        Ref<PFXElementReaderDictionary> readers = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
+        auto bindIn = [&](const char* ns, std::initializer_list<const char*> names, PFXElementReaderClass reader) {
+            for (const char* name : names) readers->addEntryWithElementName(name, ns, reader);
+        };
+        auto bind = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
+            bindIn(PFXConstants::kXhtmlNamespace, names, reader);
+        };
+        auto bindSvg = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
+            bindIn(PFXConstants::kSvgNamespace, names, reader);
+        };
+        bind({"html", "head", "section", "article", "hgroup", "nav", "header", "footer", "cite", "dfn", "abbr", "dl",
+              "blockquote", "colgroup", "tbody", "tfoot", "thead", "address", "figure", "figcaption", "aside"},
+             &pfxReaderClass<PFXFallthroughReader>);
+        bind({"style"}, &pfxReaderClass<PFXPaginatedStyleReader>);
+        bind({"link"}, &pfxReaderClass<PFXPaginatedLinkReader>);
+        bind({"meta", "title", "caption"}, &pfxReaderClass<PFXStopReadingReader>);
+        bind({"body"}, &pfxReaderClass<PFQWGlossaryBody>);
+        bind({"b", "strong", "i", "em", "span", "pre", "small", "sup", "sub"}, &pfxReaderClass<PFXCharacterRun>);
+        bind({"br"}, &pfxReaderClass<PFXBreak>);
+        bind({"a"}, &pfxReaderClass<PFXAnchor>);
+        bind({"p", "h1", "h2", "h3", "h4", "h5", "h6", "li"}, &pfxReaderClass<PFXBlock>);
+        bind({"div"}, &pfxReaderClass<PFXDiv>);
+        bind({"ol", "ul"}, &pfxReaderClass<PFXList>);
+        bind({"dt", "dd"}, &pfxReaderClass<PFQWGlossaryDefinitions>);
+        bind({"table"}, &pfxReaderClass<PFXTable>);
+        bind({"col"}, &pfxReaderClass<PFXTableColumn>);
+        bind({"tr"}, &pfxReaderClass<PFXTableRow>);
+        bind({"td", "th"}, &pfxReaderClass<PFXTableCell>);
+        bind({"video", "audio"}, &pfxReaderClass<PFXMedia>);
+        bind({"img"}, &pfxReaderClass<PFXImage>);
+        bind({"object"}, &pfxReaderClass<PFQWGlossaryObject>);
+        bindSvg({"svg"}, &pfxReaderClass<PFXSvg>);
+        bindSvg({"a"}, &pfxReaderClass<PFXSvgAnchor>);
+        bindSvg({"image"}, &pfxReaderClass<PFXImage>);
+        bindSvg({"path", "rect"}, &pfxReaderClass<PFXShape>);
+        bindSvg({"g"}, &pfxReaderClass<PFXGroup>);
+        bindSvg({"title"}, &pfxReaderClass<PFXSvgTitleReader>);
+        bindSvg({"desc"}, &pfxReaderClass<PFXStopReadingReader>);
+        bindIn(PFXConstants::kMathMLNamespace, {"math"}, &pfxReaderClass<PFXMath>);
+        return readers;
+    }();
+    return table.get();
+}
+
+bool PFQWGlossaryHtmlDocument::handleStylesheetAt_ofType_withMediaType(const std::string& href, const std::string& type,
+                                                                       const std::string& media,
+                                                                       PFXHtmlReaderState* state) {
+    if (!state || type != "text/css" || !PFXStylesheet::isMediaTypeSupportedInPaginated(media)) return true;
+    return PFXStylesheet::readStylesheetFromEntry_readerState(href, state);
+}
+
+bool PFQWGlossaryHtmlDocument::readProcessingInstructionFromStream(xmlTextReaderPtr stream,
+                                                                   PFXXmlStreamReaderState* state) {
+    return readStylesheetInstruction(stream, state, &handleStylesheetAt_ofType_withMediaType);
+}
+
+void PFQWGlossaryHtmlDocument::obRegister(OBRegistry& r) {
+    r.def<PFQWGlossaryHtmlDocument, PFXHtmlDocument>("PFQWGlossaryHtmlDocument").factory(nullptr);
+}
