@@ -62,6 +62,15 @@ bool sendIfAnswered(OBObject* target, const char* selector, auto... args) {
     return true;
 }
 
+// The resolver of the book's links into its glossary, made by name; none without the glossary's controller.
+Ref<OBObject> glossaryLinkResolverForRoot(HXDocumentRoot* root) {
+    static const OBSel make = obSel("glossaryLinkResolverWithGlossaryController:");
+    Ref<OBObject> controller = root->glossaryController();
+    OBClass* resolver = obClassNamed("HXGlossaryLinkResolver");
+    if (!controller || !resolver || !obRespondsToSelector(resolver, make)) return nullptr;
+    return obSendBoxed(resolver, make, OBArray{OBValue(controller)}).object();
+}
+
 // Boxed, so a getter may hand out its object held or not.
 Ref<OBObject> askIfAnswered(OBObject* target, const char* selector) {
     const OBSel sel = obSel(selector);
@@ -290,7 +299,7 @@ void HXBookViewController::p_finishBookLoad() {
             Ref<OBObject> made = resolver->makeInstance();
             static const OBSel initSel = obSel("initWithDocumentLinkResolver:glossaryLinkResolver:");
             if (made && obRespondsToSelector(made.get(), initSel))
-                obSend<void>(made.get(), initSel, Ref<OBObject>(root->documentLinkResolver()), Ref<OBObject>());
+                obSend<void>(made.get(), initSel, Ref<OBObject>(root->documentLinkResolver()), glossaryLinkResolverForRoot(root));
             mBookLinkResolver = made;
         }
         mIsCompleteBook = allBodiesExist(root->rootNode().get());

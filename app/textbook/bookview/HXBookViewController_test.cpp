@@ -5,8 +5,10 @@
 #include "app/textbook/bookview/chapterbrowser/HXChapterBrowserController.h"
 #include "app/textbook/model/HXBookOpener.h"
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelLink.h"
 #include "app/textbook/model/HXUserDataManager.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/app/RVWPLoadableFonts.h"
 #include "platform/persist/OBPersistentStore.h"
 #include "platform/persist/OBPersistentStoreCoordinator.h"
@@ -105,6 +107,37 @@ TEST_F(HXBookViewControllerTest, TheAnimatorIsToldOnceAtTheLatestThreeSecondsAft
     EXPECT_TRUE(controller->haveCalledDidOpen());
     controller->viewsAreReadyForOpenAnimation();
     EXPECT_EQ(animator->told, 1) << "only the first call reaches the animator";
+}
+
+// The book's links reach its glossary: a link to a glossary document gives an anchor on that entry.
+TEST_F(HXBookViewControllerTest, TheBookLinkResolverResolvesLinksIntoTheRootsGlossary) {
+    Ref<HXBookViewController> controller = controllerFor(package());
+    openAndRead(controller.get());
+    ASSERT_TRUE(controller->documentViewController());
+    HXDocumentRoot* root = controller->documentViewController()->hxDocumentRoot();
+    ASSERT_TRUE(root->glossaryController());
+    OBObject* books = controller->bookLinkResolver();
+    ASSERT_TRUE(books);
+    Ref<OBObject> glossaryResolver = obSendBoxed(books, obSel("glossaryLinkResolver")).object();
+    ASSERT_TRUE(glossaryResolver);
+    EXPECT_EQ(obClassNameOf(glossaryResolver.get()), "HXGlossaryLinkResolver");
+    EXPECT_EQ(obSendBoxed(glossaryResolver.get(), obSel("glossaryController")).object(), root->glossaryController());
+
+    Ref<OBObject> osmosis = obSendBoxed(root->glossary().get(), obSel("addEntryForPath:andTerm:"),
+                                        OBArray{OBValue(std::string("/OPS/glossary/osmosis.xhtml")), OBValue(std::string("Osmosis"))})
+                                .object();
+    ASSERT_TRUE(osmosis);
+    auto anchorFor = [&](const char* target) {
+        Ref<HXModelLink> link = HXModelLink::makeWithTarget_context(target, root->context());
+        return obSend<Ref<OBObject>>(books, obSel("anchorFromAbsoluteLink:presentationType:"), static_cast<OBObject*>(link.get()),
+                                     static_cast<OBObject*>(nullptr));
+    };
+    OBAssertionCapture capture;
+    Ref<OBObject> anchor = anchorFor("opub:///0/0/0/OPS/glossary/osmosis.xhtml#term");
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(obSendBoxed(anchor.get(), obSel("glossaryEntry")).object(), osmosis);
+    EXPECT_FALSE(anchorFor("opub:///0/0/0/OPS/glossary/cell.xhtml")) << "no such entry";
+    EXPECT_FALSE(capture.contains("Book link resolver lacks glossary link resolver; initialization sequence error?"));
 }
 
 TEST_F(HXBookViewControllerTest, ContentsReadyToShowTellTheAnimatorAtOnce) {
