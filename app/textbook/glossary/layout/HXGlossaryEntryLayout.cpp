@@ -124,6 +124,16 @@ int32_t HXGlossaryEntryLayout::p_portionForLayout(const OBObject* layout) {
     return HXGlossaryEntryPortionNone;
 }
 
+HXGlossaryWPLayout* HXGlossaryEntryLayout::madeLayoutForPortion(int32_t portion) {
+    switch (portion) {
+    case HXGlossaryEntryPortionHeader: return headerLayout();
+    case HXGlossaryEntryPortionBody: return bodyLayout();
+    case HXGlossaryEntryPortionRelatedTerms: return relatedTermsLayout();
+    case HXGlossaryEntryPortionIndex: return indexLayout();
+    default: return nullptr;
+    }
+}
+
 HXGlossaryWPLayout* HXGlossaryEntryLayout::p_layoutForPortion(int32_t portion) const {
     switch (portion) {
     case HXGlossaryEntryPortionHeader: return mHeaderLayout.get();
@@ -286,10 +296,7 @@ void HXGlossaryEntryLayout::impl_updateChildrenFromInfo() {
     Ref<RVUNoCopyDictionary> byInfo = RVUNoCopyDictionary::make();
     for (int32_t portion = HXGlossaryEntryPortionHeader; portion <= HXGlossaryEntryPortionIndex; ++portion) {
         if (!includesPortion(portion)) continue;
-        HXGlossaryWPLayout* text = portion == HXGlossaryEntryPortionHeader ? headerLayout()
-                                   : portion == HXGlossaryEntryPortionBody ? bodyLayout()
-                                   : portion == HXGlossaryEntryPortionRelatedTerms ? relatedTermsLayout()
-                                                                                    : indexLayout();
+        HXGlossaryWPLayout* text = madeLayoutForPortion(portion);
         if (text && text->part()) byInfo->setObject_forKey(Ref<OBObject>(text), text->part());
     }
     if (RVDLayout* floating = floatingLayout(); floating && floating->info())

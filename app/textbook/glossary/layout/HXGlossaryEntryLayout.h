@@ -124,6 +124,8 @@ protected:
 private:
     HXGlossaryEntryLayoutStyleProvider* provider() const;
     HXGlossaryWPLayout* portionLayout(Ref<HXGlossaryWPLayout>& slot, OBObject* part);
+    // The portion's layout, made when the entry has the part.
+    HXGlossaryWPLayout* madeLayoutForPortion(int32_t portion);
     HXWLabelControlLayout* labelLayout(Ref<HXWLabelControlLayout>& slot, uint64_t tag);
     HXGlossaryDividerLayout* dividerLayout(Ref<HXGlossaryDividerLayout>& slot);
     bool includesPortion(int32_t portion);
