@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 OB_REGISTERS(UXTransaction);
@@ -27,6 +28,9 @@ struct Record {
 struct State {
     std::vector<Record> stack;  // the implicit record, when open, is at the bottom
     std::vector<Weak<UXLayer>> layoutRoots;
+    // Where each root stands in layoutRoots, so scheduling many stays linear; an address a dead layer left may
+    // come back as another layer, which the weak reference there tells apart.
+    std::unordered_map<const UXLayer*, size_t> layoutRootIndex;
     uint64_t generation = 1;
     bool implicitScheduled = false;
     std::vector<std::pair<UXTransactionCommitObserver, std::function<void()>>> observers;
@@ -48,6 +52,7 @@ void layoutPending() {
     for (int round = 0; round < 8 && !state().layoutRoots.empty(); ++round) {
         std::vector<Weak<UXLayer>> roots = std::move(state().layoutRoots);
         state().layoutRoots.clear();
+        state().layoutRootIndex.clear();
         for (const auto& weak : roots)
             if (Ref<UXLayer> layer = weak.lock()) layer->layoutIfNeeded();
     }
@@ -179,9 +184,11 @@ std::vector<std::shared_ptr<UXTransactionGroup>> UXTransaction::groupsForAddedAn
 
 void UXTransaction::scheduleLayout(UXLayer* root) {
     if (!root) return;
-    for (const auto& w : state().layoutRoots)
-        if (w.refersTo(root)) return;
-    state().layoutRoots.emplace_back(root);
+    State& s = state();
+    auto [at, added] = s.layoutRootIndex.try_emplace(root, s.layoutRoots.size());
+    if (!added && s.layoutRoots[at->second].refersTo(root)) return;
+    at->second = s.layoutRoots.size();
+    s.layoutRoots.emplace_back(root);
     ensureImplicit();
 }
 
