@@ -250,6 +250,17 @@ Ref<RVUColor> HXWGalleryLayout::colorFromTitle() const {
     return Ref<RVUColor>(value.objectAs<RVUColor>());
 }
 
+Ref<RVUColor> HXWGalleryLayout::colorFromCaption() const {
+    const HXWGalleryInfo* gallery = galleryInfo();
+    HXWWidgetAdornmentInfo* adornment = gallery ? gallery->adornmentInfo() : nullptr;
+    if (!adornment) return nullptr;
+    RVWPStorage* caption = adornment->captionStorage();
+    if (!hasText(caption)) caption = gallery->itemAtIndex(0) ? gallery->itemAtIndex(0)->captionStorage() : nullptr;
+    if (!hasText(caption)) return nullptr;
+    OBValue value = adornment->p_colorForStorage(caption);
+    return Ref<RVUColor>(value.objectAs<RVUColor>());
+}
+
 Ref<RVUColor> HXWGalleryLayout::thumbnailBorderColor() const {
     if (isExpanded()) return RVUColor::colorWithWhite_alpha(1, 0.8);
     Ref<RVUColor> title = colorFromTitle();
@@ -588,6 +599,7 @@ void HXWGalleryLayout::obRegister(OBRegistry& r) {
         .exposed("individualCaptions", &C::individualCaptions)
         .exposed("thumbnailBorderColor", &C::thumbnailBorderColor)
         .exposed("colorFromTitle", &C::colorFromTitle)
+        .exposed("colorFromCaption", &C::colorFromCaption)
         .exposed("useZoom", &C::useZoom)
         .exposed("thumbnailsVisibleOnMainCanvas", &C::thumbnailsVisibleOnMainCanvas)
         .exposed("thumbnailsVisibleInPanel", &C::thumbnailsVisibleInPanel)

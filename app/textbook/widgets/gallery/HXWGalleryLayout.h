@@ -98,7 +98,9 @@ public:
     RVWPStorage* captionStorageForItemIndex(uint64_t item) const;
     RVWPStorage* currentCaptionStorage() const { return captionStorageForItemIndex(currentItemIndex()); }
     Ref<RVUColor> thumbnailBorderColor() const;
-    Ref<RVUColor> colorFromTitle() const;  // the adornment title's colour, none without one
+    Ref<RVUColor> colorFromTitle() const;
+    // The first caption with text (the shared one, else the first item's) at its first character; none without.
+    Ref<RVUColor> colorFromCaption() const;  // the adornment title's colour, none without one
 
     GFSize zoomableCanvasSizeForItem(const HXWGalleryItem* item) const;
     double zoomableItemMinimumViewScaleForItem(const HXWGalleryItem* item) const;
