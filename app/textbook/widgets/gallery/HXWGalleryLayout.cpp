@@ -210,7 +210,10 @@ uint64_t HXWGalleryLayout::thumbnailPageIndexForItemIndex(uint64_t item) const {
     return perPage == 0 ? OBNotFound : item / perPage;
 }
 
-uint64_t HXWGalleryLayout::currentItemIndex() const { return _pageControl ? _pageControl->currentPage() : 0; }
+uint64_t HXWGalleryLayout::currentItemIndex() const {
+    const uint64_t page = _pageControl ? _pageControl->currentPage() : 0;
+    return page == OBNotFound ? 0 : page;
+}
 
 void HXWGalleryLayout::updateCurrentItemIndex(uint64_t item) {
     if (_pageControl) _pageControl->setCurrentPage(item);
@@ -378,8 +381,13 @@ Ref<RVDLayoutGeometry> HXWGalleryLayout::impl_computeLayoutGeometry() {
 }
 
 void HXWGalleryLayout::impl_updateChildrenFromInfo() {
-    if (!_pageControl) _pageControl = HXWPageControlLayout::makeWithTag_index(kPageControlTag, OBNotFound);
-    if (!_thumbnailPageControl) _thumbnailPageControl = HXWPageControlLayout::makeWithTag_index(kThumbnailPageControlTag, OBNotFound);
+    auto makeDots = [](uint64_t tag) {
+        Ref<HXWPageControlLayout> dots = HXWPageControlLayout::makeWithTag_index(tag, OBNotFound);
+        dots->setCurrentPage(0);
+        return dots;
+    };
+    if (!_pageControl) _pageControl = makeDots(kPageControlTag);
+    if (!_thumbnailPageControl) _thumbnailPageControl = makeDots(kThumbnailPageControlTag);
     if (!_stageCanvasLayout) _stageCanvasLayout = HXWPagedCanvasControlLayout::makeWithTag_index(kStageTag, OBNotFound);
     const HXWGalleryInfo* gallery = galleryInfo();
     if (gallery && gallery->thumbnailsVisible() && !_thumbnailTrackCanvasLayout) {
