@@ -85,6 +85,7 @@ void HXWGalleryInfo::obRegister(OBRegistry& r) {
         .dispatched("layoutClass", &C::impl_layoutClass)
         .dispatched("repClass", &C::impl_repClass)
         .exposed("addItem:", &C::addItem)
+        .exposed("items", &C::itemObjects)
         .exposed("indexOfItem:", &C::indexOfItem)
         .exposed("itemAtIndex:", &C::itemAtIndex)
         .exposed("adornmentInfo", &C::adornmentInfo)

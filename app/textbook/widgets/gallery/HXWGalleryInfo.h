@@ -30,6 +30,7 @@ public:
     void addItem(Ref<HXWGalleryItem> item);
     const std::vector<Ref<HXWGalleryItem>>& items() const noexcept { return _items; }  // "items"
     uint64_t itemCount() const noexcept { return _items.size(); }
+    std::vector<Ref<OBObject>> itemObjects() const { return {_items.begin(), _items.end()}; }
     uint64_t indexOfItem(const HXWGalleryItem* item) const;  // "indexOfItem:", OBNotFound when absent
     HXWGalleryItem* itemAtIndex(uint64_t index) const;       // "itemAtIndex:", none out of range
 

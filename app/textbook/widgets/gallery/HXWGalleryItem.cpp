@@ -71,7 +71,7 @@ GFRect HXWGalleryItem::sanitizedCropRect(GFRect crop, GFSize naturalSize) {
 
 Ref<HXWGalleryItem> HXWGalleryItem::makeWithContext_imageData_thumbnailData_captionStorage_cropRect_accessibilityDescriptions(
     RVPObjectContext* context, Ref<RVPData> imageData, Ref<RVPData> thumbnailData, Ref<HXWPStorage> captionStorage,
-    GFRect cropRect, std::map<std::string, std::string> accessibilityDescriptions) {
+    GFRect cropRect, OBDictionary accessibilityDescriptions) {
     Ref<HXWGalleryItem> item = adopt(new HXWGalleryItem());
     item->_naturalSize = sanitizedNaturalSize(storedPixelSize(imageData.get()));
     item->_cropRect = sanitizedCropRect(cropRect, item->_naturalSize);
@@ -106,6 +106,7 @@ void HXWGalleryItem::obRegister(OBRegistry& r) {
         .exposed("thumbnailImageData", &C::thumbnailImageData)
         .exposed("captionStorage", &C::captionStorage)
         .exposed("cropRect", &C::cropRect)
+        .exposed("accessibilityDescriptions", &C::accessibilityDescriptions)
         .exposed("naturalSize", &C::naturalSize)
         .exposed("isOpaque", &C::isOpaque)
         .exposed("childEnumerator", &C::childEnumerator);

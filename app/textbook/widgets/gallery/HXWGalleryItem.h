@@ -5,11 +5,10 @@
 // here once: a crop is cut to the image, a natural size is at least 1 × 1.
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
 #include "platform/frameworks/rvreading/persistence/RVKModel.h"
 #include "platform/draw/GFGeometry.h"
 
-#include <map>
-#include <string>
 #include <vector>
 
 class HXImageInfo;
@@ -23,14 +22,14 @@ public:
     // "initWithContext:imageData:thumbnailData:captionStorage:cropRect:accessibilityDescriptions:"
     static Ref<HXWGalleryItem> makeWithContext_imageData_thumbnailData_captionStorage_cropRect_accessibilityDescriptions(
         RVPObjectContext* context, Ref<RVPData> imageData, Ref<RVPData> thumbnailData, Ref<HXWPStorage> captionStorage,
-        GFRect cropRect, std::map<std::string, std::string> accessibilityDescriptions);
+        GFRect cropRect, OBDictionary accessibilityDescriptions);
     ~HXWGalleryItem() override;
 
     HXImageInfo* imageInfo() const noexcept { return _imageInfo.get(); }                // "imageInfo"
     RVPData* thumbnailImageData() const noexcept { return _thumbnailImageData.get(); }  // "thumbnailImageData"
     HXWPStorage* captionStorage() const noexcept { return _captionStorage.get(); }      // "captionStorage"
     GFRect cropRect() const noexcept { return _cropRect; }                              // "cropRect", cut to the image
-    const std::map<std::string, std::string>& accessibilityDescriptions() const noexcept { return _descriptions; }
+    OBDictionary accessibilityDescriptions() const { return _descriptions; }  // "accessibilityDescriptions"
     // The image's stored pixel size, read without decoding; 1 for a side that is 0 or unreadable.
     GFSize naturalSize() const noexcept { return _naturalSize; }  // "naturalSize"
     bool isOpaque() const;                                         // "isOpaque"
@@ -50,7 +49,7 @@ private:
     Ref<HXImageInfo> _imageInfo;
     Ref<RVPData> _thumbnailImageData;
     Ref<HXWPStorage> _captionStorage;
-    std::map<std::string, std::string> _descriptions;
+    OBDictionary _descriptions;
     GFRect _cropRect = GFRectZero;
     GFSize _naturalSize = {1, 1};
 };

@@ -9,6 +9,7 @@
 #include "app/textbook/widgets/gallery/HXWGalleryTesting.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/frameworks/rvutility/RVUImage.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -62,9 +63,10 @@ protected:
         UXToolkitTest::TearDown();
     }
     // A gallery filling the window, its stage the top 400 × 200, with n coloured items.
-    HXWGalleryRep* show(size_t n, bool thumbnails) {
+    HXWGalleryRep* show(size_t n, bool thumbnails, uint64_t broken = OBNotFound) {
         std::vector<HXWTestGalleryItem> specs(n);
         for (size_t i = 0; i < n; ++i) specs[i].colour = kColours[i % 3];
+        if (broken < n) specs[broken].broken = true;
         gallery = hxwTestGallery(context.get(), {400, 300}, {{0, 0}, {400, 200}}, specs, thumbnails, 10);
         icc->setInfosToDisplay({gallery});
         settle();
@@ -151,6 +153,20 @@ TEST_F(HXWGalleryRepTest, SwipesPageTheStageAndKeepDotsAndCaptionInStep) {
         expectInStep(rep, page);
     }
     EXPECT_EQ(rep->currentItem(), gallery->itemAtIndex(2)) << "two swipes show the third";
+}
+
+TEST_F(HXWGalleryRepTest, AnItemThatDoesNotDecodeShowsNothingAndPagesOn) {
+    HXWGalleryRep* rep = show(3, true, 1);
+    ASSERT_NE(rep, nullptr);
+    ASSERT_NE(rep->stageCanvasController(), nullptr);
+    HXWButtonControlRep* broken = thumbnailRep(rep, 1);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(rep->buttonControl_imageForState_highlighted(broken, 0, false), nullptr) << "no thumbnail image";
+    for (uint64_t page : {1u, 2u}) {
+        driver->swipe({300, 100}, {-150, 0});
+        settle();
+        expectInStep(rep, page);
+    }
 }
 
 TEST_F(HXWGalleryRepTest, ThumbnailsAnimateToNeighboursAndJumpFurther) {

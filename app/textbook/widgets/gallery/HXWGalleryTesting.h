@@ -34,12 +34,17 @@ struct HXWTestGalleryItem {
     std::optional<std::string> caption;  // none: no caption storage of its own
     uint32_t colour = 0x3366CC;
     bool thumbnail = true;
+    bool broken = false;  // image and thumbnail bytes that are no picture
 };
+
+inline Ref<RVPData> hxwTestBrokenData(RVPObjectContext* context) {
+    return RVPData::makeWithData_filename_context(OBData::fromString("\x89PNG not really"), "broken.png", context);
+}
 
 inline Ref<HXWGalleryItem> hxwTestGalleryItem(RVPObjectContext* context, const HXWTestGalleryItem& spec) {
     return HXWGalleryItem::makeWithContext_imageData_thumbnailData_captionStorage_cropRect_accessibilityDescriptions(
-        context, hxwTestPNGData(context, spec.natural, spec.colour),
-        spec.thumbnail ? hxwTestPNGData(context, {20, 20}, spec.colour) : nullptr,
+        context, spec.broken ? hxwTestBrokenData(context) : hxwTestPNGData(context, spec.natural, spec.colour),
+        !spec.thumbnail ? nullptr : spec.broken ? hxwTestBrokenData(context) : hxwTestPNGData(context, {20, 20}, spec.colour),
         spec.caption ? hxwTestCaption(context, *spec.caption) : nullptr, spec.crop, {{"alternateText", "a picture"}});
 }
 
