@@ -4,7 +4,9 @@
 // widget style, the stage's frame and corner radius, and the padding round
 // stage and controls on the page.
 
+#include "app/textbook/widgets/HXWStageGeometry.h"
 #include "app/textbook/widgets/HXWWidgetInfo.h"
+#include "app/textbook/widgets/RVWWidgetStyle.h"
 
 #include "platform/frameworks/rvreading/infos/RVDContainerInfo.h"
 #include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
@@ -13,9 +15,7 @@
 #include <vector>
 
 class HXWGalleryItem;
-class HXWStageGeometry;
 class OBRegistry;
-class RVWWidgetStyle;
 
 class HXWGalleryInfo : public RVDDrawableInfo, public RVDContainerInfo, public HXWWidgetInfo {
 public:

@@ -21,6 +21,7 @@
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/infos/RVDMaskInfo.h"
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
+#include "platform/frameworks/rvreading/layout/RVDImageLayout.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
@@ -520,9 +521,12 @@ Ref<RVDLayoutGeometry> HXWGalleryLayout::imageGeometry(const RVDLayout* layout) 
     const HXWGalleryItem* item = itemShowingInfo(layout->info(), &isMask);
     if (!item) return nullptr;
     const GFSize n = item->naturalSize();
+    const GFRect mask = useZoom() ? GFRect{{0, 0}, n} : pageMaskFrame(_stageFrame.size, item->cropRect(), n);
+    if (isMask) return geometryWithFrame(mask);
+    // The engine draws the mask where the picture's placer says.
+    if (auto* image = dynamic_cast<RVDImageLayout*>(const_cast<RVDLayout*>(layout))) image->setMaskFrame(mask);
     if (useZoom()) return geometryWithFrame({{0, 0}, n});
     const uint64_t index = galleryInfo()->indexOfItem(item);
-    if (isMask) return geometryWithFrame(pageMaskFrame(_stageFrame.size, item->cropRect(), n));
     return geometryWithFrame(pageImageFrame(index, _stageFrame.size, item->cropRect(), n));
 }
 

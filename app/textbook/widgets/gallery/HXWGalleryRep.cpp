@@ -16,6 +16,7 @@
 #include "app/textbook/widgets/gallery/HXWGalleryLayout.h"
 #include "app/textbook/widgets/reps/HXWClippingLayerHost.h"
 #include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
+#include "app/textbook/widgets/reps/HXWTapGestureAction.h"
 
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
@@ -514,12 +515,12 @@ void HXWGalleryRep::didPresentExpanded() {
 
 OBObject* HXWGalleryRep::expandedLayoutGeometryProvider() const { return galleryLayout(); }
 
-bool HXWGalleryRep::expandedHasContentForPanel(int64_t panel) const {
+bool HXWGalleryRep::expandedHasContentForPanel(int64_t panel) {
     const HXWGalleryLayout* layout = galleryLayout();
     return layout && layout->expandedHasContentForPanel(panel);
 }
 
-std::vector<Ref<OBObject>> HXWGalleryRep::expandedChildInfosForPanel(int64_t panel) const {
+std::vector<Ref<OBObject>> HXWGalleryRep::expandedChildInfosForPanel(int64_t panel) {
     const HXWGalleryLayout* layout = galleryLayout();
     const HXWGalleryInfo* gallery = galleryInfo();
     if (!layout || !gallery) return {};
@@ -529,9 +530,61 @@ std::vector<Ref<OBObject>> HXWGalleryRep::expandedChildInfosForPanel(int64_t pan
     return {};
 }
 
-std::vector<Ref<RVDLayout>> HXWGalleryRep::expandedAdditionalChildLayoutsForPanel(int64_t panel) {
+std::vector<Ref<OBObject>> HXWGalleryRep::expandedAdditionalChildLayoutsForPanel(int64_t panel) {
     HXWGalleryLayout* layout = galleryLayout();
-    return layout ? layout->thumbnailTrackAdditionalLayoutsInExpandedPanel(panel) : std::vector<Ref<RVDLayout>>{};
+    if (!layout) return {};
+    std::vector<Ref<RVDLayout>> layouts = layout->thumbnailTrackAdditionalLayoutsInExpandedPanel(panel);
+    return {layouts.begin(), layouts.end()};
+}
+
+Ref<OBObject> HXWGalleryRep::expandedPanel_primaryTargetForGesture(int64_t panel, OBObject*) {
+    if (panel != 1) return nullptr;
+    Weak<HXWGalleryRep> self(this);
+    return HXWTapGestureAction::makeWithAction([self] {
+        if (Ref<HXWGalleryRep> rep = self.lock()) rep->toggleCaption();
+    });
+}
+
+double HXWGalleryRep::resizedViewScale(double scale, GFSize from, GFSize to, double minimum) {
+    const double fit = from.width > 0 && from.height > 0 ? std::min(to.width / from.width, to.height / from.height) : 1;
+    const double resized = std::isfinite(fit) ? scale * fit : scale;
+    return std::max(std::min(resized, kMaxPinchScale), minimum);
+}
+
+void HXWGalleryRep::expandedWillStartWidgetLayoutFrameResize(GFRect frame) {
+    HXWZoomableCanvasController* zoomable = zoomableCanvasControllerForItemIndex(currentPage());
+    RVDInteractiveCanvasController* icc = zoomable ? zoomable->interactiveCanvasController() : nullptr;
+    _resizeOriginalViewScale = icc ? icc->viewScale() : 1;
+    _resizeOriginalLayoutFrame = frame;
+    // Only the pages in view stay loaded while the frame changes.
+    if (_stageCanvasController) _stageCanvasController->setPadInfos(false);
+}
+
+void HXWGalleryRep::expandedWidgetLayoutFrameDidChangeFromFrame_toFrame(GFRect from, GFRect to) {
+    HXWGalleryLayout* layout = galleryLayout();
+    if (!layout) return;
+    const uint64_t page = currentPage();
+    HXWZoomableCanvasController* zoomable = zoomableCanvasControllerForItemIndex(page);
+    RVDInteractiveCanvasController* icc = zoomable ? zoomable->interactiveCanvasController() : nullptr;
+    GFPoint centre{0, 0};
+    if (icc) {
+        zoomable->setInResize(true);
+        centre = zoomable->contentOffsetForAnchor({0.5, 0.5});
+    }
+    layout->invalidate();
+    layout->invalidateChildren();
+    if (auto* host = dynamic_cast<RVDInteractiveCanvasController*>(hostICC())) host->layoutIfNeeded();
+    if (_stageCanvasController) _stageCanvasController->setPageIndex_animated(page, false);
+    if (!icc) return;
+    icc->layoutIfNeeded();
+    const double minimum = layout->zoomableItemMinimumViewScaleForItem(galleryInfo()->itemAtIndex(page));
+    const GFSize old = GFRectIsEmpty(_resizeOriginalLayoutFrame) ? from.size : _resizeOriginalLayoutFrame.size;
+    zoomable->setViewScale_contentOffset_anchor(resizedViewScale(_resizeOriginalViewScale, old, to.size, minimum), centre, {0.5, 0.5});
+    zoomable->setInResize(false);
+}
+
+void HXWGalleryRep::expandedDidEndWidgetLayoutFrameResize() {
+    if (_stageCanvasController) _stageCanvasController->setPadInfos(true);
 }
 
 int64_t HXWGalleryRep::expandedMaxLineCountForTextLayout_inPanel_withDefault(OBObject*, int64_t panel, int64_t lines) const {
@@ -718,6 +771,11 @@ void HXWGalleryRep::obRegister(OBRegistry& r) {
         .exposed("expandedHasContentForPanel:", &C::expandedHasContentForPanel)
         .exposed("expandedChildInfosForPanel:", &C::expandedChildInfosForPanel)
         .exposed("expandedAdditionalChildLayoutsForPanel:", &C::expandedAdditionalChildLayoutsForPanel)
+        .exposed("expandedPanel:primaryTargetForGesture:", &C::expandedPanel_primaryTargetForGesture)
+        .exposed("expandedWillStartWidgetLayoutFrameResize:", &C::expandedWillStartWidgetLayoutFrameResize)
+        .exposed("expandedWidgetLayoutFrameDidChangeFromFrame:toFrame:", &C::expandedWidgetLayoutFrameDidChangeFromFrame_toFrame)
+        .exposed("expandedDidEndWidgetLayoutFrameResize", &C::expandedDidEndWidgetLayoutFrameResize)
+        .exposed("freeTransformableHandler", &C::freeTransformableHandler)
         .exposed("expandedShouldCombineBottomAndControlPanels", &C::expandedShouldCombineBottomAndControlPanels)
         .exposed("expandedMaxLineCountForTextLayout:inPanel:withDefault:", &C::expandedMaxLineCountForTextLayout_inPanel_withDefault)
         .exposed("expandedContentAllowDoubleTapZoom", &C::expandedContentAllowDoubleTapZoom)

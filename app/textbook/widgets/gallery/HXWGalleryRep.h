@@ -8,6 +8,7 @@
 // expanded view: panels, double-tap zoom, resizing and rotation.
 
 #include "app/textbook/widgets/HXWExpandableRep.h"
+#include "app/textbook/widgets/drawables/HXWExpandedRep.h"
 #include "app/textbook/widgets/reps/HXContainerRep.h"
 #include "app/textbook/widgets/reps/HXWPressableRep.h"
 
@@ -26,7 +27,11 @@ class RVUImage;
 class UXLayer;
 class UXShapeLayer;
 
-class HXWGalleryRep : public HXContainerRep, public HXWPressableRep, public HXWExpandableRep, public RVDGestureTarget {
+class HXWGalleryRep : public HXContainerRep,
+                      public HXWPressableRep,
+                      public HXWExpandableRep,
+                      public HXWExpandedRep,
+                      public RVDGestureTarget {
 public:
     static constexpr double kHighlightRingWidth = 4;
     static constexpr double kPageDotDiameter = 7;
@@ -112,6 +117,7 @@ public:
     OBObject* expandedContentDrawableToPresent() override;
     OBObject* hostICC() const override;
     OBObject* animationController() override;
+    OBObject* freeTransformableHandler() override { return nullptr; }  // the pinch handler comes with the widget host
     bool expandableShouldPreloadExpanded() override { return true; }
     void animationControllerDidPresent(OBObject*) { _animationController = nullptr; }
 
@@ -123,9 +129,15 @@ public:
     int64_t expandedState() const;  // the expanded view's state; 0 without one
     bool isExpanding() const { return expandedState() == 1; }
     OBObject* expandedLayoutGeometryProvider() const;
-    bool expandedHasContentForPanel(int64_t panel) const;
-    std::vector<Ref<OBObject>> expandedChildInfosForPanel(int64_t panel) const;
-    std::vector<Ref<RVDLayout>> expandedAdditionalChildLayoutsForPanel(int64_t panel);
+    bool expandedHasContentForPanel(int64_t panel) override;
+    std::vector<Ref<OBObject>> expandedChildInfosForPanel(int64_t panel) override;
+    std::vector<Ref<OBObject>> expandedAdditionalChildLayoutsForPanel(int64_t panel);
+    Ref<OBObject> expandedPanel_primaryTargetForGesture(int64_t panel, OBObject* gesture);  // panel 1 toggles the caption
+    // A resize of the expanded widget keeps the zoom in proportion: twice the size, twice the zoom, within the limits.
+    void expandedWillStartWidgetLayoutFrameResize(GFRect frame);
+    void expandedWidgetLayoutFrameDidChangeFromFrame_toFrame(GFRect from, GFRect to) override;
+    void expandedDidEndWidgetLayoutFrameResize();
+    static double resizedViewScale(double scale, GFSize from, GFSize to, double minimum);
     bool expandedShouldCombineBottomAndControlPanels() const { return true; }
     int64_t expandedMaxLineCountForTextLayout_inPanel_withDefault(OBObject* layout, int64_t panel, int64_t lines) const;
     void toggleCaption();
@@ -168,6 +180,8 @@ private:
     Ref<UXShapeLayer> _thumbnailHighlightLayer;
     bool _handlingPress = false;
     bool _panelDescriptionExpanded = false;
+    double _resizeOriginalViewScale = 1;
+    GFRect _resizeOriginalLayoutFrame = GFRectZero;
     uint64_t _pendingPage = OBNotFound;
     Ref<OBObject> _animationController;
     Ref<HXWPagedCanvasController> _stageCanvasController;
