@@ -27,6 +27,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDBitmapImageProvider.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVKScrollView.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
@@ -231,6 +232,9 @@ void HXWGalleryRep::pagedCanvasController_customizeLayerHost(OBObject* controlle
     if (isStage(controller)) {
         _stageCanvasController->setPageIndex_animated(currentPage(), false);
         _pendingPage = OBNotFound;
+        // On the page the stage takes its own presses, together with its scroll view's pan, so a swipe pages.
+        const HXWGalleryLayout* layout = galleryLayout();
+        if (layout && !layout->isExpanded()) _stageCanvasController->setupImmediatePressGesture();
         updateStageCornerRadius();
     } else if (isStrip(controller)) {
         const HXWGalleryLayout* layout = galleryLayout();
@@ -470,16 +474,42 @@ UXLayer* HXWGalleryRep::pressableAnimationLayer() {
 
 bool HXWGalleryRep::wantsPressAnimation() { return _pressableHandler && hxwAsk<bool>(_pressableHandler.get(), "widgetInteractionDisabledOnPage"); }
 
+bool HXWGalleryRep::isOwnStagePress(RVDGesture* gesture) const {
+    UXGestureRecognizer* own = _stageCanvasController ? _stageCanvasController->immediatePressGesture() : nullptr;
+    return own && gesture->gestureRecognizer() == own;
+}
+
+bool HXWGalleryRep::isHostPressOverOwnStagePress(RVDGesture* gesture) const {
+    UXGestureRecognizer* own = _stageCanvasController ? _stageCanvasController->immediatePressGesture() : nullptr;
+    return own && gesture->gestureRecognizer() != own;
+}
+
 bool HXWGalleryRep::canHandleGesture(RVDGesture* gesture) {
     const HXWGalleryLayout* layout = galleryLayout();
-    if (!gesture || !layout || !_pressableHandler) return false;
+    if (!gesture || !layout || !_pressableHandler || isHostPressOverOwnStagePress(gesture)) return false;
+    // The stage's own press lies in the stage by construction; its location is in the stage's canvas.
+    if (isOwnStagePress(gesture)) return gesture->gestureKind() == RVWPImmediatePress && wantsPressAction();
     const GFPoint p = gesture->naturalLocationForRep(this);
     return GFRectContainsPoint(layout->stageFrame(), p) && _pressableHandler->canHandleGesture(gesture);
+}
+
+GFPoint HXWGalleryRep::stageOffset() const {
+    RVKScrollView* scroll = _stageCanvasController ? _stageCanvasController->scrollView() : nullptr;
+    return scroll ? scroll->contentOffset() : GFPoint{0, 0};
+}
+
+bool HXWGalleryRep::stageMovedSincePress() const {
+    RVKScrollView* scroll = _stageCanvasController ? _stageCanvasController->scrollView() : nullptr;
+    if (!scroll) return false;
+    const GFPoint now = scroll->contentOffset();
+    return scroll->isDragging() || scroll->isDecelerating() || now.x != _pressStartOffset.x || now.y != _pressStartOffset.y;
 }
 
 bool HXWGalleryRep::handleGesture(RVDGesture* gesture) {
     const HXWGalleryLayout* layout = galleryLayout();
     if (!gesture || !layout || !_pressableHandler) return false;
+    if (gesture->gestureState() == RVDGestureStateBegan) _pressStartOffset = stageOffset();
+    if (isOwnStagePress(gesture)) return _pressableHandler->handleGesture(gesture);
     return GFRectContainsPoint(layout->stageFrame(), gesture->naturalLocationForRep(this)) && _pressableHandler->handleGesture(gesture);
 }
 
@@ -756,6 +786,7 @@ void HXWGalleryRep::obRegister(OBRegistry& r) {
         .exposed("wantsPressAction", &C::wantsPressAction)
         .exposed("shouldRecognizePressOnRep:", &C::shouldRecognizePressOnRep)
         .exposed("handlingPress", &C::handlingPress)
+        .exposed("widgetInteractionAllowOnPageForCompact", &C::widgetInteractionAllowOnPageForCompact)
         .exposed("setHandlingPress:", &C::setHandlingPress)
         .exposed("canHandleGesture:", &C::canHandleGesture)
         .exposed("handleGesture:", &C::handleGesture)

@@ -103,9 +103,11 @@ public:
     UXLayer* pressableAnimationShadowLayer() override { return nullptr; }
     int64_t pressableAction() const { return 2; }  // open expanded
     bool wantsPressAnimation() override;
-    bool wantsPressAction() override { return true; }
+    // A press that became a swipe of the stage opens nothing.
+    bool wantsPressAction() override { return !stageMovedSincePress(); }
     bool shouldRecognizePressOnRep(OBObject*) override { return true; }
     bool handlingPress() override { return _handlingPress; }
+    bool widgetInteractionAllowOnPageForCompact() const { return true; }  // "widgetInteractionAllowOnPageForCompact"
     void setHandlingPress(bool pressing) override { _handlingPress = pressing; }
     HXWPressableRepGestureTargetHandler* pressableHandler() const noexcept { return _pressableHandler.get(); }
 
@@ -169,6 +171,11 @@ private:
     }
     uint64_t stagePage() const;
     void relaxMinimizedInfoChangeOnNextFrame();
+    GFPoint stageOffset() const;
+    // The page canvas's press where the stage has a press of its own: the stage's takes it, beside its pan.
+    bool isHostPressOverOwnStagePress(RVDGesture* gesture) const;
+    bool isOwnStagePress(RVDGesture* gesture) const;
+    bool stageMovedSincePress() const;
     void invalidateBottomPanel();
     void moveStripToItem(uint64_t item);
     void redrawStrip();
@@ -180,6 +187,7 @@ private:
     Ref<UXShapeLayer> _thumbnailHighlightLayer;
     bool _handlingPress = false;
     bool _panelDescriptionExpanded = false;
+    GFPoint _pressStartOffset{0, 0};
     double _resizeOriginalViewScale = 1;
     GFRect _resizeOriginalLayoutFrame = GFRectZero;
     uint64_t _pendingPage = OBNotFound;
