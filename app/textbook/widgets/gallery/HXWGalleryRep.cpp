@@ -208,6 +208,8 @@ void HXWGalleryRep::pagedCanvasController_didScrollToPageIndex(OBObject* control
     invalidateBottomPanel();
     moveStripToItem(page);
     resetZoomOfOtherItems(page);
+    // Closing returns the page to the item the reader left.
+    if (HXWGalleryRep* source = sourceGalleryRep()) source->showPageAtOnce(page);
 }
 
 void HXWGalleryRep::pagedCanvasController_mostVisiblePageChangedToPageIndex(OBObject* controller, uint64_t page) {
@@ -532,6 +534,25 @@ OBObject* HXWGalleryRep::animationController() {
 void HXWGalleryRep::expandedWillPresentWithController(OBObject* controller) {
     _expandedRepController = Weak<OBObject>(controller);
     _panelDescriptionExpanded = false;
+    // The expanded gallery opens on the item the page shows.
+    if (HXWGalleryRep* source = sourceGalleryRep()) showPageAtOnce(source->stagePage());
+}
+
+HXWGalleryRep* HXWGalleryRep::sourceGalleryRep() const {
+    auto* source = dynamic_cast<HXWGalleryRep*>(hxwAsk<OBObject*>(expandedRepController(), "expandedRepSourceRep"));
+    return source != this ? source : nullptr;
+}
+
+void HXWGalleryRep::showPageAtOnce(uint64_t page) {
+    HXWGalleryLayout* layout = galleryLayout();
+    if (!layout || page == OBNotFound || page >= layout->numberOfStagePages()) return;
+    layout->updateCurrentItemIndex(page);
+    if (!_stageCanvasController) {
+        _pendingPage = page;
+        return;
+    }
+    _stageCanvasController->setPageIndex_animated(page, false);
+    moveStripToItem(page);
 }
 
 int64_t HXWGalleryRep::expandedState() const {
@@ -541,6 +562,8 @@ int64_t HXWGalleryRep::expandedState() const {
 
 void HXWGalleryRep::didPresentExpanded() {
     if (_stageCanvasController) _stageCanvasController->setMinimizeInfoChange(false);
+    // Presented, every picture starts whole: a zoomable page made before the stage had its size is fitted now.
+    for (uint64_t i = 0; i < _zoomableCanvasControllers.size(); ++i) setZoomLimitsForItemIndex(i, true);
 }
 
 OBObject* HXWGalleryRep::expandedLayoutGeometryProvider() const { return galleryLayout(); }
@@ -720,7 +743,8 @@ void HXWGalleryRep::zoomableCanvasControllerCustomizeLayerHost(OBObject* control
     auto* zoomable = dynamic_cast<HXWZoomableCanvasController*>(controller);
     const HXWControl* control = zoomable ? controlOf(zoomable->instanceData()) : nullptr;
     if (!control) return;
-    setZoomLimitsForItemIndex(control->index(), false);
+    // Each picture opens whole, centred.
+    setZoomLimitsForItemIndex(control->index(), true);
     RVDInteractiveCanvasController* icc = zoomable->interactiveCanvasController();
     const GFSize size = sizeOfCanvasForZoomableCanvasController(controller);
     if (icc) zoomable->setViewScale_contentOffset_anchor(icc->minimumPinchViewScale(), {size.width / 2, size.height / 2}, {0.5, 0.5});

@@ -95,6 +95,7 @@ public:
 
     // Paging.
     void p_goToPage(uint64_t page);  // "p_goToPage:"
+    void showPageAtOnce(uint64_t page);  // without animation; the pending page until the stage exists
     bool handleNavigateNextCommand();
     bool handleNavigatePreviousCommand();
 
@@ -170,6 +171,7 @@ private:
         return controller && controller == (OBObject*)_thumbnailTrackCanvasController.get();
     }
     uint64_t stagePage() const;
+    HXWGalleryRep* sourceGalleryRep() const;  // the page's gallery rep while this one is presented expanded
     void relaxMinimizedInfoChangeOnNextFrame();
     GFPoint stageOffset() const;
     // The page canvas's press where the stage has a press of its own: the stage's takes it, beside its pan.
