@@ -11,6 +11,7 @@
 #include "app/textbook/widgets/canvas/HXWPagedCanvasController.h"
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasControlRep.h"
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasController.h"
+#include "app/textbook/widgets/gallery/HXWGalleryExpandedRotationController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryInfo.h"
 #include "app/textbook/widgets/gallery/HXWGalleryItem.h"
 #include "app/textbook/widgets/gallery/HXWGalleryLayout.h"
@@ -622,7 +623,7 @@ void HXWGalleryRep::expandedWidgetLayoutFrameDidChangeFromFrame_toFrame(GFRect f
     GFPoint centre{0, 0};
     if (icc) {
         zoomable->setInResize(true);
-        centre = zoomable->contentOffsetForAnchor({0.5, 0.5});
+        if (zoomable->scrollView()) centre = zoomable->contentOffsetForAnchor({0.5, 0.5});
     }
     layout->invalidate();
     layout->invalidateChildren();
@@ -634,6 +635,12 @@ void HXWGalleryRep::expandedWidgetLayoutFrameDidChangeFromFrame_toFrame(GFRect f
     const GFSize old = GFRectIsEmpty(_resizeOriginalLayoutFrame) ? from.size : _resizeOriginalLayoutFrame.size;
     zoomable->setViewScale_contentOffset_anchor(resizedViewScale(_resizeOriginalViewScale, old, to.size, minimum), centre, {0.5, 0.5});
     zoomable->setInResize(false);
+}
+
+OBObject* HXWGalleryRep::expandedRotationAnimationController() {
+    _rotationController = HXWGalleryExpandedRotationController::makeWithRep_pagedCanvasController_zoomableCanvasController(
+        this, _stageCanvasController.get(), zoomableCanvasControllerForItemIndex(stagePage()));
+    return _rotationController.get();
 }
 
 void HXWGalleryRep::expandedDidEndWidgetLayoutFrameResize() {
@@ -830,6 +837,7 @@ void HXWGalleryRep::obRegister(OBRegistry& r) {
         .exposed("expandedWillStartWidgetLayoutFrameResize:", &C::expandedWillStartWidgetLayoutFrameResize)
         .exposed("expandedWidgetLayoutFrameDidChangeFromFrame:toFrame:", &C::expandedWidgetLayoutFrameDidChangeFromFrame_toFrame)
         .exposed("expandedDidEndWidgetLayoutFrameResize", &C::expandedDidEndWidgetLayoutFrameResize)
+        .exposed("expandedRotationAnimationController", &C::expandedRotationAnimationController)
         .exposed("freeTransformableHandler", &C::freeTransformableHandler)
         .exposed("expandedShouldCombineBottomAndControlPanels", &C::expandedShouldCombineBottomAndControlPanels)
         .exposed("expandedMaxLineCountForTextLayout:inPanel:withDefault:", &C::expandedMaxLineCountForTextLayout_inPanel_withDefault)

@@ -140,6 +140,8 @@ public:
     void expandedWillStartWidgetLayoutFrameResize(GFRect frame);
     void expandedWidgetLayoutFrameDidChangeFromFrame_toFrame(GFRect from, GFRect to) override;
     void expandedDidEndWidgetLayoutFrameResize();
+    // A rotation controller for the size change under way, kept until the next.
+    OBObject* expandedRotationAnimationController();
     static double resizedViewScale(double scale, GFSize from, GFSize to, double minimum);
     bool expandedShouldCombineBottomAndControlPanels() const { return true; }
     int64_t expandedMaxLineCountForTextLayout_inPanel_withDefault(OBObject* layout, int64_t panel, int64_t lines) const;
@@ -198,5 +200,6 @@ private:
     Ref<HXWPagedCanvasController> _thumbnailTrackCanvasController;
     Ref<HXWPressableRepGestureTargetHandler> _pressableHandler;
     Weak<OBObject> _expandedRepController;
+    Ref<OBObject> _rotationController;
     std::vector<Weak<HXWZoomableCanvasController>> _zoomableCanvasControllers;
 };

@@ -8,6 +8,7 @@
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasController.h"
 #include "app/textbook/widgets/drawables/HXWExpandedViewControllerDelegate.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
+#include "app/textbook/widgets/gallery/HXWGalleryExpandedRotationController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryLayout.h"
 #include "app/textbook/widgets/gallery/HXWGalleryTesting.h"
 #include "app/textbook/widgets/reps/HXWCanvasTesting.h"
@@ -161,4 +162,33 @@ TEST_F(HXWGalleryRepExpandedTest, ClosingReturnsThePageToTheItemLeft) {
     EXPECT_EQ(page->galleryLayout()->currentItemIndex(), 2u);
     ASSERT_NE(page->stageCanvasController(), nullptr);
     EXPECT_EQ(page->stageCanvasController()->pageIndex(), 2u);
+}
+
+TEST_F(HXWGalleryRepExpandedTest, ARotationKeepsTheZoomAndTheCentredPoint) {
+    HXWGalleryRep* rep = present(showGallery());
+    ASSERT_NE(rep, nullptr);
+    HXWZoomableCanvasController* zoomable = rep->zoomableCanvasControllerForItemIndex(0);
+    ASSERT_TRUE(zoomable && zoomable->interactiveCanvasController());
+    settle();
+    const GFRect stage = rep->galleryLayout()->stageFrame();
+    rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({stage.origin.x + 100, stage.origin.y + 60});
+    settle();
+    const double zoomed = zoomable->interactiveCanvasController()->viewScale();
+    ASSERT_NEAR(zoomed, 1.5, 1e-6);
+    const GFPoint centre = zoomable->interactiveCanvasController()->contentOffset();
+    auto* rotation = dynamic_cast<HXWGalleryExpandedRotationController*>(rep->expandedRotationAnimationController());
+    ASSERT_NE(rotation, nullptr);
+    EXPECT_EQ(rotation->autoRotationMode(), 3);
+    EXPECT_EQ(rotation->zoomableCanvasController(), zoomable);
+    const GFSize size = stage.size;
+    rotation->expandedWillTransitionFromSize_toSize(size, size);
+    rotation->expandedWillRotateTransitionFromSize_toSize(size, size);
+    rotation->expandedWillAnimateRotationFromSize_toSize_duration(size, size, 0.3);
+    EXPECT_NEAR(rotation->scale(), 1.0, 1e-6);
+    rotation->expandedDidRotateTransitionToSize(size);
+    settle();
+    EXPECT_NEAR(zoomable->interactiveCanvasController()->viewScale(), zoomed, 1e-6) << "a zoomed-in picture keeps its zoom";
+    const GFPoint after = zoomable->interactiveCanvasController()->contentOffset();
+    EXPECT_NEAR(after.x, centre.x, 0.5) << "the centred point stays centred";
+    EXPECT_NEAR(after.y, centre.y, 0.5);
 }

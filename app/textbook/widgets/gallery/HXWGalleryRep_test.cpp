@@ -249,3 +249,16 @@ TEST(HXWGalleryRepArithmetic, ContentsRectangleOfTheCrop) {
     const GFRect hostile = HXWGalleryRep::contentsRectForCrop({{-1e300, 0}, {1e301, 0}}, {0, 0});
     EXPECT_DOUBLE_EQ(hostile.size.width, 1) << "cut to a 1 × 1 image";
 }
+
+TEST(HXWGalleryRepArithmetic, AResizeScalesTheZoomWithinItsLimits) {
+    struct Case { double scale; GFSize from, to; double minimum, resized; };
+    const Case cases[] = {
+        {0.5, {400, 300}, {800, 600}, 0.25, 1.0},   // twice as large: twice the zoom
+        {1.0, {400, 300}, {800, 600}, 0.25, 1.5},   // capped at 1.5
+        {0.5, {800, 600}, {200, 150}, 0.25, 0.25},  // never below the fit
+        {0.8, {0, 300}, {800, 600}, 0.25, 0.8},     // an old side of 0: kept
+        {0.8, {400, 300}, {800, 300}, 0.25, 0.8},   // the smaller ratio
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(HXWGalleryRep::resizedViewScale(c.scale, c.from, c.to, c.minimum), c.resized) << c.scale;
+}
