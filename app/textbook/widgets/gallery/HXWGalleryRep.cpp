@@ -663,6 +663,74 @@ void HXWGalleryRep::toggleCaption() {
     hxwTell(expanded, "expandedRepControllerInvalidateChildrenInPanel:invalidateWPAuto:", int64_t(1), true);
 }
 
+bool HXWGalleryRep::isPhone() const { return hxwAsk<bool>(hostICC(), "isCompactWidth"); }
+
+bool HXWGalleryRep::isCurrentCaption(const OBObject* layout) const {
+    const HXWGalleryLayout* gallery = galleryLayout();
+    const auto* text = dynamic_cast<const RVDLayout*>(layout);
+    return gallery && text && text->info() && text->info() == reinterpret_cast<const RVDInfo*>(gallery->currentCaptionStorage());
+}
+
+Ref<RVDLayoutGeometry> HXWGalleryRep::expandedLayoutGeometryForLayout_inPanel_withWidth_insets(OBObject* layout, int64_t panel,
+                                                                                                double width, GFEdgeInsets) const {
+    const HXWGalleryLayout* gallery = galleryLayout();
+    if (!gallery || (panel != 1 && panel != 2) || !layout) return nullptr;
+    if (layout == reinterpret_cast<OBObject*>(gallery->thumbnailPageControl()))
+        return RVDLayoutGeometry::makeWithFrame({{0, 0}, {GFFloat(width), HXWGalleryLayout::kStackPageControlHeight}});
+    if (layout == reinterpret_cast<OBObject*>(gallery->thumbnailTrackCanvasLayout()))
+        return RVDLayoutGeometry::makeWithFrame({{0, 0}, gallery->thumbnailTrackSizeWithPanelWidth(GFFloat(width))});
+    return nullptr;
+}
+
+int64_t HXWGalleryRep::expandedAlignmentForLayout_inPanel(OBObject* layout, int64_t) const {
+    constexpr int64_t kCentred = 2, kNatural = 4;
+    const HXWGalleryLayout* gallery = galleryLayout();
+    const bool strip = gallery && layout &&
+                       (layout == reinterpret_cast<OBObject*>(gallery->thumbnailPageControl()) ||
+                        layout == reinterpret_cast<OBObject*>(gallery->thumbnailTrackCanvasLayout()));
+    return strip ? kCentred : kNatural;
+}
+
+GFEdgeInsets HXWGalleryRep::expandedStackedControlContainerInsetsForPanel_withDefault(int64_t panel, GFEdgeInsets insets) const {
+    if (panel != 1) return insets;
+    const HXWGalleryLayout* gallery = galleryLayout();
+    if (gallery && gallery->expandedHasContentForPanel(2)) {
+        const double after = isPhone() ? 10 : 28;
+        insets.bottom = GFFloat(std::max<double>(after, insets.top) - insets.top);
+    }
+    if (!gallery || !gallery->currentCaptionStorage()) insets.top = insets.bottom = 0;
+    return insets;
+}
+
+double HXWGalleryRep::expandedMinHeightForPanel_withDefault(int64_t panel, double height) const {
+    const HXWGalleryLayout* gallery = galleryLayout();
+    if (panel != 1 || !gallery) return height;
+    if (gallery->expandedHasContentForPanel(2)) return 0;
+    return gallery->currentCaptionStorage() ? height : 0;
+}
+
+double HXWGalleryRep::expandedLeftRightInsetForTextLayout_inPanel(OBObject*, int64_t panel) const {
+    const HXWGalleryLayout* gallery = galleryLayout();
+    if (panel == 0) return 10;
+    if (panel == 1 && gallery) return gallery->expandedLeftRightInsetForCaption();
+    return 0;
+}
+
+double HXWGalleryRep::expandedVerticalPaddingAfterForLayout_inPanel(OBObject* layout, int64_t panel) const {
+    if (panel == 1 && isCurrentCaption(layout)) return isPhone() ? 10 : 28;
+    return 10;
+}
+
+bool HXWGalleryRep::expandedIsRelatedCanvasScrolling() const {
+    RVDInteractiveCanvasController* icc = _stageCanvasController ? _stageCanvasController->interactiveCanvasController() : nullptr;
+    return icc && icc->currentlyScrolling();
+}
+
+OBObject* HXWGalleryRep::expandedZoomableInteractiveCanvasController() const {
+    HXWZoomableCanvasController* zoomable = zoomableCanvasControllerForItemIndex(currentPage());
+    return zoomable ? zoomable->interactiveCanvasController() : nullptr;
+}
+
 bool HXWGalleryRep::expandedContentAllowDoubleTapZoom() const {
     const HXWGalleryLayout* layout = galleryLayout();
     return layout && layout->useZoom();
@@ -839,6 +907,16 @@ void HXWGalleryRep::obRegister(OBRegistry& r) {
         .exposed("expandedDidEndWidgetLayoutFrameResize", &C::expandedDidEndWidgetLayoutFrameResize)
         .exposed("expandedRotationAnimationController", &C::expandedRotationAnimationController)
         .exposed("freeTransformableHandler", &C::freeTransformableHandler)
+        .exposed("expandedAppearance", &C::expandedAppearance)
+        .exposed("expandedAppearanceForPanel:", &C::expandedAppearanceForPanel)
+        .exposed("expandedLayoutGeometryForLayout:inPanel:withWidth:insets:", &C::expandedLayoutGeometryForLayout_inPanel_withWidth_insets)
+        .exposed("expandedAlignmentForLayout:inPanel:", &C::expandedAlignmentForLayout_inPanel)
+        .exposed("expandedStackedControlContainerInsetsForPanel:withDefault:", &C::expandedStackedControlContainerInsetsForPanel_withDefault)
+        .exposed("expandedMinHeightForPanel:withDefault:", &C::expandedMinHeightForPanel_withDefault)
+        .exposed("expandedLeftRightInsetForTextLayout:inPanel:", &C::expandedLeftRightInsetForTextLayout_inPanel)
+        .exposed("expandedVerticalPaddingAfterForLayout:inPanel:", &C::expandedVerticalPaddingAfterForLayout_inPanel)
+        .exposed("expandedIsRelatedCanvasScrolling", &C::expandedIsRelatedCanvasScrolling)
+        .exposed("expandedZoomableInteractiveCanvasController", &C::expandedZoomableInteractiveCanvasController)
         .exposed("expandedShouldCombineBottomAndControlPanels", &C::expandedShouldCombineBottomAndControlPanels)
         .exposed("expandedMaxLineCountForTextLayout:inPanel:withDefault:", &C::expandedMaxLineCountForTextLayout_inPanel_withDefault)
         .exposed("expandedContentAllowDoubleTapZoom", &C::expandedContentAllowDoubleTapZoom)

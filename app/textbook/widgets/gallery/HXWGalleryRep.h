@@ -23,6 +23,7 @@ class HXWGalleryLayout;
 class HXWPagedCanvasController;
 class HXWPressableRepGestureTargetHandler;
 class HXWZoomableCanvasController;
+class RVDLayoutGeometry;
 class RVUImage;
 class UXLayer;
 class UXShapeLayer;
@@ -144,6 +145,19 @@ public:
     OBObject* expandedRotationAnimationController();
     static double resizedViewScale(double scale, GFSize from, GFSize to, double minimum);
     bool expandedShouldCombineBottomAndControlPanels() const { return true; }
+    int64_t expandedAppearance() const { return 0; }
+    int64_t expandedAppearanceForPanel(int64_t) const { return 0; }
+    // The panels' measures: the strip and its dots centred and sized by the panel, the caption between the
+    // thumbnail row's edges, padding after the caption larger off a phone.
+    Ref<RVDLayoutGeometry> expandedLayoutGeometryForLayout_inPanel_withWidth_insets(OBObject* layout, int64_t panel, double width,
+                                                                                    GFEdgeInsets insets) const;
+    int64_t expandedAlignmentForLayout_inPanel(OBObject* layout, int64_t panel) const;
+    GFEdgeInsets expandedStackedControlContainerInsetsForPanel_withDefault(int64_t panel, GFEdgeInsets insets) const;
+    double expandedMinHeightForPanel_withDefault(int64_t panel, double height) const;
+    double expandedLeftRightInsetForTextLayout_inPanel(OBObject* layout, int64_t panel) const;
+    double expandedVerticalPaddingAfterForLayout_inPanel(OBObject* layout, int64_t panel) const;
+    bool expandedIsRelatedCanvasScrolling() const;
+    OBObject* expandedZoomableInteractiveCanvasController() const;
     int64_t expandedMaxLineCountForTextLayout_inPanel_withDefault(OBObject* layout, int64_t panel, int64_t lines) const;
     void toggleCaption();
     bool panelDescriptionExpanded() const noexcept { return _panelDescriptionExpanded; }
@@ -173,6 +187,8 @@ private:
         return controller && controller == (OBObject*)_thumbnailTrackCanvasController.get();
     }
     uint64_t stagePage() const;
+    bool isPhone() const;
+    bool isCurrentCaption(const OBObject* layout) const;
     HXWGalleryRep* sourceGalleryRep() const;  // the page's gallery rep while this one is presented expanded
     void relaxMinimizedInfoChangeOnNextFrame();
     GFPoint stageOffset() const;
