@@ -71,7 +71,8 @@ TEST(HXWGalleryItem, PicturesThatDoNotDecodeCountAsOneByOne) {
         EXPECT_EQ(item->naturalSize().width, c.natural.width) << c.what;
         EXPECT_EQ(item->naturalSize().height, c.natural.height) << c.what;
         EXPECT_EQ(item->isOpaque(), c.opaque) << c.what;
-        EXPECT_EQ(item->cropRect().size.width, c.natural.width) << c.what << ": the crop is cut to the picture";
+        EXPECT_EQ(item->usableCropRect().size.width, c.natural.width) << c.what << ": the crop used is cut to the picture";
+        EXPECT_EQ(item->cropRect().size.width, 1e9) << c.what << ": the crop itself is kept as given";
         EXPECT_EQ(item->thumbnailImageData(), nullptr);
         ASSERT_NE(item->imageInfo(), nullptr);
         EXPECT_NE(item->imageInfo()->maskInfo(), nullptr) << "the mask crops the picture on the page";

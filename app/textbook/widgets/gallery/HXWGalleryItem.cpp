@@ -74,7 +74,7 @@ Ref<HXWGalleryItem> HXWGalleryItem::makeWithContext_imageData_thumbnailData_capt
     GFRect cropRect, OBDictionary accessibilityDescriptions) {
     Ref<HXWGalleryItem> item = adopt(new HXWGalleryItem());
     item->_naturalSize = sanitizedNaturalSize(storedPixelSize(imageData.get()));
-    item->_cropRect = sanitizedCropRect(cropRect, item->_naturalSize);
+    item->_cropRect = cropRect;
     item->_imageInfo = HXImageInfo::makeWithContext_geometry_imageData(context, nullptr, std::move(imageData));
     item->_imageInfo->setMediaStyle(RVDMediaStyle::makeWithContext_name_presetKind(context, "", "image"));
     item->_imageInfo->setMaskInfo(RVDMaskInfo::makeWithContext_geometry_pathSource(

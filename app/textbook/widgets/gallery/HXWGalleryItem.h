@@ -1,8 +1,9 @@
 #pragma once
 // One picture of a gallery: its image (an image info cropped on the page by
 // a rectangular mask), an optional thumbnail, an optional caption of its own
-// and the rectangle of the image the page shows. Book figures are made safe
-// here once: a crop is cut to the image, a natural size is at least 1 × 1.
+// and the rectangle of the image the page shows. The crop is kept as the book
+// gives it (the importer reports an empty one); what the page uses is cut to
+// the image, and a natural size is at least 1 × 1.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -28,7 +29,8 @@ public:
     HXImageInfo* imageInfo() const noexcept { return _imageInfo.get(); }                // "imageInfo"
     RVPData* thumbnailImageData() const noexcept { return _thumbnailImageData.get(); }  // "thumbnailImageData"
     HXWPStorage* captionStorage() const noexcept { return _captionStorage.get(); }      // "captionStorage"
-    GFRect cropRect() const noexcept { return _cropRect; }                              // "cropRect", cut to the image
+    GFRect cropRect() const noexcept { return _cropRect; }                              // "cropRect", as given
+    GFRect usableCropRect() const { return sanitizedCropRect(_cropRect, _naturalSize); }  // cut to the image
     OBDictionary accessibilityDescriptions() const { return _descriptions; }  // "accessibilityDescriptions"
     // The image's stored pixel size, read without decoding; 1 for a side that is 0 or unreadable.
     GFSize naturalSize() const noexcept { return _naturalSize; }  // "naturalSize"

@@ -162,6 +162,7 @@ TEST_F(HXWGalleryRepTest, AnItemThatDoesNotDecodeShowsNothingAndPagesOn) {
     HXWButtonControlRep* broken = thumbnailRep(rep, 1);
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(rep->buttonControl_imageForState_highlighted(broken, 0, false), nullptr) << "no thumbnail image";
+    EXPECT_NE(rep->buttonControl_imageForState_highlighted(thumbnailRep(rep, 0), 0, false), nullptr) << "a sound one has its image";
     for (uint64_t page : {1u, 2u}) {
         driver->swipe({300, 100}, {-150, 0});
         settle();
