@@ -27,6 +27,9 @@
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDBitmapImageProvider.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDImageRep.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
+#include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVKScrollView.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
@@ -39,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 OB_REGISTERS(HXWGalleryRep);
 
@@ -361,9 +365,24 @@ Ref<RVUImage> HXWGalleryRep::buttonControl_imageForState_highlighted(OBObject* b
     const HXWControl* control = rep ? controlOf(rep->layout()) : nullptr;
     const HXWGalleryInfo* gallery = galleryInfo();
     if (!control || !gallery || control->tag() != HXWGalleryLayout::kThumbnailButtonTag) return nullptr;
-    const HXWGalleryItem* item = gallery->itemAtIndex(control->index());
-    // Data that does not decode gives no image.
-    return item && item->thumbnailImageData() ? RVDBitmapImageProvider::RVUImageForImageData(item->thumbnailImageData()) : nullptr;
+    return thumbnailImageForItemIndex(control->index());
+}
+
+Ref<RVUImage> HXWGalleryRep::thumbnailImageForItemIndex(uint64_t index) {
+    const HXWGalleryInfo* gallery = galleryInfo();
+    const HXWGalleryItem* item = gallery ? gallery->itemAtIndex(index) : nullptr;
+    if (!item || !item->thumbnailImageData()) return nullptr;
+    if (index >= _thumbnailImages.size()) _thumbnailImages.resize(gallery->itemCount());
+    std::optional<Ref<RVUImage>>& cached = _thumbnailImages[index];
+    if (!cached) {
+        // Decoded once, no larger than a thumbnail shows; data that does not decode gives no image.
+        const HXWGalleryLayout* layout = galleryLayout();
+        const double side = (layout ? layout->thumbnailSize().width : 60) * (canvas() ? canvas()->contentsScale() : 1);
+        const auto limit = size_t(std::clamp(std::ceil(side), 1.0, double(RVDImageRep::kMaxDecodedPixels)));
+        Ref<GFImage> decoded = RVDBitmapImageProvider::GFImageForData_maxPixelSize(item->thumbnailImageData()->data(), limit);
+        cached = decoded ? RVUImage::imageWithGFImage(decoded) : nullptr;
+    }
+    return *cached;
 }
 
 double HXWGalleryRep::ringWidth() const { return std::round((canvas() ? canvas()->viewScale() : 1) * kHighlightRingWidth); }

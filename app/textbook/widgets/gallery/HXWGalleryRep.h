@@ -15,6 +15,7 @@
 #include "platform/core/OBRange.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 
+#include <optional>
 #include <vector>
 
 class HXWGalleryInfo;
@@ -91,6 +92,7 @@ public:
     Ref<RVUImage> buttonControl_imageForState_highlighted(OBObject* button, int64_t state, bool highlighted);
     bool buttonControlAdjustImageWhenHighlighted(OBObject*) const { return true; }
     void buttonControl_didUpdateLayer(OBObject* button, UXLayer* layer);
+    Ref<RVUImage> thumbnailImageForItemIndex(uint64_t index);  // cached
     void buttonControlInteractionWillStart(OBObject* button);
     void buttonControlInteractionDidEnd(OBObject* button);
 
@@ -217,5 +219,6 @@ private:
     Ref<HXWPressableRepGestureTargetHandler> _pressableHandler;
     Weak<OBObject> _expandedRepController;
     Ref<OBObject> _rotationController;
+    std::vector<std::optional<Ref<RVUImage>>> _thumbnailImages;
     std::vector<Weak<HXWZoomableCanvasController>> _zoomableCanvasControllers;
 };

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // The page canvas's delegate: it hands a rep's question for a protocol to whoever conforms.
@@ -168,6 +170,20 @@ TEST_F(HXWGalleryRepTest, AnItemThatDoesNotDecodeShowsNothingAndPagesOn) {
         settle();
         expectInStep(rep, page);
     }
+}
+
+TEST_F(HXWGalleryRepTest, AThumbnailIsDecodedOnceNoLargerThanItShows) {
+    HXWGalleryRep* rep = show(1, true);
+    ASSERT_NE(rep, nullptr);
+    Ref<HXWGalleryItem> big = HXWGalleryItem::makeWithContext_imageData_thumbnailData_captionStorage_cropRect_accessibilityDescriptions(
+        context.get(), hxwTestPNGData(context.get(), {200, 100}), hxwTestPNGData(context.get(), {3000, 3000}), nullptr,
+        {{0, 0}, {200, 100}}, {});
+    gallery->addItem(big);
+    Ref<RVUImage> image = rep->thumbnailImageForItemIndex(1);
+    ASSERT_NE(image, nullptr);
+    const double scale = icc->canvas()->contentsScale();
+    EXPECT_LE(image->GFImageForNaturalSize()->width(), size_t(std::ceil(50 * scale)));
+    EXPECT_EQ(rep->thumbnailImageForItemIndex(1), image) << "decoded once";
 }
 
 TEST_F(HXWGalleryRepTest, ThumbnailsAnimateToNeighboursAndJumpFurther) {
