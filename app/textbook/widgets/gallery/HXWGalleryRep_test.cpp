@@ -4,6 +4,7 @@
 #include "app/textbook/widgets/canvas/HXWButtonControlLayout.h"
 #include "app/textbook/widgets/canvas/HXWButtonControlRep.h"
 #include "app/textbook/widgets/canvas/HXWPageControlLayout.h"
+#include "app/textbook/widgets/canvas/HXWPageControlRep.h"
 #include "app/textbook/widgets/canvas/HXWPagedCanvasController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryLayout.h"
 #include "app/textbook/widgets/gallery/HXWGalleryTesting.h"
@@ -143,6 +144,22 @@ TEST_F(HXWGalleryRepTest, NextAndPreviousMoveOnePageAndReportTheEnds) {
     EXPECT_TRUE(rep->handleNavigatePreviousCommand());
     settle();
     expectInStep(rep, 1);
+}
+
+TEST_F(HXWGalleryRepTest, TheItemDotsPageTheStage) {
+    HXWGalleryRep* rep = show(3, false);
+    ASSERT_NE(rep, nullptr);
+    auto* dots = dynamic_cast<HXWPageControlRep*>(icc->repForLayout(rep->galleryLayout()->pageControl()));
+    ASSERT_NE(dots, nullptr) << "three items show their dots";
+    EXPECT_EQ(dots->delegate(), rep);
+    rep->pageControl_didChangeInteractivelyFromPageIndex_toPageIndex(dots, 0, 2);
+    settle();
+    expectInStep(rep, 2);
+    rep->pageControl_didChangeInteractivelyFromPageIndex_toPageIndex(dots, 2, 1);
+    settle();
+    expectInStep(rep, 1);
+    EXPECT_NE(rep->pageControl_layerForState(dots, 1), nullptr) << "the current dot";
+    EXPECT_EQ(rep->pageControl_layerForState(dots, 7), nullptr) << "a state it does not draw";
 }
 
 TEST_F(HXWGalleryRepTest, SwipesPageTheStageAndKeepDotsAndCaptionInStep) {
