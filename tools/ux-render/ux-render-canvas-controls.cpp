@@ -99,7 +99,7 @@ public:
 };
 
 // The container's layout places its control over the whole widget.
-class UXRenderControlFillLayout : public HXWControlContainerLayout, public RVDLayoutGeometryProvider {
+class UXRenderControlFillLayout : public HXWControlContainerLayout {
 public:
     Ref<RVDLayoutGeometry> layoutGeometryForLayout(RVDLayout*) override {
         auto* owner = dynamic_cast<UXRenderControlOwner*>(delegate());

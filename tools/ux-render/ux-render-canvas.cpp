@@ -1,6 +1,7 @@
 #include "tools/ux-render/ux-render-canvas.h"
 #include "tools/ux-render/ux-render-widget-actions.h"
 #include "tools/ux-render/ux-render-textbook-document.h"
+#include "tools/ux-render/ux-render-gallery.h"
 #include "tools/ux-render/ux-render-gutter.h"
 #include "tools/ux-render/ux-render-table.h"
 #include "tools/ux-render/ux-render-equation.h"
@@ -239,6 +240,7 @@ struct Reader {
             if (depth >= kMaxGroupDepth) return fail("controls nest too deep");
             return readCanvasControlInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
         }
+        if (isGalleryInfo(d)) return readGalleryInfo(d, context, folder, out);
         if (isWidgetInfo(d)) {
             if (depth >= kMaxGroupDepth) return fail("widgets nest too deep");
             return readWidgetInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);

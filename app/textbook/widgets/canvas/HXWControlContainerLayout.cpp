@@ -71,11 +71,18 @@ OBObject* HXWControlContainerLayout::wpLayoutParentForLayout(OBObject* layout) {
     return d && obRespondsToSelector(d, sel) ? obSend<OBObject*>(d, sel, static_cast<OBObject*>(this), layout) : nullptr;
 }
 
+Ref<RVDLayoutGeometry> HXWControlContainerLayout::layoutGeometryForLayout(RVDLayout* child) {
+    auto* placer = dynamic_cast<RVDLayoutGeometryProvider*>(delegate());
+    return placer && placer != this ? placer->layoutGeometryForLayout(child) : nullptr;
+}
+
 void HXWControlContainerLayout::obRegister(OBRegistry& r) {
     using C = HXWControlContainerLayout;
     r.def<C, HXWContainerLayout>("HXWControlContainerLayout")
         .factory([] { return Ref<OBObject>(adopt(new HXWControlContainerLayout())); })
         .adopts(HXWControlProtocol)
+        .adopts("RVDLayoutGeometryProvider")
+        .exposed("layoutGeometryForLayout:", &C::layoutGeometryForLayout)
         .exposed("tag", &C::tag)
         .exposed("index", &C::index)
         .exposed("wpLayoutParentForLayout:", &C::wpLayoutParentForLayout)

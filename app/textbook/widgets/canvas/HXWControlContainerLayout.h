@@ -3,13 +3,17 @@
 // gives (HXWControlContainerLayoutDelegate), the infos first and then the
 // control layouts, each in the delegate's order; a delegate that answers none
 // of the child questions gives no children. Its tag and index are its info's.
+// A delegate that places layouts (a widget's layout placing the controls in its
+// sub-canvases) places this container's children too.
 
 #include "app/textbook/widgets/HXWContainerLayout.h"
 #include "app/textbook/widgets/canvas/HXWControl.h"
 
+#include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
+
 #include <vector>
 
-class HXWControlContainerLayout : public HXWContainerLayout, public HXWControl {
+class HXWControlContainerLayout : public HXWContainerLayout, public HXWControl, public RVDLayoutGeometryProvider {
 public:
     static Ref<HXWControlContainerLayout> makeWithInfo(RVDInfo* info);
 
@@ -18,6 +22,8 @@ public:
     uint64_t index() const override;
     // "wpLayoutParentForLayout:": the delegate's text-layout parent for a text child, else none.
     OBObject* wpLayoutParentForLayout(OBObject* layout);
+    // "layoutGeometryForLayout:": the delegate's, when it places layouts; none otherwise.
+    Ref<RVDLayoutGeometry> layoutGeometryForLayout(RVDLayout* child) override;
 
     static void obRegister(OBRegistry&);
 

@@ -35,6 +35,13 @@ GFRect saneRect(GFRect r) {
             {sane(r.size.width), sane(r.size.height)}};
 }
 bool sameRange(OBRange a, OBRange b) { return a.location == b.location && a.length == b.length; }
+// A scroll view's frame read during a scroll carries rounding from its moving bounds; that is no new frame,
+// and treating it as one would stop the scroll.
+bool sameFrame(GFRect a, GFRect b) {
+    constexpr GFFloat kTolerance = 1e-6;
+    return std::abs(a.origin.x - b.origin.x) < kTolerance && std::abs(a.origin.y - b.origin.y) < kTolerance &&
+           std::abs(a.size.width - b.size.width) < kTolerance && std::abs(a.size.height - b.size.height) < kTolerance;
+}
 std::set<const RVDInfo*> identities(const std::vector<Ref<RVDInfo>>& infos) {
     std::set<const RVDInfo*> out;
     for (const Ref<RVDInfo>& info : infos) out.insert(info.get());
@@ -163,7 +170,7 @@ void HXWPagedCanvasController::setFrame_scale_page(GFRect frame, double scale, u
     } else if (_view && _scrollView) {
         _view->setFrame(frame);
         const GFRect inner{{0, 0}, frame.size};
-        if (_scrollView->frame() == inner && !force) return;
+        if (sameFrame(_scrollView->frame(), inner) && !force) return;
         _icc->setViewScale_andScrollViewFrame_maintainPosition_animated(scale, inner, false, false);
     } else {
         return;

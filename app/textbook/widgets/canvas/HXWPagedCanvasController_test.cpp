@@ -195,3 +195,15 @@ TEST_F(HXWPagedCanvasControllerTest, RasterisingReachesTheLayerAndOutlivesTheCon
     paged = HXWPagedCanvasController::makeWithDocumentRoot(nullptr);
     EXPECT_TRUE(OBTestPump::runUntil([&] { return wrapper->layer()->shouldRasterize(); }, 10));
 }
+
+// The frame set again while a page animates in (a layout of the page canvas) leaves the animation running: the
+// scroll view's frame read back mid-scroll carries rounding that is no new frame.
+TEST_F(HXWPagedCanvasControllerTest, AnAnimatedPageChangeSurvivesTheSameFrameSetAgain) {
+    showViews();
+    paged->setPageIndex_animated(1, true);
+    OBTestPump::runFor(0.05);
+    paged->setFrame_scale({{0, 0}, {200, 100}}, 1);
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(paged->pageIndex(), 1u);
+    EXPECT_EQ(paged->scrollView()->contentOffset().x, 200);
+}

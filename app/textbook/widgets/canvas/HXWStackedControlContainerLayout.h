@@ -17,7 +17,7 @@ class HXWStackedControlContainerLayoutDelegate;
 class RVWPLayout;
 class RVWPStorage;
 
-class HXWStackedControlContainerLayout : public HXWControlContainerLayout, public RVDLayoutGeometryProvider {
+class HXWStackedControlContainerLayout : public HXWControlContainerLayout {
 public:
     static Ref<HXWStackedControlContainerLayout> makeWithInfo(RVDInfo* info);
     ~HXWStackedControlContainerLayout() override;

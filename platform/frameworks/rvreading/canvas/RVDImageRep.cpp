@@ -7,6 +7,7 @@
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/infos/RVDImageInfo.h"
+#include "platform/frameworks/rvreading/layout/RVDImageLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +38,9 @@ void RVDImageRep::impl_drawInContext(GFContext* context) {
     const GFRect bounds = naturalBounds();
     context->saveGState();
     // A mask crops the picture to its outline.
+    auto* placed = dynamic_cast<const RVDImageLayout*>(layout());
     if (RVDMaskInfo* mask = imageInfo()->maskInfo())
-        if (Ref<RVDBezierPath> outline = mask->maskPath()) {
+        if (Ref<RVDBezierPath> outline = placed && placed->hasMaskFrame() ? mask->maskPathInFrame(placed->maskFrame()) : mask->maskPath()) {
             context->beginPath();
             context->addPath(*outline->gfPath());
             context->clip();

@@ -15,8 +15,12 @@ Ref<RVDMaskInfo> RVDMaskInfo::makeWithContext_geometry_pathSource(RVPObjectConte
 
 Ref<RVDBezierPath> RVDMaskInfo::maskPath() const {
     RVDInfoGeometry* g = geometry();
-    const GFSize size = g ? g->size() : _pathSource->naturalSize();
-    const GFPoint at = g ? g->position() : GFPoint{0, 0};
+    return maskPathInFrame({g ? g->position() : GFPoint{0, 0}, g ? g->size() : _pathSource->naturalSize()});
+}
+
+Ref<RVDBezierPath> RVDMaskInfo::maskPathInFrame(GFRect frame) const {
+    const GFSize size = frame.size;
+    const GFPoint at = frame.origin;
     if (!std::isfinite(size.width) || !std::isfinite(size.height) || !std::isfinite(at.x) || !std::isfinite(at.y))
         return nullptr;
     Ref<RVDBezierPath> path = _pathSource->pathSourceWithNaturalSize(size)->bezierPath();

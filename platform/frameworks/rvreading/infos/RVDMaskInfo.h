@@ -15,6 +15,8 @@ public:
     // The outline in the picture's space: the source's path at the geometry's size, moved to its position
     // (the source's natural size without a geometry); null when the figures are not finite.
     Ref<RVDBezierPath> maskPath() const;
+    // The outline placed at a frame of the picture's space that its placer chose; null when not finite.
+    Ref<RVDBezierPath> maskPathInFrame(GFRect frame) const;
 
     static void obRegister(OBRegistry&);
 

@@ -16,8 +16,16 @@ public:
     // The image's pixel size; zero when the data is not a picture we read.
     GFSize imageSize();  // "imageSize"
     RVDImageInfo* imageInfo() const;  // "imageInfo"
+    // Where the picture's mask goes in the layout's frame, when the layout's placer says (a gallery crops each
+    // picture to its stage); otherwise the mask's own geometry places it.
+    bool hasMaskFrame() const noexcept { return _hasMaskFrame; }
+    GFRect maskFrame() const noexcept { return _maskFrame; }
+    void setMaskFrame(GFRect frame) { _maskFrame = frame, _hasMaskFrame = true; }
+    void clearMaskFrame() { _hasMaskFrame = false; }
 
 private:
     bool _sizeRead = false;
     GFSize _imageSize{};
+    bool _hasMaskFrame = false;
+    GFRect _maskFrame{};
 };

@@ -325,3 +325,60 @@ TEST_F(RVDLayoutControllerTest, HostileGeometryAndDeepNestingLayOutEmpty) {
     controller = nullptr;
     for (size_t i = chain.size() - 1; i > 0; --i) chain[i - 1]->removeChildInfo(chain[i].get());
 }
+
+namespace {
+
+// A canvas as far as the root asks it: its controller, whose delegate names the provider of its top-level layouts.
+class TPlacer : public OBObject, public RVDLayoutGeometryProvider {
+public:
+    Ref<RVDLayoutGeometry> layoutGeometryForLayout(RVDLayout*) override { return RVDLayoutGeometry::makeWithFrame({{7, 8}, {30, 40}}); }
+};
+class TCanvasDelegate : public OBObject {
+public:
+    OBObject* providerFor(OBObject*, OBObject*) { return placer.get(); }
+    Ref<TPlacer> placer = adopt(new TPlacer());
+};
+class TCanvasController : public OBObject {
+public:
+    OBObject* delegate() const { return d.get(); }
+    Ref<TCanvasDelegate> d = adopt(new TCanvasDelegate());
+};
+class TCanvas : public OBObject {
+public:
+    OBObject* canvasController() const { return c.get(); }
+    Ref<TCanvasController> c = adopt(new TCanvasController());
+};
+
+void registerCanvasDoubles() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TPlacer, OBObject>("TRootPlacer").adopts("RVDLayoutGeometryProvider");
+        r.def<TCanvasDelegate, OBObject>("TRootCanvasDelegate")
+            .exposed("interactiveCanvasController:layoutGeometryProviderForLayout:", &TCanvasDelegate::providerFor);
+        r.def<TCanvasController, OBObject>("TRootCanvasController").exposed("delegate", &TCanvasController::delegate);
+        r.def<TCanvas, OBObject>("TRootCanvas").exposed("canvasController", &TCanvas::canvasController);
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace
+
+TEST_F(RVDLayoutControllerTest, TheRootPlacesTopLevelLayoutsWhereTheCanvasDelegateSays) {
+    registerCanvasDoubles();
+    Ref<TCanvas> canvas = adopt(new TCanvas());
+    Ref<TInfo> top = info({100, 100}, {10, 10}, 0, "RVDGroupLayout");
+    auto controller = RVDLayoutController::makeWithCanvas(canvas.get());
+    controller->setInfos({top});
+    controller->validateLayouts();
+    RVDLayout* layout = controller->layoutForInfo(top.get());
+    ASSERT_NE(layout, nullptr);
+    const GFRect frame = layout->geometry()->frame();
+    EXPECT_EQ(frame.origin.x, 7);
+    EXPECT_EQ(frame.size.height, 40);
+
+    auto plain = RVDLayoutController::makeWithCanvas(nullptr);
+    plain->setInfos({top});
+    plain->validateLayouts();
+    EXPECT_EQ(plain->layoutForInfo(top.get())->geometry()->frame().origin.x, 100) << "without one, the info's geometry";
+}

@@ -1,0 +1,194 @@
+// The gallery's expanded half, in the widget base's real expanded view: it opens on the page's item, its pictures
+// sit whole in zoomable pages, the title, caption and thumbnails fill its panels, a double tap zooms, and closing
+// returns the page to the item the reader left.
+
+#include "app/textbook/widgets/gallery/HXWGalleryRep.h"
+
+#include "app/textbook/widgets/canvas/HXWPagedCanvasController.h"
+#include "app/textbook/widgets/canvas/HXWZoomableCanvasController.h"
+#include "app/textbook/widgets/drawables/HXWExpandedViewControllerDelegate.h"
+#include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
+#include "app/textbook/widgets/gallery/HXWGalleryExpandedRotationController.h"
+#include "app/textbook/widgets/gallery/HXWGalleryLayout.h"
+#include "app/textbook/widgets/gallery/HXWGalleryTesting.h"
+#include "app/textbook/widgets/reps/HXWCanvasTesting.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+
+#include <gtest/gtest.h>
+
+using namespace hxwtest;
+
+namespace {
+
+// The document view's widget host, as far as the expanded view asks it.
+class TExpandedHost : public OBObject, public HXWExpandedViewControllerDelegate {
+public:
+    OBObject* expandableRepForInfo(OBObject*) override { return pageRep; }
+    void expandedViewController_handleHyperlinkWithURL(OBObject*, OBURL*) override {}
+    void expandedViewControllerWantsDismiss(OBObject*) override {}
+    void expandedViewControllerWillPresent(OBObject*) override {}
+    void expandedViewControllerDidPresent(OBObject*) override {}
+    void expandedViewControllerWillBeginDismissing(OBObject*) override {}
+    void expandedViewControllerWillDismiss(OBObject*) override {}
+    void expandedViewControllerDidDismiss(OBObject*) override {}
+    void expandedViewControllerDidCancelDismiss(OBObject*) override {}
+    bool inFlowMode() override { return false; }
+    bool isUpdatingVisibleViewController() override { return false; }
+    UXView* rootSuperview() override { return superview; }
+    UXViewController* rootSuperviewController() override { return parent; }
+    UXView* expandedWindowHostView() override { return superview; }
+    GFSize windowMinSize() override { return {0, 0}; }
+    bool isFreeTransformInProgress() override { return false; }
+    OBObject* pageRep = nullptr;
+    UXView* superview = nullptr;
+    UXViewController* parent = nullptr;
+    static void obRegister(OBRegistry& r) {
+        using C = TExpandedHost;
+        r.def<C, OBObject>("THXWGalleryExpandedHost")
+            .adopts(HXWExpandedViewControllerDelegateProtocol)
+            .exposed("expandableRepForInfo:", &C::expandableRepForInfo)
+            .exposed("inFlowMode", &C::inFlowMode)
+            .exposed("rootSuperview", &C::rootSuperview)
+            .exposed("rootSuperviewController", &C::rootSuperviewController)
+            .exposed("isFreeTransformInProgress", &C::isFreeTransformInProgress);
+    }
+};
+
+class HXWGalleryRepExpandedTest : public PressingCanvasTest {
+protected:
+    void SetUp() override {
+        static const bool once = [] {
+            TExpandedHost::obRegister(OBRegistry::shared());
+            return true;
+        }();
+        (void)once;
+        PressingCanvasTest::SetUp();
+        host = adopt(new TExpandedHost());
+        host->superview = vc->view();
+        host->parent = vc.get();
+    }
+    void TearDown() override {
+        if (expanded && !expanded->wasTornDown()) expanded->teardown();
+        expanded = nullptr;
+        PressingCanvasTest::TearDown();
+    }
+    // Three 800 × 400 pictures on a 400 × 200 stage, with thumbnails, title and a shared caption.
+    HXWGalleryRep* showGallery() {
+        std::vector<HXWTestGalleryItem> specs(3);
+        for (auto& spec : specs) spec.natural = {800, 400}, spec.crop = {{0, 0}, {800, 400}};
+        gallery = hxwTestGallery(context.get(), {400, 300}, {{0, 0}, {400, 200}}, specs, true, 10, "Shared");
+        icc->canvas()->setUnscaledSize({400, 300});
+        icc->setInfosToDisplay({Ref<RVDInfo>(gallery)});
+        icc->layoutIfNeeded();
+        OBTestPump::drain();
+        auto* rep = dynamic_cast<HXWGalleryRep*>(icc->repForInfo(gallery.get()));
+        host->pageRep = rep;
+        return rep;
+    }
+    HXWGalleryRep* present(HXWGalleryRep* pageRep) {
+        expanded = HXWVynExpandedViewController::makeWithDocumentRoot_expandableRep_delegate(nullptr, pageRep, host.get());
+        expanded->presentExpandedAnimatedWithCompletionBlock([] {});
+        OBTestPump::runFor(1.0);
+        if (expanded->expandedRepControllerState32() != 2) return nullptr;
+        return dynamic_cast<HXWGalleryRep*>(expanded->expandedRep());
+    }
+    void settle() {
+        OBTestPump::runFor(1.0);
+        OBTestPump::drain();
+    }
+
+    Ref<TExpandedHost> host;
+    Ref<HXWVynExpandedViewController> expanded;
+    Ref<HXWGalleryInfo> gallery;
+};
+
+}  // namespace
+
+TEST_F(HXWGalleryRepExpandedTest, OpensOnThePagesItemWithZoomablePagesAndPanels) {
+    HXWGalleryRep* page = showGallery();
+    ASSERT_NE(page, nullptr);
+    page->p_goToPage(1);
+    settle();
+    HXWGalleryRep* rep = present(page);
+    ASSERT_NE(rep, nullptr) << "the expanded view shows a gallery rep of its own";
+    ASSERT_NE(rep, page);
+    HXWGalleryLayout* layout = rep->galleryLayout();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_TRUE(layout->isExpanded());
+    EXPECT_TRUE(layout->useZoom());
+    EXPECT_EQ(layout->zoomableCanvasPages().size(), 3u);
+    EXPECT_EQ(layout->currentItemIndex(), 1u) << "the item the page showed";
+    EXPECT_TRUE(rep->expandedHasContentForPanel(0)) << "the title";
+    EXPECT_TRUE(rep->expandedHasContentForPanel(1)) << "the shared caption";
+    EXPECT_TRUE(rep->expandedHasContentForPanel(2)) << "the thumbnails";
+    EXPECT_EQ(rep->expandedChildInfosForPanel(1).size(), 1u);
+    EXPECT_FALSE(rep->expandedAdditionalChildLayoutsForPanel(2).empty()) << "the strip goes to the control panel";
+    EXPECT_TRUE(rep->expandedContentAllowDoubleTapZoom());
+}
+
+TEST_F(HXWGalleryRepExpandedTest, ADoubleTapZoomsInAndAgainOut) {
+    HXWGalleryRep* rep = present(showGallery());
+    ASSERT_NE(rep, nullptr);
+    HXWZoomableCanvasController* zoomable = rep->zoomableCanvasControllerForItemIndex(0);
+    if (!zoomable || !zoomable->interactiveCanvasController()) GTEST_SKIP() << "the zoomable page was not made";
+    RVDInteractiveCanvasController* zicc = zoomable->interactiveCanvasController();
+    const double fit = rep->galleryLayout()->zoomableItemMinimumViewScaleForItem(gallery->itemAtIndex(0));
+    const GFRect stage = rep->galleryLayout()->stageFrame();
+    settle();
+    EXPECT_NEAR(zicc->viewScale(), fit, 1e-6) << "each picture opens fitted";
+    rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({stage.origin.x + stage.size.width / 2, stage.origin.y + stage.size.height / 2});
+    settle();
+    EXPECT_NEAR(zicc->viewScale(), 1.5, 1e-6) << "a fitted picture zooms in";
+    rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({stage.origin.x + 10, stage.origin.y + 10});
+    settle();
+    EXPECT_NEAR(zicc->viewScale(), fit, 1e-6) << "a zoomed one zooms out to fit";
+}
+
+TEST_F(HXWGalleryRepExpandedTest, ClosingReturnsThePageToTheItemLeft) {
+    HXWGalleryRep* page = showGallery();
+    ASSERT_NE(page, nullptr);
+    HXWGalleryRep* rep = present(page);
+    ASSERT_NE(rep, nullptr);
+    EXPECT_TRUE(rep->handleNavigateNextCommand());
+    settle();
+    EXPECT_TRUE(rep->handleNavigateNextCommand());
+    settle();
+    EXPECT_EQ(rep->galleryLayout()->currentItemIndex(), 2u);
+    expanded->dismissExpandedAnimatedWithCompletionBlock([] {});
+    settle();
+    EXPECT_EQ(page->galleryLayout()->currentItemIndex(), 2u);
+    ASSERT_NE(page->stageCanvasController(), nullptr);
+    EXPECT_EQ(page->stageCanvasController()->pageIndex(), 2u);
+}
+
+TEST_F(HXWGalleryRepExpandedTest, ARotationKeepsTheZoomAndTheCentredPoint) {
+    HXWGalleryRep* rep = present(showGallery());
+    ASSERT_NE(rep, nullptr);
+    HXWZoomableCanvasController* zoomable = rep->zoomableCanvasControllerForItemIndex(0);
+    ASSERT_TRUE(zoomable && zoomable->interactiveCanvasController());
+    settle();
+    const GFRect stage = rep->galleryLayout()->stageFrame();
+    rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({stage.origin.x + 100, stage.origin.y + 60});
+    settle();
+    const double zoomed = zoomable->interactiveCanvasController()->viewScale();
+    ASSERT_NEAR(zoomed, 1.5, 1e-6);
+    const GFPoint centre = zoomable->interactiveCanvasController()->contentOffset();
+    auto* rotation = dynamic_cast<HXWGalleryExpandedRotationController*>(rep->expandedRotationAnimationController());
+    ASSERT_NE(rotation, nullptr);
+    EXPECT_EQ(rotation->autoRotationMode(), 3);
+    EXPECT_EQ(rotation->zoomableCanvasController(), zoomable);
+    const GFSize size = stage.size;
+    rotation->expandedWillTransitionFromSize_toSize(size, size);
+    rotation->expandedWillRotateTransitionFromSize_toSize(size, size);
+    rotation->expandedWillAnimateRotationFromSize_toSize_duration(size, size, 0.3);
+    EXPECT_NEAR(rotation->scale(), 1.0, 1e-6);
+    rotation->expandedDidRotateTransitionToSize(size);
+    settle();
+    EXPECT_NEAR(zoomable->interactiveCanvasController()->viewScale(), zoomed, 1e-6) << "a zoomed-in picture keeps its zoom";
+    const GFPoint after = zoomable->interactiveCanvasController()->contentOffset();
+    EXPECT_NEAR(after.x, centre.x, 0.5) << "the centred point stays centred";
+    EXPECT_NEAR(after.y, centre.y, 0.5);
+}
