@@ -795,6 +795,7 @@ void RVDInteractiveCanvasController::teardown() {
     waitForThreadedLayoutAndRender();
     if (_panAnimation) _panAnimation->stop();
     if (_zoomAnimation) _zoomAnimation->stop();
+    if (std::function<void(bool)> done = std::exchange(_zoomCompletion, nullptr)) done(false);
     _pinching = false;
     if (UXPinchGestureRecognizer* pinch = _scrollView->pinchGestureRecognizer()) pinch->removeTarget_action(this, obSel("handleCanvasPinch:"));
     cancelDelayedTapAction();
