@@ -254,6 +254,7 @@ private:
     void impl_canvasDidLayout(RVDCanvas* canvas);
     std::vector<Ref<UXLayer>> impl_noLayers() { return {}; }
     void updateViewGeometry();
+    GFPoint offsetInsideContent(GFPoint offset) const;
     bool impl_canHandleGesture(RVDGesture* g) { return canHandleGesture(g); }
     OBObject* impl_canvasEditor() { return _canvasEditor.get(); }
     UXResponder* impl_textInputResponder() { return _textInputResponder.get(); }
