@@ -4,6 +4,7 @@
 #include "app/textbook/widgets/canvas/HXWOverlayableZoomableCanvasController.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutInfo.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutLayout.h"
+#include "app/textbook/widgets/interactiveimage/HXWInteractiveImageRadioPanelLayout.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageRadioPanelRep.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarLayout.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetInfo.h"
@@ -356,6 +357,17 @@ void HXWInteractiveImageWidgetRep::impl_updateFromLayout() {
     obSendSuper<void>(this, obClassOf<HXContainerRep>(), OB_SEL("updateFromLayout"));
     if (_stageCanvasController) _stageCanvasController->setNaturalFrame_scale(stageFrameInRoot(), hostViewScale());
     p_updateStageBackground();
+    p_connectTransportControls();
+}
+
+// The strip's rep reports to the nearest control host above it, which is itself; it is found here as well.
+void HXWInteractiveImageWidgetRep::p_connectTransportControls() {
+    HXWInteractiveImageWidgetLayout* l = widgetLayout();
+    RVDCanvas* c = canvas();
+    RVDLayout* strip = l ? static_cast<RVDLayout*>(l->transportControlLayout()) : nullptr;
+    if (!c || !strip || !_controller) return;
+    auto* panel = dynamic_cast<HXWInteractiveImageRadioPanelRep*>(c->repForLayout(strip));
+    if (panel && panel != _controller->transportControlsRep()) control_repWasAdded(strip, panel);
 }
 
 void HXWInteractiveImageWidgetRep::impl_viewScaleDidChange() {

@@ -117,6 +117,7 @@ private:
     void p_updateDiagram(double zoom, GFPoint offset, bool animated, std::function<void(bool)> completion);
     void p_updateStageBackground();
     void p_updateStageBackgroundBounds();
+    void p_connectTransportControls();
     void impl_updateFromLayout();
     void impl_willBeRemoved();
     void impl_viewScaleDidChange();
