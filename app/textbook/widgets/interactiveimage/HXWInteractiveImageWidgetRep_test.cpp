@@ -213,7 +213,8 @@ TEST_F(HXWInteractiveImageWidgetRepTest, TheStageIsRasterisedWhileThePageScrolls
     Ref<HXWInteractiveImageWidgetInfo> i = hxwTestInteractiveImage(context.get(), {400, 300}, {{0, 0}, {400, 300}}, quadrants(context.get()));
     i->setBackgroundFill(RVDColorFill::colorWithColor(RVUColor::colorWithGFColor(GFColor::makeRGB(1, 0, 0)).get()));
     ASSERT_TRUE(show(i));
-    UXLayer* clip = stage()->containerClippingLayerHost()->layer();
+    // Layers until the page asks for views, then the stage's view.
+    UXLayer* clip = stage()->containerClippingLayerHost() ? stage()->containerClippingLayerHost()->layer() : stage()->view()->layer();
     rep->viewScrollWillChange();
     EXPECT_TRUE(clip->shouldRasterize());
     rep->viewScrollingEnded();
