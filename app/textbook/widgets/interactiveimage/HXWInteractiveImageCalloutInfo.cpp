@@ -10,15 +10,22 @@
 #include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 OB_REGISTERS(HXWInteractiveImageCalloutInfo);
 
 namespace {
+// Far past any picture, and far enough from the largest doubles that sums of them stay finite.
+constexpr double kMostCoordinate = 1e6;
+
 double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 double usableScale(double s) { return std::isfinite(s) && s > 0 ? s : 1; }
-GFPoint finitePoint(GFPoint p) { return {finiteOr(p.x, 0), finiteOr(p.y, 0)}; }
+GFPoint finitePoint(GFPoint p) {
+    const auto bounded = [](double v) { return std::clamp(finiteOr(v, 0), -kMostCoordinate, kMostCoordinate); };
+    return {bounded(p.x), bounded(p.y)};
+}
 
 // The path's first and last points: where a leader line starts and ends.
 bool startAndEndPoints(const RVDBezierPath& path, GFPoint* start, GFPoint* end) {
@@ -92,6 +99,8 @@ HXWInteractiveImageCalloutInfo::makeWithViewScale_contentOffset_groupShape_title
 void HXWInteractiveImageCalloutInfo::setViewScale(double scale) { _viewScale = usableScale(scale); }
 
 void HXWInteractiveImageCalloutInfo::setContentOffset(GFPoint offset) { _contentOffset = finitePoint(offset); }
+void HXWInteractiveImageCalloutInfo::setSourcePoint(GFPoint p) { _sourcePoint = finitePoint(p); }
+void HXWInteractiveImageCalloutInfo::setTargetPoint(GFPoint p) { _targetPoint = finitePoint(p); }
 
 GFRect HXWInteractiveImageCalloutInfo::unscaledTitleRect() const {
     return _titleGeometry ? _titleGeometry->boundsBeforeRotation() : GFRectZero;

@@ -3,7 +3,8 @@
 // for a callout, its placard (box, title, description) and leader line as the
 // package drew them. The overview step has only a scale and an offset. A scale
 // that is not finite or not above 0 reads as 1 and an offset that is not finite
-// as 0, so no zoom divides by zero.
+// as 0, so no zoom divides by zero; offsets and the leader line's ends stay
+// within a million points.
 
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
@@ -41,9 +42,9 @@ public:
     GFPoint contentOffset() const noexcept { return _contentOffset; }
     void setContentOffset(GFPoint offset);
     GFPoint sourcePoint() const noexcept { return _sourcePoint; }
-    void setSourcePoint(GFPoint p) { _sourcePoint = p; }
+    void setSourcePoint(GFPoint p);
     GFPoint targetPoint() const noexcept { return _targetPoint; }
-    void setTargetPoint(GFPoint p) { _targetPoint = p; }
+    void setTargetPoint(GFPoint p);
     double marginInset() const noexcept { return _marginInset; }
     double verticalSpacing() const noexcept { return _verticalSpacing; }  // "verticalSpacing"
 

@@ -57,7 +57,7 @@ TEST(HXWInteractiveImageCalloutInfo, HostileScalesAndOffsetsReadAsUsableOnes) {
         GFPoint expectedOffset;
     } cases[] = {
         {0, {1, 2}, 1, {1, 2}},     {-3, {1, 2}, 1, {1, 2}},   {nan, {nan, 2}, 1, {0, 2}},
-        {inf, {1, -inf}, 1, {1, 0}}, {2.5, {-4, 7}, 2.5, {-4, 7}},
+        {inf, {1, -inf}, 1, {1, 0}}, {2.5, {-4, 7}, 2.5, {-4, 7}},  {1, {-1e308, 1e300}, 1, {-1e6, 1e6}},
     };
     for (const Case& c : cases) {
         Ref<HXWInteractiveImageCalloutInfo> info = HXWInteractiveImageCalloutInfo::makeWithViewScale_contentOffset(c.scale, c.offset);

@@ -1,6 +1,7 @@
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetRep.h"
 
 #include "app/textbook/widgets/HXWAsk.h"
+#include "app/textbook/widgets/canvas/HXWControlRep.h"
 #include "app/textbook/widgets/canvas/HXWOverlayableZoomableCanvasController.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutInfo.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutLayout.h"
@@ -95,9 +96,7 @@ void HXWInteractiveImageWidgetRep::setUp() {
     _controller = HXWInteractiveImageWidgetController::makeWithLayout(l);
     _controller->setDelegate(this);
     const GFRect frame = stageFrameInRoot();
-    RVDCanvas* c = canvas();
-    auto* icc = c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
-    OBObject* root = icc ? hxwAsk<OBObject*>(icc->delegate(), "documentRoot") : nullptr;
+    OBObject* root = HXWControlCanvasDocumentRoot(this);
     _stageCanvasController = HXWOverlayableZoomableCanvasController::makeWithFrame_documentRoot_delegate(frame, root, this);
     _stageCanvasController->createLayerHostIfNeededWithFrame(scaledRect(frame, hostViewScale()));
     _stageCanvasController->setDelegate(this);
@@ -288,8 +287,12 @@ GFEdgeInsets HXWInteractiveImageWidgetRep::p_insetsWithViewScale_viewportBounds(
         R.origin.y = std::min(GFRectGetMinY(H), GFRectGetMinY(v));
         R.size.height = GFRectGetMaxY(H) - R.origin.y;
     }
-    return {GFRectGetMinY(D) - GFRectGetMinY(R), GFRectGetMinX(D) - GFRectGetMinX(R), GFRectGetMaxY(R) - GFRectGetMaxY(D),
-            GFRectGetMaxX(R) - GFRectGetMaxX(D)};
+    // A placard a book put far off the picture must not let the stage pan away from it: no side reaches further
+    // than the larger of the picture and the stage.
+    const double bx = std::max(D.size.width, v.size.width), by = std::max(D.size.height, v.size.height);
+    const auto bound = [](double inset, double most) { return std::isfinite(inset) ? std::clamp(inset, -most, most) : 0; };
+    return {bound(GFRectGetMinY(D) - GFRectGetMinY(R), by), bound(GFRectGetMinX(D) - GFRectGetMinX(R), bx),
+            bound(GFRectGetMaxY(R) - GFRectGetMaxY(D), by), bound(GFRectGetMaxX(R) - GFRectGetMaxX(D), bx)};
 }
 
 void HXWInteractiveImageWidgetRep::p_adjustScrollViewContentInsets() {

@@ -197,14 +197,22 @@ TEST_F(HXWInteractiveImageWidgetRepTest, HostileViewportsMoveTheStageToFinitePla
     std::vector<Ref<HXWInteractiveImageCalloutInfo>> callouts{
         hxwTestCallout(context.get(), nan, {inf, nan}, {{20, 20}, {100, 50}}, {100, 75}),
         hxwTestCallout(context.get(), 0, {-inf, 1e308}, {{220, 20}, {100, 50}}, {300, 75}),
-        hxwTestCallout(context.get(), -2, {1, 1}, {{20, 170}, {100, 50}}, {100, 225})};
+        hxwTestCallout(context.get(), -2, {1, 1}, {{20, 170}, {100, 50}}, {100, 225}),
+        hxwTestCallout(context.get(), 1, {0, 0}, {{-1e308, 1e308}, {100, 50}}, {1e308, -1e308})};
     ASSERT_TRUE(show(hxwTestInteractiveImage(context.get(), {400, 300}, {{0, 0}, {400, 300}}, callouts)));
-    for (uint64_t i = 1; i <= 3; ++i) {
+    for (uint64_t i = 4; i >= 1; --i) {
         rep->controller()->selectOption_force_animated(i, true, false);
         EXPECT_DOUBLE_EQ(stageScale(), 1) << i;
         EXPECT_TRUE(std::isfinite(stage()->contentOffset().x) && std::isfinite(stage()->contentOffset().y)) << i;
         const GFPoint p = stage()->unscaledContainerPointFromUnscaledContentPoint({100, 100});
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << i;
+        for (HXWInteractiveImageCalloutLayout* placard : layout->calloutLayouts()) {
+            placard->validate();
+            const GFRect f = placard->geometry()->frame();
+            EXPECT_TRUE(std::isfinite(f.origin.x) && std::isfinite(f.origin.y) && std::isfinite(f.size.width)) << i;
+        }
+        const GFRect b = stage()->layer()->bounds();
+        EXPECT_TRUE(std::isfinite(b.origin.x) && std::isfinite(b.size.width)) << i;
     }
 }
 
@@ -227,4 +235,18 @@ TEST_F(HXWInteractiveImageWidgetRepTest, TheStageIsRasterisedWhileThePageScrolls
     i->setBackgroundFill(RVDColorFill::colorWithColor(RVUColor::colorWithGFColor(GFColor::makeRGB(1, 0, 0, 0)).get()));
     rep->updateFromLayout();
     EXPECT_FALSE(rep->stageBackgroundLayer()->backgroundColor());
+}
+
+// Once the page shows the stage's view, a tap on the picture still goes back to the whole of it.
+TEST_F(HXWInteractiveImageWidgetRepTest, ATapOnTheStagesViewGoesBackToTheWhole) {
+    ASSERT_TRUE(showQuadrants());
+    driver->wait(0.1);
+    OBTestPump::drain();
+    icc->layoutIfNeeded();
+    ASSERT_TRUE(stage()->view()) << "the page asked for the stage's view";
+    ASSERT_TRUE(stage()->view()->superview());
+    tapNext();
+    ASSERT_EQ(rep->viewportIndex(), 1u);
+    tapAndSettle({200, 150});
+    EXPECT_EQ(rep->viewportIndex(), 0u);
 }
