@@ -89,7 +89,6 @@ HXWOverlayableZoomableCanvasController::~HXWOverlayableZoomableCanvasController(
 
 void HXWOverlayableZoomableCanvasController::setDelegate(OBObject* delegate) {
     _delegate = Weak<OBObject>(delegate);
-    applyDelegateScrollSettings();
     p_rebuild();
 }
 
@@ -166,7 +165,6 @@ bool HXWOverlayableZoomableCanvasController::createViewIfNeededWithFrame(GFRect 
         v->layer()->setName("scrollContentCanvas");
         v->layer()->setMasksToBounds(false);
     }
-    applyDelegateScrollSettings();
     _scrollView->setShowsHorizontalScrollIndicator(false);
     _scrollView->setShowsVerticalScrollIndicator(false);
     _scrollView->layer()->setName("scrollView");
@@ -191,14 +189,6 @@ bool HXWOverlayableZoomableCanvasController::createViewIfNeededWithFrame(GFRect 
     if (_backgroundLayer) _backgroundView->addSublayer(_backgroundLayer.get());
     p_updateSubviewsOrLayers();
     return true;
-}
-
-void HXWOverlayableZoomableCanvasController::applyDelegateScrollSettings() {
-    if (!_scrollView || !delegate()) return;
-    // The system's two scroll-event settings have no counterpart in this toolkit's scroll view: they are asked
-    // (the delegate's answers are its own) and kept nowhere.
-    hxwAsk<bool>(delegate(), "overlayableZoomableCanvasController:shouldDisableScrollingAtContentEdgesForScrollView:",
-                 static_cast<OBObject*>(this), static_cast<OBObject*>(_scrollView.get()));
 }
 
 void HXWOverlayableZoomableCanvasController::p_updateSubviewsOrLayers() {

@@ -125,7 +125,6 @@ public:
 private:
     HXWOverlayableZoomableCanvasController() = default;
     bool isContentICC(const OBObject* icc) const;
-    void applyDelegateScrollSettings();
     void p_updateSubviewsOrLayers();
     void p_rebuild();
     void updateContentInfos();
