@@ -5,6 +5,7 @@
 #include "app/textbook/widgets/canvas/HXWStackedControlContainerLayout.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutInfo.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutLayoutDelegate.h"
+#include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutStyleProvider.h"
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -152,6 +153,17 @@ GFFloat HXWInteractiveImageCalloutLayout::stackedControlContainer_verticalSpacin
     auto* s = dynamic_cast<RVDAbstractLayout*>(stack);
     const bool first = !s || s->children().empty() || s->children().front().get() == static_cast<RVDAbstractLayout*>(child);
     return first ? 0 : std::round(3 * fontScale());
+}
+
+// A title-only placard scales its title with the placard and turns it white while selected or touched.
+Ref<OBObject> HXWInteractiveImageCalloutLayout::stackedControlContainer_styleProviderForLayout(OBObject*, RVDLayout* child) {
+    RVWPStorage* title = _calloutInfo ? _calloutInfo->titleStorage() : nullptr;
+    auto* text = dynamic_cast<RVWPLayout*>(child);
+    if (!_titleOnly || !title || !text || text->storage() != title) return nullptr;
+    if (!_styleProvider) _styleProvider = HXWInteractiveImageCalloutStyleProvider::makeWithStorage(title);
+    _styleProvider->setFontScale(fontScale());
+    _styleProvider->setSelected(_selected || _highlighted);
+    return _styleProvider;
 }
 
 void HXWInteractiveImageCalloutLayout::obRegister(OBRegistry& r) {

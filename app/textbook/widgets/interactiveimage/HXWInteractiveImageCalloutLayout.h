@@ -10,6 +10,7 @@
 
 class HXWInteractiveImageCalloutInfo;
 class HXWInteractiveImageCalloutLayoutDelegate;
+class HXWInteractiveImageCalloutStyleProvider;
 class HXWStackedControlContainer;
 class HXWStackedControlContainerLayout;
 
@@ -47,6 +48,8 @@ public:
     GFEdgeInsets stackedControlContainerInsets(OBObject* stack) override;
     GFFloat stackedControlContainer_verticalPaddingAfter(OBObject* stack, RVDLayout* child) override;
     GFFloat stackedControlContainer_verticalSpacingBefore(OBObject* stack, RVDLayout* child) override;
+    Ref<OBObject> stackedControlContainer_styleProviderForLayout(OBObject* stack, RVDLayout* child) override;
+    HXWInteractiveImageCalloutStyleProvider* styleProvider() const noexcept { return _styleProvider.get(); }
 
     static void obRegister(OBRegistry&);
 
@@ -67,6 +70,7 @@ private:
     HXWInteractiveImageCalloutLayoutDelegate* _delegate = nullptr;  // the widget's layout, which owns this one
     Ref<HXWStackedControlContainer> _stackedControlContainer;
     double _marginInset = 0;
+    Ref<HXWInteractiveImageCalloutStyleProvider> _styleProvider;  // made on first need, for a title-only placard
     GFRect _backgroundRect = GFRectZero;
     GFRect _backgroundRectTitleOnly = GFRectZero;
 };

@@ -1,6 +1,7 @@
 #include "HXWInteractiveImageWidgetRep.h"
 
 #include "HXWInteractiveImageCalloutLayout.h"
+#include "HXWInteractiveImageCalloutStyleProvider.h"
 #include "HXWInteractiveImagePageTesting.h"
 #include "HXWInteractiveImageRadioPanelLayout.h"
 #include "HXWInteractiveImageRadioPanelRep.h"
@@ -168,6 +169,9 @@ TEST_F(HXWInteractiveImageWidgetRepTest, TheSidebarFollowsTheSelectedCallout) {
     EXPECT_EQ(sidebar->currentCallout(), info->calloutAtIndex(1));
     EXPECT_EQ(sidebar->previousCallout(), nullptr) << "a move at once clears the previous callout";
     EXPECT_EQ(sidebar->geometry()->frame(), (GFRect{{0, 0}, {100, 300}}));
+    HXWInteractiveImageCalloutStyleProvider* style = layout->calloutLayoutForCallout(info->calloutAtIndex(1))->styleProvider();
+    ASSERT_TRUE(style) << "a title-only placard's title takes the placard's styles";
+    EXPECT_TRUE(style->selected());
     tapNext();
     EXPECT_EQ(sidebar->currentCallout(), info->calloutAtIndex(2));
     rep->setCalloutsVisible_animated(false, false);
