@@ -53,7 +53,11 @@ Ref<OBObject> HXWInteractiveImageWidgetRep::initWithLayout_canvas(OBObject* self
 }
 
 HXWInteractiveImageWidgetRep::~HXWInteractiveImageWidgetRep() {
-    if (_controller) _controller->setDelegate(nullptr);
+    if (_controller) {
+        // The strip's rep may outlive this one on the canvas; it must not call the controller that goes with it.
+        if (HXWInteractiveImageRadioPanelRep* strip = _controller->transportControlsRep()) strip->setTransportControlDelegate(nullptr);
+        _controller->setDelegate(nullptr);
+    }
     if (_stageCanvasController) {
         _stageCanvasController->setDelegate(nullptr);
         _stageCanvasController->teardownController();
