@@ -178,6 +178,15 @@ GFPoint HXWInteractiveImageWidgetRep::convertContentPointToUnscaledOverlayPoint(
     return _stageCanvasController ? _stageCanvasController->unscaledContainerPointFromUnscaledContentPoint(p) : p;
 }
 
+void HXWInteractiveImageWidgetRep::interactiveImageCalloutPressed(OBObject* calloutRep) {
+    auto* rep = dynamic_cast<RVDRep*>(calloutRep);
+    auto* placard = rep ? dynamic_cast<HXWInteractiveImageCalloutLayout*>(rep->layout()) : nullptr;
+    HXWInteractiveImageWidgetInfo* info = widgetInfo();
+    if (!placard || !info || !_controller) return;
+    const uint64_t index = info->indexOfCallout(placard->calloutInfo());
+    if (index != HXWInteractiveImageWidgetInfo::kNotFound) _controller->selectOption(index);
+}
+
 void HXWInteractiveImageWidgetRep::handleNavigateNextCommand() {
     HXWInteractiveImageWidgetInfo* info = widgetInfo();
     const uint64_t n = info ? info->calloutCount() : 0, next = selectedCalloutIndex() + 1;
@@ -549,6 +558,8 @@ void HXWInteractiveImageWidgetRep::obRegister(OBRegistry& r) {
         .exposed("userInteractionEnabled", &C::userInteractionEnabled)
         .exposed("setUserInteractionEnabled:", &C::setUserInteractionEnabled)
         .exposed("widgetInteractionModeChanged", &C::widgetInteractionModeChanged)
+        .exposed("interactiveImageCalloutPressed:", &C::interactiveImageCalloutPressed)
+        .exposed("p_widgetInteractionDisabledOnPage", &C::p_widgetInteractionDisabledOnPage)
         .exposed("handleNavigateNextCommand", &C::handleNavigateNextCommand)
         .exposed("handleNavigatePreviousCommand", &C::handleNavigatePreviousCommand)
         .exposed("handleNavigateCommandWithNumber:", &C::handleNavigateCommandWithNumber)

@@ -53,6 +53,11 @@ public:
     void setCalloutsVisible_animated(bool visible, bool animated);  // "setCalloutsVisible:animated:"
     void widgetInteractionModeChanged() { setUserInteractionEnabled(true); }  // "widgetInteractionModeChanged"
     GFPoint convertContentPointToUnscaledOverlayPoint(GFPoint p) const;  // "convertContentPointToUnscaledOverlayPoint:"
+    // "interactiveImageCalloutPressed:": a placard's rep opens its callout, or the whole picture when it is shown.
+    void interactiveImageCalloutPressed(OBObject* calloutRep);
+    // "p_widgetInteractionDisabledOnPage": the page lets the reader use the widget where it stands (no press
+    // handler of the page's yet).
+    bool p_widgetInteractionDisabledOnPage() const { return false; }
     void handleNavigateNextCommand();                         // "handleNavigateNextCommand"
     void handleNavigatePreviousCommand();                     // "handleNavigatePreviousCommand"
     void handleNavigateCommandWithNumber(uint64_t number);    // "handleNavigateCommandWithNumber:"

@@ -254,3 +254,23 @@ TEST_F(HXWInteractiveImageWidgetRepTest, ATapOnTheStagesViewGoesBackToTheWhole) 
     tapAndSettle({200, 150});
     EXPECT_EQ(rep->viewportIndex(), 0u);
 }
+
+// A placard's rep pressed opens its callout; pressed again while shown, the whole picture comes back.
+TEST_F(HXWInteractiveImageWidgetRepTest, APressedPlacardOpensItsCalloutAndClosesItAgain) {
+    ASSERT_TRUE(showQuadrants());
+    RVDInteractiveCanvasController* overlay = stage()->scrollContainerICC();
+    overlay->layoutIfNeeded();
+    HXWInteractiveImageCalloutLayout* placard = layout->calloutLayoutForCallout(info->calloutAtIndex(2));
+    ASSERT_TRUE(placard);
+    // The placard's own rep comes with its drawing; a plain rep of its layout stands in.
+    Ref<HXContainerRep> placardRep = HXContainerRep::make();
+    placardRep->initWithLayout_canvas(placard, overlay->canvas());
+    rep->interactiveImageCalloutPressed(placardRep.get());
+    driver->wait(0.6);
+    EXPECT_EQ(rep->viewportIndex(), 2u);
+    rep->interactiveImageCalloutPressed(placardRep.get());
+    driver->wait(0.6);
+    EXPECT_EQ(rep->viewportIndex(), 0u);
+    rep->interactiveImageCalloutPressed(rep);  // not a placard's rep: nothing
+    EXPECT_EQ(rep->viewportIndex(), 0u);
+}
