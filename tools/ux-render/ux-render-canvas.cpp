@@ -6,6 +6,7 @@
 #include "tools/ux-render/ux-render-table.h"
 #include "tools/ux-render/ux-render-equation.h"
 #include "tools/ux-render/ux-render-canvas-controls.h"
+#include "tools/ux-render/ux-render-interactive-image.h"
 #include "tools/ux-render/ux-render-widgets.h"
 
 #include "platform/core/OBData.h"
@@ -241,6 +242,7 @@ struct Reader {
             return readCanvasControlInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
         }
         if (isGalleryInfo(d)) return readGalleryInfo(d, context, folder, out);
+        if (isInteractiveImageInfo(d)) return readInteractiveImageInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
         if (isWidgetInfo(d)) {
             if (depth >= kMaxGroupDepth) return fail("widgets nest too deep");
             return readWidgetInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);

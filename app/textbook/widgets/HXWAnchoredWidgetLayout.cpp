@@ -72,19 +72,7 @@ GFFloat HXWAnchoredWidgetLayout::_adjustedContentPadding() const {
 }
 
 bool HXWAnchoredWidgetLayout::askSizeClass(const char* layoutSelector, const char* canvasSelector) const {
-    RVDLayoutController* c = layoutController();
-    if (!c) return false;
-    // The layout controller's own flags (an offscreen one's come from the presentation), else the canvas's controller.
-    const OBSel own = obSel(layoutSelector);
-    if (obRespondsToSelector(c, own)) return obSend<bool>(c, own);
-    OBObject* canvas = c->canvas();
-    if (!canvas) return false;
-    static const OBSel controllerSel = obSel("canvasController");
-    OBObject* target = obRespondsToSelector(canvas, controllerSel) ? obSend<OBObject*>(canvas, controllerSel) : nullptr;
-    const OBSel sel = obSel(canvasSelector);
-    for (OBObject* candidate : {target, canvas})
-        if (candidate && obRespondsToSelector(candidate, sel)) return obSend<bool>(candidate, sel);
-    return false;
+    return HXWLayoutAsksSizeClass(this, layoutSelector, canvasSelector);
 }
 
 bool HXWAnchoredWidgetLayout::isCompactHeight() const { return askSizeClass("layoutIsCompactHeight", "isCompactHeight"); }

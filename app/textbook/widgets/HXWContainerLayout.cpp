@@ -286,3 +286,19 @@ void HXWContainerLayout::obRegister(OBRegistry& r) {
         .exposed("allowsConnections", &C::allowsConnections)
         .exposed("supportsInspectorPositioning", &C::supportsInspectorPositioning);
 }
+
+bool HXWLayoutAsksSizeClass(const RVDLayout* layout, const char* layoutSelector, const char* canvasSelector) {
+    RVDLayoutController* c = layout ? layout->layoutController() : nullptr;
+    if (!c) return false;
+    // The layout controller's own flags (an offscreen one's come from the presentation), else the canvas's controller.
+    const OBSel own = obSel(layoutSelector);
+    if (obRespondsToSelector(c, own)) return obSend<bool>(c, own);
+    OBObject* canvas = c->canvas();
+    if (!canvas) return false;
+    static const OBSel controllerSel = obSel("canvasController");
+    OBObject* target = obRespondsToSelector(canvas, controllerSel) ? obSend<OBObject*>(canvas, controllerSel) : nullptr;
+    const OBSel sel = obSel(canvasSelector);
+    for (OBObject* candidate : {target, canvas})
+        if (candidate && obRespondsToSelector(candidate, sel)) return obSend<bool>(candidate, sel);
+    return false;
+}

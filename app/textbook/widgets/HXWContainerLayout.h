@@ -76,3 +76,8 @@ private:
     Ref<RVDBezierPath> mCachedWrapPath;
     Ref<RVDBezierPath> mCachedExternalWrapPath;
 };
+
+// A size-class flag of the layout's presentation ("isCompactHeight", "isCompactWidth"): the layout controller's own
+// answer to the layout selector (an offscreen one's come from the presentation), else the canvas's controller's or
+// the canvas's to the canvas selector; NO when none answers.
+bool HXWLayoutAsksSizeClass(const RVDLayout* layout, const char* layoutSelector, const char* canvasSelector);

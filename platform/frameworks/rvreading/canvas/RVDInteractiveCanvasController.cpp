@@ -476,21 +476,24 @@ GFFloat RVDInteractiveCanvasController::fitWidthViewScale() const {
 
 GFPoint RVDInteractiveCanvasController::contentOffset() const { return _scrollView->contentOffset(); }
 
+// Inside the content grown by the scroll view's insets, as a drag may reach.
+GFPoint RVDInteractiveCanvasController::offsetInsideContent(GFPoint offset) const {
+    const GFSize content = _scrollView->contentSize(), size = _scrollView->bounds().size;
+    const GFEdgeInsets in = _scrollView->contentInset();
+    offset.x = std::clamp<GFFloat>(offset.x, -in.left, std::max<GFFloat>(-in.left, content.width + in.right - size.width));
+    offset.y = std::clamp<GFFloat>(offset.y, -in.top, std::max<GFFloat>(-in.top, content.height + in.bottom - size.height));
+    return offset;
+}
+
 void RVDInteractiveCanvasController::setContentOffset(GFPoint offset) {
     if (!RVDIsFinitePoint(offset)) return;
-    const GFSize content = _scrollView->contentSize(), size = _scrollView->bounds().size;
-    offset.x = std::clamp<GFFloat>(offset.x, 0, std::max<GFFloat>(0, content.width - size.width));
-    offset.y = std::clamp<GFFloat>(offset.y, 0, std::max<GFFloat>(0, content.height - size.height));
-    _scrollView->setContentOffset(offset);
+    _scrollView->setContentOffset(offsetInsideContent(offset));
 }
 
 void RVDInteractiveCanvasController::setContentOffset_animated(GFPoint offset, bool animated) {
     if (!animated) return setContentOffset(offset);
     if (!RVDIsFinitePoint(offset)) return;
-    const GFSize content = _scrollView->contentSize(), size = _scrollView->bounds().size;
-    offset.x = std::clamp<GFFloat>(offset.x, 0, std::max<GFFloat>(0, content.width - size.width));
-    offset.y = std::clamp<GFFloat>(offset.y, 0, std::max<GFFloat>(0, content.height - size.height));
-    _scrollView->setContentOffset_animated(offset, true);
+    _scrollView->setContentOffset_animated(offsetInsideContent(offset), true);
 }
 
 void RVDInteractiveCanvasController::tellDelegate(std::string_view selector) {
@@ -795,6 +798,7 @@ void RVDInteractiveCanvasController::teardown() {
     waitForThreadedLayoutAndRender();
     if (_panAnimation) _panAnimation->stop();
     if (_zoomAnimation) _zoomAnimation->stop();
+    if (std::function<void(bool)> done = std::exchange(_zoomCompletion, nullptr)) done(false);
     _pinching = false;
     if (UXPinchGestureRecognizer* pinch = _scrollView->pinchGestureRecognizer()) pinch->removeTarget_action(this, obSel("handleCanvasPinch:"));
     cancelDelayedTapAction();

@@ -127,6 +127,11 @@ public:
     // before and "interactiveCanvasControllerDidAnimateViewScale:" at the end; at once, it hears nothing.
     static constexpr double kZoomAnimationDuration = 0.2;
     void setViewScale_contentOffset_clampOffset_animated(GFFloat scale, GFPoint offset, bool clamp, bool animated);
+    // "setViewScale:contentOffset:clampOffset:animationDuration:forceAnimation:completion:": as above over the
+    // duration (animated only when forced and the duration is above 0); the completion hears whether the zoom
+    // reached its end: at once when not animated, false when a later zoom or a teardown replaced it.
+    void setViewScale_contentOffset_clampOffset_animationDuration_forceAnimation_completion(
+        GFFloat scale, GFPoint offset, bool clamp, double duration, bool forceAnimation, std::function<void(bool)> completion);
     bool isAnimatingViewScale() const { return _zoomAnimation && _zoomAnimation->isRunning(); }
     // A double tap that no rep takes steps the zoom, while pinch zoom is allowed: in, one detent at a time, up
     // to the maximum, then out again down to the minimum. The delegate's
@@ -249,6 +254,7 @@ private:
     void impl_canvasDidLayout(RVDCanvas* canvas);
     std::vector<Ref<UXLayer>> impl_noLayers() { return {}; }
     void updateViewGeometry();
+    GFPoint offsetInsideContent(GFPoint offset) const;
     bool impl_canHandleGesture(RVDGesture* g) { return canHandleGesture(g); }
     OBObject* impl_canvasEditor() { return _canvasEditor.get(); }
     UXResponder* impl_textInputResponder() { return _textInputResponder.get(); }
@@ -299,6 +305,7 @@ private:
     GFFloat _minimumPinchViewScale = 1, _maximumPinchViewScale = 1, _pinchStartScale = 1;
     GFPoint _pinchAnchorUnscaled{}, _pinchAnchorInFrame{};
     Ref<RVDContinuousContentPathAnimation> _zoomAnimation;
+    std::function<void(bool)> _zoomCompletion;  // the running animated zoom's
     void applyViewScaleAndOffset(GFFloat scale, GFPoint offset);
     GFPoint pinchOffsetForScale(GFFloat scale) const;
     void finishPinch();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 OB_REGISTERS_FN(obRegisterRVDInteractiveCanvasControllerZoom);
 
@@ -94,16 +95,33 @@ void RVDInteractiveCanvasController::finishPinch() {
 
 void RVDInteractiveCanvasController::setViewScale_contentOffset_clampOffset_animated(GFFloat scale, GFPoint offset, bool clamp,
                                                                                     bool animated) {
-    if (_tornDown || !usableScale(scale) || !RVDIsFinitePoint(offset)) return;
+    setViewScale_contentOffset_clampOffset_animationDuration_forceAnimation_completion(scale, offset, clamp,
+                                                                                      animated ? kZoomAnimationDuration : 0,
+                                                                                      animated, nullptr);
+}
+
+void RVDInteractiveCanvasController::setViewScale_contentOffset_clampOffset_animationDuration_forceAnimation_completion(
+    GFFloat scale, GFPoint offset, bool clamp, double duration, bool forceAnimation, std::function<void(bool)> completion) {
+    if (_tornDown || !usableScale(scale) || !RVDIsFinitePoint(offset)) {
+        if (completion) completion(false);
+        return;
+    }
     static const OBSel clampSel = obSel("interactiveCanvasController:clampContentOffset:forViewScale:");
     if (Ref<OBObject> d = _delegate.lock(); clamp && d && obRespondsToSelector(d.get(), clampSel)) {
         const GFPoint clamped = obSend<GFPoint>(d.get(), clampSel, static_cast<OBObject*>(this), offset, double(scale));
         if (RVDIsFinitePoint(clamped)) offset = clamped;
     }
+    // A zoom that a new one replaces ends unfinished, so whoever waits on it is not left waiting.
     if (_zoomAnimation) _zoomAnimation->stop();
-    if (!animated) return applyViewScaleAndOffset(scale, offset);
+    if (std::function<void(bool)> previous = std::exchange(_zoomCompletion, nullptr)) previous(false);
+    if (!std::isfinite(duration) || duration < 0) duration = 0;
+    if (!forceAnimation || duration <= 0) {
+        applyViewScaleAndOffset(scale, offset);
+        if (completion) completion(true);
+        return;
+    }
+    _zoomCompletion = std::move(completion);
 
-    const double duration = kZoomAnimationDuration;
     static const OBSel willAnimate = obSel("interactiveCanvasController:willAnimateToViewScale:withDuration:unscaledContentOffset:");
     if (Ref<OBObject> d = _delegate.lock(); d && obRespondsToSelector(d.get(), willAnimate))
         obSend<void>(d.get(), willAnimate, static_cast<OBObject*>(this), double(scale), duration,
@@ -131,9 +149,13 @@ void RVDInteractiveCanvasController::setViewScale_contentOffset_clampOffset_anim
         },
         [weak, scale, offset] {
             Ref<RVDInteractiveCanvasController> icc = weak.lock();
-            if (!icc || icc->_tornDown) return;
-            icc->applyViewScaleAndOffset(scale, offset);
-            icc->tellDelegate("interactiveCanvasControllerDidAnimateViewScale:");
+            if (!icc) return;
+            std::function<void(bool)> done = std::exchange(icc->_zoomCompletion, nullptr);
+            if (!icc->_tornDown) {
+                icc->applyViewScaleAndOffset(scale, offset);
+                icc->tellDelegate("interactiveCanvasControllerDidAnimateViewScale:");
+            }
+            if (done) done(!icc->_tornDown);
         });
 }
 

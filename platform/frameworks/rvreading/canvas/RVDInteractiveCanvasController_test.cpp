@@ -779,3 +779,25 @@ TEST(RVDInteractiveCanvasControllerRegistration, TheValidationRowsAnswerWithThei
     };
     for (const std::string& failure : obValidationFailures(rows)) ADD_FAILURE() << failure;
 }
+
+// A zoom over a given duration ends on its scale and offset and says so; one that a later zoom replaces, or a
+// zoom at once, hears its end at once.
+TEST_F(RVDInteractiveCanvasControllerTest, AZoomOverADurationTellsItsCompletionWhetherItFinished) {
+    std::vector<bool> heard;
+    auto note = [&heard](bool finished) { heard.push_back(finished); };
+    icc->setViewScale_contentOffset_clampOffset_animationDuration_forceAnimation_completion(2, {40, 60}, false, 0.5, true, note);
+    EXPECT_TRUE(icc->isAnimatingViewScale());
+    driver->wait(0.25);
+    EXPECT_TRUE(heard.empty());
+    driver->wait(0.5);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    EXPECT_DOUBLE_EQ(icc->viewScale(), 2);
+    EXPECT_NEAR(icc->contentOffset().x, 40, 1e-6);
+    EXPECT_NEAR(icc->contentOffset().y, 60, 1e-6);
+
+    icc->setViewScale_contentOffset_clampOffset_animationDuration_forceAnimation_completion(1, {0, 0}, false, 0.5, true, note);
+    icc->setViewScale_contentOffset_clampOffset_animationDuration_forceAnimation_completion(1.5, {10, 0}, false, 0.5, false, note);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(icc->isAnimatingViewScale());
+    EXPECT_DOUBLE_EQ(icc->viewScale(), 1.5);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// Shows and runs one interactive image: the stage is an overlayable zoomable
+// canvas of the layout's stage frame, the picture on its content canvas and
+// the placards and sidebar on its overlay canvas. It moves the stage from
+// viewport to viewport in one animated change of zoom and offset, keeps the
+// placards, sidebar and transport strip in step, works out the insets that let
+// the reader pan a zoomed viewport, fills and borders the stage and takes taps
+// (one on the stage on the page goes back to viewport 0). Main thread only.
+
+#include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetController.h"
+#include "app/textbook/widgets/reps/HXContainerRep.h"
+
+#include "platform/draw/GFColor.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+class HXWInteractiveImageCalloutInfo;
+class HXWInteractiveImageWidgetInfo;
+class HXWInteractiveImageWidgetLayout;
+class HXWOverlayableZoomableCanvasController;
+class UXView;
+class UXViewController;
+
+class HXWInteractiveImageWidgetRep : public HXContainerRep, public RVDGestureTarget, public HXWInteractiveImageWidgetControllerDelegate {
+public:
+    static constexpr double kZoomDuration = 0.5;
+    static constexpr double kCalloutMargin = 30;
+
+    ~HXWInteractiveImageWidgetRep() override;
+
+    HXWInteractiveImageWidgetLayout* widgetLayout() const;
+    HXWInteractiveImageWidgetInfo* widgetInfo() const;
+    HXWOverlayableZoomableCanvasController* stageCanvasController() const noexcept { return _stageCanvasController.get(); }
+    HXWInteractiveImageWidgetController* controller() const noexcept { return _controller.get(); }
+    UXLayer* stageBackgroundLayer() const noexcept { return _stageBackgroundLayer.get(); }
+    Ref<GFColor> borderColor() const { return _borderColor; }
+
+    uint64_t viewportIndex() const;                           // "viewportIndex"
+    uint64_t selectedCalloutIndex() const;                    // "selectedCalloutIndex"
+    HXWInteractiveImageCalloutInfo* calloutInfoForDisplay() const;  // "calloutInfoForDisplay"
+    bool animatingCallouts() const noexcept { return _animatingCallouts; }
+    double zoomDuration() const;                              // "zoomDuration"
+    double rotationDuration() const noexcept { return _rotationDuration; }
+    void setRotationDuration(double duration) { _rotationDuration = std::isfinite(duration) && duration > 0 ? duration : 0; }
+    double baseViewScale() const;                             // "baseViewScale"
+    GFPoint contentOffset() const;                            // "contentOffset": client-scaled
+    void setViewScale_contentOffset_animated_completion(double scale, GFPoint offset, bool animated, std::function<void(bool)> completion);
+    void updateDiagramAnimated(bool animated);                // "updateDiagramAnimated:"
+    void applyScrollingPolicy();                              // "applyScrollingPolicy"
+    void setCalloutsVisible_animated(bool visible, bool animated);  // "setCalloutsVisible:animated:"
+    void widgetInteractionModeChanged() { setUserInteractionEnabled(true); }  // "widgetInteractionModeChanged"
+    GFPoint convertContentPointToUnscaledOverlayPoint(GFPoint p) const;  // "convertContentPointToUnscaledOverlayPoint:"
+    // "interactiveImageCalloutPressed:": a placard's rep opens its callout, or the whole picture when it is shown.
+    void interactiveImageCalloutPressed(OBObject* calloutRep);
+    // "p_widgetInteractionDisabledOnPage": the page lets the reader use the widget where it stands (no press
+    // handler of the page's yet).
+    bool p_widgetInteractionDisabledOnPage() const { return false; }
+    void handleNavigateNextCommand();                         // "handleNavigateNextCommand"
+    void handleNavigatePreviousCommand();                     // "handleNavigatePreviousCommand"
+    void handleNavigateCommandWithNumber(uint64_t number);    // "handleNavigateCommandWithNumber:"
+    // "p_insetsWithViewScale:viewportBounds:": how far the stage may pan past the picture at the scale.
+    GFEdgeInsets p_insetsWithViewScale_viewportBounds(double scale, GFRect viewport) const;
+
+    // HXWInteractiveImageWidgetControllerDelegate.
+    bool userInteractionEnabled() override { return _userInteractionEnabled; }
+    void setUserInteractionEnabled(bool enabled) override;
+    void selectedCalloutIndexUpdatedAnimated(bool) override {}
+    void changeToViewport_previousCalloutIndex_contentOffset_animated(uint64_t viewport, uint64_t previous, GFPoint offset,
+                                                                    bool animated) override;
+
+    // Gestures.
+    bool canHandleGesture(RVDGesture* gesture) override;
+    bool handleGesture(RVDGesture* gesture) override;
+
+    // The stage's questions.
+    OBObject* documentRootForOverlayableZoomableCanvasController(OBObject* stage);
+    GFSize sizeOfContentCanvasForOverlayableZoomableCanvasController(OBObject* stage);
+    std::vector<Ref<OBObject>> overlayableZoomableCanvasController_infosToDisplayForContentViewport(OBObject* stage, GFRect viewport);
+    std::vector<Ref<OBObject>> infosToDisplayForContainerInOverlayableZoomableCanvasController(OBObject* stage);
+    OBObject* overlayableZoomableCanvasController_geometryProviderForLayout(OBObject* stage, OBObject* layout);
+    GFRect overlayableZoomableCanvasController_expandBoundsForHitTesting(OBObject*, GFRect bounds) { return bounds; }
+    GFEdgeInsets overlayableZoomableCanvasController_contentInsetsForViewScale_viewportBounds(OBObject* stage, double scale, GFRect viewport);
+    Ref<OBObject> overlayableZoomableCanvasController_primaryTargetForGesture(OBObject* stage, OBObject* gesture);
+    bool onPage(OBObject*) { return !isExpanded(); }
+    bool no(OBObject*, OBObject*) { return false; }
+    bool overlayableZoomableCanvasControllerDeferViewCreation(OBObject* stage);
+    double overlayableZoomableCanvasControllerContentsScale(OBObject* stage);
+    void overlayableZoomableCanvasController_interactiveCanvasControllerDidScroll(OBObject* stage, OBObject* icc);
+    void overlayableZoomableCanvasController_didEndZoomingAtScale(OBObject*, double) {}
+
+    // The transport strip's rep reports to its host.
+    void control_repWasAdded(OBObject* control, OBObject* rep);
+    void control_repWillBeRemoved(OBObject* control, OBObject* rep);
+
+    // Child views.
+    void addChildViewsToArray(std::vector<Ref<UXView>>* views);                      // "addChildViewsToArray:"
+    void addAlternateLayersForChildViewsToArray(std::vector<Ref<UXLayer>>* layers);  // "addAlternateLayersForChildViewsToArray:"
+    UXViewController* viewControllerForView(UXView* view) const;                     // "viewControllerForView:"
+    int64_t positionForChildView(UXView*) const { return 1; }                        // "positionForChildView:"
+    void willRemoveChildView(UXView* view);                                          // "willRemoveChildView:"
+    void viewScrollWillChange();                                                     // "viewScrollWillChange"
+    void viewScrollingEnded();                                                       // "viewScrollingEnded"
+    void screenScaleDidChange();                                                     // "screenScaleDidChange"
+
+    static Ref<OBObject> initWithLayout_canvas(OBObject* self, OBSel selector, OBObject* layout, OBObject* canvas);
+    static void obRegister(OBRegistry&);
+
+private:
+    HXWInteractiveImageWidgetRep() = default;
+    void setUp();
+    bool isExpanded() const;
+    bool isStage(const OBObject* stage) const;
+    GFRect stageFrameInRoot() const;
+    double hostViewScale() const;
+    void p_setupInitialZoom();
+    void p_setupMinimumViewScale();
+    void p_setupBorderAndBackground();
+    void p_adjustScrollViewContentInsets();
+    void p_updateDiagram(double zoom, GFPoint offset, bool animated, std::function<void(bool)> completion);
+    void p_updateStageBackground();
+    void p_updateStageBackgroundBounds();
+    void p_connectTransportControls();
+    void impl_updateFromLayout();
+    void impl_willBeRemoved();
+    void impl_viewScaleDidChange();
+    GFRect impl_naturalBoundsForHitTesting();
+
+    Ref<HXWOverlayableZoomableCanvasController> _stageCanvasController;
+    Ref<HXWInteractiveImageWidgetController> _controller;
+    bool _animatingCallouts = false;
+    bool _calloutsHidden = false;
+    bool _userInteractionEnabled = true;
+    double _rotationDuration = 0;
+    Ref<GFColor> _borderColor = GFColor::clear();
+    Ref<UXLayer> _stageBackgroundLayer;
+};
