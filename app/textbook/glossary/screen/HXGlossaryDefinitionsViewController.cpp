@@ -123,6 +123,8 @@ void HXGlossaryDefinitionsViewController::impl_loadView() {
     mScrollView->setBackgroundColor(uxColor(HXGlossaryDimensions::definitionScrollViewBackgroundColor()).get());
     mScrollView->setDelegate(this);
     mScrollView->setPagingEnabled(true);
+    // Paging moves exactly one page: no bar's inset shifts the pages.
+    mScrollView->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
     root->addSubview(mScrollView.get());
     setView(root.get());
 }
