@@ -14,7 +14,10 @@
 #include "platform/core/OBRange.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXBarButtonItem.h"
+#include "platform/ui/UXKeyboardDriver.h"
 #include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXSearchBar.h"
+#include "platform/ui/UXTextField.h"
 #include "platform/ui/UXNavigationItem.h"
 #include "platform/ui/UXSplitViewController.h"
 #include "platform/ui/UXTableView.h"
@@ -223,7 +226,9 @@ TEST_F(HXGlossaryViewControllerTest, WhileSearchingTheDefinitionsPageThroughTheF
     useTablet();
     open({768, 1024});
     present();
-    terms()->setSearchString("wa");
+    terms()->searchBar()->searchField()->becomeFirstResponder();
+    UXKeyboardDriver::driverForWindow(window.get())->typeText("wa");
+    layout();
     EXPECT_EQ(listed(), (std::vector<std::string>{"Cell Wall", "Water"}));
     tapTerm("Water");
     ASSERT_TRUE(definitions()->entryIndex());
