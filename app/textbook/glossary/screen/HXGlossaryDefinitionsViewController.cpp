@@ -239,6 +239,11 @@ Ref<HXGlossaryEntryViewController> HXGlossaryDefinitionsViewController::p_create
     return page;
 }
 
+void HXGlossaryDefinitionsViewController::p_entryDidLoad(HXGlossaryEntryViewController* page) {
+    static const OBSel sel = obSel("p_entryDidLoad:");
+    obSend<void>(this, sel, page);
+}
+
 OBObject* HXGlossaryDefinitionsViewController::p_layoutStyleProvider() {
     auto* d = dynamic_cast<HXGlossaryDefinitionsViewControllerDelegate*>(delegate());
     return d ? d->glossaryEntryLayoutStyleProvider() : nullptr;
@@ -377,6 +382,7 @@ void HXGlossaryDefinitionsViewController::obRegister(OBRegistry& r) {
         .exposed("layoutScrollView", &C::layoutScrollView)
         .exposed("displayIndex:withEntry:animated:", &C::displayIndex_withEntry_animated)
         .exposed("displayedEntry", &C::displayedEntry)
+        .exposed("p_currentEntryIndex", &C::p_currentEntryIndex)
         .exposed("unload", &C::unload)
         .exposed("scrollViewDidScroll:", &C::scrollViewDidScroll)
         .exposed("scrollViewDidEndDecelerating:", &C::scrollViewDidEndDecelerating)
@@ -384,7 +390,8 @@ void HXGlossaryDefinitionsViewController::obRegister(OBRegistry& r) {
         .dispatched("initWithNibName:bundle:", &C::impl_initWithNibName)
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("viewDidLayoutSubviews", &C::impl_viewDidLayoutSubviews)
-        .dispatched("didReceiveMemoryWarning", &C::impl_didReceiveMemoryWarning);
+        .dispatched("didReceiveMemoryWarning", &C::impl_didReceiveMemoryWarning)
+        .dispatched("p_entryDidLoad:", &C::impl_p_entryDidLoad);
     r.protocol(HXGlossaryDefinitionsViewControllerDelegateProtocol)
         .required<OBObject*()>("glossaryEntryLayoutStyleProvider")
         .required<void(HXModelGlossaryEntry*)>("didScrollToEntry:")

@@ -80,7 +80,9 @@ private:
     void p_tearDownRecycled();
     Ref<HXGlossaryEntryViewController> p_dequeueRecycledEntryController();
     Ref<HXGlossaryEntryViewController> p_createGlossaryEntryViewController();
-    void p_entryDidLoad(HXGlossaryEntryViewController*) {}
+    // Dispatched: an empty hook a category may replace, told of every page whose load completed.
+    void p_entryDidLoad(HXGlossaryEntryViewController* page);
+    void impl_p_entryDidLoad(HXGlossaryEntryViewController*) {}
     OBObject* p_layoutStyleProvider();
     void p_loadEntryAtIndex_scrollLocation(int64_t position, int64_t location);
     void p_updateForContentFrame(GFRect rect);

@@ -5,6 +5,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRange.h"
 #include "platform/frameworks/rvreading/canvas/RVKScrollView.h"
+#include "platform/testing/OBValidationRows.h"
 #include "platform/ui/UXScrollView.h"
 
 #include <gtest/gtest.h>
@@ -273,4 +274,24 @@ TEST_F(HXGlossaryDefinitionsViewControllerTest, AnEntryOutsideTheListShowsNothin
     EXPECT_TRUE(pager->livePositions().empty());
     showAt(3);
     EXPECT_EQ(pager->displayedEntry(), all()->entryAtIndex(3));
+}
+
+// What the screen reader's categories find by name on the two classes.
+TEST(HXGlossaryDefinitionsViewControllerRuntime, TheClassesAnswerWhatTheValidationListsAskFor) {
+    using R = OBValidationRow;
+    const std::vector<OBValidationRow> rows = {
+        {R::KindOf, "HXGlossaryViewController", "UXViewController"},
+        {R::KindOf, "HXGlossaryDefinitionsViewController", "UXViewController"},
+        {R::OwnMethod, "HXGlossaryViewController", "didScrollToEntry:"},
+        {R::Method, "HXGlossaryViewController", "followGlossaryAnchor:", "B", {"@"}},
+        {R::Method, "HXGlossaryViewController", "definitionsViewController", "@"},
+        {R::Ivar, "HXGlossaryDefinitionsViewController", "mScrollView", "@\"UXScrollView\""},
+        {R::Ivar, "HXGlossaryDefinitionsViewController", "mEntryViewControllers", "@\"RVUIntegerKeyDictionary\""},
+        {R::Method, "HXGlossaryDefinitionsViewController", "p_currentEntryIndex", "q"},
+        {R::Method, "HXGlossaryDefinitionsViewController", "displayedEntry", "@"},
+        {R::Method, "HXGlossaryDefinitionsViewController", "glossaryViewController", "@"},
+        {R::OwnMethod, "HXGlossaryDefinitionsViewController", "loadView"},
+        {R::OwnMethod, "HXGlossaryDefinitionsViewController", "p_entryDidLoad:"},
+    };
+    EXPECT_EQ(obValidationFailures(rows), std::vector<std::string>{});
 }
