@@ -343,6 +343,8 @@ HXModelGlossaryEntry* HXGlossaryDefinitionsViewController::displayedEntry() cons
 }
 
 void HXGlossaryDefinitionsViewController::unload() {
+    // A display still waiting for a layout goes too: an unloaded pane loads nothing until asked again.
+    _didLayoutBlock = nullptr;
     p_recycleEveryPage();
     mEntryViewControllers = RVUIntegerKeyDictionary::make();
     p_tearDownRecycled();

@@ -144,6 +144,11 @@ TEST_F(HXGlossaryDefinitionsViewControllerTest, ADisplayBeforeThePaneIsOnScreenW
     EXPECT_FALSE(pager->didLayoutBlock());
     EXPECT_EQ(pager->displayedEntry(), entry("Fig"));
     EXPECT_EQ(loaded(), (std::vector<int64_t>{4, 5, 6}));
+    // One still waiting when the pane is unloaded is dropped.
+    pager->view()->removeFromSuperview();
+    pager->displayIndex_withEntry_animated(all(), entry("Dune"), false);
+    pager->unload();
+    EXPECT_FALSE(pager->didLayoutBlock());
 }
 
 // Paging loads the page in front and its neighbours, keeps two on each side and recycles those three away.
