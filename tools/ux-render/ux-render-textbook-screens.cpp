@@ -3,6 +3,8 @@
 #include "tools/ux-render/ux-render-textbook-bookmarks.h"
 #include "tools/ux-render/ux-render-textbook-chapter-browser.h"
 #include "tools/ux-render/ux-render-textbook-flow-toc.h"
+#include "tools/ux-render/ux-render-textbook-glossary-popover.h"
+#include "tools/ux-render/ux-render-textbook-glossary.h"
 #include "tools/ux-render/ux-render-textbook-notes.h"
 #include "tools/ux-render/ux-render-textbook-overlay.h"
 #include "tools/ux-render/ux-render-textbook-search.h"
@@ -46,6 +48,8 @@ const std::vector<UXRenderTextbookScreen>& uxRenderTextbookScreens() {
         {"study", &showStudy, &printStudy},
         {"search", &showSearch, &printSearch},
         {"tocMenu", &showTOCMenu, &printTOCMenu},
+        {"glossary", &showGlossary, &printGlossary},
+        {"glossaryPopover", &showGlossaryPopover, &printGlossaryPopover},
     };
     return screens;
 }

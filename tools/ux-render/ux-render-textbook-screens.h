@@ -15,6 +15,8 @@
 // ([{"chapter", "text", "style", "note"}…]) are made through the book's annotation controller.
 // "search" (ux-render-textbook-search.cpp): the search pop-over with "query" typed or searched ("mode").
 // "tocMenu" (ux-render-textbook-toc-menu.cpp): the contents-or-glossary menu from the contents button.
+// "glossary" (ux-render-textbook-glossary.cpp): the glossary screen at the term "entry", with "search" typed.
+// "glossaryPopover" (ux-render-textbook-glossary-popover.cpp): the definition pop-over of "term".
 
 #include "platform/draw/geometry/GFGeometry.h"
 

@@ -1,0 +1,114 @@
+// A book with a glossary of three terms, each its own entry document (Water's with a red picture): the glossary
+// screen at an entry lists every term beside the definition and its picture, a search lists the matching terms;
+// a term's pop-over shows its definition, or "Not found.".
+
+#include "tools/ux-render/UXRenderTextbookTest.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string entryDocument(const std::string& term, const std::string& definition) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" + term +
+           "</title></head><body><dl><dt data-glossary=\"term\">" + term + "</dt><dd data-glossary=\"definition\">" + definition +
+           "</dd></dl></body></html>\n";
+}
+
+class UXRenderTextbookGlossary : public UXRenderTextbookTest {
+protected:
+    UXRenderTextbookGlossary() : UXRenderTextbookTest("ux-render-textbook-glossary-") {}
+
+    void writeGlossaryBook() {
+        namespace fs = std::filesystem;
+        textbookfixture::Package p;
+        p.title = "Plants";
+        p.chapters = {{"Cells", "OPS/cells.xhtml", {}, 2, "<p>Cells have walls.</p>"},
+                      {"Glossary", "OPS/glossary.xhtml", {"Water", "Cell Wall", "Osmosis"}, 1, {}}};
+        const fs::path folder = textbookfixture::write(p, at("Plants.folians"));
+        // The glossary's terms point at their own entry documents, and the guide names the glossary.
+        const std::vector<std::pair<std::string, std::string>> entries = {{"Water", "glossary/water.xhtml"},
+                                                                          {"Cell Wall", "glossary/cell-wall.xhtml"},
+                                                                          {"Osmosis", "glossary/osmosis.xhtml"}};
+        std::string ncx = contents(folder / "OPS/toc.ncx");
+        for (size_t i = 0; i < entries.size(); ++i) replace(ncx, "glossary.xhtml#s" + std::to_string(i + 1), entries[i].second);
+        textbookfixture::writeFile(folder / "OPS/toc.ncx", ncx);
+        std::string opf = contents(folder / "OPS/content.opf");
+        replace(opf, "</package>", "<guide><reference type=\"glossary\" href=\"glossary.xhtml\"/></guide></package>");
+        textbookfixture::writeFile(folder / "OPS/content.opf", opf);
+        textbookfixture::writeFile(folder / "OPS/glossary/water.xhtml",
+                                   entryDocument("Water", "<p>A clear liquid that every living cell needs.</p><img src=\"pics/water.png\"/>"));
+        textbookfixture::writeFile(folder / "OPS/glossary/pics/water.png", picture(1, 0, 0, 120, 90));
+        textbookfixture::writeFile(folder / "OPS/glossary/cell-wall.xhtml", entryDocument("Cell Wall", "<p>A stiff layer around a plant cell.</p>"));
+        textbookfixture::writeFile(folder / "OPS/glossary/osmosis.xhtml",
+                                   entryDocument("Osmosis", "<p>Water moving across a membrane to where it is scarce.</p>"));
+    }
+    static std::string contents(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static void replace(std::string& text, const std::string& what, const std::string& with) {
+        const size_t at = text.find(what);
+        if (at != std::string::npos) text.replace(at, what.size(), with);
+    }
+    std::vector<std::string> terms() const {
+        std::vector<std::string> out;
+        for (const OBValue& row : line["rows"].array()) out.push_back(row["text"].string());
+        return out;
+    }
+    int redIn(const GFRect& r) const {
+        int n = 0;
+        for (double y = std::max(0.0, r.origin.y); y < GFRectGetMaxY(r) && y < image->height(); ++y)
+            for (double x = std::max(0.0, r.origin.x); x < GFRectGetMaxX(r) && x < image->width(); ++x) n += isColour(x, y, 255, 0, 0);
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(UXRenderTextbookGlossary, TheScreenListsEveryTermBesideTheDefinitionAndItsPicture) {
+    writeGlossaryBook();
+    ASSERT_EQ(render(R"({"package": "Plants.folians", "screen": "glossary", "entry": "Water"})"), 0) << read("stderr");
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(line["shown"].boolValue()) << read("stdout");
+    EXPECT_EQ(line["entry"].string(), "Water");
+    EXPECT_EQ(terms(), (std::vector<std::string>{"Cell Wall", "Osmosis", "Water"})) << read("stdout");
+    for (const OBValue& row : line["rows"].array()) {
+        ASSERT_TRUE(row["frame"].isArray()) << row["text"].string();
+        const GFRect r = frameOf(row["frame"]);
+        EXPECT_GT(darkPixels(r.origin.x, r.origin.y, GFRectGetMaxX(r), GFRectGetMaxY(r)), 20) << "drawn: " << row["text"].string();
+    }
+    const GFRect definition = frameOf(line["definition"]);
+    EXPECT_GT(definition.origin.x, 0) << "beside the list";
+    EXPECT_GT(darkPixels(definition.origin.x, definition.origin.y, GFRectGetMaxX(definition), GFRectGetMaxY(definition)), 100)
+        << "the definition's text";
+    EXPECT_GT(redIn(definition), 1000) << "the entry's picture";
+}
+
+TEST_F(UXRenderTextbookGlossary, ASearchListsTheTermsWithAWordBeginningWithIt) {
+    writeGlossaryBook();
+    ASSERT_EQ(render(R"({"package": "Plants.folians", "screen": "glossary", "search": "wa"})"), 0) << read("stderr");
+    ASSERT_TRUE(line["shown"].boolValue()) << read("stdout");
+    EXPECT_EQ(line["search"].string(), "wa");
+    EXPECT_EQ(terms(), (std::vector<std::string>{"Cell Wall", "Water"})) << read("stdout");
+    EXPECT_NE(render(R"({"package": "Plants.folians", "screen": "glossary", "entry": "Nothing"})"), 0);
+    EXPECT_NE(read("stderr").find("no term"), std::string::npos) << read("stderr");
+}
+
+TEST_F(UXRenderTextbookGlossary, ThePopoverShowsATermsDefinitionOrNotFound) {
+    writeGlossaryBook();
+    ASSERT_EQ(render(R"({"package": "Plants.folians", "screen": "glossaryPopover", "term": "osmosis"})"), 0) << read("stderr");
+    ASSERT_TRUE(line["shown"].boolValue()) << read("stdout");
+    EXPECT_TRUE(line["found"].boolValue()) << read("stdout");
+    const GFRect definition = frameOf(line["definition"]);
+    EXPECT_GT(darkPixels(definition.origin.x, definition.origin.y, GFRectGetMaxX(definition), GFRectGetMaxY(definition)), 50);
+
+    ASSERT_EQ(render(R"({"package": "Plants.folians", "screen": "glossaryPopover", "term": "Nothing"})"), 0) << read("stderr");
+    EXPECT_FALSE(line["found"].boolValue()) << read("stdout");
+    EXPECT_EQ(line["notFound"].string(), "Not found.");
+    const GFRect frame = frameOf(line["frame"]);
+    EXPECT_GT(darkPixels(frame.origin.x, frame.origin.y, GFRectGetMaxX(frame), GFRectGetMaxY(frame)), 20) << "the text drawn";
+}
