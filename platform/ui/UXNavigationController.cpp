@@ -252,7 +252,8 @@ void UXNavigationController::setNavigationBarHidden_animated(bool hidden, bool a
     _barHidden = hidden;
     if (isViewLoaded()) slideBar(navigationBar(), hidden, animated, true);
     else navigationBar()->setHidden(hidden);
-    if (UXViewController* top = topViewController(); top && top->isViewLoaded()) placeChild(top);
+    // Before its own view loads there is no container: loading it places the top child.
+    if (UXViewController* top = topViewController(); top && top->isViewLoaded() && isViewLoaded()) placeChild(top);
 }
 
 void UXNavigationController::setToolbarHidden_animated(bool hidden, bool animated) {
@@ -260,7 +261,8 @@ void UXNavigationController::setToolbarHidden_animated(bool hidden, bool animate
     _toolbarHidden = hidden;
     if (isViewLoaded()) slideBar(toolbar(), hidden, animated, false);
     else toolbar()->setHidden(hidden);
-    if (UXViewController* top = topViewController(); top && top->isViewLoaded()) placeChild(top);
+    // Before its own view loads there is no container: loading it places the top child.
+    if (UXViewController* top = topViewController(); top && top->isViewLoaded() && isViewLoaded()) placeChild(top);
 }
 
 void UXNavigationController::slideBar(UXView* bar, bool hidden, bool animated, bool fromTop) {

@@ -107,6 +107,21 @@ TEST_F(UXNavigationControllerTest, TheRootAppearsWithTheController) {
     EXPECT_EQ(nav->navigationBar()->frame().size.height, 44);
 }
 
+// A root whose view is already loaded, its bars hidden before the controller's own view loads: the child is placed
+// once there is a container to place it in.
+TEST_F(UXNavigationControllerTest, BarsHiddenBeforeTheViewLoadsPlaceTheLoadedRootWhenItDoes) {
+    Ref<UXViewController> root = UXViewController::make();
+    root->loadViewIfNeeded();
+    Ref<UXNavigationController> fresh = UXNavigationController::makeWithRootViewController(root.get());
+    fresh->setNavigationBarHidden(true);
+    fresh->setToolbarHidden(false);
+    ASSERT_FALSE(fresh->isViewLoaded());
+    fresh->view()->setFrame({{0, 0}, {300, 400}});
+    fresh->view()->layoutIfNeeded();
+    EXPECT_EQ(root->view()->frame().size.width, 300);
+    EXPECT_EQ(root->additionalSafeAreaInsets(), (GFEdgeInsets{0, 0, 44, 0})) << "clear of the toolbar only";
+}
+
 TEST_F(UXNavigationControllerTest, PushAndPopSendTheCallbacksInOrderAnimatedOrNot) {
     for (bool animated : {false, true}) {
         SCOPED_TRACE(animated ? "animated" : "not animated");

@@ -8,6 +8,12 @@
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXPopoverPresentationController.h"
 #include "platform/ui/UXPresentationController.h"
+#include "app/textbook/documentview/HXDocumentViewTesting.h"
+#include "app/textbook/documentview/HXVynCanvasViewController.h"
+#include "app/textbook/glossary/HXGlossaryTesting.h"
+#include "app/textbook/glossary/HXModelGlossary.h"
+#include "app/textbook/layout/reps/HXWPRep.h"
+#include "platform/ui/UXTouchDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -186,4 +192,78 @@ TEST_F(HXGlossaryPopoverViewControllerTest, AnotherSizeClassRebuildsTheDefinitio
     EXPECT_EQ(after->layoutStyleProvider(), static_cast<OBObject*>(popover));
     EXPECT_EQ(before->layoutStyleProvider(), nullptr) << "the old layout no longer asks the pop-over";
     EXPECT_EQ(popover->term(), "Cell Wall");
+}
+
+namespace {
+
+using namespace hxdocumentviewtest;
+
+// A glossary term tapped in a book's text: the book's canvas view controller makes this pop-over by name over the
+// root's glossary controller, with the definition read for the term, or "Not found." for a term the glossary lacks.
+class HXGlossaryPopoverViewControllerBookTest : public DocumentViewTest {
+protected:
+    // A flow book whose root knows "Quire", its controller made as an opening book makes it.
+    void openBook() {
+        BookSpec spec;
+        spec.paginated = false;
+        spec.flow = true;
+        book = std::make_unique<Book>(spec);
+        auto* glossary = dynamic_cast<HXModelGlossary*>(book->root->glossary().get());
+        ASSERT_TRUE(glossary) << "the root makes its glossary by name";
+        glossary->addEntryForPath_andTerm("/quire.xhtml", "Quire");
+        book->root->documentDidLoad();
+        ASSERT_TRUE(book->root->glossaryController()) << "and its glossary controller";
+        show();
+        cvc = dynamic_cast<HXVynCanvasViewController*>(vc->canvasViewController());
+        ASSERT_TRUE(cvc);
+    }
+    // The pop-over for a tap on the term in the first text rep of the page.
+    HXGlossaryPopoverViewController* tap(const std::string& term) {
+        std::vector<RVDRep*> stack;
+        for (const Ref<RVDRep>& rep : cvc->hxInteractiveCanvasController()->canvas()->topLevelReps()) stack.push_back(rep.get());
+        HXWPRep* text = nullptr;
+        while (!stack.empty() && !text) {
+            RVDRep* rep = stack.back();
+            stack.pop_back();
+            text = dynamic_cast<HXWPRep*>(rep);
+            for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child.get());
+        }
+        if (!text) return nullptr;
+        cvc->presentGlossaryPopoverOfType_withTerm_rangeInRep_rep(0, term, {0, 4}, text);
+        UXTouchDriver::driverForWindow(window.get())->wait(1);
+        return dynamic_cast<HXGlossaryPopoverViewController*>(cvc->glossaryPopoverViewController());
+    }
+    void dismiss() {
+        cvc->doneButtonPressed(nullptr);
+        UXTouchDriver::driverForWindow(window.get())->wait(1);
+    }
+
+    HXGlossaryTestReader reader{{{"/quire.xhtml", {"Quire", "A gathering of leaves folded together.", "", ""}}}};
+    HXVynCanvasViewController* cvc = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HXGlossaryPopoverViewControllerBookTest, ATappedTermShowsItsDefinitionAndAnUnknownOneNotFound) {
+    PSDeviceModelScope tablet{PSDeviceModel::tablet()};
+    openBook();
+    struct Case {
+        const char* term;
+        bool found;
+    } cases[] = {{"quire", true}, {"xyzzy", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        HXGlossaryPopoverViewController* popover = tap(c.term);
+        ASSERT_TRUE(popover) << "the real pop-over, made by name";
+        EXPECT_EQ(popover->notFoundLabel()->isHidden(), c.found);
+        EXPECT_EQ(popover->definition()->isHidden(), !c.found);
+        EXPECT_EQ(popover->notFoundLabel()->text(), "Not found.");
+        const GFFloat height = popover->preferredContentSize().height;
+        EXPECT_GE(height, 200);
+        EXPECT_LE(height, 366);
+        if (c.found) {
+            EXPECT_TRUE(popover->glossaryEntryLayout()) << "the definition laid out";
+        }
+        dismiss();
+    }
 }
