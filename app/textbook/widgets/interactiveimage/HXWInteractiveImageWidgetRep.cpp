@@ -8,6 +8,8 @@
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageRadioPanelLayout.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageRadioPanelRep.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarLayout.h"
+#include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarRep.h"
+#include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarRepHosting.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetInfo.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetLayout.h"
 
@@ -167,11 +169,19 @@ void HXWInteractiveImageWidgetRep::setUserInteractionEnabled(bool enabled) {
     if (UXView* v = _stageCanvasController ? _stageCanvasController->view() : nullptr) v->setUserInteractionEnabled(enabled);
 }
 
-void HXWInteractiveImageWidgetRep::setCalloutsVisible_animated(bool visible, bool) {
+HXWInteractiveImageSidebarRep* HXWInteractiveImageWidgetRep::sidebarRep() const {
     HXWInteractiveImageWidgetLayout* l = widgetLayout();
-    // The placards' and sidebar's own reps (and their fades) come with the callout rep; until then the sidebar's
-    // layout moves it off the stage.
-    if (HXWInteractiveImageSidebarLayout* sidebar = l ? l->sidebarLayout() : nullptr) sidebar->setHidden(!visible);
+    HXWInteractiveImageSidebarLayout* sidebar = l ? l->sidebarLayout() : nullptr;
+    RVDInteractiveCanvasController* overlay = _stageCanvasController ? _stageCanvasController->scrollContainerICC() : nullptr;
+    RVDCanvas* c = overlay ? overlay->canvas() : nullptr;
+    return sidebar && c ? dynamic_cast<HXWInteractiveImageSidebarRep*>(c->repForLayout(sidebar)) : nullptr;
+}
+
+void HXWInteractiveImageWidgetRep::setCalloutsVisible_animated(bool visible, bool animated) {
+    HXWInteractiveImageWidgetLayout* l = widgetLayout();
+    // The placards' own rep (and their fades) comes with the callout rep.
+    if (HXWInteractiveImageSidebarRep* rep = sidebarRep()) rep->setVisible_animated(visible, animated);
+    else if (HXWInteractiveImageSidebarLayout* sidebar = l ? l->sidebarLayout() : nullptr) sidebar->setHidden(!visible);
 }
 
 GFPoint HXWInteractiveImageWidgetRep::convertContentPointToUnscaledOverlayPoint(GFPoint p) const {
@@ -546,6 +556,10 @@ void HXWInteractiveImageWidgetRep::obRegister(OBRegistry& r) {
         .adopts("RVDGestureTarget")
         .adopts("HXWOverlayableZoomableCanvasControllerDelegate")
         .adopts("HXWInteractiveImageWidgetControllerDelegate")
+        .adopts(HXWInteractiveImageSidebarRepHostingProtocol)
+        .exposed(HXWInteractiveImageSidebarIsExpanded, &C::interactiveImageSidebarIsExpanded)
+        .exposed(HXWInteractiveImageSidebarAnimationDuration, &C::interactiveImageSidebarAnimationDuration)
+        .exposed(HXWInteractiveImageSidebarCurrentAnimationDuration, &C::interactiveImageSidebarCurrentAnimationDuration)
         .dispatched("updateFromLayout", &C::impl_updateFromLayout)
         .dispatched("viewScaleDidChange", &C::impl_viewScaleDidChange)
         .dispatched("willBeRemoved", &C::impl_willBeRemoved)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class HXWInteractiveImageCalloutInfo;
+class HXWInteractiveImageSidebarRep;
 class HXWInteractiveImageWidgetInfo;
 class HXWInteractiveImageWidgetLayout;
 class HXWOverlayableZoomableCanvasController;
@@ -52,6 +53,11 @@ public:
     void applyScrollingPolicy();                              // "applyScrollingPolicy"
     void setCalloutsVisible_animated(bool visible, bool animated);  // "setCalloutsVisible:animated:"
     void widgetInteractionModeChanged() { setUserInteractionEnabled(true); }  // "widgetInteractionModeChanged"
+    HXWInteractiveImageSidebarRep* sidebarRep() const;       // on the overlay canvas, once it has shown
+    // The sidebar rep's questions: expanded, the zoom's duration, and the duration of the move being set up.
+    bool interactiveImageSidebarIsExpanded(OBObject*) const { return isExpanded(); }
+    double interactiveImageSidebarAnimationDuration(OBObject*) const { return zoomDuration(); }
+    double interactiveImageSidebarCurrentAnimationDuration(OBObject*) const { return _animatingCallouts ? zoomDuration() : 0; }
     GFPoint convertContentPointToUnscaledOverlayPoint(GFPoint p) const;  // "convertContentPointToUnscaledOverlayPoint:"
     // "interactiveImageCalloutPressed:": a placard's rep opens its callout, or the whole picture when it is shown.
     void interactiveImageCalloutPressed(OBObject* calloutRep);
