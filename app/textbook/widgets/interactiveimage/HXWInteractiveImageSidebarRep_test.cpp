@@ -4,6 +4,8 @@
 #include "HXWInteractiveImageSidebarLayout.h"
 #include "HXWInteractiveImageWidgetController.h"
 
+#include "app/textbook/widgets/HXWWidgetLayoutDelegate.h"
+
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"
 #include "platform/ui/UXAnimation.h"
@@ -27,6 +29,15 @@ void expectTiming(Timing t, Timing expected, const std::string& what) {
     EXPECT_NEAR(t.begin, expected.begin, 1e-9) << what;
     EXPECT_NEAR(t.duration, expected.duration, 1e-9) << what;
 }
+
+// Puts the widget in the expanded mode.
+class TExpandedHost : public OBObject, public HXWWidgetLayoutDelegate {
+public:
+    int64_t widgetLayoutMode(OBObject*) override { return HXWWidgetLayoutModeExpanded; }
+    bool widgetLayoutIsCompactFlow(OBObject*) override { return false; }
+    bool widgetLayoutIsReflowablePresentation(OBObject*) override { return false; }
+    GFRect widgetLayoutBounds() override { return {{0, 0}, {800, 800}}; }
+};
 
 class HXWInteractiveImageSidebarRepTest : public hxwtest::InteractiveImageOnPageTest {
 protected:
@@ -167,4 +178,32 @@ TEST_F(HXWInteractiveImageSidebarRepTest, HidingTheCalloutsSlidesTheSidebarOff) 
     EXPECT_FALSE(layout->sidebarLayout()->hidden());
     EXPECT_DOUBLE_EQ(layout->sidebarLayout()->geometry()->frame().origin.x, 0);
     EXPECT_FALSE(sidebar->layer()->hasAnimations());
+}
+
+// Expanded, the box is as tall as its text near the top left, with a shadow and round corners; hiding the
+// callouts fades it out in the last 0.25 s of the zoom's duration, and it stays where it is.
+TEST_F(HXWInteractiveImageSidebarRepTest, ExpandedTheBoxFadesOutWhenTheCalloutsHide) {
+    Rep* sidebar = showSidebar();
+    ASSERT_TRUE(sidebar);
+    rep->controller()->selectOption_force_animated(1, false, false);
+    Ref<TExpandedHost> expanded = adopt(new TExpandedHost());
+    layout->setDelegate(expanded.get());
+    HXWInteractiveImageSidebarLayout* s = layout->sidebarLayout();
+    layout->invalidate();
+    s->invalidate();
+    stage()->scrollContainerICC()->layoutIfNeeded();
+    ASSERT_TRUE(obSend<bool>(rep, obSel("interactiveImageSidebarIsExpanded:"), static_cast<OBObject*>(sidebar)));
+    RVDLayout* text = s->layoutForCallout(info->calloutAtIndex(1));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(s->geometry()->frame().origin, (GFPoint{17, 94}));
+    EXPECT_DOUBLE_EQ(s->geometry()->frame().size.height, text->geometry()->frame().size.height);
+    EXPECT_EQ(sidebar->gradientLayer()->shadowRadius(), 2);
+    EXPECT_EQ(sidebar->gradientLayer()->cornerRadius(), 4);
+    EXPECT_FLOAT_EQ(sidebar->containerLayer()->opacity(), Rep::kShownOpacity);
+
+    rep->setCalloutsVisible_animated(false, true);
+    EXPECT_FLOAT_EQ(sidebar->containerLayer()->opacity(), 0);
+    expectWindow(sidebar->containerLayer(), "opacity", at(0.25, 0.25), "the fade");
+    EXPECT_EQ(s->geometry()->frame().origin, (GFPoint{17, 94})) << "hidden expanded: it fades where it is";
+    layout->setDelegate(nullptr);
 }
