@@ -9,6 +9,7 @@
 
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetController.h"
 #include "app/textbook/widgets/reps/HXContainerRep.h"
+#include "app/textbook/widgets/reps/HXWPressableRep.h"
 
 #include "platform/draw/GFColor.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
@@ -22,10 +23,14 @@ class HXWInteractiveImageSidebarRep;
 class HXWInteractiveImageWidgetInfo;
 class HXWInteractiveImageWidgetLayout;
 class HXWOverlayableZoomableCanvasController;
+class HXWPressableRepGestureTargetHandler;
 class UXView;
 class UXViewController;
 
-class HXWInteractiveImageWidgetRep : public HXContainerRep, public RVDGestureTarget, public HXWInteractiveImageWidgetControllerDelegate {
+class HXWInteractiveImageWidgetRep : public HXContainerRep,
+                                     public RVDGestureTarget,
+                                     public HXWPressableRep,
+                                     public HXWInteractiveImageWidgetControllerDelegate {
 public:
     static constexpr double kZoomDuration = 0.5;
     static constexpr double kCalloutMargin = 30;
@@ -61,9 +66,22 @@ public:
     GFPoint convertContentPointToUnscaledOverlayPoint(GFPoint p) const;  // "convertContentPointToUnscaledOverlayPoint:"
     // "interactiveImageCalloutPressed:": a placard's rep opens its callout, or the whole picture when it is shown.
     void interactiveImageCalloutPressed(OBObject* calloutRep);
-    // "p_widgetInteractionDisabledOnPage": the page lets the reader use the widget where it stands (no press
-    // handler of the page's yet).
-    bool p_widgetInteractionDisabledOnPage() const { return false; }
+    // "p_widgetInteractionDisabledOnPage": the page's press handler says the reader may not use the widget where
+    // it stands (no handler: the reader may).
+    bool p_widgetInteractionDisabledOnPage() const;
+
+    // Press-to-expand, while the page's widgets are not interactive: the handler exists only on a canvas whose
+    // controller gives a press handler, and the press expands the widget (action 2).
+    HXWPressableRepGestureTargetHandler* pressableHandler() const noexcept { return _pressableHandler.get(); }
+    bool shouldRecognizePressOnRep(OBObject*) override { return !isExpanded(); }
+    UXLayer* pressableAnimationLayer() override;
+    UXLayer* pressableAnimationShadowLayer() override { return nullptr; }
+    bool wantsPressAnimation() override { return p_widgetInteractionDisabledOnPage(); }
+    bool wantsPressAction() override;
+    bool handlingPress() override { return _handlingPress; }
+    void setHandlingPress(bool pressing) override { _handlingPress = pressing; }
+    int64_t pressableAction() const { return 2; }
+    GFRect pressableNaturalBounds() const;
     void handleNavigateNextCommand();                         // "handleNavigateNextCommand"
     void handleNavigatePreviousCommand();                     // "handleNavigatePreviousCommand"
     void handleNavigateCommandWithNumber(uint64_t number);    // "handleNavigateCommandWithNumber:"
@@ -124,6 +142,8 @@ private:
     void p_setupInitialZoom();
     void p_setupMinimumViewScale();
     void p_setupBorderAndBackground();
+    void p_setupPressableHandler();
+    bool pressableHandlerTakes(RVDGesture* gesture) const;
     void p_adjustScrollViewContentInsets();
     void p_updateDiagram(double zoom, GFPoint offset, bool animated, std::function<void(bool)> completion);
     void p_updateStageBackground();
@@ -142,4 +162,6 @@ private:
     double _rotationDuration = 0;
     Ref<GFColor> _borderColor = GFColor::clear();
     Ref<UXLayer> _stageBackgroundLayer;
+    Ref<HXWPressableRepGestureTargetHandler> _pressableHandler;
+    bool _handlingPress = false;
 };
