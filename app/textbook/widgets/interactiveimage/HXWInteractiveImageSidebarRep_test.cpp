@@ -185,6 +185,8 @@ TEST_F(HXWInteractiveImageSidebarRepTest, HidingTheCalloutsSlidesTheSidebarOff) 
 TEST_F(HXWInteractiveImageSidebarRepTest, ExpandedTheBoxFadesOutWhenTheCalloutsHide) {
     Rep* sidebar = showSidebar();
     ASSERT_TRUE(sidebar);
+    const OBSel edges = obSel("overlayableZoomableCanvasController:shouldDisableScrollingAtContentEdgesForScrollView:");
+    EXPECT_TRUE(obSend<bool>(rep, edges, static_cast<OBObject*>(stage()), static_cast<OBObject*>(nullptr))) << "on the page";
     rep->controller()->selectOption_force_animated(1, false, false);
     Ref<TExpandedHost> expanded = adopt(new TExpandedHost());
     layout->setDelegate(expanded.get());
@@ -193,6 +195,9 @@ TEST_F(HXWInteractiveImageSidebarRepTest, ExpandedTheBoxFadesOutWhenTheCalloutsH
     s->invalidate();
     stage()->scrollContainerICC()->layoutIfNeeded();
     ASSERT_TRUE(obSend<bool>(rep, obSel("interactiveImageSidebarIsExpanded:"), static_cast<OBObject*>(sidebar)));
+    for (const char* q : {"overlayableZoomableCanvasController:shouldDisableScrollingAtContentEdgesForScrollView:",
+                          "overlayableZoomableCanvasController:shouldDisableScrollingWhenCursorIsHiddenForScrollView:"})
+        EXPECT_FALSE(obSend<bool>(rep, obSel(q), static_cast<OBObject*>(stage()), static_cast<OBObject*>(nullptr))) << q << " expanded";
     RVDLayout* text = s->layoutForCallout(info->calloutAtIndex(1));
     ASSERT_TRUE(text);
     EXPECT_EQ(s->geometry()->frame().origin, (GFPoint{17, 94}));

@@ -515,6 +515,10 @@ Ref<OBObject> HXWInteractiveImageWidgetRep::overlayableZoomableCanvasController_
     return Ref<OBObject>(this);
 }
 
+bool HXWInteractiveImageWidgetRep::interactiveImageCalloutIsScrollViewDragging(OBObject*) const {
+    return _stageCanvasController && _stageCanvasController->isDragging();
+}
+
 bool HXWInteractiveImageWidgetRep::overlayableZoomableCanvasControllerDeferViewCreation(OBObject*) {
     RVDCanvas* c = canvas();
     auto* icc = c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
@@ -650,6 +654,15 @@ void HXWInteractiveImageWidgetRep::obRegister(OBRegistry& r) {
         .exposed("overlayableZoomableCanvasController:allowsEditMenuForRep:", &C::no)
         .exposed("overlayableZoomableCanvasController:canvasViewShouldBecomeFirstResponder:", &C::no)
         .exposed("overlayableZoomableCanvasControllerDeferViewCreation:", &C::overlayableZoomableCanvasControllerDeferViewCreation)
+        .exposed("overlayableZoomableCanvasControllerIsRelatedCanvasScrolling:", &C::overlayableZoomableCanvasControllerDeferViewCreation)
+        .exposed("overlayableZoomableCanvasController:shouldDisableScrollingAtContentEdgesForScrollView:", &C::onPageForScrollView)
+        .exposed("overlayableZoomableCanvasController:shouldDisableScrollingWhenCursorIsHiddenForScrollView:", &C::onPageForScrollView)
+        .adopts("HXWInteractiveImageCalloutHosting")
+        .exposed("interactiveImageCallout:convertContentPointToUnscaledOverlayPoint:",
+                 &C::interactiveImageCallout_convertContentPointToUnscaledOverlayPoint)
+        .exposed("interactiveImageCalloutIsAnimating:", &C::interactiveImageCalloutIsAnimating)
+        .exposed("interactiveImageCalloutZoomAnimationDuration:", &C::interactiveImageCalloutZoomAnimationDuration)
+        .exposed("interactiveImageCalloutIsScrollViewDragging:", &C::interactiveImageCalloutIsScrollViewDragging)
         .exposed("overlayableZoomableCanvasControllerContentsScale:", &C::overlayableZoomableCanvasControllerContentsScale)
         .exposed("overlayableZoomableCanvasController:interactiveCanvasControllerDidScroll:",
                  &C::overlayableZoomableCanvasController_interactiveCanvasControllerDidScroll)

@@ -58,6 +58,13 @@ public:
     void applyScrollingPolicy();                              // "applyScrollingPolicy"
     void setCalloutsVisible_animated(bool visible, bool animated);  // "setCalloutsVisible:animated:"
     void widgetInteractionModeChanged() { setUserInteractionEnabled(true); }  // "widgetInteractionModeChanged"
+    // The placards' questions (their rep asks by name).
+    GFPoint interactiveImageCallout_convertContentPointToUnscaledOverlayPoint(OBObject*, GFPoint p) const {
+        return convertContentPointToUnscaledOverlayPoint(p);
+    }
+    bool interactiveImageCalloutIsAnimating(OBObject*) const { return _animatingCallouts; }
+    double interactiveImageCalloutZoomAnimationDuration(OBObject*) const { return zoomDuration(); }
+    bool interactiveImageCalloutIsScrollViewDragging(OBObject*) const;
     HXWInteractiveImageSidebarRep* sidebarRep() const;       // on the overlay canvas, once it has shown
     // The sidebar rep's questions: expanded, the zoom's duration, and the duration of the move being set up.
     bool interactiveImageSidebarIsExpanded(OBObject*) const { return isExpanded(); }
@@ -109,6 +116,7 @@ public:
     GFEdgeInsets overlayableZoomableCanvasController_contentInsetsForViewScale_viewportBounds(OBObject* stage, double scale, GFRect viewport);
     Ref<OBObject> overlayableZoomableCanvasController_primaryTargetForGesture(OBObject* stage, OBObject* gesture);
     bool onPage(OBObject*) { return !isExpanded(); }
+    bool onPageForScrollView(OBObject*, OBObject*) { return !isExpanded(); }
     bool no(OBObject*, OBObject*) { return false; }
     bool overlayableZoomableCanvasControllerDeferViewCreation(OBObject* stage);
     double overlayableZoomableCanvasControllerContentsScale(OBObject* stage);
