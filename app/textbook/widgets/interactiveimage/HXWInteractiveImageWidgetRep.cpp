@@ -8,6 +8,9 @@
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageRadioPanelLayout.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageRadioPanelRep.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarLayout.h"
+#include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarRep.h"
+#include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarRepHosting.h"
+#include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetInfo.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetLayout.h"
 
@@ -108,6 +111,7 @@ void HXWInteractiveImageWidgetRep::setUp() {
     l->setStageCanvasController(_stageCanvasController.get());
     p_setupInitialZoom();
     p_setupBorderAndBackground();
+    p_setupPressableHandler();
     widgetInteractionModeChanged();
     if (l->isExpanded()) _calloutsHidden = true;
 }
@@ -162,16 +166,57 @@ void HXWInteractiveImageWidgetRep::applyScrollingPolicy() {
     if (_stageCanvasController) _stageCanvasController->setScrollEnabled(viewportIndex() != 0 || isExpanded());
 }
 
+void HXWInteractiveImageWidgetRep::p_setupPressableHandler() {
+    RVDCanvas* c = canvas();
+    auto* icc = c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
+    OBObject* pressHandler = hxwAsk<OBObject*>(icc, "pressHandlerForPressableReps");
+    if (!pressHandler) return;
+    _pressableHandler = HXWPressableRepGestureTargetHandler::makeWithPressableRep_pressHandler(this, pressHandler);
+    _pressableHandler->setEnabledOnlyIfWidgetInteractionDisabledOnPage(true);
+}
+
+bool HXWInteractiveImageWidgetRep::p_widgetInteractionDisabledOnPage() const {
+    return _pressableHandler && _pressableHandler->widgetInteractionDisabledOnPage();
+}
+
+bool HXWInteractiveImageWidgetRep::wantsPressAction() {
+    // Whether the stage is large enough to expand is the expanded presentation's to say.
+    auto* self = static_cast<OBObject*>(this);
+    return hxwAsk<bool>(self, "meetsStageDimensionRequirementForExpanded") || p_widgetInteractionDisabledOnPage();
+}
+
+UXLayer* HXWInteractiveImageWidgetRep::pressableAnimationLayer() {
+    if (!_stageCanvasController) return layer();
+    if (UXView* view = _stageCanvasController->view()) return view->layer();
+    UXLayer* alternate = _stageCanvasController->alternateLayerForView();
+    return alternate ? alternate : layer();
+}
+
+GFRect HXWInteractiveImageWidgetRep::pressableNaturalBounds() const {
+    HXWInteractiveImageWidgetLayout* l = widgetLayout();
+    return l ? l->stageFrame() : GFRectZero;
+}
+
 void HXWInteractiveImageWidgetRep::setUserInteractionEnabled(bool enabled) {
+    // The press handler may veto: on a page whose widgets are not interactive the stage takes no touches.
+    if (enabled && _pressableHandler && !_pressableHandler->widgetInteractionEnabled()) enabled = false;
     _userInteractionEnabled = enabled;
     if (UXView* v = _stageCanvasController ? _stageCanvasController->view() : nullptr) v->setUserInteractionEnabled(enabled);
 }
 
-void HXWInteractiveImageWidgetRep::setCalloutsVisible_animated(bool visible, bool) {
+HXWInteractiveImageSidebarRep* HXWInteractiveImageWidgetRep::sidebarRep() const {
     HXWInteractiveImageWidgetLayout* l = widgetLayout();
-    // The placards' and sidebar's own reps (and their fades) come with the callout rep; until then the sidebar's
-    // layout moves it off the stage.
-    if (HXWInteractiveImageSidebarLayout* sidebar = l ? l->sidebarLayout() : nullptr) sidebar->setHidden(!visible);
+    HXWInteractiveImageSidebarLayout* sidebar = l ? l->sidebarLayout() : nullptr;
+    RVDInteractiveCanvasController* overlay = _stageCanvasController ? _stageCanvasController->scrollContainerICC() : nullptr;
+    RVDCanvas* c = overlay ? overlay->canvas() : nullptr;
+    return sidebar && c ? dynamic_cast<HXWInteractiveImageSidebarRep*>(c->repForLayout(sidebar)) : nullptr;
+}
+
+void HXWInteractiveImageWidgetRep::setCalloutsVisible_animated(bool visible, bool animated) {
+    HXWInteractiveImageWidgetLayout* l = widgetLayout();
+    // The placards' own rep (and their fades) comes with the callout rep.
+    if (HXWInteractiveImageSidebarRep* rep = sidebarRep()) rep->setVisible_animated(visible, animated);
+    else if (HXWInteractiveImageSidebarLayout* sidebar = l ? l->sidebarLayout() : nullptr) sidebar->setHidden(!visible);
 }
 
 GFPoint HXWInteractiveImageWidgetRep::convertContentPointToUnscaledOverlayPoint(GFPoint p) const {
@@ -407,13 +452,19 @@ GFRect HXWInteractiveImageWidgetRep::impl_naturalBoundsForHitTesting() {
     return l ? l->stageFrame() : GFRectZero;
 }
 
+bool HXWInteractiveImageWidgetRep::pressableHandlerTakes(RVDGesture* gesture) const {
+    return gesture && _pressableHandler && _pressableHandler->canHandleGesture(gesture);
+}
+
 bool HXWInteractiveImageWidgetRep::canHandleGesture(RVDGesture* gesture) {
+    if (pressableHandlerTakes(gesture)) return true;
     if (!gesture || !_userInteractionEnabled) return false;
     if (!isExpanded() && gesture->gestureKind() == RVDShortTap) return true;
     return !isExpanded() && gesture->gestureKind() == RVWPImmediatePress && viewportIndex() != 0;
 }
 
 bool HXWInteractiveImageWidgetRep::handleGesture(RVDGesture* gesture) {
+    if (pressableHandlerTakes(gesture)) return _pressableHandler->handleGesture(gesture);
     if (!gesture) return false;
     const bool tap = gesture->gestureKind() == RVDShortTap, press = gesture->gestureKind() == RVWPImmediatePress;
     if (!tap && !press) return false;
@@ -459,8 +510,13 @@ GFEdgeInsets HXWInteractiveImageWidgetRep::overlayableZoomableCanvasController_c
     return {in.top / b, in.left / b, in.bottom / b, in.right / b};
 }
 
-Ref<OBObject> HXWInteractiveImageWidgetRep::overlayableZoomableCanvasController_primaryTargetForGesture(OBObject*, OBObject*) {
+Ref<OBObject> HXWInteractiveImageWidgetRep::overlayableZoomableCanvasController_primaryTargetForGesture(OBObject*, OBObject* gesture) {
+    if (pressableHandlerTakes(dynamic_cast<RVDGesture*>(gesture))) return Ref<OBObject>(_pressableHandler.get());
     return Ref<OBObject>(this);
+}
+
+bool HXWInteractiveImageWidgetRep::interactiveImageCalloutIsScrollViewDragging(OBObject*) const {
+    return _stageCanvasController && _stageCanvasController->isDragging();
 }
 
 bool HXWInteractiveImageWidgetRep::overlayableZoomableCanvasControllerDeferViewCreation(OBObject*) {
@@ -546,6 +602,21 @@ void HXWInteractiveImageWidgetRep::obRegister(OBRegistry& r) {
         .adopts("RVDGestureTarget")
         .adopts("HXWOverlayableZoomableCanvasControllerDelegate")
         .adopts("HXWInteractiveImageWidgetControllerDelegate")
+        .adopts(HXWPressableRepProtocol)
+        .exposed("pressableHandler", &C::pressableHandler)
+        .exposed("shouldRecognizePressOnRep:", &C::shouldRecognizePressOnRep)
+        .exposed("pressableAnimationLayer", &C::pressableAnimationLayer)
+        .exposed("pressableAnimationShadowLayer", &C::pressableAnimationShadowLayer)
+        .exposed("wantsPressAnimation", &C::wantsPressAnimation)
+        .exposed("wantsPressAction", &C::wantsPressAction)
+        .exposed("handlingPress", &C::handlingPress)
+        .exposed("setHandlingPress:", &C::setHandlingPress)
+        .exposed("pressableAction", &C::pressableAction)
+        .exposed("pressableNaturalBounds", &C::pressableNaturalBounds)
+        .adopts(HXWInteractiveImageSidebarRepHostingProtocol)
+        .exposed(HXWInteractiveImageSidebarIsExpanded, &C::interactiveImageSidebarIsExpanded)
+        .exposed(HXWInteractiveImageSidebarAnimationDuration, &C::interactiveImageSidebarAnimationDuration)
+        .exposed(HXWInteractiveImageSidebarCurrentAnimationDuration, &C::interactiveImageSidebarCurrentAnimationDuration)
         .dispatched("updateFromLayout", &C::impl_updateFromLayout)
         .dispatched("viewScaleDidChange", &C::impl_viewScaleDidChange)
         .dispatched("willBeRemoved", &C::impl_willBeRemoved)
@@ -583,6 +654,15 @@ void HXWInteractiveImageWidgetRep::obRegister(OBRegistry& r) {
         .exposed("overlayableZoomableCanvasController:allowsEditMenuForRep:", &C::no)
         .exposed("overlayableZoomableCanvasController:canvasViewShouldBecomeFirstResponder:", &C::no)
         .exposed("overlayableZoomableCanvasControllerDeferViewCreation:", &C::overlayableZoomableCanvasControllerDeferViewCreation)
+        .exposed("overlayableZoomableCanvasControllerIsRelatedCanvasScrolling:", &C::overlayableZoomableCanvasControllerDeferViewCreation)
+        .exposed("overlayableZoomableCanvasController:shouldDisableScrollingAtContentEdgesForScrollView:", &C::onPageForScrollView)
+        .exposed("overlayableZoomableCanvasController:shouldDisableScrollingWhenCursorIsHiddenForScrollView:", &C::onPageForScrollView)
+        .adopts("HXWInteractiveImageCalloutHosting")
+        .exposed("interactiveImageCallout:convertContentPointToUnscaledOverlayPoint:",
+                 &C::interactiveImageCallout_convertContentPointToUnscaledOverlayPoint)
+        .exposed("interactiveImageCalloutIsAnimating:", &C::interactiveImageCalloutIsAnimating)
+        .exposed("interactiveImageCalloutZoomAnimationDuration:", &C::interactiveImageCalloutZoomAnimationDuration)
+        .exposed("interactiveImageCalloutIsScrollViewDragging:", &C::interactiveImageCalloutIsScrollViewDragging)
         .exposed("overlayableZoomableCanvasControllerContentsScale:", &C::overlayableZoomableCanvasControllerContentsScale)
         .exposed("overlayableZoomableCanvasController:interactiveCanvasControllerDidScroll:",
                  &C::overlayableZoomableCanvasController_interactiveCanvasControllerDidScroll)

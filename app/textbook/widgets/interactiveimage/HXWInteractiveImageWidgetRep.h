@@ -9,6 +9,7 @@
 
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetController.h"
 #include "app/textbook/widgets/reps/HXContainerRep.h"
+#include "app/textbook/widgets/reps/HXWPressableRep.h"
 
 #include "platform/draw/GFColor.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
@@ -18,13 +19,18 @@
 #include <vector>
 
 class HXWInteractiveImageCalloutInfo;
+class HXWInteractiveImageSidebarRep;
 class HXWInteractiveImageWidgetInfo;
 class HXWInteractiveImageWidgetLayout;
 class HXWOverlayableZoomableCanvasController;
+class HXWPressableRepGestureTargetHandler;
 class UXView;
 class UXViewController;
 
-class HXWInteractiveImageWidgetRep : public HXContainerRep, public RVDGestureTarget, public HXWInteractiveImageWidgetControllerDelegate {
+class HXWInteractiveImageWidgetRep : public HXContainerRep,
+                                     public RVDGestureTarget,
+                                     public HXWPressableRep,
+                                     public HXWInteractiveImageWidgetControllerDelegate {
 public:
     static constexpr double kZoomDuration = 0.5;
     static constexpr double kCalloutMargin = 30;
@@ -52,12 +58,37 @@ public:
     void applyScrollingPolicy();                              // "applyScrollingPolicy"
     void setCalloutsVisible_animated(bool visible, bool animated);  // "setCalloutsVisible:animated:"
     void widgetInteractionModeChanged() { setUserInteractionEnabled(true); }  // "widgetInteractionModeChanged"
+    // The placards' questions (their rep asks by name).
+    GFPoint interactiveImageCallout_convertContentPointToUnscaledOverlayPoint(OBObject*, GFPoint p) const {
+        return convertContentPointToUnscaledOverlayPoint(p);
+    }
+    bool interactiveImageCalloutIsAnimating(OBObject*) const { return _animatingCallouts; }
+    double interactiveImageCalloutZoomAnimationDuration(OBObject*) const { return zoomDuration(); }
+    bool interactiveImageCalloutIsScrollViewDragging(OBObject*) const;
+    HXWInteractiveImageSidebarRep* sidebarRep() const;       // on the overlay canvas, once it has shown
+    // The sidebar rep's questions: expanded, the zoom's duration, and the duration of the move being set up.
+    bool interactiveImageSidebarIsExpanded(OBObject*) const { return isExpanded(); }
+    double interactiveImageSidebarAnimationDuration(OBObject*) const { return zoomDuration(); }
+    double interactiveImageSidebarCurrentAnimationDuration(OBObject*) const { return _animatingCallouts ? zoomDuration() : 0; }
     GFPoint convertContentPointToUnscaledOverlayPoint(GFPoint p) const;  // "convertContentPointToUnscaledOverlayPoint:"
     // "interactiveImageCalloutPressed:": a placard's rep opens its callout, or the whole picture when it is shown.
     void interactiveImageCalloutPressed(OBObject* calloutRep);
-    // "p_widgetInteractionDisabledOnPage": the page lets the reader use the widget where it stands (no press
-    // handler of the page's yet).
-    bool p_widgetInteractionDisabledOnPage() const { return false; }
+    // "p_widgetInteractionDisabledOnPage": the page's press handler says the reader may not use the widget where
+    // it stands (no handler: the reader may).
+    bool p_widgetInteractionDisabledOnPage() const;
+
+    // Press-to-expand, while the page's widgets are not interactive: the handler exists only on a canvas whose
+    // controller gives a press handler, and the press expands the widget (action 2).
+    HXWPressableRepGestureTargetHandler* pressableHandler() const noexcept { return _pressableHandler.get(); }
+    bool shouldRecognizePressOnRep(OBObject*) override { return !isExpanded(); }
+    UXLayer* pressableAnimationLayer() override;
+    UXLayer* pressableAnimationShadowLayer() override { return nullptr; }
+    bool wantsPressAnimation() override { return p_widgetInteractionDisabledOnPage(); }
+    bool wantsPressAction() override;
+    bool handlingPress() override { return _handlingPress; }
+    void setHandlingPress(bool pressing) override { _handlingPress = pressing; }
+    int64_t pressableAction() const { return 2; }
+    GFRect pressableNaturalBounds() const;
     void handleNavigateNextCommand();                         // "handleNavigateNextCommand"
     void handleNavigatePreviousCommand();                     // "handleNavigatePreviousCommand"
     void handleNavigateCommandWithNumber(uint64_t number);    // "handleNavigateCommandWithNumber:"
@@ -85,6 +116,7 @@ public:
     GFEdgeInsets overlayableZoomableCanvasController_contentInsetsForViewScale_viewportBounds(OBObject* stage, double scale, GFRect viewport);
     Ref<OBObject> overlayableZoomableCanvasController_primaryTargetForGesture(OBObject* stage, OBObject* gesture);
     bool onPage(OBObject*) { return !isExpanded(); }
+    bool onPageForScrollView(OBObject*, OBObject*) { return !isExpanded(); }
     bool no(OBObject*, OBObject*) { return false; }
     bool overlayableZoomableCanvasControllerDeferViewCreation(OBObject* stage);
     double overlayableZoomableCanvasControllerContentsScale(OBObject* stage);
@@ -118,6 +150,8 @@ private:
     void p_setupInitialZoom();
     void p_setupMinimumViewScale();
     void p_setupBorderAndBackground();
+    void p_setupPressableHandler();
+    bool pressableHandlerTakes(RVDGesture* gesture) const;
     void p_adjustScrollViewContentInsets();
     void p_updateDiagram(double zoom, GFPoint offset, bool animated, std::function<void(bool)> completion);
     void p_updateStageBackground();
@@ -136,4 +170,6 @@ private:
     double _rotationDuration = 0;
     Ref<GFColor> _borderColor = GFColor::clear();
     Ref<UXLayer> _stageBackgroundLayer;
+    Ref<HXWPressableRepGestureTargetHandler> _pressableHandler;
+    bool _handlingPress = false;
 };
