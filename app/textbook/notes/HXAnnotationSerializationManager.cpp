@@ -21,9 +21,8 @@ Ref<HXBookVersion> bookVersionOf(OBObject* value) {
 
 }  // namespace
 
-Ref<HXAnnotationSerializationManager>
-HXAnnotationSerializationManager::makeWithAssetID_assetURL_bookVersionString_pathToAssetContextDirectory_isManagedBook(
-    const std::string& assetID, OBURL* assetURL, const std::string& bookVersionString, const std::string& contextDirectory,
+Ref<OBObject> HXAnnotationSerializationManager::makeWithAssetID_assetURL_bookVersionString_pathToAssetContextDirectory_isManagedBook(
+    const std::string& assetID, const Ref<OBURL>& assetURL, const std::string& bookVersionString, const std::string& contextDirectory,
     bool isManagedBook) {
     return makeManager<HXAnnotationSerializationManager>(assetID, assetURL ? assetURL->absoluteString() : std::string(),
                                                          bookVersionString, contextDirectory, isManagedBook);
@@ -31,9 +30,10 @@ HXAnnotationSerializationManager::makeWithAssetID_assetURL_bookVersionString_pat
 
 void HXAnnotationSerializationManager::
     handleAnnotationProvider_willMergeVersionMismatchedAnnotationsWithIncomingAnnotationAssetVersion_assetAssetVersion_assetID_assetURL(
-        OBObject* provider, OBObject* incomingVersion, OBObject* assetVersion, const std::string& assetID, OBURL* assetURL) {
+        OBObject* provider, const Ref<OBObject>& incomingVersion, const Ref<OBObject>& assetVersion, const std::string& assetID,
+        const Ref<OBURL>& assetURL) {
     (void)wentOfflineAfterHandleAnnotationProvider_willEncounterAnnotationAssetVersion_assetAssetVersion_assetID_assetURL_copyIfGoingOffline(
-        provider, incomingVersion, assetVersion, assetID, assetURL, true);
+        provider, incomingVersion.get(), assetVersion.get(), assetID, assetURL.get(), true);
 }
 
 bool HXAnnotationSerializationManager::
@@ -52,7 +52,7 @@ void HXAnnotationSerializationManager::obRegister(OBRegistry& r) {
     r.protocol("DXAnnotationSerializationManager");
     r.protocol("HXAnnotationSerializationManager")
         .inherits("DXAnnotationSerializationManager")
-        .required<void(OBObject*, OBObject*, OBObject*, std::string, OBURL*)>(
+        .required<void(OBObject*, const Ref<OBObject>&, const Ref<OBObject>&, const std::string&, const Ref<OBURL>&)>(
             "handleAnnotationProvider:willMergeVersionMismatchedAnnotationsWithIncomingAnnotationAssetVersion:"
             "assetAssetVersion:assetID:assetURL:")
         .required<bool(OBObject*, OBObject*, OBObject*, std::string, OBURL*, bool)>(

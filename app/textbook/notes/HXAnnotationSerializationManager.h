@@ -15,14 +15,15 @@ class OBURL;
 class HXAnnotationSerializationManager : public DXAnnotationSerializationManager {
 public:
     // "annotationSerializationManagerWithAssetID:assetURL:bookVersionString:pathToAssetContextDirectory:isManagedBook:".
-    static Ref<HXAnnotationSerializationManager> makeWithAssetID_assetURL_bookVersionString_pathToAssetContextDirectory_isManagedBook(
-        const std::string& assetID, OBURL* assetURL, const std::string& bookVersionString, const std::string& contextDirectory,
+    static Ref<OBObject> makeWithAssetID_assetURL_bookVersionString_pathToAssetContextDirectory_isManagedBook(
+        const std::string& assetID, const Ref<OBURL>& assetURL, const std::string& bookVersionString, const std::string& contextDirectory,
         bool isManagedBook);
 
     // "handleAnnotationProvider:willMergeVersionMismatchedAnnotationsWithIncomingAnnotationAssetVersion:assetAssetVersion:assetID:assetURL:":
     // the check below, copying the annotations when the book goes offline.
     void handleAnnotationProvider_willMergeVersionMismatchedAnnotationsWithIncomingAnnotationAssetVersion_assetAssetVersion_assetID_assetURL(
-        OBObject* provider, OBObject* incomingVersion, OBObject* assetVersion, const std::string& assetID, OBURL* assetURL);
+        OBObject* provider, const Ref<OBObject>& incomingVersion, const Ref<OBObject>& assetVersion, const std::string& assetID,
+        const Ref<OBURL>& assetURL);
     // "wentOfflineAfterHandleAnnotationProvider:willEncounterAnnotationAssetVersion:assetAssetVersion:assetID:assetURL:copyIfGoingOffline:":
     // true when the incoming annotations are of a strictly newer book version and the book went offline now.
     bool wentOfflineAfterHandleAnnotationProvider_willEncounterAnnotationAssetVersion_assetAssetVersion_assetID_assetURL_copyIfGoingOffline(

@@ -123,8 +123,8 @@ std::string HXAnnotationTextLocator::p_cfiForText(const std::string& text, const
     if (!answers(_searchIndex.get(), unambiguous)) return {};
     // The contexts tell repeated text apart; when they no longer match the book, the text alone may still.
     if (!left.empty() && !right.empty())
-        if (std::string cfi = obSend<std::string>(_searchIndex.get(), unambiguous, left + text + right); !cfi.empty()) return cfi;
-    return obSend<std::string>(_searchIndex.get(), unambiguous, text);
+        if (std::string cfi = obSend<std::string>(_searchIndex.get(), unambiguous, std::string_view(left + text + right)); !cfi.empty()) return cfi;
+    return obSend<std::string>(_searchIndex.get(), unambiguous, std::string_view(text));
 }
 
 bool HXAnnotationTextLocator::locateAnnotationText_leftContext_rightContext_contentNodeID_storageID(
