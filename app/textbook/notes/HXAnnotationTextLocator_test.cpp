@@ -20,10 +20,9 @@
 
 #include <atomic>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
-#include <unistd.h>
 
 using namespace hxlocatortest;
 
@@ -113,17 +112,67 @@ TEST(HXAnnotationTextLocator, LoadsTheIndexItselfWhenTheBookHasNoSearchControlle
     EXPECT_EQ(nodeID, book.nodes().at(1)->nodeGUID());
 }
 
+// The book's index loads stand at a gate the test opens, as on a slow disk.
+class IndexLoadGate {
+public:
+    IndexLoadGate() {
+        OBClass* cls = obClassNamed("HXSearchIndexLoadOperation");
+        original() = cls->replaceMethod(obSel("main"), obImpFromFunction(+[](OBObject* self, OBSel sel) {
+            {
+                std::unique_lock hold(lock());
+                ++waiting();
+                cv().notify_all();
+                cv().wait(hold, [] { return opened(); });
+            }
+            obCallImplementation(original(), self, sel);
+        }));
+    }
+    ~IndexLoadGate() {
+        open();
+        obClassNamed("HXSearchIndexLoadOperation")->replaceMethod(obSel("main"), original());
+        opened() = false;
+        waiting() = 0;
+    }
+    static void open() {
+        std::lock_guard hold(lock());
+        opened() = true;
+        cv().notify_all();
+    }
+    static bool loadIsWaiting() {
+        std::lock_guard hold(lock());
+        return waiting() > 0;
+    }
+
+private:
+    static const OBImp*& original() {
+        static const OBImp* imp = nullptr;
+        return imp;
+    }
+    static std::mutex& lock() {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable& cv() {
+        static std::condition_variable c;
+        return c;
+    }
+    static bool& opened() {
+        static bool o = false;
+        return o;
+    }
+    static int& waiting() {
+        static int w = 0;
+        return w;
+    }
+};
+
 TEST(HXAnnotationTextLocator, AnIndexLoadPastTheTimeOutIsReportedAndMakesNoLocator) {
     Folders f;
-    const std::string package = writeIndexedPackage(f.package("1.0"), "1.0", {{kGranite}});
-    const std::string entry = package + "/" + kIndexEntry;
-    const std::string document = readFile(entry);
-    // The index document is a pipe nobody writes yet: its load waits, as on a slow disk.
-    ASSERT_EQ(::unlink(entry.c_str()), 0);
-    ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
-    Book book(package, f.stores);
+    Book book(writeIndexedPackage(f.package("1.0"), "1.0", {{kGranite}}), f.stores);
+    IndexLoadGate gate;
     OBAssertionCapture capture;
     OBManualClockScope manual;
+    OBClock::shared().setAdvancesWhenIdle(false);
     const double start = OBClock::shared().now();
     std::atomic<bool> done{false};
     Ref<HXAnnotationTextLocator> locator;
@@ -131,22 +180,25 @@ TEST(HXAnnotationTextLocator, AnIndexLoadPastTheTimeOutIsReportedAndMakesNoLocat
         locator = HXAnnotationTextLocator::makeWithDocumentRoot(book.root.get());
         done = true;
     });
-    // The locator waits on the clock: its deadline is scheduled.
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return OBClock::shared().nextDeadline() <= start + HXAnnotationTextLocatorIndexLoadTimeout; }));
+    // The load has started and the locator waits on the clock for it.
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        return IndexLoadGate::loadIsWaiting() && OBClock::shared().nextDeadline() <= start + HXAnnotationTextLocatorIndexLoadTimeout;
+    }));
+    // Moved from another thread: the main thread's advance would wait for the held load's queue to settle.
+    const auto advance = [](double seconds) { std::thread([seconds] { OBClock::shared().advance(seconds); }).join(); };
+    advance(HXAnnotationTextLocatorIndexLoadTimeout - 1);
     EXPECT_FALSE(done);
-    OBClock::shared().advance(HXAnnotationTextLocatorIndexLoadTimeout + 1);
+    advance(2);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }));
     maker.join();
     EXPECT_FALSE(locator);
     EXPECT_TRUE(capture.contains("search index did not load within 30 seconds"));
-    // The load goes on once the document comes; the index is loaded for the next locator.
-    const int fd = ::open(entry.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, document.data(), document.size()), ssize_t(document.size()));
-    ::close(fd);
+    // The load goes on once the disk answers; the index is there for the next locator, made at once.
+    IndexLoadGate::open();
     auto* index = dynamic_cast<HXSearchIndex*>(book.root->searchIndex().get());
     ASSERT_TRUE(OBTestPump::runUntil([&] { return index->loaded(); }));
     EXPECT_TRUE(HXAnnotationTextLocator::makeWithDocumentRoot(book.root.get()));
+    OBClock::shared().setAdvancesWhenIdle(true);
 }
 
 // Notes made on version 1.0, the book replaced by 1.1 with its paragraphs moved between lessons.
@@ -187,4 +239,57 @@ TEST(HXAnnotationTextLocator, NotesOfAnOlderVersionAreOnTheirMovedParagraphsAgai
     }
     // What the index cannot place is left to the migration, which orphans it.
     EXPECT_TRUE(hx_isOrphan(byText.at(kShale).get()));
+}
+
+// Opening never waits for the index: when it loads past the time-out, the notes keep their old version and
+// places for this opening, and the next opening places them.
+TEST(HXAnnotationTextLocator, NotesWaitForTheNextOpeningWhenTheIndexLoadsTooLate) {
+    Folders f;
+    {
+        Book v1(writeIndexedPackage(f.package("1.0"), "1.0", {{kGranite}, {kSandstone}}), f.stores);
+        for (const std::string& paragraph : {kGranite, kSandstone}) ASSERT_TRUE(v1.highlight(paragraph)) << paragraph;
+    }
+    const std::string v11 = writeIndexedPackage(f.package("1.1"), "1.1", {{kSandstone}, {kGranite}}, true);
+    const auto records = [&](Book& book) {
+        std::map<std::string, std::string> out;
+        Ref<OBManagedObjectContext> moc = book.provider->newManagedObjectContext();
+        for (const auto& a : DXAnnotation::annotationsForAssetID_includingDeleted_inManagedObjectContext(kAssetID, true, moc.get()))
+            out[a->annotationRepresentativeText()] = hx_annotationBookVersion(a.get()) + "|" + a->plStorageUUID() + "|" +
+                                                     (hx_isOrphan(a.get()) ? "orphan" : "placed");
+        return out;
+    };
+    std::map<std::string, std::string> before;
+    {
+        IndexLoadGate gate;
+        OBAssertionCapture capture;
+        OBManualClockScope manual;
+        OBClock::shared().setAdvancesWhenIdle(false);
+        const double start = OBClock::shared().now();
+        Book book(v11, f.stores);
+        before = records(book);
+        ASSERT_TRUE(book.controller->isMigrationHeld());
+        ASSERT_TRUE(OBTestPump::runUntil([&] {
+            return IndexLoadGate::loadIsWaiting() && OBClock::shared().nextDeadline() <= start + HXAnnotationTextLocatorIndexLoadTimeout;
+        }));
+        std::thread([] { OBClock::shared().advance(HXAnnotationTextLocatorIndexLoadTimeout + 1); }).join();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return capture.contains("search index did not load within 30 seconds"); }));
+        IndexLoadGate::open();
+        auto* index = dynamic_cast<HXSearchIndex*>(book.root->searchIndex().get());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return index->loaded(); }));
+        for (const Ref<HXModelContentNode>& node : book.nodes()) book.controller->cachedAnnotationsForContentNode(node.get());
+        book.controller->cachedAnnotationsForContentNode(nullptr);
+        EXPECT_TRUE(book.controller->isMigrationHeld());
+        EXPECT_EQ(records(book), before);
+        OBClock::shared().setAdvancesWhenIdle(true);
+    }
+    for (const auto& [text, record] : before) EXPECT_TRUE(record.starts_with("1.0|")) << text;
+    Book book(v11, f.stores);
+    ASSERT_TRUE(book.waitForRescue());
+    for (const Ref<HXModelContentNode>& node : book.nodes()) book.controller->cachedAnnotationsForContentNode(node.get());
+    const std::map<std::string, std::string> after = records(book);
+    for (const std::string& paragraph : {kGranite, kSandstone}) {
+        auto [node, range] = book.find(paragraph);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(after.at(paragraph), "1.1|" + bodyUID(book, node.get()) + "|placed") << paragraph;
+    }
 }
