@@ -19,6 +19,7 @@
 #include "app/textbook/search/RVLStemmer.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBString.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
@@ -150,6 +151,7 @@ struct Book {
     }
     Book(const Book&) = delete;
     Book& operator=(const Book&) = delete;
+    mutable std::map<const HXModelContentNode*, std::string> _texts;  // each lesson's text, read once
 
     // The rescue at open has placed what it could and saved.
     bool waitForRescue() const { return OBTestPump::runUntil([&] { return !controller->isMigrationHeld(); }); }
@@ -167,12 +169,17 @@ struct Book {
         node->willRead();
         return node->bodyStorageForPresentationType(node->paginatedPresentationType()).get();
     }
-    // The lesson and the range (UTF-16 units; the texts are ASCII) of a paragraph, or none.
+    // The lesson and the range (UTF-16 units) of a paragraph, or none.
     std::pair<Ref<HXModelContentNode>, OBRange> find(const std::string& paragraph) const {
         for (const Ref<HXModelContentNode>& node : nodes()) {
-            HXWPStorage* s = storage(node.get());
-            const std::string text = s ? s->substringWithRange({0, s->length()}) : std::string();
-            if (const size_t at = text.find(paragraph); at != std::string::npos) return {node, {at, paragraph.size()}};
+            auto known = _texts.find(node.get());
+            if (known == _texts.end()) {
+                HXWPStorage* s = storage(node.get());
+                known = _texts.emplace(node.get(), s ? s->substringWithRange({0, s->length()}) : std::string()).first;
+            }
+            const std::string& text = known->second;
+            if (const size_t at = text.find(paragraph); at != std::string::npos)
+                return {node, {obUTF16Length(std::string_view(text).substr(0, at)), obUTF16Length(paragraph)}};
         }
         return {nullptr, OBInvalidRange};
     }
