@@ -324,6 +324,10 @@ void HXAnnotationController::ensureNonSponsoredAnnotationsAreMigrated() {
 struct HXAnnotationController::RescueQuery {
     std::string uuid, text, left, right;
 };
+// Where the locator found one record's text: the storage identity it moves to.
+struct HXAnnotationController::RescuePlacement {
+    std::string uuid, storageUID;
+};
 
 void HXAnnotationController::rescueDanglingAnnotationsWithDocumentRoot(OBObject* documentRoot) {
     if (!checkMainThread("-[HXAnnotationController rescueDanglingAnnotationsWithDocumentRoot:]")) return;
@@ -343,41 +347,47 @@ void HXAnnotationController::rescueDanglingAnnotationsWithDocumentRoot(OBObject*
     _migrationHeld = true;
     Weak<OBObject> weakSelf(this), weakRoot(documentRoot);
     obDispatchAsync(obDispatchGetGlobalQueue(OBQOSClassUtility), [weakSelf, weakRoot, locatorClass,
-                                                                                     queries = std::move(queries)]() mutable {
-        static const OBSel init = obSel("initWithDocumentRoot:");
+                                                                  queries = std::move(queries)]() mutable {
+        static const OBSel init = obSel("initWithDocumentRoot:"),
+                           locate = obSel("locateAnnotationText:leftContext:rightContext:contentNodeID:storageID:");
         Ref<OBObject> root = weakRoot.lock();
         Ref<OBObject> locator = root && weakSelf.lock() ? locatorClass->makeInstance() : nullptr;
         // Making the locator may wait (bounded) for the book's search index: the reason this runs here.
         if (locator) locator = obRespondsToSelector(locator.get(), init) ? obSend<Ref<OBObject>>(locator.get(), init, root.get()) : nullptr;
+        std::optional<std::vector<RescuePlacement>> placements;
+        if (locator && obRespondsToSelector(locator.get(), locate)) {
+            placements.emplace();
+            for (const RescueQuery& query : queries) {
+                std::string nodeID, storageID;
+                if (!obSend<bool>(locator.get(), locate, query.text, query.left, query.right, &nodeID, &storageID)) continue;
+                std::string uid = HXModelContentNode::annotationIDForInfoID_contentNodeID(storageID, nodeID);
+                if (!uid.empty()) placements->push_back({query.uuid, std::move(uid)});
+            }
+        }
         // The root and the locator are let go on the main thread, where the book is closed.
-        obDispatchAsync(obDispatchGetMainQueue(), [weakSelf, root, locator, queries = std::move(queries)] {
-            if (Ref<OBObject> self = weakSelf.lock()) static_cast<HXAnnotationController*>(self.get())->p_finishRescue(queries, locator.get());
+        obDispatchAsync(obDispatchGetMainQueue(), [weakSelf, root, locator, placements = std::move(placements)] {
+            if (Ref<OBObject> self = weakSelf.lock()) static_cast<HXAnnotationController*>(self.get())->p_finishRescue(placements);
         });
     });
 }
 
-void HXAnnotationController::p_finishRescue(const std::vector<RescueQuery>& queries, OBObject* locator) {
-    static const OBSel locate = obSel("locateAnnotationText:leftContext:rightContext:contentNodeID:storageID:");
+void HXAnnotationController::p_finishRescue(const std::optional<std::vector<RescuePlacement>>& placements) {
     // No locator: the records keep their old version, unmigrated for this open, and are tried at the next.
-    if (!locator || !obRespondsToSelector(locator, locate)) return;
+    if (!placements) return;
     Ref<OBManagedObjectContext> moc = p_newContext();
     Ref<HXBookVersion> current = currentBookVersion();
     bool changed = false;
-    if (moc) {
+    if (moc && !placements->empty()) {
         std::unordered_map<std::string, Ref<DXAnnotation>> records;
         for (const Ref<DXAnnotation>& record : fetch(annotationRequestForNonSponsoredNonOrphaned().get(), moc.get(), false))
             records.emplace(record->annotationUuid(), record);
-        for (const RescueQuery& query : queries) {
-            auto it = records.find(query.uuid);
+        for (const RescuePlacement& placement : *placements) {
+            auto it = records.find(placement.uuid);
             // Changed meanwhile (by sync, say): left to the migration.
             if (it == records.end() || !needsBookVersionMigration(current.get(), hx_annotationBookVersion(it->second.get()))) continue;
-            std::string nodeID, storageID;
-            if (!obSend<bool>(locator, locate, query.text, query.left, query.right, &nodeID, &storageID)) continue;
-            const std::string uid = HXModelContentNode::annotationIDForInfoID_contentNodeID(storageID, nodeID);
-            if (uid.empty()) continue;
             // Their old book version stays: the next fetch with migration finds the text in the new storage from 0.
             hx_setAnnotationStorageRange(it->second.get(), {0, 0});
-            it->second->setPlStorageUUID(uid);
+            it->second->setPlStorageUUID(placement.storageUID);
             changed = true;
         }
     }

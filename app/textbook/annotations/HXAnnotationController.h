@@ -236,8 +236,8 @@ public:
     void ensureNonSponsoredAnnotationsAreMigrated();
     // "rescueDanglingAnnotationsWithDocumentRoot:": records of an older book version moved to the storage their
     // text is found in now, by the book's text locator (absent until the notes code supplies it: nothing moves).
-    // Main thread. It returns at once: the locator, which may wait for the book's search index, is made off the
-    // main thread, and the records are placed and saved back on it. Until then fetches hand records out
+    // Main thread. It returns at once: the locator, which may wait for the book's search index, is made and asked
+    // off the main thread, and the records are placed and saved back on it. Until then fetches hand records out
     // unmigrated; when no locator could be made (the index did not load in time) they stay so for this open,
     // and the migration is tried again at the next one.
     void rescueDanglingAnnotationsWithDocumentRoot(OBObject* documentRoot);
@@ -289,7 +289,8 @@ private:
     Ref<OBObject> makeUpdate(DXAnnotation* annotation, HXModelContentNode* node, std::function<void(DXAnnotation*)> block);
     bool checkMainThread(const char* method) const;
     struct RescueQuery;
-    void p_finishRescue(const std::vector<RescueQuery>& queries, OBObject* locator);
+    struct RescuePlacement;
+    void p_finishRescue(const std::optional<std::vector<RescuePlacement>>& placements);
 
     mutable std::recursive_mutex _lock;
     Ref<OBObject> mAnnotationProvider;
