@@ -1,9 +1,13 @@
 #include "HXAnnotationSerializationManager.h"
 
+#include "HXAnnotationTextLocatorTesting.h"
+
+#include "app/textbook/annotations/HXAnnotationCache.h"
 #include "app/textbook/model/HXBookVersion.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/persist/OBManagedObjectContext.h"
@@ -87,4 +91,29 @@ TEST(HXAnnotationSerializationManager, AMergeOfNewerAnnotationsCopiesTheBooksAnn
                  Ref<OBObject>(HXBookVersion::bookVersionWithVersionString("2.0")), std::string(kBook), Ref<OBURL>());
     ASSERT_TRUE(store.typed()->isAssetOfflineWithAssetID(kBook));
     EXPECT_EQ(store.offlineRecords(), 1u);
+}
+
+// As the reader opens a book: annotations made in 2.1 of a book whose device copy is 2.0 take it offline, and the
+// book reads its annotations from its own store, leaving the shared one as it was.
+TEST(HXAnnotationSerializationManager, ABookOpenedOverAnnotationsOfANewerVersionGoesOffline) {
+    Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
+    const std::string stores = folder->path() + "/stores";
+    const std::string paragraph = "Granite forms when magma cools slowly underground.";
+    {
+        hxlocatortest::Book newer(hxlocatortest::writeIndexedPackage(folder->path() + "/book-2.1.folians", "2.1", {{paragraph}}), stores);
+        ASSERT_TRUE(newer.highlight(paragraph));
+    }
+    const auto manager = [](const std::string& version) {
+        return HXAnnotationSerializationManager::makeManager<HXAnnotationSerializationManager>(hxlocatortest::kAssetID, "", version, "",
+                                                                                              false);
+    };
+    EXPECT_FALSE(manager("2.0")->isAssetOfflineWithAssetID(hxlocatortest::kAssetID));
+    hxlocatortest::Book older(hxlocatortest::writeIndexedPackage(folder->path() + "/book-2.0.folians", "2.0", {{paragraph}}), stores);
+    EXPECT_TRUE(manager("2.0")->isAssetOfflineWithAssetID(hxlocatortest::kAssetID));
+    EXPECT_EQ(older.controller->cachedAnnotationsForContentNode(older.nodes().at(0).get())->numberOfHighlightAnnotations(), 0u)
+        << "the offline store starts empty: nothing was copied";
+    EXPECT_EQ(DXAnnotation::annotationsForAssetID_includingDeleted_inManagedObjectContext(
+                  hxlocatortest::kAssetID, true, older.provider->newManagedObjectContext().get())
+                  .size(),
+              1u);
 }
