@@ -2,6 +2,7 @@
 
 #include "HXCFISplitter.h"
 
+#include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "platform/core/OBAssertion.h"
@@ -69,11 +70,10 @@ Ref<OBObject> HXAnnotationTextLocator::initWithDocumentRoot(OBObject* root) {
 // The book's search controller loads the index when the root has one, so that the index has one loader at a
 // time (a second loader would write into it beside the first); otherwise a load operation of our own does.
 bool HXAnnotationTextLocator::p_loadIndex(double timeout) {
-    if (!_searchIndex) {
-        OBAssertionHandler::reportFormat(kInit, __FILE__, __LINE__, "failed to load search index");
-        return false;
-    }
-    if (isLoaded(_searchIndex.get())) return true;
+    // A book without an index (or without an index document) has nothing to load: the locator is made and places
+    // nothing, so the book's annotations migrate as they would without it.
+    Ref<HXDocumentProperties> properties = _documentRoot->properties();
+    if (!_searchIndex || !properties || properties->searchIndexEntry().empty() || isLoaded(_searchIndex.get())) return true;
     static const OBSel loadIndex = obSel("loadIndex"), initLoad = obSel("initWithDelegate:documentRoot:"),
                        finishLoading = obSel("finishLoading");
     Ref<OBDispatchGroup> group = OBDispatchGroup::make();

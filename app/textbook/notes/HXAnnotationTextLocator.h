@@ -18,7 +18,8 @@ inline constexpr double HXAnnotationTextLocatorIndexLoadTimeout = 30.0;
 
 class HXAnnotationTextLocator : public OBObject {
 public:
-    // None when the root has no index or it did not load in time (both reported).
+    // None when the book's index did not load in time or failed to load (both reported). A book without an index
+    // gets a locator that places nothing.
     static Ref<HXAnnotationTextLocator> makeWithDocumentRoot(HXDocumentRoot* root,
                                                              double timeout = HXAnnotationTextLocatorIndexLoadTimeout);
     // "initWithDocumentRoot:" on an instance made by name: answers the locator, or none as above.

@@ -112,6 +112,17 @@ TEST(HXAnnotationTextLocator, LoadsTheIndexItselfWhenTheBookHasNoSearchControlle
     EXPECT_EQ(nodeID, book.nodes().at(1)->nodeGUID());
 }
 
+TEST(HXAnnotationTextLocator, ABookWithoutAnIndexDocumentGetsALocatorThatPlacesNothing) {
+    Folders f;
+    Book book(writeIndexedPackage(f.package("1.0"), "1.0", {{kGranite}}), f.stores, false);
+    book.root->properties()->setSearchIndexEntry("");
+    Ref<HXAnnotationTextLocator> locator = HXAnnotationTextLocator::makeWithDocumentRoot(book.root.get());
+    ASSERT_TRUE(locator);
+    std::string nodeID, storageID;
+    EXPECT_FALSE(locator->locateAnnotationText_leftContext_rightContext_contentNodeID_storageID(kGranite, "", "", &nodeID, &storageID));
+    EXPECT_FALSE(dynamic_cast<HXSearchIndex*>(book.root->searchIndex().get())->loaded()) << "nothing was loaded into it";
+}
+
 // The book's index loads stand at a gate the test opens, as on a slow disk.
 class IndexLoadGate {
 public:
