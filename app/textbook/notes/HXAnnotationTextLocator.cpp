@@ -22,7 +22,7 @@ OB_REGISTERS(HXAnnotationTextLocator);
 
 namespace {
 
-constexpr const char* kInit = "-[HXAnnotationTextLocator initWihxDocumentRoot:]";
+constexpr const char* kInit = "-[HXAnnotationTextLocator initWithDocumentRoot:]";
 constexpr const char* kLocate = "-[HXAnnotationTextLocator locateAnnotationText:leftContext:rightContext:contentNodeID:storageID:]";
 // The search controller's notice that the book's index is loaded (the search folder comes after this one).
 constexpr std::string_view kDidLoadIndex = "HXSearchControllerDidLoadIndex";
