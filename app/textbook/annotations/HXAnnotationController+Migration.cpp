@@ -24,6 +24,7 @@
 #include "platform/core/OBStringCompare.h"
 #include "platform/core/OBString.h"
 #include "platform/core/OBClass.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
@@ -289,7 +290,7 @@ bool HXAnnotationController::p_migrateAnnotationIfNecessary_moc(DXAnnotation* re
 }
 
 void HXAnnotationController::p_migrateFetchedAnnotations_moc(std::vector<Ref<DXAnnotation>>& records, OBManagedObjectContext* moc) {
-    if (records.empty() || !moc || (!annotationsWriteEnabled() && !mIgnoringWritability)) return;
+    if (records.empty() || !moc || (!annotationsWriteEnabled() && !mIgnoringWritability) || _migrationHeld) return;
     Ref<HXBookVersion> current = currentBookVersion();
     TextSearch search;
     // One group for the whole fetch: its close saves every change at once, or none.
@@ -319,45 +320,91 @@ void HXAnnotationController::ensureNonSponsoredAnnotationsAreMigrated() {
     if (moc) fetch(annotationRequestForNonSponsoredNonOrphaned().get(), moc.get(), true);
 }
 
+// What the locator is asked for one record, taken on the main thread.
+struct HXAnnotationController::RescueQuery {
+    std::string uuid, text, left, right;
+};
+// Where the locator found one record's text: the storage identity it moves to.
+struct HXAnnotationController::RescuePlacement {
+    std::string uuid, storageUID;
+};
+
 void HXAnnotationController::rescueDanglingAnnotationsWithDocumentRoot(OBObject* documentRoot) {
+    if (!checkMainThread("-[HXAnnotationController rescueDanglingAnnotationsWithDocumentRoot:]")) return;
     Ref<OBManagedObjectContext> moc = p_newContext();
-    if (!moc || !documentRoot) return;
-    const std::vector<Ref<DXAnnotation>> dangling = fetch(annotationRequestForNonSponsoredNonOrphaned().get(), moc.get(), false);
-    if (dangling.empty()) return;
     // The locator searches the book's index; the notes code supplies it, and without it nothing moves.
-    static const OBSel init = obSel("initWithDocumentRoot:"),
-                       locate = obSel("locateAnnotationText:leftContext:rightContext:contentNodeID:storageID:");
     OBClass* locatorClass = obClassNamed("HXAnnotationTextLocator");
-    Ref<OBObject> locator = locatorClass ? locatorClass->makeInstance() : nullptr;
-    if (locator && obRespondsToSelector(locator.get(), init)) obSend<void>(locator.get(), init, documentRoot);
-    if (!locator || !obRespondsToSelector(locator.get(), locate)) return;
+    if (!moc || !documentRoot || !locatorClass) return;
+    Ref<HXBookVersion> current = currentBookVersion();
+    std::vector<RescueQuery> queries;
+    for (const Ref<DXAnnotation>& record : fetch(annotationRequestForNonSponsoredNonOrphaned().get(), moc.get(), false))
+        if (needsBookVersionMigration(current.get(), hx_annotationBookVersion(record.get())))
+            queries.push_back({record->annotationUuid(), record->annotationRepresentativeText(),
+                               hx_selectionPreContextText(record.get()).value_or(std::string()),
+                               hx_selectionPostContextText(record.get()).value_or(std::string())});
+    if (queries.empty()) return;
+    // A fetch that migrated now would orphan what the locator is about to place.
+    _migrationHeld = true;
+    Weak<OBObject> weakSelf(this), weakRoot(documentRoot);
+    obDispatchAsync(obDispatchGetGlobalQueue(OBQOSClassUtility), [weakSelf, weakRoot, locatorClass,
+                                                                  queries = std::move(queries)]() mutable {
+        static const OBSel init = obSel("initWithDocumentRoot:"),
+                           locate = obSel("locateAnnotationText:leftContext:rightContext:contentNodeID:storageID:");
+        Ref<OBObject> root = weakRoot.lock();
+        Ref<OBObject> locator = root && weakSelf.lock() ? locatorClass->makeInstance() : nullptr;
+        // Making the locator may wait (bounded) for the book's search index: the reason this runs here.
+        if (locator) locator = obRespondsToSelector(locator.get(), init) ? obSend<Ref<OBObject>>(locator.get(), init, root.get()) : nullptr;
+        std::optional<std::vector<RescuePlacement>> placements;
+        if (locator && obRespondsToSelector(locator.get(), locate)) {
+            placements.emplace();
+            for (const RescueQuery& query : queries) {
+                std::string nodeID, storageID;
+                if (!obSend<bool>(locator.get(), locate, query.text, query.left, query.right, &nodeID, &storageID)) continue;
+                std::string uid = HXModelContentNode::annotationIDForInfoID_contentNodeID(storageID, nodeID);
+                if (!uid.empty()) placements->push_back({query.uuid, std::move(uid)});
+            }
+        }
+        // The root and the locator are let go on the main thread, where the book is closed.
+        obDispatchAsync(obDispatchGetMainQueue(), [weakSelf, root, locator, placements = std::move(placements)] {
+            if (Ref<OBObject> self = weakSelf.lock()) static_cast<HXAnnotationController*>(self.get())->p_finishRescue(placements);
+        });
+    });
+}
+
+void HXAnnotationController::p_finishRescue(const std::optional<std::vector<RescuePlacement>>& placements) {
+    // No locator: the records keep their old version, unmigrated for this open, and are tried at the next.
+    if (!placements) return;
+    Ref<OBManagedObjectContext> moc = p_newContext();
     Ref<HXBookVersion> current = currentBookVersion();
     bool changed = false;
-    for (const Ref<DXAnnotation>& record : dangling) {
-        if (!needsBookVersionMigration(current.get(), hx_annotationBookVersion(record.get()))) continue;
-        std::string nodeID, storageID;
-        const bool found = obSend<bool>(locator.get(), locate, record->annotationRepresentativeText(),
-                                        hx_selectionPreContextText(record.get()).value_or(std::string()),
-                                        hx_selectionPostContextText(record.get()).value_or(std::string()), &nodeID, &storageID);
-        if (!found) continue;
-        const std::string uid = HXModelContentNode::annotationIDForInfoID_contentNodeID(storageID, nodeID);
-        if (uid.empty()) continue;
-        // Their old book version stays: the next fetch with migration finds the text in the new storage from 0.
-        hx_setAnnotationStorageRange(record.get(), {0, 0});
-        record->setPlStorageUUID(uid);
-        changed = true;
+    if (moc && !placements->empty()) {
+        std::unordered_map<std::string, Ref<DXAnnotation>> records;
+        for (const Ref<DXAnnotation>& record : fetch(annotationRequestForNonSponsoredNonOrphaned().get(), moc.get(), false))
+            records.emplace(record->annotationUuid(), record);
+        for (const RescuePlacement& placement : *placements) {
+            auto it = records.find(placement.uuid);
+            // Changed meanwhile (by sync, say): left to the migration.
+            if (it == records.end() || !needsBookVersionMigration(current.get(), hx_annotationBookVersion(it->second.get()))) continue;
+            // Their old book version stays: the next fetch with migration finds the text in the new storage from 0.
+            hx_setAnnotationStorageRange(it->second.get(), {0, 0});
+            it->second->setPlStorageUUID(placement.storageUID);
+            changed = true;
+        }
     }
-    if (!changed) return;
-    std::lock_guard hold(_lock);
-    lastCommitMoc = moc;
-    _ownSaves.push_back(moc);
-    Ref<OBError> error;
-    if (!provider() || !provider()->saveManagedObjectContext(moc.get(), &error)) {
-        RVU_ASSERT_FAILURE("-[HXAnnotationController rescueDanglingAnnotationsWithDocumentRoot:]", "failed to save annotations: %@",
-                           error ? error->description() : std::string("no store"));
-        moc->rollback();
-        std::erase_if(_ownSaves, [&](const auto& c) { return c == moc; });
+    _migrationHeld = false;
+    if (changed) {
+        std::lock_guard hold(_lock);
+        lastCommitMoc = moc;
+        _ownSaves.push_back(moc);
+        Ref<OBError> error;
+        if (!provider() || !provider()->saveManagedObjectContext(moc.get(), &error)) {
+            RVU_ASSERT_FAILURE("-[HXAnnotationController rescueDanglingAnnotationsWithDocumentRoot:]", "failed to save annotations: %@",
+                               error ? error->description() : std::string("no store"));
+            moc->rollback();
+            std::erase_if(_ownSaves, [&](const auto& c) { return c == moc; });
+        }
     }
+    // Fetches meanwhile handed records out unmigrated: every reader fetches again, now with migration.
     invalidate();
 }
 

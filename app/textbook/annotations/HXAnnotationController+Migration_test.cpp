@@ -86,7 +86,10 @@ class TTextLocator : public OBObject {
 public:
     static inline std::map<std::string, std::pair<std::string, std::string>> places;
     static inline int made = 0;
-    void init(OBObject*) { made++; }
+    Ref<OBObject> init(OBObject*) {
+        made++;
+        return Ref<OBObject>(this);
+    }
     bool locate(const std::string& text, const std::string&, const std::string&, std::string* nodeID, std::string* storageID) {
         auto it = places.find(text);
         if (it == places.end()) return false;
@@ -140,6 +143,8 @@ struct VersionedBook {
         root->setSuppliedAnnotationProvider(provider);
         root->documentDidLoad();
         controller = Ref<HXAnnotationController>(dynamic_cast<HXAnnotationController*>(root->annotationController().get()));
+        // The rescue at open places records off the main thread and saves back on it.
+        OBTestPump::runUntil([&] { return !controller || !controller->isMigrationHeld(); });
     }
     ~VersionedBook() {
         root->willClose();

@@ -234,9 +234,15 @@ public:
     // A fetch's records migrated inside one action group (one save); deleted ones dropped from the list.
     void p_migrateFetchedAnnotations_moc(std::vector<Ref<DXAnnotation>>& records, OBManagedObjectContext* moc);
     void ensureNonSponsoredAnnotationsAreMigrated();
-    // "rescueDanglingAnnotationsWithDocumentRoot:": records no node owns moved to the storage their text is
-    // found in now, by the book's text locator (absent until the notes code supplies it: nothing moves).
+    // "rescueDanglingAnnotationsWithDocumentRoot:": records of an older book version moved to the storage their
+    // text is found in now, by the book's text locator (absent until the notes code supplies it: nothing moves).
+    // Main thread. It returns at once: the locator, which may wait for the book's search index, is made and asked
+    // off the main thread, and the records are placed and saved back on it. Until then fetches hand records out
+    // unmigrated; when no locator could be made (the index did not load in time) they stay so for this open,
+    // and the migration is tried again at the next one.
     void rescueDanglingAnnotationsWithDocumentRoot(OBObject* documentRoot);
+    // While a rescue holds the migration back.
+    bool isMigrationHeld() const noexcept { return _migrationHeld; }
     // "maxAnnotationAssetVersion": the newest book version among the book's records (deleted ones too), or null.
     Ref<HXBookVersion> maxAnnotationAssetVersion();
     static void obRegisterMigration(OBRegistry& r);
@@ -282,6 +288,9 @@ private:
                              HXModelContentNode* node, std::function<void(DXAnnotation*)> block);
     Ref<OBObject> makeUpdate(DXAnnotation* annotation, HXModelContentNode* node, std::function<void(DXAnnotation*)> block);
     bool checkMainThread(const char* method) const;
+    struct RescueQuery;
+    struct RescuePlacement;
+    void p_finishRescue(const std::optional<std::vector<RescuePlacement>>& placements);
 
     mutable std::recursive_mutex _lock;
     Ref<OBObject> mAnnotationProvider;
@@ -300,6 +309,7 @@ private:
     uint64_t mCurrentChangeGroupDepth = 0;
     Ref<HXAnnotationChangeList> mCurrentChangeList;
     bool mIgnoringWritability = false;
+    std::atomic<bool> _migrationHeld{false};
     Ref<OBManagedObjectContext> lastCommitMoc;
     // Our own saves whose notice has not come yet: notices come later, on the main queue, so one
     // that arrives after a later commit is still ours.

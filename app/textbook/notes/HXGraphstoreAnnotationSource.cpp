@@ -3,6 +3,7 @@
 #include "app/textbook/model/HXModelContentNode.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvutility/RVUMutablePointerSet.h"
 
 #include <algorithm>
 
@@ -25,29 +26,36 @@ Ref<HXGraphstoreAnnotationSource> HXGraphstoreAnnotationSource::makeWithAnnotati
     return source;
 }
 
+HXGraphstoreAnnotationSource::HXGraphstoreAnnotationSource() : mInterestedParties(RVUMutablePointerSet::make()) {}
+
 HXGraphstoreAnnotationSource::~HXGraphstoreAnnotationSource() {
     // The controller keeps its observers unretained: it must never hold one that is gone.
-    if (_annotationController)
-        if (Ref<HXModelContentNode> node = _contentNode.lock()) _annotationController->unregisterAnnotationObserver_forContentNode(this, node.get());
+    std::lock_guard hold(_lock);
+    unregisterLocked();
+}
+
+void HXGraphstoreAnnotationSource::unregisterLocked() {
+    if (mAnnotationController)
+        if (Ref<HXModelContentNode> node = mContentNode.lock()) mAnnotationController->unregisterAnnotationObserver_forContentNode(this, node.get());
 }
 
 void HXGraphstoreAnnotationSource::initWithAnnotationController_contentNode_storageId_storageLength(OBObject* controller,
                                                                                                   OBObject* node,
                                                                                                   std::string storageID, uint64_t) {
     auto* contentNode = dynamic_cast<HXModelContentNode*>(node);
-    _annotationController = Ref<HXAnnotationController>(dynamic_cast<HXAnnotationController*>(controller));
-    _contentNode = Weak<HXModelContentNode>(contentNode);
-    _storageID = std::move(storageID);
-    if (!_annotationController || !contentNode) return;
-    _annotationController->registerAnnotationObserver_forContentNode(this, contentNode);
+    mAnnotationController = Ref<HXAnnotationController>(dynamic_cast<HXAnnotationController*>(controller));
+    mContentNode = Weak<HXModelContentNode>(contentNode);
+    mStorageID = std::move(storageID);
+    if (!mAnnotationController || !contentNode) return;
+    mAnnotationController->registerAnnotationObserver_forContentNode(this, contentNode);
     updateAnnotations();
 }
 
 std::vector<Ref<OBObject>> HXGraphstoreAnnotationSource::annotations() {
     std::lock_guard hold(_lock);
     std::vector<Ref<OBObject>> found;
-    if (_cachedAnnotations)
-        if (HXAnnotationCache::SharedList list = _cachedAnnotations->annotationsForStorageUID(_storageID))
+    if (mCachedAnnotations)
+        if (HXAnnotationCache::SharedList list = mCachedAnnotations->annotationsForStorageUID(mStorageID))
             for (const auto& annotation : *list) found.push_back(annotation);
     return found;
 }
@@ -62,34 +70,33 @@ std::vector<Ref<OBObject>> HXGraphstoreAnnotationSource::annotationsForRange(OBR
 
 Ref<HXCachedAnnotation> HXGraphstoreAnnotationSource::temporaryAnnotation() {
     std::lock_guard hold(_lock);
-    return _cachedAnnotations ? Ref<HXCachedAnnotation>(_cachedAnnotations->temporaryAnnotation()) : nullptr;
+    return mCachedAnnotations ? Ref<HXCachedAnnotation>(mCachedAnnotations->temporaryAnnotation()) : nullptr;
 }
 
 void HXGraphstoreAnnotationSource::setTemporaryAnnotation(HXCachedAnnotation* annotation) {
     std::lock_guard hold(_lock);
-    if (_cachedAnnotations && _cachedAnnotations->temporaryAnnotation() == annotation) return;
-    Ref<HXAnnotationCache> base = _cachedAnnotations ? _cachedAnnotations
-                                                     : HXAnnotationCache::makeWithAnnotations_contentNode({}, _contentNode.lock().get());
+    if (mCachedAnnotations && mCachedAnnotations->temporaryAnnotation() == annotation) return;
+    Ref<HXAnnotationCache> base = mCachedAnnotations ? mCachedAnnotations
+                                                     : HXAnnotationCache::makeWithAnnotations_contentNode({}, mContentNode.lock().get());
     installCacheLocked(base->newAnnotationCacheWithTemporaryAnnotation(annotation));
 }
 
 void HXGraphstoreAnnotationSource::addInterest(OBObject* client) {
     std::lock_guard hold(_lock);
-    if (client && std::find(_interestedParties.begin(), _interestedParties.end(), client) == _interestedParties.end())
-        _interestedParties.push_back(client);
+    if (client) mInterestedParties->addObject(client);
 }
 
 void HXGraphstoreAnnotationSource::removeInterest(OBObject* client) {
     std::lock_guard hold(_lock);
-    std::erase(_interestedParties, client);
+    if (client) mInterestedParties->removeObject(client);
 }
 
 void HXGraphstoreAnnotationSource::updateAnnotations() {
-    Ref<HXModelContentNode> node = _contentNode.lock();
-    Ref<HXAnnotationCache> current = _annotationController && node ? _annotationController->cachedAnnotationsForContentNode(node.get())
+    Ref<HXModelContentNode> node = mContentNode.lock();
+    Ref<HXAnnotationCache> current = mAnnotationController && node ? mAnnotationController->cachedAnnotationsForContentNode(node.get())
                                                                    : nullptr;
     std::lock_guard hold(_lock);
-    Ref<HXCachedAnnotation> temporary = _cachedAnnotations ? Ref<HXCachedAnnotation>(_cachedAnnotations->temporaryAnnotation()) : nullptr;
+    Ref<HXCachedAnnotation> temporary = mCachedAnnotations ? Ref<HXCachedAnnotation>(mCachedAnnotations->temporaryAnnotation()) : nullptr;
     if (current) installCacheLocked(current->newAnnotationCacheWithTemporaryAnnotation(temporary.get()));
 }
 
@@ -97,24 +104,37 @@ void HXGraphstoreAnnotationSource::annotationsUpdatedForContentNode(HXModelConte
 
 void HXGraphstoreAnnotationSource::annotationControllerTeardown() {
     std::lock_guard hold(_lock);
-    if (!_annotationController) return;
-    if (Ref<HXModelContentNode> node = _contentNode.lock()) _annotationController->unregisterAnnotationObserver_forContentNode(this, node.get());
-    _annotationController = nullptr;
+    unregisterLocked();
+    mAnnotationController = nullptr;
+}
+
+Ref<HXAnnotationController> HXGraphstoreAnnotationSource::annotationController() {
+    std::lock_guard hold(_lock);
+    return mAnnotationController;
+}
+
+void HXGraphstoreAnnotationSource::setAnnotationController(Ref<HXAnnotationController> controller) {
+    std::lock_guard hold(_lock);
+    if (controller == mAnnotationController) return;
+    unregisterLocked();
+    mAnnotationController = std::move(controller);
+    if (mAnnotationController)
+        if (Ref<HXModelContentNode> node = mContentNode.lock()) mAnnotationController->registerAnnotationObserver_forContentNode(this, node.get());
 }
 
 void HXGraphstoreAnnotationSource::installCacheLocked(Ref<HXAnnotationCache> cache) {
-    if (cache == _cachedAnnotations) return;
-    HXAnnotationCache* diffFrom = _cachedAnnotations ? _cachedAnnotations.get() : cache.get();
-    const HXAnnotationCache* diffWith = _cachedAnnotations ? cache.get() : nullptr;
-    OBRange changed = cache || _cachedAnnotations ? diffFrom->differenceRangeWithCache_storageUID(diffWith, _storageID)
+    if (cache == mCachedAnnotations) return;
+    HXAnnotationCache* diffFrom = mCachedAnnotations ? mCachedAnnotations.get() : cache.get();
+    const HXAnnotationCache* diffWith = mCachedAnnotations ? cache.get() : nullptr;
+    OBRange changed = cache || mCachedAnnotations ? diffFrom->differenceRangeWithCache_storageUID(diffWith, mStorageID)
                                                   : OBRange{OBNotFound, 0};
-    _cachedAnnotations = std::move(cache);
+    mCachedAnnotations = std::move(cache);
     if (changed.location == OBNotFound || changed.length == 0) return;
     static const OBSel interest = obSel("rangeOfInterest"), changedSel = obSel("annotationsChangedInRange:");
-    for (OBObject* client : std::vector<OBObject*>(_interestedParties))
-        if (obRespondsToSelector(client, interest) && overlaps(obSend<OBRange>(client, interest), changed) &&
-            obRespondsToSelector(client, changedSel))
-            obSend<void>(client, changedSel, changed);
+    for (const Ref<OBObject>& client : mInterestedParties->allObjects())
+        if (obRespondsToSelector(client.get(), interest) && overlaps(obSend<OBRange>(client.get(), interest), changed) &&
+            obRespondsToSelector(client.get(), changedSel))
+            obSend<void>(client.get(), changedSel, changed);
 }
 
 void HXGraphstoreAnnotationSource::obRegister(OBRegistry& r) {
@@ -124,7 +144,14 @@ void HXGraphstoreAnnotationSource::obRegister(OBRegistry& r) {
         .adopts("HXAnnotationObserver")
         .exposed("initWithAnnotationController:contentNode:storageId:storageLength:",
                  &HXGraphstoreAnnotationSource::initWithAnnotationController_contentNode_storageId_storageLength)
+        .ivar("mStorageID", &HXGraphstoreAnnotationSource::mStorageID)
+        .exposed("annotations", &HXGraphstoreAnnotationSource::annotations)
         .exposed("annotationsForRange:", &HXGraphstoreAnnotationSource::annotationsForRange)
+        .exposed("addInterest:", &HXGraphstoreAnnotationSource::addInterest)
+        .exposed("removeInterest:", &HXGraphstoreAnnotationSource::removeInterest)
+        .exposed("storageID", &HXGraphstoreAnnotationSource::storageID)
+        .property("annotationController", &HXGraphstoreAnnotationSource::annotationController,
+                  &HXGraphstoreAnnotationSource::setAnnotationController)
         .exposed("temporaryAnnotation", &HXGraphstoreAnnotationSource::temporaryAnnotation)
         // The highlight code hands over any record; only the engine's own can be drawn as the drag.
         .function("setTemporaryAnnotation:", +[](OBObject* self, OBSel, OBObject* annotation) {

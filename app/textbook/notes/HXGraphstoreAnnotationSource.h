@@ -14,6 +14,7 @@
 
 class HXModelContentNode;
 class OBRegistry;
+class RVUMutablePointerSet;
 
 class HXGraphstoreAnnotationSource : public OBObject, public HXWPAnnotationSource, public HXAnnotationObserver {
 public:
@@ -36,18 +37,23 @@ public:
     void updateAnnotations();
     void annotationsUpdatedForContentNode(HXModelContentNode* node) override;
     void annotationControllerTeardown();
-    const std::string& storageID() const noexcept { return _storageID; }
+    Ref<HXAnnotationController> annotationController();
+    // Observes the node through the new controller (and no longer through the old one).
+    void setAnnotationController(Ref<HXAnnotationController> controller);
+    const std::string& storageID() const noexcept { return mStorageID; }
 
     static void obRegister(OBRegistry&);
 
 private:
-    HXGraphstoreAnnotationSource() = default;
+    HXGraphstoreAnnotationSource();
     void installCacheLocked(Ref<HXAnnotationCache> cache);
+    void unregisterLocked();
 
     std::recursive_mutex _lock;  // re-entrant: a client may read the source while it is told of a change
-    Ref<HXAnnotationController> _annotationController;
-    std::string _storageID;
-    std::vector<OBObject*> _interestedParties;  // not retained: a client removes its interest before it ends
-    Weak<HXModelContentNode> _contentNode;
-    Ref<HXAnnotationCache> _cachedAnnotations;
+    Ref<HXAnnotationController> mAnnotationController;
+    std::string mStorageID;
+    // By identity, not retained (a client removes its interest when it ends; one that dies leaves the set).
+    Ref<RVUMutablePointerSet> mInterestedParties;
+    Weak<HXModelContentNode> mContentNode;  // not retained: the node outlives its storages' sources
+    Ref<HXAnnotationCache> mCachedAnnotations;
 };

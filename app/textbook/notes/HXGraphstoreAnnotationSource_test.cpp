@@ -133,3 +133,33 @@ TEST(HXGraphstoreAnnotationSource, ChangesReachOnlyTheClientsWhoseRangeTheyTouch
     source->removeInterest(near.get());
     source->removeInterest(far.get());
 }
+
+TEST(HXGraphstoreAnnotationSource, AfterTeardownTheCacheStaysButIsNoLongerRenewedAndGoneClientsAreNotTold) {
+    Book book;
+    const std::string storageUID = book.node->annotationIDForInfo(book.storage.get());
+    auto source = HXGraphstoreAnnotationSource::makeWithAnnotationController_contentNode_storageId(book.annotations.get(), book.node.get(),
+                                                                                                    storageUID);
+    auto client = TClient::make({0, 100});
+    source->addInterest(client.get());
+    {
+        // A client that ends without removing its interest leaves the set.
+        auto gone = TClient::make({0, 100});
+        source->addInterest(gone.get());
+    }
+    ASSERT_TRUE(book.annotations->addAnnotationForStorage_range_contentNode_style_undoContext(book.storage.get(), {2, 4}, book.node.get(), 3, {}));
+    EXPECT_EQ(client->told, (std::vector<OBRange>{{2, 4}}));
+    EXPECT_EQ(source->annotations().size(), 1u);
+
+    EXPECT_EQ(source->annotationController(), book.annotations);
+    source->annotationControllerTeardown();
+    EXPECT_FALSE(source->annotationController());
+    ASSERT_TRUE(book.annotations->addAnnotationForStorage_range_contentNode_style_undoContext(book.storage.get(), {20, 4}, book.node.get(), 3, {}));
+    EXPECT_EQ(client->told.size(), 1u) << "no longer observing";
+    EXPECT_EQ(source->annotations().size(), 1u) << "the last cache stays readable";
+
+    // Given a controller again, it observes the node through it.
+    source->setAnnotationController(book.annotations);
+    source->updateAnnotations();
+    EXPECT_EQ(source->annotations().size(), 2u);
+    source->removeInterest(client.get());
+}

@@ -12,13 +12,18 @@ OB_REGISTERS(HXSearchIndexLoadOperation);
 
 Ref<HXSearchIndexLoadOperation> HXSearchIndexLoadOperation::makeWithDelegate_documentRoot(OBObject* delegate, HXDocumentRoot* root) {
     Ref<HXSearchIndexLoadOperation> op = adopt(new HXSearchIndexLoadOperation());
-    op->_delegate.set(delegate);
-    op->_root = Weak<OBObject>(root);
-    if (root) {
-        op->_packagePath = root->zipPackage();
-        if (Ref<HXDocumentProperties> properties = root->properties()) op->_entry = properties->searchIndexEntry();
-    }
+    op->initWithDelegate_documentRoot(delegate, root);
     return op;
+}
+
+void HXSearchIndexLoadOperation::initWithDelegate_documentRoot(OBObject* delegate, OBObject* object) {
+    auto* root = dynamic_cast<HXDocumentRoot*>(object);
+    _delegate.set(delegate);
+    _root = Weak<OBObject>(root);
+    if (root) {
+        _packagePath = root->zipPackage();
+        if (Ref<HXDocumentProperties> properties = root->properties()) _entry = properties->searchIndexEntry();
+    }
 }
 
 bool HXSearchIndexLoadOperation::p_read() {
@@ -48,6 +53,8 @@ void HXSearchIndexLoadOperation::obRegister(OBRegistry& r) {
     r.protocol("PFQWOperationLoadDelegate").required<bool()>("operationShouldCancelLoad").required<void()>("cancel");
     r.protocol("HXSearchIndexLoadOperationDelegate").required<void(HXSearchIndexLoadOperation*)>("searchIndexLoadOperationFailed:");
     r.def<C, OBOperation>("HXSearchIndexLoadOperation")
+        .factory([] { return Ref<OBObject>(adopt(new C())); })
+        .exposed("initWithDelegate:documentRoot:", &C::initWithDelegate_documentRoot)
         .dispatched("main", &C::impl_main)
         .adopts("PFQWOperationLoadDelegate")
         .exposed("operationShouldCancelLoad", &C::operationShouldCancelLoad);

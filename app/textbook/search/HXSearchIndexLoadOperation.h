@@ -17,6 +17,8 @@ class HXSearchIndexLoadOperation : public OBOperation, public PFQWOperationLoadD
 public:
     // "initWithDelegate:documentRoot:": the package and the entry are the root's, taken now.
     static Ref<HXSearchIndexLoadOperation> makeWithDelegate_documentRoot(OBObject* delegate, HXDocumentRoot* root);
+    // The same on an instance made by name (the annotation locator's load, from a folder before this one).
+    void initWithDelegate_documentRoot(OBObject* delegate, OBObject* root);
 
     bool operationShouldCancelLoad() override { return isCancelled(); }
     void cancelLoad() override { cancel(); }

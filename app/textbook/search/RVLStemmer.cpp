@@ -21,6 +21,7 @@ RVLStemmer::~RVLStemmer() {
 
 std::string RVLStemmer::stemWord(std::string_view word) {
     if (!_stemmer || word.empty() || word.size() > size_t(INT_MAX) || !obIsValidUTF8(word)) return {};
+    std::lock_guard hold(_lock);
     const sb_symbol* stem =
         sb_stemmer_stem(_stemmer, reinterpret_cast<const sb_symbol*>(word.data()), static_cast<int>(word.size()));
     if (!stem) return std::string(word);

@@ -1,9 +1,11 @@
 #pragma once
 // Reduces a lowercase English word to its stem, so that a query meets every form of the word the index holds.
-// One stemmer is used from one thread at a time; its owner remakes it with itself.
+// The library's stemmer keeps its result in itself, so stemming is one word at a time under the stemmer's lock:
+// the search and the annotation locator may stem for one index on two threads.
 
 #include "platform/core/OBObject.h"
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -27,5 +29,6 @@ public:
 private:
     RVLStemmer() = default;
 
+    std::mutex _lock;
     sb_stemmer* _stemmer = nullptr;
 };

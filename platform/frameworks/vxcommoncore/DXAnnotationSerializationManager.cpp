@@ -129,5 +129,13 @@ void DXAnnotationSerializationManager::removeOfflineDBFilesWithAssetID_exceptBoo
 void DXAnnotationSerializationManager::obRegister(OBRegistry& r) {
     r.def<DXAnnotationSerializationManager, OBObject>("DXAnnotationSerializationManager")
         .classMethod("managedBooksAllowedToSync", &DXAnnotationSerializationManager::managedBooksAllowedToSync)
-        .exposed("isAssetOfflineWithAssetID:", &DXAnnotationSerializationManager::isAssetOfflineWithAssetID);
+        .exposed("isAssetOfflineWithAssetID:", &DXAnnotationSerializationManager::isAssetOfflineWithAssetID)
+        // What a book's document root asks of its manager, which it makes by name.
+        .exposed("takeBookOfflineIfManagedWithAnnotationProvider:assetID:",
+                 &DXAnnotationSerializationManager::takeBookOfflineIfManagedWithAnnotationProvider_assetID)
+        .exposed("annotationProviderForOfflineDBWithAssetID:", &DXAnnotationSerializationManager::annotationProviderForOfflineDBWithAssetID)
+        .exposed("removeOfflineDBFilesWithAssetID:exceptBookVersionString:",
+                 &DXAnnotationSerializationManager::removeOfflineDBFilesWithAssetID_exceptBookVersionString)
+        .exposed("protected_takeAssetOfflineWithProvider:assetID:copyData:",
+                 &DXAnnotationSerializationManager::protected_takeAssetOfflineWithProvider_assetID_copyData);
 }

@@ -39,20 +39,6 @@ public:
     std::string versionString() const { return "1.0"; }
 };
 
-// The book's annotation store stays online: nothing is taken offline.
-class TStudySerializationManager : public OBObject {
-public:
-    bool isOffline(const std::string&) { return false; }
-    bool takeOffline(OBObject*, const std::string&) { return false; }
-    bool went(OBObject*, OBObject*, OBObject*, const std::string&, OBURL*, bool) { return false; }
-    Ref<OBObject> providerFor(const std::string&) { return nullptr; }
-    void removeOthers(const std::string&, const std::string&) {}
-};
-
-inline OBValue makeStudyManager(OBObject*, OBSel, const std::string&, OBURL*, const std::string&, const std::string&, bool) {
-    return OBValue(Ref<OBObject>(adopt(new TStudySerializationManager())));
-}
-
 inline void registerStudyDoubles() {
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
@@ -61,17 +47,7 @@ inline void registerStudyDoubles() {
             .exposed("assetID", &TStudyAsset::assetID)
             .exposed("isManagedBook", &TStudyAsset::isManagedBook);
         r.def<TStudyBookVersion, OBObject>("TStudyBookVersion").exposed("versionString", &TStudyBookVersion::versionString);
-        r.def<TStudySerializationManager, OBObject>("HXAnnotationSerializationManager")
-            .classFunction("annotationSerializationManagerWithAssetID:assetURL:bookVersionString:"
-                           "pathToAssetContextDirectory:isManagedBook:",
-                           &makeStudyManager)
-            .exposed("isAssetOfflineWithAssetID:", &TStudySerializationManager::isOffline)
-            .exposed("takeBookOfflineIfManagedWithAnnotationProvider:assetID:", &TStudySerializationManager::takeOffline)
-            .exposed("wentOfflineAfterHandleAnnotationProvider:willEncounterAnnotationAssetVersion:assetAssetVersion:"
-                     "assetID:assetURL:copyIfGoingOffline:",
-                     &TStudySerializationManager::went)
-            .exposed("annotationProviderForOfflineDBWithAssetID:", &TStudySerializationManager::providerFor)
-            .exposed("removeOfflineDBFilesWithAssetID:exceptBookVersionString:", &TStudySerializationManager::removeOthers);
+        // The book's own serialisation manager decides: its records are of the open version, so it stays online.
         obRegisterLibrary_app_import_textbook(r);  // the importer's folders come after the textbook's
         obRegisterLibrary_app_import_css(r);
         return true;
