@@ -123,9 +123,10 @@ bool HXWPagedCanvasController::createViewIfNeededWithFrame_viewScale(GFRect fram
         _clippingLayerHost = nullptr;
     }
     _scrollView->setPagingEnabled(true);
-    _view = UXView::make(saneRect(frame));
-    _scrollView->removeFromSuperview();
-    _view->addSubview(_scrollView.get());
+    // The host's own view holds the scroll view: a host whose view is loaded shows its canvas, so the canvas
+    // makes the views its reps host (a zoomable page's scroll view in the expanded stage).
+    _view = Ref<UXView>(_layerHost->view());
+    _view->setFrame(saneRect(frame));
     _scrollView->setShowsHorizontalScrollIndicator(false);
     _scrollView->setShowsVerticalScrollIndicator(false);
     hxDisableAllGestures(_icc.get());
