@@ -39,6 +39,9 @@ TEST_F(UXRenderGallery, ThreeColouredItemsSwipedTwiceShowTheThird) {
     EXPECT_TRUE(isColour(*image, 110, 210, 255, 0, 0));
     EXPECT_TRUE(isColour(*image, 490, 390, 255, 0, 0));
     EXPECT_TRUE(isColour(*image, 300, 420, 255, 255, 255)) << "below the stage, the page";
+    EXPECT_TRUE(isColour(*image, 240, 480, 255, 0, 0)) << "the strip shows each item's thumbnail";
+    EXPECT_TRUE(isColour(*image, 300, 480, 0, 255, 0));
+    EXPECT_TRUE(isColour(*image, 360, 480, 0, 0, 255));
 
     ASSERT_EQ(draw(kThree, std::string("[") + kSwipe + ", " + kSwipe + "]", &image), 0) << read("stderr");
     ASSERT_TRUE(image);

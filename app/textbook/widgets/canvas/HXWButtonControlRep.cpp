@@ -164,6 +164,7 @@ void HXWButtonControlRep::obRegister(OBRegistry& r) {
         .exposed("setHighlighted:", &C::setHighlighted)
         .exposed("highlightLayer", &C::highlightLayer)
         .exposed("didUpdateLayer:", &C::didUpdateLayer)
+        .exposed("displayLayer:", &C::displayLayer)
         .exposed("canHandleGesture:", &C::canHandleGesture)
         .exposed("handleGesture:", &C::handleGesture)
         .dispatched("updateFromLayout", &C::impl_updateFromLayout)

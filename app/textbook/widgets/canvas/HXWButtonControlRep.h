@@ -27,6 +27,9 @@ public:
     RVUImage* imageForState_highlighted(int64_t state, bool highlighted);
     size_t cachedImageCount() const noexcept { return _cachedImages.size(); }
     void didUpdateLayer(UXLayer* layer);  // "didUpdateLayer:": fills the layer
+    // "displayLayer:": the layer's contents are the button's image, so a redisplay (a bounds change asks for
+    // one) keeps them instead of drawing an empty backing store over them.
+    void displayLayer(UXLayer*) {}
 
     bool canHandleGesture(RVDGesture* gesture) override;
     bool handleGesture(RVDGesture* gesture) override;

@@ -148,4 +148,9 @@ TEST_F(HXWButtonControlRepTest, MissingImagesFallBackAndAreCached) {
     rep->setHighlighted(false);
     rep->didUpdateLayer(rep->layer());
     EXPECT_FALSE(rep->highlightLayer());
+
+    // A new size asks the layer to redisplay; the image stays rather than an empty drawing over it.
+    rep->layer()->setBounds({{0, 0}, {37, 23}});
+    rep->layer()->displayIfNeeded();
+    EXPECT_EQ(rep->layer()->contents(), Ref<OBObject>(normal->GFImageForNaturalSize())) << "kept over a redisplay";
 }

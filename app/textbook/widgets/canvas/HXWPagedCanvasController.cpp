@@ -123,9 +123,10 @@ bool HXWPagedCanvasController::createViewIfNeededWithFrame_viewScale(GFRect fram
         _clippingLayerHost = nullptr;
     }
     _scrollView->setPagingEnabled(true);
-    _view = UXView::make(saneRect(frame));
-    _scrollView->removeFromSuperview();
-    _view->addSubview(_scrollView.get());
+    // The host's own view holds the scroll view: a host whose view is loaded shows its canvas, so the canvas
+    // makes the views its reps host (a zoomable page's scroll view in the expanded stage).
+    _view = Ref<UXView>(_layerHost->view());
+    _view->setFrame(saneRect(frame));
     _scrollView->setShowsHorizontalScrollIndicator(false);
     _scrollView->setShowsVerticalScrollIndicator(false);
     hxDisableAllGestures(_icc.get());
@@ -336,7 +337,53 @@ void HXWPagedCanvasController::interactiveCanvasControllerDidStopScrolling(OBObj
 }
 
 void HXWPagedCanvasController::interactiveCanvasControllerDidLayout(OBObject*) {
+    Ref<HXWPagedCanvasController> hold(this);  // the delegate may let the controller go
     hxwTell(delegate(), "pagedCanvasControllerDidLayout:", static_cast<OBObject*>(this));
+    refreshRenderedPages();
+}
+
+void HXWPagedCanvasController::interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread(OBObject*) {
+    Ref<HXWPagedCanvasController> hold(this);
+    hxwTell(delegate(), "pagedCanvasControllerDidLayoutAndRenderOnBackgroundThread:", static_cast<OBObject*>(this));
+    updateInfos(false);
+    refreshRenderedPages();
+}
+
+void HXWPagedCanvasController::refreshRenderedPages() {
+    static const char* const kAsk = "pagedCanvasController:renderedPageIndexSetFromReps:";
+    OBObject* d = delegate();
+    if (!d || !_icc || !hxwAnswers(d, kAsk)) return;
+    const std::vector<Ref<RVDRep>>& top = _icc->canvas()->topLevelReps();
+    const std::vector<Ref<OBObject>> reps(top.begin(), top.end());
+    std::vector<uint64_t> pages = hxwAsk<std::vector<uint64_t>>(d, kAsk, static_cast<OBObject*>(this), reps);
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    _renderedPageIndexes = std::move(pages);
+}
+
+// While the reader scrolls a middle page, the offset is held to pages that are drawn, so no blank page shows.
+GFPoint HXWPagedCanvasController::interactiveCanvasController_restrictedContentOffset_forViewScale(OBObject*, GFPoint offset,
+                                                                                                  double viewScale) {
+    const uint64_t page = pageIndex(), count = pageCount();
+    if (!_icc || !_icc->currentlyScrolling() || _renderedPageIndexes.empty() || page == 0 || page == OBNotFound || page + 1 >= count)
+        return offset;
+    if (!hxwAsk<bool>(delegate(), "pagedCanvasControllerRestrictVisibleToRenderedContent:", static_cast<OBObject*>(this)))
+        return offset;
+    // The page width in the offset's own units.
+    const double w = double(_icc->visibleUnscaledRect().size.width) * sane(viewScale);
+    if (!(w > 0) || !std::isfinite(offset.x)) return offset;
+    const auto pageAt = [&](double x) { return double(_pageOffset) + std::trunc(x / w); };
+    const double first = pageAt(offset.x), last = pageAt(offset.x + w - 1);
+    double lo = double(_renderedPageIndexes.front()), hi = double(_renderedPageIndexes.back());
+    bool seen = false;
+    for (uint64_t rendered : _renderedPageIndexes)
+        if (double(rendered) >= first && double(rendered) <= last) {
+            lo = seen ? std::min(lo, double(rendered)) : double(rendered);
+            hi = seen ? std::max(hi, double(rendered)) : double(rendered);
+            seen = true;
+        }
+    offset.x = GFFloat(std::clamp(double(offset.x), w * lo, w * hi));
+    return offset;
 }
 
 OBObject* HXWPagedCanvasController::interactiveCanvasController_layoutGeometryProviderForLayout(OBObject*, OBObject* layout) {
@@ -458,5 +505,10 @@ void HXWPagedCanvasController::obRegister(OBRegistry& r) {
                  &C::interactiveCanvasController_delegateConformingToProtocol_forRep)
         .exposed("interactiveCanvasControllerDidScroll:", &C::interactiveCanvasControllerDidScroll)
         .exposed("interactiveCanvasControllerDidStopScrolling:", &C::interactiveCanvasControllerDidStopScrolling)
-        .exposed("interactiveCanvasControllerDidLayout:", &C::interactiveCanvasControllerDidLayout);
+        .exposed("interactiveCanvasControllerDidLayout:", &C::interactiveCanvasControllerDidLayout)
+        .exposed("canvasDidLayout:", &C::canvasDidLayout)
+        .exposed("interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread:",
+                 &C::interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread)
+        .exposed("interactiveCanvasController:restrictedContentOffset:forViewScale:",
+                 &C::interactiveCanvasController_restrictedContentOffset_forViewScale);
 }

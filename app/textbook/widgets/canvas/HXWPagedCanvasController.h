@@ -21,6 +21,7 @@
 class HXWClippingLayerHost;
 class OBDispatchQueue;
 class RVDInfo;
+class RVDCanvas;
 class RVDInteractiveCanvasController;
 class RVDVynCanvasViewController;
 class RVKScrollView;
@@ -88,6 +89,12 @@ public:
     void interactiveCanvasControllerDidScroll(OBObject* icc);
     void interactiveCanvasControllerDidStopScrolling(OBObject* icc);
     void interactiveCanvasControllerDidLayout(OBObject* icc);
+    void canvasDidLayout(RVDCanvas*) { interactiveCanvasControllerDidLayout(nullptr); }  // how the engine says it
+    void interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread(OBObject* icc);
+    // "interactiveCanvasController:restrictedContentOffset:forViewScale:": a scroll stays on drawn pages.
+    GFPoint interactiveCanvasController_restrictedContentOffset_forViewScale(OBObject* icc, GFPoint offset, double viewScale);
+    // The pages whose reps are drawn, as the delegate last reported them; empty when it reports none.
+    const std::vector<uint64_t>& renderedPageIndexes() const noexcept { return _renderedPageIndexes; }
 
     static void obRegister(OBRegistry&);
 
@@ -106,6 +113,7 @@ private:
     void applyInfos(const std::vector<Ref<RVDInfo>>& infos, OBRange range);
     void noteMostVisiblePage();
     void applyRasterization();
+    void refreshRenderedPages();
 
     Ref<OBObject> _documentRoot;
     Weak<OBObject> _delegate;
@@ -125,4 +133,5 @@ private:
     uint64_t _preloadedPageIndex = OBNotFound;
     uint64_t _mostVisiblePageIndex = OBNotFound;
     OBRange _loadedPageRange{OBNotFound, 0};
+    std::vector<uint64_t> _renderedPageIndexes;  // sorted
 };

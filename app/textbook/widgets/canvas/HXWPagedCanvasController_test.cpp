@@ -207,3 +207,56 @@ TEST_F(HXWPagedCanvasControllerTest, AnAnimatedPageChangeSurvivesTheSameFrameSet
     EXPECT_EQ(paged->pageIndex(), 1u);
     EXPECT_EQ(paged->scrollView()->contentOffset().x, 200);
 }
+
+namespace {
+
+// Pages that report only some of themselves drawn, and ask to keep scrolling inside those.
+class TRenderedPagesOwner : public TPagesOwner {
+public:
+    std::vector<uint64_t> rendered;
+    size_t repsSeen = 0;
+    std::vector<uint64_t> renderedFrom(OBObject*, const std::vector<Ref<OBObject>>& reps) {
+        repsSeen = reps.size();
+        return rendered;
+    }
+    bool restrict(OBObject*) { return true; }
+};
+
+}  // namespace
+
+// Mid-strip, a drag towards a page that is not drawn yet holds on the drawn ones, and reaches one that is.
+TEST_F(HXWPagedCanvasControllerTest, ADragKeepsToDrawnPages) {
+    static const bool once = [] {
+        OBRegistry::shared()
+            .def<TRenderedPagesOwner, TPagesOwner>("THXWRenderedPagesOwner")
+            .exposed("pagedCanvasController:renderedPageIndexSetFromReps:", &TRenderedPagesOwner::renderedFrom)
+            .exposed("pagedCanvasControllerRestrictVisibleToRenderedContent:", &TRenderedPagesOwner::restrict);
+        return true;
+    }();
+    (void)once;
+    Ref<TRenderedPagesOwner> drawn = adopt(new TRenderedPagesOwner());
+    drawn->makePages(10);
+    drawn->rendered = {5, 3, 5};  // unsorted, repeated: kept as a sorted set
+    paged->setDelegate(drawn.get());
+    showViews();
+    paged->setPageIndex(5);
+    OBTestPump::drain();
+    EXPECT_EQ(paged->renderedPageIndexes(), (std::vector<uint64_t>{3, 5}));
+    EXPECT_GT(drawn->repsSeen, 0u) << "asked with the canvas's top-level reps";
+
+    Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
+    driver->swipe({150, 50}, {-120, 0});
+    driver->wait(2);
+    OBTestPump::drain();
+    EXPECT_EQ(paged->pageIndex(), 5u) << "page 6 is not drawn";
+    EXPECT_EQ(paged->scrollView()->contentOffset().x, 1000);
+
+    drawn->rendered = {5, 6};
+    paged->setPageIndex(4);  // a layout, so the new set is read
+    paged->setPageIndex(5);
+    OBTestPump::drain();
+    driver->swipe({150, 50}, {-120, 0});
+    driver->wait(2);
+    OBTestPump::drain();
+    EXPECT_EQ(paged->pageIndex(), 6u) << "a drawn page is reached";
+}

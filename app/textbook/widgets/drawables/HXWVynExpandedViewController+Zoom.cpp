@@ -36,6 +36,11 @@ constexpr uint64_t kFlexibleWidthAndHeight = 18;  // width 2, height 16
 bool near(double a, double b) { return std::fabs(float(a - b)) < float(HXWVynExpandedViewController::kZoomTolerance); }
 
 GFSize sizeOf(const UXView* view) { return view ? view->frame().size : GFSize{0, 0}; }
+// Boxed: hosts answer these with objects of their own types.
+OBObject* askObject(OBObject* target, const char* selector) {
+    const OBSel sel = obSel(selector);
+    return target && obRespondsToSelector(target, sel) ? obSendBoxed(target, sel).object().get() : nullptr;
+}
 }  // namespace
 
 // --- Set-up ------------------------------------------------------------------------------------------
@@ -76,8 +81,8 @@ void HXWVynExpandedViewController::p_setUpScrollViewAndCanvas() {
 
     UXGestureRecognizer* zoom = _scrollView->pinchGestureRecognizer();
     if (OBObject* other = hxwAskOr<OBObject*>(rep, "expandedZoomableInteractiveCanvasController", nullptr)) {
-        OBObject* cvc = hxwAskOr<OBObject*>(hxwAskOr<OBObject*>(other, "layerHost", nullptr), "asVynCVC", nullptr);
-        if (auto* theirs = dynamic_cast<UXGestureRecognizer*>(hxwAskOr<OBObject*>(cvc, "zoomGestureRecognizer", nullptr))) zoom = theirs;
+        OBObject* cvc = askObject(askObject(other, "layerHost"), "asVynCVC");
+        if (auto* theirs = dynamic_cast<UXGestureRecognizer*>(askObject(cvc, "zoomGestureRecognizer"))) zoom = theirs;
     }
     if (zoom) zoom->requireGestureRecognizerToFail(_transformGR.get());
 }

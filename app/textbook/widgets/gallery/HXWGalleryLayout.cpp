@@ -15,6 +15,7 @@
 #include "app/textbook/widgets/gallery/HXWGalleryInfo.h"
 #include "app/textbook/widgets/gallery/HXWGalleryItem.h"
 
+#include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -196,7 +197,8 @@ std::vector<Ref<OBObject>> HXWGalleryLayout::infosForThumbnailTrackPages(OBRange
 std::vector<uint64_t> HXWGalleryLayout::pageIndexesFromStageReps(const std::vector<Ref<OBObject>>& reps) const {
     std::vector<uint64_t> out;
     for (const Ref<OBObject>& rep : reps) {
-        OBObject* info = rep ? hxwAsk<OBObject*>(rep.get(), "info") : nullptr;
+        const auto* r = dynamic_cast<const RVDRep*>(rep.get());
+        const OBObject* info = r ? static_cast<const OBObject*>(r->info()) : nullptr;
         if (!info) continue;
         auto it = std::find_if(_stageInfos.begin(), _stageInfos.end(), [info](const Ref<OBObject>& i) { return i.get() == info; });
         if (it != _stageInfos.end()) out.push_back(uint64_t(it - _stageInfos.begin()));

@@ -507,6 +507,19 @@ void RVDInteractiveCanvasController::scrollViewWillBeginDragging(UXScrollView*) 
 }
 
 void RVDInteractiveCanvasController::scrollViewDidScroll(UXScrollView*) {
+    // The delegate may hold a scroll back (a paged canvas keeps to its drawn pages); the held offset is not asked
+    // about again, so two answers cannot chase each other.
+    static const OBSel restrict = obSel("interactiveCanvasController:restrictedContentOffset:forViewScale:");
+    if (Ref<OBObject> d = _delegate.lock(); !_restrictingOffset && d && obRespondsToSelector(d.get(), restrict)) {
+        const GFPoint now = _scrollView->contentOffset();
+        const GFPoint held = obSend<GFPoint>(d.get(), restrict, static_cast<OBObject*>(this), now, double(viewScale()));
+        if (RVDIsFinitePoint(held) && !GFPointEqualToPoint(held, now)) {
+            _restrictingOffset = true;
+            _scrollView->setContentOffset(held);
+            _restrictingOffset = false;
+            return;
+        }
+    }
     OBNotificationCenter::defaultCenter()->postNotificationName_object(RVDCanvasDidScrollNotification, this);
     tellDelegate("interactiveCanvasControllerDidScroll:");
 }

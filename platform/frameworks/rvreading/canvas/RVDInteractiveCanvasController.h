@@ -298,6 +298,7 @@ private:
     bool _passAgain = false;  // invalidated while the pass ran
     GFRect _contentBounds = GFRectNull;  // as of the last layout
     bool _layoutScheduled = false;
+    bool _restrictingOffset = false;  // while a held scroll offset is applied
     bool _animatingScroll = false, _zooming = false;
     // Pinch zoom: the range, and the pinch under way (the unscaled point under the fingers and where it stands
     // in the scroll view's frame).
