@@ -133,7 +133,7 @@ TEST_F(HXWGalleryRepExpandedTest, ADoubleTapZoomsInAndAgainOut) {
     HXWGalleryRep* rep = present(showGallery());
     ASSERT_NE(rep, nullptr);
     HXWZoomableCanvasController* zoomable = rep->zoomableCanvasControllerForItemIndex(0);
-    if (!zoomable || !zoomable->interactiveCanvasController()) GTEST_SKIP() << "the zoomable page was not made";
+    ASSERT_TRUE(zoomable && zoomable->interactiveCanvasController()) << "the zoomable page was made";
     RVDInteractiveCanvasController* zicc = zoomable->interactiveCanvasController();
     const double fit = rep->galleryLayout()->zoomableItemMinimumViewScaleForItem(gallery->itemAtIndex(0));
     const GFRect stage = rep->galleryLayout()->stageFrame();
