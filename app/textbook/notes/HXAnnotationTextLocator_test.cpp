@@ -192,8 +192,9 @@ TEST(HXAnnotationTextLocator, AnIndexLoadPastTheTimeOutIsReportedAndMakesNoLocat
         done = true;
     });
     // The load has started and the locator waits on the clock for it.
+    // The deadline is the time-out from now, give or take the dispatch time's rounding.
     ASSERT_TRUE(OBTestPump::runUntil([&] {
-        return IndexLoadGate::loadIsWaiting() && OBClock::shared().nextDeadline() <= start + HXAnnotationTextLocatorIndexLoadTimeout;
+        return IndexLoadGate::loadIsWaiting() && OBClock::shared().nextDeadline() <= start + HXAnnotationTextLocatorIndexLoadTimeout + 0.001;
     }));
     // Moved from another thread: the main thread's advance would wait for the held load's queue to settle.
     const auto advance = [](double seconds) { std::thread([seconds] { OBClock::shared().advance(seconds); }).join(); };
@@ -280,7 +281,7 @@ TEST(HXAnnotationTextLocator, NotesWaitForTheNextOpeningWhenTheIndexLoadsTooLate
         before = records(book);
         ASSERT_TRUE(book.controller->isMigrationHeld());
         ASSERT_TRUE(OBTestPump::runUntil([&] {
-            return IndexLoadGate::loadIsWaiting() && OBClock::shared().nextDeadline() <= start + HXAnnotationTextLocatorIndexLoadTimeout;
+            return IndexLoadGate::loadIsWaiting() && OBClock::shared().nextDeadline() <= start + HXAnnotationTextLocatorIndexLoadTimeout + 0.001;
         }));
         std::thread([] { OBClock::shared().advance(HXAnnotationTextLocatorIndexLoadTimeout + 1); }).join();
         ASSERT_TRUE(OBTestPump::runUntil([&] { return capture.contains("search index did not load within 30 seconds"); }));
