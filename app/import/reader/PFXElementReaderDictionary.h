@@ -8,6 +8,7 @@
 #include "app/import/reader/PFXXmlStackEntry.h"
 
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,6 +25,10 @@ public:
         addEntryWithElementName(name, nullptr, mappingClass);
     }
     void addEntryWithElementName(const char* name, const char* ns, PFXElementReaderClass mappingClass);
+    // Each of the names in the namespace to the same reader.
+    void addEntriesWithElementNames(const char* ns, std::initializer_list<const char*> names, PFXElementReaderClass mappingClass) {
+        for (const char* name : names) addEntryWithElementName(name, ns, mappingClass);
+    }
     // "p_elementInfoForElementName:elementNamespace:": exactly that pair, or none; no lock.
     PFXElementReaderInfo* p_elementInfoForElementName(const xmlChar* name, const xmlChar* ns) const;
     // "elementInfoForElementName:elementNamespace:": the binding, made for a fall-through table.

@@ -46,13 +46,13 @@ PFXElementReaderDictionary* PFQWGlossaryHtmlDocument::elementReaders() const {
     static const Ref<PFXElementReaderDictionary> table = [] {
         Ref<PFXElementReaderDictionary> readers = PFXElementReaderDictionary::makeWithFallThroughAllowed(true);
         auto bindIn = [&](const char* ns, std::initializer_list<const char*> names, PFXElementReaderClass reader) {
-            for (const char* name : names) readers->addEntryWithElementName(name, ns, reader);
+            readers->addEntriesWithElementNames(ns, names, reader);
         };
         auto bind = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
-            bindIn(PFXConstants::kXhtmlNamespace, names, reader);
+            readers->addEntriesWithElementNames(PFXConstants::kXhtmlNamespace, names, reader);
         };
         auto bindSvg = [&](std::initializer_list<const char*> names, PFXElementReaderClass reader) {
-            bindIn(PFXConstants::kSvgNamespace, names, reader);
+            readers->addEntriesWithElementNames(PFXConstants::kSvgNamespace, names, reader);
         };
         bind({"html", "head", "section", "article", "hgroup", "nav", "header", "footer", "cite", "dfn", "abbr", "dl",
               "blockquote", "colgroup", "tbody", "tfoot", "thead", "address", "figure", "figcaption", "aside"},
