@@ -309,6 +309,7 @@ void HXWScrollableCanvasController::rebuild(bool updateInfos) {
         scroll->setScrollIndicatorInsets({4, 0, 0, 2 - contentInsets().right});
     if (updateInfos) refreshInfos();
     addStrokeLayer();
+    applyMask();
     _icc->layoutInvalidated();
 }
 
@@ -340,6 +341,14 @@ void HXWScrollableCanvasController::addStrokeLayer() {
     _strokeView->layer()->setMasksToBounds(false);
     _strokeView->layer()->addSublayer(_strokeLayer.get());
     UXTransaction::commit();
+}
+
+// The delegate's mask cuts and fades the inner canvas: on the clip in layer mode, on the scroll view in view mode.
+void HXWScrollableCanvasController::applyMask() {
+    UXLayer* target = _clippingLayerHost ? _clippingLayerHost->layer() : (scrollView() ? scrollView()->layer() : nullptr);
+    if (!target) return;
+    Ref<UXLayer> mask(askOr<UXLayer*>(delegate(), "maskLayerForScrollableCanvasController:", nullptr, static_cast<OBObject*>(this)));
+    if (mask != target->mask()) target->setMask(std::move(mask));
 }
 
 void HXWScrollableCanvasController::teardownController() {

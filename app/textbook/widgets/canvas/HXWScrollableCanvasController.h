@@ -122,6 +122,7 @@ private:
     void rebuild(bool updateInfos);
     void refreshInfos();
     void addStrokeLayer();
+    void applyMask();
     void placeScrollView(GFRect innerFrame, double scale);
     void placeLayerHost(GFRect frame, double scale);
     double scaleForFrame(GFRect frame, double scale) const;
