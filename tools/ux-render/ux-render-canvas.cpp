@@ -2,6 +2,7 @@
 #include "tools/ux-render/ux-render-widget-actions.h"
 #include "tools/ux-render/ux-render-textbook-document.h"
 #include "tools/ux-render/ux-render-gallery.h"
+#include "tools/ux-render/ux-render-viewport.h"
 #include "tools/ux-render/ux-render-gutter.h"
 #include "tools/ux-render/ux-render-table.h"
 #include "tools/ux-render/ux-render-equation.h"
@@ -242,6 +243,10 @@ struct Reader {
             return readCanvasControlInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
         }
         if (isGalleryInfo(d)) return readGalleryInfo(d, context, folder, out);
+        if (isViewportInfo(d)) {
+            if (depth >= kMaxGroupDepth) return fail("viewports nest too deep");
+            return readViewportInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
+        }
         if (isInteractiveImageInfo(d)) return readInteractiveImageInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
         if (isWidgetInfo(d)) {
             if (depth >= kMaxGroupDepth) return fail("widgets nest too deep");
@@ -260,7 +265,7 @@ struct Reader {
             out = group;
             return true;
         }
-        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group, widget or control");
+        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group, widget, viewport or control");
     }
 };
 
