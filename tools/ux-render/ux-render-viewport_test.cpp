@@ -1,5 +1,5 @@
-// A viewport on the textbook canvas: the real viewport widget shows the top of its taller canvas, fades its top
-// and bottom edges, and draws its default box for a hostile canvas size.
+// A viewport on the textbook canvas: the real viewport widget shows the top of its taller canvas, scrolls it
+// under a swipe, fades its top and bottom edges, and draws its default box for a hostile canvas size.
 
 #include "tools/ux-render/UXRenderToolTest.h"
 
@@ -30,7 +30,7 @@ const char* kBands = R"({"canvasSize": [200, 600], "background": "#ffffff", "inf
 
 }  // namespace
 
-TEST_F(UXRenderViewport, ItShowsTheTopOfItsCanvasWithFadedEdges) {
+TEST_F(UXRenderViewport, ItShowsTheTopOfItsCanvasAndASwipeUpItsBottomWithFadedEdges) {
     Ref<GFImage> image;
     ASSERT_EQ(draw(kBands, R"([{"wait": 0.1}])", &image), 0) << read("stderr");
     ASSERT_TRUE(image);
@@ -38,6 +38,13 @@ TEST_F(UXRenderViewport, ItShowsTheTopOfItsCanvasWithFadedEdges) {
     EXPECT_TRUE(isColour(*image, 200, 450, 255, 255, 255)) << "below the box, the page";
     const GFPixel edge = image->pixelAt(200, 200);
     EXPECT_GT(edge.green, 100) << "the top edge fades into the box's white";
+
+    ASSERT_EQ(draw(kBands, R"([{"swipe": [200, 395, 0, -190]}, {"wait": 3}])", &image), 0) << read("stderr");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isColour(*image, 200, 300, 0, 0, 255)) << "swiped up to the bottom band";
+    EXPECT_TRUE(isColour(*image, 200, 450, 255, 255, 255)) << "the page stays where it was";
+    EXPECT_GT(image->pixelAt(200, 398).green, 100) << "the bottom edge fades too, after the scroll";
+    EXPECT_EQ(read("stdout").find("expand"), std::string::npos) << "a scroll opens nothing: " << read("stdout");
 }
 
 TEST_F(UXRenderViewport, AHostileCanvasSizeDrawsTheDefaultBoxWithoutError) {

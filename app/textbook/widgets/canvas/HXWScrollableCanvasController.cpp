@@ -348,8 +348,24 @@ void HXWScrollableCanvasController::applyMask() {
     UXLayer* target = _clippingLayerHost ? _clippingLayerHost->layer() : (scrollView() ? scrollView()->layer() : nullptr);
     if (!target) return;
     Ref<UXLayer> mask(askOr<UXLayer*>(delegate(), "maskLayerForScrollableCanvasController:", nullptr, static_cast<OBObject*>(this)));
+    _maskFrame = mask ? mask->frame() : GFRectZero;
     if (mask != target->mask()) target->setMask(std::move(mask));
+    keepMaskInPlace();
 }
+
+// A mask lies in its layer's bounds, which a scroll view moves with its content: the mask moves back.
+void HXWScrollableCanvasController::keepMaskInPlace() {
+    RVDScrollView* scroll = _clippingLayerHost ? nullptr : scrollView();
+    UXLayer* mask = scroll ? scroll->layer()->mask().get() : nullptr;
+    if (!mask) return;
+    const GFPoint origin = scroll->bounds().origin;
+    UXTransaction::begin();
+    UXTransaction::setDisableActions(true);
+    mask->setFrame({{_maskFrame.origin.x + origin.x, _maskFrame.origin.y + origin.y}, _maskFrame.size});
+    UXTransaction::commit();
+}
+
+void HXWScrollableCanvasController::interactiveCanvasControllerDidScroll(OBObject*) { keepMaskInPlace(); }
 
 void HXWScrollableCanvasController::teardownController() {
     if (_clippingLayerHost) {
@@ -631,6 +647,7 @@ void HXWScrollableCanvasController::obRegister(OBRegistry& r) {
         .exposed("interactiveCanvasController:clampContentOffset:forViewScale:",
                  &C::interactiveCanvasController_clampContentOffset_forViewScale)
         .exposed("interactiveCanvasControllerDidLayout:", &C::interactiveCanvasControllerDidLayout)
+        .exposed("interactiveCanvasControllerDidScroll:", &C::interactiveCanvasControllerDidScroll)
         .exposed("allowSelectionPopover", &C::allowSelectionPopover)
         .exposed("allowEditMenuToAppear", &C::allowSelectionPopover)
         .exposed("allowCopy", &C::allowCopy)

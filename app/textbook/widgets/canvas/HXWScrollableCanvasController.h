@@ -104,6 +104,7 @@ public:
     // Centring: on an axis where the scroll view is larger than the scaled canvas, the canvas sits centred.
     GFPoint interactiveCanvasController_clampContentOffset_forViewScale(OBObject* icc, GFPoint offset, double viewScale);
     void interactiveCanvasControllerDidLayout(OBObject* icc);  // with updateCanvasSizeOnLayout: the size read again
+    void interactiveCanvasControllerDidScroll(OBObject* icc);  // the mask stays over the window
     bool allowSelectionPopover();                 // the delegate's
     bool allowCopy();                             // the host's "scrollableCanvasAllowCopy"
     Ref<OBObject> activityItemProviderWithCachedAnnotation(OBObject* annotation);  // the host's
@@ -123,6 +124,7 @@ private:
     void refreshInfos();
     void addStrokeLayer();
     void applyMask();
+    void keepMaskInPlace();
     void placeScrollView(GFRect innerFrame, double scale);
     void placeLayerHost(GFRect frame, double scale);
     double scaleForFrame(GFRect frame, double scale) const;
@@ -145,4 +147,5 @@ private:
     Weak<OBObject> _delegate;
     bool _updateCanvasSizeOnLayout = false;
     bool _rasterize = false;
+    GFRect _maskFrame = GFRectZero;  // where the delegate put the mask, before scrolling
 };

@@ -143,8 +143,11 @@ void HXWViewportRep::expandedViewControllerWillPresent(OBObject*) {
 HXWPressableRepGestureTargetHandler* HXWViewportRep::pressableHandler() {
     if (!_pressableHandler && !_pressableHandlerAsked) {
         _pressableHandlerAsked = true;
-        if (OBObject* pressHandler = hxwAsk<OBObject*>(pageController(), "pressHandlerForPressableReps"))
+        if (OBObject* pressHandler = hxwAsk<OBObject*>(pageController(), "pressHandlerForPressableReps")) {
             _pressableHandler = HXWPressableRepGestureTargetHandler::makeWithPressableRep_pressHandler(this, pressHandler);
+            // Where the page lets widgets take touches, the inner canvas scrolls instead.
+            _pressableHandler->setEnabledOnlyIfWidgetInteractionDisabledOnPage(true);
+        }
     }
     return _pressableHandler.get();
 }

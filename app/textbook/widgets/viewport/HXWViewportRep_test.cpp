@@ -224,4 +224,7 @@ TEST_F(HXWViewportRepOnInteractivePageTest, ASwipeUpScrollsTheInnerCanvasTowards
     OBTestPump::runFor(2);
     EXPECT_GT(inner->scrollView()->contentOffset().y, 100);
     EXPECT_LE(inner->scrollView()->contentOffset().y, 400) << "no further than the canvas's bottom";
+    UXLayer* mask = inner->scrollView()->layer()->mask().get();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->frame().origin.y, inner->scrollView()->bounds().origin.y) << "the fades stay over the window, not the content";
 }
