@@ -53,6 +53,19 @@ TEST_F(HXInteractiveButtonLayerTest, TheDrawnButtonShowsItsImage) {
     EXPECT_EQ(shot.image->argbAt(30, 15), 0xFFFF0000u);
 }
 
+TEST_F(HXInteractiveButtonLayerTest, RegistersWithTheRuntime) {
+    OBClass* cls = obClassNamed("HXInteractiveButtonLayer");
+    ASSERT_TRUE(cls);
+    EXPECT_EQ(cls->superclass(), obClassNamed("RVDNoDefaultImplicitActionLayer"));
+    for (const char* ivar : {"_normalBackgroundImage", "_pressedBackgroundImage", "_title", "_titleFont", "_titleColor", "_titleShadowColor",
+                             "_titleShadowOffset", "_titleShadowBlurRadius", "_scale", "_normalImage", "_target", "_action"})
+        EXPECT_TRUE(cls->ivarNamed(ivar)) << ivar;
+    for (const char* sel : {"setNormalBackgroundImage:", "setPressedBackgroundImage:", "setTitle:", "setTitleFont:", "setTitleColor:",
+                            "setTitleShadowColor:", "setTitleShadowOffset:", "setTitleShadowBlurRadius:", "setScale:", "setTarget:action:",
+                            "setBounds:", "layoutSublayers", "swapIntoView:", "swapOutOfView:"})
+        EXPECT_TRUE(cls->instancesRespondToSelector(obSel(sel))) << sel;
+}
+
 // All the chapter's cards hidden: the resting empty card's "View All Cards" is a real button, and a tap on
 // it brings the cards back.
 TEST_F(HXInteractiveButtonLayerTest, ATapOnTheRestingCardsButtonActs) {

@@ -121,6 +121,22 @@ TEST_F(HXInteractiveScrollLayerTest, TheRealViewMatchesTheDrawnOne) {
     l->swapOutOfView(view.get());
 }
 
+// Found by name: the class, its fields and operations, and the swapping protocol both layers adopt.
+TEST_F(HXInteractiveScrollLayerTest, RegistersWithTheRuntime) {
+    OBClass* cls = obClassNamed("HXInteractiveScrollLayer");
+    ASSERT_TRUE(cls);
+    EXPECT_EQ(cls->superclass(), obClassNamed("RVDNoDefaultImplicitActionLayer"));
+    EXPECT_TRUE(cls->conformsTo(obProtocolNamed("HXLayerInteracting")));
+    EXPECT_TRUE(obClassNamed("HXInteractiveButtonLayer")->conformsTo(obProtocolNamed("HXLayerInteracting")));
+    for (const char* ivar : {"_scrollLayer", "_contentLayer", "_topFadeLayer", "_bottomFadeLayer", "_topFadeImage", "_bottomFadeImage",
+                             "_showFadeImages", "_topContentPadding", "_bottomContentPadding"})
+        EXPECT_TRUE(cls->ivarNamed(ivar)) << ivar;
+    for (const char* sel : {"setContentLayer:", "setTopFadeImage:", "setBottomFadeImage:", "setShowFadeImages:", "setTopContentPadding:",
+                            "setBottomContentPadding:", "setBackgroundColor:", "contentSize", "canScroll", "layoutSublayers",
+                            "swapIntoView:", "swapOutOfView:"})
+        EXPECT_TRUE(cls->instancesRespondToSelector(obSel(sel))) << sel;
+}
+
 // On the study screen the resting card's long note scrolls under the finger in a real scroll view; the
 // card turning away keeps the place the reader scrolled to, and the note comes back there.
 TEST_F(HXInteractiveScrollLayerTest, TheTopCardsLongNoteScrollsUnderTheFinger) {

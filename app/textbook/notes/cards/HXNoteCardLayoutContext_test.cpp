@@ -1,5 +1,6 @@
 #include "HXNoteCardLayoutContext.h"
 
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvutility/RVUFont.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTraitCollection.h"
@@ -53,6 +54,21 @@ TEST_F(HXNoteCardLayoutContextTest, CompactSizesEnlargeTextAndTiltTheBottomCard)
         EXPECT_NEAR(ctx->bottomCardOffset().y, c.offset.y, 1e-9);
         window->setHidden(true);
     }
+}
+
+TEST_F(HXNoteCardLayoutContextTest, RegistersWithTheRuntime) {
+    OBClass* cls = obClassNamed("HXNoteCardLayoutContext");
+    ASSERT_TRUE(cls);
+    EXPECT_EQ(cls->superclass(), obClassNamed("OBObject"));
+    EXPECT_TRUE(cls->ivarNamed("_scale"));
+    EXPECT_TRUE(cls->metaclass()->instancesRespondToSelector(obSel("contextWithScale:")));
+    for (const char* sel : {"scale", "textScale", "noteCardSize", "noteCardOffset", "noteCardLeftMargin", "noteCardRightMargin",
+                            "noteCardBodyLeftMargin", "noteCardBodyRightMargin", "noteCardBodyTopMargin", "noteCardBodyBottomMargin",
+                            "noteCardBodyWidth", "noteCardBodyHeight", "noteCardHeaderBaselineOffset", "noteCardFooterBaselineOffset",
+                            "noteCardColorBarWidth", "noteCardColorBarPaddingFromScrollBottom", "noteCardSectionTitlePaddingToPageNumber",
+                            "noteCardShadowOpacity", "noteCardShadowOffsetForScreenScale:", "noteCardShadowRadiusForScreenScale:",
+                            "noteCardHeaderFont", "noteCardFooterFont", "bottomCardAngle", "bottomCardOffset"})
+        EXPECT_TRUE(cls->instancesRespondToSelector(obSel(sel))) << sel;
 }
 
 }  // namespace
