@@ -56,6 +56,21 @@ TEST_F(HXNoteCardLayoutContextTest, CompactSizesEnlargeTextAndTiltTheBottomCard)
     }
 }
 
+// The size classes are asked on every call, not kept from the context's making.
+TEST_F(HXNoteCardLayoutContextTest, SizeClassesAreAskedAfresh) {
+    rootWithWidthClass(UXUserInterfaceSizeClassRegular, UXUserInterfaceSizeClassRegular);
+    Ref<HXNoteCardLayoutContext> ctx = HXNoteCardLayoutContext::contextWithScale(0.5);
+    EXPECT_EQ(ctx->bottomCardAngle(), 1.5);
+    window->setHidden(true);
+    rootWithWidthClass(UXUserInterfaceSizeClassCompact, UXUserInterfaceSizeClassRegular);
+    EXPECT_EQ(ctx->bottomCardAngle(), 3.0);
+    EXPECT_EQ(ctx->textScale(), 0.75);
+    for (double screen : {1.0, 2.0}) {
+        EXPECT_EQ(ctx->noteCardShadowOffsetForScreenScale(screen), (GFSize{0, 0.5})) << screen;
+        EXPECT_EQ(ctx->noteCardShadowRadiusForScreenScale(screen), 2) << screen;
+    }
+}
+
 TEST_F(HXNoteCardLayoutContextTest, RegistersWithTheRuntime) {
     OBClass* cls = obClassNamed("HXNoteCardLayoutContext");
     ASSERT_TRUE(cls);
