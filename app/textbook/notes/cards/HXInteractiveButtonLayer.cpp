@@ -123,7 +123,11 @@ Ref<RVUImage> HXInteractiveButtonLayer::compose(RVUImage* background) const {
     });
 }
 
-void HXInteractiveButtonLayer::impl_layoutSublayers() { setContents(Ref<OBObject>(normalImage())); }
+// The layer draws the picture itself: a rendered layer shows drawing images, not the utility wrapper.
+void HXInteractiveButtonLayer::impl_layoutSublayers() {
+    RVUImage* image = normalImage();
+    setContents(image ? Ref<OBObject>(image->GFImageForNaturalSize()) : nullptr);
+}
 
 Ref<UXView> HXInteractiveButtonLayer::swapIntoView(const OBDictionary*) {
     Ref<UXButton> button = UXButton::buttonWithType(UXButtonTypeCustom);
@@ -151,6 +155,28 @@ void HXInteractiveButtonLayer::obRegister(OBRegistry& r) {
         .ivar("_titleShadowBlurRadius", &C::_titleShadowBlurRadius)
         .ivar("_scale", &C::_scale)
         .ivar("_normalImage", &C::_normalImage)
+        .ivar("_target", &C::_target)
+        .ivar("_action", &C::_action)
+        .exposed("normalBackgroundImage", &C::normalBackgroundImage)
+        .exposed("pressedBackgroundImage", &C::pressedBackgroundImage)
+        .exposed("title", &C::title)
+        .exposed("titleFont", &C::titleFont)
+        .exposed("titleColor", &C::titleColor)
+        .exposed("titleShadowColor", &C::titleShadowColor)
+        .exposed("titleShadowOffset", &C::titleShadowOffset)
+        .exposed("titleShadowBlurRadius", &C::titleShadowBlurRadius)
+        .exposed("target", &C::target)
+        .exposed("action", &C::action)
+        .exposed("setNormalBackgroundImage:", &C::setNormalBackgroundImage)
+        .exposed("setPressedBackgroundImage:", &C::setPressedBackgroundImage)
+        .exposed("setTitle:", &C::setTitle)
+        .exposed("setTitleFont:", &C::setTitleFont)
+        .exposed("setTitleColor:", &C::setTitleColor)
+        .exposed("setTitleShadowColor:", &C::setTitleShadowColor)
+        .exposed("setTitleShadowOffset:", &C::setTitleShadowOffset)
+        .exposed("setTitleShadowBlurRadius:", &C::setTitleShadowBlurRadius)
+        .exposed("setTarget:action:", &C::setTarget_action)
+        .exposed("setBounds:", &C::setBounds)
         .exposed("scale", &C::scale)
         .exposed("setScale:", &C::setScale)
         .exposed("swapIntoView:", &C::swapIntoView)

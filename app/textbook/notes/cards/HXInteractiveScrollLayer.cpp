@@ -1,23 +1,33 @@
 #include "HXInteractiveScrollLayer.h"
 
+#include "platform/core/OBAssociation.h"
 #include "platform/core/OBBlock.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionScrollLayer.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
+#include "platform/frameworks/rvutility/RVUImage.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXView.h"
 
+#include <algorithm>
+
 OB_REGISTERS(HXInteractiveScrollLayer);
 
 namespace {
-UXScrollView* scrollViewIn(UXView* container) {
-    if (!container) return nullptr;
-    for (const Ref<UXView>& v : container->subviews())
-        if (auto* s = dynamic_cast<UXScrollView*>(v.get())) return s;
-    return nullptr;
+// The container's key for the scroll view it holds.
+const char kScrollViewKey = 0;
+
+double heightOf(const RVUImage* image) { return image ? image->size().height : 0; }
+
+Ref<OBObject> picture(const Ref<RVUImage>& image) {
+    return image ? Ref<OBObject>(image->GFImageForNaturalSize()) : nullptr;
+}
+
+Ref<UXImage> toolkitImage(const Ref<RVUImage>& image) {
+    return image ? UXImage::imageWithGFImage(image->GFImageForNaturalSize()) : nullptr;
 }
 }  // namespace
 
@@ -45,15 +55,15 @@ void HXInteractiveScrollLayer::setContentLayer(UXLayer* layer) {
 
 void HXInteractiveScrollLayer::changed() { setNeedsLayout(); }
 
-void HXInteractiveScrollLayer::setTopFadeImage(UXImage* image) {
+void HXInteractiveScrollLayer::setTopFadeImage(RVUImage* image) {
     if (_topFadeImage.get() == image) return;
-    _topFadeImage = Ref<UXImage>(image);
+    _topFadeImage = Ref<RVUImage>(image);
     changed();
 }
 
-void HXInteractiveScrollLayer::setBottomFadeImage(UXImage* image) {
+void HXInteractiveScrollLayer::setBottomFadeImage(RVUImage* image) {
     if (_bottomFadeImage.get() == image) return;
-    _bottomFadeImage = Ref<UXImage>(image);
+    _bottomFadeImage = Ref<RVUImage>(image);
     changed();
 }
 
@@ -98,11 +108,11 @@ void HXInteractiveScrollLayer::impl_layoutSublayers() {
     _scrollLayer->setFrame({{0, 0}, b.size});
     _scrollLayer->setBounds({offset, b.size});
     if (_contentLayer) _contentLayer->setFrame({{0, _topContentPadding}, _contentLayer->bounds().size});
-    const double topHeight = _topFadeImage ? _topFadeImage->size().height : 0;
-    const double bottomHeight = _bottomFadeImage ? _bottomFadeImage->size().height : 0;
-    _topFadeLayer->setContents(_topFadeImage);
+    const double topHeight = heightOf(_topFadeImage.get());
+    const double bottomHeight = heightOf(_bottomFadeImage.get());
+    _topFadeLayer->setContents(picture(_topFadeImage));
     _topFadeLayer->setFrame({{0, 0}, {b.size.width, topHeight}});
-    _bottomFadeLayer->setContents(_bottomFadeImage);
+    _bottomFadeLayer->setContents(picture(_bottomFadeImage));
     _bottomFadeLayer->setFrame({{0, b.size.height - bottomHeight}, {b.size.width, bottomHeight}});
     _topFadeLayer->setHidden(!_showFadeImages);
     _bottomFadeLayer->setHidden(!_showFadeImages);
@@ -115,8 +125,7 @@ Ref<UXView> HXInteractiveScrollLayer::swapIntoView(const OBDictionary* options) 
     scroll->setContentSize(contentSize());
     // A body that fits leaves the finger to the card: its scroll view takes no drags.
     scroll->setScrollEnabled(canScroll());
-    scroll->setScrollIndicatorInsets({_topFadeImage ? _topFadeImage->size().height : 0, 0,
-                                      _bottomFadeImage ? _bottomFadeImage->size().height : 0, 0});
+    scroll->setScrollIndicatorInsets({heightOf(_topFadeImage.get()), 0, heightOf(_bottomFadeImage.get()), 0});
     scroll->layer()->setBackgroundColor(_scrollLayer->backgroundColor());
     container->addSubview(scroll.get());
     const GFRect contentBounds = _contentLayer ? _contentLayer->bounds() : GFRectZero;
@@ -127,14 +136,15 @@ Ref<UXView> HXInteractiveScrollLayer::swapIntoView(const OBDictionary* options) 
     }
     scroll->addSubview(content.get());
     if (_showFadeImages) {
-        Ref<UXImageView> top = UXImageView::makeWithImage(_topFadeImage);
+        Ref<UXImageView> top = UXImageView::makeWithImage(toolkitImage(_topFadeImage));
         top->setFrame(_topFadeLayer->frame());
-        Ref<UXImageView> bottom = UXImageView::makeWithImage(_bottomFadeImage);
+        Ref<UXImageView> bottom = UXImageView::makeWithImage(toolkitImage(_bottomFadeImage));
         bottom->setFrame(_bottomFadeLayer->frame());
         container->addSubview(top.get());
         container->addSubview(bottom.get());
     }
     scroll->setContentOffset(contentOffset());
+    obSetAssociatedObject(container.get(), &kScrollViewKey, OBValue(Ref<OBObject>(scroll)));
     if (options) {
         if (const OBValue* v = options->find(kScrollViewBlockKey))
             if (Ref<OBBlock> block = v->objectAs<OBBlock>())
@@ -143,21 +153,29 @@ Ref<UXView> HXInteractiveScrollLayer::swapIntoView(const OBDictionary* options) 
     return container;
 }
 
+UXScrollView* HXInteractiveScrollLayer::scrollViewOfContainer(UXView* container) {
+    if (!container) return nullptr;
+    return dynamic_cast<UXScrollView*>(obGetAssociatedObject(container, &kScrollViewKey).object().get());
+}
+
 void HXInteractiveScrollLayer::swapOutOfView(UXView* view) {
     if (_contentLayer) {
         _scrollLayer->addSublayer(_contentLayer.get());
         _contentLayer->setFrame({{0, _topContentPadding}, _contentLayer->bounds().size});
     }
-    UXScrollView* scroll = scrollViewIn(view);
+    UXScrollView* scroll = scrollViewOfContainer(view);
     if (!scroll) {
         RVU_ASSERT_FAILURE("-[HXInteractiveScrollLayer swapOutOfView:]", "invalid nil value for '%s'", "scrollView");
         return;
     }
-    const GFPoint offset = scroll->contentOffset();
+    scrollBackInside(scroll->contentOffset());
+}
+
+// Takes the reader's offset; one left past either end (a bounce) slides back inside, animated.
+void HXInteractiveScrollLayer::scrollBackInside(GFPoint offset) {
     _scrollLayer->scrollToPoint(offset);
-    const double shown = _scrollLayer->bounds().size.height;
     // Short content has no room to scroll: its largest offset is 0, not negative.
-    const double largest = std::max(0.0, contentSize().height - shown);
+    const double largest = std::max(0.0, contentSize().height - _scrollLayer->bounds().size.height);
     GFPoint target = offset;
     if (offset.y < 0) target.y = 0;
     else if (offset.y > largest) target.y = largest;
@@ -183,9 +201,24 @@ void HXInteractiveScrollLayer::obRegister(OBRegistry& r) {
         .ivar("_contentLayer", &C::_contentLayer)
         .ivar("_topFadeLayer", &C::_topFadeLayer)
         .ivar("_bottomFadeLayer", &C::_bottomFadeLayer)
+        .ivar("_topFadeImage", &C::_topFadeImage)
+        .ivar("_bottomFadeImage", &C::_bottomFadeImage)
         .ivar("_showFadeImages", &C::_showFadeImages)
         .ivar("_topContentPadding", &C::_topContentPadding)
         .ivar("_bottomContentPadding", &C::_bottomContentPadding)
+        .exposed("contentLayer", &C::contentLayer)
+        .exposed("setContentLayer:", &C::setContentLayer)
+        .exposed("topFadeImage", &C::topFadeImage)
+        .exposed("bottomFadeImage", &C::bottomFadeImage)
+        .exposed("showFadeImages", &C::showFadeImages)
+        .exposed("topContentPadding", &C::topContentPadding)
+        .exposed("bottomContentPadding", &C::bottomContentPadding)
+        .exposed("setTopFadeImage:", &C::setTopFadeImage)
+        .exposed("setBottomFadeImage:", &C::setBottomFadeImage)
+        .exposed("setShowFadeImages:", &C::setShowFadeImages)
+        .exposed("setTopContentPadding:", &C::setTopContentPadding)
+        .exposed("setBottomContentPadding:", &C::setBottomContentPadding)
+        .exposed("setBackgroundColor:", &C::setScrollBackgroundColor)
         .exposed("contentSize", &C::contentSize)
         .exposed("canScroll", &C::canScroll)
         .exposed("swapIntoView:", &C::swapIntoView)

@@ -8,7 +8,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
 
 class RVDNoDefaultImplicitActionScrollLayer;
-class UXImage;
+class RVUImage;
 class UXScrollView;
 
 class HXInteractiveScrollLayer : public RVDNoDefaultImplicitActionLayer, public HXLayerInteracting {
@@ -21,17 +21,17 @@ public:
     // The new content is scrolled back to the top; the old one leaves.
     void setContentLayer(UXLayer* layer);
     RVDNoDefaultImplicitActionScrollLayer* scrollLayer() const noexcept { return _scrollLayer.get(); }
-    UXImage* topFadeImage() const noexcept { return _topFadeImage.get(); }
-    void setTopFadeImage(UXImage* image);
-    UXImage* bottomFadeImage() const noexcept { return _bottomFadeImage.get(); }
-    void setBottomFadeImage(UXImage* image);
+    RVUImage* topFadeImage() const noexcept { return _topFadeImage.get(); }
+    void setTopFadeImage(RVUImage* image);
+    RVUImage* bottomFadeImage() const noexcept { return _bottomFadeImage.get(); }
+    void setBottomFadeImage(RVUImage* image);
     bool showFadeImages() const noexcept { return _showFadeImages; }
     void setShowFadeImages(bool show);
     double topContentPadding() const noexcept { return _topContentPadding; }
     void setTopContentPadding(double padding);
     double bottomContentPadding() const noexcept { return _bottomContentPadding; }
     void setBottomContentPadding(double padding);
-    // The scroll layer's background, not this layer's.
+    // "setBackgroundColor:": the scroll layer's background, not this layer's (the real scroll view takes it).
     void setScrollBackgroundColor(Ref<GFColor> color);
 
     GFSize contentSize() const;
@@ -40,6 +40,8 @@ public:
 
     // The options may hold a block under "scrollViewBlock", called with the scroll view made.
     Ref<UXView> swapIntoView(const OBDictionary* options) override;
+    // The scroll view a container from swapIntoView holds; null for any other view.
+    static UXScrollView* scrollViewOfContainer(UXView* container);
     void swapOutOfView(UXView* view) override;
 
     static void obRegister(OBRegistry&);
@@ -50,13 +52,14 @@ protected:
 
 private:
     void changed();
+    void scrollBackInside(GFPoint offset);
 
     Ref<RVDNoDefaultImplicitActionScrollLayer> _scrollLayer;
     Ref<UXLayer> _contentLayer;
     Ref<RVDNoDefaultImplicitActionLayer> _topFadeLayer;
     Ref<RVDNoDefaultImplicitActionLayer> _bottomFadeLayer;
-    Ref<UXImage> _topFadeImage;
-    Ref<UXImage> _bottomFadeImage;
+    Ref<RVUImage> _topFadeImage;
+    Ref<RVUImage> _bottomFadeImage;
     bool _showFadeImages = false;
     double _topContentPadding = 0;
     double _bottomContentPadding = 0;

@@ -2,6 +2,8 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvutility/RVUFont.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXApplicationDelegate.h"
 #include "platform/ui/UXTraitCollection.h"
 #include "platform/ui/UXViewController.h"
 #include "platform/ui/UXWindow.h"
@@ -11,8 +13,16 @@
 OB_REGISTERS(HXNoteCardLayoutContext);
 
 namespace {
+// The application delegate's window; without one (a process with no delegate window) the key window.
+UXWindow* applicationWindow() {
+    UXApplication* application = UXApplication::sharedApplication();
+    UXApplicationDelegate* delegate = application ? application->delegate() : nullptr;
+    if (UXWindow* window = delegate ? delegate->window() : nullptr) return window;
+    return UXWindow::keyWindow();
+}
+
 UXUserInterfaceSizeClass rootSizeClass(bool horizontal) {
-    UXWindow* window = UXWindow::keyWindow();
+    UXWindow* window = applicationWindow();
     UXViewController* root = window ? window->rootViewController() : nullptr;
     if (!root) return UXUserInterfaceSizeClassRegular;
     Ref<UXTraitCollection> traits = root->traitCollection();
@@ -51,14 +61,30 @@ void HXNoteCardLayoutContext::obRegister(OBRegistry& r) {
     using C = HXNoteCardLayoutContext;
     r.def<C, OBObject>("HXNoteCardLayoutContext")
         .factory([] { return Ref<OBObject>(C::make()); })
+        .classMethod("contextWithScale:", &C::contextWithScale)
         .ivar("_scale", &C::_scale)
         .exposed("scale", &C::scale)
         .exposed("textScale", &C::textScale)
         .exposed("noteCardSize", &C::noteCardSize)
         .exposed("noteCardOffset", &C::noteCardOffset)
+        .exposed("noteCardLeftMargin", &C::noteCardLeftMargin)
+        .exposed("noteCardRightMargin", &C::noteCardRightMargin)
+        .exposed("noteCardBodyLeftMargin", &C::noteCardBodyLeftMargin)
+        .exposed("noteCardBodyRightMargin", &C::noteCardBodyRightMargin)
+        .exposed("noteCardBodyTopMargin", &C::noteCardBodyTopMargin)
+        .exposed("noteCardBodyBottomMargin", &C::noteCardBodyBottomMargin)
         .exposed("noteCardBodyWidth", &C::noteCardBodyWidth)
         .exposed("noteCardBodyHeight", &C::noteCardBodyHeight)
+        .exposed("noteCardHeaderBaselineOffset", &C::noteCardHeaderBaselineOffset)
+        .exposed("noteCardFooterBaselineOffset", &C::noteCardFooterBaselineOffset)
+        .exposed("noteCardColorBarWidth", &C::noteCardColorBarWidth)
+        .exposed("noteCardColorBarPaddingFromScrollBottom", &C::noteCardColorBarPaddingFromScrollBottom)
+        .exposed("noteCardSectionTitlePaddingToPageNumber", &C::noteCardSectionTitlePaddingToPageNumber)
         .exposed("noteCardShadowOpacity", &C::noteCardShadowOpacity)
+        .exposed("noteCardShadowOffsetForScreenScale:", &C::noteCardShadowOffsetForScreenScale)
+        .exposed("noteCardShadowRadiusForScreenScale:", &C::noteCardShadowRadiusForScreenScale)
+        .exposed("noteCardHeaderFont", &C::noteCardHeaderFont)
+        .exposed("noteCardFooterFont", &C::noteCardFooterFont)
         .exposed("bottomCardAngle", &C::bottomCardAngle)
         .exposed("bottomCardOffset", &C::bottomCardOffset);
 }

@@ -1,5 +1,6 @@
 #include "HXNoteCardLayoutContext.h"
 
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvutility/RVUFont.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTraitCollection.h"
@@ -53,6 +54,36 @@ TEST_F(HXNoteCardLayoutContextTest, CompactSizesEnlargeTextAndTiltTheBottomCard)
         EXPECT_NEAR(ctx->bottomCardOffset().y, c.offset.y, 1e-9);
         window->setHidden(true);
     }
+}
+
+// The size classes are asked on every call, not kept from the context's making.
+TEST_F(HXNoteCardLayoutContextTest, SizeClassesAreAskedAfresh) {
+    rootWithWidthClass(UXUserInterfaceSizeClassRegular, UXUserInterfaceSizeClassRegular);
+    Ref<HXNoteCardLayoutContext> ctx = HXNoteCardLayoutContext::contextWithScale(0.5);
+    EXPECT_EQ(ctx->bottomCardAngle(), 1.5);
+    window->setHidden(true);
+    rootWithWidthClass(UXUserInterfaceSizeClassCompact, UXUserInterfaceSizeClassRegular);
+    EXPECT_EQ(ctx->bottomCardAngle(), 3.0);
+    EXPECT_EQ(ctx->textScale(), 0.75);
+    for (double screen : {1.0, 2.0}) {
+        EXPECT_EQ(ctx->noteCardShadowOffsetForScreenScale(screen), (GFSize{0, 0.5})) << screen;
+        EXPECT_EQ(ctx->noteCardShadowRadiusForScreenScale(screen), 2) << screen;
+    }
+}
+
+TEST_F(HXNoteCardLayoutContextTest, RegistersWithTheRuntime) {
+    OBClass* cls = obClassNamed("HXNoteCardLayoutContext");
+    ASSERT_TRUE(cls);
+    EXPECT_EQ(cls->superclass(), obClassNamed("OBObject"));
+    EXPECT_TRUE(cls->ivarNamed("_scale"));
+    EXPECT_TRUE(cls->metaclass()->instancesRespondToSelector(obSel("contextWithScale:")));
+    for (const char* sel : {"scale", "textScale", "noteCardSize", "noteCardOffset", "noteCardLeftMargin", "noteCardRightMargin",
+                            "noteCardBodyLeftMargin", "noteCardBodyRightMargin", "noteCardBodyTopMargin", "noteCardBodyBottomMargin",
+                            "noteCardBodyWidth", "noteCardBodyHeight", "noteCardHeaderBaselineOffset", "noteCardFooterBaselineOffset",
+                            "noteCardColorBarWidth", "noteCardColorBarPaddingFromScrollBottom", "noteCardSectionTitlePaddingToPageNumber",
+                            "noteCardShadowOpacity", "noteCardShadowOffsetForScreenScale:", "noteCardShadowRadiusForScreenScale:",
+                            "noteCardHeaderFont", "noteCardFooterFont", "bottomCardAngle", "bottomCardOffset"})
+        EXPECT_TRUE(cls->instancesRespondToSelector(obSel(sel))) << sel;
 }
 
 }  // namespace
