@@ -24,6 +24,7 @@
 
 void obRegisterLibrary_app_import_textbook(OBRegistry&);
 void obRegisterLibrary_app_import_css(OBRegistry&);
+void obRegisterLibrary_app_textbook_glossary(OBRegistry&);
 
 namespace studybooktest {
 
@@ -48,6 +49,7 @@ inline void registerStudyDoubles() {
             .exposed("isManagedBook", &TStudyAsset::isManagedBook);
         r.def<TStudyBookVersion, OBObject>("TStudyBookVersion").exposed("versionString", &TStudyBookVersion::versionString);
         // The book's own serialisation manager decides: its records are of the open version, so it stays online.
+        obRegisterLibrary_app_textbook_glossary(r);  // the root makes its glossary and its controller by name
         obRegisterLibrary_app_import_textbook(r);  // the importer's folders come after the textbook's
         obRegisterLibrary_app_import_css(r);
         return true;
