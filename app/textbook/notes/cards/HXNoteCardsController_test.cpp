@@ -2,6 +2,7 @@
 
 #include "HXAnnotationNoteCardInfo.h"
 #include "HXEmptyNoteCardInfo.h"
+#include "HXGlossaryNoteCardInfo.h"
 #include "HXNoteCardContentLayer.h"
 #include "HXNoteCardLayer.h"
 #include "HXStudyOptions.h"
@@ -11,12 +12,16 @@
 
 #include "app/textbook/annotations/HXCachedAnnotation.h"
 #include "app/textbook/documentview/HXMultiLineLabel.h"
+#include "app/textbook/glossary/HXModelGlossary.h"
+#include "app/textbook/glossary/HXModelGlossaryEntry.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/ui/UXAnimation.h"
+#include "platform/ui/UXAnimationGroup.h"
+#include "platform/ui/UXKeyframeAnimation.h"
 #include "platform/ui/UXView.h"
 
 namespace {
@@ -28,6 +33,7 @@ class HXNoteCardsControllerTest : public StudyOptionsTest {
 protected:
     void SetUp() override {
         StudyOptionsTest::SetUp();
+        studybooktest::registerStudyDoubles();
         root->setBookUserDefaults(HXBookUserDefaults::makeWithBookID("deck-book", defaults.get()));
         deck = HXNoteCardsController::makeWithDocumentRoot(root.get());
         host = UXView::make({{0, 0}, {1024, 768}});
@@ -52,11 +58,28 @@ protected:
         for (int i = n; i >= 1; --i) out.push_back(card(i));
         return out;
     }
+    // A card of a glossary term (of a glossary of the test's own).
+    Ref<OBObject> term(const std::string& word) {
+        Ref<HXGlossaryNoteCardInfo> info = HXGlossaryNoteCardInfo::make();
+        info->setGlossaryEntry(glossary->addEntryForPath_andTerm("OPS/g/" + word + ".xhtml", word).get());
+        return info;
+    }
+    // Pages of the highlight cards and terms of the glossary cards, from the top of the deck down.
+    static std::vector<std::string> fromTop(const std::vector<Ref<OBObject>>& infos) {
+        std::vector<std::string> out;
+        for (auto it = infos.rbegin(); it != infos.rend(); ++it) {
+            if (auto* a = dynamic_cast<HXAnnotationNoteCardInfo*>(it->get())) out.push_back("p" + std::to_string(a->pageIndex()));
+            else if (auto* g = dynamic_cast<HXGlossaryNoteCardInfo*>(it->get())) out.push_back(g->term());
+            else out.push_back("empty");
+        }
+        return out;
+    }
     std::string topNumber() const { return deck->topNoteCard()->frontLayer()->cardNumberLabel()->text(); }
     GFPoint deckCentre() const { return {1024 / 2.0, 58 + (768 - 88) / 2.0}; }
 
     Ref<RVPObjectContext> context = RVPObjectContext::make();
     Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
+    Ref<HXModelGlossary> glossary = HXModelGlossary::makeWithContext_documentRoot(context.get(), nullptr);
     Ref<HXNoteCardsController> deck;
     Ref<UXView> host;
 };
@@ -213,6 +236,82 @@ TEST_F(HXNoteCardsControllerTest, BuildsTheDeckOfAChapterFromItsHighlights) {
     OBTestPump::runFor(0.6);
     deck->studyOptions()->hideAnnotationStyle(2);
     EXPECT_EQ(deck->noteCardCount(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+using Infos = std::vector<Ref<OBObject>>;
+
+// Every card layer in the deck's tree, those a transition let go of the list included.
+std::vector<HXNoteCardLayer*> cardsInTree(HXNoteCardsController* deck) {
+    std::vector<HXNoteCardLayer*> out;
+    for (const Ref<UXLayer>& parent : deck->noteCardsView()->layer()->sublayers())
+        for (const Ref<UXLayer>& layer : parent->sublayers())
+            if (auto* card = dynamic_cast<HXNoteCardLayer*>(layer.get())) out.push_back(card);
+    return out;
+}
+
+// The cards flying out of the deck, and the info each shows.
+std::vector<HXNoteCardLayer*> filteredOutCards(HXNoteCardsController* deck) {
+    std::vector<HXNoteCardLayer*> out;
+    for (HXNoteCardLayer* card : cardsInTree(deck))
+        if (card->filteredOut()) out.push_back(card);
+    return out;
+}
+
+// A chapter read from a package with notes made on its pages 3 and 1, in that order, and the glossary terms
+// beta and Alpha, in that order: the top card is page 1's, then page 3's, then Alpha, then beta.
+TEST_F(HXNoteCardsControllerTest, AChaptersDeckIsHighlightsInReadingOrderThenTermsAlphabetically) {
+    studybooktest::StudyBook book(textbookfixture::migrationPackage("1.0"));
+    HXNavigationUnit* rivers = book.chapter(1);
+    ASSERT_EQ(rivers->contentNodes().size(), 1u);
+    HXModelContentNode* node = rivers->contentNodes().front().get();
+    ASSERT_TRUE(book.highlightText(node, "Zeta last.", 1, "on page 3"));
+    ASSERT_TRUE(book.highlightText(node, "Delta text.", 2, "on page 1"));
+    auto* terms = dynamic_cast<HXModelGlossary*>(book.root->glossary().get());
+    ASSERT_TRUE(terms) << "the root made its glossary by name";
+    terms->addEntryForPath_andTerm("OPS/g/beta.xhtml", "beta");
+    terms->addEntryForPath_andTerm("OPS/g/alpha.xhtml", "Alpha");
+    // A term named twice by the node gives one card; a path without an entry gives none.
+    terms->setGlossaryTermPaths_forContentNode(OBValue(OBArray{OBValue("OPS/g/beta.xhtml"), OBValue("OPS/g/alpha.xhtml"),
+                                                               OBValue("OPS/g/beta.xhtml"), OBValue("OPS/g/none.xhtml")}),
+                                               node);
+    Ref<HXNoteCardsController> studied = HXNoteCardsController::makeWithDocumentRoot(book.root.get());
+    Ref<UXView> view = UXView::make({{0, 0}, {1024, 768}});
+    studied->attachToView(view.get());
+    studied->updateFrame_insets_animated_duration(view->bounds(), {58, 64, 30, 64}, false, 0);
+    studied->updateWithNavigationUnit_contentNode(rivers, nullptr);
+    const Infos& infos = studied->noteCardInfos();
+    ASSERT_EQ(infos.size(), 4u);
+    auto* first = dynamic_cast<HXAnnotationNoteCardInfo*>(infos[3].get());
+    auto* second = dynamic_cast<HXAnnotationNoteCardInfo*>(infos[2].get());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(dynamic_cast<HXAnnotation*>(first->annotation())->annotationNote(), "on page 1");
+    EXPECT_EQ(dynamic_cast<HXAnnotation*>(second->annotation())->annotationNote(), "on page 3");
+    EXPECT_LT(first->pageIndex(), second->pageIndex());
+    auto* third = dynamic_cast<HXGlossaryNoteCardInfo*>(infos[1].get());
+    auto* fourth = dynamic_cast<HXGlossaryNoteCardInfo*>(infos[0].get());
+    ASSERT_TRUE(third && fourth);
+    EXPECT_EQ(third->term(), "Alpha");
+    EXPECT_EQ(fourth->term(), "beta");
+    EXPECT_EQ(third->title(), "GLOSSARY TERM");
+    EXPECT_EQ(third->backTitle(), "DEFINITION");
+    EXPECT_EQ(studied->topNoteCard()->frontLayer()->cardNumberLabel()->text(), "1 of 4");
+    EXPECT_EQ(studied->noteCards().front()->frontLayer()->cardNumberLabel()->text(), "4 of 4");
+
+    // Hiding the style of the top card flies it out to the right; the deck then rests without it.
+    studied->studyOptions()->hideAnnotationStyle(2);
+    const std::vector<HXNoteCardLayer*> out = filteredOutCards(studied.get());
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->noteCardInfo().object.get(), first);
+    EXPECT_EQ(out[0]->transformParams().filteredOutDirection, (GFPoint{1, 0}));
+    EXPECT_EQ(studied->noteCardCount(), 3u);
+    OBTestPump::runFor(0.8);
+    EXPECT_TRUE(filteredOutCards(studied.get()).empty());
+    EXPECT_EQ(cardsInTree(studied.get()).size(), 3u);
+    EXPECT_EQ(studied->topNoteCard()->frontLayer()->cardNumberLabel()->text(), "1 of 3");
 }
 
 }  // namespace
