@@ -315,3 +315,147 @@ TEST_F(HXNoteCardsControllerTest, AChaptersDeckIsHighlightsInReadingOrderThenTer
 }
 
 }  // namespace
+
+namespace {
+
+// The order at rest, from the top down, whatever order the cards came in.
+TEST_F(HXNoteCardsControllerTest, CardOrderTable) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> given;  // "p<page>" or a term, bottom first
+        std::vector<std::string> fromTop;
+    } cases[] = {
+        {"pages 3 and 1, terms beta and Alpha", {"p3", "p1", "beta", "Alpha"}, {"p1", "p3", "Alpha", "beta"}},
+        {"terms given before pages", {"Alpha", "beta", "p1", "p3"}, {"p1", "p3", "Alpha", "beta"}},
+        {"case does not decide", {"alpha2", "Beta", "ALPHA1"}, {"ALPHA1", "alpha2", "Beta"}},
+        {"pages only", {"p2", "p7", "p0"}, {"p0", "p2", "p7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Infos infos;
+        for (const std::string& g : c.given) infos.push_back(g[0] == 'p' && std::isdigit(g[1]) ? card(std::stoll(g.substr(1))) : term(g));
+        HXNoteCardsController::sortNoteCardInfos(infos);
+        EXPECT_EQ(fromTop(infos), c.fromTop);
+    }
+    // On one page, the earlier place in the body is on top.
+    Infos same{card(4), card(4)};
+    dynamic_cast<HXAnnotationNoteCardInfo*>(same[0].get())->setBodyPosition(10);
+    dynamic_cast<HXAnnotationNoteCardInfo*>(same[1].get())->setBodyPosition(90);
+    Ref<OBObject> earlier = same[0];
+    HXNoteCardsController::sortNoteCardInfos(same);
+    EXPECT_EQ(same.back(), earlier);
+}
+
+// Card numbers count from the top of the deck as built and stay with their cards through swipes both ways.
+TEST_F(HXNoteCardsControllerTest, CardNumbersTable) {
+    deck->setUnfilteredNoteCardInfos(cards(5));
+    struct Step {
+        bool topToBottom;
+        const char* top;
+        const char* bottom;
+    } steps[] = {{true, "2 of 5", "1 of 5"}, {true, "3 of 5", "2 of 5"}, {false, "2 of 5", "1 of 5"},
+                 {false, "1 of 5", "5 of 5"}, {false, "5 of 5", "4 of 5"}};
+    for (const Step& s : steps) {
+        if (s.topToBottom) deck->animateTopCardToBottomInDirection({-1, 0});
+        else deck->animateBottomCardToTopInDirection({1, 0});
+        OBTestPump::runFor(0.8);
+        deck->p_handleDelayedCardUpdate();
+        EXPECT_EQ(topNumber(), s.top);
+        EXPECT_EQ(deck->bottomNoteCard()->frontLayer()->cardNumberLabel()->text(), s.bottom);
+        EXPECT_EQ(deck->noteCards().size(), 4u);
+    }
+}
+
+struct Timing {
+    double delay, duration;
+};
+
+// A shuffle's key frames start at its delay and take its duration: the group runs for both.
+Timing shuffleTiming(HXNoteCardLayer* card) {
+    auto* group = dynamic_cast<UXAnimationGroup*>(card->animationForKey("shuffleAnimation").get());
+    if (!group || group->animations().empty()) return {-1, -1};
+    auto* frames = dynamic_cast<UXKeyframeAnimation*>(group->animations().front().get());
+    if (!frames || frames->keyTimes().size() < 3) return {-1, -1};
+    const double total = group->duration(), t1 = frames->keyTimes()[1].doubleValue(), t2 = frames->keyTimes()[2].doubleValue();
+    const double duration = (t2 - t1) * total / 0.4;
+    return {total - duration, duration};
+}
+
+// Sorting a deck given out of order: each layer's delay and duration by its card index before the shuffle.
+TEST_F(HXNoteCardsControllerTest, ShuffleTimingTable) {
+    struct Case {
+        const char* name;
+        std::vector<int64_t> pages;  // bottom first
+        std::vector<Timing> byIndex;
+        std::vector<int64_t> fromTop;
+    } cases[] = {
+        {"two cards, top kept", {2, 1}, {{0.125, 0.5}, {0, 0.5}}, {1, 2}},
+        {"two cards, top changed", {1, 2}, {{0.125, 0.375}, {0, 0.625}}, {1, 2}},
+        {"three cards kept", {3, 2, 1}, {{0.25, 0.5}, {0.125, 0.5}, {0, 0.5}}, {1, 2, 3}},
+        {"three cards, top to the bottom", {2, 1, 3}, {{0.25, 0.375}, {0.125, 0.375}, {0, 0.75}}, {1, 2, 3}},
+        {"five cards kept", {5, 3, 4, 2, 1}, {{0.375, 0.5}, {0.25, 0.5}, {0.125, 0.5}, {0, 0.5}}, {1, 2, 3, 4, 5}},
+        {"five cards, top and bottom changed", {1, 2, 3, 4, 5}, {{0.375, 0.375}, {0.25, 0.625}, {0.125, 0.375}, {0, 0.625}}, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Infos infos;
+        for (int64_t page : c.pages) infos.push_back(card(page));
+        deck->setUnfilteredNoteCardInfos(infos);
+        std::vector<Ref<HXNoteCardLayer>> byIndex(deck->noteCards().begin(), deck->noteCards().end());
+        deck->shuffleCards();
+        ASSERT_EQ(byIndex.size(), c.byIndex.size());
+        for (size_t i = 0; i < byIndex.size(); ++i) {
+            const Timing t = shuffleTiming(byIndex[i].get());
+            EXPECT_NEAR(t.delay, c.byIndex[i].delay, 1e-9) << "card " << i;
+            EXPECT_NEAR(t.duration, c.byIndex[i].duration, 1e-9) << "card " << i;
+        }
+        if (c.pages.size() >= 4 && c.byIndex.back().duration > 0.5) {
+            EXPECT_EQ(dynamic_cast<HXAnnotationNoteCardInfo*>(byIndex[2]->noteCardInfo().object.get())->pageIndex(), 1)
+                << "the card coming up to the top shows the new top";
+        }
+        OBTestPump::runFor(1.0);
+        std::vector<std::string> pages;
+        for (int64_t p : c.fromTop) pages.push_back("p" + std::to_string(p));
+        EXPECT_EQ(fromTop(deck->noteCardInfos()), pages);
+        EXPECT_NE(deck->noteCards().back(), byIndex.back()) << "the deck rests in new layers";
+        EXPECT_EQ(topNumber(), "1 of " + std::to_string(c.pages.size()));
+    }
+    // One card has nothing to shuffle.
+    deck->setUnfilteredNoteCardInfos({card(1)});
+    HXNoteCardLayer* lone = deck->topNoteCard();
+    deck->shuffleCards();
+    EXPECT_EQ(lone->animationForKey("shuffleAnimation"), nullptr);
+    EXPECT_EQ(deck->topNoteCard(), lone);
+}
+
+// Turning the shuffle on and straight off again during the animation ends in the order the option says.
+TEST_F(HXNoteCardsControllerTest, AShuffleCatchesUpWithTheLatestOption) {
+    deck->studyOptions()->setShuffle(false);
+    deck->setUnfilteredNoteCardInfos(cards(6));
+    deck->studyOptions()->setShuffle(true);
+    HXNoteCardLayer* shuffling = deck->topNoteCard();
+    ASSERT_TRUE(shuffling->animationForKey("shuffleAnimation"));
+    deck->studyOptions()->setShuffle(false);
+    EXPECT_EQ(deck->topNoteCard(), shuffling) << "notices during the shuffle wait for it";
+    OBTestPump::runFor(3.0);
+    EXPECT_EQ(fromTop(deck->noteCardInfos()), (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5", "p6"}));
+    EXPECT_EQ(topNumber(), "1 of 6");
+    for (HXNoteCardLayer* card : cardsInTree(deck.get())) EXPECT_EQ(card->animationForKey("shuffleAnimation"), nullptr);
+}
+
+// With fewer than two cards shown there is nothing to animate, but the hidden cards still take the new order.
+TEST_F(HXNoteCardsControllerTest, TheShuffleOptionOrdersHiddenCardsToo) {
+    deck->studyOptions()->setShuffle(true);
+    Infos infos;
+    for (int64_t page : {4, 1, 3, 2}) infos.push_back(card(page, page == 1 ? 1 : 2));
+    deck->setUnfilteredNoteCardInfos(infos);
+    deck->studyOptions()->hideAnnotationStyle(2);
+    OBTestPump::runFor(1.0);
+    ASSERT_EQ(deck->noteCardCount(), 1u);
+    deck->studyOptions()->setShuffle(false);
+    deck->studyOptions()->showAnnotationStyle(2);
+    OBTestPump::runFor(1.0);
+    EXPECT_EQ(fromTop(deck->noteCardInfos()), (std::vector<std::string>{"p1", "p2", "p3", "p4"}));
+}
+
+}  // namespace
