@@ -173,6 +173,8 @@ void HXNoteCardsController::shuffleTransition(std::function<void()> completion) 
 // --- Filter ----------------------------------------------------------------------------------------------
 
 void HXNoteCardsController::filterTransition() {
+    // No deck yet (the options changed before the first chapter): the first chapter builds it.
+    if (_noteCardInfos.empty()) return;
     cancelLayerRecreation();
     applyDelayedUpdate();
     const Infos oldDeck = _noteCardInfos;
@@ -293,6 +295,7 @@ void HXNoteCardsController::studyOptionsWillChangeShuffle(HXStudyOptions*) {
 
 void HXNoteCardsController::studyOptionsDidChangeShuffle(HXStudyOptions* options) {
     if (_isShufflingCards) return;
+    if (_noteCardInfos.empty()) return;
     if (_noteCardInfos.size() < 2) {
         // Nothing to animate, but the cards hidden now must come back in the order the option says.
         orderUnfilteredDeck();

@@ -459,3 +459,227 @@ TEST_F(HXNoteCardsControllerTest, TheShuffleOptionOrdersHiddenCardsToo) {
 }
 
 }  // namespace
+
+namespace {
+
+double moveDuration(HXNoteCardLayer* card) {
+    Ref<UXAnimation> a = card->animationForKey("cardIndexAnimation");
+    return a ? a->duration() : -1;
+}
+
+// A filter change: leaving cards fly out to the right over 0.5 s, joining ones fly in over 0.5 s, the others
+// move to their places over 0.75 s; 0.75 s later the deck rests anew.
+TEST_F(HXNoteCardsControllerTest, FilterTransitionTable) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int64_t, int32_t>> cards;  // page and style, bottom first
+        std::vector<std::string> terms;
+        std::function<void(HXStudyOptions*)> before, change;
+        size_t out, in, moving;
+        std::vector<std::string> fromTop;
+    } cases[] = {
+        {"hiding a style that holds the top card", {{5, 1}, {4, 2}, {3, 1}, {2, 1}, {1, 2}}, {}, {},
+         [](HXStudyOptions* o) { o->hideAnnotationStyle(2); }, 2, 0, 3, {"p2", "p3", "p5"}},
+        {"hiding every style", {{3, 1}, {2, 2}, {1, 3}}, {}, {}, [](HXStudyOptions* o) { o->hideAllAnnotationStyles(); }, 3, 0, 1, {"empty"}},
+        {"showing a style again", {{4, 1}, {3, 2}, {2, 1}, {1, 2}}, {}, [](HXStudyOptions* o) { o->hideAnnotationStyle(2); },
+         [](HXStudyOptions* o) { o->showAnnotationStyle(2); }, 0, 2, 2, {"p1", "p2", "p3", "p4"}},
+        {"showing vocabulary over the empty card", {}, {"beta", "Alpha"}, [](HXStudyOptions* o) { o->setShowVocabulary(false); },
+         [](HXStudyOptions* o) { o->setShowVocabulary(true); }, 0, 2, 1, {"Alpha", "beta"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        deck->studyOptions()->showAll();
+        if (c.before) c.before(deck->studyOptions());
+        Infos infos;
+        for (const std::string& t : c.terms) infos.push_back(term(t));
+        for (auto [page, style] : c.cards) infos.push_back(card(page, style));
+        deck->setUnfilteredNoteCardInfos(infos);
+        c.change(deck->studyOptions());
+        const std::vector<HXNoteCardLayer*> out = filteredOutCards(deck.get());
+        EXPECT_EQ(out.size(), c.out);
+        for (HXNoteCardLayer* card : out) {
+            EXPECT_EQ(card->transformParams().filteredOutDirection, (GFPoint{1, 0}));
+            EXPECT_DOUBLE_EQ(moveDuration(card), 0.5);
+        }
+        size_t in = 0, moving = 0;
+        for (const Ref<HXNoteCardLayer>& card : deck->noteCards()) {
+            EXPECT_FALSE(card->filteredOut());
+            in += moveDuration(card.get()) == 0.5;
+            moving += moveDuration(card.get()) == 0.75;
+        }
+        EXPECT_EQ(in, c.in);
+        EXPECT_EQ(moving, c.moving);
+        EXPECT_TRUE(deck->hasPendingLayerRecreation());
+        OBTestPump::runFor(0.7);
+        EXPECT_EQ(filteredOutCards(deck.get()).size(), c.out) << "still flying until the recreation";
+        OBTestPump::runFor(0.1);
+        EXPECT_FALSE(deck->hasPendingLayerRecreation());
+        EXPECT_TRUE(filteredOutCards(deck.get()).empty());
+        EXPECT_EQ(cardsInTree(deck.get()).size(), std::min<size_t>(c.fromTop.size(), 4));
+        EXPECT_EQ(fromTop(deck->noteCardInfos()), c.fromTop);
+        const std::string number = c.fromTop.front() == "empty" ? "" : "1 of " + std::to_string(c.fromTop.size());
+        EXPECT_EQ(topNumber(), number);
+    }
+}
+
+// An empty deck staying empty has nothing to animate: it rests at once.
+TEST_F(HXNoteCardsControllerTest, AnEmptyDeckStayingEmptyRestsAtOnce) {
+    deck->setUnfilteredNoteCardInfos({card(1, 2)});
+    deck->studyOptions()->hideAnnotationStyle(2);
+    OBTestPump::runFor(1.0);
+    deck->studyOptions()->hideAnnotationStyle(1);
+    EXPECT_FALSE(deck->hasPendingLayerRecreation());
+    EXPECT_TRUE(filteredOutCards(deck.get()).empty());
+    ASSERT_EQ(cardsInTree(deck.get()).size(), 1u);
+    EXPECT_TRUE(deck->topNoteCard()->noteCardInfo()->isEmptyCard());
+}
+
+// A second change within 0.75 s puts the deck at rest at once and waits its own 0.75 s.
+TEST_F(HXNoteCardsControllerTest, ASecondFilterChangeTakesOverTheRecreation) {
+    Infos infos;
+    for (int64_t page = 6; page >= 1; --page) infos.push_back(card(page, int32_t(page % 3 + 1)));
+    deck->setUnfilteredNoteCardInfos(infos);
+    deck->studyOptions()->hideAnnotationStyle(1);
+    OBTestPump::runFor(0.5);
+    ASSERT_FALSE(filteredOutCards(deck.get()).empty());
+    deck->studyOptions()->hideAnnotationStyle(2);
+    struct Moment {
+        double after;  // seconds since the second change
+        bool pending;
+    } moments[] = {{0.0, true}, {0.5, true}, {0.7, true}, {0.8, false}};
+    double now = 0;
+    for (const Moment& m : moments) {
+        OBTestPump::runFor(m.after - now);
+        now = m.after;
+        EXPECT_EQ(deck->hasPendingLayerRecreation(), m.pending) << m.after;
+    }
+    EXPECT_EQ(fromTop(deck->noteCardInfos()), (std::vector<std::string>{"p2", "p5"}));
+    EXPECT_EQ(cardsInTree(deck.get()).size(), 2u);
+}
+
+// A deck let go with its recreation pending is freed then, and nothing runs on it later.
+TEST_F(HXNoteCardsControllerTest, TheDelayedRecreationEndsWithItsDeck) {
+    deck->setUnfilteredNoteCardInfos({card(3, 2), card(2, 1), card(1, 2)});
+    deck->studyOptions()->hideAnnotationStyle(2);
+    ASSERT_TRUE(deck->hasPendingLayerRecreation());
+    Weak<HXNoteCardsController> weak(deck.get());
+    deck = nullptr;
+    EXPECT_FALSE(weak.lock()) << "the pending recreation does not keep the deck";
+    OBTestPump::runFor(1.0);
+
+    // A shuffle and a chapter slide let go half-way end quietly too.
+    deck = HXNoteCardsController::makeWithDocumentRoot(root.get());
+    deck->attachToView(host.get());
+    deck->updateFrame_insets_animated_duration(host->bounds(), {58, 64, 30, 64}, false, 0);
+    deck->setUnfilteredNoteCardInfos(cards(5));
+    deck->shuffleCards();
+    weak = Weak<HXNoteCardsController>(deck.get());
+    deck = nullptr;
+    EXPECT_FALSE(weak.lock());
+    OBTestPump::runFor(1.5);
+}
+
+// Moving to a later chapter slides the old deck out to the left and the new one in from the right; moving
+// back does the reverse. A chapter change cancels a filter change's pending recreation.
+TEST_F(HXNoteCardsControllerTest, ChapterTransitionsSlideSideways) {
+    studybooktest::StudyBook book;
+    ASSERT_TRUE(book.highlight(0, {0, 5}, 2));
+    ASSERT_TRUE(book.highlight(0, {10, 5}, 1));
+    Ref<HXNoteCardsController> studied = HXNoteCardsController::makeWithDocumentRoot(book.root.get());
+    Ref<UXView> view = UXView::make({{0, 0}, {1024, 768}});
+    studied->attachToView(view.get());
+    studied->updateFrame_insets_animated_duration(view->bounds(), {58, 64, 30, 64}, false, 0);
+    studied->updateWithNavigationUnit_contentNode(book.chapter(0), nullptr);
+    ASSERT_EQ(studied->noteCardCount(), 2u);
+    for (HXNoteCardLayer* card : cardsInTree(studied.get())) EXPECT_EQ(moveDuration(card), -1) << "the first deck comes at rest";
+
+    struct Step {
+        size_t chapter;
+        double outward;  // where the old deck goes
+        size_t oldCards, newCards;
+    } steps[] = {{1, -1, 2, 1}, {0, 1, 1, 2}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.chapter);
+        if (s.chapter == 1) {
+            studied->studyOptions()->hideAnnotationStyle(2);
+            ASSERT_TRUE(studied->hasPendingLayerRecreation());
+            OBTestPump::runFor(0.1);
+        }
+        const std::vector<HXNoteCardLayer*> before = cardsInTree(studied.get());
+        const std::vector<HXNoteCardLayer*> sentOff = filteredOutCards(studied.get());
+        studied->updateWithNavigationUnit_contentNode(book.chapter(s.chapter), nullptr);
+        EXPECT_FALSE(studied->hasPendingLayerRecreation());
+        size_t out = 0;
+        for (HXNoteCardLayer* card : before) {
+            if (std::find(sentOff.begin(), sentOff.end(), card) != sentOff.end()) continue;  // the filter change's
+            EXPECT_TRUE(card->filteredOut());
+            ++out;
+            EXPECT_EQ(card->transformParams().filteredOutDirection, (GFPoint{s.outward, 0}));
+        }
+        EXPECT_GE(out, 1u);
+        ASSERT_EQ(studied->noteCards().size(), s.newCards);
+        for (const Ref<HXNoteCardLayer>& card : studied->noteCards()) {
+            EXPECT_FALSE(card->filteredOut());
+            EXPECT_DOUBLE_EQ(moveDuration(card.get()), 0.5);
+        }
+        OBTestPump::runFor(0.6);
+        EXPECT_EQ(cardsInTree(studied.get()).size(), s.newCards);
+        EXPECT_TRUE(filteredOutCards(studied.get()).empty());
+        studied->studyOptions()->showAll();
+        OBTestPump::runFor(0.8);
+    }
+}
+
+// Zooming out shrinks every card and darkens it; zooming in brings them back from there.
+TEST_F(HXNoteCardsControllerTest, ZoomingOutAndIn) {
+    deck->setUnfilteredNoteCardInfos(cards(3));
+    deck->zoomOutAndFadeCards_duration(false, 0.3);
+    for (const Ref<HXNoteCardLayer>& card : deck->noteCards()) {
+        EXPECT_DOUBLE_EQ(card->scaleFactor(), 0.85);
+        EXPECT_TRUE(card->useDarkerBackground());
+    }
+    deck->zoomOutAndFadeCards_duration(true, 0.3);
+    for (const Ref<HXNoteCardLayer>& card : deck->noteCards()) {
+        EXPECT_DOUBLE_EQ(card->scaleFactor(), 1.0);
+        EXPECT_FALSE(card->useDarkerBackground());
+    }
+}
+
+// The options screen's Glossary Terms row, tapped, brings the terms back into a deck that showed none.
+TEST_F(HXNoteCardsControllerTest, TappingGlossaryTermsFliesTheTermsIn) {
+    deck->studyOptions()->setShowVocabulary(false);
+    deck->setUnfilteredNoteCardInfos({term("beta"), term("Alpha")});
+    ASSERT_TRUE(deck->topNoteCard()->noteCardInfo()->isEmptyCard());
+    options = Ref<HXStudyOptions>(deck->studyOptions());
+    present(true);
+    UXTableViewCell* row = popover->tableView()->cellForRowAtIndexPath(StudyOptionsTest::row(1).get());
+    ASSERT_TRUE(row);
+    driver()->tap(middleOf(row));
+    EXPECT_TRUE(deck->studyOptions()->showVocabulary());
+    size_t flying = 0;
+    for (const Ref<HXNoteCardLayer>& card : deck->noteCards()) flying += moveDuration(card.get()) == 0.5;
+    EXPECT_EQ(flying, 2u);
+    settle();
+    EXPECT_EQ(fromTop(deck->noteCardInfos()), (std::vector<std::string>{"Alpha", "beta"}));
+    EXPECT_EQ(topNumber(), "1 of 2");
+}
+
+}  // namespace
+
+namespace {
+
+// A filter change during a shuffle puts the deck at rest; the shuffle option still works afterwards.
+TEST_F(HXNoteCardsControllerTest, AFilterChangeDuringAShuffleLeavesTheOptionWorking) {
+    Infos infos;
+    for (int64_t page = 6; page >= 1; --page) infos.push_back(card(page, page == 6 ? 2 : 1));
+    deck->setUnfilteredNoteCardInfos(infos);
+    deck->studyOptions()->setShuffle(true);
+    deck->studyOptions()->hideAnnotationStyle(2);
+    OBTestPump::runFor(2.0);
+    deck->studyOptions()->setShuffle(false);
+    ASSERT_TRUE(deck->topNoteCard()->animationForKey("shuffleAnimation")) << "the shuffle notices are heard again";
+    OBTestPump::runFor(2.0);
+    EXPECT_EQ(fromTop(deck->noteCardInfos()), (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5"}));
+}
+
+}  // namespace
