@@ -683,3 +683,35 @@ TEST_F(HXNoteCardsControllerTest, AFilterChangeDuringAShuffleLeavesTheOptionWork
 }
 
 }  // namespace
+
+namespace {
+
+// The top card's page number and flip glyph: their frames in the host, their pressed looks.
+TEST_F(HXNoteCardsControllerTest, TheTopCardsAffordances) {
+    deck->setUnfilteredNoteCardInfos(cards(2));
+    const GFRect card = deck->frameForTopCardInHostView();
+    EXPECT_TRUE(GFRectContainsPoint(card, deckCentre()));
+    EXPECT_TRUE(GFRectContainsRect(card, deck->frameForTopCardFlipGlyphInHostView()));
+    EXPECT_FALSE(GFRectIsNull(deck->frameForBottomCardInHostView()));
+    deck->handleTopCardPageNumberPressed(true);
+    deck->handleTopCardFlipAffordancePressed(true);
+    EXPECT_TRUE(deck->isTopCardPageNumberPressed());
+    EXPECT_TRUE(deck->isTopCardFlipAffordancePressed());
+    deck->handleTopCardFlipAffordancePressed(false);
+    EXPECT_FALSE(deck->isTopCardFlipAffordancePressed());
+}
+
+// A change of the layout scale smaller than a millionth of it keeps the cards' layouts.
+TEST_F(HXNoteCardsControllerTest, TinyScaleChangesKeepTheLayouts) {
+    deck->setUnfilteredNoteCardInfos(cards(2));
+    HXNoteCardLayoutContext* before = deck->topNoteCard()->layoutContext();
+    const double scale = deck->layoutScale();
+    deck->updateFrame_insets_animated_duration({{0, 0}, {1024 * (1 + 1e-8), 768}}, {58, 64, 30, 64}, false, 0);
+    EXPECT_EQ(deck->topNoteCard()->layoutContext(), before);
+    EXPECT_EQ(deck->layoutScale(), scale);
+    deck->updateFrame_insets_animated_duration({{0, 0}, {900, 700}}, {58, 64, 30, 64}, false, 0);
+    EXPECT_NE(deck->topNoteCard()->layoutContext(), before);
+    EXPECT_LT(deck->layoutScale(), scale);
+}
+
+}  // namespace
