@@ -68,6 +68,28 @@ Ref<OBObject> objectBySending(OBObject* to, OBSel selector, const OBArray& args 
     return obSendBoxed(to, selector, args).object();
 }
 
+// The paths of the entries a node uses, each path once over the whole unit: a term used in several nodes
+// gives one card.
+void addGlossaryPaths(OBObject* glossary, HXModelContentNode* node, std::vector<std::string>& paths, std::set<std::string>& seen) {
+    if (!glossary || !obRespondsToSelector(glossary, OB_SEL("pathsForEntriesInContentNode:"))) return;
+    const OBValue found = obSendBoxed(glossary, OB_SEL("pathsForEntriesInContentNode:"), {OBValue(Ref<OBObject>(node))});
+    if (!found.isArray()) return;
+    for (const OBValue& path : found.array())
+        if (path.isString() && seen.insert(path.string()).second) paths.push_back(path.string());
+}
+
+void appendGlossaryCards(OBObject* glossary, const std::vector<std::string>& paths, std::vector<Ref<OBObject>>& deck) {
+    for (const std::string& path : paths) {
+        Ref<OBObject> entry = objectBySending(glossary, OB_SEL("entryForPath:"), {OBValue(path)});
+        if (!entry) continue;
+        Ref<HXGlossaryNoteCardInfo> info = HXGlossaryNoteCardInfo::make();
+        info->setGlossaryEntry(entry.get());
+        info->setTitle(HXLocalizedString("GLOSSARY TERM"));
+        info->setBackTitle(HXLocalizedString("DEFINITION"));
+        deck.push_back(info);
+    }
+}
+
 // Each position swaps with a uniformly chosen one at or before it.
 void shuffle(std::vector<Ref<OBObject>>& v) {
     static std::mt19937_64 random{std::random_device{}()};
@@ -196,13 +218,7 @@ std::vector<Ref<OBObject>> HXNoteCardsController::buildDeck(HXNavigationUnit* un
         const std::string title = k == 0 ? obStringWithFormat(HXLocalizedString("%@"), node->title())
                                          : obStringWithFormat(HXLocalizedString("SECTION: %lu \\U2014 %@"), k, node->title());
         ++k;
-        // A term used in several nodes gives one card.
-        if (glossary && obRespondsToSelector(glossary.get(), OB_SEL("pathsForEntriesInContentNode:"))) {
-            const OBValue paths = obSendBoxed(glossary.get(), OB_SEL("pathsForEntriesInContentNode:"), {OBValue(Ref<OBObject>(node))});
-            if (paths.isArray())
-                for (const OBValue& path : paths.array())
-                    if (path.isString() && seenPaths.insert(path.string()).second) glossaryPaths.push_back(path.string());
-        }
+        addGlossaryPaths(glossary.get(), node.get(), glossaryPaths, seenPaths);
         Ref<HXAnnotationCache> cache = annotations ? annotations->cachedAnnotationsForContentNode(node.get()) : nullptr;
         if (!cache) continue;
         Ref<HXWPStorage> body;
@@ -225,15 +241,7 @@ std::vector<Ref<OBObject>> HXNoteCardsController::buildDeck(HXNavigationUnit* un
             deck.push_back(info);
         });
     }
-    for (const std::string& path : glossaryPaths) {
-        Ref<OBObject> entry = objectBySending(glossary.get(), OB_SEL("entryForPath:"), {OBValue(path)});
-        if (!entry) continue;
-        Ref<HXGlossaryNoteCardInfo> info = HXGlossaryNoteCardInfo::make();
-        info->setGlossaryEntry(entry.get());
-        info->setTitle(HXLocalizedString("GLOSSARY TERM"));
-        info->setBackTitle(HXLocalizedString("DEFINITION"));
-        deck.push_back(info);
-    }
+    appendGlossaryCards(glossary.get(), glossaryPaths, deck);
     return deck;
 }
 

@@ -135,7 +135,6 @@ public:
 private:
     HXNoteCardsController() = default;
     std::vector<Ref<OBObject>> buildDeck(HXNavigationUnit* unit);
-    void appendGlossaryCards(const std::vector<std::string>& paths, std::vector<Ref<OBObject>>& deck) const;
     void orderUnfilteredDeck();
     void rotateToContentNode(HXModelContentNode* node);
     void filterDeck();
