@@ -189,7 +189,7 @@ private:
     GFRect _lastFrame = GFRectNull;
     GFEdgeInsets _lastInsets{};
     const HXNoteCardLayer* _framedCards = nullptr;  // the deck's bottom layer when the frame was last applied
-    Ref<OBTimer> _delayedRecreation;  // held weakly by its block: it never outlives the deck
+    Ref<OBTimer> _delayedRecreation;  // its block holds the deck weakly, and the deck ends it
     GFSize _minCardSize{10, 10};
     GFSize _maxCardSize{895 * 4.0 / 3, 614 * 4.0 / 3};
 };
