@@ -2,6 +2,7 @@
 
 #include "HXAnnotationNoteCardInfo.h"
 #include "HXEmptyNoteCardInfo.h"
+#include "HXGlossaryNoteCardInfo.h"
 #include "HXLayerInteracting.h"
 #include "HXNoteCardContentLayer.h"
 #include "HXNoteCardInfo.h"
@@ -14,6 +15,7 @@
 #include "app/textbook/annotations/HXCachedAnnotation.h"
 #include "app/textbook/annotations/canvas/HXDocumentRoot+Annotations.h"
 #include "app/textbook/model/HXBookUserDefaults.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXNavigationUnit.h"
@@ -23,8 +25,10 @@
 #include "platform/core/OBBlock.h"
 #include "platform/core/OBBoxing.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
+#include "platform/dispatch/OBTimer.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXMediaTimingFunction.h"
@@ -40,6 +44,7 @@ OB_REGISTERS(HXNoteCardsController);
 
 namespace {
 constexpr double kMoveDuration = 0.6, kCancelDuration = 0.3, kPopDuration = 0.15, kFlipDuration = 0.5;
+constexpr double kZoomedOutScale = 0.85;
 constexpr int64_t kNotFound = INT64_MAX;
 
 HXNoteCardInfo* infoView(OBObject* info) { return dynamic_cast<HXNoteCardInfo*>(info); }
@@ -55,6 +60,34 @@ void moveLastToFirst(std::vector<T>& v) {
 template <class T>
 void moveFirstToLast(std::vector<T>& v) {
     if (v.size() > 1) std::rotate(v.begin(), v.begin() + 1, v.end());
+}
+
+// The glossary lives in a later library: its controller and model are reached by name.
+Ref<OBObject> objectBySending(OBObject* to, OBSel selector, const OBArray& args = {}) {
+    if (!to || !obRespondsToSelector(to, selector)) return nullptr;
+    return obSendBoxed(to, selector, args).object();
+}
+
+// The paths of the entries a node uses, each path once over the whole unit: a term used in several nodes
+// gives one card.
+void addGlossaryPaths(OBObject* glossary, HXModelContentNode* node, std::vector<std::string>& paths, std::set<std::string>& seen) {
+    if (!glossary || !obRespondsToSelector(glossary, OB_SEL("pathsForEntriesInContentNode:"))) return;
+    const OBValue found = obSendBoxed(glossary, OB_SEL("pathsForEntriesInContentNode:"), {OBValue(Ref<OBObject>(node))});
+    if (!found.isArray()) return;
+    for (const OBValue& path : found.array())
+        if (path.isString() && seen.insert(path.string()).second) paths.push_back(path.string());
+}
+
+void appendGlossaryCards(OBObject* glossary, const std::vector<std::string>& paths, std::vector<Ref<OBObject>>& deck) {
+    for (const std::string& path : paths) {
+        Ref<OBObject> entry = objectBySending(glossary, OB_SEL("entryForPath:"), {OBValue(path)});
+        if (!entry) continue;
+        Ref<HXGlossaryNoteCardInfo> info = HXGlossaryNoteCardInfo::make();
+        info->setGlossaryEntry(entry.get());
+        info->setTitle(HXLocalizedString("GLOSSARY TERM"));
+        info->setBackTitle(HXLocalizedString("DEFINITION"));
+        deck.push_back(info);
+    }
 }
 
 // Each position swaps with a uniformly chosen one at or before it.
@@ -81,6 +114,7 @@ Ref<HXNoteCardsController> HXNoteCardsController::makeWithDocumentRoot(HXDocumen
 }
 
 HXNoteCardsController::~HXNoteCardsController() {
+    cancelLayerRecreation();
     if (_options) _options->removeObserver(this);
     for (const Ref<HXNoteCardLayer>& card : _noteCards) card->removeCardFromSuperlayer();
     if (_noteCardsLayer) _noteCardsLayer->removeFromSuperlayer();
@@ -176,11 +210,15 @@ std::vector<Ref<OBObject>> HXNoteCardsController::buildDeck(HXNavigationUnit* un
     if (!root || !unit) return deck;
     Ref<OBObject> held = root->annotationController();
     auto* annotations = dynamic_cast<HXAnnotationController*>(held.get());
+    Ref<OBObject> glossary = objectBySending(root->glossaryController().get(), OB_SEL("model"));
+    std::vector<std::string> glossaryPaths;
+    std::set<std::string> seenPaths;
     uint64_t k = 0;
     for (const Ref<HXModelContentNode>& node : unit->contentNodes()) {
         const std::string title = k == 0 ? obStringWithFormat(HXLocalizedString("%@"), node->title())
                                          : obStringWithFormat(HXLocalizedString("SECTION: %lu \\U2014 %@"), k, node->title());
         ++k;
+        addGlossaryPaths(glossary.get(), node.get(), glossaryPaths, seenPaths);
         Ref<HXAnnotationCache> cache = annotations ? annotations->cachedAnnotationsForContentNode(node.get()) : nullptr;
         if (!cache) continue;
         Ref<HXWPStorage> body;
@@ -203,16 +241,18 @@ std::vector<Ref<OBObject>> HXNoteCardsController::buildDeck(HXNavigationUnit* un
             deck.push_back(info);
         });
     }
+    appendGlossaryCards(glossary.get(), glossaryPaths, deck);
     return deck;
 }
 
-// Kind first (glossary, highlights, the empty card), then each kind's own order; the last is the top card.
 void HXNoteCardsController::orderUnfilteredDeck() {
-    if (_options && _options->shuffle()) {
-        shuffle(_unfilteredNoteCardInfos);
-        return;
-    }
-    std::stable_sort(_unfilteredNoteCardInfos.begin(), _unfilteredNoteCardInfos.end(), [](const Ref<OBObject>& a, const Ref<OBObject>& b) {
+    if (_options && _options->shuffle()) shuffle(_unfilteredNoteCardInfos);
+    else sortNoteCardInfos(_unfilteredNoteCardInfos);
+}
+
+// Kind first (glossary, highlights, the empty card), then each kind's own order; the last is the top card.
+void HXNoteCardsController::sortNoteCardInfos(std::vector<Ref<OBObject>>& infos) {
+    std::stable_sort(infos.begin(), infos.end(), [](const Ref<OBObject>& a, const Ref<OBObject>& b) {
         HXNoteCardInfo *x = infoView(a.get()), *y = infoView(b.get());
         if (!x || !y) return false;
         if (x->noteCardTypeSortOrder() != y->noteCardTypeSortOrder()) return x->noteCardTypeSortOrder() < y->noteCardTypeSortOrder();
@@ -257,29 +297,57 @@ void HXNoteCardsController::setUnfilteredNoteCardInfos(std::vector<Ref<OBObject>
     recreateLayers();
 }
 
+int64_t HXNoteCardsController::unitPosition(HXNavigationUnit* unit) const {
+    Ref<HXDocumentRoot> root = _documentRoot.lock();
+    HXDocumentNavigationModel* model = root && unit ? root->navigationModel().get() : nullptr;
+    if (!model) return kNotFound;
+    const auto& units = model->navigationUnits();
+    const auto at = std::find_if(units.begin(), units.end(), [unit](const auto& u) { return u.get() == unit; });
+    return at == units.end() ? kNotFound : int64_t(at - units.begin());
+}
+
 void HXNoteCardsController::updateWithNavigationUnit_contentNode(HXNavigationUnit* unit, HXModelContentNode* node) {
-    if (unit != _currentNavigationUnit.get()) {
+    const int64_t from = unitPosition(_currentNavigationUnit.get()), to = unitPosition(unit);
+    const bool sameUnit = unit == _currentNavigationUnit.get();
+    if (!sameUnit) {
         _unfilteredNoteCardInfos = buildDeck(unit);
         orderUnfilteredDeck();
         _currentNavigationUnit = Ref<HXNavigationUnit>(unit);
     }
     if (node) rotateToContentNode(node);
+    if (!sameUnit) return chapterTransition(from < to);
     filterDeck();
     recreateLayers();
 }
 
 // --- Layers ----------------------------------------------------------------------------------------------
 
+Ref<HXNoteCardLayer> HXNoteCardsController::makeCardLayer() {
+    Ref<HXNoteCardLayer> card = HXNoteCardLayer::makeWithDelegate(this);
+    card->setLayoutContext(HXNoteCardLayoutContext::contextWithScale(_layoutScale).get());
+    return card;
+}
+
+HXNoteCardLayer* HXNoteCardsController::cardWithIndex(int64_t index) const {
+    for (const Ref<HXNoteCardLayer>& card : _noteCards)
+        if (card->cardIndex() == index) return card.get();
+    return nullptr;
+}
+
+// The rest state: every card layer in the tree goes, also those a transition let fly off the list.
 void HXNoteCardsController::recreateLayers() {
     makeTopCardNonInteractive();
-    for (const Ref<HXNoteCardLayer>& card : _noteCards) card->removeCardFromSuperlayer();
+    const std::vector<Ref<UXLayer>> old = _noteCardsLayer->sublayers();
+    for (const Ref<UXLayer>& layer : old) {
+        if (auto* card = dynamic_cast<HXNoteCardLayer*>(layer.get())) card->removeCardFromSuperlayer();
+        else layer->removeFromSuperlayer();
+    }
     _noteCards.clear();
     _draggingNoteCard = nullptr;
     _delayedUpdateNoteCardIndex = kNoSlot;
     const size_t count = std::min(_noteCardInfos.size(), kMaxLayers);
     for (size_t i = 0; i < count; ++i) {
-        Ref<HXNoteCardLayer> card = HXNoteCardLayer::makeWithDelegate(this);
-        card->setLayoutContext(HXNoteCardLayoutContext::contextWithScale(_layoutScale).get());
+        Ref<HXNoteCardLayer> card = makeCardLayer();
         _noteCards.push_back(card);
         _noteCardsLayer->addSublayer(card.get());
     }
@@ -301,6 +369,8 @@ void HXNoteCardsController::populate(HXNoteCardLayer* layer, OBObject* info) {
     layer->setCardIndex(layer->cardIndex());
     if (v->isEmptyCard()) return;
     const auto at = std::find(_noteCardInfosUnrotated.begin(), _noteCardInfosUnrotated.end(), Ref<OBObject>(info));
+    // A card leaving the deck (a filter change flies it out) has no number in it.
+    if (at == _noteCardInfosUnrotated.end()) return;
     const uint64_t number = _noteCardInfosUnrotated.size() - uint64_t(at - _noteCardInfosUnrotated.begin());
     const std::string text = obStringWithFormat(HXLocalizedString("%lu of %lu"), number, uint64_t(_noteCardInfos.size()));
     layer->frontLayer()->setCardNumberString(text);
@@ -405,12 +475,47 @@ int64_t HXNoteCardsController::bookPageIndexForTopCard() const {
     return card->pageIndex();
 }
 
+namespace {
+// A rectangle in a card's upward face, in the host view's layer.
+GFRect faceRectInHost(HXNoteCardLayer* card, UXView* host, const std::function<GFRect(HXNoteCardContentLayer*)>& rect) {
+    if (!card || !host) return GFRectNull;
+    return card->convertRect_toLayer(rect(card->upwardFacingLayer()), host->layer());
+}
+}  // namespace
+
 GFRect HXNoteCardsController::frameForTopCardInHostView() const {
+    return faceRectInHost(topNoteCard(), _hostView.lock().get(), [](HXNoteCardContentLayer* face) { return face->frame(); });
+}
+
+GFRect HXNoteCardsController::frameForBottomCardInHostView() const {
+    return faceRectInHost(bottomNoteCard(), _hostView.lock().get(), [](HXNoteCardContentLayer* face) { return face->frame(); });
+}
+
+// The face's own rectangles, through the card to the host.
+GFRect HXNoteCardsController::frameForTopCardPageNumberInHostView() const {
     HXNoteCardLayer* top = topNoteCard();
     Ref<UXView> host = _hostView.lock();
     if (!top || !host) return GFRectNull;
     HXNoteCardContentLayer* face = top->upwardFacingLayer();
-    return top->convertRect_toLayer(face->frame(), host->layer());
+    return face->convertRect_toLayer(face->pageNumberLabelFrame(), host->layer());
+}
+
+GFRect HXNoteCardsController::frameForTopCardFlipGlyphInHostView() const {
+    HXNoteCardLayer* top = topNoteCard();
+    Ref<UXView> host = _hostView.lock();
+    if (!top || !host) return GFRectNull;
+    HXNoteCardContentLayer* face = top->upwardFacingLayer();
+    return face->convertRect_toLayer(face->flipGlyphFrame(), host->layer());
+}
+
+bool HXNoteCardsController::isTopCardPageNumberPressed() const {
+    HXNoteCardLayer* top = topNoteCard();
+    return top && top->upwardFacingLayer()->pageNumberPressed();
+}
+
+bool HXNoteCardsController::isTopCardFlipAffordancePressed() const {
+    HXNoteCardLayer* top = topNoteCard();
+    return top && top->upwardFacingLayer()->flipAffordancePressed();
 }
 
 UXScrollView* HXNoteCardsController::topScrollView() const { return _topScrollView.lock().get(); }
@@ -443,10 +548,17 @@ void HXNoteCardsController::handleTopCardFlipAffordancePressed(bool on) {
     if (HXNoteCardLayer* top = topNoteCard()) top->upwardFacingLayer()->setFlipAffordancePressed(on);
 }
 
-void HXNoteCardsController::shuffleCards() {
-    shuffle(_unfilteredNoteCardInfos);
-    filterDeck();
-    recreateLayers();
+void HXNoteCardsController::shuffleCards() { shuffleTransition(nullptr); }
+
+void HXNoteCardsController::zoomOutAndFadeCards_duration(bool in, double duration) {
+    for (const Ref<HXNoteCardLayer>& card : _noteCards) {
+        if (!in) {
+            card->setScaleFactor_darkerBackground_animated_duration(kZoomedOutScale, true, true, duration);
+            continue;
+        }
+        card->setScaleFactor_darkerBackground_animated_duration(kZoomedOutScale, true, false, 0);
+        card->setScaleFactor_darkerBackground_animated_duration(1.0, false, true, duration);
+    }
 }
 
 void HXNoteCardsController::moveCard(HXNoteCardLayer* card, GFPoint direction, double duration) {
@@ -613,19 +725,6 @@ void HXNoteCardsController::makeTopCardNonInteractive() {
     _interactiveViewsToLayers.clear();
 }
 
-// --- Study options ---------------------------------------------------------------------------------------
-
-void HXNoteCardsController::studyOptionsDidChangeShuffle(HXStudyOptions*) {
-    orderUnfilteredDeck();
-    filterDeck();
-    recreateLayers();
-}
-
-void HXNoteCardsController::studyOptionsDidChangeFilterOptions(HXStudyOptions*) {
-    filterDeck();
-    recreateLayers();
-}
-
 void HXNoteCardsController::obRegister(OBRegistry& r) {
     using C = HXNoteCardsController;
     r.protocol("HXNoteCardsControllerDelegate").optional<void(OBObject*)>("noteCardsControllerUpdatedTopCardFrame:");
@@ -653,6 +752,12 @@ void HXNoteCardsController::obRegister(OBRegistry& r) {
         .exposed("animateBottomCardToTopInDirection:", &C::animateBottomCardToTopInDirection)
         .exposed("detachFromView:", &C::detachFromView)
         .exposed("setScalingMode:", &C::setScalingMode)
+        .exposed("zoomOutAndFadeCards:duration:", &C::zoomOutAndFadeCards_duration)
+        .exposed("frameForTopCardInHostView", &C::frameForTopCardInHostView)
+        .exposed("frameForBottomCardInHostView", &C::frameForBottomCardInHostView)
+        .exposed("bookPageIndexForTopCard", &C::bookPageIndexForTopCard)
+        .exposed("topNoteCardIsFlipped", &C::topNoteCardIsFlipped)
+        .exposed("isDraggingTopCard", &C::isDraggingTopCard)
         .exposed("noteCardLayerCount", &C::noteCardLayerCount)
         .exposed("offscreenNoteDistance", &C::offscreenNoteDistance);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The study deck of one chapter: a card per highlight of the unit's content nodes (and per glossary term,
-// once the glossary model is there), ordered or shuffled, filtered by the study options, at most four card
-// layers on screen. It moves cards between the top and the bottom of the deck, flips the top card, drags it,
-// and swaps the top card's scrolling body and buttons into real views while it rests. Main thread only.
+// The study deck of one chapter: a card per highlight of the unit's content nodes and one per glossary term
+// the unit uses, ordered or shuffled, filtered by the study options, at most four card layers on screen. It
+// moves cards between the top and the bottom of the deck, flips the top card, drags it, swaps the top card's
+// scrolling body and buttons into real views while it rests, and animates chapter, shuffle and filter
+// changes (HXNoteCardsController+Transitions.cpp). Main thread only.
 //
 // Slots tie layers to deck positions: slot 0 is the first layer and card 0 (the bottom), slot 1 the second
 // layer and card 1, slot 2 the second-to-last layer and card n-2, slot 3 the last layer and the top card.
@@ -16,6 +17,7 @@
 #include "platform/draw/GFGeometry.h"
 #include "platform/ui/UXTransform3D.h"
 
+#include <functional>
 #include <vector>
 
 class HXDocumentRoot;
@@ -25,6 +27,7 @@ class HXNoteCardInfo;
 class HXNoteCardLayer;
 class HXStudyOptions;
 class OBRegistry;
+class OBTimer;
 class UXLayer;
 class UXScrollView;
 class UXView;
@@ -56,6 +59,11 @@ public:
     bool isPointInsideTopCardFlipGlyph(GFPoint point) const;
     int64_t bookPageIndexForTopCard() const;
     GFRect frameForTopCardInHostView() const;
+    GFRect frameForBottomCardInHostView() const;
+    GFRect frameForTopCardPageNumberInHostView() const;
+    GFRect frameForTopCardFlipGlyphInHostView() const;
+    bool isTopCardPageNumberPressed() const;
+    bool isTopCardFlipAffordancePressed() const;
     bool draggingTopCard() const;
     bool isDraggingTopCard() override { return draggingTopCard(); }
     UXScrollView* topScrollView() const;
@@ -79,6 +87,13 @@ public:
     UXView* noteCardsView() const noexcept { return _noteCardsView.get(); }
     const std::vector<std::pair<Ref<UXView>, Ref<UXLayer>>>& interactiveViews() const noexcept { return _interactiveViewsToLayers; }
     void setDelegate(OBObject* delegate) { _delegate.set(delegate); }
+    OBWeakDelegate<HXNoteCardsControllerDelegate>::Held delegate() const { return _delegate.lock(); }
+    // Whether a filter change's recreation of the layers is still to come.
+    bool hasPendingLayerRecreation() const;
+
+    // The deck's order at rest: glossary cards, then highlights, then the empty card, each kind by its own
+    // comparison, so the last (the top) is the first highlight in reading order.
+    static void sortNoteCardInfos(std::vector<Ref<OBObject>>& infos);
 
     void flipTopCard();
     void handleTopCardPageNumberHovered(bool on);
@@ -95,6 +110,8 @@ public:
     void setDragOffset(GFPoint offset);
     void endDragInDirection(GFPoint direction);
     void forceSwipeInDirection(GFPoint direction);
+    // In: each card from 0.85 with the darker background to full size; out: each card down to 0.85.
+    void zoomOutAndFadeCards_duration(bool in, double duration);
 
     // HXNoteCardLayerDelegate
     GFPoint shuffleOffset(bool odd) override;
@@ -104,11 +121,11 @@ public:
     uint64_t noteCardLayerCount() override { return std::min(_noteCards.size(), kMaxLayers); }
     GFPoint dragOffset() override { return _dragOffset; }
 
-    // HXStudyOptionsObserver: the deck is rebuilt at rest when the options have changed.
-    void studyOptionsWillChangeShuffle(HXStudyOptions*) override {}
-    void studyOptionsDidChangeShuffle(HXStudyOptions*) override;
-    void studyOptionsWillChangeFilterOptions(HXStudyOptions*) override {}
-    void studyOptionsDidChangeFilterOptions(HXStudyOptions*) override;
+    // HXStudyOptionsObserver: each change puts the deck at rest first, then animates to the new deck.
+    void studyOptionsWillChangeShuffle(HXStudyOptions* options) override;
+    void studyOptionsDidChangeShuffle(HXStudyOptions* options) override;
+    void studyOptionsWillChangeFilterOptions(HXStudyOptions* options) override;
+    void studyOptionsDidChangeFilterOptions(HXStudyOptions* options) override;
 
     // The perspective transform of the deck at a scale.
     static UXTransform3D perspectiveTransformForScale(double scale);
@@ -122,6 +139,21 @@ private:
     void rotateToContentNode(HXModelContentNode* node);
     void filterDeck();
     void recreateLayers();
+    Ref<HXNoteCardLayer> makeCardLayer();
+    HXNoteCardLayer* cardWithIndex(int64_t index) const;
+    int64_t unitPosition(HXNavigationUnit* unit) const;
+
+    // The animated changes of the deck; each ends with the layers recreated at rest.
+    void chapterTransition(bool towardRight);
+    void shuffleTransition(std::function<void()> completion);
+    void filterTransition();
+    struct FilterLayers;
+    void growDeckLayers(const std::vector<Ref<OBObject>>& oldDeck, const std::vector<Ref<OBObject>>& added, FilterLayers& layers);
+    void shrinkDeckLayers(const std::vector<Ref<OBObject>>& oldDeck, const std::vector<Ref<OBObject>>& removed, FilterLayers& layers);
+    Ref<HXNoteCardLayer> addFilteredCard(OBObject* info, int64_t index, size_t at, bool lowest);
+    void settleFilteredCards(const FilterLayers& layers);
+    void scheduleLayerRecreation();
+    void cancelLayerRecreation();
     void populate(HXNoteCardLayer* layer, OBObject* info);
     void populateSlot(uint64_t slot);
     void applyDelayedUpdate();
@@ -157,6 +189,7 @@ private:
     GFRect _lastFrame = GFRectNull;
     GFEdgeInsets _lastInsets{};
     const HXNoteCardLayer* _framedCards = nullptr;  // the deck's bottom layer when the frame was last applied
+    Ref<OBTimer> _delayedRecreation;  // its block holds the deck weakly, and the deck ends it
     GFSize _minCardSize{10, 10};
     GFSize _maxCardSize{895 * 4.0 / 3, 614 * 4.0 / 3};
 };

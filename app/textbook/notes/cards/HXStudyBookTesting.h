@@ -24,6 +24,7 @@
 
 void obRegisterLibrary_app_import_textbook(OBRegistry&);
 void obRegisterLibrary_app_import_css(OBRegistry&);
+void obRegisterLibrary_app_textbook_glossary(OBRegistry&);
 
 namespace studybooktest {
 
@@ -48,6 +49,7 @@ inline void registerStudyDoubles() {
             .exposed("isManagedBook", &TStudyAsset::isManagedBook);
         r.def<TStudyBookVersion, OBObject>("TStudyBookVersion").exposed("versionString", &TStudyBookVersion::versionString);
         // The book's own serialisation manager decides: its records are of the open version, so it stays online.
+        obRegisterLibrary_app_textbook_glossary(r);  // the root makes its glossary and its controller by name
         obRegisterLibrary_app_import_textbook(r);  // the importer's folders come after the textbook's
         obRegisterLibrary_app_import_css(r);
         return true;
@@ -62,9 +64,9 @@ struct StudyBook {
     Ref<DXAnnotationProvider> provider;
     Ref<HXAnnotationController> controller;
 
-    StudyBook() {
+    explicit StudyBook(const textbookfixture::Package& written = textbookfixture::contentPackage()) {
         registerStudyDoubles();
-        const std::string package = textbookfixture::write(textbookfixture::contentPackage(), folder->path() + "/book.folians");
+        const std::string package = textbookfixture::write(written, folder->path() + "/book.folians");
         Ref<OBError> error;
         HXOrivanePubController::readAppPubFileToDocumentRoot_url_error(root.get(), package, &error);
         root->setBookDescription(HXBookDescription::makeWithAsset_summary(adopt(new TStudyAsset()), {}));
@@ -79,17 +81,27 @@ struct StudyBook {
         root->contentLoadOperationQueue()->waitUntilAllOperationsAreFinished();
         OBTestPump::drain();
     }
-    HXNavigationUnit* chapter() const { return root->navigationModel()->navigationUnits().at(0).get(); }
+    HXNavigationUnit* chapter(size_t i = 0) const { return root->navigationModel()->navigationUnits().at(i).get(); }
     HXModelContentNode* lesson(size_t i) const { return chapter()->contentNodes().at(i).get(); }
     HXWPStorage* storage(size_t i) const {
         return lesson(i)->bodyStorageForPresentationType(HXPresentationType::paginatedPresentationTypeInContext(context.get()).get()).get();
     }
     // A highlight of the lesson's text in the style, with the note when one is given.
     Ref<HXCachedAnnotation> highlight(size_t lessonIndex, OBRange range, int32_t style, const std::string& note = {}) {
-        Ref<HXCachedAnnotation> a =
-            controller->addAnnotationForStorage_range_contentNode_style_undoContext(storage(lessonIndex), range, lesson(lessonIndex), style, {});
+        return highlightIn(lesson(lessonIndex), range, style, note);
+    }
+    Ref<HXCachedAnnotation> highlightIn(HXModelContentNode* node, OBRange range, int32_t style, const std::string& note = {}) {
+        HXWPStorage* body = node->bodyStorageForPresentationType(HXPresentationType::paginatedPresentationTypeInContext(context.get()).get()).get();
+        Ref<HXCachedAnnotation> a = controller->addAnnotationForStorage_range_contentNode_style_undoContext(body, range, node, style, {});
         if (a && !note.empty()) a = controller->modifyAnnotation_withNoteText_undoContext(a.get(), note, {});
         return a;
+    }
+    // A highlight of the first place the text stands in the node's body.
+    Ref<HXCachedAnnotation> highlightText(HXModelContentNode* node, const std::string& text, int32_t style, const std::string& note = {}) {
+        HXWPStorage* body = node->bodyStorageForPresentationType(HXPresentationType::paginatedPresentationTypeInContext(context.get()).get()).get();
+        const size_t at = body ? body->string().find(text) : std::string::npos;
+        if (at == std::string::npos) return nullptr;
+        return highlightIn(node, {at, text.size()}, style, note);
     }
 };
 
