@@ -248,6 +248,9 @@ void HXNotesSidebarViewController::updateVisibleIndexes() {
         }
     _visibleSectionProviderIndicies = std::move(visible);
     if (!_tableView) return;
+    // The rows are made anew: the pressed and chosen ones are told again by their new cells.
+    _highlightedIndexPath = nullptr;
+    _selectedIndexPath = nullptr;
     _tableView->reloadData();
     selectShownRow();
 }
