@@ -211,4 +211,19 @@ TEST_F(HXNotesSidebarViewControllerTest, AFirmPressPreviewsTheRowsChapterAndPres
     EXPECT_EQ(table()->indexPathForSelectedRow()->section(), 3);
     sidebar()->previewingContext_commitViewController(context, UXViewController::make().get());
     EXPECT_EQ(sidebar()->providerIndex(), kThird) << "a controller the sidebar did not make chooses nothing";
+
+    // The first chapter has no match and keeps its row only while chosen: previewing the second drops it, and
+    // pressing through still chooses the second where its row is now, not the third below it.
+    book.highlight(4, {0, 5}, 1, "three two");
+    search(kFirst, "two");
+    screen->masterNavigationController()->popToRootViewControllerAnimated(false);
+    layout();
+    ASSERT_EQ(sidebar()->visibleSectionProviderIndicies(), (std::vector<uint64_t>{kAll, kFirst, kSecond, kThird}));
+    preview = sidebar()->previewingContext_viewControllerForLocation(context, table()->convertPoint_fromView(rowCentre(2), nullptr));
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(sidebar()->visibleSectionProviderIndicies(), (std::vector<uint64_t>{kAll, kSecond, kThird}));
+    sidebar()->previewingContext_commitViewController(context, preview.get());
+    EXPECT_EQ(sidebar()->providerIndex(), kSecond);
+    ASSERT_TRUE(table()->indexPathForSelectedRow());
+    EXPECT_EQ(table()->indexPathForSelectedRow()->section(), 1);
 }
