@@ -71,6 +71,7 @@ TEST_F(HXInteractiveButtonLayerTest, RegistersWithTheRuntime) {
 TEST_F(HXInteractiveButtonLayerTest, ATapOnTheRestingCardsButtonActs) {
     showCards({noteCard(2, "two"), noteCard(1, "one")});
     deck()->studyOptions()->hideAnnotationStyle(1);
+    driver()->wait(1);  // the cards fly out and the deck comes to rest
     window->layoutIfNeeded();
     auto* empty = dynamic_cast<HXNoteCardEmptyLayer*>(deck()->topNoteCard()->frontLayer()->bodyLayer());
     ASSERT_TRUE(empty && empty->viewAllCardsButton());
