@@ -7,13 +7,13 @@
 #include "app/textbook/widgets/review/HXWReviewTypes.h"
 
 #include "platform/core/OBObject.h"
+#include "platform/frameworks/rvutility/RVUImage.h"
 
 #include <string>
 
 class OBRegistry;
 #include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
 class RVPData;
-class RVUImage;
 class RVWPStorage;
 
 inline constexpr const char* HXWReviewContentTypeStorage = "RVWPStorage";

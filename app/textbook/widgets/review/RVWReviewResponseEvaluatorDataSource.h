@@ -8,8 +8,8 @@
 #include <vector>
 
 class OBRegistry;
-class RVWReviewAnswerState;
-class RVWReviewResponse;
+#include "app/textbook/widgets/review/RVWReviewAnswerState.h"
+#include "app/textbook/widgets/review/RVWReviewResponse.h"
 
 class RVWReviewResponseEvaluatorDataSource : public OBObject {
 public:
