@@ -26,7 +26,7 @@ Ref<OBManagedObjectContext> RVWReviewRecordStore::newTemporaryContext(HXDocument
     static const OBSel makeSel = obSel("newManagedObjectContext");
     Ref<OBObject> manager = root ? root->userDataManager() : nullptr;
     if (!manager || !obRespondsToSelector(manager.get(), makeSel)) return nullptr;
-    return obCast<OBManagedObjectContext>(obSend<Ref<OBObject>>(manager.get(), makeSel));
+    return obSendBoxed(manager.get(), makeSel).objectAs<OBManagedObjectContext>();
 }
 
 bool RVWReviewRecordStore::commit(HXDocumentRoot* root) {
