@@ -12,7 +12,13 @@
 #include "platform/core/OBDate.h"
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBFileManager.h"
+#include "platform/core/OBString.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/persist/OBManagedObjectModel.h"
+#include "platform/persist/OBPersistentStore.h"
+#include "platform/persist/OBPersistentStoreCoordinator.h"
+#include "platform/persist/OBStoreKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -391,4 +397,27 @@ TEST(HXDocumentRoot_RVWReviewWidgetDataController, TheWidgetsRecordHoldsItsPageA
     EXPECT_TRUE(capture.contains("Failed to save review widget data."));
     EXPECT_FALSE(responseForQuestionID(unopened.get(), "rwiqd:G:w1:0"));
     EXPECT_TRUE(capture.contains("Failed to save review response data."));
+}
+
+TEST(HXDocumentRoot_RVWReviewResponseController, AStoreFromBeforeTheReviewRecordsTakesThem) {
+    HXWReviewTestBook book;
+    Quiz quiz;
+    {
+        // The book's store as the earlier model, without the review entities, left it.
+        Ref<HXDocumentRoot> probe = book.open();
+        book.close(probe.get());
+        OBFileManager* files = OBFileManager::defaultManager();
+        for (const char* suffix : {"", "-wal", "-shm"}) files->removeItemAtPath(book.storePath() + suffix);
+        Ref<OBManagedObjectModel> earlier = OBManagedObjectModel::make();
+        earlier->setVersionIdentifiers({"UserDataManager 1"});
+        Ref<OBPersistentStoreCoordinator> coordinator = OBPersistentStoreCoordinator::makeWithManagedObjectModel(earlier);
+        Ref<OBError> error;
+        ASSERT_TRUE(coordinator->addPersistentStoreWithType_configuration_URL_options_error(OBSQLiteStoreType, "", book.storePath(), {}, &error));
+    }
+    Ref<HXDocumentRoot> root = book.open();
+    pick(root.get(), quiz.multiple.get(), {0});
+    book.close(root.get());
+    Ref<HXDocumentRoot> again = book.open();
+    EXPECT_TRUE(storedAnswer(again.get(), quiz.multiple.get()));
+    book.close(again.get());
 }
