@@ -64,6 +64,8 @@ Ref<RVWReviewResponse> p_fetchResponseForQuestionID_moc(HXDocumentRoot*, const s
     return obCast<RVWReviewResponse>(store().fetch(questionID, context));
 }
 
+Ref<RVWReviewWidgetData> p_reviewWidgetDataForResponse(HXDocumentRoot*, RVWReviewResponse*) { return nullptr; }
+
 void hxRegisterReviewResponseController(OBRegistry& r) {
     using Block = std::function<void()>;
     r.extend("HXDocumentRoot")

@@ -34,6 +34,6 @@ OBEntityDescription* p_responseEntityWithMOC(HXDocumentRoot* root, OBManagedObje
 Ref<RVWReviewResponse> p_fetchResponseForQuestionID_moc(HXDocumentRoot* root, const std::string& questionID,
                                                         OBManagedObjectContext* context);
 // A response has no link to its widget's record.
-inline Ref<RVWReviewWidgetData> p_reviewWidgetDataForResponse(HXDocumentRoot*, RVWReviewResponse*) { return nullptr; }
+Ref<RVWReviewWidgetData> p_reviewWidgetDataForResponse(HXDocumentRoot* root, RVWReviewResponse* response);
 
 void hxRegisterReviewResponseController(OBRegistry& r);
