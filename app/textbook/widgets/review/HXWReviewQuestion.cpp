@@ -23,6 +23,7 @@
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyMap.h"
 #include "platform/frameworks/rvreading/styles/RVSStyle.h"
+#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
 #include "platform/frameworks/rvreading/values/RVDMediaStyle.h"
 #include "platform/frameworks/rvutility/RVUFont.h"
 #include "platform/persist/OBManagedObjectContext.h"
@@ -160,24 +161,30 @@ RVDImageInfo* HXWReviewQuestion::imageInfo() {
     return _imageInfo.get();
 }
 
-Ref<RVSStyle> HXWReviewQuestion::fallbackChoiceStyle(RVSStyle* base) const {
+Ref<RVSStyle> HXWReviewQuestion::fallbackChoiceStyle(RVSStyle* base, RVWPStorage* baseStorage) const {
     const Ref<RVSStyle> promptStyle = firstParagraphStyle(_prompt.get());
     const OBValue promptFont = promptStyle ? promptStyle->valueForProperty(kFontNameProperty) : OBValue();
     Ref<RVSPropertyMap> map = RVSPropertyMap::make();
     map->setFloatValue_forProperty(kFallbackFontSize, kFontSizeProperty);
     map->setObject_forProperty(promptFont.isString() ? promptFont : OBValue(RVUFont::systemFontOfSize(kFallbackFontSize)->fontName()),
                                kFontNameProperty);
-    return base->makeVariationWithPropertyMap(map.get());
+    // Through the stylesheet the base came from, so the variation is one of its sheet's.
+    RVSStylesheet* sheet = baseStorage ? baseStorage->stylesheet().get() : nullptr;
+    return sheet ? sheet->variationOfStyle_propertyMap(base, map.get()) : base->makeVariationWithPropertyMap(map.get());
 }
 
 void HXWReviewQuestion::validateChoiceStyles() {
     Ref<RVSStyle> base, valid;
+    RVWPStorage* baseStorage = nullptr;
     std::vector<RVWPStorage*> lacking;
     for (const Ref<HXWReviewChoice>& choice : _choices) {
         RVWPStorage* storage = choice->contentStorage();
         Ref<RVSStyle> style = firstParagraphStyle(storage);
         if (!style) continue;
-        if (!base) base = style;
+        if (!base) {
+            base = style;
+            baseStorage = storage;
+        }
         if (setsFont(style.get())) {
             if (!valid) valid = style;
         } else {
@@ -185,7 +192,7 @@ void HXWReviewQuestion::validateChoiceStyles() {
         }
     }
     if (lacking.empty()) return;
-    Ref<RVSStyle> applied = valid ? valid : fallbackChoiceStyle(base.get());
+    Ref<RVSStyle> applied = valid ? valid : fallbackChoiceStyle(base.get(), baseStorage);
     for (RVWPStorage* storage : lacking) storage->applyObject_toParagraphIndexRange_forKind(applied.get(), {0, 1}, RVWPAttributeKindParagraphStyle);
 }
 

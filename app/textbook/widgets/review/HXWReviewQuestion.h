@@ -89,7 +89,7 @@ public:
 private:
     HXWReviewQuestion() = default;
     void validateChoiceStyles();
-    Ref<RVSStyle> fallbackChoiceStyle(RVSStyle* base) const;
+    Ref<RVSStyle> fallbackChoiceStyle(RVSStyle* base, RVWPStorage* baseStorage) const;
 
     HXWReviewQuestionType _type = HXWReviewQuestionTypeUnknown;
     bool _text = false;

@@ -19,9 +19,16 @@ Ref<RVWReviewResponseEvaluationSummary> RVWReviewMultiChoiceResponseEvaluator::e
     for (uint64_t index = 0; index < count; ++index) {
         const bool picked = chosen && chosen->containsIndex(index);
         const bool right = source->fractionForChoiceIndex(index) > 0;
-        if (picked && right) ++correct, call(ifCorrect, index);
-        else if (picked) ++incorrect, call(ifIncorrect, index);
-        else if (right) ++missing, call(ifMissing, index);
+        if (picked && right) {
+            ++correct;
+            call(ifCorrect, index);
+        } else if (picked) {
+            ++incorrect;
+            call(ifIncorrect, index);
+        } else if (right) {
+            ++missing;
+            call(ifMissing, index);
+        }
     }
     return summaryWithCounts(correct, incorrect, missing);
 }

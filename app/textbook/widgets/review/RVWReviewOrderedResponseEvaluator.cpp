@@ -17,9 +17,16 @@ Ref<RVWReviewResponseEvaluationSummary> RVWReviewOrderedResponseEvaluator::evalu
     const uint64_t count = source ? source->choiceCount() : 0;
     for (uint64_t placard = 0; placard < count; ++placard) {
         const uint64_t target = state ? state->targetForPlacard(placard) : OBNotFound;
-        if (target == placard) ++correct, call(ifCorrect, placard);
-        else if (target == OBNotFound) ++missing, call(ifMissing, OBNotFound);
-        else ++incorrect, call(ifIncorrect, target);
+        if (target == placard) {
+            ++correct;
+            call(ifCorrect, placard);
+        } else if (target == OBNotFound) {
+            ++missing;
+            call(ifMissing, OBNotFound);
+        } else {
+            ++incorrect;
+            call(ifIncorrect, target);
+        }
     }
     return summaryWithCounts(correct, incorrect, missing);
 }
