@@ -204,7 +204,7 @@ TEST(HXDocumentRoot_RVWReviewResponseController, ResultCodesFollowTheSummaryAndT
         pick(root.get(), quiz.multiple.get(), c.chosen);
         std::vector<std::pair<uint64_t, int64_t>> marks;
         EXPECT_EQ(quiz.multiple->evaluateAnswerWithResponseController_updateScore_choiceBlock(
-                      root.get(), false, [&](uint64_t index, int64_t mark) { marks.emplace_back(index, mark); }),
+                      root.get(), false, [&](uint64_t index, HXWReviewChoiceState mark) { marks.emplace_back(index, mark); }),
                   c.result);
         if (c.result == 5) {
             EXPECT_EQ(marks, (std::vector<std::pair<uint64_t, int64_t>>{{0, 1}, {2, 3}}));
@@ -214,8 +214,8 @@ TEST(HXDocumentRoot_RVWReviewResponseController, ResultCodesFollowTheSummaryAndT
     // A question without an evaluator is 3, and so is one never answered; neither makes a record when only read.
     EXPECT_EQ(quiz.unknown->evaluateAnswerWithResponseController_updateScore_choiceBlock(root.get(), false, {}), 3);
     EXPECT_EQ(quiz.single->evaluateAnswerWithResponseController_updateScore_choiceBlock(root.get(), false, {}), 3);
-    EXPECT_EQ(obSend<int64_t>(quiz.targets.get(), obSel("evaluateAnswerWithResponseController:updateScore:choiceBlock:"),
-                              static_cast<OBObject*>(root.get()), false, std::function<void(uint64_t, int64_t)>()),
+    EXPECT_EQ(obSend<HXWReviewQuestionState>(quiz.targets.get(), obSel("evaluateAnswerWithResponseController:updateScore:choiceBlock:"),
+                              static_cast<OBObject*>(root.get()), false, HXWReviewQuestion::ChoiceBlock()),
               3);
     book.close(root.get());
     RawStore raw(book.storePath());
@@ -292,10 +292,10 @@ TEST(HXDocumentRoot_RVWReviewResponseController, AStoreEditedToHostileStatesOpen
         EXPECT_TRUE(!state || !state->hasUserSelected()) << question->questionID();
         std::vector<std::pair<uint64_t, int64_t>> marks;
         const int64_t result = question->evaluateAnswerWithResponseController_updateScore_choiceBlock(
-            root.get(), true, [&](uint64_t index, int64_t mark) { marks.emplace_back(index, mark); });
+            root.get(), true, [&](uint64_t index, HXWReviewChoiceState mark) { marks.emplace_back(index, mark); });
         EXPECT_EQ(result, HXWReviewQuestionStateNoneRight) << question->questionID();
         for (const auto& [index, mark] : marks) {
-            EXPECT_EQ(mark, HXWReviewChoiceResultMissing) << question->questionID();
+            EXPECT_EQ(mark, HXWReviewChoiceStateMissing) << question->questionID();
             EXPECT_TRUE(index < question->choiceCount() || index == NF) << question->questionID();
         }
     }

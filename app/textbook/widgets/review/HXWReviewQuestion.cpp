@@ -52,7 +52,7 @@ bool namesOnlyChoices(const OBIndexSet* chosen, uint64_t choiceCount) {
     return !chosen || chosen->count() == 0 || chosen->lastIndex() < choiceCount;
 }
 
-int64_t resultForSummary(const RVWReviewResponseEvaluationSummary* summary) {
+HXWReviewQuestionState resultForSummary(const RVWReviewResponseEvaluationSummary* summary) {
     if (!summary || summary->correctCount() == 0) return HXWReviewQuestionStateNoneRight;
     if (summary->incorrectCount() > 0) return HXWReviewQuestionStateSomeRightSomeWrong;
     if (summary->missingCount() > 0) return HXWReviewQuestionStateRightButIncomplete;
@@ -216,7 +216,7 @@ Ref<RVWReviewAnswerState> HXWReviewQuestion::validatedAnswerStateOfResponse(RVWR
     }
 }
 
-int64_t HXWReviewQuestion::evaluateAnswerWithResponseController_updateScore_choiceBlock(HXDocumentRoot* controller,
+HXWReviewQuestionState HXWReviewQuestion::evaluateAnswerWithResponseController_updateScore_choiceBlock(HXDocumentRoot* controller,
                                                                                         bool updateScore,
                                                                                         const ChoiceBlock& choiceBlock) {
     Ref<OBManagedObjectContext> temporary = updateScore ? nullptr : newTemporateReviewResponseMOC(controller);
@@ -224,14 +224,14 @@ int64_t HXWReviewQuestion::evaluateAnswerWithResponseController_updateScore_choi
     Ref<RVWReviewResponseEvaluatorDataSource> source = RVWReviewResponseEvaluatorDataSource::makeWithResponse(response);
     source->setAnswerState(validatedAnswerStateOfResponse(response.get()));
     for (const Ref<HXWReviewChoice>& choice : _choices) source->addFraction(choice->fraction());
-    auto forward = [&choiceBlock](HXWReviewChoiceResult result) {
+    auto forward = [&choiceBlock](HXWReviewChoiceState result) {
         return [&choiceBlock, result](uint64_t index) {
             if (choiceBlock) choiceBlock(index, result);
         };
     };
     Ref<RVWReviewResponseEvaluationSummary> summary =
-        RVWReviewResponseEvaluator::evaluateWithClass(evaluatorClass(), source, forward(HXWReviewChoiceResultCorrect),
-                                                      forward(HXWReviewChoiceResultIncorrect), forward(HXWReviewChoiceResultMissing));
+        RVWReviewResponseEvaluator::evaluateWithClass(evaluatorClass(), source, forward(HXWReviewChoiceStateCorrect),
+                                                      forward(HXWReviewChoiceStateIncorrect), forward(HXWReviewChoiceStateMissing));
     if (updateScore && summary && response) {
         const double score = summary->score();
         mutateResponse_block(controller, response.get(), [&] {
@@ -273,7 +273,7 @@ void HXWReviewQuestion::obRegister(OBRegistry& r) {
         .exposed("imagePlacement", &C::imagePlacement)
         .exposed("imageSize", &C::imageSize)
         .function("evaluateAnswerWithResponseController:updateScore:choiceBlock:",
-                  +[](OBObject* self, OBSel, OBObject* controller, bool updateScore, std::function<void(uint64_t, int64_t)> block) {
+                  +[](OBObject* self, OBSel, OBObject* controller, bool updateScore, ChoiceBlock block) {
                       return dynamic_cast<C*>(self)->evaluateAnswerWithResponseController_updateScore_choiceBlock(
                           dynamic_cast<HXDocumentRoot*>(controller), updateScore, block);
                   });

@@ -79,9 +79,9 @@ public:
     // none otherwise (a stored answer is outside data: it survives runs and comes back from backups).
     Ref<RVWReviewAnswerState> validatedAnswerStateOfResponse(RVWReviewResponse* response) const;
 
-    using ChoiceBlock = std::function<void(uint64_t choiceIndex, int64_t result)>;
+    using ChoiceBlock = std::function<void(uint64_t choiceIndex, HXWReviewChoiceState mark)>;
     // Checks the stored answer and answers a result code 3 to 6; with updateScore the scores are stored.
-    int64_t evaluateAnswerWithResponseController_updateScore_choiceBlock(HXDocumentRoot* controller, bool updateScore,
+    HXWReviewQuestionState evaluateAnswerWithResponseController_updateScore_choiceBlock(HXDocumentRoot* controller, bool updateScore,
                                                                          const ChoiceBlock& choiceBlock);
 
     static void obRegister(OBRegistry&);

@@ -26,7 +26,7 @@ enum HXWReviewQuestionCardinality : int32_t {
 };
 
 // What a question's page shows; 3 to 6 come from checking it.
-enum HXWReviewQuestionState : int64_t {
+enum HXWReviewQuestionState : int32_t {
     HXWReviewQuestionStateUnknown = 0,
     HXWReviewQuestionStateNotAnswered = 1,
     HXWReviewQuestionStateAnswered = 2,
@@ -36,12 +36,12 @@ enum HXWReviewQuestionState : int64_t {
     HXWReviewQuestionStateAllRight = 6,
 };
 
-// The mark a checked choice gets.
-enum HXWReviewChoiceResult : int64_t {
-    HXWReviewChoiceResultNone = 0,
-    HXWReviewChoiceResultCorrect = 1,
-    HXWReviewChoiceResultIncorrect = 2,
-    HXWReviewChoiceResultMissing = 3,
+// The mark a checked choice gets; neutral before any check.
+enum HXWReviewChoiceState : int32_t {
+    HXWReviewChoiceStateNeutral = 0,
+    HXWReviewChoiceStateCorrect = 1,
+    HXWReviewChoiceStateIncorrect = 2,
+    HXWReviewChoiceStateMissing = 3,
 };
 
 // The most choices a question keeps, and so the most placards and targets an answer may name:
