@@ -263,9 +263,12 @@ TEST(HXDocumentRoot_RVWReviewResponseController, AStoreEditedToHostileStatesOpen
     Quiz quiz;
     Ref<HXWReviewQuestion> more = hxwReviewTestQuestion(quiz.context.get(), HXWReviewQuestionTypeMultipleChoice, {1, 1});
     Ref<HXWReviewQuestion> bytes = hxwReviewTestQuestion(quiz.context.get(), HXWReviewQuestionTypeMultipleChoice, {1, 1});
+    Ref<HXWReviewQuestion> padded = hxwReviewTestQuestion(quiz.context.get(), HXWReviewQuestionTypeMultipleChoice, {1, 1});
     more->setQuestionID("rwiqd:G:w1:8");
     bytes->setQuestionID("rwiqd:G:w1:9");
-    const std::vector<HXWReviewQuestion*> questions = {quiz.multiple.get(), quiz.targets.get(), quiz.single.get(), more.get(), bytes.get()};
+    padded->setQuestionID("rwiqd:G:w1:10");
+    const std::vector<HXWReviewQuestion*> questions = {quiz.multiple.get(), quiz.targets.get(), quiz.single.get(),
+                                                       more.get(),          bytes.get(),         padded.get()};
     {
         Ref<HXDocumentRoot> root = book.open();
         for (HXWReviewQuestion* question : questions) pick(root.get(), question, {0});
@@ -285,6 +288,13 @@ TEST(HXDocumentRoot_RVWReviewResponseController, AStoreEditedToHostileStatesOpen
                                        forgedStateArchive("RVWReviewMultiChoiceAnswerState", std::string(RVWReviewAnswerStateSelectedChoicesKey),
                                                           OBValue(OBArray{OBValue(int64_t(-1)), OBValue("x")}))));
         ASSERT_TRUE(raw.setAnswerState(bytes->questionID(), OBData::fromString("bplist00 not really")));
+        // A right answer carried in an archive longer than any state could be.
+        OBDictionary bulky;
+        bulky.set(std::string(RVWReviewAnswerStateSelectedChoicesKey), OBValue(OBArray{OBValue(int64_t(0)), OBValue(int64_t(1))}));
+        bulky.set("padding", OBValue(std::string(RVWReviewAnswerStateMaximumArchiveLength, 'x')));
+        const OBData padding = forgedStateArchive("RVWReviewMultiChoiceAnswerState", bulky);
+        ASSERT_TRUE(unarchived<RVWReviewMultiChoiceAnswerState>(padding)->hasUserSelected()) << "it reads, unbounded";
+        ASSERT_TRUE(raw.setAnswerState(padded->questionID(), padding));
     }
     Ref<HXDocumentRoot> root = book.open();
     for (HXWReviewQuestion* question : questions) {

@@ -27,7 +27,8 @@ const std::vector<std::string>& answerStateClassNames() {
 
 Ref<RVWReviewAnswerState> RVWReviewResponse::answerState() {
     const OBValue stored = valueForKey(kAnswerStateKey);
-    if (!stored.isData() || stored.data().length() == 0) return nullptr;
+    if (!stored.isData() || stored.data().length() == 0 || stored.data().length() > RVWReviewAnswerStateMaximumArchiveLength)
+        return nullptr;
     Ref<OBError> error;
     const OBValue state = OBKeyedUnarchiver::unarchivedObjectOfClasses_fromData_error(answerStateClassNames(), stored.data(), &error);
     return state.objectAs<RVWReviewAnswerState>();

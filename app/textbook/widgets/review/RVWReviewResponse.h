@@ -12,6 +12,8 @@ class OBRegistry;
 class RVWReviewAnswerState;
 
 inline constexpr const char* RVWReviewResponseEntityName = "RVWReviewResponse";
+// The longest stored answer state read back; a state of the most choices a question can have is a few KiB.
+inline constexpr size_t RVWReviewAnswerStateMaximumArchiveLength = 256 * 1024;
 
 class RVWReviewResponse : public OBManagedObject {
 public:
@@ -20,7 +22,8 @@ public:
     std::string uniqueID() { return valueForKeyAs<std::string>("uniqueID"); }
     void setUniqueID(const std::string& identifier) { setValue_forKey(identifier, "uniqueID"); }
     // The stored state, read back from its archive; none when there is none or it does not read as an
-    // answer state (the store is outside data). Which question it fits is the question's to check.
+    // answer state (the store is outside data), or is longer than any state could be. Which question it fits
+    // is the question's to check.
     Ref<RVWReviewAnswerState> answerState();
     // None clears it. A state that cannot be archived is reported and clears it too.
     void setAnswerState(RVWReviewAnswerState* state);

@@ -17,14 +17,15 @@
 
 namespace hxwreviewtest {
 
-// Writes one value under one key. Registered as the state's name with its first letter changed, so an
+// Writes its values under their keys. Registered as the state's name with its first letter changed, so an
 // archive of it becomes one claiming the state's class when that letter is changed back.
 template <int Kind>
 class TStoredState : public OBObject, public OBSecureCoding {
 public:
-    std::string key;
-    OBValue value;
-    void encodeWithCoder(OBCoder* coder) override { coder->encodeObject_forKey(value, key); }
+    OBDictionary values;
+    void encodeWithCoder(OBCoder* coder) override {
+        for (const auto& [key, value] : values) coder->encodeObject_forKey(value, key.view());
+    }
     bool initWithCoder(OBCoder*) override { return true; }
     static void registerAs(const std::string& name) {
         static const bool once = [&] {
@@ -41,14 +42,13 @@ public:
 };
 
 // An archive claiming a state of the class ("RVWReviewMultiChoiceAnswerState" or "RVWReviewMatchingAnswerState")
-// that holds the value under the key.
-inline OBData forgedStateArchive(const std::string& className, const std::string& key, const OBValue& value) {
+// that holds the values under their keys.
+inline OBData forgedStateArchive(const std::string& className, const OBDictionary& values) {
     const std::string stand = "T" + className.substr(1);
     auto archiveWith = [&](auto state) {
         using S = typename decltype(state)::element_type;
         S::registerAs(stand);
-        state->key = key;
-        state->value = value;
+        state->values = values;
         return OBKeyedArchiver::archivedDataWithRootObject(OBValue(state));
     };
     const OBData archive = className == "RVWReviewMatchingAnswerState" ? archiveWith(adopt(new TStoredState<1>()))
@@ -56,6 +56,12 @@ inline OBData forgedStateArchive(const std::string& className, const std::string
     std::string bytes(reinterpret_cast<const char*>(archive.bytes()), archive.length());
     for (size_t at = bytes.find(stand); at != std::string::npos; at = bytes.find(stand, at + 1)) bytes[at] = className[0];
     return OBData::fromString(bytes);
+}
+
+inline OBData forgedStateArchive(const std::string& className, std::string_view key, const OBValue& value) {
+    OBDictionary values;
+    values.set(std::string(key), value);
+    return forgedStateArchive(className, values);
 }
 
 inline OBData archiveOf(RVWReviewAnswerState* state) { return OBKeyedArchiver::archivedDataWithRootObject(OBValue(state)); }
