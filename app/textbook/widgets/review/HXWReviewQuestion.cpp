@@ -10,7 +10,6 @@
 #include "app/textbook/widgets/review/RVWReviewResponse.h"
 #include "app/textbook/widgets/review/RVWReviewResponseEvaluationSummary.h"
 #include "app/textbook/widgets/review/RVWReviewResponseEvaluatorDataSource.h"
-#include "app/textbook/widgets/review/RVWReviewWidgetData.h"
 
 #include "platform/core/OBIndexSet.h"
 #include "platform/core/OBRange.h"

@@ -13,6 +13,8 @@
 #include "platform/persist/OBPredicate.h"
 #include "platform/persist/OBSortDescriptor.h"
 
+#include <cstdio>
+
 void RVWReviewRecordStore::report(const char* selector, int line, const std::string& message) const {
     const std::string method = std::string("-[HXDocumentRoot(") + _kind.category + ") " + selector + "]";
     OBAssertionHandler::reportFormat(method.c_str(), _kind.source, line, "%s", message.c_str());

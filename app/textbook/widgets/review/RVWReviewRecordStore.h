@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class HXDocumentRoot;
 class OBEntityDescription;
