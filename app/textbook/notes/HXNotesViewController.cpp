@@ -363,11 +363,18 @@ void HXNotesViewController::handleAction(OBObject* sender) {
     sheet->setModalPresentationStyle(UXModalPresentationStylePopover);
     if (UXPopoverPresentationController* popover = sheet->popoverPresentationController()) {
         popover->setPermittedArrowDirections(UXPopoverArrowDirectionAny);
-        if (auto* item = dynamic_cast<UXBarButtonItem*>(sender)) {
+        auto* item = dynamic_cast<UXBarButtonItem*>(sender);
+        // An item anchors only while it shows in a bar (or its own view is on screen).
+        if (item && (item->view() || (item->customView() && item->customView()->window()))) {
             popover->setBarButtonItem(item);
-        } else if (auto* view = dynamic_cast<UXView*>(sender)) {
+        } else if (auto* view = dynamic_cast<UXView*>(sender); view && view->superview()) {
             popover->setSourceView(view->superview());
             popover->setSourceRect(view->frame());
+        } else {
+            // A sender without a place (a menu, a key command): the middle of the screen.
+            const GFRect bounds = this->view()->bounds();
+            popover->setSourceView(this->view());
+            popover->setSourceRect({{bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2}, {0, 0}});
         }
     }
     presentViewController_animated_completion(sheet.get(), true, nullptr);
@@ -428,7 +435,7 @@ void HXNotesViewController::finishEmail() {
 }
 
 void HXNotesViewController::mailComposeController_didFinishWithResult_error(UXMailComposeViewController* composer, int64_t, OBError*) {
-    if (composer) composer->dismissViewControllerAnimated_completion(true);
+    if (UXViewController* presenter = composer ? composer->presentingViewController() : nullptr) presenter->dismissViewControllerAnimated_completion(true);
     if (composer == _mailComposeViewController.get()) {
         _mailComposeViewController->setMailComposeDelegate(nullptr);
         _mailComposeViewController = nullptr;
