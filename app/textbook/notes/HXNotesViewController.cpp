@@ -78,11 +78,18 @@ void HXNotesViewController::cleanup() {
     _mailComposeViewController = nullptr;
     if (_activityController) _activityController->setCompletionHandler({});
     _activityController = nullptr;
+    // No keyboard notice may reach a screen that is going.
+    OBNotificationCenter::defaultCenter()->removeObserver(this);
     if (_notesDetailViewController) {
         _notesDetailViewController->setDelegate(nullptr);
         _notesDetailViewController->setBookViewController(nullptr);
     }
-    if (_notesSidebarViewController) _notesSidebarViewController->setSidebarDelegate(nullptr);
+    if (_notesSidebarViewController) {
+        _notesSidebarViewController->setSidebarDelegate(nullptr);
+        if (_notesSidebarViewController->isViewLoaded()) _notesSidebarViewController->searchBar()->setDelegate(nullptr);
+    }
+    _notesDetailViewController = nullptr;
+    _notesSidebarViewController = nullptr;
 }
 
 void HXNotesViewController::setNotesDetailViewController(HXNotesDetailTableViewController* controller) {
@@ -202,6 +209,7 @@ void HXNotesViewController::updateWithNavigationUnit(HXNavigationUnit* unit) {
     providers.push_back(HXNotesViewOrphans::make());
     _sectionProviders = providers;
     loadViewIfNeeded();
+    if (!_notesSidebarViewController) return;  // cleaned up
     _notesSidebarViewController->setSectionProviders(_sectionProviders);
     uint64_t selected = kNoProvider;
     for (uint64_t i = 0; i < providers.size() && candidate; ++i)
