@@ -8,6 +8,7 @@
 #include "HXNotesViewOrphans.h"
 #include "HXNotesViewSectionProvider.h"
 
+#include "app/mediacore/imaging/UXViewController+VXAdditions.h"
 #include "app/textbook/annotations/HXAnnotationController.h"
 #include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/UXPopoverPresentationController.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTraitCollection.h"
+#include "platform/ui/UXWindow.h"
 
 OB_REGISTERS(HXNotesViewController);
 
@@ -168,6 +170,14 @@ GFFloat HXNotesViewController::searchBarHeightForTraits(UXTraitCollection* trait
     const bool compactHeight = held->verticalSizeClass() == UXUserInterfaceSizeClassCompact;
     const bool compactWidth = held->horizontalSizeClass() == UXUserInterfaceSizeClassCompact;
     return compactHeight ? (compactWidth ? 32 : 44) : 64;
+}
+
+int64_t HXNotesViewController::_preferredWhitePointAdaptivityStyle() const {
+    UXView* shown = viewIfLoaded();
+    UXWindow* window = shown && shown->window() ? shown->window() : UXWindow::keyWindow();
+    UXViewController* root = window ? window->rootViewController() : nullptr;
+    const int64_t style = root ? vx_whitePointAdaptivityStyleFromVisibleViewControllers(root) : -1;
+    return style == -1 ? 0 : style;
 }
 
 // The sidebar's height constraint of its search bar, when it has one.
@@ -498,6 +508,7 @@ void HXNotesViewController::obRegister(OBRegistry& r) {
         .exposed("handleEmail:", &C::handleEmail)
         .exposed("dismissActivityController:", &C::dismissActivityController)
         .exposed("mailComposeController:didFinishWithResult:error:", &C::mailComposeController_didFinishWithResult_error)
+        .exposed("_preferredWhitePointAdaptivityStyle", &C::_preferredWhitePointAdaptivityStyle)
         .exposed("keyboardDidHide:", &C::keyboardDidHide)
         .exposed("keyboardDidShow:", &C::keyboardDidShow)
         .exposed("keyboardWillHide:", &C::keyboardWillHide)

@@ -90,6 +90,8 @@ public:
     // The sidebar's search bar height for those traits (the book view's when none).
     GFFloat searchBarHeightForTraits(UXTraitCollection* traits) const;
     void positionSearchBarForTraits(UXTraitCollection* traits);
+    // "_preferredWhitePointAdaptivityStyle": the style the visible view controllers of the window's root name; 0 for none.
+    int64_t _preferredWhitePointAdaptivityStyle() const;
     // The four keyboard notifications, observed while the screen shows; nothing in the base.
     virtual void keyboardDidHide(OBNotification*) {}
     virtual void keyboardDidShow(OBNotification*) {}
