@@ -14,6 +14,7 @@
 
 #include "app/reader/sharing/DXAnnotationGroupHTMLGenerator.h"
 #include "app/reader/sharing/DXAssetActivityItemProvider.h"
+#include "app/reader/sharing/VXActivityTypes.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModel.h"
 #include "app/textbook/model/HXTOCTileModelEntry.h"
@@ -351,6 +352,14 @@ TEST_F(HXNotesViewControllerTest, SharingUsesTheBookViewsItemsInAPopoverFromTheB
     ASSERT_EQ(bookView->shared.size(), 2u);
     EXPECT_EQ(bookView->shared[1].size(), 2u) << "several notes: the group's provider";
     ASSERT_TRUE(screen->activityController());
+    // Mailed from the sheet, the synced note is escaped.
+    Ref<VXActivityViewController> sheet = screen->activityController()->viewController();
+    ASSERT_TRUE(sheet->chooseActivityType(std::string(VXActivityTypeMail)));
+    std::string html;
+    for (const OBValue& item : sheet->sharedItems())
+        if (item.isString()) html += item.string();
+    EXPECT_NE(html.find("a &lt;b&gt; &amp; &quot;c&quot;"), std::string::npos) << html;
+    EXPECT_EQ(html.find(kSyncedNote), std::string::npos);
     screen->dismissActivityController(false);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return !screen->activityController(); }));
 }
