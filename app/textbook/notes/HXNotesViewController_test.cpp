@@ -434,3 +434,17 @@ TEST_F(HXNotesViewControllerTest, TheSearchBarIsLowerInACompactHeight) {
     EXPECT_EQ(screen->searchBarHeightForTraits(traits(C, R).get()), 64);
     EXPECT_EQ(screen->searchBarHeightForTraits(traits(R, R).get()), 64);
 }
+
+TEST_F(HXNotesViewControllerTest, TheBookViewMakesTheScreenByNameAndTheBaseIsAbstract) {
+    Ref<OBObject> made = obSendBoxed(obClassOf<HXNotesViewController>(), obSel("newNotesViewController"), {}).object();
+    EXPECT_TRUE(dynamic_cast<HXNotesViewControllerPad*>(made.get()));
+    OBAssertionCapture capture;
+    Ref<OBObject> base = obClassOf<HXNotesViewController>()->makeInstance();
+    EXPECT_TRUE(capture.contains("Abstract class"));
+    ASSERT_TRUE(base);
+    auto* plain = dynamic_cast<HXNotesViewController*>(base.get());
+    plain->endEditingDidDelete(true);
+    plain->showForExitStudyModeWithPrepare_duration_completion({}, 0.3, {});
+    EXPECT_TRUE(capture.contains("subclass responsibility"));
+    EXPECT_TRUE(capture.contains("Subclass must implement"));
+}
