@@ -26,6 +26,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/vxcommoncore/VXActivityViewController.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXBarButtonItem.h"
@@ -285,7 +286,13 @@ void HXNotesViewController::deleteSelectedNotes() {
 }
 
 void HXNotesViewController::handleDelete(OBObject*) {
-    dismissActivityController(true);
+    Weak<HXNotesViewController> weak(this);
+    closeShareSheetThen(true, [weak] {
+        if (Ref<HXNotesViewController> self = weak.lock()) self->confirmDeletingSelectedNotes();
+    });
+}
+
+void HXNotesViewController::confirmDeletingSelectedNotes() {
     HXNotesDetailTableViewController* table = _notesDetailViewController.get();
     if (!table) return;
     if (table->countOfUserNotesToDelete() == 0) {
@@ -344,22 +351,37 @@ bool HXNotesViewController::isManagedBook() const {
     return book && hxNotesSend(book->asset().get(), "isManagedBook").boolValue();
 }
 
-void HXNotesViewController::dismissActivityController(bool animated) {
+void HXNotesViewController::dismissActivityController(bool animated) { closeShareSheetThen(animated, {}); }
+
+// What follows a share sheet's closing waits for its dismissal: the screen presents one sheet at a time, and a
+// confirmation or a new sheet presented during the dismissal would be refused.
+void HXNotesViewController::closeShareSheetThen(bool animated, Block then) {
     Ref<VXActivityController> held = _activityController;
     Ref<UXViewController> sheet(held ? held->viewController().get() : nullptr);
     if (!sheet || !sheet->presentingViewController()) {
         _activityController = nullptr;
+        if (then) then();
         return;
     }
     Weak<HXNotesViewController> weak(this);
-    sheet->dismissViewControllerAnimated_completion(animated, [weak, held] {
+    sheet->dismissViewControllerAnimated_completion(animated, [weak, held, then = std::move(then)] {
+        Ref<HXNotesViewController> self = weak.lock();
+        if (!self) return;
         // Only the sheet this dismissal closed: a newer one stays.
-        if (Ref<HXNotesViewController> self = weak.lock(); self && self->_activityController == held) self->_activityController = nullptr;
+        if (self->_activityController == held) self->_activityController = nullptr;
+        // On the next turn, outside the dismissal's own transition.
+        if (then) obDispatchAsync(obDispatchGetMainQueue(), then);
     });
 }
 
 void HXNotesViewController::handleAction(OBObject* sender) {
-    dismissActivityController(true);
+    Weak<HXNotesViewController> weak(this);
+    closeShareSheetThen(true, [weak, held = Ref<OBObject>(sender)] {
+        if (Ref<HXNotesViewController> self = weak.lock()) self->shareSelectedNotes(held.get());
+    });
+}
+
+void HXNotesViewController::shareSelectedNotes(OBObject* sender) {
     HXNotesDetailTableViewController* table = _notesDetailViewController.get();
     const List annotations = table ? annotationsForIndexPaths_updateChapterTitle(table->selectedNotes(), true) : List{};
     if (annotations.empty()) return;
@@ -379,23 +401,25 @@ void HXNotesViewController::handleAction(OBObject* sender) {
     Ref<UXViewController> sheet(activity->viewController().get());
     if (!sheet) return;
     sheet->setModalPresentationStyle(UXModalPresentationStylePopover);
-    if (UXPopoverPresentationController* popover = sheet->popoverPresentationController()) {
-        popover->setPermittedArrowDirections(UXPopoverArrowDirectionAny);
-        auto* item = dynamic_cast<UXBarButtonItem*>(sender);
-        // An item anchors only while it shows in a bar (or its own view is on screen).
-        if (item && (item->view() || (item->customView() && item->customView()->window()))) {
-            popover->setBarButtonItem(item);
-        } else if (auto* view = dynamic_cast<UXView*>(sender); view && view->superview()) {
-            popover->setSourceView(view->superview());
-            popover->setSourceRect(view->frame());
-        } else {
-            // A sender without a place (a menu, a key command): the middle of the screen.
-            const GFRect bounds = this->view()->bounds();
-            popover->setSourceView(this->view());
-            popover->setSourceRect({{bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2}, {0, 0}});
-        }
-    }
+    if (UXPopoverPresentationController* popover = sheet->popoverPresentationController()) anchorPopover(popover, sender);
     presentViewController_animated_completion(sheet.get(), true, nullptr);
+}
+
+void HXNotesViewController::anchorPopover(UXPopoverPresentationController* popover, OBObject* sender) {
+    popover->setPermittedArrowDirections(UXPopoverArrowDirectionAny);
+    auto* item = dynamic_cast<UXBarButtonItem*>(sender);
+    // An item anchors only while it shows in a bar (or its own view is on screen).
+    if (item && (item->view() || (item->customView() && item->customView()->window()))) {
+        popover->setBarButtonItem(item);
+    } else if (auto* view = dynamic_cast<UXView*>(sender); view && view->superview()) {
+        popover->setSourceView(view->superview());
+        popover->setSourceRect(view->frame());
+    } else {
+        // A sender without a place (a menu, a key command): the middle of the screen.
+        const GFRect bounds = this->view()->bounds();
+        popover->setSourceView(this->view());
+        popover->setSourceRect({{bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2}, {0, 0}});
+    }
 }
 
 void HXNotesViewController::showAlert(const std::string& title, const std::string& message, const std::string& button) {

@@ -25,6 +25,7 @@ class HXNotesViewSectionProvider;
 class OBIndexPath;
 class OBNotification;
 class OBRegistry;
+class UXPopoverPresentationController;
 class UXTraitCollection;
 
 class HXNotesViewController : public VXViewController,
@@ -153,6 +154,10 @@ private:
     uint64_t chapterNumber() const;
     bool isManagedBook() const;
     void showAlert(const std::string& title, const std::string& message, const std::string& button);
+    void closeShareSheetThen(bool animated, Block then);
+    void shareSelectedNotes(OBObject* sender);
+    void anchorPopover(UXPopoverPresentationController* popover, OBObject* sender);
+    void confirmDeletingSelectedNotes();
     void finishEmail();
 
     bool _shouldDismissAfterRotate = false;

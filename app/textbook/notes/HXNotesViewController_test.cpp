@@ -192,6 +192,15 @@ protected:
             table()->tableView_didSelectRowAtIndexPath(table()->tableView(), path.get());
         }
     }
+    // Waits while the manual clock moves the presentations on.
+    template <class F>
+    bool animateUntil(F done) {
+        return OBTestPump::runUntil([&] {
+            OBClock::shared().advance(0.1);
+            commit();
+            return done();
+        });
+    }
     UXAlertController* alert() { return dynamic_cast<UXAlertController*>(screen->presentedViewController()); }
     void dismissPresented() {
         if (screen->presentedViewController()) screen->dismissViewControllerAnimated_completion(false);
@@ -447,4 +456,24 @@ TEST_F(HXNotesViewControllerTest, TheBookViewMakesTheScreenByNameAndTheBaseIsAbs
     plain->showForExitStudyModeWithPrepare_duration_completion({}, 0.3, {});
     EXPECT_TRUE(capture.contains("subclass responsibility"));
     EXPECT_TRUE(capture.contains("Subclass must implement"));
+}
+
+TEST_F(HXNotesViewControllerTest, AShowingShareSheetClosesBeforeTheNextSheetOrAConfirmation) {
+    open();
+    select({0});
+    screen->handleAction(screen->actionButtonItem());
+    VXActivityController* first = screen->activityController();
+    ASSERT_TRUE(first && screen->presentedViewController());
+
+    select({0, 1});
+    screen->handleAction(screen->actionButtonItem());
+    ASSERT_TRUE(animateUntil([&] {
+        VXActivityController* now = screen->activityController();
+        return now && now != first && screen->presentedViewController() == now->viewController().get();
+    })) << "the second sheet shows once the first has gone";
+
+    screen->handleDelete(screen->deleteButtonItem());
+    ASSERT_TRUE(animateUntil([&] { return alert() != nullptr; })) << "the confirmation is not lost under the sheet";
+    EXPECT_EQ(alert()->title(), "Delete Highlights");
+    EXPECT_FALSE(screen->activityController());
 }
