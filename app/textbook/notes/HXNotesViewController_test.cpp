@@ -136,7 +136,7 @@ protected:
         PSDevice::currentDevice()->setModel(saved);
         PSDeviceProperties::setValue_forKey(OBValue(true), UXCanSendMailProperty);
     }
-    // Chapter 1 has a label and a notes thumbnail, chapter 2 a tile without either, chapter 3 a label only.
+    // Chapters 1 to 3 are labelled; only the first tile has a notes thumbnail.
     void labelChapters() {
         HXTOCModel* toc = book.root->tocModel().get();
         auto tile = [&](std::string label) {
@@ -152,7 +152,7 @@ protected:
         const OBData png = GFImage::makeWithPixels(4, 3, GFBitmapFormat::RGBA, red.data(), 16)->pngData();
         Ref<HXTOCTileModel> first = tile("1");
         first->setNotesThumb(RVPData::makeWithData_filename_context(png, "thumb.png", book.context.get()));
-        toc->setTiles({first, tile(""), tile("3")});
+        toc->setTiles({first, tile("2"), tile("3")});
     }
     // The record as an earlier version of the book left it: no place in this one, in its lesson or in one removed.
     void orphan(const Ref<HXCachedAnnotation>& a, std::string lesson) {
@@ -235,7 +235,7 @@ TEST_F(HXNotesViewControllerTest, TheProvidersCountTheirNotesAndTheOrphansGoWher
     const Row expected[] = {
         {"All Chapters", "-", 4, 3, true, true},
         {"Biology", "Chapter 1", 2, 2, true, true},
-        {"Chemistry", "-", 1, 1, true, true},
+        {"Chemistry", "Chapter 2", 1, 1, true, true},
         {"Astronomy", "Chapter 3", 1, 0, true, true},  // its old note counts but makes no card
         {"Notes from previous versions", "Old Notes", 1, 0, true, false},
     };
@@ -259,7 +259,7 @@ TEST_F(HXNotesViewControllerTest, TheProvidersCountTheirNotesAndTheOrphansGoWher
         {2, {"|Atoms:0", "|Section 1 - Bonds:1"}},
         {3, {"|Stars:0", "|Section 1 - Planets:0", "|Old Notes:1"}},
         {0,
-         {"Chapter 1|Cells:2", "|Section 1 - Tissues:0", "|Atoms:0", "|Section 1 - Bonds:1", "|Stars:0", "|Section 1 - Planets:0",
+         {"Chapter 1|Cells:2", "|Section 1 - Tissues:0", "|Atoms:0", "Chapter 2|Section 1 - Bonds:1", "|Stars:0", "|Section 1 - Planets:0",
           "Chapter 3|Old Notes:1"}},
         {4, {"|Old Notes:1"}},
     };
@@ -284,6 +284,7 @@ TEST_F(HXNotesViewControllerTest, TheProvidersCountTheirNotesAndTheOrphansGoWher
     EXPECT_EQ(screen->numberOfNotes(), 0u);
     EXPECT_TRUE(screen->notesExist());
     EXPECT_FALSE(provider(4)->wantsVisibility());
+    for (const auto& section : provider(0)->sectionArray()) EXPECT_FALSE(section->chapterTitle()) << "a chapter without notes has no heading";
     sidebar()->searchBar()->setText("gone");
     EXPECT_EQ(screen->numberOfNotes(), 1u) << "the old note whose lesson was removed";
 }
