@@ -5,6 +5,7 @@
 #include "HXNotesViewController.h"
 
 #include "HXNotesDetailTableViewController.h"
+#include "HXNotesNoSearchResultsViewController.h"
 #include "HXNotesSidebarViewController.h"
 #include "HXNotesTesting.h"
 #include "HXNotesViewAnnotationRenderer.h"
@@ -20,6 +21,7 @@
 #include "app/textbook/model/HXTOCTileModelEntry.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBIndexPath.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
 #include "platform/frameworks/vxcommoncore/VXActivityViewController.h"
 #include "platform/persist/OBManagedObjectContext.h"
@@ -28,8 +30,11 @@
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXBarButtonItem.h"
+#include "platform/ui/UXKeyboard.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXPopoverPresentationController.h"
 #include "platform/ui/UXSearchBar.h"
+#include "platform/ui/UXSplitViewController.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTraitCollection.h"
 
@@ -99,6 +104,27 @@ public:
 
 private:
     Ref<OBManagedObjectContext> _moc;
+};
+
+// A notes screen that counts the keyboard notices it hears.
+class TKeyboardScreen : public HXNotesViewControllerPad {
+public:
+    static Ref<TKeyboardScreen> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TKeyboardScreen, HXNotesViewControllerPad>("TNotesKeyboardScreen");
+            return true;
+        }();
+        (void)once;
+        Ref<TKeyboardScreen> s = makeController<TKeyboardScreen>();
+        s->setNotesDetailViewController(HXNotesDetailTableViewController::make().get());
+        return s;
+    }
+    void keyboardWillShow(OBNotification*) override { ++heard; }
+    int heard = 0;
+
+private:
+    friend class UXViewController;
+    TKeyboardScreen() = default;
 };
 
 struct Row {
@@ -477,4 +503,22 @@ TEST_F(HXNotesViewControllerTest, AShowingShareSheetClosesBeforeTheNextSheetOrAC
     ASSERT_TRUE(animateUntil([&] { return alert() != nullptr; })) << "the confirmation is not lost under the sheet";
     EXPECT_EQ(alert()->title(), "Delete Highlights");
     EXPECT_FALSE(screen->activityController());
+}
+
+TEST_F(HXNotesViewControllerTest, TheKeyboardIsHeardOnceWhileTheScreenShows) {
+    Ref<TKeyboardScreen> keyed = TKeyboardScreen::make();
+    keyed->loadViewIfNeeded();
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    center->postNotificationName_object(UXKeyboardWillShowNotification, nullptr);
+    EXPECT_EQ(keyed->heard, 0) << "not before it shows";
+    keyed->viewWillAppear(false);
+    keyed->viewWillAppear(false);  // twice without disappearing between
+    center->postNotificationName_object(UXKeyboardWillShowNotification, nullptr);
+    EXPECT_EQ(keyed->heard, 1);
+    keyed->viewWillDisappear(false);
+    center->postNotificationName_object(UXKeyboardWillShowNotification, nullptr);
+    EXPECT_EQ(keyed->heard, 1);
+    keyed->viewWillAppear(false);
+    keyed = nullptr;  // gone while observing: no notice reaches it
+    center->postNotificationName_object(UXKeyboardWillShowNotification, nullptr);
 }
