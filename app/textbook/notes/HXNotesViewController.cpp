@@ -181,10 +181,9 @@ int64_t HXNotesViewController::_preferredWhitePointAdaptivityStyle() const {
     return style == -1 ? 0 : style;
 }
 
-// The sidebar's height constraint of its search bar, when it has one.
+// The sidebar's search bar height, when the sidebar takes one.
 void HXNotesViewController::positionSearchBarForTraits(UXTraitCollection* traits) {
-    Ref<OBObject> constraint = hxNotesAsk(_notesSidebarViewController.get(), "searchBarHeightConstraint");
-    if (constraint) hxNotesSend(constraint.get(), "setConstant:", {OBValue(double(searchBarHeightForTraits(traits)))});
+    hxNotesSend(_notesSidebarViewController.get(), "setSearchBarHeight:", {OBValue(double(searchBarHeightForTraits(traits)))});
 }
 
 HXNotesViewSectionProvider* HXNotesViewController::providerAt(uint64_t index) const {
