@@ -3,7 +3,9 @@
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXNavigationUnit.h"
+#include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXUtilities.h"
+#include "platform/frameworks/rvreading/canvas/RVDBitmapImageProvider.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
@@ -13,7 +15,7 @@ OB_REGISTERS(HXNotesViewChapter);
 
 Ref<HXNotesViewChapter> HXNotesViewChapter::makeWithNavigationUnit_navigationModel_tocModel_chapterIndex(HXNavigationUnit* unit,
                                                                                                         HXDocumentNavigationModel* model,
-                                                                                                        OBObject*, uint64_t) {
+                                                                                                        OBObject* tocModel, uint64_t chapterIndex) {
     Ref<HXNotesViewChapter> c = adopt(new HXNotesViewChapter());
     c->_navigationUnit = Weak<HXNavigationUnit>(unit);
     if (model && unit) {
@@ -21,9 +23,16 @@ Ref<HXNotesViewChapter> HXNotesViewChapter::makeWithNavigationUnit_navigationMod
         if (std::optional<std::string> id = model->sectionIdentifierForNavigationUnit(unit); id && !id->empty())
             c->_subtitle = obStringWithFormat(HXLocalizedString("Chapter %@"), *id);
     }
-    // The tiles' notes thumbnails come with the table of contents' model; until then the plain picture.
-    c->_image = UXImage::imageNamed("notes-no-image");
+    c->_image = thumbnailOfChapter(dynamic_cast<HXTOCModel*>(tocModel), chapterIndex);
     return c;
+}
+
+// The tile's notes thumbnail, else the plain picture (also past the last tile or for data that does not decode).
+Ref<UXImage> HXNotesViewChapter::thumbnailOfChapter(HXTOCModel* tocModel, uint64_t chapterIndex) {
+    Ref<HXTOCTileModel> tile = tocModel ? tocModel->toc_tileModelForChapterIndex(nullptr, chapterIndex) : nullptr;
+    const Ref<RVPData>& data = tile ? tile->notesThumb() : Ref<RVPData>();
+    Ref<GFImage> bitmap = data ? RVDBitmapImageProvider::temporaryGFImageForImageData(data.get()) : nullptr;
+    return bitmap ? UXImage::imageWithGFImage(bitmap) : UXImage::imageNamed("notes-no-image");
 }
 
 void HXNotesViewChapter::updateWithAllAnnotations_orphanedAnnotations_annotationController_navigationModel(

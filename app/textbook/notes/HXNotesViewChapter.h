@@ -6,12 +6,13 @@
 
 #include "app/textbook/model/HXNavigationUnit.h"
 
+class HXTOCModel;
 class OBRegistry;
 
 class HXNotesViewChapter : public OBObject, public HXNotesViewSectionProvider {
 public:
-    // "initWithNavigationUnit:navigationModel:tocModel:chapterIndex:": the chapter's thumbnail comes from the
-    // table of contents' tiles when a model is given.
+    // "initWithNavigationUnit:navigationModel:tocModel:chapterIndex:": the chapter's thumbnail is its table of
+    // contents tile's notes thumbnail (the index counts from 0).
     static Ref<HXNotesViewChapter> makeWithNavigationUnit_navigationModel_tocModel_chapterIndex(HXNavigationUnit* unit,
                                                                                                HXDocumentNavigationModel* model,
                                                                                                OBObject* tocModel, uint64_t chapterIndex);
@@ -35,6 +36,7 @@ public:
 
 private:
     HXNotesViewChapter() = default;
+    static Ref<UXImage> thumbnailOfChapter(HXTOCModel* tocModel, uint64_t chapterIndex);
     Weak<HXNavigationUnit> _navigationUnit;
     HXNotesViewNodeCaches _caches;
     Ref<UXImage> _image;

@@ -77,3 +77,14 @@ TEST_F(HXNotesViewChapterTest, AChapterHasASectionPerLessonThenItsOldNotes) {
     EXPECT_EQ(everything->annotationCount(), 4u);
     EXPECT_TRUE(everything->isAllNotes());
 }
+
+TEST(HXNotesSectionHeaderString, TrimsBlanksButKeepsLineBreaks) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Tissues \t", "Tissues"},
+        {"\u00A0\u2009Cells\u3000", "Cells"},  // the space separators a synced or imported title may carry
+        {"\n Cells \n", "\n Cells \n"},
+        {" \t\u202F", ""},
+        {"Section 1 - A\u00A0B", "Section 1 - A\u00A0B"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(HXNotesSectionHeaderString(in), out) << in;
+}

@@ -1,16 +1,19 @@
 #pragma once
 // The notes screen's base: owns the chapter sidebar, the notes table and the section providers that feed
 // them ("All Chapters", one per navigation unit, the notes of earlier versions), keeps them current with the
-// search text, counts the notes and deletes the selected ones. Layout, bars and the way back into the book
-// are the subclass's. Main thread.
+// search text, counts the notes, and deletes, shares and e-mails the selected ones. Layout, bars and the way
+// back into the book are the subclass's. Main thread.
 
 #include "HXNotesDetailTableViewControllerDelegate.h"
 #include "HXNotesSidebarDelegate.h"
 
 #include "app/mediacore/controllers/VXViewController.h"
+#include "app/reader/sharing/VXActivityController.h"
+#include "platform/ui/UXMailComposeViewController.h"
 #include "platform/ui/UXSearchBar.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class HXAnnotationController;
@@ -19,14 +22,22 @@ class HXNavigationUnit;
 class HXNotesDetailTableViewController;
 class HXNotesSidebarViewController;
 class HXNotesViewSectionProvider;
+class OBIndexPath;
+class OBNotification;
 class OBRegistry;
+class UXPopoverPresentationController;
+class UXTraitCollection;
 
 class HXNotesViewController : public VXViewController,
                               public HXNotesSidebarDelegate,
                               public UXSearchBarDelegate,
-                              public HXNotesDetailTableViewControllerDelegate {
+                              public HXNotesDetailTableViewControllerDelegate,
+                              public UXMailComposeViewControllerDelegate {
 public:
     using Block = std::function<void()>;
+    using List = std::vector<Ref<HXCachedAnnotation>>;
+    // The mail composer's source accounts for a managed book.
+    static constexpr int64_t kManagedSourceAccountManagement = 2;
     static constexpr uint64_t kNoProvider = uint64_t(std::numeric_limits<int64_t>::max());
 
     // "newNotesViewController": the concrete notes screen.
@@ -60,17 +71,41 @@ public:
     std::string searchText() const;
     void searchTextDidChange() { updateSectionProviders(); }
     void handleDelete(OBObject* sender);
-    // Sharing the selected notes comes with the share sheet's provider from the book view; nothing yet.
-    void handleAction(OBObject*) {}
+    // Shares the selected notes with the book view's item provider, in a popover from the sender.
+    void handleAction(OBObject* sender);
+    void dismissActivityController(bool animated);
+    // Mails the selected notes (else those already chosen) with the book view's mail document.
+    void handleEmail(OBObject* sender);
+    // The table's notes at those rows, optionally re-made with their chapter title and page.
+    List annotationsForIndexPaths_updateChapterTitle(const std::vector<Ref<OBIndexPath>>& paths, bool updateChapterTitle);
+    // The e-mail's subject for the selected provider.
+    std::string emailSubject() const;
+    VXActivityController* activityController() const noexcept { return _activityController.get(); }
+    UXMailComposeViewController* mailComposeViewController() const noexcept { return _mailComposeViewController.get(); }
+    const std::optional<List>& selectedAnnotations() const noexcept { return _selectedAnnotations; }
+    void mailComposeController_didFinishWithResult_error(UXMailComposeViewController* composer, int64_t result, OBError* error) override;
     // Deletes the selected notes, then leaves editing.
     void deleteSelectedNotes();
     void cleanup();
+
+    // The sidebar's search bar height for those traits (the book view's when none).
+    GFFloat searchBarHeightForTraits(UXTraitCollection* traits) const;
+    void positionSearchBarForTraits(UXTraitCollection* traits);
+    // "_preferredWhitePointAdaptivityStyle": the style the visible view controllers of the window's root name; 0 for none.
+    int64_t _preferredWhitePointAdaptivityStyle() const;
+    // The four keyboard notifications, observed while the screen shows; nothing in the base.
+    virtual void keyboardDidHide(OBNotification*) {}
+    virtual void keyboardDidShow(OBNotification*) {}
+    virtual void keyboardWillHide(OBNotification*) {}
+    virtual void keyboardWillShow(OBNotification*) {}
 
     // The subclass's.
     virtual void endEditingDidDelete(bool didDelete);
     virtual void finishedDismissing();
     virtual void showWithPrepare_duration_completion(Block prepare, double duration, Block completion);
     virtual void hideWithPrepare_duration_completion(Block prepare, double duration, Block completion);
+    virtual void showForExitStudyModeWithPrepare_duration_completion(Block prepare, double duration, Block completion);
+    virtual void hideForEnterStudyModeWithPrepare_duration_completion(Block prepare, double duration, Block completion);
 
     // Search bar delegate: every change of the text refreshes the notes.
     void searchBarTextDidBeginEditing(UXSearchBar* bar) override { bar->setShowsCancelButton_animated(true, true); }
@@ -81,6 +116,7 @@ public:
 
     // Sidebar delegate.
     void sidebarContentViewController_willSelectSectionProvider(HXNotesSidebarViewController*, HXNotesViewSectionProvider*) override {}
+    void sidebarContentViewController_setNavBarVisibleState(HXNotesSidebarViewController*, bool) override {}
     bool isCollapsedForSidebarContentViewController(HXNotesSidebarViewController*) override { return false; }
     Ref<UXViewController> sidebarContentViewController_viewControllerForSectionProvider(HXNotesSidebarViewController*,
                                                                                        HXNotesViewSectionProvider*) override {
@@ -106,11 +142,23 @@ protected:
     HXNotesViewController() = default;
     void impl_initWithNibName_bundle(std::string nibName, OBBundle* bundle);
     void impl_viewDidLoad();
+    void impl_viewWillAppear(bool animated);
+    void impl_viewWillDisappear(bool animated);
+    void impl_traitCollectionDidChange(UXTraitCollection* previous);
 
 private:
-    using List = std::vector<Ref<HXCachedAnnotation>>;
     List annotationsForSearch(const std::string& text, int which);
     void setUpChildControllers();
+    void observeKeyboard(bool on);
+    // The selected provider's place in the list: the first chapter is 1.
+    uint64_t chapterNumber() const;
+    bool isManagedBook() const;
+    void showAlert(const std::string& title, const std::string& message, const std::string& button);
+    void closeShareSheetThen(bool animated, Block then);
+    void shareSelectedNotes(OBObject* sender);
+    void anchorPopover(UXPopoverPresentationController* popover, OBObject* sender);
+    void confirmDeletingSelectedNotes();
+    void finishEmail();
 
     bool _shouldDismissAfterRotate = false;
     bool _notesExist = false;
@@ -120,4 +168,8 @@ private:
     Weak<OBObject> _bookViewController;
     Weak<UXViewController> _originalViewController;
     std::vector<Ref<OBObject>> _sectionProviders;
+    Ref<UXMailComposeViewController> _mailComposeViewController;
+    // None while no e-mail is being made.
+    std::optional<List> _selectedAnnotations;
+    Ref<VXActivityController> _activityController;
 };

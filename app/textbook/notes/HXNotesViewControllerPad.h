@@ -45,8 +45,8 @@ public:
     void finishedDismissing() override;
     void showWithPrepare_duration_completion(Block prepare, double duration, Block completion) override;
     void hideWithPrepare_duration_completion(Block prepare, double duration, Block completion) override;
-    void showForExitStudyModeWithPrepare_duration_completion(Block prepare, double duration, Block completion);
-    void hideForEnterStudyModeWithPrepare_duration_completion(Block prepare, double duration, Block completion);
+    void showForExitStudyModeWithPrepare_duration_completion(Block prepare, double duration, Block completion) override;
+    void hideForEnterStudyModeWithPrepare_duration_completion(Block prepare, double duration, Block completion) override;
 
     void handleStudy(OBObject* sender);
     void handleEdit(OBObject* sender);

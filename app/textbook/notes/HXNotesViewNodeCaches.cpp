@@ -8,11 +8,32 @@
 #include "app/textbook/model/HXUtilities.h"
 #include "platform/core/OBStringFormat.h"
 
+namespace {
+
+// The blanks of a line (tab and the space separators, no line breaks) in UTF-8.
+constexpr std::string_view kBlanks[] = {
+    " ", "\t", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+    "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000",
+};
+
+size_t blankAtStart(std::string_view text) {
+    for (std::string_view b : kBlanks)
+        if (text.starts_with(b)) return b.size();
+    return 0;
+}
+
+size_t blankAtEnd(std::string_view text) {
+    for (std::string_view b : kBlanks)
+        if (text.ends_with(b)) return b.size();
+    return 0;
+}
+
+}  // namespace
+
 std::string HXNotesSectionHeaderString(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
+    while (size_t n = blankAtStart(text)) text.remove_prefix(n);
+    while (size_t n = blankAtEnd(text)) text.remove_suffix(n);
+    return std::string(text);
 }
 
 void HXNotesViewNodeCaches::update(const std::vector<Ref<HXNavigationUnit>>& units, const List& all, const List& orphaned,

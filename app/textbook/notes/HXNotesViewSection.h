@@ -16,9 +16,13 @@ public:
                                                                    std::optional<std::string> chapterTitle = {});
 
     const std::string& title() const noexcept { return _title; }
+    void setTitle(std::string title) { _title = std::move(title); }
     const Notes& notes() const noexcept { return _notes; }
+    void setNotes(Notes notes) { _notes = std::move(notes); }
     const std::optional<std::string>& chapterTitle() const noexcept { return _chapterTitle; }
-    // Same titles and the same notes, in order.
+    void setChapterTitle(std::optional<std::string> title) { _chapterTitle = std::move(title); }
+    // Same titles and the same note records, in order: a note edited since (a new record of the same
+    // annotation) makes the sections differ, so the table shows the edit.
     bool isEqualToSection(const HXNotesViewSection& other) const;
 
     static void obRegister(OBRegistry&);

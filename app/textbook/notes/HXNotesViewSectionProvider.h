@@ -38,5 +38,6 @@ public:
     virtual bool wantsVisibility() const { return true; }
 };
 
-// "stringByTransformingForHXNotesSectionHeader": spaces and tabs trimmed at both ends, line breaks kept.
+// "stringByTransformingForHXNotesSectionHeader": blanks (tabs and the space separators) trimmed at both ends,
+// line breaks kept.
 std::string HXNotesSectionHeaderString(std::string_view text);
