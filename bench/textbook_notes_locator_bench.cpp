@@ -5,8 +5,8 @@
 // packaging guide's EPUB under /usr/share/doc (skipped when it is absent). The ratio is ours over FTS5's.
 #include "VynRatioReport.h"
 
-#include "app/textbook/notes/HXAnnotationTextLocator.h"
-#include "app/textbook/notes/HXAnnotationTextLocatorTesting.h"
+#include "app/textbook/notes/locator/HXAnnotationTextLocator.h"
+#include "app/textbook/notes/locator/HXAnnotationTextLocatorTesting.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
 #include "platform/frameworks/rvutility/zip/SFUZipArchive.h"
 #include "platform/frameworks/rvutility/zip/SFUZipEntry.h"

@@ -43,12 +43,6 @@ namespace {
 
 enum Query { AllNotes, NonOrphanedNotes, OrphanedNotes };
 
-// A text of the engine's table with a default of its own.
-std::string localizedOr(std::string_view key, std::string_view fallback) {
-    OBBundle* bundle = HXBundle();
-    return bundle ? bundle->localizedStringForKey(key, fallback, "Glimfin") : std::string(fallback);
-}
-
 OBValue objectsOf(const HXNotesViewController::List& list) {
     OBArray objects;
     for (const Ref<HXCachedAnnotation>& a : list) objects.emplace_back(Ref<OBObject>(a));
@@ -181,9 +175,8 @@ int64_t HXNotesViewController::_preferredWhitePointAdaptivityStyle() const {
     return style == -1 ? 0 : style;
 }
 
-// The sidebar's search bar height, when the sidebar takes one.
 void HXNotesViewController::positionSearchBarForTraits(UXTraitCollection* traits) {
-    hxNotesSend(_notesSidebarViewController.get(), "setSearchBarHeight:", {OBValue(double(searchBarHeightForTraits(traits)))});
+    if (_notesSidebarViewController) _notesSidebarViewController->setSearchBarHeight(GFFloat(searchBarHeightForTraits(traits)));
 }
 
 HXNotesViewSectionProvider* HXNotesViewController::providerAt(uint64_t index) const {
@@ -448,12 +441,12 @@ std::string HXNotesViewController::emailSubject() const {
     Ref<OBObject> hold;
     HXBookDescription* book = bookDescriptionOf(documentRoot(), hold);
     std::string bookTitle = book ? book->bookTitle() : std::string();
-    if (bookTitle.empty()) bookTitle = localizedOr("untitled book", "Untitled");
+    if (bookTitle.empty()) bookTitle = HXLocalizedString("untitled book");
     HXNotesViewSectionProvider* provider = selectedProvider();
     if (provider && provider->isAllNotes()) return obStringWithFormat(HXLocalizedString("Notes from \\U201C%@,\\U201D All Chapters"), bookTitle);
     if (provider && provider->isOrphanedNotes()) return obStringWithFormat(HXLocalizedString("Old Notes from \\U201C%@\\U201D"), bookTitle);
     std::string chapter = provider ? provider->title() : std::string();
-    if (chapter.empty()) chapter = localizedOr("untitled chapter", "Untitled");
+    if (chapter.empty()) chapter = HXLocalizedString("untitled chapter");
     return obStringWithFormat(HXLocalizedString("Notes from \\U201C%@,\\U201D Chapter %lu: %@"), bookTitle, (unsigned long)chapterNumber(), chapter);
 }
 

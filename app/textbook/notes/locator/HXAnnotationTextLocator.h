@@ -6,11 +6,11 @@
 // Making one may wait for the index to load. The wait is bounded: past the time-out it is reported and no
 // locator is made, so the caller tries again at the next open. Call it off the main thread.
 
+#include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBObject.h"
 
 #include <string>
 
-class HXDocumentRoot;
 class OBRegistry;
 
 // How long making a locator waits for the book's search index, in seconds of the dispatch clock.
