@@ -825,7 +825,9 @@ void HXWGalleryRep::setZoomLimitsForItemIndex(uint64_t item, bool force) {
     const double minimum = layout->zoomableItemMinimumViewScaleForItem(gallery->itemAtIndex(item));
     icc->setMinimumPinchViewScale(GFFloat(minimum));
     icc->setMaximumPinchViewScale(GFFloat(std::max(minimum, kMaxPinchScale)));
-    if (force) icc->setViewScale(GFFloat(minimum));
+    // Whole again, and centred in its page.
+    const GFSize size = sizeOfCanvasForZoomableCanvasController(zoomable);
+    if (force) zoomable->setViewScale_contentOffset_anchor(minimum, {size.width / 2, size.height / 2}, {0.5, 0.5});
 }
 
 void HXWGalleryRep::resetZoomOfOtherItems(uint64_t current) {
@@ -836,12 +838,8 @@ void HXWGalleryRep::resetZoomOfOtherItems(uint64_t current) {
 void HXWGalleryRep::zoomableCanvasControllerCustomizeLayerHost(OBObject* controller) {
     auto* zoomable = dynamic_cast<HXWZoomableCanvasController*>(controller);
     const HXWControl* control = zoomable ? controlOf(zoomable->instanceData()) : nullptr;
-    if (!control) return;
     // Each picture opens whole, centred.
-    setZoomLimitsForItemIndex(control->index(), true);
-    RVDInteractiveCanvasController* icc = zoomable->interactiveCanvasController();
-    const GFSize size = sizeOfCanvasForZoomableCanvasController(controller);
-    if (icc) zoomable->setViewScale_contentOffset_anchor(icc->minimumPinchViewScale(), {size.width / 2, size.height / 2}, {0.5, 0.5});
+    if (control) setZoomLimitsForItemIndex(control->index(), true);
 }
 
 void HXWGalleryRep::obRegister(OBRegistry& r) {

@@ -16,6 +16,8 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVKScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +193,34 @@ TEST_F(HXWGalleryRepExpandedTest, ARotationKeepsTheZoomAndTheCentredPoint) {
     const GFPoint after = zoomable->interactiveCanvasController()->contentOffset();
     EXPECT_NEAR(after.x, centre.x, 0.5) << "the centred point stays centred";
     EXPECT_NEAR(after.y, centre.y, 0.5);
+}
+
+TEST_F(HXWGalleryRepExpandedTest, EachPictureShowsWholeAndCentredInItsPage) {
+    HXWGalleryRep* rep = present(showGallery());
+    ASSERT_NE(rep, nullptr);
+    settle();
+    HXWZoomableCanvasController* zoomable = rep->zoomableCanvasControllerForItemIndex(0);
+    ASSERT_TRUE(zoomable && zoomable->scrollView()) << "the zoomable page shows in a view";
+    RVDInteractiveCanvasController* zicc = zoomable->interactiveCanvasController();
+    const double fit = rep->galleryLayout()->zoomableItemMinimumViewScaleForItem(gallery->itemAtIndex(0));
+    const auto onScreen = [&] { return zicc->canvasView()->convertRect_toView(zicc->canvasView()->bounds(), nullptr); };
+    const GFRect page = zoomable->scrollView()->convertRect_toView(zoomable->scrollView()->bounds(), nullptr);
+    const GFRect picture = onScreen();
+    EXPECT_NEAR(picture.size.width, 800 * fit, 0.5) << "the whole picture at its fitted scale";
+    EXPECT_NEAR(picture.size.height, 400 * fit, 0.5);
+    EXPECT_NEAR(GFRectGetMidX(picture), GFRectGetMidX(page), 0.5) << "centred across its page";
+    EXPECT_NEAR(GFRectGetMidY(picture), GFRectGetMidY(page), 0.5) << "and down it";
+    // Zoomed in, the picture fills the page; out again, it is centred once more.
+    const GFRect stage = rep->galleryLayout()->stageFrame();
+    rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({stage.origin.x + 20, stage.origin.y + 20});
+    settle();
+    EXPECT_TRUE(GFRectContainsRect(onScreen(), page)) << "no black band beside a picture larger than the page";
+    rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({stage.origin.x + 20, stage.origin.y + 20});
+    settle();
+    EXPECT_NEAR(GFRectGetMidX(onScreen()), GFRectGetMidX(page), 0.5);
+    EXPECT_NEAR(GFRectGetMidY(onScreen()), GFRectGetMidY(page), 0.5);
+    // A page reset when the reader pages away opens whole and centred again.
+    rep->setZoomLimitsForItemIndex(0, true);
+    settle();
+    EXPECT_NEAR(GFRectGetMidY(onScreen()), GFRectGetMidY(page), 0.5);
 }
