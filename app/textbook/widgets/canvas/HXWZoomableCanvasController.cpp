@@ -214,13 +214,18 @@ GFPoint HXWZoomableCanvasController::interactiveCanvasController_restrictedConte
     return centredOffset(offset, viewScale);
 }
 
-// A new viewport size: the insets and a centred offset follow it.
+// A new viewport size, a pinch step or the end of a zoom: the insets are those of the scale, small content
+// centred and large content filling the view, even where the offset itself did not change.
 void HXWZoomableCanvasController::recentre() {
     if (!_icc || !_scrollView) return;
     const double s = _icc->viewScale();
+    _zoomTargetScale = 0;
     setScrollInsets(centringInsets(s));
-    const GFPoint offset = _icc->contentOffset(), centred = centredOffset(offset, s);
-    if (!GFPointEqualToPoint(offset, centred)) _icc->setContentOffset(centred);
+    const GFPoint offset = _icc->contentOffset();
+    const GFSize content = _scrollView->contentSize(), b = viewportSize();
+    const auto inside = [](GFFloat o, GFFloat c, GFFloat v) { return std::clamp<GFFloat>(o, 0, std::max<GFFloat>(0, c - v)); };
+    const GFPoint wanted = centredOffset({inside(offset.x, content.width, b.width), inside(offset.y, content.height, b.height)}, s);
+    if (!GFPointEqualToPoint(offset, wanted)) _icc->setContentOffset(wanted);
 }
 
 OBObject* HXWZoomableCanvasController::interactiveCanvasController_layoutGeometryProviderForLayout(OBObject*, OBObject* layout) {
@@ -237,7 +242,12 @@ OBObject* HXWZoomableCanvasController::interactiveCanvasController_delegateConfo
     return d && obConformsToProtocol(d, protocol) ? d : nullptr;
 }
 
+void HXWZoomableCanvasController::interactiveCanvasControllerIsZooming_viewScale(OBObject*, double) { recentre(); }
+
+void HXWZoomableCanvasController::interactiveCanvasControllerDidAnimateViewScale(OBObject*) { recentre(); }
+
 void HXWZoomableCanvasController::interactiveCanvasControllerDidZoom(OBObject*) {
+    recentre();
     if (_icc) hxwTell(delegate(), "zoomableCanvasController:didEndZoomingAtScale:", static_cast<OBObject*>(this), double(_icc->viewScale()));
 }
 
@@ -303,5 +313,7 @@ void HXWZoomableCanvasController::obRegister(OBRegistry& r) {
         .exposed("interactiveCanvasController:primaryTargetForGesture:", &C::interactiveCanvasController_primaryTargetForGesture)
         .exposed("interactiveCanvasController:delegateConformingToProtocol:forRep:",
                  &C::interactiveCanvasController_delegateConformingToProtocol_forRep)
+        .exposed("interactiveCanvasControllerIsZooming:viewScale:", &C::interactiveCanvasControllerIsZooming_viewScale)
+        .exposed("interactiveCanvasControllerDidAnimateViewScale:", &C::interactiveCanvasControllerDidAnimateViewScale)
         .exposed("interactiveCanvasControllerDidZoom:", &C::interactiveCanvasControllerDidZoom);
 }

@@ -62,6 +62,8 @@ public:
     Ref<OBObject> interactiveCanvasController_primaryTargetForGesture(OBObject* icc, OBObject* gesture);
     OBObject* interactiveCanvasController_delegateConformingToProtocol_forRep(OBObject* icc, const std::string& protocol,
                                                                              OBObject* rep);
+    void interactiveCanvasControllerIsZooming_viewScale(OBObject* icc, double viewScale);
+    void interactiveCanvasControllerDidAnimateViewScale(OBObject* icc);
     void interactiveCanvasControllerDidZoom(OBObject* icc);
 
     static void obRegister(OBRegistry&);
