@@ -6,6 +6,10 @@
 
 #include "app/textbook/widgets/canvas/HXWPagedCanvasController.h"
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasController.h"
+#include "app/textbook/widgets/canvas/HXWAutosizedCanvasController.h"
+#include "app/textbook/widgets/drawables/HXWAdornmentController.h"
+#include "app/textbook/widgets/drawables/HXWAdornmentPanel.h"
+#include "app/textbook/widgets/RVWOverlayPanelView.h"
 #include "app/textbook/widgets/drawables/HXWExpandedViewControllerDelegate.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryExpandedRotationController.h"
@@ -16,6 +20,14 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXView.h"
+#include "app/textbook/widgets/canvas/HXWButtonControlLayout.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/ui/UXImage.h"
+#include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVKScrollView.h"
 
@@ -223,4 +235,27 @@ TEST_F(HXWGalleryRepExpandedTest, EachPictureShowsWholeAndCentredInItsPage) {
     rep->setZoomLimitsForItemIndex(0, true);
     settle();
     EXPECT_NEAR(GFRectGetMidY(onScreen()), GFRectGetMidY(page), 0.5);
+}
+
+TEST_F(HXWGalleryRepExpandedTest, TheControlPanelShowsTheThumbnailStrip) {
+    HXWGalleryRep* rep = present(showGallery());
+    ASSERT_NE(rep, nullptr);
+    settle();
+    HXWPagedCanvasController* strip = rep->thumbnailTrackCanvasController();
+    ASSERT_TRUE(strip && strip->view()) << "the strip is a live sub-canvas with its view";
+    UXView* panel = expanded->adornmentController()->controlPanel()->view();
+    ASSERT_TRUE(panel && strip->view()->window()) << "shown on screen";
+    EXPECT_TRUE(strip->view()->isDescendantOfView(panel)) << "in the control panel";
+    // Each thumbnail is drawn where its button sits, the first one ringed.
+    RVDInteractiveCanvasController* sicc = strip->interactiveCanvasController();
+    ASSERT_NE(sicc, nullptr);
+    Ref<GFImage> screen = UXWindow::screenImage(1)->gfImage();
+    const GFPixel thumbnail{0x33, 0x66, 0xCC, 255};
+    for (const Ref<HXWButtonControlLayout>& button : rep->galleryLayout()->thumbnailButtons()) {
+        RVDRep* buttonRep = sicc->repForLayout(reinterpret_cast<RVDLayout*>(button.get()));
+        ASSERT_NE(buttonRep, nullptr);
+        const GFRect onScreen = buttonRep->layer()->convertRect_toLayer(buttonRep->layer()->bounds(), window->layer());
+        EXPECT_TRUE(screen->pixelAt(size_t(GFRectGetMidX(onScreen)), size_t(GFRectGetMinY(onScreen) + 10)).isNear(thumbnail, 12))
+            << "thumbnail at " << GFRectGetMidX(onScreen) << ", " << GFRectGetMinY(onScreen);
+    }
 }
