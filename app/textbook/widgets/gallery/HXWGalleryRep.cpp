@@ -11,6 +11,8 @@
 #include "app/textbook/widgets/canvas/HXWPagedCanvasController.h"
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasControlRep.h"
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasController.h"
+#include "app/textbook/widgets/HXWFreeTransformGestureRecognizer.h"
+#include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryExpandedRotationController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryInfo.h"
 #include "app/textbook/widgets/gallery/HXWGalleryItem.h"
@@ -36,6 +38,7 @@
 #include "platform/frameworks/rvutility/RVUColor.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+#include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXShapeLayer.h"
 #include "platform/ui/UXView.h"
@@ -97,6 +100,7 @@ void HXWGalleryRep::setUp() {
     OBObject* icc = hostICC();
     if (OBObject* pressHandler = hxwAsk<OBObject*>(icc, "pressHandlerForPressableReps"))
         _pressableHandler = HXWPressableRepGestureTargetHandler::makeWithPressableRep_pressHandler(this, pressHandler);
+    setUpFreeTransform();
 }
 
 HXWGalleryRep::~HXWGalleryRep() {
@@ -242,6 +246,7 @@ void HXWGalleryRep::pagedCanvasController_customizeLayerHost(OBObject* controlle
         // On the page the stage takes its own presses, together with its scroll view's pan, so a swipe pages.
         const HXWGalleryLayout* layout = galleryLayout();
         if (layout && !layout->isExpanded()) _stageCanvasController->setupImmediatePressGesture();
+        letPinchLiftBeforeZoom(_stageCanvasController->scrollView());
         updateStageCornerRadius();
     } else if (isStrip(controller)) {
         const HXWGalleryLayout* layout = galleryLayout();
@@ -507,6 +512,9 @@ bool HXWGalleryRep::isHostPressOverOwnStagePress(RVDGesture* gesture) const {
 }
 
 bool HXWGalleryRep::canHandleGesture(RVDGesture* gesture) {
+    // A pinch lifts the picture (expanded, only while it is zoomed out: zoomed in, it pans and zooms).
+    if (isFreeTransformGesture(gesture))
+        return (!isExpandedPresentation() || expandedAllowFreeTransform()) && hxwAsk<bool>(_freeTransformableHandler.get(), "canHandleGesture:", gesture);
     const HXWGalleryLayout* layout = galleryLayout();
     if (!gesture || !layout || !_pressableHandler || isHostPressOverOwnStagePress(gesture)) return false;
     // The stage's own press lies in the stage by construction; its location is in the stage's canvas.
@@ -528,6 +536,7 @@ bool HXWGalleryRep::stageMovedSincePress() const {
 }
 
 bool HXWGalleryRep::handleGesture(RVDGesture* gesture) {
+    if (isFreeTransformGesture(gesture)) return hxwAsk<bool>(_freeTransformableHandler.get(), "handleGesture:", gesture);
     const HXWGalleryLayout* layout = galleryLayout();
     if (!gesture || !layout || !_pressableHandler) return false;
     if (gesture->gestureState() == RVDGestureStateBegan) _pressStartOffset = stageOffset();
@@ -554,6 +563,7 @@ OBObject* HXWGalleryRep::animationController() {
 void HXWGalleryRep::expandedWillPresentWithController(OBObject* controller) {
     _expandedRepController = Weak<OBObject>(controller);
     _panelDescriptionExpanded = false;
+    letPinchesLiftBeforeZoom();
     // The expanded gallery opens on the item the page shows.
     if (HXWGalleryRep* source = sourceGalleryRep()) showPageAtOnce(source->stagePage());
 }
@@ -840,6 +850,21 @@ void HXWGalleryRep::zoomableCanvasControllerCustomizeLayerHost(OBObject* control
     const HXWControl* control = zoomable ? controlOf(zoomable->instanceData()) : nullptr;
     // Each picture opens whole, centred.
     if (control) setZoomLimitsForItemIndex(control->index(), true);
+    letPinchLiftBeforeZoom(zoomable->scrollView());
+}
+
+// Two fingers closing on a fitted picture carry it back to the page: the pinches of the stage and of its pages
+// wait until they do not.
+void HXWGalleryRep::letPinchLiftBeforeZoom(RVKScrollView* scroll) {
+    auto* expanded = dynamic_cast<HXWVynExpandedViewController*>(expandedRepController());
+    UXGestureRecognizer* lift = expanded ? expanded->transformGestureRecognizer() : nullptr;
+    if (UXGestureRecognizer* zoom = lift && scroll ? scroll->pinchGestureRecognizer() : nullptr) zoom->requireGestureRecognizerToFail(lift);
+}
+
+void HXWGalleryRep::letPinchesLiftBeforeZoom() {
+    if (_stageCanvasController) letPinchLiftBeforeZoom(_stageCanvasController->scrollView());
+    for (const Weak<HXWZoomableCanvasController>& page : _zoomableCanvasControllers)
+        if (Ref<HXWZoomableCanvasController> zoomable = page.lock()) letPinchLiftBeforeZoom(zoomable->scrollView());
 }
 
 void HXWGalleryRep::obRegister(OBRegistry& r) {
@@ -858,6 +883,7 @@ void HXWGalleryRep::obRegister(OBRegistry& r) {
         .adopts(HXWControlHostingProtocol)
         .adopts("HXWZoomableCanvasControllerDelegate")
         .adopts("HXWNavigationHandlerProtocol")
+        .adopts("HXWFreeTransformableRep")
         .function("initWithLayout:canvas:", &C::initWithLayout_canvas)
         .exposed("stageCanvasController", &C::stageCanvasController)
         .exposed("thumbnailTrackCanvasController", &C::thumbnailTrackCanvasController)

@@ -25,6 +25,8 @@ class HXWPagedCanvasController;
 class HXWPressableRepGestureTargetHandler;
 class HXWZoomableCanvasController;
 class RVDLayoutGeometry;
+class RVDRep;
+class RVKScrollView;
 class RVUImage;
 class UXLayer;
 class UXShapeLayer;
@@ -118,12 +120,40 @@ public:
     // Gesture target.
     bool canHandleGesture(RVDGesture* gesture) override;
     bool handleGesture(RVDGesture* gesture) override;
+    void willBeginHandlingGesture(RVDGesture* gesture) override;
+
+    // Free transform: a pinch lifts the current picture off the page into the expanded view, or back.
+    OBObject* freeTransformController() const;  // the handler's, while the pinch is this rep's
+    bool isFreeTransformInProgress() const;
+    bool isExpandedPresentation() const;  // "isExpanded"
+    void freeTransformWillBegin();
+    void freeTransformDidEnd();
+    bool freeTransformUseTracedShadowPath() const;
+    GFRect rectForCompletion() const;
+    OBObject* shadowPath() const;
+    // Animation source and destination.
+    UXLayer* animationLayer() const;
+    UXLayer* shadowAnimationLayer() const;
+    GFAffineTransform freeTransform() const;
+    UXLayer* targetLayer() const;
+    GFRect ftcTargetFrame() const;
+    bool no(OBObject*) const { return false; }
+    // Animation observer: the crop window between the page's crop and the whole picture.
+    void animationControllerSetupTarget(OBObject* controller);
+    void animationControllerTeardownTarget(OBObject* controller);
+    void animationControllerDidAddContentAnimations_uniformTargetScale(OBObject* controller, double scale);
+    OBObject* imageCropAnimationController() const noexcept { return _imageCropAnimationController.get(); }
+    // The image rep of an item: the stage's, else (zoomed) its zoomable page's.
+    RVDRep* imageRepForItemIndex(uint64_t item) const;
+    RVDRep* currentImageRep() const;
+    // "p_updateToPageIndex:usingCachedImagedFromRep:": shows the page at once, reusing the other rep's decoded picture.
+    void p_updateToPageIndex_usingCachedImagedFromRep(uint64_t page, OBObject* other);
 
     // Expandable rep.
     OBObject* expandedContentDrawableToPresent() override;
     OBObject* hostICC() const override;
     OBObject* animationController() override;
-    OBObject* freeTransformableHandler() override { return nullptr; }  // the pinch handler comes with the widget host
+    OBObject* freeTransformableHandler() override { return _freeTransformableHandler.get(); }
     bool expandableShouldPreloadExpanded() override { return true; }
     void animationControllerDidPresent(OBObject*) { _animationController = nullptr; }
 
@@ -178,6 +208,8 @@ public:
     // The item's zoom limits; forced, its view scale goes to the minimum too.
     void setZoomLimitsForItemIndex(uint64_t item, bool force);
     void resetZoomOfOtherItems(uint64_t current);
+    void letPinchLiftBeforeZoom(RVKScrollView* scroll);
+    void letPinchesLiftBeforeZoom();
 
     static void obRegister(OBRegistry&);
 
@@ -205,6 +237,10 @@ private:
     void updateStageCornerRadius();
     double ringWidth() const;
     void placeRing(UXLayer* thumbnail);
+    void setUpFreeTransform();
+    bool isFreeTransformGesture(RVDGesture* gesture) const;
+    void setUpCropAnimationWithDestination(HXWGalleryRep* destination);
+    void tearDownCropAnimation();
 
     Ref<UXShapeLayer> _thumbnailHighlightLayer;
     bool _handlingPress = false;
@@ -214,6 +250,8 @@ private:
     GFRect _resizeOriginalLayoutFrame = GFRectZero;
     uint64_t _pendingPage = OBNotFound;
     Ref<OBObject> _animationController;
+    Ref<OBObject> _freeTransformableHandler;
+    Ref<OBObject> _imageCropAnimationController;
     Ref<HXWPagedCanvasController> _stageCanvasController;
     Ref<HXWPagedCanvasController> _thumbnailTrackCanvasController;
     Ref<HXWPressableRepGestureTargetHandler> _pressableHandler;

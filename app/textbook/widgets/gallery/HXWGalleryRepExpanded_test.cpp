@@ -259,3 +259,29 @@ TEST_F(HXWGalleryRepExpandedTest, TheControlPanelShowsTheThumbnailStrip) {
             << "thumbnail at " << GFRectGetMidX(onScreen) << ", " << GFRectGetMinY(onScreen);
     }
 }
+
+// Two fingers closing on the expanded picture carry it back onto the page, at the item it showed; a picture
+// zoomed in takes the pinch itself.
+TEST_F(HXWGalleryRepExpandedTest, APinchInClosesOntoThePageAtTheSameItem) {
+    HXWGalleryRep* page = showGallery();
+    ASSERT_NE(page, nullptr);
+    HXWGalleryRep* rep = present(page);
+    ASSERT_NE(rep, nullptr);
+    ASSERT_NE(rep->freeTransformableHandler(), nullptr) << "the expanded view is the pinch's handler";
+    EXPECT_TRUE(rep->handleNavigateNextCommand());
+    settle();
+    ASSERT_TRUE(rep->expandedAllowFreeTransform()) << "zoomed out";
+    const size_t a = touch->touchDown({100, 120}), b = touch->touchDown({300, 120});
+    for (int step = 1; step <= 10; ++step) {
+        const GFFloat d = 100 + (10 - 100) * step / 10.0f;
+        touch->wait(0.02);
+        touch->touchMove(a, {200 - d, 120});
+        touch->touchMove(b, {200 + d, 120});
+    }
+    touch->touchUp(a);
+    touch->touchUp(b);
+    OBTestPump::runFor(2.0);
+    EXPECT_EQ(expanded->expandedRepControllerState32(), 4) << "dismissed";
+    EXPECT_EQ(page->galleryLayout()->currentItemIndex(), 1u) << "the page shows the item the reader left";
+    EXPECT_FALSE(rep->isFreeTransformInProgress());
+}
