@@ -3,6 +3,7 @@
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
 #include "app/textbook/widgets/canvas/HXWButtonControlRep.h"
+#include "app/textbook/widgets/canvas/HXWControlContainer.h"
 #include "app/textbook/widgets/canvas/HXWControl.h"
 #include "app/textbook/widgets/canvas/HXWControlHosting.h"
 #include "app/textbook/widgets/canvas/HXWPageControlLayout.h"
@@ -838,6 +839,43 @@ void HXWGalleryRep::setZoomLimitsForItemIndex(uint64_t item, bool force) {
     // Whole again, and centred in its page.
     const GFSize size = sizeOfCanvasForZoomableCanvasController(zoomable);
     if (force) zoomable->setViewScale_contentOffset_anchor(minimum, {size.width / 2, size.height / 2}, {0.5, 0.5});
+}
+
+void HXWGalleryRep::setOtherItemsHidden(uint64_t current, bool hidden) {
+    for (uint64_t i = 0; i < _zoomableCanvasControllers.size(); ++i) {
+        if (i == current) continue;
+        if (RVDRep* image = imageRepForItemIndex(i)) image->layer()->setHidden(hidden);
+        HXWZoomableCanvasController* zoomable = zoomableCanvasControllerForItemIndex(i);
+        UXLayer* page = !zoomable ? nullptr
+                        : zoomable->scrollView()      ? zoomable->scrollView()->layer()
+                        : zoomable->clippingLayerHost() ? zoomable->clippingLayerHost()->layer()
+                                                        : nullptr;
+        if (page) page->setHidden(hidden);
+    }
+}
+
+// A sub-canvas's pages laid out again at its new size.
+static void relayPages(HXWPagedCanvasController* controller, const std::vector<Ref<HXWControlContainer>>& pages) {
+    RVDInteractiveCanvasController* icc = controller ? controller->interactiveCanvasController() : nullptr;
+    if (!icc) return;
+    for (const Ref<HXWControlContainer>& page : pages)
+        if (RVDLayout* l = icc->layoutForInfo(dynamic_cast<const RVDInfo*>(page.get()))) {
+            // The page's controls are kept from pass to pass: their frames are asked for again too.
+            for (const Ref<RVDAbstractLayout>& child : l->children())
+                if (auto* control = dynamic_cast<RVDLayout*>(child.get())) control->invalidate();
+            l->invalidate();
+            l->invalidateChildren();
+        }
+    icc->layoutIfNeeded();
+}
+
+void HXWGalleryRep::relayStrip() {
+    if (const HXWGalleryLayout* layout = galleryLayout()) relayPages(_thumbnailTrackCanvasController.get(), layout->thumbnailControlPages());
+    redrawStrip();
+}
+
+void HXWGalleryRep::relayStage() {
+    if (const HXWGalleryLayout* layout = galleryLayout()) relayPages(_stageCanvasController.get(), layout->zoomableCanvasPages());
 }
 
 void HXWGalleryRep::resetZoomOfOtherItems(uint64_t current) {

@@ -208,6 +208,10 @@ public:
     // The item's zoom limits; forced, its view scale goes to the minimum too.
     void setZoomLimitsForItemIndex(uint64_t item, bool force);
     void resetZoomOfOtherItems(uint64_t current);
+    // While the view turns only the current picture shows, so the others cannot swing into view.
+    void setOtherItemsHidden(uint64_t current, bool hidden);
+    void relayStrip();  // the strip's pages and buttons laid out again at its new width
+    void relayStage();  // expanded, the zoomable pages laid out again at the stage's new size
     void letPinchLiftBeforeZoom(RVKScrollView* scroll);
     void letPinchesLiftBeforeZoom();
 

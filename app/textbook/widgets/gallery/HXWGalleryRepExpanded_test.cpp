@@ -285,3 +285,44 @@ TEST_F(HXWGalleryRepExpandedTest, APinchInClosesOntoThePageAtTheSameItem) {
     EXPECT_EQ(page->galleryLayout()->currentItemIndex(), 1u) << "the page shows the item the reader left";
     EXPECT_FALSE(rep->isFreeTransformInProgress());
 }
+
+// A real turn of the view, 400 × 300 to 300 × 400: only the current picture shows and overflows while it turns;
+// zoomed in, the point at the centre of the view stays there; after it, clips and the other pictures are back.
+TEST_F(HXWGalleryRepExpandedTest, ATurnKeepsTheCentredPointAndHidesTheOtherPictures) {
+    HXWGalleryRep* rep = present(showGallery());
+    ASSERT_NE(rep, nullptr);
+    settle();
+    HXWZoomableCanvasController* zoomable = rep->zoomableCanvasControllerForItemIndex(0);
+    HXWZoomableCanvasController* other = rep->zoomableCanvasControllerForItemIndex(1);
+    ASSERT_TRUE(zoomable && zoomable->scrollView() && other && other->scrollView());
+    const GFRect stage = rep->galleryLayout()->stageFrame();
+    rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({stage.origin.x + 120, stage.origin.y + 100});
+    settle();
+    ASSERT_NEAR(zoomable->interactiveCanvasController()->viewScale(), 1.5, 1e-6);
+    const GFPoint centre = zoomable->contentOffsetForAnchor({0.5, 0.5});
+
+    auto* turn = dynamic_cast<HXWGalleryExpandedRotationController*>(rep->expandedRotationAnimationController());
+    ASSERT_NE(turn, nullptr);
+    const GFSize from{400, 300}, to{300, 400};
+    turn->expandedWillTransitionFromSize_toSize(from, to);
+    turn->expandedWillRotateTransitionFromSize_toSize(from, to);
+    EXPECT_TRUE(other->scrollView()->layer()->isHidden()) << "the next picture is hidden while the view turns";
+    EXPECT_FALSE(zoomable->scrollView()->layer()->isHidden());
+    EXPECT_FALSE(zoomable->scrollView()->clipsToBounds()) << "the turning picture may overflow";
+    EXPECT_FALSE(rep->stageCanvasController()->scrollView()->clipsToBounds());
+    vc->view()->setFrame({{0, 0}, to});
+    turn->expandedWillAnimateRotationFromSize_toSize_duration(from, to, 0.3);
+    turn->expandedDidRotateTransitionToSize(to);
+    settle();
+
+    EXPECT_EQ(rep->galleryLayout()->stageFrame().size, to) << "the stage took the new size";
+    EXPECT_EQ(zoomable->scrollView()->bounds().size, to);
+    EXPECT_NEAR(zoomable->interactiveCanvasController()->viewScale(), 1.5, 1e-6) << "a zoomed-in picture keeps its zoom";
+    const GFPoint after = zoomable->contentOffsetForAnchor({0.5, 0.5});
+    EXPECT_NEAR(after.x, centre.x, 1) << "the centred point stays centred";
+    EXPECT_NEAR(after.y, centre.y, 1);
+    EXPECT_FALSE(other->scrollView()->layer()->isHidden()) << "the other pictures are back";
+    EXPECT_TRUE(zoomable->scrollView()->clipsToBounds());
+    EXPECT_TRUE(rep->stageCanvasController()->scrollView()->clipsToBounds());
+    EXPECT_EQ(rep->stageCanvasController()->pageIndex(), 0u);
+}
