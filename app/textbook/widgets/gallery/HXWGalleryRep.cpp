@@ -26,6 +26,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"
+#include "platform/draw/GFFont.h"
 #include "platform/draw/GFPath.h"
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDBitmapImageProvider.h"
@@ -55,6 +56,7 @@ constexpr const char* kSource = "Classes/Widgets/Gallery/HXWGalleryRep";
 constexpr double kPhoneFitTolerance = 0.01;
 constexpr double kWideStage = 960;
 constexpr double kTallStage = 660;
+constexpr GFFloat kPageLabelFontSize = 12;
 
 const HXWControl* controlOf(const OBObject* object) { return dynamic_cast<const HXWControl*>(object); }
 
@@ -355,6 +357,18 @@ Ref<UXLayer> HXWGalleryRep::pageControl_layerForState_pageIndex(OBObject* contro
     const double alpha = state == 1 ? (expanded ? 0.8 : 1.0) : (expanded ? 0.4 : 0.3);
     Ref<RVUColor> colour = base->colorWithAlphaComponent(alpha);
     return HXWPageControlRep::dotLayerUsingColor_diameter(colour->gfColor().get(), kPageDotDiameter);
+}
+
+Ref<OBObject> HXWGalleryRep::pageControlCreateFont(OBObject*) const {
+    const HXWGalleryLayout* layout = galleryLayout();
+    Ref<GFFont> font = layout ? layout->createFontFromCaption() : nullptr;
+    return font ? font : GFFont::makeWithName("LucidaGrande", kPageLabelFontSize);
+}
+
+Ref<GFColor> HXWGalleryRep::pageControlTextColor(OBObject*) const {
+    const HXWGalleryLayout* layout = galleryLayout();
+    Ref<RVUColor> colour = layout ? layout->colorFromCaption() : nullptr;
+    return colour ? colour->gfColor() : GFColor::makeRGB(25.0 / 255, 25.0 / 255, 25.0 / 255, 1);
 }
 
 // Thumbnail buttons.
@@ -950,6 +964,8 @@ void HXWGalleryRep::obRegister(OBRegistry& r) {
                  &C::pageControl_didChangeInteractivelyFromPageIndex_toPageIndex)
         .exposed("pageControl:layerForState:pageIndex:", &C::pageControl_layerForState_pageIndex)
         .exposed("pageControl:layerForState:", &C::pageControl_layerForState)
+        .exposed("pageControlCreateFont:", &C::pageControlCreateFont)
+        .exposed("pageControlTextColor:", &C::pageControlTextColor)
         .exposed("buttonControlWasPressed:", &C::buttonControlWasPressed)
         .exposed("buttonControl:imageForState:highlighted:", &C::buttonControl_imageForState_highlighted)
         .exposed("buttonControlAdjustImageWhenHighlighted:", &C::buttonControlAdjustImageWhenHighlighted)

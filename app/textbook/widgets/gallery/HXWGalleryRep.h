@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class GFColor;
 class HXWGalleryInfo;
 class HXWGalleryItem;
 class HXWGalleryLayout;
@@ -88,6 +89,9 @@ public:
     void pageControl_didChangeInteractivelyFromPageIndex_toPageIndex(OBObject* control, uint64_t from, uint64_t to);
     Ref<UXLayer> pageControl_layerForState_pageIndex(OBObject* control, int64_t state, uint64_t page);
     Ref<UXLayer> pageControl_layerForState(OBObject* control, int64_t state) { return pageControl_layerForState_pageIndex(control, state, 0); }
+    // The dots' label, when they show as text: in the caption's font and colour.
+    Ref<OBObject> pageControlCreateFont(OBObject* control) const;
+    Ref<GFColor> pageControlTextColor(OBObject* control) const;
 
     // Thumbnail buttons.
     void buttonControlWasPressed(OBObject* button);
