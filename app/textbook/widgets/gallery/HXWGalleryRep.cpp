@@ -36,6 +36,7 @@
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVKScrollView.h"
+#include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
@@ -278,6 +279,40 @@ bool HXWGalleryRep::pagedCanvasControllerRestrictVisibleToRenderedContent(OBObje
 
 double HXWGalleryRep::pagedCanvasControllerVerticalOverflow(OBObject* controller) const {
     return isStrip(controller) ? HXWGalleryLayout::kThumbnailTrackVerticalPadding : 0;
+}
+
+double HXWGalleryRep::pagedCanvasController_adjustScale_andFrame(OBObject* controller, double scale, GFRect* frame) const {
+    const HXWGalleryLayout* layout = galleryLayout();
+    if (!frame) return scale;
+    double reference = frame->size.width;
+    if (layout && isStage(controller)) reference = layout->stageFrame().size.width;
+    else if (layout && isStrip(controller)) reference = layout->thumbnailTrackFrame().size.width;
+    if (!(reference > 0) || !std::isfinite(reference)) return scale;
+    *frame = RVDRoundedRectForScale(*frame, canvas() ? canvas()->contentsScale() : 1);
+    return frame->size.width / reference;
+}
+
+void HXWGalleryRep::viewScrollWillChange() {
+    const HXWGalleryLayout* layout = galleryLayout();
+    if (_stageCanvasController) _stageCanvasController->setRasterize(layout && layout->stageCornerRadius() > 0);
+}
+
+void HXWGalleryRep::viewScrollingEnded() {
+    if (_stageCanvasController) _stageCanvasController->setRasterize(false);
+}
+
+void HXWGalleryRep::willReplaceContentsFromRep(RVDRep* rep) {
+    auto* other = dynamic_cast<HXWGalleryRep*>(rep);
+    if (!other || other == this) return;
+    showPageAtOnce(other->stagePage());
+    if (RVDInteractiveCanvasController* icc = _stageCanvasController ? _stageCanvasController->interactiveCanvasController() : nullptr)
+        icc->layoutIfNeeded();
+}
+
+void HXWGalleryRep::replaceContentsFromRep(RVDRep* rep) {
+    RVDRep::replaceContentsFromRep(rep);
+    // One page beyond each side of those in view is loaded again.
+    if (_stageCanvasController) _stageCanvasController->setPadInfos(true);
 }
 
 bool HXWGalleryRep::notExpanded(OBObject*, OBObject*) const {
@@ -957,6 +992,11 @@ void HXWGalleryRep::obRegister(OBRegistry& r) {
         .exposed("pagedCanvasController:renderedPageIndexSetFromReps:", &C::pagedCanvasController_renderedPageIndexSetFromReps)
         .exposed("pagedCanvasControllerRestrictVisibleToRenderedContent:", &C::pagedCanvasControllerRestrictVisibleToRenderedContent)
         .exposed("pagedCanvasControllerVerticalOverflow:", &C::pagedCanvasControllerVerticalOverflow)
+        .exposed("pagedCanvasController:adjustScale:andFrame:", &C::pagedCanvasController_adjustScale_andFrame)
+        .exposed("viewScrollWillChange", &C::viewScrollWillChange)
+        .exposed("viewScrollingEnded", &C::viewScrollingEnded)
+        .exposed("willReplaceContentsFromRep:", &C::willReplaceContentsFromRep)
+        .exposed("replaceContentsFromRep:", &C::replaceContentsFromRep)
         .exposed("pagedCanvasController:shouldDisableScrollingAtContentEdgesForScrollView:", &C::notExpanded)
         .exposed("pagedCanvasController:shouldDisableScrollingWhenCursorIsHiddenForScrollView:", &C::notExpanded)
         .exposed("allowSelectionPopoverForPagedCanvasController:", &C::never)

@@ -83,6 +83,15 @@ public:
     bool pagedCanvasControllerRestrictVisibleToRenderedContent(OBObject* controller) const;
     double pagedCanvasControllerVerticalOverflow(OBObject* controller) const;
     bool notExpanded(OBObject*, OBObject*) const;
+    // The sub-canvas's frame on the host canvas's pixel grid; the scale follows the rounded width.
+    double pagedCanvasController_adjustScale_andFrame(OBObject* controller, double scale, GFRect* frame) const;
+
+    // The host page scrolls: a stage with rounded corners is drawn as one picture meanwhile.
+    void viewScrollWillChange();
+    void viewScrollingEnded();
+    // The engine hands this rep the state of another of the same gallery (page and expanded view).
+    void willReplaceContentsFromRep(RVDRep* rep);
+    void replaceContentsFromRep(RVDRep* rep);
     bool never(OBObject*) const { return false; }
 
     // Page dots.
