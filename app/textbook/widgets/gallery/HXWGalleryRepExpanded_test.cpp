@@ -261,29 +261,63 @@ TEST_F(HXWGalleryRepExpandedTest, TheControlPanelShowsTheThumbnailStrip) {
 }
 
 // Two fingers closing on the expanded picture carry it back onto the page, at the item it showed; a picture
-// zoomed in takes the pinch itself.
+// zoomed in takes the pinch itself and zooms out.
 TEST_F(HXWGalleryRepExpandedTest, APinchInClosesOntoThePageAtTheSameItem) {
+    struct Case { const char* name; bool zoomedIn; } cases[] = {{"fitted", false}, {"zoomed in", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HXWGalleryRep* page = showGallery();
+        ASSERT_NE(page, nullptr);
+        HXWGalleryRep* rep = present(page);
+        ASSERT_NE(rep, nullptr);
+        ASSERT_NE(rep->freeTransformableHandler(), nullptr) << "the expanded view is the pinch's handler";
+        EXPECT_TRUE(rep->handleNavigateNextCommand());
+        settle();
+        RVDInteractiveCanvasController* zicc = rep->zoomableCanvasControllerForItemIndex(1)->interactiveCanvasController();
+        if (c.zoomedIn) {
+            const GFRect stage = rep->galleryLayout()->stageFrame();
+            rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({stage.origin.x + 200, stage.origin.y + 120});
+            settle();
+        }
+        EXPECT_EQ(rep->expandedAllowFreeTransform(), !c.zoomedIn);
+        const double before = zicc->viewScale();
+        const size_t a = touch->touchDown({100, 120}), b = touch->touchDown({300, 120});
+        for (int step = 1; step <= 10; ++step) {
+            const GFFloat d = 100 + (10 - 100) * step / 10.0f;
+            touch->wait(0.02);
+            touch->touchMove(a, {200 - d, 120});
+            touch->touchMove(b, {200 + d, 120});
+        }
+        touch->touchUp(a);
+        touch->touchUp(b);
+        OBTestPump::runFor(2.0);
+        if (!c.zoomedIn) {
+            EXPECT_EQ(expanded->expandedRepControllerState32(), 4) << "dismissed";
+            EXPECT_EQ(page->galleryLayout()->currentItemIndex(), 1u) << "the page shows the item the reader left";
+            EXPECT_FALSE(rep->isFreeTransformInProgress());
+        } else {
+            EXPECT_EQ(expanded->expandedRepControllerState32(), 2) << "still presented";
+            EXPECT_LT(zicc->viewScale(), before) << "the picture zoomed out";
+        }
+        expanded->teardown();
+        expanded = nullptr;
+        icc->setInfosToDisplay({});
+        icc->layoutIfNeeded();
+    }
+}
+
+// The engine hands one rep of a gallery the page of another (opening and closing the expanded view).
+TEST_F(HXWGalleryRepExpandedTest, AHandedOverRepTakesTheOthersPage) {
     HXWGalleryRep* page = showGallery();
     ASSERT_NE(page, nullptr);
     HXWGalleryRep* rep = present(page);
     ASSERT_NE(rep, nullptr);
-    ASSERT_NE(rep->freeTransformableHandler(), nullptr) << "the expanded view is the pinch's handler";
-    EXPECT_TRUE(rep->handleNavigateNextCommand());
-    settle();
-    ASSERT_TRUE(rep->expandedAllowFreeTransform()) << "zoomed out";
-    const size_t a = touch->touchDown({100, 120}), b = touch->touchDown({300, 120});
-    for (int step = 1; step <= 10; ++step) {
-        const GFFloat d = 100 + (10 - 100) * step / 10.0f;
-        touch->wait(0.02);
-        touch->touchMove(a, {200 - d, 120});
-        touch->touchMove(b, {200 + d, 120});
-    }
-    touch->touchUp(a);
-    touch->touchUp(b);
-    OBTestPump::runFor(2.0);
-    EXPECT_EQ(expanded->expandedRepControllerState32(), 4) << "dismissed";
-    EXPECT_EQ(page->galleryLayout()->currentItemIndex(), 1u) << "the page shows the item the reader left";
-    EXPECT_FALSE(rep->isFreeTransformInProgress());
+    rep->showPageAtOnce(2);
+    page->willReplaceContentsFromRep(rep);
+    EXPECT_EQ(page->galleryLayout()->currentItemIndex(), 2u);
+    EXPECT_EQ(page->stageCanvasController()->pageIndex(), 2u);
+    page->willReplaceContentsFromRep(page);  // itself: nothing
+    EXPECT_EQ(page->stageCanvasController()->pageIndex(), 2u);
 }
 
 // A real turn of the view, 400 × 300 to 300 × 400: only the current picture shows and overflows while it turns;
