@@ -51,6 +51,9 @@ public:
     static GFPoint doubleTapContentOffset(GFPoint p, double current, GFPoint offset, GFSize bounds, double target);
     // The item's page crop in unit coordinates of its image.
     static GFRect contentsRectForCrop(GFRect crop, GFSize natural);
+    // The shadow's transform (about its centre) that carries the source crop of a layer of the size onto the
+    // target crop, both in unit coordinates.
+    static GFAffineTransform cropShadowTransform(GFRect source, GFRect target, GFSize bounds);
 
     static Ref<OBObject> initWithLayout_canvas(OBObject* self, OBSel selector, OBObject* layout, OBObject* canvas);
     ~HXWGalleryRep() override;
@@ -150,6 +153,7 @@ public:
     GFAffineTransform freeTransform() const;
     UXLayer* targetLayer() const;
     GFRect ftcTargetFrame() const;
+    GFAffineTransform shadowAnimationLayerDestinationTransform_uniformTargetScale(OBObject* destination, double scale) const;
     bool no(OBObject*) const { return false; }
     // Animation observer: the crop window between the page's crop and the whole picture.
     void animationControllerSetupTarget(OBObject* controller);

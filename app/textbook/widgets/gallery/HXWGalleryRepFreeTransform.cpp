@@ -21,6 +21,8 @@
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/ui/UXLayer.h"
 
+#include <cmath>
+
 OB_REGISTERS_FN(obRegisterHXWGalleryRepFreeTransform);
 
 namespace {
@@ -186,6 +188,30 @@ GFRect HXWGalleryRep::ftcTargetFrame() const {
     return isFreeTransformInProgress() ? hxwAsk<GFRect>(freeTransformController(), "completionTargetRect") : GFRectNull;
 }
 
+GFAffineTransform HXWGalleryRep::cropShadowTransform(GFRect source, GFRect target, GFSize b) {
+    const auto inLayer = [b](GFRect r) {
+        return GFRect{{r.origin.x * b.width, r.origin.y * b.height}, {r.size.width * b.width, r.size.height * b.height}};
+    };
+    const GFRect from = inLayer(source), to = inLayer(target);
+    if (!(from.size.width > 0) || !(from.size.height > 0) || !std::isfinite(to.size.width) || !std::isfinite(to.size.height))
+        return GFAffineTransformIdentity;
+    const GFPoint mid{b.width / 2, b.height / 2};
+    GFAffineTransform t = GFAffineTransformMakeTranslation(mid.x - GFRectGetMidX(from), mid.y - GFRectGetMidY(from));
+    t = GFAffineTransformConcat(t, GFAffineTransformMakeScale(to.size.width / from.size.width, to.size.height / from.size.height));
+    return GFAffineTransformConcat(t, GFAffineTransformMakeTranslation(GFRectGetMidX(to) - mid.x, GFRectGetMidY(to) - mid.y));
+}
+
+GFAffineTransform HXWGalleryRep::shadowAnimationLayerDestinationTransform_uniformTargetScale(OBObject*, double) const {
+    OBObject* crop = _imageCropAnimationController.get();
+    UXLayer* shadow = shadowAnimationLayer();
+    if (!crop || !shadow) return GFAffineTransformIdentity;
+    GFAffineTransform t = cropShadowTransform(hxwAsk<GFRect>(crop, "sourceContentsRect"), hxwAsk<GFRect>(crop, "targetContentsRect"),
+                                              shadow->bounds().size);
+    if (OBObject* ftc = freeTransformController(); ftc && hxwAnswers(ftc, "originalShadowTransform"))
+        t = GFAffineTransformConcat(t, hxwAsk<GFAffineTransform>(ftc, "originalShadowTransform"));
+    return t;
+}
+
 OBObject* HXWGalleryRep::shadowPath() const {
     const HXWGalleryItem* item = currentItem();
     return item && item->isOpaque() ? hxwAsk<OBObject*>(_imageCropAnimationController.get(), "sourceShadowPath") : nullptr;
@@ -219,6 +245,7 @@ void obRegisterHXWGalleryRepFreeTransform(OBRegistry& r) {
         .exposed("freeTransform", &C::freeTransform)
         .exposed("targetLayer", &C::targetLayer)
         .exposed("ftcTargetFrame", &C::ftcTargetFrame)
+        .exposed("shadowAnimationLayerDestinationTransform:uniformTargetScale:", &C::shadowAnimationLayerDestinationTransform_uniformTargetScale)
         .exposed("shouldFadeOutAnimationLayer:", &C::no)
         .exposed("shouldFadeInTargetLayer:", &C::no)
         .exposed("animationControllerSetupTarget:", &C::animationControllerSetupTarget)

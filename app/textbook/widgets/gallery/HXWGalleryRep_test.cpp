@@ -329,3 +329,18 @@ TEST_F(HXWGalleryRepTest, TheStageSitsOnThePixelGrid) {
     EXPECT_NEAR(rep->stageCanvasController()->interactiveCanvasController()->viewScale(), frame.size.width / 300.45, 1e-4);
     EXPECT_EQ(rep->pagedCanvasController_adjustScale_andFrame(rep->stageCanvasController(), 0.7, nullptr), 0.7) << "no frame";
 }
+
+// The shadow follows the crop: from the page's crop (10, 20, 100, 50) of a 200 × 100 picture to the whole of it.
+TEST(HXWGalleryRepArithmetic, TheShadowIsCarriedFromTheSourceCropOntoTheTarget) {
+    const GFRect source = HXWGalleryRep::contentsRectForCrop({{10, 20}, {100, 50}}, {200, 100});
+    const GFAffineTransform t = HXWGalleryRep::cropShadowTransform(source, {{0, 0}, {1, 1}}, {200, 100});
+    // About the layer's centre (100, 50): the crop's corners go to the layer's corners.
+    const GFPoint corner = GFPointApplyAffineTransform({10 - 100, 20 - 50}, t);
+    EXPECT_NEAR(corner.x, -100, 1e-6);
+    EXPECT_NEAR(corner.y, -50, 1e-6);
+    const GFPoint far = GFPointApplyAffineTransform({110 - 100, 70 - 50}, t);
+    EXPECT_NEAR(far.x, 100, 1e-6);
+    EXPECT_NEAR(far.y, 50, 1e-6);
+    EXPECT_TRUE(GFAffineTransformIsIdentity(HXWGalleryRep::cropShadowTransform({{0, 0}, {0, 0}}, {{0, 0}, {1, 1}}, {200, 100})))
+        << "an empty source moves nothing";
+}
