@@ -157,12 +157,24 @@ void HXWPagedCanvasController::applyContentsScale() {
 
 void HXWPagedCanvasController::setFrame_scale(GFRect frame, double scale) { setFrame_scale_page(frame, scale, pageIndex(), false); }
 
+// The delegate may move the frame (onto the host's pixel grid) and pick the scale that goes with it.
+void HXWPagedCanvasController::adjustScaleAndFrame(double& scale, GFRect& frame) {
+    static const OBSel adjust = obSel("pagedCanvasController:adjustScale:andFrame:");
+    OBObject* d = delegate();
+    if (!d || !obRespondsToSelector(d, adjust)) return;
+    GFRect adjusted = frame;
+    const double s = sane(obSend<double>(d, adjust, static_cast<OBObject*>(this), scale, &adjusted));
+    if (s > 0) scale = s;
+    frame = saneRect(adjusted);
+}
+
 // Forced when views come: the scroll view may already have the frame the layer mode gave it.
 void HXWPagedCanvasController::setFrame_scale_page(GFRect frame, double scale, uint64_t page, bool force) {
     if (!_icc) return;
     frame = saneRect(frame);
     scale = sane(scale);
     if (scale <= 0) scale = 1;  // a canvas at scale 0 would show nothing and divide by it
+    adjustScaleAndFrame(scale, frame);
     if (_clippingLayerHost) {
         const GFSize before = _clippingLayerHost->layer()->bounds().size;
         _clippingLayerHost->setFrame(frame);

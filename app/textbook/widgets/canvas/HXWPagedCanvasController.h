@@ -113,6 +113,7 @@ private:
     void applyInfos(const std::vector<Ref<RVDInfo>>& infos, OBRange range);
     void noteMostVisiblePage();
     void applyRasterization();
+    void adjustScaleAndFrame(double& scale, GFRect& frame);
     void refreshRenderedPages();
 
     Ref<OBObject> _documentRoot;

@@ -20,6 +20,7 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
 
+#include <algorithm>
 #include <cmath>
 
 OB_REGISTERS(HXWZoomableCanvasController);
@@ -111,6 +112,7 @@ void HXWZoomableCanvasController::setUnscaledFrame_viewScale(GFRect frame, doubl
     if (before == f.size) return;  // moved only: nothing to fetch again
     updateContentSize();
     updateInfos();
+    recentre();
 }
 
 void HXWZoomableCanvasController::updateContentSize() {
@@ -168,13 +170,62 @@ void HXWZoomableCanvasController::setViewScale_contentOffset_anchor(double scale
 }
 
 // Content smaller than the viewport at the scale sits centred; larger, the offset stands.
-GFPoint HXWZoomableCanvasController::interactiveCanvasController_clampContentOffset_forViewScale(OBObject*, GFPoint offset,
-                                                                                               double viewScale) {
-    if (!_icc) return offset;
+GFPoint HXWZoomableCanvasController::centredOffset(GFPoint offset, double viewScale) const {
+    const GFEdgeInsets in = centringInsets(viewScale);
+    return {in.left > 0 ? -in.left : offset.x, in.top > 0 ? -in.top : offset.y};
+}
+
+GFEdgeInsets HXWZoomableCanvasController::centringInsets(double viewScale) const {
+    if (!_icc) return {};
     const GFSize content = _icc->canvas()->unscaledSize();
     const GFFloat s = saneScale(viewScale);
     const GFSize b = viewportSize(), c{content.width * s, content.height * s};
-    return {b.width > c.width ? -(b.width - c.width) / 2 : offset.x, b.height > c.height ? -(b.height - c.height) / 2 : offset.y};
+    const GFFloat x = b.width > c.width ? (b.width - c.width) / 2 : 0, y = b.height > c.height ? (b.height - c.height) / 2 : 0;
+    return {y, x, y, x};
+}
+
+void HXWZoomableCanvasController::setScrollInsets(GFEdgeInsets insets) {
+    if (_scrollView) _scrollView->setContentInset(insets);
+}
+
+GFEdgeInsets HXWZoomableCanvasController::insetsDuringZoom(double viewScale) const {
+    const GFEdgeInsets now = centringInsets(viewScale);
+    if (!(_zoomTargetScale > 0)) return now;
+    const GFEdgeInsets then = centringInsets(_zoomTargetScale);
+    return {std::max(now.top, then.top), std::max(now.left, then.left), std::max(now.bottom, then.bottom),
+            std::max(now.right, then.right)};
+}
+
+// The clamp comes before every change of scale, animated or not: until the scrolls of the change reach the
+// new scale, the insets allow the centred offsets of both.
+GFPoint HXWZoomableCanvasController::interactiveCanvasController_clampContentOffset_forViewScale(OBObject*, GFPoint offset,
+                                                                                               double viewScale) {
+    if (!_icc) return offset;
+    _zoomTargetScale = saneScale(viewScale);
+    setScrollInsets(insetsDuringZoom(_icc->viewScale()));
+    return centredOffset(offset, viewScale);
+}
+
+GFPoint HXWZoomableCanvasController::interactiveCanvasController_restrictedContentOffset_forViewScale(OBObject*, GFPoint offset,
+                                                                                                    double viewScale) {
+    if (!_icc) return offset;
+    if (std::fabs(viewScale - _zoomTargetScale) < 1e-6) _zoomTargetScale = 0;
+    setScrollInsets(insetsDuringZoom(viewScale));
+    return centredOffset(offset, viewScale);
+}
+
+// A new viewport size, a pinch step or the end of a zoom: the insets are those of the scale, small content
+// centred and large content filling the view, even where the offset itself did not change.
+void HXWZoomableCanvasController::recentre() {
+    if (!_icc || !_scrollView) return;
+    const double s = _icc->viewScale();
+    _zoomTargetScale = 0;
+    setScrollInsets(centringInsets(s));
+    const GFPoint offset = _icc->contentOffset();
+    const GFSize content = _scrollView->contentSize(), b = viewportSize();
+    const auto inside = [](GFFloat o, GFFloat c, GFFloat v) { return std::clamp<GFFloat>(o, 0, std::max<GFFloat>(0, c - v)); };
+    const GFPoint wanted = centredOffset({inside(offset.x, content.width, b.width), inside(offset.y, content.height, b.height)}, s);
+    if (!GFPointEqualToPoint(offset, wanted)) _icc->setContentOffset(wanted);
 }
 
 OBObject* HXWZoomableCanvasController::interactiveCanvasController_layoutGeometryProviderForLayout(OBObject*, OBObject* layout) {
@@ -191,7 +242,12 @@ OBObject* HXWZoomableCanvasController::interactiveCanvasController_delegateConfo
     return d && obConformsToProtocol(d, protocol) ? d : nullptr;
 }
 
+void HXWZoomableCanvasController::interactiveCanvasControllerIsZooming_viewScale(OBObject*, double) { recentre(); }
+
+void HXWZoomableCanvasController::interactiveCanvasControllerDidAnimateViewScale(OBObject*) { recentre(); }
+
 void HXWZoomableCanvasController::interactiveCanvasControllerDidZoom(OBObject*) {
+    recentre();
     if (_icc) hxwTell(delegate(), "zoomableCanvasController:didEndZoomingAtScale:", static_cast<OBObject*>(this), double(_icc->viewScale()));
 }
 
@@ -250,10 +306,14 @@ void HXWZoomableCanvasController::obRegister(OBRegistry& r) {
         .exposed("shouldResizeCanvasToScrollView", &C::shouldResizeCanvasToScrollView)
         .exposed("interactiveCanvasController:clampContentOffset:forViewScale:",
                  &C::interactiveCanvasController_clampContentOffset_forViewScale)
+        .exposed("interactiveCanvasController:restrictedContentOffset:forViewScale:",
+                 &C::interactiveCanvasController_restrictedContentOffset_forViewScale)
         .exposed("interactiveCanvasController:layoutGeometryProviderForLayout:",
                  &C::interactiveCanvasController_layoutGeometryProviderForLayout)
         .exposed("interactiveCanvasController:primaryTargetForGesture:", &C::interactiveCanvasController_primaryTargetForGesture)
         .exposed("interactiveCanvasController:delegateConformingToProtocol:forRep:",
                  &C::interactiveCanvasController_delegateConformingToProtocol_forRep)
+        .exposed("interactiveCanvasControllerIsZooming:viewScale:", &C::interactiveCanvasControllerIsZooming_viewScale)
+        .exposed("interactiveCanvasControllerDidAnimateViewScale:", &C::interactiveCanvasControllerDidAnimateViewScale)
         .exposed("interactiveCanvasControllerDidZoom:", &C::interactiveCanvasControllerDidZoom);
 }

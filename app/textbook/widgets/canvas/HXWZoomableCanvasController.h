@@ -56,10 +56,14 @@ public:
     bool yes() const { return true; }
     bool shouldResizeCanvasToScrollView() const { return !_inResize; }
     GFPoint interactiveCanvasController_clampContentOffset_forViewScale(OBObject* icc, GFPoint offset, double viewScale);
+    // Every scroll at the scale it happens at: content smaller than the viewport is held centred.
+    GFPoint interactiveCanvasController_restrictedContentOffset_forViewScale(OBObject* icc, GFPoint offset, double viewScale);
     OBObject* interactiveCanvasController_layoutGeometryProviderForLayout(OBObject* icc, OBObject* layout);
     Ref<OBObject> interactiveCanvasController_primaryTargetForGesture(OBObject* icc, OBObject* gesture);
     OBObject* interactiveCanvasController_delegateConformingToProtocol_forRep(OBObject* icc, const std::string& protocol,
                                                                              OBObject* rep);
+    void interactiveCanvasControllerIsZooming_viewScale(OBObject* icc, double viewScale);
+    void interactiveCanvasControllerDidAnimateViewScale(OBObject* icc);
     void interactiveCanvasControllerDidZoom(OBObject* icc);
 
     static void obRegister(OBRegistry&);
@@ -71,6 +75,13 @@ private:
     void updateContentSize();
     void updateInfos();
     GFSize viewportSize() const;
+    // The margins round content smaller than the viewport at the scale: the canvas controller keeps every
+    // offset inside the content grown by its scroll view's insets, so a centring offset needs them.
+    GFEdgeInsets centringInsets(double viewScale) const;
+    GFEdgeInsets insetsDuringZoom(double viewScale) const;  // those of the scale and of a zoom under way
+    void setScrollInsets(GFEdgeInsets insets);
+    GFPoint centredOffset(GFPoint offset, double viewScale) const;
+    void recentre();
 
     Ref<OBObject> _documentRoot;
     Weak<OBObject> _delegate;
@@ -81,4 +92,5 @@ private:
     Ref<OBObject> _instanceData;
     Ref<UXGestureRecognizer> _immediatePressGesture;
     bool _inResize = false;
+    double _zoomTargetScale = 0;  // the scale a change is going to, until a scroll reaches it
 };

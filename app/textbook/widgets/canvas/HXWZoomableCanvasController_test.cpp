@@ -181,3 +181,31 @@ TEST_F(HXWZoomableCanvasControllerTest, TheImmediatePressComesOnceWithTheViewsAn
     EXPECT_TRUE(dispatcher->gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(press, pan));
     EXPECT_TRUE(dispatcher->gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(pan, press));
 }
+
+// The scroll view really shows small content centred: after a set zoom, after a pinch and after a resize.
+TEST_F(HXWZoomableCanvasControllerTest, SmallContentShowsCentredAfterZoomPinchAndResize) {
+    showViews();
+    RVDInteractiveCanvasController* icc = zoom->interactiveCanvasController();
+    icc->setMinimumPinchViewScale(0.25);
+    icc->setMaximumPinchViewScale(2);
+    const auto shownAt = [&] { return icc->canvasView()->convertRect_toView(icc->canvasView()->bounds(), nullptr).origin; };
+    zoom->setViewScale_contentOffset_anchor(0.25, {200, 200}, {0.5, 0.5});
+    EXPECT_EQ(icc->contentOffset(), (GFPoint{-50, -50})) << "100 × 100 in the middle of 200 × 200";
+    EXPECT_EQ(shownAt(), (GFPoint{50, 50}));
+
+    zoom->setViewScale_contentOffset_anchor(1, {200, 200}, {0.5, 0.5});
+    EXPECT_EQ(icc->contentOffset(), (GFPoint{100, 100})) << "larger than the view, the offset stands";
+    Ref<UXTouchDriver> driver = UXTouchDriver::driverForWindow(window.get());
+    driver->pinch({100, 100}, 180, 10);
+    driver->wait(1);
+    OBTestPump::drain();
+    const double s = icc->viewScale();
+    ASSERT_LT(s, 0.5) << "pinched below the view's size";
+    const GFFloat margin = GFFloat((200 - 400 * s) / 2);
+    EXPECT_NEAR(icc->contentOffset().x, -margin, 0.01) << "held centred while pinched";
+    EXPECT_NEAR(icc->contentOffset().y, -margin, 0.01);
+
+    zoom->setViewScale_contentOffset_anchor(0.25, {200, 200}, {0.5, 0.5});
+    zoom->setUnscaledFrame_viewScale({{0, 0}, {200, 100}}, 1);
+    EXPECT_EQ(icc->contentOffset(), (GFPoint{-50, 0})) << "a new size centres again";
+}

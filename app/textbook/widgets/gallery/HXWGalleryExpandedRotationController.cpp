@@ -9,7 +9,10 @@
 
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVKScrollView.h"
+#include "platform/ui/UXView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,15 +98,34 @@ void HXWGalleryExpandedRotationController::expandedWillTransitionFromSize_toSize
     _targetViewScale = std::min({to.height / n.height, to.width / n.width, 1.0});
 }
 
+void HXWGalleryExpandedRotationController::unclip(UXView* view) {
+    if (!view) return;
+    _unclipped.emplace_back(Ref<UXView>(view), view->clipsToBounds());
+    view->setClipsToBounds(false);
+}
+
+void HXWGalleryExpandedRotationController::restoreClips() {
+    for (const auto& [view, clipped] : std::exchange(_unclipped, {})) view->setClipsToBounds(clipped);
+}
+
 void HXWGalleryExpandedRotationController::expandedWillRotateTransitionFromSize_toSize(GFSize, GFSize) {
+    if (HXWGalleryRep* r = rep()) r->setOtherItemsHidden(_pageIndex, true);
     // The picture may overflow its clips while it turns.
-    for (HXWPagedCanvasController* paged : {_pagedCanvasController.get()})
-        if (paged && paged->scrollView()) paged->scrollView()->setClipsToBounds(false);
-    if (_zoomableCanvasController && _zoomableCanvasController->scrollView())
-        _zoomableCanvasController->scrollView()->setClipsToBounds(false);
+    if (_unclipped.empty()) {
+        if (HXWPagedCanvasController* paged = _pagedCanvasController.get()) {
+            unclip(paged->view());
+            unclip(paged->scrollView());
+        }
+        if (HXWZoomableCanvasController* zoomable = _zoomableCanvasController.get()) {
+            RVDInteractiveCanvasController* icc = zoomable->interactiveCanvasController();
+            unclip(icc ? icc->canvasView() : nullptr);
+            unclip(zoomable->scrollView());
+        }
+    }
 }
 
 void HXWGalleryExpandedRotationController::expandedWillAnimateRotationFromSize_toSize_duration(GFSize from, GFSize to, double) {
+    if (HXWGalleryRep* r = rep()) r->relayStrip();
     const GFSize n = currentNaturalSize();
     if (!rep() || !rep()->currentItem() || !usable(n)) return;
     const bool hasZoomable = _zoomableCanvasController != nullptr;
@@ -126,14 +148,17 @@ void HXWGalleryExpandedRotationController::layOutAtNewSize() {
     if (auto* host = dynamic_cast<RVDInteractiveCanvasController*>(r->hostICC())) host->layoutIfNeeded();
     if (_pagedCanvasController) {
         _pagedCanvasController->setPageIndex_animated(_pageIndex, false);
-        if (_pagedCanvasController->scrollView()) _pagedCanvasController->scrollView()->setClipsToBounds(true);
+        r->relayStage();
     }
     if (_zoomableCanvasController) {
         r->setZoomLimitsForItemIndex(_pageIndex, false);
         _zoomableCanvasController->setViewScale_contentOffset_anchor(_targetViewScale, _contentCenterOffset, {0.5, 0.5});
-        if (_zoomableCanvasController->scrollView()) _zoomableCanvasController->scrollView()->setClipsToBounds(true);
     }
     r->resetZoomOfOtherItems(_pageIndex);
+    r->setOtherItemsHidden(_pageIndex, false);
+    // A turn is over; after a plain change of size the strip follows the new width.
+    if (_unclipped.empty()) r->relayStrip();
+    restoreClips();
 }
 
 void HXWGalleryExpandedRotationController::obRegister(OBRegistry& r) {

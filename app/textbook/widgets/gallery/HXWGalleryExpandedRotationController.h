@@ -11,10 +11,14 @@
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
 
+#include <utility>
+#include <vector>
+
 class HXWGalleryRep;
 class HXWPagedCanvasController;
 class HXWZoomableCanvasController;
 class OBRegistry;
+class UXView;
 
 class HXWGalleryExpandedRotationController : public OBObject, public HXWExpandedTransitionRotationAnimationController {
 public:
@@ -60,6 +64,8 @@ private:
     bool zoomedIn() const;
     double zoomableViewScale() const;
     void layOutAtNewSize();
+    void unclip(UXView* view);
+    void restoreClips();
 
     // Not held: the rep keeps this controller for its size change.
     Weak<HXWGalleryRep> _rep;
@@ -70,4 +76,5 @@ private:
     uint64_t _pageIndex = 0;
     GFPoint _contentCenterOffset{0, 0};
     GFPoint _translate{0, 0};
+    std::vector<std::pair<Ref<UXView>, bool>> _unclipped;  // views let overflow while turning, and whether they clipped
 };

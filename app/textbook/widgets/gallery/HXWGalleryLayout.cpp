@@ -15,6 +15,7 @@
 #include "app/textbook/widgets/gallery/HXWGalleryInfo.h"
 #include "app/textbook/widgets/gallery/HXWGalleryItem.h"
 
+#include "platform/draw/GFFont.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRegistry.h"
@@ -25,6 +26,10 @@
 #include "platform/frameworks/rvreading/layout/RVDImageLayout.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+#include "platform/frameworks/rvreading/layout/RVWPLayout.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPFontCache.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPStorageMeasurer.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 
 #include <algorithm>
@@ -256,15 +261,29 @@ Ref<RVUColor> HXWGalleryLayout::colorFromTitle() const {
     return Ref<RVUColor>(value.objectAs<RVUColor>());
 }
 
-Ref<RVUColor> HXWGalleryLayout::colorFromCaption() const {
+// The page dots' labels take the look of the first caption with text: the shared one, else the first item's.
+RVWPStorage* HXWGalleryLayout::firstCaptionWithText() const {
     const HXWGalleryInfo* gallery = galleryInfo();
-    HXWWidgetAdornmentInfo* adornment = gallery ? gallery->adornmentInfo() : nullptr;
-    if (!adornment) return nullptr;
-    RVWPStorage* caption = adornment->captionStorage();
+    if (!gallery) return nullptr;
+    RVWPStorage* caption = gallery->adornmentInfo() ? gallery->adornmentInfo()->captionStorage() : nullptr;
     if (!hasText(caption)) caption = gallery->itemAtIndex(0) ? gallery->itemAtIndex(0)->captionStorage() : nullptr;
-    if (!hasText(caption)) return nullptr;
-    OBValue value = adornment->p_colorForStorage(caption);
-    return Ref<RVUColor>(value.objectAs<RVUColor>());
+    return hasText(caption) ? caption : nullptr;
+}
+
+Ref<GFFont> HXWGalleryLayout::createFontFromCaption() const {
+    RVWPStorage* caption = firstCaptionWithText();
+    if (!caption) return nullptr;
+    Ref<RVSStyle> character = caption->characterStyleAtCharIndex_effectiveRange(0, nullptr);
+    Ref<RVSStyle> paragraph = caption->paragraphStyleAtCharIndex_effectiveRange(0, nullptr);
+    return RVWPFastCreateFontForStyle(character.get(), paragraph.get());
+}
+
+Ref<RVUColor> HXWGalleryLayout::colorFromCaption() const {
+    RVWPStorage* caption = firstCaptionWithText();
+    if (!caption) return nullptr;
+    Ref<RVSStyle> character = caption->characterStyleAtCharIndex_effectiveRange(0, nullptr);
+    Ref<RVSStyle> paragraph = caption->paragraphStyleAtCharIndex_effectiveRange(0, nullptr);
+    return RVUColor::colorWithGFColor(RVWPResolveColorForStyles(character.get(), paragraph.get()));
 }
 
 Ref<RVUColor> HXWGalleryLayout::thumbnailBorderColor() const {
@@ -570,6 +589,26 @@ std::vector<Ref<OBObject>> HXWGalleryLayout::widgetStackCaptionChildren(OBObject
     return out;
 }
 
+// An item's caption in the stack keeps the height of the longest, so the stack does not jump while paging.
+GFFloat HXWGalleryLayout::widgetStack_stackedControlContainer_minHeightForLayout(OBObject*, OBObject*, RVDLayout* layout) {
+    if (!layout) return 0;
+    const GFRect frame = layout->geometry() ? layout->geometry()->frame() : GFRectZero;
+    const GFFloat own = std::isfinite(frame.size.height) ? std::max<GFFloat>(0, frame.size.height) : 0;
+    const HXWGalleryInfo* gallery = galleryInfo();
+    auto* text = dynamic_cast<RVWPLayout*>(layout);
+    if (!gallery || !text || !individualCaptions()) return own;
+    RVWPStorage* shown = text->storage();
+    const auto isItemCaption = [&](const Ref<HXWGalleryItem>& item) { return shown && item->captionStorage() == shown; };
+    if (std::none_of(gallery->items().begin(), gallery->items().end(), isItemCaption)) return own;
+    GFFloat tallest = own;
+    for (const Ref<HXWGalleryItem>& item : gallery->items())
+        if (hasText(item->captionStorage())) {
+            const GFSize size = RVWPStorageMeasurer::makeWithStorage(item->captionStorage())->sizeForWidth(frame.size.width);
+            if (std::isfinite(size.height)) tallest = std::max(tallest, size.height);
+        }
+    return tallest;
+}
+
 Ref<RVDLayoutGeometry> HXWGalleryLayout::widgetStack_layoutGeometryForLayout(OBObject* stack, RVDLayout* layout) {
     const GFFloat width = stack ? finiteOrZero(hxwAsk<GFFloat>(stack, "widgetStackWidth")) : 0;
     if (layout && (layout == _pageControl.get() || layout == _thumbnailPageControl.get()))
@@ -614,6 +653,8 @@ void HXWGalleryLayout::obRegister(OBRegistry& r) {
         .exposed("thumbnailBorderColor", &C::thumbnailBorderColor)
         .exposed("colorFromTitle", &C::colorFromTitle)
         .exposed("colorFromCaption", &C::colorFromCaption)
+        .exposed("createFontFromCaption", &C::createFontFromCaption)
+        .exposed("widgetStack:stackedControlContainer:minHeightForLayout:", &C::widgetStack_stackedControlContainer_minHeightForLayout)
         .exposed("useZoom", &C::useZoom)
         .exposed("thumbnailsVisibleOnMainCanvas", &C::thumbnailsVisibleOnMainCanvas)
         .exposed("thumbnailsVisibleInPanel", &C::thumbnailsVisibleInPanel)

@@ -21,6 +21,7 @@ class HXWGalleryItem;
 class HXWPageControlLayout;
 class HXWPagedCanvasControlLayout;
 class HXWZoomableCanvasControlLayout;
+class GFFont;
 class RVUColor;
 class RVWPStorage;
 
@@ -99,8 +100,10 @@ public:
     RVWPStorage* currentCaptionStorage() const { return captionStorageForItemIndex(currentItemIndex()); }
     Ref<RVUColor> thumbnailBorderColor() const;
     Ref<RVUColor> colorFromTitle() const;
-    // The first caption with text (the shared one, else the first item's) at its first character; none without.
-    Ref<RVUColor> colorFromCaption() const;  // the adornment title's colour, none without one
+    // The page dots' label look: the first caption with text (the shared one, else the first item's) at its
+    // first character; none without. The font is a new one, the caller's.
+    Ref<GFFont> createFontFromCaption() const;
+    Ref<RVUColor> colorFromCaption() const;
 
     GFSize zoomableCanvasSizeForItem(const HXWGalleryItem* item) const;
     double zoomableItemMinimumViewScaleForItem(const HXWGalleryItem* item) const;
@@ -136,6 +139,7 @@ public:
     std::vector<Ref<OBObject>> widgetStackTitleChildren(OBObject*) override;
     std::vector<Ref<OBObject>> widgetStackCaptionChildren(OBObject*) override;
     Ref<RVDLayoutGeometry> widgetStack_layoutGeometryForLayout(OBObject* stack, RVDLayout* layout) override;
+    GFFloat widgetStack_stackedControlContainer_minHeightForLayout(OBObject* stack, OBObject* container, RVDLayout* layout) override;
 
     Ref<RVDLayoutGeometry> layoutGeometryFromProvider();
     std::vector<Ref<RVDLayout>> dependentLayouts() const;
@@ -144,6 +148,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    RVWPStorage* firstCaptionWithText() const;
     HXWGalleryLayout() = default;
     OBObject* widgetStackOwner() const;
     void p_invalidateExternal();

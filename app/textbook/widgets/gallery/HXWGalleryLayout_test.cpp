@@ -10,8 +10,15 @@
 #include "app/textbook/widgets/gallery/HXWGalleryTesting.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFColor.h"
+#include "platform/draw/GFFont.h"
+#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPStorageMeasurer.h"
+#include "platform/frameworks/rvutility/RVUColor.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+#include "platform/frameworks/rvreading/layout/RVWPLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -276,4 +283,60 @@ TEST_F(HXWGalleryLayoutTest, CaptionChoice) {
     EXPECT_EQ(layout->captionStorageForItemIndex(1), layout->sharedCaptionStorage());
     EXPECT_EQ(layout->captionStorageForItemIndex(99), layout->sharedCaptionStorage()) << "out of range";
     EXPECT_TRUE(has(children(layout), info->adornmentInfo()->caption()));
+}
+
+// The page dots' labels take the first caption with text: the shared one first, else the first item's; none
+// without any.
+TEST_F(HXWGalleryLayoutTest, PageDotLabelsTakeTheFirstCaptionsFontAndColour) {
+    const auto styled = [&](std::string_view text, double size, Ref<RVUColor> colour) {
+        Ref<RVSStyle> paragraph = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "Caption", nullptr, false);
+        paragraph->setValue_forProperty(OBValue(size), 17);
+        paragraph->setValue_forProperty(OBValue(Ref<OBObject>(colour)), 18);
+        Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);
+        return HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(context.get(), text, RVWPStorageKindBody, sheet.get(),
+                                                                                paragraph.get());
+    };
+    Ref<HXWGalleryInfo> info = hxwTestGallery(context.get(), {500, 400}, {{10, 10}, {480, 300}}, items(2));
+    HXWGalleryLayout* layout = layOut(info.get());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->createFontFromCaption(), nullptr) << "no caption with text";
+    EXPECT_EQ(layout->colorFromCaption(), nullptr);
+
+    Ref<HXWGalleryItem> first = HXWGalleryItem::makeWithContext_imageData_thumbnailData_captionStorage_cropRect_accessibilityDescriptions(
+        context.get(), hxwTestPNGData(context.get(), {20, 20}), nullptr, styled("Own", 20, RVUColor::colorWithRed_green_blue_alpha(1, 0, 0, 1)),
+        {{0, 0}, {20, 20}}, {});
+    Ref<HXWGalleryInfo> own = hxwTestGallery(context.get(), {500, 400}, {{10, 10}, {480, 300}}, {});
+    own->addItem(first);
+    layout = layOut(own.get());
+    ASSERT_NE(layout, nullptr);
+    Ref<GFFont> font = layout->createFontFromCaption();
+    ASSERT_NE(font, nullptr) << "the first item's caption, as there is no shared one";
+    EXPECT_DOUBLE_EQ(font->size(), 20);
+    Ref<RVUColor> colour = layout->colorFromCaption();
+    ASSERT_NE(colour, nullptr);
+    EXPECT_TRUE(colour->gfColor()->isEqual(GFColor::makeRGB(1, 0, 0, 1).get()));
+}
+
+// In a widget stack an item's caption keeps the height of the longest, so the stack does not jump while paging;
+// anything else keeps its own height.
+TEST_F(HXWGalleryLayoutTest, AStackedCaptionKeepsTheHeightOfTheLongest) {
+    std::vector<HXWTestGalleryItem> specs = items(2);
+    specs[0].caption = std::string("Short");
+    std::string longer;
+    for (int i = 0; i < 60; ++i) longer += "many words ";
+    specs[1].caption = longer;
+    Ref<HXWGalleryInfo> info = hxwTestGallery(context.get(), {300, 400}, {{0, 0}, {300, 200}}, specs);
+    Ref<RVWPLayout> captionLayout = RVWPLayout::makeWithInfo_storage(info.get(), info->itemAtIndex(0)->captionStorage());
+    captionLayout->setGeometry(RVDLayoutGeometry::makeWithFrame({{0, 0}, {300, 20}}));
+    HXWGalleryLayout* layout = layOut(info.get(), 3);
+    ASSERT_NE(layout, nullptr);
+    const GFFloat own = captionLayout->geometry()->frame().size.height;
+    const GFFloat kept = layout->widgetStack_stackedControlContainer_minHeightForLayout(nullptr, nullptr, captionLayout.get());
+    const GFSize longest =
+        RVWPStorageMeasurer::makeWithStorage(info->itemAtIndex(1)->captionStorage())->sizeForWidth(captionLayout->geometry()->frame().size.width);
+    EXPECT_GT(longest.height, own) << "the fixture's second caption is the taller";
+    EXPECT_FLOAT_EQ(kept, longest.height);
+    EXPECT_FLOAT_EQ(layout->widgetStack_stackedControlContainer_minHeightForLayout(nullptr, nullptr, layout->stageCanvasLayout()),
+                    layout->stageCanvasLayout()->geometry()->frame().size.height)
+        << "not a caption: its own height";
 }

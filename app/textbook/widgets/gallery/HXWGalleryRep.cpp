@@ -3,6 +3,7 @@
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
 #include "app/textbook/widgets/canvas/HXWButtonControlRep.h"
+#include "app/textbook/widgets/canvas/HXWControlContainer.h"
 #include "app/textbook/widgets/canvas/HXWControl.h"
 #include "app/textbook/widgets/canvas/HXWControlHosting.h"
 #include "app/textbook/widgets/canvas/HXWPageControlLayout.h"
@@ -11,6 +12,8 @@
 #include "app/textbook/widgets/canvas/HXWPagedCanvasController.h"
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasControlRep.h"
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasController.h"
+#include "app/textbook/widgets/HXWFreeTransformGestureRecognizer.h"
+#include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryExpandedRotationController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryInfo.h"
 #include "app/textbook/widgets/gallery/HXWGalleryItem.h"
@@ -23,6 +26,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"
+#include "platform/draw/GFFont.h"
 #include "platform/draw/GFPath.h"
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDBitmapImageProvider.h"
@@ -32,10 +36,12 @@
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVKScrollView.h"
+#include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
+#include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXShapeLayer.h"
 #include "platform/ui/UXView.h"
@@ -51,6 +57,7 @@ constexpr const char* kSource = "Classes/Widgets/Gallery/HXWGalleryRep";
 constexpr double kPhoneFitTolerance = 0.01;
 constexpr double kWideStage = 960;
 constexpr double kTallStage = 660;
+constexpr GFFloat kPageLabelFontSize = 12;
 
 const HXWControl* controlOf(const OBObject* object) { return dynamic_cast<const HXWControl*>(object); }
 
@@ -97,6 +104,7 @@ void HXWGalleryRep::setUp() {
     OBObject* icc = hostICC();
     if (OBObject* pressHandler = hxwAsk<OBObject*>(icc, "pressHandlerForPressableReps"))
         _pressableHandler = HXWPressableRepGestureTargetHandler::makeWithPressableRep_pressHandler(this, pressHandler);
+    setUpFreeTransform();
 }
 
 HXWGalleryRep::~HXWGalleryRep() {
@@ -242,6 +250,7 @@ void HXWGalleryRep::pagedCanvasController_customizeLayerHost(OBObject* controlle
         // On the page the stage takes its own presses, together with its scroll view's pan, so a swipe pages.
         const HXWGalleryLayout* layout = galleryLayout();
         if (layout && !layout->isExpanded()) _stageCanvasController->setupImmediatePressGesture();
+        letPinchLiftBeforeZoom(_stageCanvasController->scrollView());
         updateStageCornerRadius();
     } else if (isStrip(controller)) {
         const HXWGalleryLayout* layout = galleryLayout();
@@ -270,6 +279,40 @@ bool HXWGalleryRep::pagedCanvasControllerRestrictVisibleToRenderedContent(OBObje
 
 double HXWGalleryRep::pagedCanvasControllerVerticalOverflow(OBObject* controller) const {
     return isStrip(controller) ? HXWGalleryLayout::kThumbnailTrackVerticalPadding : 0;
+}
+
+double HXWGalleryRep::pagedCanvasController_adjustScale_andFrame(OBObject* controller, double scale, GFRect* frame) const {
+    const HXWGalleryLayout* layout = galleryLayout();
+    if (!frame) return scale;
+    double reference = frame->size.width;
+    if (layout && isStage(controller)) reference = layout->stageFrame().size.width;
+    else if (layout && isStrip(controller)) reference = layout->thumbnailTrackFrame().size.width;
+    if (!(reference > 0) || !std::isfinite(reference)) return scale;
+    *frame = RVDRoundedRectForScale(*frame, canvas() ? canvas()->contentsScale() : 1);
+    return frame->size.width / reference;
+}
+
+void HXWGalleryRep::viewScrollWillChange() {
+    const HXWGalleryLayout* layout = galleryLayout();
+    if (_stageCanvasController) _stageCanvasController->setRasterize(layout && layout->stageCornerRadius() > 0);
+}
+
+void HXWGalleryRep::viewScrollingEnded() {
+    if (_stageCanvasController) _stageCanvasController->setRasterize(false);
+}
+
+void HXWGalleryRep::willReplaceContentsFromRep(RVDRep* rep) {
+    auto* other = dynamic_cast<HXWGalleryRep*>(rep);
+    if (!other || other == this) return;
+    showPageAtOnce(other->stagePage());
+    if (RVDInteractiveCanvasController* icc = _stageCanvasController ? _stageCanvasController->interactiveCanvasController() : nullptr)
+        icc->layoutIfNeeded();
+}
+
+void HXWGalleryRep::replaceContentsFromRep(RVDRep* rep) {
+    RVDRep::replaceContentsFromRep(rep);
+    // One page beyond each side of those in view is loaded again.
+    if (_stageCanvasController) _stageCanvasController->setPadInfos(true);
 }
 
 bool HXWGalleryRep::notExpanded(OBObject*, OBObject*) const {
@@ -349,6 +392,18 @@ Ref<UXLayer> HXWGalleryRep::pageControl_layerForState_pageIndex(OBObject* contro
     const double alpha = state == 1 ? (expanded ? 0.8 : 1.0) : (expanded ? 0.4 : 0.3);
     Ref<RVUColor> colour = base->colorWithAlphaComponent(alpha);
     return HXWPageControlRep::dotLayerUsingColor_diameter(colour->gfColor().get(), kPageDotDiameter);
+}
+
+Ref<OBObject> HXWGalleryRep::pageControlCreateFont(OBObject*) const {
+    const HXWGalleryLayout* layout = galleryLayout();
+    Ref<GFFont> font = layout ? layout->createFontFromCaption() : nullptr;
+    return font ? font : GFFont::makeWithName("LucidaGrande", kPageLabelFontSize);
+}
+
+Ref<GFColor> HXWGalleryRep::pageControlTextColor(OBObject*) const {
+    const HXWGalleryLayout* layout = galleryLayout();
+    Ref<RVUColor> colour = layout ? layout->colorFromCaption() : nullptr;
+    return colour ? colour->gfColor() : GFColor::makeRGB(25.0 / 255, 25.0 / 255, 25.0 / 255, 1);
 }
 
 // Thumbnail buttons.
@@ -507,6 +562,9 @@ bool HXWGalleryRep::isHostPressOverOwnStagePress(RVDGesture* gesture) const {
 }
 
 bool HXWGalleryRep::canHandleGesture(RVDGesture* gesture) {
+    // A pinch lifts the picture (expanded, only while it is zoomed out: zoomed in, it pans and zooms).
+    if (isFreeTransformGesture(gesture))
+        return (!isExpandedPresentation() || expandedAllowFreeTransform()) && hxwAsk<bool>(_freeTransformableHandler.get(), "canHandleGesture:", gesture);
     const HXWGalleryLayout* layout = galleryLayout();
     if (!gesture || !layout || !_pressableHandler || isHostPressOverOwnStagePress(gesture)) return false;
     // The stage's own press lies in the stage by construction; its location is in the stage's canvas.
@@ -528,6 +586,7 @@ bool HXWGalleryRep::stageMovedSincePress() const {
 }
 
 bool HXWGalleryRep::handleGesture(RVDGesture* gesture) {
+    if (isFreeTransformGesture(gesture)) return hxwAsk<bool>(_freeTransformableHandler.get(), "handleGesture:", gesture);
     const HXWGalleryLayout* layout = galleryLayout();
     if (!gesture || !layout || !_pressableHandler) return false;
     if (gesture->gestureState() == RVDGestureStateBegan) _pressStartOffset = stageOffset();
@@ -554,6 +613,7 @@ OBObject* HXWGalleryRep::animationController() {
 void HXWGalleryRep::expandedWillPresentWithController(OBObject* controller) {
     _expandedRepController = Weak<OBObject>(controller);
     _panelDescriptionExpanded = false;
+    letPinchesLiftBeforeZoom();
     // The expanded gallery opens on the item the page shows.
     if (HXWGalleryRep* source = sourceGalleryRep()) showPageAtOnce(source->stagePage());
 }
@@ -825,7 +885,46 @@ void HXWGalleryRep::setZoomLimitsForItemIndex(uint64_t item, bool force) {
     const double minimum = layout->zoomableItemMinimumViewScaleForItem(gallery->itemAtIndex(item));
     icc->setMinimumPinchViewScale(GFFloat(minimum));
     icc->setMaximumPinchViewScale(GFFloat(std::max(minimum, kMaxPinchScale)));
-    if (force) icc->setViewScale(GFFloat(minimum));
+    // Whole again, and centred in its page.
+    const GFSize size = sizeOfCanvasForZoomableCanvasController(zoomable);
+    if (force) zoomable->setViewScale_contentOffset_anchor(minimum, {size.width / 2, size.height / 2}, {0.5, 0.5});
+}
+
+void HXWGalleryRep::setOtherItemsHidden(uint64_t current, bool hidden) {
+    for (uint64_t i = 0; i < _zoomableCanvasControllers.size(); ++i) {
+        if (i == current) continue;
+        if (RVDRep* image = imageRepForItemIndex(i)) image->layer()->setHidden(hidden);
+        HXWZoomableCanvasController* zoomable = zoomableCanvasControllerForItemIndex(i);
+        UXLayer* page = !zoomable ? nullptr
+                        : zoomable->scrollView()      ? zoomable->scrollView()->layer()
+                        : zoomable->clippingLayerHost() ? zoomable->clippingLayerHost()->layer()
+                                                        : nullptr;
+        if (page) page->setHidden(hidden);
+    }
+}
+
+// A sub-canvas's pages laid out again at its new size.
+static void relayPages(HXWPagedCanvasController* controller, const std::vector<Ref<HXWControlContainer>>& pages) {
+    RVDInteractiveCanvasController* icc = controller ? controller->interactiveCanvasController() : nullptr;
+    if (!icc) return;
+    for (const Ref<HXWControlContainer>& page : pages)
+        if (RVDLayout* l = icc->layoutForInfo(dynamic_cast<const RVDInfo*>(page.get()))) {
+            // The page's controls are kept from pass to pass: their frames are asked for again too.
+            for (const Ref<RVDAbstractLayout>& child : l->children())
+                if (auto* control = dynamic_cast<RVDLayout*>(child.get())) control->invalidate();
+            l->invalidate();
+            l->invalidateChildren();
+        }
+    icc->layoutIfNeeded();
+}
+
+void HXWGalleryRep::relayStrip() {
+    if (const HXWGalleryLayout* layout = galleryLayout()) relayPages(_thumbnailTrackCanvasController.get(), layout->thumbnailControlPages());
+    redrawStrip();
+}
+
+void HXWGalleryRep::relayStage() {
+    if (const HXWGalleryLayout* layout = galleryLayout()) relayPages(_stageCanvasController.get(), layout->zoomableCanvasPages());
 }
 
 void HXWGalleryRep::resetZoomOfOtherItems(uint64_t current) {
@@ -836,12 +935,23 @@ void HXWGalleryRep::resetZoomOfOtherItems(uint64_t current) {
 void HXWGalleryRep::zoomableCanvasControllerCustomizeLayerHost(OBObject* controller) {
     auto* zoomable = dynamic_cast<HXWZoomableCanvasController*>(controller);
     const HXWControl* control = zoomable ? controlOf(zoomable->instanceData()) : nullptr;
-    if (!control) return;
     // Each picture opens whole, centred.
-    setZoomLimitsForItemIndex(control->index(), true);
-    RVDInteractiveCanvasController* icc = zoomable->interactiveCanvasController();
-    const GFSize size = sizeOfCanvasForZoomableCanvasController(controller);
-    if (icc) zoomable->setViewScale_contentOffset_anchor(icc->minimumPinchViewScale(), {size.width / 2, size.height / 2}, {0.5, 0.5});
+    if (control) setZoomLimitsForItemIndex(control->index(), true);
+    letPinchLiftBeforeZoom(zoomable->scrollView());
+}
+
+// Two fingers closing on a fitted picture carry it back to the page: the pinches of the stage and of its pages
+// wait until they do not.
+void HXWGalleryRep::letPinchLiftBeforeZoom(RVKScrollView* scroll) {
+    auto* expanded = dynamic_cast<HXWVynExpandedViewController*>(expandedRepController());
+    UXGestureRecognizer* lift = expanded ? expanded->transformGestureRecognizer() : nullptr;
+    if (UXGestureRecognizer* zoom = lift && scroll ? scroll->pinchGestureRecognizer() : nullptr) zoom->requireGestureRecognizerToFail(lift);
+}
+
+void HXWGalleryRep::letPinchesLiftBeforeZoom() {
+    if (_stageCanvasController) letPinchLiftBeforeZoom(_stageCanvasController->scrollView());
+    for (const Weak<HXWZoomableCanvasController>& page : _zoomableCanvasControllers)
+        if (Ref<HXWZoomableCanvasController> zoomable = page.lock()) letPinchLiftBeforeZoom(zoomable->scrollView());
 }
 
 void HXWGalleryRep::obRegister(OBRegistry& r) {
@@ -860,6 +970,7 @@ void HXWGalleryRep::obRegister(OBRegistry& r) {
         .adopts(HXWControlHostingProtocol)
         .adopts("HXWZoomableCanvasControllerDelegate")
         .adopts("HXWNavigationHandlerProtocol")
+        .adopts("HXWFreeTransformableRep")
         .function("initWithLayout:canvas:", &C::initWithLayout_canvas)
         .exposed("stageCanvasController", &C::stageCanvasController)
         .exposed("thumbnailTrackCanvasController", &C::thumbnailTrackCanvasController)
@@ -881,6 +992,11 @@ void HXWGalleryRep::obRegister(OBRegistry& r) {
         .exposed("pagedCanvasController:renderedPageIndexSetFromReps:", &C::pagedCanvasController_renderedPageIndexSetFromReps)
         .exposed("pagedCanvasControllerRestrictVisibleToRenderedContent:", &C::pagedCanvasControllerRestrictVisibleToRenderedContent)
         .exposed("pagedCanvasControllerVerticalOverflow:", &C::pagedCanvasControllerVerticalOverflow)
+        .exposed("pagedCanvasController:adjustScale:andFrame:", &C::pagedCanvasController_adjustScale_andFrame)
+        .exposed("viewScrollWillChange", &C::viewScrollWillChange)
+        .exposed("viewScrollingEnded", &C::viewScrollingEnded)
+        .exposed("willReplaceContentsFromRep:", &C::willReplaceContentsFromRep)
+        .exposed("replaceContentsFromRep:", &C::replaceContentsFromRep)
         .exposed("pagedCanvasController:shouldDisableScrollingAtContentEdgesForScrollView:", &C::notExpanded)
         .exposed("pagedCanvasController:shouldDisableScrollingWhenCursorIsHiddenForScrollView:", &C::notExpanded)
         .exposed("allowSelectionPopoverForPagedCanvasController:", &C::never)
@@ -888,6 +1004,8 @@ void HXWGalleryRep::obRegister(OBRegistry& r) {
                  &C::pageControl_didChangeInteractivelyFromPageIndex_toPageIndex)
         .exposed("pageControl:layerForState:pageIndex:", &C::pageControl_layerForState_pageIndex)
         .exposed("pageControl:layerForState:", &C::pageControl_layerForState)
+        .exposed("pageControlCreateFont:", &C::pageControlCreateFont)
+        .exposed("pageControlTextColor:", &C::pageControlTextColor)
         .exposed("buttonControlWasPressed:", &C::buttonControlWasPressed)
         .exposed("buttonControl:imageForState:highlighted:", &C::buttonControl_imageForState_highlighted)
         .exposed("buttonControlAdjustImageWhenHighlighted:", &C::buttonControlAdjustImageWhenHighlighted)

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class GFColor;
 class HXWGalleryInfo;
 class HXWGalleryItem;
 class HXWGalleryLayout;
@@ -25,6 +26,8 @@ class HXWPagedCanvasController;
 class HXWPressableRepGestureTargetHandler;
 class HXWZoomableCanvasController;
 class RVDLayoutGeometry;
+class RVDRep;
+class RVKScrollView;
 class RVUImage;
 class UXLayer;
 class UXShapeLayer;
@@ -48,6 +51,9 @@ public:
     static GFPoint doubleTapContentOffset(GFPoint p, double current, GFPoint offset, GFSize bounds, double target);
     // The item's page crop in unit coordinates of its image.
     static GFRect contentsRectForCrop(GFRect crop, GFSize natural);
+    // The shadow's transform (about its centre) that carries the source crop of a layer of the size onto the
+    // target crop, both in unit coordinates.
+    static GFAffineTransform cropShadowTransform(GFRect source, GFRect target, GFSize bounds);
 
     static Ref<OBObject> initWithLayout_canvas(OBObject* self, OBSel selector, OBObject* layout, OBObject* canvas);
     ~HXWGalleryRep() override;
@@ -80,12 +86,24 @@ public:
     bool pagedCanvasControllerRestrictVisibleToRenderedContent(OBObject* controller) const;
     double pagedCanvasControllerVerticalOverflow(OBObject* controller) const;
     bool notExpanded(OBObject*, OBObject*) const;
+    // The sub-canvas's frame on the host canvas's pixel grid; the scale follows the rounded width.
+    double pagedCanvasController_adjustScale_andFrame(OBObject* controller, double scale, GFRect* frame) const;
+
+    // The host page scrolls: a stage with rounded corners is drawn as one picture meanwhile.
+    void viewScrollWillChange();
+    void viewScrollingEnded();
+    // The engine hands this rep the state of another of the same gallery (page and expanded view).
+    void willReplaceContentsFromRep(RVDRep* rep);
+    void replaceContentsFromRep(RVDRep* rep);
     bool never(OBObject*) const { return false; }
 
     // Page dots.
     void pageControl_didChangeInteractivelyFromPageIndex_toPageIndex(OBObject* control, uint64_t from, uint64_t to);
     Ref<UXLayer> pageControl_layerForState_pageIndex(OBObject* control, int64_t state, uint64_t page);
     Ref<UXLayer> pageControl_layerForState(OBObject* control, int64_t state) { return pageControl_layerForState_pageIndex(control, state, 0); }
+    // The dots' label, when they show as text: in the caption's font and colour.
+    Ref<OBObject> pageControlCreateFont(OBObject* control) const;
+    Ref<GFColor> pageControlTextColor(OBObject* control) const;
 
     // Thumbnail buttons.
     void buttonControlWasPressed(OBObject* button);
@@ -118,12 +136,41 @@ public:
     // Gesture target.
     bool canHandleGesture(RVDGesture* gesture) override;
     bool handleGesture(RVDGesture* gesture) override;
+    void willBeginHandlingGesture(RVDGesture* gesture) override;
+
+    // Free transform: a pinch lifts the current picture off the page into the expanded view, or back.
+    OBObject* freeTransformController() const;  // the handler's, while the pinch is this rep's
+    bool isFreeTransformInProgress() const;
+    bool isExpandedPresentation() const;  // "isExpanded"
+    void freeTransformWillBegin();
+    void freeTransformDidEnd();
+    bool freeTransformUseTracedShadowPath() const;
+    GFRect rectForCompletion() const;
+    OBObject* shadowPath() const;
+    // Animation source and destination.
+    UXLayer* animationLayer() const;
+    UXLayer* shadowAnimationLayer() const;
+    GFAffineTransform freeTransform() const;
+    UXLayer* targetLayer() const;
+    GFRect ftcTargetFrame() const;
+    GFAffineTransform shadowAnimationLayerDestinationTransform_uniformTargetScale(OBObject* destination, double scale) const;
+    bool no(OBObject*) const { return false; }
+    // Animation observer: the crop window between the page's crop and the whole picture.
+    void animationControllerSetupTarget(OBObject* controller);
+    void animationControllerTeardownTarget(OBObject* controller);
+    void animationControllerDidAddContentAnimations_uniformTargetScale(OBObject* controller, double scale);
+    OBObject* imageCropAnimationController() const noexcept { return _imageCropAnimationController.get(); }
+    // The image rep of an item: the stage's, else (zoomed) its zoomable page's.
+    RVDRep* imageRepForItemIndex(uint64_t item) const;
+    RVDRep* currentImageRep() const;
+    // "p_updateToPageIndex:usingCachedImagedFromRep:": shows the page at once, reusing the other rep's decoded picture.
+    void p_updateToPageIndex_usingCachedImagedFromRep(uint64_t page, OBObject* other);
 
     // Expandable rep.
     OBObject* expandedContentDrawableToPresent() override;
     OBObject* hostICC() const override;
     OBObject* animationController() override;
-    OBObject* freeTransformableHandler() override { return nullptr; }  // the pinch handler comes with the widget host
+    OBObject* freeTransformableHandler() override { return _freeTransformableHandler.get(); }
     bool expandableShouldPreloadExpanded() override { return true; }
     void animationControllerDidPresent(OBObject*) { _animationController = nullptr; }
 
@@ -178,6 +225,12 @@ public:
     // The item's zoom limits; forced, its view scale goes to the minimum too.
     void setZoomLimitsForItemIndex(uint64_t item, bool force);
     void resetZoomOfOtherItems(uint64_t current);
+    // While the view turns only the current picture shows, so the others cannot swing into view.
+    void setOtherItemsHidden(uint64_t current, bool hidden);
+    void relayStrip();  // the strip's pages and buttons laid out again at its new width
+    void relayStage();  // expanded, the zoomable pages laid out again at the stage's new size
+    void letPinchLiftBeforeZoom(RVKScrollView* scroll);
+    void letPinchesLiftBeforeZoom();
 
     static void obRegister(OBRegistry&);
 
@@ -205,6 +258,10 @@ private:
     void updateStageCornerRadius();
     double ringWidth() const;
     void placeRing(UXLayer* thumbnail);
+    void setUpFreeTransform();
+    bool isFreeTransformGesture(RVDGesture* gesture) const;
+    void setUpCropAnimationWithDestination(HXWGalleryRep* destination);
+    void tearDownCropAnimation();
 
     Ref<UXShapeLayer> _thumbnailHighlightLayer;
     bool _handlingPress = false;
@@ -214,6 +271,8 @@ private:
     GFRect _resizeOriginalLayoutFrame = GFRectZero;
     uint64_t _pendingPage = OBNotFound;
     Ref<OBObject> _animationController;
+    Ref<OBObject> _freeTransformableHandler;
+    Ref<OBObject> _imageCropAnimationController;
     Ref<HXWPagedCanvasController> _stageCanvasController;
     Ref<HXWPagedCanvasController> _thumbnailTrackCanvasController;
     Ref<HXWPressableRepGestureTargetHandler> _pressableHandler;

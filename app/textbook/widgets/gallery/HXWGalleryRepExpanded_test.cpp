@@ -6,6 +6,10 @@
 
 #include "app/textbook/widgets/canvas/HXWPagedCanvasController.h"
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasController.h"
+#include "app/textbook/widgets/canvas/HXWAutosizedCanvasController.h"
+#include "app/textbook/widgets/drawables/HXWAdornmentController.h"
+#include "app/textbook/widgets/drawables/HXWAdornmentPanel.h"
+#include "app/textbook/widgets/RVWOverlayPanelView.h"
 #include "app/textbook/widgets/drawables/HXWExpandedViewControllerDelegate.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryExpandedRotationController.h"
@@ -16,6 +20,16 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXView.h"
+#include "app/textbook/widgets/canvas/HXWButtonControlLayout.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/ui/UXImage.h"
+#include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVKScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +205,158 @@ TEST_F(HXWGalleryRepExpandedTest, ARotationKeepsTheZoomAndTheCentredPoint) {
     const GFPoint after = zoomable->interactiveCanvasController()->contentOffset();
     EXPECT_NEAR(after.x, centre.x, 0.5) << "the centred point stays centred";
     EXPECT_NEAR(after.y, centre.y, 0.5);
+}
+
+TEST_F(HXWGalleryRepExpandedTest, EachPictureShowsWholeAndCentredInItsPage) {
+    HXWGalleryRep* rep = present(showGallery());
+    ASSERT_NE(rep, nullptr);
+    settle();
+    HXWZoomableCanvasController* zoomable = rep->zoomableCanvasControllerForItemIndex(0);
+    ASSERT_TRUE(zoomable && zoomable->scrollView()) << "the zoomable page shows in a view";
+    RVDInteractiveCanvasController* zicc = zoomable->interactiveCanvasController();
+    const double fit = rep->galleryLayout()->zoomableItemMinimumViewScaleForItem(gallery->itemAtIndex(0));
+    const auto onScreen = [&] { return zicc->canvasView()->convertRect_toView(zicc->canvasView()->bounds(), nullptr); };
+    const GFRect page = zoomable->scrollView()->convertRect_toView(zoomable->scrollView()->bounds(), nullptr);
+    const GFRect picture = onScreen();
+    EXPECT_NEAR(picture.size.width, 800 * fit, 0.5) << "the whole picture at its fitted scale";
+    EXPECT_NEAR(picture.size.height, 400 * fit, 0.5);
+    EXPECT_NEAR(GFRectGetMidX(picture), GFRectGetMidX(page), 0.5) << "centred across its page";
+    EXPECT_NEAR(GFRectGetMidY(picture), GFRectGetMidY(page), 0.5) << "and down it";
+    // Zoomed in, the picture fills the page; out again, it is centred once more.
+    const GFRect stage = rep->galleryLayout()->stageFrame();
+    rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({stage.origin.x + 20, stage.origin.y + 20});
+    settle();
+    EXPECT_TRUE(GFRectContainsRect(onScreen(), page)) << "no black band beside a picture larger than the page";
+    rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({stage.origin.x + 20, stage.origin.y + 20});
+    settle();
+    EXPECT_NEAR(GFRectGetMidX(onScreen()), GFRectGetMidX(page), 0.5);
+    EXPECT_NEAR(GFRectGetMidY(onScreen()), GFRectGetMidY(page), 0.5);
+    // A page reset when the reader pages away opens whole and centred again.
+    rep->setZoomLimitsForItemIndex(0, true);
+    settle();
+    EXPECT_NEAR(GFRectGetMidY(onScreen()), GFRectGetMidY(page), 0.5);
+}
+
+TEST_F(HXWGalleryRepExpandedTest, TheControlPanelShowsTheThumbnailStrip) {
+    HXWGalleryRep* rep = present(showGallery());
+    ASSERT_NE(rep, nullptr);
+    settle();
+    HXWPagedCanvasController* strip = rep->thumbnailTrackCanvasController();
+    ASSERT_TRUE(strip && strip->view()) << "the strip is a live sub-canvas with its view";
+    UXView* panel = expanded->adornmentController()->controlPanel()->view();
+    ASSERT_TRUE(panel && strip->view()->window()) << "shown on screen";
+    EXPECT_TRUE(strip->view()->isDescendantOfView(panel)) << "in the control panel";
+    // Each thumbnail is drawn where its button sits, the first one ringed.
+    RVDInteractiveCanvasController* sicc = strip->interactiveCanvasController();
+    ASSERT_NE(sicc, nullptr);
+    Ref<GFImage> screen = UXWindow::screenImage(1)->gfImage();
+    const GFPixel thumbnail{0x33, 0x66, 0xCC, 255};
+    for (const Ref<HXWButtonControlLayout>& button : rep->galleryLayout()->thumbnailButtons()) {
+        RVDRep* buttonRep = sicc->repForLayout(reinterpret_cast<RVDLayout*>(button.get()));
+        ASSERT_NE(buttonRep, nullptr);
+        const GFRect onScreen = buttonRep->layer()->convertRect_toLayer(buttonRep->layer()->bounds(), window->layer());
+        EXPECT_TRUE(screen->pixelAt(size_t(GFRectGetMidX(onScreen)), size_t(GFRectGetMinY(onScreen) + 10)).isNear(thumbnail, 12))
+            << "thumbnail at " << GFRectGetMidX(onScreen) << ", " << GFRectGetMinY(onScreen);
+    }
+}
+
+// Two fingers closing on the expanded picture carry it back onto the page, at the item it showed; a picture
+// zoomed in takes the pinch itself and zooms out.
+TEST_F(HXWGalleryRepExpandedTest, APinchInClosesOntoThePageAtTheSameItem) {
+    struct Case { const char* name; bool zoomedIn; } cases[] = {{"fitted", false}, {"zoomed in", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HXWGalleryRep* page = showGallery();
+        ASSERT_NE(page, nullptr);
+        HXWGalleryRep* rep = present(page);
+        ASSERT_NE(rep, nullptr);
+        ASSERT_NE(rep->freeTransformableHandler(), nullptr) << "the expanded view is the pinch's handler";
+        EXPECT_TRUE(rep->handleNavigateNextCommand());
+        settle();
+        RVDInteractiveCanvasController* zicc = rep->zoomableCanvasControllerForItemIndex(1)->interactiveCanvasController();
+        if (c.zoomedIn) {
+            const GFRect stage = rep->galleryLayout()->stageFrame();
+            rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({stage.origin.x + 200, stage.origin.y + 120});
+            settle();
+        }
+        EXPECT_EQ(rep->expandedAllowFreeTransform(), !c.zoomedIn);
+        const double before = zicc->viewScale();
+        const size_t a = touch->touchDown({100, 120}), b = touch->touchDown({300, 120});
+        for (int step = 1; step <= 10; ++step) {
+            const GFFloat d = 100 + (10 - 100) * step / 10.0f;
+            touch->wait(0.02);
+            touch->touchMove(a, {200 - d, 120});
+            touch->touchMove(b, {200 + d, 120});
+        }
+        touch->touchUp(a);
+        touch->touchUp(b);
+        OBTestPump::runFor(2.0);
+        if (!c.zoomedIn) {
+            EXPECT_EQ(expanded->expandedRepControllerState32(), 4) << "dismissed";
+            EXPECT_EQ(page->galleryLayout()->currentItemIndex(), 1u) << "the page shows the item the reader left";
+            EXPECT_FALSE(rep->isFreeTransformInProgress());
+        } else {
+            EXPECT_EQ(expanded->expandedRepControllerState32(), 2) << "still presented";
+            EXPECT_LT(zicc->viewScale(), before) << "the picture zoomed out";
+        }
+        expanded->teardown();
+        expanded = nullptr;
+        icc->setInfosToDisplay({});
+        icc->layoutIfNeeded();
+    }
+}
+
+// The engine hands one rep of a gallery the page of another (opening and closing the expanded view).
+TEST_F(HXWGalleryRepExpandedTest, AHandedOverRepTakesTheOthersPage) {
+    HXWGalleryRep* page = showGallery();
+    ASSERT_NE(page, nullptr);
+    HXWGalleryRep* rep = present(page);
+    ASSERT_NE(rep, nullptr);
+    rep->showPageAtOnce(2);
+    page->willReplaceContentsFromRep(rep);
+    EXPECT_EQ(page->galleryLayout()->currentItemIndex(), 2u);
+    EXPECT_EQ(page->stageCanvasController()->pageIndex(), 2u);
+    page->willReplaceContentsFromRep(page);  // itself: nothing
+    EXPECT_EQ(page->stageCanvasController()->pageIndex(), 2u);
+}
+
+// A real turn of the view, 400 × 300 to 300 × 400: only the current picture shows and overflows while it turns;
+// zoomed in, the point at the centre of the view stays there; after it, clips and the other pictures are back.
+TEST_F(HXWGalleryRepExpandedTest, ATurnKeepsTheCentredPointAndHidesTheOtherPictures) {
+    HXWGalleryRep* rep = present(showGallery());
+    ASSERT_NE(rep, nullptr);
+    settle();
+    HXWZoomableCanvasController* zoomable = rep->zoomableCanvasControllerForItemIndex(0);
+    HXWZoomableCanvasController* other = rep->zoomableCanvasControllerForItemIndex(1);
+    ASSERT_TRUE(zoomable && zoomable->scrollView() && other && other->scrollView());
+    const GFRect stage = rep->galleryLayout()->stageFrame();
+    rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({stage.origin.x + 120, stage.origin.y + 100});
+    settle();
+    ASSERT_NEAR(zoomable->interactiveCanvasController()->viewScale(), 1.5, 1e-6);
+    const GFPoint centre = zoomable->contentOffsetForAnchor({0.5, 0.5});
+
+    auto* turn = dynamic_cast<HXWGalleryExpandedRotationController*>(rep->expandedRotationAnimationController());
+    ASSERT_NE(turn, nullptr);
+    const GFSize from{400, 300}, to{300, 400};
+    turn->expandedWillTransitionFromSize_toSize(from, to);
+    turn->expandedWillRotateTransitionFromSize_toSize(from, to);
+    EXPECT_TRUE(other->scrollView()->layer()->isHidden()) << "the next picture is hidden while the view turns";
+    EXPECT_FALSE(zoomable->scrollView()->layer()->isHidden());
+    EXPECT_FALSE(zoomable->scrollView()->clipsToBounds()) << "the turning picture may overflow";
+    EXPECT_FALSE(rep->stageCanvasController()->scrollView()->clipsToBounds());
+    vc->view()->setFrame({{0, 0}, to});
+    turn->expandedWillAnimateRotationFromSize_toSize_duration(from, to, 0.3);
+    turn->expandedDidRotateTransitionToSize(to);
+    settle();
+
+    EXPECT_EQ(rep->galleryLayout()->stageFrame().size, to) << "the stage took the new size";
+    EXPECT_EQ(zoomable->scrollView()->bounds().size, to);
+    EXPECT_NEAR(zoomable->interactiveCanvasController()->viewScale(), 1.5, 1e-6) << "a zoomed-in picture keeps its zoom";
+    const GFPoint after = zoomable->contentOffsetForAnchor({0.5, 0.5});
+    EXPECT_NEAR(after.x, centre.x, 1) << "the centred point stays centred";
+    EXPECT_NEAR(after.y, centre.y, 1);
+    EXPECT_FALSE(other->scrollView()->layer()->isHidden()) << "the other pictures are back";
+    EXPECT_TRUE(zoomable->scrollView()->clipsToBounds());
+    EXPECT_TRUE(rep->stageCanvasController()->scrollView()->clipsToBounds());
+    EXPECT_EQ(rep->stageCanvasController()->pageIndex(), 0u);
 }

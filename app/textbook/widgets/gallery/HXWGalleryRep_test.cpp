@@ -296,3 +296,51 @@ TEST(HXWGalleryRepArithmetic, AResizeScalesTheZoomWithinItsLimits) {
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(HXWGalleryRep::resizedViewScale(c.scale, c.from, c.to, c.minimum), c.resized) << c.scale;
 }
+
+// While the page scrolls a stage with rounded corners is drawn as one picture; one with square corners never is.
+TEST_F(HXWGalleryRepTest, TheStageIsRasterizedWhileThePageScrollsOnlyWithRoundedCorners) {
+    struct Case { double radius; bool rasterized; } cases[] = {{8, true}, {0, false}};
+    for (const Case& c : cases) {
+        gallery = hxwTestGallery(context.get(), {400, 300}, {{0, 0}, {400, 200}}, std::vector<HXWTestGalleryItem>(2), false, 10, {},
+                                 c.radius);
+        icc->setInfosToDisplay({gallery});
+        settle();
+        auto* rep = dynamic_cast<HXWGalleryRep*>(icc->repForInfo(gallery.get()));
+        ASSERT_TRUE(rep && rep->stageCanvasController()) << c.radius;
+        rep->viewScrollWillChange();
+        EXPECT_EQ(rep->stageCanvasController()->rasterize(), c.rasterized) << c.radius;
+        rep->viewScrollingEnded();
+        EXPECT_FALSE(rep->stageCanvasController()->rasterize()) << c.radius;
+    }
+}
+
+// A stage authored off the pixel grid is put on it: its view's frame is whole pixels, and the stage's canvas
+// scale follows the rounded width.
+TEST_F(HXWGalleryRepTest, TheStageSitsOnThePixelGrid) {
+    gallery = hxwTestGallery(context.get(), {400, 300}, {{10.3, 5.6}, {300.45, 180.2}}, std::vector<HXWTestGalleryItem>(2));
+    icc->setInfosToDisplay({gallery});
+    settle();
+    auto* rep = dynamic_cast<HXWGalleryRep*>(icc->repForInfo(gallery.get()));
+    ASSERT_TRUE(rep && rep->stageCanvasController() && rep->stageCanvasController()->view());
+    const double scale = icc->canvas()->contentsScale();
+    const GFRect frame = rep->stageCanvasController()->view()->frame();
+    for (double v : {frame.origin.x, frame.origin.y, frame.size.width, frame.size.height})
+        EXPECT_NEAR(v * scale, std::round(v * scale), 1e-3) << v << " at contents scale " << scale;
+    EXPECT_NEAR(rep->stageCanvasController()->interactiveCanvasController()->viewScale(), frame.size.width / 300.45, 1e-4);
+    EXPECT_EQ(rep->pagedCanvasController_adjustScale_andFrame(rep->stageCanvasController(), 0.7, nullptr), 0.7) << "no frame";
+}
+
+// The shadow follows the crop: from the page's crop (10, 20, 100, 50) of a 200 × 100 picture to the whole of it.
+TEST(HXWGalleryRepArithmetic, TheShadowIsCarriedFromTheSourceCropOntoTheTarget) {
+    const GFRect source = HXWGalleryRep::contentsRectForCrop({{10, 20}, {100, 50}}, {200, 100});
+    const GFAffineTransform t = HXWGalleryRep::cropShadowTransform(source, {{0, 0}, {1, 1}}, {200, 100});
+    // About the layer's centre (100, 50): the crop's corners go to the layer's corners.
+    const GFPoint corner = GFPointApplyAffineTransform({10 - 100, 20 - 50}, t);
+    EXPECT_NEAR(corner.x, -100, 1e-6);
+    EXPECT_NEAR(corner.y, -50, 1e-6);
+    const GFPoint far = GFPointApplyAffineTransform({110 - 100, 70 - 50}, t);
+    EXPECT_NEAR(far.x, 100, 1e-6);
+    EXPECT_NEAR(far.y, 50, 1e-6);
+    EXPECT_TRUE(GFAffineTransformIsIdentity(HXWGalleryRep::cropShadowTransform({{0, 0}, {0, 0}}, {{0, 0}, {1, 1}}, {200, 100})))
+        << "an empty source moves nothing";
+}

@@ -51,10 +51,10 @@ inline Ref<HXWGalleryItem> hxwTestGalleryItem(RVPObjectContext* context, const H
 // A gallery of the widget size with a stage of the given frame and corner radius.
 inline Ref<HXWGalleryInfo> hxwTestGallery(RVPObjectContext* context, GFSize widget, GFRect stage,
                                           const std::vector<HXWTestGalleryItem>& items, bool thumbnails = false,
-                                          double padding = 10, std::string_view sharedCaption = {}) {
+                                          double padding = 10, std::string_view sharedCaption = {}, double cornerRadius = 8) {
     Ref<HXWGalleryInfo> info = HXWGalleryInfo::makeWithContext_geometry_style_stageGeometry(
         context, RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, widget), nullptr,
-        HXWStageGeometry::makeWithFrame_cornerRadius(stage, 8));
+        HXWStageGeometry::makeWithFrame_cornerRadius(stage, cornerRadius));
     info->setThumbnailsVisible(thumbnails);
     info->setContentPadding(padding);
     Ref<HXWWidgetAdornmentInfo> adornment = HXWWidgetAdornmentInfo::make();

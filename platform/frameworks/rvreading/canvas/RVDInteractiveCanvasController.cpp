@@ -219,11 +219,12 @@ void RVDInteractiveCanvasController::p_didLayout(bool onThread) {
 }
 
 // Only over a canvas view that shows: a host without a view (bare layers) keeps its reps' views unmade. Hosts
-// of either kind (a view controller, a layer host) say so by name.
+// of either kind (a view controller, a layer host) say so by name; a canvas view that an owner put in a window
+// itself, its host's view never loaded (an expanded view's panel), shows too.
 void RVDInteractiveCanvasController::updateRepChildViews() {
     static const OBSel loaded = obSel("isViewLoaded");
     OBObject* host = layerHost();
-    const bool shows = host && obRespondsToSelector(host, loaded) && obSend<bool>(host, loaded);
+    const bool shows = (host && obRespondsToSelector(host, loaded) && obSend<bool>(host, loaded)) || (_canvasView && _canvasView->window());
     if (!_canvasView || !shows) return _repChildViews.removeAll();
     _repChildViews.update(mRepsByRepLayer, _canvasView.get());
 }
