@@ -142,7 +142,7 @@ TEST_F(HXNotesDetailTableViewControllerTest, DrawsEveryNoteThenDropsTheSpinnerRo
 }
 
 // The book opened again after its second lesson's entry went bad: its note still shows, without its passage.
-TEST(HXNotesDetailTableViewController, ALessonThatFailsToLoadCountsAsDrawnWithoutItsPassage) {
+TEST(HXNotesDetailTableViewController, ALessonThatFailsToLoadIsDrawnFromTheNotesOwnText) {
     OBTemporaryDeviceRoot device;
     OBManualClockScope clock{1000};
     Ref<RVUTemporaryDirectory> package;
@@ -169,17 +169,19 @@ TEST(HXNotesDetailTableViewController, ALessonThatFailsToLoadCountsAsDrawnWithou
     table->view()->setFrame({{0, 0}, {768, 1024}});
     window->addSubview(table->view());
     table->reloadWithSections({section("One", notes)});
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return table->annotationRenderer()->doneRendering(); }));
+    // The drawings do not wait for the lessons: the failed one is drawn from the note's own text.
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        return table->annotationRenderer()->doneRendering() && book.lessons[1]->loadState() == HXContentNodeLoadStateFailed;
+    }));
     window->layoutIfNeeded();
     table->tableView()->layoutIfNeeded();
-    EXPECT_EQ(book.lessons[1]->loadState(), HXContentNodeLoadStateFailed);
     UXTableView* t = table->tableView();
     EXPECT_EQ(t->numberOfRowsInSection(0), 3) << "the notes after it are revealed";
     EXPECT_EQ(t->numberOfRowsInSection(1), 0) << "the spinner went";
     EXPECT_EQ(screen->rendering, (std::vector<bool>{true, false}));
     auto* cell = dynamic_cast<HXNotesDetailTableViewCell*>(t->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(1, 0).get()));
     ASSERT_TRUE(cell && cell->tableViewCellController());
-    EXPECT_FALSE(cell->tableViewCellController()->highlightView()->shownLayer()) << "no passage";
+    EXPECT_TRUE(cell->tableViewCellController()->highlightView()->shownLayer()) << "the note's own text";
     EXPECT_EQ(cell->tableViewCellController()->noteLabel()->text(), "still shown");
     EXPECT_GT(cell->cellHeight(), 0);
     window->setHidden(true);
