@@ -176,14 +176,14 @@ bool HXNotesDetailTableViewCell::gestureRecognizer_shouldReceiveTouch(UXGestureR
 }
 
 void HXNotesDetailTableViewCell::handlePress(UXGestureRecognizer* recognizer) {
-    mHighlightedText.reset();
-    mNoteText.reset();
     const bool tap = recognizer && recognizer == mSingleTapGR.get();
     const bool longPress = recognizer && recognizer == mLongPressGR.get();
-    // A tap is whole when recognised; a long press acts once, as it begins.
+    // A tap is whole when recognised; a long press acts once, as it begins, and its end keeps what it chose.
     if (!(tap && recognizer->state() == UXGestureRecognizerStateRecognized) &&
         !(longPress && recognizer->state() == UXGestureRecognizerStateBegan))
         return;
+    mHighlightedText.reset();
+    mNoteText.reset();
     if (tap)
         if (Ref<HXNotesDetailTableViewController> table = mMyTableViewController.lock()) table->cellReceivedTapGestureAtIndexPath(mIndexPath.get());
     const std::optional<GFRect> target = menuTargetForPressAt(recognizer->locationInView(this));
