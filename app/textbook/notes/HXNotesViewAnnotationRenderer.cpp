@@ -1,5 +1,6 @@
 #include "HXNotesViewAnnotationRenderer.h"
 
+#include "HXNotesAnnotationLayer.h"
 #include "HXNotesViewAnnotationRenderJob.h"
 #include "HXNotesViewRenderedAnnotation.h"
 
@@ -8,17 +9,13 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBThread.h"
-#include "platform/draw/GFAttributedString.h"
-#include "platform/draw/GFColor.h"
-#include "platform/draw/GFFont.h"
 #include "platform/frameworks/rvreading/persistence/RVKDocumentRoot.h"
 #include "platform/frameworks/rvreading/persistence/RVKThreadDispatcher.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
-#include "platform/ui/GFAttributedString+UXStringDrawing.h"
-#include "platform/ui/UXGraphics.h"
-#include "platform/ui/UXImage.h"
+#include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTransaction.h"
 
 #include <algorithm>
@@ -29,23 +26,8 @@ OB_REGISTERS(HXNotesViewAnnotationRenderer);
 
 namespace {
 
-constexpr GFFloat kFontSize = 15;
-// Past this a drawing's height is not worth its memory: the passage is cut there.
-constexpr GFFloat kMaxDrawingHeight = 4096;
-// Passages come from sync: no more text is laid out than the tallest drawing could show.
-constexpr size_t kMaxPassageBytes = 16384;
-
-std::string_view boundedPassage(std::string_view text) {
-    if (text.size() <= kMaxPassageBytes) return text;
-    size_t end = kMaxPassageBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a character
-    return text.substr(0, end);
-}
-
-OBDictionary passageAttributes() {
-    return {{std::string(GFFontAttributeName), OBValue(GFFont::systemFont(kFontSize))},
-            {std::string(GFForegroundColorAttributeName), OBValue(GFColor::makeRGB(0, 0, 0))}};
-}
+// At 15 points and single spacing a passage's picture stays within what a layer can show.
+constexpr uint64_t kMaxLines = 200;
 
 // What the worker draws: gathered on the main thread.
 struct JobInputs {
@@ -55,26 +37,43 @@ struct JobInputs {
     OBRange range{0, 0};
     std::optional<std::string> location;
     Ref<RVKDocumentRoot> accessController;
+    // Where a note without a storage sets its own text: its node's, else the document's.
+    Ref<RVPObjectContext> textContext;
 };
 
-// The passage: the note's range of the storage when there is one (the range kept inside it), else its text.
-std::string passageText(RVWPStorage* storage, const JobInputs& in) {
-    if (!storage) return in.text;
-    const uint64_t length = storage->length();
-    const uint64_t start = std::min<uint64_t>(in.range.location, length);
-    const uint64_t count = std::min<uint64_t>(in.range.length, length - start);
-    return storage->substringWithRange({start, count});
+GFFloat screenScale() {
+    UXScreen* screen = UXScreen::mainScreen();
+    return screen ? screen->scale() : 1;
 }
 
-Ref<HXNotesViewRenderedAnnotation> renderBoth(RVWPStorage* storage, const JobInputs& in, uint64_t maxLines) {
-    const std::string text = passageText(storage, in);
-    HXNotesViewAnnotationRenderer::Drawing normal = HXNotesViewAnnotationRenderer::drawPassage(text, in.width, maxLines);
-    if (!normal.layer) return HXNotesViewRenderedAnnotation::makeWithoutPassage();
+// The passage at a width: the storage's range when there is one, else the note's text.
+Ref<HXNotesAnnotationLayer> makeLayer(HXCachedAnnotation* annotation, GFFloat width, RVWPStorage* storage, const JobInputs& in,
+                                      uint64_t maxLines) {
+    if (!(width > 0) || !std::isfinite(width)) return nullptr;
+    Ref<HXNotesAnnotationLayer> layer =
+        HXNotesAnnotationLayer::makeWithAnnotation_maxLines(annotation, maxLines > 0 ? std::min(maxLines, kMaxLines) : kMaxLines);
+    layer->setContentsScale(screenScale());
+    layer->setFrame({{0, 0}, {width, 100}});
+    if (storage) {
+        layer->setStorage_range(storage, in.range);
+    } else if (!in.text.empty()) {
+        layer->setText_context(in.text, in.textContext.get());
+    }
+    if (!layer->storage()) return nullptr;
+    const GFSize size = layer->sizeThatFits({width, 100});
+    if (!(size.height > 0) || layer->numberOfLines() == 0) return nullptr;
+    layer->setFrame({{0, 0}, size});
+    layer->layoutIfNeeded();
+    return layer;
+}
+
+Ref<HXNotesViewRenderedAnnotation> renderBoth(HXNotesViewAnnotationRenderJob* job, RVWPStorage* storage, const JobInputs& in) {
+    Ref<HXNotesAnnotationLayer> normal = makeLayer(job->annotation(), in.width, storage, in, job->maxLines());
+    if (!normal) return HXNotesViewRenderedAnnotation::makeWithoutPassage();
     // Never more lines while editing than the row shows otherwise.
-    HXNotesViewAnnotationRenderer::Drawing editing =
-        HXNotesViewAnnotationRenderer::drawPassage(text, in.editingWidth, std::max<uint64_t>(normal.numberOfLines, 1));
+    Ref<HXNotesAnnotationLayer> editing = makeLayer(job->annotation(), in.editingWidth, storage, in, normal->numberOfLines());
     return HXNotesViewRenderedAnnotation::makeWithHighlightLayer_editingHighlightLayer_highlightTextFrame(
-        normal.layer, editing.layer ? editing.layer : normal.layer, normal.textFrame);
+        normal, editing ? Ref<UXLayer>(editing) : Ref<UXLayer>(normal), normal->textFrame());
 }
 
 // Background worker.
@@ -82,7 +81,7 @@ void performJob(HXNotesViewAnnotationRenderJob* job, const JobInputs& in) {
     Ref<RVWPStorage> storage = in.location ? job->storageForAnnotationLocation(in.location) : nullptr;
     if (job->isCancelled()) return;
     auto draw = [&] {
-        Ref<HXNotesViewRenderedAnnotation> result = renderBoth(storage.get(), in, job->maxLines());
+        Ref<HXNotesViewRenderedAnnotation> result = renderBoth(job, storage.get(), in);
         UXTransaction::flush();
         job->setRenderedAnnotation(std::move(result));
     };
@@ -164,6 +163,9 @@ void HXNotesViewAnnotationRenderer::startJob(HXNotesViewAnnotationRenderJob* job
     in.range = job->annotation()->annotationStorageRange();
     in.location = job->annotation()->annotationLocation();
     in.accessController = Ref<RVKDocumentRoot>(d->accessControllerForAnnotationRenderer(this));
+    in.textContext = Ref<RVPObjectContext>(job->contentNode() ? job->contentNode()->context()
+                                           : in.accessController ? in.accessController->context()
+                                                                 : nullptr);
     job->setAsker(this, d);
     if (HXModelContentNode* node = job->contentNode()) node->startLoading();
 
@@ -205,33 +207,6 @@ void HXNotesViewAnnotationRenderer::waitWithTimeout_forCondition(double seconds,
         finishJob(_currentRenderJob.get());
         if (holds()) return;
     }
-}
-
-HXNotesViewAnnotationRenderer::Drawing HXNotesViewAnnotationRenderer::drawPassage(std::string_view passage, GFFloat width,
-                                                                                 uint64_t maxLines) {
-    const std::string_view text = boundedPassage(passage);
-    if (!(width > 0) || !std::isfinite(width) || text.empty()) return {};
-    const OBDictionary attributes = passageAttributes();
-    const GFFloat lineHeight = UXBoundingRectWithSize("X", {0, 0}, UXStringDrawingUsesFontLeading, attributes).size.height;
-    if (!(lineHeight > 0)) return {};
-    GFFloat limit = kMaxDrawingHeight;
-    if (maxLines > 0) limit = std::min(limit, lineHeight * GFFloat(maxLines));
-    const int64_t options = UXStringDrawingUsesLineFragmentOrigin | UXStringDrawingUsesFontLeading;
-    const GFRect bounds = UXBoundingRectWithSize(text, {width, 0}, options, attributes);
-    const uint64_t lines = std::max<uint64_t>(1, uint64_t(std::floor(std::min(bounds.size.height, limit) / lineHeight + 0.5)));
-    const GFSize size{width, std::ceil(std::min(bounds.size.height, limit))};
-    const GFRect textFrame{{0, 0}, {std::min(width, std::ceil(bounds.size.width)), size.height}};
-
-    UXGraphicsBeginImageContextWithOptions(size, false, 0);
-    if (UXGraphicsGetCurrentContext())
-        UXDrawWithRect(text, {{0, 0}, size}, options | UXStringDrawingTruncatesLastVisibleLine, attributes);
-    Ref<UXImage> image = UXGraphicsGetImageFromCurrentImageContext();
-    UXGraphicsEndImageContext();
-    if (!image) return {};
-    Ref<UXLayer> layer = UXLayer::make();
-    layer->setBounds({{0, 0}, size});
-    layer->setContents(image->gfImage());
-    return {layer, textFrame, lines};
 }
 
 void HXNotesViewAnnotationRenderer::obRegister(OBRegistry& r) {

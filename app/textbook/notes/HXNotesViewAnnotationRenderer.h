@@ -16,7 +16,6 @@
 
 #include <deque>
 #include <functional>
-#include <string_view>
 #include <vector>
 
 class HXNotesViewAnnotationRenderJob;
@@ -41,14 +40,6 @@ public:
     // At once when the condition holds; else harvests the drawings here, one after another, as each finishes
     // before the deadline (on the dispatch clock), until the condition holds or the queue runs dry.
     void waitWithTimeout_forCondition(double seconds, const std::function<bool()>& condition);
-
-    // The passage drawn at a width, at most that many lines (0: no limit).
-    struct Drawing {
-        Ref<UXLayer> layer;
-        GFRect textFrame{};
-        uint64_t numberOfLines = 0;
-    };
-    static Drawing drawPassage(std::string_view text, GFFloat width, uint64_t maxLines);
 
     static void obRegister(OBRegistry&);
 

@@ -3,6 +3,7 @@
 // waits against deadlines on the manual clock, and where a passage's text comes from.
 #include "HXNotesViewAnnotationRenderer.h"
 
+#include "HXNotesAnnotationLayer.h"
 #include "HXNotesTesting.h"
 #include "HXNotesViewAnnotationRenderJob.h"
 #include "HXNotesViewRenderedAnnotation.h"
@@ -268,34 +269,27 @@ TEST_F(HXNotesViewAnnotationRendererTest, APassageComesFromTheStorageAtItsPlaceE
 }
 
 TEST_F(HXNotesViewAnnotationRendererTest, TheEditingLayerNeverShowsMoreLinesThanTheNormalOne) {
-    const std::string text = "one two three four five six seven eight nine ten eleven twelve";
+    const std::string text = "one two three four five six seven eight nine ten eleven twelve thirteen";
+    auto linesAt = [&](GFFloat width) {
+        Ref<HXNotesAnnotationLayer> layer = HXNotesAnnotationLayer::makeWithAnnotation_maxLines(nullptr, 0);
+        layer->setText_context(text, book.context.get());
+        layer->sizeThatFits({width, 100});
+        return layer->numberOfLines();
+    };
     // A width at which the text takes two lines, and three or more at the editing width.
     GFFloat width = 0;
-    for (GFFloat w = 120; w < 800 && !width; w += 2)
-        if (HXNotesViewAnnotationRenderer::drawPassage(text, w, 0).numberOfLines == 2 &&
-            HXNotesViewAnnotationRenderer::drawPassage(text, w - 38, 0).numberOfLines > 2)
-            width = w;
+    for (GFFloat w = 120; w < 900 && !width; w += 4)
+        if (linesAt(w) == 2 && linesAt(w - 38) > 2) width = w;
     ASSERT_GT(width, 0);
     delegate->width = width;
     delegate->lines = 5;
     renderer->renderAnnotations({orphan(text)});
     settle();
     ASSERT_EQ(delegate->results.size(), 1u);
-    const auto& r = delegate->results[0];
-    const GFFloat twoLines = HXNotesViewAnnotationRenderer::drawPassage(text, width, 0).layer->bounds().size.height;
-    EXPECT_EQ(r->highlightLayer()->bounds().size.height, twoLines);
-    EXPECT_EQ(r->editingHighlightLayer()->bounds().size.height, twoLines) << "limited to the normal layer's 2 lines";
-}
-
-TEST_F(HXNotesViewAnnotationRendererTest, APassageIsCutAtTheLineLimitAndTheHeightCap) {
-    const std::string text = "a passage long enough to take several lines at this narrow width";
-    auto one = HXNotesViewAnnotationRenderer::drawPassage(text, 40, 1);
-    auto all = HXNotesViewAnnotationRenderer::drawPassage(text, 40, 0);
-    ASSERT_TRUE(one.layer && all.layer);
-    EXPECT_EQ(one.numberOfLines, 1u);
-    EXPECT_GT(all.numberOfLines, 1u);
-    EXPECT_LT(one.layer->bounds().size.height, all.layer->bounds().size.height);
-    auto huge = HXNotesViewAnnotationRenderer::drawPassage(std::string(200000, 'w'), 50, 0);
-    ASSERT_TRUE(huge.layer);
-    EXPECT_EQ(huge.layer->bounds().size.height, 4096) << "capped, not the whole text's height";
+    auto* normal = dynamic_cast<HXNotesAnnotationLayer*>(delegate->results[0]->highlightLayer());
+    auto* editing = dynamic_cast<HXNotesAnnotationLayer*>(delegate->results[0]->editingHighlightLayer());
+    ASSERT_TRUE(normal && editing);
+    EXPECT_EQ(normal->numberOfLines(), 2u);
+    EXPECT_EQ(editing->maxLines(), 2u) << "limited to the normal layer's lines, not the table's 5";
+    EXPECT_EQ(editing->numberOfLines(), 2u);
 }
