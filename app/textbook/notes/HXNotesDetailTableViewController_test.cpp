@@ -8,6 +8,7 @@
 #include "HXNotesDetailTableViewCellHighlightView.h"
 #include "HXNotesDetailTableViewHeaderView.h"
 #include "HXNotesTesting.h"
+#include "HXNotesViewAnnotationRenderJob.h"
 #include "HXNotesViewAnnotationRenderer.h"
 #include "HXNotesViewRenderedAnnotation.h"
 
@@ -15,6 +16,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvreading/persistence/RVKThreadDispatcher.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
@@ -310,4 +312,24 @@ TEST_F(HXNotesDetailTableViewControllerTest, APageButtonLeadsToItsNoteAndPeeksAt
     EXPECT_EQ(screen->navigated[1], a);
     table->setEditing_animated(true, false);
     EXPECT_FALSE(table->previewingContext_viewControllerForLocation(nullptr, onButton)) << "none while editing";
+}
+
+TEST_F(HXNotesDetailTableViewControllerTest, ItsRenderersJobEndsWithIt) {
+    auto a = book.highlight(0, {0, 5}, 1), b = book.highlight(1, {0, 5}, 1);
+    show();
+    RVKThreadDispatcher* worker = RVKThreadDispatcher::sharedDispatcher();
+    worker->suspend();  // the first drawing waits on the worker while the table goes
+    table->reloadWithSections({section("One", {a, b})});
+    Ref<HXNotesViewAnnotationRenderJob> job(table->annotationRenderer()->currentRenderJob());
+    ASSERT_TRUE(job);
+    OBAssertionCapture reports;
+    table->view()->removeFromSuperview();
+    table = nullptr;
+    EXPECT_TRUE(job->isCancelled());
+    worker->resume();
+    worker->waitUntilIdle();
+    OBTestPump::drain();
+    EXPECT_EQ(screen->loadedNodes, 0) << "nothing reached the screen after the table went";
+    EXPECT_TRUE(reports.reports().empty()) << "the table ended its renderer's job itself";
+    table = HXNotesDetailTableViewController::make();  // for the fixture's end
 }
