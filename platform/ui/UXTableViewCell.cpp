@@ -4,6 +4,7 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/ui/UXTableView.h"
+#include "platform/ui/UXTableViewCellLayoutManager.h"
 #include "platform/ui/UXToolkitArt.h"
 #include "platform/ui/UXTouch.h"
 
@@ -296,6 +297,18 @@ void UXTableViewCell::hideDeleteConfirmation() {
 
 // --- Layout -----------------------------------------------------------------------------------------------
 
+GFRect UXTableViewCell::standardEditControlFrame() const {
+    UXImageView* control = _editControl ? _editControl.get() : _multiselectCircle.get();
+    if (!control) return GFRectZero;
+    const GFSize s = control->image() ? control->image()->size() : GFSize{};
+    return {{(editControlWidth - s.width) / 2, (bounds().size.height - s.height) / 2}, s};
+}
+
+void UXTableViewCell::setLayoutManager(Ref<UXTableViewCellLayoutManager> manager) {
+    _layoutManager = std::move(manager);
+    setNeedsLayout();
+}
+
 GFRect UXTableViewCell::editControlRect() const {
     return _editControl || _multiselectCircle ? GFRect{{0, 0}, {editControlWidth, bounds().size.height}} : GFRectZero;
 }
@@ -348,10 +361,9 @@ void UXTableViewCell::impl_layoutSubviews() {
     GFFloat left = 0, right = b.size.width;
     if ((_editControl || _multiselectCircle) && _indents) left = editControlWidth;
     for (UXImageView* control : {_editControl.get(), _multiselectCircle.get()})
-        if (control) {
-            GFSize s = control->image() ? control->image()->size() : GFSize{};
-            control->setFrame({{(editControlWidth - s.width) / 2, (b.size.height - s.height) / 2}, s});
-        }
+        if (control)
+            control->setFrame(_layoutManager ? _layoutManager->editControlEndingRectForCell_forNewEditingState(this, _editing)
+                                             : standardEditControlFrame());
     if (_reorderControl) {
         GFSize s = _reorderControl->image()->size();
         right -= reorderControlWidth;
@@ -399,6 +411,7 @@ void UXTableViewCell::obRegister(OBRegistry& r) {
         .exposed("isHighlighted", &UXTableViewCell::isHighlighted)
         .exposed("isEditing", &UXTableViewCell::isEditing)
         .exposed("showingDeleteConfirmation", &UXTableViewCell::showingDeleteConfirmation)
+        .property("layoutManager", &UXTableViewCell::layoutManager, &UXTableViewCell::setLayoutManager)
         .dispatched("initWithStyle:reuseIdentifier:", &UXTableViewCell::impl_initWithStyle)
         .dispatched("layoutSubviews", &UXTableViewCell::impl_layoutSubviews)
         .dispatched("setSelected:animated:", &UXTableViewCell::impl_setSelected)

@@ -17,6 +17,7 @@
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXTableViewCellLayoutManager.h"
 #include "platform/ui/UXTableViewDataSource.h"
 #include "platform/ui/UXView.h"
 
@@ -137,6 +138,12 @@ public:
     void hideDeleteConfirmation();
     // The parts the table's touches look at, in the cell.
     GFRect editControlRect() const;
+    // Where the edit control (or the multi-select circle) rests unless the layout manager moves it: centred
+    // in the edit control's column. Null without one.
+    GFRect standardEditControlFrame() const;
+    // Places the edit control; none: the standard place.
+    UXTableViewCellLayoutManager* layoutManager() const noexcept { return _layoutManager.get(); }
+    void setLayoutManager(Ref<UXTableViewCellLayoutManager> manager);
     GFRect reorderControlRect() const;
     UXButton* deleteConfirmationButton() const noexcept { return _confirmation.get(); }
 
@@ -191,4 +198,5 @@ private:
     Ref<UXImage> _reorderControlImage;
     Ref<UXImageView> _multiselectCircle;
     Ref<UXButton> _confirmation;
+    Ref<UXTableViewCellLayoutManager> _layoutManager;
 };

@@ -77,7 +77,8 @@ bool showNotes(const OBValue& textbook, const UXRenderTextbookBook& b) {
 }
 
 // {"screen": "notes", "title", "chapters": [{"title", "count"}…] (the sidebar's rows), "rows" (the notes shown),
-// "highlights": [{"frame", "note"}…] (each drawn passage on the window, in window points, with its row's note)}.
+// "highlights": [{"frame", "bar", "note"}…] (each drawn passage's text and its row's colour bar on the window, in
+// window points, with the row's note)}.
 void printNotes(const UXRenderTextbookBook& b) {
     HXNotesViewController* screen = notesScreen().get();
     if (!screen) return;
@@ -97,7 +98,11 @@ void printNotes(const UXRenderTextbookBook& b) {
         if (!row || !row->highlightView() || !row->highlightView()->shownLayer()) continue;
         const GFRect frame = row->highlightView()->convertRect_toView(row->highlightTextFrame(), b.window);
         const auto& note = row->annotation() ? row->annotation()->annotationNote() : std::optional<std::string>();
-        highlights.push_back(OBValue(OBDictionary{{"frame", uxRenderTextbookFrame(frame)}, {"note", OBValue(note.value_or(""))}}));
+        UXView* bar = row->highlightColorBar();
+        const GFRect barFrame = bar && bar->superview() ? bar->superview()->convertRect_toView(bar->frame(), b.window) : GFRectZero;
+        highlights.push_back(OBValue(OBDictionary{{"frame", uxRenderTextbookFrame(frame)},
+                                                  {"bar", uxRenderTextbookFrame(barFrame)},
+                                                  {"note", OBValue(note.value_or(""))}}));
     }
     uxRenderTextbookPrintLine({{"screen", OBValue("notes")},
                                {"title", OBValue(table->title())},

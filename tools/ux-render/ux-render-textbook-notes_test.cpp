@@ -29,7 +29,7 @@ protected:
 
 }  // namespace
 
-TEST_F(UXRenderTextbookNotes, TheNotesScreenDrawsThePassageInItsHighlightColour) {
+TEST_F(UXRenderTextbookNotes, TheNotesScreenDrawsThePassageBesideItsHighlightColour) {
     writeBook();
     ASSERT_EQ(render(R"([{"chapter": 1, "text": "made of cells", "style": 3, "note": "All of them"},
                          {"chapter": 2, "text": "chromosomes", "style": 1}])"),
@@ -50,19 +50,31 @@ TEST_F(UXRenderTextbookNotes, TheNotesScreenDrawsThePassageInItsHighlightColour)
 
     GFFloat r = 0, g = 0, b = 0, a = 0;
     Ref<DXAnnotationTheme> theme = DXAnnotationTheme::themeForAnnotationStyle_pageTheme_isUnderline(3, 4, false);
-    ASSERT_TRUE(theme && theme->highlightColor() && theme->highlightColor()->getRed_green_blue_alpha(&r, &g, &b, &a));
+    ASSERT_TRUE(theme && theme->notesSidebarBarColor() && theme->notesSidebarBarColor()->getRed_green_blue_alpha(&r, &g, &b, &a));
     // Drawn over the white row.
     const int er = int(std::lround(255 * (r * a + (1 - a)))), eg = int(std::lround(255 * (g * a + (1 - a)))),
               eb = int(std::lround(255 * (b * a + (1 - a))));
-    const OBArray& f = highlights[0]["frame"].array();
-    ASSERT_EQ(f.size(), 4u);
+    // The row's colour bar shows the highlight's colour; the passage beside it is drawn as the book sets it.
+    const OBArray& bar = highlights[0]["bar"].array();
+    ASSERT_EQ(bar.size(), 4u);
+    ASSERT_GT(bar[3].doubleValue(), 4);
     size_t coloured = 0, points = 0;
-    for (double x = f[0].doubleValue() + 2; x < f[0].doubleValue() + f[2].doubleValue() - 2; x += 3, ++points) {
-        const GFPixel p = image->pixelAt(size_t(x), size_t(f[1].doubleValue() + 1));
+    const double barX = bar[0].doubleValue() + bar[2].doubleValue() / 2;
+    for (double y = bar[1].doubleValue() + 1; y < bar[1].doubleValue() + bar[3].doubleValue() - 1; y += 2, ++points) {
+        const GFPixel p = image->pixelAt(size_t(barX), size_t(y));
         coloured += std::abs(int(p.red) - er) < 24 && std::abs(int(p.green) - eg) < 24 && std::abs(int(p.blue) - eb) < 24;
     }
-    EXPECT_GT(points, 10u);
-    EXPECT_GT(coloured * 2, points) << "the passage's top edge in the highlight colour (" << er << ", " << eg << ", " << eb << "): " << coloured << " of " << points;
+    EXPECT_GT(points, 2u);
+    EXPECT_GT(coloured * 2, points) << "the colour bar in the style's colour (" << er << ", " << eg << ", " << eb << "): " << coloured << " of " << points;
+    const OBArray& f = highlights[0]["frame"].array();
+    ASSERT_EQ(f.size(), 4u);
+    size_t dark = 0;
+    for (double y = f[1].doubleValue(); y < f[1].doubleValue() + f[3].doubleValue(); y += 1)
+        for (double x = f[0].doubleValue(); x < f[0].doubleValue() + f[2].doubleValue(); x += 1) {
+            const GFPixel p = image->pixelAt(size_t(x), size_t(y));
+            dark += int(p.red) + int(p.green) + int(p.blue) < 200;
+        }
+    EXPECT_GT(dark, 20u) << "the passage's text";
 }
 
 TEST_F(UXRenderTextbookNotes, AnAnnotationItCannotMakeIsOneLineAndStatusOne) {

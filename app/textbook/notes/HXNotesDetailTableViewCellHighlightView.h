@@ -1,6 +1,6 @@
 #pragma once
 // Shows a note's drawn passage in a notes row: the normal drawing, or the narrower editing one while the table
-// edits. Its intrinsic size fits both.
+// edits, cross-fading between them. Its intrinsic size fits both, so the row keeps its height either way.
 
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXView.h"
@@ -9,15 +9,18 @@ class OBRegistry;
 
 class HXNotesDetailTableViewCellHighlightView : public UXView {
 public:
+    static constexpr double kFadeDuration = 0.25;
+
     static Ref<HXNotesDetailTableViewCellHighlightView> make(GFRect frame = GFRectZero) {
         return makeWithFrame<HXNotesDetailTableViewCellHighlightView>(frame);
     }
     // The selector keeps the system's spelling.
     void populateWithHighlgihtLayer_editingHighlightLayer(UXLayer* highlight, UXLayer* editingHighlight);
-    void setShowsEditingLayer(bool on);
-    UXLayer* highlightLayer() const noexcept { return _highlightLayer.get(); }
-    UXLayer* editingHighlightLayer() const noexcept { return _editingHighlightLayer.get(); }
-    UXLayer* shownLayer() const noexcept { return _showsEditing ? _editingHighlightLayer.get() : _highlightLayer.get(); }
+    bool isEditing() const noexcept { return mEditing; }
+    void setEditing_animated(bool on, bool animated);
+    UXLayer* highlightLayer() const noexcept { return mHighlightLayer.get(); }
+    UXLayer* editingHighlightLayer() const noexcept { return mEditingHighlightLayer.get(); }
+    UXLayer* shownLayer() const noexcept { return mEditing ? mEditingHighlightLayer.get() : mHighlightLayer.get(); }
 
     static void obRegister(OBRegistry&);
 
@@ -27,8 +30,9 @@ protected:
     GFSize impl_intrinsicContentSize();
 
 private:
-    void showLayer();
-    Ref<UXLayer> _highlightLayer;
-    Ref<UXLayer> _editingHighlightLayer;
-    bool _showsEditing = false;
+    void switchLayers(bool animated);
+
+    Ref<UXLayer> mHighlightLayer;
+    Ref<UXLayer> mEditingHighlightLayer;
+    bool mEditing = false;
 };

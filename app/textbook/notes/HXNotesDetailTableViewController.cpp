@@ -12,6 +12,7 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/widgets/reps/RVWButton.h"
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/core/OBAssociation.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBRegistry.h"
@@ -335,6 +336,25 @@ HXModelContentNode* HXNotesDetailTableViewController::annotationRenderer_content
     Ref<HXModelNode> node = controller ? controller->contentNodeForAnnotation(annotation) : nullptr;
     // The navigation model owns its nodes.
     return dynamic_cast<HXModelContentNode*>(node.get());
+}
+
+RVKDocumentRoot* HXNotesDetailTableViewController::accessControllerForAnnotationRenderer(HXNotesViewAnnotationRenderer*) {
+    HXDocumentRoot* root = documentRoot();
+    std::lock_guard guard(mStorageRootLock);
+    mStorageRoot = Ref<HXDocumentRoot>(root);
+    return root;
+}
+
+Ref<RVWPStorage> HXNotesDetailTableViewController::annotationRenderer_storageForAnnotationLocation(
+    HXNotesViewAnnotationRenderer*, const std::optional<std::string>& location) {
+    if (!location || location->empty()) return nullptr;
+    Ref<HXDocumentRoot> root;
+    {
+        std::lock_guard guard(mStorageRootLock);
+        root = mStorageRoot;
+    }
+    // The root's CFI services are a later folder's.
+    return hxNotesSend(root.get(), "storageForCFI:", {OBValue(*location)}).objectAs<RVWPStorage>();
 }
 
 // --- Table --------------------------------------------------------------------------------------------------

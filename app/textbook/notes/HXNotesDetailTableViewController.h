@@ -17,6 +17,7 @@
 #include "platform/ui/UXViewControllerPreviewingDelegate.h"
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <utility>
@@ -100,6 +101,10 @@ public:
     GFFloat editingHighlightWidthForAnnotationRenderer(HXNotesViewAnnotationRenderer*) override;
     int64_t maxLinesForAnnotationRenderer(HXNotesViewAnnotationRenderer*) override;
     HXModelContentNode* annotationRenderer_contentNodeForAnnotation(HXNotesViewAnnotationRenderer*, HXCachedAnnotation*) override;
+    RVKDocumentRoot* accessControllerForAnnotationRenderer(HXNotesViewAnnotationRenderer*) override;
+    // Background worker: the root's storage for the place, asked by name.
+    Ref<RVWPStorage> annotationRenderer_storageForAnnotationLocation(HXNotesViewAnnotationRenderer*,
+                                                                    const std::optional<std::string>& location) override;
 
     // Header delegate.
     void notesDetailTableViewHeaderView_selected(HXNotesDetailTableViewHeaderView* header, bool selected) override;
@@ -165,6 +170,9 @@ private:
     Weak<OBObject> mBookViewController;
     std::optional<std::set<Row>> mSelectedNotes;
     Ref<HXNotesViewAnnotationRenderer> mAnnotationRenderer;
+    // The root the renderer's worker asks for storages: set on the main thread as each drawing starts.
+    std::mutex mStorageRootLock;
+    Ref<HXDocumentRoot> mStorageRoot;
     std::map<const HXCachedAnnotation*, Rendered> mRenderedAnnotations;
     std::map<const HXCachedAnnotation*, float> mCellHeights;
     std::optional<Mark> mLastInsertedRow;

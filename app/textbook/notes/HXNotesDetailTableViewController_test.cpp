@@ -8,6 +8,7 @@
 #include "HXNotesDetailTableViewCellHighlightView.h"
 #include "HXNotesDetailTableViewHeaderView.h"
 #include "HXNotesTesting.h"
+#include "HXNotesViewAnnotationRenderJob.h"
 #include "HXNotesViewAnnotationRenderer.h"
 #include "HXNotesViewRenderedAnnotation.h"
 
@@ -15,6 +16,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvreading/persistence/RVKThreadDispatcher.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
@@ -142,7 +144,7 @@ TEST_F(HXNotesDetailTableViewControllerTest, DrawsEveryNoteThenDropsTheSpinnerRo
 }
 
 // The book opened again after its second lesson's entry went bad: its note still shows, without its passage.
-TEST(HXNotesDetailTableViewController, ALessonThatFailsToLoadCountsAsDrawnWithoutItsPassage) {
+TEST(HXNotesDetailTableViewController, ALessonThatFailsToLoadIsDrawnFromTheNotesOwnText) {
     OBTemporaryDeviceRoot device;
     OBManualClockScope clock{1000};
     Ref<RVUTemporaryDirectory> package;
@@ -169,17 +171,19 @@ TEST(HXNotesDetailTableViewController, ALessonThatFailsToLoadCountsAsDrawnWithou
     table->view()->setFrame({{0, 0}, {768, 1024}});
     window->addSubview(table->view());
     table->reloadWithSections({section("One", notes)});
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return table->annotationRenderer()->doneRendering(); }));
+    // The drawings do not wait for the lessons: the failed one is drawn from the note's own text.
+    ASSERT_TRUE(OBTestPump::runUntil([&] {
+        return table->annotationRenderer()->doneRendering() && book.lessons[1]->loadState() == HXContentNodeLoadStateFailed;
+    }));
     window->layoutIfNeeded();
     table->tableView()->layoutIfNeeded();
-    EXPECT_EQ(book.lessons[1]->loadState(), HXContentNodeLoadStateFailed);
     UXTableView* t = table->tableView();
     EXPECT_EQ(t->numberOfRowsInSection(0), 3) << "the notes after it are revealed";
     EXPECT_EQ(t->numberOfRowsInSection(1), 0) << "the spinner went";
     EXPECT_EQ(screen->rendering, (std::vector<bool>{true, false}));
     auto* cell = dynamic_cast<HXNotesDetailTableViewCell*>(t->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(1, 0).get()));
     ASSERT_TRUE(cell && cell->tableViewCellController());
-    EXPECT_FALSE(cell->tableViewCellController()->highlightView()->shownLayer()) << "no passage";
+    EXPECT_TRUE(cell->tableViewCellController()->highlightView()->shownLayer()) << "the note's own text";
     EXPECT_EQ(cell->tableViewCellController()->noteLabel()->text(), "still shown");
     EXPECT_GT(cell->cellHeight(), 0);
     window->setHidden(true);
@@ -308,4 +312,24 @@ TEST_F(HXNotesDetailTableViewControllerTest, APageButtonLeadsToItsNoteAndPeeksAt
     EXPECT_EQ(screen->navigated[1], a);
     table->setEditing_animated(true, false);
     EXPECT_FALSE(table->previewingContext_viewControllerForLocation(nullptr, onButton)) << "none while editing";
+}
+
+TEST_F(HXNotesDetailTableViewControllerTest, ItsRenderersJobEndsWithIt) {
+    auto a = book.highlight(0, {0, 5}, 1), b = book.highlight(1, {0, 5}, 1);
+    show();
+    RVKThreadDispatcher* worker = RVKThreadDispatcher::sharedDispatcher();
+    worker->suspend();  // the first drawing waits on the worker while the table goes
+    table->reloadWithSections({section("One", {a, b})});
+    Ref<HXNotesViewAnnotationRenderJob> job(table->annotationRenderer()->currentRenderJob());
+    ASSERT_TRUE(job);
+    OBAssertionCapture reports;
+    table->view()->removeFromSuperview();
+    table = nullptr;
+    EXPECT_TRUE(job->isCancelled());
+    worker->resume();
+    worker->waitUntilIdle();
+    OBTestPump::drain();
+    EXPECT_EQ(screen->loadedNodes, 0) << "nothing reached the screen after the table went";
+    EXPECT_TRUE(reports.reports().empty()) << "the table ended its renderer's job itself";
+    table = HXNotesDetailTableViewController::make();  // for the fixture's end
 }

@@ -121,7 +121,9 @@ public:
     void tableViewController_navigateToNote(HXNotesDetailTableViewController*, HXCachedAnnotation* n) override {
         navigated.push_back(Ref<HXCachedAnnotation>(n));
     }
-    void tableViewController_searchBookForText(HXNotesDetailTableViewController*, const std::string&) override {}
+    void tableViewController_searchBookForText(HXNotesDetailTableViewController*, const std::string& text) override {
+        searched.push_back(text);
+    }
     void tableViewController_didLoadContentNode(HXNotesDetailTableViewController*, HXModelContentNode*) override { ++loadedNodes; }
     void tableViewController_renderingInProgress(HXNotesDetailTableViewController*, bool on) override { rendering.push_back(on); }
 
@@ -145,6 +147,7 @@ public:
     GFFloat dateLabelHorizontalInset() override { return 34; }
 
     std::vector<Ref<HXCachedAnnotation>> previewed, selected, navigated;
+    std::vector<std::string> searched;
     std::vector<bool> rendering;
     int selectionChanges = 0;
     int loadedNodes = 0;

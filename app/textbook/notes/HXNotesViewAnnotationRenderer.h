@@ -1,8 +1,13 @@
 #pragma once
-// Draws the notes of the notes table one after another, in the order given: each drawing loads the note's
-// content node, then draws the highlighted passage at the table's normal and editing widths, and hands the
-// result to the delegate. A node that fails to load still gives a drawing, without its passage, so that the
-// table's reveal in order goes on past it. Main thread.
+// Draws the notes of the notes table one after another, in the order given, on the engine's background
+// worker: each note's passage at the table's normal and at its editing width, under the document's read
+// access, handed to the delegate on the main thread. The passage comes from the book's text storage at the
+// note's place, or from the note's own text when there is none (an orphan). A new list cancels the drawing
+// under way: its result is dropped and its delegate asked nothing more. The main thread may wait, up to a
+// deadline, for enough drawings.
+//
+// The delegate is not owned; a delegate that ends clears itself (`setDelegate(nullptr)`) first, which ends
+// the drawing under way with it.
 
 #include "HXNotesViewAnnotationRendererDelegate.h"
 
@@ -13,46 +18,40 @@
 #include <functional>
 #include <vector>
 
+class HXNotesViewAnnotationRenderJob;
 class HXNotesViewRenderedAnnotation;
 class OBRegistry;
 
 class HXNotesViewAnnotationRenderer : public OBObject {
 public:
-    // "initWithDelegate:": the delegate is not owned.
+    // "initWithDelegate:"
     static Ref<HXNotesViewAnnotationRenderer> makeWithDelegate(OBObject* delegate);
+    ~HXNotesViewAnnotationRenderer() override;
 
+    OBObject* delegateObject() const { return _delegate.lock().get(); }
+    // Another delegate (or none) cancels the drawing under way; none also empties the queue.
     void setDelegate(OBObject* delegate);
-    // Replaces the queue with these notes, cancels the drawing under way and starts the next.
+    // Replaces the queue with these notes, cancels the drawing under way and starts the first.
     void renderAnnotations(const std::vector<Ref<HXCachedAnnotation>>& annotations);
     // The queue is empty and no drawing runs.
-    bool doneRendering() const noexcept { return _queue.empty() && !_current; }
-    // At once when the condition holds; else draws synchronously, one note after another, until it holds, the
-    // queue is empty or the time (on the dispatch clock) is up.
+    bool doneRendering() const noexcept { return _annotationQueue.empty() && !_currentRenderJob; }
+    const std::deque<Ref<HXCachedAnnotation>>& annotationQueue() const noexcept { return _annotationQueue; }
+    HXNotesViewAnnotationRenderJob* currentRenderJob() const noexcept { return _currentRenderJob.get(); }
+    // At once when the condition holds; else harvests the drawings here, one after another, as each finishes
+    // before the deadline (on the dispatch clock), until the condition holds or the queue runs dry.
     void waitWithTimeout_forCondition(double seconds, const std::function<bool()>& condition);
-
-    // The passage of a note drawn at a width, at most that many lines (0: no limit), highlighted in its colour.
-    struct Drawing {
-        Ref<UXLayer> layer;
-        GFRect textFrame{};
-    };
-    static Drawing drawPassage(const HXCachedAnnotation& annotation, GFFloat width, int64_t maxLines);
 
     static void obRegister(OBRegistry&);
 
 private:
     HXNotesViewAnnotationRenderer() = default;
     HXNotesViewAnnotationRendererDelegate* delegate() const;
-    void scheduleNext();
-    void startNext();
-    // The drawing of the current note once its node has loaded (or failed: no passage).
-    void finishCurrent(uint64_t generation, bool loaded);
-    Ref<HXNotesViewRenderedAnnotation> renderedAnnotationFor(HXCachedAnnotation* annotation, bool loaded);
+    void cancelCurrentJob();
+    void startNextJob();
+    void startJob(HXNotesViewAnnotationRenderJob* job);
+    void finishJob(HXNotesViewAnnotationRenderJob* job);
 
     Weak<OBObject> _delegate;
-    std::deque<Ref<HXCachedAnnotation>> _queue;
-    Ref<HXCachedAnnotation> _current;
-    Ref<HXModelContentNode> _currentNode;
-    // Bumped by every new queue and every drawing: a load that ends after it belongs to another drawing.
-    uint64_t _generation = 0;
-    bool _scheduled = false;
+    std::deque<Ref<HXCachedAnnotation>> _annotationQueue;
+    Ref<HXNotesViewAnnotationRenderJob> _currentRenderJob;
 };
