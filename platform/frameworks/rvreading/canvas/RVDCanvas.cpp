@@ -47,6 +47,8 @@ void RVDCanvas::setViewScale(GFFloat scale) {
     if (!(scale > 0) || !std::isfinite(scale) || scale == _viewScale) return;
     _viewScale = scale;
     for (RVDRep* rep : std::vector<RVDRep*>(mAllReps)) rep->viewScaleDidChange();
+    // The reps' layers moved and grew: the tiles are cut again to their new area.
+    _repsDirty = true;
 }
 
 void RVDCanvas::setContentsScale(GFFloat scale) {

@@ -60,7 +60,9 @@ void RVDTilingHostingLayer::rebuildTiles() {
         const size_t columns = size_t(std::ceil(area.size.width / side)), rows = size_t(std::ceil(area.size.height / side));
         for (size_t row = 0; row < rows; ++row)
             for (size_t column = 0; column < columns && tiles.size() < kMaxTiles; ++column) {
-                const GFRect rect{{area.origin.x + GFFloat(column) * side, area.origin.y + GFFloat(row) * side}, {side, side}};
+                // The last row and column stop at the area: a thin line of text gets a thin tile, not a square one.
+                const GFPoint origin{area.origin.x + GFFloat(column) * side, area.origin.y + GFFloat(row) * side};
+                const GFRect rect{origin, {std::min(side, GFRectGetMaxX(area) - origin.x), std::min(side, GFRectGetMaxY(area) - origin.y)}};
                 Ref<UXLayer> tile = row * columns + column < _tiles.size() ? _tiles[row * columns + column]
                                                                           : Ref<UXLayer>(RVDNoDefaultImplicitActionLayer::make());
                 tile->setAnchorPoint({0, 0});
