@@ -3,6 +3,7 @@
 #include "app/textbook/widgets/HXWOptionalSend.h"
 #include "app/textbook/widgets/canvas/HXWControlContainer.h"
 #include "app/textbook/widgets/canvas/HXWControlContainerRep.h"
+#include "app/textbook/widgets/canvas/HXWRepContainerLayer.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutInfo.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarLayout.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarRepHosting.h"
@@ -13,6 +14,7 @@
 #include "platform/draw/GFColor.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDLayerAndSubviewHosting.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionGradientLayer.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXGradientLayer.h"
@@ -93,12 +95,24 @@ bool HXWInteractiveImageSidebarRep::oneCallout() const {
 }
 
 UXLayer* HXWInteractiveImageSidebarRep::containerLayer() {
-    static const OBSel sel = obSel("containerLayerForRep:");
-    RVDCanvas* c = canvas();
-    OBObject* controller = c ? c->canvasController() : nullptr;
-    if (controller && obRespondsToSelector(controller, sel))
-        if (UXLayer* l = obSend<UXLayer*>(controller, sel, static_cast<OBObject*>(this))) return l;
-    return layer();
+    if (!_container) _container = HXWRepContainerLayer::make();
+    return _container.get();
+}
+
+OBObject* HXWInteractiveImageSidebarRep::layerAndSubviewHost() { return containerLayer(); }
+
+HXWInteractiveImageSidebarRep::StackEntry* HXWInteractiveImageSidebarRep::stackEntryForRep(const OBObject* rep) {
+    for (StackEntry& e : _stackReps)
+        if (rep && e.rep.lock().get() == rep) return &e;
+    return nullptr;
+}
+
+UXLayer* HXWInteractiveImageSidebarRep::containerLayerForRep(OBObject* rep) {
+    if (rep == static_cast<OBObject*>(this)) return containerLayer();
+    StackEntry* e = stackEntryForRep(rep);
+    if (!e) return nullptr;
+    if (!e->container) e->container = HXWRepContainerLayer::make();
+    return e->container.get();
 }
 
 UXGradientLayer* HXWInteractiveImageSidebarRep::ensureGradientLayer() {
@@ -123,14 +137,14 @@ std::vector<Ref<UXLayer>> HXWInteractiveImageSidebarRep::additionalLayersUnderLa
 
 RVDRep* HXWInteractiveImageSidebarRep::stackRepForCallout(const HXWInteractiveImageCalloutInfo* callout) const {
     if (!callout) return nullptr;
-    for (const auto& [data, rep] : _stackReps)
-        if (data == callout) return rep.lock().get();
+    for (const StackEntry& e : _stackReps)
+        if (e.callout == callout) return e.rep.lock().get();
     return nullptr;
 }
 
 UXLayer* HXWInteractiveImageSidebarRep::stackLayerForCallout(const HXWInteractiveImageCalloutInfo* callout) const {
     RVDRep* rep = stackRepForCallout(callout);
-    return rep ? rep->layer() : nullptr;
+    return rep ? const_cast<HXWInteractiveImageSidebarRep*>(this)->containerLayerForRep(rep) : nullptr;
 }
 
 void HXWInteractiveImageSidebarRep::control_repWasAdded(OBObject* control, OBObject* rep) {
@@ -140,15 +154,15 @@ void HXWInteractiveImageSidebarRep::control_repWasAdded(OBObject* control, OBObj
     auto* stackRep = dynamic_cast<HXWControlContainerRep*>(rep);
     if (!stack || !stackRep) return;
     stackRep->setDelegate(this);
-    std::erase_if(_stackReps, [&](const auto& e) { return e.first == stack->instanceData() || !e.second.lock(); });
-    _stackReps.emplace_back(stack->instanceData(), Weak<RVDRep>(stackRep));
+    std::erase_if(_stackReps, [&](const StackEntry& e) { return e.callout == stack->instanceData() || !e.rep.lock(); });
+    _stackReps.push_back({stack->instanceData(), Weak<RVDRep>(stackRep), nullptr});
 }
 
 void HXWInteractiveImageSidebarRep::control_repWillBeRemoved(OBObject*, OBObject* rep) {
     auto* stackRep = dynamic_cast<HXWControlContainerRep*>(rep);
     if (!stackRep) return;
     if (stackRep->delegate() == this) stackRep->setDelegate(nullptr);
-    std::erase_if(_stackReps, [&](const auto& e) { return e.second.lock().get() == stackRep || !e.second.lock(); });
+    std::erase_if(_stackReps, [&](const StackEntry& e) { return e.rep.lock().get() == stackRep || !e.rep.lock(); });
 }
 
 HXWInteractiveImageSidebarRep::Snapshot HXWInteractiveImageSidebarRep::snapshot() {
@@ -298,6 +312,9 @@ void HXWInteractiveImageSidebarRep::obRegister(OBRegistry& r) {
         .adopts("RVDRepAnimationFiltering")
         .adopts("HXWControlHosting")
         .adopts("HXWControlContainerRepDelegate")
+        .adopts(RVDRepLayerAndSubviewHostingProviderProtocol)
+        .exposed("layerAndSubviewHost", &C::layerAndSubviewHost)
+        .exposed("containerLayerForRep:", &C::containerLayerForRep)
         .dispatched("updateFromLayout", &C::impl_updateFromLayout)
         .dispatched("directlyManagesLayerContent", &C::impl_directlyManagesLayerContent)
         .exposed("gradientLayer", &C::gradientLayer)
