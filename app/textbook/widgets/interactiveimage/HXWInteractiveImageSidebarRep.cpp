@@ -4,6 +4,7 @@
 #include "app/textbook/widgets/canvas/HXWControlContainer.h"
 #include "app/textbook/widgets/canvas/HXWControlContainerRep.h"
 #include "app/textbook/widgets/canvas/HXWRepContainerLayer.h"
+#include "app/textbook/widgets/interactiveimage/HXWInteractiveImageAnimation.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutInfo.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarLayout.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarRepHosting.h"
@@ -241,34 +242,18 @@ void HXWInteractiveImageSidebarRep::growInCurrentText(double d) {
 }
 
 namespace {
-Ref<UXBasicAnimation> basicAnimation(UXLayer* layer, const std::string& key, const Timing& t) {
-    Ref<UXBasicAnimation> a = UXBasicAnimation::animationWithKeyPath(key);
-    const double now = layer ? layer->localTime() : 0;
-    // A begin time of exactly 0 reads as "now" to the layer, which is what a window at once means.
-    a->setBeginTime(t.begin == 0 ? 0 : (std::isfinite(now) ? now : 0) + t.begin);
-    a->setDuration(t.duration);
-    a->setFillMode(std::string(UXFillModeBoth));
-    a->setRemovedOnCompletion(true);
-    a->setTimingFunction(UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionEaseInEaseOut));
-    return a;
-}
-
 Ref<OBObject> actionFor(UXLayer* layer, const std::string& key, const Timing& t) {
     switch (t.kind) {
     case Timing::Default: return nullptr;
     case Timing::Suppressed: return Ref<OBObject>(UXLayer::nullAction());
-    case Timing::Animated: return basicAnimation(layer, key, t);
+    case Timing::Animated: return HXWInteractiveImageAnimation(layer, key, t.begin, t.duration);
     }
     return nullptr;
 }
 }  // namespace
 
 void HXWInteractiveImageSidebarRep::addAnimation(UXLayer* layer, const std::string& key, const Timing& t, OBValue from, OBValue to) {
-    if (!layer || t.kind != Timing::Animated) return;
-    Ref<UXBasicAnimation> a = basicAnimation(layer, key, t);
-    a->setFromValue(std::move(from));
-    a->setToValue(std::move(to));
-    layer->addAnimation_forKey(a.get(), key);
+    if (t.kind == Timing::Animated) HXWInteractiveImageAddAnimation(layer, key, t.begin, t.duration, std::move(from), std::move(to));
 }
 
 Ref<OBObject> HXWInteractiveImageSidebarRep::animationForRepLayer_withEvent(UXLayer* l, const std::string& key) {
