@@ -4,6 +4,7 @@
 #include "app/textbook/widgets/HXWOptionalSend.h"
 #include "app/textbook/widgets/canvas/HXWControlContainerRep.h"
 #include "app/textbook/widgets/canvas/HXWRepContainerLayer.h"
+#include "app/textbook/widgets/canvas/RVDInteractiveCanvasController+HXCanvasUtilities.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageAnimation.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutHosting.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutInfo.h"
@@ -349,6 +350,13 @@ Ref<OBObject> HXWInteractiveImageCalloutRep::animationForChildRep_layer_withEven
     return w.duration > 0 ? Ref<OBObject>(HXWInteractiveImageAnimation(l, key, w.begin, w.duration)) : nullptr;
 }
 
+GFPoint HXWInteractiveImageCalloutRep::pressLocation(RVDGesture* gesture) const {
+    // The press is the stage's, dispatched on the picture's canvas: read it on the overlay this rep is on.
+    RVDCanvas* c = canvas();
+    auto* icc = c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
+    return convertNaturalPointFromUnscaledCanvas(hxGestureUnscaledLocationInICC(gesture, icc));
+}
+
 bool HXWInteractiveImageCalloutRep::canHandleGesture(RVDGesture* gesture) {
     return gesture && gesture->gestureKind() == RVWPImmediatePress;
 }
@@ -371,7 +379,7 @@ bool HXWInteractiveImageCalloutRep::handleGesture(RVDGesture* gesture) {
             }
             setHighlighted(false);
         } else {
-            setHighlighted(GFRectContainsPoint(naturalBounds(), gesture->naturalLocationForRep(this)));
+            setHighlighted(GFRectContainsPoint(naturalBounds(), pressLocation(gesture)));
         }
         break;
     case RVDGestureStateEnded:

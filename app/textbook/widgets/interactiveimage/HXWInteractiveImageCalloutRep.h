@@ -99,6 +99,7 @@ private:
     Snapshot snapshot();
     void animateGrowth(const Snapshot& before);
     void setHighlighted(bool highlighted);
+    GFPoint pressLocation(RVDGesture* gesture) const;
     void impl_updateFromLayout();
     bool impl_directlyManagesLayerContent() { return true; }
     // The whole placard takes presses, not only its text.
