@@ -201,3 +201,22 @@ TEST_F(HXWInteractiveImageCalloutRepTest, APressSlidOffAndBackSelectsThePlacard)
     settle();
     EXPECT_EQ(rep->viewportIndex(), 0u) << "released off the placard";
 }
+
+// The widget knows its placards' reps; a placard pressed during a move is ignored, and once the move is over the
+// next press works; the selected placard pressed again goes back to the whole picture.
+TEST_F(HXWInteractiveImageCalloutRepTest, APressDuringAMoveIsIgnored) {
+    ASSERT_TRUE(showQuadrants());
+    overlay()->layoutIfNeeded();
+    EXPECT_EQ(rep->calloutReps().size(), 3u);
+    rep->interactiveImageCalloutPressed(placardRep(1));
+    driver->wait(0.2);
+    rep->interactiveImageCalloutPressed(placardRep(2));
+    settle();
+    EXPECT_EQ(rep->viewportIndex(), 1u) << "the second press came during the move";
+    rep->interactiveImageCalloutPressed(placardRep(2));
+    settle();
+    EXPECT_EQ(rep->viewportIndex(), 2u);
+    rep->interactiveImageCalloutPressed(placardRep(2));
+    settle();
+    EXPECT_EQ(rep->viewportIndex(), 0u) << "the shown placard pressed again";
+}

@@ -215,12 +215,19 @@ HXWInteractiveImageSidebarRep* HXWInteractiveImageWidgetRep::sidebarRep() const 
     return sidebar && c ? dynamic_cast<HXWInteractiveImageSidebarRep*>(c->repForLayout(sidebar)) : nullptr;
 }
 
-void HXWInteractiveImageWidgetRep::setCalloutsVisible_animated(bool visible, bool animated) {
+std::vector<HXWInteractiveImageCalloutRep*> HXWInteractiveImageWidgetRep::calloutReps() const {
+    std::vector<HXWInteractiveImageCalloutRep*> reps;
     HXWInteractiveImageWidgetLayout* l = widgetLayout();
     RVDInteractiveCanvasController* overlay = _stageCanvasController ? _stageCanvasController->scrollContainerICC() : nullptr;
     if (RVDCanvas* c = overlay && l ? overlay->canvas() : nullptr)
         for (HXWInteractiveImageCalloutLayout* placard : l->calloutLayouts())
-            if (auto* rep = dynamic_cast<HXWInteractiveImageCalloutRep*>(c->repForLayout(placard))) rep->setVisible_animated(visible, animated);
+            if (auto* rep = dynamic_cast<HXWInteractiveImageCalloutRep*>(c->repForLayout(placard))) reps.push_back(rep);
+    return reps;
+}
+
+void HXWInteractiveImageWidgetRep::setCalloutsVisible_animated(bool visible, bool animated) {
+    HXWInteractiveImageWidgetLayout* l = widgetLayout();
+    for (HXWInteractiveImageCalloutRep* placard : calloutReps()) placard->setVisible_animated(visible, animated);
     if (HXWInteractiveImageSidebarRep* rep = sidebarRep()) rep->setVisible_animated(visible, animated);
     else if (HXWInteractiveImageSidebarLayout* sidebar = l ? l->sidebarLayout() : nullptr) sidebar->setHidden(!visible);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 class HXWInteractiveImageCalloutInfo;
+class HXWInteractiveImageCalloutRep;
 class HXWInteractiveImageSidebarRep;
 class HXWInteractiveImageWidgetInfo;
 class HXWInteractiveImageWidgetLayout;
@@ -66,6 +67,8 @@ public:
     double interactiveImageCalloutZoomAnimationDuration(OBObject*) const { return zoomDuration(); }
     bool interactiveImageCalloutIsScrollViewDragging(OBObject*) const;
     HXWInteractiveImageSidebarRep* sidebarRep() const;       // on the overlay canvas, once it has shown
+    // "calloutReps": the placards' reps the overlay canvas has made, in the layout's reading order.
+    std::vector<HXWInteractiveImageCalloutRep*> calloutReps() const;
     // The sidebar rep's questions: expanded, the zoom's duration, and the duration of the move being set up.
     bool interactiveImageSidebarIsExpanded(OBObject*) const { return isExpanded(); }
     double interactiveImageSidebarAnimationDuration(OBObject*) const { return zoomDuration(); }
