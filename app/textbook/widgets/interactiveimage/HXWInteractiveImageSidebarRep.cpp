@@ -17,6 +17,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDLayerAndSubviewHosting.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionGradientLayer.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXGradientLayer.h"
 #include "platform/ui/UXMediaTiming.h"
@@ -113,7 +114,30 @@ UXLayer* HXWInteractiveImageSidebarRep::containerLayerForRep(OBObject* rep) {
     StackEntry* e = stackEntryForRep(rep);
     if (!e) return nullptr;
     if (!e->container) e->container = HXWRepContainerLayer::make();
+    placeStackContainer(*e);
     return e->container.get();
+}
+
+// The stack's container clips to where its layer shows (the canvas asks for it once every layer has its place),
+// its sublayers staying in the canvas's points; a pending growth opens the clip from the top.
+void HXWInteractiveImageSidebarRep::placeStackContainer(StackEntry& e) {
+    Ref<RVDRep> rep = e.rep.lock();
+    UXLayer* l = rep ? rep->layer() : nullptr;
+    if (!l) return;
+    const GFRect frame = GFRectApplyAffineTransform(l->bounds(), RVDTilingHostingLayer::transformToHost(l));
+    if (!std::isfinite(frame.origin.x) || !std::isfinite(frame.origin.y) || !std::isfinite(frame.size.width) ||
+        !std::isfinite(frame.size.height))
+        return;
+    withoutActions([&] {
+        e.container->setMasksToBounds(true);
+        e.container->setBounds(frame);
+        e.container->setPosition(frame.origin);
+    });
+    if (e.grow.kind != Timing::Animated) return;
+    GFRect flat = frame;
+    flat.size.height = 0;
+    addAnimation(e.container.get(), "bounds", e.grow, obBox(flat), OBValue());
+    e.grow = {};
 }
 
 UXGradientLayer* HXWInteractiveImageSidebarRep::ensureGradientLayer() {
@@ -156,7 +180,7 @@ void HXWInteractiveImageSidebarRep::control_repWasAdded(OBObject* control, OBObj
     if (!stack || !stackRep) return;
     stackRep->setDelegate(this);
     std::erase_if(_stackReps, [&](const StackEntry& e) { return e.callout == stack->instanceData() || !e.rep.lock(); });
-    _stackReps.push_back({stack->instanceData(), Weak<RVDRep>(stackRep), nullptr});
+    _stackReps.push_back({stack->instanceData(), Weak<RVDRep>(stackRep), nullptr, {}});
 }
 
 void HXWInteractiveImageSidebarRep::control_repWillBeRemoved(OBObject*, OBObject* rep) {
@@ -230,15 +254,9 @@ void HXWInteractiveImageSidebarRep::animateChanges(const Snapshot& before, doubl
 void HXWInteractiveImageSidebarRep::growInCurrentText(double d) {
     HXWInteractiveImageSidebarLayout* s = sidebarLayout();
     RVDRep* text = s ? stackRepForCallout(s->currentCallout()) : nullptr;
-    if (!text) return;
-    // A stack that has just joined takes its bounds after this rep: grow from its layout's bounds to what
-    // its layer ends up with.
-    UXLayer* l = text->layer();
-    const Timing grow = window(d - kGrowWindow, kGrowWindow);
-    GFRect flat = text->naturalBounds();
-    flat.size.height = 0;
-    addAnimation(l, "bounds", grow, obBox(flat), OBValue());
-    addAnimation(l, "position", grow, obBox(GFPoint{l->position().x, 0}), OBValue());
+    StackEntry* e = text ? stackEntryForRep(text) : nullptr;
+    // The stack takes its place after this rep: its container grows once the canvas places it.
+    if (e) e->grow = window(d - kGrowWindow, kGrowWindow);
 }
 
 namespace {

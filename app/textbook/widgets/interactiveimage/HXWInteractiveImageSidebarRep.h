@@ -90,7 +90,9 @@ private:
         const OBObject* callout;  // the stack's instance data
         Weak<RVDRep> rep;         // not held
         Ref<HXWRepContainerLayer> container;
+        Timing grow;              // the growth to start once the stack's layer has its place
     };
+    void placeStackContainer(StackEntry& entry);
     StackEntry* stackEntryForRep(const OBObject* rep);
 
     Ref<UXGradientLayer> _gradientLayer;

@@ -165,7 +165,7 @@ TEST_F(HXWInteractiveImageSidebarRepTest, AZoomToACalloutRunsTheSidebarsWindows)
     expectWindow(sidebar->layer(), "transform", at(0, 0.25), "the slide onto the stage");
     RVDRep* text = sidebar->stackRepForCallout(info->calloutAtIndex(1));
     ASSERT_TRUE(text) << "the stack's rep joined its host";
-    expectWindow(text->layer(), "bounds", at(0.15, 0.35), "the new text grows");
+    expectWindow(sidebar->containerLayerForRep(text), "bounds", at(0.15, 0.35), "the new text grows");
     settle();
     EXPECT_FALSE(sidebar->layer()->hasAnimations());
     EXPECT_EQ(s->previousCallout(), nullptr);
@@ -178,7 +178,8 @@ TEST_F(HXWInteractiveImageSidebarRepTest, AZoomToACalloutRunsTheSidebarsWindows)
     ASSERT_TRUE(oldContainer);
     EXPECT_FLOAT_EQ(oldContainer->opacity(), 0);
     expectWindow(oldContainer, "opacity", at(-0.2, 0.7), "the old text fades");
-    expectWindow(sidebar->stackRepForCallout(info->calloutAtIndex(2))->layer(), "bounds", at(0.15, 0.35), "the new text grows");
+    expectWindow(sidebar->containerLayerForRep(sidebar->stackRepForCallout(info->calloutAtIndex(2))), "bounds", at(0.15, 0.35),
+                 "the new text grows");
     settle();
     EXPECT_EQ(s->previousCallout(), nullptr);
     EXPECT_EQ(sidebar->stackRepForCallout(info->calloutAtIndex(1)), nullptr) << "the old text's stack left with its rep";
@@ -207,6 +208,13 @@ TEST_F(HXWInteractiveImageSidebarRepTest, TheFadesReachTheTextThroughItsContaine
         EXPECT_GE(old, step.oldLow) << "old text at " << step.at;
         EXPECT_LE(old, step.oldHigh) << "old text at " << step.at;
         EXPECT_NEAR(current, Rep::kShownOpacity, 1e-6) << "new text at " << step.at;
+        // The new text is revealed from the top over the last 0.35 s.
+        UXLayer* clip = sidebar->containerLayerForRep(sidebar->stackRepForCallout(second));
+        ASSERT_TRUE(clip);
+        const double shown = clip->presentationLayer()->bounds().size.height, full = clip->bounds().size.height;
+        EXPECT_GT(full, 0);
+        const double expected = step.at == 0 ? 0 : step.at == 0.5 ? full : shown;
+        EXPECT_NEAR(shown, expected, 1e-6) << "the new text's reveal at " << step.at;
     }
     settle();
     EXPECT_NEAR(shownTextOpacity(sidebar, second), Rep::kShownOpacity, 1e-6);
