@@ -10,6 +10,8 @@
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 
+class RVDRep;
+
 class HXWRepContainerLayer : public RVDNoDefaultImplicitActionLayer, public RVDLayerAndSubviewHosting {
 public:
     static Ref<HXWRepContainerLayer> make();
@@ -17,6 +19,11 @@ public:
     RVDTilingHostingLayer* topLevelTilingLayer() override { return _tilingLayer.get(); }
     // No subviews: the hosted reps' views (none on the widgets' canvases) stay with the canvas.
     UXView* containerView() override { return nullptr; }
+    // Clips what it shows to where the rep's layer is (in the host's points; what it holds stays where it is) and
+    // answers where it clipped before. A layer placed nowhere finite leaves it as it was.
+    GFRect clipToLayerOfRep(RVDRep* rep);
+    // The same, to a rectangle of the host's points.
+    GFRect clipToRect(GFRect frame);
 
     static void obRegister(OBRegistry&);
 

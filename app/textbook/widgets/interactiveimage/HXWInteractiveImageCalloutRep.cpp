@@ -20,6 +20,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionGradientLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionShapeLayer.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXGestureRecognizer.h"
@@ -91,6 +92,24 @@ UXLayer* HXWInteractiveImageCalloutRep::containerLayer() {
 }
 
 OBObject* HXWInteractiveImageCalloutRep::layerAndSubviewHost() { return containerLayer(); }
+
+UXLayer* HXWInteractiveImageCalloutRep::containerLayerForRep(OBObject* rep) {
+    if (rep == static_cast<OBObject*>(this)) return containerLayer();
+    auto* stack = dynamic_cast<RVDRep*>(rep);
+    if (!stack || stack->parentRep() != this) return nullptr;
+    // The text clips to the placard's box: one that is not open shows its title alone.
+    if (!_textContainer) _textContainer = HXWRepContainerLayer::make();
+    HXWInteractiveImageCalloutLayout* l = calloutLayout();
+    const GFRect box = l ? l->backgroundRect() : GFRectZero;
+    const GFRect before = _textContainer->clipToRect(GFRectApplyAffineTransform(box, RVDTilingHostingLayer::transformToHost(layer())));
+    if (_pendingGrowth.duration > 0 && !GFRectIsNull(before) && before != _textContainer->bounds()) {
+        HXWInteractiveImageAddAnimation(_textContainer.get(), "bounds", _pendingGrowth.begin, _pendingGrowth.duration, obBox(before), OBValue());
+        HXWInteractiveImageAddAnimation(_textContainer.get(), "position", _pendingGrowth.begin, _pendingGrowth.duration, obBox(before.origin),
+                                        OBValue());
+    }
+    _pendingGrowth = {};
+    return _textContainer.get();
+}
 
 OBObject* HXWInteractiveImageCalloutRep::host() {
     RVDCanvas* c = canvas();
@@ -202,7 +221,6 @@ void HXWInteractiveImageCalloutRep::p_updateShadow() {
 }
 
 void HXWInteractiveImageCalloutRep::p_updateLineAndShadows() {
-    const double v = overlayScale();
     // The circle's soft shadow: the engine's image when the bundle has it, else a shadow of the circle itself.
     Ref<UXImage> image = UXImage::imageNamed_inBundle_compatibleWithTraitCollection("circle-shadow", HXBundle(), nullptr);
     withoutActions([&] {
@@ -217,22 +235,32 @@ void HXWInteractiveImageCalloutRep::p_updateLineAndShadows() {
             _targetShadow->setShadowOffset({0, 1});
             _targetShadow->setShadowOpacity(0.5f);
             _targetShadow->setShadowRadius(1);
-            _targetShadow->setShadowPath(GFPath::makeWithEllipseInRect(circle));
+            _targetShadow->setShadowPath(ringPath(circle, kLineWidth));
         }
-        const GFRect box{{0, 0}, {kLineShadowWidth, kLineShadowHeight}};
-        _lineShadow->setBounds(box);
         _lineShadow->setShadowColor(GFColor::makeGray(0, 1));
         _lineShadow->setShadowOffset({0, 0});
         _lineShadow->setShadowOpacity(0.5f);
-        _lineShadow->setShadowRadius(v);
-        Ref<GFPath> shadow = GFPath::makeWithRect({{-2, 2}, {kLineShadowWidth + 4, kLineShadowHeight - 4}});
-        shadow->applyTransform(GFAffineTransformMakeScale(v, v));
-        _lineShadow->setShadowPath(shadow);
+        _lineShadow->setShadowRadius(1);  // in the overlay's points, like the rest of the rep's layer
         _lineShadow->setMasksToBounds(true);
         _line->setStrokeColor(GFColor::makeGray(1, 1));
         _line->setFillColor(nullptr);
         _line->setLineWidth(kLineWidth);
     });
+}
+
+// The ring the circle's stroke covers: the outer edge, and the inner one turning the other way so it stays open.
+Ref<GFPath> HXWInteractiveImageCalloutRep::ringPath(GFRect circle, double width) {
+    Ref<GFPath> ring = GFPath::makeWithEllipseInRect(GFRectInset(circle, -width / 2, -width / 2));
+    const GFRect in = GFRectInset(circle, width / 2, width / 2);
+    Ref<GFPath> inner = GFPath::makeWithEllipseInRect({{-in.size.width / 2, -in.size.height / 2}, in.size});
+    inner->applyTransform(GFAffineTransformMakeScale(-1, 1));
+    ring->addPath(*inner, GFAffineTransformMakeTranslation(GFRectGetMidX(in), GFRectGetMidY(in)));
+    return ring;
+}
+
+// The line's shadow: its box grown by 2 at each end and shrunk by 2 at the top and bottom.
+Ref<GFPath> HXWInteractiveImageCalloutRep::lineShadowPath(double length) {
+    return GFPath::makeWithRect({{-2, 2}, {length + 4, kLineShadowHeight - 4}});
 }
 
 void HXWInteractiveImageCalloutRep::p_layoutLine() {
@@ -245,17 +273,22 @@ void HXWInteractiveImageCalloutRep::p_layoutLine() {
     path->moveToPoint(g.start);
     path->addLineToPoint(g.end);
     path->addEllipseInRect({{g.target.x - kCircleRadius, g.target.y - kCircleRadius}, {2 * kCircleRadius, 2 * kCircleRadius}});
+    // The shadow's box along the line, 1 point below it. It is as long as the line rather than stretched to it: a
+    // shadow drawn through a stretch this large blurs along the line.
     GFAffineTransform shadow = GFAffineTransformMakeTranslation(0, 1);
     shadow = GFAffineTransformTranslate(shadow, (g.start.x + g.end.x) / 2, (g.start.y + g.end.y) / 2);
     shadow = GFAffineTransformRotate(shadow, g.angle);
-    shadow = GFAffineTransformScale(shadow, g.length / kLineShadowWidth, 1);
+    const GFRect shadowBox{{0, 0}, {std::max(g.length, 0.0), kLineShadowHeight}};
 
     const Ref<GFPath> oldPath = _line->path();
     const GFAffineTransform oldShadow = _lineShadow->affineTransform();
+    const GFRect oldShadowBox = _lineShadow->bounds();
     const GFPoint oldTarget = _targetShadow->position();
     withoutActions([&] {
         _line->setPath(path);
         _lineShadow->setPosition({0, 0});
+        _lineShadow->setBounds(shadowBox);
+        _lineShadow->setShadowPath(lineShadowPath(shadowBox.size.width));
         _lineShadow->setAffineTransform(shadow);
         _targetShadow->setPosition(g.target);
     });
@@ -266,6 +299,7 @@ void HXWInteractiveImageCalloutRep::p_layoutLine() {
     if (!GFAffineTransformEqualToTransform(oldShadow, shadow))
         HXWInteractiveImageAddAnimation(_lineShadow.get(), "transform", 0, d, obBox(UXTransform3DMakeAffineTransform(oldShadow)),
                                         obBox(UXTransform3DMakeAffineTransform(shadow)));
+    if (oldShadowBox != shadowBox) HXWInteractiveImageAddAnimation(_lineShadow.get(), "bounds", 0, d, obBox(oldShadowBox), obBox(shadowBox));
     if (oldTarget != g.target) HXWInteractiveImageAddAnimation(_targetShadow.get(), "position", 0, d, obBox(oldTarget), obBox(g.target));
 }
 
@@ -275,12 +309,7 @@ HXWInteractiveImageCalloutRep::Window HXWInteractiveImageCalloutRep::currentGrow
 }
 
 HXWInteractiveImageCalloutRep::Snapshot HXWInteractiveImageCalloutRep::snapshot() {
-    Snapshot s{_gradientLayer->bounds(), _gradientLayer->position(), _shadowLayer->position(), _shadowLayer->affineTransform(), {}};
-    for (const Ref<RVDRep>& child : childReps()) {
-        UXLayer* cl = child->layer();
-        s.children.push_back({Ref<UXLayer>(cl), {cl->bounds(), cl->position()}});
-    }
-    return s;
+    return {_gradientLayer->bounds(), _gradientLayer->position(), _shadowLayer->position(), _shadowLayer->affineTransform()};
 }
 
 void HXWInteractiveImageCalloutRep::animateGrowth(const Snapshot& before) {
@@ -291,11 +320,8 @@ void HXWInteractiveImageCalloutRep::animateGrowth(const Snapshot& before) {
     if (_shadowLayer->position() != before.shadowPosition) grow(_shadowLayer.get(), "position", obBox(before.shadowPosition));
     if (!GFAffineTransformEqualToTransform(_shadowLayer->affineTransform(), before.shadowTransform))
         grow(_shadowLayer.get(), "transform", obBox(UXTransform3DMakeAffineTransform(before.shadowTransform)));
-    // The text's containers take their new geometry after this rep: grow from what they have now.
-    for (const auto& [cl, was] : before.children) {
-        grow(cl.get(), "bounds", obBox(was.first));
-        grow(cl.get(), "position", obBox(was.second));
-    }
+    // The text takes its new place after this rep: its container grows once the canvas places it.
+    _pendingGrowth = w;
 }
 
 void HXWInteractiveImageCalloutRep::impl_updateFromLayout() {
@@ -333,7 +359,10 @@ void HXWInteractiveImageCalloutRep::control_repWasAdded(OBObject*, OBObject* rep
 }
 
 void HXWInteractiveImageCalloutRep::control_repWillBeRemoved(OBObject*, OBObject* rep) {
-    if (auto* stack = dynamic_cast<HXWControlContainerRep*>(rep); stack && stack->delegate() == this) stack->setDelegate(nullptr);
+    if (auto* stack = dynamic_cast<HXWControlContainerRep*>(rep); stack && stack->delegate() == this) {
+        stack->setDelegate(nullptr);
+        _textContainer = nullptr;
+    }
 }
 
 Ref<OBObject> HXWInteractiveImageCalloutRep::animationForRepLayer_withEvent(UXLayer* l, const std::string& key) {
@@ -415,6 +444,7 @@ void HXWInteractiveImageCalloutRep::obRegister(OBRegistry& r) {
         .exposed("shadowLayer", &C::shadowLayer)
         .exposed("hovering", &C::hovering)
         .exposed("layerAndSubviewHost", &C::layerAndSubviewHost)
+        .exposed("containerLayerForRep:", &C::containerLayerForRep)
         .exposed("setVisible:animated:", &C::setVisible_animated)
         .exposed("didUpdateLayer:", &C::didUpdateLayer)
         .exposed("screenScaleDidChange", &C::screenScaleDidChange)

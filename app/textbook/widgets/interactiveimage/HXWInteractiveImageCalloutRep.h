@@ -17,6 +17,7 @@
 #include <vector>
 
 class HXWInteractiveImageCalloutLayout;
+class GFPath;
 class HXWRepContainerLayer;
 class UXGradientLayer;
 class UXShapeLayer;
@@ -56,6 +57,8 @@ public:
     // The layer the placard shows in on the overlay canvas, with its text: its opacity shows or hides it.
     UXLayer* containerLayer();
     OBObject* layerAndSubviewHost();  // "layerAndSubviewHost"
+    // "containerLayerForRep:": the placard's own container, or for its text's stack one that clips the text to it.
+    UXLayer* containerLayerForRep(OBObject* rep);
 
     void setVisible_animated(bool visible, bool animated);  // "setVisible:animated:"
     void didUpdateLayer(UXLayer* layer);                     // "didUpdateLayer:"
@@ -80,7 +83,6 @@ private:
         GFRect placardBounds;
         GFPoint placardPosition, shadowPosition;
         GFAffineTransform shadowTransform;
-        std::vector<std::pair<Ref<UXLayer>, std::pair<GFRect, GFPoint>>> children;
     };
     OBObject* host();
     bool hostIsAnimating();
@@ -96,6 +98,8 @@ private:
     void p_updateShadow();
     void p_updateLineAndShadows();
     void p_layoutLine();
+    static Ref<GFPath> lineShadowPath(double length);
+    static Ref<GFPath> ringPath(GFRect circle, double width);
     Snapshot snapshot();
     void animateGrowth(const Snapshot& before);
     void setHighlighted(bool highlighted);
@@ -108,6 +112,7 @@ private:
     Ref<UXShapeLayer> _line;
     Ref<UXLayer> _targetShadow, _lineShadow;
     Ref<UXGradientLayer> _gradientLayer, _shadowLayer;
-    Ref<HXWRepContainerLayer> _container;
+    Ref<HXWRepContainerLayer> _container, _textContainer;
+    Window _pendingGrowth;  // the text's opening, once the canvas places its stack
     GFSize _shadowBoundsSize{-1, -1};
 };

@@ -6,6 +6,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFPath.h"
+#include "platform/frameworks/rvreading/canvas/RVDLayerAndSubviewHosting.h"
 #include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXGradientLayer.h"
 #include "platform/ui/UXShapeLayer.h"
@@ -114,6 +115,14 @@ TEST_F(HXWInteractiveImageCalloutRepTest, ThePlacardDrawsUnderItsTextAndScalesWi
     EXPECT_EQ(r->gradientLayer()->cornerRadius(), Rep::kCornerRadius);
     EXPECT_EQ(r->gradientLayer()->borderWidth(), Rep::kBorderWidth);
     EXPECT_EQ(r->containerLayer()->superlayer(), overlay()->canvas()->canvasLayer()) << "the placard shows in its container";
+    // Closed, its text is cut to the title: the stack's container clips to the box (the overlay at scale 1).
+    ASSERT_EQ(r->childReps().size(), 1u);
+    RVDRep* stack = r->childReps().front().get();
+    auto* clip = dynamic_cast<UXLayer*>(dynamic_cast<OBObject*>(RVDLayerAndSubviewHostOfRep(stack)));
+    ASSERT_TRUE(clip) << "the text shows in a container of its own";
+    EXPECT_EQ(clip, r->containerLayerForRep(stack));
+    EXPECT_TRUE(clip->masksToBounds());
+    EXPECT_NEAR(clip->bounds().size.height, r->calloutLayout()->backgroundRectTitleOnly().size.height, 1e-6);
 
     // The circle ends the line at the target, which the stage puts on the overlay.
     const GFPoint target = r->convertNaturalPointFromUnscaledCanvas(rep->convertContentPointToUnscaledOverlayPoint(info->calloutAtIndex(1)->targetPoint()));
@@ -148,6 +157,12 @@ TEST_F(HXWInteractiveImageCalloutRepTest, AMoveOpensThePlacardLateAndTheLineFoll
     ASSERT_TRUE(open);
     EXPECT_NEAR(open->beginTime() - r->gradientLayer()->localTime(), 0.275, 1e-6);
     EXPECT_NEAR(open->duration(), 0.225, 1e-9);
+    ASSERT_FALSE(r->childReps().empty());
+    UXLayer* text = r->containerLayerForRep(r->childReps().front().get());
+    Ref<UXAnimation> reveal = text ? text->animationForKey("bounds") : nullptr;
+    ASSERT_TRUE(reveal) << "the description is revealed with the box";
+    EXPECT_NEAR(reveal->beginTime() - text->localTime(), 0.275, 1e-6);
+    EXPECT_NEAR(text->bounds().size.height, r->gradientLayer()->bounds().size.height, 1e-6);
     Ref<UXAnimation> path = r->line()->animationForKey("path");
     ASSERT_TRUE(path) << "the line moves with the zoom";
     EXPECT_NEAR(path->duration(), 0.5, 1e-9);

@@ -118,23 +118,14 @@ UXLayer* HXWInteractiveImageSidebarRep::containerLayerForRep(OBObject* rep) {
     return e->container.get();
 }
 
-// The stack's container clips to where its layer shows (the canvas asks for it once every layer has its place),
-// its sublayers staying in the canvas's points; a pending growth opens the clip from the top.
+// The stack's container clips to where its layer shows (the canvas asks for it once every layer has its place); a
+// pending growth opens the clip from the top.
 void HXWInteractiveImageSidebarRep::placeStackContainer(StackEntry& e) {
     Ref<RVDRep> rep = e.rep.lock();
-    UXLayer* l = rep ? rep->layer() : nullptr;
-    if (!l) return;
-    const GFRect frame = GFRectApplyAffineTransform(l->bounds(), RVDTilingHostingLayer::transformToHost(l));
-    if (!std::isfinite(frame.origin.x) || !std::isfinite(frame.origin.y) || !std::isfinite(frame.size.width) ||
-        !std::isfinite(frame.size.height))
-        return;
-    withoutActions([&] {
-        e.container->setMasksToBounds(true);
-        e.container->setBounds(frame);
-        e.container->setPosition(frame.origin);
-    });
+    if (!rep) return;
+    e.container->clipToLayerOfRep(rep.get());
     if (e.grow.kind != Timing::Animated) return;
-    GFRect flat = frame;
+    GFRect flat = e.container->bounds();
     flat.size.height = 0;
     addAnimation(e.container.get(), "bounds", e.grow, obBox(flat), OBValue());
     e.grow = {};
