@@ -221,8 +221,12 @@ void HXWInteractiveImageCalloutRep::p_updateShadow() {
 }
 
 void HXWInteractiveImageCalloutRep::p_updateLineAndShadows() {
+    // The styles depend on the scales alone: set again only when they change.
+    if (contentsScale() == _styledContentsScale) return;
+    _styledContentsScale = contentsScale();
     // The circle's soft shadow: the engine's image when the bundle has it, else a shadow of the circle itself.
-    Ref<UXImage> image = UXImage::imageNamed_inBundle_compatibleWithTraitCollection("circle-shadow", HXBundle(), nullptr);
+    // Looked up once: every placard asks on every layout pass.
+    static const Ref<UXImage> image = UXImage::imageNamed_inBundle_compatibleWithTraitCollection("circle-shadow", HXBundle(), nullptr);
     withoutActions([&] {
         if (image) {
             _targetShadow->setContents(image->gfImage());
@@ -339,6 +343,7 @@ void HXWInteractiveImageCalloutRep::didUpdateLayer(UXLayer*) { p_updateGradientC
 
 void HXWInteractiveImageCalloutRep::screenScaleDidChange() {
     if (!_line) return;
+    _styledContentsScale = 0;
     withoutActions([&] {
         _gradientLayer->setContentsScale(contentsScale());
         _shadowLayer->setContentsScale(contentsScale());

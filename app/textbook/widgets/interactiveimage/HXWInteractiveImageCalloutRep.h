@@ -115,4 +115,5 @@ private:
     Ref<HXWRepContainerLayer> _container, _textContainer;
     Window _pendingGrowth;  // the text's opening, once the canvas places its stack
     GFSize _shadowBoundsSize{-1, -1};
+    double _styledContentsScale = 0;  // the scale the line's styles were set for
 };
