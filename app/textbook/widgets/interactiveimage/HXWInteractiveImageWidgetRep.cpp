@@ -549,6 +549,16 @@ bool HXWInteractiveImageWidgetRep::overlayableZoomableCanvasControllerDeferViewC
     return icc && icc->currentlyScrolling();
 }
 
+std::vector<Ref<OBObject>> HXWInteractiveImageWidgetRep::additionalGestureTargetsForZoomableCanvasController_gesture(OBObject*,
+                                                                                                                 OBObject* gesture) {
+    static const OBSel sel = obSel("additionalGestureTargetsForInteractiveCanvasController:gesture:");
+    RVDCanvas* c = canvas();
+    auto* icc = c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
+    Ref<OBObject> d(icc ? icc->delegate() : nullptr);
+    if (!d || !obRespondsToSelector(d.get(), sel)) return {};
+    return obSend<std::vector<Ref<OBObject>>>(d.get(), sel, static_cast<OBObject*>(icc), gesture);
+}
+
 double HXWInteractiveImageWidgetRep::overlayableZoomableCanvasControllerContentsScale(OBObject*) {
     RVDCanvas* c = canvas();
     return c ? c->contentsScale() : 1;
@@ -679,6 +689,8 @@ void HXWInteractiveImageWidgetRep::obRegister(OBRegistry& r) {
         .exposed("overlayableZoomableCanvasController:canvasViewShouldBecomeFirstResponder:", &C::no)
         .exposed("overlayableZoomableCanvasControllerDeferViewCreation:", &C::overlayableZoomableCanvasControllerDeferViewCreation)
         .exposed("overlayableZoomableCanvasControllerIsRelatedCanvasScrolling:", &C::overlayableZoomableCanvasControllerDeferViewCreation)
+        .exposed("additionalGestureTargetsForZoomableCanvasController:gesture:",
+                 &C::additionalGestureTargetsForZoomableCanvasController_gesture)
         .exposed("overlayableZoomableCanvasController:shouldDisableScrollingAtContentEdgesForScrollView:", &C::onPageForScrollView)
         .exposed("overlayableZoomableCanvasController:shouldDisableScrollingWhenCursorIsHiddenForScrollView:", &C::onPageForScrollView)
         .adopts("HXWInteractiveImageCalloutHosting")

@@ -122,6 +122,9 @@ public:
     bool onPageForScrollView(OBObject*, OBObject*) { return !isExpanded(); }
     bool no(OBObject*, OBObject*) { return false; }
     bool overlayableZoomableCanvasControllerDeferViewCreation(OBObject* stage);
+    // "additionalGestureTargetsForZoomableCanvasController:gesture:": the page's own extra targets, from its canvas's
+    // delegate when it gives any.
+    std::vector<Ref<OBObject>> additionalGestureTargetsForZoomableCanvasController_gesture(OBObject* stage, OBObject* gesture);
     double overlayableZoomableCanvasControllerContentsScale(OBObject* stage);
     void overlayableZoomableCanvasController_interactiveCanvasControllerDidScroll(OBObject* stage, OBObject* icc);
     void overlayableZoomableCanvasController_didEndZoomingAtScale(OBObject*, double) {}
