@@ -70,11 +70,11 @@ Ref<RVWPStorage> text(RVPObjectContext* context, const std::string& string) {
                                                                                         body.get());
 }
 
-// A leader line that starts at the placard's middle.
-Ref<RVDShapeInfo> line(RVPObjectContext* context, GFPoint from) {
+// A leader line from the placard's middle to the target (by default a point beside the middle, under the placard).
+Ref<RVDShapeInfo> line(RVPObjectContext* context, GFPoint from, GFPoint to) {
     Ref<RVDBezierPath> path = RVDBezierPath::make();
     path->moveToPoint({0, 0});
-    path->lineToPoint({1, 1});
+    path->lineToPoint({to.x - from.x, to.y - from.y});
     return RVDShapeInfo::makeWithContext_geometry_style_pathSource(context, RVDInfoGeometry::makeWithPosition_size_angle(from, {1, 1}),
                                                                    nullptr, RVDBezierPathSource::pathSourceWithBezierPath(path.get()));
 }
@@ -98,6 +98,9 @@ bool readCallout(const OBValue& c, size_t index, RVPObjectContext* context, GFSi
     // The placard stays on the picture, whatever the viewport's offset.
     at[0] = std::clamp(std::isfinite(at[0]) ? at[0] : 0, 0.0, std::max(0.0, picture.width));
     at[1] = std::clamp(std::isfinite(at[1]) ? at[1] : 0, 0.0, std::max(0.0, picture.height));
+    double target[2] = {at[0] + 1, at[1] + 1};
+    if (c.dictionary().contains("target") && (!numbers(c["target"], 2, target) || !std::isfinite(target[0]) || !std::isfinite(target[1])))
+        return fail("a callout's \"target\" is [x, y]");
     const GFRect frame{{at[0] - kPlacardSize.width / 2, at[1] - kPlacardSize.height / 2}, kPlacardSize};
     const std::string title = c["title"].isString() ? c["title"].string() : "";
     const std::string description = c["description"].isString() ? c["description"].string() : "";
@@ -105,7 +108,7 @@ bool readCallout(const OBValue& c, size_t index, RVPObjectContext* context, GFSi
         makeWithViewScale_contentOffset_groupShape_titleStorage_titleGeometry_descriptionStorage_descriptionGeometry_lineShape(
             scale, {offset[0], offset[1]}, box(context, frame), text(context, title),
             RVDInfoGeometry::makeWithPosition_size_angle({8, 6}, {kPlacardSize.width - 16, 12}), text(context, description),
-            RVDInfoGeometry::makeWithPosition_size_angle({8, 22}, {kPlacardSize.width - 16, 12}), line(context, {at[0], at[1]}));
+            RVDInfoGeometry::makeWithPosition_size_angle({8, 22}, {kPlacardSize.width - 16, 12}), line(context, {at[0], at[1]}, {target[0], target[1]}));
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDLayerAndSubviewHosting.h"
+#include "platform/ui/UXLayer.h"
 
 OB_REGISTERS(HXWControlContainerRep);
 
@@ -39,6 +41,13 @@ void HXWControlContainerRep::impl_addAdditionalChildLayersToArray(std::vector<Re
     if (layers && d && obRespondsToSelector(d.get(), sel)) obSend<void>(d.get(), sel, static_cast<OBObject*>(this), layers);
 }
 
+OBObject* HXWControlContainerRep::layerAndSubviewHost() {
+    static const OBSel sel = obSel("containerLayerForRep:");
+    Ref<OBObject> d = _delegate.lock();
+    if (!d || !obRespondsToSelector(d.get(), sel)) return nullptr;
+    return obSend<UXLayer*>(d.get(), sel, static_cast<OBObject*>(this));
+}
+
 void HXWControlContainerRep::obRegister(OBRegistry& r) {
     using C = HXWControlContainerRep;
     r.def<C, RVDContainerRep>("HXWControlContainerRep")
@@ -47,6 +56,8 @@ void HXWControlContainerRep::obRegister(OBRegistry& r) {
         .exposed("repIsBeingRemoved", &C::repIsBeingRemoved)
         .exposed("delegate", &C::delegate)
         .exposed("setDelegate:", &C::setDelegate)
+        .adopts(RVDRepLayerAndSubviewHostingProviderProtocol)
+        .exposed("layerAndSubviewHost", &C::layerAndSubviewHost)
         .dispatched("wasAddedToParent", &C::impl_wasAddedToParent)
         .dispatched("willBeRemoved", &C::impl_willBeRemoved)
         .dispatched("willBeRemovedFromParent", &C::impl_willBeRemovedFromParent)

@@ -150,6 +150,9 @@ bool HXWOverlayableZoomableCanvasController::createViewIfNeededWithFrame(GFRect 
     }
     hxDisableAllGestures(_scrollContainerICC.get());
     if (RVDCanvasView* v = _scrollContainerICC->canvasView()) v->layer()->setName("scrollContainerCanvas");
+    // The container canvas hit-tests nothing: touches go through to the content's press and scroll view, whose
+    // target then finds the overlay's rep under the touch.
+    if (UXView* v = _scrollContainerHost->view()) v->setUserInteractionEnabled(false);
     _scrollContainerICC->setStaticLayoutAndRenderOnThread(false);
     _scrollContainerICC->setAllowLayoutAndRenderOnThread(true);
     _scrollContainerICC->canvas()->setCreateRepsForOffscreenLayouts(true);

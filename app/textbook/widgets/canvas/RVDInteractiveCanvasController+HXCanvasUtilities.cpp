@@ -4,6 +4,7 @@
 #include "platform/frameworks/rvreading/app/RVWPHyperlinkGestureRecognizer.h"
 #include "platform/frameworks/rvreading/app/RVWPVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDPressGestureRecognizer.h"
@@ -83,4 +84,14 @@ Ref<UXGestureRecognizer> hxInstallImmediatePressGesture(RVDInteractiveCanvasCont
     if (!view) return {};
     dispatcher->addGestureRecognizer_forKind_toView(press.get(), kind, view);
     return press;
+}
+
+GFPoint hxGestureUnscaledLocationInICC(RVDGesture* gesture, RVDInteractiveCanvasController* icc) {
+    if (!gesture) return {0, 0};
+    UXGestureRecognizer* recognizer = gesture->gestureRecognizer();
+    RVDCanvasView* view = icc ? icc->canvasView() : nullptr;
+    if (!recognizer || !view) return gesture->unscaledLocationForICC(icc);
+    Ref<RVDGesture> there = RVDGesture::makeWithKind(gesture->gestureKind());
+    there->setBoundsLocation(recognizer->locationInView(view));
+    return there->unscaledLocationForICC(icc);
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/core/OBObject.h"
+#include "platform/draw/GFGeometry.h"
 
+class RVDGesture;
 class RVDInteractiveCanvasController;
 class RVDVynCanvasViewController;
 class UXGestureRecognizer;
@@ -32,3 +34,7 @@ UXGestureRecognizer* hxGestureRecognizerWithKind(RVDInteractiveCanvasController*
 // wait, one touch and no taps, on the view the canvas view controller gives for it and dispatched like the
 // dispatcher's own. None without a dispatcher or that view.
 Ref<UXGestureRecognizer> hxInstallImmediatePressGesture(RVDInteractiveCanvasController* icc, RVDVynCanvasViewController* cvc);
+// Where a gesture dispatched on one canvas lies on another shown over it (a stage's overlay), in that canvas's
+// unscaled points: its recognizer's location in the other canvas's view; without a view or recognizer, the
+// gesture's own location read on the other canvas.
+GFPoint hxGestureUnscaledLocationInICC(RVDGesture* gesture, RVDInteractiveCanvasController* icc);

@@ -3,6 +3,8 @@
 #include "app/textbook/widgets/HXWOptionalSend.h"
 #include "app/textbook/widgets/canvas/HXWControlContainer.h"
 #include "app/textbook/widgets/canvas/HXWControlContainerRep.h"
+#include "app/textbook/widgets/canvas/HXWRepContainerLayer.h"
+#include "app/textbook/widgets/interactiveimage/HXWInteractiveImageAnimation.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutInfo.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarLayout.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarRepHosting.h"
@@ -13,7 +15,9 @@
 #include "platform/draw/GFColor.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDLayerAndSubviewHosting.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionGradientLayer.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXGradientLayer.h"
 #include "platform/ui/UXMediaTiming.h"
@@ -93,12 +97,38 @@ bool HXWInteractiveImageSidebarRep::oneCallout() const {
 }
 
 UXLayer* HXWInteractiveImageSidebarRep::containerLayer() {
-    static const OBSel sel = obSel("containerLayerForRep:");
-    RVDCanvas* c = canvas();
-    OBObject* controller = c ? c->canvasController() : nullptr;
-    if (controller && obRespondsToSelector(controller, sel))
-        if (UXLayer* l = obSend<UXLayer*>(controller, sel, static_cast<OBObject*>(this))) return l;
-    return layer();
+    if (!_container) _container = HXWRepContainerLayer::make();
+    return _container.get();
+}
+
+OBObject* HXWInteractiveImageSidebarRep::layerAndSubviewHost() { return containerLayer(); }
+
+HXWInteractiveImageSidebarRep::StackEntry* HXWInteractiveImageSidebarRep::stackEntryForRep(const OBObject* rep) {
+    for (StackEntry& e : _stackReps)
+        if (rep && e.rep.lock().get() == rep) return &e;
+    return nullptr;
+}
+
+UXLayer* HXWInteractiveImageSidebarRep::containerLayerForRep(OBObject* rep) {
+    if (rep == static_cast<OBObject*>(this)) return containerLayer();
+    StackEntry* e = stackEntryForRep(rep);
+    if (!e) return nullptr;
+    if (!e->container) e->container = HXWRepContainerLayer::make();
+    placeStackContainer(*e);
+    return e->container.get();
+}
+
+// The stack's container clips to where its layer shows (the canvas asks for it once every layer has its place); a
+// pending growth opens the clip from the top.
+void HXWInteractiveImageSidebarRep::placeStackContainer(StackEntry& e) {
+    Ref<RVDRep> rep = e.rep.lock();
+    if (!rep) return;
+    e.container->clipToLayerOfRep(rep.get());
+    if (e.grow.kind != Timing::Animated) return;
+    GFRect flat = e.container->bounds();
+    flat.size.height = 0;
+    addAnimation(e.container.get(), "bounds", e.grow, obBox(flat), OBValue());
+    e.grow = {};
 }
 
 UXGradientLayer* HXWInteractiveImageSidebarRep::ensureGradientLayer() {
@@ -123,14 +153,14 @@ std::vector<Ref<UXLayer>> HXWInteractiveImageSidebarRep::additionalLayersUnderLa
 
 RVDRep* HXWInteractiveImageSidebarRep::stackRepForCallout(const HXWInteractiveImageCalloutInfo* callout) const {
     if (!callout) return nullptr;
-    for (const auto& [data, rep] : _stackReps)
-        if (data == callout) return rep.lock().get();
+    for (const StackEntry& e : _stackReps)
+        if (e.callout == callout) return e.rep.lock().get();
     return nullptr;
 }
 
 UXLayer* HXWInteractiveImageSidebarRep::stackLayerForCallout(const HXWInteractiveImageCalloutInfo* callout) const {
     RVDRep* rep = stackRepForCallout(callout);
-    return rep ? rep->layer() : nullptr;
+    return rep ? const_cast<HXWInteractiveImageSidebarRep*>(this)->containerLayerForRep(rep) : nullptr;
 }
 
 void HXWInteractiveImageSidebarRep::control_repWasAdded(OBObject* control, OBObject* rep) {
@@ -140,15 +170,15 @@ void HXWInteractiveImageSidebarRep::control_repWasAdded(OBObject* control, OBObj
     auto* stackRep = dynamic_cast<HXWControlContainerRep*>(rep);
     if (!stack || !stackRep) return;
     stackRep->setDelegate(this);
-    std::erase_if(_stackReps, [&](const auto& e) { return e.first == stack->instanceData() || !e.second.lock(); });
-    _stackReps.emplace_back(stack->instanceData(), Weak<RVDRep>(stackRep));
+    std::erase_if(_stackReps, [&](const StackEntry& e) { return e.callout == stack->instanceData() || !e.rep.lock(); });
+    _stackReps.push_back({stack->instanceData(), Weak<RVDRep>(stackRep), nullptr, {}});
 }
 
 void HXWInteractiveImageSidebarRep::control_repWillBeRemoved(OBObject*, OBObject* rep) {
     auto* stackRep = dynamic_cast<HXWControlContainerRep*>(rep);
     if (!stackRep) return;
     if (stackRep->delegate() == this) stackRep->setDelegate(nullptr);
-    std::erase_if(_stackReps, [&](const auto& e) { return e.second.lock().get() == stackRep || !e.second.lock(); });
+    std::erase_if(_stackReps, [&](const StackEntry& e) { return e.rep.lock().get() == stackRep || !e.rep.lock(); });
 }
 
 HXWInteractiveImageSidebarRep::Snapshot HXWInteractiveImageSidebarRep::snapshot() {
@@ -215,46 +245,24 @@ void HXWInteractiveImageSidebarRep::animateChanges(const Snapshot& before, doubl
 void HXWInteractiveImageSidebarRep::growInCurrentText(double d) {
     HXWInteractiveImageSidebarLayout* s = sidebarLayout();
     RVDRep* text = s ? stackRepForCallout(s->currentCallout()) : nullptr;
-    if (!text) return;
-    // A stack that has just joined takes its bounds after this rep: grow from its layout's bounds to what
-    // its layer ends up with.
-    UXLayer* l = text->layer();
-    const Timing grow = window(d - kGrowWindow, kGrowWindow);
-    GFRect flat = text->naturalBounds();
-    flat.size.height = 0;
-    addAnimation(l, "bounds", grow, obBox(flat), OBValue());
-    addAnimation(l, "position", grow, obBox(GFPoint{l->position().x, 0}), OBValue());
+    StackEntry* e = text ? stackEntryForRep(text) : nullptr;
+    // The stack takes its place after this rep: its container grows once the canvas places it.
+    if (e) e->grow = window(d - kGrowWindow, kGrowWindow);
 }
 
 namespace {
-Ref<UXBasicAnimation> basicAnimation(UXLayer* layer, const std::string& key, const Timing& t) {
-    Ref<UXBasicAnimation> a = UXBasicAnimation::animationWithKeyPath(key);
-    const double now = layer ? layer->localTime() : 0;
-    // A begin time of exactly 0 reads as "now" to the layer, which is what a window at once means.
-    a->setBeginTime(t.begin == 0 ? 0 : (std::isfinite(now) ? now : 0) + t.begin);
-    a->setDuration(t.duration);
-    a->setFillMode(std::string(UXFillModeBoth));
-    a->setRemovedOnCompletion(true);
-    a->setTimingFunction(UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionEaseInEaseOut));
-    return a;
-}
-
 Ref<OBObject> actionFor(UXLayer* layer, const std::string& key, const Timing& t) {
     switch (t.kind) {
     case Timing::Default: return nullptr;
     case Timing::Suppressed: return Ref<OBObject>(UXLayer::nullAction());
-    case Timing::Animated: return basicAnimation(layer, key, t);
+    case Timing::Animated: return HXWInteractiveImageAnimation(layer, key, t.begin, t.duration);
     }
     return nullptr;
 }
 }  // namespace
 
 void HXWInteractiveImageSidebarRep::addAnimation(UXLayer* layer, const std::string& key, const Timing& t, OBValue from, OBValue to) {
-    if (!layer || t.kind != Timing::Animated) return;
-    Ref<UXBasicAnimation> a = basicAnimation(layer, key, t);
-    a->setFromValue(std::move(from));
-    a->setToValue(std::move(to));
-    layer->addAnimation_forKey(a.get(), key);
+    if (t.kind == Timing::Animated) HXWInteractiveImageAddAnimation(layer, key, t.begin, t.duration, std::move(from), std::move(to));
 }
 
 Ref<OBObject> HXWInteractiveImageSidebarRep::animationForRepLayer_withEvent(UXLayer* l, const std::string& key) {
@@ -298,6 +306,9 @@ void HXWInteractiveImageSidebarRep::obRegister(OBRegistry& r) {
         .adopts("RVDRepAnimationFiltering")
         .adopts("HXWControlHosting")
         .adopts("HXWControlContainerRepDelegate")
+        .adopts(RVDRepLayerAndSubviewHostingProviderProtocol)
+        .exposed("layerAndSubviewHost", &C::layerAndSubviewHost)
+        .exposed("containerLayerForRep:", &C::containerLayerForRep)
         .dispatched("updateFromLayout", &C::impl_updateFromLayout)
         .dispatched("directlyManagesLayerContent", &C::impl_directlyManagesLayerContent)
         .exposed("gradientLayer", &C::gradientLayer)

@@ -6,7 +6,8 @@
 // the rep adds its own animations for what changed, each in its window at the
 // end of the zoom: the box moves and fades in the last 0.25 s (on the page it
 // slides during all but those), the new text grows in the last 0.35 s and the
-// old text fades over the last 0.7 s.
+// old text fades over the last 0.7 s. The sidebar and each stack show in a
+// container layer of their own, so the fades reach the text the canvas tiles.
 
 #include "platform/frameworks/rvreading/canvas/RVDContainerRep.h"
 
@@ -15,6 +16,7 @@
 
 class HXWInteractiveImageCalloutInfo;
 class HXWInteractiveImageSidebarLayout;
+class HXWRepContainerLayer;
 class UXGradientLayer;
 
 class HXWInteractiveImageSidebarRep : public RVDContainerRep {
@@ -37,9 +39,12 @@ public:
 
     HXWInteractiveImageSidebarLayout* sidebarLayout() const;
     UXGradientLayer* gradientLayer() const noexcept { return _gradientLayer.get(); }  // "gradientLayer"
-    // The layer whose opacity fades the whole sidebar: the canvas's container layer for the rep when it
-    // names one, else the rep's own.
+    // The layer whose opacity fades the whole sidebar: the container the sidebar and its text show in.
     UXLayer* containerLayer();
+    // "containerLayerForRep:": the container of the sidebar itself or of one of its stacks (made on first
+    // need, kept while the stack's rep is on the canvas); none for any other rep.
+    UXLayer* containerLayerForRep(OBObject* rep);
+    OBObject* layerAndSubviewHost();  // "layerAndSubviewHost": the sidebar's container
     // The rep of the stack the sidebar shows for the callout, while it is on the canvas.
     RVDRep* stackRepForCallout(const HXWInteractiveImageCalloutInfo* callout) const;
 
@@ -72,6 +77,7 @@ private:
     double animationDuration();
     bool oneCallout() const;
     UXGradientLayer* ensureGradientLayer();
+    // The container the callout's stack shows in, whose opacity fades its text.
     UXLayer* stackLayerForCallout(const HXWInteractiveImageCalloutInfo* callout) const;
     Snapshot snapshot();
     void animateChanges(const Snapshot& before, double d);
@@ -80,8 +86,18 @@ private:
     void impl_updateFromLayout();
     bool impl_directlyManagesLayerContent() { return true; }
 
+    struct StackEntry {
+        const OBObject* callout;  // the stack's instance data
+        Weak<RVDRep> rep;         // not held
+        Ref<HXWRepContainerLayer> container;
+        Timing grow;              // the growth to start once the stack's layer has its place
+    };
+    void placeStackContainer(StackEntry& entry);
+    StackEntry* stackEntryForRep(const OBObject* rep);
+
     Ref<UXGradientLayer> _gradientLayer;
-    // The stacks' reps as they join, by their callout (the stack's instance data); not held.
-    std::vector<std::pair<const OBObject*, Weak<RVDRep>>> _stackReps;
+    Ref<HXWRepContainerLayer> _container;
+    // The stacks' reps as they join, by their callout.
+    std::vector<StackEntry> _stackReps;
     double _visibilityDuration = 0;  // while the rep's own "sidebar visibility" block runs
 };

@@ -8,11 +8,13 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFColor.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXGradientLayer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -59,6 +61,25 @@ protected:
     }
     static void expectWindow(UXLayer* layer, const char* key, Timing expected, const char* what) {
         expectTiming(windowOf(layer, key), expected, what);
+    }
+    UXLayer* overlayCanvasLayer() { return stage()->scrollContainerICC()->canvas()->canvasLayer(); }
+    // The opacity the callout's text shows at now: what its layer is drawn into, times every layer above
+    // that up to the overlay canvas's; 0 when it is drawn nowhere under it.
+    double shownTextOpacity(Rep* sidebar, const HXWInteractiveImageCalloutInfo* callout) {
+        RVDRep* stack = sidebar->stackRepForCallout(callout);
+        if (!stack || stack->childReps().empty()) return 0;
+        UXLayer* text = stack->childReps().front()->layer();
+        for (UXLayer* drawnIn : {static_cast<UXLayer*>(sidebar->containerLayerForRep(stack)), overlayCanvasLayer()}) {
+            auto* host = dynamic_cast<RVDTilingHostingLayer*>(drawnIn == overlayCanvasLayer() ? drawnIn : drawnIn->sublayers().front().get());
+            const auto& tiled = host ? host->tiledLayers() : std::vector<Ref<UXLayer>>{};
+            if (std::none_of(tiled.begin(), tiled.end(), [&](const Ref<UXLayer>& l) { return l.get() == text; })) continue;
+            double opacity = 1;
+            for (UXLayer* l = host; l; l = l->superlayer()) {
+                opacity *= l->presentationLayer()->opacity();
+                if (l == overlayCanvasLayer()) return opacity;
+            }
+        }
+        return 0;
     }
 };
 
@@ -144,7 +165,7 @@ TEST_F(HXWInteractiveImageSidebarRepTest, AZoomToACalloutRunsTheSidebarsWindows)
     expectWindow(sidebar->layer(), "transform", at(0, 0.25), "the slide onto the stage");
     RVDRep* text = sidebar->stackRepForCallout(info->calloutAtIndex(1));
     ASSERT_TRUE(text) << "the stack's rep joined its host";
-    expectWindow(text->layer(), "bounds", at(0.15, 0.35), "the new text grows");
+    expectWindow(sidebar->containerLayerForRep(text), "bounds", at(0.15, 0.35), "the new text grows");
     settle();
     EXPECT_FALSE(sidebar->layer()->hasAnimations());
     EXPECT_EQ(s->previousCallout(), nullptr);
@@ -153,12 +174,50 @@ TEST_F(HXWInteractiveImageSidebarRepTest, AZoomToACalloutRunsTheSidebarsWindows)
     EXPECT_EQ(s->previousCallout(), info->calloutAtIndex(1));
     RVDRep* old = sidebar->stackRepForCallout(info->calloutAtIndex(1));
     ASSERT_TRUE(old);
-    EXPECT_FLOAT_EQ(old->layer()->opacity(), 0);
-    expectWindow(old->layer(), "opacity", at(-0.2, 0.7), "the old text fades");
-    expectWindow(sidebar->stackRepForCallout(info->calloutAtIndex(2))->layer(), "bounds", at(0.15, 0.35), "the new text grows");
+    UXLayer* oldContainer = sidebar->containerLayerForRep(old);
+    ASSERT_TRUE(oldContainer);
+    EXPECT_FLOAT_EQ(oldContainer->opacity(), 0);
+    expectWindow(oldContainer, "opacity", at(-0.2, 0.7), "the old text fades");
+    expectWindow(sidebar->containerLayerForRep(sidebar->stackRepForCallout(info->calloutAtIndex(2))), "bounds", at(0.15, 0.35),
+                 "the new text grows");
     settle();
     EXPECT_EQ(s->previousCallout(), nullptr);
     EXPECT_EQ(sidebar->stackRepForCallout(info->calloutAtIndex(1)), nullptr) << "the old text's stack left with its rep";
+}
+
+// The canvas tiles the text flat; the sidebar and each stack show in containers of their own, so the fades
+// reach what the text draws: over a zoom of 0.5 s the old text, already partly faded when the move starts, is
+// gone at its end, and the new one shows at the sidebar's opacity throughout.
+TEST_F(HXWInteractiveImageSidebarRepTest, TheFadesReachTheTextThroughItsContainers) {
+    Rep* sidebar = showSidebar();
+    ASSERT_TRUE(sidebar);
+    rep->controller()->selectOption(1);
+    settle();
+    const HXWInteractiveImageCalloutInfo *first = info->calloutAtIndex(1), *second = info->calloutAtIndex(2);
+    EXPECT_NEAR(shownTextOpacity(sidebar, first), Rep::kShownOpacity, 1e-6) << "drawn in its container, under the sidebar's";
+    EXPECT_EQ(sidebar->containerLayer()->superlayer(), overlayCanvasLayer()) << "the sidebar's container shows in its place";
+
+    rep->controller()->selectOption(2);
+    struct Step { double at; double oldLow, oldHigh; } steps[] = {
+        {0.0, 0.5, 0.94}, {0.25, 0.05, 0.6}, {0.5, 0, 0.001}};
+    double clock = 0;
+    for (const Step& step : steps) {
+        driver->wait(step.at - clock);
+        clock = step.at;
+        const double old = shownTextOpacity(sidebar, first), current = shownTextOpacity(sidebar, second);
+        EXPECT_GE(old, step.oldLow) << "old text at " << step.at;
+        EXPECT_LE(old, step.oldHigh) << "old text at " << step.at;
+        EXPECT_NEAR(current, Rep::kShownOpacity, 1e-6) << "new text at " << step.at;
+        // The new text is revealed from the top over the last 0.35 s.
+        UXLayer* clip = sidebar->containerLayerForRep(sidebar->stackRepForCallout(second));
+        ASSERT_TRUE(clip);
+        const double shown = clip->presentationLayer()->bounds().size.height, full = clip->bounds().size.height;
+        EXPECT_GT(full, 0);
+        const double expected = step.at == 0 ? 0 : step.at == 0.5 ? full : shown;
+        EXPECT_NEAR(shown, expected, 1e-6) << "the new text's reveal at " << step.at;
+    }
+    settle();
+    EXPECT_NEAR(shownTextOpacity(sidebar, second), Rep::kShownOpacity, 1e-6);
 }
 
 // Hiding the callouts on the page slides the sidebar off the stage over the zoom's duration; without animation
@@ -209,6 +268,17 @@ TEST_F(HXWInteractiveImageSidebarRepTest, ExpandedTheBoxFadesOutWhenTheCalloutsH
     rep->setCalloutsVisible_animated(false, true);
     EXPECT_FLOAT_EQ(sidebar->containerLayer()->opacity(), 0);
     expectWindow(sidebar->containerLayer(), "opacity", at(0.25, 0.25), "the fade");
+    // The text fades with the box: shown until the last 0.25 s, gone at the end.
+    const HXWInteractiveImageCalloutInfo* shown = info->calloutAtIndex(1);
+    EXPECT_NEAR(shownTextOpacity(sidebar, shown), Rep::kShownOpacity, 1e-6);
+    driver->wait(0.2);
+    EXPECT_NEAR(shownTextOpacity(sidebar, shown), Rep::kShownOpacity, 1e-6) << "before its window";
+    driver->wait(0.175);
+    const double halfway = shownTextOpacity(sidebar, shown);
+    EXPECT_GT(halfway, 0.1);
+    EXPECT_LT(halfway, 0.85);
+    driver->wait(0.2);
+    EXPECT_NEAR(shownTextOpacity(sidebar, shown), 0, 1e-6) << "after the fade";
     EXPECT_EQ(s->geometry()->frame().origin, (GFPoint{17, 94})) << "hidden expanded: it fades where it is";
     layout->setDelegate(nullptr);
 }

@@ -3,8 +3,10 @@
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/canvas/HXWControlRep.h"
 #include "app/textbook/widgets/canvas/HXWOverlayableZoomableCanvasController.h"
+#include "app/textbook/widgets/canvas/RVDInteractiveCanvasController+HXCanvasUtilities.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutInfo.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutLayout.h"
+#include "app/textbook/widgets/interactiveimage/HXWInteractiveImageCalloutRep.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageRadioPanelLayout.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageRadioPanelRep.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageSidebarLayout.h"
@@ -26,6 +28,7 @@
 #include "platform/frameworks/rvreading/values/RVDColorFill.h"
 #include "platform/frameworks/rvreading/values/RVDFill.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
+#include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTransaction.h"
 #include "platform/ui/UXView.h"
@@ -212,9 +215,19 @@ HXWInteractiveImageSidebarRep* HXWInteractiveImageWidgetRep::sidebarRep() const 
     return sidebar && c ? dynamic_cast<HXWInteractiveImageSidebarRep*>(c->repForLayout(sidebar)) : nullptr;
 }
 
+std::vector<HXWInteractiveImageCalloutRep*> HXWInteractiveImageWidgetRep::calloutReps() const {
+    std::vector<HXWInteractiveImageCalloutRep*> reps;
+    HXWInteractiveImageWidgetLayout* l = widgetLayout();
+    RVDInteractiveCanvasController* overlay = _stageCanvasController ? _stageCanvasController->scrollContainerICC() : nullptr;
+    if (RVDCanvas* c = overlay && l ? overlay->canvas() : nullptr)
+        for (HXWInteractiveImageCalloutLayout* placard : l->calloutLayouts())
+            if (auto* rep = dynamic_cast<HXWInteractiveImageCalloutRep*>(c->repForLayout(placard))) reps.push_back(rep);
+    return reps;
+}
+
 void HXWInteractiveImageWidgetRep::setCalloutsVisible_animated(bool visible, bool animated) {
     HXWInteractiveImageWidgetLayout* l = widgetLayout();
-    // The placards' own rep (and their fades) comes with the callout rep.
+    for (HXWInteractiveImageCalloutRep* placard : calloutReps()) placard->setVisible_animated(visible, animated);
     if (HXWInteractiveImageSidebarRep* rep = sidebarRep()) rep->setVisible_animated(visible, animated);
     else if (HXWInteractiveImageSidebarLayout* sidebar = l ? l->sidebarLayout() : nullptr) sidebar->setHidden(!visible);
 }
@@ -469,6 +482,11 @@ bool HXWInteractiveImageWidgetRep::handleGesture(RVDGesture* gesture) {
     const bool tap = gesture->gestureKind() == RVDShortTap, press = gesture->gestureKind() == RVWPImmediatePress;
     if (!tap && !press) return false;
     const bool dragging = _stageCanvasController && _stageCanvasController->isDragging();
+    if (press && dragging && gesture->gestureState() == RVDGestureStateChanged)
+        if (UXGestureRecognizer* r = gesture->gestureRecognizer()) {
+            r->setEnabled(false);  // cancels it: the reader is panning the stage
+            r->setEnabled(true);
+        }
     if (gesture->gestureState() == RVDGestureStateEnded && !dragging) {
         HXWInteractiveImageWidgetLayout* l = widgetLayout();
         // A tap on the picture goes back to the whole of it.
@@ -511,7 +529,13 @@ GFEdgeInsets HXWInteractiveImageWidgetRep::overlayableZoomableCanvasController_c
 }
 
 Ref<OBObject> HXWInteractiveImageWidgetRep::overlayableZoomableCanvasController_primaryTargetForGesture(OBObject*, OBObject* gesture) {
-    if (pressableHandlerTakes(dynamic_cast<RVDGesture*>(gesture))) return Ref<OBObject>(_pressableHandler.get());
+    auto* g = dynamic_cast<RVDGesture*>(gesture);
+    if (pressableHandlerTakes(g)) return Ref<OBObject>(_pressableHandler.get());
+    // A placard under the touch takes it before the stage does.
+    if (RVDInteractiveCanvasController* overlay = g && _stageCanvasController ? _stageCanvasController->scrollContainerICC() : nullptr)
+        if (RVDRep* hit = overlay->canvas()->hitRep_withGesture_passingTest(hxGestureUnscaledLocationInICC(g, overlay), g,
+                                                                             [](RVDRep* r) { return dynamic_cast<RVDGestureTarget*>(r) != nullptr; }))
+            return Ref<OBObject>(hit);
     return Ref<OBObject>(this);
 }
 
@@ -523,6 +547,16 @@ bool HXWInteractiveImageWidgetRep::overlayableZoomableCanvasControllerDeferViewC
     RVDCanvas* c = canvas();
     auto* icc = c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
     return icc && icc->currentlyScrolling();
+}
+
+std::vector<Ref<OBObject>> HXWInteractiveImageWidgetRep::additionalGestureTargetsForZoomableCanvasController_gesture(OBObject*,
+                                                                                                                 OBObject* gesture) {
+    static const OBSel sel = obSel("additionalGestureTargetsForInteractiveCanvasController:gesture:");
+    RVDCanvas* c = canvas();
+    auto* icc = c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
+    Ref<OBObject> d(icc ? icc->delegate() : nullptr);
+    if (!d || !obRespondsToSelector(d.get(), sel)) return {};
+    return obSend<std::vector<Ref<OBObject>>>(d.get(), sel, static_cast<OBObject*>(icc), gesture);
 }
 
 double HXWInteractiveImageWidgetRep::overlayableZoomableCanvasControllerContentsScale(OBObject*) {
@@ -655,6 +689,8 @@ void HXWInteractiveImageWidgetRep::obRegister(OBRegistry& r) {
         .exposed("overlayableZoomableCanvasController:canvasViewShouldBecomeFirstResponder:", &C::no)
         .exposed("overlayableZoomableCanvasControllerDeferViewCreation:", &C::overlayableZoomableCanvasControllerDeferViewCreation)
         .exposed("overlayableZoomableCanvasControllerIsRelatedCanvasScrolling:", &C::overlayableZoomableCanvasControllerDeferViewCreation)
+        .exposed("additionalGestureTargetsForZoomableCanvasController:gesture:",
+                 &C::additionalGestureTargetsForZoomableCanvasController_gesture)
         .exposed("overlayableZoomableCanvasController:shouldDisableScrollingAtContentEdgesForScrollView:", &C::onPageForScrollView)
         .exposed("overlayableZoomableCanvasController:shouldDisableScrollingWhenCursorIsHiddenForScrollView:", &C::onPageForScrollView)
         .adopts("HXWInteractiveImageCalloutHosting")

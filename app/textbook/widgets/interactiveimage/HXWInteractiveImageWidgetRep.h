@@ -19,6 +19,7 @@
 #include <vector>
 
 class HXWInteractiveImageCalloutInfo;
+class HXWInteractiveImageCalloutRep;
 class HXWInteractiveImageSidebarRep;
 class HXWInteractiveImageWidgetInfo;
 class HXWInteractiveImageWidgetLayout;
@@ -66,6 +67,8 @@ public:
     double interactiveImageCalloutZoomAnimationDuration(OBObject*) const { return zoomDuration(); }
     bool interactiveImageCalloutIsScrollViewDragging(OBObject*) const;
     HXWInteractiveImageSidebarRep* sidebarRep() const;       // on the overlay canvas, once it has shown
+    // "calloutReps": the placards' reps the overlay canvas has made, in the layout's reading order.
+    std::vector<HXWInteractiveImageCalloutRep*> calloutReps() const;
     // The sidebar rep's questions: expanded, the zoom's duration, and the duration of the move being set up.
     bool interactiveImageSidebarIsExpanded(OBObject*) const { return isExpanded(); }
     double interactiveImageSidebarAnimationDuration(OBObject*) const { return zoomDuration(); }
@@ -119,6 +122,9 @@ public:
     bool onPageForScrollView(OBObject*, OBObject*) { return !isExpanded(); }
     bool no(OBObject*, OBObject*) { return false; }
     bool overlayableZoomableCanvasControllerDeferViewCreation(OBObject* stage);
+    // "additionalGestureTargetsForZoomableCanvasController:gesture:": the page's own extra targets, from its canvas's
+    // delegate when it gives any.
+    std::vector<Ref<OBObject>> additionalGestureTargetsForZoomableCanvasController_gesture(OBObject* stage, OBObject* gesture);
     double overlayableZoomableCanvasControllerContentsScale(OBObject* stage);
     void overlayableZoomableCanvasController_interactiveCanvasControllerDidScroll(OBObject* stage, OBObject* icc);
     void overlayableZoomableCanvasController_didEndZoomingAtScale(OBObject*, double) {}

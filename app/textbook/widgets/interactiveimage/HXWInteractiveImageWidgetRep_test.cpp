@@ -9,6 +9,8 @@
 #include "HXWInteractiveImageWidgetController.h"
 
 #include "app/textbook/widgets/reps/HXWClippingLayerHost.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVKScrollView.h"
 #include "platform/frameworks/rvreading/values/RVDColorFill.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
@@ -273,4 +275,34 @@ TEST_F(HXWInteractiveImageWidgetRepTest, APressedPlacardOpensItsCalloutAndCloses
     EXPECT_EQ(rep->viewportIndex(), 0u);
     rep->interactiveImageCalloutPressed(rep);  // not a placard's rep: nothing
     EXPECT_EQ(rep->viewportIndex(), 0u);
+}
+
+namespace {
+// A page canvas's delegate that names extra gesture targets.
+class TExtraTargets : public OBObject {
+public:
+    std::vector<Ref<OBObject>> targets(OBObject*, OBObject*) { return {marker}; }
+    Ref<OBObject> marker = adopt(new OBObject());
+};
+}  // namespace
+
+// The stage's extra gesture targets are the page's: its canvas delegate's, when it names any.
+TEST_F(HXWInteractiveImageWidgetRepTest, TheStagesExtraGestureTargetsAreThePages) {
+    static const bool registered = [] {
+        OBRegistry::shared().def<TExtraTargets, OBObject>("TInteractiveImageExtraTargets")
+            .exposed("additionalGestureTargetsForInteractiveCanvasController:gesture:", &TExtraTargets::targets);
+        return true;
+    }();
+    (void)registered;
+    ASSERT_TRUE(showQuadrants());
+    const OBSel sel = obSel("additionalGestureTargetsForZoomableCanvasController:gesture:");
+    using Targets = std::vector<Ref<OBObject>>;
+    EXPECT_TRUE((obSend<Targets>(rep, sel, static_cast<OBObject*>(stage()), static_cast<OBObject*>(nullptr)).empty())) << "none";
+    Ref<TExtraTargets> extra = adopt(new TExtraTargets());
+    OBObject* was = icc->delegate();
+    icc->setDelegate(extra.get());
+    const Targets got = obSend<Targets>(rep, sel, static_cast<OBObject*>(stage()), static_cast<OBObject*>(nullptr));
+    icc->setDelegate(was);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got.front(), extra->marker);
 }

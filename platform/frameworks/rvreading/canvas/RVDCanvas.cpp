@@ -186,9 +186,10 @@ struct HostedSubtree {
 
 // Pre-order; a rep's additional layers and overlays come after its whole subtree, over the tiles,
 // with the layers of reps that set their own contents. With hosted, a rep that has a host of its
-// own is left out with its subtree and named there instead.
+// own (other than hostRoot, the rep whose host is being filled) is left out with its subtree and
+// named there instead; a host that is itself a layer (a container around the rep) shows in its place.
 void collectRepLayers(const std::vector<Ref<RVDRep>>& roots, std::vector<Ref<UXLayer>>& tiled,
-                      std::vector<Ref<UXLayer>>& above, std::vector<HostedSubtree>* hosted) {
+                      std::vector<Ref<UXLayer>>& above, std::vector<HostedSubtree>* hosted, const RVDRep* hostRoot = nullptr) {
     struct Step { Ref<RVDRep> rep; bool after; };
     std::vector<Step> stack;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, false});
@@ -206,9 +207,10 @@ void collectRepLayers(const std::vector<Ref<RVDRep>>& roots, std::vector<Ref<UXL
                     }
             continue;
         }
-        if (hosted)
+        if (hosted && step.rep.get() != hostRoot)
             if (RVDLayerAndSubviewHosting* host = RVDLayerAndSubviewHostOfRep(step.rep.get())) {
                 hosted->push_back({step.rep.get(), host});
+                if (auto* container = dynamic_cast<UXLayer*>(host)) above.emplace_back(container);
                 continue;
             }
         (step.rep->directlyManagesLayerContent() ? above : tiled).emplace_back(step.rep->layer());
@@ -280,10 +282,12 @@ bool RVDCanvas::p_updateRepsFromLayouts() {
 void RVDCanvas::collectLayers(std::vector<Ref<UXLayer>>& tiled, std::vector<Ref<UXLayer>>& above) {
     std::vector<HostedSubtree> hosted;
     collectRepLayers(_topLevelReps, tiled, above, &hosted);
-    // A hosted subtree shows in its host's tiling layer alone, drawn there on the same terms as here.
-    for (const HostedSubtree& subtree : hosted) {
+    // A hosted subtree shows in its host's tiling layer alone, drawn there on the same terms as here; hosts
+    // inside it (containers around reps) join the list. Each rep is hosted once, so this ends.
+    for (size_t i = 0; i < hosted.size(); ++i) {
+        const HostedSubtree subtree = hosted[i];
         std::vector<Ref<UXLayer>> hostTiled, hostAbove, hostBelow;
-        collectRepLayers({Ref<RVDRep>(subtree.rep)}, hostTiled, hostAbove, nullptr);
+        collectRepLayers({Ref<RVDRep>(subtree.rep)}, hostTiled, hostAbove, &hosted, subtree.rep);
         moveBackdropsBelow(hostBelow, hostAbove);
         RVDTilingHostingLayer* layer = subtree.host->topLevelTilingLayer();
         if (!layer) continue;

@@ -25,6 +25,15 @@ public:
     Ref<UXView> view = UXView::make();
 };
 
+// A host that is itself a layer: a container around the rep, its tiling layer inside.
+class TLayerHost : public UXLayer, public RVDLayerAndSubviewHosting {
+public:
+    TLayerHost() { setSublayers({Ref<UXLayer>(tiles.get())}); }
+    RVDTilingHostingLayer* topLevelTilingLayer() override { return tiles.get(); }
+    UXView* containerView() override { return nullptr; }
+    Ref<RVDTilingHostingLayer> tiles = RVDTilingHostingLayer::make();
+};
+
 // A shape of the canvas's own rep, and one whose rep shows in the test's host.
 class TPlainShapeInfo : public RVDShapeInfo {
 public:
@@ -42,7 +51,7 @@ public:
 class THostedShapeRep : public RVDShapeRep {
 public:
     OBObject* layerAndSubviewHost() { return host; }
-    static inline THost* host = nullptr;
+    static inline OBObject* host = nullptr;
 };
 
 // The canvas's owner: answers the probe protocol with its own object.
@@ -59,6 +68,7 @@ void registerTestClasses() {
         OBRegistry& r = OBRegistry::shared();
         r.protocol("THostingProbe");
         r.def<THost, OBObject>("THXHost").adopts(RVDLayerAndSubviewHostingProtocol).adopts("THostingProbe");
+        r.def<TLayerHost, UXLayer>("TLayerHost").adopts(RVDLayerAndSubviewHostingProtocol);
         r.def<TPlainShapeInfo, RVDShapeInfo>("TPlainShapeInfo");
         r.def<THostedShapeInfo, RVDShapeInfo>("THostedShapeInfo").dispatched("repClass", &THostedShapeInfo::impl_repClass);
         r.def<THostedShapeRep, RVDShapeRep>("THostedShapeRep")
@@ -143,4 +153,27 @@ TEST_F(RVDLayerAndSubviewHostingTest, AHostedRepsLayersShowInItsHostAndOthersSta
     icc->canvas()->setNeedsRepUpdate();
     icc->layoutIfNeeded();
     EXPECT_TRUE(has(canvasLayer->tiledLayers(), hostedRep->layer()));
+}
+
+// A host that is a layer shows where its rep's layers would, among the canvas's own layers, and holds the rep's
+// drawing, so what is set on it (an opacity) reaches the rep.
+TEST_F(RVDLayerAndSubviewHostingTest, AHostThatIsALayerShowsInItsRepsPlace) {
+    Ref<TLayerHost> container = adopt(new TLayerHost());
+    THostedShapeRep::host = container.get();
+    Ref<TPlainShapeInfo> plain = shape<TPlainShapeInfo>({10, 10});
+    Ref<THostedShapeInfo> hosted = shape<THostedShapeInfo>({100, 100});
+    icc->setInfosToDisplay({plain, hosted});
+    icc->layoutIfNeeded();
+    RVDRep* hostedRep = icc->repForInfo(hosted.get());
+    ASSERT_TRUE(hostedRep);
+    EXPECT_EQ(RVDLayerAndSubviewHostForRep(hostedRep), static_cast<RVDLayerAndSubviewHosting*>(container.get()));
+    EXPECT_EQ(container->superlayer(), icc->canvas()->tilingLayer()) << "in the rep's place on the canvas";
+    EXPECT_TRUE(has(container->tiles->tiledLayers(), hostedRep->layer()));
+    EXPECT_FALSE(has(icc->canvas()->tilingLayer()->tiledLayers(), hostedRep->layer()));
+    // Handed back: the rep shows on the canvas again and the container goes.
+    THostedShapeRep::host = nullptr;
+    icc->canvas()->setNeedsRepUpdate();
+    icc->layoutIfNeeded();
+    EXPECT_TRUE(has(icc->canvas()->tilingLayer()->tiledLayers(), hostedRep->layer()));
+    EXPECT_EQ(container->superlayer(), nullptr);
 }
