@@ -289,6 +289,7 @@ void HXBookViewController::p_finishBookLoad() {
             OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
             const int64_t style = defaults->integerForKey(HXDefaultAppearanceStyleKey);
             _styleBeforeAutoNight = style == 3 ? defaults->integerForKey(HXBookViewControllerStyleBeforeAutoNightKey) : style;
+            if (VXTheme::isAutoNightModeEnabled()) _updateAppearanceFromLightLevelController(lightLevelController());
         }
         mDocumentViewController->pushMinimizeLayoutPadding();
         mDocumentViewController->setPerformanceModeBookOpening(true);
@@ -635,6 +636,7 @@ void HXBookViewController::impl_viewDidLoad() {
 }
 
 void HXBookViewController::impl_viewWillAppear(bool animated) {
+    if (!presentedViewController() && VXTheme::isAutoNightModeEnabled()) _enableAutoNightMode();
     if (isMovingToParentViewController()) {
         sendIfAnswered(this, "p_updateToolbarButtonStates");
         sendIfAnswered(this, "p_updateFromTheme");
@@ -656,8 +658,10 @@ void HXBookViewController::impl_viewWillDisappear(bool animated) {
 
 void HXBookViewController::impl_viewDidDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidDisappear:"), animated);
-    if (!presentedViewController())
+    if (!presentedViewController()) {
+        if (VXTheme::isAutoNightModeEnabled()) _disableAutoNightMode();
         OBUserDefaults::standardUserDefaults()->setInteger(_styleBeforeAutoNight, HXBookViewControllerStyleBeforeAutoNightKey);
+    }
 }
 
 void HXBookViewController::impl_didReceiveMemoryWarning() {
@@ -827,6 +831,7 @@ void HXBookViewController::obRegister(OBRegistry& r) {
     // The categories' members, once the class exists (their files sort before this one).
     obRegisterVantage(r);
     obRegisterAuthorPreview(r);
+    obRegisterAppearance(r);
     obRegisterTOC(r);  // pages and contents switching
     obRegisterChapterBrowser(r);
 }

@@ -12,7 +12,9 @@
 // blocks of their own.
 
 #include "app/reader/registry/DXAssetViewController.h"
+#include "app/reader/shell/services/FLLightLevelController.h"
 #include "app/textbook/bookview/HXBookViewDelegate.h"
+#include "app/textbook/bookview/HXDisplaySettingsViewControllerDelegate.h"
 #include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/navigation/HXToolbarDelegate.h"
@@ -70,7 +72,8 @@ class HXBookViewController : public UXViewController, public DXAssetViewControll
                              // The contents' delegate, which is also the toolbar delegate.
                              public HXTOCViewControllerDelegate,
                              // The split transitions' delegate.
-                             public HXTransitionViewDelegate {
+                             public HXTransitionViewDelegate,
+                             public HXDisplaySettingsViewControllerDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -249,6 +252,30 @@ public:
     void setTransitioningTOCSize(bool on) { _transitioningTOCSize = on; }
     static void obRegisterVantage(OBRegistry&);
     static void obRegisterAuthorPreview(OBRegistry&);
+
+    // --- Themes, automatic night mode and the display settings' answers (HXBookViewController+Appearance.cpp) ---
+    // The theme of each appearance style, keyed by the style number's decimal text; made once.
+    static const OBDictionary& themeMap();
+    bool shouldShowFontResizeControls(HXDisplaySettingsViewController* settings) override;
+    bool shouldShowFlowModeSwitch(HXDisplaySettingsViewController* settings) override;
+    bool shouldShowThemeControls(HXDisplaySettingsViewController* settings) override;
+    bool autoNightModeEnabled(HXDisplaySettingsViewController* settings) override;
+    bool flowModeEnabled(HXDisplaySettingsViewController* settings) override;
+    void displaySettingsControllerDidChangeFontSize_toFlowSizeScale(HXDisplaySettingsViewController* settings, double scale) override;
+    void displaySettingsControllerDidChangeFlowMode(HXDisplaySettingsViewController* settings) override;
+    void displaySettingsController_willChangeStyle(HXDisplaySettingsViewController*, int64_t) override {}
+    void displaySettingsController_didChangeStyle(HXDisplaySettingsViewController* settings, int64_t style) override;
+    void displaySettingsController_didChangeAutoNightMode(HXDisplaySettingsViewController* settings, bool on) override;
+    void _enableAutoNightMode();
+    void _disableAutoNightMode();
+    void _updateAppearanceFromLightLevelController(FLLightLevelController* controller);
+    void p_updateFromTheme();
+    // The light level automatic night mode follows: the shared one unless set (tests give one over a feed).
+    FLLightLevelController* lightLevelController() const;
+    void setLightLevelController(FLLightLevelController* controller);
+    OBObject* displaySettingsViewController() const noexcept { return mDisplaySettingsViewController.get(); }
+    void setDisplaySettingsViewController(Ref<OBObject> controller) { mDisplaySettingsViewController = std::move(controller); }
+    static void obRegisterAppearance(OBRegistry&);
 
     // --- Toolbar contents, title, navigation overlay and load spinner (HXBookViewControllerToolbar.cpp) ---
     Ref<HXToolbarButton> p_toolbarButtonWithImageName_target_action_isLeftmost_isRightmost_isFlippedInRTL(
@@ -576,4 +603,5 @@ private:
     bool _fontLoadingPaused = false;
     // The container said the book is open before its read ended: the pages' part of that waits for the load.
     bool _openEndedBeforeLoad = false;
+    Ref<FLLightLevelController> _lightLevelController;
 };
