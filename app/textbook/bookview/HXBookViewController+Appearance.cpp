@@ -57,34 +57,34 @@ const OBDictionary& HXBookViewController::themeMap() {
 
 // --- The display settings' answers ------------------------------------------------------------------------------
 
-bool HXBookViewController::shouldShowFontResizeControls(HXDisplaySettingsViewController*) {
+bool HXBookViewController::shouldShowFontResizeControls(OBObject*) {
     if (!mDocumentViewController || _visibleViewController.get() != mDocumentViewController.get()) return false;
     return mDocumentViewController->inFlowMode() || isBookEpub();
 }
 
-bool HXBookViewController::shouldShowFlowModeSwitch(HXDisplaySettingsViewController*) {
+bool HXBookViewController::shouldShowFlowModeSwitch(OBObject*) {
     if (p_isTOCViewController(_visibleViewController.get())) return false;
     HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
     Ref<HXDocumentProperties> properties = root ? root->properties() : nullptr;
     return properties && properties->flowPresentationType();
 }
 
-bool HXBookViewController::shouldShowThemeControls(HXDisplaySettingsViewController*) { return isBookEpub(); }
+bool HXBookViewController::shouldShowThemeControls(OBObject*) { return isBookEpub(); }
 
-bool HXBookViewController::autoNightModeEnabled(HXDisplaySettingsViewController*) {
+bool HXBookViewController::autoNightModeEnabled(OBObject*) {
     return isBookEpub() && VXTheme::isAutoNightModeEnabled();
 }
 
-bool HXBookViewController::flowModeEnabled(HXDisplaySettingsViewController*) {
+bool HXBookViewController::flowModeEnabled(OBObject*) {
     return mDocumentViewController && mDocumentViewController->showFlowModeIfAvailable();
 }
 
-void HXBookViewController::displaySettingsControllerDidChangeFontSize_toFlowSizeScale(HXDisplaySettingsViewController*, double scale) {
+void HXBookViewController::displaySettingsControllerDidChangeFontSize_toFlowSizeScale(OBObject*, double scale) {
     if (mDocumentViewController && _visibleViewController.get() == mDocumentViewController.get())
         mDocumentViewController->changeFontSize(scale);
 }
 
-void HXBookViewController::displaySettingsControllerDidChangeFlowMode(HXDisplaySettingsViewController*) {
+void HXBookViewController::displaySettingsControllerDidChangeFlowMode(OBObject*) {
     if (mDocumentViewController) {
         mDocumentViewController->invalidateConfiguration();
         mDocumentViewController->toggleFlowPresentation();
@@ -94,11 +94,11 @@ void HXBookViewController::displaySettingsControllerDidChangeFlowMode(HXDisplayS
     OBNotificationCenter::defaultCenter()->postNotificationName_object("HXScrollingViewDidChange", nullptr);
 }
 
-void HXBookViewController::displaySettingsController_didChangeStyle(HXDisplaySettingsViewController*, int64_t style) {
+void HXBookViewController::displaySettingsController_didChangeStyle(OBObject*, int64_t style) {
     applyAppearanceStyle(style);
 }
 
-void HXBookViewController::displaySettingsController_didChangeAutoNightMode(HXDisplaySettingsViewController*, bool on) {
+void HXBookViewController::displaySettingsController_didChangeAutoNightMode(OBObject*, bool on) {
     const bool wasOn = VXTheme::isAutoNightModeEnabled();
     VXTheme::setAutoNightModeEnabled(on);
     if (on) {

@@ -256,16 +256,16 @@ public:
     // --- Themes, automatic night mode and the display settings' answers (HXBookViewController+Appearance.cpp) ---
     // The theme of each appearance style, keyed by the style number's decimal text; made once.
     static const OBDictionary& themeMap();
-    bool shouldShowFontResizeControls(HXDisplaySettingsViewController* settings) override;
-    bool shouldShowFlowModeSwitch(HXDisplaySettingsViewController* settings) override;
-    bool shouldShowThemeControls(HXDisplaySettingsViewController* settings) override;
-    bool autoNightModeEnabled(HXDisplaySettingsViewController* settings) override;
-    bool flowModeEnabled(HXDisplaySettingsViewController* settings) override;
-    void displaySettingsControllerDidChangeFontSize_toFlowSizeScale(HXDisplaySettingsViewController* settings, double scale) override;
-    void displaySettingsControllerDidChangeFlowMode(HXDisplaySettingsViewController* settings) override;
-    void displaySettingsController_willChangeStyle(HXDisplaySettingsViewController*, int64_t) override {}
-    void displaySettingsController_didChangeStyle(HXDisplaySettingsViewController* settings, int64_t style) override;
-    void displaySettingsController_didChangeAutoNightMode(HXDisplaySettingsViewController* settings, bool on) override;
+    bool shouldShowFontResizeControls(OBObject* settings) override;
+    bool shouldShowFlowModeSwitch(OBObject* settings) override;
+    bool shouldShowThemeControls(OBObject* settings) override;
+    bool autoNightModeEnabled(OBObject* settings) override;
+    bool flowModeEnabled(OBObject* settings) override;
+    void displaySettingsControllerDidChangeFontSize_toFlowSizeScale(OBObject* settings, double scale) override;
+    void displaySettingsControllerDidChangeFlowMode(OBObject* settings) override;
+    void displaySettingsController_willChangeStyle(OBObject*, int64_t) override {}
+    void displaySettingsController_didChangeStyle(OBObject* settings, int64_t style) override;
+    void displaySettingsController_didChangeAutoNightMode(OBObject* settings, bool on) override;
     void _enableAutoNightMode();
     void _disableAutoNightMode();
     void _updateAppearanceFromLightLevelController(FLLightLevelController* controller);

@@ -103,7 +103,7 @@ HXDisplaySettingsViewControllerDelegate* HXDisplaySettingsViewController::typedD
     return HXDisplaySettingsViewControllerDelegate::of(_delegate.lock().get());
 }
 
-bool HXDisplaySettingsViewController::ask(bool (HXDisplaySettingsViewControllerDelegate::*question)(HXDisplaySettingsViewController*)) const {
+bool HXDisplaySettingsViewController::ask(bool (HXDisplaySettingsViewControllerDelegate::*question)(OBObject*)) const {
     Ref<OBObject> held = _delegate.lock();
     auto* answering = HXDisplaySettingsViewControllerDelegate::of(held.get());
     return answering && (answering->*question)(const_cast<HXDisplaySettingsViewController*>(this));

@@ -88,7 +88,7 @@ private:
     void impl_stylizeForTheme();
     void impl_releaseViews();
     HXDisplaySettingsViewControllerDelegate* typedDelegate() const;
-    bool ask(bool (HXDisplaySettingsViewControllerDelegate::*question)(HXDisplaySettingsViewController*)) const;
+    bool ask(bool (HXDisplaySettingsViewControllerDelegate::*question)(OBObject*)) const;
     // The kind of a section of the table, or none past the list.
     std::optional<uint64_t> kindOfSection(int64_t section) const;
     bool hasSection(uint64_t kind) const;
