@@ -33,7 +33,7 @@ namespace {
 
 constexpr int64_t kNightStyle = 3;
 constexpr int64_t kFirstFontStep = 0;
-constexpr GFFloat kRowHeight = 44, kThemeRowHeight = 60, kHeaderHeight = 5, kCellFontSize = 18;
+constexpr GFFloat kRowHeight = 44, kThemeRowHeight = 60, kSectionHeaderHeight = 5, kCellFontSize = 18;
 constexpr GFSize kThemeRowSize{296, 55};
 constexpr GFFloat kWellY = 2, kWellWidth = 46, kWellHeight = 55, kWellImageSide = 46, kSelectedRing = 2;
 // A flow-mode change is told on the main queue's next turns, after the switch's own action has ended.
@@ -149,8 +149,8 @@ void HXDisplaySettingsViewController::p_validateButtonsAnimated(bool animated) {
 GFFloat HXDisplaySettingsViewController::p_bestPopoverHeight() const {
     GFFloat height = 0;
     if (hasSection(BrightnessSection)) height += kRowHeight;
-    if (hasSection(ThemesSection)) height += kThemeRowHeight + kHeaderHeight + (_shouldShowAutoNightMode() ? kRowHeight : 0);
-    if (hasSection(ScrollingSection)) height += kRowHeight + kHeaderHeight;
+    if (hasSection(ThemesSection)) height += kThemeRowHeight + kSectionHeaderHeight + (_shouldShowAutoNightMode() ? kRowHeight : 0);
+    if (hasSection(ScrollingSection)) height += kRowHeight + kSectionHeaderHeight;
     if (hasSection(TextSizeSection)) height += kRowHeight;
     return height;
 }
@@ -371,7 +371,7 @@ GFFloat HXDisplaySettingsViewController::tableView_heightForRowAtIndexPath(UXTab
 
 GFFloat HXDisplaySettingsViewController::tableView_heightForHeaderInSection(UXTableView*, int64_t section) {
     const std::optional<uint64_t> kind = kindOfSection(section);
-    return kind == ThemesSection || kind == ScrollingSection ? kHeaderHeight : 0;
+    return kind == ThemesSection || kind == ScrollingSection ? kSectionHeaderHeight : 0;
 }
 
 Ref<UXTableViewCell> HXDisplaySettingsViewController::tableView_cellForRowAtIndexPath(UXTableView*, OBIndexPath* indexPath) {
