@@ -540,10 +540,7 @@ void HXBookViewController::p_finishOpenOnDocumentView(bool proofing) {
         !(obRespondsToSelector(annotations, registeredSel) && obSendBoxed(annotations, registeredSel).object()))
         if (OBUndoManager* undo = UXResponderUndoManager(this))
             obSendBoxed(annotations, registerUndoSel, {OBValue(Ref<OBObject>(undo))});
-    // At most one alert: the other two (a thinned book's update, the store's hidden item) come with the alert screens.
-    if (annotations && obRespondsToSelector(annotations, obSel("canModifyAnnotations")) &&
-        !obSendBoxed(annotations, obSel("canModifyAnnotations")).boolValue())
-        sendIfAnswered(this, "p_alertUserAboutAnnotationBehavior");
+    p_offerAlertAfterOpen();
 }
 
 void HXBookViewController::p_resumeFontLoading() {
@@ -832,6 +829,7 @@ void HXBookViewController::obRegister(OBRegistry& r) {
     obRegisterVantage(r);
     obRegisterAuthorPreview(r);
     obRegisterAppearance(r);
+    obRegisterUpdateAlerts(r);
     obRegisterTOC(r);  // pages and contents switching
     obRegisterChapterBrowser(r);
 }

@@ -277,6 +277,21 @@ public:
     void setDisplaySettingsViewController(Ref<OBObject> controller) { mDisplaySettingsViewController = std::move(controller); }
     static void obRegisterAppearance(OBRegistry&);
 
+    // --- Update alerts and annotation permissions (HXBookViewController+UpdateAlerts.cpp) ---
+    void p_alertUserAboutAnnotationBehavior();
+    void p_alertUserAboutDenyingBookmarkEditing();
+    void p_alertUserAboutCrispelUpdate();
+    bool p_shouldAlertAboutCrispelUpdate();
+    void p_postponeAlertForCrispelUpdate();
+    void p_closeBookAndGoToStoreForCrispelUpdate();
+    void p_closeBookAndGoToStorePageForBook();
+    std::string p_crispelUpdateAlertDateKey();
+    std::string p_crispelUpdateAlertAttemptsKey();
+    // At most one alert once the book has opened: the annotations', else a thinned book's update, else the
+    // store's mark of a book sent for its update is cleared.
+    void p_offerAlertAfterOpen();
+    static void obRegisterUpdateAlerts(OBRegistry&);
+
     // --- Toolbar contents, title, navigation overlay and load spinner (HXBookViewControllerToolbar.cpp) ---
     Ref<HXToolbarButton> p_toolbarButtonWithImageName_target_action_isLeftmost_isRightmost_isFlippedInRTL(
         const std::string& imageName, OBObject* target, OBSel action, bool leftmost, bool rightmost, bool flippedInRTL);
@@ -519,6 +534,11 @@ private:
     // Where the split transition parts the flow contents: the bottom of the current lesson's row; not a number while
     // a reflowable book has no page numbers yet (its place in the contents is not known).
     double p_splitPositionForCurrentLesson(HXFlowTOCViewController* flow);
+
+    // The book's store item ID, empty for a book not from the store; the two alerts of a book that needs an update.
+    std::string p_storeItemID() const;
+    bool p_isStoreBook() const;
+    void p_presentNewVersionAlert(const char* message);
 
     // The toolbar's helpers (HXBookViewControllerToolbar.cpp).
     HXToolbarController* hxToolbarController() const;
