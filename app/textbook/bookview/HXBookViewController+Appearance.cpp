@@ -106,10 +106,14 @@ void HXBookViewController::displaySettingsController_didChangeAutoNightMode(OBOb
         return;
     }
     if (wasOn) _disableAutoNightMode();
-    applyAppearanceStyle(_styleBeforeAutoNight);
+    if (isBookEpub()) applyAppearanceStyle(dayStyleOrWhite(_styleBeforeAutoNight));
 }
 
 // --- Automatic night mode ---------------------------------------------------------------------------------------
+
+// The style to return to comes from the user defaults: one that is not a day style (a damaged entry, or night
+// itself) returns to the white page rather than to no theme.
+int64_t HXBookViewController::dayStyleOrWhite(int64_t style) { return style >= 0 && style < kNightStyle ? style : 0; }
 
 FLLightLevelController* HXBookViewController::lightLevelController() const {
     return _lightLevelController ? _lightLevelController.get() : FLLightLevelController::sharedInstance();
@@ -133,7 +137,7 @@ void HXBookViewController::_disableAutoNightMode() { lightLevelController()->rem
 
 void HXBookViewController::_updateAppearanceFromLightLevelController(FLLightLevelController* controller) {
     if (!controller || !isBookEpub() || !VXTheme::isAutoNightModeEnabled() || !controller->sensorAvailable()) return;
-    applyAppearanceStyle(controller->currentLightLevel() == FLLightLevelLow ? kNightStyle : _styleBeforeAutoNight);
+    applyAppearanceStyle(controller->currentLightLevel() == FLLightLevelLow ? kNightStyle : dayStyleOrWhite(_styleBeforeAutoNight));
 }
 
 // --- The theme pushed into the chrome and the children ----------------------------------------------------------

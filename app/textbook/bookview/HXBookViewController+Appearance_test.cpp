@@ -111,6 +111,9 @@ TEST_F(HXBookViewControllerAppearance, AFixedLayoutBookNeverFollowsTheLight) {
     EXPECT_EQ(controller->appearanceStyle(), 4);
     EXPECT_FALSE(controller->shouldShowThemeControls(nullptr));
     EXPECT_FALSE(controller->autoNightModeEnabled(nullptr));
+    controller->applyAppearanceStyle(4);
+    controller->displaySettingsController_didChangeAutoNightMode(nullptr, false);
+    EXPECT_EQ(static_cast<OBObject*>(controller->hxTheme()), controller->themeForStyle(4).get()) << "keeps the classic theme";
 }
 
 TEST_F(HXBookViewControllerAppearance, AutomaticNightModeFollowsTheLightAndReturnsToTheDayStyle) {
@@ -151,6 +154,16 @@ TEST_F(HXBookViewControllerAppearance, SwitchingAutomaticNightModeOffReturnsToTh
         light(1);
         EXPECT_EQ(controller->appearanceStyle(), 2) << "no longer follows the light";
         light(100);
+    }
+    // A style to return to that is not a day style (a damaged stored one) returns to the white page.
+    for (int64_t damaged : {int64_t(9), int64_t(-2), int64_t(3)}) {
+        SCOPED_TRACE(damaged);
+        reflowableAt(2);
+        controller->setStyleBeforeAutoNight(damaged);
+        VXTheme::setAutoNightModeEnabled(true);
+        controller->displaySettingsController_didChangeAutoNightMode(nullptr, false);
+        EXPECT_EQ(controller->appearanceStyle(), 0);
+        EXPECT_TRUE(controller->hxTheme());
     }
 }
 
@@ -224,6 +237,33 @@ TEST_F(HXBookViewControllerAppearance, TheThemeReachesTheChromeAsTheBookKindSays
         }
         pages->teardown();
     }
+}
+
+TEST_F(HXBookViewControllerAppearance, TheDisplaySettingsWellsSetTheBooksStyleAndItsNightMode) {
+    reflowableAt(0);
+    VXTheme::setAutoNightModeEnabled(true);
+    controller->_enableAutoNightMode();
+    Ref<HXDisplaySettingsViewController> settings = HXDisplaySettingsViewController::make();
+    settings->setLightLevelController(lights.get());
+    settings->setDelegate(controller.get());
+    controller->setDisplaySettingsViewController(settings);
+    EXPECT_TRUE(settings->autoNightModeSwitch()->isOn());
+
+    settings->setThemeNight(nullptr);
+    EXPECT_EQ(controller->appearanceStyle(), 3);
+    EXPECT_FALSE(VXTheme::isAutoNightModeEnabled()) << "night by hand turns automatic night mode off";
+    EXPECT_FALSE(feed->isReading());
+    EXPECT_EQ(controller->styleBeforeAutoNight(), 0);
+
+    settings->setThemeSepia(nullptr);
+    EXPECT_EQ(controller->appearanceStyle(), 1);
+    EXPECT_TRUE(VXTheme::isAutoNightModeEnabled()) << "and a day style brings it back";
+    EXPECT_TRUE(feed->isReading());
+    EXPECT_EQ(controller->styleBeforeAutoNight(), 1);
+    light(1);
+    EXPECT_EQ(controller->appearanceStyle(), 3);
+    defaults()->removeObjectForKey(HXAppearanceAutoNightModeSwitchWasOnKey);
+    defaults()->removeObjectForKey(HXAppearanceDisableAutoNightModeSwitchKey);
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ void HXBookViewController::p_finishBookLoad() {
         if (mBookDescription->isEpub()) {
             OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
             const int64_t style = defaults->integerForKey(HXDefaultAppearanceStyleKey);
-            _styleBeforeAutoNight = style == 3 ? defaults->integerForKey(HXBookViewControllerStyleBeforeAutoNightKey) : style;
+            _styleBeforeAutoNight = style == 3 ? dayStyleOrWhite(defaults->integerForKey(HXBookViewControllerStyleBeforeAutoNightKey)) : style;
             if (VXTheme::isAutoNightModeEnabled()) _updateAppearanceFromLightLevelController(lightLevelController());
         }
         mDocumentViewController->pushMinimizeLayoutPadding();

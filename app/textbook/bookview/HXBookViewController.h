@@ -270,6 +270,8 @@ public:
     void _disableAutoNightMode();
     void _updateAppearanceFromLightLevelController(FLLightLevelController* controller);
     void p_updateFromTheme();
+    // The style automatic night mode returns to: a day style (0 to 2), else the white page.
+    static int64_t dayStyleOrWhite(int64_t style);
     // The light level automatic night mode follows: the shared one unless set (tests give one over a feed).
     FLLightLevelController* lightLevelController() const;
     void setLightLevelController(FLLightLevelController* controller);

@@ -89,6 +89,7 @@ void HXDisplaySettingsViewController::impl_viewDidLoad() {
             if (Ref<HXDisplaySettingsViewController> self = weak.lock()) self->handleScrollingViewDidChange(note);
         });
     p_buildSupportedSections();
+    setPreferredContentSize({kPopoverWidth, p_bestPopoverHeight()});
 }
 
 void HXDisplaySettingsViewController::impl_viewWillAppear(bool animated) {

@@ -130,8 +130,10 @@ TEST_F(HXDisplaySettingsViewControllerTest, TheSectionsAndTheHeightFollowTheBook
 }
 
 TEST_F(HXDisplaySettingsViewControllerTest, PresentedFullScreenItNeverChangesItsPreferredSize) {
-    settings->setModalPresentationStyle(UXModalPresentationStyleFullScreen);
     const GFSize before = settings->preferredContentSize();
+    EXPECT_EQ(before.width, HXDisplaySettingsViewController::kPopoverWidth);
+    EXPECT_EQ(before.height, 44 + 65 + 44 + 49 + 44) << "as its view loaded";
+    settings->setModalPresentationStyle(UXModalPresentationStyleFullScreen);
     book->themes = false;
     settings->p_validateButtonsAnimated(true);
     EXPECT_EQ(settings->preferredContentSize().height, before.height);
