@@ -381,7 +381,13 @@ Ref<UXTableViewCell> HXDisplaySettingsViewController::tableView_cellForRowAtInde
     const std::optional<uint64_t> kind = indexPath ? kindOfSection(indexPath->section()) : std::nullopt;
     if (!kind) return cell;
     switch (*kind) {
-    case BrightnessSection: cell->contentView()->addSubview(brightnessSlider()); break;
+    case BrightnessSection: {
+        // A slider made elsewhere has no size yet: it spans the row.
+        UXSlider* slider = brightnessSlider();
+        if (GFRectIsEmpty(slider->frame())) slider->setFrame({{0, 0}, {kPopoverWidth, kRowHeight}});
+        cell->contentView()->addSubview(slider);
+        break;
+    }
     case ThemesSection:
         if (indexPath->row() == 0) {
             cell->contentView()->addSubview(themeContainer());
