@@ -52,10 +52,6 @@ constexpr GFFloat kPreviewFitSlack = 20;
 enum ProofingStatus : int64_t { ProofingReady = 2, ProofingFailed = 3, ProofingInterrupted = 4, ProofingCancelled = 5 };
 constexpr int64_t kNightStyle = 3;
 constexpr int64_t kFixedLayoutStyle = 4;
-// The theme of each appearance style, by number.
-constexpr std::array<std::string_view, 5> kStyleThemes{kVXThemeIdentifierDefaultPageTheme, kVXThemeIdentifierSepiaPageTheme,
-                                                       kVXThemeIdentifierGrayPageTheme, kVXThemeIdentifierNightPageTheme,
-                                                       kVXThemeIdentifierTambleClassicTheme};
 
 bool answers(OBObject* target, OBSel sel) { return target && obRespondsToSelector(target, sel); }
 
@@ -266,11 +262,8 @@ void HXBookViewController::setAppearanceStyle(int64_t style) {
 
 Ref<OBObject> HXBookViewController::themeForStyle(int64_t style) {
     // One theme per style for the process, as the display settings show them.
-    static std::array<Ref<VXTheme>, kStyleThemes.size()> themes;
-    if (style < 0 || size_t(style) >= kStyleThemes.size()) return nullptr;
-    Ref<VXTheme>& theme = themes[size_t(style)];
-    if (!theme) theme = VXTheme::themeWithIdentifier(kStyleThemes[size_t(style)]);
-    return theme;
+    const OBValue* theme = themeMap().find(std::to_string(style));
+    return theme ? theme->object() : nullptr;
 }
 
 void HXBookViewController::applyAppearanceStyle(int64_t style) {

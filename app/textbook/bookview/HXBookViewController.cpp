@@ -288,7 +288,8 @@ void HXBookViewController::p_finishBookLoad() {
         if (mBookDescription->isEpub()) {
             OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
             const int64_t style = defaults->integerForKey(HXDefaultAppearanceStyleKey);
-            _styleBeforeAutoNight = style == 3 ? defaults->integerForKey(HXBookViewControllerStyleBeforeAutoNightKey) : style;
+            _styleBeforeAutoNight = style == 3 ? dayStyleOrWhite(defaults->integerForKey(HXBookViewControllerStyleBeforeAutoNightKey)) : style;
+            if (VXTheme::isAutoNightModeEnabled()) _updateAppearanceFromLightLevelController(lightLevelController());
         }
         mDocumentViewController->pushMinimizeLayoutPadding();
         mDocumentViewController->setPerformanceModeBookOpening(true);
@@ -539,10 +540,7 @@ void HXBookViewController::p_finishOpenOnDocumentView(bool proofing) {
         !(obRespondsToSelector(annotations, registeredSel) && obSendBoxed(annotations, registeredSel).object()))
         if (OBUndoManager* undo = UXResponderUndoManager(this))
             obSendBoxed(annotations, registerUndoSel, {OBValue(Ref<OBObject>(undo))});
-    // At most one alert: the other two (a thinned book's update, the store's hidden item) come with the alert screens.
-    if (annotations && obRespondsToSelector(annotations, obSel("canModifyAnnotations")) &&
-        !obSendBoxed(annotations, obSel("canModifyAnnotations")).boolValue())
-        sendIfAnswered(this, "p_alertUserAboutAnnotationBehavior");
+    p_offerAlertAfterOpen();
 }
 
 void HXBookViewController::p_resumeFontLoading() {
@@ -635,6 +633,7 @@ void HXBookViewController::impl_viewDidLoad() {
 }
 
 void HXBookViewController::impl_viewWillAppear(bool animated) {
+    if (!presentedViewController() && VXTheme::isAutoNightModeEnabled()) _enableAutoNightMode();
     if (isMovingToParentViewController()) {
         sendIfAnswered(this, "p_updateToolbarButtonStates");
         sendIfAnswered(this, "p_updateFromTheme");
@@ -656,8 +655,10 @@ void HXBookViewController::impl_viewWillDisappear(bool animated) {
 
 void HXBookViewController::impl_viewDidDisappear(bool animated) {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidDisappear:"), animated);
-    if (!presentedViewController())
+    if (!presentedViewController()) {
+        if (VXTheme::isAutoNightModeEnabled()) _disableAutoNightMode();
         OBUserDefaults::standardUserDefaults()->setInteger(_styleBeforeAutoNight, HXBookViewControllerStyleBeforeAutoNightKey);
+    }
 }
 
 void HXBookViewController::impl_didReceiveMemoryWarning() {
@@ -827,6 +828,8 @@ void HXBookViewController::obRegister(OBRegistry& r) {
     // The categories' members, once the class exists (their files sort before this one).
     obRegisterVantage(r);
     obRegisterAuthorPreview(r);
+    obRegisterAppearance(r);
+    obRegisterUpdateAlerts(r);
     obRegisterTOC(r);  // pages and contents switching
     obRegisterChapterBrowser(r);
 }

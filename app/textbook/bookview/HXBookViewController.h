@@ -12,7 +12,9 @@
 // blocks of their own.
 
 #include "app/reader/registry/DXAssetViewController.h"
+#include "app/reader/shell/services/FLLightLevelController.h"
 #include "app/textbook/bookview/HXBookViewDelegate.h"
+#include "app/textbook/bookview/HXDisplaySettingsViewControllerDelegate.h"
 #include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/navigation/HXToolbarDelegate.h"
@@ -70,7 +72,8 @@ class HXBookViewController : public UXViewController, public DXAssetViewControll
                              // The contents' delegate, which is also the toolbar delegate.
                              public HXTOCViewControllerDelegate,
                              // The split transitions' delegate.
-                             public HXTransitionViewDelegate {
+                             public HXTransitionViewDelegate,
+                             public HXDisplaySettingsViewControllerDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -249,6 +252,47 @@ public:
     void setTransitioningTOCSize(bool on) { _transitioningTOCSize = on; }
     static void obRegisterVantage(OBRegistry&);
     static void obRegisterAuthorPreview(OBRegistry&);
+
+    // --- Themes, automatic night mode and the display settings' answers (HXBookViewController+Appearance.cpp) ---
+    // The theme of each appearance style, keyed by the style number's decimal text; made once.
+    static const OBDictionary& themeMap();
+    bool shouldShowFontResizeControls(OBObject* settings) override;
+    bool shouldShowFlowModeSwitch(OBObject* settings) override;
+    bool shouldShowThemeControls(OBObject* settings) override;
+    bool autoNightModeEnabled(OBObject* settings) override;
+    bool flowModeEnabled(OBObject* settings) override;
+    void displaySettingsControllerDidChangeFontSize_toFlowSizeScale(OBObject* settings, double scale) override;
+    void displaySettingsControllerDidChangeFlowMode(OBObject* settings) override;
+    void displaySettingsController_willChangeStyle(OBObject*, int64_t) override {}
+    void displaySettingsController_didChangeStyle(OBObject* settings, int64_t style) override;
+    void displaySettingsController_didChangeAutoNightMode(OBObject* settings, bool on) override;
+    void _enableAutoNightMode();
+    void _disableAutoNightMode();
+    void _updateAppearanceFromLightLevelController(FLLightLevelController* controller);
+    void p_updateFromTheme();
+    // The style automatic night mode returns to: a day style (0 to 2), else the white page.
+    static int64_t dayStyleOrWhite(int64_t style);
+    // The light level automatic night mode follows: the shared one unless set (tests give one over a feed).
+    FLLightLevelController* lightLevelController() const;
+    void setLightLevelController(FLLightLevelController* controller);
+    OBObject* displaySettingsViewController() const noexcept { return mDisplaySettingsViewController.get(); }
+    void setDisplaySettingsViewController(Ref<OBObject> controller) { mDisplaySettingsViewController = std::move(controller); }
+    static void obRegisterAppearance(OBRegistry&);
+
+    // --- Update alerts and annotation permissions (HXBookViewController+UpdateAlerts.cpp) ---
+    void p_alertUserAboutAnnotationBehavior();
+    void p_alertUserAboutDenyingBookmarkEditing();
+    void p_alertUserAboutCrispelUpdate();
+    bool p_shouldAlertAboutCrispelUpdate();
+    void p_postponeAlertForCrispelUpdate();
+    void p_closeBookAndGoToStoreForCrispelUpdate();
+    void p_closeBookAndGoToStorePageForBook();
+    std::string p_crispelUpdateAlertDateKey();
+    std::string p_crispelUpdateAlertAttemptsKey();
+    // At most one alert once the book has opened: the annotations', else a thinned book's update, else the
+    // store's mark of a book sent for its update is cleared.
+    void p_offerAlertAfterOpen();
+    static void obRegisterUpdateAlerts(OBRegistry&);
 
     // --- Toolbar contents, title, navigation overlay and load spinner (HXBookViewControllerToolbar.cpp) ---
     Ref<HXToolbarButton> p_toolbarButtonWithImageName_target_action_isLeftmost_isRightmost_isFlippedInRTL(
@@ -493,6 +537,11 @@ private:
     // a reflowable book has no page numbers yet (its place in the contents is not known).
     double p_splitPositionForCurrentLesson(HXFlowTOCViewController* flow);
 
+    // The book's store item ID, empty for a book not from the store; the two alerts of a book that needs an update.
+    std::string p_storeItemID() const;
+    bool p_isStoreBook() const;
+    void p_presentNewVersionAlert(const char* message);
+
     // The toolbar's helpers (HXBookViewControllerToolbar.cpp).
     HXToolbarController* hxToolbarController() const;
     bool p_tocIsVisible() const;
@@ -576,4 +625,5 @@ private:
     bool _fontLoadingPaused = false;
     // The container said the book is open before its read ended: the pages' part of that waits for the load.
     bool _openEndedBeforeLoad = false;
+    Ref<FLLightLevelController> _lightLevelController;
 };

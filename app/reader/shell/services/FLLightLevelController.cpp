@@ -72,7 +72,8 @@ void FLLightLevelController::stopMeasuringIfUnobserved() {
 }
 
 void FLLightLevelController::takeReading(double lux, uint64_t generation) {
-    if (generation != _generation || std::isnan(lux)) return;
+    // A reading that is not a number of lux (a sensor fault) says nothing about the room.
+    if (generation != _generation || !std::isfinite(lux)) return;
     int64_t level = _level;
     if (lux <= lowLightLux)
         level = FLLightLevelLow;

@@ -1,9 +1,10 @@
 #pragma once
 // Watches the ambient light for the readers: level 2 in low light (a reading
 // at or below 2.5 lux), level 1 in normal light (at or above 20 lux); readings
-// in between keep the level, so it does not flicker at dusk. Automatic night
-// mode reads level 2. Observers are held weakly; measuring runs only while
-// some observer is registered and the device has a sensor.
+// in between keep the level, so it does not flicker at dusk; readings that
+// are not finite are dropped. Automatic night mode reads level 2. Observers
+// are held weakly; measuring runs only while some observer is registered and
+// the device has a sensor.
 
 #include "platform/core/OBObject.h"
 

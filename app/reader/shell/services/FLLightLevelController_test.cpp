@@ -6,6 +6,7 @@
 #include "platform/system/PSAmbientLightSensor.h"
 #include "platform/ui/UXTesting.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -122,4 +123,19 @@ TEST_F(FLLightLevelTest, TheDeviceHasNoSensorHereYetAlwaysAnswersOne) {
     OBClass* cls = obClassNamed("FLLightLevelController");
     ASSERT_NE(cls, nullptr);
     EXPECT_EQ(obSend<bool>(shared, OB_SEL("sensorAvailable")), false);
+}
+
+TEST_F(FLLightLevelTest, ReadingsThatAreNotFiniteKeepTheLevel) {
+    Ref<OBObject> observer = make<OBObject>();
+    int heard = 0;
+    lights->addObserver_changeHandler(observer.get(), [&](FLLightLevelController*) { ++heard; });
+    for (double lux : {-HUGE_VAL, std::nan("")}) {
+        read(lux);
+        EXPECT_EQ(lights->currentLightLevel(), FLLightLevelNormal) << lux;
+    }
+    read(1);
+    ASSERT_EQ(lights->currentLightLevel(), FLLightLevelLow);
+    read(HUGE_VAL);
+    EXPECT_EQ(lights->currentLightLevel(), FLLightLevelLow);
+    EXPECT_EQ(heard, 2);  // at once, then the one real change
 }
