@@ -90,8 +90,16 @@ HXWReviewInfo* HXWReviewLayout::reviewInfo() const { return dynamic_cast<HXWRevi
 HXDocumentRoot* HXWReviewLayout::documentRoot() const {
     RVDLayoutController* controller = layoutController();
     OBObject* canvas = controller ? controller->canvas() : nullptr;
-    OBObject* icc = hxwAsk<OBObject*>(canvas, "canvasController");
-    return dynamic_cast<HXDocumentRoot*>(hxwAsk<OBObject*>(icc, "documentRoot"));
+    return documentRootOfCanvasController(hxwAsk<OBObject*>(canvas, "canvasController"));
+}
+
+HXDocumentRoot* HXWReviewLayout::documentRootOfCanvasController(OBObject* icc) {
+    static const OBSel root = obSel("documentRoot");
+    for (OBObject* asked : {icc, hxwAsk<OBObject*>(icc, "delegate")})
+        if (asked && obRespondsToSelector(asked, root))
+            // Boxed: controllers and delegates answer with roots of their own types.
+            if (auto* found = dynamic_cast<HXDocumentRoot*>(obSendBoxed(asked, root).object().get())) return found;
+    return nullptr;
 }
 
 Ref<OBObject> HXWReviewLayout::makeByName(const char* className) const {

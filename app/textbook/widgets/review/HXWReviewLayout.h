@@ -59,6 +59,8 @@ public:
     // The root whose user-data store holds the widget's records: the canvas's document root, when it is a
     // textbook's.
     HXDocumentRoot* documentRoot() const;
+    // A canvas controller's document root (its own answer, else its delegate's), when it is a textbook's.
+    static HXDocumentRoot* documentRootOfCanvasController(OBObject* icc);
 
     // HXWWidgetLayout.
     bool isExpanded() const override;

@@ -41,6 +41,8 @@
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/ui/UXGestureRecognizer.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXShapeLayer.h"
 #include "platform/ui/UXView.h"
 
@@ -110,7 +112,7 @@ HXWReviewInfo* HXWReviewRep::reviewInfo() const { return dynamic_cast<HXWReviewI
 
 OBObject* HXWReviewRep::hostICC() const { return canvas() ? canvas()->canvasController() : nullptr; }
 
-HXDocumentRoot* HXWReviewRep::documentRoot() const { return dynamic_cast<HXDocumentRoot*>(hxwAsk<OBObject*>(hostICC(), "documentRoot")); }
+HXDocumentRoot* HXWReviewRep::documentRoot() const { return HXWReviewLayout::documentRootOfCanvasController(hostICC()); }
 
 HXWScrollableCanvasController* HXWReviewRep::scrollableCanvasControllerForPage(uint64_t page) const {
     auto it = _scrollableCanvasControllers.find(page);
@@ -246,7 +248,7 @@ void HXWReviewRep::pagedCanvasController_customizeLayerHost(OBObject* controller
     if (layout && layout->questionIndex() != OBNotFound) _stageCanvasController->setPageIndex_animated(layout->questionIndex(), false);
     if (UXLayer* clip = _stageCanvasController->alternateLayerForView())
         clip->setCornerRadius(GFFloat(layout ? layout->stageCornerRadius() : 0));
-    if (auto* host = dynamic_cast<UXView*>(hxwAsk<OBObject*>(layerHost, "view"))) host->layer()->setBackgroundColor(GFColor::clear());
+    if (auto* host = dynamic_cast<RVDVynCanvasViewController*>(layerHost); host && host->view()) host->view()->layer()->setBackgroundColor(GFColor::clear());
     if (RVDInteractiveCanvasController* icc = _stageCanvasController->interactiveCanvasController())
         hxwTell(icc, "setAllowsPinchZoom:", false);
     updateStageInteraction();
@@ -293,11 +295,14 @@ GFSize HXWReviewRep::sizeOfCanvasForScrollableCanvasController(OBObject* control
     return {size.width > 0 ? size.width : 1, size.height > 0 ? size.height : 1};
 }
 
-std::vector<Ref<OBObject>> HXWReviewRep::scrollableCanvasController_infosToDisplayForViewport(OBObject* controller, GFRect) {
+std::vector<Ref<RVDInfo>> HXWReviewRep::scrollableCanvasController_infosToDisplayForViewport(OBObject* controller, GFRect) {
     auto* scrolling = dynamic_cast<HXWScrollableCanvasController*>(controller);
     const HXWReviewLayout* layout = reviewLayout();
     const HXWControl* page = scrolling ? controlOf(scrolling->instanceData()) : nullptr;
-    return layout && page ? layout->infosForScrollablePage(page->index()) : std::vector<Ref<OBObject>>{};
+    std::vector<Ref<RVDInfo>> out;
+    for (const Ref<OBObject>& info : layout && page ? layout->infosForScrollablePage(page->index()) : std::vector<Ref<OBObject>>{})
+        if (auto* i = dynamic_cast<RVDInfo*>(info.get())) out.emplace_back(i);
+    return out;
 }
 
 OBObject* HXWReviewRep::scrollableCanvasHost() const { return hxwAsk<OBObject*>(hostICC(), "scrollableCanvasHost"); }
@@ -306,9 +311,9 @@ void HXWReviewRep::scrollableCanvasController_customizeLayerHost(OBObject* contr
     auto* scrolling = dynamic_cast<HXWScrollableCanvasController*>(controller);
     if (!scrolling) return;
     // A press on a page recognises beside the stage's pan, so a swipe still pages.
-    OBObject* stageHost = _stageCanvasController ? static_cast<OBObject*>(_stageCanvasController->layerHost()) : nullptr;
-    OBObject* vyn = hxwAnswers(stageHost, "asVynCVC") ? hxwAsk<OBObject*>(stageHost, "asVynCVC") : stageHost;
-    const auto pans = hxwAsk<std::vector<Ref<UXGestureRecognizer>>>(vyn, "panGestureRecognizers");
+    std::vector<Ref<UXGestureRecognizer>> pans;
+    if (_stageCanvasController && _stageCanvasController->scrollView())
+        if (UXGestureRecognizer* pan = _stageCanvasController->scrollView()->panGestureRecognizer()) pans.emplace_back(pan);
     hxwTell(scrolling, "setupImmediatePressGestureWithSimultaneousGestures:", pans);
     scrolling->setUserInteractionEnabled(!_pressableHandler || _pressableHandler->widgetInteractionEnabled());
 }
@@ -915,7 +920,7 @@ void HXWReviewRep::obRegister(OBRegistry& r) {
         .exposed("pagedCanvasController:customizeLayerHost:", &C::pagedCanvasController_customizeLayerHost)
         .exposed("pagedCanvasControllerDeferViewCreation:", &C::bookCanvasScrolling)
         .exposed("pagedCanvasControllerIsRelatedCanvasScrolling:", &C::bookCanvasScrolling)
-        .exposed("pagedCanvasControllerContentsScale:", &C::contentsScale)
+        .exposed("pagedCanvasControllerContentsScale:", &C::pagedCanvasControllerContentsScale)
         .exposed("pagedCanvasController:allowsEditMenuForRep:", &C::never)
         .exposed("pagedCanvasController:canvasViewShouldBecomeFirstResponder:", &C::never)
         .exposed("allowSelectionPopoverForPagedCanvasController:", &C::always)
@@ -929,10 +934,10 @@ void HXWReviewRep::obRegister(OBRegistry& r) {
         .exposed("contentInsetsForScrollableCanvasController:", &C::contentInsetsForScrollableCanvasController)
         .exposed("scrollableCanvasController:geometryProviderForLayout:", &C::pagedCanvasController_geometryProviderForLayout)
         .exposed("scrollableCanvasController:expandBoundsForHitTesting:", &C::scrollableCanvasController_expandBoundsForHitTesting)
-        .exposed("scrollableCanvasController:primaryTargetForGesture:", &C::primaryTargetForGesture)
+        .exposed("scrollableCanvasController:primaryTargetForGesture:", &C::scrollableCanvasController_primaryTargetForGesture)
         .exposed("scrollableCanvasHost", &C::scrollableCanvasHost)
-        .exposed("strokeLayerForScrollableCanvasController:", &C::noneFor)
-        .exposed("maskLayerForScrollableCanvasController:", &C::noneFor)
+        .exposed("strokeLayerForScrollableCanvasController:", &C::noLayerFor)
+        .exposed("maskLayerForScrollableCanvasController:", &C::noLayerFor)
         .exposed("scrollableCanvasController:allowsEditMenuForRep:", &C::never)
         .exposed("deferViewCreationForScrollableCanvasController:", &C::neverFor)
         .exposed("contentsScaleForScrollableCanvasController:", &C::contentsScale)

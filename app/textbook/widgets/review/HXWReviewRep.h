@@ -28,6 +28,7 @@ class HXWReviewLayout;
 class HXWReviewQuestion;
 class HXWScrollableCanvasController;
 class OBIndexSet;
+class RVDInfo;
 class RVDLayoutGeometry;
 class RVUImage;
 class UXLayer;
@@ -79,6 +80,11 @@ public:
     void pagedCanvasController_customizeLayerHost(OBObject* controller, OBObject* layerHost);
     bool bookCanvasScrolling(OBObject*) const;
     double contentsScale(OBObject*) const;
+    GFFloat pagedCanvasControllerContentsScale(OBObject* controller) const { return GFFloat(contentsScale(controller)); }
+    OBObject* scrollableCanvasController_primaryTargetForGesture(OBObject* controller, OBObject* gesture) {
+        return primaryTargetForGesture(controller, gesture).get();
+    }
+    UXLayer* noLayerFor(OBObject*) const { return nullptr; }
     bool never(OBObject*, OBObject*) const { return false; }
     bool always(OBObject*) const { return true; }
     bool always2(OBObject*, OBObject*) const { return true; }
@@ -89,7 +95,7 @@ public:
 
     // Page canvases.
     GFSize sizeOfCanvasForScrollableCanvasController(OBObject* controller);
-    std::vector<Ref<OBObject>> scrollableCanvasController_infosToDisplayForViewport(OBObject* controller, GFRect viewport);
+    std::vector<Ref<RVDInfo>> scrollableCanvasController_infosToDisplayForViewport(OBObject* controller, GFRect viewport);
     GFEdgeInsets contentInsetsForScrollableCanvasController(OBObject*) const { return {0, 0, 0, 0}; }
     GFRect scrollableCanvasController_expandBoundsForHitTesting(OBObject*, GFRect bounds) const { return bounds; }
     OBObject* scrollableCanvasHost() const;
