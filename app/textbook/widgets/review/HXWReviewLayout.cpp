@@ -45,7 +45,7 @@ namespace {
 constexpr const char* kSource = "Classes/Widgets/Review/HXWReviewLayout";
 constexpr int32_t kBoldProperty = 19, kFontSizeProperty = 17, kTextColorProperty = 18;
 constexpr int32_t kAlignmentProperty = 86, kFirstIndentProperty = 81, kLeftIndentProperty = 80;
-constexpr int32_t kSpaceBeforeProperty = 21, kSpaceAfterProperty = 22, kLineSpacingProperty = 85;
+constexpr int32_t kCapitalizationProperty = 21, kUnderlineProperty = 22, kLineSpacingProperty = 85;
 constexpr int32_t kFillProperty = 516;
 constexpr RVWPStorageKind kLabelStorageKind = RVWPStorageKind(3);
 
@@ -572,8 +572,8 @@ Ref<RVSStyle> HXWReviewLayout::summaryStyle(double size, bool bold, double inden
     map->setIntValue_forProperty(2, kAlignmentProperty);
     map->setFloatValue_forProperty(float(indent), kFirstIndentProperty);
     map->setFloatValue_forProperty(float(indent), kLeftIndentProperty);
-    map->setFloatValue_forProperty(0, kSpaceBeforeProperty);
-    map->setFloatValue_forProperty(0, kSpaceAfterProperty);
+    map->setIntValue_forProperty(0, kCapitalizationProperty);
+    map->setIntValue_forProperty(0, kUnderlineProperty);
     map->setObject_forProperty(OBValue(Ref<OBObject>(RVWPLineSpacing::makeWithMode_amount(RVWPLineSpacingModeRelative, 1))),
                                kLineSpacingProperty);
     return base->makeVariationWithPropertyMap(map.get());

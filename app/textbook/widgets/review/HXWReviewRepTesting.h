@@ -6,6 +6,14 @@
 // book's document root and size classes; and review infos with a stage.
 
 #include "app/textbook/widgets/HXWStageGeometry.h"
+#include "app/textbook/widgets/canvas/HXWPagedCanvasController.h"
+#include "app/textbook/widgets/canvas/HXWScrollableCanvasController.h"
+#include "app/textbook/widgets/reps/HXWCanvasTesting.h"
+#include "app/textbook/widgets/review/HXDocumentRoot+RVWReviewResponseController.h"
+#include "app/textbook/widgets/review/HXWReviewLayout.h"
+#include "app/textbook/widgets/review/HXWReviewRep.h"
+#include "app/textbook/widgets/review/RVWReviewMultiChoiceAnswerState.h"
+#include "app/textbook/widgets/review/RVWReviewResponse.h"
 #include "app/textbook/widgets/canvas/HXWControlLayout.h"
 #include "app/textbook/widgets/canvas/HXWControlRep.h"
 #include "app/textbook/widgets/review/HXWReviewInfo.h"
@@ -16,6 +24,9 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
+#include "platform/core/OBIndexSet.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/persist/OBManagedObjectContext.h"
 
 #include <map>
 #include <string>
@@ -283,3 +294,76 @@ inline Ref<HXWReviewInfo> hxwReviewTestWidget(RVPObjectContext* context, const s
     info->setQuestionNumberStyle(RVSStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "number", nullptr, false));
     return info;
 }
+
+// The stored multiple-choice selection of the question, read as the rep reads it.
+inline std::vector<uint64_t> selectionOf(HXDocumentRoot* root, const HXWReviewQuestion* question) {
+    Ref<OBManagedObjectContext> temporary = newTemporateReviewResponseMOC(root);
+    Ref<RVWReviewResponse> response = responseForQuestionID_temporaryMOC(root, question->questionID(), temporary.get());
+    Ref<RVWReviewAnswerState> stored = response ? response->answerState() : nullptr;
+    auto* state = dynamic_cast<RVWReviewMultiChoiceAnswerState*>(stored.get());
+    std::vector<uint64_t> out;
+    if (state && state->selectedChoices())
+        state->selectedChoices()->enumerateIndexesUsingBlock([&](uint64_t i, bool*) { out.push_back(i); });
+    return out;
+}
+
+using namespace hxwreviewreptest;
+
+// A book canvas of a review widget, on a real document root over a temporary device root.
+class HXWReviewCanvasTest : public hxwtest::CanvasTest {
+protected:
+    void SetUp() override {
+        registerStandIns();
+        CanvasTest::SetUp();
+        root = book.open();
+        controller()->root = root;
+    }
+    void TearDown() override {
+        icc->setInfosToDisplay({});
+        icc->layoutIfNeeded();
+        HXWReviewTestBook::close(root.get());
+        CanvasTest::TearDown();
+    }
+    Ref<RVDInteractiveCanvasController> makeController() override { return TReviewController::make(); }
+    TReviewController* controller() const { return static_cast<TReviewController*>(icc.get()); }
+
+    Ref<HXWReviewQuestion> choices(std::vector<double> fractions) {
+        return hxwReviewTestQuestion(context.get(), HXWReviewQuestionTypeMultipleChoice, fractions);
+    }
+    Ref<HXWReviewQuestion> targets(size_t n) {
+        return hxwReviewTestQuestion(context.get(), HXWReviewQuestionTypeImageWithTargets, std::vector<double>(n, 1.0), false);
+    }
+    HXWReviewRep* show(std::vector<Ref<HXWReviewQuestion>> questions) {
+        widget = hxwReviewTestWidget(context.get(), questions);
+        icc->canvas()->setUnscaledSize({400, 300});
+        icc->setInfosToDisplay({widget});
+        settle();
+        return dynamic_cast<HXWReviewRep*>(icc->repForInfo(widget.get()));
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            icc->layoutIfNeeded();
+            OBTestPump::drain();
+            OBTestPump::runFor(1);  // page animations end on the manual clock
+            if (HXWPagedCanvasController* stage = rep() ? rep()->stageCanvasController() : nullptr)
+                if (stage->interactiveCanvasController()) stage->interactiveCanvasController()->layoutIfNeeded();
+            for (uint64_t p = 0; rep() && p < 8; ++p)
+                if (auto* page = rep()->scrollableCanvasControllerForPage(p); page && page->interactiveCanvasController())
+                    page->interactiveCanvasController()->layoutIfNeeded();
+        }
+        OBTestPump::drain();
+    }
+    HXWReviewRep* rep() const { return widget ? dynamic_cast<HXWReviewRep*>(icc->repForInfo(widget.get())) : nullptr; }
+    TQuestionRep* questionRep(uint64_t page) {
+        return dynamic_cast<TQuestionRep*>(rep()->p_repForQuestion(widget->questionAtIndex(page)));
+    }
+    TControlsRep* bar() const { return dynamic_cast<TControlsRep*>(rep()->controlsRep()); }
+    void goTo(uint64_t page) {
+        rep()->stageCanvasController()->setPageIndex_animated(page, false);
+        settle();
+    }
+
+    HXWReviewTestBook book;
+    Ref<HXDocumentRoot> root;
+    Ref<HXWReviewInfo> widget;
+};

@@ -25,74 +25,7 @@ namespace {
 
 constexpr uint64_t NF = OBNotFound;
 
-std::vector<uint64_t> selectionOf(HXDocumentRoot* root, const HXWReviewQuestion* question) {
-    Ref<OBManagedObjectContext> temporary = newTemporateReviewResponseMOC(root);
-    Ref<RVWReviewResponse> response = responseForQuestionID_temporaryMOC(root, question->questionID(), temporary.get());
-    Ref<RVWReviewAnswerState> stored = response ? response->answerState() : nullptr;
-    auto* state = dynamic_cast<RVWReviewMultiChoiceAnswerState*>(stored.get());
-    std::vector<uint64_t> out;
-    if (state && state->selectedChoices())
-        state->selectedChoices()->enumerateIndexesUsingBlock([&](uint64_t i, bool*) { out.push_back(i); });
-    return out;
-}
-
-class HXWReviewRepTest : public hxwtest::CanvasTest {
-protected:
-    void SetUp() override {
-        registerStandIns();
-        CanvasTest::SetUp();
-        root = book.open();
-        controller()->root = root;
-    }
-    void TearDown() override {
-        icc->setInfosToDisplay({});
-        icc->layoutIfNeeded();
-        HXWReviewTestBook::close(root.get());
-        CanvasTest::TearDown();
-    }
-    Ref<RVDInteractiveCanvasController> makeController() override { return TReviewController::make(); }
-    TReviewController* controller() const { return static_cast<TReviewController*>(icc.get()); }
-
-    Ref<HXWReviewQuestion> choices(std::vector<double> fractions) {
-        return hxwReviewTestQuestion(context.get(), HXWReviewQuestionTypeMultipleChoice, fractions);
-    }
-    Ref<HXWReviewQuestion> targets(size_t n) {
-        return hxwReviewTestQuestion(context.get(), HXWReviewQuestionTypeImageWithTargets, std::vector<double>(n, 1.0), false);
-    }
-    HXWReviewRep* show(std::vector<Ref<HXWReviewQuestion>> questions) {
-        widget = hxwReviewTestWidget(context.get(), questions);
-        icc->canvas()->setUnscaledSize({400, 300});
-        icc->setInfosToDisplay({widget});
-        settle();
-        return dynamic_cast<HXWReviewRep*>(icc->repForInfo(widget.get()));
-    }
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            icc->layoutIfNeeded();
-            OBTestPump::drain();
-            OBTestPump::runFor(1);  // page animations end on the manual clock
-            if (HXWPagedCanvasController* stage = rep() ? rep()->stageCanvasController() : nullptr)
-                if (stage->interactiveCanvasController()) stage->interactiveCanvasController()->layoutIfNeeded();
-            for (uint64_t p = 0; rep() && p < 8; ++p)
-                if (auto* page = rep()->scrollableCanvasControllerForPage(p); page && page->interactiveCanvasController())
-                    page->interactiveCanvasController()->layoutIfNeeded();
-        }
-        OBTestPump::drain();
-    }
-    HXWReviewRep* rep() const { return widget ? dynamic_cast<HXWReviewRep*>(icc->repForInfo(widget.get())) : nullptr; }
-    TQuestionRep* questionRep(uint64_t page) {
-        return dynamic_cast<TQuestionRep*>(rep()->p_repForQuestion(widget->questionAtIndex(page)));
-    }
-    TControlsRep* bar() const { return dynamic_cast<TControlsRep*>(rep()->controlsRep()); }
-    void goTo(uint64_t page) {
-        rep()->stageCanvasController()->setPageIndex_animated(page, false);
-        settle();
-    }
-
-    HXWReviewTestBook book;
-    Ref<HXDocumentRoot> root;
-    Ref<HXWReviewInfo> widget;
-};
+class HXWReviewRepTest : public HXWReviewCanvasTest {};
 
 }  // namespace
 
