@@ -1,0 +1,119 @@
+#include "app/textbook/widgets/review/HXWReviewRep.h"
+
+#include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
+#include "app/textbook/widgets/HXWWidgetTextTesting.h"
+#include "app/textbook/widgets/review/HXWReviewLayout.h"
+#include "app/textbook/widgets/review/HXWReviewRepTesting.h"
+
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HXWReviewRepExpandedTest : public HXWReviewCanvasTest {
+protected:
+    // Three questions, the rep presented expanded with the size classes given.
+    HXWReviewRep* showExpanded(bool compactWidth, bool compactHeight, bool title = false) {
+        std::vector<Ref<HXWReviewQuestion>> three{choices({1, 0}), choices({1, 0}), choices({1, 0})};
+        widget = hxwReviewTestWidget(context.get(), three);
+        if (title) {
+            Ref<HXWWidgetAdornmentInfo> adornment = HXWWidgetAdornmentInfo::make();
+            adornment->setTitle(hxwTestTextBox(context.get(), "Quiz"));
+            widget->setAdornmentInfo(adornment);
+        }
+        icc->canvas()->setUnscaledSize({400, 300});
+        icc->setInfosToDisplay({widget});
+        settle();
+        controller()->compactWidth = compactWidth;
+        controller()->compactHeight = compactHeight;
+        rep()->expandedWillPresentWithController(host.get());
+        rep()->reviewLayout()->setDelegate(host.get());
+        rep()->didPresentExpandedPostCommit();
+        settle();
+        return rep();
+    }
+    std::string panelText(int64_t panel) {
+        const std::vector<Ref<OBObject>> infos = rep()->expandedChildInfosForPanel(panel);
+        auto* storage = infos.empty() ? nullptr : dynamic_cast<RVWPStorage*>(infos[0].get());
+        return storage ? storage->string() : std::string("(none)");
+    }
+    Ref<TExpandedHost> host = adopt(new TExpandedHost());
+};
+
+}  // namespace
+
+TEST_F(HXWReviewRepExpandedTest, PhoneLayoutTopPanelFollowsThePage) {
+    HXWReviewRep* review = showExpanded(true, false);
+    ASSERT_NE(review, nullptr);
+    EXPECT_TRUE(review->expandedHasContentForPanel(0));
+    EXPECT_EQ(panelText(0), "Question 1 of 3");
+    EXPECT_EQ(review->expandedMaxLineCountForTextLayout_inPanel_withDefault(nullptr, 0, 5), 1);
+    host->invalidatedPanels.clear();
+    bar()->press(HXWReviewRep::kNextButton);
+    settle();
+    EXPECT_EQ(panelText(0), "Question 2 of 3");
+    EXPECT_FALSE(host->invalidatedPanels.empty()) << "the top panel is laid out again";
+    EXPECT_EQ(host->invalidatedPanels.front(), 0);
+    EXPECT_FALSE(host->animatedPanels.empty()) << "the reader's paging cross-fades it";
+    EXPECT_EQ(host->duration, 0.15);
+    goTo(3);
+    EXPECT_EQ(panelText(0), "Summary");
+}
+
+TEST_F(HXWReviewRepExpandedTest, RegularScreenPanelsAndTheBarInTheBottomPanel) {
+    HXWReviewRep* review = showExpanded(false, false);
+    EXPECT_FALSE(review->expandedHasContentForPanel(0)) << "no title";
+    EXPECT_EQ(panelText(0), "(none)");
+    EXPECT_TRUE(review->expandedHasContentForPanel(1));
+    EXPECT_FALSE(review->expandedHasContentForPanel(2));
+    EXPECT_EQ(review->expandedMaxLineCountForTextLayout_inPanel_withDefault(nullptr, 0, 5), 5);
+    const std::vector<Ref<OBObject>> bottom = review->expandedAdditionalChildLayoutsForPanel(1);
+    ASSERT_EQ(bottom.size(), 1u);
+    EXPECT_EQ(bottom[0].get(), review->reviewLayout()->controlsLayout());
+    Ref<RVDLayoutGeometry> g = review->expandedLayoutGeometryForLayout_inPanel_withWidth_insets(bottom[0].get(), 1, 500, {});
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->frame().size.width, 476);
+    EXPECT_EQ(g->frame().size.height, 34);
+    EXPECT_EQ(review->expandedAlignmentForLayout_inPanel(bottom[0].get(), 1), 2);
+    EXPECT_EQ(review->expandedAlignmentForLayout_inPanel(nullptr, 0), 4);
+    EXPECT_EQ(review->expandedAppearance(), 1);
+    EXPECT_EQ(review->stageFillLayer() != nullptr, true) << "made on the page before it expanded";
+    icc->setInfosToDisplay({});
+    icc->layoutIfNeeded();
+    showExpanded(false, false, true);
+    EXPECT_EQ(panelText(0), "Quiz") << "the title on a regular screen";
+}
+
+TEST_F(HXWReviewRepExpandedTest, SizeClassChangesDismissOnlyOutsideFlowAndPhoneLayouts) {
+    struct Case {
+        bool compactWidth, flowMode, dismisses;
+    };
+    showExpanded(false, false);
+    for (Case c : {Case{false, false, true}, Case{false, true, false}, Case{true, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.compactWidth << c.flowMode);
+        controller()->compactWidth = c.compactWidth;
+        EXPECT_EQ(rep()->expandedShouldDismissOnChangeFromSizeClassPairWithController_flowMode(nullptr, c.flowMode), c.dismisses);
+    }
+}
+
+TEST_F(HXWReviewRepExpandedTest, ADoubleTapOnTheStageIsTakenWithoutEffect) {
+    show({choices({1, 0})});
+    struct Case {
+        GFPoint at;
+        bool taken;
+    };
+    for (Case c : {Case{{100, 100}, true}, Case{{100, 280}, false}}) {
+        Ref<RVDGesture> tap = RVDGesture::makeWithKind(std::string(RVWPImmediateDoubleTap));
+        tap->setBoundsLocation(c.at);
+        EXPECT_EQ(rep()->canHandleGesture(tap.get()), c.taken);
+        EXPECT_EQ(rep()->handleGesture(tap.get()), c.taken);
+    }
+    Ref<RVDGesture> other = RVDGesture::makeWithKind("RVWPImmediatePress");
+    other->setBoundsLocation({100, 100});
+    EXPECT_FALSE(rep()->canHandleGesture(other.get()));
+    EXPECT_TRUE(rep()->shouldRecognizePressOnRep(nullptr));
+    EXPECT_EQ(rep()->pressableAction(), 2);
+    EXPECT_EQ(rep()->pressableNaturalBounds().size.height, 250);
+}
