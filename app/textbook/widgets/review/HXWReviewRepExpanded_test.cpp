@@ -51,7 +51,8 @@ TEST_F(HXWReviewRepExpandedTest, PhoneLayoutTopPanelFollowsThePage) {
     EXPECT_EQ(panelText(0), "Question 1 of 3");
     EXPECT_EQ(review->expandedMaxLineCountForTextLayout_inPanel_withDefault(nullptr, 0, 5), 1);
     host->invalidatedPanels.clear();
-    bar()->press(HXWReviewRep::kNextButton);
+    EXPECT_EQ(bar(), nullptr) << "expanded, the bar lives in the bottom panel";
+    review->reviewControls_buttonPressed(nullptr, HXWReviewRep::kNextButton);
     settle();
     EXPECT_EQ(panelText(0), "Question 2 of 3");
     EXPECT_FALSE(host->invalidatedPanels.empty()) << "the top panel is laid out again";
