@@ -190,6 +190,10 @@ TEST_F(HXWReviewRepTest, ThePageIsSavedAndComesBackAfterReopening) {
     settle();
     EXPECT_EQ(rep()->reviewLayout()->questionIndex(), 2u);
     rep()->reviewQuestion_selectChoice(questionRep(2), 1);
+    goTo(1);
+    rep()->reviewQuestion_selectChoice(questionRep(1), 0);
+    bar()->press(HXWReviewRep::kCheckButton);
+    goTo(2);
     icc->setInfosToDisplay({});
     icc->layoutIfNeeded();
     HXWReviewTestBook::close(root.get());
@@ -201,6 +205,19 @@ TEST_F(HXWReviewRepTest, ThePageIsSavedAndComesBackAfterReopening) {
     EXPECT_EQ(rep()->stageCanvasController()->pageIndex(), 2u);
     ASSERT_NE(questionRep(2), nullptr);
     EXPECT_EQ(questionRep(2)->state, HXWReviewQuestionStateAnswered) << "the pick survived";
+    EXPECT_EQ(selectionOf(root.get(), widget->questionAtIndex(2)), (std::vector<uint64_t>{1}));
+    goTo(1);
+    ASSERT_NE(questionRep(1), nullptr);
+    EXPECT_EQ(questionRep(1)->state, HXWReviewQuestionStateAllRight) << "a checked answer opens checked";
+    EXPECT_EQ(questionRep(1)->marks[0], HXWReviewChoiceStateCorrect);
+    Ref<RVWReviewResponse> response = responseForQuestionID(root.get(), widget->questionAtIndex(1)->questionID());
+    EXPECT_TRUE(response->userHasCheckedAnswer());
+    EXPECT_EQ(response->firstTimeScore(), 1.0);
+    EXPECT_EQ(response->lastTimeScore(), 1.0);
+    EXPECT_EQ(rep()->reviewQuestion_cachedImageNamed(nullptr, ""), nullptr);
+    EXPECT_EQ(rep()->reviewQuestion_cachedImageNamed(nullptr, "no such picture"), nullptr);
+    EXPECT_TRUE(rep()->reviewQuestionIsCurrentlyInView(questionRep(1)));
+    EXPECT_FALSE(rep()->reviewQuestionIsCurrentlyInView(questionRep(2)));
 }
 
 TEST_F(HXWReviewRepTest, AStoredPageOutsideThePagesOpensTheFirst) {
