@@ -41,6 +41,7 @@
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
 #include "platform/persist/OBManagedObjectContext.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXShapeLayer.h"
@@ -814,6 +815,48 @@ void HXWReviewRep::p_invalidateLayouts() {
     if (RVDInteractiveCanvasController* stage = _stageCanvasController->interactiveCanvasController()) stage->layoutIfNeeded();
 }
 
+// Expand and collapse animation.
+
+UXView* HXWReviewRep::animationView() const {
+    HXWScrollableCanvasController* page = scrollableCanvasControllerForPage(stagePageIndex());
+    return page ? page->mainView() : nullptr;
+}
+
+UXLayer* HXWReviewRep::animationLayer() const {
+    UXView* view = animationView();
+    return view ? view->layer() : nullptr;
+}
+
+void HXWReviewRep::reparentAnimationLayerIfBackedByView(OBObject*) {
+    // The page's view goes back to the stage's layer host.
+    UXView* view = animationView();
+    RVDVynCanvasViewController* host = _stageCanvasController ? _stageCanvasController->layerHost() : nullptr;
+    if (view && host && host->view()) host->view()->addSubview(view);
+}
+
+void HXWReviewRep::freeTransformWillBegin() {
+    if (UXView* view = animationView()) view->setBackgroundColor(UXColor::colorWithWhite_alpha(1, 1));
+}
+
+void HXWReviewRep::freeTransformDidEnd() {
+    if (UXView* view = animationView()) view->setBackgroundColor(UXColor::colorWithWhite_alpha(0, 0));
+}
+
+bool HXWReviewRep::isExpanded() const {
+    const HXWReviewLayout* layout = reviewLayout();
+    return layout && layout->isExpanded();
+}
+
+Ref<GFPath> HXWReviewRep::shadowPath() const {
+    UXLayer* layer = transformLayer();
+    return GFPath::makeWithRect(layer ? layer->bounds() : GFRectZero);
+}
+
+GFRect HXWReviewRep::rectForCompletion() const {
+    const HXWReviewLayout* layout = reviewLayout();
+    return layout && layout->geometry() ? layout->geometry()->frame() : GFRectZero;
+}
+
 // Stage layers and canvas events.
 
 void HXWReviewRep::impl_updateFromLayout() {
@@ -1000,5 +1043,23 @@ void HXWReviewRep::obRegister(OBRegistry& r) {
                  &C::expandedShouldDismissOnChangeFromSizeClassPairWithController_flowMode)
         .exposed("expandedWidgetLayoutFrameDidChangeFromFrame:toFrame:", &C::expandedWidgetLayoutFrameDidChangeFromFrame_toFrame)
         .exposed("didPresentExpandedPostCommit", &C::didPresentExpandedPostCommit)
-        .exposed("expandedRotationAnimationController", &C::expandedRotationAnimationController);
+        .exposed("expandedRotationAnimationController", &C::expandedRotationAnimationController)
+        .exposed("animationLayer", &C::animationLayer)
+        .exposed("shadowAnimationLayer", &C::shadowAnimationLayer)
+        .exposed("shouldFadeOutAnimationLayer:", &C::shouldFadeOutAnimationLayer)
+        .exposed("shouldAnimateTargetLayer:", &C::shouldAnimateTargetLayer)
+        .exposed("targetLayer", &C::targetLayer)
+        .exposed("shouldFadeInTargetLayer:", &C::shouldFadeInTargetLayer)
+        .exposed("reparentAnimationLayerIfBackedByView:", &C::reparentAnimationLayerIfBackedByView)
+        .exposed("reparentTargetLayerIfBackedByView:", &C::reparentAnimationLayerIfBackedByView)
+        .exposed("ftcTargetFrame", &C::ftcTargetFrame)
+        .exposed("freeTransform", &C::freeTransform)
+        .exposed("freeTransformWillBegin", &C::freeTransformWillBegin)
+        .exposed("freeTransformDidEnd", &C::freeTransformDidEnd)
+        .exposed("isFreeTransformInProgress", &C::isFreeTransformInProgress)
+        .exposed("transformLayer", &C::transformLayer)
+        .exposed("isExpanded", &C::isExpanded)
+        .exposed("shadowPath", &C::shadowPath)
+        .exposed("freeTransformUseTracedShadowPath", &C::freeTransformUseTracedShadowPath)
+        .exposed("rectForCompletion", &C::rectForCompletion);
 }

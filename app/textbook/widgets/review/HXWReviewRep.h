@@ -14,6 +14,7 @@
 #include "app/textbook/widgets/review/HXWReviewTypes.h"
 
 #include "platform/core/OBRange.h"
+#include "platform/draw/GFAffineTransform.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 
 #include <map>
@@ -32,7 +33,9 @@ class RVDInfo;
 class RVDLayoutGeometry;
 class RVUImage;
 class UXLayer;
+class GFPath;
 class UXShapeLayer;
+class UXView;
 
 class HXWReviewRep : public HXContainerRep,
                      public HXWPressableRep,
@@ -176,6 +179,27 @@ public:
     void didPresentExpandedPostCommit() { p_invalidateLayouts(); }
     Ref<OBObject> expandedRotationAnimationController();
     void p_invalidateLayouts();
+
+    // Expand and collapse animation: the current page's view is what moves. Without a free transform under
+    // way (the widget host's pinch handler, not built yet) every answer is the plain one.
+    UXView* animationView() const;
+    UXLayer* animationLayer() const;
+    UXLayer* shadowAnimationLayer() const { return nullptr; }
+    bool shouldFadeOutAnimationLayer(OBObject*) const { return !isFreeTransformInProgress(); }
+    bool shouldAnimateTargetLayer(OBObject*) const { return false; }
+    UXLayer* targetLayer() const { return animationLayer(); }
+    bool shouldFadeInTargetLayer(OBObject*) const { return true; }
+    void reparentAnimationLayerIfBackedByView(OBObject*);
+    GFRect ftcTargetFrame() const { return GFRectNull; }
+    GFAffineTransform freeTransform() const { return GFAffineTransformIdentity; }
+    void freeTransformWillBegin();
+    void freeTransformDidEnd();
+    bool isFreeTransformInProgress() const { return false; }
+    UXLayer* transformLayer() const { return animationLayer(); }
+    bool isExpanded() const;
+    Ref<GFPath> shadowPath() const;
+    bool freeTransformUseTracedShadowPath() const { return false; }
+    GFRect rectForCompletion() const;
 
     // Stage layers and canvas events.
     void viewScaleDidChange();

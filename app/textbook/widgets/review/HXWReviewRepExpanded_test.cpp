@@ -118,3 +118,23 @@ TEST_F(HXWReviewRepExpandedTest, ADoubleTapOnTheStageIsTakenWithoutEffect) {
     EXPECT_EQ(rep()->pressableAction(), 2);
     EXPECT_EQ(rep()->pressableNaturalBounds().size.height, 250);
 }
+
+TEST_F(HXWReviewRepExpandedTest, TheCurrentPageIsWhatTheExpandAnimationMoves) {
+    HXWReviewRep* review = showExpanded(false, false);
+    HXWScrollableCanvasController* page = review->scrollableCanvasControllerForPage(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->mainView(), nullptr);
+    EXPECT_EQ(review->animationLayer(), page->mainView()->layer());
+    EXPECT_EQ(review->targetLayer(), review->animationLayer());
+    EXPECT_EQ(review->transformLayer(), review->animationLayer());
+    EXPECT_EQ(review->shadowAnimationLayer(), nullptr);
+    EXPECT_TRUE(review->shouldFadeOutAnimationLayer(nullptr));
+    EXPECT_FALSE(review->shouldAnimateTargetLayer(nullptr));
+    EXPECT_TRUE(GFRectIsNull(review->ftcTargetFrame()));
+    EXPECT_TRUE(review->isExpanded());
+    EXPECT_EQ(review->rectForCompletion().size.width, 400);
+    review->freeTransformWillBegin();
+    EXPECT_NE(page->mainView()->backgroundColor(), nullptr);
+    EXPECT_EQ(review->expandedMinimumContentSize().height, 704);
+    EXPECT_EQ(review->expandedContentDrawableToPresent(), widget.get());
+}
