@@ -6,11 +6,37 @@
 #include "app/textbook/widgets/review/HXWReviewRepTesting.h"
 
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/styles/RVDShapeStyle.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A widget's parent that says the widget shows expanded only.
+class TExpandedOnlyParent : public hxwtest::TShapeInfo {
+public:
+    static Ref<TExpandedOnlyParent> make(RVPObjectContext* context) {
+        Ref<RVDShapeStyle> style = RVDShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Fill", nullptr, false);
+        Ref<TExpandedOnlyParent> parent = adopt(new TExpandedOnlyParent(context, {{0, 0}, {10, 10}}, style));
+        parent->repClassName = "RVDShapeRep";
+        return parent;
+    }
+    bool isExpandedOnly() const { return true; }
+    static void registerOnce() {
+        static const bool once = [] {
+            OBRegistry::shared()
+                .def<TExpandedOnlyParent, hxwtest::TShapeInfo>("THXWReviewExpandedOnlyParent")
+                .adopts("HXWExpandedOnlyHosting")
+                .exposed("isExpandedOnly", &TExpandedOnlyParent::isExpandedOnly);
+            return true;
+        }();
+        (void)once;
+    }
+
+private:
+    using TShapeInfo::TShapeInfo;
+};
 
 class HXWReviewRepExpandedTest : public HXWReviewCanvasTest {
 protected:
@@ -97,6 +123,13 @@ TEST_F(HXWReviewRepExpandedTest, SizeClassChangesDismissOnlyOutsideFlowAndPhoneL
         controller()->compactWidth = c.compactWidth;
         EXPECT_EQ(rep()->expandedShouldDismissOnChangeFromSizeClassPairWithController_flowMode(nullptr, c.flowMode), c.dismisses);
     }
+    TExpandedOnlyParent::registerOnce();
+    Ref<TExpandedOnlyParent> parent = TExpandedOnlyParent::make(context.get());
+    widget->setParentInfo(parent.get());
+    controller()->compactWidth = false;
+    EXPECT_TRUE(rep()->reviewLayout()->isExpandedOnly());
+    EXPECT_FALSE(rep()->expandedShouldDismissOnChangeFromSizeClassPairWithController_flowMode(nullptr, false)) << "expanded only";
+    widget->setParentInfo(nullptr);
 }
 
 TEST_F(HXWReviewRepExpandedTest, ADoubleTapOnTheStageIsTakenWithoutEffect) {
