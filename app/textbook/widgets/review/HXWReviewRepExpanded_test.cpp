@@ -171,3 +171,50 @@ TEST_F(HXWReviewRepExpandedTest, TheCurrentPageIsWhatTheExpandAnimationMoves) {
     EXPECT_EQ(review->expandedMinimumContentSize().height, 704);
     EXPECT_EQ(review->expandedContentDrawableToPresent(), widget.get());
 }
+
+TEST_F(HXWReviewRepExpandedTest, ThePageRepTakesOverWhatWasAnsweredExpanded) {
+    HXWReviewRep* page = show({choices({1, 0}), choices({1, 0}), choices({1, 0})});
+    ASSERT_NE(page, nullptr);
+    // The expanded view's own canvas of the same widget.
+    Ref<TReviewController> expandedICC = TReviewController::make();
+    expandedICC->root = root;
+    Ref<RVDVynCanvasViewController> expandedVC = RVDVynCanvasViewController::make();
+    expandedVC->setInteractiveCanvasController(expandedICC.get());
+    expandedVC->view()->setFrame(window->bounds());
+    window->addSubview(expandedVC->view());
+    expandedICC->canvas()->setUnscaledSize({400, 300});
+    expandedICC->setInfosToDisplay({widget});
+    expandedICC->layoutIfNeeded();
+    OBTestPump::drain();
+    auto* expanded = dynamic_cast<HXWReviewRep*>(expandedICC->repForInfo(widget.get()));
+    ASSERT_NE(expanded, nullptr);
+    expanded->expandedWillPresentWithController(host.get());
+    expanded->reviewLayout()->setDelegate(host.get());
+    expandedICC->layoutIfNeeded();
+    OBTestPump::drain();
+    ASSERT_NE(expanded->stageCanvasController(), nullptr);
+    expanded->stageCanvasController()->setPageIndex_animated(2, true);
+    for (int i = 0; i < 3; ++i) {
+        OBTestPump::runFor(1);
+        expandedICC->layoutIfNeeded();
+        if (auto* stage = expanded->stageCanvasController()->interactiveCanvasController()) stage->layoutIfNeeded();
+        if (auto* p = expanded->scrollableCanvasControllerForPage(2); p && p->interactiveCanvasController())
+            p->interactiveCanvasController()->layoutIfNeeded();
+    }
+    ASSERT_EQ(expanded->reviewLayout()->questionIndex(), 2u);
+    auto* answered = dynamic_cast<TQuestionRep*>(expanded->p_repForQuestion(widget->questionAtIndex(2)));
+    ASSERT_NE(answered, nullptr);
+    expanded->reviewQuestion_selectChoice(answered, 0);
+
+    page->willReplaceContentsFromRep(expanded);
+    settle();
+    EXPECT_EQ(page->reviewLayout()->questionIndex(), 2u);
+    EXPECT_EQ(page->stageCanvasController()->pageIndex(), 2u);
+    ASSERT_NE(questionRep(2), nullptr);
+    EXPECT_EQ(questionRep(2)->state, HXWReviewQuestionStateAnswered) << "asked again for its state";
+
+    expandedICC->setInfosToDisplay({});
+    expandedICC->layoutIfNeeded();
+    expandedVC->teardown();
+    expandedICC->teardown();
+}
