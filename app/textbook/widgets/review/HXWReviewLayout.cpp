@@ -310,7 +310,9 @@ void HXWReviewLayout::impl_updateChildrenFromInfo() {
 std::vector<Ref<RVDInfo>> HXWReviewLayout::impl_childInfosForLayout() {
     HXWReviewInfo* review = reviewInfo();
     if (!review) return {};
-    std::vector<Ref<OBObject>> infos = review->childInfos();
+    // The widget's own content is the stage and bar; on the page its adornment (background, title, caption)
+    // goes round them. Expanded, the panels show the title instead.
+    std::vector<Ref<OBObject>> infos;
     if (!isExpanded() && review->adornmentInfo()) infos = review->adornmentInfo()->interleavedInfosWithInfos(infos);
     std::vector<Ref<RVDInfo>> out;
     for (const Ref<OBObject>& o : infos)

@@ -188,3 +188,19 @@ TEST_F(HXWReviewLayoutTest, SummaryStylesVaryTheNumberStyle) {
     EXPECT_EQ(layout()->reviewSummaryContext(), context.get());
     EXPECT_EQ(layout()->minimumContentSize().width, 768);
 }
+
+TEST_F(HXWReviewLayoutTest, TheAdornmentGoesRoundTheStageOnThePageOnly) {
+    widget = hxwReviewTestWidget(context.get(), questions(2));
+    Ref<HXWWidgetAdornmentInfo> adornment = HXWWidgetAdornmentInfo::make();
+    adornment->setTitle(hxwTestTextBox(context.get(), "Quiz"));
+    widget->setAdornmentInfo(adornment);
+    icc->canvas()->setUnscaledSize({400, 300});
+    icc->setInfosToDisplay({widget});
+    settle();
+    EXPECT_EQ(layout()->childInfosForLayout().size(), 1u) << "the title once";
+    EXPECT_TRUE(layout()->hasTitle());
+    Ref<TExpandedHost> host = adopt(new TExpandedHost());
+    expand(host.get());
+    EXPECT_TRUE(layout()->childInfosForLayout().empty()) << "expanded, the title is the top panel's";
+    EXPECT_TRUE(layout()->additionalLayouts().size() == 1u) << "the stage only: the bar goes to the bottom panel";
+}
