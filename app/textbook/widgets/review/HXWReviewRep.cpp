@@ -281,7 +281,10 @@ void HXWReviewRep::updateStageInteraction() {
     if (_stageCanvasController && _stageCanvasController->view()) _stageCanvasController->view()->setUserInteractionEnabled(enabled);
 }
 
-bool HXWReviewRep::p_isPerformanceMode() const { return hxwAsk<bool>(hostICC(), "inPerformanceMode"); }
+// The book's performance mode, as its coordinator tells every rep (by name: it stands above this folder).
+bool HXWReviewRep::p_isPerformanceMode() const {
+    return hxwAsk<int32_t>(const_cast<HXWReviewRep*>(this), "performanceMode") != 0;
+}
 
 // Page canvases.
 
@@ -903,8 +906,8 @@ void HXWReviewRep::viewScaleDidChange() {
     updateStageInteraction();
 }
 
-void HXWReviewRep::performanceModeChanged(bool inPerformanceMode) {
-    if (inPerformanceMode || !_stageCanvasController) return;
+void HXWReviewRep::performanceModeChanged() {
+    if (p_isPerformanceMode() || !_stageCanvasController) return;
     // Lifted a frame later, so the first frame after the mode is not burdened.
     auto* icc = dynamic_cast<RVDInteractiveCanvasController*>(hostICC());
     Weak<HXWPagedCanvasController> stage(_stageCanvasController.get());
@@ -944,7 +947,7 @@ void HXWReviewRep::obRegister(OBRegistry& r) {
         .dispatched("addAdditionalChildLayersToArray:", &C::impl_addAdditionalChildLayersToArray)
         .dispatched("willReplaceContentsFromRep:", &C::impl_willReplaceContentsFromRep)
         .exposed("viewScaleDidChange", &C::viewScaleDidChange)
-        .exposed("performanceModeChanged:", &C::performanceModeChanged)
+        .exposed("performanceModeChanged", &C::performanceModeChanged)
         .exposed("viewScrollWillChange", &C::viewScrollWillChange)
         .exposed("viewScrollingEnded", &C::viewScrollingEnded)
         .exposed("stageCanvasController", &C::stageCanvasController)

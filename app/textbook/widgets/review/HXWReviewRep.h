@@ -203,7 +203,7 @@ public:
 
     // Stage layers and canvas events.
     void viewScaleDidChange();
-    void performanceModeChanged(bool inPerformanceMode);
+    void performanceModeChanged();  // "performanceModeChanged": lifted a frame after the mode ends
     void viewScrollWillChange();
     void viewScrollingEnded();
 
