@@ -322,6 +322,12 @@ void HXWReviewRep::scrollableCanvasController_customizeLayerHost(OBObject* contr
     scrolling->setUserInteractionEnabled(!_pressableHandler || _pressableHandler->widgetInteractionEnabled());
 }
 
+Ref<OBObject> HXWReviewRep::scrollableCanvasController_actionForHyperlink_inRep_gesture(OBObject*, OBObject* hyperlink, OBObject* rep,
+                                                                                      OBObject* gesture) {
+    auto* icc = dynamic_cast<RVDInteractiveCanvasController*>(hostICC());
+    return hxwAsk<Ref<OBObject>>(icc ? icc->delegate() : nullptr, "actionForHyperlink:inRep:gesture:", hyperlink, rep, gesture);
+}
+
 OBObject* HXWReviewRep::bookNavigatorForScrollableCanvasController(OBObject*) const {
     return hxwAsk<OBObject*>(hostICC(), "bookNavigator");
 }
@@ -990,6 +996,8 @@ void HXWReviewRep::obRegister(OBRegistry& r) {
         .exposed("isRelatedCanvasScrollingForScrollableCanvasController:", &C::bookCanvasScrolling)
         .exposed("scrollableCanvasController:customizeLayerHost:", &C::scrollableCanvasController_customizeLayerHost)
         .exposed("scrollableCanvasControllerUseOverlayScrollerOnly:", &C::always)
+        .exposed("scrollableCanvasController:actionForHyperlink:inRep:gesture:",
+                 &C::scrollableCanvasController_actionForHyperlink_inRep_gesture)
         .exposed("bookNavigatorForScrollableCanvasController:", &C::bookNavigatorForScrollableCanvasController)
         .exposed("documentNavigatorForScrollableCanvasController:", &C::documentNavigatorForScrollableCanvasController)
         .exposed("reviewQuestion:cachedImageNamed:", &C::reviewQuestion_cachedImageNamed)

@@ -103,6 +103,9 @@ public:
     GFRect scrollableCanvasController_expandBoundsForHitTesting(OBObject*, GFRect bounds) const { return bounds; }
     OBObject* scrollableCanvasHost() const;
     void scrollableCanvasController_customizeLayerHost(OBObject* controller, OBObject* layerHost);
+    // Links on a page act as the book's text does: the book canvas controller's delegate decides.
+    Ref<OBObject> scrollableCanvasController_actionForHyperlink_inRep_gesture(OBObject*, OBObject* hyperlink, OBObject* rep,
+                                                                             OBObject* gesture);
     OBObject* bookNavigatorForScrollableCanvasController(OBObject*) const;
     OBObject* documentNavigatorForScrollableCanvasController(OBObject*) const;
 
