@@ -60,6 +60,8 @@ TEST_F(HXWReviewRepTest, OneAnswerPicksReplaceAndSeveralAnswerPicksDropWrongMark
     EXPECT_EQ(rep()->reviewQuestion_radioStateForChoice_pressed(single, 2, false), HXWReviewRep::kRadioSelected);
     EXPECT_EQ(rep()->reviewQuestion_radioStateForChoice_pressed(single, 2, true), HXWReviewRep::kRadioPressed);
     EXPECT_EQ(rep()->reviewQuestion_radioStateForChoice_pressed(single, 0, false), HXWReviewRep::kRadioOff);
+    rep()->reviewQuestion_selectChoice(single, 1u << 30);  // a tap past the choices changes nothing
+    EXPECT_EQ(selectionOf(root.get(), widget->questionAtIndex(0)), (std::vector<uint64_t>{2}));
 
     goTo(1);
     TQuestionRep* several = questionRep(1);
