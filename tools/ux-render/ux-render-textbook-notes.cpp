@@ -16,10 +16,12 @@
 #include "app/textbook/notes/HXNotesSidebarViewController.h"
 #include "app/textbook/notes/HXNotesViewAnnotationRenderer.h"
 #include "app/textbook/notes/HXNotesViewController.h"
+#include "app/textbook/notes/HXNotesViewSection.h"
 #include "app/textbook/notes/HXNotesViewSectionProvider.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBValue.h"
+#include "platform/ui/UXSearchBar.h"
 #include "platform/ui/UXWindow.h"
 
 #include <cmath>
@@ -45,6 +47,35 @@ void answerDocumentRootByName(HXBookViewController* book) {
     });
 }
 
+// Each section's heading: its chapter's title under "All Chapters", else its own.
+OBArray sectionHeadings(const HXNotesDetailTableViewController* table) {
+    OBArray headings;
+    for (const Ref<HXNotesViewSection>& section : table->sections())
+        headings.emplace_back(section->chapterTitle().value_or(section->title()));
+    return headings;
+}
+
+// The sidebar's "All Chapters" row chosen, as a tap on it chooses it.
+void chooseAllChapters(HXNotesViewController* screen) {
+    HXNotesSidebarViewController* sidebar = screen->notesSidebarViewController();
+    for (uint64_t i = 0; sidebar && screen->providerAt(i); ++i) {
+        if (!screen->providerAt(i)->isAllNotes()) continue;
+        screen->sidebarContentViewController_willSelectSectionProvider(sidebar, screen->providerAt(i));
+        sidebar->setProviderIndex(i);
+        screen->updateSectionProviders();
+        return;
+    }
+}
+
+// The text typed into the sidebar's search bar.
+void typeSearch(HXNotesViewController* screen, const std::string& text) {
+    HXNotesSidebarViewController* sidebar = screen->notesSidebarViewController();
+    UXSearchBar* bar = sidebar ? sidebar->searchBar() : nullptr;
+    if (!bar) return;
+    bar->setText(text);
+    screen->searchBar_textDidChange(bar, text);
+}
+
 }  // namespace
 
 bool showNotes(const OBValue& textbook, const UXRenderTextbookBook& b) {
@@ -64,11 +95,24 @@ bool showNotes(const OBValue& textbook, const UXRenderTextbookBook& b) {
     HXNavigationUnit* unit = !wanted.empty() && wanted.front().chapter <= units.size() ? units[wanted.front().chapter - 1].get()
                              : units.empty()                                         ? nullptr
                                                                                      : units.front().get();
+    const OBValue& chapter = textbook["chapter"];
+    const bool allChapters = chapter.isString() && chapter.string() == "all";
+    if (chapter.isNumber()) {
+        const int64_t n = chapter.longLongValue();
+        if (n < 1 || uint64_t(n) > units.size()) return uxRenderTextbookFail("the notes screen's chapter is one of the book's, from 1");
+        unit = units[size_t(n - 1)].get();
+    } else if (!chapter.isNull() && !allChapters) {
+        return uxRenderTextbookFail("the notes screen's chapter is a number or \"all\"");
+    }
+    const OBValue& search = textbook["search"];
+    if (!search.isNull() && !search.isString()) return uxRenderTextbookFail("the notes screen's search is a string");
     // Full screen over the book, as the book view shows it.
     screen->view()->setFrame(b.window->bounds());
     b.window->addSubview(screen->view());
     screen->updateWithNavigationUnit(unit);
     screen->viewWillAppear(false);
+    if (allChapters) chooseAllChapters(screen.get());
+    if (search.isString()) typeSearch(screen.get(), search.string());
     HXNotesDetailTableViewController* table = screen->notesDetailViewController();
     uxRenderTextbookRunUntil([&] { return table->annotationRenderer()->doneRendering(); }, kDrawSeconds);
     screen->viewDidAppear(false);
@@ -76,7 +120,8 @@ bool showNotes(const OBValue& textbook, const UXRenderTextbookBook& b) {
     return true;
 }
 
-// {"screen": "notes", "title", "chapters": [{"title", "count"}…] (the sidebar's rows), "rows" (the notes shown),
+// {"screen": "notes", "title", "search", "sections" (the headings of the notes' sections, one per chapter with
+// notes under "All Chapters"), "chapters": [{"title", "count"}…] (the sidebar's rows), "rows" (the notes shown),
 // "highlights": [{"frame", "bar", "note"}…] (each drawn passage's text and its row's colour bar on the window, in
 // window points, with the row's note)}.
 void printNotes(const UXRenderTextbookBook& b) {
@@ -106,6 +151,8 @@ void printNotes(const UXRenderTextbookBook& b) {
     }
     uxRenderTextbookPrintLine({{"screen", OBValue("notes")},
                                {"title", OBValue(table->title())},
+                               {"search", OBValue(screen->searchText())},
+                               {"sections", OBValue(sectionHeadings(table))},
                                {"chapters", OBValue(std::move(chapters))},
                                {"rows", OBValue(rows)},
                                {"highlights", OBValue(std::move(highlights))}});

@@ -95,3 +95,34 @@ TEST_F(UXRenderTextbookNotes, AnAnnotationItCannotMakeIsOneLineAndStatusOne) {
         EXPECT_NE(read("stderr").find(c.message), std::string::npos) << read("stderr");
     }
 }
+
+TEST_F(UXRenderTextbookNotes, AllChaptersListsEachChaptersNotesUnderItsHeadingAndASearchKeepsTheMatches) {
+    writeBook();
+    const std::string notes = R"([{"chapter": 1, "text": "made of cells", "style": 3, "note": "membranes too"},
+                                  {"chapter": 2, "text": "chromosomes", "style": 1, "note": "in pairs"}])";
+    ASSERT_EQ(UXRenderTextbookTest::render(R"({"package": "Biology.folians", "screen": "notes", "chapter": "all", "annotations": )" +
+                                           notes + "}"),
+              0)
+        << read("stderr");
+    EXPECT_EQ(line["rows"].longLongValue(), 2) << read("stdout");
+    const OBArray& sections = line["sections"].array();
+    ASSERT_EQ(sections.size(), 2u) << read("stdout");
+    EXPECT_EQ(sections[0].string(), "Cells");
+    EXPECT_EQ(sections[1].string(), "Genes");
+    EXPECT_EQ(line["highlights"].array().size(), 2u) << "both passages drawn";
+
+    ASSERT_EQ(UXRenderTextbookTest::render(R"({"package": "Biology.folians", "screen": "notes", "chapter": "all", "search": "pairs",)"
+                                           R"( "annotations": )" + notes + "}"),
+              0)
+        << read("stderr");
+    EXPECT_EQ(line["search"].string(), "pairs");
+    EXPECT_EQ(line["rows"].longLongValue(), 1) << "only the matching note: " << read("stdout");
+    ASSERT_EQ(line["highlights"].array().size(), 1u);
+    EXPECT_EQ(line["highlights"].array()[0]["note"].string(), "in pairs");
+
+    ASSERT_EQ(UXRenderTextbookTest::render(R"({"package": "Biology.folians", "screen": "notes", "chapter": 2, "annotations": )" + notes + "}"), 0)
+        << read("stderr");
+    EXPECT_EQ(line["rows"].longLongValue(), 1);
+    EXPECT_EQ(line["highlights"].array()[0]["note"].string(), "in pairs") << "chapter 2's";
+    EXPECT_EQ(UXRenderTextbookTest::render(R"({"package": "Biology.folians", "screen": "notes", "chapter": 7, "annotations": )" + notes + "}"), 1);
+}

@@ -57,3 +57,26 @@ TEST_F(UXRenderTextbookStudy, TheTopCardShowsThePassageAndATapTurnsItToTheNote) 
     EXPECT_GT(whiteBack, 1000u);
     EXPECT_GT(darkBack, dark) << "the longer note darkens more of the card than the one word";
 }
+
+TEST_F(UXRenderTextbookStudy, ADeckSwipedOnceShowsTheNextCardInItsColour) {
+    textbookfixture::write(textbookfixture::contentPackage(), at("Cells.folians"));
+    const std::string tree = R"({"package": "Cells.folians", "screen": "study", "chapter": 1, "annotations": [)"
+                             R"({"chapter": 1, "text": "smallest", "style": 3}, {"chapter": 1, "text": "Membranes", "style": 1}]})";
+    auto barColour = [&] {
+        const OBArray& bar = line["colorBar"].array();
+        return bar.size() == 4 ? image->pixelAt(size_t(bar[0].doubleValue() + 2), size_t(bar[1].doubleValue() + bar[3].doubleValue() / 2))
+                               : GFPixel{};
+    };
+    ASSERT_EQ(UXRenderTextbookTest::render(tree), 0) << read("stderr");
+    EXPECT_EQ(line["cards"].longLongValue(), 2) << read("stdout");
+    EXPECT_EQ(line["front"].string(), "smallest");
+    const GFPixel first = barColour();
+
+    ASSERT_EQ(UXRenderTextbookTest::render(tree, R"([{"swipe": [700, 384, -450, 0]}, {"wait": 1.5}])"), 0) << read("stderr");
+    EXPECT_EQ(line["front"].string(), "Membranes") << "the next card on top: " << read("stdout");
+    const GFPixel next = barColour();
+    EXPECT_GT(std::abs(int(first.red) - int(next.red)) + std::abs(int(first.green) - int(next.green)) +
+                  std::abs(int(first.blue) - int(next.blue)),
+              60)
+        << "in the next card's colour";
+}
