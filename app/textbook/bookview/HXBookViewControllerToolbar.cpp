@@ -160,7 +160,7 @@ Ref<OBObject> HXBookViewController::buyButtonItem() {
 
 bool HXBookViewController::p_isSampleBook() const { return mBookDescription && mBookDescription->isSample(); }
 bool HXBookViewController::p_isPreorderBook() const { return mBookDescription && mBookDescription->isPreorderBook(); }
-bool HXBookViewController::isBookEpub() const { return mBookDescription && mBookDescription->isEpub(); }
+bool HXBookViewController::isBookEpub() { return mBookDescription && mBookDescription->isEpub(); }
 bool HXBookViewController::p_showBuyButton() { return p_isSampleBook() && !p_isPreorderBook(); }
 
 bool HXBookViewController::p_tocIsVisible() const { return dynamic_cast<HXTOCViewController*>(_visibleViewController.get()); }
@@ -387,6 +387,8 @@ void HXBookViewController::p_setCenterTitleToBookTitle() {
 }
 
 // --- Set-up -------------------------------------------------------------------------------------------------
+
+Ref<UXImage> HXBookViewController::p_toolbarImageNamed(const std::string& name) { return toolbarImageNamed(name); }
 
 HXToolbarController* HXBookViewController::hxToolbarController() const {
     return dynamic_cast<HXToolbarController*>(mToolbarController.get());
@@ -652,11 +654,7 @@ void obRegisterHXBookViewControllerToolbar(OBRegistry& r) {
         .exposed("showCoverPage", &C::showCoverPage)
         .exposed("showIntroMedia", &C::showIntroMedia)
         .exposed("showGlossaryView", &C::showGlossaryView)
-        .exposed("showDisplaySettingsPopover", &C::showDisplaySettingsPopover)
-        .exposed("showSearchPopover", &C::showSearchPopover)
-        .exposed("p_showBookmarkMenu", &C::p_showBookmarkMenu)
         .exposed("showFullscreenNotesView:", &C::showFullscreenNotesView)
-        .exposed("showTOCGlossaryPopover", &C::showTOCGlossaryPopover)
         .exposed("setupLoadSpinner", &C::setupLoadSpinner)
         .exposed("hideLoadSpinner", &C::hideLoadSpinner)
         .exposed("p_updateCenterTitle", &C::p_updateCenterTitle)
