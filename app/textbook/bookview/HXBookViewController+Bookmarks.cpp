@@ -141,8 +141,7 @@ Ref<OBObject> HXBookViewController::cachedAnnotationForFetchedObject(OBObject* r
 
 void HXBookViewController::addRemoveBookmarkCurrentPage() {
     OBObject* annotations = annotationController();
-    HXDocumentNavigator* navigator = navigatorOf(mDocumentViewController.get());
-    if (!annotations || !navigator) return;
+    if (!annotations) return;
     Ref<OBObject> info = currentPageInfoForBookmarks();
     const uint64_t page = isBookEpub() ? OBNotFound : currentAbsolutePageIndexForBookmarks();
     const bool marked = page == OBNotFound ? info && askAnnotations(annotations, "isPageInfoBookmarked:", info.get())
@@ -157,7 +156,9 @@ void HXBookViewController::addRemoveBookmarkCurrentPage() {
         RVU_ASSERT_FAILURE("-[HXBookViewController addRemoveBookmarkCurrentPage]", "no page to bookmark");
         return;
     }
-    Ref<HXModelStorageAnchor> anchor = navigator->storageAnchorForBookmarksUsingViewCenter(usesViewCenter(mDocumentViewController.get()));
+    HXDocumentNavigator* navigator = navigatorOf(mDocumentViewController.get());
+    Ref<HXModelStorageAnchor> anchor =
+        navigator ? navigator->storageAnchorForBookmarksUsingViewCenter(usesViewCenter(mDocumentViewController.get())) : nullptr;
     OBObject* held = anchor.get();
     if (isBookEpub()) hxTellByName(annotations, "bookmarkPageInfo:anchor:", info.get(), held);
     else hxTellByName(annotations, "bookmarkAbsolutePhysicalPage:anchor:", page, held);
