@@ -41,6 +41,12 @@ Ref<OBObject> makeByName(const char* name) {
     return cls ? cls->makeInstance() : nullptr;
 }
 
+// A message to a screen made by name, its arguments boxed so the receiver's own types take them.
+void tellByName(OBObject* target, const char* selector, OBArray args) {
+    const OBSel sel = obSel(selector);
+    if (target && obRespondsToSelector(target, sel)) obSendBoxed(target, sel, std::move(args));
+}
+
 UXViewController* asController(const Ref<OBObject>& object) { return dynamic_cast<UXViewController*>(object.get()); }
 
 bool isCompact(UXUserInterfaceSizeClass sizeClass) { return sizeClass == UXUserInterfaceSizeClassCompact; }
@@ -52,7 +58,7 @@ void clearPresentedStatusBarViewController() {
     Ref<OBObject> window = app && obRespondsToSelector(app, windowSel) ? obSendBoxed(app, windowSel).object() : nullptr;
     auto* controlling = dynamic_cast<UXWindow*>(window.get());
     UXViewController* root = controlling ? controlling->rootViewController() : nullptr;
-    hxTellByName(root, "setPresentedStatusBarViewController:", static_cast<OBObject*>(nullptr));
+    tellByName(root, "setPresentedStatusBarViewController:", {OBValue()});
 }
 
 // Dismisses a presented popover controller and then runs `done`; one not presented (never shown, or gone)
@@ -124,12 +130,11 @@ void HXBookViewController::showDisplaySettingsPopover() {
     auto* settings = asController(made);
     if (!settings) return;  // a program without the display settings screen
     hxTellByName(mDocumentViewController ? mDocumentViewController->toolbarDelegate() : nullptr, "userWillInteractInToolbar");
-    hxTellByName(settings, "initWithNibName:bundle:", static_cast<OBObject*>(nullptr), static_cast<OBObject*>(nullptr));
     if (isBookEpub()) {
-        hxTellByName(settings, "setAppearanceStyle:", hxAskByName<int64_t>(this, "appearanceStyle", 0));
-        hxTellByName(settings, "setTheme:", static_cast<OBObject*>(mTheme.get()));
+        tellByName(settings, "setAppearanceStyle:", {OBValue(appearanceStyle())});
+        tellByName(settings, "setTheme:", {OBValue(Ref<OBObject>(mTheme))});
     }
-    hxTellByName(settings, "setDelegate:", static_cast<OBObject*>(this));
+    tellByName(settings, "setDelegate:", {OBValue(Ref<OBObject>(this))});
     mDisplaySettingsViewController = made;
     p_presentPopover_fromButton_animated_completion(settings, _displaySettingsToolbarButton.get(), true, {});
 }
@@ -161,14 +166,15 @@ void HXBookViewController::showTOCGlossaryPopoverFromButton(OBObject* button) {
     static const OBSel modelSel = obSel("model");
     Ref<OBObject> model = glossary && obRespondsToSelector(glossary.get(), modelSel) ? obSendBoxed(glossary.get(), modelSel).object() : nullptr;
     // Nothing to choose between: the contents at once.
-    if (hxAskByName<uint64_t>(model.get(), "entryCount", 0) == 0) {
+    static const OBSel countSel = obSel("entryCount");
+    if (!model || !obRespondsToSelector(model.get(), countSel) || obSendBoxed(model.get(), countSel).unsignedLongLongValue() == 0) {
         showTOC();
         return;
     }
     userWillInteractInToolbar();
     Ref<OBObject> menu = makeByName(kTOCGlossaryMenuClass);
     if (!asController(menu)) return;
-    hxTellByName(menu.get(), "setDelegate:", static_cast<OBObject*>(this));
+    tellByName(menu.get(), "setDelegate:", {OBValue(Ref<OBObject>(this))});
     mTOCGlossaryViewController = menu;
     p_presentPopover_fromButton_animated_completion(asController(menu), button, true, {});
 }
@@ -272,22 +278,22 @@ void HXBookViewController::showSearchPopoverFromButton_withText(OBObject* button
         Ref<OBObject> controller = root ? root->searchController() : nullptr;
         Ref<OBObject> made = controller ? makeByName(kSearchClass) : nullptr;
         if (!asController(made)) return;  // a book without a search index, or a program without the search screen
-        OBObject* self = this;
-        hxTellByName(made.get(), "initWithSearchController:", controller.get());
-        hxTellByName(made.get(), "setTheme:", static_cast<OBObject*>(mTheme.get()));
-        hxTellByName(made.get(), "setDelegate:", self);
-        hxTellByName(made.get(), "setStatusBarOwner:", self);
+        const OBValue self(Ref<OBObject>(this));
+        tellByName(made.get(), "initWithSearchController:", {OBValue(controller)});
+        tellByName(made.get(), "setTheme:", {OBValue(Ref<OBObject>(mTheme))});
+        tellByName(made.get(), "setDelegate:", {self});
+        tellByName(made.get(), "setStatusBarOwner:", {self});
         asController(made)->setPreferredContentSize(asController(made)->view()->frame().size);
         _searchViewController = made;
     }
     UXViewController* search = asController(_searchViewController);
-    hxTellByName(search, "setSearchingForPredeterminedString:", !text.empty());
+    tellByName(search, "setSearchingForPredeterminedString:", {OBValue(!text.empty())});
     Ref<UXTraitCollection> traits = traitCollection();
     if (!(traits && (isCompact(traits->horizontalSizeClass()) || isCompact(traits->verticalSizeClass())))) userWillInteractInToolbar();
     search->setModalPresentationStyle(UXModalPresentationStylePopover);
     if (mTheme) search->popoverPresentationController()->setBackgroundColor(mTheme->popoverBackgroundColor());
     p_presentPopover_fromButton_animated_completion(search, button, true, [] { UXViewController::attemptRotationToDeviceOrientation(); });
-    if (!text.empty()) hxTellByName(search, "searchForString:", text);
+    if (!text.empty()) tellByName(search, "searchForString:", {OBValue(text)});
 }
 
 void HXBookViewController::dismissSearchPopover_completion(bool animated, std::function<void()> completion) {
@@ -372,8 +378,10 @@ void HXBookViewController::prepareForPopoverPresentation(UXPopoverPresentationCo
 
 void HXBookViewController::popoverPresentationControllerDidDismissPopover(UXPopoverPresentationController* controller) {
     UXViewController* presented = controller ? controller->presentedViewController() : nullptr;
-    if (!presented) return;
-    if (presented == p_bookmarkNavigationController()) {
+    // The bookmark menu's navigation controller is held by its presentation alone, so it may be gone by now.
+    const bool bookmarkMenuGone = mBookmarkViewController && !p_bookmarkNavigationController();
+    if (!presented && !bookmarkMenuGone) return;
+    if (bookmarkMenuGone || presented == p_bookmarkNavigationController()) {
         p_bookmarkPopoverDidHide();
     } else if (presented == asController(mTOCGlossaryViewController)) {
         p_TOCGlossaryPopoverDidHide();
