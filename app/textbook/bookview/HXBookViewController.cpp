@@ -827,6 +827,7 @@ void HXBookViewController::obRegister(OBRegistry& r) {
         .exposed("jumpToPageLocation:touchHistory:minor:", &C::jumpToPageLocation_touchHistory_minor);
     obRegisterBookmarks(r);
     obRegisterPopovers(r);
+    obRegisterSizeTransitions(r);
     // The categories' members, once the class exists (their files sort before this one).
     obRegisterVantage(r);
     obRegisterAuthorPreview(r);

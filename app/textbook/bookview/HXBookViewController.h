@@ -48,6 +48,8 @@ class HXToolbar;
 class HXToolbarButton;
 class UXButton;
 class UXTraitCollection;
+class UXKeyCommand;
+class UXViewControllerTransitionCoordinatorContext;
 class UXPopoverPresentationController;
 class UXPresentationController;
 class HXVynDocument;
@@ -279,9 +281,6 @@ public:
     bool p_shouldShowAppearanceImage();
     HXToolbarController::Entries leftToolbarItems(bool compactWidth);
     HXToolbarController::Entries rightToolbarItems(bool compactWidth);
-    // The least form until the button-state screens land: the items for the width, then which buttons work.
-    void p_updateToolbarButtonStates();
-    void p_updateToolbarButtonStatesWithTraits(UXTraitCollection* traits);
     // The close's 0.15-second fade of the toolbar and the status-bar background; `done` runs at its end.
     void p_fadeToolbarForClose(std::function<void()> done);
     void p_requestCloseWithErrorBlock(std::function<void(Ref<OBError>)> errorBlock);
@@ -519,6 +518,25 @@ public:
     UXView* HUDOverlayView() const noexcept { return _HUDOverlayView.get(); }
     static void obRegisterPopovers(OBRegistry&);
 
+    // --- Size transitions, toolbar button states and key commands (HXBookViewController+SizeTransitions.cpp) ---
+    void impl_willTransitionToTraitCollection(UXTraitCollection* traits, OBObject* coordinator);
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
+    // The items for the width, then which buttons work; without traits, this controller's own width.
+    void p_updateToolbarButtonStates();
+    void p_updateToolbarButtonStatesWithTraits(UXTraitCollection* traits);
+    bool disableRotationEdgeClip();
+    bool impl_canBecomeFirstResponder() { return true; }
+    // Empty unless the page canvas has the keyboard focus.
+    std::vector<Ref<UXKeyCommand>> impl_keyCommands();
+    void nextPageKeyCommand(OBObject* command);
+    void previousPageKeyCommand(OBObject* command);
+    void nextChapterKeyCommand(OBObject* command);
+    void previousChapterKeyCommand(OBObject* command);
+    void bookmarkKeyCommand(OBObject* command);
+    void adjustFontKeyCommand(OBObject* command);
+    void searchKeyCommand(OBObject* command);
+    static void obRegisterSizeTransitions(OBRegistry&);
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -586,6 +604,16 @@ private:
                                                          std::function<void()> completion);
     UXViewController* p_bookmarkNavigationController() const;
     void p_moveNavigationOverlay(double duration, std::function<void()> done);
+    // Size transitions' steps.
+    void p_shroudTOCBehindPages();
+    void p_bookViewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator);
+    void p_bookViewWillRotateTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator);
+    void p_bookViewWillAnimateRotationToSize_withContext(GFSize size, UXViewControllerTransitionCoordinatorContext* context);
+    void p_bookViewDidAnimateRotationToSize_withContext(GFSize size, UXViewControllerTransitionCoordinatorContext* context);
+    void p_bookViewDidRotateTransitionToSize_withContext(GFSize size, UXViewControllerTransitionCoordinatorContext* context);
+    void p_bookViewDidTransitionToSize_withContext(GFSize, UXViewControllerTransitionCoordinatorContext*) {}
+    bool p_canvasHasKeyboardFocus();
+    void p_navigateByBookDirection_granularity(int64_t direction, int64_t granularity);
     // The book's page history; none before the pages are made.
     Ref<HXPageSpotHistory> p_pageHistory() const;
     bool p_tocIsVisible() const;

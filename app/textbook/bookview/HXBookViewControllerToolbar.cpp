@@ -252,23 +252,6 @@ HXToolbarController::Entries HXBookViewController::leftToolbarItems(bool) {
     return items;
 }
 
-void HXBookViewController::p_updateToolbarButtonStates() { p_updateToolbarButtonStatesWithTraits(traitCollection().get()); }
-
-void HXBookViewController::p_updateToolbarButtonStatesWithTraits(UXTraitCollection* traits) {
-    HXToolbarController* toolbar = hxToolbarController();
-    if (!toolbar) return;
-    const bool compact = traits && traits->horizontalSizeClass() == UXUserInterfaceSizeClassCompact;
-    toolbar->updateLeftButtons(leftToolbarItems(compact));
-    toolbar->updateRightButtons(rightToolbarItems(compact));
-    if (UXButton* list = tocGlossaryButton()) {
-        HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
-        const bool hasEntries = root && (hxAskByName<bool>(root, "hasTOCEntries", true) || hxAskByName<bool>(root, "hasGlossaryEntries", false));
-        list->setEnabled(mIsCompleteBook && hasEntries);
-    }
-    if (UXButton* search = searchToolbarButton())
-        search->setEnabled(!isBookEpub() || (mDocumentViewController && mDocumentViewController->hxDocumentRoot()));
-}
-
 // --- Actions ------------------------------------------------------------------------------------------------
 
 void HXBookViewController::closeTOC() {
@@ -646,8 +629,6 @@ void obRegisterHXBookViewControllerToolbar(OBRegistry& r) {
         .exposed("p_shouldShowAppearanceImage", &C::p_shouldShowAppearanceImage)
         .exposed("leftToolbarItems:", &C::leftToolbarItems)
         .exposed("rightToolbarItems:", &C::rightToolbarItems)
-        .exposed("p_updateToolbarButtonStates", &C::p_updateToolbarButtonStates)
-        .exposed("p_updateToolbarButtonStatesWithTraits:", &C::p_updateToolbarButtonStatesWithTraits)
         .exposed("closeTOC", &C::closeTOC)
         .exposed("runPreloadOptimizations", &C::runPreloadOptimizations)
         .exposed("setApplicationToolbarHiddenFromMode:toMode:animated:", &C::setApplicationToolbarHiddenFromMode_toMode_animated)
