@@ -828,6 +828,7 @@ void HXBookViewController::obRegister(OBRegistry& r) {
     obRegisterBookmarks(r);
     obRegisterPopovers(r);
     obRegisterSizeTransitions(r);
+    obRegisterLayout(r);
     // The categories' members, once the class exists (their files sort before this one).
     obRegisterVantage(r);
     obRegisterAuthorPreview(r);

@@ -537,6 +537,17 @@ public:
     void searchKeyCommand(OBObject* command);
     static void obRegisterSizeTransitions(OBRegistry&);
 
+    // --- Layout pass and the title toolbar (HXBookViewController+Layout.cpp) -----------------------------
+    void impl_viewWillLayoutSubviews();
+    // The overlay's place and the title toolbar, run by the layout pass after the status-bar strip.
+    void p_layoutNavigationOverlayAndTitle();
+    void p_updateTitleLabelToolbarVisible_animated(bool visible, bool animated);
+    void p_syncActionlessBookmarkToolbarButtonFrame();
+    void p_syncCenterTitleFrameIfNecesssary();
+    void updatePageNumberWidth();
+    UXView* actionlessBookmarkButton() const noexcept { return dynamic_cast<UXView*>(mActionlessBookmarkButton.get()); }
+    static void obRegisterLayout(OBRegistry&);
+
     static void obRegister(OBRegistry&);
 
 protected:
