@@ -4,6 +4,7 @@
 #include "app/textbook/bookview/HXSendByName.h"
 #include "app/textbook/model/HXPageLocation.h"
 #include "app/textbook/model/HXPageSpotHistory.h"
+#include "app/textbook/model/HXPresentationType.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/navigation/HXNavigationOverlayView.h"
@@ -86,6 +87,25 @@ TEST_F(HXBookViewControllerBookmarksTest, TheButtonShowsTheStateAndAnUnmarkedPag
     }
     controller->updateBookmarkButton();
     EXPECT_FALSE(showsBookmarkedImage(controller.get())) << "the store has no bookmark on the page";
+    finish(controller.get());
+}
+
+// The title bar's ribbon of a reflowable book fades in and out over 0.2 seconds, and only in the paginated presentation.
+TEST_F(HXBookViewControllerBookmarksTest, TheRibbonFadesWithTheBookmarkOnlyWhenPaginated) {
+    Ref<HXBookViewController> controller = openAt(OBNotFound, true);
+    HXTOCModel* toc = controller->documentViewController()->hxDocumentRoot()->tocModel().get();
+    controller->showPageForModelLink_animated(toc->tiles()[1]->firstModelLink().get(), false);
+    UXView* ribbon = controller->actionlessBookmarkButton();
+    ASSERT_TRUE(ribbon);
+    ribbon->setAlpha(0);
+    HXPresentationType* type = controller->documentViewController()->currentPresentationType();
+    const bool paginated = type && type->isPaginated();
+    for (bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "bookmarked" : "not bookmarked");
+        controller->currentPageIsBookmarked(marked);
+        OBTestPump::runFor(0.25);
+        EXPECT_EQ(ribbon->alpha(), marked && paginated ? 1 : 0);
+    }
     finish(controller.get());
 }
 

@@ -1,6 +1,7 @@
 #include "HXBookViewController.h"
 
 #include "app/textbook/bookview/HXBookViewTesting.h"
+#include "app/textbook/bookview/HXSendByName.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/navigation/HXNavigationOverlayView.h"
 #include "platform/core/OBAssertion.h"
@@ -210,6 +211,24 @@ TEST_F(HXBookViewControllerPopoversTest, SearchAndTheBookmarkMenuAdaptToCompactS
             EXPECT_TRUE(nilTraits.contains("invalid nil value for 'traitCollection'"));
         }
     }
+    finish(controller.get());
+}
+
+TEST_F(HXBookViewControllerPopoversTest, SearchForATextWithTheToolbarHiddenShowsTheToolbarFirstThenSearchesIt) {
+    Ref<HXBookViewController> controller = openOnPage();
+    controller->hideToolbarAnimated(false);
+    OBTestPump::runFor(1);
+    ASSERT_TRUE(controller->isToolbarHidden());
+    controller->showSearchPopoverWithText("cell");
+    EXPECT_EQ(openPopover(controller.get()), "") << "the toolbar comes first";
+    OBTestPump::runFor(1);
+    EXPECT_FALSE(controller->isToolbarHidden());
+    ASSERT_EQ(openPopover(controller.get()), "search");
+    EXPECT_TRUE(hxAskByName<bool>(controller->searchViewController(), "searchingForPredeterminedString", false));
+    // A text given opens search even while it is open, rather than closing it.
+    controller->showSearchPopoverWithText("gene");
+    OBTestPump::runFor(1);
+    EXPECT_EQ(openPopover(controller.get()), "search");
     finish(controller.get());
 }
 
