@@ -187,7 +187,9 @@ Ref<UXViewController> HXBookViewController::previewViewControllerForBookmarkMenu
 
 // --- The button and the ribbon --------------------------------------------------------------------------------
 
-void HXBookViewController::currentPageIsBookmarked(bool bookmarked) {
+void HXBookViewController::currentPageIsBookmarked(bool bookmarked) { obSend<void>(this, OB_SEL("currentPageIsBookmarked:"), bookmarked); }
+
+void HXBookViewController::impl_currentPageIsBookmarked(bool bookmarked) {
     if (UXButton* button = bookmarkToolbarButton()) {
         Ref<UXImage> image = p_toolbarImageNamed(bookmarked ? "fl_tb_icon_bookmark-P" : "fl_tb_icon_bookmark-N");
         if (image && bookmarked) image = image->imageWithRenderingMode(UXImageRenderingMode::AlwaysOriginal);
@@ -344,7 +346,7 @@ void HXBookViewController::obRegisterBookmarks(OBRegistry& r) {
         .exposed("removeBookmark:", &C::removeBookmark)
         .exposed("denyBookmarkEdit", &C::denyBookmarkEdit)
         .exposed("previewViewControllerForBookmarkMenuPopover:annotation:", &C::previewViewControllerForBookmarkMenuPopover_annotation)
-        .exposed("currentPageIsBookmarked:", &C::currentPageIsBookmarked)
+        .dispatched("currentPageIsBookmarked:", &C::impl_currentPageIsBookmarked)
         .exposed("updateBookmarkButton", &C::updateBookmarkButton)
         .exposed("recordCurrentLocationInHistory", &C::recordCurrentLocationInHistory)
         .exposed("p_navigationHistoryDidChange:", &C::p_navigationHistoryDidChange)

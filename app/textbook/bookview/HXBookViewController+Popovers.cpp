@@ -75,15 +75,21 @@ bool dismissPresented(UXViewController* presented, bool animated, std::function<
 
 std::vector<Ref<UXView>> HXBookViewController::p_popoverPassthroughViews() {
     std::vector<Ref<UXView>> views;
+    for (const OBValue& v : obSend<OBArray>(this, OB_SEL("p_popoverPassthroughViews")))
+        if (Ref<UXView> view = obCast<UXView>(v.object())) views.push_back(view);
+    return views;
+}
+
+OBArray HXBookViewController::impl_popoverPassthroughViews() {
+    OBArray views;
     auto* container = DXAssetViewControllerDelegate::of(mAssetViewControllerDelegate.lock().get());
     Ref<OBObject> buyItem = p_showBuyButton() ? buyButtonItem() : nullptr;
     Ref<OBObject> buy = container && buyItem ? container->assetViewController_buyButtonFromBarButtonItem(this, buyItem.get()) : nullptr;
     // In this order, up to the first that is not there.
     for (const Ref<OBObject>& candidate : {_bookmarkToolbarButton, _displaySettingsToolbarButton, _closeButton, _closeTOCButton,
                                            _searchToolbarButton, _tocGlossaryButton, _notesToolbarButton, buy}) {
-        auto* view = dynamic_cast<UXView*>(candidate.get());
-        if (!view) break;
-        views.emplace_back(view);
+        if (!dynamic_cast<UXView*>(candidate.get())) break;
+        views.emplace_back(candidate);
     }
     return views;
 }
@@ -503,6 +509,7 @@ void HXBookViewController::obRegisterPopovers(OBRegistry& r) {
         .exposed("p_showBookmarkPopoverFromButton:animated:", &C::p_showBookmarkPopoverFromButton_animated)
         .exposed("dismissBookmarkMenu:completion:", &C::dismissBookmarkMenu_completion)
         .exposed("p_bookmarkPopoverDidHide", &C::p_bookmarkPopoverDidHide)
+        .dispatched("p_popoverPassthroughViews", &C::impl_popoverPassthroughViews)
         .exposed("dismissActivePopover", &C::dismissActivePopover)
         .exposed("dismissActivePopoverIsTransitioning:", &C::dismissActivePopoverIsTransitioning)
         .exposed("prepareForPopoverPresentation:", &C::prepareForPopoverPresentation)

@@ -459,7 +459,9 @@ public:
     void removeBookmark(OBObject* bookmark) override;
     void denyBookmarkEdit() override;
     Ref<UXViewController> previewViewControllerForBookmarkMenuPopover_annotation(OBObject* popover, OBObject* annotation) override;
+    // Dispatched: the accessibility category replaces both.
     void currentPageIsBookmarked(bool bookmarked) override;
+    void impl_currentPageIsBookmarked(bool bookmarked);
     void updateBookmarkButton() override;
     void recordCurrentLocationInHistory();
     bool jumpToPageLocation_touchHistory_minor(HXPageLocation* location, bool touchHistory, bool minor) override;
@@ -497,6 +499,7 @@ public:
     void dismissActivePopover();
     void dismissActivePopoverIsTransitioning(bool transitioning);
     std::vector<Ref<UXView>> p_popoverPassthroughViews();
+    OBArray impl_popoverPassthroughViews();
     OBObject* displaySettingsViewController() const noexcept { return mDisplaySettingsViewController.get(); }
     OBObject* TOCGlossaryViewController() const noexcept { return mTOCGlossaryViewController.get(); }
     OBObject* bookmarkViewController() const noexcept { return mBookmarkViewController.get(); }
