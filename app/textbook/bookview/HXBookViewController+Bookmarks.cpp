@@ -46,6 +46,12 @@ HXPresentationType* paginatedTypeOf(HXDocumentRoot* root) {
     return root && root->properties() ? root->properties()->paginatedPresentationType().get() : nullptr;
 }
 
+// Two pages side by side mark the right-hand page's end rather than the view's centre, except in the flow.
+bool usesViewCenter(HXDocumentViewController* pages) {
+    HXPresentationType* type = presentationOf(pages);
+    return !(pages && pages->isTwoUp() && !(type && type->isFlow()));
+}
+
 // The annotation controller's answers, asked by name: the store is another folder's.
 bool askAnnotations(OBObject* annotations, const char* selector, auto... args) {
     return hxAskByName<bool>(annotations, selector, false, args...);
@@ -54,12 +60,6 @@ bool askAnnotations(OBObject* annotations, const char* selector, auto... args) {
 }  // namespace
 
 // --- Where the reader is ------------------------------------------------------------------------------------
-
-// Two pages side by side mark the right-hand page's end rather than the view's centre, except in the flow.
-static bool usesViewCenter(HXDocumentViewController* pages) {
-    HXPresentationType* type = presentationOf(pages);
-    return !(pages && pages->isTwoUp() && !(type && type->isFlow()));
-}
 
 uint64_t HXBookViewController::currentAbsolutePageIndex() {
     HXDocumentNavigator* navigator = navigatorOf(mDocumentViewController.get());
