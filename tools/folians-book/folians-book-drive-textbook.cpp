@@ -59,12 +59,13 @@ void obRegisterLibrary_app_import_textbook(OBRegistry&);
 void obRegisterLibrary_app_shell_presenting(OBRegistry&);
 void obRegisterLibrary_app_textbook_annotations_canvas(OBRegistry&);
 void obRegisterLibrary_app_textbook_bookview_chapterbrowser(OBRegistry&);
+void obRegisterLibrary_app_textbook_search(OBRegistry&);
 
 namespace {
 
 constexpr const char* kDriveTextbookUsage =
     "usage: folians-book drive PACKAGE [--width W --height H] [--annotations STORE] [--asset-id ID] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
-    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | highlight START,LENGTH[,STYLE] | remove-highlight | undo | redo | drag X1,Y1 X2,Y2 | select X,Y | menu TITLE | tap-link N | back | resize W H | wait S | close | png FILE";
+    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | highlight START,LENGTH[,STYLE] | remove-highlight | undo | redo | drag X1,Y1 X2,Y2 | select X,Y | menu TITLE | tap-link N | back | button close|toc-glossary|notes|display-settings|search|bookmark | resize W H | wait S | close | png FILE";
 // Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
 constexpr double kSettleSeconds = 0.8;
 
@@ -77,7 +78,10 @@ const std::map<std::string, size_t> kStepWords = {{"open-at", 2}, {"entry", 1}, 
                                                   {"swipe", 1},   {"resize", 2}, {"key", 1},
                                                   {"highlight", 1}, {"remove-highlight", 0}, {"undo", 0}, {"redo", 0},
                                                   {"drag", 2}, {"select", 1}, {"menu", 1},
-                                                  {"tap-link", 1}, {"back", 0}};
+                                                  {"tap-link", 1}, {"back", 0}, {"button", 1}};
+
+// The toolbar buttons a "button" step presses, by name.
+const std::vector<std::string> kButtonNames = {"close", "toc-glossary", "notes", "display-settings", "search", "bookmark"};
 
 struct TextbookStep {
     std::string name;
@@ -136,6 +140,8 @@ void checkStep(const TextbookStep& s) {
         foliansBookTextbookHighlightOf(w[0]);
     } else if (s.name == "tap-link") {
         foliansBookTextbookLinkIndexOf(w[0]);
+    } else if (s.name == "button" && std::find(kButtonNames.begin(), kButtonNames.end(), w[0]) == kButtonNames.end()) {
+        ToolArguments::fail("button takes close, toc-glossary, notes, display-settings, search or bookmark");
     } else if (s.name == "drag") {
         pointOf(w[0]), pointOf(w[1]);
     } else if (s.name == "select") {
@@ -211,6 +217,8 @@ void registerToolClasses() {
         obRegisterLibrary_app_textbook_annotations_canvas(r);
         // The chapter browser, which the book view makes by class name.
         obRegisterLibrary_app_textbook_bookview_chapterbrowser(r);
+        // The search popover's screen and the root's search controller, both made by name.
+        obRegisterLibrary_app_textbook_search(r);
         r.def<TextbookAppInfo, OBObject>("FoliansBookTextbookAppInfo").exposed("mainViewController", &TextbookAppInfo::mainViewController);
         r.def<TextbookLocation, OBObject>("FoliansBookTextbookLocation");
         r.def<TextbookCFILocation, TextbookLocation>("FoliansBookTextbookCFILocation").exposed("cfi", &TextbookCFILocation::cfi);
@@ -351,6 +359,8 @@ public:
             if (!foliansBookTextbookTapLink(documentView(), _window, foliansBookTextbookLinkIndexOf(w[0]), problem)) return false;
         } else if (s.name == "back") {
             if (!foliansBookTextbookBack(documentView(), problem)) return false;
+        } else if (s.name == "button") {
+            if (!pressToolbarButton(toolbarButton(w[0]), w[0], problem)) return false;
         } else if (s.name == "resize") {
             resize(foliansBookResizeStepSize(w));
         } else if (s.name == "wait") {
@@ -385,6 +395,8 @@ public:
         out.set("annotations", foliansBookTextbookAnnotations(pages));
         out.set("selection", foliansBookTextbookSelection(pages));
         out.set("menu", foliansBookTextbookMenuTitles());
+        out.set("popover", popover());
+        out.set("bookmarked", pages && front() == "page" ? OBValue(_reader->isCurPageBookmarked()) : OBValue());
         return OBValue(out);
     }
 
@@ -539,6 +551,32 @@ private:
         for (const Ref<UXBarButtonItem>& item : items)
             if (std::string name = nameOf(item.get()); !name.empty()) names.push_back(OBValue(name));
         return OBValue(names);
+    }
+
+    UXButton* toolbarButton(const std::string& name) const {
+        if (name == "close") return _reader->closeDocumentButton();
+        if (name == "toc-glossary") return _reader->tocGlossaryButton();
+        if (name == "notes") return _reader->notesToolbarButton();
+        if (name == "display-settings") return _reader->displaySettingsToolbarButton();
+        if (name == "search") return _reader->searchToolbarButton();
+        return _reader->bookmarkToolbarButton();
+    }
+
+    // The open popover by its button's name with its title, or none.
+    OBValue popover() const {
+        if (!_reader) return OBValue();
+        std::string kind;
+        OBObject* open = nullptr;
+        if (_reader->displaySettingsViewController()) kind = "display-settings", open = _reader->displaySettingsViewController();
+        else if (_reader->p_isSearchVisible()) kind = "search", open = _reader->searchViewController();
+        else if (_reader->bookmarkViewController()) kind = "bookmark", open = _reader->bookmarkViewController();
+        else if (_reader->TOCGlossaryViewController()) kind = "toc-glossary", open = _reader->TOCGlossaryViewController();
+        if (kind.empty()) return OBValue();
+        OBDictionary out;
+        out.set("kind", OBValue(kind));
+        auto* controller = dynamic_cast<UXViewController*>(open);
+        out.set("text", OBValue(controller ? controller->title() : std::string()));
+        return OBValue(out);
     }
 
     OBValue toolbar() const {

@@ -104,6 +104,28 @@ TEST_F(FoliansBookDriveTextbook, OpenAtAPageOpensThatPageAndAnEntryPastTheConten
     EXPECT_NE(past.err.find("the contents have 3 entries"), std::string::npos) << past.err;
 }
 
+TEST_F(FoliansBookDriveTextbook, ToolbarButtonsOpenOnePopoverAtATime) {
+    book += "/Colours.folians";
+    writeColouredChapters();
+    ToolRun r = drive("open-at page 1 button display-settings button search button bookmark button bookmark");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_TRUE(lines[0]["popover"].isNull());
+    EXPECT_FALSE(lines[0]["bookmarked"].boolValue());
+    // Display settings (a program without their screen opens none), then search: only search is open; the bookmark
+    // menu twice closes it again.
+    if (!lines[1]["popover"].isNull()) {
+        EXPECT_EQ(lines[1]["popover"]["kind"].string(), "display-settings") << r.out;
+    }
+    for (const auto& [line, kind] : {std::pair{2, "search"}, std::pair{3, "bookmark"}})
+        EXPECT_EQ(lines[line]["popover"]["kind"].string(), kind) << r.out;
+    EXPECT_TRUE(lines[4]["popover"].isNull()) << r.out;
+    EXPECT_EQ(lines[3]["popover"]["text"].string(), "Bookmarks");
+    ToolRun bad = drive("button shelf");
+    EXPECT_EQ(bad.status, 2);
+}
+
 TEST_F(FoliansBookDriveTextbook, APackageClosedOnAChapterReopensThereUnderTheLibrarysAssetID) {
     book += "/Colours.folians";
     writeColouredChapters();

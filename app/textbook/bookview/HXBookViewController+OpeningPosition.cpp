@@ -280,7 +280,7 @@ void HXBookViewController::p_recordBookspot(uint64_t page, OBRange range, const 
 // A node whose page cannot be shown yet (a reflowable book before pagination) shows its navigation unit.
 bool HXBookViewController::p_navigateToContentNode(OBObject* node, uint64_t absolutePageIndex) {
     if (absolutePageIndex != OBNotFound &&
-        jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(absolutePageIndex).get(), false, false))
+        p_showUnitPageForAbsolutePageIndex(absolutePageIndex))
         return true;
     return p_showContentNode(dynamic_cast<HXModelContentNode*>(node));
 }
@@ -294,11 +294,10 @@ bool HXBookViewController::p_preparePages() {
     return mDocumentViewController->currentPresentationType() != nullptr;
 }
 
-bool HXBookViewController::jumpToPageLocation_touchHistory_minor(HXPageLocation* location, bool, bool) {
-    if (!location || !p_preparePages()) return false;
+bool HXBookViewController::p_showUnitPageForAbsolutePageIndex(uint64_t page) {
+    if (!p_preparePages()) return false;
     Ref<OBObject> model = navigationModel();
     auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
-    const uint64_t page = location->absolutePhysicalPageIndex();
     // A page at or past the count is no page: the caller opens at the saved place or the contents.
     if (!nav || page == OBNotFound || page >= nav->pageCount()) return false;
     Ref<HXModelContentNode> node = nav->contentNodeForAbsolutePageIndex(page);
@@ -307,11 +306,12 @@ bool HXBookViewController::jumpToPageLocation_touchHistory_minor(HXPageLocation*
     HXPresentationType* type = mDocumentViewController->currentPresentationType();
     const uint64_t relative = unit->relativePageIndexForAbsolutePageIndex_forPresentationType(page, type);
     if (relative == OBNotFound) return false;
-    // The widgets hear of the move around it, as for any jump the reader makes.
+    // Inside a page jump the jump tells the widgets; alone, the move is told as a navigation.
+    const bool announce = !_jumpingToPageLocation;
     const std::string reason(HXVantageChangeReasonNavigation);
-    vantageWillChangeBy_reason(this, reason);
+    if (announce) vantageWillChangeBy_reason(this, reason);
     mDocumentViewController->setCurrentNavigationUnit_withRelativePageIndex_animated(unit.get(), relative, false);
-    vantageDidChangeBy_reason(this, reason);
+    if (announce) vantageDidChangeBy_reason(this, reason);
     return true;
 }
 

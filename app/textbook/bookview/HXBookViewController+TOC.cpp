@@ -181,7 +181,7 @@ bool HXBookViewController::p_followLinkInDVC(HXModelLink* link) {
     // without navigation has nowhere to go.
     if (HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot(); !root || !root->navigationModel()) return false;
     if (const uint64_t page = link->cachedAbsolutePageIndex(); page != OBNotFound)
-        return jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(page).get(), false, false);
+        return p_showUnitPageForAbsolutePageIndex(page);
     HXDocumentRoot* root = mDocumentViewController->hxDocumentRoot();
     Ref<HXDocumentLinkResolver> resolver = root ? root->documentLinkResolver() : nullptr;
     return p_showContentNode(resolver ? resolver->contentNodeFromLink(link).get() : nullptr);
@@ -484,7 +484,7 @@ bool HXBookViewController::navigateToAnchorInDVC_pulse(OBObject* anchor, bool pu
         followed = obSend<bool>(this, follow, anchor, pulse);
     } else if (const uint64_t page = absolutePageOfAnchor(anchor); page != OBNotFound) {
         // The least follow until anchor navigation lands: the anchor's page, else its node's first.
-        followed = jumpToPageLocation_touchHistory_minor(HXPageLocation::makeWithAbsolutePageIndex(page).get(), false, false);
+        followed = p_showUnitPageForAbsolutePageIndex(page);
     } else if (auto* bound = dynamic_cast<HXModelBoundAnchor*>(anchor)) {
         followed = p_showContentNode(bound->contentNode().get());
     }

@@ -122,6 +122,7 @@ UXViewController* HXBookViewController::impl_childViewControllerForStatusBarStyl
 void HXBookViewController::impl_viewDidLayoutSubviews() {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidLayoutSubviews"));
     p_layoutStatusBarBackground();
+    p_layoutNavigationOverlayAndTitle();
 }
 
 void HXBookViewController::p_layoutStatusBarBackground() {

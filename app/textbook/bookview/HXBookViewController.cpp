@@ -630,6 +630,7 @@ void HXBookViewController::impl_loadView() {
 void HXBookViewController::impl_viewDidLoad() {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("viewDidLoad"));
     _styleBeforeAutoNight = OBUserDefaults::standardUserDefaults()->integerForKey(HXDefaultAppearanceStyleKey);
+    p_observeNavigationHistory();
 }
 
 void HXBookViewController::impl_viewWillAppear(bool animated) {
@@ -825,6 +826,10 @@ void HXBookViewController::obRegister(OBRegistry& r) {
         .exposed("p_savePlaceholder", &C::p_savePlaceholder)
         .exposed("p_placeholderLocationDidChange", &C::p_placeholderLocationDidChange)
         .exposed("jumpToPageLocation:touchHistory:minor:", &C::jumpToPageLocation_touchHistory_minor);
+    obRegisterBookmarks(r);
+    obRegisterPopovers(r);
+    obRegisterSizeTransitions(r);
+    obRegisterLayout(r);
     // The categories' members, once the class exists (their files sort before this one).
     obRegisterVantage(r);
     obRegisterAuthorPreview(r);

@@ -19,6 +19,9 @@
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/navigation/HXToolbarDelegate.h"
 #include "app/textbook/bookview/HXToolbarThemeDelegate.h"
+#include "app/textbook/navigation/HXBookmarkMenuPopoverUserModelDelegate.h"
+#include "app/textbook/navigation/HXBookmarkMenuPopoverViewDelegate.h"
+#include "platform/ui/UXPopoverPresentationControllerDelegate.h"
 #include "app/textbook/documentview/HXTransitionViewDelegate.h"
 #include "platform/core/OBRange.h"
 #include "platform/ui/UXViewController.h"
@@ -40,10 +43,17 @@ class HXDocumentViewController;
 class HXModelNode;
 class HXNavigationUnit;
 class HXPageLocation;
+class HXPageSpotHistory;
+class GFImage;
+class UXImage;
 class HXToolbar;
 class HXToolbarButton;
 class UXButton;
 class UXTraitCollection;
+class UXKeyCommand;
+class UXViewControllerTransitionCoordinatorContext;
+class UXPopoverPresentationController;
+class UXPresentationController;
 class HXVynDocument;
 class OBIndexPath;
 class OBNotification;
@@ -73,7 +83,10 @@ class HXBookViewController : public UXViewController, public DXAssetViewControll
                              public HXTOCViewControllerDelegate,
                              // The split transitions' delegate.
                              public HXTransitionViewDelegate,
-                             public HXDisplaySettingsViewControllerDelegate {
+                             public HXDisplaySettingsViewControllerDelegate,
+                             // The bookmark menu's owner and closer, and its popovers' delegate.
+                             public HXBookmarkMenuPopoverUserModelDelegate, public HXBookmarkMenuPopoverViewDelegate,
+                             public UXPopoverPresentationControllerDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -132,8 +145,9 @@ public:
     bool p_jumpToFragment(const std::string& fragment);
     void p_savePlaceholder();
     void p_placeholderLocationDidChange();
-    // The least page jump until the history-keeping one lands: the page's unit at its relative page.
-    bool jumpToPageLocation_touchHistory_minor(HXPageLocation* location, bool touchHistory, bool minor);
+    // The page's navigation unit at its relative page, without history (told as a navigation outside a page
+    // jump); false for no such page.
+    bool p_showUnitPageForAbsolutePageIndex(uint64_t page);
 
     // --- Computed values ----------------------------------------------------------------------
     HXDocumentRoot* documentRoot() const;
@@ -307,13 +321,10 @@ public:
     bool p_showBuyButton();
     bool p_isSampleBook() const;
     bool p_isPreorderBook() const;
-    bool isBookEpub() const;
+    bool isBookEpub() override;
     bool p_shouldShowAppearanceImage();
     HXToolbarController::Entries leftToolbarItems(bool compactWidth);
     HXToolbarController::Entries rightToolbarItems(bool compactWidth);
-    // The least form until the button-state screens land: the items for the width, then which buttons work.
-    void p_updateToolbarButtonStates();
-    void p_updateToolbarButtonStatesWithTraits(UXTraitCollection* traits);
     // The close's 0.15-second fade of the toolbar and the status-bar background; `done` runs at its end.
     void p_fadeToolbarForClose(std::function<void()> done);
     void p_requestCloseWithErrorBlock(std::function<void(Ref<OBError>)> errorBlock);
@@ -324,11 +335,7 @@ public:
     void showIntroMedia() {}
     void showGlossaryView() {}
     // The buttons whose screens come later: their actions answer nothing yet.
-    void showDisplaySettingsPopover() {}
-    void showSearchPopover() {}
-    void p_showBookmarkMenu() {}
     void showFullscreenNotesView(OBObject*) {}
-    void showTOCGlossaryPopover() {}
     bool setupLoadSpinner();
     void hideLoadSpinner();
     void p_updateCenterTitle();
@@ -479,6 +486,114 @@ public:
     void TOCHideToolbarAnimated(bool animated) override;
     static void obRegisterChapterBrowser(OBRegistry&);
 
+    // --- Bookmarks and the page history (HXBookViewController+Bookmarks.cpp) ---------------------------
+    bool isCurPageBookmarked();
+    bool isPageBookmarked(uint64_t absolutePageIndex) override;
+    bool isPhysicalPageBookmarked(uint64_t absolutePageIndex) { return isPageBookmarked(absolutePageIndex); }
+    bool isPageInfoBookmarked(OBObject* pageInfo) override;
+    uint64_t currentAbsolutePageIndex();
+    uint64_t currentAbsolutePageIndexForBookmarks() override;
+    Ref<OBObject> currentPageInfoForBookmarks() override;
+    bool isBookmarkApplicable() override;
+    bool isAnnotationWriteEnabled() override;
+    bool isBookPortraitOnly() override;
+    Ref<OBObject> bookmarkFetchedResultsController() override;
+    Ref<OBObject> cachedAnnotationForFetchedObject(OBObject* record) override;
+    void addRemoveBookmarkCurrentPage() override;
+    void removeBookmark(OBObject* bookmark) override;
+    void denyBookmarkEdit() override;
+    Ref<UXViewController> previewViewControllerForBookmarkMenuPopover_annotation(OBObject* popover, OBObject* annotation) override;
+    // Dispatched: the accessibility category replaces both.
+    void currentPageIsBookmarked(bool bookmarked) override;
+    void impl_currentPageIsBookmarked(bool bookmarked);
+    void updateBookmarkButton() override;
+    void recordCurrentLocationInHistory();
+    bool jumpToPageLocation_touchHistory_minor(HXPageLocation* location, bool touchHistory, bool minor) override;
+    void p_observeNavigationHistory();
+    void p_navigationHistoryDidChange(OBNotification* notification);
+    std::string pageNumberStringForLocation(OBObject* location);
+    std::string sectionTitleStringForLocation(OBObject* location);
+    OBValue sectionNumberStringForLocation(OBObject* location);
+    Ref<GFImage> thumbnailImageForAbsolutePageIndex(uint64_t index);
+    bool hasThumbnailImageForAbsolutePageIndex(uint64_t index);
+    static void obRegisterBookmarks(OBRegistry&);
+
+    // --- Popovers and the HUD (HXBookViewController+Popovers.cpp) ---------------------------------------
+    // A popover is open while its controller is kept (search: while its view is in a window).
+    void showDisplaySettingsPopover();
+    void dismissDisplaySettings(bool animated);
+    void p_displaySettingsDidHide();
+    void showSearchPopover();
+    void showSearchPopoverWithText(const std::string& text);  // empty: no text given
+    void showSearchPopoverFromButton(OBObject* button);
+    void showSearchPopoverFromButton_withText(OBObject* button, const std::string& text);
+    void dismissSearchPopover_completion(bool animated, std::function<void()> completion);
+    void p_searchDidHide();
+    bool p_isSearchVisible() const;
+    void showTOCGlossaryPopover();
+    void showTOCGlossaryPopoverFromButton(OBObject* button);
+    void dismissTOCGlossaryView(bool animated);
+    void p_TOCGlossaryPopoverDidHide();
+    void showBookmarkMenu(bool animated);
+    void p_showBookmarkMenu();
+    void p_dismissBookmarkMenu();
+    void p_showBookmarkPopoverFromButton_animated(OBObject* button, bool animated);
+    void dismissBookmarkMenu_completion(bool animated, std::function<void()> completion) override;
+    void p_bookmarkPopoverDidHide();
+    void dismissActivePopover();
+    void dismissActivePopoverIsTransitioning(bool transitioning);
+    std::vector<Ref<UXView>> p_popoverPassthroughViews();
+    OBArray impl_popoverPassthroughViews();
+    OBObject* TOCGlossaryViewController() const noexcept { return mTOCGlossaryViewController.get(); }
+    OBObject* bookmarkViewController() const noexcept { return mBookmarkViewController.get(); }
+    OBObject* searchViewController() const noexcept { return _searchViewController.get(); }
+    void prepareForPopoverPresentation(UXPopoverPresentationController* controller) override;
+    Ref<UXViewController> presentationController_viewControllerForAdaptivePresentationStyle(UXPresentationController* controller,
+                                                                                             int64_t style);
+    void popoverPresentationControllerDidDismissPopover(UXPopoverPresentationController* controller) override;
+    void popoverPresentationController_willRepositionPopoverToRect_inView(UXPopoverPresentationController* controller, GFRect* rect,
+                                                                           OBObject* view);
+    int64_t adaptivePresentationStyleForPresentationController(UXPresentationController* controller) override;
+    int64_t adaptivePresentationStyleForPresentationController_traitCollection(UXPresentationController* controller,
+                                                                              UXTraitCollection* traits) override;
+    void showHUDForVendor(OBObject* vendor);
+    void hideHUDForVendor(OBObject* vendor);
+    void temporarilySetHUDViewHidden(bool hidden);
+    GFRect frameForHUDFromVendor(OBObject* vendor);
+    void p_hideHUDView();
+    UXView* HUDOverlayView() const noexcept { return _HUDOverlayView.get(); }
+    static void obRegisterPopovers(OBRegistry&);
+
+    // --- Size transitions, toolbar button states and key commands (HXBookViewController+SizeTransitions.cpp) ---
+    void impl_willTransitionToTraitCollection(UXTraitCollection* traits, OBObject* coordinator);
+    void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
+    // The items for the width, then which buttons work; without traits, this controller's own width.
+    void p_updateToolbarButtonStates();
+    void p_updateToolbarButtonStatesWithTraits(UXTraitCollection* traits);
+    bool disableRotationEdgeClip();
+    bool impl_canBecomeFirstResponder() { return true; }
+    // Empty unless the page canvas has the keyboard focus.
+    std::vector<Ref<UXKeyCommand>> impl_keyCommands();
+    void nextPageKeyCommand(OBObject* command);
+    void previousPageKeyCommand(OBObject* command);
+    void nextChapterKeyCommand(OBObject* command);
+    void previousChapterKeyCommand(OBObject* command);
+    void bookmarkKeyCommand(OBObject* command);
+    void adjustFontKeyCommand(OBObject* command);
+    void searchKeyCommand(OBObject* command);
+    static void obRegisterSizeTransitions(OBRegistry&);
+
+    // --- Layout pass and the title toolbar (HXBookViewController+Layout.cpp) -----------------------------
+    void impl_viewWillLayoutSubviews();
+    // The overlay's place and the title toolbar, run by the layout pass after the status-bar strip.
+    void p_layoutNavigationOverlayAndTitle();
+    void p_updateTitleLabelToolbarVisible_animated(bool visible, bool animated);
+    void p_syncActionlessBookmarkToolbarButtonFrame();
+    void p_syncCenterTitleFrameIfNecesssary();
+    void updatePageNumberWidth();
+    UXView* actionlessBookmarkButton() const noexcept { return dynamic_cast<UXView*>(mActionlessBookmarkButton.get()); }
+    static void obRegisterLayout(OBRegistry&);
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -544,6 +659,25 @@ private:
 
     // The toolbar's helpers (HXBookViewControllerToolbar.cpp).
     HXToolbarController* hxToolbarController() const;
+    static Ref<UXImage> p_toolbarImageNamed(const std::string& name);
+    // Popovers: the common presentation from a toolbar button, the bookmark menu's navigation controller,
+    // and the navigation overlay moved to its frame (above a HUD or back).
+    void p_presentPopover_fromButton_animated_completion(UXViewController* presented, OBObject* button, bool animated,
+                                                         std::function<void()> completion);
+    UXViewController* p_bookmarkNavigationController() const;
+    void p_moveNavigationOverlay(double duration, std::function<void()> done);
+    // Size transitions' steps.
+    void p_shroudTOCBehindPages();
+    void p_bookViewWillTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator);
+    void p_bookViewWillRotateTransitionToSize_withTransitionCoordinator(GFSize size, OBObject* coordinator);
+    void p_bookViewWillAnimateRotationToSize_withContext(GFSize size, UXViewControllerTransitionCoordinatorContext* context);
+    void p_bookViewDidAnimateRotationToSize_withContext(GFSize size, UXViewControllerTransitionCoordinatorContext* context);
+    void p_bookViewDidRotateTransitionToSize_withContext(GFSize size, UXViewControllerTransitionCoordinatorContext* context);
+    void p_bookViewDidTransitionToSize_withContext(GFSize, UXViewControllerTransitionCoordinatorContext*) {}
+    bool p_canvasHasKeyboardFocus();
+    void p_navigateByBookDirection_granularity(int64_t direction, int64_t granularity);
+    // The book's page history; none before the pages are made.
+    Ref<HXPageSpotHistory> p_pageHistory() const;
     bool p_tocIsVisible() const;
     void p_makeLeftButtons();
     void p_makeRightButtons(bool compactWidth);
@@ -626,4 +760,6 @@ private:
     // The container said the book is open before its read ended: the pages' part of that waits for the load.
     bool _openEndedBeforeLoad = false;
     Ref<FLLightLevelController> _lightLevelController;
+    // A page jump is under way: it tells the widgets of its move itself.
+    bool _jumpingToPageLocation = false;
 };

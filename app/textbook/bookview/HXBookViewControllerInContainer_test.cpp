@@ -194,9 +194,9 @@ TEST_F(HXBookViewControllerInContainerTest, ALocationForTheOpenBookJumpsInsideIt
     EXPECT_FALSE(reader->bookOpener()) << "the open book is not read again";
     EXPECT_EQ(front(reader.get()), "page");
     EXPECT_EQ(reader->documentViewController()->currentChapter(), 2u);
-    // The pages come in front and move: each change told once, its will before its did.
-    const std::vector<std::string> told{"will HXVantageChangeReasonTransitionToDVC", "did HXVantageChangeReasonTransitionToDVC",
-                                        "will HXVantageChangeReasonNavigation", "did HXVantageChangeReasonNavigation"};
+    // The jump brings the pages in front as it moves: each change told once, its will before its did.
+    const std::vector<std::string> told{"will HXVantageChangeReasonNavigation", "will HXVantageChangeReasonTransitionToDVC",
+                                        "did HXVantageChangeReasonTransitionToDVC", "did HXVantageChangeReasonNavigation"};
     std::vector<std::string> changes;
     std::copy_if(vantage.begin(), vantage.end(), std::back_inserter(changes),
                  [](const std::string& v) { return v.ends_with("Navigation") || v.ends_with("TransitionToDVC"); });
@@ -210,7 +210,7 @@ TEST_F(HXBookViewControllerInContainerTest, ALocationForTheOpenBookJumpsInsideIt
     EXPECT_EQ(reader->documentViewController()->currentChapter(), 0u);
     changes.clear();
     std::copy_if(vantage.begin(), vantage.end(), std::back_inserter(changes), [](const std::string& v) { return !v.ends_with("Scrolling"); });
-    EXPECT_EQ(changes, std::vector<std::string>(told.begin() + 2, told.end()));
+    EXPECT_EQ(changes, (std::vector<std::string>{told.front(), told.back()}));
 }
 
 TEST_F(HXBookViewControllerInContainerTest, AnAuthorPreviewShowsItsScrimWhileTransferringAndClosesAfterAFailure) {

@@ -160,7 +160,7 @@ Ref<OBObject> HXBookViewController::buyButtonItem() {
 
 bool HXBookViewController::p_isSampleBook() const { return mBookDescription && mBookDescription->isSample(); }
 bool HXBookViewController::p_isPreorderBook() const { return mBookDescription && mBookDescription->isPreorderBook(); }
-bool HXBookViewController::isBookEpub() const { return mBookDescription && mBookDescription->isEpub(); }
+bool HXBookViewController::isBookEpub() { return mBookDescription && mBookDescription->isEpub(); }
 bool HXBookViewController::p_showBuyButton() { return p_isSampleBook() && !p_isPreorderBook(); }
 
 bool HXBookViewController::p_tocIsVisible() const { return dynamic_cast<HXTOCViewController*>(_visibleViewController.get()); }
@@ -250,23 +250,6 @@ HXToolbarController::Entries HXBookViewController::leftToolbarItems(bool) {
         }
     }
     return items;
-}
-
-void HXBookViewController::p_updateToolbarButtonStates() { p_updateToolbarButtonStatesWithTraits(traitCollection().get()); }
-
-void HXBookViewController::p_updateToolbarButtonStatesWithTraits(UXTraitCollection* traits) {
-    HXToolbarController* toolbar = hxToolbarController();
-    if (!toolbar) return;
-    const bool compact = traits && traits->horizontalSizeClass() == UXUserInterfaceSizeClassCompact;
-    toolbar->updateLeftButtons(leftToolbarItems(compact));
-    toolbar->updateRightButtons(rightToolbarItems(compact));
-    if (UXButton* list = tocGlossaryButton()) {
-        HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;
-        const bool hasEntries = root && (hxAskByName<bool>(root, "hasTOCEntries", true) || hxAskByName<bool>(root, "hasGlossaryEntries", false));
-        list->setEnabled(mIsCompleteBook && hasEntries);
-    }
-    if (UXButton* search = searchToolbarButton())
-        search->setEnabled(!isBookEpub() || (mDocumentViewController && mDocumentViewController->hxDocumentRoot()));
 }
 
 // --- Actions ------------------------------------------------------------------------------------------------
@@ -387,6 +370,8 @@ void HXBookViewController::p_setCenterTitleToBookTitle() {
 }
 
 // --- Set-up -------------------------------------------------------------------------------------------------
+
+Ref<UXImage> HXBookViewController::p_toolbarImageNamed(const std::string& name) { return toolbarImageNamed(name); }
 
 HXToolbarController* HXBookViewController::hxToolbarController() const {
     return dynamic_cast<HXToolbarController*>(mToolbarController.get());
@@ -644,19 +629,13 @@ void obRegisterHXBookViewControllerToolbar(OBRegistry& r) {
         .exposed("p_shouldShowAppearanceImage", &C::p_shouldShowAppearanceImage)
         .exposed("leftToolbarItems:", &C::leftToolbarItems)
         .exposed("rightToolbarItems:", &C::rightToolbarItems)
-        .exposed("p_updateToolbarButtonStates", &C::p_updateToolbarButtonStates)
-        .exposed("p_updateToolbarButtonStatesWithTraits:", &C::p_updateToolbarButtonStatesWithTraits)
         .exposed("closeTOC", &C::closeTOC)
         .exposed("runPreloadOptimizations", &C::runPreloadOptimizations)
         .exposed("setApplicationToolbarHiddenFromMode:toMode:animated:", &C::setApplicationToolbarHiddenFromMode_toMode_animated)
         .exposed("showCoverPage", &C::showCoverPage)
         .exposed("showIntroMedia", &C::showIntroMedia)
         .exposed("showGlossaryView", &C::showGlossaryView)
-        .exposed("showDisplaySettingsPopover", &C::showDisplaySettingsPopover)
-        .exposed("showSearchPopover", &C::showSearchPopover)
-        .exposed("p_showBookmarkMenu", &C::p_showBookmarkMenu)
         .exposed("showFullscreenNotesView:", &C::showFullscreenNotesView)
-        .exposed("showTOCGlossaryPopover", &C::showTOCGlossaryPopover)
         .exposed("setupLoadSpinner", &C::setupLoadSpinner)
         .exposed("hideLoadSpinner", &C::hideLoadSpinner)
         .exposed("p_updateCenterTitle", &C::p_updateCenterTitle)

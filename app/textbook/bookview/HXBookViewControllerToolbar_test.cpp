@@ -314,11 +314,14 @@ TEST_F(HXBookViewControllerToolbarTest, TheToolbarIsFilledForTheWindowsWidthAndI
         EXPECT_EQ(container->closes, 2);
         bvc->showToolbarAnimated(false);
         commit();
-        // The buttons whose screens come later answer nothing yet.
+        // Search in a compact width puts the toolbar away first; this program has no search screen to open.
         driver->tap(centreInWindow(bvc->searchToolbarButton()));
         driver->wait(1);
         EXPECT_EQ(container->closes, 2);
         EXPECT_EQ(bvc->visibleViewController(), nullptr);
+        EXPECT_EQ(bvc->isToolbarHidden(), bvc->isCompactWidth());
+        bvc->showToolbarAnimated(false);
+        commit();
 
         // Over the flow contents the left side offers "Resume", which brings the pages back.
         showFlowTOC();

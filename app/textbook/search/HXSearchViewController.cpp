@@ -1033,6 +1033,8 @@ void HXSearchViewController::obRegister(OBRegistry& r) {
         .required<Ref<UXViewController>(OBObject*, uint64_t)>("previewViewControllerForSearchController:absolutePageIndex:")
         .required<Ref<UXViewController>(OBObject*, HXModelNavigableAnchor*)>("previewViewControllerForSearchController:storageAnchor:");
     r.def<C, HXNavigationViewController>("HXSearchViewController")
+        // The book view makes it by name ("initWithSearchController:" follows): this folder is added after it.
+        .factory([] { return Ref<OBObject>(adopt(new C())); })
         .adopts("UXViewControllerPreviewingDelegate")
         .adopts("UXSearchBarDelegate")
         .adopts("UXTableViewDelegate")
