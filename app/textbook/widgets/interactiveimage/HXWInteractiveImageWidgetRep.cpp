@@ -116,7 +116,7 @@ void HXWInteractiveImageWidgetRep::setUp() {
     p_setupBorderAndBackground();
     p_setupPressableHandler();
     widgetInteractionModeChanged();
-    if (l->isExpanded()) _calloutsHidden = true;
+    if (l->isExpanded()) _calloutsHidden = _wantsCachedImage = true;
 }
 
 uint64_t HXWInteractiveImageWidgetRep::viewportIndex() const { return _controller ? _controller->calloutIndex() : 0; }
@@ -713,4 +713,5 @@ void HXWInteractiveImageWidgetRep::obRegister(OBRegistry& r) {
         .exposed("viewScrollWillChange", &C::viewScrollWillChange)
         .exposed("viewScrollingEnded", &C::viewScrollingEnded)
         .exposed("screenScaleDidChange", &C::screenScaleDidChange);
+    registerExpanded(r);
 }
