@@ -379,11 +379,18 @@ void HXWInteractiveImageWidgetRep::p_setupMinimumViewScale() {
     double least = info->callouts().front()->viewScale();
     for (const Ref<HXWInteractiveImageCalloutInfo>& c : info->callouts()) least = std::min(least, c->viewScale());
     const double scale = least * baseViewScale();
-    if (scale > 0) _stageCanvasController->scrollContentICC()->setMinimumPinchViewScale(scale);
+    if (!(scale > 0)) return;
+    RVDInteractiveCanvasController* content = _stageCanvasController->scrollContentICC();
+    // Expanded, the fit of the stage lifts every scale past the canvas's default maximum, which a minimum above it
+    // would read as: the stage would never count as zoomed out.
+    if (scale > content->maximumPinchViewScale()) content->setMaximumPinchViewScale(GFFloat(scale));
+    content->setMinimumPinchViewScale(scale);
 }
 
 void HXWInteractiveImageWidgetRep::p_setupInitialZoom() {
-    updateDiagramAnimated(false);
+    // A rep that took over another's state opens at that rep's viewport.
+    if (_useStoredViewportIndex && _controller) _controller->selectOption_force_animated(_storedViewportIndex, true, false);
+    else updateDiagramAnimated(false);
     applyScrollingPolicy();
     p_setupMinimumViewScale();
 }

@@ -4,6 +4,7 @@
 #include "HXWInteractiveImageWidgetRep.h"
 
 #include "HXWInteractiveImageCalloutLayout.h"
+#include "HXWInteractiveImageCalloutRep.h"
 #include "HXWInteractiveImageExpandedRotationController.h"
 #include "HXWInteractiveImageTesting.h"
 #include "HXWInteractiveImageWidgetLayout.h"
@@ -81,8 +82,8 @@ protected:
         icc->layoutIfNeeded();
         PressingCanvasTest::TearDown();
     }
-    // A 400 × 300 picture on a 200 × 150 stage: viewport n > 0 zooms twice into quadrant n (top left, top right,
-    // bottom left), its placard inside the picture.
+    // A 400 × 300 picture on a 200 × 150 stage: viewport 0 shows its top-left quarter at 1:1, viewport n > 0 zooms
+    // twice into quadrant n (top left, top right, bottom left), its placard inside the picture.
     HXWInteractiveImageWidgetRep* showImage() {
         info = hxwTestInteractiveImage(context.get(), {400, 300}, {{0, 0}, {200, 150}},
                                        {hxwTestCallout(context.get(), 2, {0, 0}, {{20, 20}, {100, 50}}, {100, 75}, "Top left"),
@@ -187,8 +188,8 @@ TEST_F(HXWInteractiveImageWidgetRepExpandedTest, APlacardTapOpensItsViewportAndA
     HXWInteractiveImageWidgetRep* rep = present(showImage());
     ASSERT_NE(rep, nullptr);
     EXPECT_TRUE(rep->expandedWantsSingleTapBehavior());
-    tapPlacard(rep, 2);
-    EXPECT_EQ(rep->viewportIndex(), 2u);
+    tapPlacard(rep, 1);
+    EXPECT_EQ(rep->viewportIndex(), 1u);
     EXPECT_FALSE(rep->expandedWantsSingleTapBehavior());
     EXPECT_NEAR(stageZoom(rep), 2 * rep->baseViewScale(), 1e-6);
     rep->expandedContentHandleDoubleTapZoomDirectlyAtPoint({10, 10});
