@@ -155,7 +155,6 @@ public:
     static constexpr double kExpandedMaxStageWidth = 960;
     static constexpr double kExpandedMaxStageHeight = 660;
     static constexpr double kDescriptionToggleDuration = 0.25;
-    static constexpr int64_t kTransportControlsTag = 3;
     static constexpr double kTransportControlsPanelHeight = 31;
     OBObject* expandedContentDrawableToPresent() override;
     OBObject* hostICC() const override;

@@ -145,7 +145,7 @@ Ref<RVDLayoutGeometry> HXWInteractiveImageWidgetRep::expandedLayoutGeometryForLa
                                                                                                               double width,
                                                                                                               GFEdgeInsets insets) const {
     auto* control = dynamic_cast<HXWControl*>(layout);
-    if (panel != kControlPanel || !control || control->tag() != uint64_t(kTransportControlsTag)) return nullptr;
+    if (panel != kControlPanel || !control || control->tag() != HXWInteractiveImageWidgetLayout::kTransportControlsTag) return nullptr;
     const double w = std::max(0.0, width - insets.left - insets.right);
     return RVDLayoutGeometry::makeWithFrame({{0, 0}, {GFFloat(std::isfinite(w) ? w : 0), GFFloat(kTransportControlsPanelHeight)}});
 }

@@ -236,3 +236,52 @@ TEST_F(HXWInteractiveImageWidgetRepExpandedTest, ARotationKeepsTheViewportAndTak
     EXPECT_FALSE(content->isAnimatingViewScale());
     EXPECT_EQ(rep->viewportIndex(), 1u);
 }
+
+// The panels' answers: the description limited to 5 lines until a tap on the bottom panel shows it whole, and
+// collapsed again by another callout; the transport strip laid out across the control panel inside its insets.
+TEST_F(HXWInteractiveImageWidgetRepExpandedTest, ThePanelsHoldTheDescriptionAndTheTransportStrip) {
+    HXWInteractiveImageWidgetRep* rep = present(showImage());
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->expandedMaxLineCountForTextLayout_inPanel_withDefault(nullptr, 1, 0), 5);
+    EXPECT_EQ(rep->expandedMaxLineCountForTextLayout_inPanel_withDefault(nullptr, 0, 9), 9) << "the title is not limited";
+    Ref<OBObject> tap = rep->expandedPanel_primaryTargetForGesture(1, nullptr);
+    ASSERT_NE(tap, nullptr);
+    EXPECT_EQ(rep->expandedPanel_primaryTargetForGesture(0, nullptr), nullptr);
+    rep->toggleDescription();
+    EXPECT_TRUE(rep->panelDescriptionExpanded());
+    EXPECT_EQ(rep->expandedMaxLineCountForTextLayout_inPanel_withDefault(nullptr, 1, 0), 0) << "shown whole";
+    rep->handleNavigateCommandWithNumber(2);
+    settle();
+    EXPECT_FALSE(rep->panelDescriptionExpanded()) << "another callout collapses it";
+
+    HXWInteractiveImageWidgetLayout* layout = rep->widgetLayout();
+    ASSERT_TRUE(layout->showsTransportControls());
+    const GFEdgeInsets insets = rep->expandedStackedControlContainerInsetsForPanel_withDefault(2, GFEdgeInsetsZero);
+    EXPECT_EQ(insets, (GFEdgeInsets{7, 5, 6, 5}));
+    EXPECT_EQ(rep->expandedMinHeightForPanel_withDefault(2, 40), 40);
+    EXPECT_EQ(rep->expandedMinHeightForPanel_withDefault(1, 40), 0);
+    EXPECT_EQ(rep->expandedMinHeightForPanel_withDefault(0, 40), 40);
+    Ref<RVDLayoutGeometry> strip = rep->expandedLayoutGeometryForLayout_inPanel_withWidth_insets(
+        reinterpret_cast<OBObject*>(layout->transportControlLayout()), 2, 400, insets);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->frame(), (GFRect{{0, 0}, {390, 31}}));
+    EXPECT_EQ(rep->expandedLayoutGeometryForLayout_inPanel_withWidth_insets(
+                  reinterpret_cast<OBObject*>(layout->transportControlLayout()), 1, 400, insets),
+              nullptr);
+    EXPECT_TRUE(rep->expandedPanel_isVisibleWithDefault(1, false)) << "the combined panel shows the strip";
+    EXPECT_FALSE(rep->expandedPanel_isVisibleWithDefault(0, false));
+    EXPECT_TRUE(rep->expandedPanelAllowVisible());
+    EXPECT_EQ(rep->expandedSupportedGestureKinds(), std::vector<std::string>{"RVWPImmediatePress"});
+}
+
+// The hand-over reads only another interactive image rep: the rep itself or none changes nothing.
+TEST_F(HXWInteractiveImageWidgetRepExpandedTest, AHandOverFromItselfOrNoneChangesNothing) {
+    HXWInteractiveImageWidgetRep* page = showImage();
+    ASSERT_NE(page, nullptr);
+    page->controller()->selectOption_force_animated(2, true, false);
+    page->willReplaceContentsFromRep(page);
+    page->replaceContentsFromRep(page);
+    page->willReplaceContentsFromRep(nullptr);
+    EXPECT_EQ(page->viewportIndex(), 2u);
+    EXPECT_FALSE(page->useStoredViewportIndex());
+}
