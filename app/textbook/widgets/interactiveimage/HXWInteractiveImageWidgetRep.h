@@ -227,6 +227,11 @@ public:
     OBObject* styledRep() const;
     void freeTransformWillBegin();
     void freeTransformDidEnd();
+    // The shadow's transform during the expand animation, for target scale s: identity without a shadow layer or a
+    // crop window. The arithmetic on plain numbers: R0 carried onto R1 about the centre of the bounds, then the
+    // free transform's own shadow transform.
+    GFAffineTransform shadowAnimationLayerDestinationTransform_uniformTargetScale(OBObject* destination, double scale) const;
+    static GFAffineTransform shadowTransformFromRect_toRect_inBounds(GFRect from, GFRect to, GFSize bounds, GFAffineTransform original);
     // Hand-over between the page rep and the expanded rep.
     void willReplaceContentsFromRep(RVDRep* rep);
     void replaceContentsFromRep(RVDRep* rep);

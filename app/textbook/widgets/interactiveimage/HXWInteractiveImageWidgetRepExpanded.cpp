@@ -457,6 +457,39 @@ void HXWInteractiveImageWidgetRep::freeTransformWillBegin() { p_setupImageCropAn
 
 void HXWInteractiveImageWidgetRep::freeTransformDidEnd() { p_teardownImageCropAnimationControllerWithDestinationRep(expandedSourceRep()); }
 
+GFAffineTransform HXWInteractiveImageWidgetRep::shadowTransformFromRect_toRect_inBounds(GFRect r0, GFRect r1, GFSize b,
+                                                                                       GFAffineTransform original) {
+    if (!(r0.size.width > 0) || !(r0.size.height > 0)) return original;
+    const double sx = r1.size.width / r0.size.width, sy = r1.size.height / r0.size.height;
+    if (!std::isfinite(sx) || !std::isfinite(sy)) return original;
+    const GFPoint c{b.width / 2, b.height / 2};
+    GFAffineTransform t = GFAffineTransformMakeTranslation(GFFloat(c.x - GFRectGetMidX(r0)), GFFloat(c.y - GFRectGetMidY(r0)));
+    t = GFAffineTransformConcat(t, GFAffineTransformMakeScale(GFFloat(sx), GFFloat(sy)));
+    t = GFAffineTransformConcat(t, GFAffineTransformMakeTranslation(GFFloat(GFRectGetMidX(r1) - c.x), GFFloat(GFRectGetMidY(r1) - c.y)));
+    return GFAffineTransformConcat(t, original);
+}
+
+GFAffineTransform HXWInteractiveImageWidgetRep::shadowAnimationLayerDestinationTransform_uniformTargetScale(OBObject*, double s) const {
+    UXLayer* shadow = shadowAnimationLayer();
+    OBObject* crop = _imageCropAnimationController.get();
+    if (!shadow || !crop) return GFAffineTransformIdentity;
+    const GFSize b = shadow->bounds().size;
+    const GFAffineTransform original = hxwAsk<GFAffineTransform>(freeTransformController(), "originalShadowTransform");
+    auto ofBounds = [b](GFRect unit) {
+        return GFRect{{unit.origin.x * b.width, unit.origin.y * b.height}, {unit.size.width * b.width, unit.size.height * b.height}};
+    };
+    if (stageBackgroundIsTransparent())
+        return shadowTransformFromRect_toRect_inBounds(ofBounds(hxwAsk<GFRect>(crop, "sourceContentsRect")),
+                                                      ofBounds(hxwAsk<GFRect>(crop, "targetContentsRect")), b, original);
+    UXLayer* wrapper = hxwAsk<UXLayer*>(crop, "wrapperLayer");
+    if (!wrapper) return GFAffineTransformIdentity;
+    const double k = std::isfinite(s) && s > 0 ? 1 / s : 1;
+    const GFRect target = hxwAsk<GFRect>(crop, "backgroundTargetFrame");
+    const GFRect scaled{{target.origin.x * k, target.origin.y * k}, {target.size.width * k, target.size.height * k}};
+    return shadowTransformFromRect_toRect_inBounds(wrapper->convertRect_toLayer(hxwAsk<GFRect>(crop, "backgroundSourceFrame"), shadow),
+                                                  wrapper->convertRect_toLayer(scaled, shadow), b, original);
+}
+
 // Hand-over: the engine replaces one rep of the info by the other when the expanded view opens and when it closes.
 
 void HXWInteractiveImageWidgetRep::selectViewportAtOnce(uint64_t viewport) {
@@ -581,6 +614,8 @@ void HXWInteractiveImageWidgetRep::registerExpanded(OBRegistry& r) {
         .exposed("shouldAnimateTargetLayer:", &C::never)
         .exposed("shouldFadeOutAnimationLayer:", &C::never)
         .exposed("shouldFadeInTargetLayer:", &C::never)
+        .exposed("shadowAnimationLayerDestinationTransform:uniformTargetScale:",
+                 &C::shadowAnimationLayerDestinationTransform_uniformTargetScale)
         .exposed("freeTransformWillBegin", &C::freeTransformWillBegin)
         .exposed("freeTransformDidEnd", &C::freeTransformDidEnd)
         .exposed("willReplaceContentsFromRep:", &C::willReplaceContentsFromRep)

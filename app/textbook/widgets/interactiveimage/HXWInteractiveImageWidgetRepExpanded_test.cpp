@@ -147,6 +147,29 @@ TEST(HXWInteractiveImageWidgetRepExpandedSize, AStageUnder960WideOr660HighMayOpe
         EXPECT_EQ(HXWInteractiveImageWidgetRep::stageSizeMeetsExpandedRequirement(c.size), c.meets) << c.size.width << " × " << c.size.height;
 }
 
+// The shadow's transform carries the source rectangle onto the target one about the centre of the bounds.
+TEST(HXWInteractiveImageWidgetRepExpandedShadow, TheShadowFollowsTheCropFromSourceToTarget) {
+    struct Case {
+        GFRect from, to;
+        GFPoint corner, carried;  // a corner of from and where it lands
+    } cases[] = {
+        {{{0, 0}, {100, 100}}, {{0, 0}, {100, 100}}, {0, 0}, {0, 0}},      // the same rectangle: no change
+        {{{25, 25}, {50, 50}}, {{0, 0}, {100, 100}}, {25, 25}, {0, 0}},    // the visible part grows to the whole
+        {{{0, 0}, {50, 50}}, {{50, 50}, {50, 50}}, {0, 0}, {50, 50}},      // moved, same size
+    };
+    for (const Case& c : cases) {
+        const GFAffineTransform t =
+            HXWInteractiveImageWidgetRep::shadowTransformFromRect_toRect_inBounds(c.from, c.to, {100, 100}, GFAffineTransformIdentity);
+        // The shadow layer turns about its centre: carry the corner relative to it.
+        const GFPoint p = GFPointApplyAffineTransform({GFFloat(c.corner.x - 50), GFFloat(c.corner.y - 50)}, t);
+        EXPECT_NEAR(p.x + 50, c.carried.x, 1e-4);
+        EXPECT_NEAR(p.y + 50, c.carried.y, 1e-4);
+    }
+    const GFAffineTransform flat =
+        HXWInteractiveImageWidgetRep::shadowTransformFromRect_toRect_inBounds({{0, 0}, {0, 10}}, {{0, 0}, {10, 10}}, {10, 10}, GFAffineTransformIdentity);
+    EXPECT_TRUE(GFAffineTransformIsIdentity(flat)) << "an empty source rectangle leaves the shadow alone";
+}
+
 // The page at viewport 3 opens the expanded view at viewport 3, placards shown once it has appeared and the stage
 // zoomed at the viewport's scale times the fit of the authored stage; the reader moves to viewport 1 there, and
 // closing leaves the page at viewport 1 with callout 1 selected.
