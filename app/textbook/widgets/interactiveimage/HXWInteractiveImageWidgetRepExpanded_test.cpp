@@ -238,6 +238,8 @@ TEST_F(HXWInteractiveImageWidgetRepExpandedTest, ARotationKeepsTheViewportAndTak
     EXPECT_EQ(rotation->rep(), rep);
 
     RVDInteractiveCanvasController* content = rep->stageCanvasController()->scrollContentICC();
+    const double before = rep->baseViewScale();
+    vc->view()->setFrame({{0, 0}, {300, 400}});
     rotation->expandedWillAnimateRotationFromSize_toSize_duration({400, 300}, {300, 400}, 0.4);
     EXPECT_EQ(rotation->duration(), 0.4);
     EXPECT_EQ(rep->rotationDuration(), 0) << "only during the rotation's animation";
@@ -248,6 +250,8 @@ TEST_F(HXWInteractiveImageWidgetRepExpandedTest, ARotationKeepsTheViewportAndTak
     rotation->expandedDidTransitionToSize({300, 400});
     settle();
     EXPECT_EQ(rep->viewportIndex(), 2u);
+    EXPECT_LE(rep->widgetLayout()->stageFrame().size.width, 300) << "the stage took the new size";
+    EXPECT_LT(rep->baseViewScale(), before) << "and the authored stage fits into it smaller";
     EXPECT_NEAR(stageZoom(rep), 2 * rep->baseViewScale(), 1e-6);
     EXPECT_NEAR(viewportOffset(rep).x, 200, 1);
     EXPECT_NEAR(viewportOffset(rep).y, 0, 1);
