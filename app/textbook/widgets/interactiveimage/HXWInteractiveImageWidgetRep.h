@@ -5,7 +5,9 @@
 // viewport to viewport in one animated change of zoom and offset, keeps the
 // placards, sidebar and transport strip in step, works out the insets that let
 // the reader pan a zoomed viewport, fills and borders the stage and takes taps
-// (one on the stage on the page goes back to viewport 0). Main thread only.
+// (one on the stage on the page goes back to viewport 0). Expanded, it answers
+// the expanded view and hands its viewport over to the page rep and back
+// (HXWInteractiveImageWidgetRepExpanded.cpp). Main thread only.
 
 #include "app/textbook/widgets/HXWExpandableRep.h"
 #include "app/textbook/widgets/drawables/HXWExpandedRep.h"
