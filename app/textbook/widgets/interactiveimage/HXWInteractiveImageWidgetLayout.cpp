@@ -238,6 +238,7 @@ void HXWInteractiveImageWidgetLayout::impl_updateChildrenFromInfo() {
     if (!_transportControlLayout && showsTransportControls() && i && i->transportControlsInfo()) {
         _transportControlLayout = HXWInteractiveImageRadioPanelLayout::makeWithInfo(i->transportControlsInfo());
         _transportControlLayout->setWidgetLayout(this);
+        _transportControlLayout->setTag(kTransportControlsTag);
         _transportControlLayout->setTag(3);
         invalidate();
     }

@@ -32,6 +32,7 @@ class HXWInteractiveImageWidgetLayout : public HXWContainerLayout,
 public:
     static constexpr double kTransportControlsHeight = 44;
     static constexpr double kCalloutFontScaleInPanel = 0.8;
+    static constexpr uint64_t kTransportControlsTag = 3;  // how the expanded view's control panel knows the strip
 
     static Ref<HXWInteractiveImageWidgetLayout> makeWithInfo(RVDInfo* info);  // "initWithInfo:"
     ~HXWInteractiveImageWidgetLayout() override;

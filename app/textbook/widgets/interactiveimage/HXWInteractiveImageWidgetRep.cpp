@@ -116,7 +116,7 @@ void HXWInteractiveImageWidgetRep::setUp() {
     p_setupBorderAndBackground();
     p_setupPressableHandler();
     widgetInteractionModeChanged();
-    if (l->isExpanded()) _calloutsHidden = true;
+    if (l->isExpanded()) _calloutsHidden = _wantsCachedImage = true;
 }
 
 uint64_t HXWInteractiveImageWidgetRep::viewportIndex() const { return _controller ? _controller->calloutIndex() : 0; }
@@ -379,11 +379,18 @@ void HXWInteractiveImageWidgetRep::p_setupMinimumViewScale() {
     double least = info->callouts().front()->viewScale();
     for (const Ref<HXWInteractiveImageCalloutInfo>& c : info->callouts()) least = std::min(least, c->viewScale());
     const double scale = least * baseViewScale();
-    if (scale > 0) _stageCanvasController->scrollContentICC()->setMinimumPinchViewScale(scale);
+    if (!(scale > 0)) return;
+    RVDInteractiveCanvasController* content = _stageCanvasController->scrollContentICC();
+    // Expanded, the fit of the stage lifts every scale past the canvas's default maximum, which a minimum above it
+    // would read as: the stage would never count as zoomed out.
+    if (scale > content->maximumPinchViewScale()) content->setMaximumPinchViewScale(GFFloat(scale));
+    content->setMinimumPinchViewScale(scale);
 }
 
 void HXWInteractiveImageWidgetRep::p_setupInitialZoom() {
-    updateDiagramAnimated(false);
+    // A rep that took over another's state opens at that rep's viewport.
+    if (_useStoredViewportIndex && _controller) _controller->selectOption_force_animated(_storedViewportIndex, true, false);
+    else updateDiagramAnimated(false);
     applyScrollingPolicy();
     p_setupMinimumViewScale();
 }
@@ -713,4 +720,5 @@ void HXWInteractiveImageWidgetRep::obRegister(OBRegistry& r) {
         .exposed("viewScrollWillChange", &C::viewScrollWillChange)
         .exposed("viewScrollingEnded", &C::viewScrollingEnded)
         .exposed("screenScaleDidChange", &C::screenScaleDidChange);
+    registerExpanded(r);
 }

@@ -5,8 +5,12 @@
 // viewport to viewport in one animated change of zoom and offset, keeps the
 // placards, sidebar and transport strip in step, works out the insets that let
 // the reader pan a zoomed viewport, fills and borders the stage and takes taps
-// (one on the stage on the page goes back to viewport 0). Main thread only.
+// (one on the stage on the page goes back to viewport 0). Expanded, it answers
+// the expanded view and hands its viewport over to the page rep and back
+// (HXWInteractiveImageWidgetRepExpanded.cpp). Main thread only.
 
+#include "app/textbook/widgets/HXWExpandableRep.h"
+#include "app/textbook/widgets/drawables/HXWExpandedRep.h"
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetController.h"
 #include "app/textbook/widgets/reps/HXContainerRep.h"
 #include "app/textbook/widgets/reps/HXWPressableRep.h"
@@ -16,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 class HXWInteractiveImageCalloutInfo;
@@ -25,12 +30,16 @@ class HXWInteractiveImageWidgetInfo;
 class HXWInteractiveImageWidgetLayout;
 class HXWOverlayableZoomableCanvasController;
 class HXWPressableRepGestureTargetHandler;
+class RVDLayoutGeometry;
+class RVDRep;
 class UXView;
 class UXViewController;
 
 class HXWInteractiveImageWidgetRep : public HXContainerRep,
                                      public RVDGestureTarget,
                                      public HXWPressableRep,
+                                     public HXWExpandableRep,
+                                     public HXWExpandedRep,
                                      public HXWInteractiveImageWidgetControllerDelegate {
 public:
     static constexpr double kZoomDuration = 0.5;
@@ -101,7 +110,7 @@ public:
     // HXWInteractiveImageWidgetControllerDelegate.
     bool userInteractionEnabled() override { return _userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled) override;
-    void selectedCalloutIndexUpdatedAnimated(bool) override {}
+    void selectedCalloutIndexUpdatedAnimated(bool animated) override;  // the caption panel follows
     void changeToViewport_previousCalloutIndex_contentOffset_animated(uint64_t viewport, uint64_t previous, GFPoint offset,
                                                                     bool animated) override;
 
@@ -143,6 +152,93 @@ public:
     void viewScrollingEnded();                                                       // "viewScrollingEnded"
     void screenScaleDidChange();                                                     // "screenScaleDidChange"
 
+    // The expanded presentation (HXWInteractiveImageWidgetRepExpanded.cpp): the page rep is the source of the
+    // expand animation, a second rep of the same info in expanded mode its destination.
+    static constexpr double kExpandedMaxStageWidth = 960;
+    static constexpr double kExpandedMaxStageHeight = 660;
+    static constexpr double kDescriptionToggleDuration = 0.25;
+    static constexpr double kTransportControlsPanelHeight = 31;
+    OBObject* expandedContentDrawableToPresent() override;
+    OBObject* hostICC() const override;
+    OBObject* animationController() override;  // made on first use
+    OBObject* freeTransformableHandler() override { return _freeTransformableHandler.get(); }
+    bool expandableShouldPreloadExpanded() override { return true; }
+    OBObject* expandedRepController() const { return _expandedRepController.lock().get(); }
+    OBObject* imageCropAnimationController() const noexcept { return _imageCropAnimationController.get(); }
+    bool calloutsHidden() const noexcept { return _calloutsHidden; }
+    bool wantsCachedImage() const noexcept { return _wantsCachedImage; }
+    bool useStoredViewportIndex() const noexcept { return _useStoredViewportIndex; }
+    uint64_t storedViewportIndex() const noexcept { return _storedViewportIndex; }
+    bool panelDescriptionExpanded() const noexcept { return _panelDescriptionExpanded; }
+    OBObject* stageBackgroundImage() const noexcept { return _stageBackgroundImage.get(); }
+    bool meetsStageDimensionRequirementForExpanded() const;
+    static bool stageSizeMeetsExpandedRequirement(GFSize size);
+    // Expanded-rep answers.
+    bool expandedHasContentForPanel(int64_t panel) override;
+    std::vector<Ref<OBObject>> expandedChildInfosForPanel(int64_t panel) override;
+    std::vector<Ref<OBObject>> expandedAdditionalChildLayoutsForPanel(int64_t panel);
+    OBObject* expandedLayoutGeometryProvider() const;
+    std::vector<std::string> expandedSupportedGestureKinds() const;
+    void expandedContentHandleDoubleTapZoomDirectlyAtPoint(GFPoint point);
+    bool expandedWantsSingleTapBehavior() const;
+    bool expandedPanel_isVisibleWithDefault(int64_t panel, bool fallback) const;
+    bool expandedPanelAllowVisible() const;
+    double expandedMinHeightForPanel_withDefault(int64_t panel, double fallback) const;
+    int64_t expandedMaxLineCountForTextLayout_inPanel_withDefault(OBObject* layout, int64_t panel, int64_t fallback) const;
+    GFEdgeInsets expandedStackedControlContainerInsetsForPanel_withDefault(int64_t panel, GFEdgeInsets fallback) const;
+    Ref<RVDLayoutGeometry> expandedLayoutGeometryForLayout_inPanel_withWidth_insets(OBObject* layout, int64_t panel, double width,
+                                                                                    GFEdgeInsets insets) const;
+    Ref<OBObject> expandedPanel_primaryTargetForGesture(int64_t panel, OBObject* gesture);  // panel 1 toggles the description
+    OBObject* expandedRotationAnimationController();  // a new one for the rotation under way
+    void rotationDidEnd(OBObject* rotation);           // its last notice: it is let go
+    bool yes() const { return true; }
+    bool never(OBObject*) const { return false; }
+    int64_t zero() const { return 0; }
+    int64_t zeroForPanel(int64_t) const { return 0; }
+    void expandedPanel_willAnimateToVisible_duration(int64_t panel, bool visible, double duration);
+    void expandedPanel_willChangeToVisible(int64_t panel, bool visible);
+    void toggleDescription();
+    void calloutHoveringDidChange();  // a placard's hovering changes whether the panels may show
+    // Presentation notices.
+    void expandedWillPresentWithController(OBObject* controller);
+    void animatableDestinationSetupTarget(OBObject* controller);
+    void didPresentExpanded();
+    void didExitExpanded();
+    void expandedWidgetLayoutFrameDidChangeFromFrame_toFrame(GFRect from, GFRect to) override;
+    // The expanded stage at the layout's new frame: the three canvases laid out, the stage's natural frame, the
+    // current viewport's zoom (animated: over the rotation's duration).
+    void layOutExpandedStage(bool animated);
+    void invalidatePanelChildren(int64_t panel, bool wpAuto);
+    void updatePanelVisibility();
+    // The expand animation, observed by the page rep.
+    void animationControllerSetupTarget(OBObject* controller);
+    void animationControllerDidAddContentAnimations_uniformTargetScale(OBObject* controller, double scale);
+    void animationControllerDidPresent(OBObject* controller);
+    void animationControllerDidPresentPostCommit(OBObject*) { _animationController = nullptr; }
+    void animationControllerTeardownTarget(OBObject* controller);
+    // Free transform and the animation's source and destination answers.
+    bool isFreeTransformInProgress() const;
+    GFAffineTransform freeTransform() const;
+    UXLayer* animationLayer() const;
+    UXLayer* shadowAnimationLayer() const;
+    UXLayer* targetLayer() const;
+    GFRect ftcTargetFrame() const;
+    OBObject* shadowPath() const;
+    bool freeTransformUseTracedShadowPath() const;
+    GFRect rectForCompletion() const;
+    OBObject* styledRep() const;
+    void freeTransformWillBegin();
+    void freeTransformDidEnd();
+    // The shadow's transform during the expand animation, for target scale s: identity without a shadow layer or a
+    // crop window. The arithmetic on plain numbers: R0 carried onto R1 about the centre of the bounds, then the
+    // free transform's own shadow transform.
+    GFAffineTransform shadowAnimationLayerDestinationTransform_uniformTargetScale(OBObject* destination, double scale) const;
+    static GFAffineTransform shadowTransformFromRect_toRect_inBounds(GFRect from, GFRect to, GFSize bounds, GFAffineTransform original);
+    // Hand-over between the page rep and the expanded rep.
+    void willReplaceContentsFromRep(RVDRep* rep);
+    void replaceContentsFromRep(RVDRep* rep);
+    void overlayableZoomableCanvasController_willLayoutRep(OBObject* stage, OBObject* rep);
+
     static Ref<OBObject> initWithLayout_canvas(OBObject* self, OBSel selector, OBObject* layout, OBObject* canvas);
     static void obRegister(OBRegistry&);
 
@@ -164,6 +260,23 @@ private:
     void p_updateStageBackgroundBounds();
     void p_connectTransportControls();
     void impl_updateFromLayout();
+    // The expanded half.
+    bool stageBackgroundIsTransparent() const;
+    RVDRep* backgroundImageRep() const;
+    UXLayer* backgroundImageContentsLayer() const;
+    GFRect p_backgroundImageContentsRect() const;
+    OBObject* freeTransformController() const;
+    HXWInteractiveImageWidgetRep* expandedSourceRep() const;  // the page's interactive image rep, while expanded
+    int64_t expandedState() const;
+    void setRenderingSuppressed(bool suppressed);
+    void layOutCanvases();
+    void setStageBackgroundLayerHidden(bool hidden);
+    GFRect stageBackgroundFrameInImage() const;
+    void p_setupImageCropAnimationControllerWithDestinationRep(HXWInteractiveImageWidgetRep* destination);
+    void p_teardownImageCropAnimationControllerWithDestinationRep(HXWInteractiveImageWidgetRep* destination);
+    void selectViewportAtOnce(uint64_t viewport);
+    bool controlPanelHoldsTransportControls() const;
+    static void registerExpanded(OBRegistry& r);
     void impl_willBeRemoved();
     void impl_viewScaleDidChange();
     GFRect impl_naturalBoundsForHitTesting();
@@ -178,4 +291,15 @@ private:
     Ref<UXLayer> _stageBackgroundLayer;
     Ref<HXWPressableRepGestureTargetHandler> _pressableHandler;
     bool _handlingPress = false;
+    Weak<OBObject> _expandedRepController;  // the expanded view, valid while it shows this rep
+    Ref<OBObject> _animationController;
+    Ref<OBObject> _imageCropAnimationController;
+    Ref<OBObject> _freeTransformableHandler;
+    Ref<OBObject> _rotationController;
+    Ref<OBObject> _cachedImage;
+    Ref<OBObject> _stageBackgroundImage;
+    bool _wantsCachedImage = false;
+    bool _useStoredViewportIndex = false;
+    uint64_t _storedViewportIndex = 0;
+    bool _panelDescriptionExpanded = false;
 };

@@ -80,5 +80,5 @@ TEST_F(HXWInteractiveImageWidgetRepPressTest, APressExpandsTheWidgetOnlyWhereThe
     rep->widgetInteractionModeChanged();
     EXPECT_TRUE(rep->userInteractionEnabled());
     EXPECT_FALSE(rep->wantsPressAnimation());
-    EXPECT_FALSE(rep->wantsPressAction()) << "no word yet on whether the stage is large enough to expand";
+    EXPECT_TRUE(rep->wantsPressAction()) << "a 400 × 300 widget is small enough to open expanded";
 }
