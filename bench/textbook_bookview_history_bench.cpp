@@ -3,6 +3,7 @@
 // widgets, posted as a history change, the overlay shown). The peer is the document
 // navigator's own jump to the same pages, in a plain loop on the same open book.
 // The last entry prints the ratio (book view over navigator).
+#include "bench/VynBenchTextbookChapters.h"
 #include "bench/VynRatioReport.h"
 
 #include "app/import/textbook/PFQWTesting.h"
@@ -22,20 +23,8 @@
 
 namespace {
 
-constexpr int kChapters = 200;
 constexpr int kJumps = 1000;
 
-const std::string& package() {
-    static Ref<RVUTemporaryDirectory> temp = RVUTemporaryDirectory::make();
-    static const std::string folder = [] {
-        textbookfixture::Package p;
-        p.chapters.clear();
-        for (int c = 0; c < kChapters; ++c)
-            p.chapters.push_back({"Chapter " + std::to_string(c), "OPS/c" + std::to_string(c) + ".xhtml", {"Section"}, 1, {}});
-        return textbookfixture::write(p, temp->path() + "/book.folians");
-    }();
-    return folder;
-}
 
 // One open book for both loops, on its first page; it stays open for the process (its window and device root too),
 // so nothing of it is torn down while the run's report prints.
@@ -49,7 +38,7 @@ HXBookViewController* openBook() {
     }());
     static Ref<HXBookViewController>& controller = *new Ref<HXBookViewController>([] {
         Ref<HXBookDescription> description = HXBookDescription::makeWithAsset_summary(
-            HXAsset::assetWithURL_assetID(OBURL::fileURLWithPath(package()), "BENCH-HISTORY"), {});
+            HXAsset::assetWithURL_assetID(OBURL::fileURLWithPath(vynBenchTextbookChaptersPackage()), "BENCH-HISTORY"), {});
         Ref<HXBookViewController> made = HXBookViewController::makeWithBookDescription(description);
         made->setOpeningAbsolutePageIndexOverride(0);
         made->view()->setFrame(window->bounds());
@@ -62,7 +51,7 @@ HXBookViewController* openBook() {
 }
 
 // Pages spread over the whole book, each jump to another chapter.
-uint64_t pageOfJump(int i) { return uint64_t((i * 37) % kChapters); }
+uint64_t pageOfJump(int i) { return uint64_t((i * 37) % kVynBenchTextbookChapters); }
 
 void BookViewHistoryJumps(benchmark::State& state) {
     HXBookViewController* controller = openBook();

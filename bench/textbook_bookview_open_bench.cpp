@@ -4,6 +4,7 @@
 // two-stage close. The peer is the importer's structure read of the same package
 // plus the root's documentDidLoad, in a plain loop. The last entry prints the ratio
 // (book view over read and load).
+#include "bench/VynBenchTextbookChapters.h"
 #include "bench/VynRatioReport.h"
 
 #include "app/import/textbook/HXDocumentRoot+CFIImport.h"
@@ -26,22 +27,10 @@
 
 namespace {
 
-constexpr int kChapters = 200;
 
-const std::string& package() {
-    static Ref<RVUTemporaryDirectory> temp = RVUTemporaryDirectory::make();
-    static const std::string folder = [] {
-        textbookfixture::Package p;
-        p.chapters.clear();
-        for (int c = 0; c < kChapters; ++c)
-            p.chapters.push_back({"Chapter " + std::to_string(c), "OPS/c" + std::to_string(c) + ".xhtml", {"Section"}, 1, {}});
-        return textbookfixture::write(p, temp->path() + "/book.folians");
-    }();
-    return folder;
-}
 
 Ref<HXBookDescription> describe() {
-    return HXBookDescription::makeWithAsset_summary(HXAsset::assetWithURL_assetID(OBURL::fileURLWithPath(package()), "BENCH-BOOK"), {});
+    return HXBookDescription::makeWithAsset_summary(HXAsset::assetWithURL_assetID(OBURL::fileURLWithPath(vynBenchTextbookChaptersPackage()), "BENCH-BOOK"), {});
 }
 
 void BookViewOpen200Chapters(benchmark::State& state) {
@@ -72,7 +61,7 @@ void StructureReadAndLoad200Chapters(benchmark::State& state) {
         Ref<HXVynDocument> document = HXVynDocument::makeWithBookDescription(describe());
         Ref<HXDocumentRoot> root = document->hxDocumentRoot();
         Ref<OBError> error;
-        read = read && hx_readStructureFromURL(root.get(), package(), &error);
+        read = read && hx_readStructureFromURL(root.get(), vynBenchTextbookChaptersPackage(), &error);
         root->documentDidLoad();
     });
     if (!read) state.SkipWithError("the structure read failed");

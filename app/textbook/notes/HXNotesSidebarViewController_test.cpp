@@ -5,6 +5,7 @@
 
 #include "HXNotesDetailTableViewController.h"
 #include "HXNotesSidebarTableCell.h"
+#include "HXNotesScreenTesting.h"
 #include "HXNotesTesting.h"
 #include "HXNotesViewAnnotationRenderer.h"
 #include "HXNotesViewControllerPad.h"
@@ -27,43 +28,15 @@ namespace {
 
 constexpr uint64_t kAll = 0, kFirst = 1, kSecond = 2, kThird = 3;
 
-class HXNotesSidebarViewControllerTest : public UXToolkitTest {
+class HXNotesSidebarViewControllerTest : public NotesScreenTest {
 protected:
-    HXNotesSidebarViewControllerTest() {
-        PSDeviceModel tablet = saved;
-        tablet.idiom = PSDeviceIdiomPad;
-        tablet.screenWidth = 768;
-        tablet.screenHeight = 1024;
-        PSDevice::currentDevice()->setModel(tablet);
+    HXNotesSidebarViewControllerTest() : NotesScreenTest(3) {
         // Notes in the first two chapters, none in the third.
         book.highlight(0, {0, 5}, 1, "zebra one");
         book.highlight(1, {0, 5}, 2, "quokka");
         book.highlight(2, {0, 5}, 3, "zebra two");
     }
     void SetUp() override { open({1024, 768}); }
-    void open(GFSize size) {
-        for (auto& w : UXWindow::windows()) w->setHidden(true);
-        window = makeVisibleWindow(size);
-        screen->setBookViewController(bookView.get());
-        screen->view()->setFrame({{0, 0}, size});
-        window->setRootViewController(screen.get());
-        layout();
-        screen->updateWithNavigationUnit(book.root->navigationModel()->firstNavigationUnit().get());
-        screen->viewWillAppear(false);
-        settle();
-    }
-    ~HXNotesSidebarViewControllerTest() override { PSDevice::currentDevice()->setModel(saved); }
-
-    void layout() {
-        window->layoutIfNeeded();
-        screen->view()->layoutIfNeeded();
-        sidebar()->tableView()->layoutIfNeeded();
-    }
-    void settle() {
-        ASSERT_TRUE(OBTestPump::runUntil([&] { return screen->notesDetailViewController()->annotationRenderer()->doneRendering(); }));
-        layout();
-    }
-    HXNotesSidebarViewController* sidebar() { return screen->notesSidebarViewController(); }
     UXTableView* table() { return sidebar()->tableView(); }
     void search(uint64_t provider, const std::string& text) {
         sidebar()->setProviderIndex(provider);
@@ -93,11 +66,6 @@ protected:
         return dynamic_cast<HXNotesSidebarTableCell*>(table()->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(0, section).get()));
     }
 
-    PSDeviceModel saved = PSDevice::currentDevice()->model();
-    Book book{2, nullptr, 3};  // three chapters of two lessons
-    Ref<TBookView> bookView = TBookView::make(book.root.get());
-    Ref<HXNotesViewControllerPad> screen = HXNotesViewControllerPad::make();
-    Ref<UXWindow> window;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "HXNotesNoSearchResultsViewController.h"
 #include "HXNotesSidebarTableCell.h"
 #include "HXNotesSidebarViewController.h"
+#include "HXNotesScreenTesting.h"
 #include "HXNotesTesting.h"
 #include "HXNotesViewAnnotationRenderer.h"
 
@@ -27,38 +28,10 @@ using namespace hxnotestest;
 
 namespace {
 
-class HXNotesViewControllerPadTest : public UXToolkitTest {
+class HXNotesViewControllerPadTest : public NotesScreenTest {
 protected:
-    // A tablet: its width decides the size classes, its height stays regular.
-    HXNotesViewControllerPadTest() {
-        PSDeviceModel tablet = saved;
-        tablet.idiom = PSDeviceIdiomPad;
-        tablet.screenWidth = 768;
-        tablet.screenHeight = 1024;
-        PSDevice::currentDevice()->setModel(tablet);
-    }
-    ~HXNotesViewControllerPadTest() override { PSDevice::currentDevice()->setModel(saved); }
-    PSDeviceModel saved = PSDevice::currentDevice()->model();
-    void open(GFSize size) {
-        window = makeVisibleWindow(size);
-        screen->setBookViewController(bookView.get());
-        screen->view()->setFrame({{0, 0}, size});
-        window->setRootViewController(screen.get());
-        layout();
-        screen->updateWithNavigationUnit(book.root->navigationModel()->firstNavigationUnit().get());
-        screen->viewWillAppear(false);
-        settle();
-    }
-    void layout() {
-        window->layoutIfNeeded();
-        screen->view()->layoutIfNeeded();
-    }
-    void settle() {
-        ASSERT_TRUE(OBTestPump::runUntil([&] { return table()->annotationRenderer()->doneRendering(); }));
-        layout();
-    }
+    HXNotesViewControllerPadTest() : NotesScreenTest(2) {}
     HXNotesDetailTableViewController* table() { return screen->notesDetailViewController(); }
-    HXNotesSidebarViewController* sidebar() { return screen->notesSidebarViewController(); }
     std::vector<std::string> sidebarRows() {
         std::vector<std::string> rows;
         UXTableView* t = sidebar()->tableView();
@@ -81,10 +54,6 @@ protected:
         settle();
     }
 
-    Book book{2, nullptr, 2};  // two chapters of two lessons
-    Ref<TBookView> bookView = TBookView::make(book.root.get());
-    Ref<HXNotesViewControllerPad> screen = HXNotesViewControllerPad::make();
-    Ref<UXWindow> window;
 };
 
 }  // namespace

@@ -111,11 +111,7 @@ UXLayer* HXWInteractiveImageCalloutRep::containerLayerForRep(OBObject* rep) {
     return _textContainer.get();
 }
 
-OBObject* HXWInteractiveImageCalloutRep::host() {
-    RVDCanvas* c = canvas();
-    auto* icc = c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
-    return icc ? icc->ancestorRepOfRep_orDelegateConformingToProtocol(this, HXWInteractiveImageCalloutHostingProtocol) : nullptr;
-}
+OBObject* HXWInteractiveImageCalloutRep::host() { return RVDInteractiveCanvasController::hostOfRep_conformingToProtocol(this, HXWInteractiveImageCalloutHostingProtocol); }
 
 bool HXWInteractiveImageCalloutRep::hostIsAnimating() {
     return hxwAskOr<bool>(host(), HXWInteractiveImageCalloutIsAnimating, false, static_cast<OBObject*>(this));

@@ -76,11 +76,7 @@ HXWInteractiveImageSidebarLayout* HXWInteractiveImageSidebarRep::sidebarLayout()
     return dynamic_cast<HXWInteractiveImageSidebarLayout*>(layout());
 }
 
-OBObject* HXWInteractiveImageSidebarRep::host() {
-    RVDCanvas* c = canvas();
-    auto* icc = c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
-    return icc ? icc->ancestorRepOfRep_orDelegateConformingToProtocol(this, HXWInteractiveImageSidebarRepHostingProtocol) : nullptr;
-}
+OBObject* HXWInteractiveImageSidebarRep::host() { return RVDInteractiveCanvasController::hostOfRep_conformingToProtocol(this, HXWInteractiveImageSidebarRepHostingProtocol); }
 
 bool HXWInteractiveImageSidebarRep::isExpanded() {
     return hxwAskOr<bool>(host(), HXWInteractiveImageSidebarIsExpanded, false, static_cast<OBObject*>(this));

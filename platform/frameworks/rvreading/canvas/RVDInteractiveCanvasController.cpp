@@ -587,6 +587,12 @@ OBObject* RVDInteractiveCanvasController::ancestorRepOfRep_orDelegateConformingT
     return obSend<OBObject*>(d.get(), ask, static_cast<OBObject*>(this), protocol, static_cast<OBObject*>(rep));
 }
 
+OBObject* RVDInteractiveCanvasController::hostOfRep_conformingToProtocol(RVDRep* rep, const std::string& protocol) {
+    RVDCanvas* c = rep ? rep->canvas() : nullptr;
+    auto* icc = c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
+    return icc ? icc->ancestorRepOfRep_orDelegateConformingToProtocol(rep, protocol) : nullptr;
+}
+
 bool RVDInteractiveCanvasController::canHandleGesture(RVDGesture* gesture) {
     const std::string& kind = gesture->gestureKind();
     return kind == RVDShortTap || kind == RVWPImmediateDoubleTap;

@@ -191,6 +191,8 @@ public:
     // The delegate question: the nearest rep from the rep outwards conforming to the protocol,
     // else the delegate's "interactiveCanvasController:delegateConformingToProtocol:forRep:".
     OBObject* ancestorRepOfRep_orDelegateConformingToProtocol(RVDRep* rep, const std::string& protocol);
+    // The same question asked of the controller of the rep's canvas; none off a canvas.
+    static OBObject* hostOfRep_conformingToProtocol(RVDRep* rep, const std::string& protocol);
 
     // Gestures: taps go to the rep under them ("handleSingleTapAtPoint:", "handleDoubleTapAtPoint:").
     bool canHandleGesture(RVDGesture* gesture) override;
