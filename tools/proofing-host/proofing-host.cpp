@@ -1,4 +1,4 @@
-// proofing-host [--root DIR] [--fail N] [--cancel] [--restore] [--title TITLE] BOOK
+// proofing-host [--root DIR] [--fail N] [--cancel] [--restore] [--title TITLE] [--type TYPE] [--cover PATH] [--page N] BOOK
 //
 // The desktop authoring tool's side of an author preview, for tests: pushes BOOK (a book folder, or a
 // zipped EPUB, unpacked first) into the device root's proofing folder. It pings the device, starts a
@@ -7,7 +7,9 @@
 // so the hashes agree), posts one "com.orivane.Proofing.assetTransferred" per file ("YES"; "NO" for
 // the Nth file with --fail N, which is then not copied), reports each file as a "Proofing" transfer
 // to a device listening on the desktop-sync socket, and ends with "com.orivane.Proofing.syncDidStop"
-// ("SUCCESS"; with --cancel "CANCELLED" right after the manifest exchange, nothing copied).
+// ("SUCCESS"; with --cancel "CANCELLED" right after the manifest exchange, nothing copied). The book's asset
+// type is an EPUB's unless --type names another (a textbook's); --cover and --page name its cover file (a path
+// inside the pushed folder, as "/Book/cover.png") and the page the author was on.
 //
 // One line a step on standard output; exit 1 when the device refuses or does not answer, 2 on a usage error.
 
@@ -92,6 +94,9 @@ struct Options {
     int fail = 0;
     bool cancel = false;
     bool restore = false;  // a restore of the book (sync type 1) in place of an initial sync
+    std::string type = "application/ePub";
+    std::string cover;
+    int64_t page = -1;
 };
 
 std::optional<Options> parse(std::vector<std::string> args) {
@@ -101,6 +106,9 @@ std::optional<Options> parse(std::vector<std::string> args) {
         if (a == "--root" && i + 1 < args.size()) OBDeviceRoot::setPath(args[++i]);
         else if (a == "--fail" && i + 1 < args.size()) o.fail = std::atoi(args[++i].c_str());
         else if (a == "--title" && i + 1 < args.size()) o.title = args[++i];
+        else if (a == "--type" && i + 1 < args.size()) o.type = args[++i];
+        else if (a == "--cover" && i + 1 < args.size()) o.cover = args[++i];
+        else if (a == "--page" && i + 1 < args.size()) o.page = std::atoll(args[++i].c_str());
         else if (a == "--cancel") o.cancel = true;
         else if (a == "--restore") o.restore = true;
         else if (o.book.empty() && !a.empty() && a[0] != '-') o.book = a;
@@ -184,10 +192,13 @@ int push(const Options& o) {
     const std::string title = o.title.empty() ? fs::path(bundle).stem().string() : o.title;
     Ref<PRManifestContainer> host = PRManifestContainer::make();
     host->setSyncType(o.restore ? 1 : 2);
-    host->setMetadata(OBDictionary{{"AssetType", "application/ePub"},
-                                   {"BundleName", bundle},
-                                   {"Package Hash", "proof-" + PRAsset::simpleHash(bundle)},
-                                   {"Name", title}});
+    OBDictionary metadata{{"AssetType", o.type},
+                          {"BundleName", bundle},
+                          {"Package Hash", "proof-" + PRAsset::simpleHash(bundle)},
+                          {"Name", title}};
+    if (!o.cover.empty()) metadata.set("CoverImage", OBValue(o.cover));
+    if (o.page >= 0) metadata.set("Page Index", OBValue(o.page));
+    host->setMetadata(std::move(metadata));
     host->setManifest(assets);
     if (!OBPropertyListSerialization::writePropertyList_toFile_format_error(
             OBValue(host->dictionaryRep()), (proofing / kPRHostManifestFileName).string(), OBPropertyListXMLFormat_v1_0, nullptr))
@@ -228,7 +239,7 @@ int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     std::optional<Options> options = parse(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) {
-        std::fprintf(stderr, "usage: proofing-host [--root DIR] [--fail N] [--cancel] [--restore] [--title TITLE] BOOK\n");
+        std::fprintf(stderr, "usage: proofing-host [--root DIR] [--fail N] [--cancel] [--restore] [--title TITLE] [--type TYPE] [--cover PATH] [--page N] BOOK\n");
         return 2;
     }
     return push(*options);

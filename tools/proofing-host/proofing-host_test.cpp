@@ -3,6 +3,10 @@
 #include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "app/library/datasources/FLLibraryDataSourceProofing.h"
+#include "app/import/textbook/PFQWTesting.h"
+#include "app/textbook/bookview/HXProofingHelper.h"
+#include "app/textbook/model/plugin/HXAsset.h"
+#include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/reader/bookweb/FLWebView.h"
 #include "app/reader/epub/DXEPubProofingHelper.h"
@@ -272,3 +276,45 @@ TEST_F(ProofingHostTest, APushedPictureBookVeilsItsOpenReaderThenShowsTheNewPage
 }
 
 }  // namespace
+
+// An author's textbook pushed to the device: the textbook plug-in's helper asks for the package's files, opens it
+// at its cover (it stays the plug-in's current preview), removes what a second push drops, and a cancelled push
+// leaves the book as it was and no preview current.
+TEST_F(ProofingHostTest, ATextbookPreviewOpensAtItsCoverDropsRemovedFilesAndACancelLeavesNoPreview) {
+    registry->registerAssetEnginePlugin(HXOrivanePubAssetPlugin::sharedPlugin());
+    book = root.path() + "/desk/Draft.folians";
+    textbookfixture::write(textbookfixture::Package(), book);
+    std::ofstream(book + "/cover.png") << "not a real picture, only a file to arrive";
+    std::ofstream(book + "/OPS/draft-notes.txt") << "dropped by the next push";
+    const std::vector<std::string> textbook{"--type", std::string(HXAssetTextbookType), "--cover", "/Draft.folians/cover.png", "--page", "3"};
+    HXOrivanePubAssetPlugin* plugin = HXOrivanePubAssetPlugin::sharedPlugin();
+    auto preview = [&] { return Ref<HXProofingHelper>(dynamic_cast<HXProofingHelper*>(plugin->currentProof().get())); };
+    const std::string device = OBDeviceRoot::hostPath("/var/mobile/Media/Books/Proofing/Draft.folians");
+
+    auto [status, said] = push(textbook);
+    ASSERT_EQ(status, 0) << said;
+    Ref<HXProofingHelper> first = preview();
+    ASSERT_TRUE(first) << "the textbook plug-in's helper took the sync and its book was asked to open: " << said;
+    EXPECT_EQ(first->status(), HXProofingHelper::Complete) << said;
+    EXPECT_TRUE(first->haveOpenedBook());
+    EXPECT_EQ(first->pageIndex(), 3);
+    EXPECT_EQ(first->asset()->url()->path(), device);
+    EXPECT_TRUE(fs::exists(device + "/OPS/draft-notes.txt"));
+
+    fs::remove(book + "/OPS/draft-notes.txt");
+    plugin->setCurrentProof(nullptr);  // the opened preview closed
+    auto [again, said2] = push(textbook);
+    ASSERT_EQ(again, 0) << said2;
+    ASSERT_TRUE(preview()) << said2;
+    EXPECT_EQ(preview()->status(), HXProofingHelper::Complete) << said2;
+    EXPECT_FALSE(fs::exists(device + "/OPS/draft-notes.txt")) << "the file the new manifest drops is removed";
+    EXPECT_TRUE(fs::exists(device + "/cover.png"));
+
+    plugin->setCurrentProof(nullptr);
+    std::vector<std::string> cancel = textbook;
+    cancel.push_back("--cancel");
+    auto [cancelled, said3] = push(cancel);
+    EXPECT_NE(said3.find("stopped CANCELLED"), std::string::npos) << said3;
+    EXPECT_FALSE(plugin->currentProof()) << "a cancelled preview is not left current";
+    EXPECT_TRUE(fs::exists(device + "/cover.png")) << "the book stays as it was";
+}

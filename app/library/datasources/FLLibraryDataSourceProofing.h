@@ -62,6 +62,8 @@ public:
                                                                  const std::string& path, double progress) override;
 
     // --- DXProofingHelperDelegate -----------------------------------------------------------------
+    // The plug-in's helper of the last sync; none before one.
+    OBObject* proofingHelper() const noexcept { return _proofingHelper.get(); }
     bool proofingHelperRequestsSyncCancel(OBObject*) override { return _proofingSession->cancelSyncing() == 0; }
     bool proofingHelperRequestsSyncRestart(OBObject*) override { return _proofingSession->restartSyncing() == 0; }
     bool proofingHelper_requestOpenAssetID_animated(OBObject*, const std::string&, bool) override { return true; }
