@@ -829,4 +829,5 @@ void HXBookViewController::obRegister(OBRegistry& r) {
     obRegisterAuthorPreview(r);
     obRegisterTOC(r);  // pages and contents switching
     obRegisterChapterBrowser(r);
+    obRegisterPreviews(r);
 }

@@ -13,6 +13,7 @@
 
 #include "app/reader/registry/DXAssetViewController.h"
 #include "app/textbook/bookview/HXBookViewDelegate.h"
+#include "app/textbook/bookview/HXDocumentPreviewViewControllerDelegate.h"
 #include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/navigation/HXToolbarDelegate.h"
@@ -27,6 +28,7 @@
 #include <vector>
 
 class HXBookDescription;
+class HXPagePositionController;
 class HXFlowTOCViewController;
 class HXModelContentNode;
 class HXModelLink;
@@ -70,7 +72,9 @@ class HXBookViewController : public UXViewController, public DXAssetViewControll
                              // The contents' delegate, which is also the toolbar delegate.
                              public HXTOCViewControllerDelegate,
                              // The split transitions' delegate.
-                             public HXTransitionViewDelegate {
+                             public HXTransitionViewDelegate,
+                             // The document preview's delegate.
+                             public HXDocumentPreviewViewControllerDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -434,6 +438,19 @@ public:
     void TOCShowToolbarAnimated(bool animated) override;
     void TOCHideToolbarAnimated(bool animated) override;
     static void obRegisterChapterBrowser(OBRegistry&);
+    // --- Previews of places in the book (HXBookViewController+Previews.cpp) ---
+    // A view controller showing the anchor's place (the document preview, made once and kept), or none.
+    Ref<OBObject> previewViewControllerForNavigableAnchor_willPulse(OBObject* anchor, bool willPulse);
+    Ref<OBObject> previewViewControllerForModelLink_willPulse(OBObject* link, bool willPulse);
+    OBObject* previewController() const noexcept { return _previewController.get(); }
+    OBObject* reflowableConfigurationForDocumentPreviewController(HXDocumentPreviewViewController*) override;
+    bool isTwoUpForDocumentPreviewController(HXDocumentPreviewViewController*) override;
+    GFSize pageSizeForDocumentPreviewController_pagePositionController(HXDocumentPreviewViewController*,
+                                                                      HXPagePositionController* positioner) override;
+    bool isCompactWidthForDocumentPreviewController(HXDocumentPreviewViewController*) override;
+    bool isCompactHeightForDocumentPreviewController(HXDocumentPreviewViewController*) override;
+    OBObject* documentNavigatorForDocumentPreviewController(HXDocumentPreviewViewController*) override;
+    static void obRegisterPreviews(OBRegistry&);
 
     static void obRegister(OBRegistry&);
 

@@ -118,6 +118,7 @@ void HXDocumentPreviewViewController::report(const char* function, int line, con
 GFSize HXDocumentPreviewViewController::pageSize() { return _presentationType ? _presentationType->pageSize() : GFSize{}; }
 bool HXDocumentPreviewViewController::inFlowMode() const { return _presentationType && _presentationType->isFlow(); }
 bool HXDocumentPreviewViewController::inPaginatedMode() const { return _presentationType && _presentationType->isPaginated(); }
+RVADocumentRoot* HXDocumentPreviewViewController::documentRootForCanvas() const { return _documentRoot.get(); }
 bool HXDocumentPreviewViewController::isEPUB() const { return _documentRoot && _documentRoot->isEPUB(); }
 
 GFSize HXDocumentPreviewViewController::currentSpreadSize() {
@@ -160,6 +161,8 @@ void HXDocumentPreviewViewController::impl_loadView() {
         _scrollView->setFrame(v->bounds());
         _scrollView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
         _scrollView->setDelegate(_icc.get());
+        // A peek has no bars of its own to keep clear of: the anchor's place stays where it was put.
+        _scrollView->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
     }
     _cvc->viewWillAppear(false);
     v->addSubview(host);
@@ -202,6 +205,8 @@ void HXDocumentPreviewViewController::updateBackground() {
 
 bool HXDocumentPreviewViewController::updateForAnchor_presentationType_willPulse(OBObject* anchor, HXPresentationType* type,
                                                                                 bool willPulse) {
+    // Pages never shown yet have no presentation of their own: the preview then shows the paginated one.
+    if (!type && _paginatedSectionController) type = _paginatedSectionController->presentationType();
     _presentationType = Ref<HXPresentationType>(type);
     _activeSectionController = type && type->isFlow() ? static_cast<HXSectionController*>(_flowSectionController.get())
                                                       : _paginatedSectionController.get();
@@ -424,6 +429,8 @@ void HXDocumentPreviewViewController::_setUnscaledCanvasRect(GFRect rect) {
     _icc->layoutInvalidated();
     _activeSectionController->ensureLayoutThroughRect_pad(rect, 0);
     updateCanvasSize();
+    // The scroll content takes the canvas's size in a layout: it is there before the offset is set.
+    _icc->layoutIfNeeded();
     const double scale = _icc->viewScale();
     _icc->setContentOffset({rect.origin.x * scale, rect.origin.y * scale});  // kept inside the content
     _updateVisibleInfosWithPaddingOptions_force(0, true);
@@ -600,7 +607,13 @@ RVDLayoutController* HXDocumentPreviewViewController::layoutControllerForSection
 
 GFSize HXDocumentPreviewViewController::pageSizeForPagePositionController(HXPagePositionController* controller) {
     auto d = _delegate.lock();
-    return d ? d->pageSizeForDocumentPreviewController_pagePositionController(this, controller) : GFSize{};
+    const GFSize size = d ? d->pageSizeForDocumentPreviewController_pagePositionController(this, controller) : GFSize{};
+    if (size.width > 0 && size.height > 0) return size;
+    // No answer: the size of the presentation that positioner lays out.
+    HXSectionController* section = controller && !controller->pageHorizontally()
+                                       ? static_cast<HXSectionController*>(_flowSectionController.get())
+                                       : _paginatedSectionController.get();
+    return section && section->presentationType() ? section->presentationType()->pageSize() : size;
 }
 
 void HXDocumentPreviewViewController::flowPageControllerWillChangeContentHeight(OBObject*) {

@@ -32,6 +32,7 @@ class HXScrollView;
 class HXSectionController;
 class HXVynCanvasViewController;
 class OBRegistry;
+class RVADocumentRoot;
 
 class HXDocumentPreviewViewController : public UXViewController,
                                         public HXSectionControllerDelegate,
@@ -92,7 +93,7 @@ public:
     Ref<HXModelStorageAnchor> _storageAnchorForAbsolutePageIndex(uint64_t index);
 
     // The canvas controller's delegate.
-    HXDocumentRoot* documentRootForCanvas() const { return _documentRoot.get(); }
+    RVADocumentRoot* documentRootForCanvas() const;
     bool interactiveCanvasController_shouldBeginEditingHXWPRep_withGesture(OBObject*, OBObject*, OBObject*) { return false; }
     void interactiveCanvasControllerWillLayout(OBObject* icc);
     void interactiveCanvasControllerDidLayout(OBObject* icc);
