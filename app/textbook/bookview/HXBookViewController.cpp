@@ -347,6 +347,8 @@ void HXBookViewController::p_finishCompleteBookLoad() {
     if (p_restoreToLaunchPage()) {
         mHasSeenIntroMedia = true;
         p_showDVC();
+        // Put in front before the page was laid out, the pages get their pinch-to-close once they are.
+        p_setupCanvasExitTransformController();
         viewsAreReadyForOpenAnimation();
     } else {
         _bookOpenDestinationIsTOC = true;

@@ -372,6 +372,7 @@ public:
     bool p_shouldShowShroudForVisibleSize(GFSize size);
     void p_buildIntroMediaViewController();
     void p_setupCanvasExitTransformController();
+    OBObject* canvasExitFreeTransformController() const noexcept { return mCanvasExitTransformController.get(); }
     // The table-of-contents delegate answers.
     uint64_t absolutePageIndexForTileEntry(OBObject* entry) override;
     uint64_t maxAbsolutePageIndexForNodeAtTileEntry(OBObject* entry) override;
