@@ -1,6 +1,5 @@
 #include "HXDocumentPreviewViewController.h"
 
-#include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/textbook/bookview/HXSendByName.h"
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/documentview/HXScrollView.h"

@@ -11,6 +11,7 @@
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/model/HXPresentationType.h"
 #include "app/textbook/model/HXVynDocument.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 
@@ -167,4 +168,19 @@ TEST_F(HXDocumentPreviewViewControllerTest, AContentNodeThatDoesNotLoadWithinTen
     queue()->setSuspended(false);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return node->isLoaded(); }));
     EXPECT_TRUE(previewOf(pageAnchor(2, 1))) << "the load went on for the reader";
+}
+
+TEST_F(HXDocumentPreviewViewControllerTest, ThePagesLinkPreviewsAskTheBookViewWhichAnswersWithThePreview) {
+    openBook();
+    HXDocumentViewController* pages = book->documentViewController();
+    // What the pages' preview controller asks, by name, for a link into the book.
+    Ref<OBObject> provider = obSendBoxed(pages, obSel("modelViewControllerProviderForPreviewController:"), {OBValue()}).object();
+    ASSERT_EQ(provider.get(), static_cast<OBObject*>(book.get()));
+    const OBSel previewSel = obSel("previewViewControllerForModelLink:willPulse:");
+    ASSERT_TRUE(obRespondsToSelector(provider.get(), previewSel));
+    Ref<HXModelLink> link = HXModelLink::makeWithTarget_context("opub:///0/0/0/OPS/glossary.xhtml", root()->context());
+    Ref<OBObject> shown = obSendBoxed(provider.get(), previewSel, {OBValue(Ref<OBObject>(link)), OBValue(true)}).object();
+    auto* preview = dynamic_cast<HXDocumentPreviewViewController*>(shown.get());
+    ASSERT_TRUE(preview) << "a link into the book peeks at its place, not the failure haptic";
+    EXPECT_EQ(preview->activeSectionController()->currentNavigationUnit()->nodes().front().get(), nodeOf(2));
 }
