@@ -192,3 +192,31 @@ TEST_F(HXCanvasExitTransformDelegateTest, AnExpandedWidgetOrAZoomedInPageStartsN
     icc->setMinimumPinchViewScale(minimum);
     icc->setMaximumPinchViewScale(maximum);
 }
+
+TEST_F(HXCanvasExitTransformDelegateTest, TheShadowIsHalfOpaqueAndWiderForAChaptersFirstPage) {
+    struct Case {
+        uint64_t absolutePage;  // chapter 1 starts at absolute page 3
+        double radiusPerRatio;
+    } cases[] = {{3, 5}, {4, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.absolutePage);
+        openAtPage(c.absolutePage);
+        Ref<HXCanvasExitTransformDelegate> d = HXCanvasExitTransformDelegate::makeWithBookViewController(book.get());
+        Ref<HXWFreeTransformController> ftc = HXWFreeTransformController::make();
+        ftc->setDelegate(d.get());
+        UXView* canvas = book->documentViewController()->canvasScrollView();
+        ftc->setTargetLayer(canvas->layer());
+        d->freeTransformControllerDidBegin(ftc.get());
+        // No completion rectangle yet: the page's width is measured against 160 points.
+        const HXWFreeTransformShadowProperties shadow = d->shadowPropertiesForFreeTransformController_defaults(ftc.get(), {});
+        EXPECT_EQ(shadow.opacity, 0.5);
+        EXPECT_EQ(shadow.offsetWidth, 0);
+        EXPECT_EQ(shadow.offsetHeight, 0);
+        EXPECT_DOUBLE_EQ(shadow.radius, canvas->layer()->frame().size.width / 160 * c.radiusPerRatio);
+        d->freeTransformControllerDidEnd_passedThreshold(ftc.get(), false);
+        ftc->setTargetLayer(nullptr);
+        book->view()->removeFromSuperview();
+        plugin->didCloseBook(plugin->currentBook().get());
+        book = nullptr;
+    }
+}
