@@ -18,6 +18,7 @@
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/model/HXPresentationType.h"
+#include "app/textbook/model/HXWPStorage.h"
 #include "app/textbook/navigator/HXDocumentNavigator.h"
 #include "app/textbook/widgets/canvas/HXCanvasCreate.h"
 #include "app/textbook/widgets/canvas/RVDInteractiveCanvasController+HXCanvasUtilities.h"
@@ -28,6 +29,7 @@
 #include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/layout/RVDLayout.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXLayer.h"
@@ -274,7 +276,7 @@ GFRect HXDocumentPreviewViewController::_contentRectForStorageAnchor_absolutePag
     HXPresentationType* type = active->presentationType();
     Ref<HXWPStorage> body = node->bodyStorageForPresentationType(type);
     if (!body) body = node->bodyStorageForPresentationType(_flowSectionController->presentationType());
-    if (body && anchor->storageUID() == node->nodeUniqueIDForInfo_forPresentationType(reinterpret_cast<OBObject*>(body.get()), type)) {
+    if (body && anchor->storageUID() == node->nodeUniqueIDForInfo_forPresentationType(static_cast<OBObject*>(body.get()), type)) {
         *absolute = active->absolutePageIndexForBodyStorageAnchor(anchor);
         return active->rectForBodyAnchor(anchor);
     }
@@ -305,7 +307,7 @@ GFRect HXDocumentPreviewViewController::flowRectForOtherStorage(HXModelStorageAn
     HXSectionController* active = _activeSectionController;
     GFRect rect = GFRectZero;
     if (RVDLayout* layout = _icc ? _icc->validatedLayoutForInfo(dynamic_cast<RVDInfo*>(info)) : nullptr)
-        rect = active->rectForContentNode_layout(node.get(), reinterpret_cast<OBObject*>(layout));
+        rect = active->rectForContentNode_layout(node.get(), static_cast<OBObject*>(layout));
     if (!GFRectEqualToRect(rect, GFRectZero) && finiteRect(rect)) return rect;
     auto d = _delegate.lock();
     auto* navigator = d ? dynamic_cast<HXDocumentNavigator*>(d->documentNavigatorForDocumentPreviewController(this)) : nullptr;
