@@ -2,6 +2,7 @@
 // contents change places (at once, by zooming the page into its thumbnail, by a split transition, by a
 // pinch), and the answers a table of contents asks of the book's top screen.
 #include "HXBookViewController.h"
+#include "app/textbook/widgets/HXWFreeTransformController.h"
 #include "HXSendByName.h"
 
 #include "app/textbook/navigation/HXFlowTOCViewController.h"
@@ -610,30 +611,33 @@ void HXBookViewController::p_buildIntroMediaViewController() {
     hxTellByName(media.get(), "setStatusBarOwner:", static_cast<OBObject*>(this));
 }
 
-// The pinch-to-close pair comes with the book view's second half; until then none is made.
+// The pinch-to-close pair: the delegate, made by name (it lives with the chapter browser), and its free-transform
+// controller; the canvas hands the pinch on the pages to the controller, which moves their canvas scroll view.
 void HXBookViewController::p_setupCanvasExitTransformController() {
     HXPresentationType* type = mDocumentViewController ? mDocumentViewController->currentPresentationType() : nullptr;
     const bool wanted = mDocumentViewController && !(type && type->isFlow()) && mDocumentViewController->isDocumentLoaded() &&
                         !(mBookDescription && mBookDescription->isEpub());
     OBClass* delegateClass = obClassNamed("HXCanvasExitTransformDelegate");
-    OBClass* controllerClass = obClassNamed("HXWFreeTransformController");
-    if (wanted && delegateClass && controllerClass) {
-        if (!mCanvasExitTransformDelegate) {
+    auto* controller = dynamic_cast<HXWFreeTransformController*>(mCanvasExitTransformController.get());
+    if (wanted && delegateClass) {
+        if (!controller) {
             Ref<OBObject> made = delegateClass->makeInstance();
             const OBSel init = obSel("initWithBookViewController:");
             if (made && obRespondsToSelector(made.get(), init))
                 made = obSendBoxed(made.get(), init, OBArray{OBValue(Ref<OBObject>(this))}).object();
+            Ref<HXWFreeTransformController> madeController = HXWFreeTransformController::make();
+            madeController->setDelegate(made.get());
+            madeController->setScaleThreshold(0.75);
+            madeController->setSmoothEdges(true);
             mCanvasExitTransformDelegate = made;
-            mCanvasExitTransformController = controllerClass->makeInstance();
-            hxTellByName(mCanvasExitTransformController.get(), "setDelegate:", mCanvasExitTransformDelegate.get());
-            hxTellByName(mCanvasExitTransformController.get(), "setScaleThreshold:", 0.75);
-            hxTellByName(mCanvasExitTransformController.get(), "setSmoothEdges:", true);
+            mCanvasExitTransformController = madeController;
+            controller = madeController.get();
         }
         UXView* canvas = mDocumentViewController->canvasScrollView();
-        hxTellByName(mCanvasExitTransformController.get(), "setTargetLayer:", canvas ? static_cast<OBObject*>(canvas->layer()) : nullptr);
+        controller->setTargetLayer(canvas ? canvas->layer() : nullptr);
         return;
     }
-    hxTellByName(mCanvasExitTransformController.get(), "setTargetLayer:", static_cast<OBObject*>(nullptr));
+    if (controller) controller->setTargetLayer(nullptr);
     mCanvasExitTransformController = nullptr;
     mCanvasExitTransformDelegate = nullptr;
 }
@@ -683,5 +687,6 @@ void HXBookViewController::obRegisterTOC(OBRegistry& r) {
         .exposed("tocViewControllerMayBeShrouded:", &C::tocViewControllerMayBeShrouded)
         .exposed("p_shouldShowShroudForVisibleSize:", &C::p_shouldShowShroudForVisibleSize)
         .exposed("p_buildIntroMediaViewController", &C::p_buildIntroMediaViewController)
-        .exposed("p_setupCanvasExitTransformController", &C::p_setupCanvasExitTransformController);
+        .exposed("p_setupCanvasExitTransformController", &C::p_setupCanvasExitTransformController)
+        .exposed("canvasExitFreeTransformController", &C::canvasExitFreeTransformController);
 }

@@ -348,6 +348,8 @@ void HXBookViewController::p_finishCompleteBookLoad() {
     if (p_restoreToLaunchPage()) {
         mHasSeenIntroMedia = true;
         p_showDVC();
+        // Put in front before the page was laid out, the pages get their pinch-to-close once they are.
+        p_setupCanvasExitTransformController();
         viewsAreReadyForOpenAnimation();
     } else {
         _bookOpenDestinationIsTOC = true;
@@ -837,4 +839,5 @@ void HXBookViewController::obRegister(OBRegistry& r) {
     obRegisterUpdateAlerts(r);
     obRegisterTOC(r);  // pages and contents switching
     obRegisterChapterBrowser(r);
+    obRegisterPreviews(r);
 }

@@ -15,6 +15,7 @@
 #include "app/reader/shell/services/FLLightLevelController.h"
 #include "app/textbook/bookview/HXBookViewDelegate.h"
 #include "app/textbook/bookview/HXDisplaySettingsViewControllerDelegate.h"
+#include "app/textbook/bookview/HXDocumentPreviewViewControllerDelegate.h"
 #include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/navigation/HXToolbarDelegate.h"
@@ -32,6 +33,7 @@
 #include <vector>
 
 class HXBookDescription;
+class HXPagePositionController;
 class HXFlowTOCViewController;
 class HXModelContentNode;
 class HXModelLink;
@@ -86,7 +88,9 @@ class HXBookViewController : public UXViewController, public DXAssetViewControll
                              public HXDisplaySettingsViewControllerDelegate,
                              // The bookmark menu's owner and closer, and its popovers' delegate.
                              public HXBookmarkMenuPopoverUserModelDelegate, public HXBookmarkMenuPopoverViewDelegate,
-                             public UXPopoverPresentationControllerDelegate {
+                             public UXPopoverPresentationControllerDelegate,
+                             // The document preview's delegate.
+                             public HXDocumentPreviewViewControllerDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -419,6 +423,7 @@ public:
     bool p_shouldShowShroudForVisibleSize(GFSize size);
     void p_buildIntroMediaViewController();
     void p_setupCanvasExitTransformController();
+    OBObject* canvasExitFreeTransformController() const noexcept { return mCanvasExitTransformController.get(); }
     // The table-of-contents delegate answers.
     uint64_t absolutePageIndexForTileEntry(OBObject* entry) override;
     uint64_t maxAbsolutePageIndexForNodeAtTileEntry(OBObject* entry) override;
@@ -485,6 +490,19 @@ public:
     void TOCShowToolbarAnimated(bool animated) override;
     void TOCHideToolbarAnimated(bool animated) override;
     static void obRegisterChapterBrowser(OBRegistry&);
+    // --- Previews of places in the book (HXBookViewController+Previews.cpp) ---
+    // A view controller showing the anchor's place (the document preview, made once and kept), or none.
+    Ref<OBObject> previewViewControllerForNavigableAnchor_willPulse(OBObject* anchor, bool willPulse);
+    Ref<OBObject> previewViewControllerForModelLink_willPulse(OBObject* link, bool willPulse);
+    OBObject* previewController() const noexcept { return _previewController.get(); }
+    OBObject* reflowableConfigurationForDocumentPreviewController(HXDocumentPreviewViewController*) override;
+    bool isTwoUpForDocumentPreviewController(HXDocumentPreviewViewController*) override;
+    GFSize pageSizeForDocumentPreviewController_pagePositionController(HXDocumentPreviewViewController*,
+                                                                      HXPagePositionController* positioner) override;
+    bool isCompactWidthForDocumentPreviewController(HXDocumentPreviewViewController*) override;
+    bool isCompactHeightForDocumentPreviewController(HXDocumentPreviewViewController*) override;
+    OBObject* documentNavigatorForDocumentPreviewController(HXDocumentPreviewViewController*) override;
+    static void obRegisterPreviews(OBRegistry&);
 
     // --- Bookmarks and the page history (HXBookViewController+Bookmarks.cpp) ---------------------------
     bool isCurPageBookmarked();

@@ -6,6 +6,7 @@
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelLink.h"
 #include "platform/core/OBString.h"
+#include "app/textbook/widgets/HXWFreeTransformController.h"
 #include "app/textbook/widgets/HXWFreeTransformGestureRecognizer.h"
 #include "platform/frameworks/rvreading/persistence/RVADocumentRoot.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -146,12 +147,60 @@ bool HXInteractiveCanvasController::handleGesture(RVDGesture* gesture) {
         handleLongPress(gesture);
         return true;
     }
-    if (kind == RVDFreeTransform) return true;  // the canvas-exit transform belongs to the book view
+    if (kind == RVDFreeTransform) {
+        handleCanvasExitFreeTransform(gesture);
+        return true;
+    }
     if (kind == RVWPImmediateSingleTap && !gestureHitsLink(gesture)) {
         startTwoPartTapAtPoint(unscaledLocation(gesture));
         return true;
     }
     return RVWPInteractiveCanvasController::handleGesture(gesture);
+}
+
+// The pinch on the pages drives the open book's pinch-to-close controller (the book view's, asked by name).
+HXWFreeTransformController* HXInteractiveCanvasController::canvasExitFreeTransformController() const {
+    static const OBSel sharedSel = obSel("sharedPlugin"), bookSel = obSel("currentBook"),
+                       controllerSel = obSel("canvasExitFreeTransformController");
+    OBClass* plugin = obClassNamed("HXOrivanePubAssetPlugin");
+    Ref<OBObject> shared = plugin && obRespondsToSelector(plugin, sharedSel) ? obSend<Ref<OBObject>>(plugin, sharedSel) : nullptr;
+    Ref<OBObject> book = shared && obRespondsToSelector(shared.get(), bookSel) ? obSend<Ref<OBObject>>(shared.get(), bookSel) : nullptr;
+    return book && obRespondsToSelector(book.get(), controllerSel)
+               ? dynamic_cast<HXWFreeTransformController*>(obSend<OBObject*>(book.get(), controllerSel))
+               : nullptr;
+}
+
+// The recognizer asks the controller its direction questions from the start.
+void HXInteractiveCanvasController::willBeginHandlingGesture(RVDGesture* gesture) {
+    RVWPInteractiveCanvasController::willBeginHandlingGesture(gesture);
+    auto* recognizer = dynamic_cast<HXWFreeTransformGestureRecognizer*>(gesture->gestureRecognizer());
+    HXWFreeTransformController* controller = gesture->gestureKind() == RVDFreeTransform ? canvasExitFreeTransformController() : nullptr;
+    if (!recognizer || !controller) return;
+    OBObject* current = recognizer->freeTransformDelegateObject();
+    if (current && current != controller)
+        RVU_ASSERT_FAILURE("-[HXInteractiveCanvasController handleGesture:]", "Expected the gesture free transform delegate to be the canvas exit FTC.");
+    recognizer->setFreeTransformDelegate(controller);
+}
+
+// It takes the recognizer once the gesture begins and is given each of its states; a gesture that never began
+// (one that failed) changes nothing.
+void HXInteractiveCanvasController::handleCanvasExitFreeTransform(RVDGesture* gesture) {
+    auto* recognizer = dynamic_cast<HXWFreeTransformGestureRecognizer*>(gesture->gestureRecognizer());
+    HXWFreeTransformController* controller = recognizer ? canvasExitFreeTransformController() : nullptr;
+    if (!controller) return;
+    Ref<HXWFreeTransformController> held(controller);
+    const int64_t state = gesture->gestureState();
+    if (state == RVDGestureStateBegan) {
+        recognizer->setFreeTransformDelegate(controller);
+        controller->setTransformGR(recognizer);
+    } else if (controller->transformGR() != recognizer) {
+        return;
+    }
+    controller->transformGRChanged(recognizer);
+    if (state == RVDGestureStateEnded || state == RVDGestureStateCancelled) {
+        if (HXWFreeTransformGestureRecognizer* own = controller->transformGR()) own->setFreeTransformDelegate(nullptr);
+        controller->setTransformGR(nullptr);
+    }
 }
 
 bool HXInteractiveCanvasController::handleSingleTapAtPoint(GFPoint) {

@@ -16,6 +16,7 @@
 class HXModelLink;
 class OBRegistry;
 class OBURL;
+class HXWFreeTransformController;
 class RVDGesture;
 class RVDRep;
 class RVWPHyperlinkField;
@@ -48,6 +49,10 @@ public:
     // A long press selects when it ends, unless a highlight drag began meanwhile.
     bool selectOnLongPress() const noexcept { return _selectOnLongPress; }
     void handleLongPress(RVDGesture* gesture);
+    // The two-finger gesture on the pages, handed to the open book's pinch-to-close controller.
+    void willBeginHandlingGesture(RVDGesture* gesture) override;
+    void handleCanvasExitFreeTransform(RVDGesture* gesture);
+    HXWFreeTransformController* canvasExitFreeTransformController() const;
     // An immediate single tap off links: collapse a selection now, end editing (or report the tap) later.
     void startTwoPartTapAtPoint(GFPoint unscaledPoint);
     bool gestureHitLink(RVDGesture* gesture) const { return gestureHitsLink(gesture); }

@@ -82,7 +82,7 @@ TEST_F(HXPreviewControllerTest, LinksThatCannotBePreviewedGiveTheFailureHapticAn
         size_t haptics;
     } cases[] = {
         {"https://bazaro.orivane.com/book/1", 8, 1},  // a store page is the application's, never a preview
-        {"chapter2.xhtml", 8, 1},                     // in the book: nothing here previews a place yet
+        {"chapter2.xhtml", 8, 1},                     // in the book, with no book view to preview the place
         {"https://127.0.0.1:9/page", 1, 0},           // "hello" is no link
     };
     for (const Case& c : cases) {
