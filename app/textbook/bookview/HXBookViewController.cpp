@@ -664,6 +664,7 @@ void HXBookViewController::impl_viewDidDisappear(bool animated) {
 void HXBookViewController::impl_didReceiveMemoryWarning() {
     // Only a closing book gives its views back; an open one keeps what the reader sees.
     if (mIsClosing) obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("didReceiveMemoryWarning"));
+    p_releaseHiddenScreensOnMemoryWarning();
 }
 
 void HXBookViewController::p_cleanupAfterViewUnload() {

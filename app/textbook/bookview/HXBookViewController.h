@@ -20,6 +20,7 @@
 #include "app/textbook/navigation/HXToolbarDelegate.h"
 #include "app/textbook/bookview/HXToolbarThemeDelegate.h"
 #include "app/textbook/documentview/HXTransitionViewDelegate.h"
+#include "app/textbook/notes/cards/HXVynStudyViewControllerDelegate.h"
 #include "platform/core/OBRange.h"
 #include "platform/ui/UXViewController.h"
 
@@ -73,7 +74,9 @@ class HXBookViewController : public UXViewController, public DXAssetViewControll
                              public HXTOCViewControllerDelegate,
                              // The split transitions' delegate.
                              public HXTransitionViewDelegate,
-                             public HXDisplaySettingsViewControllerDelegate {
+                             public HXDisplaySettingsViewControllerDelegate,
+                             // The study cards' host.
+                             public HXVynStudyViewControllerDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -327,7 +330,6 @@ public:
     void showDisplaySettingsPopover() {}
     void showSearchPopover() {}
     void p_showBookmarkMenu() {}
-    void showFullscreenNotesView(OBObject*) {}
     void showTOCGlossaryPopover() {}
     bool setupLoadSpinner();
     void hideLoadSpinner();
@@ -377,6 +379,48 @@ public:
     void statusBarVisiblityWillChangeTo(bool hidden) override;
     bool useWhiteTheme() override;
     void textForPagesLeftInChapterDidChangeTo(const std::string& text) override;
+
+
+    // --- The glossary, full-screen notes and study cards over the book (HXBookViewController+Screens.cpp) ---
+    bool p_ensureGlossaryViewController();
+    void p_unloadGlossaryViewControllerIfHiding();
+    void p_showGlossary();
+    void showGlossary(OBObject* sender);
+    void showGlossaryEntry(OBObject* entry);
+    void showGlossaryEntryAtPath(const std::string& path);
+    void hideGlossaryWithDestinationViewController(UXViewController* destination);
+    void hideGlossaryWithDestinationViewController_animated(UXViewController* destination, bool animated);
+    bool isGlossaryVisible();
+    bool isGlossaryPresenting();
+    Ref<OBObject> animationControllerForDismissedController(UXViewController* dismissed);
+    bool isGlossaryHiding() const noexcept { return mHidingGlossary; }
+    OBObject* notesFullscreenViewController();
+    void p_clearNotesFullscreenViewController();
+    bool isNotesFullscreenVisible();
+    bool isNotesHiding() const noexcept { return mHidingNotesVC; }
+    void showFullscreenNotesView(OBObject* sender);
+    void hideFullscreenNotesView_andSearchForText_completion(OBObject* destination, const std::string& text,
+                                                             std::function<void(bool)> completion);
+    void hideFullscreenNotesView_andSearchForText_animated_completion(OBObject* destination, const std::string& text,
+                                                                      bool animated, std::function<void(bool)> completion);
+    void navigateFromNotesViewToAnchorInDVC_completion(OBObject* anchor, std::function<void()> completion);
+    OBObject* studyViewController() const noexcept { return mStudyViewController.get(); }
+    bool isStudyViewControllerVisible();
+    void loadStudyViewControllerForAnimation(bool ignored);
+    void showStudyCardsForNavigationUnit_useChapterTitle(OBObject* unit, const std::string& title);
+    void studyViewControllerIsDone(HXVynStudyViewController* study) override;
+    void p_unloadStudyViewController();
+    int64_t studyViewController_pageNumberForAnnotation(HXVynStudyViewController*, OBObject* annotation) override;
+    std::string studyViewController_pageNumberStringForAnnotation(HXVynStudyViewController*, OBObject* annotation) override;
+    Ref<OBObject> studyViewController_storageForCFI(OBObject* study, const std::string& cfi);
+    bool canTrustCalculatedPageNumbers();
+    uint64_t pageNumberForAnnotation(OBObject* annotation);
+    std::string pageNumberStringForAnnotation(OBObject* annotation);
+    uint64_t absolutePageIndexForCFI(const std::string& cfi);
+    Ref<OBObject> storageForCFI(const std::string& cfi);
+    // Released while off screen: the glossary and notes screens are made again on demand.
+    void p_releaseHiddenScreensOnMemoryWarning();
+    static void obRegisterScreens(OBRegistry&);
 
     // --- Pages and contents switching (HXBookViewController+TOC.cpp) ---------------------------
     // The tables of contents, made on first use: the chapter browser for fixed-layout books only.
