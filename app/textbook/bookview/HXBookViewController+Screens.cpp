@@ -23,8 +23,6 @@
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 
-OB_REGISTERS_FN(obRegisterHXBookViewControllerScreens);
-
 namespace {
 
 const std::string kToGlossary(HXVantageChangeReasonTransitionToGlossary);
@@ -41,6 +39,13 @@ bool isOnScreen(UXViewController* controller) {
     return controller && controller->isViewLoaded() && controller->view()->superview();
 }
 
+// A by-name message whose parameters are typed on the receiver's side: sent boxed, so each is converted there.
+OBValue tellBoxed(OBObject* target, const char* selector, const OBArray& args = {}) {
+    const OBSel sel = obSel(selector);
+    if (!target || !obRespondsToSelector(target, sel)) return {};
+    return obSendBoxed(target, sel, args);
+}
+
 HXNotesViewController* asNotes(OBObject* object) { return dynamic_cast<HXNotesViewController*>(object); }
 HXVynStudyViewController* asStudy(OBObject* object) { return dynamic_cast<HXVynStudyViewController*>(object); }
 
@@ -52,14 +57,16 @@ bool HXBookViewController::p_ensureGlossaryViewController() {
     p_unloadGlossaryViewControllerIfHiding();
     if (mGlossaryViewController) return true;
     OBClass* cls = obClassNamed("HXGlossaryViewController");
-    Ref<OBObject> made = cls ? obSend<Ref<OBObject>>(cls, obSel("newViewController")) : nullptr;
+    Ref<OBObject> made = cls ? obSendBoxed(cls, obSel("newViewController")).object() : nullptr;
     UXViewController* glossary = asController(made.get());
     if (!glossary) return false;
     glossary->setTransitioningDelegate(this);
     HXDocumentRoot* root = documentRoot();
-    hxTellByName(glossary, "furtherInitWithGlossaryController:", root ? root->glossaryController() : Ref<OBObject>());
-    hxTellByName(glossary, "setBookViewController:", static_cast<OBObject*>(this));
-    hxTellByName(mBookLinkResolver.get(), "setGlossaryLinkResolver:", hxAskByName<Ref<OBObject>>(glossary, "glossaryLinkResolver", nullptr));
+    Ref<OBObject> glossaries = root ? root->glossaryController() : nullptr;
+    tellBoxed(glossary, "furtherInitWithGlossaryController:", {OBValue(glossaries)});
+    tellBoxed(glossary, "setBookViewController:", {OBValue(Ref<OBObject>(this))});
+    if (Ref<OBObject> resolver = tellBoxed(glossary, "glossaryLinkResolver").object())
+        tellBoxed(mBookLinkResolver.get(), "setGlossaryLinkResolver:", {OBValue(resolver)});
     mGlossaryViewController = std::move(made);
     return true;
 }
@@ -75,7 +82,7 @@ void HXBookViewController::p_showGlossary() {
     _presentingGlossary = true;
     if (isGlossaryVisible() || !p_ensureGlossaryViewController()) return;
     UXViewController* glossary = asController(mGlossaryViewController.get());
-    hxTellByName(glossary, "setOriginalViewController:", static_cast<OBObject*>(_visibleViewController.get()));
+    tellBoxed(glossary, "setOriginalViewController:", {OBValue(Ref<OBObject>(_visibleViewController))});
     glossary->view()->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     vantageWillChangeBy_reason(this, kToGlossary);
     presentViewController_animated_completion(glossary, true, [] { UXViewController::attemptRotationToDeviceOrientation(); });
@@ -85,7 +92,7 @@ void HXBookViewController::p_showGlossary() {
 void HXBookViewController::showGlossary(OBObject*) {
     if (isGlossaryVisible()) {
         hideGlossaryWithDestinationViewController(
-            asController(hxAskByName<Ref<OBObject>>(mGlossaryViewController.get(), "originalViewController", nullptr).get()));
+            asController(tellBoxed(mGlossaryViewController.get(), "originalViewController").object().get()));
         return;
     }
     hxTellByName(this, "dismissTOCGlossaryView:", true);
@@ -96,12 +103,12 @@ void HXBookViewController::showGlossary(OBObject*) {
 
 void HXBookViewController::showGlossaryEntry(OBObject* entry) {
     if (!isGlossaryVisible()) p_showGlossary();
-    hxTellByName(mGlossaryViewController.get(), "showEntry:", entry);
+    tellBoxed(mGlossaryViewController.get(), "showEntry:", {OBValue(Ref<OBObject>(entry))});
 }
 
 void HXBookViewController::showGlossaryEntryAtPath(const std::string& path) {
     if (!isGlossaryVisible()) p_showGlossary();
-    hxTellByName(mGlossaryViewController.get(), "showEntryAtPath:", path);
+    tellBoxed(mGlossaryViewController.get(), "showEntryAtPath:", {OBValue(path)});
 }
 
 void HXBookViewController::hideGlossaryWithDestinationViewController(UXViewController* destination) {
@@ -126,7 +133,7 @@ void HXBookViewController::hideGlossaryWithDestinationViewController_animated(UX
 }
 
 bool HXBookViewController::isGlossaryVisible() {
-    return mGlossaryViewController && hxAskByName<bool>(mGlossaryViewController.get(), "isGlossaryVisible", false);
+    return mGlossaryViewController && tellBoxed(mGlossaryViewController.get(), "isGlossaryVisible").boolValue();
 }
 
 bool HXBookViewController::isGlossaryPresenting() { return _presentingGlossary && mGlossaryViewController; }
@@ -134,7 +141,7 @@ bool HXBookViewController::isGlossaryPresenting() { return _presentingGlossary &
 Ref<OBObject> HXBookViewController::animationControllerForDismissedController(UXViewController* dismissed) {
     if (!dismissed || dismissed != mGlossaryViewController.get()) return nullptr;
     OBClass* animator = obClassNamed("HXSplitViewTransitionAnimator");
-    return animator ? obSend<Ref<OBObject>>(animator, obSel("animator")) : nullptr;
+    return animator ? tellBoxed(animator, "animator").object() : nullptr;
 }
 
 // --- Full-screen notes -----------------------------------------------------------------------------------------
@@ -145,7 +152,8 @@ OBObject* HXBookViewController::notesFullscreenViewController() {
         if (!notes) return nullptr;
         notes->setBookViewController(this);
         // The notes take the page colours of a reflowable book.
-        hxTellByName(notes.get(), "setTheme:", themeForStyle(appearanceStyle()));
+        Ref<OBObject> theme = themeForStyle(appearanceStyle());
+        tellBoxed(notes.get(), "setTheme:", {OBValue(theme)});
         notes->view();
         mNotesFullscreenViewController = std::move(notes);
     }
@@ -317,7 +325,7 @@ bool HXBookViewController::canTrustCalculatedPageNumbers() {
     if (!mDocumentViewController) return false;
     const GFSize size = mDocumentViewController->reflowablePageSizeForViewSize_compactHeight(
         view()->bounds().size, mDocumentViewController->isCompactHeight());
-    return hxAskByName<bool>(pagination.get(), "presentationTypeMatchesPageSize:", false, size);
+    return tellBoxed(pagination.get(), "presentationTypeMatchesPageSize:", {obBox(size)}).boolValue();
 }
 
 uint64_t HXBookViewController::pageNumberForAnnotation(OBObject* annotation) {
@@ -350,7 +358,7 @@ void HXBookViewController::p_releaseHiddenScreensOnMemoryWarning() {
 
 // --- Registration ----------------------------------------------------------------------------------------------
 
-void obRegisterHXBookViewControllerScreens(OBRegistry& r) {
+void HXBookViewController::obRegisterScreens(OBRegistry& r) {
     using C = HXBookViewController;
     r.extend<C>()
         .adopts("HXVynStudyViewControllerDelegate")

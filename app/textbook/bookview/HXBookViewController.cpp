@@ -833,4 +833,5 @@ void HXBookViewController::obRegister(OBRegistry& r) {
     obRegisterUpdateAlerts(r);
     obRegisterTOC(r);  // pages and contents switching
     obRegisterChapterBrowser(r);
+    obRegisterScreens(r);  // the glossary, notes and study cards
 }

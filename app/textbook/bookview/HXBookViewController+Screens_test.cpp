@@ -1,0 +1,182 @@
+#include "HXBookViewController.h"
+
+#include "HXBookViewControllerVantageTesting.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXNavigationUnit.h"
+#include "app/textbook/notes/HXNotesViewController.h"
+#include "app/textbook/notes/cards/HXVynStudyViewController.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXView.h"
+
+#include <gtest/gtest.h>
+
+void obRegisterLibrary_app_textbook_glossary_screen(OBRegistry&);
+void obRegisterLibrary_app_textbook_glossary(OBRegistry&);
+void obRegisterLibrary_app_textbook_glossary_terms(OBRegistry&);
+void obRegisterLibrary_app_textbook_glossary_entry(OBRegistry&);
+void obRegisterLibrary_app_textbook_glossary_layout(OBRegistry&);
+
+using namespace hxbookvantagetest;
+
+namespace {
+
+// A reflowable book's pagination: whether its presentation matches the page size asked about.
+class TPagination : public OBObject {
+public:
+    bool presentationTypeMatchesPageSize(GFSize) { return matches; }
+    bool matches = false;
+};
+
+void registerScreens() {
+    static bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        // The glossary screen builds after the book view, which makes it by name.
+        for (auto* library : {&obRegisterLibrary_app_textbook_glossary_layout, &obRegisterLibrary_app_textbook_glossary_entry,
+                              &obRegisterLibrary_app_textbook_glossary, &obRegisterLibrary_app_textbook_glossary_terms,
+                              &obRegisterLibrary_app_textbook_glossary_screen})
+            library(r);
+        r.def<TPagination, OBObject>("THXScreensPagination")
+            .exposed("presentationTypeMatchesPageSize:", &TPagination::presentationTypeMatchesPageSize);
+        return true;
+    }();
+    (void)once;
+}
+
+class HXBookViewControllerScreens : public BookVantageTest {
+protected:
+    void SetUp() override {
+        BookVantageTest::SetUp();
+        registerScreens();
+        showWithPages();
+        controller->p_addViewControllerInFront_reason(pages.get(), std::string(HXVantageChangeReasonTransitionToDVC));
+        posted.clear();
+    }
+    // Lets presentations and dismissals run to their ends.
+    void settle() {
+        for (int step = 0; step < 10; ++step) {
+            OBClock::shared().advance(0.5);
+            commit();
+        }
+    }
+    std::vector<std::string> reasons() const {
+        std::vector<std::string> out;
+        for (const Posted& p : posted)
+            if (p.initiator == controller.get()) out.push_back(p.name.substr(std::string("HXVantage").size()) + " " + p.reason);
+        return out;
+    }
+    static std::vector<std::string> pairOf(std::string_view reason) {
+        return {"WillChangeNotification " + std::string(reason), "DidChangeNotification " + std::string(reason)};
+    }
+    HXNavigationUnit* firstUnit() {
+        auto* model = dynamic_cast<HXDocumentNavigationModel*>(controller->navigationModel().get());
+        return model && !model->navigationUnits().empty() ? model->navigationUnits().front().get() : nullptr;
+    }
+};
+
+TEST_F(HXBookViewControllerScreens, GlossaryTogglesOverThePagesAndIsReleasedWhenHidden) {
+    controller->showGlossary(nullptr);
+    settle();
+    ASSERT_TRUE(controller->isGlossaryVisible());
+    EXPECT_TRUE(controller->isGlossaryPresenting());
+    EXPECT_EQ(reasons(), pairOf(HXVantageChangeReasonTransitionToGlossary));
+    EXPECT_EQ(controller->animationControllerForDismissedController(pages.get()), nullptr);
+
+    posted.clear();
+    // A second toggle hides it towards the pages it came from; a hide meanwhile does nothing.
+    controller->showGlossary(nullptr);
+    EXPECT_TRUE(controller->isGlossaryHiding());
+    controller->hideGlossaryWithDestinationViewController_animated(nullptr, false);
+    EXPECT_FALSE(controller->isGlossaryPresenting());
+    settle();
+    EXPECT_EQ(reasons(), pairOf(HXVantageChangeReasonTransitionFromGlossary));
+    EXPECT_EQ(controller->glossaryViewController(), nullptr);
+    EXPECT_FALSE(controller->isGlossaryHiding());
+    EXPECT_EQ(controller->visibleViewController(), pages.get());
+}
+
+TEST_F(HXBookViewControllerScreens, NotesComeAndGoWithTheirReasonsAndTheCompletionSaysWhetherTheyLeft) {
+    std::vector<bool> finished;
+    controller->hideFullscreenNotesView_andSearchForText_completion(nullptr, "", [&](bool done) { finished.push_back(done); });
+    EXPECT_EQ(finished, std::vector<bool>{false}) << "not visible: answered at once";
+
+    controller->showFullscreenNotesView(nullptr);
+    settle();
+    ASSERT_TRUE(controller->isNotesFullscreenVisible());
+    EXPECT_EQ(reasons(), pairOf(HXVantageChangeReasonTransitionToNotesVC));
+    auto* notes = dynamic_cast<HXNotesViewController*>(controller->notesFullscreenViewController());
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->bookViewController(), controller.get());
+    EXPECT_EQ(notes->originalViewController(), pages.get());
+
+    Weak<HXNotesViewController> shown(notes);
+    posted.clear();
+    controller->hideFullscreenNotesView_andSearchForText_completion(pages.get(), "", [&](bool done) { finished.push_back(done); });
+    controller->hideFullscreenNotesView_andSearchForText_completion(pages.get(), "", [&](bool done) { finished.push_back(done); });
+    settle();
+    EXPECT_EQ(finished, (std::vector<bool>{false, false, true})) << "a hide while one runs answers NO at once";
+    EXPECT_EQ(reasons(), pairOf(HXVantageChangeReasonTransitionFromStudyVC));
+    EXPECT_FALSE(controller->isNotesHiding());
+    EXPECT_FALSE(controller->isNotesFullscreenVisible());
+    EXPECT_EQ(shown.lock(), nullptr) << "released at the dismissal";
+}
+
+TEST_F(HXBookViewControllerScreens, NotesScreenReachesTheBookViewByName) {
+    controller->showFullscreenNotesView(nullptr);
+    settle();
+    ASSERT_TRUE(controller->isNotesFullscreenVisible());
+    int completions = 0;
+    const OBSel navigate = obSel("navigateFromNotesViewToAnchorInDVC:completion:");
+    ASSERT_TRUE(obRespondsToSelector(controller.get(), navigate));
+    obSend<void>(controller.get(), navigate, static_cast<OBObject*>(nullptr), std::function<void()>([&] { ++completions; }));
+    settle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(controller->isNotesFullscreenVisible());
+    EXPECT_EQ(controller->visibleViewController(), pages.get());
+}
+
+TEST_F(HXBookViewControllerScreens, StudyCardsShowInsideTheNotesAndUnloadWhenDone) {
+    {
+        OBAssertionCapture capture;
+        controller->showStudyCardsForNavigationUnit_useChapterTitle(nullptr, "");
+        EXPECT_TRUE(capture.contains("invalid nil value for 'navigationUnit'"));
+        EXPECT_EQ(controller->studyViewController(), nullptr);
+    }
+    controller->showFullscreenNotesView(nullptr);
+    settle();
+    HXNavigationUnit* unit = firstUnit();
+    ASSERT_NE(unit, nullptr);
+    posted.clear();
+    obSend<void>(controller.get(), obSel("showStudyCardsForNavigationUnit:useChapterTitle:"), static_cast<OBObject*>(unit),
+                 std::string("Chapter One"));
+    settle();
+    auto* study = dynamic_cast<HXVynStudyViewController*>(controller->studyViewController());
+    ASSERT_NE(study, nullptr);
+    EXPECT_TRUE(controller->isStudyViewControllerVisible());
+    EXPECT_FALSE(controller->isNotesFullscreenVisible()) << "the study cards cover the notes";
+    EXPECT_EQ(controller->visibleViewController(), study);
+    EXPECT_EQ(study->parentViewController(), controller->notesFullscreenViewController());
+    EXPECT_EQ(reasons(), pairOf(HXVantageChangeReasonTransitionToStudyVC));
+
+    posted.clear();
+    controller->studyViewControllerIsDone(study);
+    settle();
+    EXPECT_EQ(controller->studyViewController(), nullptr);
+    EXPECT_TRUE(controller->isNotesFullscreenVisible());
+    EXPECT_EQ(controller->visibleViewController(), controller->notesFullscreenViewController());
+    EXPECT_EQ(reasons(), pairOf(HXVantageChangeReasonTransitionFromStudyVC));
+}
+
+TEST_F(HXBookViewControllerScreens, PageNumbersShowADashWhileReflowablePaginationDoesNotMatch) {
+    Ref<TPagination> pagination = adopt(new TPagination());
+    book->root->setReflowablePaginationController(pagination.get());
+    EXPECT_FALSE(controller->canTrustCalculatedPageNumbers());
+    EXPECT_EQ(controller->pageNumberForAnnotation(nullptr), OBNotFound);
+    EXPECT_EQ(controller->pageNumberStringForAnnotation(nullptr), "-");
+    pagination->matches = true;
+    EXPECT_TRUE(controller->canTrustCalculatedPageNumbers());
+    book->root->setReflowablePaginationController(nullptr);
+    EXPECT_TRUE(controller->canTrustCalculatedPageNumbers()) << "a fixed-layout book's numbers are its own";
+}
+
+}  // namespace
