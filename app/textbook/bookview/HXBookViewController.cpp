@@ -834,4 +834,5 @@ void HXBookViewController::obRegister(OBRegistry& r) {
     obRegisterTOC(r);  // pages and contents switching
     obRegisterChapterBrowser(r);
     obRegisterScreens(r);  // the glossary, notes and study cards
+    obRegisterLinks(r);
 }

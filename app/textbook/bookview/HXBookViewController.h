@@ -15,6 +15,7 @@
 #include "app/reader/shell/services/FLLightLevelController.h"
 #include "app/textbook/bookview/HXBookViewDelegate.h"
 #include "app/textbook/bookview/HXDisplaySettingsViewControllerDelegate.h"
+#include "app/textbook/navigation/HXBookPropertiesProvider.h"
 #include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/navigation/HXToolbarDelegate.h"
@@ -76,7 +77,9 @@ class HXBookViewController : public UXViewController, public DXAssetViewControll
                              public HXTransitionViewDelegate,
                              public HXDisplaySettingsViewControllerDelegate,
                              // The study cards' host.
-                             public HXVynStudyViewControllerDelegate {
+                             public HXVynStudyViewControllerDelegate,
+                             // The book's properties for the contents, the notes and the share sheet.
+                             public HXBookPropertiesProvider {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -421,6 +424,62 @@ public:
     // Released while off screen: the glossary and notes screens are made again on demand.
     void p_releaseHiddenScreensOnMemoryWarning();
     static void obRegisterScreens(OBRegistry&);
+
+
+    // --- Links, previews, search results, book properties and reveal-TOC (HXBookViewController+Links.cpp) ---
+    bool followAnchor_pulse(OBObject* anchor, bool pulse);
+    void willFollowAnchor_pulse(OBObject* anchor, bool pulse);
+    bool followLink(OBObject* link);
+    bool followLink_animated(OBObject* link, bool animated);
+    Ref<OBObject> anchorFromLink(OBObject* link);
+    void followAbsolutePageIndex(uint64_t index);  // also "navigateToAbsolutePageIndex:"
+    void navigateToSearchResult(OBObject* anchor);
+    void showGlossaryViewWithAnchor(OBObject*) {}
+    void navigationUnitDidChange(OBObject*) {}
+    void recordOutgoingMajorNavigationJump();
+    void willJumpToTOC();
+    void updateNavigationAffordances();
+    void willJumpToPageLocation(OBObject* location);
+    void didJumpToPageLocation(OBObject* location);
+    void searchFinished_completion(bool animated, std::function<void()> completion);
+    OBObject* viewControllerForPresentModally();
+    Ref<OBObject> previewViewControllerForNavigableAnchor_willPulse(OBObject* anchor, bool pulse);
+    Ref<OBObject> previewViewControllerForModelLink_willPulse(OBObject* link, bool pulse);
+    Ref<OBObject> previewViewControllerForSearchController_absolutePageIndex(OBObject* search, uint64_t index);
+    Ref<OBObject> previewViewControllerForSearchController_storageAnchor(OBObject* search, OBObject* anchor);
+    // The document preview, made on first use by name; none in a program without it.
+    OBObject* documentPreviewController() const noexcept { return _previewController.get(); }
+    OBObject* reflowableConfigurationForDocumentPreviewController(OBObject* preview);
+    bool isTwoUpForDocumentPreviewController(OBObject* preview);
+    GFSize pageSizeForDocumentPreviewController_pagePositionController(OBObject* preview, OBObject* positions);
+    bool isCompactWidthForDocumentPreviewController(OBObject* preview);
+    bool isCompactHeightForDocumentPreviewController(OBObject* preview);
+    OBObject* documentNavigatorForDocumentPreviewController(OBObject* preview);
+    bool bookIsPaginatedForPortrait() override;
+    bool bookIsPaginatedForLandscape() override;
+    bool allowCopy() override;
+    Ref<OBObject> activityItemProviderWithCachedAnnotation(OBObject* annotation) override;
+    Ref<OBObject> activityItemProviderWithCachedAnnotations(const std::vector<Ref<OBObject>>& annotations) override;
+    Ref<OBObject> htmlGeneratorWithAnnotations(const std::vector<Ref<OBObject>>& annotations) override;
+    std::string annotationID() override;
+    bool canRevealTOC();
+    void willRevealTOC();
+    UXView* unmovingViewForRevealingTOC();
+    GFRect pageTargetRectForRevealingTOC();
+    void revealTOCByAmount(double fraction);
+    void revealTOCAnimated_duration(bool animated, double duration);
+    void unrevealTOCAnimated_duration(bool animated, double duration);
+    void didRevealTOC();
+    void endRevealTOC();
+    // The pages follow an anchor: through their navigator, else the least follow.
+    bool p_followAnchorInPages(OBObject* anchor, bool pulse);
+    bool p_followAnchorWithoutNavigator(OBObject* anchor);
+    void p_layoutCanvasNow();
+    OBObject* p_documentPreviewControllerMakingIfNeeded();
+    Ref<OBObject> p_storageAnchorForAbsolutePageIndex(uint64_t index);
+    // The chapter browser when it is the selected contents, the only one the pan reveals.
+    HXTOCViewController* p_revealingChapterBrowser();
+    static void obRegisterLinks(OBRegistry&);
 
     // --- Pages and contents switching (HXBookViewController+TOC.cpp) ---------------------------
     // The tables of contents, made on first use: the chapter browser for fixed-layout books only.

@@ -1,0 +1,433 @@
+// Where the open textbook is asked to go or to show something about a place: links and anchors followed for
+// the pages and their navigator, the search screen's results and previews, the book's properties for the notes
+// and the share sheet, the previews of links, and the reveal-TOC pan that pulls a page down into the chapter
+// browser. The document preview and the chapter browser are reached by name.
+
+#include "HXBookViewController.h"
+#include "HXSendByName.h"
+
+#include "app/mediacore/imaging/UXView+VXAdditions.h"
+#include "app/reader/sharing/DXAnnotationGroupHTMLGenerator.h"
+#include "app/textbook/documentview/HXDocumentViewController.h"
+#include "app/textbook/model/HXBookDescription.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXDocumentRoot+PageLabels.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelBoundAnchor.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
+#include "app/textbook/model/HXPresentationType.h"
+#include "app/textbook/navigation/HXTOCViewController.h"
+#include "app/textbook/widgets/HXVantageChangeMaster.h"
+#include "platform/core/OBAssertion.h"
+#include "platform/core/OBClass.h"
+#include "platform/core/OBIndexSet.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvutility/RVUDevice.h"
+#include "platform/ui/UXTransaction.h"
+#include "platform/ui/UXView.h"
+#include "platform/ui/UXWindow.h"
+
+namespace {
+
+const std::string kNavigation(HXVantageChangeReasonNavigation);
+
+// The reflowable or fixed book's orientation lock that paginates it for portrait.
+constexpr int64_t kPortraitLock = 1;
+
+OBValue sendBoxed(OBObject* target, const char* selector, const OBArray& args = {}) {
+    const OBSel sel = obSel(selector);
+    if (!target || !obRespondsToSelector(target, sel)) return {};
+    return obSendBoxed(target, sel, args);
+}
+
+HXModelBoundAnchor* asBound(OBObject* anchor) { return dynamic_cast<HXModelBoundAnchor*>(anchor); }
+bool hasContentNode(OBObject* anchor) {
+    HXModelBoundAnchor* bound = asBound(anchor);
+    return bound && bound->contentNode();
+}
+bool hasGlossaryEntry(OBObject* anchor) {
+    HXModelBoundAnchor* bound = asBound(anchor);
+    return bound && bound->glossaryEntry();
+}
+
+// A metadata entry that is a non-empty string, else the fallback.
+std::string metadataString(const std::optional<OBDictionary>& metadata, const char* key, const std::string& fallback) {
+    if (!metadata) return fallback;
+    const OBValue* value = metadata->find(key);
+    if (!value || !value->isString() || value->stringValue().empty()) return fallback;
+    return value->stringValue();
+}
+
+}  // namespace
+
+// --- Links and anchors ---------------------------------------------------------------------------------------
+
+bool HXBookViewController::followAnchor_pulse(OBObject* anchor, bool pulse) {
+    if (mDocumentViewController) mDocumentViewController->zoomOutIfNecessaryPriorToNavigation();
+    if (!hasContentNode(anchor)) {
+        if (!hasGlossaryEntry(anchor)) return false;
+        p_showGlossary();
+        return sendBoxed(mGlossaryViewController.get(), "followAnchor:pulse:", {OBValue(Ref<OBObject>(anchor)), OBValue(pulse)})
+            .boolValue();
+    }
+    if (isGlossaryVisible()) {
+        if (!sendBoxed(mGlossaryViewController.get(), "shouldDismissAfterRotate").boolValue()) {
+            p_showDVCInFront();
+            hideGlossaryWithDestinationViewController(_visibleViewController.get());
+        }
+    } else {
+        p_showDVCInFront();
+    }
+    return p_followAnchorInPages(anchor, pulse);
+}
+
+bool HXBookViewController::p_followAnchorInPages(OBObject* anchor, bool pulse) {
+    if (!mDocumentViewController) return false;
+    // Pages without a navigator (a program without one) take the least follow of the contents switching.
+    static const OBSel follow = obSel("followAnchor:pulse:");
+    if (OBObject* navigator = mDocumentViewController->documentNavigator(); navigator && obRespondsToSelector(navigator, follow))
+        return mDocumentViewController->followAnchor_pulse(anchor, pulse);
+    return p_followAnchorWithoutNavigator(anchor);
+}
+
+void HXBookViewController::willFollowAnchor_pulse(OBObject* anchor, bool) {
+    if (hasContentNode(anchor) && mDocumentViewController && _visibleViewController.get() != mDocumentViewController.get())
+        p_showDVCInFront();
+}
+
+bool HXBookViewController::followLink(OBObject* link) { return followLink_animated(link, true); }
+
+bool HXBookViewController::followLink_animated(OBObject* link, bool animated) {
+    Ref<OBObject> anchor = anchorFromLink(link);
+    const bool wereEnabled = UXView::areAnimationsEnabled();
+    UXView::setAnimationsEnabled(animated);
+    const bool followed = followAnchor_pulse(anchor.get(), true);
+    UXView::setAnimationsEnabled(wereEnabled);
+    return followed;
+}
+
+Ref<OBObject> HXBookViewController::anchorFromLink(OBObject* link) {
+    auto* model = dynamic_cast<HXModelLink*>(link);
+    if (!model || !mDocumentViewController) return nullptr;
+    return sendBoxed(mBookLinkResolver.get(), "anchorFromAbsoluteLink:presentationType:",
+                     {OBValue(Ref<OBObject>(link)), OBValue(Ref<OBObject>(mDocumentViewController->currentPresentationType()))})
+        .object();
+}
+
+void HXBookViewController::followAbsolutePageIndex(uint64_t index) {
+    p_showDVCInFront();
+    hideGlossaryWithDestinationViewController(_visibleViewController.get());
+    if (!mDocumentViewController) return;
+    mDocumentViewController->followAbsolutePageIndex(index);
+    p_layoutCanvasNow();
+}
+
+void HXBookViewController::navigateToSearchResult(OBObject* anchor) { followAnchor_pulse(anchor, true); }
+
+void HXBookViewController::willJumpToPageLocation(OBObject*) {
+    vantageWillChangeBy_reason(this, kNavigation);
+    p_showDVCInFront();
+}
+
+void HXBookViewController::didJumpToPageLocation(OBObject*) {
+    p_layoutCanvasNow();
+    vantageDidChangeBy_reason(this, kNavigation);
+}
+
+void HXBookViewController::p_layoutCanvasNow() {
+    if (mDocumentViewController) hxTellByName(mDocumentViewController->interactiveCanvasController(), "layoutIfNeeded");
+    UXTransaction::flush();
+}
+
+void HXBookViewController::recordOutgoingMajorNavigationJump() {
+    hxTellByName(bookspotHistorySlave().get(), "recordOutgoingMajorNavigationJump");
+}
+
+void HXBookViewController::willJumpToTOC() {
+    hxTellByName(bookspotHistorySlave().get(), "recordOutgoingMajorNavigationJumpSuppressingToolbar:", true);
+}
+
+void HXBookViewController::updateNavigationAffordances() {
+    hxTellByName(navigationHistoryStepperController.get(), "updateHistoryNavigation");
+    hxTellByName(this, "updatePageNumberWidth");
+}
+
+void HXBookViewController::searchFinished_completion(bool animated, std::function<void()> completion) {
+    auto* search = dynamic_cast<UXViewController*>(_searchViewController.get());
+    if (!search || !search->isViewLoaded() || !search->view()->window()) return;
+    static const OBSel dismiss = obSel("dismissSearchPopover:completion:");
+    if (obRespondsToSelector(this, dismiss)) obSend<void>(this, dismiss, animated, std::move(completion));
+}
+
+// --- Previews ----------------------------------------------------------------------------------------------------
+
+Ref<OBObject> HXBookViewController::previewViewControllerForNavigableAnchor_willPulse(OBObject* anchor, bool pulse) {
+    if (!anchor) return nullptr;
+    if (hasGlossaryEntry(anchor)) {
+        if (!p_ensureGlossaryViewController()) return nullptr;
+        return sendBoxed(mGlossaryViewController.get(), "previewViewControllerForEntry:", {OBValue(asBound(anchor)->glossaryEntry())})
+            .object();
+    }
+    OBObject* preview = p_documentPreviewControllerMakingIfNeeded();
+    if (!preview || !mDocumentViewController) return nullptr;
+    const bool updated = sendBoxed(preview, "updateForAnchor:presentationType:willPulse:",
+                                   {OBValue(Ref<OBObject>(anchor)),
+                                    OBValue(Ref<OBObject>(mDocumentViewController->currentPresentationType())), OBValue(pulse)})
+                             .boolValue();
+    return updated ? Ref<OBObject>(preview) : nullptr;
+}
+
+OBObject* HXBookViewController::p_documentPreviewControllerMakingIfNeeded() {
+    if (_previewController || !mDocumentViewController) return _previewController.get();
+    OBClass* cls = obClassNamed("HXDocumentPreviewViewController");
+    OBObject* navigator = mDocumentViewController->documentNavigator();
+    Ref<OBObject> root = navigator ? sendBoxed(navigator, "documentRoot").object() : nullptr;
+    if (!root) root = Ref<OBObject>(mDocumentViewController->hxDocumentRoot());
+    Ref<OBObject> made = cls ? sendBoxed(cls, "alloc").object() : nullptr;
+    if (!made) return nullptr;
+    sendBoxed(made.get(), "initWithDocumentRoot:pageSizeDelegate:", {OBValue(root), OBValue(Ref<OBObject>(mDocumentViewController))});
+    sendBoxed(made.get(), "setDelegate:", {OBValue(Ref<OBObject>(this))});
+    _previewController = std::move(made);
+    return _previewController.get();
+}
+
+Ref<OBObject> HXBookViewController::previewViewControllerForModelLink_willPulse(OBObject* link, bool pulse) {
+    Ref<OBObject> anchor = anchorFromLink(link);
+    return previewViewControllerForNavigableAnchor_willPulse(anchor.get(), pulse);
+}
+
+Ref<OBObject> HXBookViewController::previewViewControllerForSearchController_absolutePageIndex(OBObject*, uint64_t index) {
+    Ref<OBObject> anchor = p_storageAnchorForAbsolutePageIndex(index);
+    return previewViewControllerForNavigableAnchor_willPulse(anchor.get(), true);
+}
+
+Ref<OBObject> HXBookViewController::previewViewControllerForSearchController_storageAnchor(OBObject*, OBObject* anchor) {
+    return previewViewControllerForNavigableAnchor_willPulse(anchor, true);
+}
+
+Ref<OBObject> HXBookViewController::p_storageAnchorForAbsolutePageIndex(uint64_t index) {
+    if (index == OBNotFound || !mDocumentViewController) return nullptr;
+    HXDocumentRoot* root = documentRoot();
+    Ref<HXDocumentNavigationModel> model = root ? root->navigationModel() : nullptr;
+    Ref<HXModelContentNode> node = model ? model->contentNodeForAbsolutePageIndex(index) : nullptr;
+    HXPresentationType* type = mDocumentViewController->currentPresentationType();
+    Ref<HXPresentationType> paginated = type ? HXPresentationType::paginatedPresentationTypeInContext(type->context()) : nullptr;
+    if (!node || !paginated) return nullptr;
+    const uint64_t relative = node->relativePageIndexForAbsolutePageIndex_forPresentationType(index, paginated.get());
+    Ref<HXModelStorageAnchor> anchor = node->storageAnchorForNodeRelativePageIndex(relative);
+    if (anchor) anchor->setAbsolutePageIndex(index);
+    return anchor;
+}
+
+OBObject* HXBookViewController::viewControllerForPresentModally() { return _visibleViewController.get(); }
+
+// The document preview's delegate answers, each about the pages this controller shows.
+OBObject* HXBookViewController::reflowableConfigurationForDocumentPreviewController(OBObject*) {
+    return mDocumentViewController ? mDocumentViewController->configuration() : nullptr;
+}
+bool HXBookViewController::isTwoUpForDocumentPreviewController(OBObject*) {
+    return mDocumentViewController && mDocumentViewController->isTwoUp();
+}
+GFSize HXBookViewController::pageSizeForDocumentPreviewController_pagePositionController(OBObject*, OBObject* positions) {
+    return hxAskByName<GFSize>(mDocumentViewController.get(), "pageSizeForPagePositionController:", GFSize{}, positions);
+}
+bool HXBookViewController::isCompactWidthForDocumentPreviewController(OBObject*) {
+    UXViewController* shown = presentedViewController();
+    return vx_isCompactWidth((shown ? shown : this)->view());
+}
+bool HXBookViewController::isCompactHeightForDocumentPreviewController(OBObject*) {
+    UXViewController* shown = presentedViewController();
+    return vx_isCompactHeight((shown ? shown : this)->view());
+}
+OBObject* HXBookViewController::documentNavigatorForDocumentPreviewController(OBObject*) { return documentNavigator(); }
+
+// --- Book properties ---------------------------------------------------------------------------------------------
+
+bool HXBookViewController::bookIsPaginatedForPortrait() {
+    if (mBookDescription) return int64_t(mBookDescription->orientationLock()) == kPortraitLock;
+    if (mProofingHelper) return sendBoxed(mProofingHelper.get(), "orientationLock").longLongValue() == kPortraitLock;
+    return false;
+}
+
+bool HXBookViewController::bookIsPaginatedForLandscape() { return !bookIsPaginatedForPortrait(); }
+
+bool HXBookViewController::allowCopy() { return sendBoxed(mBookDescription.get(), "allowCopy").boolValue(); }
+
+Ref<OBObject> HXBookViewController::activityItemProviderWithCachedAnnotation(OBObject* annotation) {
+    return sendBoxed(documentRoot(), "activityItemProviderWithAnnotation:", {OBValue(Ref<OBObject>(annotation))}).object();
+}
+
+Ref<OBObject> HXBookViewController::activityItemProviderWithCachedAnnotations(const std::vector<Ref<OBObject>>& annotations) {
+    OBArray boxed;
+    for (const Ref<OBObject>& annotation : annotations) boxed.push_back(OBValue(annotation));
+    return sendBoxed(documentRoot(), "activityItemProviderWithAnnotations:", {obBox(boxed)}).object();
+}
+
+std::string HXBookViewController::annotationID() {
+    HXDocumentRoot* root = documentRoot();
+    Ref<OBObject> description = root ? root->bookDescription() : nullptr;
+    return sendBoxed(description.get(), "annotationID").stringValue();
+}
+
+Ref<OBObject> HXBookViewController::htmlGeneratorWithAnnotations(const std::vector<Ref<OBObject>>& annotations) {
+    Ref<DXAnnotationGroupHTMLGenerator> generator = DXAnnotationGroupHTMLGenerator::make();
+    HXDocumentRoot* root = documentRoot();
+    const std::optional<OBDictionary> metadata = root ? bookMetadata(root) : std::nullopt;
+    generator->setDataSource(this);
+    if (mBookDescription) generator->setStoreId(mBookDescription->storeID());
+    generator->setTitle(metadataString(metadata, "itemName", mBookDescription ? mBookDescription->bookTitle() : std::string()));
+    generator->setAuthor(metadataString(metadata, "artistName", mBookDescription ? mBookDescription->bookAuthor() : std::string()));
+    generator->setPublisherName(metadataString(metadata, "publisher", {}));
+    if (root) generator->setPublisherYear(yearFromReleaseDate(root).value_or(std::string()));
+    const bool citations = allowCopy();
+    generator->DXAssetHTMLGenerator::setCitationsAllowed(citations);
+    generator->setCitationsAllowed(citations);
+    std::vector<Ref<DXAnnotation>> kept;
+    for (const Ref<OBObject>& object : annotations)
+        if (auto* annotation = dynamic_cast<DXAnnotation*>(object.get())) kept.push_back(Ref<DXAnnotation>(annotation));
+    generator->setAnnotations(std::move(kept));
+    return generator;
+}
+
+// --- Reveal-TOC ----------------------------------------------------------------------------------------------------
+
+HXTOCViewController* HXBookViewController::p_revealingChapterBrowser() {
+    HXTOCViewController* selected = p_selectedTocViewController();
+    return selected && selected == mChapterBrowserController.get() ? selected : nullptr;
+}
+
+bool HXBookViewController::canRevealTOC() {
+    if (!p_revealingChapterBrowser()) return false;
+    if (RVUPhoneUI()) return true;
+    const GFSize size = view()->bounds().size;
+    const double ratio = size.height > 0 ? size.width / size.height : 1.0;
+    return isCompactWidth() && ratio < 0.5;
+}
+
+void HXBookViewController::willRevealTOC() {
+    HXTOCViewController* browser = p_revealingChapterBrowser();
+    if (!browser || !mDocumentViewController) return;
+    mDocumentViewController->willStartRevealTOC();
+    const uint64_t chapter = mDocumentViewController->currentChapter();
+    const uint64_t page = mDocumentViewController->currentRelativePageIndex();
+    if (page == OBNotFound) OB_REPORT("-[HXBookViewController willRevealTOC]", "Current page index is bogus");
+    hxTellByName(browser, "setIsPinchingDownFromCanvas:", true);
+    hxTellByName(browser, "setChapterIndex:", chapter);
+    browser->setShroudedFraction(1);
+    p_addViewControllerInBack(browser);
+    hxTellByName(browser, "willTransitionFromChapterIndex:", chapter);
+    hxTellByName(browser, "hidePageThumbnailAtIndex:chapterIndex:scrollIfNecessary:", page, chapter, true);
+    hxTellByName(browser, "scrollToThumbnailAtIndex:", page);
+    mDocumentViewController->startRevealTOC();
+}
+
+UXView* HXBookViewController::unmovingViewForRevealingTOC() { return view(); }
+
+GFRect HXBookViewController::pageTargetRectForRevealingTOC() {
+    HXTOCViewController* browser = p_revealingChapterBrowser();
+    if (!browser || !mDocumentViewController) return {};
+    return hxAskByName<GFRect>(browser, "rectForPageThumbnailAtIndex:inLayer:", GFRect{},
+                               mDocumentViewController->currentRelativePageIndex(), static_cast<OBObject*>(view()->layer()));
+}
+
+void HXBookViewController::revealTOCByAmount(double fraction) {
+    if (HXTOCViewController* browser = p_revealingChapterBrowser()) browser->setShroudedFraction(1 - fraction);
+}
+
+void HXBookViewController::revealTOCAnimated_duration(bool animated, double duration) {
+    HXTOCViewController* browser = p_revealingChapterBrowser();
+    if (!browser || !mDocumentViewController) return;
+    mDocumentViewController->showPageThumbnailsForPageIndexes_animated_duration(
+        OBIndexSet::indexSetWithIndex(mDocumentViewController->currentRelativePageIndex()).get(), true, duration);
+    browser->setShrouded_animated_duration(false, animated, duration);
+}
+
+void HXBookViewController::unrevealTOCAnimated_duration(bool animated, double duration) {
+    HXTOCViewController* browser = p_revealingChapterBrowser();
+    if (!browser || !mDocumentViewController) return;
+    mDocumentViewController->hidePageThumbnailsAnimated_duration(animated, duration);
+    browser->setShrouded_animated_duration(true, animated, duration);
+}
+
+void HXBookViewController::didRevealTOC() {
+    HXTOCViewController* browser = p_revealingChapterBrowser();
+    if (!browser || !mDocumentViewController) return;
+    hxTellByName(this, "dismissActivePopover");
+    if (!hxAskByName<bool>(browser, "paginatedTOCShowsStatusBar", false) && !isToolbarHidden()) hideToolbarAnimated(true);
+    setNeedsStatusBarAppearanceUpdate();
+    hxTellByName(browser, "didTransitionFromCanvas");
+    UXViewController* canvas = hxAskByName<UXViewController*>(mDocumentViewController.get(), "canvasViewController", nullptr);
+    didTransitionFromViewController_toTOCViewController(canvas ? canvas : mDocumentViewController.get(), browser);
+    if (mDocumentViewController->isViewLoaded()) mDocumentViewController->view()->removeFromSuperview();
+    hxTellByName(this, "setAllowVisibleInfoUpdatesInLandscape:", false);
+    mDocumentViewController->hidePageThumbnailsAnimated_duration(false, 0);
+    recordOutgoingMajorNavigationJump();
+}
+
+void HXBookViewController::endRevealTOC() {
+    if (!mDocumentViewController) return;
+    if (HXTOCViewController* browser = p_revealingChapterBrowser())
+        hxTellByName(browser, "showPageThumbnailAtIndex:", mDocumentViewController->currentRelativePageIndex());
+    mDocumentViewController->endRevealTOC();
+}
+
+// --- Registration ----------------------------------------------------------------------------------------------
+
+void HXBookViewController::obRegisterLinks(OBRegistry& r) {
+    using C = HXBookViewController;
+    r.extend<C>()
+        .adopts("HXBookNavigation")
+        .adopts("HXLinkTraversalDelegate")
+        .adopts("HXModalViewControllerProvider")
+        .adopts("HXDocumentPreviewViewControllerDelegate")
+        .adopts("HXSearchViewControllerDelegate")
+        .adopts("HXRevealTOCDelegate")
+        .exposed("followAnchor:pulse:", &C::followAnchor_pulse)
+        .exposed("willFollowAnchor:pulse:", &C::willFollowAnchor_pulse)
+        .exposed("followLink:", &C::followLink)
+        .exposed("followLink:animated:", &C::followLink_animated)
+        .exposed("anchorFromLink:", &C::anchorFromLink)
+        .exposed("followAbsolutePageIndex:", &C::followAbsolutePageIndex)
+        .exposed("navigateToAbsolutePageIndex:", &C::followAbsolutePageIndex)
+        .exposed("navigateToSearchResult:", &C::navigateToSearchResult)
+        .exposed("showGlossaryViewWithAnchor:", &C::showGlossaryViewWithAnchor)
+        .exposed("navigationUnitDidChange:", &C::navigationUnitDidChange)
+        .exposed("recordOutgoingMajorNavigationJump", &C::recordOutgoingMajorNavigationJump)
+        .exposed("updateNavigationAffordances", &C::updateNavigationAffordances)
+        .exposed("willJumpToPageLocation:", &C::willJumpToPageLocation)
+        .exposed("didJumpToPageLocation:", &C::didJumpToPageLocation)
+        .exposed("willJumpToTOC", &C::willJumpToTOC)
+        .exposed("searchFinished:completion:", &C::searchFinished_completion)
+        .exposed("viewControllerForPresentModally", &C::viewControllerForPresentModally)
+        .exposed("previewViewControllerForNavigableAnchor:willPulse:", &C::previewViewControllerForNavigableAnchor_willPulse)
+        .exposed("previewViewControllerForModelLink:willPulse:", &C::previewViewControllerForModelLink_willPulse)
+        .exposed("previewViewControllerForSearchController:absolutePageIndex:",
+                 &C::previewViewControllerForSearchController_absolutePageIndex)
+        .exposed("previewViewControllerForSearchController:storageAnchor:", &C::previewViewControllerForSearchController_storageAnchor)
+        .exposed("reflowableConfigurationForDocumentPreviewController:", &C::reflowableConfigurationForDocumentPreviewController)
+        .exposed("isTwoUpForDocumentPreviewController:", &C::isTwoUpForDocumentPreviewController)
+        .exposed("pageSizeForDocumentPreviewController:pagePositionController:",
+                 &C::pageSizeForDocumentPreviewController_pagePositionController)
+        .exposed("isCompactWidthForDocumentPreviewController:", &C::isCompactWidthForDocumentPreviewController)
+        .exposed("isCompactHeightForDocumentPreviewController:", &C::isCompactHeightForDocumentPreviewController)
+        .exposed("documentNavigatorForDocumentPreviewController:", &C::documentNavigatorForDocumentPreviewController)
+        .exposed("bookIsPaginatedForPortrait", &C::bookIsPaginatedForPortrait)
+        .exposed("bookIsPaginatedForLandscape", &C::bookIsPaginatedForLandscape)
+        .exposed("allowCopy", &C::allowCopy)
+        .exposed("activityItemProviderWithCachedAnnotation:", &C::activityItemProviderWithCachedAnnotation)
+        .exposed("activityItemProviderWithCachedAnnotations:", &C::activityItemProviderWithCachedAnnotations)
+        .exposed("htmlGeneratorWithAnnotations:", &C::htmlGeneratorWithAnnotations)
+        .exposed("annotationID", &C::annotationID)
+        .exposed("canRevealTOC", &C::canRevealTOC)
+        .exposed("willRevealTOC", &C::willRevealTOC)
+        .exposed("unmovingViewForRevealingTOC", &C::unmovingViewForRevealingTOC)
+        .exposed("pageTargetRectForRevealingTOC", &C::pageTargetRectForRevealingTOC)
+        .exposed("revealTOCByAmount:", &C::revealTOCByAmount)
+        .exposed("revealTOCAnimated:duration:", &C::revealTOCAnimated_duration)
+        .exposed("unrevealTOCAnimated:duration:", &C::unrevealTOCAnimated_duration)
+        .exposed("didRevealTOC", &C::didRevealTOC)
+        .exposed("endRevealTOC", &C::endRevealTOC);
+}
