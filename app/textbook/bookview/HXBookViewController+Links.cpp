@@ -313,7 +313,11 @@ void HXBookViewController::willRevealTOC() {
     mDocumentViewController->willStartRevealTOC();
     const uint64_t chapter = mDocumentViewController->currentChapter();
     const uint64_t page = mDocumentViewController->currentRelativePageIndex();
-    if (page == OBNotFound) OB_REPORT("-[HXBookViewController willRevealTOC]", "Current page index is bogus");
+    // Without a current page there is no thumbnail to shrink into: reported, and the pan reveals nothing.
+    if (page == OBNotFound) {
+        OB_REPORT("-[HXBookViewController willRevealTOC]", "Current page index is bogus");
+        return;
+    }
     hxTellByName(browser, "setIsPinchingDownFromCanvas:", true);
     hxTellByName(browser, "setChapterIndex:", chapter);
     browser->setShroudedFraction(1);
@@ -328,9 +332,9 @@ UXView* HXBookViewController::unmovingViewForRevealingTOC() { return view(); }
 
 GFRect HXBookViewController::pageTargetRectForRevealingTOC() {
     HXTOCViewController* browser = p_revealingChapterBrowser();
-    if (!browser || !mDocumentViewController) return {};
-    return hxAskByName<GFRect>(browser, "rectForPageThumbnailAtIndex:inLayer:", GFRect{},
-                               mDocumentViewController->currentRelativePageIndex(), static_cast<OBObject*>(view()->layer()));
+    const uint64_t page = mDocumentViewController ? mDocumentViewController->currentRelativePageIndex() : OBNotFound;
+    if (!browser || page == OBNotFound) return {};
+    return hxAskByName<GFRect>(browser, "rectForPageThumbnailAtIndex:inLayer:", GFRect{}, page, static_cast<OBObject*>(view()->layer()));
 }
 
 void HXBookViewController::revealTOCByAmount(double fraction) {
@@ -340,8 +344,9 @@ void HXBookViewController::revealTOCByAmount(double fraction) {
 void HXBookViewController::revealTOCAnimated_duration(bool animated, double duration) {
     HXTOCViewController* browser = p_revealingChapterBrowser();
     if (!browser || !mDocumentViewController) return;
-    mDocumentViewController->showPageThumbnailsForPageIndexes_animated_duration(
-        OBIndexSet::indexSetWithIndex(mDocumentViewController->currentRelativePageIndex()).get(), true, duration);
+    const uint64_t page = mDocumentViewController->currentRelativePageIndex();
+    if (page == OBNotFound) return;
+    mDocumentViewController->showPageThumbnailsForPageIndexes_animated_duration(OBIndexSet::indexSetWithIndex(page).get(), true, duration);
     browser->setShrouded_animated_duration(false, animated, duration);
 }
 
@@ -369,8 +374,9 @@ void HXBookViewController::didRevealTOC() {
 
 void HXBookViewController::endRevealTOC() {
     if (!mDocumentViewController) return;
-    if (HXTOCViewController* browser = p_revealingChapterBrowser())
-        hxTellByName(browser, "showPageThumbnailAtIndex:", mDocumentViewController->currentRelativePageIndex());
+    const uint64_t page = mDocumentViewController->currentRelativePageIndex();
+    if (HXTOCViewController* browser = p_revealingChapterBrowser(); browser && page != OBNotFound)
+        hxTellByName(browser, "showPageThumbnailAtIndex:", page);
     mDocumentViewController->endRevealTOC();
 }
 

@@ -5,12 +5,16 @@
 #include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/HXModelBoundAnchor.h"
 #include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/navigation/HXTOCViewController.h"
 #include "app/textbook/navigator/HXBookLinkResolver.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/system/PSDeviceModelScope.h"
 #include "platform/ui/UXView.h"
 
 #include <gtest/gtest.h>
+
+void obRegisterLibrary_app_textbook_bookview_chapterbrowser(OBRegistry&);
 
 using namespace hxbookvantagetest;
 
@@ -83,6 +87,42 @@ TEST_F(HXBookViewControllerLinks, RevealingTheContentsNeedsTheChapterBrowserAndA
     EXPECT_FALSE(controller->canRevealTOC());
     EXPECT_EQ(controller->pageTargetRectForRevealingTOC(), GFRect{});
     EXPECT_EQ(controller->unmovingViewForRevealingTOC(), controller->view());
+}
+
+TEST_F(HXBookViewControllerLinks, ThePanRevealsTheChapterBrowserOnlyOnANarrowScreenAndFromAPlacedPage) {
+    // The book view makes its chapter browser by class name.
+    obRegisterLibrary_app_textbook_bookview_chapterbrowser(OBRegistry::shared());
+    controller->setBookDescription(HXBookDescription::makeWithAsset_summary(adopt(new OBObject()), {}));
+    EXPECT_FALSE(controller->canRevealTOC()) << "a regular-width tablet keeps its pinch";
+    PSDeviceModelScope phone{PSDeviceModel::phone()};
+    ASSERT_TRUE(controller->canRevealTOC());
+    auto* browser = dynamic_cast<HXTOCViewController*>(controller->chapterBrowserController());
+    ASSERT_NE(browser, nullptr);
+    // Pages never placed have no page to shrink into the browser: reported, and the pan changes nothing.
+    ASSERT_EQ(pages->currentRelativePageIndex(), OBNotFound);
+    {
+        OBAssertionCapture capture;
+        controller->willRevealTOC();
+        EXPECT_TRUE(capture.contains("Current page index is bogus"));
+    }
+    EXPECT_EQ(browser->parentViewController(), controller.get());
+    EXPECT_EQ(browser->isViewLoaded() ? browser->view()->superview() : nullptr, nullptr);
+    controller->revealTOCAnimated_duration(false, 0);
+    EXPECT_EQ(controller->pageTargetRectForRevealingTOC(), GFRect{});
+    controller->endRevealTOC();
+    EXPECT_EQ(controller->visibleViewController(), pages.get());
+}
+
+TEST_F(HXBookViewControllerLinks, ASearchResultFollowedBringsThePagesToItsChapter) {
+    Ref<HXModelLink> link = book->root->linkForNavigationUnitIndex(1);
+    ASSERT_TRUE(link);
+    Ref<OBObject> anchor = controller->anchorFromLink(link.get());
+    ASSERT_TRUE(anchor);
+    Ref<UXViewController> contents = UXViewController::make();
+    controller->p_addViewControllerInFront_reason(contents.get(), std::string(HXVantageChangeReasonTransitionToTOC));
+    obSend<void>(controller.get(), obSel("navigateToSearchResult:"), anchor.get());
+    EXPECT_EQ(controller->visibleViewController(), pages.get());
+    EXPECT_EQ(pages->currentChapter(), 1u);
 }
 
 TEST_F(HXBookViewControllerLinks, TheAnnotationMailFallsBackToTheDescriptionAndEscapesIt) {
