@@ -186,7 +186,7 @@ OBObject* HXBookViewController::p_documentPreviewControllerMakingIfNeeded() {
     OBObject* navigator = mDocumentViewController->documentNavigator();
     Ref<OBObject> root = navigator ? sendBoxed(navigator, "documentRoot").object() : nullptr;
     if (!root) root = Ref<OBObject>(mDocumentViewController->hxDocumentRoot());
-    Ref<OBObject> made = cls ? sendBoxed(cls, "alloc").object() : nullptr;
+    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
     if (!made) return nullptr;
     sendBoxed(made.get(), "initWithDocumentRoot:pageSizeDelegate:", {OBValue(root), OBValue(Ref<OBObject>(mDocumentViewController))});
     sendBoxed(made.get(), "setDelegate:", {OBValue(Ref<OBObject>(this))});

@@ -1,7 +1,9 @@
 #include "HXBookViewController.h"
 
 #include "HXBookViewControllerVantageTesting.h"
+#include "app/textbook/glossary/HXModelGlossaryEntry.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXModelBoundAnchor.h"
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/notes/HXNotesViewController.h"
 #include "app/textbook/notes/cards/HXVynStudyViewController.h"
@@ -95,6 +97,18 @@ TEST_F(HXBookViewControllerScreens, GlossaryTogglesOverThePagesAndIsReleasedWhen
     EXPECT_EQ(controller->visibleViewController(), pages.get());
 }
 
+TEST_F(HXBookViewControllerScreens, AGlossaryAnchorOpensTheGlossaryAtItsEntry) {
+    Ref<HXModelGlossaryEntry> entry =
+        HXModelGlossaryEntry::makeWithContext_parent_orivanePubRelativePath_andTerm(book->root->context(), nullptr, "g.xhtml", "Cell");
+    Ref<OBObject> anchor = HXModelBoundAnchor::makeWithGlossaryEntry(entry);
+    EXPECT_TRUE(controller->followAnchor_pulse(anchor.get(), true));
+    settle();
+    EXPECT_TRUE(controller->isGlossaryVisible());
+    EXPECT_EQ(reasons(), pairOf(HXVantageChangeReasonTransitionToGlossary));
+    EXPECT_NE(controller->previewViewControllerForNavigableAnchor_willPulse(anchor.get(), false), nullptr)
+        << "the glossary's own preview of the entry";
+}
+
 TEST_F(HXBookViewControllerScreens, NotesComeAndGoWithTheirReasonsAndTheCompletionSaysWhetherTheyLeft) {
     std::vector<bool> finished;
     controller->hideFullscreenNotesView_andSearchForText_completion(nullptr, "", [&](bool done) { finished.push_back(done); });
@@ -165,6 +179,21 @@ TEST_F(HXBookViewControllerScreens, StudyCardsShowInsideTheNotesAndUnloadWhenDon
     EXPECT_TRUE(controller->isNotesFullscreenVisible());
     EXPECT_EQ(controller->visibleViewController(), controller->notesFullscreenViewController());
     EXPECT_EQ(reasons(), pairOf(HXVantageChangeReasonTransitionFromStudyVC));
+}
+
+TEST_F(HXBookViewControllerScreens, AMemoryWarningReleasesOnlyScreensOffScreen) {
+    ASSERT_TRUE(controller->p_ensureGlossaryViewController());
+    Weak<OBObject> notes(controller->notesFullscreenViewController());
+    obSend<void>(controller.get(), obSel("didReceiveMemoryWarning"));
+    EXPECT_EQ(controller->glossaryViewController(), nullptr);
+    EXPECT_EQ(notes.lock(), nullptr);
+
+    controller->showFullscreenNotesView(nullptr);
+    settle();
+    OBObject* shown = controller->notesFullscreenViewController();
+    obSend<void>(controller.get(), obSel("didReceiveMemoryWarning"));
+    EXPECT_EQ(controller->notesFullscreenViewController(), shown);
+    EXPECT_TRUE(controller->isNotesFullscreenVisible());
 }
 
 TEST_F(HXBookViewControllerScreens, PageNumbersShowADashWhileReflowablePaginationDoesNotMatch) {
