@@ -14,6 +14,7 @@
 #include "app/textbook/model/HXDocumentRoot+PageLabels.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelBoundAnchor.h"
+#include "app/textbook/model/HXModelNavigableAnchor.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelLink.h"
 #include "app/textbook/model/HXModelStorageAnchor.h"
@@ -41,6 +42,10 @@ OBValue sendBoxed(OBObject* target, const char* selector, const OBArray& args = 
     const OBSel sel = obSel(selector);
     if (!target || !obRespondsToSelector(target, sel)) return {};
     return obSendBoxed(target, sel, args);
+}
+
+Ref<UXViewController> asViewController(const Ref<OBObject>& object) {
+    return Ref<UXViewController>(dynamic_cast<UXViewController*>(object.get()));
 }
 
 HXModelBoundAnchor* asBound(OBObject* anchor) { return dynamic_cast<HXModelBoundAnchor*>(anchor); }
@@ -125,7 +130,7 @@ void HXBookViewController::followAbsolutePageIndex(uint64_t index) {
     p_layoutCanvasNow();
 }
 
-void HXBookViewController::navigateToSearchResult(OBObject* anchor) { followAnchor_pulse(anchor, true); }
+void HXBookViewController::navigateToSearchResult(HXModelNavigableAnchor* anchor) { followAnchor_pulse(anchor, true); }
 
 void HXBookViewController::willJumpToPageLocation(OBObject*) {
     vantageWillChangeBy_reason(this, kNavigation);
@@ -199,13 +204,14 @@ Ref<OBObject> HXBookViewController::previewViewControllerForModelLink_willPulse(
     return previewViewControllerForNavigableAnchor_willPulse(anchor.get(), pulse);
 }
 
-Ref<OBObject> HXBookViewController::previewViewControllerForSearchController_absolutePageIndex(OBObject*, uint64_t index) {
+Ref<UXViewController> HXBookViewController::previewViewControllerForSearchController_absolutePageIndex(OBObject*, uint64_t index) {
     Ref<OBObject> anchor = p_storageAnchorForAbsolutePageIndex(index);
-    return previewViewControllerForNavigableAnchor_willPulse(anchor.get(), true);
+    return asViewController(previewViewControllerForNavigableAnchor_willPulse(anchor.get(), true));
 }
 
-Ref<OBObject> HXBookViewController::previewViewControllerForSearchController_storageAnchor(OBObject*, OBObject* anchor) {
-    return previewViewControllerForNavigableAnchor_willPulse(anchor, true);
+Ref<UXViewController> HXBookViewController::previewViewControllerForSearchController_storageAnchor(OBObject*,
+                                                                                                HXModelNavigableAnchor* anchor) {
+    return asViewController(previewViewControllerForNavigableAnchor_willPulse(anchor, true));
 }
 
 Ref<OBObject> HXBookViewController::p_storageAnchorForAbsolutePageIndex(uint64_t index) {

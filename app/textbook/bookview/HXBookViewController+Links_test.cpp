@@ -5,6 +5,7 @@
 #include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/HXModelBoundAnchor.h"
 #include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/model/HXModelNavigableAnchor.h"
 #include "app/textbook/navigation/HXTOCViewController.h"
 #include "app/textbook/navigator/HXBookLinkResolver.h"
 #include "platform/core/OBAssertion.h"
@@ -120,7 +121,9 @@ TEST_F(HXBookViewControllerLinks, ASearchResultFollowedBringsThePagesToItsChapte
     ASSERT_TRUE(anchor);
     Ref<UXViewController> contents = UXViewController::make();
     controller->p_addViewControllerInFront_reason(contents.get(), std::string(HXVantageChangeReasonTransitionToTOC));
-    obSend<void>(controller.get(), obSel("navigateToSearchResult:"), anchor.get());
+    auto* result = dynamic_cast<HXModelNavigableAnchor*>(anchor.get());
+    ASSERT_NE(result, nullptr) << "a search result is a navigable anchor";
+    obSend<void>(controller.get(), obSel("navigateToSearchResult:"), result);
     EXPECT_EQ(controller->visibleViewController(), pages.get());
     EXPECT_EQ(pages->currentChapter(), 1u);
 }

@@ -580,6 +580,7 @@ void HXBookViewController::assetViewControllerDidCloseAnimated(bool) {
     sendIfAnswered(mChapterBrowserController.get(), "setDelegate:", static_cast<OBObject*>(nullptr));
     mChapterBrowserController = nullptr;
     sendIfAnswered(mGlossaryViewController.get(), "unload");
+    mGlossaryViewController = nullptr;
     if (Ref<HXDocumentRoot> root = mDocument ? mDocument->hxDocumentRoot() : nullptr) {
         root->cancelOrivanePubRead();
         Weak<HXBookViewController> weak(this);

@@ -34,6 +34,7 @@ class HXBookDescription;
 class HXFlowTOCViewController;
 class HXModelContentNode;
 class HXModelLink;
+class HXModelNavigableAnchor;
 class HXTOCViewController;
 class UXGestureRecognizer;
 class HXBookOpener;
@@ -433,7 +434,7 @@ public:
     bool followLink_animated(OBObject* link, bool animated);
     Ref<OBObject> anchorFromLink(OBObject* link);
     void followAbsolutePageIndex(uint64_t index);  // also "navigateToAbsolutePageIndex:"
-    void navigateToSearchResult(OBObject* anchor);
+    void navigateToSearchResult(HXModelNavigableAnchor* anchor);
     void showGlossaryViewWithAnchor(OBObject*) {}
     void navigationUnitDidChange(OBObject*) {}
     void recordOutgoingMajorNavigationJump();
@@ -445,8 +446,8 @@ public:
     OBObject* viewControllerForPresentModally();
     Ref<OBObject> previewViewControllerForNavigableAnchor_willPulse(OBObject* anchor, bool pulse);
     Ref<OBObject> previewViewControllerForModelLink_willPulse(OBObject* link, bool pulse);
-    Ref<OBObject> previewViewControllerForSearchController_absolutePageIndex(OBObject* search, uint64_t index);
-    Ref<OBObject> previewViewControllerForSearchController_storageAnchor(OBObject* search, OBObject* anchor);
+    Ref<UXViewController> previewViewControllerForSearchController_absolutePageIndex(OBObject* search, uint64_t index);
+    Ref<UXViewController> previewViewControllerForSearchController_storageAnchor(OBObject* search, HXModelNavigableAnchor* anchor);
     // The document preview, made on first use by name; none in a program without it.
     OBObject* documentPreviewController() const noexcept { return _previewController.get(); }
     OBObject* reflowableConfigurationForDocumentPreviewController(OBObject* preview);
