@@ -2,6 +2,7 @@
 
 #include "HXBookViewControllerVantageTesting.h"
 #include "app/textbook/glossary/HXModelGlossaryEntry.h"
+#include "app/textbook/glossary/screen/HXGlossaryViewController.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXModelBoundAnchor.h"
 #include "app/textbook/model/HXNavigationUnit.h"
@@ -80,6 +81,10 @@ TEST_F(HXBookViewControllerScreens, GlossaryTogglesOverThePagesAndIsReleasedWhen
     controller->showGlossary(nullptr);
     settle();
     ASSERT_TRUE(controller->isGlossaryVisible());
+    auto* glossary = dynamic_cast<HXGlossaryViewController*>(controller->glossaryViewController());
+    ASSERT_NE(glossary, nullptr);
+    EXPECT_EQ(glossary->bookViewController(), controller.get());
+    EXPECT_EQ(glossary->originalViewController(), pages.get());
     EXPECT_TRUE(controller->isGlossaryPresenting());
     EXPECT_EQ(reasons(), pairOf(HXVantageChangeReasonTransitionToGlossary));
     EXPECT_EQ(controller->animationControllerForDismissedController(pages.get()), nullptr);
