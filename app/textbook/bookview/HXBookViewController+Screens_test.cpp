@@ -5,6 +5,8 @@
 #include "app/textbook/glossary/screen/HXGlossaryViewController.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXModelBoundAnchor.h"
+#include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/navigator/HXBookLinkResolver.h"
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/notes/HXNotesViewController.h"
 #include "app/textbook/notes/cards/HXVynStudyViewController.h"
@@ -152,6 +154,28 @@ TEST_F(HXBookViewControllerScreens, NotesScreenReachesTheBookViewByName) {
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(controller->isNotesFullscreenVisible());
     EXPECT_EQ(controller->visibleViewController(), pages.get());
+}
+
+// A reflowable book makes its pages only once the notes are gone: the note's anchor is followed after the dismissal.
+TEST_F(HXBookViewControllerScreens, ANotesAnchorInAReflowableBookIsFollowedAfterTheNotesLeave) {
+    controller->setBookLinkResolver(HXBookLinkResolver::makeWithDocumentLinkResolver_glossaryLinkResolver(
+        book->root->documentLinkResolver(), adopt(new OBObject())));
+    Ref<OBObject> anchor = controller->anchorFromLink(book->root->linkForNavigationUnitIndex(1).get());
+    ASSERT_TRUE(anchor);
+    Ref<TPagination> pagination = adopt(new TPagination());
+    book->root->setReflowablePaginationController(pagination.get());
+    controller->showFullscreenNotesView(nullptr);
+    settle();
+    ASSERT_TRUE(controller->isNotesFullscreenVisible());
+    const uint64_t before = pages->currentChapter();
+    int completions = 0;
+    controller->navigateFromNotesViewToAnchorInDVC_completion(anchor.get(), [&] { ++completions; });
+    EXPECT_EQ(pages->currentChapter(), before) << "not while the notes are up";
+    settle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(pages->currentChapter(), 1u);
+    EXPECT_EQ(controller->visibleViewController(), pages.get());
+    book->root->setReflowablePaginationController(nullptr);
 }
 
 TEST_F(HXBookViewControllerScreens, StudyCardsShowInsideTheNotesAndUnloadWhenDone) {
