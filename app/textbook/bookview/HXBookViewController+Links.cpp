@@ -9,6 +9,7 @@
 #include "app/mediacore/imaging/UXView+VXAdditions.h"
 #include "app/reader/sharing/DXAnnotationGroupHTMLGenerator.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
+#include "app/textbook/layout/HXPagePositionController.h"
 #include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentRoot+PageLabels.h"
@@ -152,7 +153,7 @@ void HXBookViewController::recordOutgoingMajorNavigationJump() {
 }
 
 void HXBookViewController::willJumpToTOC() {
-    hxTellByName(bookspotHistorySlave().get(), "recordOutgoingMajorNavigationJumpSuppressingToolbar:", true);
+    sendBoxed(bookspotHistorySlave().get(), "recordOutgoingMajorNavigationJumpSuppressingToolbar:", {OBValue(true)});
 }
 
 void HXBookViewController::updateNavigationAffordances() {
@@ -238,7 +239,8 @@ bool HXBookViewController::isTwoUpForDocumentPreviewController(OBObject*) {
     return mDocumentViewController && mDocumentViewController->isTwoUp();
 }
 GFSize HXBookViewController::pageSizeForDocumentPreviewController_pagePositionController(OBObject*, OBObject* positions) {
-    return hxAskByName<GFSize>(mDocumentViewController.get(), "pageSizeForPagePositionController:", GFSize{}, positions);
+    auto* controller = dynamic_cast<HXPagePositionController*>(positions);
+    return mDocumentViewController && controller ? mDocumentViewController->pageSizeForPagePositionController(controller) : GFSize{};
 }
 bool HXBookViewController::isCompactWidthForDocumentPreviewController(OBObject*) {
     UXViewController* shown = presentedViewController();
@@ -324,13 +326,13 @@ void HXBookViewController::willRevealTOC() {
         OB_REPORT("-[HXBookViewController willRevealTOC]", "Current page index is bogus");
         return;
     }
-    hxTellByName(browser, "setIsPinchingDownFromCanvas:", true);
-    hxTellByName(browser, "setChapterIndex:", chapter);
+    sendBoxed(browser, "setIsPinchingDownFromCanvas:", {OBValue(true)});
+    sendBoxed(browser, "setChapterIndex:", {obBox(chapter)});
     browser->setShroudedFraction(1);
     p_addViewControllerInBack(browser);
-    hxTellByName(browser, "willTransitionFromChapterIndex:", chapter);
-    hxTellByName(browser, "hidePageThumbnailAtIndex:chapterIndex:scrollIfNecessary:", page, chapter, true);
-    hxTellByName(browser, "scrollToThumbnailAtIndex:", page);
+    sendBoxed(browser, "willTransitionFromChapterIndex:", {obBox(chapter)});
+    sendBoxed(browser, "hidePageThumbnailAtIndex:chapterIndex:scrollIfNecessary:", {obBox(page), obBox(chapter), OBValue(true)});
+    sendBoxed(browser, "scrollToThumbnailAtIndex:", {obBox(page)});
     mDocumentViewController->startRevealTOC();
 }
 
@@ -340,7 +342,8 @@ GFRect HXBookViewController::pageTargetRectForRevealingTOC() {
     HXTOCViewController* browser = p_revealingChapterBrowser();
     const uint64_t page = mDocumentViewController ? mDocumentViewController->currentRelativePageIndex() : OBNotFound;
     if (!browser || page == OBNotFound) return {};
-    return hxAskByName<GFRect>(browser, "rectForPageThumbnailAtIndex:inLayer:", GFRect{}, page, static_cast<OBObject*>(view()->layer()));
+    const OBValue rect = sendBoxed(browser, "rectForPageThumbnailAtIndex:inLayer:", {obBox(page), OBValue(Ref<OBObject>(view()->layer()))});
+    return rect.isNull() ? GFRect{} : obUnbox<GFRect>(rect);
 }
 
 void HXBookViewController::revealTOCByAmount(double fraction) {
@@ -367,13 +370,14 @@ void HXBookViewController::didRevealTOC() {
     HXTOCViewController* browser = p_revealingChapterBrowser();
     if (!browser || !mDocumentViewController) return;
     hxTellByName(this, "dismissActivePopover");
-    if (!hxAskByName<bool>(browser, "paginatedTOCShowsStatusBar", false) && !isToolbarHidden()) hideToolbarAnimated(true);
+    if (!sendBoxed(browser, "paginatedTOCShowsStatusBar").boolValue() && !isToolbarHidden()) hideToolbarAnimated(true);
     setNeedsStatusBarAppearanceUpdate();
     hxTellByName(browser, "didTransitionFromCanvas");
-    UXViewController* canvas = hxAskByName<UXViewController*>(mDocumentViewController.get(), "canvasViewController", nullptr);
+    Ref<OBObject> canvasObject = sendBoxed(mDocumentViewController.get(), "canvasViewController").object();
+    auto* canvas = dynamic_cast<UXViewController*>(canvasObject.get());
     didTransitionFromViewController_toTOCViewController(canvas ? canvas : mDocumentViewController.get(), browser);
     if (mDocumentViewController->isViewLoaded()) mDocumentViewController->view()->removeFromSuperview();
-    hxTellByName(this, "setAllowVisibleInfoUpdatesInLandscape:", false);
+    sendBoxed(this, "setAllowVisibleInfoUpdatesInLandscape:", {OBValue(false)});
     mDocumentViewController->hidePageThumbnailsAnimated_duration(false, 0);
     recordOutgoingMajorNavigationJump();
 }
@@ -382,7 +386,7 @@ void HXBookViewController::endRevealTOC() {
     if (!mDocumentViewController) return;
     const uint64_t page = mDocumentViewController->currentRelativePageIndex();
     if (HXTOCViewController* browser = p_revealingChapterBrowser(); browser && page != OBNotFound)
-        hxTellByName(browser, "showPageThumbnailAtIndex:", page);
+        sendBoxed(browser, "showPageThumbnailAtIndex:", {obBox(page)});
     mDocumentViewController->endRevealTOC();
 }
 

@@ -46,6 +46,9 @@ OBValue tellBoxed(OBObject* target, const char* selector, const OBArray& args = 
     return obSendBoxed(target, sel, args);
 }
 
+// A page index from a by-name answer; OBNotFound when nobody answered.
+uint64_t pageIndexOrNotFound(const OBValue& answer) { return answer.isNull() ? OBNotFound : answer.unsignedLongLongValue(); }
+
 HXNotesViewController* asNotes(OBObject* object) { return dynamic_cast<HXNotesViewController*>(object); }
 HXVynStudyViewController* asStudy(OBObject* object) { return dynamic_cast<HXVynStudyViewController*>(object); }
 
@@ -330,21 +333,21 @@ bool HXBookViewController::canTrustCalculatedPageNumbers() {
 
 uint64_t HXBookViewController::pageNumberForAnnotation(OBObject* annotation) {
     if (!canTrustCalculatedPageNumbers()) return OBNotFound;
-    return hxAskByName<uint64_t>(documentRoot(), "absolutePageIndexForAnnotation:", uint64_t(OBNotFound), annotation);
+    return pageIndexOrNotFound(tellBoxed(documentRoot(), "absolutePageIndexForAnnotation:", {OBValue(Ref<OBObject>(annotation))}));
 }
 
 std::string HXBookViewController::pageNumberStringForAnnotation(OBObject* annotation) {
     if (!canTrustCalculatedPageNumbers())
         return OBBundle::localizedStringForClass(obClassOf<HXBookViewController>(), "-", {}, "Glimfin");
-    return hxAskByName<std::string>(documentRoot(), "pageNumberStringForAnnotation:", std::string(), annotation);
+    return tellBoxed(documentRoot(), "pageNumberStringForAnnotation:", {OBValue(Ref<OBObject>(annotation))}).stringValue();
 }
 
 uint64_t HXBookViewController::absolutePageIndexForCFI(const std::string& cfi) {
-    return hxAskByName<uint64_t>(documentRoot(), "absolutePageIndexForCFI:", uint64_t(OBNotFound), cfi);
+    return pageIndexOrNotFound(tellBoxed(documentRoot(), "absolutePageIndexForCFI:", {OBValue(cfi)}));
 }
 
 Ref<OBObject> HXBookViewController::storageForCFI(const std::string& cfi) {
-    return hxAskByName<Ref<OBObject>>(documentRoot(), "storageForCFI:", nullptr, cfi);
+    return tellBoxed(documentRoot(), "storageForCFI:", {OBValue(cfi)}).object();
 }
 
 void HXBookViewController::p_releaseHiddenScreensOnMemoryWarning() {
