@@ -21,9 +21,12 @@
 Ref<OBObject> HXBookViewController::previewViewControllerForNavigableAnchor_willPulse(OBObject* anchor, bool willPulse) {
     if (!anchor) return nullptr;
     if (auto* bound = dynamic_cast<HXModelBoundAnchor*>(anchor); bound && bound->glossaryEntry()) {
-        hxTellByName(this, "p_ensureGlossaryViewController");
-        return hxAskByName<Ref<OBObject>>(mGlossaryViewController.get(), "previewViewControllerForEntry:", Ref<OBObject>(),
-                                          bound->glossaryEntry().get());
+        // The glossary screen stands above this folder: asked by name, boxed so it takes the entry in its own type.
+        if (!p_ensureGlossaryViewController()) return nullptr;
+        static const OBSel entrySel = obSel("previewViewControllerForEntry:");
+        OBObject* glossary = mGlossaryViewController.get();
+        if (!glossary || !obRespondsToSelector(glossary, entrySel)) return nullptr;
+        return obSendBoxed(glossary, entrySel, {OBValue(Ref<OBObject>(bound->glossaryEntry()))}).object();
     }
     HXDocumentViewController* pages = mDocumentViewController.get();
     if (!pages) return nullptr;

@@ -481,17 +481,21 @@ bool HXBookViewController::navigateToAnchorInDVC_pulse(OBObject* anchor, bool pu
     p_showDVCInFront();
     bool followed = false;
     const OBSel follow = obSel("followAnchor:pulse:");
-    if (obRespondsToSelector(this, follow)) {
+    if (obRespondsToSelector(this, follow))
         followed = obSend<bool>(this, follow, anchor, pulse);
-    } else if (const uint64_t page = absolutePageOfAnchor(anchor); page != OBNotFound) {
-        // The least follow until anchor navigation lands: the anchor's page, else its node's first.
-        followed = p_showUnitPageForAbsolutePageIndex(page);
-    } else if (auto* bound = dynamic_cast<HXModelBoundAnchor*>(anchor)) {
-        followed = p_showContentNode(bound->contentNode().get());
-    }
+    else
+        followed = p_followAnchorWithoutNavigator(anchor);
     if (mDocumentViewController) hxTellByName(mDocumentViewController->interactiveCanvasController(), "layoutIfNeeded");
     UXTransaction::flush();
     return followed;
+}
+
+// The least follow without anchor navigation: the anchor's page, else its node's first.
+bool HXBookViewController::p_followAnchorWithoutNavigator(OBObject* anchor) {
+    if (const uint64_t page = absolutePageOfAnchor(anchor); page != OBNotFound)
+        return p_showUnitPageForAbsolutePageIndex(page);
+    if (auto* bound = dynamic_cast<HXModelBoundAnchor*>(anchor)) return p_showContentNode(bound->contentNode().get());
+    return false;
 }
 
 uint64_t HXBookViewController::p_chapterIndexOfLink(HXModelLink* link) {

@@ -582,6 +582,7 @@ void HXBookViewController::assetViewControllerDidCloseAnimated(bool) {
     sendIfAnswered(mChapterBrowserController.get(), "setDelegate:", static_cast<OBObject*>(nullptr));
     mChapterBrowserController = nullptr;
     sendIfAnswered(mGlossaryViewController.get(), "unload");
+    mGlossaryViewController = nullptr;
     if (Ref<HXDocumentRoot> root = mDocument ? mDocument->hxDocumentRoot() : nullptr) {
         root->cancelOrivanePubRead();
         Weak<HXBookViewController> weak(this);
@@ -667,6 +668,7 @@ void HXBookViewController::impl_viewDidDisappear(bool animated) {
 void HXBookViewController::impl_didReceiveMemoryWarning() {
     // Only a closing book gives its views back; an open one keeps what the reader sees.
     if (mIsClosing) obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("didReceiveMemoryWarning"));
+    p_releaseHiddenScreensOnMemoryWarning();
 }
 
 void HXBookViewController::p_cleanupAfterViewUnload() {
@@ -840,4 +842,6 @@ void HXBookViewController::obRegister(OBRegistry& r) {
     obRegisterTOC(r);  // pages and contents switching
     obRegisterChapterBrowser(r);
     obRegisterPreviews(r);
+    obRegisterScreens(r);  // the glossary, notes and study cards
+    obRegisterLinks(r);
 }

@@ -16,6 +16,7 @@
 #include "app/textbook/bookview/HXBookViewDelegate.h"
 #include "app/textbook/bookview/HXDisplaySettingsViewControllerDelegate.h"
 #include "app/textbook/bookview/HXDocumentPreviewViewControllerDelegate.h"
+#include "app/textbook/navigation/HXBookPropertiesProvider.h"
 #include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/navigation/HXToolbarDelegate.h"
@@ -24,6 +25,7 @@
 #include "app/textbook/navigation/HXBookmarkMenuPopoverViewDelegate.h"
 #include "platform/ui/UXPopoverPresentationControllerDelegate.h"
 #include "app/textbook/documentview/HXTransitionViewDelegate.h"
+#include "app/textbook/notes/cards/HXVynStudyViewControllerDelegate.h"
 #include "platform/core/OBRange.h"
 #include "platform/ui/UXViewController.h"
 
@@ -37,6 +39,7 @@ class HXPagePositionController;
 class HXFlowTOCViewController;
 class HXModelContentNode;
 class HXModelLink;
+class HXModelNavigableAnchor;
 class HXTOCViewController;
 class UXGestureRecognizer;
 class HXBookOpener;
@@ -90,7 +93,11 @@ class HXBookViewController : public UXViewController, public DXAssetViewControll
                              public HXBookmarkMenuPopoverUserModelDelegate, public HXBookmarkMenuPopoverViewDelegate,
                              public UXPopoverPresentationControllerDelegate,
                              // The document preview's delegate.
-                             public HXDocumentPreviewViewControllerDelegate {
+                             public HXDocumentPreviewViewControllerDelegate,
+                             // The study cards' host.
+                             public HXVynStudyViewControllerDelegate,
+                             // The book's properties for the contents, the notes and the share sheet.
+                             public HXBookPropertiesProvider {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -339,7 +346,6 @@ public:
     void showIntroMedia() {}
     void showGlossaryView() {}
     // The buttons whose screens come later: their actions answer nothing yet.
-    void showFullscreenNotesView(OBObject*) {}
     bool setupLoadSpinner();
     void hideLoadSpinner();
     void p_updateCenterTitle();
@@ -388,6 +394,93 @@ public:
     void statusBarVisiblityWillChangeTo(bool hidden) override;
     bool useWhiteTheme() override;
     void textForPagesLeftInChapterDidChangeTo(const std::string& text) override;
+
+
+    // --- The glossary, full-screen notes and study cards over the book (HXBookViewController+Screens.cpp) ---
+    bool p_ensureGlossaryViewController();
+    void p_unloadGlossaryViewControllerIfHiding();
+    void p_showGlossary();
+    void showGlossary(OBObject* sender);
+    void showGlossaryEntry(OBObject* entry);
+    void showGlossaryEntryAtPath(const std::string& path);
+    void hideGlossaryWithDestinationViewController(UXViewController* destination);
+    void hideGlossaryWithDestinationViewController_animated(UXViewController* destination, bool animated);
+    bool isGlossaryVisible();
+    bool isGlossaryPresenting();
+    Ref<OBObject> animationControllerForDismissedController(UXViewController* dismissed);
+    bool isGlossaryHiding() const noexcept { return mHidingGlossary; }
+    OBObject* notesFullscreenViewController();
+    void p_clearNotesFullscreenViewController();
+    bool isNotesFullscreenVisible();
+    bool isNotesHiding() const noexcept { return mHidingNotesVC; }
+    void showFullscreenNotesView(OBObject* sender);
+    void hideFullscreenNotesView_andSearchForText_completion(OBObject* destination, const std::string& text,
+                                                             std::function<void(bool)> completion);
+    void hideFullscreenNotesView_andSearchForText_animated_completion(OBObject* destination, const std::string& text,
+                                                                      bool animated, std::function<void(bool)> completion);
+    void navigateFromNotesViewToAnchorInDVC_completion(OBObject* anchor, std::function<void()> completion);
+    OBObject* studyViewController() const noexcept { return mStudyViewController.get(); }
+    bool isStudyViewControllerVisible();
+    void loadStudyViewControllerForAnimation(bool ignored);
+    void showStudyCardsForNavigationUnit_useChapterTitle(OBObject* unit, const std::string& title);
+    void studyViewControllerIsDone(HXVynStudyViewController* study) override;
+    void p_unloadStudyViewController();
+    int64_t studyViewController_pageNumberForAnnotation(HXVynStudyViewController*, OBObject* annotation) override;
+    std::string studyViewController_pageNumberStringForAnnotation(HXVynStudyViewController*, OBObject* annotation) override;
+    Ref<OBObject> studyViewController_storageForCFI(OBObject* study, const std::string& cfi);
+    bool canTrustCalculatedPageNumbers();
+    uint64_t pageNumberForAnnotation(OBObject* annotation);
+    std::string pageNumberStringForAnnotation(OBObject* annotation);
+    uint64_t absolutePageIndexForCFI(const std::string& cfi);
+    Ref<OBObject> storageForCFI(const std::string& cfi);
+    // Released while off screen: the glossary and notes screens are made again on demand.
+    void p_releaseHiddenScreensOnMemoryWarning();
+    static void obRegisterScreens(OBRegistry&);
+
+
+    // --- Links, previews, search results, book properties and reveal-TOC (HXBookViewController+Links.cpp) ---
+    bool followAnchor_pulse(OBObject* anchor, bool pulse);
+    void willFollowAnchor_pulse(OBObject* anchor, bool pulse);
+    bool followLink(OBObject* link);
+    bool followLink_animated(OBObject* link, bool animated);
+    Ref<OBObject> anchorFromLink(OBObject* link);
+    void followAbsolutePageIndex(uint64_t index);  // also "navigateToAbsolutePageIndex:"
+    void navigateToSearchResult(HXModelNavigableAnchor* anchor);
+    void showGlossaryViewWithAnchor(OBObject*) {}
+    void navigationUnitDidChange(OBObject*) {}
+    void recordOutgoingMajorNavigationJump();
+    void willJumpToTOC();
+    void updateNavigationAffordances();
+    void willJumpToPageLocation(OBObject* location);
+    void didJumpToPageLocation(OBObject* location);
+    void searchFinished_completion(bool animated, std::function<void()> completion);
+    OBObject* viewControllerForPresentModally();
+    Ref<UXViewController> previewViewControllerForSearchController_absolutePageIndex(OBObject* search, uint64_t index);
+    Ref<UXViewController> previewViewControllerForSearchController_storageAnchor(OBObject* search, HXModelNavigableAnchor* anchor);
+    bool bookIsPaginatedForPortrait() override;
+    bool bookIsPaginatedForLandscape() override;
+    bool allowCopy() override;
+    Ref<OBObject> activityItemProviderWithCachedAnnotation(OBObject* annotation) override;
+    Ref<OBObject> activityItemProviderWithCachedAnnotations(const std::vector<Ref<OBObject>>& annotations) override;
+    Ref<OBObject> htmlGeneratorWithAnnotations(const std::vector<Ref<OBObject>>& annotations) override;
+    std::string annotationID() override;
+    bool canRevealTOC();
+    void willRevealTOC();
+    UXView* unmovingViewForRevealingTOC();
+    GFRect pageTargetRectForRevealingTOC();
+    void revealTOCByAmount(double fraction);
+    void revealTOCAnimated_duration(bool animated, double duration);
+    void unrevealTOCAnimated_duration(bool animated, double duration);
+    void didRevealTOC();
+    void endRevealTOC();
+    // The pages follow an anchor: through their navigator, else the least follow.
+    bool p_followAnchorInPages(OBObject* anchor, bool pulse);
+    bool p_followAnchorWithoutNavigator(OBObject* anchor);
+    void p_layoutCanvasNow();
+    Ref<OBObject> p_storageAnchorForAbsolutePageIndex(uint64_t index);
+    // The chapter browser when it is the selected contents, the only one the pan reveals.
+    HXTOCViewController* p_revealingChapterBrowser();
+    static void obRegisterLinks(OBRegistry&);
 
     // --- Pages and contents switching (HXBookViewController+TOC.cpp) ---------------------------
     // The tables of contents, made on first use: the chapter browser for fixed-layout books only.

@@ -214,7 +214,7 @@ void HXDocumentViewController::documentNavigator_failedToFollowLink(OBObject*, O
     // The book view may hand the link back here: one round only.
     if (_handingBackFailedFollow) return;
     _handingBackFailedFollow = true;
-    tellDelegate(bookNavigationDelegate(), "followLink:", link);
+    askDelegate<bool>(bookNavigationDelegate(), "followLink:", false, link);
     _handingBackFailedFollow = false;
 }
 

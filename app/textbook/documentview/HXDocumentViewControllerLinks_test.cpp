@@ -30,9 +30,9 @@ namespace {
 // The book view as the book navigation delegate: what the document view hands back to it.
 class TLinkBookView : public TBookView {
 public:
-    void followLink(OBObject* link) {
+    bool followLink(OBObject* link) {
         ++links;
-        if (vc) vc->followLink(link);  // a book view that hands the link straight back
+        return vc && vc->followLink(link);  // a book view that hands the link straight back
     }
     bool followAnchor_pulse(OBObject*, bool pulse) {
         ++anchors;

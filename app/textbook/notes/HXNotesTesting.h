@@ -179,7 +179,7 @@ public:
         anchors.push_back(Ref<OBObject>(anchor));
         if (completion) completion();
     }
-    void hideFullscreenNotesView_andSearchForText_completion(OBObject*, std::string text, std::function<void()>) { searches.push_back(text); }
+    void hideFullscreenNotesView_andSearchForText_completion(OBObject*, std::string text, std::function<void(bool)>) { searches.push_back(text); }
     Ref<HXDocumentRoot> root;
     std::vector<Ref<OBObject>> anchors;
     std::vector<std::string> searches;

@@ -453,7 +453,7 @@ void HXNotesViewControllerPad::tableViewController_searchBookForText(HXNotesDeta
 void HXNotesViewControllerPad::p_returnToOriginalViewController() {
     static const OBSel hide = obSel("hideFullscreenNotesView:andSearchForText:completion:");
     if (OBObject* book = bookViewController(); book && obRespondsToSelector(book, hide))
-        obSend<void>(book, hide, (OBObject*)originalViewController(), _pendingBookSearchText.value_or(std::string()), std::function<void()>{});
+        obSend<void>(book, hide, (OBObject*)originalViewController(), _pendingBookSearchText.value_or(std::string()), std::function<void(bool)>{});
     setOriginalViewController(nullptr);
     _pendingBookSearchText.reset();
 }
