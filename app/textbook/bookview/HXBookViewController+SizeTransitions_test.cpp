@@ -150,7 +150,7 @@ TEST_F(HXBookViewControllerSizeTransitionsTest, KeyCommandsAreOfferedOnlyWhileTh
     auto* canvas = dynamic_cast<RVDInteractiveCanvasController*>(controller->documentViewController()->interactiveCanvasController());
     auto* host = canvas ? dynamic_cast<UXResponder*>(canvas->layerHost()) : nullptr;
     ASSERT_TRUE(host);
-    if (!host->becomeFirstResponder()) GTEST_SKIP() << "the canvas view controller does not take the keyboard";
+    ASSERT_TRUE(host->becomeFirstResponder()) << "the canvas view controller takes the keyboard";
     // A fixed-layout book in its paginated presentation offers no font sizes.
     const std::vector<std::string> offered{"UXKeyInputRightArrow=Next Page", " =", "UXKeyInputLeftArrow=Previous Page",
                                            "UXKeyInputRightArrow⌘=Next Chapter", "UXKeyInputLeftArrow⌘=Previous Chapter",

@@ -15,6 +15,7 @@
 #include "app/textbook/widgets/gallery/HXWGalleryExpandedRotationController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryLayout.h"
 #include "app/textbook/widgets/gallery/HXWGalleryTesting.h"
+#include "app/textbook/widgets/drawables/HXWExpandedHostTesting.h"
 #include "app/textbook/widgets/reps/HXWCanvasTesting.h"
 
 #include "platform/core/OBRegistry.h"
@@ -37,58 +38,8 @@ using namespace hxwtest;
 
 namespace {
 
-// The document view's widget host, as far as the expanded view asks it.
-class TExpandedHost : public OBObject, public HXWExpandedViewControllerDelegate {
-public:
-    OBObject* expandableRepForInfo(OBObject*) override { return pageRep; }
-    void expandedViewController_handleHyperlinkWithURL(OBObject*, OBURL*) override {}
-    void expandedViewControllerWantsDismiss(OBObject*) override {}
-    void expandedViewControllerWillPresent(OBObject*) override {}
-    void expandedViewControllerDidPresent(OBObject*) override {}
-    void expandedViewControllerWillBeginDismissing(OBObject*) override {}
-    void expandedViewControllerWillDismiss(OBObject*) override {}
-    void expandedViewControllerDidDismiss(OBObject*) override {}
-    void expandedViewControllerDidCancelDismiss(OBObject*) override {}
-    bool inFlowMode() override { return false; }
-    bool isUpdatingVisibleViewController() override { return false; }
-    UXView* rootSuperview() override { return superview; }
-    UXViewController* rootSuperviewController() override { return parent; }
-    UXView* expandedWindowHostView() override { return superview; }
-    GFSize windowMinSize() override { return {0, 0}; }
-    bool isFreeTransformInProgress() override { return false; }
-    OBObject* pageRep = nullptr;
-    UXView* superview = nullptr;
-    UXViewController* parent = nullptr;
-    static void obRegister(OBRegistry& r) {
-        using C = TExpandedHost;
-        r.def<C, OBObject>("THXWGalleryExpandedHost")
-            .adopts(HXWExpandedViewControllerDelegateProtocol)
-            .exposed("expandableRepForInfo:", &C::expandableRepForInfo)
-            .exposed("inFlowMode", &C::inFlowMode)
-            .exposed("rootSuperview", &C::rootSuperview)
-            .exposed("rootSuperviewController", &C::rootSuperviewController)
-            .exposed("isFreeTransformInProgress", &C::isFreeTransformInProgress);
-    }
-};
-
-class HXWGalleryRepExpandedTest : public PressingCanvasTest {
+class HXWGalleryRepExpandedTest : public ExpandedHostCanvasTest {
 protected:
-    void SetUp() override {
-        static const bool once = [] {
-            TExpandedHost::obRegister(OBRegistry::shared());
-            return true;
-        }();
-        (void)once;
-        PressingCanvasTest::SetUp();
-        host = adopt(new TExpandedHost());
-        host->superview = vc->view();
-        host->parent = vc.get();
-    }
-    void TearDown() override {
-        if (expanded && !expanded->wasTornDown()) expanded->teardown();
-        expanded = nullptr;
-        PressingCanvasTest::TearDown();
-    }
     // Three 800 × 400 pictures on a 400 × 200 stage, with thumbnails, title and a shared caption.
     HXWGalleryRep* showGallery() {
         std::vector<HXWTestGalleryItem> specs(3);
@@ -114,8 +65,6 @@ protected:
         OBTestPump::drain();
     }
 
-    Ref<TExpandedHost> host;
-    Ref<HXWVynExpandedViewController> expanded;
     Ref<HXWGalleryInfo> gallery;
 };
 

@@ -12,6 +12,7 @@
 #include "app/textbook/widgets/canvas/HXWOverlayableZoomableCanvasController.h"
 #include "app/textbook/widgets/drawables/HXWExpandedViewControllerDelegate.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
+#include "app/textbook/widgets/drawables/HXWExpandedHostTesting.h"
 #include "app/textbook/widgets/reps/HXWCanvasTesting.h"
 
 #include "platform/core/OBRegistry.h"
@@ -28,59 +29,12 @@ using namespace hxwtest;
 
 namespace {
 
-// The document view's widget host, as far as the expanded view asks it.
-class TExpandedHost : public OBObject, public HXWExpandedViewControllerDelegate {
-public:
-    OBObject* expandableRepForInfo(OBObject*) override { return pageRep; }
-    void expandedViewController_handleHyperlinkWithURL(OBObject*, OBURL*) override {}
-    void expandedViewControllerWantsDismiss(OBObject*) override {}
-    void expandedViewControllerWillPresent(OBObject*) override {}
-    void expandedViewControllerDidPresent(OBObject*) override {}
-    void expandedViewControllerWillBeginDismissing(OBObject*) override {}
-    void expandedViewControllerWillDismiss(OBObject*) override {}
-    void expandedViewControllerDidDismiss(OBObject*) override {}
-    void expandedViewControllerDidCancelDismiss(OBObject*) override {}
-    bool inFlowMode() override { return false; }
-    bool isUpdatingVisibleViewController() override { return false; }
-    UXView* rootSuperview() override { return superview; }
-    UXViewController* rootSuperviewController() override { return parent; }
-    UXView* expandedWindowHostView() override { return superview; }
-    GFSize windowMinSize() override { return {0, 0}; }
-    bool isFreeTransformInProgress() override { return false; }
-    OBObject* pageRep = nullptr;
-    UXView* superview = nullptr;
-    UXViewController* parent = nullptr;
-    static void obRegister(OBRegistry& r) {
-        using C = TExpandedHost;
-        r.def<C, OBObject>("THXWInteractiveImageExpandedHost")
-            .adopts(HXWExpandedViewControllerDelegateProtocol)
-            .exposed("expandableRepForInfo:", &C::expandableRepForInfo)
-            .exposed("inFlowMode", &C::inFlowMode)
-            .exposed("rootSuperview", &C::rootSuperview)
-            .exposed("rootSuperviewController", &C::rootSuperviewController)
-            .exposed("isFreeTransformInProgress", &C::isFreeTransformInProgress);
-    }
-};
-
-class HXWInteractiveImageWidgetRepExpandedTest : public PressingCanvasTest {
+class HXWInteractiveImageWidgetRepExpandedTest : public ExpandedHostCanvasTest {
 protected:
-    void SetUp() override {
-        static const bool once = [] {
-            TExpandedHost::obRegister(OBRegistry::shared());
-            return true;
-        }();
-        (void)once;
-        PressingCanvasTest::SetUp();
-        host = adopt(new TExpandedHost());
-        host->superview = vc->view();
-        host->parent = vc.get();
-    }
     void TearDown() override {
-        if (expanded && !expanded->wasTornDown()) expanded->teardown();
-        expanded = nullptr;
         icc->setInfosToDisplay({});
         icc->layoutIfNeeded();
-        PressingCanvasTest::TearDown();
+        ExpandedHostCanvasTest::TearDown();
     }
     // A 400 × 300 picture on a 200 × 150 stage: viewport 0 shows its top-left quarter at 1:1, viewport n > 0 zooms
     // twice into quadrant n (top left, top right, bottom left), its placard inside the picture.
@@ -131,8 +85,6 @@ protected:
         settle();
     }
 
-    Ref<TExpandedHost> host;
-    Ref<HXWVynExpandedViewController> expanded;
     Ref<HXWInteractiveImageWidgetInfo> info;
 };
 
