@@ -9,6 +9,8 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/ui/UXAlertAction.h"
@@ -317,7 +319,15 @@ void HXProofingHelper::cancel() {
 
 // The stall timer and its alert.
 
+// The session tells of progress on its own queue too: the timer lives on the main run loop, and only the main
+// thread touches it.
 void HXProofingHelper::restartStallTimer() {
+    if (!OBThread::isMainThread()) {
+        Weak<HXProofingHelper> weak(this);
+        return obDispatchAsync(obDispatchGetMainQueue(), [weak] {
+            if (Ref<HXProofingHelper> self = weak.lock()) self->restartStallTimer();
+        });
+    }
     stopStallTimer();
     Weak<HXProofingHelper> weak(this);
     _stalledConnectionTimer = OBTimer::scheduledTimerWithTimeInterval_repeats_block(kStallInterval, false, [weak](OBTimer*) {
@@ -326,8 +336,10 @@ void HXProofingHelper::restartStallTimer() {
 }
 
 void HXProofingHelper::stopStallTimer() {
-    if (_stalledConnectionTimer) _stalledConnectionTimer->invalidate();
-    _stalledConnectionTimer = nullptr;
+    Ref<OBTimer> timer = std::move(_stalledConnectionTimer);
+    if (!timer) return;
+    if (OBThread::isMainThread()) return timer->invalidate();
+    obDispatchAsync(obDispatchGetMainQueue(), [timer] { timer->invalidate(); });
 }
 
 void HXProofingHelper::stallTimerFired() {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -280,4 +281,20 @@ TEST_F(HXProofingHelperTest, ThePlugInMakesItByNameWithItsMetadata) {
     EXPECT_EQ(helper->hostManifestMetadata()["BundleName"].string(), "Book");
     EXPECT_EQ(helper->bookOpenOptions()["DXHelperNumberIsOrivanePubKey"].boolValue(), true);
     EXPECT_TRUE(helper->wantsAutoOpenAfterSync());
+}
+
+TEST_F(HXProofingHelperTest, ProgressToldOnTheSessionsQueueRestartsTheWaitOnTheMainThread) {
+    Ref<HXProofingHelper> helper = start(kBook);
+    helper->clientManifestGivenHostManifestContainer(host(kBook, {"/Book/a.xml"}).get());
+    OBTestPump::runFor(20);
+    std::thread session([&] {
+        for (int i = 0; i < 50; ++i) helper->assetDidChangeDownloadProgress_withPath_downloadProgress(nullptr, "/Book/a.xml", float(i) / 50);
+    });
+    session.join();
+    OBTestPump::drain();
+    OBTestPump::runFor(20);
+    EXPECT_EQ(helper->alertController(), nullptr) << "the wait began again when the progress came";
+    OBTestPump::runFor(11);
+    EXPECT_NE(helper->alertController(), nullptr);
+    helper->syncDidStopWithReason(HXProofingHelper::StopCancelled);
 }
