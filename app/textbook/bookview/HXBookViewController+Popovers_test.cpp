@@ -229,6 +229,10 @@ TEST_F(HXBookViewControllerPopoversTest, SearchForATextWithTheToolbarHiddenShows
     controller->showSearchPopoverWithText("gene");
     OBTestPump::runFor(1);
     EXPECT_EQ(openPopover(controller.get()), "search");
+    // The search screen holds the book view as its delegate: its own close goes through the book view.
+    hxTellByName(controller->searchViewController(), "p_dismissSearchView:", static_cast<OBObject*>(nullptr));
+    OBTestPump::runFor(1);
+    EXPECT_EQ(openPopover(controller.get()), "") << "the search screen's cancel closed it through the book view";
     finish(controller.get());
 }
 

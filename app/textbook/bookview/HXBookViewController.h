@@ -17,6 +17,7 @@
 #include "app/textbook/bookview/HXDisplaySettingsViewControllerDelegate.h"
 #include "app/textbook/bookview/HXDocumentPreviewViewControllerDelegate.h"
 #include "app/textbook/navigation/HXBookPropertiesProvider.h"
+#include "app/textbook/navigation/HXSearchViewControllerDelegate.h"
 #include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/navigation/HXToolbarDelegate.h"
@@ -97,7 +98,9 @@ class HXBookViewController : public UXViewController, public DXAssetViewControll
                              // The study cards' host.
                              public HXVynStudyViewControllerDelegate,
                              // The book's properties for the contents, the notes and the share sheet.
-                             public HXBookPropertiesProvider {
+                             public HXBookPropertiesProvider,
+                             // The search screen's mover to its hits and pages.
+                             public HXSearchViewControllerDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -445,7 +448,8 @@ public:
     bool followLink_animated(OBObject* link, bool animated);
     Ref<OBObject> anchorFromLink(OBObject* link);
     void followAbsolutePageIndex(uint64_t index);  // also "navigateToAbsolutePageIndex:"
-    void navigateToSearchResult(HXModelNavigableAnchor* anchor);
+    void navigateToAbsolutePageIndex(uint64_t index) override { followAbsolutePageIndex(index); }
+    void navigateToSearchResult(HXModelNavigableAnchor* anchor) override;
     void showGlossaryViewWithAnchor(OBObject*) {}
     void navigationUnitDidChange(OBObject*) {}
     void recordOutgoingMajorNavigationJump();
@@ -453,10 +457,11 @@ public:
     void updateNavigationAffordances();
     void willJumpToPageLocation(OBObject* location);
     void didJumpToPageLocation(OBObject* location);
-    void searchFinished_completion(bool animated, std::function<void()> completion);
+    void searchFinished_completion(bool animated, std::function<void()> completion) override;
     OBObject* viewControllerForPresentModally();
-    Ref<UXViewController> previewViewControllerForSearchController_absolutePageIndex(OBObject* search, uint64_t index);
-    Ref<UXViewController> previewViewControllerForSearchController_storageAnchor(OBObject* search, HXModelNavigableAnchor* anchor);
+    Ref<UXViewController> previewViewControllerForSearchController_absolutePageIndex(OBObject* search, uint64_t index) override;
+    Ref<UXViewController> previewViewControllerForSearchController_storageAnchor(OBObject* search,
+                                                                               HXModelNavigableAnchor* anchor) override;
     bool bookIsPaginatedForPortrait() override;
     bool bookIsPaginatedForLandscape() override;
     bool allowCopy() override;

@@ -9,7 +9,7 @@
 
 #include "app/textbook/navigation/HXNavigationViewController.h"
 #include "app/textbook/navigation/HXStatusBarOwner.h"
-#include "app/textbook/search/HXSearchViewControllerDelegate.h"
+#include "app/textbook/navigation/HXSearchViewControllerDelegate.h"
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXSearchBar.h"
