@@ -290,14 +290,21 @@ TEST_F(ProofingHostTest, ATextbookPreviewOpensAtItsCoverDropsRemovedFilesAndACan
     HXOrivanePubAssetPlugin* plugin = HXOrivanePubAssetPlugin::sharedPlugin();
     auto preview = [&] { return Ref<HXProofingHelper>(dynamic_cast<HXProofingHelper*>(plugin->currentProof().get())); };
     const std::string device = OBDeviceRoot::hostPath("/var/mobile/Media/Books/Proofing/Draft.folians");
+    // The library opens the book at the sync's end, as a textbook.
+    std::vector<std::pair<std::string, OBDictionary>> opened;
+    source->setOpenHandler([&](const std::string& assetID, const OBDictionary& options) { opened.emplace_back(assetID, options); });
 
     auto [status, said] = push(textbook);
     ASSERT_EQ(status, 0) << said;
+    OBTestPump::runUntil([&] { return !opened.empty(); }, 30);
+    ASSERT_EQ(opened.size(), 1u) << said;
+    EXPECT_TRUE(opened[0].second["DXHelperNumberIsOrivanePubKey"].boolValue()) << "opened as a textbook";
     Ref<HXProofingHelper> first = preview();
     ASSERT_TRUE(first) << "the textbook plug-in's helper took the sync and its book was asked to open: " << said;
     EXPECT_EQ(first->status(), HXProofingHelper::Complete) << said;
     EXPECT_TRUE(first->haveOpenedBook());
     EXPECT_EQ(first->pageIndex(), 3);
+    EXPECT_EQ(opened[0].first, first->assetID()) << "the asset the helper asked for";
     EXPECT_EQ(first->asset()->url()->path(), device);
     EXPECT_TRUE(fs::exists(device + "/OPS/draft-notes.txt"));
 

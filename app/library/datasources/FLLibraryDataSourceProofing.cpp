@@ -331,13 +331,15 @@ void FLLibraryDataSourceProofing::sessionSyncDidStop_reason(PRClientSession*, in
     if (autoOpen && record && library) {
         Weak<FLLibraryDataSourceProofing> weak(this);
         const std::string assetID = record->assetID();
+        // Taken now: the helper is let go below, before the library gets to open the book.
+        const OBDictionary options = openOptions();
         Weak<FLLibrary> weakLibrary(library.get());
-        library->libraryDataSource_updateWithName_block(this, "notify", [weak, weakLibrary, assetID](OBDispatchGroup* group) {
+        library->libraryDataSource_updateWithName_block(this, "notify", [weak, weakLibrary, assetID, options](OBDispatchGroup* group) {
             Ref<FLLibraryDataSourceProofing> self = weak.lock();
             Ref<FLLibrary> lib = weakLibrary.lock();
             if (!self || !lib) return;
-            lib->libraryDataSource_notifyBlock_inGroup(self.get(), [weak, assetID] {
-                if (Ref<FLLibraryDataSourceProofing> s = weak.lock()) s->openBook(assetID);
+            lib->libraryDataSource_notifyBlock_inGroup(self.get(), [weak, assetID, options] {
+                if (Ref<FLLibraryDataSourceProofing> s = weak.lock()) s->openBook(assetID, options);
             }, group);
         });
     }
@@ -349,11 +351,16 @@ void FLLibraryDataSourceProofing::sessionSyncDidStop_reason(PRClientSession*, in
     _assetSyncCount = 0;
 }
 
-void FLLibraryDataSourceProofing::openBook(const std::string& assetID) {
+// The helper's open options, where it gives them, with the presenter's close-and-reopen.
+OBDictionary FLLibraryDataSourceProofing::openOptions() const {
     OBDictionary options;
     if (_proofingHelper && obRespondsToSelector(_proofingHelper.get(), OB_SEL("bookOpenOptions")))
         options = DXProofingHelper::of(_proofingHelper.get())->bookOpenOptions();
     options.set("FLBookPresentingCloseAndReopenAssetIfNeeded", true);
+    return options;
+}
+
+void FLLibraryDataSourceProofing::openBook(const std::string& assetID, const OBDictionary& options) {
     if (_openHandler) _openHandler(assetID, options);
 }
 

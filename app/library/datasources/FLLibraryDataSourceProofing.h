@@ -87,7 +87,8 @@ private:
     Ref<FLProofingAsset> recordFromMetadata(const OBDictionary& metadata);
     void addAssetToLibraryIfNeeded(const Ref<FLProofingAsset>& record);
     void updateProofingProgress();
-    void openBook(const std::string& assetID);
+    void openBook(const std::string& assetID, const OBDictionary& options);
+    OBDictionary openOptions() const;
     bool isInsideBundle(const std::string& path, const OBDictionary& metadata) const;
 
     Ref<PRClientSession> _proofingSession;
