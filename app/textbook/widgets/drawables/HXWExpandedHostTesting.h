@@ -8,20 +8,24 @@
 
 #include "platform/core/OBRegistry.h"
 
+#include <string>
+#include <vector>
+
 namespace hxwtest {
 
-// The document view's widget host: the page rep the expanded view opens from, and where it shows.
+// The document view's widget host: the page rep the expanded view opens from, where it shows, and every notice
+// written down in order.
 class TExpandedHost : public OBObject, public HXWExpandedViewControllerDelegate {
 public:
     OBObject* expandableRepForInfo(OBObject*) override { return pageRep; }
     void expandedViewController_handleHyperlinkWithURL(OBObject*, OBURL*) override {}
-    void expandedViewControllerWantsDismiss(OBObject*) override {}
-    void expandedViewControllerWillPresent(OBObject*) override {}
-    void expandedViewControllerDidPresent(OBObject*) override {}
-    void expandedViewControllerWillBeginDismissing(OBObject*) override {}
-    void expandedViewControllerWillDismiss(OBObject*) override {}
-    void expandedViewControllerDidDismiss(OBObject*) override {}
-    void expandedViewControllerDidCancelDismiss(OBObject*) override {}
+    void expandedViewControllerWantsDismiss(OBObject*) override { notices.push_back("wantsDismiss"); }
+    void expandedViewControllerWillPresent(OBObject*) override { notices.push_back("willPresent"); }
+    void expandedViewControllerDidPresent(OBObject*) override { notices.push_back("didPresent"); }
+    void expandedViewControllerWillBeginDismissing(OBObject*) override { notices.push_back("willBeginDismissing"); }
+    void expandedViewControllerWillDismiss(OBObject*) override { notices.push_back("willDismiss"); }
+    void expandedViewControllerDidDismiss(OBObject*) override { notices.push_back("didDismiss"); }
+    void expandedViewControllerDidCancelDismiss(OBObject*) override { notices.push_back("didCancelDismiss"); }
     bool inFlowMode() override { return false; }
     bool isUpdatingVisibleViewController() override { return false; }
     UXView* rootSuperview() override { return superview; }
@@ -32,6 +36,7 @@ public:
     OBObject* pageRep = nullptr;
     UXView* superview = nullptr;
     UXViewController* parent = nullptr;
+    std::vector<std::string> notices;
     static void registerOnce() {
         static const bool once = [] {
             using C = TExpandedHost;
@@ -39,6 +44,12 @@ public:
                 .def<C, OBObject>("THXWExpandedHost")
                 .adopts(HXWExpandedViewControllerDelegateProtocol)
                 .exposed("expandableRepForInfo:", &C::expandableRepForInfo)
+                .exposed("expandedViewControllerWillPresent:", &C::expandedViewControllerWillPresent)
+                .exposed("expandedViewControllerDidPresent:", &C::expandedViewControllerDidPresent)
+                .exposed("expandedViewControllerWillBeginDismissing:", &C::expandedViewControllerWillBeginDismissing)
+                .exposed("expandedViewControllerWillDismiss:", &C::expandedViewControllerWillDismiss)
+                .exposed("expandedViewControllerDidDismiss:", &C::expandedViewControllerDidDismiss)
+                .exposed("expandedViewControllerDidCancelDismiss:", &C::expandedViewControllerDidCancelDismiss)
                 .exposed("inFlowMode", &C::inFlowMode)
                 .exposed("rootSuperview", &C::rootSuperview)
                 .exposed("rootSuperviewController", &C::rootSuperviewController)

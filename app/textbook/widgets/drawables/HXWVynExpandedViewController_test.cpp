@@ -7,6 +7,7 @@
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetRep.h"
 #include "app/textbook/widgets/drawables/HXWExpandedTransitionRotationAnimationController.h"
+#include "app/textbook/widgets/drawables/HXWExpandedHostTesting.h"
 #include "app/textbook/widgets/drawables/HXWExpandedViewControllerDelegate.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedView.h"
 #include "app/textbook/widgets/reps/HXWCanvasTesting.h"
@@ -34,49 +35,7 @@ struct RepAnswers {
 };
 RepAnswers gAnswers;
 
-// The document view's widget host, as far as the expanded view asks it: the page canvas's view is the
-// root superview, its view controller the parent, and every notice is written down in order.
-class THost : public OBObject, public HXWExpandedViewControllerDelegate {
-public:
-    OBObject* expandableRepForInfo(OBObject*) override { return pageRep; }
-    void expandedViewController_handleHyperlinkWithURL(OBObject*, OBURL*) override {}
-    void expandedViewControllerWantsDismiss(OBObject*) override { notices.push_back("wantsDismiss"); }
-    void expandedViewControllerWillPresent(OBObject*) override { notices.push_back("willPresent"); }
-    void expandedViewControllerDidPresent(OBObject*) override { notices.push_back("didPresent"); }
-    void expandedViewControllerWillBeginDismissing(OBObject*) override { notices.push_back("willBeginDismissing"); }
-    void expandedViewControllerWillDismiss(OBObject*) override { notices.push_back("willDismiss"); }
-    void expandedViewControllerDidDismiss(OBObject*) override { notices.push_back("didDismiss"); }
-    void expandedViewControllerDidCancelDismiss(OBObject*) override { notices.push_back("didCancelDismiss"); }
-    bool inFlowMode() override { return false; }
-    bool isUpdatingVisibleViewController() override { return false; }
-    UXView* rootSuperview() override { return superview; }
-    UXViewController* rootSuperviewController() override { return parent; }
-    UXView* expandedWindowHostView() override { return superview; }
-    GFSize windowMinSize() override { return {0, 0}; }
-    bool isFreeTransformInProgress() override { return false; }
-
-    OBObject* pageRep = nullptr;
-    UXView* superview = nullptr;
-    UXViewController* parent = nullptr;
-    std::vector<std::string> notices;
-
-    static void obRegister(OBRegistry& r) {
-        using C = THost;
-        r.def<C, OBObject>("THXWExpandedHost")
-            .adopts(HXWExpandedViewControllerDelegateProtocol)
-            .exposed("expandableRepForInfo:", &C::expandableRepForInfo)
-            .exposed("expandedViewControllerWillPresent:", &C::expandedViewControllerWillPresent)
-            .exposed("expandedViewControllerDidPresent:", &C::expandedViewControllerDidPresent)
-            .exposed("expandedViewControllerWillBeginDismissing:", &C::expandedViewControllerWillBeginDismissing)
-            .exposed("expandedViewControllerWillDismiss:", &C::expandedViewControllerWillDismiss)
-            .exposed("expandedViewControllerDidDismiss:", &C::expandedViewControllerDidDismiss)
-            .exposed("expandedViewControllerDidCancelDismiss:", &C::expandedViewControllerDidCancelDismiss)
-            .exposed("inFlowMode", &C::inFlowMode)
-            .exposed("rootSuperview", &C::rootSuperview)
-            .exposed("rootSuperviewController", &C::rootSuperviewController)
-            .exposed("isFreeTransformInProgress", &C::isFreeTransformInProgress);
-    }
-};
+using THost = TExpandedHost;
 
 // A rep on the page that can be expanded but is no animation destination; it may ask to be preloaded.
 class TPlainPageRep : public RVDShapeRep {
@@ -188,7 +147,7 @@ class HXWVynExpandedViewControllerTest : public PressingCanvasTest {
 protected:
     void SetUp() override {
         static const bool once = [] {
-            THost::obRegister(OBRegistry::shared());
+            TExpandedHost::registerOnce();
             TPlainPageRep::obRegister(OBRegistry::shared());
             TRotation::obRegister(OBRegistry::shared());
             TThemeProvider::obRegister(OBRegistry::shared());
