@@ -39,6 +39,39 @@ GFRect RVDFitOrFillSizeInRect(GFSize size, GFRect rect, bool fill) {
     return {{centre.x - out.width / 2, centre.y - out.height / 2}, out};
 }
 
+namespace {
+// Sizes from book data: a side not finite or not above 0 leaves nothing to scale.
+bool scalableSize(GFSize s) { return s.width > 0 && s.height > 0 && std::isfinite(s.width) && std::isfinite(s.height); }
+GFFloat fitScale(GFSize size, GFSize maxSize) {
+    return std::min(maxSize.width / size.width, maxSize.height / size.height);
+}
+}  // namespace
+
+GFSize RVDShrinkSizeToFitInSize(GFSize size, GFSize maxSize) {
+    if (!scalableSize(size) || !scalableSize(maxSize)) return {0, 0};
+    const GFFloat s = std::min<GFFloat>(1, fitScale(size, maxSize));
+    return {size.width * s, size.height * s};
+}
+
+GFSize RVDScaleSizeWithinSize(GFSize size, GFSize maxSize) {
+    if (!scalableSize(size) || !scalableSize(maxSize)) return {0, 0};
+    const GFFloat s = fitScale(size, maxSize);
+    return {size.width * s, size.height * s};
+}
+
+GFRect RVDCenterRectOverRect(GFRect rect, GFRect over) {
+    return {{GFRectGetMidX(over) - rect.size.width / 2, GFRectGetMidY(over) - rect.size.height / 2}, rect.size};
+}
+
+GFSize RVDSizeExpandedToMatchAspectRatio(GFSize size, GFSize aspect) {
+    if (!scalableSize(size) || !scalableSize(aspect)) return size;
+    const GFFloat want = aspect.width / aspect.height, have = size.width / size.height;
+    if (have < want) return {size.height * want, size.height};
+    return {size.width, size.width / want};
+}
+
+GFSize RVDRoundedSize(GFSize size) { return {std::round(size.width), std::round(size.height)}; }
+
 bool RVDIsSaneSize(GFSize size) {
     return std::isfinite(size.width) && std::isfinite(size.height) && size.width >= 0 && size.height >= 0 &&
            size.width <= RVDMaximumDrawableDimension && size.height <= RVDMaximumDrawableDimension;

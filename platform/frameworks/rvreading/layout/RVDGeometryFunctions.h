@@ -22,6 +22,16 @@ GFRect RVDRoundedRectToNearestForScale(GFRect rect, GFFloat scale);
 // The size scaled to fit inside the rect (fill: to cover it), keeping its aspect, centred.
 // An empty size or rect answers the rect's centre with no size.
 GFRect RVDFitOrFillSizeInRect(GFSize size, GFRect rect, bool fill);
+// The size made to fit within maxSize keeping its aspect, never enlarged.
+GFSize RVDShrinkSizeToFitInSize(GFSize size, GFSize maxSize);
+// The size scaled to fit within maxSize keeping its aspect, enlarged when smaller.
+GFSize RVDScaleSizeWithinSize(GFSize size, GFSize maxSize);
+// The rect moved so its centre is over's centre, its size kept.
+GFRect RVDCenterRectOverRect(GFRect rect, GFRect over);
+// The size grown along one side until it has the aspect ratio of aspect.
+GFSize RVDSizeExpandedToMatchAspectRatio(GFSize size, GFSize aspect);
+// Each side to its nearest whole point.
+GFSize RVDRoundedSize(GFSize size);
 
 bool RVDIsSaneSize(GFSize size);
 bool RVDIsSaneTransform(GFAffineTransform transform);
