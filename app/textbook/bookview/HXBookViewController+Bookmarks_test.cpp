@@ -137,6 +137,45 @@ TEST_F(HXBookViewControllerBookmarksTest, BookmarkStateAskedBeforeThePagesExistI
     EXPECT_TRUE(reports.contains("requesting bookmark status at indeterminate time"));
 }
 
+// A page hint starts each page of this book, so every page knows its text and a bookmark gets its text anchor.
+// Each session is a book opened at a page, then closed as the container closes it; a fresh provider over the same
+// store file stands for the next launch, so nothing is carried over in memory.
+TEST_F(HXBookViewControllerBookmarksTest, ABookmarkOutlivesTheCloseAndItsRemovalDoesToo) {
+    const std::string path = package(textbookfixture::migrationPackage("1.0"), "Geology.folians");
+    const std::string store = root.path() + "/DXAnnotations.sqlite";
+    constexpr uint64_t kMarked = 3, kNeighbours[] = {2, 4};  // Rivers' pages 2 to 4: Delta, Epsilon, Zeta
+    auto session = [&](uint64_t page, const std::function<void(HXBookViewController*)>& body) {
+        plugin->setSharedAnnotationProvider(DXAnnotationProvider::makeWithStorePath(store, nullptr));
+        Ref<HXBookViewController> controller = controllerFor(path);
+        controller->setOpeningAbsolutePageIndexOverride(page);
+        openAndRead(controller.get());
+        ASSERT_EQ(controller->currentAbsolutePageIndexForBookmarks(), page);
+        body(controller.get());
+        controller->close(false);
+        controller->assetViewControllerDidCloseAnimated(false);
+        OBTestPump::drain();
+        controller->view()->removeFromSuperview();
+    };
+    session(kMarked, [](HXBookViewController* controller) {
+        ASSERT_FALSE(controller->isCurPageBookmarked());
+        controller->addRemoveBookmarkCurrentPage();
+        EXPECT_TRUE(controller->isCurPageBookmarked());
+        EXPECT_TRUE(showsBookmarkedImage(controller));
+    });
+    session(kMarked, [&](HXBookViewController* controller) {
+        EXPECT_TRUE(controller->isCurPageBookmarked()) << "the bookmark came back from the store";
+        EXPECT_TRUE(controller->isPageBookmarked(kMarked));
+        for (uint64_t neighbour : kNeighbours) EXPECT_FALSE(controller->isPageBookmarked(neighbour)) << neighbour;
+        controller->addRemoveBookmarkCurrentPage();
+        EXPECT_FALSE(controller->isCurPageBookmarked());
+    });
+    for (uint64_t page : {kMarked, kNeighbours[1]})
+        session(page, [&](HXBookViewController* controller) {
+            EXPECT_FALSE(controller->isCurPageBookmarked()) << "removed for good: " << page;
+            for (uint64_t other : {kMarked, kNeighbours[0], kNeighbours[1]}) EXPECT_FALSE(controller->isPageBookmarked(other)) << other;
+        });
+}
+
 // Each jump: whether it touches the history, its kind, and whether the overlay shows for it.
 TEST_F(HXBookViewControllerBookmarksTest, JumpsRecordTheHistoryAsAskedAndPostTheirKind) {
     struct Case {
