@@ -3,6 +3,7 @@
 #include "tools/folians-book/folians-book-drive-resize.h"
 #include "tools/folians-book/folians-book-drive-textbook-highlights.h"
 #include "tools/folians-book/folians-book-drive-textbook-links.h"
+#include "tools/folians-book/folians-book-drive-textbook-rows.h"
 #include "tools/folians-book/folians-book-drive-textbook-selection.h"
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
@@ -65,7 +66,7 @@ namespace {
 
 constexpr const char* kDriveTextbookUsage =
     "usage: folians-book drive PACKAGE [--width W --height H] [--annotations STORE] [--asset-id ID] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
-    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | highlight START,LENGTH[,STYLE] | remove-highlight | undo | redo | drag X1,Y1 X2,Y2 | select X,Y | menu TITLE | tap-link N | back | button close|toc-glossary|notes|display-settings|search|bookmark | resize W H | wait S | close | png FILE";
+    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | highlight START,LENGTH[,STYLE] | remove-highlight | undo | redo | drag X1,Y1 X2,Y2 | select X,Y | menu TITLE | tap-link N | back | button close|toc-glossary|notes|display-settings|search|bookmark | row TEXT | resize W H | wait S | close | png FILE";
 // Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
 constexpr double kSettleSeconds = 0.8;
 
@@ -78,7 +79,7 @@ const std::map<std::string, size_t> kStepWords = {{"open-at", 2}, {"entry", 1}, 
                                                   {"swipe", 1},   {"resize", 2}, {"key", 1},
                                                   {"highlight", 1}, {"remove-highlight", 0}, {"undo", 0}, {"redo", 0},
                                                   {"drag", 2}, {"select", 1}, {"menu", 1},
-                                                  {"tap-link", 1}, {"back", 0}, {"button", 1}};
+                                                  {"tap-link", 1}, {"back", 0}, {"button", 1}, {"row", 1}};
 
 // The toolbar buttons a "button" step presses, by name.
 const std::vector<std::string> kButtonNames = {"close", "toc-glossary", "notes", "display-settings", "search", "bookmark"};
@@ -361,6 +362,8 @@ public:
             if (!foliansBookTextbookBack(documentView(), problem)) return false;
         } else if (s.name == "button") {
             if (!pressToolbarButton(toolbarButton(w[0]), w[0], problem)) return false;
+        } else if (s.name == "row") {
+            if (!foliansBookTextbookTapRow(topPresented(), _window, w[0], problem)) return false;
         } else if (s.name == "resize") {
             resize(foliansBookResizeStepSize(w));
         } else if (s.name == "wait") {
@@ -468,6 +471,13 @@ private:
         HXDocumentViewController* pages = documentView();
         if (!pages || pages->overscrollTransitionCount() == _overscrollsBefore) return OBValue(std::string("none"));
         return OBValue(pages->lastOverscrollTransition());
+    }
+
+    // What shows over everything else: the last screen presented from the app's main one.
+    UXViewController* topPresented() const {
+        UXViewController* top = _appInfo->main->presentedViewController();
+        while (top && top->presentedViewController()) top = top->presentedViewController();
+        return top;
     }
 
     // Sends the button's action as a touch on it does; the button must be in the toolbar now.

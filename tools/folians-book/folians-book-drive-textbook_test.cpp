@@ -126,6 +126,17 @@ TEST_F(FoliansBookDriveTextbook, ToolbarButtonsOpenOnePopoverAtATime) {
     EXPECT_EQ(bad.status, 2);
 }
 
+TEST_F(FoliansBookDriveTextbook, ScratchBookmark) {
+    book += "/Geology.folians";
+    textbookfixture::write(textbookfixture::migrationPackage("1.0"), book);
+    ToolRun r = drive("open-at page 3 button bookmark row 'Add Bookmark' close", "", "--asset-id BM-1");
+    ADD_FAILURE() << r.out << "\nERR\n" << r.err;
+    ToolRun s = drive("open-at page 3 open-at page 4 open-at page 2", "", "--asset-id BM-1");
+    ToolRun t = drive("open-at page 1 pinch 512,384 300 100", "", "--asset-id BM-2");
+    ADD_FAILURE() << t.out << "\nERR\n" << t.err;
+    ADD_FAILURE() << s.out << "\nERR\n" << s.err;
+}
+
 TEST_F(FoliansBookDriveTextbook, APackageClosedOnAChapterReopensThereUnderTheLibrarysAssetID) {
     book += "/Colours.folians";
     writeColouredChapters();

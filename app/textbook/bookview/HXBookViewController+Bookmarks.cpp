@@ -134,7 +134,11 @@ Ref<OBObject> HXBookViewController::bookmarkFetchedResultsController() {
 }
 
 Ref<OBObject> HXBookViewController::cachedAnnotationForFetchedObject(OBObject* record) {
-    return hxAskByName<Ref<OBObject>>(annotationController(), "cachedAnnotationForFetchedObject:", nullptr, record);
+    // Boxed, as the annotation controller answers its own snapshot type.
+    OBObject* annotations = annotationController();
+    static const OBSel sel = obSel("cachedAnnotationForFetchedObject:");
+    if (!annotations || !obRespondsToSelector(annotations, sel)) return nullptr;
+    return obSendBoxed(annotations, sel, {OBValue(Ref<OBObject>(record))}).object();
 }
 
 // --- Adding and removing ------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "app/textbook/bookview/HXBookViewTesting.h"
 #include "app/textbook/bookview/HXSendByName.h"
+#include "app/textbook/annotations/HXCachedAnnotation.h"
 #include "app/textbook/model/HXPageLocation.h"
 #include "app/textbook/model/HXPageSpotHistory.h"
 #include "app/textbook/model/HXPresentationType.h"
@@ -14,6 +15,8 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/persist/OBFetchedResultsController.h"
+#include "platform/persist/OBManagedObject.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXImage.h"
 
@@ -166,6 +169,15 @@ TEST_F(HXBookViewControllerBookmarksTest, ABookmarkOutlivesTheCloseAndItsRemoval
         EXPECT_TRUE(controller->isCurPageBookmarked()) << "the bookmark came back from the store";
         EXPECT_TRUE(controller->isPageBookmarked(kMarked));
         for (uint64_t neighbour : kNeighbours) EXPECT_FALSE(controller->isPageBookmarked(neighbour)) << neighbour;
+        // The bookmark menu's list: one record, its snapshot on the marked page.
+        Ref<OBFetchedResultsController> list = obCast<OBFetchedResultsController>(controller->bookmarkFetchedResultsController());
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(list->performFetch(nullptr));
+        ASSERT_EQ(list->fetchedObjects().size(), 1u);
+        Ref<HXCachedAnnotation> snapshot =
+            obCast<HXCachedAnnotation>(controller->cachedAnnotationForFetchedObject(list->fetchedObjects()[0].get()));
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(snapshot->annotationAbsolutePhysicalPageIndex(), kMarked);
         controller->addRemoveBookmarkCurrentPage();
         EXPECT_FALSE(controller->isCurPageBookmarked());
     });
