@@ -572,20 +572,31 @@ private:
         return _reader->bookmarkToolbarButton();
     }
 
-    // The open popover by its button's name with its title, or none.
+    // The open popover by its button's name with its title, or none. Any other the book view still holds, and a
+    // screen presented over the book that is not the popover named, are listed as "others": one open at a time
+    // leaves none.
     OBValue popover() const {
         if (!_reader) return OBValue();
+        const std::pair<std::string, OBObject*> held[] = {{"display-settings", _reader->displaySettingsViewController()},
+                                                          {"search", _reader->p_isSearchVisible() ? _reader->searchViewController() : nullptr},
+                                                          {"bookmark", _reader->bookmarkViewController()},
+                                                          {"toc-glossary", _reader->TOCGlossaryViewController()}};
         std::string kind;
-        OBObject* open = nullptr;
-        if (_reader->displaySettingsViewController()) kind = "display-settings", open = _reader->displaySettingsViewController();
-        else if (_reader->p_isSearchVisible()) kind = "search", open = _reader->searchViewController();
-        else if (_reader->bookmarkViewController()) kind = "bookmark", open = _reader->bookmarkViewController();
-        else if (_reader->TOCGlossaryViewController()) kind = "toc-glossary", open = _reader->TOCGlossaryViewController();
-        if (kind.empty()) return OBValue();
+        UXViewController* open = nullptr;
+        OBArray others;
+        for (const auto& [name, controller] : held) {
+            if (!controller) continue;
+            if (kind.empty()) kind = name, open = dynamic_cast<UXViewController*>(controller);
+            else others.push_back(OBValue(name));
+        }
+        UXViewController* top = topPresented();
+        const bool topIsOpen = top && open && (top == open || top == open->navigationController());
+        if (top && !topIsOpen && !dynamic_cast<UXAlertController*>(top)) others.push_back(OBValue(obClassNameOf(top)));
+        if (kind.empty() && others.empty()) return OBValue();
         OBDictionary out;
-        out.set("kind", OBValue(kind));
-        auto* controller = dynamic_cast<UXViewController*>(open);
-        out.set("text", OBValue(controller ? controller->title() : std::string()));
+        out.set("kind", kind.empty() ? OBValue() : OBValue(kind));
+        out.set("text", OBValue(open ? open->title() : std::string()));
+        if (!others.empty()) out.set("others", OBValue(others));
         return OBValue(out);
     }
 

@@ -107,34 +107,97 @@ TEST_F(FoliansBookDriveTextbook, OpenAtAPageOpensThatPageAndAnEntryPastTheConten
 TEST_F(FoliansBookDriveTextbook, ToolbarButtonsOpenOnePopoverAtATime) {
     book += "/Colours.folians";
     writeColouredChapters();
-    ToolRun r = drive("open-at page 1 button display-settings button search button bookmark button bookmark");
+    ToolRun r = drive("open-at page 1 button display-settings button search button bookmark button bookmark button display-settings "
+                      "button display-settings");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<OBValue> lines = jsonLines(r);
-    ASSERT_EQ(lines.size(), 5u) << r.out;
-    EXPECT_TRUE(lines[0]["popover"].isNull());
+    ASSERT_EQ(lines.size(), 7u) << r.out;
     EXPECT_FALSE(lines[0]["bookmarked"].boolValue());
-    // Display settings (a program without their screen opens none), then search: only search is open; the bookmark
-    // menu twice closes it again.
-    if (!lines[1]["popover"].isNull()) {
-        EXPECT_EQ(lines[1]["popover"]["kind"].string(), "display-settings") << r.out;
+    // Each line: the popover open after the step, alone ("others" lists any other still open or presented).
+    const char* open[] = {nullptr, "display-settings", "search", "bookmark", nullptr, "display-settings", nullptr};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]["step"].string());
+        const OBValue& popover = lines[i]["popover"];
+        if (!open[i]) {
+            EXPECT_TRUE(popover.isNull()) << r.out;
+            continue;
+        }
+        ASSERT_TRUE(popover.isDictionary()) << r.out;
+        EXPECT_EQ(popover["kind"].string(), open[i]);
+        EXPECT_TRUE(popover["others"].isNull()) << "only one open: " << r.out;
     }
-    for (const auto& [line, kind] : {std::pair{2, "search"}, std::pair{3, "bookmark"}})
-        EXPECT_EQ(lines[line]["popover"]["kind"].string(), kind) << r.out;
-    EXPECT_TRUE(lines[4]["popover"].isNull()) << r.out;
     EXPECT_EQ(lines[3]["popover"]["text"].string(), "Bookmarks");
     ToolRun bad = drive("button shelf");
     EXPECT_EQ(bad.status, 2);
 }
 
-TEST_F(FoliansBookDriveTextbook, ScratchBookmark) {
+// A page hint starts each page of this book, so every page knows its text and a bookmark gets its text anchor.
+TEST_F(FoliansBookDriveTextbook, ABookmarkedPageIsStillBookmarkedInTheNextRunAndItsNeighbourIsNot) {
     book += "/Geology.folians";
     textbookfixture::write(textbookfixture::migrationPackage("1.0"), book);
-    ToolRun r = drive("open-at page 3 button bookmark row 'Add Bookmark' close", "", "--asset-id BM-1");
-    ADD_FAILURE() << r.out << "\nERR\n" << r.err;
-    ToolRun s = drive("open-at page 3 open-at page 4 open-at page 2", "", "--asset-id BM-1");
-    ToolRun t = drive("open-at page 1 pinch 512,384 300 100", "", "--asset-id BM-2");
-    ADD_FAILURE() << t.out << "\nERR\n" << t.err;
-    ADD_FAILURE() << s.out << "\nERR\n" << s.err;
+    const std::string asset = "--asset-id GEO-7";
+    // Rivers' pages are 2 to 4: the middle one is marked from the bookmark menu's first row.
+    ToolRun mark = drive("open-at page 3 button bookmark row 'Add Bookmark' close", "", asset);
+    ASSERT_EQ(mark.status, 0) << mark.err;
+    EXPECT_EQ(mark.err.find("Assertion failure"), std::string::npos) << mark.err;
+    std::vector<OBValue> lines = jsonLines(mark);
+    ASSERT_EQ(lines.size(), 4u) << mark.out;
+    EXPECT_FALSE(lines[0]["bookmarked"].boolValue());
+    EXPECT_EQ(lines[1]["popover"]["kind"].string(), "bookmark");
+    EXPECT_TRUE(lines[2]["popover"].isNull()) << "the row closes the menu";
+    EXPECT_TRUE(lines[2]["bookmarked"].boolValue()) << mark.out << mark.err;
+    // Later runs open at a page of the same asset: the store kept the bookmark of that page alone.
+    struct Case {
+        int64_t page;
+        bool bookmarked;
+    } cases[] = {{3, true}, {4, false}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        ToolRun again = drive("open-at page " + std::to_string(c.page), "", asset);
+        ASSERT_EQ(again.status, 0) << again.err;
+        ASSERT_EQ(jsonLines(again).size(), 1u) << again.out;
+        EXPECT_EQ(jsonLines(again)[0]["absolutePage"].longLongValue(), c.page);
+        EXPECT_EQ(jsonLines(again)[0]["bookmarked"].boolValue(), c.bookmarked) << again.out;
+    }
+    // Removed from the menu, it is gone in the next run too; under another asset ID it never was.
+    ToolRun unmark = drive("open-at page 3 button bookmark row 'Remove Bookmark'", "", asset);
+    ASSERT_EQ(unmark.status, 0) << unmark.err;
+    EXPECT_EQ(unmark.err.find("Assertion failure"), std::string::npos) << "the menu lists the bookmark: " << unmark.err;
+    ASSERT_EQ(jsonLines(unmark).size(), 3u) << unmark.out;
+    EXPECT_FALSE(jsonLines(unmark)[2]["bookmarked"].boolValue());
+    for (const std::string& id : {asset, std::string("--asset-id GEO-8")}) {
+        ToolRun after = drive("open-at page 3", "", id);
+        ASSERT_EQ(after.status, 0) << after.err;
+        EXPECT_FALSE(jsonLines(after)[0]["bookmarked"].boolValue()) << id;
+    }
+    ToolRun missing = drive("open-at page 3 button bookmark row 'Shelve'", "", asset);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("no row shows \"Shelve\"; the rows show \"Add Bookmark\""), std::string::npos) << missing.err;
+}
+
+// A fixed-layout page pinched closed far enough shrinks into the chapter browser; released earlier it springs back.
+TEST_F(FoliansBookDriveTextbook, APinchOnAPageClosesItIntoTheChapterBrowserPastThreeQuarters) {
+    book += "/Colours.folians";
+    writeColouredChapters();
+    struct Case {
+        const char* name;
+        const char* pinch;
+        const char* front;
+    } cases[] = {{"to a third", "pinch 512,384 300 100", "toc"}, {"to 0.83", "pinch 512,384 300 250", "page"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolRun r = drive(std::string("open-at page 1 ") + c.pinch);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<OBValue> lines = jsonLines(r);
+        ASSERT_EQ(lines.size(), 2u) << r.out;
+        EXPECT_EQ(lines[1]["front"].string(), c.front) << r.out;
+        const OBArray& vantage = lines[1]["vantage"].array();
+        const bool toTOC = std::find(vantage.begin(), vantage.end(), OBValue("HXVantageChangeReasonTransitionToTOC")) != vantage.end();
+        EXPECT_EQ(toTOC, std::string(c.front) == "toc");
+        if (std::string(c.front) == "page") {
+            EXPECT_EQ(lines[1]["absolutePage"].longLongValue(), 1) << "the same page back";
+        }
+    }
 }
 
 TEST_F(FoliansBookDriveTextbook, APackageClosedOnAChapterReopensThereUnderTheLibrarysAssetID) {
