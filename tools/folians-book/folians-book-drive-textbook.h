@@ -4,7 +4,8 @@
 // contents, taps, pinches, swipes, a window resize through the size transition, the close), a JSON line of
 // what the book view shows after each: "front" (the pages, the contents or none), "unit", "absolutePage",
 // the "vantage" changes announced during the step,
-// the "toolbar" and the chapter transition a swipe past a chapter's end started ("overscroll", or none).
+// the "toolbar" and the chapter transition a swipe past a chapter's end started ("overscroll", or none), the open
+// popover ("popover") and whether the page shown is bookmarked ("bookmarked").
 #include <string>
 #include <vector>
 
