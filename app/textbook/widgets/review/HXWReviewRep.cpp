@@ -535,7 +535,7 @@ void HXWReviewRep::p_updateButtonStates() {
     if (!bar) return;
     bool disabled = false;
     const int64_t state = p_computeCheckButtonStateDisabled(&disabled);
-    hxwTell(bar, "setCheckAnswerButtonState:", state);
+    hxwTell(bar, "setCheckAnswerButtonState:", int32_t(state));
     hxwTell(bar, "setCheckAnswerButtonDisabled:", disabled);
     const HXWReviewLayout* layout = reviewLayout();
     const uint64_t n = layout ? layout->questionCount() : 0;
@@ -544,7 +544,7 @@ void HXWReviewRep::p_updateButtonStates() {
     hxwTell(bar, "setNextButtonHidden:", at >= n || n == 1);
 }
 
-void HXWReviewRep::reviewControls_buttonPressed(OBObject*, int64_t tag) {
+void HXWReviewRep::reviewControls_buttonPressed(OBObject*, int32_t tag) {
     const HXWReviewLayout* layout = reviewLayout();
     const uint64_t page = stagePageIndex();
     switch (tag) {
