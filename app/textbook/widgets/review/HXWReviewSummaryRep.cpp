@@ -5,6 +5,7 @@
 #include "app/textbook/widgets/canvas/HXWControlContainerRep.h"
 #include "app/textbook/widgets/canvas/HXWControlContainerRepDelegate.h"
 #include "app/textbook/widgets/canvas/HXWControlHosting.h"
+#include "app/textbook/widgets/canvas/HXWRepContainerLayer.h"
 #include "app/textbook/widgets/canvas/HXWStackedControlContainerLayout.h"
 #include "app/textbook/widgets/review/HXWReviewSummaryLayout.h"
 
@@ -13,6 +14,7 @@
 #include "platform/draw/GFColor.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDLayerAndSubviewHosting.h"
 #include "platform/frameworks/rvreading/layout/RVWPLayout.h"
 #include "platform/ui/UXBasicAnimation.h"
 #include "platform/ui/UXLayerTransition.h"
@@ -103,7 +105,7 @@ Ref<UXLayer> HXWReviewSummaryRep::makeSpinner() const {
     return spinner;
 }
 
-// In the indent left of the checking text's last column, in the checking stack's rep's space.
+// In the indent left of the checking text's last column.
 void HXWReviewSummaryRep::placeSpinner() {
     HXWReviewSummaryLayout* l = summaryLayout();
     RVWPLayout* text = l ? l->checkingWPLayout() : nullptr;
@@ -113,12 +115,8 @@ void HXWReviewSummaryRep::placeSpinner() {
     if (!textRep || columns.empty()) return;
     GFRect bounds = columns.back()->typographicBounds();
     if (GFRectIsNull(bounds)) return;
+    // Layers a rep adds show in the canvas's bounds points, beside the rep's own: no parent's origin to take off.
     bounds = c->convertUnscaledToBoundsRect(textRep->convertNaturalRectToUnscaledCanvas(bounds));
-    if (RVDRep* parent = textRep->parentRep()) {
-        const GFPoint origin = parent->layerFrameInScaledCanvas().origin;
-        bounds.origin.x -= origin.x;
-        bounds.origin.y -= origin.y;
-    }
     _spinnerLayer->setPosition({GFRectGetMinX(bounds) - kSpinnerSide / 2, GFRectGetMidY(bounds)});
 }
 
@@ -143,12 +141,9 @@ void HXWReviewSummaryRep::impl_updateFromLayout() {
 
 void HXWReviewSummaryRep::didUpdateLayer(UXLayer* layer) {
     const bool show = delegateShowsResults();
-    HXWReviewSummaryLayout* l = summaryLayout();
-    RVDCanvas* c = canvas();
-    if (c && l) {
-        if (RVDRep* results = l->resultsLayout() ? c->repForLayout(l->resultsLayout()) : nullptr) results->layer()->setHidden(!show);
-        if (RVDRep* checking = l->checkingLayout() ? c->repForLayout(l->checkingLayout()) : nullptr) checking->layer()->setHidden(show);
-    }
+    if (_resultsContainer) _resultsContainer->setHidden(!show);
+    if (_checkingContainer) _checkingContainer->setHidden(show);
+    if (_container) layer = _container.get();
     if (show == _showingResults || _fadingTo == show || !layer) return;
     _fadingTo = show;
     Weak<HXWReviewSummaryRep> weak(this);
@@ -168,9 +163,36 @@ void HXWReviewSummaryRep::didUpdateLayer(UXLayer* layer) {
     UXTransaction::commit();
 }
 
+// Both stacks show in this rep's containers; the checking one also shows the spinner.
 void HXWReviewSummaryRep::control_repWasAdded(OBObject* control, OBObject* rep) {
-    if (tagOf(control) != HXWReviewSummaryLayout::kCheckingStackTag) return;
+    const uint64_t tag = tagOf(control);
+    if (tag != HXWReviewSummaryLayout::kCheckingStackTag && tag != HXWReviewSummaryLayout::kResultStackTag) return;
     if (auto* container = dynamic_cast<HXWControlContainerRep*>(rep)) container->setDelegate(this);
+}
+
+UXLayer* HXWReviewSummaryRep::containerLayer() {
+    if (!_container) _container = HXWRepContainerLayer::make();
+    return _container.get();
+}
+
+UXLayer* HXWReviewSummaryRep::resultsContainerLayer() const { return _resultsContainer.get(); }
+UXLayer* HXWReviewSummaryRep::checkingContainerLayer() const { return _checkingContainer.get(); }
+
+UXLayer* HXWReviewSummaryRep::containerLayerForRep(OBObject* rep) {
+    auto* stack = dynamic_cast<RVDRep*>(rep);
+    if (!stack || stack->parentRep() != this) return nullptr;
+    Ref<HXWRepContainerLayer>* slot = nullptr;
+    switch (tagOf(stack->layout())) {
+        case HXWReviewSummaryLayout::kCheckingStackTag: slot = &_checkingContainer; break;
+        case HXWReviewSummaryLayout::kResultStackTag: slot = &_resultsContainer; break;
+        default: return nullptr;
+    }
+    if (!*slot) {
+        *slot = HXWRepContainerLayer::make();
+        // Made hidden or shown as the page is now, not a frame later.
+        (*slot)->setHidden((slot == &_checkingContainer) == delegateShowsResults());
+    }
+    return slot->get();
 }
 
 void HXWReviewSummaryRep::obRegister(OBRegistry& r) {
@@ -179,6 +201,9 @@ void HXWReviewSummaryRep::obRegister(OBRegistry& r) {
         .factory([] { return Ref<OBObject>(adopt(new C())); })
         .adopts(HXWControlHostingProtocol)
         .adopts(HXWControlContainerRepDelegateProtocol)
+        .adopts(RVDRepLayerAndSubviewHostingProviderProtocol)
+        .exposed("layerAndSubviewHost", &C::layerAndSubviewHost)
+        .exposed("containerLayerForRep:", &C::containerLayerForRep)
         .function("initWithLayout:canvas:", &C::initWithLayout_canvas)
         .dispatched("updateFromLayout", &C::impl_updateFromLayout)
         .dispatched("directlyManagesLayerContent", &C::impl_directlyManagesLayerContent)

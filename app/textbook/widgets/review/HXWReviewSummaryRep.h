@@ -3,12 +3,15 @@
 // spinning mark while answers are being checked and, once every answer is
 // checked, fades over to the results a quarter second later. The spinner
 // exists only while it is wanted: results not shown and the page in view.
+// The page and each of its two stacks show in container layers of their own,
+// so that hiding a stack and the fade reach their texts.
 
 #include "platform/frameworks/rvreading/canvas/RVDContainerRep.h"
 
 #include <optional>
 #include <vector>
 
+class HXWRepContainerLayer;
 class HXWReviewSummaryLayout;
 
 class HXWReviewSummaryRep : public RVDContainerRep {
@@ -23,6 +26,13 @@ public:
     bool wantsSpinner() const noexcept { return _wantsSpinner; }
     bool showingResults() const noexcept { return _showingResults; }
     UXLayer* spinnerLayer() const noexcept { return _spinnerLayer.get(); }
+    // The layers the page and each stack show in: what is set on them (the fade, hiding a stack) reaches the
+    // texts, which the canvas's shared tiles would otherwise flatten.
+    UXLayer* containerLayer();
+    OBObject* layerAndSubviewHost() { return containerLayer(); }  // "layerAndSubviewHost"
+    UXLayer* resultsContainerLayer() const;
+    UXLayer* checkingContainerLayer() const;
+    UXLayer* containerLayerForRep(OBObject* rep);  // "containerLayerForRep:": a stack's
 
     void viewScrollWillChange();   // "viewScrollWillChange": the spinner shows while the page moves
     void viewScrollingEnded();     // "viewScrollingEnded"
@@ -50,4 +60,7 @@ private:
     Ref<UXLayer> _spinnerLayer;
     // The look a running fade goes to, so that later layer updates do not start it again.
     std::optional<bool> _fadingTo;
+    Ref<HXWRepContainerLayer> _container;
+    Ref<HXWRepContainerLayer> _resultsContainer;
+    Ref<HXWRepContainerLayer> _checkingContainer;
 };
