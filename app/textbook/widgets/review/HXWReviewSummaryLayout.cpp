@@ -21,7 +21,7 @@ OB_REGISTERS(HXWReviewSummaryLayout);
 
 namespace {
 constexpr const char* kResultsFormat = "%lu out of %lu Answers Correct";
-constexpr const char* kCongratulation = "Congratulations!\nYou\u2019ve successfully completed this review.";
+constexpr const char* kCongratulation = "Congratulations!\nYou’ve successfully completed this review.";
 constexpr const char* kAdvice = "Go back to review incorrect answers and try again, or start over and clear all answers.";
 
 // The format with its two "%lu" filled in order. The format is a translation, a resource: only that
@@ -93,7 +93,7 @@ void HXWReviewSummaryLayout::p_updateStorages() {
         _instructionalStorage = makeStorage(hxwAsk<Ref<RVSStyle>>(d, "reviewSummaryInstructionalParagraphStyle").get(), {});
     if (!_checkingAnswerStorage)
         _checkingAnswerStorage = makeStorage(hxwAsk<Ref<RVSStyle>>(d, "reviewSummaryCheckingParagraphStyleWithIndent:", kCheckingIndent).get(),
-                                             HXLocalizedString("Checking Answers\u2026"));
+                                             HXLocalizedString("Checking Answers…"));
     const uint64_t questions = hxwAsk<uint64_t>(d, "reviewSummaryQuestionCount");
     const uint64_t correct = hxwAsk<uint64_t>(d, "reviewSummaryCorrectCount");
     replaceText(_summaryStorage.get(), fillCounts(HXLocalizedString(kResultsFormat), correct, questions));

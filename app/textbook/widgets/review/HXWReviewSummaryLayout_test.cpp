@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kCongratulation = "Congratulations!\nYou\u2019ve successfully completed this review.";
+constexpr const char* kCongratulation = "Congratulations!\nYou’ve successfully completed this review.";
 constexpr const char* kAdvice = "Go back to review incorrect answers and try again, or start over and clear all answers.";
 
 // The widget's layout as the summary asks it: the counts and the context; no styles.
@@ -56,7 +56,7 @@ TEST(HXWReviewSummaryLayout, TheTextsFollowTheCounts) {
     TSummaryDelegate::registerOnce();
     Ref<TSummaryDelegate> counts = adopt(new TSummaryDelegate());
     Ref<HXWReviewSummaryLayout> summary = HXWReviewSummaryLayout::makeWithDelegate(counts.get());
-    EXPECT_EQ(summary->checkingAnswerStorage()->string(), "Checking Answers\u2026");
+    EXPECT_EQ(summary->checkingAnswerStorage()->string(), "Checking Answers…");
     EXPECT_EQ(summary->resultStack()->tag(), 7u);
     EXPECT_EQ(summary->checkingStack()->tag(), 6u);
     struct Case {
