@@ -44,7 +44,8 @@ Ref<GFColor> checkFill(bool highlighted) { return GFColor::makeRGB(0.09f, 0.49f,
 OBObject* noAnimationLayerDelegate() {
     OBClass* cls = obClassNamed("HXNoAnimationLayerDelegate");
     static const OBSel shared = obSel("sharedInstance");
-    return cls && obRespondsToSelector(cls, shared) ? obSend<OBObject*>(cls, shared) : nullptr;
+    // Boxed: the class answers with its own type. The shared instance lives for the process.
+    return cls && obRespondsToSelector(cls, shared) ? obSendBoxed(cls, shared).object().get() : nullptr;
 }
 }  // namespace
 
