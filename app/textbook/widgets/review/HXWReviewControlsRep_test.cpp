@@ -45,7 +45,68 @@ protected:
     }
 };
 
+// A book canvas whose controller carries out presses, so its widget host is asked whether widgets take touches.
+class TLockedController : public TReviewController {
+public:
+    static Ref<TLockedController> make() {
+        Ref<TLockedController> icc = adopt(new TLockedController());
+        icc->setUp();
+        return icc;
+    }
+    OBObject* pressHandlerForPressableReps() { return this; }
+    static void obRegister(OBRegistry& r) {
+        r.def<TLockedController, TReviewController>("THXWReviewLockedController")
+            .exposed("pressHandlerForPressableReps", &TLockedController::pressHandlerForPressableReps);
+    }
+
+private:
+    TLockedController() = default;
+};
+
+class TLockingHost : public OBObject {
+public:
+    bool allow(OBObject*) const { return false; }
+    static void obRegister(OBRegistry& r) {
+        r.def<TLockingHost, OBObject>("THXWReviewLockingHost")
+            .adopts("HXWWidgetHost")
+            .exposed("widgetHostingAllowInteractionOnPageForRep:", &TLockingHost::allow);
+    }
+};
+
+class HXWReviewControlsLockedTest : public HXWReviewControlsRepTest {
+protected:
+    void SetUp() override {
+        static const bool once = [] {
+            TLockedController::obRegister(OBRegistry::shared());
+            TLockingHost::obRegister(OBRegistry::shared());
+            return true;
+        }();
+        (void)once;
+        HXWReviewControlsRepTest::SetUp();
+        icc->setDelegate(host.get());
+    }
+    Ref<RVDInteractiveCanvasController> makeController() override { return TLockedController::make(); }
+    Ref<TLockingHost> host = adopt(new TLockingHost());
+};
+
 }  // namespace
+
+// A host that keeps the widget from taking touches on the page disables all three buttons, whatever their flags.
+TEST_F(HXWReviewControlsLockedTest, AHostThatDisallowsInteractionDisablesEveryButton) {
+    show({choices({1, 0}), choices({0, 1})});
+    HXWReviewControlsRep* bar = controls();
+    ASSERT_NE(bar, nullptr);
+    bar->setPrevButtonHidden(false);
+    bar->setNextButtonHidden(false);
+    bar->setCheckAnswerButtonDisabled(false);
+    for (uint64_t tag : {uint64_t(Tag::kPrevButtonTag), uint64_t(Tag::kNextButtonTag), uint64_t(Tag::kCheckAnswerButtonTag)}) {
+        HXWButtonControlRep* b = button(tag);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(bar->control_isInteractionEnabledForRep(b->layout(), b)) << tag;
+    }
+    tapButton(Tag::kNextButtonTag);
+    EXPECT_EQ(rep()->stageCanvasController()->pageIndex(), 0u) << "the tap reached nobody";
+}
 
 // The row steps the pages with its arrows and offers to check, try again, clear and start over as the answers
 // change, every step a finger tap; the page shown comes back when the book is opened again.

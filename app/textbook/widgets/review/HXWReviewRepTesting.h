@@ -170,7 +170,7 @@ public:
             .exposed("isCompactHeight", &C::isCompactHeight);
     }
 
-private:
+protected:
     TReviewController() = default;
 };
 
