@@ -25,6 +25,7 @@ OB_REGISTERS(HXWReviewControlsRep);
 
 namespace {
 using Tag = HXWReviewControlsLayout::HXWReviewControlTag;
+constexpr int64_t kForward = 2;  // the next arrow's direction
 
 uint64_t tagOf(const OBObject* control) {
     const auto* c = dynamic_cast<const HXWControl*>(control);
@@ -128,15 +129,13 @@ void HXWReviewControlsRep::buttonControlWasPressed(OBObject* button) {
 Ref<RVUImage> HXWReviewControlsRep::buttonControl_imageForState_highlighted(OBObject* button, int64_t, bool highlighted) {
     HXWReviewControlsLayout* l = controlsLayout();
     if (!l) return nullptr;
-    GFRect frame;
-    int64_t direction;
-    switch (tagOfRep(button)) {
-        case Tag::kPrevButtonTag: frame = l->prevButtonFrame(), direction = HXWButtonUtilities::kDirectionBack; break;
-        case Tag::kNextButtonTag: frame = l->nextButtonFrame(), direction = 2; break;
-        default: return nullptr;
-    }
+    const uint64_t tag = tagOfRep(button);
+    if (tag != Tag::kPrevButtonTag && tag != Tag::kNextButtonTag) return nullptr;
+    const bool back = tag == Tag::kPrevButtonTag;
+    const GFRect frame = back ? l->prevButtonFrame() : l->nextButtonFrame();
     return HXWButtonUtilities::navigationArrowImageWithSize_direction_color_highlighted_contentsScale(
-        frame.size, direction, l->primaryColor()->gfColor().get(), highlighted, contentsScale());
+        frame.size, back ? HXWButtonUtilities::kDirectionBack : kForward, l->primaryColor()->gfColor().get(), highlighted,
+        contentsScale());
 }
 
 void HXWReviewControlsRep::p_animateButtonLayer_hide(UXLayer* layer, bool hide) {
