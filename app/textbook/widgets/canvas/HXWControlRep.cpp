@@ -19,7 +19,10 @@ OBObject* HXWControlHostOfRep(RVDRep* rep) {
 }
 
 void HXWTellControlHost(RVDRep* rep, const char* selector) {
-    Ref<OBObject> host(HXWControlHostOfRep(rep));
+    // A rep that hosts controls itself (a bar of buttons) reports to the host above it.
+    OBObject* found = HXWControlHostOfRep(rep);
+    if (found == rep && rep->parentRep()) found = HXWControlHostOfRep(rep->parentRep());
+    Ref<OBObject> host(found);
     const OBSel sel = obSel(selector);
     if (host && host.get() != rep && obRespondsToSelector(host.get(), sel))
         obSend<void>(host.get(), sel, static_cast<OBObject*>(rep->layout()), static_cast<OBObject*>(rep));

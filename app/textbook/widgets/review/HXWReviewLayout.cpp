@@ -516,10 +516,22 @@ GFFloat HXWReviewLayout::stackedControlContainer_verticalPaddingAfter(OBObject* 
     return 0;
 }
 
-Ref<RVDLayoutGeometry> HXWReviewLayout::stackedControlContainer_layoutGeometryForLayout(OBObject*, RVDLayout* layout) {
-    for (const auto& [page, divider] : _dividerLayouts)
-        if (divider.get() == layout) return geometryWithFrame({{0, 0}, {_stageFrame.size.width - 2 * kStackSideInset, 1}});
+Ref<RVDLayoutGeometry> HXWReviewLayout::stackedControlContainer_layoutGeometryForLayout(OBObject* container, RVDLayout* layout) {
+    for (const auto& [page, divider] : _dividerLayouts) {
+        if (divider.get() != layout) continue;
+        // The rule keeps the place the stack gave it, between the prompt and the answers.
+        auto* stack = dynamic_cast<HXWStackedControlContainerLayout*>(container);
+        const GFRect placed = stack ? stack->frameForChild(layout) : GFRectNull;
+        const GFPoint at = GFRectIsNull(placed) ? GFPoint{0, 0} : placed.origin;
+        return geometryWithFrame({at, {_stageFrame.size.width - 2 * kStackSideInset, 1}});
+    }
     return nullptr;
+}
+
+GFFloat HXWReviewLayout::stackedControlContainer_minHeightForChildLayout(OBObject*, RVDLayout* layout) {
+    for (const auto& [page, divider] : _dividerLayouts)
+        if (divider.get() == layout) return 1;
+    return -1;
 }
 
 bool HXWReviewLayout::stackedControlContainer_isHeightFlexibleForLayout(OBObject*, RVDLayout* layout) {

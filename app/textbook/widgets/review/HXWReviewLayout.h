@@ -124,6 +124,7 @@ public:
     GFFloat stackedControlContainer_verticalPaddingAfter(OBObject* container, RVDLayout* layout) override;
     Ref<RVDLayoutGeometry> stackedControlContainer_layoutGeometryForLayout(OBObject* container, RVDLayout* layout) override;
     bool stackedControlContainer_isHeightFlexibleForLayout(OBObject* container, RVDLayout* layout) override;
+    GFFloat stackedControlContainer_minHeightForChildLayout(OBObject* container, RVDLayout* layout) override;
     GFFloat stackedControlContainer_heightForFlexibleLayout_withTotalFixedHeight(OBObject* container, RVDLayout* layout,
                                                                                  GFFloat fixed) override;
 

@@ -535,7 +535,7 @@ void HXWReviewRep::p_updateButtonStates() {
     if (!bar) return;
     bool disabled = false;
     const int64_t state = p_computeCheckButtonStateDisabled(&disabled);
-    hxwTell(bar, "setCheckAnswerButtonState:", state);
+    hxwTell(bar, "setCheckAnswerButtonState:", int32_t(state));
     hxwTell(bar, "setCheckAnswerButtonDisabled:", disabled);
     const HXWReviewLayout* layout = reviewLayout();
     const uint64_t n = layout ? layout->questionCount() : 0;
@@ -544,7 +544,7 @@ void HXWReviewRep::p_updateButtonStates() {
     hxwTell(bar, "setNextButtonHidden:", at >= n || n == 1);
 }
 
-void HXWReviewRep::reviewControls_buttonPressed(OBObject*, int64_t tag) {
+void HXWReviewRep::reviewControls_buttonPressed(OBObject*, int32_t tag) {
     const HXWReviewLayout* layout = reviewLayout();
     const uint64_t page = stagePageIndex();
     switch (tag) {
@@ -890,7 +890,10 @@ void HXWReviewRep::updateStageLayers() {
     if (!_stageFillLayer) return;
     const GFFloat s = canvas() ? canvas()->viewScale() : 1;
     const GFRect stage = layout->stageFrame();
-    const GFPoint centre{(stage.origin.x + stage.size.width / 2) * s, (stage.origin.y + stage.size.height / 2) * s};
+    // The stage is placed in the widget; the layers show in the canvas.
+    const GFRect widget = layout->frameInRoot();
+    const GFPoint at = GFRectIsNull(widget) ? GFPoint{0, 0} : widget.origin;
+    const GFPoint centre{(at.x + stage.origin.x + stage.size.width / 2) * s, (at.y + stage.origin.y + stage.size.height / 2) * s};
     const GFAffineTransform scale = GFAffineTransformMakeScale(s, s);
     _stageFillLayer->setBounds({{0, 0}, {stage.size.width - 2, stage.size.height - 2}});
     _stageFillLayer->setPosition(centre);

@@ -125,7 +125,7 @@ public:
     OBObject* reviewQuestionDraggingHostView(OBObject*) const;
 
     // The bar and the flows.
-    void reviewControls_buttonPressed(OBObject* controls, int64_t tag);
+    void reviewControls_buttonPressed(OBObject* controls, int32_t tag);
     int64_t p_computeCheckButtonStateDisabled(bool* disabled);
     void p_updateButtonStates();
     void p_updateQuestionIndex_animate(uint64_t page, bool animate);

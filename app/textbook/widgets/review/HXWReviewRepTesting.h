@@ -1,9 +1,9 @@
 #pragma once
 // Test support for the review widget's layout and rep: stand-ins for the
-// question layouts and reps, the button bar and the summary that the review
-// controls build (registered under their class names only while those do not
-// exist), each serving the same messages; a canvas controller that answers its
-// book's document root and size classes; and review infos with a stage.
+// question layouts and reps (registered under their class names only while
+// those do not exist), serving the same messages; a view of what the real
+// button bar shows; a canvas controller that answers its book's document root
+// and size classes; and review infos with a stage.
 
 #include "app/textbook/widgets/HXWStageGeometry.h"
 #include "app/textbook/widgets/canvas/HXWPagedCanvasController.h"
@@ -15,7 +15,9 @@
 #include "app/textbook/widgets/review/RVWReviewMultiChoiceAnswerState.h"
 #include "app/textbook/widgets/review/RVWReviewResponse.h"
 #include "app/textbook/widgets/canvas/HXWControlLayout.h"
+#include "app/textbook/widgets/canvas/HXWButtonControlRep.h"
 #include "app/textbook/widgets/canvas/HXWControlRep.h"
+#include "app/textbook/widgets/review/HXWReviewControlsRep.h"
 #include "app/textbook/widgets/review/HXWReviewInfo.h"
 #include "app/textbook/widgets/review/HXWReviewQuestion.h"
 #include "app/textbook/widgets/review/HXWReviewTesting.h"
@@ -125,84 +127,25 @@ public:
     }
 };
 
-// The button bar's layout and rep: the rep keeps what it was told and presses by tag.
-class TControlsLayout : public HXWControlLayout {
-public:
-    void initWithDelegate(OBObject* delegate) {
-        initWithInfo(nullptr);
-        _delegate = Weak<OBObject>(delegate);
-    }
-    void setTag(uint64_t tag) { setTag_index(tag, OBNotFound); }
-    OBObject* delegate() const { return _delegate.lock().get(); }
-    OBClass* impl_repClassOverride() { return obClassNamed("THXWReviewControlsRep"); }
-    static void obRegister(OBRegistry& r) {
-        using C = TControlsLayout;
-        r.def<C, HXWControlLayout>("HXWReviewControlsLayout")
-            .factory([] { return Ref<OBObject>(adopt(new C())); })
-            .exposed("initWithDelegate:", &C::initWithDelegate)
-            .exposed("setTag:", &C::setTag)
-            .exposed("delegate", &C::delegate)
-            .dispatched("repClassOverride", &C::impl_repClassOverride);
-    }
-
-private:
-    Weak<OBObject> _delegate;
-};
-
-class TControlsRep : public HXWControlRep {
-public:
-    void setDelegate(OBObject* d) { delegate = Weak<OBObject>(d); }
-    void setCheckAnswerButtonState(int64_t s) { checkState = s; }
-    void setCheckAnswerButtonDisabled(bool d) { checkDisabled = d; }
-    void setPrevButtonHidden(bool h) { prevHidden = h; }
-    void setNextButtonHidden(bool h) { nextHidden = h; }
-    std::string checkLabel() const { return checkButtonLabel(checkState); }
-    // A press of a visible button; the check button only while enabled.
-    void press(int64_t tag) {
-        if ((tag == 0 && prevHidden) || (tag == 1 && nextHidden) || (tag == 2 && checkDisabled)) return;
-        if (Ref<OBObject> d = delegate.lock())
-            obSend<void>(d.get(), OB_SEL("reviewControls:buttonPressed:"), static_cast<OBObject*>(this), tag);
-    }
+// What the bar shows, read off the widget's real controls rep; a press goes through the rep as a tap would.
+struct TBarView {
+    HXWReviewControlsRep* rep = nullptr;
     Weak<OBObject> delegate;
     int64_t checkState = -1;
     bool checkDisabled = false, prevHidden = false, nextHidden = false;
-    static void obRegister(OBRegistry& r) {
-        using C = TControlsRep;
-        r.def<C, HXWControlRep>("THXWReviewControlsRep")
-            .factory([] { return Ref<OBObject>(adopt(new C())); })
-            .exposed("setDelegate:", &C::setDelegate)
-            .exposed("setCheckAnswerButtonState:", &C::setCheckAnswerButtonState)
-            .exposed("setCheckAnswerButtonDisabled:", &C::setCheckAnswerButtonDisabled)
-            .exposed("setPrevButtonHidden:", &C::setPrevButtonHidden)
-            .exposed("setNextButtonHidden:", &C::setNextButtonHidden);
+    static TBarView of(HXWReviewControlsRep* controls) {
+        TBarView v;
+        v.rep = controls;
+        v.delegate = Weak<OBObject>(controls->delegate());
+        v.checkState = controls->checkAnswerButtonState();
+        v.checkDisabled = controls->checkAnswerButtonDisabled();
+        v.prevHidden = controls->prevButtonHidden();
+        v.nextHidden = controls->nextButtonHidden();
+        return v;
     }
-};
-
-// The summary's layout: it counts how often it was told the answers changed.
-class TSummaryLayout : public HXWControlLayout {
-public:
-    void initWithDelegate(OBObject* delegate) {
-        initWithInfo(nullptr);
-        _delegate = Weak<OBObject>(delegate);
-    }
-    OBObject* delegate() const { return _delegate.lock().get(); }
-    void answersUpdated() { ++updates; }
-    Ref<OBObject> storageWithStyle_string(OBObject* style, const std::string& text) {
-        auto* d = dynamic_cast<RVDLayout*>(delegate());
-        RVPObjectContext* context = d && d->info() ? d->info()->context() : nullptr;
-        (void)style;
-        return Ref<OBObject>(hxwReviewTestText(context, text));
-    }
-    int updates = 0;
-    Weak<OBObject> _delegate;
-    static void obRegister(OBRegistry& r) {
-        using C = TSummaryLayout;
-        r.def<C, HXWControlLayout>("HXWReviewSummaryLayout")
-            .factory([] { return Ref<OBObject>(adopt(new C())); })
-            .exposed("initWithDelegate:", &C::initWithDelegate)
-            .exposed("delegate", &C::delegate)
-            .exposed("answersUpdated", &C::answersUpdated)
-            .exposed("storageWithStyle:string:", &C::storageWithStyle_string);
+    std::string checkLabel() const { return checkButtonLabel(checkState); }
+    void press(int64_t tag) const {
+        if (HXWButtonControlRep* button = rep->buttonRepForTag(uint64_t(tag))) rep->buttonControlWasPressed(button);
     }
 };
 
@@ -227,7 +170,7 @@ public:
             .exposed("isCompactHeight", &C::isCompactHeight);
     }
 
-private:
+protected:
     TReviewController() = default;
 };
 
@@ -271,9 +214,6 @@ inline void registerStandIns() {
             TImageChoiceLayout::registerAs(r, "HXWReviewImageMultipleChoiceLayout");
         if (!obClassNamed("HXWReviewImageWithTargetsLayout")) TTargetsLayout::registerAs(r, "HXWReviewImageWithTargetsLayout");
         TQuestionRep::obRegister(r);
-        if (!obClassNamed("HXWReviewControlsLayout")) TControlsLayout::obRegister(r);
-        TControlsRep::obRegister(r);
-        if (!obClassNamed("HXWReviewSummaryLayout")) TSummaryLayout::obRegister(r);
         TReviewController::obRegister(r);
         TExpandedHost::obRegister(r);
         return true;
@@ -357,7 +297,12 @@ protected:
     TQuestionRep* questionRep(uint64_t page) {
         return dynamic_cast<TQuestionRep*>(rep()->p_repForQuestion(widget->questionAtIndex(page)));
     }
-    TControlsRep* bar() const { return dynamic_cast<TControlsRep*>(rep()->controlsRep()); }
+    TBarView* bar() {
+        auto* controls = dynamic_cast<HXWReviewControlsRep*>(rep()->controlsRep());
+        if (!controls) return nullptr;
+        _bar = TBarView::of(controls);
+        return &_bar;
+    }
     void goTo(uint64_t page) {
         rep()->stageCanvasController()->setPageIndex_animated(page, false);
         settle();
@@ -366,4 +311,5 @@ protected:
     HXWReviewTestBook book;
     Ref<HXDocumentRoot> root;
     Ref<HXWReviewInfo> widget;
+    TBarView _bar;
 };
