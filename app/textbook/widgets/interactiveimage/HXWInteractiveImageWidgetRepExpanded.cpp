@@ -319,9 +319,13 @@ RVDRep* HXWInteractiveImageWidgetRep::backgroundImageRep() const {
     return content && content->canvas() && image ? content->canvas()->repForInfo(image) : nullptr;
 }
 
-// The image rep's contents layer comes with the engine's image reps; without one there is nothing to crop.
+// The layer that shows the whole picture: an image rep's own contents layer when it keeps one apart, else the
+// rep's layer, into which the engine's picture rep draws the whole image.
 UXLayer* HXWInteractiveImageWidgetRep::backgroundImageContentsLayer() const {
-    return hxwAsk<UXLayer*>(backgroundImageRep(), "contentsLayer");
+    RVDRep* image = backgroundImageRep();
+    if (!image) return nullptr;
+    if (hxwAnswers(image, "contentsLayer")) return hxwAsk<UXLayer*>(image, "contentsLayer");
+    return image->layer();
 }
 
 bool HXWInteractiveImageWidgetRep::stageBackgroundIsTransparent() const {
