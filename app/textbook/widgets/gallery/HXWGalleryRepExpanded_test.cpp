@@ -20,6 +20,8 @@
 
 #include "app/textbook/layout/reps/HXImageRep.h"
 #include "app/textbook/widgets/HXWImageCropAnimationController.h"
+#include "app/textbook/widgets/HXWWidgetLayoutDelegate.h"
+#include "app/textbook/widgets/gallery/HXWGalleryCaptionLayout.h"
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -54,9 +56,9 @@ void registerPictureReps() {
 class HXWGalleryRepExpandedTest : public ExpandedHostCanvasTest {
 protected:
     // Three 800 × 400 pictures on a 400 × 200 stage, with thumbnails, title and a shared caption.
-    HXWGalleryRep* showGallery(GFRect crop = {{0, 0}, {800, 400}}) {
+    HXWGalleryRep* showGallery(GFRect crop = {{0, 0}, {800, 400}}, std::optional<std::string> caption = std::nullopt) {
         std::vector<HXWTestGalleryItem> specs(3);
-        for (auto& spec : specs) spec.natural = {800, 400}, spec.crop = crop;
+        for (auto& spec : specs) spec.natural = {800, 400}, spec.crop = crop, spec.caption = caption;
         gallery = hxwTestGallery(context.get(), {400, 300}, {{0, 0}, {400, 200}}, specs, true, 10, "Shared");
         icc->canvas()->setUnscaledSize({400, 300});
         icc->setInfosToDisplay({Ref<RVDInfo>(gallery)});
@@ -302,6 +304,21 @@ TEST_F(HXWGalleryRepExpandedTest, OpeningSlidesTheCropWindowFromThePagesCropToTh
     EXPECT_EQ(expanded->expandedRepControllerState32(), 2) << "presented";
     EXPECT_FALSE(page->imageCropAnimationController()) << "torn down at the end";
     EXPECT_EQ(picture->superlayer(), placeOnPage) << "the picture is back in its place";
+}
+
+// Items with captions of their own show them in the bottom panel through the caption layout, not the shared one.
+TEST_F(HXWGalleryRepExpandedTest, TheBottomPanelHoldsTheItemsOwnCaption) {
+    HXWGalleryRep* rep = present(showGallery({{0, 0}, {800, 400}}, "Own"));
+    ASSERT_NE(rep, nullptr);
+    HXWGalleryLayout* layout = rep->galleryLayout();
+    ASSERT_NE(layout->captionLayout(), nullptr);
+    EXPECT_TRUE(rep->expandedHasContentForPanel(1));
+    EXPECT_TRUE(rep->expandedChildInfosForPanel(1).empty()) << "no shared caption";
+    const std::vector<Ref<OBObject>> extra = rep->expandedAdditionalChildLayoutsForPanel(1);
+    ASSERT_EQ(extra.size(), 1u);
+    EXPECT_EQ(extra[0].get(), static_cast<OBObject*>(layout->captionLayout()));
+    EXPECT_EQ(layout->galleryCaptionWidth(), HXWWidgetLayoutDelegate::boundsOf(layout->delegate()).size.width)
+        << "expanded, the caption is as wide as the widget's bounds";
 }
 
 // The engine hands one rep of a gallery the page of another (opening and closing the expanded view).
