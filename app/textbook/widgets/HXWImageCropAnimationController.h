@@ -14,6 +14,8 @@
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
 
+#include <cmath>
+
 class OBRegistry;
 class RVDBezierPath;
 class UXLayer;
@@ -29,6 +31,8 @@ public:
     static GFRect sanitizedContentsRect(GFRect rect);
     // The picture's final scale: one not finite or not above 0 reads as 1.
     static double sanitizedScale(double scale);
+    // A corner radius that is not finite or is negative reads as square corners.
+    static double sanitizedRadius(double radius) { return std::isfinite(radius) && radius > 0 ? radius : 0; }
 
     void setupWrapperLayer();
     void teardownWrapperLayer();
@@ -46,9 +50,9 @@ public:
     UXLayer* backgroundLayer() const noexcept { return _backgroundLayer.get(); }
     void setBackgroundLayer(UXLayer* layer);
     double sourceCornerRadius() const noexcept { return _sourceCornerRadius; }
-    void setSourceCornerRadius(double radius) { _sourceCornerRadius = radius; }
+    void setSourceCornerRadius(double radius) { _sourceCornerRadius = sanitizedRadius(radius); }
     double targetCornerRadius() const noexcept { return _targetCornerRadius; }
-    void setTargetCornerRadius(double radius) { _targetCornerRadius = radius; }
+    void setTargetCornerRadius(double radius) { _targetCornerRadius = sanitizedRadius(radius); }
     double cropDurationScale() const noexcept { return _cropDurationScale; }
     void setCropDurationScale(double scale) { _cropDurationScale = scale; }
     double cornerRadiusDurationScale() const noexcept { return _cornerRadiusDurationScale; }

@@ -201,6 +201,13 @@ TEST_F(HXWImageCropAnimationControllerTest, TheTargetRadiusIsDividedByAFinalScal
         EXPECT_DOUBLE_EQ(corner->beginTime(), 0.2) << "timed to end with the group";
         c->teardownWrapperLayer();
     }
+    Ref<HXWImageCropAnimationController> c = made(kUnit, kUnit);
+    for (double radius : {kNaN, kInf, -4.0}) {
+        c->setSourceCornerRadius(radius);
+        c->setTargetCornerRadius(radius);
+        EXPECT_EQ(c->sourceCornerRadius(), 0) << "a radius of " << radius << " is square";
+        EXPECT_EQ(c->targetCornerRadius(), 0);
+    }
 }
 
 TEST_F(HXWImageCropAnimationControllerTest, AContentsRectangleThatIsNotFiniteReadsAsTheWholeImage) {
