@@ -12,6 +12,7 @@
 #include "app/textbook/widgets/canvas/HXWPageControlLayout.h"
 #include "app/textbook/widgets/canvas/HXWPagedCanvasControlLayout.h"
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasControlLayout.h"
+#include "app/textbook/widgets/gallery/HXWGalleryCaptionLayout.h"
 #include "app/textbook/widgets/gallery/HXWGalleryInfo.h"
 #include "app/textbook/widgets/gallery/HXWGalleryItem.h"
 
@@ -224,6 +225,7 @@ uint64_t HXWGalleryLayout::currentItemIndex() const {
 }
 
 void HXWGalleryLayout::updateCurrentItemIndex(uint64_t item) {
+    if (_captionLayout) _captionLayout->captionStorageUpdated();
     if (_pageControl) _pageControl->setCurrentPage(item);
     if (mode() != HXWWidgetLayoutDelegate::HXWWidgetLayoutModeInline) return;
     if (OBObject* owner = widgetStackOwner()) hxwTell(owner, "widgetStackInvalidateChildren");
@@ -259,6 +261,25 @@ Ref<RVUColor> HXWGalleryLayout::colorFromTitle() const {
     if (!gallery || !gallery->adornmentInfo()) return nullptr;
     OBValue value = gallery->adornmentInfo()->titleColor();
     return Ref<RVUColor>(value.objectAs<RVUColor>());
+}
+
+GFPoint HXWGalleryLayout::galleryCaptionPosition() const {
+    const HXWGalleryInfo* gallery = galleryInfo();
+    return gallery ? gallery->captionPosition() : GFPoint{0, 0};
+}
+
+double HXWGalleryLayout::galleryCaptionWidth() const {
+    if (isExpanded()) return finiteOrZero(HXWWidgetLayoutDelegate::boundsOf(delegate()).size.width);
+    return geometry() ? finiteOrZero(geometry()->size().width) : 0;
+}
+
+// Items with captions of their own show them through one caption layout, made while they have them.
+void HXWGalleryLayout::updateCaptionLayout() {
+    if (!individualCaptions()) {
+        _captionLayout = nullptr;
+        return;
+    }
+    if (!_captionLayout) _captionLayout = HXWGalleryCaptionLayout::makeWithDelegate(this);
 }
 
 // The page dots' labels take the look of the first caption with text: the shared one, else the first item's.
@@ -327,6 +348,8 @@ GFFloat HXWGalleryLayout::expandedLeftRightInsetForCaption() const {
 
 std::vector<Ref<RVDLayout>> HXWGalleryLayout::thumbnailTrackAdditionalLayoutsInExpandedPanel(int64_t panel) {
     refreshChildLayouts();
+    updateCaptionLayout();
+    if (panel == 1 && _captionLayout) return {Ref<RVDLayout>(_captionLayout)};
     if (panel != 2 || !_thumbnailTrackCanvasLayout) return {};
     std::vector<Ref<RVDLayout>> out{Ref<RVDLayout>(_thumbnailTrackCanvasLayout)};
     if (_thumbnailPageControl && _thumbnailPageControl->numberOfPages() > 1) out.emplace_back(_thumbnailPageControl);
@@ -417,6 +440,7 @@ void HXWGalleryLayout::impl_updateChildrenFromInfo() {
         hxwTell(_thumbnailTrackCanvasLayout.get(), "setDelegate:", static_cast<OBObject*>(this));
     }
     refreshChildLayouts();
+    updateCaptionLayout();
     obSendSuper<void>(this, obClassOf<HXWContainerLayout>(), OB_SEL("updateChildrenFromInfo"));
 }
 
@@ -486,8 +510,11 @@ std::vector<Ref<OBObject>> HXWGalleryLayout::impl_childrenForLayout() {
     std::vector<Ref<OBObject>> out;
     const bool onPage = !delegate() || mode() == HXWWidgetLayoutDelegate::HXWWidgetLayoutModePage;
     HXWGalleryInfo* gallery = galleryInfo();
-    // Until the per-item caption layout exists the adornment's own caption stays on the page.
     if (onPage && gallery) out = gallery->childInfos();
+    // Captions of the items' own replace the adornment's shared one.
+    const OBObject* shared = gallery && gallery->adornmentInfo() ? gallery->adornmentInfo()->caption() : nullptr;
+    if (_captionLayout && shared)
+        out.erase(std::remove_if(out.begin(), out.end(), [shared](const Ref<OBObject>& info) { return info.get() == shared; }), out.end());
     if (_stageCanvasLayout) out.emplace_back(_stageCanvasLayout);
     if (!onPage) return out;
     if (thumbnailsVisibleOnMainCanvas()) {
@@ -496,6 +523,7 @@ std::vector<Ref<OBObject>> HXWGalleryLayout::impl_childrenForLayout() {
     } else if (numberOfStagePages() > 1 && _pageControl) {
         out.emplace_back(_pageControl);
     }
+    if (_captionLayout) out.emplace_back(_captionLayout);
     return out;
 }
 
@@ -503,6 +531,18 @@ std::vector<Ref<RVDLayout>> HXWGalleryLayout::dependentLayouts() const {
     std::vector<Ref<RVDLayout>> out;
     for (const Ref<RVDAbstractLayout>& child : children())
         if (auto* layout = dynamic_cast<RVDLayout*>(child.get())) out.emplace_back(layout);
+    // In a widget stack the stack lays the caption out itself.
+    if (!_captionLayout || mode() == HXWWidgetLayoutDelegate::HXWWidgetLayoutModeInline) return out;
+    std::vector<const RVDLayout*> parents{_captionLayout.get()};
+    while (!parents.empty()) {
+        const RVDLayout* p = parents.back();
+        parents.pop_back();
+        for (const Ref<RVDAbstractLayout>& child : p->children())
+            if (auto* layout = dynamic_cast<RVDLayout*>(child.get())) {
+                out.emplace_back(layout);
+                parents.push_back(layout);
+            }
+    }
     return out;
 }
 
@@ -650,6 +690,11 @@ void HXWGalleryLayout::obRegister(OBRegistry& r) {
         .exposed("captionStorageForItemIndex:", &C::captionStorageForItemIndex)
         .exposed("sharedCaptionStorage", &C::sharedCaptionStorage)
         .exposed("individualCaptions", &C::individualCaptions)
+        .exposed("captionLayout", &C::captionLayout)
+        .exposed("galleryCaptionMargin", &C::galleryCaptionMargin)
+        .exposed("galleryCaptionPosition", &C::galleryCaptionPosition)
+        .exposed("galleryCaptionWidth", &C::galleryCaptionWidth)
+        .exposed("galleryCaptionStorage", &C::galleryCaptionStorage)
         .exposed("thumbnailBorderColor", &C::thumbnailBorderColor)
         .exposed("colorFromTitle", &C::colorFromTitle)
         .exposed("colorFromCaption", &C::colorFromCaption)

@@ -8,6 +8,7 @@
 #include "app/textbook/widgets/HXWContainerLayout.h"
 #include "app/textbook/widgets/HXWWidgetLayout.h"
 #include "app/textbook/widgets/HXWWidgetStackLayout.h"
+#include "app/textbook/widgets/gallery/HXWGalleryCaptionLayoutDelegate.h"
 
 #include "platform/core/OBRange.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
@@ -16,6 +17,7 @@
 
 class HXWButtonControlLayout;
 class HXWControlContainer;
+class HXWGalleryCaptionLayout;
 class HXWGalleryInfo;
 class HXWGalleryItem;
 class HXWPageControlLayout;
@@ -27,6 +29,7 @@ class RVWPStorage;
 
 class HXWGalleryLayout : public HXWContainerLayout,
                          public HXWWidgetStackLayout,
+                         public HXWGalleryCaptionLayoutDelegate,
                          public RVDLayoutGeometryProvider {
 public:
     enum Tag : uint64_t {
@@ -98,6 +101,14 @@ public:
     bool individualCaptions() const;
     RVWPStorage* captionStorageForItemIndex(uint64_t item) const;
     RVWPStorage* currentCaptionStorage() const { return captionStorageForItemIndex(currentItemIndex()); }
+    // The current item's caption, kept while the items have captions of their own.
+    HXWGalleryCaptionLayout* captionLayout() const noexcept { return _captionLayout.get(); }
+
+    // What the caption layout asks.
+    double galleryCaptionMargin() const override { return margin(); }
+    GFPoint galleryCaptionPosition() const override;
+    double galleryCaptionWidth() const override;
+    RVWPStorage* galleryCaptionStorage() const override { return currentCaptionStorage(); }
     Ref<RVUColor> thumbnailBorderColor() const;
     Ref<RVUColor> colorFromTitle() const;
     // The page dots' label look: the first caption with text (the shared one, else the first item's) at its
@@ -153,6 +164,7 @@ private:
     OBObject* widgetStackOwner() const;
     void p_invalidateExternal();
     void refreshChildLayouts();
+    void updateCaptionLayout();
     void refreshStageInfos(uint64_t itemCount);
     void refreshThumbnails(uint64_t itemCount);
     Ref<RVDLayoutGeometry> controlGeometry(uint64_t tag, uint64_t index) const;
@@ -178,6 +190,7 @@ private:
     Ref<HXWPagedCanvasControlLayout> _stageCanvasLayout;
     std::vector<Ref<HXWControlContainer>> _zoomableCanvasPages;
     std::vector<Ref<HXWZoomableCanvasControlLayout>> _zoomableCanvasControls;
+    Ref<HXWGalleryCaptionLayout> _captionLayout;
     GFRect _stageFrame = GFRectZero;
     GFRect _thumbnailTrackFrame = GFRectZero;
     GFRect _pageControlFrame = GFRectZero;

@@ -13,6 +13,7 @@
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasControlRep.h"
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasController.h"
 #include "app/textbook/widgets/HXWFreeTransformGestureRecognizer.h"
+#include "app/textbook/widgets/HXWImageCropAnimationController.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryExpandedRotationController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryInfo.h"

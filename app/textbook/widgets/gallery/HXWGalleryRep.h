@@ -19,9 +19,11 @@
 #include <vector>
 
 class GFColor;
+class GFPath;
 class HXWGalleryInfo;
 class HXWGalleryItem;
 class HXWGalleryLayout;
+class HXWImageCropAnimationController;
 class HXWPagedCanvasController;
 class HXWPressableRepGestureTargetHandler;
 class HXWZoomableCanvasController;
@@ -159,7 +161,7 @@ public:
     void animationControllerSetupTarget(OBObject* controller);
     void animationControllerTeardownTarget(OBObject* controller);
     void animationControllerDidAddContentAnimations_uniformTargetScale(OBObject* controller, double scale);
-    OBObject* imageCropAnimationController() const noexcept { return _imageCropAnimationController.get(); }
+    HXWImageCropAnimationController* imageCropAnimationController() const noexcept { return _imageCropAnimationController.get(); }
     // The image rep of an item: the stage's, else (zoomed) its zoomable page's.
     RVDRep* imageRepForItemIndex(uint64_t item) const;
     RVDRep* currentImageRep() const;
@@ -272,7 +274,8 @@ private:
     uint64_t _pendingPage = OBNotFound;
     Ref<OBObject> _animationController;
     Ref<OBObject> _freeTransformableHandler;
-    Ref<OBObject> _imageCropAnimationController;
+    Ref<HXWImageCropAnimationController> _imageCropAnimationController;
+    mutable Ref<GFPath> _shadowPath;  // the last one asked for, alive while the asker reads it
     Ref<HXWPagedCanvasController> _stageCanvasController;
     Ref<HXWPagedCanvasController> _thumbnailTrackCanvasController;
     Ref<HXWPressableRepGestureTargetHandler> _pressableHandler;

@@ -18,11 +18,18 @@
 #include "app/textbook/widgets/drawables/HXWExpandedHostTesting.h"
 #include "app/textbook/widgets/reps/HXWCanvasTesting.h"
 
+#include "app/textbook/layout/reps/HXImageRep.h"
+#include "app/textbook/widgets/HXWImageCropAnimationController.h"
+#include "app/textbook/widgets/HXWWidgetLayoutDelegate.h"
+#include "app/textbook/widgets/gallery/HXWGalleryCaptionLayout.h"
+
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXView.h"
 #include "app/textbook/widgets/canvas/HXWButtonControlLayout.h"
@@ -36,14 +43,22 @@
 
 using namespace hxwtest;
 
+void obRegisterLibrary_app_textbook_layout_reps(OBRegistry&);
+
 namespace {
+
+// The book's picture reps, which the crop window wraps; their folder is built after this one.
+void registerPictureReps() {
+    static const bool once = (obRegisterLibrary_app_textbook_layout_reps(OBRegistry::shared()), true);
+    (void)once;
+}
 
 class HXWGalleryRepExpandedTest : public ExpandedHostCanvasTest {
 protected:
     // Three 800 × 400 pictures on a 400 × 200 stage, with thumbnails, title and a shared caption.
-    HXWGalleryRep* showGallery() {
+    HXWGalleryRep* showGallery(GFRect crop = {{0, 0}, {800, 400}}, std::optional<std::string> caption = std::nullopt) {
         std::vector<HXWTestGalleryItem> specs(3);
-        for (auto& spec : specs) spec.natural = {800, 400}, spec.crop = {{0, 0}, {800, 400}};
+        for (auto& spec : specs) spec.natural = {800, 400}, spec.crop = crop, spec.caption = caption;
         gallery = hxwTestGallery(context.get(), {400, 300}, {{0, 0}, {400, 200}}, specs, true, 10, "Shared");
         icc->canvas()->setUnscaledSize({400, 300});
         icc->setInfosToDisplay({Ref<RVDInfo>(gallery)});
@@ -253,6 +268,57 @@ TEST_F(HXWGalleryRepExpandedTest, APinchInClosesOntoThePageAtTheSameItem) {
         icc->setInfosToDisplay({});
         icc->layoutIfNeeded();
     }
+}
+
+// The page shows the middle of each picture; opening, the window over the picture slides out to the whole of it
+// in the first half of the transition while the page's rounded corners square off in the second.
+TEST_F(HXWGalleryRepExpandedTest, OpeningSlidesTheCropWindowFromThePagesCropToTheWholePicture) {
+    registerPictureReps();
+    HXWGalleryRep* page = showGallery({{200, 100}, {400, 200}});
+    ASSERT_NE(page, nullptr);
+    settle();
+    RVDRep* image = page->currentImageRep();
+    ASSERT_TRUE(image && image->layer());
+    Ref<UXLayer> picture(image->layer());
+    UXLayer* placeOnPage = picture->superlayer();
+    const GFSize size = picture->bounds().size;
+    expanded = HXWVynExpandedViewController::makeWithDocumentRoot_expandableRep_delegate(nullptr, page, host.get());
+    expanded->presentExpandedAnimatedWithCompletionBlock([] {});
+    OBTestPump::runFor(0.01);
+    HXWImageCropAnimationController* crop = page->imageCropAnimationController();
+    ASSERT_NE(crop, nullptr) << "the page's picture travels in a crop window";
+    EXPECT_EQ(crop->sourceContentsRect(), (GFRect{{0.25, 0.25}, {0.5, 0.5}}));
+    EXPECT_EQ(crop->targetContentsRect(), (GFRect{{0, 0}, {1, 1}}));
+    EXPECT_DOUBLE_EQ(crop->sourceCornerRadius(), 8 * page->canvas()->viewScale());
+    EXPECT_DOUBLE_EQ(crop->targetCornerRadius(), 0) << "the expanded stage is square";
+    ASSERT_TRUE(crop->cropLayer());
+    EXPECT_EQ(picture->superlayer(), crop->cropLayer());
+    EXPECT_EQ(page->animationLayer(), crop->wrapperLayer()) << "the animation carries the wrapper";
+    ASSERT_TRUE(crop->cropLayer()->animationForKey("cropAnimation"));
+    EXPECT_EQ(crop->cropLayer()->frame(), (GFRect{{0.25 * size.width, 0.25 * size.height}, {0.5 * size.width, 0.5 * size.height}}))
+        << "the window starts on the page's crop";
+    const GFRect moving = crop->cropLayer()->presentationLayer()->frame();
+    EXPECT_LT(moving.origin.x, 0.25 * size.width) << "and on screen is already opening out";
+    EXPECT_GT(moving.size.width, 0.5 * size.width);
+    OBTestPump::runFor(2.0);
+    EXPECT_EQ(expanded->expandedRepControllerState32(), 2) << "presented";
+    EXPECT_FALSE(page->imageCropAnimationController()) << "torn down at the end";
+    EXPECT_EQ(picture->superlayer(), placeOnPage) << "the picture is back in its place";
+}
+
+// Items with captions of their own show them in the bottom panel through the caption layout, not the shared one.
+TEST_F(HXWGalleryRepExpandedTest, TheBottomPanelHoldsTheItemsOwnCaption) {
+    HXWGalleryRep* rep = present(showGallery({{0, 0}, {800, 400}}, "Own"));
+    ASSERT_NE(rep, nullptr);
+    HXWGalleryLayout* layout = rep->galleryLayout();
+    ASSERT_NE(layout->captionLayout(), nullptr);
+    EXPECT_TRUE(rep->expandedHasContentForPanel(1));
+    EXPECT_TRUE(rep->expandedChildInfosForPanel(1).empty()) << "no shared caption";
+    const std::vector<Ref<OBObject>> extra = rep->expandedAdditionalChildLayoutsForPanel(1);
+    ASSERT_EQ(extra.size(), 1u);
+    EXPECT_EQ(extra[0].get(), static_cast<OBObject*>(layout->captionLayout()));
+    EXPECT_EQ(layout->galleryCaptionWidth(), HXWWidgetLayoutDelegate::boundsOf(layout->delegate()).size.width)
+        << "expanded, the caption is as wide as the widget's bounds";
 }
 
 // The engine hands one rep of a gallery the page of another (opening and closing the expanded view).

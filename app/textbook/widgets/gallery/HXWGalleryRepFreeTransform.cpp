@@ -5,18 +5,20 @@
 
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWFreeTransformableRepGestureTargetHandler.h"
+#include "app/textbook/widgets/HXWImageCropAnimationController.h"
 #include "app/textbook/widgets/canvas/HXWPagedCanvasController.h"
 #include "app/textbook/widgets/canvas/HXWZoomableCanvasController.h"
 #include "app/textbook/widgets/gallery/HXWGalleryInfo.h"
 #include "app/textbook/widgets/gallery/HXWGalleryItem.h"
 #include "app/textbook/widgets/gallery/HXWGalleryLayout.h"
 
-#include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFPath.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/ui/UXLayer.h"
@@ -26,8 +28,7 @@
 OB_REGISTERS_FN(obRegisterHXWGalleryRepFreeTransform);
 
 namespace {
-// Reached by name: the crop window comes with the image widget parts.
-constexpr const char* kCropControllerClass = "HXWImageCropAnimationController";
+// The window lands in the first half of the transition, the corners change in the second.
 constexpr double kCropDurationScale = 0.5;
 }  // namespace
 
@@ -118,33 +119,29 @@ void HXWGalleryRep::setUpCropAnimationWithDestination(HXWGalleryRep* destination
     RVDRep* image = currentImageRep();
     UXLayer* contents = image ? image->layer() : nullptr;
     if (!layout || !item || !contents) return;
-    const auto targetRect = [&] { return destination ? destination->contentsRectForItem(item) : GFRect{{0, 0}, {1, 1}}; };
-    const auto targetRadius = [&] {
-        const HXWGalleryLayout* other = destination ? destination->galleryLayout() : nullptr;
-        return other && destination->canvas() ? other->stageCornerRadius() * destination->canvas()->viewScale() : 0.0;
-    };
-    if (_imageCropAnimationController) {
+    const GFRect targetRect = destination ? destination->contentsRectForItem(item) : GFRect{{0, 0}, {1, 1}};
+    const HXWGalleryLayout* other = destination ? destination->galleryLayout() : nullptr;
+    const double targetRadius = other && destination->canvas() ? other->stageCornerRadius() * destination->canvas()->viewScale() : 0.0;
+    if (HXWImageCropAnimationController* crop = _imageCropAnimationController.get()) {
+        // Renewed when the pinch lets go towards the other view.
         if (!destination) return;
-        hxwTell(_imageCropAnimationController.get(), "setTargetContentsRect:", targetRect());
-        hxwTell(_imageCropAnimationController.get(), "setTargetCornerRadius:", targetRadius());
+        crop->setTargetContentsRect(targetRect);
+        crop->setTargetCornerRadius(targetRadius);
         return;
     }
-    OBClass* cls = obClassNamed(kCropControllerClass);
-    Ref<OBObject> crop = cls ? cls->makeInstance() : nullptr;
-    if (!crop) return;  // until the crop window is built, the picture expands uncropped
-    hxwTell(crop.get(), "initWithImageContentLayer:", contents);
-    hxwTell(crop.get(), "setSourceContentsRect:", contentsRectForItem(item));
-    hxwTell(crop.get(), "setSourceCornerRadius:", layout->stageCornerRadius() * (canvas() ? canvas()->viewScale() : 1));
-    hxwTell(crop.get(), "setTargetContentsRect:", targetRect());
-    hxwTell(crop.get(), "setTargetCornerRadius:", targetRadius());
-    hxwTell(crop.get(), "setCropDurationScale:", kCropDurationScale);
-    hxwTell(crop.get(), "setCornerRadiusDurationScale:", kCropDurationScale);
-    hxwTell(crop.get(), "setupWrapperLayer");
-    _imageCropAnimationController = crop;
+    Ref<HXWImageCropAnimationController> crop = HXWImageCropAnimationController::makeWithImageContentLayer(contents);
+    crop->setSourceContentsRect(contentsRectForItem(item));
+    crop->setSourceCornerRadius(layout->stageCornerRadius() * (canvas() ? canvas()->viewScale() : 1));
+    crop->setTargetContentsRect(targetRect);
+    crop->setTargetCornerRadius(targetRadius);
+    crop->setCropDurationScale(kCropDurationScale);
+    crop->setCornerRadiusDurationScale(kCropDurationScale);
+    crop->setupWrapperLayer();
+    _imageCropAnimationController = std::move(crop);
 }
 
 void HXWGalleryRep::tearDownCropAnimation() {
-    hxwTell(_imageCropAnimationController.get(), "teardownWrapperLayer");
+    if (_imageCropAnimationController) _imageCropAnimationController->teardownWrapperLayer();
     _imageCropAnimationController = nullptr;
 }
 
@@ -158,8 +155,7 @@ void HXWGalleryRep::animationControllerTeardownTarget(OBObject*) {
 
 void HXWGalleryRep::animationControllerDidAddContentAnimations_uniformTargetScale(OBObject* controller, double scale) {
     if (_imageCropAnimationController)
-        hxwTell(_imageCropAnimationController.get(), "addAnimationWithDuration:targetScale:", hxwAsk<double>(controller, "animationDuration"),
-                scale);
+        _imageCropAnimationController->addAnimationWithDuration_targetScale(hxwAsk<double>(controller, "animationDuration"), scale);
 }
 
 // Animation source and destination.
@@ -167,7 +163,7 @@ void HXWGalleryRep::animationControllerDidAddContentAnimations_uniformTargetScal
 UXLayer* HXWGalleryRep::animationLayer() const {
     if (isFreeTransformInProgress())
         if (auto* lifted = hxwAsk<UXLayer*>(freeTransformController(), "freeTransformLayer")) return lifted;
-    return hxwAsk<UXLayer*>(_imageCropAnimationController.get(), "wrapperLayer");
+    return _imageCropAnimationController ? _imageCropAnimationController->wrapperLayer() : nullptr;
 }
 
 UXLayer* HXWGalleryRep::shadowAnimationLayer() const {
@@ -202,11 +198,10 @@ GFAffineTransform HXWGalleryRep::cropShadowTransform(GFRect source, GFRect targe
 }
 
 GFAffineTransform HXWGalleryRep::shadowAnimationLayerDestinationTransform_uniformTargetScale(OBObject*, double) const {
-    OBObject* crop = _imageCropAnimationController.get();
+    const HXWImageCropAnimationController* crop = _imageCropAnimationController.get();
     UXLayer* shadow = shadowAnimationLayer();
     if (!crop || !shadow) return GFAffineTransformIdentity;
-    GFAffineTransform t = cropShadowTransform(hxwAsk<GFRect>(crop, "sourceContentsRect"), hxwAsk<GFRect>(crop, "targetContentsRect"),
-                                              shadow->bounds().size);
+    GFAffineTransform t = cropShadowTransform(crop->sourceContentsRect(), crop->targetContentsRect(), shadow->bounds().size);
     if (OBObject* ftc = freeTransformController(); ftc && hxwAnswers(ftc, "originalShadowTransform"))
         t = GFAffineTransformConcat(t, hxwAsk<GFAffineTransform>(ftc, "originalShadowTransform"));
     return t;
@@ -214,7 +209,9 @@ GFAffineTransform HXWGalleryRep::shadowAnimationLayerDestinationTransform_unifor
 
 OBObject* HXWGalleryRep::shadowPath() const {
     const HXWGalleryItem* item = currentItem();
-    return item && item->isOpaque() ? hxwAsk<OBObject*>(_imageCropAnimationController.get(), "sourceShadowPath") : nullptr;
+    Ref<RVDBezierPath> source = item && item->isOpaque() && _imageCropAnimationController ? _imageCropAnimationController->sourceShadowPath() : nullptr;
+    _shadowPath = source ? source->gfPath() : nullptr;
+    return _shadowPath.get();
 }
 
 bool HXWGalleryRep::freeTransformUseTracedShadowPath() const {

@@ -64,3 +64,9 @@ inline Ref<HXWGalleryInfo> hxwTestGallery(RVPObjectContext* context, GFSize widg
     for (const HXWTestGalleryItem& item : items) info->addItem(hxwTestGalleryItem(context, item));
     return info;
 }
+
+// The adornment's caption text box at a place of the widget (its position is where item captions stand too).
+inline void hxwTestPlaceCaption(RVPObjectContext* context, HXWGalleryInfo* gallery, std::string_view text, GFPoint position) {
+    gallery->adornmentInfo()->setCaption(RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(
+        context, RVDInfoGeometry::makeWithPosition_size_angle(position, {100, 20}), nullptr, hxwTestStorage(context, text)));
+}

@@ -45,15 +45,18 @@ inline Ref<HXWInteractiveImageCalloutInfo> hxwTestCallout(RVPObjectContext* cont
             RVDInfoGeometry::makeWithPosition_size_angle({10, 37}, {box.size.width - 20, 30}), hxwTestLine(context, centre, target));
 }
 
-// A widget over a picture of the size, its stage at the frame, with viewport 0 and the callouts given.
+// A widget over a picture of the size, its stage at the frame, with viewport 0 and the callouts given; the picture is
+// a plain group unless one is given.
 inline Ref<HXWInteractiveImageWidgetInfo> hxwTestInteractiveImage(RVPObjectContext* context, GFSize picture, GFRect stage,
                                                                   std::vector<Ref<HXWInteractiveImageCalloutInfo>> callouts,
-                                                                  bool sidebar = false, bool controls = true) {
+                                                                  bool sidebar = false, bool controls = true,
+                                                                  Ref<RVDInfo> background = nullptr) {
     Ref<HXWInteractiveImageWidgetInfo> info = HXWInteractiveImageWidgetInfo::makeWithContext_geometry_style_stageGeometry(
         context, RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {stage.size.width, stage.size.height + 44}), nullptr,
         HXWStageGeometry::makeWithFrame_cornerRadius(stage, 6));
     callouts.insert(callouts.begin(), HXWInteractiveImageCalloutInfo::makeWithViewScale_contentOffset(1, {0, 0}));
-    Ref<RVDInfo> image = RVDGroupInfo::makeWithContext_geometry(context, RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, picture));
+    Ref<RVDInfo> image = background ? background
+                                    : RVDGroupInfo::makeWithContext_geometry(context, RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, picture));
     info->setupWithCallouts_backgroundSize_backgroundImageInfo_useSidebar_showTransportControls(&callouts, picture, image, sidebar,
                                                                                                controls);
     return info;

@@ -1,6 +1,7 @@
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetRep.h"
 
 #include "app/textbook/widgets/HXWAsk.h"
+#include "app/textbook/widgets/HXWImageCropAnimationController.h"
 #include "app/textbook/widgets/canvas/HXWControlRep.h"
 #include "app/textbook/widgets/canvas/HXWOverlayableZoomableCanvasController.h"
 #include "app/textbook/widgets/canvas/RVDInteractiveCanvasController+HXCanvasUtilities.h"
@@ -19,6 +20,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFPath.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"

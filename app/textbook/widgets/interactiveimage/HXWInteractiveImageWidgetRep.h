@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+class GFPath;
+class HXWImageCropAnimationController;
 class HXWInteractiveImageCalloutInfo;
 class HXWInteractiveImageCalloutRep;
 class HXWInteractiveImageSidebarRep;
@@ -164,7 +166,7 @@ public:
     OBObject* freeTransformableHandler() override { return _freeTransformableHandler.get(); }
     bool expandableShouldPreloadExpanded() override { return true; }
     OBObject* expandedRepController() const { return _expandedRepController.lock().get(); }
-    OBObject* imageCropAnimationController() const noexcept { return _imageCropAnimationController.get(); }
+    HXWImageCropAnimationController* imageCropAnimationController() const noexcept { return _imageCropAnimationController.get(); }
     bool calloutsHidden() const noexcept { return _calloutsHidden; }
     bool wantsCachedImage() const noexcept { return _wantsCachedImage; }
     bool useStoredViewportIndex() const noexcept { return _useStoredViewportIndex; }
@@ -293,7 +295,8 @@ private:
     bool _handlingPress = false;
     Weak<OBObject> _expandedRepController;  // the expanded view, valid while it shows this rep
     Ref<OBObject> _animationController;
-    Ref<OBObject> _imageCropAnimationController;
+    Ref<HXWImageCropAnimationController> _imageCropAnimationController;
+    mutable Ref<GFPath> _shadowPath;  // the last one asked for, alive while the asker reads it
     Ref<OBObject> _freeTransformableHandler;
     Ref<OBObject> _rotationController;
     Ref<OBObject> _cachedImage;

@@ -6,6 +6,7 @@
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetRep.h"
 
 #include "app/textbook/widgets/HXWAsk.h"
+#include "app/textbook/widgets/HXWImageCropAnimationController.h"
 #include "app/textbook/widgets/canvas/HXWControl.h"
 #include "app/textbook/widgets/canvas/HXWOverlayableZoomableCanvasController.h"
 #include "app/textbook/widgets/drawables/HXWExpandedRepController.h"
@@ -18,10 +19,12 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/draw/GFPath.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
+#include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/ui/UXLayer.h"
@@ -30,8 +33,7 @@
 #include <cmath>
 
 namespace {
-// Reached by name: the crop window comes with the image widget parts; until then the picture expands uncropped.
-constexpr const char* kCropControllerClass = "HXWImageCropAnimationController";
+// The window lands in the first half of the transition, the corners change in the second.
 constexpr double kCropDurationScale = 0.5;
 constexpr int64_t kCaptionPanel = 1, kControlPanel = 2;
 constexpr int64_t kCompactHeightDescriptionLines = 2, kDescriptionLines = 5;
@@ -280,12 +282,12 @@ void HXWInteractiveImageWidgetRep::animationControllerSetupTarget(OBObject* cont
 }
 
 void HXWInteractiveImageWidgetRep::animationControllerDidAddContentAnimations_uniformTargetScale(OBObject* controller, double scale) {
-    OBObject* crop = _imageCropAnimationController.get();
+    HXWImageCropAnimationController* crop = _imageCropAnimationController.get();
     if (!crop) return;
     const double duration = hxwAsk<double>(controller, "animationDuration");
     const bool toImage = dynamic_cast<HXWInteractiveImageWidgetRep*>(hxwAsk<OBObject*>(controller, "destination")) != nullptr;
-    hxwTell(crop, "addAnimationWithDuration:targetScale:", duration, scale);
-    hxwTell(crop, "addBackgroundAnimationWithDuration:targetScale:", duration, toImage ? scale : 1.0);
+    crop->addAnimationWithDuration_targetScale(duration, scale);
+    crop->addBackgroundAnimationWithDuration_targetScale(duration, toImage ? scale : 1.0);
 }
 
 void HXWInteractiveImageWidgetRep::animationControllerDidPresent(OBObject* controller) {
@@ -317,9 +319,13 @@ RVDRep* HXWInteractiveImageWidgetRep::backgroundImageRep() const {
     return content && content->canvas() && image ? content->canvas()->repForInfo(image) : nullptr;
 }
 
-// The image rep's contents layer comes with the engine's image reps; without one there is nothing to crop.
+// The layer that shows the whole picture: an image rep's own contents layer when it keeps one apart, else the
+// rep's layer, into which the engine's picture rep draws the whole image.
 UXLayer* HXWInteractiveImageWidgetRep::backgroundImageContentsLayer() const {
-    return hxwAsk<UXLayer*>(backgroundImageRep(), "contentsLayer");
+    RVDRep* image = backgroundImageRep();
+    if (!image) return nullptr;
+    if (hxwAnswers(image, "contentsLayer")) return hxwAsk<UXLayer*>(image, "contentsLayer");
+    return image->layer();
 }
 
 bool HXWInteractiveImageWidgetRep::stageBackgroundIsTransparent() const {
@@ -355,53 +361,51 @@ void HXWInteractiveImageWidgetRep::p_setupImageCropAnimationControllerWithDestin
     UXLayer* contents = backgroundImageContentsLayer();
     const double radius = l ? l->stageCornerRadius() * hostViewScale() : 0;
     const double targetRadius = d && d->widgetLayout() ? d->widgetLayout()->stageCornerRadius() * d->hostViewScale() : 0;
-    OBObject* crop = _imageCropAnimationController.get();
-    if (crop) {
+    if (HXWImageCropAnimationController* crop = _imageCropAnimationController.get()) {
+        // Renewed when a pinch lets go: towards the other view, or back onto this one.
         if (!d) return;
-        hxwTell(crop, "setTargetContentsRect:", d->p_backgroundImageContentsRect());
-        hxwTell(crop, "setTargetCornerRadius:", targetRadius);
+        crop->setTargetContentsRect(d->p_backgroundImageContentsRect());
+        crop->setTargetCornerRadius(targetRadius);
         if (d == this) {
-            hxwTell(crop, "setSourceContentsRect:", p_backgroundImageContentsRect());
-            hxwTell(crop, "setSourceCornerRadius:", radius);
+            crop->setSourceContentsRect(p_backgroundImageContentsRect());
+            crop->setSourceCornerRadius(radius);
         }
-        hxwTell(crop, "setBackgroundTargetFrame:", d->stageBackgroundFrameInImage());
+        crop->setBackgroundTargetFrame(d->stageBackgroundFrameInImage());
         return;
     }
-    OBClass* cls = contents ? obClassNamed(kCropControllerClass) : nullptr;
-    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
-    if (!made) return;
-    crop = made.get();
-    hxwTell(crop, "initWithImageContentLayer:", contents);
-    hxwTell(crop, "setSourceContentsRect:", p_backgroundImageContentsRect());
-    hxwTell(crop, "setSourceCornerRadius:", radius);
-    hxwTell(crop, "setTargetContentsRect:", d ? d->p_backgroundImageContentsRect() : kUnitRect);
-    hxwTell(crop, "setTargetCornerRadius:", targetRadius);
-    hxwTell(crop, "setCropDurationScale:", kCropDurationScale);
-    hxwTell(crop, "setBackgroundDurationScale:", kCropDurationScale);
-    hxwTell(crop, "setCornerRadiusDurationScale:", kCropDurationScale);
-    hxwTell(crop, "setupWrapperLayer");
-    _imageCropAnimationController = made;
-    UXLayer* wrapper = hxwAsk<UXLayer*>(crop, "wrapperLayer");
+    if (!contents) return;
+    Ref<HXWImageCropAnimationController> made = HXWImageCropAnimationController::makeWithImageContentLayer(contents);
+    HXWImageCropAnimationController* crop = made.get();
+    crop->setSourceContentsRect(p_backgroundImageContentsRect());
+    crop->setSourceCornerRadius(radius);
+    crop->setTargetContentsRect(d ? d->p_backgroundImageContentsRect() : kUnitRect);
+    crop->setTargetCornerRadius(targetRadius);
+    crop->setCropDurationScale(kCropDurationScale);
+    crop->setBackgroundDurationScale(kCropDurationScale);
+    crop->setCornerRadiusDurationScale(kCropDurationScale);
+    crop->setupWrapperLayer();
+    _imageCropAnimationController = std::move(made);
+    UXLayer* wrapper = crop->wrapperLayer();
     if (!_stageBackgroundLayer || !wrapper) return;
     // The stage's background travels with the picture while it is cropped.
     const GFRect bounds = _stageBackgroundLayer->convertRect_toLayer(_stageBackgroundLayer->bounds(), wrapper);
     if (_stageCanvasController) _stageCanvasController->setBackgroundLayer(nullptr);
-    hxwTell(crop, "setBackgroundLayer:", _stageBackgroundLayer.get());
+    crop->setBackgroundLayer(_stageBackgroundLayer.get());
     _stageBackgroundLayer->setFrame(bounds);
     _stageBackgroundLayer->removeAllAnimations();
     if (d) d->setStageBackgroundLayerHidden(true);
-    hxwTell(crop, "setBackgroundSourceFrame:", bounds);
-    hxwTell(crop, "setBackgroundTargetFrame:", d ? d->stageBackgroundFrameInImage() : bounds);
+    crop->setBackgroundSourceFrame(bounds);
+    crop->setBackgroundTargetFrame(d ? d->stageBackgroundFrameInImage() : bounds);
 }
 
 void HXWInteractiveImageWidgetRep::p_teardownImageCropAnimationControllerWithDestinationRep(HXWInteractiveImageWidgetRep* d) {
     if (d) d->setStageBackgroundLayerHidden(false);
-    OBObject* crop = _imageCropAnimationController.get();
+    HXWImageCropAnimationController* crop = _imageCropAnimationController.get();
     if (!crop) return;
-    hxwTell(crop, "setBackgroundLayer:", static_cast<UXLayer*>(nullptr));
+    crop->setBackgroundLayer(nullptr);
     if (_stageCanvasController && _stageBackgroundLayer) _stageCanvasController->setBackgroundLayer(_stageBackgroundLayer.get());
     p_updateStageBackgroundBounds();
-    hxwTell(crop, "teardownWrapperLayer");
+    crop->teardownWrapperLayer();
     _imageCropAnimationController = nullptr;
 }
 
@@ -422,7 +426,7 @@ GFAffineTransform HXWInteractiveImageWidgetRep::freeTransform() const {
 UXLayer* HXWInteractiveImageWidgetRep::animationLayer() const {
     if (isFreeTransformInProgress())
         if (UXLayer* layer = hxwAsk<UXLayer*>(freeTransformController(), "freeTransformLayer")) return layer;
-    return hxwAsk<UXLayer*>(_imageCropAnimationController.get(), "wrapperLayer");
+    return _imageCropAnimationController ? _imageCropAnimationController->wrapperLayer() : nullptr;
 }
 
 UXLayer* HXWInteractiveImageWidgetRep::shadowAnimationLayer() const {
@@ -439,9 +443,12 @@ GFRect HXWInteractiveImageWidgetRep::ftcTargetFrame() const {
 }
 
 OBObject* HXWInteractiveImageWidgetRep::shadowPath() const {
-    OBObject* crop = _imageCropAnimationController.get();
-    if (!stageBackgroundIsTransparent()) return hxwAsk<OBObject*>(crop, "backgroundShadowPath");
-    return freeTransformUseTracedShadowPath() ? nullptr : hxwAsk<OBObject*>(crop, "sourceShadowPath");
+    const HXWImageCropAnimationController* crop = _imageCropAnimationController.get();
+    Ref<RVDBezierPath> path;
+    if (crop && !stageBackgroundIsTransparent()) path = crop->backgroundShadowPath();
+    else if (crop && !freeTransformUseTracedShadowPath()) path = crop->sourceShadowPath();
+    _shadowPath = path ? path->gfPath() : nullptr;
+    return _shadowPath.get();
 }
 
 bool HXWInteractiveImageWidgetRep::freeTransformUseTracedShadowPath() const { return !hxwAsk<bool>(backgroundImageRep(), "isOpaque"); }
@@ -471,7 +478,7 @@ GFAffineTransform HXWInteractiveImageWidgetRep::shadowTransformFromRect_toRect_i
 
 GFAffineTransform HXWInteractiveImageWidgetRep::shadowAnimationLayerDestinationTransform_uniformTargetScale(OBObject*, double s) const {
     UXLayer* shadow = shadowAnimationLayer();
-    OBObject* crop = _imageCropAnimationController.get();
+    const HXWImageCropAnimationController* crop = _imageCropAnimationController.get();
     if (!shadow || !crop) return GFAffineTransformIdentity;
     const GFSize b = shadow->bounds().size;
     const GFAffineTransform original = hxwAsk<GFAffineTransform>(freeTransformController(), "originalShadowTransform");
@@ -479,14 +486,14 @@ GFAffineTransform HXWInteractiveImageWidgetRep::shadowAnimationLayerDestinationT
         return GFRect{{unit.origin.x * b.width, unit.origin.y * b.height}, {unit.size.width * b.width, unit.size.height * b.height}};
     };
     if (stageBackgroundIsTransparent())
-        return shadowTransformFromRect_toRect_inBounds(ofBounds(hxwAsk<GFRect>(crop, "sourceContentsRect")),
-                                                      ofBounds(hxwAsk<GFRect>(crop, "targetContentsRect")), b, original);
-    UXLayer* wrapper = hxwAsk<UXLayer*>(crop, "wrapperLayer");
+        return shadowTransformFromRect_toRect_inBounds(ofBounds(crop->sourceContentsRect()), ofBounds(crop->targetContentsRect()), b,
+                                                      original);
+    UXLayer* wrapper = crop->wrapperLayer();
     if (!wrapper) return GFAffineTransformIdentity;
     const double k = std::isfinite(s) && s > 0 ? 1 / s : 1;
-    const GFRect target = hxwAsk<GFRect>(crop, "backgroundTargetFrame");
+    const GFRect target = crop->backgroundTargetFrame();
     const GFRect scaled{{target.origin.x * k, target.origin.y * k}, {target.size.width * k, target.size.height * k}};
-    return shadowTransformFromRect_toRect_inBounds(wrapper->convertRect_toLayer(hxwAsk<GFRect>(crop, "backgroundSourceFrame"), shadow),
+    return shadowTransformFromRect_toRect_inBounds(wrapper->convertRect_toLayer(crop->backgroundSourceFrame(), shadow),
                                                   wrapper->convertRect_toLayer(scaled, shadow), b, original);
 }
 

@@ -9,6 +9,9 @@
 #include "HXWInteractiveImageTesting.h"
 #include "HXWInteractiveImageWidgetLayout.h"
 
+#include "app/textbook/layout/reps/HXImageRep.h"
+#include "app/textbook/model/HXImageInfo.h"
+#include "app/textbook/widgets/HXWImageCropAnimationController.h"
 #include "app/textbook/widgets/canvas/HXWOverlayableZoomableCanvasController.h"
 #include "app/textbook/widgets/drawables/HXWExpandedViewControllerDelegate.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
@@ -20,6 +23,9 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
+#include "platform/testing/OBTestPNG.h"
+#include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXView.h"
 
@@ -27,7 +33,15 @@
 
 using namespace hxwtest;
 
+void obRegisterLibrary_app_textbook_layout_reps(OBRegistry&);
+
 namespace {
+
+// The book's picture reps, which the crop window wraps; their folder is built after this one.
+void registerPictureReps() {
+    static const bool once = (obRegisterLibrary_app_textbook_layout_reps(OBRegistry::shared()), true);
+    (void)once;
+}
 
 class HXWInteractiveImageWidgetRepExpandedTest : public ExpandedHostCanvasTest {
 protected:
@@ -38,11 +52,12 @@ protected:
     }
     // A 400 × 300 picture on a 200 × 150 stage: viewport 0 shows its top-left quarter at 1:1, viewport n > 0 zooms
     // twice into quadrant n (top left, top right, bottom left), its placard inside the picture.
-    HXWInteractiveImageWidgetRep* showImage() {
+    HXWInteractiveImageWidgetRep* showImage(Ref<RVDInfo> picture = nullptr) {
         info = hxwTestInteractiveImage(context.get(), {400, 300}, {{0, 0}, {200, 150}},
                                        {hxwTestCallout(context.get(), 2, {0, 0}, {{20, 20}, {100, 50}}, {100, 75}, "Top left"),
                                         hxwTestCallout(context.get(), 2, {200, 0}, {{220, 20}, {100, 50}}, {300, 75}, "Top right"),
-                                        hxwTestCallout(context.get(), 2, {0, 150}, {{20, 170}, {100, 50}}, {100, 225}, "Bottom left")});
+                                        hxwTestCallout(context.get(), 2, {0, 150}, {{20, 170}, {100, 50}}, {100, 225}, "Bottom left")},
+                                       false, true, std::move(picture));
         icc->canvas()->setUnscaledSize({400, 300});
         icc->setInfosToDisplay({info});
         icc->layoutIfNeeded();
@@ -263,4 +278,50 @@ TEST_F(HXWInteractiveImageWidgetRepExpandedTest, AHandOverFromItselfOrNoneChange
     page->willReplaceContentsFromRep(nullptr);
     EXPECT_EQ(page->viewportIndex(), 2u);
     EXPECT_FALSE(page->useStoredViewportIndex());
+}
+
+// The page shows the picture's top-left quarter; opening, the window over the picture slides out to what the expanded
+// stage shows while the stage's background travels with it, and both go back to their places at the end.
+TEST_F(HXWInteractiveImageWidgetRepExpandedTest, OpeningSlidesTheCropWindowFromThePagesViewToTheExpandedOne) {
+    registerPictureReps();
+    HXWInteractiveImageWidgetRep* page = showImage(HXImageInfo::makeWithContext_geometry_imageData(
+        context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {400, 300}),
+        RVPData::makeWithData_filename_context(OBTestPNG::twoHalves(400, 300, 0xCC3333, 0x3333CC), "picture.png", context.get())));
+    ASSERT_NE(page, nullptr);
+    settle();
+    RVDInteractiveCanvasController* content = page->stageCanvasController()->scrollContentICC();
+    ASSERT_TRUE(content && info->backgroundImageInfo());
+    auto* image = dynamic_cast<HXImageRep*>(content->repForInfo(info->backgroundImageInfo()));
+    ASSERT_NE(image, nullptr) << "the book's picture rep draws the background";
+    Ref<UXLayer> picture(image->layer());
+    Ref<UXLayer> placeOnPage(picture->superlayer());
+    expanded = HXWVynExpandedViewController::makeWithDocumentRoot_expandableRep_delegate(nullptr, page, host.get());
+    expanded->presentExpandedAnimatedWithCompletionBlock([] {});
+    OBTestPump::runFor(0.01);
+    HXWImageCropAnimationController* crop = page->imageCropAnimationController();
+    ASSERT_NE(crop, nullptr) << "the page's picture travels in a crop window";
+    const GFRect source = crop->sourceContentsRect();
+    EXPECT_NEAR(source.origin.x, 0, 1e-9) << "the left of the picture the page's stage shows";
+    EXPECT_NEAR(source.origin.y, 0, 1e-9);
+    EXPECT_NEAR(source.size.width, 0.5, 1e-9) << "200 of its 400 points";
+    EXPECT_GT(source.size.height, 0);
+    EXPECT_LE(source.size.height, 0.5);
+    EXPECT_EQ(picture->superlayer(), crop->cropLayer());
+    EXPECT_EQ(page->animationLayer(), crop->wrapperLayer());
+    ASSERT_TRUE(crop->backgroundLayer()) << "the stage's background rides along";
+    EXPECT_EQ(crop->backgroundLayer()->superlayer(), crop->wrapperLayer());
+    EXPECT_TRUE(crop->backgroundLayer()->animationForKey("frame"));
+    ASSERT_TRUE(crop->cropLayer());
+    EXPECT_TRUE(crop->cropLayer()->animationForKey("cropAnimation"));
+    const GFSize size = picture->bounds().size;
+    EXPECT_EQ(crop->cropLayer()->frame(), (GFRect{{0, 0}, {source.size.width * size.width, source.size.height * size.height}}))
+        << "the window starts on the page's view";
+    const GFRect target = crop->targetContentsRect();
+    EXPECT_GT(target.size.width, 0.5) << "the expanded stage shows more of the picture";
+    const GFRect moving = crop->cropLayer()->presentationLayer()->frame();
+    EXPECT_GT(moving.size.width, 0.5 * size.width) << "and on screen the window is already opening out";
+    OBTestPump::runFor(2.0);
+    EXPECT_EQ(expanded->expandedRepControllerState32(), 2) << "presented";
+    EXPECT_FALSE(page->imageCropAnimationController()) << "torn down at the end";
+    EXPECT_EQ(picture->superlayer(), placeOnPage.get()) << "the picture is back in its place";
 }
