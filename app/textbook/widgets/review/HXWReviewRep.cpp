@@ -856,9 +856,10 @@ bool HXWReviewRep::isExpanded() const {
     return layout && layout->isExpanded();
 }
 
-Ref<GFPath> HXWReviewRep::shadowPath() const {
+OBObject* HXWReviewRep::shadowPath() const {
     UXLayer* layer = transformLayer();
-    return GFPath::makeWithRect(layer ? layer->bounds() : GFRectZero);
+    _shadowPath = GFPath::makeWithRect(layer ? layer->bounds() : GFRectZero);
+    return _shadowPath.get();
 }
 
 GFRect HXWReviewRep::rectForCompletion() const {

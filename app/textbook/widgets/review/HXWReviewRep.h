@@ -200,7 +200,8 @@ public:
     bool isFreeTransformInProgress() const { return false; }
     UXLayer* transformLayer() const { return animationLayer(); }
     bool isExpanded() const;
-    Ref<GFPath> shadowPath() const;
+    // Answered as a plain object, as the free-transform handler asks by name; kept until the next ask.
+    OBObject* shadowPath() const;
     bool freeTransformUseTracedShadowPath() const { return false; }
     GFRect rectForCompletion() const;
 
@@ -242,5 +243,6 @@ private:
     Weak<OBObject> _expandedRepController;
     Ref<HXWPressableRepGestureTargetHandler> _pressableHandler;
     Ref<OBObject> _animationController;
+    mutable Ref<GFPath> _shadowPath;  // the last one asked for, alive while the asker reads it
     bool _handlingPress = false;
 };

@@ -166,6 +166,10 @@ TEST_F(HXWReviewRepExpandedTest, TheCurrentPageIsWhatTheExpandAnimationMoves) {
     EXPECT_TRUE(GFRectIsNull(review->ftcTargetFrame()));
     EXPECT_TRUE(review->isExpanded());
     EXPECT_EQ(review->rectForCompletion().size.width, 400);
+    // The free-transform handler asks for the shadow by name, as a plain object.
+    auto* shadow = dynamic_cast<GFPath*>(obSend<OBObject*>(review, obSel("shadowPath")));
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->pathBoundingBox().size.width, review->transformLayer()->bounds().size.width);
     review->freeTransformWillBegin();
     EXPECT_NE(page->mainView()->backgroundColor(), nullptr);
     EXPECT_EQ(review->expandedMinimumContentSize().height, 704);
