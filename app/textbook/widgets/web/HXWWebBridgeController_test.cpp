@@ -73,7 +73,7 @@ protected:
 
 }  // namespace
 
-TEST(HXWWebBridgeControllerQuery, PairsKeysAndValuesAsThePageSendsThem) {
+TEST(HXWWebBridgeController, PairsKeysAndValuesAsThePageSendsThem) {
     struct Case {
         const char* query;
         OBDictionary expected;
@@ -88,7 +88,7 @@ TEST(HXWWebBridgeControllerQuery, PairsKeysAndValuesAsThePageSendsThem) {
     for (const Case& c : cases) EXPECT_EQ(HXWWebBridgeController::parseQuery(c.query), c.expected) << c.query;
 }
 
-TEST(HXWWebBridgeControllerQuery, QuotedParametersStayStringsWhateverTheyHold) {
+TEST(HXWWebBridgeController, QuotedParametersStayStringsWhateverTheyHold) {
     EXPECT_EQ(HXWWebBridgeController::pParameterStringFromParameterArray_addQuoting({"a", "b"}, true), "\"a\",\"b\"");
     EXPECT_EQ(HXWWebBridgeController::pParameterStringFromParameterArray_addQuoting({"a", "b"}, true)->size(), 7u);
     EXPECT_EQ(HXWWebBridgeController::pParameterStringFromParameterArray_addQuoting({"a", "b"}, false), "a,b");
