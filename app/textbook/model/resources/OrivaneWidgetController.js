@@ -65,12 +65,18 @@
     widget.exit = function () {
         send("exited", {});
     };
+    /* A page that is not ready when it has loaded sets widget.deferReady and calls widget.ready() itself. */
+    widget.ready = function () {
+        send("ready", {});
+    };
     widget.__bridgeInstalled = true;
     global.widget = widget;
 
     if (global.addEventListener) {
         global.addEventListener("load", function () {
-            send("ready", {});
+            if (!widget.deferReady) {
+                widget.ready();
+            }
         }, false);
     }
     return "1";

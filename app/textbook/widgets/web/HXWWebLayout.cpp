@@ -25,7 +25,6 @@ GFRect centredOn(GFSize size, GFRect over) {
 Ref<HXWWebLayout> HXWWebLayout::makeWithInfo(RVDInfo* info) {
     Ref<HXWWebLayout> layout = adopt(new HXWWebLayout());
     layout->initWithInfo(info);
-    layout->_playButtonLayout = HXWButtonControlLayout::makeWithTag_index(0, 0);
     return layout;
 }
 

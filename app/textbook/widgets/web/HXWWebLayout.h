@@ -49,7 +49,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    HXWWebLayout() = default;
+    HXWWebLayout() : _playButtonLayout(HXWButtonControlLayout::makeWithTag_index(0, 0)) {}
     GFSize ownSize() const;
     std::vector<Ref<OBObject>> impl_childrenForLayout();
     Ref<RVDLayoutGeometry> impl_computeLayoutGeometry() { return layoutGeometryFromProvider(); }

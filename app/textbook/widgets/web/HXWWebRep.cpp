@@ -167,7 +167,10 @@ void HXWWebRep::addChildViewsToArray(std::vector<Ref<UXView>>* views) {
     if (!isExpanded() && !web->autoplayEnabled() && !_playButtonPressed && !_isWebContentLoaded && !_deferExposeWebView) return;
     RVWPassThroughView* stage = stageView();
     stage->setFrame(roundedCanvasRect(l->webFrameInRoot()));
-    webViewPosterLayer()->setFrame(stage->bounds());
+    UXLayer* poster = webViewPosterLayer();
+    poster->setFrame(stage->bounds());
+    // The canvas showed this poster on its own before the stage existed, and lets go of it when it no longer does.
+    if (!_isWebContentLoaded && poster->superlayer() != stage->layer()) stage->layer()->insertSublayer_atIndex(poster, 0);
     if (_ownsWebView) {
         _webView->setFrame_naturalSize(stage->bounds(), webInfo()->idealWebSize());
         if (_deferExposeWebView) exposeLater();
@@ -465,6 +468,8 @@ void HXWWebRep::willReplaceContentsFromRep(RVDRep* rep) {
     if (!giver) return;
     if (!giver->_ownsWebView) report("-[HXWWebRep willReplaceContentsFromRep:]", 183, "unexpected webView ownership before replacing contents");
     _isWebContentLoaded = giver->_isWebContentLoaded;
+    // A page of its own that never ran gives way to the running one.
+    if (_webView && _webView != giver->_webView && _createdWebView) _webView->removeFromSuperview();
     _bridgeController = giver->_bridgeController;
     if (_bridgeController) _bridgeController->setJavascriptHandler(this);
     _webView = giver->_webView;
