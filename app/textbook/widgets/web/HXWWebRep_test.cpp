@@ -9,6 +9,8 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBMethod.h"
+#include "platform/core/OBNotification.h"
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -382,4 +384,36 @@ TEST_F(HXWWebRepTest, ExpandingKeepsThePageRunningAndClosingBringsItBack) {
     EXPECT_EQ(running->webViewDelegate().get(), pageRep);
     EXPECT_EQ(evaluate(pageRep, "window.marker"), "same page") << "never reloaded";
     EXPECT_EQ(running->alpha(), 1);
+}
+
+// The page is told to pause when the reader's view of the book changes, unless it only scrolled or the window
+// resized with the widget still in sight; leaving the expanded view always pauses it.
+TEST_F(HXWWebRepTest, AVantageChangePausesTheRunningPage) {
+    Ref<HXWWebInfo> info = book.webInfo(
+        book.writeBundle("P", page("<p>p</p>", "var pauses = 0; widget.onPauseAudioVisual = function () { pauses += 1; };"),
+                         hxwInfoPlist("400", "300")),
+        kStage);
+    HXWWebRep* rep = show(icc.get(), info.get());
+    auto post = [](const char* reason) {
+        OBNotificationCenter::defaultCenter()->postNotification(OBNotification::notificationWithName_object_userInfo(
+            "HXVantageDidChangeNotification", nullptr, OBDictionary{{"HXVantageChangeReason", reason}}).get());
+    };
+    post("HXVantageChangeReasonPageTurn");
+    EXPECT_EQ(evaluate(rep, "typeof pauses"), "(no page)") << "nothing runs before the start";
+    tapStage();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return loaded(rep); }));
+    post("HXVantageChangeReasonPageTurn");
+    EXPECT_EQ(evaluate(rep, "pauses"), "0") << "not shown yet: nothing to pause";
+    OBTestPump::runFor(0.5);
+    ASSERT_TRUE(rep->isWebContentLoaded());
+    struct Case {
+        const char* reason;
+        int pauses;
+    } cases[] = {{"HXVantageChangeReasonScrolling", 0}, {"HXVantageChangeReasonWindowResize", 0}, {"HXVantageChangeReasonPageTurn", 1}, {"", 2}};
+    for (const Case& c : cases) {
+        post(c.reason);
+        EXPECT_EQ(evaluate(rep, "pauses"), std::to_string(c.pauses)) << c.reason;
+    }
+    obSend<void>(rep, obSel("didExitExpanded"));
+    EXPECT_EQ(evaluate(rep, "pauses"), "3");
 }

@@ -12,6 +12,7 @@
 #include "platform/web/view/WebDataSource.h"
 
 #include "platform/web/bindings/WebViewScriptObject.h"
+#include "platform/web/view/WebView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +40,17 @@ GFFloat HXWWebView::scaleForFrame_naturalSize(GFRect frame, GFSize natural) {
     return std::isfinite(scale) ? scale : 1;
 }
 
+void HXWWebView::fitPageToBounds() {
+    UXScrollView* scroll = scroller();
+    if (!scroll || scroll->frame() == bounds()) return;
+    scroll->setFrame(bounds());
+    browserView()->setViewSize(bounds().size);
+    updateScrollerContentSize();
+}
+
 void HXWWebView::setFrame_naturalSize(GFRect frame, GFSize natural) {
     setBounds({{0, 0}, natural});
+    fitPageToBounds();
     setCenter({GFRectGetMidX(frame), GFRectGetMidY(frame)});
     const GFFloat scale = scaleForFrame_naturalSize(frame, natural);
     setTransform(GFAffineTransformMakeScale(scale, scale));

@@ -58,6 +58,8 @@ protected:
 
 private:
     UXView* impl_hitTest(GFPoint point, UXEvent* event);
+    // The page's scroller and the engine's view size follow the bounds (made from a zero frame, they start at none).
+    void fitPageToBounds();
     bool isBlocked(const OBURLRequest* request) const;
 
     SchemeSet _blacklistedURLSchemes;

@@ -8,7 +8,9 @@
 #include "platform/net/OBURLResponse.h"
 #include "platform/ui/UXEvent.h"
 #include "platform/web/view/WebDataSource.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/web/view/WebView.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,8 @@ TEST_F(HXWWebViewTest, APageIsLaidOutAtItsNaturalSizeAndScaledIntoTheFrame) {
         view->setFrame_naturalSize_completion(c.frame, c.natural, [&] { completed = true; });
         EXPECT_TRUE(completed);
         EXPECT_EQ(view->bounds().size, c.natural);
+        EXPECT_EQ(view->scroller()->frame().size, c.natural) << "the page is laid out in the natural size";
+        EXPECT_EQ(view->browserView()->viewSize(), c.natural);
         EXPECT_EQ(view->center(), (GFPoint{GFRectGetMidX(c.frame), GFRectGetMidY(c.frame)}));
         EXPECT_EQ(view->transform(), GFAffineTransformMakeScale(c.scale, c.scale)) << c.natural.width;
     }
