@@ -417,3 +417,19 @@ TEST_F(HXWWebRepTest, AVantageChangePausesTheRunningPage) {
     obSend<void>(rep, obSel("didExitExpanded"));
     EXPECT_EQ(evaluate(rep, "pauses"), "3");
 }
+
+// The app's own links: one with a host leaves for the app (and loads nothing), one without is the book's and is
+// taken by the canvas; another web view's are none of the rep's business.
+TEST_F(HXWWebRepTest, TheAppsOwnLinksGoToTheAppOrTheBook) {
+    OpenURLRecorder recorder;
+    HXWWebRep* rep = show(icc.get(), book.webInfo(book.writeBundle("L", page(""), hxwInfoPlist("400", "300")), kStage).get());
+    tapStage();
+    ASSERT_TRUE(rep->bridgeController());
+    EXPECT_FALSE(rep->bridgeController()->handleURL(OBURL::URLWithString("folians://store.example/item").get()));
+    EXPECT_EQ(openedURLs(), (std::vector<std::string>{"folians://store.example/item"}));
+    EXPECT_TRUE(rep->bridgeController()->handleURL(OBURL::URLWithString("folians:glossary#term").get()));
+    Ref<HXWWebView> other = HXWWebView::makeWithBlacklistedURLSchemes(std::nullopt);
+    EXPECT_FALSE(rep->webView_handleURL(other.get(), OBURL::URLWithString("folians:glossary").get()));
+    OBTestPump::drain();
+    EXPECT_EQ(openedURLs().size(), 1u);
+}
