@@ -6,7 +6,10 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/media/OBFakePlaybackEngine.h"
+#include "platform/media/OBPlaybackEngine.h"
 #include "platform/frameworks/rvreading/app/RVWNativeCommandDispatcher.h"
 #include "platform/ui/UXTesting.h"
 
@@ -161,4 +164,35 @@ TEST_F(HXWWebBridgeControllerTest, ModeCallsInjectTheWidgetScriptOnceAndNameTheM
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("typeof widget.f"), "function") << "the page's own object is kept";
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("widget.__bridgeInstalled"), "true");
     bridge->tellBrowserToPauseAudioVisual();
+}
+
+// The widget script pauses every playing audio and video element of the page, on the media layer's engine.
+TEST(HXWWebBridgeController, PauseAudioVisualPausesThePagesPlayingMedia) {
+    OBManualClockScope clock{1000};
+    OBPlaybackEngine::setUsesFakeEngine(true);
+    OBFakeMediaDescription film;
+    film.duration = 10;
+    film.tracks.push_back({2, std::string(OBMediaTypeVideo), "", ""});
+    OBFakePlaybackEngine::describe("x-test://page/film.ogv", film);
+    OBFakeMediaDescription sound;
+    sound.duration = 10;
+    OBFakePlaybackEngine::describe("x-test://page/sound.mp3", sound);
+    {
+        Ref<HXWWebView> view = HXWWebView::makeWithBlacklistedURLSchemes(std::nullopt);
+        view->loadHTMLString_baseURL("<video id='v' autoplay='autoplay'><source src='film.ogv'/></video>"
+                                     "<audio id='a' autoplay='autoplay' src='sound.mp3'></audio><audio id='quiet' src='sound.mp3'></audio>",
+                                     OBURL::URLWithString("x-test://page/"));
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return !view->isLoading(); }));
+        auto state = [&] {
+            return view->stringByEvaluatingJavaScriptFromString(
+                "['v', 'a', 'quiet'].map(function (i) { return document.getElementById(i).paused; }).join(' ')");
+        };
+        ASSERT_EQ(state(), "false false true") << "the autoplaying media play";
+        Ref<HXWWebBridgeController> bridge = HXWWebBridgeController::makeWithView(view.get());
+        bridge->tellBrowserToPauseAudioVisual();
+        EXPECT_TRUE(bridge->injectedWidgetObject());
+        EXPECT_EQ(state(), "true true true");
+    }
+    OBPlaybackEngine::setUsesFakeEngine(false);
+    OBFakePlaybackEngine::forgetDescriptions();
 }
