@@ -3,6 +3,7 @@
 #include "tools/ux-render/ux-render-textbook-document.h"
 #include "tools/ux-render/ux-render-gallery.h"
 #include "tools/ux-render/ux-render-review.h"
+#include "tools/ux-render/ux-render-web.h"
 #include "tools/ux-render/ux-render-viewport.h"
 #include "tools/ux-render/ux-render-gutter.h"
 #include "tools/ux-render/ux-render-table.h"
@@ -245,6 +246,7 @@ struct Reader {
         }
         if (isGalleryInfo(d)) return readGalleryInfo(d, context, folder, out);
         if (isReviewInfo(d)) return readReviewInfo(d, context, folder, out);
+        if (isWebInfo(d)) return readWebInfo(d, context, folder, out);
         if (isViewportInfo(d)) {
             if (depth >= kMaxGroupDepth) return fail("viewports nest too deep");
             return readViewportInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
@@ -267,7 +269,7 @@ struct Reader {
             out = group;
             return true;
         }
-        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group, widget, viewport or control");
+        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group, widget, web widget, viewport or control");
     }
 };
 

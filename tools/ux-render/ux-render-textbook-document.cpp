@@ -155,10 +155,16 @@ HXNavigationUnit* unitWithAbsolutePage(HXDocumentViewController* vc, uint64_t pa
     return nullptr;
 }
 
+// The textbook canvas's book: the tree's folder, its identifier the tool's own.
+class UXRenderBookDescription : public TBookDescription {
+public:
+    std::string annotationID() { return "ux-render"; }
+};
+
 // The textbook canvas's delegate: it holds the book and answers its root.
 class TextbookCanvasOwner : public OBObject {
 public:
-    Ref<TBookDescription> description = adopt(new TBookDescription());
+    Ref<UXRenderBookDescription> description = adopt(new UXRenderBookDescription());
     Ref<HXVynDocument> document = HXVynDocument::makeWithBookDescription(description);
     RVADocumentRoot* documentRoot() const { return document->hxDocumentRoot().get(); }
 };
@@ -168,7 +174,11 @@ public:
 UXRenderTextbookCanvas makeTextbookCanvas() {
     registerTestClasses();
     static bool registered = (OBRegistry::shared().def<TextbookCanvasOwner, OBObject>("UXRenderTextbookCanvasOwner")
-                                  .exposed("documentRoot", &TextbookCanvasOwner::documentRoot), true);
+                                  .exposed("documentRoot", &TextbookCanvasOwner::documentRoot),
+                              OBRegistry::shared()
+                                  .def<UXRenderBookDescription, TBookDescription>("UXRenderTextbookBookDescription")
+                                  .exposed("annotationID", &UXRenderBookDescription::annotationID),
+                              true);
     (void)registered;
     Ref<TextbookCanvasOwner> owner = adopt(new TextbookCanvasOwner());
     Ref<HXInteractiveCanvasController> icc = HXInteractiveCanvasController::make();

@@ -87,6 +87,14 @@ void UXWebView::setUserStyleSheet(std::string css) {
     updateScrollerContentSize();
 }
 
+bool UXWebView::mediaPlaybackRequiresUserAction() const {
+    return _internal->browserView->preferences()->mediaPlaybackRequiresUserGesture();
+}
+
+void UXWebView::setMediaPlaybackRequiresUserAction(bool required) {
+    _internal->browserView->preferences()->setMediaPlaybackRequiresUserGesture(required);
+}
+
 void UXWebView::updateScrollerContentSize() {
     _internal->browserView->documentDidChange();
     _internal->scroller->setContentSize(_internal->browserView->scrollSize());
@@ -176,6 +184,11 @@ void UXWebView::obRegister(OBRegistry& r) {
         .adopts("WebResourceLoadDelegate")
         .adopts("UXViewControllerPreviewingDelegate")
         .property("allowsLinkPreview", &UXWebView::allowsLinkPreview, &UXWebView::setAllowsLinkPreview)
+        .property("allowsInlineMediaPlayback", &UXWebView::allowsInlineMediaPlayback, &UXWebView::setAllowsInlineMediaPlayback)
+        .property("mediaPlaybackRequiresUserAction", &UXWebView::mediaPlaybackRequiresUserAction,
+                  &UXWebView::setMediaPlaybackRequiresUserAction)
+        .property("allowsPictureInPictureMediaPlayback", &UXWebView::allowsPictureInPictureMediaPlayback,
+                  &UXWebView::setAllowsPictureInPictureMediaPlayback)
         .exposed("previewingContext:viewControllerForLocation:", &UXWebView::previewingContext_viewControllerForLocation)
         .exposed("previewingContext:commitViewController:", &UXWebView::previewingContext_commitViewController)
         .exposed("browserView", &UXWebView::browserView)

@@ -50,6 +50,14 @@ public:
     void setUserStyleSheet(std::string css);
     bool allowsLinkPreview() const noexcept { return _allowsLinkPreview; }
     void setAllowsLinkPreview(bool allows) { _allowsLinkPreview = allows; }
+    // Media settings, set before a load: video plays in the page rather than taking the screen, media may
+    // start without a user's gesture (the engine's preferences hold that one), picture in picture is offered.
+    bool allowsInlineMediaPlayback() const noexcept { return _allowsInlineMediaPlayback; }
+    void setAllowsInlineMediaPlayback(bool allows) { _allowsInlineMediaPlayback = allows; }
+    bool mediaPlaybackRequiresUserAction() const;
+    void setMediaPlaybackRequiresUserAction(bool required);
+    bool allowsPictureInPictureMediaPlayback() const noexcept { return _allowsPictureInPictureMediaPlayback; }
+    void setAllowsPictureInPictureMediaPlayback(bool allows) { _allowsPictureInPictureMediaPlayback = allows; }
     // The link at a point of the view (in its space): its resolved address, none off a link.
     Ref<OBURL> linkURLAtPoint(GFPoint point) const;
 
@@ -82,4 +90,6 @@ private:
     Ref<Internal> _internal = UXWebViewInternal::make();
     OBWeakDelegate<UXWebViewDelegate> _delegate;
     bool _allowsLinkPreview = false;
+    bool _allowsInlineMediaPlayback = false;
+    bool _allowsPictureInPictureMediaPlayback = true;
 };
