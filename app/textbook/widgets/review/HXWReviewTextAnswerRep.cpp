@@ -94,6 +94,14 @@ UXLayer* HXWReviewTextAnswerRep::textLayer() const {
     return text ? text->layer() : nullptr;
 }
 
+void HXWReviewTextAnswerRep::impl_wasAddedToParent() {
+    obSendSuper<void>(this, obClassOf<RVDContainerRep>(), OB_SEL("wasAddedToParent"));
+    // A mark the question got while this answer was not on the canvas (a checked answer reopened).
+    const uint64_t index = p_choiceIndex();
+    if (index != OBNotFound) setState(hxwAsk<int32_t>(p_questionRep(), "p_takePendingStateForChoiceIndex:", index));
+    updateRadioState();
+}
+
 void HXWReviewTextAnswerRep::impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers) {
     HXWReviewTextAnswerLayout* answer = answerLayout();
     RVDCanvas* c = canvas();
@@ -187,6 +195,7 @@ void HXWReviewTextAnswerRep::obRegister(OBRegistry& r) {
         .dispatched("addAdditionalChildLayersToArray:", &C::impl_addAdditionalChildLayersToArray)
         .dispatched("directlyManagesLayerContent", &C::impl_directlyManagesLayerContent)
         .dispatched("hitTestOptions", &C::impl_hitTestOptions)
+        .dispatched("wasAddedToParent", &C::impl_wasAddedToParent)
         .exposed("updateRadioState", &C::updateRadioState)
         .exposed("setRadioState:", &C::setRadioState)
         .exposed("p_choiceIndex", &C::p_choiceIndex)

@@ -47,6 +47,7 @@ private:
     int32_t pressTargetAt(GFPoint natural) const;
     void invalidateCanvasLayers();
     UXLayer* textLayer() const;
+    void impl_wasAddedToParent();
     void impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers);
     bool impl_directlyManagesLayerContent() { return true; }
     uint32_t impl_hitTestOptions() { return RVDHitTestSelf; }
