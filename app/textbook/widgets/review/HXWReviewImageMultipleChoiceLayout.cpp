@@ -173,6 +173,8 @@ OBObject* HXWReviewImageMultipleChoiceLayout::layoutForChoiceIndex(uint64_t inde
     return index < _answerLayouts.size() ? _answerLayouts[index].get() : nullptr;
 }
 
+OBObject* HXWReviewImageMultipleChoiceLayout::questionObject() const { return _question.get(); }
+
 void HXWReviewImageMultipleChoiceLayout::obRegister(OBRegistry& r) {
     using C = HXWReviewImageMultipleChoiceLayout;
     r.def<C, HXWContainerLayout>("HXWReviewImageMultipleChoiceLayout")
@@ -198,6 +200,6 @@ void HXWReviewImageMultipleChoiceLayout::obRegister(OBRegistry& r) {
         .exposed("reviewQuestionAnswerUpdated", &C::reviewQuestionAnswerUpdated)
         .exposed("p_frameForChoiceIndex:", &C::p_frameForChoiceIndex)
         .exposed("questionIndex", &C::questionIndex)
-        .exposed("question", &C::question)
+        .exposed("question", &C::questionObject)
         .exposed("delegate", &C::delegate);
 }

@@ -26,6 +26,7 @@ public:
 
     uint64_t questionIndex() const noexcept { return _questionIndex; }
     HXWReviewQuestion* question() const noexcept { return _question.get(); }
+    OBObject* questionObject() const;  // "question", as the widget asks it
     const std::vector<Ref<HXWButtonControlLayout>>& answerLayouts() const noexcept { return _answerLayouts; }
     OBObject* delegate() const { return _delegate.lock().get(); }
 

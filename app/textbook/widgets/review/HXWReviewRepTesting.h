@@ -354,8 +354,12 @@ protected:
         OBTestPump::drain();
     }
     HXWReviewRep* rep() const { return widget ? dynamic_cast<HXWReviewRep*>(icc->repForInfo(widget.get())) : nullptr; }
-    TQuestionRep* questionRep(uint64_t page) {
-        return dynamic_cast<TQuestionRep*>(rep()->p_repForQuestion(widget->questionAtIndex(page)));
+    // The page's question rep, a real one or a stand-in.
+    OBObject* questionRep(uint64_t page) { return rep()->p_repForQuestion(widget->questionAtIndex(page)); }
+    TQuestionRep* standInRep(uint64_t page) { return dynamic_cast<TQuestionRep*>(questionRep(page)); }
+    static int32_t stateOf(OBObject* questionRep) { return obSend<int32_t>(questionRep, OB_SEL("questionState")); }
+    static int32_t markOf(OBObject* questionRep, uint64_t choice) {
+        return obSend<int32_t>(questionRep, OB_SEL("reviewQuestionStateForChoiceIndex:"), choice);
     }
     TControlsRep* bar() const { return dynamic_cast<TControlsRep*>(rep()->controlsRep()); }
     void goTo(uint64_t page) {

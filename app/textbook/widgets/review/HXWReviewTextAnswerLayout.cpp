@@ -7,6 +7,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVWPLayout.h"
 #include "platform/frameworks/rvreading/styles/RVSStyle.h"
@@ -19,7 +20,6 @@ OB_REGISTERS(HXWReviewTextAnswerLayout);
 namespace {
 // Book data sets the widths: a width that is not finite or below 0 reads as 0.
 double sane(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
-constexpr double kTallestText = 1e6;
 }  // namespace
 
 Ref<HXWReviewTextAnswerLayout> HXWReviewTextAnswerLayout::makeWithChoice_index_delegate(HXWReviewChoice* choice, uint64_t index,
@@ -66,7 +66,9 @@ double HXWReviewTextAnswerLayout::p_maxTextWidth() const {
 
 GFSize HXWReviewTextAnswerLayout::measureText() {
     if (!_textLayout) return {0, 0};
-    return _textLayout->layoutTextInSize({GFFloat(p_maxTextWidth()), GFFloat(kTallestText)}, true);
+    // The drawing limit bounds the width too: a delegate's width may be anything.
+    const GFFloat width = std::min<GFFloat>(GFFloat(p_maxTextWidth()), RVDMaximumDrawableDimension);
+    return _textLayout->layoutTextInSize({width, RVDMaximumDrawableDimension}, true);
 }
 
 Ref<RVDLayoutGeometry> HXWReviewTextAnswerLayout::layoutGeometryForLayout(RVDLayout* child) {
@@ -74,9 +76,10 @@ Ref<RVDLayoutGeometry> HXWReviewTextAnswerLayout::layoutGeometryForLayout(RVDLay
     return RVDLayoutGeometry::makeWithFrame(autosizedFrameForTextLayout_textSize(child, measureText()));
 }
 
+double HXWReviewTextAnswerLayout::answerHeight() { return std::max<double>(measureText().height, kMinimumHeight); }
+
 Ref<RVDLayoutGeometry> HXWReviewTextAnswerLayout::impl_computeLayoutGeometry() {
-    const GFSize text = measureText();
-    return RVDLayoutGeometry::makeWithFrame({{0, 0}, {GFFloat(p_maxTextWidth()), GFFloat(std::max<double>(text.height, kMinimumHeight))}});
+    return RVDLayoutGeometry::makeWithFrame({{0, 0}, {GFFloat(p_maxTextWidth()), GFFloat(answerHeight())}});
 }
 
 double HXWReviewTextAnswerLayout::textWidth() {
@@ -137,6 +140,7 @@ void HXWReviewTextAnswerLayout::obRegister(OBRegistry& r) {
         .exposed("p_wpLayout", &C::textLayout)
         .exposed("textLayout", &C::textLayout)
         .exposed("textWidth", &C::textWidth)
+        .exposed("answerHeight", &C::answerHeight)
         .exposed("labelFrame", &C::labelFrame)
         .exposed("autosizeFlagsForTextLayout:", &C::autosizeFlagsForTextLayout)
         .exposed("verticalAlignmentForTextLayout:", &C::verticalAlignmentForTextLayout)

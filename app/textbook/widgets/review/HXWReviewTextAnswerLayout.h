@@ -35,6 +35,8 @@ public:
     RVWPLayout* textLayout() const noexcept { return _textLayout.get(); }
     // The widest line of the answer, its indent included.
     double textWidth();
+    // As tall as its text, at least 6 points: what a stack of answers gives it.
+    double answerHeight();
     // Where the first line's number label stands, in this layout's space; the null rectangle without lines.
     GFRect labelFrame();
 

@@ -313,6 +313,11 @@ GFFloat HXWReviewTextMultipleChoiceLayout::stackedControlContainerMinHeight(OBOb
     return std::min(answersSize().height, minContentSize().height);
 }
 
+GFFloat HXWReviewTextMultipleChoiceLayout::stackedControlContainer_minHeightForChildLayout(OBObject*, RVDLayout* child) {
+    auto* answer = dynamic_cast<HXWReviewTextAnswerLayout*>(child);
+    return answer ? GFFloat(answer->answerHeight()) : -1;
+}
+
 RVSStyle* HXWReviewTextMultipleChoiceLayout::reviewTextAnswerLayoutListLabelParagraphStyle(OBObject*) const {
     return _question ? _question->choiceNumberStyle() : nullptr;
 }
@@ -320,6 +325,8 @@ RVSStyle* HXWReviewTextMultipleChoiceLayout::reviewTextAnswerLayoutListLabelPara
 OBObject* HXWReviewTextMultipleChoiceLayout::layoutForChoiceIndex(uint64_t index) const {
     return index < _answerLayouts.size() ? _answerLayouts[index].get() : nullptr;
 }
+
+OBObject* HXWReviewTextMultipleChoiceLayout::questionObject() const { return _question.get(); }
 
 void HXWReviewTextMultipleChoiceLayout::obRegister(OBRegistry& r) {
     using C = HXWReviewTextMultipleChoiceLayout;
@@ -359,7 +366,7 @@ void HXWReviewTextMultipleChoiceLayout::obRegister(OBRegistry& r) {
         .exposed("layoutForChoiceIndex:", &C::layoutForChoiceIndex)
         .exposed("reviewQuestionAnswerUpdated", &C::reviewQuestionAnswerUpdated)
         .exposed("questionIndex", &C::questionIndex)
-        .exposed("question", &C::question)
+        .exposed("question", &C::questionObject)
         .exposed("answerStack", &C::answerStack)
         .exposed("delegate", &C::delegate);
 }

@@ -39,6 +39,7 @@ public:
 
     uint64_t questionIndex() const noexcept { return _questionIndex; }
     HXWReviewQuestion* question() const noexcept { return _question.get(); }
+    OBObject* questionObject() const;  // "question", as the widget asks it
     HXWStackedControlContainer* answerStack() const noexcept { return _answerStack.get(); }
     const std::vector<Ref<HXWReviewTextAnswerLayout>>& answerLayouts() const noexcept { return _answerLayouts; }
     OBObject* delegate() const { return _delegate.lock().get(); }
@@ -75,6 +76,7 @@ public:
     GFFloat stackedControlContainer_verticalPaddingAfter(OBObject*, RVDLayout*) override { return GFFloat(kAnswerSpacing); }
     GFFloat stackedControlContainerMinHeight(OBObject*) override;
     int64_t stackedControlContainerVerticalAlignment(OBObject*) override { return 1; }
+    GFFloat stackedControlContainer_minHeightForChildLayout(OBObject*, RVDLayout* child) override;
 
     // The answers.
     double reviewTextAnswerLayoutWidth(OBObject*) { return answersFrame().size.width; }
