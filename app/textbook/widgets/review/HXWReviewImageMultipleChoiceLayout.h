@@ -6,13 +6,13 @@
 // by half a cell.
 
 #include "app/textbook/widgets/HXWContainerLayout.h"
+#include "app/textbook/widgets/canvas/HXWButtonControlLayout.h"
+#include "app/textbook/widgets/review/HXWReviewQuestion.h"
 
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
 
 #include <vector>
 
-class HXWButtonControlLayout;
-class HXWReviewQuestion;
 
 class HXWReviewImageMultipleChoiceLayout : public HXWContainerLayout, public RVDLayoutGeometryProvider {
 public:

@@ -8,15 +8,15 @@
 
 #include "app/textbook/widgets/HXWContainerLayout.h"
 #include "app/textbook/widgets/HXWStackedControlContainerLayoutDelegate.h"
+#include "app/textbook/widgets/canvas/HXWStackedControlContainer.h"
+#include "app/textbook/widgets/review/HXWReviewQuestion.h"
+#include "app/textbook/widgets/review/HXWReviewTextAnswerLayout.h"
+#include "app/textbook/widgets/review/HXWReviewTextMultipleChoiceLayoutHelper.h"
 
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
 
 #include <vector>
 
-class HXWReviewQuestion;
-class HXWReviewTextAnswerLayout;
-class HXWReviewTextMultipleChoiceLayoutHelper;
-class HXWStackedControlContainer;
 class RVSStyle;
 
 class HXWReviewTextMultipleChoiceLayout : public HXWContainerLayout,
