@@ -6,6 +6,7 @@
 #include "app/textbook/widgets/canvas/HXWControl.h"
 #include "app/textbook/widgets/review/HXWReviewChoice.h"
 #include "app/textbook/widgets/review/HXWReviewQuestion.h"
+#include "app/textbook/widgets/review/HXWReviewQuestionRepSupport.h"
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -146,7 +147,7 @@ GFRect HXWReviewImageMultipleChoiceLayout::p_frameForChoiceIndex(uint64_t index)
 Ref<RVDLayoutGeometry> HXWReviewImageMultipleChoiceLayout::impl_computeLayoutGeometry() {
     // The room or the mode may have changed since the grid was laid out.
     _contentFrame = GFRectNull;
-    return RVDLayoutGeometry::makeWithFrame({{0, 0}, contentFrame().size});
+    return hxwReviewPlacedGeometry(this, contentFrame().size);
 }
 
 Ref<RVDLayoutGeometry> HXWReviewImageMultipleChoiceLayout::layoutGeometryForLayout(RVDLayout* child) {

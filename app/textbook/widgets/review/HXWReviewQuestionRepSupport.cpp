@@ -9,6 +9,8 @@
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
 
 #include <cmath>
@@ -77,6 +79,13 @@ void hxwReviewFloorFrameOrigin(UXLayer* layer, GFFloat contentsScale) {
     GFRect frame = layer->frame();
     frame.origin = {floorForScale(frame.origin.x, contentsScale), floorForScale(frame.origin.y, contentsScale)};
     layer->setFrame(frame);
+}
+
+Ref<RVDLayoutGeometry> hxwReviewPlacedGeometry(RVDLayout* layout, GFSize size) {
+    auto* provider = layout ? dynamic_cast<RVDLayoutGeometryProvider*>(layout->i_layoutGeometryProvider()) : nullptr;
+    Ref<RVDLayoutGeometry> placed = provider ? provider->layoutGeometryForLayout(layout) : nullptr;
+    const GFPoint origin = placed ? placed->frame().origin : GFPointZero;
+    return RVDLayoutGeometry::makeWithFrame({RVDIsFinitePoint(origin) ? origin : GFPointZero, size});
 }
 
 void hxwReviewUpdateMoreAnswersLayer(RVDRep* questionRep, Ref<HXWReviewMoreAnswersLayer>& layer) {

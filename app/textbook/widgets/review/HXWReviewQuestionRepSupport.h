@@ -10,6 +10,8 @@
 
 class HXWReviewMoreAnswersLayer;
 class RVDInteractiveCanvasController;
+class RVDLayout;
+class RVDLayoutGeometry;
 class RVDRep;
 class RVUImage;
 class UXLayer;
@@ -34,6 +36,10 @@ Ref<UXLayer> hxwReviewMakeRadioLayer(OBObject* controllerDelegate);
 void hxwReviewSetRadioImage(UXLayer* layer, RVUImage* image, GFFloat contentsScale);
 // The origin of the layer's frame floored to the contents scale, x and y apart.
 void hxwReviewFloorFrameOrigin(UXLayer* layer, GFFloat contentsScale);
+
+// A question's or an answer's geometry of its own size, where its parent places it (at 0, 0 without a parent that
+// places its children).
+Ref<RVDLayoutGeometry> hxwReviewPlacedGeometry(RVDLayout* layout, GFSize size);
 
 // The more-answers hint over the question rep: made once, at the canvas's contents scale, centred at the bottom of
 // the parent rep's bounds inset 14 points top and bottom, scaled by the view scale and on whole pixels.

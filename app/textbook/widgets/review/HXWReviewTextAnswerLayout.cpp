@@ -2,6 +2,7 @@
 
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/review/HXWReviewChoice.h"
+#include "app/textbook/widgets/review/HXWReviewQuestionRepSupport.h"
 #include "app/textbook/widgets/review/HXWReviewTextAnswerStyleProvider.h"
 
 #include "platform/core/OBAssertion.h"
@@ -79,7 +80,7 @@ Ref<RVDLayoutGeometry> HXWReviewTextAnswerLayout::layoutGeometryForLayout(RVDLay
 double HXWReviewTextAnswerLayout::answerHeight() { return std::max<double>(measureText().height, kMinimumHeight); }
 
 Ref<RVDLayoutGeometry> HXWReviewTextAnswerLayout::impl_computeLayoutGeometry() {
-    return RVDLayoutGeometry::makeWithFrame({{0, 0}, {GFFloat(p_maxTextWidth()), GFFloat(answerHeight())}});
+    return hxwReviewPlacedGeometry(this, {GFFloat(p_maxTextWidth()), GFFloat(answerHeight())});
 }
 
 double HXWReviewTextAnswerLayout::textWidth() {

@@ -4,6 +4,7 @@
 #include "app/textbook/widgets/canvas/HXWStackedControlContainer.h"
 #include "app/textbook/widgets/review/HXWReviewChoice.h"
 #include "app/textbook/widgets/review/HXWReviewQuestion.h"
+#include "app/textbook/widgets/review/HXWReviewQuestionRepSupport.h"
 #include "app/textbook/widgets/review/HXWReviewTextAnswerLayout.h"
 #include "app/textbook/widgets/review/HXWReviewTextMultipleChoiceLayoutHelper.h"
 
@@ -297,7 +298,7 @@ std::vector<Ref<RVDLayout>> HXWReviewTextMultipleChoiceLayout::dependentLayouts(
 Ref<RVDLayoutGeometry> HXWReviewTextMultipleChoiceLayout::impl_computeLayoutGeometry() {
     // The room, the mode or the book's data may have changed since the geometry was cached.
     p_invalidateCachedGeometry();
-    return RVDLayoutGeometry::makeWithFrame({{0, 0}, contentSize()});
+    return hxwReviewPlacedGeometry(this, contentSize());
 }
 
 Ref<RVDLayoutGeometry> HXWReviewTextMultipleChoiceLayout::layoutGeometryForLayout(RVDLayout* child) {
