@@ -87,6 +87,11 @@ void HXWReviewImageMultipleChoiceRep::control_repWillBeRemoved(OBObject* control
     if (c && button && c->tag() == HXWReviewImageMultipleChoiceLayout::kAnswerTag) button->setDelegate(nullptr);
 }
 
+bool HXWReviewImageMultipleChoiceRep::control_isInteractionEnabledForRep(OBObject* control, OBObject* rep) {
+    OBObject* host = p_questionHost();
+    return !hxwAnswers(host, "control:isInteractionEnabledForRep:") || hxwAsk<bool>(host, "control:isInteractionEnabledForRep:", control, rep);
+}
+
 int32_t HXWReviewImageMultipleChoiceRep::reviewQuestionStateForChoiceIndex(uint64_t index) const {
     HXWReviewImageAnswerChoiceState* state = stateAt(index);
     return state ? state->choiceState() : HXWReviewChoiceStateNeutral;
@@ -127,6 +132,7 @@ void HXWReviewImageMultipleChoiceRep::obRegister(OBRegistry& r) {
         .exposed("p_updateChoiceStates", &C::p_updateChoiceStates)
         .exposed("control:repWasAdded:", &C::control_repWasAdded)
         .exposed("control:repWillBeRemoved:", &C::control_repWillBeRemoved)
+        .exposed("control:isInteractionEnabledForRep:", &C::control_isInteractionEnabledForRep)
         .exposed("questionLayout", &C::questionLayout)
         .exposed("questionState", &C::questionState)
         .exposed("setQuestionState:", &C::setQuestionState)

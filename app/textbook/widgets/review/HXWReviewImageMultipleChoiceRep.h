@@ -27,6 +27,8 @@ public:
     void screenScaleDidChange();
     void control_repWasAdded(OBObject* control, OBObject* rep);
     void control_repWillBeRemoved(OBObject* control, OBObject* rep);
+    // The buttons take touches when the widget does.
+    bool control_isInteractionEnabledForRep(OBObject* control, OBObject* rep);
     int32_t reviewQuestionStateForChoiceIndex(uint64_t index) const;
     void reviewQuestionUpdateChoiceIndex_withState(uint64_t index, int32_t state);
     void reviewQuestionAnswerUpdated();
