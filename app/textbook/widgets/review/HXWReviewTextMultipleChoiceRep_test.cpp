@@ -1,11 +1,15 @@
 #include "app/textbook/widgets/review/HXWReviewTextMultipleChoiceRep.h"
 
 #include "app/textbook/widgets/review/HXWReviewMoreAnswersLayer.h"
+#include "app/textbook/widgets/review/HXWReviewQuestionLayoutTesting.h"
 #include "app/textbook/widgets/review/HXWReviewRepTesting.h"
 #include "app/textbook/widgets/review/HXWReviewTextAnswerLayout.h"
 #include "app/textbook/widgets/review/HXWReviewTextAnswerRep.h"
+#include "app/textbook/widgets/review/HXWReviewTextMultipleChoiceLayout.h"
 
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
+#include "platform/frameworks/rvreading/layout/RVDImageLayout.h"
+#include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/ui/UXTextLayer.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +121,23 @@ TEST_F(HXWReviewTextMultipleChoiceRepTest, ClosingAndOpeningTheBookRestoresThePi
     EXPECT_EQ(question(0)->questionState(), HXWReviewQuestionStateNoneRight);
     EXPECT_EQ(marks(0, 3)[2], HXWReviewChoiceStateIncorrect);
     EXPECT_EQ(radios(0, 3), (std::vector<int32_t>{0, 0, HXWReviewRep::kRadioSelected}));
+}
+
+TEST_F(HXWReviewTextMultipleChoiceRepTest, AReferencePictureShowsWhereTheLayoutPlacesIt) {
+    Ref<HXWReviewQuestion> q = choices({1, 0});
+    hxwreviewquestiontest::giveReferencePicture(context.get(), q.get(), {120, 60}, HXWReviewPlacementTop);
+    show({q});
+    ASSERT_NE(question(0), nullptr);
+    auto* layout = dynamic_cast<HXWReviewTextMultipleChoiceLayout*>(question(0)->layout());
+    ASSERT_NE(layout, nullptr);
+    RVDRep* picture = nullptr;
+    for (const Ref<RVDRep>& child : question(0)->childReps())
+        if (dynamic_cast<RVDImageLayout*>(child->layout())) picture = child.get();
+    ASSERT_NE(picture, nullptr) << "the picture has a rep on the page";
+    EXPECT_EQ(picture->layout()->geometry()->frame(), layout->imageFrame());
+    EXPECT_EQ(layout->imageFrame().origin.y, 0) << "on top";
+    EXPECT_GE(answer(0, 0)->frameInUnscaledCanvas().origin.y, question(0)->frameInUnscaledCanvas().origin.y + 60 + 6)
+        << "the answers below it";
 }
 
 }  // namespace
