@@ -20,9 +20,7 @@
 OB_REGISTERS(HXWReviewImageMultipleChoiceLayout);
 
 namespace {
-// Sizes come from the book: one that is not finite or below 0 reads as 0.
-double sane(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
-GFSize sane(GFSize s) { return {GFFloat(sane(s.width)), GFFloat(sane(s.height))}; }
+GFSize sane(GFSize s) { return hxwReviewSaneSize(s); }
 uint64_t halfUp(uint64_t n) { return (n + 1) / 2; }
 uint64_t thirdUp(uint64_t n) { return (n + 2) / 3; }
 }  // namespace
@@ -157,17 +155,7 @@ Ref<RVDLayoutGeometry> HXWReviewImageMultipleChoiceLayout::layoutGeometryForLayo
 }
 
 std::vector<Ref<RVDLayout>> HXWReviewImageMultipleChoiceLayout::dependentLayouts() {
-    std::vector<Ref<RVDLayout>> out;
-    std::vector<RVDAbstractLayout*> pending{this};
-    while (!pending.empty()) {
-        RVDAbstractLayout* at = pending.back();
-        pending.pop_back();
-        for (const Ref<RVDAbstractLayout>& child : at->children()) {
-            if (auto* l = dynamic_cast<RVDLayout*>(child.get())) out.emplace_back(l);
-            pending.push_back(child.get());
-        }
-    }
-    return out;
+    return hxwReviewDescendantLayouts(this);
 }
 
 OBObject* HXWReviewImageMultipleChoiceLayout::layoutForChoiceIndex(uint64_t index) const {

@@ -81,6 +81,25 @@ void hxwReviewFloorFrameOrigin(UXLayer* layer, GFFloat contentsScale) {
     layer->setFrame(frame);
 }
 
+double hxwReviewSaneLength(double length) { return std::isfinite(length) && length > 0 ? length : 0; }
+
+GFSize hxwReviewSaneSize(GFSize size) { return {GFFloat(hxwReviewSaneLength(size.width)), GFFloat(hxwReviewSaneLength(size.height))}; }
+
+std::vector<Ref<RVDLayout>> hxwReviewDescendantLayouts(RVDLayout* layout) {
+    std::vector<Ref<RVDLayout>> out;
+    std::vector<RVDAbstractLayout*> pending{layout};
+    while (!pending.empty()) {
+        RVDAbstractLayout* at = pending.back();
+        pending.pop_back();
+        if (!at) continue;
+        for (const Ref<RVDAbstractLayout>& child : at->children()) {
+            if (auto* l = dynamic_cast<RVDLayout*>(child.get())) out.emplace_back(l);
+            pending.push_back(child.get());
+        }
+    }
+    return out;
+}
+
 Ref<RVDLayoutGeometry> hxwReviewPlacedGeometry(RVDLayout* layout, GFSize size) {
     auto* provider = layout ? dynamic_cast<RVDLayoutGeometryProvider*>(layout->i_layoutGeometryProvider()) : nullptr;
     Ref<RVDLayoutGeometry> placed = provider ? provider->layoutGeometryForLayout(layout) : nullptr;

@@ -7,6 +7,7 @@
 #include "platform/draw/GFGeometry.h"
 
 #include <cstdint>
+#include <vector>
 
 class HXWReviewMoreAnswersLayer;
 class RVDInteractiveCanvasController;
@@ -36,6 +37,12 @@ Ref<UXLayer> hxwReviewMakeRadioLayer(OBObject* controllerDelegate);
 void hxwReviewSetRadioImage(UXLayer* layer, RVUImage* image, GFFloat contentsScale);
 // The origin of the layer's frame floored to the contents scale, x and y apart.
 void hxwReviewFloorFrameOrigin(UXLayer* layer, GFFloat contentsScale);
+
+// Sizes reach the question layouts from the book: a length that is not finite or is below 0 reads as 0.
+double hxwReviewSaneLength(double length);
+GFSize hxwReviewSaneSize(GFSize size);
+// Every layout below the layout, depth first.
+std::vector<Ref<RVDLayout>> hxwReviewDescendantLayouts(RVDLayout* layout);
 
 // A question's or an answer's geometry of its own size, where its parent places it (at 0, 0 without a parent that
 // places its children).

@@ -19,8 +19,7 @@
 OB_REGISTERS(HXWReviewTextAnswerLayout);
 
 namespace {
-// Book data sets the widths: a width that is not finite or below 0 reads as 0.
-double sane(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
+double sane(double v) { return hxwReviewSaneLength(v); }
 }  // namespace
 
 Ref<HXWReviewTextAnswerLayout> HXWReviewTextAnswerLayout::makeWithChoice_index_delegate(HXWReviewChoice* choice, uint64_t index,

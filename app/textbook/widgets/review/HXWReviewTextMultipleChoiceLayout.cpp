@@ -25,9 +25,8 @@ OB_REGISTERS(HXWReviewTextMultipleChoiceLayout);
 namespace {
 constexpr const char* kSource = "Classes/Widgets/Review/HXWReviewTextMultipleChoiceLayout";
 
-// Sizes come from the book: one that is not finite or below 0 reads as 0.
-double sane(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
-GFSize sane(GFSize s) { return {GFFloat(sane(s.width)), GFFloat(sane(s.height))}; }
+double sane(double v) { return hxwReviewSaneLength(v); }
+GFSize sane(GFSize s) { return hxwReviewSaneSize(s); }
 bool isZero(GFSize s) { return s.width == 0 && s.height == 0; }
 GFRect rounded(GFRect r) {
     return {{std::round(r.origin.x), std::round(r.origin.y)}, {std::round(r.size.width), std::round(r.size.height)}};
@@ -283,15 +282,7 @@ std::vector<Ref<RVDInfo>> HXWReviewTextMultipleChoiceLayout::impl_childInfosForL
 
 std::vector<Ref<RVDLayout>> HXWReviewTextMultipleChoiceLayout::dependentLayouts() {
     std::vector<Ref<RVDLayout>> out(_answerLayouts.begin(), _answerLayouts.end());
-    std::vector<RVDAbstractLayout*> pending{this};
-    while (!pending.empty()) {
-        RVDAbstractLayout* at = pending.back();
-        pending.pop_back();
-        for (const Ref<RVDAbstractLayout>& child : at->children()) {
-            if (auto* l = dynamic_cast<RVDLayout*>(child.get())) out.emplace_back(l);
-            pending.push_back(child.get());
-        }
-    }
+    for (Ref<RVDLayout>& l : hxwReviewDescendantLayouts(this)) out.push_back(std::move(l));
     return out;
 }
 
