@@ -20,7 +20,7 @@ protected:
     Ref<HXWReviewQuestion> colours(std::vector<double> fractions) {
         return pictureQuestion(context.get(), fractions, {60, 40}, {GFColor::makeRGB(1, 0, 0), GFColor::makeRGB(0, 1, 0), GFColor::makeRGB(0, 0, 1)});
     }
-    HXWReviewImageMultipleChoiceRep* question() { return dynamic_cast<HXWReviewImageMultipleChoiceRep*>(questionRep(0)); }
+    HXWReviewImageMultipleChoiceRep* question() { return dynamic_cast<HXWReviewImageMultipleChoiceRep*>(questionRep(0).rep); }
     HXWButtonControlRep* button(uint64_t i) { return question() ? question()->p_repForChoiceIndex(i) : nullptr; }
     HXWReviewImageAnswerChoiceState* state(uint64_t i) {
         return question() && i < question()->choiceStates().size() ? question()->choiceStates()[i].get() : nullptr;

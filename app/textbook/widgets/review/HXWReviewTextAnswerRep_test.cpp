@@ -17,7 +17,7 @@ namespace {
 class HXWReviewTextAnswerRepTest : public HXWReviewCanvasTest {
 protected:
     HXWReviewTextAnswerRep* answer(uint64_t i) {
-        auto* q = dynamic_cast<HXWReviewTextMultipleChoiceRep*>(questionRep(0));
+        auto* q = dynamic_cast<HXWReviewTextMultipleChoiceRep*>(questionRep(0).rep);
         return q ? q->p_repForChoiceIndex(i) : nullptr;
     }
     // A step of a press on the answer, this far in from its left edge (and this far down from its top).
@@ -90,7 +90,7 @@ TEST_F(HXWReviewTextAnswerRepTest, ARightAnswerOrARightQuestionTakesNoPresses) {
     right->setState(HXWReviewChoiceStateCorrect);
     EXPECT_FALSE(canPress(right));
     EXPECT_TRUE(canPress(other));
-    obSend<void>(questionRep(0), OB_SEL("setQuestionState:"), int32_t(HXWReviewQuestionStateAllRight));
+    obSend<void>(questionRep(0).rep, OB_SEL("setQuestionState:"), int32_t(HXWReviewQuestionStateAllRight));
     EXPECT_FALSE(canPress(other));
     EXPECT_FALSE(right->canHandleGesture(RVDGesture::makeWithKind(std::string(RVWPImmediateSingleTap)).get())) << "presses only";
 }

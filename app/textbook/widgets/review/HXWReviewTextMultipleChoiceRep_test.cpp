@@ -18,7 +18,7 @@ namespace {
 
 class HXWReviewTextMultipleChoiceRepTest : public HXWReviewCanvasTest {
 protected:
-    HXWReviewTextMultipleChoiceRep* question(uint64_t page) { return dynamic_cast<HXWReviewTextMultipleChoiceRep*>(questionRep(page)); }
+    HXWReviewTextMultipleChoiceRep* question(uint64_t page) { return dynamic_cast<HXWReviewTextMultipleChoiceRep*>(questionRep(page).rep); }
     HXWReviewTextAnswerRep* answer(uint64_t page, uint64_t i) {
         HXWReviewTextMultipleChoiceRep* q = question(page);
         return q ? q->p_repForChoiceIndex(i) : nullptr;
