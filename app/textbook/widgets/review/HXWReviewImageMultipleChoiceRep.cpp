@@ -58,7 +58,7 @@ void HXWReviewImageMultipleChoiceRep::impl_updateFromLayout() {
         if (OBObject* host = p_questionHost()) {
             // The marks of a checked answer come with the first state, so the choice states must be there.
             p_updateChoiceStates();
-            _questionState = hxwAsk<int32_t>(host, "reviewQuestionInitialState:", static_cast<OBObject*>(this));
+            setQuestionState(hxwAsk<int32_t>(host, "reviewQuestionInitialState:", static_cast<OBObject*>(this)));
         }
     p_updateChoiceStates();
 }

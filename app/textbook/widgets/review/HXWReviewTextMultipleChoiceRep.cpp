@@ -40,7 +40,7 @@ void HXWReviewTextMultipleChoiceRep::impl_updateFromLayout() {
     if (_questionState != HXWReviewQuestionStateUnknown) return;
     OBObject* host = p_questionHost();
     if (!host) return;
-    _questionState = hxwAsk<int32_t>(host, "reviewQuestionInitialState:", static_cast<OBObject*>(this));
+    setQuestionState(hxwAsk<int32_t>(host, "reviewQuestionInitialState:", static_cast<OBObject*>(this)));
     reviewQuestionAnswerUpdated();
 }
 
