@@ -63,7 +63,8 @@ Ref<RVSStyle> HXWReviewTextAnswerStyleProvider::paragraphStyleAtParIndex_effecti
     if (!_storage) return nullptr;
     Ref<RVSPropertyMap> map = RVSPropertyMap::make();
     map->setIntValue_forProperty(0, kAlignment);
-    map->setFloatValue_forProperty(kTextIndent, kFirstLineIndent);
+    // The engine's first-line indent adds to the left indent: 0 keeps every line 47 points in.
+    map->setFloatValue_forProperty(0, kFirstLineIndent);
     map->setFloatValue_forProperty(kTextIndent, kLeftIndent);
     map->setIntValue_forProperty(1, kHyphenation);
     map->setFloatValue_forProperty(0, kRightIndent);

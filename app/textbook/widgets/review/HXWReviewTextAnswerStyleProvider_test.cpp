@@ -40,7 +40,7 @@ TEST(HXWReviewTextAnswerStyleProvider, TheFirstAnswerMakesTheSharedListStyleAndL
     // The answer's paragraphs leave 47 points for the number and the radio button.
     Ref<RVSStyle> style = first->paragraphStyleAtParIndex_effectiveRange(0, nullptr);
     ASSERT_NE(style, nullptr);
-    EXPECT_EQ(style->floatValueForProperty(80), 47);
+    EXPECT_EQ(style->floatValueForProperty(80), 0) << "the first line as far in as the others";
     EXPECT_EQ(style->floatValueForProperty(81), 47);
     EXPECT_EQ(style->floatValueForProperty(82), 0);
     EXPECT_EQ(style->intValueForProperty(86), 0);
