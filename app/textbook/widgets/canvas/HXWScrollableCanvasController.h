@@ -23,6 +23,7 @@ class OBRegistry;
 class RVDInfo;
 class RVDInteractiveCanvasController;
 class RVDScrollView;
+class UXGestureRecognizer;
 class UXLayer;
 class UXPreviewingContext;
 class UXView;
@@ -76,6 +77,9 @@ public:
     void screenScaleDidChange() { applyContentsScale(); }  // "screenScaleDidChange": layer mode only
     bool userInteractionEnabled() const;   // "userInteractionEnabled": the canvas view's
     void setUserInteractionEnabled(bool on);
+    // "setupImmediatePressGestureWithSimultaneousGestures:": with a canvas view, the canvas's immediate press on,
+    // recognising beside its own scroll view's pan and the others (a page's controls take presses while it pages).
+    void setupImmediatePressGestureWithSimultaneousGestures(const std::vector<Ref<UXGestureRecognizer>>& others);
     // The pop-over's display modes: 1 fits the canvas's width, 0 shows it at view scale 1.
     void displayModeDidChange(int64_t mode);         // "displayModeDidChange:"
     GFSize unscaledContentSizeForFillScreen() const;  // "unscaledContentSizeForFillScreen": the canvas's size

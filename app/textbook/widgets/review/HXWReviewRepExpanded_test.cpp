@@ -206,7 +206,7 @@ TEST_F(HXWReviewRepExpandedTest, ThePageRepTakesOverWhatWasAnsweredExpanded) {
             p->interactiveCanvasController()->layoutIfNeeded();
     }
     ASSERT_EQ(expanded->reviewLayout()->questionIndex(), 2u);
-    auto* answered = dynamic_cast<TQuestionRep*>(expanded->p_repForQuestion(widget->questionAtIndex(2)));
+    OBObject* answered = expanded->p_repForQuestion(widget->questionAtIndex(2));
     ASSERT_NE(answered, nullptr);
     expanded->reviewQuestion_selectChoice(answered, 0);
 
@@ -215,7 +215,7 @@ TEST_F(HXWReviewRepExpandedTest, ThePageRepTakesOverWhatWasAnsweredExpanded) {
     EXPECT_EQ(page->reviewLayout()->questionIndex(), 2u);
     EXPECT_EQ(page->stageCanvasController()->pageIndex(), 2u);
     ASSERT_NE(questionRep(2), nullptr);
-    EXPECT_EQ(questionRep(2)->state, HXWReviewQuestionStateAnswered) << "asked again for its state";
+    EXPECT_EQ(stateOf(questionRep(2)), HXWReviewQuestionStateAnswered) << "asked again for its state";
 
     expandedICC->setInfosToDisplay({});
     expandedICC->layoutIfNeeded();

@@ -294,8 +294,21 @@ protected:
         OBTestPump::drain();
     }
     HXWReviewRep* rep() const { return widget ? dynamic_cast<HXWReviewRep*>(icc->repForInfo(widget.get())) : nullptr; }
-    TQuestionRep* questionRep(uint64_t page) {
-        return dynamic_cast<TQuestionRep*>(rep()->p_repForQuestion(widget->questionAtIndex(page)));
+    // The page's question rep, a real one or a stand-in: it passes as the rep, and reads the state it had when asked.
+    struct TQuestionView {
+        OBObject* rep = nullptr;
+        int32_t state = 0;
+        operator OBObject*() const { return rep; }
+        const TQuestionView* operator->() const { return this; }
+    };
+    TQuestionView questionRep(uint64_t page) {
+        OBObject* r = rep()->p_repForQuestion(widget->questionAtIndex(page));
+        return {r, r ? stateOf(r) : 0};
+    }
+    TQuestionRep* standInRep(uint64_t page) { return dynamic_cast<TQuestionRep*>(questionRep(page).rep); }
+    static int32_t stateOf(OBObject* questionRep) { return obSend<int32_t>(questionRep, OB_SEL("questionState")); }
+    static int32_t markOf(OBObject* questionRep, uint64_t choice) {
+        return obSend<int32_t>(questionRep, OB_SEL("reviewQuestionStateForChoiceIndex:"), choice);
     }
     TBarView* bar() {
         auto* controls = dynamic_cast<HXWReviewControlsRep*>(rep()->controlsRep());

@@ -38,7 +38,7 @@ TEST_F(HXWReviewRepTest, HostsTheStageBarAndEachPagesQuestion) {
     ASSERT_NE(bar(), nullptr);
     EXPECT_EQ(bar()->delegate.lock().get(), review);
     ASSERT_NE(questionRep(0), nullptr) << "the first page's question has a rep";
-    EXPECT_EQ(questionRep(0)->state, HXWReviewQuestionStateNotAnswered) << "asked its first state";
+    EXPECT_EQ(stateOf(questionRep(0)), HXWReviewQuestionStateNotAnswered) << "asked its first state";
     EXPECT_EQ(bar()->checkLabel(), "Check Answer");
     EXPECT_TRUE(bar()->checkDisabled);
     EXPECT_TRUE(bar()->prevHidden);
@@ -49,12 +49,12 @@ TEST_F(HXWReviewRepTest, HostsTheStageBarAndEachPagesQuestion) {
 
 TEST_F(HXWReviewRepTest, OneAnswerPicksReplaceAndSeveralAnswerPicksDropWrongMarks) {
     show({choices({1, 0, 0}), choices({1, 0, 1})});
-    TQuestionRep* single = questionRep(0);
+    OBObject* single = questionRep(0);
     ASSERT_NE(single, nullptr);
     rep()->reviewQuestion_selectChoice(single, 0);
     rep()->reviewQuestion_selectChoice(single, 2);
     EXPECT_EQ(selectionOf(root.get(), widget->questionAtIndex(0)), (std::vector<uint64_t>{2}));
-    EXPECT_EQ(single->state, HXWReviewQuestionStateAnswered);
+    EXPECT_EQ(stateOf(single), HXWReviewQuestionStateAnswered);
     EXPECT_EQ(bar()->checkLabel(), "Check Answer");
     EXPECT_FALSE(bar()->checkDisabled);
     EXPECT_EQ(rep()->reviewQuestion_radioStateForChoice_pressed(single, 2, false), HXWReviewRep::kRadioSelected);
@@ -64,14 +64,14 @@ TEST_F(HXWReviewRepTest, OneAnswerPicksReplaceAndSeveralAnswerPicksDropWrongMark
     EXPECT_EQ(selectionOf(root.get(), widget->questionAtIndex(0)), (std::vector<uint64_t>{2}));
 
     goTo(1);
-    TQuestionRep* several = questionRep(1);
+    OBObject* several = questionRep(1);
     ASSERT_NE(several, nullptr);
     rep()->reviewQuestion_selectChoice(several, 0);
     rep()->reviewQuestion_selectChoice(several, 1);
     EXPECT_EQ(rep()->reviewQuestion_radioStateForChoice_pressed(several, 1, true), HXWReviewRep::kRadioOff) << "a press unchooses it";
     bar()->press(HXWReviewRep::kCheckButton);
-    EXPECT_EQ(several->marks[1], HXWReviewChoiceStateIncorrect);
-    EXPECT_EQ(several->state, HXWReviewQuestionStateSomeRightSomeWrong);
+    EXPECT_EQ(markOf(several, 1), HXWReviewChoiceStateIncorrect);
+    EXPECT_EQ(stateOf(several), HXWReviewQuestionStateSomeRightSomeWrong);
     EXPECT_EQ(bar()->checkLabel(), "Try Again");
     rep()->reviewQuestion_selectChoice(several, 2);
     EXPECT_EQ(selectionOf(root.get(), widget->questionAtIndex(1)), (std::vector<uint64_t>{0, 2})) << "the wrong choice left";
@@ -81,20 +81,20 @@ TEST_F(HXWReviewRepTest, OneAnswerPicksReplaceAndSeveralAnswerPicksDropWrongMark
 
 TEST_F(HXWReviewRepTest, CheckingARightAnswerThenClearingIt) {
     show({choices({1, 0, 0}), choices({0, 1})});
-    TQuestionRep* q = questionRep(0);
+    OBObject* q = questionRep(0);
     ASSERT_NE(q, nullptr);
     rep()->reviewQuestion_selectChoice(q, 0);
     bar()->press(HXWReviewRep::kCheckButton);
-    EXPECT_EQ(q->state, HXWReviewQuestionStateAllRight);
+    EXPECT_EQ(stateOf(q), HXWReviewQuestionStateAllRight);
     EXPECT_EQ(bar()->checkLabel(), "Clear Answer");
-    EXPECT_EQ(q->marks[0], HXWReviewChoiceStateCorrect);
+    EXPECT_EQ(markOf(q, 0), HXWReviewChoiceStateCorrect);
     Ref<RVWReviewResponse> response = responseForQuestionID(root.get(), widget->questionAtIndex(0)->questionID());
     EXPECT_TRUE(response->userHasCheckedAnswer());
     EXPECT_EQ(response->lastTimeScore(), 1.0);
     EXPECT_EQ(response->firstTimeScore(), 1.0);
 
     bar()->press(HXWReviewRep::kCheckButton);
-    EXPECT_EQ(q->state, HXWReviewQuestionStateNotAnswered);
+    EXPECT_EQ(stateOf(q), HXWReviewQuestionStateNotAnswered);
     EXPECT_EQ(bar()->checkLabel(), "Check Answer");
     EXPECT_TRUE(bar()->checkDisabled);
     response = responseForQuestionID(root.get(), widget->questionAtIndex(0)->questionID());
@@ -105,7 +105,7 @@ TEST_F(HXWReviewRepTest, CheckingARightAnswerThenClearingIt) {
 
 TEST_F(HXWReviewRepTest, PlacardsSwapAndADropInPlaceStoresNothing) {
     show({targets(3)});
-    TQuestionRep* q = questionRep(0);
+    TQuestionRep* q = standInRep(0);
     ASSERT_NE(q, nullptr);
     rep()->reviewQuestion_associatePlacard_withTarget(q, 0, 1);
     rep()->reviewQuestion_associatePlacard_withTarget(q, 2, 2);
@@ -113,7 +113,7 @@ TEST_F(HXWReviewRepTest, PlacardsSwapAndADropInPlaceStoresNothing) {
     EXPECT_EQ(rep()->reviewQuestion_targetForPlacard(q, 0), 2u);
     EXPECT_EQ(rep()->reviewQuestion_targetForPlacard(q, 2), 1u) << "the occupant moved to the dragged one's old target";
     EXPECT_EQ(rep()->reviewQuestion_placardForTarget(q, 1), 2u);
-    EXPECT_EQ(q->state, HXWReviewQuestionStateAnswered);
+    EXPECT_EQ(stateOf(q), HXWReviewQuestionStateAnswered);
 
     Ref<RVWReviewResponse> before = responseForQuestionID(root.get(), widget->questionAtIndex(0)->questionID());
     const OBDate modified = before->modificationDate();
@@ -172,7 +172,7 @@ TEST_F(HXWReviewRepTest, StartOverJumpsFromFarPagesAndScrollsFromNearOnes) {
         EXPECT_EQ(rep()->stageCanvasController()->pageIndex(), 0u);
     }
     EXPECT_TRUE(selectionOf(root.get(), widget->questionAtIndex(0)).empty()) << "responses removed";
-    EXPECT_EQ(questionRep(0)->state, HXWReviewQuestionStateNotAnswered);
+    EXPECT_EQ(stateOf(questionRep(0)), HXWReviewQuestionStateNotAnswered);
 }
 
 TEST_F(HXWReviewRepTest, OneQuestionHidesBothArrows) {
@@ -206,12 +206,12 @@ TEST_F(HXWReviewRepTest, ThePageIsSavedAndComesBackAfterReopening) {
     EXPECT_EQ(rep()->reviewLayout()->questionIndex(), 2u);
     EXPECT_EQ(rep()->stageCanvasController()->pageIndex(), 2u);
     ASSERT_NE(questionRep(2), nullptr);
-    EXPECT_EQ(questionRep(2)->state, HXWReviewQuestionStateAnswered) << "the pick survived";
+    EXPECT_EQ(stateOf(questionRep(2)), HXWReviewQuestionStateAnswered) << "the pick survived";
     EXPECT_EQ(selectionOf(root.get(), widget->questionAtIndex(2)), (std::vector<uint64_t>{1}));
     goTo(1);
     ASSERT_NE(questionRep(1), nullptr);
-    EXPECT_EQ(questionRep(1)->state, HXWReviewQuestionStateAllRight) << "a checked answer opens checked";
-    EXPECT_EQ(questionRep(1)->marks[0], HXWReviewChoiceStateCorrect);
+    EXPECT_EQ(stateOf(questionRep(1)), HXWReviewQuestionStateAllRight) << "a checked answer opens checked";
+    EXPECT_EQ(markOf(questionRep(1), 0), HXWReviewChoiceStateCorrect);
     Ref<RVWReviewResponse> response = responseForQuestionID(root.get(), widget->questionAtIndex(1)->questionID());
     EXPECT_TRUE(response->userHasCheckedAnswer());
     EXPECT_EQ(response->firstTimeScore(), 1.0);

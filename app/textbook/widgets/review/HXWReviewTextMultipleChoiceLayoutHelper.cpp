@@ -55,6 +55,10 @@ RVSStyle* HXWReviewTextMultipleChoiceLayoutHelper::reviewTextAnswerLayoutListLab
     return _question ? _question->choiceNumberStyle() : nullptr;
 }
 
+GFFloat HXWReviewTextMultipleChoiceLayoutHelper::stackedControlContainer_minHeightForChildLayout(OBObject*, RVDLayout* child) {
+    return hxwAnswers(child, "answerHeight") ? GFFloat(hxwAsk<double>(child, "answerHeight")) : -1;
+}
+
 GFSize HXWReviewTextMultipleChoiceLayoutHelper::answerStackSizeForWidth(double width) {
     if (width == _answerLayoutWidth) return _answerStackSize;
     _answerLayoutWidth = width;

@@ -36,6 +36,8 @@ public:
     GFFloat stackedControlContainerWidth(OBObject*) override { return GFFloat(_answerLayoutWidth); }
     GFFloat stackedControlContainer_verticalPaddingAfter(OBObject*, RVDLayout*) override { return kAnswerSpacing; }
     int64_t stackedControlContainerVerticalAlignment(OBObject*) override { return 1; }
+    // An answer has no info to size it: it is as tall as its text.
+    GFFloat stackedControlContainer_minHeightForChildLayout(OBObject*, RVDLayout* child) override;
 
     // The answers.
     double reviewTextAnswerLayoutWidth(OBObject*) const { return _answerLayoutWidth; }

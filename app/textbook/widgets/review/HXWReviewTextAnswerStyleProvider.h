@@ -1,0 +1,56 @@
+#pragma once
+// The paragraph style, list style and number of one text answer of a review
+// question: the answer's text indented 47 points (room for its number and radio
+// button), listed under the shared "review-list-style" and numbered from its
+// place among the question's choices.
+
+#include "platform/core/OBObject.h"
+#include "platform/core/OBRange.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPStyleProvider.h"
+
+#include <cstdint>
+
+class OBRegistry;
+class RVSStyle;
+class RVWPStorage;
+
+// What a list number continues from: the numbering's kind, its start and whether it follows earlier items.
+struct HXWReviewListNumberingData {
+    int32_t kind = 0;
+    int64_t start = 0;
+    bool continues = false;
+};
+
+class HXWReviewTextAnswerStyleProvider : public OBObject, public RVWPStyleProvider {
+public:
+    static constexpr const char* kListStyleIdentifier = "review-list-style";
+    static constexpr double kTextIndent = 47;
+
+    // "initWithIndex:storage:listLabelStyle:": finds the list style in the storage's stylesheet, or makes it there.
+    static Ref<HXWReviewTextAnswerStyleProvider> makeWithIndex_storage_listLabelStyle(uint64_t index, RVWPStorage* storage,
+                                                                                      RVSStyle* listLabelStyle);
+    ~HXWReviewTextAnswerStyleProvider() override;
+
+    Ref<RVSStyle> paragraphStyleAtParIndex_effectiveRange(uint64_t paragraph, OBRange* effectiveRange) override;
+    RVSStyle* listStyleAtParIndex(uint64_t) const { return _listStyle.get(); }
+    // The first paragraph carries the answer's number (index + 1); later ones none.
+    uint64_t listNumberAtParIndex_numberingData(uint64_t paragraph, HXWReviewListNumberingData* data) const;
+    RVSStyle* listLabelParagraphStyleOverrideAtParIndex(uint64_t paragraph) const;
+    uint64_t paragraphLevelAtParIndex(uint64_t) const { return 0; }
+
+    uint64_t index() const noexcept { return _index; }
+    RVSStyle* listStyle() const noexcept { return _listStyle.get(); }
+    RVSStyle* listLabelStyle() const noexcept { return _listLabelStyle.get(); }
+    RVWPStorage* storage() const noexcept { return _storage.get(); }
+
+    static void obRegister(OBRegistry&);
+
+private:
+    HXWReviewTextAnswerStyleProvider() = default;
+    static Ref<RVSStyle> findOrMakeListStyle(RVWPStorage* storage);
+
+    uint64_t _index = 0;
+    Ref<RVSStyle> _listStyle;
+    Ref<RVSStyle> _listLabelStyle;
+    Ref<RVWPStorage> _storage;
+};
