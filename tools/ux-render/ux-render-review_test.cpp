@@ -29,7 +29,7 @@ protected:
     }
 };
 
-// Two text questions: the first page's number and prompt, and the row's outlined check button, show.
+// Two text questions: the first page's number, prompt and answers, and the row's outlined check button, show.
 const char* kTwo = R"({"questions": [
     {"type": "multipleChoice", "prompt": "Which colour is warm?", "choices": [{"text": "Red", "fraction": 1}, {"text": "Blue"}]},
     {"prompt": "Which is a number?", "choices": [{"text": "Seven", "fraction": 1}, {"text": "Apple"}]}], "page": 0})";
@@ -41,7 +41,8 @@ TEST_F(UXRenderReview, TwoTextQuestionsDrawTheirFirstPageAndTheButtonRow) {
     ASSERT_EQ(draw(kTwo, &image), 0) << read("stderr");
     ASSERT_TRUE(image);
     EXPECT_TRUE(inked(*image, {{110, 205}, {380, 60}})) << "the number and prompt at the top of the stage";
-    EXPECT_FALSE(inked(*image, {{120, 420}, {360, 60}})) << "the stage's lower part is empty";
+    EXPECT_TRUE(inked(*image, {{250, 345}, {100, 70}})) << "the two answers with their radio buttons";
+    EXPECT_FALSE(inked(*image, {{120, 440}, {360, 50}})) << "the stage's lower part is empty";
     EXPECT_TRUE(inked(*image, {{245, 508}, {110, 30}})) << "the check-answer button below the stage";
     EXPECT_FALSE(inked(*image, {{600, 300}, {100, 100}})) << "nothing beside the widget";
     EXPECT_TRUE(inked(*image, {{98, 300}, {4, 10}})) << "the stage's outline at the widget's left edge";
