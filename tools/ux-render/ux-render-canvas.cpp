@@ -331,5 +331,7 @@ void showInteractiveCanvases(UXWindow* window) {
         if (!c.selected.empty()) c.editor->setCanvasSelection(c.editor->canvasSelectionWithInfos(c.selected).get());
         applyTableSelections(c.icc.get(), c.infos);
         c.icc->layoutIfNeeded();
+        showReviewPages(c.icc.get());
+        c.icc->layoutIfNeeded();
     }
 }

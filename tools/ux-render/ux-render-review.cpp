@@ -3,13 +3,17 @@
 #include "app/textbook/widgets/HXWStageGeometry.h"
 #include "app/textbook/widgets/review/HXWReviewChoice.h"
 #include "app/textbook/widgets/review/HXWReviewInfo.h"
+#include "app/textbook/widgets/review/HXWReviewLayout.h"
 #include "app/textbook/widgets/review/HXWReviewQuestion.h"
+#include "app/textbook/widgets/review/HXWReviewRep.h"
+#include "app/textbook/widgets/canvas/HXWPagedCanvasController.h"
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBValue.h"
 #include "platform/draw/GFColor.h"
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
@@ -20,8 +24,16 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The reviews read with a "page", until their reps are shown.
+std::vector<std::pair<Weak<HXWReviewInfo>, uint64_t>>& pendingPages() {
+    static std::vector<std::pair<Weak<HXWReviewInfo>, uint64_t>> pending;
+    return pending;
+}
 
 constexpr size_t kMaxQuestions = 100;
 constexpr size_t kMaxChoices = 64;
@@ -171,6 +183,20 @@ bool readReviewInfo(const OBValue& d, RVPObjectContext* context, const std::stri
         info->addQuestion(made);
     }
     info->updateWithUniqueID_contentNodeGUID("review", "ux-render");
+    if (r["page"].isInteger() && r["page"].longLongValue() > 0) pendingPages().emplace_back(info, uint64_t(r["page"].longLongValue()));
     out = info;
     return true;
+}
+
+void showReviewPages(RVDInteractiveCanvasController* icc) {
+    if (!icc) return;
+    for (const auto& [weak, page] : pendingPages()) {
+        Ref<HXWReviewInfo> info = weak.lock();
+        auto* rep = info ? dynamic_cast<HXWReviewRep*>(icc->repForInfo(info.get())) : nullptr;
+        HXWPagedCanvasController* stage = rep ? rep->stageCanvasController() : nullptr;
+        if (!stage || !rep->reviewLayout() || page >= rep->reviewLayout()->numberOfStagePages()) continue;
+        stage->setPageIndex_animated(page, false);
+        rep->pagedCanvasController_didScrollToPageIndex(stage, page);
+    }
+    pendingPages().clear();
 }

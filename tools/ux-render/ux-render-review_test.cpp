@@ -49,6 +49,22 @@ TEST_F(UXRenderReview, TwoTextQuestionsDrawTheirFirstPageAndTheButtonRow) {
     EXPECT_FALSE(inked(*image, {{380, 40}, {40, 120}})) << "not at the canvas's origin";
 }
 
+TEST_F(UXRenderReview, APageKeyOpensThatQuestionAndOnePastTheLastOpensTheFirst) {
+    auto prompt = [this](const std::string& page) {
+        std::string review = kTwo;
+        review.replace(review.find("\"page\": 0"), 9, "\"page\": " + page);
+        Ref<GFImage> image;
+        EXPECT_EQ(draw(review, &image), 0) << read("stderr");
+        std::vector<bool> ink;
+        for (GFFloat y = 205; image && y < 265; y += 2)
+            for (GFFloat x = 110; x < 490; x += 2) ink.push_back(!isColour(*image, int(x), int(y), 255, 255, 255));
+        return ink;
+    };
+    const std::vector<bool> first = prompt("0");
+    EXPECT_NE(prompt("1"), first) << "the second question's number and prompt";
+    EXPECT_EQ(prompt("9"), first) << "a page past the last opens the first";
+}
+
 TEST_F(UXRenderReview, PicturesAndAQuestionWithoutChoicesDrawWithoutError) {
     Ref<GFImage> image;
     ASSERT_EQ(draw(R"({"questions": [{"type": "imageWithTargets", "prompt": "Drag", "image": "#00ff00"},
