@@ -736,7 +736,17 @@ private:
     void p_showFailedOpenAlert();
     // The read failed: the opener's error, kept for the error block.
     void p_closeAfterFailedRead(Ref<OBError> error);
-    void p_finishCompleteBookLoad();
+    // Where the author of a preview was: the desktop's chapter, else its page (OBNotFound for none).
+    struct ProofingTarget {
+        std::string chapterGUID;
+        uint64_t pageIndex = OBNotFound;
+        bool empty() const noexcept { return chapterGUID.empty() && pageIndex == OBNotFound; }
+    };
+    ProofingTarget p_proofingTarget() const;
+    void p_finishCompleteBookLoad(const ProofingTarget& target);
+    void p_handOverIntroMediaAfterOpen();
+    // Opens a complete book at the author's place; a place the book does not have opens its contents.
+    void p_openCompleteBookAtProofingTarget(const ProofingTarget& target);
     // The first of `cfi`, `anchor` and `pageOffset` the location answers becomes the matching override.
     void p_takeOpeningTarget(OBObject* location);
     // Where the pages go once the position is chosen: the least form of the anchor navigation.
@@ -745,7 +755,7 @@ private:
     void p_discardUnusableOverrides();
     void p_recordBookspot(uint64_t page, OBRange range, const std::string& storage, const std::string& node);
     bool p_preparePages();
-    void p_finishSampleLoad();
+    void p_finishSampleLoad(const ProofingTarget& target);
     // The seams by name: a message to a collaborator another folder builds, sent when it answers.
     bool p_showTOC();
     void p_hideTOC();
