@@ -92,6 +92,8 @@ bool HXBookViewController::followAnchor_pulse(OBObject* anchor, bool pulse) {
 
 bool HXBookViewController::p_followAnchorInPages(OBObject* anchor, bool pulse) {
     if (!mDocumentViewController) return false;
+    // Pages never shown yet (a book opened on its contents) make their navigator as their document loads.
+    mDocumentViewController->ensureDocumentIsLoaded();
     // Pages without a navigator (a program without one) take the least follow of the contents switching.
     static const OBSel follow = obSel("followAnchor:pulse:");
     if (OBObject* navigator = mDocumentViewController->documentNavigator(); navigator && obRespondsToSelector(navigator, follow))
