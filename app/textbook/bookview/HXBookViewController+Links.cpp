@@ -272,6 +272,7 @@ void HXBookViewController::willRevealTOC() {
         OB_REPORT("-[HXBookViewController willRevealTOC]", "Current page index is bogus");
         return;
     }
+    _revealTOCPage = page;
     sendBoxed(browser, "setIsPinchingDownFromCanvas:", {OBValue(true)});
     sendBoxed(browser, "setChapterIndex:", {obBox(chapter)});
     browser->setShroudedFraction(1);
@@ -284,9 +285,15 @@ void HXBookViewController::willRevealTOC() {
 
 UXView* HXBookViewController::unmovingViewForRevealingTOC() { return view(); }
 
+// The page the pull started from, else the current one.
+uint64_t HXBookViewController::p_revealTOCPage() const {
+    if (_revealTOCPage != OBNotFound) return _revealTOCPage;
+    return mDocumentViewController ? mDocumentViewController->currentRelativePageIndex() : OBNotFound;
+}
+
 GFRect HXBookViewController::pageTargetRectForRevealingTOC() {
     HXTOCViewController* browser = p_revealingChapterBrowser();
-    const uint64_t page = mDocumentViewController ? mDocumentViewController->currentRelativePageIndex() : OBNotFound;
+    const uint64_t page = p_revealTOCPage();
     if (!browser || page == OBNotFound) return {};
     const OBValue rect = sendBoxed(browser, "rectForPageThumbnailAtIndex:inLayer:", {obBox(page), OBValue(Ref<OBObject>(view()->layer()))});
     return rect.isNull() ? GFRect{} : obUnbox<GFRect>(rect);
@@ -299,7 +306,7 @@ void HXBookViewController::revealTOCByAmount(double fraction) {
 void HXBookViewController::revealTOCAnimated_duration(bool animated, double duration) {
     HXTOCViewController* browser = p_revealingChapterBrowser();
     if (!browser || !mDocumentViewController) return;
-    const uint64_t page = mDocumentViewController->currentRelativePageIndex();
+    const uint64_t page = p_revealTOCPage();
     if (page == OBNotFound) return;
     mDocumentViewController->showPageThumbnailsForPageIndexes_animated_duration(OBIndexSet::indexSetWithIndex(page).get(), true, duration);
     browser->setShrouded_animated_duration(false, animated, duration);
@@ -330,7 +337,8 @@ void HXBookViewController::didRevealTOC() {
 
 void HXBookViewController::endRevealTOC() {
     if (!mDocumentViewController) return;
-    const uint64_t page = mDocumentViewController->currentRelativePageIndex();
+    const uint64_t page = p_revealTOCPage();
+    _revealTOCPage = OBNotFound;
     if (HXTOCViewController* browser = p_revealingChapterBrowser(); browser && page != OBNotFound)
         sendBoxed(browser, "showPageThumbnailAtIndex:", {obBox(page)});
     mDocumentViewController->endRevealTOC();
