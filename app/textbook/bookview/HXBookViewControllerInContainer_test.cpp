@@ -251,6 +251,65 @@ TEST_F(HXBookViewControllerInContainerTest, AnAuthorPreviewShowsItsScrimWhileTra
     }
 }
 
+// A finished author preview's helper: the book is whole, the desktop names the author's page.
+class TFinishedPreview : public OBObject {
+public:
+    int64_t status() { return 2; }
+    Ref<OBObject> asset() { return book; }
+    int64_t pageIndex() { return page; }
+    std::string chapterGUID() { return {}; }
+    Ref<OBObject> book;
+    int64_t page = 0;
+    static Ref<TFinishedPreview> make(Ref<OBObject> asset, int64_t page) {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TFinishedPreview, OBObject>("THXInContainerFinishedPreview")
+                .exposed("status", &TFinishedPreview::status)
+                .exposed("asset", &TFinishedPreview::asset)
+                .exposed("pageIndex", &TFinishedPreview::pageIndex)
+                .exposed("chapterGUID", &TFinishedPreview::chapterGUID);
+            return true;
+        }();
+        (void)once;
+        Ref<TFinishedPreview> made = adopt(new TFinishedPreview());
+        made->book = std::move(asset);
+        made->page = page;
+        return made;
+    }
+};
+
+// The page the desktop names comes from outside: one the book has opens there, one it has not opens the contents
+// (reported); without one (not found, or negative) the book opens at its saved place, unreported.
+TEST_F(HXBookViewControllerInContainerTest, AFinishedPreviewOpensAtTheAuthorsPageAndAPageTheBookLacksOnItsContents) {
+    struct Case {
+        int64_t page;
+        std::string front;
+        uint64_t shown;
+        bool reported;
+    } cases[] = {{3, "page", 3, false}, {8, "page", 8, false}, {9, "toc", OBNotFound, true}, {INT64_MAX, "page", OBNotFound, false}, {-2, "page", OBNotFound, false}};
+    const std::string path = package(textbookfixture::Package(), "Preview.folians");  // pages 0-2, 3-4 and 5-8
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        Ref<TFinishedPreview> preview = TFinishedPreview::make(describe(path, "PREVIEW-PAGE")->asset(), c.page);
+        Ref<HXBookViewController> reader = obCast<HXBookViewController>(plugin->viewControllerForProof(preview.get()));
+        ASSERT_TRUE(reader);
+        OBAssertionCapture reports;
+        present(reader.get(), nullptr, "PREVIEW-PAGE");
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return front(reader.get()) != "none"; }));
+        OBTestPump::runFor(0.5);
+        EXPECT_EQ(front(reader.get()), c.front);
+        if (c.shown != OBNotFound) {
+            EXPECT_EQ(reader->documentViewController()->currentAbsolutePageIndex(), c.shown);
+        }
+        EXPECT_EQ(reports.contains("Couldn't navigate to page index"), c.reported);
+        EXPECT_FALSE(reader->proofingHelper()) << "the helper is let go once the book is placed";
+        Ref<HXDocumentRoot> root(reader->documentViewController()->hxDocumentRoot());
+        stack->popViewControllerAnimated(false);
+        OBTestPump::runUntil([&] { return root->isClosing(); });
+        presenter = nullptr;
+    }
+}
+
 // The text reps on the pages' canvas.
 std::vector<HXWPRep*> textReps(HXDocumentViewController* pages) {
     std::vector<HXWPRep*> found;
