@@ -9,7 +9,8 @@
 // to a device listening on the desktop-sync socket, and ends with "com.orivane.Proofing.syncDidStop"
 // ("SUCCESS"; with --cancel "CANCELLED" right after the manifest exchange, nothing copied). The book's asset
 // type is an EPUB's unless --type names another (a textbook's); --cover and --page name its cover file (a path
-// inside the pushed folder, as "/Book/cover.png") and the page the author was on.
+// inside the pushed folder, as "/Book/cover.png") and the page the author was on. The book is named by an asset ID
+// made from its folder's name.
 //
 // One line a step on standard output; exit 1 when the device refuses or does not answer, 2 on a usage error.
 
@@ -195,6 +196,8 @@ int push(const Options& o) {
     OBDictionary metadata{{"AssetType", o.type},
                           {"BundleName", bundle},
                           {"Package Hash", "proof-" + PRAsset::simpleHash(bundle)},
+                          // The authoring tool names its book, so the device's library can open it by that name.
+                          {"AssetID", "proof-asset-" + PRAsset::simpleHash(bundle)},
                           {"Name", title}};
     if (!o.cover.empty()) metadata.set("CoverImage", OBValue(o.cover));
     if (o.page >= 0) metadata.set("Page Index", OBValue(o.page));

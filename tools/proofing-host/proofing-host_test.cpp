@@ -4,7 +4,11 @@
 #include "app/library/datasources/FLLibraryDataSourcePlist.h"
 #include "app/library/datasources/FLLibraryDataSourceProofing.h"
 #include "app/import/textbook/PFQWTesting.h"
+#include "app/shell/presenting/FLAssetLookup.h"
+#include "app/shell/presenting/FLAssetPresentingViewController.h"
+#include "app/textbook/bookview/HXBookViewController.h"
 #include "app/textbook/bookview/HXProofingHelper.h"
+#include "app/textbook/documentview/HXDocumentViewController.h"
 #include "app/textbook/model/plugin/HXAsset.h"
 #include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
 #include "app/reader/bookmodel/DXBookInfo.h"
@@ -21,6 +25,7 @@
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
@@ -30,6 +35,8 @@
 #include "platform/testing/OBTestProcess.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/ui/UXAlertController.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXWindow.h"
 
 #include <filesystem>
@@ -277,51 +284,200 @@ TEST_F(ProofingHostTest, APushedPictureBookVeilsItsOpenReaderThenShowsTheNewPage
 
 }  // namespace
 
-// An author's textbook pushed to the device: the textbook plug-in's helper asks for the package's files, opens it
-// at its cover (it stays the plug-in's current preview), removes what a second push drops, and a cancelled push
-// leaves the book as it was and no preview current.
-TEST_F(ProofingHostTest, ATextbookPreviewOpensAtItsCoverDropsRemovedFilesAndACancelLeavesNoPreview) {
-    registry->registerAssetEnginePlugin(HXOrivanePubAssetPlugin::sharedPlugin());
-    book = root.path() + "/desk/Draft.folians";
-    textbookfixture::write(textbookfixture::Package(), book);
-    std::ofstream(book + "/cover.png") << "not a real picture, only a file to arrive";
-    std::ofstream(book + "/OPS/draft-notes.txt") << "dropped by the next push";
-    const std::vector<std::string> textbook{"--type", std::string(HXAssetTextbookType), "--cover", "/Draft.folians/cover.png", "--page", "3"};
-    HXOrivanePubAssetPlugin* plugin = HXOrivanePubAssetPlugin::sharedPlugin();
-    auto preview = [&] { return Ref<HXProofingHelper>(dynamic_cast<HXProofingHelper*>(plugin->currentProof().get())); };
-    const std::string device = OBDeviceRoot::hostPath("/var/mobile/Media/Books/Proofing/Draft.folians");
-    // The library opens the book at the sync's end, as a textbook.
-    std::vector<std::pair<std::string, OBDictionary>> opened;
-    source->setOpenHandler([&](const std::string& assetID, const OBDictionary& options) { opened.emplace_back(assetID, options); });
 
-    auto [status, said] = push(textbook);
+namespace {
+
+// The app's main screen, where the textbook's alerts land.
+class TAppInfo : public OBObject {
+public:
+    Ref<UXViewController> main;
+    Ref<OBObject> mainViewController() { return main; }
+    static Ref<TAppInfo> make() {
+        static bool once = [] {
+            OBRegistry::shared().def<TAppInfo, OBObject>("TProofingAppInfo").exposed("mainViewController", &TAppInfo::mainViewController);
+            return true;
+        }();
+        (void)once;
+        return adopt(new TAppInfo());
+    }
+};
+
+// An author's textbook pushed to the device and opened as the app opens a book: the library's open runs the
+// asset lookup (the library asset, the textbook plug-in, its helper, the book view it makes) and the presenting
+// container pushed on the app's stack opens the book view; an open of a book already shown closes it first.
+struct TextbookPreviewTest : ProofingHostTest {
+    Ref<UXWindow> window;
+    Ref<UXNavigationController> stack;
+    Ref<TAppInfo> appInfo = TAppInfo::make();
+    Ref<FLAssetPresentingViewController> presenter;
+    std::vector<Ref<HXBookViewController>> readers;
+    // Each open the library asked for: the asset, its options and the preview current then.
+    struct Open {
+        std::string assetID;
+        OBDictionary options;
+        Ref<HXProofingHelper> proof;
+    };
+    std::vector<Open> opens;
+    std::vector<std::string> lookups;  // what each lookup answered, for the failure messages
+    HXOrivanePubAssetPlugin* plugin = HXOrivanePubAssetPlugin::sharedPlugin();
+    std::string device = OBDeviceRoot::hostPath("/var/mobile/Media/Books/Proofing/Draft.folians");
+
+    void SetUp() override {
+        ProofingHostTest::SetUp();
+        registry->registerAssetEnginePlugin(plugin);
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(plugin);
+        FLLibrary::setDefaultLibrary(library.get());
+        plugin->didCloseBook(plugin->currentBook().get());
+        plugin->setCurrentProof(nullptr);
+        window = UXWindow::make({{0, 0}, {768, 1024}});
+        window->makeKeyAndVisible();
+        stack = UXNavigationController::makeWithRootViewController(UXViewController::make().get());
+        appInfo->main = stack;
+        DXAssetEngine::setAppInfoMgr(appInfo);
+        window->setRootViewController(stack.get());
+        // The library runs its open off the main thread; the app's presenter takes it to the main queue.
+        source->setOpenHandler([this](const std::string& assetID, const OBDictionary& options) {
+            obDispatchAsync(obDispatchGetMainQueue(), [this, assetID, options] { openOnceListed(assetID, options, 0); });
+        });
+        book = root.path() + "/desk/Draft.folians";
+        textbookfixture::write(textbookfixture::Package(), book);
+        std::ofstream(book + "/cover.png") << "not a real picture, only a file to arrive";
+    }
+    void TearDown() override {
+        closeShown();
+        source->setOpenHandler({});
+        window->setRootViewController(nullptr);
+        window->setHidden(true);
+        DXAssetEngine::setAppInfoMgr(nullptr);
+        FLLibrary::setDefaultLibrary(nullptr);
+        plugin->didCloseBook(plugin->currentBook().get());
+        plugin->setCurrentProof(nullptr);
+        OBTestPump::drain();
+        ProofingHostTest::TearDown();
+    }
+    // The proofing-books list's reload can land after the open is asked (a race of the library's sources, not
+    // the book view's): the open waits for the book to be listed, a bounded while.
+    void openOnceListed(const std::string& assetID, const OBDictionary& options, int tries) {
+        if (library->libraryAssetOnMainQueueWithAssetID(assetID) || tries >= 200) return open(assetID, options);
+        obDispatchAfterSeconds(0.05, obDispatchGetMainQueue(), [this, assetID, options, tries] { openOnceListed(assetID, options, tries + 1); });
+    }
+    void open(const std::string& assetID, const OBDictionary& options) {
+        opens.push_back({assetID, options, Ref<HXProofingHelper>(dynamic_cast<HXProofingHelper*>(plugin->currentProof().get()))});
+        closeShown();
+        FLAssetLookup::assetLookupWithID_options_completion(
+            assetID, options, [this, assetID](Ref<OBObject> controller, Ref<OBObject> helper, Ref<OBError> error) {
+                Ref<HXBookViewController> reader = obCast<HXBookViewController>(controller);
+                lookups.push_back(reader ? "book view" : helper ? "a helper, no book view" : error ? error->description() : "nothing");
+                if (!reader) return;
+                readers.push_back(reader);
+                presenter = FLAssetPresentingViewController::initWithAssetID_assetViewController_helper_libraryAssetProvider(
+                    assetID, reader.get(), helper.get(), library.get());
+                stack->pushViewController_animated(presenter.get(), false);
+            });
+    }
+    void closeShown() {
+        if (!presenter || stack->topViewController() != presenter.get()) return;
+        stack->popViewControllerAnimated(false);
+        OBTestPump::drain();
+    }
+    std::vector<std::string> textbook(std::vector<std::string> more = {}) const {
+        std::vector<std::string> args{"--type", std::string(HXAssetTextbookType), "--page", "3"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    // The newest book view shows its pages, at the page given.
+    bool showsPage(uint64_t page) {
+        HXBookViewController* reader = readers.empty() ? nullptr : readers.back().get();
+        HXDocumentViewController* pages = reader ? reader->documentViewController() : nullptr;
+        return pages && reader->visibleViewController() == pages && pages->currentAbsolutePageIndex() == page;
+    }
+    std::string shownPlace() {
+        HXBookViewController* reader = readers.empty() ? nullptr : readers.back().get();
+        if (!reader) {
+            std::string said = std::to_string(opens.size()) + " opens asked;";
+            for (const std::string& l : lookups) said += " " + l;
+            return said;
+        }
+        HXDocumentViewController* pages = reader->documentViewController();
+        if (!pages) return "no pages";
+        return std::string(reader->visibleViewController() == pages ? "pages" : "contents") + " at page " +
+               std::to_string(pages->currentAbsolutePageIndex());
+    }
+    bool closed(HXBookViewController* reader) {
+        return reader->isClosing() && stack->topViewController() != presenter.get() && !stack->isTransitioning();
+    }
+    std::string alertShown() {
+        auto* alert = dynamic_cast<UXAlertController*>(stack->presentedViewController());
+        return alert ? alert->title() : std::string();
+    }
+};
+
+TEST_F(TextbookPreviewTest, TheBookViewOpensAtTheAuthorsPageAndASecondPushDropsWhatItsManifestDrops) {
+    std::ofstream(book + "/OPS/draft-notes.txt") << "dropped by the next push";
+    auto [status, said] = push(textbook({"--cover", "/Draft.folians/cover.png"}));
     ASSERT_EQ(status, 0) << said;
-    OBTestPump::runUntil([&] { return !opened.empty(); }, 30);
-    ASSERT_EQ(opened.size(), 1u) << said;
-    EXPECT_TRUE(opened[0].second["DXHelperNumberIsOrivanePubKey"].boolValue()) << "opened as a textbook";
-    Ref<HXProofingHelper> first = preview();
-    ASSERT_TRUE(first) << "the textbook plug-in's helper took the sync and its book was asked to open: " << said;
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !readers.empty(); }, 30)) << "the library opened the pushed book: " << said << shownPlace();
+    HXBookViewController* reader = readers.back().get();
+    ASSERT_EQ(opens.size(), 1u);
+    EXPECT_TRUE(opens[0].options["DXHelperNumberIsOrivanePubKey"].boolValue()) << "opened as a textbook";
+    HXProofingHelper* first = opens[0].proof.get();
+    ASSERT_TRUE(first) << "the textbook plug-in's helper took the sync and stayed the current preview: " << said;
     EXPECT_EQ(first->status(), HXProofingHelper::Complete) << said;
-    EXPECT_TRUE(first->haveOpenedBook());
+    EXPECT_TRUE(first->haveOpenedBook()) << "asked to open as the cover arrived";
     EXPECT_EQ(first->pageIndex(), 3);
-    EXPECT_EQ(opened[0].first, first->assetID()) << "the asset the helper asked for";
+    EXPECT_EQ(opens[0].assetID, first->assetID()) << "the asset the helper asked for";
     EXPECT_EQ(first->asset()->url()->path(), device);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return showsPage(3); }, 30))
+        << "at the author's page, not the contents: " << shownPlace();
+    EXPECT_EQ(reader->documentViewController()->currentChapter(), 1u);
+    EXPECT_FALSE(reader->proofingScrimView()) << "the book arrived whole: no loading screen";
+    EXPECT_FALSE(reader->proofingHelper()) << "the helper is let go once the pages are placed";
+    EXPECT_EQ(alertShown(), "");
+    EXPECT_EQ(plugin->currentBook().get(), static_cast<OBObject*>(reader));
     EXPECT_TRUE(fs::exists(device + "/OPS/draft-notes.txt"));
 
+    // The author drops a file and pushes again: the shown book is closed and opened again over the new files.
     fs::remove(book + "/OPS/draft-notes.txt");
-    plugin->setCurrentProof(nullptr);  // the opened preview closed
-    auto [again, said2] = push(textbook);
+    auto [again, said2] = push(textbook({"--cover", "/Draft.folians/cover.png"}));
     ASSERT_EQ(again, 0) << said2;
-    ASSERT_TRUE(preview()) << said2;
-    EXPECT_EQ(preview()->status(), HXProofingHelper::Complete) << said2;
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return readers.size() == 2; }, 30)) << said2;
+    EXPECT_TRUE(reader->isClosing()) << "the first book view closed for the second";
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return showsPage(3); }, 30));
     EXPECT_FALSE(fs::exists(device + "/OPS/draft-notes.txt")) << "the file the new manifest drops is removed";
+    EXPECT_TRUE(fs::exists(device + "/OPS/genes.xhtml"));
     EXPECT_TRUE(fs::exists(device + "/cover.png"));
-
-    plugin->setCurrentProof(nullptr);
-    std::vector<std::string> cancel = textbook;
-    cancel.push_back("--cancel");
-    auto [cancelled, said3] = push(cancel);
-    EXPECT_NE(said3.find("stopped CANCELLED"), std::string::npos) << said3;
-    EXPECT_FALSE(plugin->currentProof()) << "a cancelled preview is not left current";
-    EXPECT_TRUE(fs::exists(device + "/cover.png")) << "the book stays as it was";
 }
+
+TEST_F(TextbookPreviewTest, AFileThatFailsShowsTheTransferAlertAndClosesTheBookView) {
+    // Without a cover the book is asked to open at its first file; the second one fails.
+    auto [status, said] = push(textbook({"--fail", "2"}));
+    ASSERT_EQ(status, 0) << said;
+    EXPECT_NE(said.find(" NO"), std::string::npos) << said;
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !readers.empty(); }, 30)) << said << shownPlace();
+    HXBookViewController* reader = readers.back().get();
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return alertShown() == "Preview data transfer interrupted."; }, 30)) << alertShown();
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return closed(reader); }, 30)) << "the book view closed through its container";
+    EXPECT_FALSE(reader->documentViewController()) << "no pages were made over the incomplete book";
+    EXPECT_FALSE(plugin->currentBook());
+}
+
+TEST_F(TextbookPreviewTest, ACancelledPushOpensNothingAndLeavesTheShownBookAsItWas) {
+    auto [status, said] = push(textbook());
+    ASSERT_EQ(status, 0) << said;
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return showsPage(3); }, 30)) << said << shownPlace();
+    HXBookViewController* reader = readers.back().get();
+    const std::string before = readAll(device + "/OPS/genes.xhtml");
+    std::ofstream(book + "/OPS/genes.xhtml", std::ios::app) << "<!-- edited -->";
+
+    auto [cancelled, said2] = push(textbook({"--cancel"}));
+    EXPECT_EQ(cancelled, 0) << said2;
+    EXPECT_NE(said2.find("stopped CANCELLED"), std::string::npos) << said2;
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(readers.size(), 1u) << "a cancelled sync opens no book";
+    EXPECT_FALSE(plugin->currentProof()) << "a cancelled preview is not left current";
+    EXPECT_EQ(readAll(device + "/OPS/genes.xhtml"), before) << "the book stays as it was";
+    EXPECT_FALSE(reader->isClosing());
+    EXPECT_EQ(alertShown(), "");
+}
+
+}  // namespace

@@ -12,6 +12,11 @@
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/documentview/HXDocumentViewController.h"
 #include "app/textbook/model/HXBookDescription.h"
+#include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelLink.h"
+#include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/model/HXUtilities.h"
 #include "app/textbook/model/additions/UXApplication+RVAAdditions.h"
 #include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
@@ -228,6 +233,43 @@ void HXBookViewController::p_proofingFailed(int64_t status) {
     // On the app's main screen: the book closes at once, and the alert outlives it.
     HXOrivanePubAssetPlugin::presentAlertController_animated(alert.get(), true);
     closeDocument();
+}
+
+// --- The author's page ------------------------------------------------------------------------------------------
+
+HXBookViewController::ProofingTarget HXBookViewController::p_proofingTarget() const {
+    ProofingTarget target;
+    OBObject* helper = mProofingHelper.get();
+    static const OBSel chapterSel = obSel("chapterGUID"), pageSel = obSel("pageIndex");
+    if (answers(helper, chapterSel)) target.chapterGUID = obSend<std::string>(helper, chapterSel);
+    // The helper's not-found is the largest signed index; a negative one from the desktop is none too.
+    const int64_t page = answers(helper, pageSel) ? obSend<int64_t>(helper, pageSel) : -1;
+    if (page >= 0 && uint64_t(page) < OBNotFound) target.pageIndex = uint64_t(page);
+    return target;
+}
+
+void HXBookViewController::p_openCompleteBookAtProofingTarget(const ProofingTarget& target) {
+    Ref<HXModelLink> link = HXModelLink::modelLinkWithChapterGUID_context(target.chapterGUID, nullptr);
+    Ref<OBObject> model = navigationModel();
+    auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
+    // The page comes from the desktop: one the book does not have is no place.
+    const bool inBook = nav && target.pageIndex < nav->pageCount();
+    Ref<HXModelContentNode> node = !link && inBook ? nav->contentNodeForAbsolutePageIndex(target.pageIndex) : nullptr;
+    Ref<HXNavigationUnit> unit = node ? nav->navigationUnitContainingContentNode(node.get()) : nullptr;
+    sendIfAnswered(this, "p_buildIntroMediaViewController");
+    if (!link && !unit) {
+        RVU_ASSERT_FAILURE("-[HXBookViewController p_finishBookLoad]", "Couldn't navigate to page index %ld", int64_t(target.pageIndex));
+        _bookOpenDestinationIsTOC = true;
+        p_showTOC();
+        return;
+    }
+    mHasSeenIntroMedia = true;
+    p_showDVC();
+    mDocumentViewController->setPreventVisibleInfoUpdates(false);
+    if (link) followLink(link.get());
+    else if (!p_showUnitPageForAbsolutePageIndex(target.pageIndex)) setPageIndexForProofing(target.pageIndex);
+    p_setupCanvasExitTransformController();
+    viewsAreReadyForOpenAnimation();
 }
 
 // --- Pinch-to-close --------------------------------------------------------------------------------------------

@@ -11,9 +11,19 @@
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBOperationQueue.h"
+#include "app/textbook/model/HXTOCModel.h"
+#include "app/textbook/model/HXTOCTileModel.h"
+#include "app/textbook/navigation/HXRevealTOCPanController.h"
+#include "app/textbook/bookview/chapterbrowser/HXPageThumbnailView.h"
+#include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDContentLocation.h"
+#include "platform/system/PSDeviceModelScope.h"
 #include "platform/ui/UXTouchDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace hxbookviewtest;
 
@@ -191,3 +201,104 @@ TEST_F(HXBookViewController_ChapterBrowser, RegistersEveryAnswerTheBrowserSendsU
 }
 
 }  // namespace
+
+namespace {
+
+// A small picture's file bytes, for a chapter's tile and page thumbnails.
+std::string pictureBytes(const std::string& path, double red, double blue) {
+    Ref<GFImage> image = GFImage::makeByDrawing({40, 52}, 1, true, [&](GFContext& c) {
+        c.setFillColorRGBA(red, 0, blue, 1);
+        c.fillRect({{0, 0}, {100, 100}});
+    });
+    EXPECT_TRUE(image->writeToFile(path, GFImageFileType::PNG));
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// On a phone, a pull down from a page of a book whose chapters have tiles: the chapter browser comes in behind,
+// unshrouds as the page shrinks towards its thumbnail (which is hidden meanwhile); a short slow pull springs back
+// to the page with the browser shrouded again, a longer one released moving down ends with the browser in front and
+// the thumbnail back, though the pull moved the canvas off the page it started from.
+TEST_F(HXBookViewController_ChapterBrowser, APullFromAPageRevealsTheChapterBrowserAndASlowShortOneSpringsBack) {
+    PSDeviceModelScope phone{PSDeviceModel::phone()};
+    textbookfixture::Package tiled;
+    tiled.pictures = {pictureBytes(root.path() + "/red.png", 1, 0), pictureBytes(root.path() + "/blue.png", 0, 1),
+                      pictureBytes(root.path() + "/green.png", 0, 0)};
+    book = controllerFor(package(tiled));
+    ASSERT_TRUE(book);
+    openAndRead(book.get(), false);
+    show(book.get());
+    auto* browser = dynamic_cast<HXChapterBrowserController*>(book->visibleViewController());
+    ASSERT_TRUE(browser);
+    Ref<HXTOCModel> toc = book->documentViewController()->hxDocumentRoot()->tocModel();
+    for (uint64_t chapter : {0u, 1u}) {
+        Ref<HXTOCTileModel> tile = toc ? toc->toc_tileModelForChapterIndex(nullptr, chapter) : nullptr;
+        ASSERT_TRUE(tile && tile->tocThumb()) << "chapter " << chapter << " has its tile picture";
+    }
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    // The second chapter's second page (absolute page 4), opened from its thumbnail.
+    auto openPage = [&] {
+        browser->setChapterIndex(1);
+        window->layoutIfNeeded();
+        const GFRect thumb = browser->rectForPageThumbnail(1, 1, window->layer());
+        ASSERT_GT(thumb.size.width, 0);
+        touch->tap({GFRectGetMidX(thumb), GFRectGetMidY(thumb)});
+        OBTestPump::runFor(0.5);
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return pagesInFront(); }));
+    };
+    openPage();
+    HXDocumentViewController* pages = book->documentViewController();
+    ASSERT_EQ(pages->currentAbsolutePageIndex(), 4u);
+    auto* reveal = dynamic_cast<HXRevealTOCPanController*>(pages->revealTOCPanController());
+    ASSERT_TRUE(reveal) << "pages whose view loaded before their document still get the pull";
+    EXPECT_EQ(reveal->delegate(), static_cast<OBObject*>(book.get()));
+    ASSERT_TRUE(book->canRevealTOC());
+    RVAInteractiveCanvasController* icc = pages->interactiveCanvasController();
+    // A pull from the visible centre through the canvas's own guided-pan steps, the pull as the canvas's guide.
+    auto pull = [&](GFPoint movement, GFPoint velocity, const std::function<void()>& meanwhile) {
+        icc->setPanGuide(reveal);
+        icc->beginGuidedPanAtBoundsPoint(icc->convertUnscaledToBoundsPoint(icc->currentContentLocation()->unscaledPoint()));
+        icc->moveGuidedPanBy_velocity({movement.x / 2, movement.y / 2}, velocity);
+        icc->moveGuidedPanBy_velocity(movement, velocity);
+        meanwhile();
+        icc->endGuidedPanWithMovement_velocity(movement, velocity);
+        OBTestPump::runFor(0.5);
+    };
+    // A short pull released slowly springs back.
+    const bool toolbarHidden = book->isToolbarHidden();
+    pull({0, 4}, {0, 50}, [] {});
+    EXPECT_TRUE(pagesInFront()) << "the page stays in front";
+    EXPECT_EQ(pages->currentAbsolutePageIndex(), 4u);
+    EXPECT_DOUBLE_EQ(browser->shroudedFraction(), 1.0) << "the browser is shrouded again behind the page";
+    EXPECT_TRUE(book->isToolbarHidden() == toolbarHidden) << "the toolbar as it was";
+    EXPECT_TRUE(browser->thumbnailsHiddenForPinch().empty());
+
+    // A longer pull released moving down goes on into the browser.
+    bool sawReveal = false;
+    pull({0, 60}, {0, 200}, [&] {
+        sawReveal = true;
+        EXPECT_EQ(browser->parentViewController(), book.get());
+        EXPECT_EQ(browser->view()->superview(), book->view()) << "the browser comes in behind the page";
+        EXPECT_TRUE(browser->isPinchingDownFromCanvas());
+        EXPECT_EQ(browser->chapterIndex(), 1u);
+        EXPECT_EQ(browser->thumbnailsHiddenForPinch(), (std::vector<uint64_t>{1})) << "the page's own thumbnail is hidden";
+        EXPECT_GT(browser->shroudedFraction(), 0.0);
+        EXPECT_LT(browser->shroudedFraction(), 1.0) << "unshrouded as far as the page shrank";
+        const GFRect target = book->pageTargetRectForRevealingTOC();
+        EXPECT_GT(target.size.width, 0) << "the page shrinks towards its thumbnail";
+        EXPECT_EQ(book->visibleViewController(), pages);
+    });
+    ASSERT_TRUE(sawReveal);
+    EXPECT_EQ(book->visibleViewController(), browser) << "released moving down: the browser is in front";
+    EXPECT_FALSE(pages->view()->superview()) << "the pages' view leaves";
+    EXPECT_DOUBLE_EQ(browser->shroudedFraction(), 0.0);
+    EXPECT_TRUE(browser->thumbnailsHiddenForPinch().empty());
+    HXPageThumbnailView* shown = nullptr;
+    for (HXPageThumbnailView* thumb : browser->thumbnailSubviews())
+        if (thumb->chapterIndex() == 1 && thumb->pageIndex() == 1) shown = thumb;
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->isHidden()) << "the thumbnail is back at the end";
+    EXPECT_TRUE(book->isToolbarHidden());
+}

@@ -92,6 +92,8 @@ bool HXBookViewController::followAnchor_pulse(OBObject* anchor, bool pulse) {
 
 bool HXBookViewController::p_followAnchorInPages(OBObject* anchor, bool pulse) {
     if (!mDocumentViewController) return false;
+    // Pages never shown yet (a book opened on its contents) make their navigator as their document loads.
+    mDocumentViewController->ensureDocumentIsLoaded();
     // Pages without a navigator (a program without one) take the least follow of the contents switching.
     static const OBSel follow = obSel("followAnchor:pulse:");
     if (OBObject* navigator = mDocumentViewController->documentNavigator(); navigator && obRespondsToSelector(navigator, follow))
@@ -270,6 +272,7 @@ void HXBookViewController::willRevealTOC() {
         OB_REPORT("-[HXBookViewController willRevealTOC]", "Current page index is bogus");
         return;
     }
+    _revealTOCPage = page;
     sendBoxed(browser, "setIsPinchingDownFromCanvas:", {OBValue(true)});
     sendBoxed(browser, "setChapterIndex:", {obBox(chapter)});
     browser->setShroudedFraction(1);
@@ -282,9 +285,15 @@ void HXBookViewController::willRevealTOC() {
 
 UXView* HXBookViewController::unmovingViewForRevealingTOC() { return view(); }
 
+// The page the pull started from, else the current one.
+uint64_t HXBookViewController::p_revealTOCPage() const {
+    if (_revealTOCPage != OBNotFound) return _revealTOCPage;
+    return mDocumentViewController ? mDocumentViewController->currentRelativePageIndex() : OBNotFound;
+}
+
 GFRect HXBookViewController::pageTargetRectForRevealingTOC() {
     HXTOCViewController* browser = p_revealingChapterBrowser();
-    const uint64_t page = mDocumentViewController ? mDocumentViewController->currentRelativePageIndex() : OBNotFound;
+    const uint64_t page = p_revealTOCPage();
     if (!browser || page == OBNotFound) return {};
     const OBValue rect = sendBoxed(browser, "rectForPageThumbnailAtIndex:inLayer:", {obBox(page), OBValue(Ref<OBObject>(view()->layer()))});
     return rect.isNull() ? GFRect{} : obUnbox<GFRect>(rect);
@@ -297,7 +306,7 @@ void HXBookViewController::revealTOCByAmount(double fraction) {
 void HXBookViewController::revealTOCAnimated_duration(bool animated, double duration) {
     HXTOCViewController* browser = p_revealingChapterBrowser();
     if (!browser || !mDocumentViewController) return;
-    const uint64_t page = mDocumentViewController->currentRelativePageIndex();
+    const uint64_t page = p_revealTOCPage();
     if (page == OBNotFound) return;
     mDocumentViewController->showPageThumbnailsForPageIndexes_animated_duration(OBIndexSet::indexSetWithIndex(page).get(), true, duration);
     browser->setShrouded_animated_duration(false, animated, duration);
@@ -328,7 +337,8 @@ void HXBookViewController::didRevealTOC() {
 
 void HXBookViewController::endRevealTOC() {
     if (!mDocumentViewController) return;
-    const uint64_t page = mDocumentViewController->currentRelativePageIndex();
+    const uint64_t page = p_revealTOCPage();
+    _revealTOCPage = OBNotFound;
     if (HXTOCViewController* browser = p_revealingChapterBrowser(); browser && page != OBNotFound)
         sendBoxed(browser, "showPageThumbnailAtIndex:", {obBox(page)});
     mDocumentViewController->endRevealTOC();

@@ -278,6 +278,8 @@ void HXBookViewController::bookView_didMoveToWindow(HXBookView*, UXWindow* windo
 void HXBookViewController::p_finishBookLoad() {
     logEvent("didLoadBook:begin", mBookDescription.get());
     const bool proofing = bool(mProofingHelper);
+    // The helper is let go below, once the pages are placed.
+    const ProofingTarget target = p_proofingTarget();
     sendIfAnswered(this, "p_hideProofingPreview");
     if (mBookOpener->isSuccessful()) {
         HXDocumentRoot* root = mDocument->hxDocumentRoot().get();
@@ -304,8 +306,8 @@ void HXBookViewController::p_finishBookLoad() {
             mBookLinkResolver = made;
         }
         mIsCompleteBook = allBodiesExist(root->rootNode().get());
-        if (mIsCompleteBook) p_finishCompleteBookLoad();
-        else p_finishSampleLoad();
+        if (mIsCompleteBook) p_finishCompleteBookLoad(target);
+        else p_finishSampleLoad(target);
         if (navigationHistoryStepperController) {
             sendIfAnswered(navigationHistoryStepperController.get(), "setPageIndexFormatter:", static_cast<OBObject*>(root));
             sendIfAnswered(navigationHistoryStepperController.get(), "setSlave:", bookspotHistorySlave().get());
@@ -332,12 +334,16 @@ void HXBookViewController::p_finishBookLoad() {
     logEvent("didLoadBook:end", mBookDescription.get());
 }
 
-// Proofing targets come with the author preview; a normal book has none.
-void HXBookViewController::p_finishCompleteBookLoad() {
+void HXBookViewController::p_finishCompleteBookLoad(const ProofingTarget& target) {
     HXDocumentRoot* root = documentRoot();
     if (Ref<HXTOCModel> toc = root->tocModel()) {
         toc->setBookTitle(mBookDescription->bookTitle());
         toc->setBookSubtitle(mBookDescription->bookSubtitle());
+    }
+    if (!target.empty()) {
+        p_openCompleteBookAtProofingTarget(target);
+        p_handOverIntroMediaAfterOpen();
+        return;
     }
     sendIfAnswered(this, "p_buildIntroMediaViewController");
     _bookOpenDestinationIsTOC = p_wantsToOpenToTOC();
@@ -355,22 +361,32 @@ void HXBookViewController::p_finishCompleteBookLoad() {
         _bookOpenDestinationIsTOC = true;
         p_showTOC();
     }
-    if (mIntroMediaViewController) {
-        sendIfAnswered(mIntroMediaViewController.get(), "setNeedsMoviePosterForOpenAnimation:", !mHasSeenIntroMedia);
-        if (mOpenAnimationDidFinish) p_kickOffIntroMediaIfNecessary();
-        viewsAreReadyForOpenAnimation();
-    }
+    p_handOverIntroMediaAfterOpen();
 }
 
-void HXBookViewController::p_finishSampleLoad() {
+void HXBookViewController::p_handOverIntroMediaAfterOpen() {
+    if (!mIntroMediaViewController) return;
+    sendIfAnswered(mIntroMediaViewController.get(), "setNeedsMoviePosterForOpenAnimation:", !mHasSeenIntroMedia);
+    if (mOpenAnimationDidFinish) p_kickOffIntroMediaIfNecessary();
+    viewsAreReadyForOpenAnimation();
+}
+
+void HXBookViewController::p_finishSampleLoad(const ProofingTarget& target) {
     p_preparePages();
     sendIfAnswered(mDocumentViewController.get(), "setAllowPortraitTOC:", false);
     HXDocumentRoot* root = documentRoot();
+    if (Ref<HXModelLink> chapter = HXModelLink::modelLinkWithChapterGUID_context(target.chapterGUID, nullptr)) {
+        followLink(chapter.get());
+        viewsAreReadyForOpenAnimation();
+        return;
+    }
     Ref<HXModelLink> first = root ? root->linkForNavigationUnitIndex(0) : nullptr;
     static const OBSel follow = obSel("followLink:");
     const bool followed = first && obRespondsToSelector(mDocumentViewController.get(), follow) &&
                           obSend<bool>(mDocumentViewController.get(), follow, static_cast<OBObject*>(first.get()));
-    if (!followed) {
+    if (target.pageIndex != OBNotFound) {
+        setPageIndexForProofing(target.pageIndex);
+    } else if (!followed) {
         Ref<OBObject> model = navigationModel();
         auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
         if (nav && !nav->navigationUnits().empty())
@@ -501,8 +517,13 @@ void HXBookViewController::setPageIndexForProofing(uint64_t index) {
     } else {
         Ref<OBObject> model = navigationModel();
         auto* nav = dynamic_cast<HXDocumentNavigationModel*>(model.get());
-        if (nav && !nav->navigationUnits().empty())
-            mDocumentViewController->setCurrentNavigationUnit_withRelativePageIndex_animated(nav->navigationUnits().front().get(), index, false);
+        HXNavigationUnit* first = nav && !nav->navigationUnits().empty() ? nav->navigationUnits().front().get() : nullptr;
+        // The index comes from the desktop: one past the unit's pages is refused, not shown.
+        const uint64_t pages = first ? first->pageCountForPresentationType(mDocumentViewController->currentPresentationType()) : 0;
+        if (first && index < pages)
+            mDocumentViewController->setCurrentNavigationUnit_withRelativePageIndex_animated(first, index, false);
+        else
+            RVU_ASSERT_FAILURE("-[HXBookViewController setPageIndexForProofing:]", "Couldn't navigate to page index %ld", int64_t(index));
     }
     mDocumentViewController->p_updateVisibleInfos();
 }

@@ -17,6 +17,7 @@
 #include "app/textbook/bookview/HXDisplaySettingsViewControllerDelegate.h"
 #include "app/textbook/bookview/HXDocumentPreviewViewControllerDelegate.h"
 #include "app/textbook/navigation/HXBookPropertiesProvider.h"
+#include "app/textbook/navigation/HXRevealTOCDelegate.h"
 #include "app/textbook/navigation/HXSearchViewControllerDelegate.h"
 #include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarController.h"
@@ -100,7 +101,9 @@ class HXBookViewController : public UXViewController, public DXAssetViewControll
                              // The book's properties for the contents, the notes and the share sheet.
                              public HXBookPropertiesProvider,
                              // The search screen's mover to its hits and pages.
-                             public HXSearchViewControllerDelegate {
+                             public HXSearchViewControllerDelegate,
+                             // The pull from a page into the chapter browser, which its pan controller drives.
+                             public HXRevealTOCDelegate {
 public:
     // "initWithBookDescription:"; "initWithBookProofingHelper:" is the same with no description and the helper.
     static Ref<HXBookViewController> makeWithBookDescription(Ref<HXBookDescription> description);
@@ -469,15 +472,16 @@ public:
     Ref<OBObject> activityItemProviderWithCachedAnnotations(const std::vector<Ref<OBObject>>& annotations) override;
     Ref<OBObject> htmlGeneratorWithAnnotations(const std::vector<Ref<OBObject>>& annotations) override;
     std::string annotationID() override;
-    bool canRevealTOC();
-    void willRevealTOC();
-    UXView* unmovingViewForRevealingTOC();
-    GFRect pageTargetRectForRevealingTOC();
-    void revealTOCByAmount(double fraction);
-    void revealTOCAnimated_duration(bool animated, double duration);
-    void unrevealTOCAnimated_duration(bool animated, double duration);
-    void didRevealTOC();
-    void endRevealTOC();
+    bool canRevealTOC() override;
+    void willRevealTOC() override;
+    UXView* unmovingViewForRevealingTOC() override;
+    GFRect pageTargetRectForRevealingTOC() override;
+    void revealTOCByAmount(double fraction) override;
+    void revealTOCAnimated_duration(bool animated, double duration) override;
+    void unrevealTOCAnimated_duration(bool animated, double duration) override;
+    void didRevealTOC() override;
+    void endRevealTOC() override;
+    uint64_t p_revealTOCPage() const;
     // The pages follow an anchor: through their navigator, else the least follow.
     bool p_followAnchorInPages(OBObject* anchor, bool pulse);
     bool p_followAnchorWithoutNavigator(OBObject* anchor);
@@ -736,7 +740,17 @@ private:
     void p_showFailedOpenAlert();
     // The read failed: the opener's error, kept for the error block.
     void p_closeAfterFailedRead(Ref<OBError> error);
-    void p_finishCompleteBookLoad();
+    // Where the author of a preview was: the desktop's chapter, else its page (OBNotFound for none).
+    struct ProofingTarget {
+        std::string chapterGUID;
+        uint64_t pageIndex = OBNotFound;
+        bool empty() const noexcept { return chapterGUID.empty() && pageIndex == OBNotFound; }
+    };
+    ProofingTarget p_proofingTarget() const;
+    void p_finishCompleteBookLoad(const ProofingTarget& target);
+    void p_handOverIntroMediaAfterOpen();
+    // Opens a complete book at the author's place; a place the book does not have opens its contents.
+    void p_openCompleteBookAtProofingTarget(const ProofingTarget& target);
     // The first of `cfi`, `anchor` and `pageOffset` the location answers becomes the matching override.
     void p_takeOpeningTarget(OBObject* location);
     // Where the pages go once the position is chosen: the least form of the anchor navigation.
@@ -745,7 +759,7 @@ private:
     void p_discardUnusableOverrides();
     void p_recordBookspot(uint64_t page, OBRange range, const std::string& storage, const std::string& node);
     bool p_preparePages();
-    void p_finishSampleLoad();
+    void p_finishSampleLoad(const ProofingTarget& target);
     // The seams by name: a message to a collaborator another folder builds, sent when it answers.
     bool p_showTOC();
     void p_hideTOC();
@@ -846,6 +860,9 @@ private:
     OBArray mPreloadedImages;
     Ref<OBObject> mStatusBarBackgroundLayer;
     bool _bookOpenDestinationIsTOC = false;
+    // The page whose thumbnail a pull into the chapter browser hid: the pull moves the canvas, so the current page
+    // at its end may be another.
+    uint64_t _revealTOCPage = OBNotFound;
     bool _presentingGlossary = false;
     bool _settingToolbarHidden = false;
     bool _transitioningTOCSize = false;

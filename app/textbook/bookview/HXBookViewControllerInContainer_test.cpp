@@ -8,7 +8,15 @@
 #include "app/textbook/bookview/HXBookViewControllerVantageTesting.h"
 #include "app/textbook/bookview/HXBookViewTesting.h"
 #include "app/textbook/widgets/HXVantageChangeMaster.h"
+#include "app/textbook/layout/reps/HXWPRep.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
+#include "app/textbook/search/HXModelSearchResult.h"
+#include "app/textbook/search/HXSearchController.h"
+#include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/app/RVKHighlightArrayController.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/ui/UXBasicAnimation.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -241,6 +249,132 @@ TEST_F(HXBookViewControllerInContainerTest, AnAuthorPreviewShowsItsScrimWhileTra
         EXPECT_TRUE(OBTestPump::runUntil([&] { return !plugin->currentBook(); })) << "the preview's book is closed";
         presenter = nullptr;
     }
+}
+
+// A finished author preview's helper: the book is whole, the desktop names the author's page.
+class TFinishedPreview : public OBObject {
+public:
+    int64_t status() { return 2; }
+    Ref<OBObject> asset() { return book; }
+    int64_t pageIndex() { return page; }
+    std::string chapterGUID() { return {}; }
+    Ref<OBObject> book;
+    int64_t page = 0;
+    static Ref<TFinishedPreview> make(Ref<OBObject> asset, int64_t page) {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TFinishedPreview, OBObject>("THXInContainerFinishedPreview")
+                .exposed("status", &TFinishedPreview::status)
+                .exposed("asset", &TFinishedPreview::asset)
+                .exposed("pageIndex", &TFinishedPreview::pageIndex)
+                .exposed("chapterGUID", &TFinishedPreview::chapterGUID);
+            return true;
+        }();
+        (void)once;
+        Ref<TFinishedPreview> made = adopt(new TFinishedPreview());
+        made->book = std::move(asset);
+        made->page = page;
+        return made;
+    }
+};
+
+// The page the desktop names comes from outside: one the book has opens there, one it has not opens the contents
+// (reported); without one (not found, or negative) the book opens at its saved place, unreported.
+TEST_F(HXBookViewControllerInContainerTest, AFinishedPreviewOpensAtTheAuthorsPageAndAPageTheBookLacksOnItsContents) {
+    struct Case {
+        int64_t page;
+        std::string front;
+        uint64_t shown;
+        bool reported;
+    } cases[] = {{3, "page", 3, false}, {8, "page", 8, false}, {9, "toc", OBNotFound, true}, {INT64_MAX, "page", OBNotFound, false}, {-2, "page", OBNotFound, false}};
+    const std::string path = package(textbookfixture::Package(), "Preview.folians");  // pages 0-2, 3-4 and 5-8
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        Ref<TFinishedPreview> preview = TFinishedPreview::make(describe(path, "PREVIEW-PAGE")->asset(), c.page);
+        Ref<HXBookViewController> reader = obCast<HXBookViewController>(plugin->viewControllerForProof(preview.get()));
+        ASSERT_TRUE(reader);
+        OBAssertionCapture reports;
+        present(reader.get(), nullptr, "PREVIEW-PAGE");
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return front(reader.get()) != "none"; }));
+        OBTestPump::runFor(0.5);
+        EXPECT_EQ(front(reader.get()), c.front);
+        if (c.shown != OBNotFound) {
+            EXPECT_EQ(reader->documentViewController()->currentAbsolutePageIndex(), c.shown);
+        }
+        EXPECT_EQ(reports.contains("Couldn't navigate to page index"), c.reported);
+        EXPECT_FALSE(reader->proofingHelper()) << "the helper is let go once the book is placed";
+        Ref<HXDocumentRoot> root(reader->documentViewController()->hxDocumentRoot());
+        stack->popViewControllerAnimated(false);
+        OBTestPump::runUntil([&] { return root->isClosing(); });
+        presenter = nullptr;
+    }
+}
+
+// The text reps on the pages' canvas.
+std::vector<HXWPRep*> textReps(HXDocumentViewController* pages) {
+    std::vector<HXWPRep*> found;
+    RVAInteractiveCanvasController* icc = pages ? pages->interactiveCanvasController() : nullptr;
+    if (!icc || !icc->canvas()) return found;
+    std::vector<RVDRep*> stack;
+    for (const Ref<RVDRep>& rep : icc->canvas()->topLevelReps()) stack.push_back(rep.get());
+    while (!stack.empty()) {
+        RVDRep* rep = stack.back();
+        stack.pop_back();
+        if (auto* text = dynamic_cast<HXWPRep*>(rep)) found.push_back(text);
+        for (const Ref<RVDRep>& child : rep->childReps()) stack.push_back(child.get());
+    }
+    return found;
+}
+
+// The search screen's hit, as it hands it on: the contents go, the hit's page comes in front and the found
+// word pulses once (each highlight layer grows and shrinks back), then the pulse goes.
+TEST_F(HXBookViewControllerInContainerTest, ASearchResultFollowedLandsOnItsPageAndPulsesTheFoundWord) {
+    Ref<OBObject> helper;
+    Ref<HXBookViewController> reader = readerFor(package(), helper);
+    ASSERT_TRUE(reader);
+    present(reader.get(), helper.get());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return front(reader.get()) == "toc"; }));
+    OBTestPump::runFor(0.5);
+    HXDocumentRoot* root = reader->documentViewController()->hxDocumentRoot();
+    // The search screen's controller over the open book (the fixture has no search index to load).
+    Ref<HXSearchController> search = HXSearchController::makeWithDocumentRoot(root);
+    // "Genes" in "Text of Genes.", the paragraph after the second chapter's heading.
+    Ref<HXModelSearchResult> result =
+        HXModelSearchResult::makeWithTerm("Genes", 10, "book#epubcfi(/6/4!/4/4/1:0)", 1, "2", 1, "Text of Genes.");
+    Ref<HXModelNavigableAnchor> anchor = search->anchorForSelectedSearchResult(result.get());
+    auto* found = dynamic_cast<HXModelStorageAnchor*>(anchor.get());
+    ASSERT_TRUE(found) << "the hit resolves to a place in the text";
+    EXPECT_EQ(found->range().length, 5u);
+
+    reader->navigateToSearchResult(anchor.get());
+    HXDocumentViewController* pages = reader->documentViewController();
+    EXPECT_EQ(front(reader.get()), "page");
+    EXPECT_EQ(pages->currentChapter(), 1u) << "the hit's chapter";
+    EXPECT_EQ(pages->currentAbsolutePageIndex(), 1u);
+    // The pulse is asked once the canvas has laid the page out, on the next turn; the clock stands still meanwhile.
+    OBTestPump::drain();
+    pages->interactiveCanvasController()->layoutIfNeeded();
+    HXWPRep* pulsing = nullptr;
+    for (HXWPRep* rep : textReps(pages))
+        if (rep->linkPulseController() && !rep->linkPulseController()->layers().empty()) pulsing = rep;
+    ASSERT_TRUE(pulsing) << "a text rep pulses the hit";
+    EXPECT_EQ(pulsing->storage(), static_cast<RVWPStorage*>(found->storage().get())) << "in the hit's own text";
+    RVKHighlightArrayController* pulse = pulsing->linkPulseController();
+    EXPECT_TRUE(pulse->pulsating());
+    EXPECT_EQ(pulse->layers().size(), 1u) << "one highlight for the word's one line";
+    for (const Ref<UXLayer>& layer : pulse->layers()) {
+        auto* grow = dynamic_cast<UXBasicAnimation*>(layer->animationForKey("pulse").get());
+        ASSERT_TRUE(grow) << "each highlight runs the pulse";
+        EXPECT_EQ(grow->keyPath(), "transform.scale.xy");
+        EXPECT_TRUE(grow->autoreverses());
+        EXPECT_DOUBLE_EQ(grow->duration(), RVKHighlightArrayController::kPulseDuration);
+        EXPECT_TRUE(layer->superlayer()) << "the highlight is on the canvas";
+    }
+    std::vector<Ref<UXLayer>> shown = pulse->layers();
+    OBTestPump::runFor(1.0);
+    pages->interactiveCanvasController()->layoutIfNeeded();
+    EXPECT_FALSE(pulsing->linkPulseController()) << "the pulse goes once it ran";
+    for (const Ref<UXLayer>& layer : shown) EXPECT_FALSE(layer->superlayer());
 }
 
 }  // namespace

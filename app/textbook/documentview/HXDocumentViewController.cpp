@@ -87,6 +87,7 @@ void HXDocumentViewController::impl_loadDocument() {
     if (!isDocumentLoaded()) return;
     _flowSizeScale = double(HXApplicationSettings::sharedSettings()->flowSizeScale());
     p_makeDocumentNavigator();
+    if (isViewLoaded()) p_makeRevealTOCPanController();
     if (isEpub()) {
         // A reflowable book is drawn in the reader's theme.
         Ref<HXVynThemeProvider> provider = HXVynThemeProvider::make();

@@ -697,6 +697,7 @@ private:
     // The page reps hand their hosts back, then the page view provider goes.
     void p_teardownPageViewProvider();
     void p_setUpViewCollaborators();
+    void p_makeRevealTOCPanController();
     void p_teardownViewCollaborators();
     void p_setUpPageNumberViews();
     void p_teardownPageNumberViews();

@@ -50,9 +50,8 @@ void HXDocumentViewController::p_setUpViewCollaborators() {
     _guidedPanController = hxMakeByName("HXGuidedPanController", "initWithInteractiveCanvasController:", canvas);
     if (_guidedPanController && obRespondsToSelector(_guidedPanController.get(), setDelegate))
         obSend<void>(_guidedPanController.get(), setDelegate, static_cast<OBObject*>(this));
-    if (!isEpub())
-        _revealTOCPanController = hxMakeByName("HXRevealTOCPanController", "initWithDelegate:interactiveCanvasController:",
-                                             revealTOCDelegate(), canvas);
+    _revealTOCPanController = nullptr;
+    p_makeRevealTOCPanController();
     _pageViewDisplacement = hxMakeByName("HXPageViewDisplacement", "initWithView:scrollView:", static_cast<OBObject*>(view()),
                                          static_cast<OBObject*>(icc->scrollView()));
     Ref<HXWAutoplayController> autoplay = HXWAutoplayController::make();
@@ -72,6 +71,15 @@ void HXDocumentViewController::p_setUpViewCollaborators() {
     RVDGestureDispatcher* dispatcher = icc->gestureDispatcher();
     UXGestureRecognizer* press = dispatcher ? dispatcher->gestureRecognizerWithKind(RVWPImmediatePress) : nullptr;
     if (press && icc->scrollView()) dispatcher->allowSimultaneousRecognitionByRecognizers({press, icc->scrollView()->panGestureRecognizer()});
+}
+
+// The pull needs the canvas, which comes with the document: a view loaded before its document gets it as the
+// document loads.
+void HXDocumentViewController::p_makeRevealTOCPanController() {
+    RVAInteractiveCanvasController* icc = interactiveCanvasController();
+    if (!icc || isEpub() || _revealTOCPanController) return;
+    _revealTOCPanController = hxMakeByName("HXRevealTOCPanController", "initWithDelegate:interactiveCanvasController:",
+                                         revealTOCDelegate(), static_cast<OBObject*>(icc));
 }
 
 void HXDocumentViewController::p_teardownViewCollaborators() {
