@@ -162,7 +162,7 @@ GFPoint G::drawerOrigin(GFRect drawer, uint64_t i, GFSize placard) const {
 GFPoint G::targetPosition(GFRect imageFrame, GFPoint centre) const {
     const double own = sane(imageSize.width);
     if (own == 0) {
-        OBAssertionHandler::reportFormat("-[HXWReviewImageWithTargetsLayout p_targetPositionForIndex:]", kSource, 322, "Invalid image width.");
+        if (hasImage) OBAssertionHandler::reportFormat("-[HXWReviewImageWithTargetsLayout p_targetPositionForIndex:]", kSource, 322, "Invalid image width.");
         return {centre.x + imageFrame.origin.x, centre.y + imageFrame.origin.y};
     }
     const double scale = imageFrame.size.width / own;
@@ -237,6 +237,7 @@ HXWReviewImageWithTargetsGeometry HXWReviewImageWithTargetsLayout::geometryNumbe
     // The placards are all of one kind: the first one's decides (a question without choices has none).
     g.imagePlacards = !_placardLayouts.empty() && _placardLayouts.front()->contentImage();
     g.imageSize = _question ? _question->imageSize() : GFSize{0, 0};
+    g.hasImage = _question && _question->hasReferenceImage();
     return g;
 }
 
@@ -407,10 +408,10 @@ void HXWReviewImageWithTargetsLayout::obRegister(OBRegistry& r) {
         .dispatched("additionalDependenciesForChildLayout:", &C::impl_additionalDependenciesForChildLayout)
         .exposed("initWithQuestion:index:delegate:", &C::initWithQuestion_index_delegate)
         .exposed("questionIndex", &C::questionIndex)
-        .exposed("question", &C::question)
+        .function("question", +[](OBObject* self, OBSel) -> OBObject* { return static_cast<C*>(self)->question(); })
         .exposed("delegate", &C::delegate)
-        .exposed("layoutForChoiceIndex:", &C::layoutForChoiceIndex)
-        .exposed("layoutForTargetIndex:", &C::layoutForTargetIndex)
+        .function("layoutForChoiceIndex:", +[](OBObject* self, OBSel, uint64_t i) -> OBObject* { return static_cast<C*>(self)->layoutForChoiceIndex(i); })
+        .function("layoutForTargetIndex:", +[](OBObject* self, OBSel, uint64_t i) -> OBObject* { return static_cast<C*>(self)->layoutForTargetIndex(i); })
         .exposed("imageFrame", &C::imageFrame)
         .exposed("drawerFrame", &C::drawerFrame)
         .exposed("placardTextSize", &C::placardTextSize)

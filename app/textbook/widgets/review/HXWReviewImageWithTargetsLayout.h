@@ -35,6 +35,7 @@ struct HXWReviewImageWithTargetsGeometry {
     GFSize size{0, 0};        // the question's frame
     bool imagePlacards = false;
     GFSize imageSize{0, 0};   // the picture's own size
+    bool hasImage = false;    // a question without a picture has no width to report
 
     struct Grid {
         uint64_t rows = 0, columns = 0;

@@ -521,7 +521,7 @@ void HXWReviewImageWithTargetsRep::obRegister(OBRegistry& r) {
         .dispatched("updateFromLayout", &C::impl_updateFromLayout)
         .dispatched("willBeRemoved", &C::impl_willBeRemoved)
         .dispatched("directlyManagesLayerContent", &C::impl_directlyManagesLayerContent)
-        .exposed("questionLayout", &C::questionLayout)
+        .function("questionLayout", +[](OBObject* self, OBSel) -> OBObject* { return static_cast<C*>(self)->questionLayout(); })
         .exposed("questionState", &C::questionState)
         .exposed("setQuestionState:", &C::setQuestionState)
         .exposed("reviewQuestionStateForChoiceIndex:", &C::reviewQuestionStateForChoiceIndex)

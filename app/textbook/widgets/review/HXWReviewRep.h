@@ -130,6 +130,7 @@ public:
     void p_updateButtonStates();
     void p_updateQuestionIndex_animate(uint64_t page, bool animate);
     void p_updatePersitentQuestionIndex(uint64_t page);
+    void p_endDragsAwayFromPage(uint64_t page);
     void p_checkQuestionAnswer(HXWReviewQuestion* question);  // "p_checkQuestionAnswer:"
     void p_clearQuestionAnswer(HXWReviewQuestion* question);
     void p_resetQuestions();

@@ -357,6 +357,8 @@ protected:
     TQuestionRep* questionRep(uint64_t page) {
         return dynamic_cast<TQuestionRep*>(rep()->p_repForQuestion(widget->questionAtIndex(page)));
     }
+    // The page's question rep whatever its class (the real drag-and-drop rep has no stand-in).
+    OBObject* anyQuestionRep(uint64_t page) { return rep()->p_repForQuestion(widget->questionAtIndex(page)); }
     TControlsRep* bar() const { return dynamic_cast<TControlsRep*>(rep()->controlsRep()); }
     void goTo(uint64_t page) {
         rep()->stageCanvasController()->setPageIndex_animated(page, false);
