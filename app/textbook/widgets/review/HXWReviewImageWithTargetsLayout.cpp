@@ -79,8 +79,9 @@ G::Frames G::frames() const {
     if (iw > widest) iw = widest, ih = aspect > 0 ? widest / aspect : 0;
     const GFRect bounds{{0, 0}, {W, H}};
     Frames f;
-    f.image = HXCenterRectOverRectRounded({{0, 0}, {iw, ih}}, bounds);
-    f.drawer = HXCenterRectOverRectRounded({{0, 0}, drawer}, bounds);
+    // Centred on whole pixels; the sizes stay what they are.
+    f.image = {HXCenterRectOverRectRounded({{0, 0}, {iw, ih}}, bounds).origin, {iw, ih}};
+    f.drawer = {HXCenterRectOverRectRounded({{0, 0}, drawer}, bounds).origin, drawer};
     if (mode == kCompactHeight) {
         const double gap = std::floor((W - drawer.width - iw) / 3);
         if (gap > kSideGap) {
