@@ -254,6 +254,16 @@ Ref<OBObject> HXWReviewRep::primaryTargetForGesture(OBObject*, OBObject* gesture
     return _pressableHandler && g && _pressableHandler->canHandleGesture(g) ? Ref<OBObject>(_pressableHandler) : nullptr;
 }
 
+OBObject* HXWReviewRep::scrollableCanvasController_primaryTargetForGesture(OBObject* controller, OBObject* gesture) {
+    auto* page = dynamic_cast<HXWScrollableCanvasController*>(controller);
+    auto* g = dynamic_cast<RVDGesture*>(gesture);
+    RVDInteractiveCanvasController* icc = page ? page->interactiveCanvasController() : nullptr;
+    RVDRep* hit = icc && g && icc->canvas() ? icc->canvas()->hitRep_withGesture_passingTest(g->unscaledLocationForICC(icc), g, nullptr) : nullptr;
+    for (RVDRep* r = hit; r; r = r->parentRep())
+        if (auto* target = dynamic_cast<RVDGestureTarget*>(r); target && target->canHandleGesture(g)) return nullptr;
+    return primaryTargetForGesture(controller, gesture).get();
+}
+
 void HXWReviewRep::pagedCanvasController_customizeLayerHost(OBObject* controller, OBObject* layerHost) {
     if (!isStage(controller)) return;
     const HXWReviewLayout* layout = reviewLayout();

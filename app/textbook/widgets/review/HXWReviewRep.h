@@ -84,9 +84,8 @@ public:
     bool bookCanvasScrolling(OBObject*) const;
     double contentsScale(OBObject*) const;
     GFFloat pagedCanvasControllerContentsScale(OBObject* controller) const { return GFFloat(contentsScale(controller)); }
-    OBObject* scrollableCanvasController_primaryTargetForGesture(OBObject* controller, OBObject* gesture) {
-        return primaryTargetForGesture(controller, gesture).get();
-    }
+    // The widget's press, unless a rep of the page under the gesture takes it itself (a placard to drag).
+    OBObject* scrollableCanvasController_primaryTargetForGesture(OBObject* controller, OBObject* gesture);
     UXLayer* noLayerFor(OBObject*) const { return nullptr; }
     bool never(OBObject*, OBObject*) const { return false; }
     bool always(OBObject*) const { return true; }

@@ -1,0 +1,269 @@
+#include "app/textbook/widgets/review/HXWReviewImageWithTargetsRep.h"
+
+#include "app/textbook/widgets/HXWLayerDraggingController.h"
+#include "app/textbook/widgets/review/HXWReviewDragTargetLayout.h"
+#include "app/textbook/widgets/review/HXWReviewDragTargetRep.h"
+#include "app/textbook/widgets/review/HXWReviewDraggablePlacardLayout.h"
+#include "app/textbook/widgets/review/HXWReviewDraggablePlacardRep.h"
+#include "app/textbook/widgets/review/HXWReviewImageWithTargetsLayout.h"
+#include "app/textbook/widgets/review/HXWReviewRepTesting.h"
+
+#include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+#include "platform/ui/UXAnimation.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXView.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
+#include "platform/testing/OBTestPNG.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HXWReviewImageWithTargetsRepTest : public HXWReviewCanvasTest {
+protected:
+    // A drag-and-drop question on a 300 × 100 picture with targets at the given points of it.
+    Ref<HXWReviewQuestion> picture(const std::vector<GFPoint>& points, std::vector<double> fractions = {}) {
+        if (fractions.empty()) fractions.assign(points.size(), 1.0);
+        Ref<HXWReviewQuestion> q = hxwReviewTestQuestion(context.get(), HXWReviewQuestionTypeImageWithTargets, fractions, false);
+        q->setReferenceContentType("RVPData");
+        q->setReferenceContentSize({300, 100});
+        q->setReferenceContent(RVPData::makeWithData_filename_context(OBTestPNG::twoHalves(30, 10, 0xFFFFFF, 0xCCCCCC), "p.png", context.get()));
+        for (size_t i = 0; i < points.size(); ++i)
+            q->choiceAtIndex(i)->setTargetRegion(RVDBezierPath::bezierPathWithOvalInRect({{points[i].x - 5, points[i].y - 5}, {10, 10}}));
+        return q;
+    }
+    HXWReviewImageWithTargetsRep* dnd(uint64_t page = 0) { return dynamic_cast<HXWReviewImageWithTargetsRep*>(anyQuestionRep(page)); }
+    HXWReviewImageWithTargetsLayout* layoutOf() { return dnd()->questionLayout(); }
+    GFPoint centreOfPlacard(uint64_t i) {
+        const GFRect f = layoutOf()->layoutForChoiceIndex(i)->geometry()->frame();
+        return {GFRectGetMidX(f), GFRectGetMidY(f)};
+    }
+    GFPoint target(uint64_t i) { return layoutOf()->layoutForTargetIndex(i)->geometry()->frame().origin; }
+    GFPoint plus(GFPoint p, double dx, double dy) { return {p.x + dx, p.y + dy}; }
+    RVDInteractiveCanvasController* pageICC() { return dynamic_cast<RVDInteractiveCanvasController*>(dnd()->canvas()->canvasController()); }
+
+    // A press of the page's canvas at a point of the question, in one state, handed to the gesture target the
+    // canvas finds under it (the hit rep or the nearest ancestor taking the press), as the page's dispatcher does.
+    Ref<RVDGesture> press(GFPoint natural, int64_t state, Ref<RVDGesture> gesture = nullptr) {
+        if (!gesture) gesture = RVDGesture::makeWithKind(std::string(RVWPImmediatePress));
+        gesture->setBoundsLocation(dnd()->convertNaturalPointToUnscaledCanvas(natural));
+        gesture->setGestureState(state);
+        if (state == RVDGestureStateBegan) {
+            _target = nullptr;
+            RVDRep* hit = pageICC()->canvas()->hitRep_withGesture_passingTest(gesture->boundsLocation(), gesture.get(), nullptr);
+            for (RVDRep* r = hit; r && !_target; r = r->parentRep())
+                if (auto* t = dynamic_cast<RVDGestureTarget*>(r); t && t->canHandleGesture(gesture.get())) _target = Ref<OBObject>(r);
+        }
+        if (auto* t = dynamic_cast<RVDGestureTarget*>(_target.get())) t->handleGesture(gesture.get());
+        return gesture;
+    }
+    // Picks the placard up at its centre and moves it in steps to the point.
+    Ref<RVDGesture> lift(uint64_t placard, GFPoint to) {
+        const GFPoint from = centreOfPlacard(placard);
+        Ref<RVDGesture> g = press(from, RVDGestureStateBegan);
+        for (int s = 1; s <= 4; ++s) {
+            OBTestPump::runFor(0.02);
+            press({from.x + (to.x - from.x) * s / 4, from.y + (to.y - from.y) * s / 4}, RVDGestureStateChanged, g);
+        }
+        return g;
+    }
+    void drop(uint64_t placard, GFPoint to, int64_t end = RVDGestureStateEnded) {
+        Ref<RVDGesture> g = lift(placard, to);
+        press(to, end, g);
+        OBTestPump::runFor(1);  // fly home and settle, on the manual clock
+        settle();
+    }
+    uint64_t stored(uint64_t placard) { return rep()->reviewQuestion_targetForPlacard(dnd(), placard); }
+    Ref<OBObject> _target;
+};
+
+constexpr uint64_t NF = OBNotFound;
+
+TEST_F(HXWReviewImageWithTargetsRepTest, DropsLandWithin120PointsAndGoHomeFartherOrOverTheDrawer) {
+    show({picture({{20, 50}, {280, 50}})});
+    ASSERT_NE(dnd(), nullptr);
+    struct Case {
+        double dx, dy;
+        uint64_t lands;
+    } cases[] = {
+        {0, -100, 0},   // 10,000 within 14,400
+        {0, -120, 0},   // on the edge
+        {0, -130, NF},  // 16,900: home to the drawer
+        {0, 100, NF},   // 100 below the target is over the drawer, which never selects one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.dx << ", " << c.dy);
+        drop(0, plus(target(0), c.dx, c.dy));
+        EXPECT_EQ(stored(0), c.lands);
+        EXPECT_EQ(layoutOf()->layoutForChoiceIndex(0)->placement(), c.lands == NF ? 0 : 1);
+        EXPECT_EQ(dnd()->targetRepAtIndex(0)->radioState(), c.lands == NF ? 0 : 2);
+        EXPECT_EQ(dnd()->layerDraggingController(), nullptr) << "the drag is over";
+        if (c.lands != NF) {
+            // Placed above its target (the choice's placement 1), 33 points off, its wedge at the bottom.
+            const GFRect f = layoutOf()->layoutForChoiceIndex(0)->geometry()->frame();
+            EXPECT_NEAR(GFRectGetMidX(f), target(0).x, 0.5);
+            EXPECT_NEAR(f.origin.y + f.size.height, target(0).y - 33, 0.5);
+            EXPECT_EQ(dnd()->placardRepAtIndex(0)->arrowDirection(), 3);
+        }
+        drop(0, layoutOf()->drawerFrame().origin);  // back to the drawer for the next case
+        ASSERT_EQ(stored(0), NF);
+    }
+}
+
+TEST_F(HXWReviewImageWithTargetsRepTest, TwoTargetsAsNearPickTheEarlierChoice) {
+    show({picture({{150, 50}, {150, 50}, {250, 50}})});
+    drop(2, plus(target(0), 0, -60));
+    EXPECT_EQ(stored(2), 0u);
+    EXPECT_EQ(dnd()->targetNearPoint(plus(target(1), 0, -60)), 0u);
+    EXPECT_EQ(dnd()->targetNearPoint(plus(target(2), 0, -60)), 2u);
+}
+
+TEST_F(HXWReviewImageWithTargetsRepTest, HoverPulsesTheTargetAndTheDrawerDims) {
+    show({picture({{20, 50}, {280, 50}})});
+    Ref<RVDGesture> g = lift(0, plus(target(1), 0, -50));
+    EXPECT_EQ(dnd()->pressedTargetIndex(), 1u);
+    HXWReviewDragTargetRep* t1 = dnd()->targetRepAtIndex(1);
+    EXPECT_EQ(t1->radioState(), 1);
+    EXPECT_TRUE(t1->buttonLayer()->animationForKey(HXWReviewDragTargetRep::kPulseAnimationKey));
+    press(centreOfPlacard(1), RVDGestureStateChanged, g);  // back over the drawer
+    EXPECT_EQ(t1->radioState(), 0);
+    EXPECT_TRUE(dnd()->wasInDrawer());
+    EXPECT_FLOAT_EQ(dnd()->placardRepAtIndex(1)->containerLayer()->opacity(), 0.5f) << "the drawer's placards dim";
+    press(centreOfPlacard(1), RVDGestureStateEnded, g);
+    OBTestPump::runFor(1);
+    settle();
+    EXPECT_FLOAT_EQ(dnd()->placardRepAtIndex(1)->containerLayer()->opacity(), 1.0f);
+    EXPECT_EQ(stored(0), NF);
+}
+
+TEST_F(HXWReviewImageWithTargetsRepTest, ACheckedRightPlacardStaysAndAWrongOneClearsTheWrongMarks) {
+    show({picture({{20, 50}, {150, 50}, {280, 50}})});
+    drop(0, plus(target(0), 0, -50));
+    drop(1, plus(target(2), 0, -50));
+    drop(2, plus(target(1), 0, -50));
+    EXPECT_TRUE(dnd()->reviewQuestionIsAnswerCheckable());
+    bar()->press(HXWReviewRep::kCheckButton);
+    settle();
+    EXPECT_EQ(dnd()->targetRepAtIndex(0)->choiceState(), HXWReviewChoiceStateCorrect);
+    EXPECT_EQ(dnd()->targetRepAtIndex(2)->choiceState(), HXWReviewChoiceStateIncorrect);
+    EXPECT_EQ(dnd()->targetRepAtIndex(0)->shownImageName(), "QuizButton-ShadowCorrect_N");
+    EXPECT_EQ(dnd()->targetRepAtIndex(1)->shownImageName(), "QuizButton-ShadowIncorrect_N");
+
+    EXPECT_FALSE(dnd()->reviewDragAllowDraggingForRep(dnd()->placardRepAtIndex(0))) << "locked on its right target";
+    Ref<RVDGesture> tryRight = press(centreOfPlacard(0), RVDGestureStateBegan);
+    EXPECT_EQ(dnd()->layerDraggingController(), nullptr);
+    press(centreOfPlacard(0), RVDGestureStateEnded, tryRight);
+
+    // Picking up a wrong one clears every wrong mark and sends the other wrong placard home; a drop on the locked
+    // target then stores nothing and the placard goes back where its answer has it.
+    drop(1, plus(target(0), 0, -50));
+    EXPECT_EQ(stored(0), 0u);
+    EXPECT_EQ(stored(1), 2u);
+    EXPECT_EQ(stored(2), NF);
+    EXPECT_EQ(dnd()->targetRepAtIndex(2)->choiceState(), HXWReviewChoiceStateNeutral);
+    EXPECT_EQ(dnd()->targetRepAtIndex(1)->choiceState(), HXWReviewChoiceStateNeutral);
+    EXPECT_EQ(dnd()->targetRepAtIndex(0)->choiceState(), HXWReviewChoiceStateCorrect);
+    EXPECT_FALSE(dnd()->reviewQuestionIsAnswerCheckable()) << "a target is empty";
+}
+
+TEST_F(HXWReviewImageWithTargetsRepTest, TheFloatingViewLivesInTheCanvasViewsWindowAndFollowsTheFinger) {
+    show({picture({{20, 50}, {280, 50}})});
+    Ref<RVDGesture> g = lift(0, plus(target(0), 0, -50));
+    HXWLayerDraggingController* c = dnd()->layerDraggingController();
+    ASSERT_NE(c, nullptr);
+    Ref<UXView> view(c->wrapperView());
+    EXPECT_EQ(view->superview(), pageICC()->canvasView()->window());
+    const GFPoint finger = pageICC()->canvasView()->convertPoint_toView(
+        pageICC()->convertUnscaledToBoundsPoint(dnd()->convertNaturalPointToUnscaledCanvas(plus(target(0), 0, -50))), nullptr);
+    EXPECT_NEAR(GFRectGetMidX(view->frame()), finger.x, 1);
+    EXPECT_NEAR(GFRectGetMidY(view->frame()), finger.y, 1);
+    EXPECT_EQ(c->layer(), dnd()->placardRepAtIndex(0)->containerLayer()) << "the placard with its text is what is lifted";
+    EXPECT_EQ(c->layer()->superlayer(), c->wrapperLayer());
+    press(plus(target(0), 0, -50), RVDGestureStateEnded, g);
+    OBTestPump::runFor(1);
+    settle();
+    EXPECT_EQ(view->superview(), nullptr);
+    EXPECT_EQ(dnd()->layerDraggingController(), nullptr);
+}
+
+// A lifted placard is always put back: a cancelled press, its page scrolled away, its rep taken off the canvas.
+TEST_F(HXWReviewImageWithTargetsRepTest, AnUnfinishedDragPutsThePlacardBackAndTakesTheFloatingViewAway) {
+    auto questions = [&] { return std::vector<Ref<HXWReviewQuestion>>{picture({{20, 50}, {280, 50}}), picture({{20, 50}})}; };
+    show(questions());
+    drop(1, plus(target(1), 0, -50));
+    ASSERT_EQ(stored(1), 1u);
+
+    enum How { kCancelled, kScrolledAway, kRemoved };
+    for (How how : {kCancelled, kScrolledAway, kRemoved}) {
+        SCOPED_TRACE(how);
+        Ref<RVDGesture> g = lift(1, plus(target(0), 0, -50));
+        Ref<HXWLayerDraggingController> c(dnd()->layerDraggingController());
+        ASSERT_NE(c, nullptr);
+        Ref<UXView> view(c->wrapperView());
+        Ref<UXLayer> lifted(c->layer());
+        Ref<UXLayer> wrapper(c->wrapperLayer());
+        Weak<HXWReviewImageWithTargetsRep> question(dnd());
+        switch (how) {
+            case kCancelled: press(plus(target(0), 0, -50), RVDGestureStateCancelled, g); break;
+            case kScrolledAway: goTo(1); break;
+            case kRemoved:
+                icc->setInfosToDisplay({});
+                icc->layoutIfNeeded();
+                break;
+        }
+        OBTestPump::runFor(1);
+        EXPECT_EQ(view->superview(), nullptr) << "the floating view is gone";
+        EXPECT_NE(lifted->superlayer(), wrapper.get()) << "the placard left the wrapper";
+        if (Ref<HXWReviewImageWithTargetsRep> q = question.lock(); q && how != kRemoved) {
+            EXPECT_EQ(q->layerDraggingController(), nullptr);
+            EXPECT_EQ(q->draggingRep(), nullptr);
+            EXPECT_EQ(q->questionLayout()->layoutForChoiceIndex(1)->placement(), 1) << "back on the target its answer names";
+        }
+        if (how == kScrolledAway) goTo(0);
+        if (how == kRemoved) {
+            widget = nullptr;
+            show(questions());
+        }
+        EXPECT_EQ(stored(1), 1u) << "nothing stored";
+    }
+}
+
+TEST_F(HXWReviewImageWithTargetsRepTest, ClosingAndOpeningTheBookRestoresEveryPlacement) {
+    auto questions = [&] { return std::vector<Ref<HXWReviewQuestion>>{picture({{20, 50}, {150, 50}, {280, 50}})}; };
+    show(questions());
+    drop(0, plus(target(1), 0, -50));
+    drop(2, plus(target(0), 0, -50));
+    const GFRect before = layoutOf()->layoutForChoiceIndex(0)->geometry()->frame();
+    icc->setInfosToDisplay({});
+    icc->layoutIfNeeded();
+    HXWReviewTestBook::close(root.get());
+    root = book.open();
+    controller()->root = root;
+    widget = nullptr;
+    show(questions());
+    EXPECT_EQ(stored(0), 1u);
+    EXPECT_EQ(stored(2), 0u);
+    EXPECT_EQ(stored(1), NF);
+    EXPECT_EQ(layoutOf()->layoutForChoiceIndex(0)->placement(), 1);
+    EXPECT_EQ(layoutOf()->layoutForChoiceIndex(1)->placement(), 0);
+    EXPECT_EQ(layoutOf()->layoutForChoiceIndex(0)->geometry()->frame(), before);
+    EXPECT_EQ(dnd()->targetRepAtIndex(0)->radioState(), 2);
+    EXPECT_EQ(dnd()->targetRepAtIndex(1)->radioState(), 2);
+    EXPECT_EQ(dnd()->targetRepAtIndex(2)->radioState(), 0);
+    EXPECT_EQ(dnd()->placardRepAtIndex(2)->arrowDirection(), 3);
+    EXPECT_EQ(dnd()->questionState(), HXWReviewQuestionStateAnswered);
+}
+
+// A question without choices shows its picture over an empty drawer and has nothing to check.
+TEST_F(HXWReviewImageWithTargetsRepTest, AQuestionWithoutChoicesShowsItsPicture) {
+    show({picture({})});
+    ASSERT_NE(dnd(), nullptr);
+    EXPECT_EQ(layoutOf()->drawerFrame().size.height, 0);
+    EXPECT_GT(layoutOf()->imageFrame().size.height, 0);
+    EXPECT_TRUE(layoutOf()->placardLayouts().empty());
+    EXPECT_EQ(dnd()->questionState(), HXWReviewQuestionStateNotAnswered);
+    EXPECT_TRUE(bar()->checkDisabled);
+}
+
+}  // namespace
