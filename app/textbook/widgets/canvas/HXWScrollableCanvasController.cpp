@@ -367,6 +367,18 @@ void HXWScrollableCanvasController::keepMaskInPlace() {
 
 void HXWScrollableCanvasController::interactiveCanvasControllerDidScroll(OBObject*) { keepMaskInPlace(); }
 
+void HXWScrollableCanvasController::setupImmediatePressGestureWithSimultaneousGestures(const std::vector<Ref<UXGestureRecognizer>>& others) {
+    if (!_icc || !_icc->canvasView()) return;
+    hxEnableGestureKinds(_icc.get(), {std::string(RVWPImmediatePress)});
+    UXGestureRecognizer* press = hxGestureRecognizerWithKind(_icc.get(), RVWPImmediatePress);
+    RVDGestureDispatcher* dispatcher = _icc->gestureDispatcher();
+    if (!press || !dispatcher) return;
+    if (RVDScrollView* scroll = scrollView(); scroll && scroll->panGestureRecognizer())
+        dispatcher->allowSimultaneousRecognitionByRecognizers({press, scroll->panGestureRecognizer()});
+    for (const Ref<UXGestureRecognizer>& other : others)
+        if (other) dispatcher->allowSimultaneousRecognitionByRecognizers({press, other.get()});
+}
+
 void HXWScrollableCanvasController::teardownController() {
     if (_clippingLayerHost) {
         _clippingLayerHost->teardown();
@@ -614,6 +626,7 @@ void HXWScrollableCanvasController::obRegister(OBRegistry& r) {
         .exposed("addAlternateLayersToArray:", &C::addAlternateLayersToArray)
         .exposed("screenScaleDidChange", &C::screenScaleDidChange)
         .exposed("userInteractionEnabled", &C::userInteractionEnabled)
+        .exposed("setupImmediatePressGestureWithSimultaneousGestures:", &C::setupImmediatePressGestureWithSimultaneousGestures)
         .exposed("setUserInteractionEnabled:", &C::setUserInteractionEnabled)
         .exposed("displayModeDidChange:", &C::displayModeDidChange)
         .exposed("unscaledContentSizeForFillScreen", &C::unscaledContentSizeForFillScreen)

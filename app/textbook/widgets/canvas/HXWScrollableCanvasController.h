@@ -23,6 +23,7 @@ class OBRegistry;
 class RVDInfo;
 class RVDInteractiveCanvasController;
 class RVDScrollView;
+class UXGestureRecognizer;
 class UXLayer;
 class UXPreviewingContext;
 class UXView;
@@ -68,6 +69,9 @@ public:
     GFRect insetFrame(GFRect frame) const;  // "insetFrame:": less the delegate's content insets, on device pixels
     void teardownController();             // "teardownController": the inner canvas controller goes
     void teardownView();                   // "teardownView": the canvas view controller goes
+    // "setupImmediatePressGestureWithSimultaneousGestures:": the page's immediate press on (a placard to drag),
+    // recognising beside the scroll view's pan and the others given (the stage's pan).
+    void setupImmediatePressGestureWithSimultaneousGestures(const std::vector<Ref<UXGestureRecognizer>>& others);
     void invalidateLayoutsAndFrames();     // "invalidateLayoutsAndFrames"
     void invalidateViews();                // "invalidateViews": layer mode, main thread
     void invalidateLayers();               // "invalidateLayers"

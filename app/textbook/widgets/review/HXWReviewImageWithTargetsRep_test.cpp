@@ -43,39 +43,32 @@ protected:
     GFPoint plus(GFPoint p, double dx, double dy) { return {p.x + dx, p.y + dy}; }
     RVDInteractiveCanvasController* pageICC() { return dynamic_cast<RVDInteractiveCanvasController*>(dnd()->canvas()->canvasController()); }
 
-    // A press of the page's canvas at a point of the question, in one state, handed to the gesture target the
-    // canvas finds under it (the hit rep or the nearest ancestor taking the press), as the page's dispatcher does.
-    Ref<RVDGesture> press(GFPoint natural, int64_t state, Ref<RVDGesture> gesture = nullptr) {
-        if (!gesture) gesture = RVDGesture::makeWithKind(std::string(RVWPImmediatePress));
-        gesture->setBoundsLocation(dnd()->convertNaturalPointToUnscaledCanvas(natural));
-        gesture->setGestureState(state);
-        if (state == RVDGestureStateBegan) {
-            _target = nullptr;
-            RVDRep* hit = pageICC()->canvas()->hitRep_withGesture_passingTest(gesture->boundsLocation(), gesture.get(), nullptr);
-            for (RVDRep* r = hit; r && !_target; r = r->parentRep())
-                if (auto* t = dynamic_cast<RVDGestureTarget*>(r); t && t->canHandleGesture(gesture.get())) _target = Ref<OBObject>(r);
-        }
-        if (auto* t = dynamic_cast<RVDGestureTarget*>(_target.get())) t->handleGesture(gesture.get());
-        return gesture;
+    // A point of the question (its natural coordinates) in the window, where the finger goes.
+    GFPoint inWindow(GFPoint natural) {
+        return pageICC()->canvasView()->convertPoint_toView(
+            pageICC()->convertUnscaledToBoundsPoint(dnd()->convertNaturalPointToUnscaledCanvas(natural)), nullptr);
     }
-    // Picks the placard up at its centre and moves it in steps to the point.
-    Ref<RVDGesture> lift(uint64_t placard, GFPoint to) {
+    // A finger down on the placard's centre, then in steps of a frame to the point.
+    size_t lift(uint64_t placard, GFPoint to) {
         const GFPoint from = centreOfPlacard(placard);
-        Ref<RVDGesture> g = press(from, RVDGestureStateBegan);
-        for (int s = 1; s <= 4; ++s) {
-            OBTestPump::runFor(0.02);
-            press({from.x + (to.x - from.x) * s / 4, from.y + (to.y - from.y) * s / 4}, RVDGestureStateChanged, g);
-        }
-        return g;
+        const size_t finger = touch->touchDown(inWindow(from));
+        touch->wait(0.05);
+        for (int s = 1; s <= 4; ++s) moveTo(finger, {from.x + (to.x - from.x) * s / 4, from.y + (to.y - from.y) * s / 4});
+        return finger;
     }
-    void drop(uint64_t placard, GFPoint to, int64_t end = RVDGestureStateEnded) {
-        Ref<RVDGesture> g = lift(placard, to);
-        press(to, end, g);
-        OBTestPump::runFor(1);  // fly home and settle, on the manual clock
+    void moveTo(size_t finger, GFPoint natural) {
+        touch->touchMove(finger, inWindow(natural));
+        touch->wait(1.0 / 60);
+    }
+    // The finger lifts (or the touch is cancelled); the fly home and the drop run out on the manual clock.
+    void release(size_t finger, bool cancel = false) {
+        if (cancel) touch->touchCancel(finger);
+        else touch->touchUp(finger);
+        OBTestPump::runFor(1);
         settle();
     }
+    void drop(uint64_t placard, GFPoint to) { release(lift(placard, to)); }
     uint64_t stored(uint64_t placard) { return rep()->reviewQuestion_targetForPlacard(dnd(), placard); }
-    Ref<OBObject> _target;
 };
 
 constexpr uint64_t NF = OBNotFound;
@@ -121,18 +114,16 @@ TEST_F(HXWReviewImageWithTargetsRepTest, TwoTargetsAsNearPickTheEarlierChoice) {
 
 TEST_F(HXWReviewImageWithTargetsRepTest, HoverPulsesTheTargetAndTheDrawerDims) {
     show({picture({{20, 50}, {280, 50}})});
-    Ref<RVDGesture> g = lift(0, plus(target(1), 0, -50));
+    const size_t finger = lift(0, plus(target(1), 0, -50));
     EXPECT_EQ(dnd()->pressedTargetIndex(), 1u);
     HXWReviewDragTargetRep* t1 = dnd()->targetRepAtIndex(1);
     EXPECT_EQ(t1->radioState(), 1);
     EXPECT_TRUE(t1->buttonLayer()->animationForKey(HXWReviewDragTargetRep::kPulseAnimationKey));
-    press(centreOfPlacard(1), RVDGestureStateChanged, g);  // back over the drawer
+    moveTo(finger, centreOfPlacard(1));  // back over the drawer
     EXPECT_EQ(t1->radioState(), 0);
     EXPECT_TRUE(dnd()->wasInDrawer());
     EXPECT_FLOAT_EQ(dnd()->placardRepAtIndex(1)->containerLayer()->opacity(), 0.5f) << "the drawer's placards dim";
-    press(centreOfPlacard(1), RVDGestureStateEnded, g);
-    OBTestPump::runFor(1);
-    settle();
+    release(finger);
     EXPECT_FLOAT_EQ(dnd()->placardRepAtIndex(1)->containerLayer()->opacity(), 1.0f);
     EXPECT_EQ(stored(0), NF);
 }
@@ -151,9 +142,8 @@ TEST_F(HXWReviewImageWithTargetsRepTest, ACheckedRightPlacardStaysAndAWrongOneCl
     EXPECT_EQ(dnd()->targetRepAtIndex(1)->shownImageName(), "QuizButton-ShadowIncorrect_N");
 
     EXPECT_FALSE(dnd()->reviewDragAllowDraggingForRep(dnd()->placardRepAtIndex(0))) << "locked on its right target";
-    Ref<RVDGesture> tryRight = press(centreOfPlacard(0), RVDGestureStateBegan);
-    EXPECT_EQ(dnd()->layerDraggingController(), nullptr);
-    press(centreOfPlacard(0), RVDGestureStateEnded, tryRight);
+    Ref<RVDGesture> tryRight = RVDGesture::makeWithKind(std::string(RVWPImmediatePress));
+    EXPECT_FALSE(dnd()->placardRepAtIndex(0)->canHandleGesture(tryRight.get()));
 
     // Picking up a wrong one clears every wrong mark and sends the other wrong placard home; a drop on the locked
     // target then stores nothing and the placard goes back where its answer has it.
@@ -169,20 +159,17 @@ TEST_F(HXWReviewImageWithTargetsRepTest, ACheckedRightPlacardStaysAndAWrongOneCl
 
 TEST_F(HXWReviewImageWithTargetsRepTest, TheFloatingViewLivesInTheCanvasViewsWindowAndFollowsTheFinger) {
     show({picture({{20, 50}, {280, 50}})});
-    Ref<RVDGesture> g = lift(0, plus(target(0), 0, -50));
+    const size_t finger = lift(0, plus(target(0), 0, -50));
     HXWLayerDraggingController* c = dnd()->layerDraggingController();
     ASSERT_NE(c, nullptr);
     Ref<UXView> view(c->wrapperView());
     EXPECT_EQ(view->superview(), pageICC()->canvasView()->window());
-    const GFPoint finger = pageICC()->canvasView()->convertPoint_toView(
-        pageICC()->convertUnscaledToBoundsPoint(dnd()->convertNaturalPointToUnscaledCanvas(plus(target(0), 0, -50))), nullptr);
-    EXPECT_NEAR(GFRectGetMidX(view->frame()), finger.x, 1);
-    EXPECT_NEAR(GFRectGetMidY(view->frame()), finger.y, 1);
+    const GFPoint at = inWindow(plus(target(0), 0, -50));
+    EXPECT_NEAR(GFRectGetMidX(view->frame()), at.x, 1);
+    EXPECT_NEAR(GFRectGetMidY(view->frame()), at.y, 1);
     EXPECT_EQ(c->layer(), dnd()->placardRepAtIndex(0)->containerLayer()) << "the placard with its text is what is lifted";
     EXPECT_EQ(c->layer()->superlayer(), c->wrapperLayer());
-    press(plus(target(0), 0, -50), RVDGestureStateEnded, g);
-    OBTestPump::runFor(1);
-    settle();
+    release(finger);
     EXPECT_EQ(view->superview(), nullptr);
     EXPECT_EQ(dnd()->layerDraggingController(), nullptr);
 }
@@ -197,7 +184,7 @@ TEST_F(HXWReviewImageWithTargetsRepTest, AnUnfinishedDragPutsThePlacardBackAndTa
     enum How { kCancelled, kScrolledAway, kRemoved };
     for (How how : {kCancelled, kScrolledAway, kRemoved}) {
         SCOPED_TRACE(how);
-        Ref<RVDGesture> g = lift(1, plus(target(0), 0, -50));
+        const size_t finger = lift(1, plus(target(0), 0, -50));
         Ref<HXWLayerDraggingController> c(dnd()->layerDraggingController());
         ASSERT_NE(c, nullptr);
         Ref<UXView> view(c->wrapperView());
@@ -205,13 +192,14 @@ TEST_F(HXWReviewImageWithTargetsRepTest, AnUnfinishedDragPutsThePlacardBackAndTa
         Ref<UXLayer> wrapper(c->wrapperLayer());
         Weak<HXWReviewImageWithTargetsRep> question(dnd());
         switch (how) {
-            case kCancelled: press(plus(target(0), 0, -50), RVDGestureStateCancelled, g); break;
+            case kCancelled: touch->touchCancel(finger); break;
             case kScrolledAway: goTo(1); break;
             case kRemoved:
                 icc->setInfosToDisplay({});
                 icc->layoutIfNeeded();
                 break;
         }
+        if (how != kCancelled) touch->touchUp(finger);
         OBTestPump::runFor(1);
         EXPECT_EQ(view->superview(), nullptr) << "the floating view is gone";
         EXPECT_NE(lifted->superlayer(), wrapper.get()) << "the placard left the wrapper";
