@@ -283,6 +283,7 @@ void HXWReviewDraggablePlacardRep::obRegister(OBRegistry& r) {
         .exposed("isPressed", &C::isPressed)
         .exposed("setPressed:", &C::setPressed)
         .exposed("shadowValid", &C::shadowValid)
+        .function("contentTextRep", +[](OBObject* self, OBSel) -> OBObject* { return static_cast<C*>(self)->contentTextRep(); })
         .exposed("calloutLayer", &C::calloutLayer)
         .exposed("imageLayer", &C::imageLayer)
         .exposed("canHandleGesture:", &C::canHandleGesture)
