@@ -484,7 +484,10 @@ void HXWReviewImageWithTargetsRep::finishDrop() {
     Ref<RVDRep> rep = std::move(_draggingRep);
     ++_dragGeneration;
     if (controller && controller->layer()) withoutActions([&] { controller->layer()->removeAllAnimations(); });
-    if (controller) controller->teardown();
+    if (controller) {
+        controller->teardown();
+        controller->setDelegate(nullptr);  // whoever still holds it cannot reach this rep
+    }
     if (auto* placard = dynamic_cast<HXWReviewDraggablePlacardRep*>(rep.get())) placard->resumeLayerUpdatesAndLayoutImmediately();
 }
 

@@ -203,6 +203,7 @@ TEST_F(HXWReviewImageWithTargetsRepTest, AnUnfinishedDragPutsThePlacardBackAndTa
         OBTestPump::runFor(1);
         EXPECT_EQ(view->superview(), nullptr) << "the floating view is gone";
         EXPECT_NE(lifted->superlayer(), wrapper.get()) << "the placard left the wrapper";
+        EXPECT_EQ(c->delegate(), nullptr) << "the controller no longer names the rep";
         if (Ref<HXWReviewImageWithTargetsRep> q = question.lock(); q && how != kRemoved) {
             EXPECT_EQ(q->layerDraggingController(), nullptr);
             EXPECT_EQ(q->draggingRep(), nullptr);
