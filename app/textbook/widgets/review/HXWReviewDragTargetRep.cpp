@@ -87,11 +87,12 @@ void HXWReviewDragTargetRep::updateButtonLayer() {
         _buttonLayer->setBounds({{0, 0}, image ? image->size() : GFSize{0, 0}});
         _shownImageName = name;
     }
-    _buttonLayer->setPosition({0, 0});
+    // Centred on the target point: the layout's frame there has no size.
+    const GFRect frame = layerFrameInScaledCanvas();
+    if (!GFRectIsNull(frame) && std::isfinite(frame.origin.x) && std::isfinite(frame.origin.y)) _buttonLayer->setPosition(frame.origin);
     const double scale = canvas() ? canvas()->viewScale() : 1;
     const bool pulsing = _buttonLayer->animationForKey(kPulseAnimationKey) != nullptr;
     if (!pulsing) _buttonLayer->setAffineTransform(GFAffineTransformMakeScale(scale, scale));
-    if (UXLayer* own = layer(); own && _buttonLayer->superlayer() != own) own->setSublayers({_buttonLayer});
     UXTransaction::commit();
 }
 
@@ -136,6 +137,7 @@ void HXWReviewDragTargetRep::relax() {
 void HXWReviewDragTargetRep::impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers) {
     obSendSuper<void>(this, obClassOf<HXContainerRep>(), OB_SEL("addAdditionalChildLayersToArray:"), layers);
     updateButtonLayer();
+    if (layers && _buttonLayer) layers->emplace_back(_buttonLayer.get());
 }
 
 void HXWReviewDragTargetRep::obRegister(OBRegistry& r) {

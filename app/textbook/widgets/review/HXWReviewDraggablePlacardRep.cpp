@@ -108,11 +108,10 @@ void HXWReviewDraggablePlacardRep::updateLayerBoundsAndWPPosition() {
     UXLayer* own = layer();
     const GFRect frame = layerFrameInScaledCanvas();
     if (!own || GFRectIsNull(frame)) return;
+    // The text needs no move of its own: its layout centres it in the placard and the canvas places it there.
     withoutActions([&] {
         const GFRect bounds{{0, 0}, frame.size};
         if (!GFRectEqualToRect(own->bounds(), bounds)) own->setBounds(bounds);
-        if (RVWPRep* text = contentTextRep(); text && text->layer())
-            text->layer()->setPosition({frame.origin.x + frame.size.width / 2, text->layer()->position().y});
     });
 }
 

@@ -256,3 +256,4 @@ TEST_F(HXWReviewImageWithTargetsRepTest, AQuestionWithoutChoicesShowsItsPicture)
 }
 
 }  // namespace
+
