@@ -126,6 +126,17 @@ TEST_F(HXWReviewImageWithTargetsRepTest, HoverPulsesTheTargetAndTheDrawerDims) {
     release(finger);
     EXPECT_FLOAT_EQ(dnd()->placardRepAtIndex(1)->containerLayer()->opacity(), 1.0f);
     EXPECT_EQ(stored(0), NF);
+
+    // From one target straight onto another: the first shows the placard it still holds again.
+    drop(1, plus(target(0), 0, -50));
+    const size_t again = lift(0, plus(target(0), 0, -50));
+    EXPECT_EQ(dnd()->targetRepAtIndex(0)->radioState(), 1);
+    moveTo(again, plus(target(1), 0, -50));
+    EXPECT_EQ(dnd()->targetRepAtIndex(0)->radioState(), 2) << "still holds placard 1";
+    EXPECT_EQ(dnd()->targetRepAtIndex(1)->radioState(), 1);
+    release(again);
+    EXPECT_EQ(stored(0), 1u);
+    EXPECT_EQ(stored(1), 0u);
 }
 
 TEST_F(HXWReviewImageWithTargetsRepTest, ACheckedRightPlacardStaysAndAWrongOneClearsTheWrongMarks) {
@@ -155,6 +166,27 @@ TEST_F(HXWReviewImageWithTargetsRepTest, ACheckedRightPlacardStaysAndAWrongOneCl
     EXPECT_EQ(dnd()->targetRepAtIndex(1)->choiceState(), HXWReviewChoiceStateNeutral);
     EXPECT_EQ(dnd()->targetRepAtIndex(0)->choiceState(), HXWReviewChoiceStateCorrect);
     EXPECT_FALSE(dnd()->reviewQuestionIsAnswerCheckable()) << "a target is empty";
+}
+
+TEST_F(HXWReviewImageWithTargetsRepTest, ClearingARightAnswerSendsEveryPlacardHome) {
+    show({picture({{20, 50}, {280, 50}})});
+    drop(0, plus(target(0), 0, -50));
+    drop(1, plus(target(1), 0, -50));
+    bar()->press(HXWReviewRep::kCheckButton);
+    settle();
+    EXPECT_EQ(dnd()->questionState(), HXWReviewQuestionStateAllRight);
+    EXPECT_EQ(bar()->checkLabel(), "Clear Answer");
+    bar()->press(HXWReviewRep::kCheckButton);
+    settle();
+    EXPECT_EQ(dnd()->questionState(), HXWReviewQuestionStateNotAnswered);
+    for (uint64_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stored(i), NF);
+        EXPECT_EQ(layoutOf()->layoutForChoiceIndex(i)->placement(), 0);
+        EXPECT_EQ(dnd()->targetRepAtIndex(i)->choiceState(), HXWReviewChoiceStateNeutral);
+        EXPECT_EQ(dnd()->targetRepAtIndex(i)->radioState(), 0);
+        EXPECT_EQ(dnd()->placardRepAtIndex(i)->arrowDirection(), 0);
+    }
 }
 
 TEST_F(HXWReviewImageWithTargetsRepTest, TheFloatingViewLivesInTheCanvasViewsWindowAndFollowsTheFinger) {
