@@ -311,8 +311,7 @@ void HXWReviewImageWithTargetsRep::layerDraggingDidEnd_withPosition(OBObject*, G
         target->setRadioState(kRadioSelected);
         store = true, storeTarget = t;
     } else if (dropped && t == OBNotFound && k != OBNotFound) {
-        setDrawerOpacity(1);
-        store = true;
+        store = true;  // home to the drawer
     }
     setDrawerOpacity(1);
     if (placard && placard->placardLayout() && placard->placardLayout()->placement() == HXWReviewDraggablePlacardLayout::kDragging)
