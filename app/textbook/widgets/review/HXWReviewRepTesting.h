@@ -354,11 +354,11 @@ protected:
         OBTestPump::drain();
     }
     HXWReviewRep* rep() const { return widget ? dynamic_cast<HXWReviewRep*>(icc->repForInfo(widget.get())) : nullptr; }
+    // The page's question rep whatever its class (the real drag-and-drop rep has no stand-in).
+    OBObject* anyQuestionRep(uint64_t page) { return rep()->p_repForQuestion(widget->questionAtIndex(page)); }
     TQuestionRep* questionRep(uint64_t page) {
         return dynamic_cast<TQuestionRep*>(rep()->p_repForQuestion(widget->questionAtIndex(page)));
     }
-    // The page's question rep whatever its class (the real drag-and-drop rep has no stand-in).
-    OBObject* anyQuestionRep(uint64_t page) { return rep()->p_repForQuestion(widget->questionAtIndex(page)); }
     TControlsRep* bar() const { return dynamic_cast<TControlsRep*>(rep()->controlsRep()); }
     void goTo(uint64_t page) {
         rep()->stageCanvasController()->setPageIndex_animated(page, false);
