@@ -16,6 +16,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDRep.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
@@ -24,6 +25,7 @@
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
+#include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXPreviewingContext.h"
 #include "platform/ui/UXTransaction.h"
@@ -367,18 +369,6 @@ void HXWScrollableCanvasController::keepMaskInPlace() {
 
 void HXWScrollableCanvasController::interactiveCanvasControllerDidScroll(OBObject*) { keepMaskInPlace(); }
 
-void HXWScrollableCanvasController::setupImmediatePressGestureWithSimultaneousGestures(const std::vector<Ref<UXGestureRecognizer>>& others) {
-    if (!_icc || !_icc->canvasView()) return;
-    hxEnableGestureKinds(_icc.get(), {std::string(RVWPImmediatePress)});
-    UXGestureRecognizer* press = hxGestureRecognizerWithKind(_icc.get(), RVWPImmediatePress);
-    RVDGestureDispatcher* dispatcher = _icc->gestureDispatcher();
-    if (!press || !dispatcher) return;
-    if (RVDScrollView* scroll = scrollView(); scroll && scroll->panGestureRecognizer())
-        dispatcher->allowSimultaneousRecognitionByRecognizers({press, scroll->panGestureRecognizer()});
-    for (const Ref<UXGestureRecognizer>& other : others)
-        if (other) dispatcher->allowSimultaneousRecognitionByRecognizers({press, other.get()});
-}
-
 void HXWScrollableCanvasController::teardownController() {
     if (_clippingLayerHost) {
         _clippingLayerHost->teardown();
@@ -558,6 +548,19 @@ void HXWScrollableCanvasController::followModelLinkForPreviewController_modelLin
     if (OBObject* d = delegate(); d && obRespondsToSelector(d, follow)) obSend<void>(d, follow, static_cast<OBObject*>(this), link);
 }
 
+void HXWScrollableCanvasController::setupImmediatePressGestureWithSimultaneousGestures(
+    const std::vector<Ref<UXGestureRecognizer>>& others) {
+    if (!_icc || !_icc->canvasView()) return;
+    hxEnableGestureKinds(_icc.get(), {std::string(RVWPImmediatePress)});
+    UXGestureRecognizer* press = hxGestureRecognizerWithKind(_icc.get(), RVWPImmediatePress);
+    RVDGestureDispatcher* dispatcher = _icc->gestureDispatcher();
+    if (!press || !dispatcher) return;
+    if (RVDScrollView* scroll = scrollView(); scroll && scroll->panGestureRecognizer())
+        dispatcher->allowSimultaneousRecognitionByRecognizers({press, scroll->panGestureRecognizer()});
+    for (const Ref<UXGestureRecognizer>& other : others)
+        if (other) dispatcher->allowSimultaneousRecognitionByRecognizers({press, other.get()});
+}
+
 void HXWScrollableCanvasController::obRegister(OBRegistry& r) {
     using C = HXWScrollableCanvasController;
     r.protocol(HXWScrollableCanvasControllerDelegateProtocol)
@@ -599,6 +602,7 @@ void HXWScrollableCanvasController::obRegister(OBRegistry& r) {
         .adopts("HXWPEditingControllerDelegate")
         .adopts("HXPreviewControllerDelegate")
         .exposed("scrollView", &C::scrollView)
+        .exposed("setupImmediatePressGestureWithSimultaneousGestures:", &C::setupImmediatePressGestureWithSimultaneousGestures)
         .exposed("delegate", &C::delegate)
         .exposed("setDelegate:", &C::setDelegate)
         .exposed("interactiveCanvasController", &C::interactiveCanvasController)
@@ -626,7 +630,6 @@ void HXWScrollableCanvasController::obRegister(OBRegistry& r) {
         .exposed("addAlternateLayersToArray:", &C::addAlternateLayersToArray)
         .exposed("screenScaleDidChange", &C::screenScaleDidChange)
         .exposed("userInteractionEnabled", &C::userInteractionEnabled)
-        .exposed("setupImmediatePressGestureWithSimultaneousGestures:", &C::setupImmediatePressGestureWithSimultaneousGestures)
         .exposed("setUserInteractionEnabled:", &C::setUserInteractionEnabled)
         .exposed("displayModeDidChange:", &C::displayModeDidChange)
         .exposed("unscaledContentSizeForFillScreen", &C::unscaledContentSizeForFillScreen)

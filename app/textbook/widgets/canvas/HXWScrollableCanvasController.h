@@ -69,9 +69,6 @@ public:
     GFRect insetFrame(GFRect frame) const;  // "insetFrame:": less the delegate's content insets, on device pixels
     void teardownController();             // "teardownController": the inner canvas controller goes
     void teardownView();                   // "teardownView": the canvas view controller goes
-    // "setupImmediatePressGestureWithSimultaneousGestures:": the page's immediate press on (a placard to drag),
-    // recognising beside the scroll view's pan and the others given (the stage's pan).
-    void setupImmediatePressGestureWithSimultaneousGestures(const std::vector<Ref<UXGestureRecognizer>>& others);
     void invalidateLayoutsAndFrames();     // "invalidateLayoutsAndFrames"
     void invalidateViews();                // "invalidateViews": layer mode, main thread
     void invalidateLayers();               // "invalidateLayers"
@@ -80,6 +77,9 @@ public:
     void screenScaleDidChange() { applyContentsScale(); }  // "screenScaleDidChange": layer mode only
     bool userInteractionEnabled() const;   // "userInteractionEnabled": the canvas view's
     void setUserInteractionEnabled(bool on);
+    // "setupImmediatePressGestureWithSimultaneousGestures:": with a canvas view, the canvas's immediate press on,
+    // recognising beside its own scroll view's pan and the others (a page's controls take presses while it pages).
+    void setupImmediatePressGestureWithSimultaneousGestures(const std::vector<Ref<UXGestureRecognizer>>& others);
     // The pop-over's display modes: 1 fits the canvas's width, 0 shows it at view scale 1.
     void displayModeDidChange(int64_t mode);         // "displayModeDidChange:"
     GFSize unscaledContentSizeForFillScreen() const;  // "unscaledContentSizeForFillScreen": the canvas's size
