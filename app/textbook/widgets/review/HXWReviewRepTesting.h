@@ -354,8 +354,6 @@ protected:
         OBTestPump::drain();
     }
     HXWReviewRep* rep() const { return widget ? dynamic_cast<HXWReviewRep*>(icc->repForInfo(widget.get())) : nullptr; }
-    // The page's question rep whatever its class (the real drag-and-drop rep has no stand-in).
-    OBObject* anyQuestionRep(uint64_t page) { return rep()->p_repForQuestion(widget->questionAtIndex(page)); }
     TQuestionRep* questionRep(uint64_t page) {
         return dynamic_cast<TQuestionRep*>(rep()->p_repForQuestion(widget->questionAtIndex(page)));
     }
@@ -364,6 +362,8 @@ protected:
         rep()->stageCanvasController()->setPageIndex_animated(page, false);
         settle();
     }
+    // The page's question rep whatever its class (the real drag-and-drop rep has no stand-in).
+    OBObject* anyQuestionRep(uint64_t page) { return rep()->p_repForQuestion(widget->questionAtIndex(page)); }
 
     HXWReviewTestBook book;
     Ref<HXDocumentRoot> root;
