@@ -70,11 +70,11 @@ std::string HXWReviewDraggablePlacardLayout::contentImageAccessibilityDescriptio
 
 GFEdgeInsets HXWReviewDraggablePlacardLayout::insets() { return _delegate ? _delegate->draggablePlacardLayoutInsets(this) : GFEdgeInsets{0, 0, 0, 0}; }
 
-// The text's own size: the drawer's cell width in the drawer, else its one-line width up to the limit.
+// The text's own size: its one-line width up to the limit (in the drawer, the cell's text width), centred in the
+// placard by textFrame.
 GFSize HXWReviewDraggablePlacardLayout::textSize() {
     if (!_contentStorage || !_delegate) return {0, 0};
     const double height = sane(_delegate->draggablePlacardLayoutTextHeight(this));
-    if (_placement == kInDrawer) return {sane(_delegate->draggablePlacardLayoutTextWidth(this)), height};
     double ascent = 0, descent = 0;
     const double natural = sane(RVWPStorageMeasurer::makeWithStorage(_contentStorage.get())->oneLineTypographicBounds(&ascent, &descent));
     return {std::min(std::ceil(natural), sane(_delegate->draggablePlacardLayoutTextMaxWidth(this))), height};

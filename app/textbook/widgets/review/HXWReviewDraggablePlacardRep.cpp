@@ -12,6 +12,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionShapeLayer.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVWPLayout.h"
@@ -97,6 +98,13 @@ UXLayer* HXWReviewDraggablePlacardRep::containerLayer() {
 }
 
 OBObject* HXWReviewDraggablePlacardRep::layerAndSubviewHost() { return containerLayer(); }
+
+GFRect HXWReviewDraggablePlacardRep::containerFrame() {
+    UXLayer* own = layer();
+    if (!own) return GFRectNull;
+    const GFRect frame = GFRectApplyAffineTransform(own->bounds(), RVDTilingHostingLayer::transformToHost(own));
+    return GFRectInset(frame, -kContainerOutset, -kContainerOutset);
+}
 
 RVWPRep* HXWReviewDraggablePlacardRep::contentTextRep() const {
     HXWReviewDraggablePlacardLayout* l = placardLayout();
@@ -187,7 +195,7 @@ void HXWReviewDraggablePlacardRep::updateLayers() {
         std::vector<Ref<UXLayer>> mine{Ref<UXLayer>(_calloutLayer.get())};
         if (_imageLayer) mine.emplace_back(_imageLayer.get());
         if (own->sublayers() != mine) own->setSublayers(mine);
-        if (!_paused && _container) _container->clipToLayerOfRep(this);
+        if (!_paused && _container) _container->clipToRect(containerFrame());
     });
 }
 
@@ -204,7 +212,7 @@ void HXWReviewDraggablePlacardRep::resumeLayerUpdatesAndLayoutImmediately() {
             _container->setAffineTransform(GFAffineTransformIdentity);
             _container->setOpacity(1);
             _container->setAnchorPoint({0, 0});
-            _container->clipToLayerOfRep(this);
+            _container->clipToRect(containerFrame());
         });
     }
     if (RVDCanvas* c = canvas()) {

@@ -39,6 +39,10 @@ public:
     OBObject* currentImageContents() const noexcept { return _currentImageContents; }
     // The layer a drag lifts: the container the placard and its text show in.
     UXLayer* containerLayer();
+    // Where the container shows, in the canvas's bounds: the placard's layer with room round it for the wedge and
+    // the shadow. Null off a canvas.
+    GFRect containerFrame();
+    static constexpr double kContainerOutset = kWedgeDepth + 10;
     OBObject* layerAndSubviewHost();  // "layerAndSubviewHost"
     RVWPRep* contentTextRep() const;
     GFPath* cachedPath() const noexcept { return _cachedPath.get(); }

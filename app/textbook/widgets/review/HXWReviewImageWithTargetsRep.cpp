@@ -403,7 +403,7 @@ void HXWReviewImageWithTargetsRep::animatePlacardChange(HXWReviewDraggablePlacar
     // The lifted placard stays centred in its wrapper while it changes size.
     UXLayer* lifted = _layerDraggingController->layer();
     UXLayer* wrapper = _layerDraggingController->wrapperLayer();
-    const GFRect frame = c ? c->convertUnscaledToBoundsRect(placard->frameInUnscaledCanvas()) : GFRectNull;
+    const GFRect frame = placard->containerFrame();
     if (!lifted || !wrapper || GFRectIsNull(frame)) return;
     withoutActions([&] {
         lifted->setBounds(frame);
