@@ -276,6 +276,32 @@ TEST_F(HXWReviewImageWithTargetsRepTest, ClosingAndOpeningTheBookRestoresEveryPl
     EXPECT_EQ(dnd()->questionState(), HXWReviewQuestionStateAnswered);
 }
 
+// Picture placards: one row of 58-point pictures in 68-point bubbles, each picture shown once.
+TEST_F(HXWReviewImageWithTargetsRepTest, PicturePlacardsShowTheirPictures) {
+    Ref<HXWReviewQuestion> q = picture({{20, 50}, {150, 50}, {280, 50}});
+    for (uint64_t i = 0; i < 3; ++i) {
+        q->choiceAtIndex(i)->setContent(RVPData::makeWithData_filename_context(OBTestPNG::twoHalves(40, 20, 0xFF0000, 0x00FF00), "c.png", context.get()));
+        q->choiceAtIndex(i)->setContentType(HXWReviewContentTypeData);
+    }
+    show({q});
+    ASSERT_NE(dnd(), nullptr);
+    for (uint64_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const GFRect f = layoutOf()->layoutForChoiceIndex(i)->geometry()->frame();
+        EXPECT_EQ(f.size, (GFSize{68, 68}));
+        EXPECT_EQ(f.origin.y, layoutOf()->layoutForChoiceIndex(0)->geometry()->frame().origin.y) << "one row";
+        HXWReviewDraggablePlacardRep* p = dnd()->placardRepAtIndex(i);
+        ASSERT_NE(p->imageLayer(), nullptr);
+        EXPECT_TRUE(p->imageLayer()->contents());
+        EXPECT_EQ(p->imageLayer()->bounds().size, (GFSize{60, 60}));
+    }
+    OBObject* shown = dnd()->placardRepAtIndex(0)->currentImageContents();
+    settle();
+    EXPECT_EQ(dnd()->placardRepAtIndex(0)->currentImageContents(), shown) << "the same picture is not put in again";
+    drop(0, plus(target(1), 0, -60));
+    EXPECT_EQ(stored(0), 1u);
+}
+
 // A question without choices shows its picture over an empty drawer and has nothing to check.
 TEST_F(HXWReviewImageWithTargetsRepTest, AQuestionWithoutChoicesShowsItsPicture) {
     show({picture({})});
