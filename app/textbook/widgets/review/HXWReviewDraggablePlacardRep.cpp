@@ -164,7 +164,7 @@ void HXWReviewDraggablePlacardRep::updateImage(GFSize size, double scale) {
     if (!image) {
         if (_imageLayer) _imageLayer->removeFromSuperlayer();
         _imageLayer = nullptr;
-        _currentImageContents = nullptr;
+        _currentImageContents = Weak<OBObject>();
         return;
     }
     if (!_imageLayer) {
@@ -177,9 +177,9 @@ void HXWReviewDraggablePlacardRep::updateImage(GFSize size, double scale) {
     _imageLayer->setBounds({{0, 0}, {std::max(0.0, size.width - 8), std::max(0.0, size.height - 8)}});
     _imageLayer->setPosition({size.width / 2 * scale, size.height / 2 * scale});
     _imageLayer->setAffineTransform(GFAffineTransformMakeScale(scale, scale));
-    if (_currentImageContents != image) {
+    if (_currentImageContents.lock().get() != image) {
         _imageLayer->setContents(Ref<OBObject>(image->GFImageForNaturalSize().get()));
-        _currentImageContents = image;
+        _currentImageContents = Weak<OBObject>(image);
     }
 }
 

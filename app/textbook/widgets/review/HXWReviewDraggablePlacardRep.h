@@ -36,7 +36,7 @@ public:
     bool shadowValid() const noexcept { return _shadowValid; }
     UXShapeLayer* calloutLayer() const noexcept { return _calloutLayer.get(); }
     UXLayer* imageLayer() const noexcept { return _imageLayer.get(); }
-    OBObject* currentImageContents() const noexcept { return _currentImageContents; }
+    OBObject* currentImageContents() const { return _currentImageContents.lock().get(); }
     // The layer a drag lifts: the container the placard and its text show in.
     UXLayer* containerLayer();
     // Where the container shows, in the canvas's bounds: the placard's layer with room round it for the wedge and
@@ -81,7 +81,7 @@ private:
     int32_t _arrowDirection = kNoArrow;
     Ref<UXShapeLayer> _calloutLayer;
     Ref<UXLayer> _imageLayer;
-    OBObject* _currentImageContents = nullptr;  // compared only, never followed
+    Weak<OBObject> _currentImageContents;  // compared only: a freed picture's address may come back
     Ref<HXWRepContainerLayer> _container;
     bool _paused = false;
 };
