@@ -46,6 +46,7 @@
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXShapeLayer.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,18 +230,38 @@ OBObject* HXWReviewRep::pagedCanvasController_geometryProviderForLayout(OBObject
 
 void HXWReviewRep::pagedCanvasController_didScrollToPageIndex(OBObject* controller, uint64_t page) {
     if (!isStage(controller) || page == OBNotFound) return;
+    p_endDragsAwayFromPage(page);
     p_updateQuestionIndex_animate(page, false);
     const HXWReviewInfo* review = reviewInfo();
     if (review && page == review->questionCount() && review->questionCount() > 1) p_checkAllAnswers();
 }
 
 void HXWReviewRep::pagedCanvasController_mostVisiblePageChangedToPageIndex(OBObject* controller, uint64_t page) {
-    if (isStage(controller) && page != OBNotFound) p_updateQuestionIndex_animate(page, true);
+    if (!isStage(controller) || page == OBNotFound) return;
+    p_endDragsAwayFromPage(page);
+    p_updateQuestionIndex_animate(page, true);
+}
+
+// A placard lifted on a page that scrolls away goes back where its stored answer has it.
+void HXWReviewRep::p_endDragsAwayFromPage(uint64_t page) {
+    const HXWReviewInfo* review = reviewInfo();
+    for (uint64_t other = 0; review && other < review->questionCount(); ++other)
+        if (other != page) hxwTell(p_repForQuestion(review->questionAtIndex(other)), "reviewQuestionEndDragging");
 }
 
 Ref<OBObject> HXWReviewRep::primaryTargetForGesture(OBObject*, OBObject* gesture) {
     auto* g = dynamic_cast<RVDGesture*>(gesture);
     return _pressableHandler && g && _pressableHandler->canHandleGesture(g) ? Ref<OBObject>(_pressableHandler) : nullptr;
+}
+
+OBObject* HXWReviewRep::scrollableCanvasController_primaryTargetForGesture(OBObject* controller, OBObject* gesture) {
+    auto* page = dynamic_cast<HXWScrollableCanvasController*>(controller);
+    auto* g = dynamic_cast<RVDGesture*>(gesture);
+    RVDInteractiveCanvasController* icc = page ? page->interactiveCanvasController() : nullptr;
+    RVDRep* hit = icc && g && icc->canvas() ? icc->canvas()->hitRep_withGesture_passingTest(g->unscaledLocationForICC(icc), g, nullptr) : nullptr;
+    for (RVDRep* r = hit; r; r = r->parentRep())
+        if (auto* target = dynamic_cast<RVDGestureTarget*>(r); target && target->canHandleGesture(g)) return nullptr;
+    return primaryTargetForGesture(controller, gesture).get();
 }
 
 void HXWReviewRep::pagedCanvasController_customizeLayerHost(OBObject* controller, OBObject* layerHost) {
@@ -497,9 +518,12 @@ uint64_t HXWReviewRep::reviewQuestion_targetForPlacard(OBObject* questionRep, ui
     return placard < map.size() ? map[placard] : OBNotFound;
 }
 
+// A lifted placard floats over the whole window, so it can cross the page's and the stage's edges.
 OBObject* HXWReviewRep::reviewQuestionDraggingHostView(OBObject*) const {
     auto* icc = dynamic_cast<RVDInteractiveCanvasController*>(hostICC());
-    return icc ? static_cast<OBObject*>(icc->canvasView()) : nullptr;
+    UXView* view = icc ? static_cast<UXView*>(icc->canvasView()) : nullptr;
+    if (view && view->window()) return view->window();
+    return view;
 }
 
 // The bar.

@@ -84,9 +84,8 @@ public:
     bool bookCanvasScrolling(OBObject*) const;
     double contentsScale(OBObject*) const;
     GFFloat pagedCanvasControllerContentsScale(OBObject* controller) const { return GFFloat(contentsScale(controller)); }
-    OBObject* scrollableCanvasController_primaryTargetForGesture(OBObject* controller, OBObject* gesture) {
-        return primaryTargetForGesture(controller, gesture).get();
-    }
+    // The widget's press, unless a rep of the page under the gesture takes it itself (a placard to drag).
+    OBObject* scrollableCanvasController_primaryTargetForGesture(OBObject* controller, OBObject* gesture);
     UXLayer* noLayerFor(OBObject*) const { return nullptr; }
     bool never(OBObject*, OBObject*) const { return false; }
     bool always(OBObject*) const { return true; }
@@ -130,6 +129,7 @@ public:
     void p_updateButtonStates();
     void p_updateQuestionIndex_animate(uint64_t page, bool animate);
     void p_updatePersitentQuestionIndex(uint64_t page);
+    void p_endDragsAwayFromPage(uint64_t page);
     void p_checkQuestionAnswer(HXWReviewQuestion* question);  // "p_checkQuestionAnswer:"
     void p_clearQuestionAnswer(HXWReviewQuestion* question);
     void p_resetQuestions();

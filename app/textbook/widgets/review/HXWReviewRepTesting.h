@@ -320,6 +320,8 @@ protected:
         rep()->stageCanvasController()->setPageIndex_animated(page, false);
         settle();
     }
+    // The page's question rep whatever its class (the real drag-and-drop rep has no stand-in).
+    OBObject* anyQuestionRep(uint64_t page) { return rep()->p_repForQuestion(widget->questionAtIndex(page)); }
 
     HXWReviewTestBook book;
     Ref<HXDocumentRoot> root;

@@ -5,6 +5,8 @@
 #include "app/textbook/widgets/reps/HXWCanvasTesting.h"
 #include "app/textbook/widgets/review/HXDocumentRoot+RVWReviewResponseController.h"
 #include "app/textbook/widgets/review/HXDocumentRoot+RVWReviewWidgetDataController.h"
+#include "app/textbook/widgets/review/HXWReviewDragTargetRep.h"
+#include "app/textbook/widgets/review/HXWReviewImageWithTargetsRep.h"
 #include "app/textbook/widgets/review/HXWReviewLayout.h"
 #include "app/textbook/widgets/review/HXWReviewRepTesting.h"
 #include "app/textbook/widgets/review/RVWReviewMatchingAnswerState.h"
@@ -105,7 +107,7 @@ TEST_F(HXWReviewRepTest, CheckingARightAnswerThenClearingIt) {
 
 TEST_F(HXWReviewRepTest, PlacardsSwapAndADropInPlaceStoresNothing) {
     show({targets(3)});
-    TQuestionRep* q = standInRep(0);
+    auto* q = dynamic_cast<HXWReviewImageWithTargetsRep*>(anyQuestionRep(0));
     ASSERT_NE(q, nullptr);
     rep()->reviewQuestion_associatePlacard_withTarget(q, 0, 1);
     rep()->reviewQuestion_associatePlacard_withTarget(q, 2, 2);
@@ -113,13 +115,13 @@ TEST_F(HXWReviewRepTest, PlacardsSwapAndADropInPlaceStoresNothing) {
     EXPECT_EQ(rep()->reviewQuestion_targetForPlacard(q, 0), 2u);
     EXPECT_EQ(rep()->reviewQuestion_targetForPlacard(q, 2), 1u) << "the occupant moved to the dragged one's old target";
     EXPECT_EQ(rep()->reviewQuestion_placardForTarget(q, 1), 2u);
-    EXPECT_EQ(stateOf(q), HXWReviewQuestionStateAnswered);
+    EXPECT_EQ(q->questionState(), HXWReviewQuestionStateAnswered);
 
     Ref<RVWReviewResponse> before = responseForQuestionID(root.get(), widget->questionAtIndex(0)->questionID());
     const OBDate modified = before->modificationDate();
-    const int updates = q->answerUpdates;
+    q->targetRepAtIndex(2)->setRadioState_animated(0, false);
     rep()->reviewQuestion_associatePlacard_withTarget(q, 0, 2);
-    EXPECT_EQ(q->answerUpdates, updates + 1) << "the question is refreshed";
+    EXPECT_EQ(q->targetRepAtIndex(2)->radioState(), 2) << "the question is refreshed";
     EXPECT_EQ(responseForQuestionID(root.get(), widget->questionAtIndex(0)->questionID())->modificationDate(), modified);
 
     rep()->reviewQuestion_associatePlacard_withTarget(q, 1, 7);  // past the targets: refused
@@ -133,8 +135,8 @@ TEST_F(HXWReviewRepTest, TheSummaryPageChecksCompleteAnswersOnly) {
     show({choices({1, 0}), targets(3), choices({0, 1})});
     rep()->reviewQuestion_selectChoice(questionRep(0), 0);
     goTo(1);
-    rep()->reviewQuestion_associatePlacard_withTarget(questionRep(1), 0, 0);
-    rep()->reviewQuestion_associatePlacard_withTarget(questionRep(1), 1, 1);  // one placard left off
+    rep()->reviewQuestion_associatePlacard_withTarget(anyQuestionRep(1), 0, 0);
+    rep()->reviewQuestion_associatePlacard_withTarget(anyQuestionRep(1), 1, 1);  // one placard left off
     goTo(2);
     rep()->reviewQuestion_selectChoice(questionRep(2), 0);
     HXWReviewLayout* layout = rep()->reviewLayout();

@@ -47,6 +47,11 @@ inline Ref<HXWReviewQuestion> hxwReviewTestQuestion(RVPObjectContext* context, H
         choice->setFraction(fractions[i]);
         choice->setContent(hxwReviewTestText(context, "Answer " + std::to_string(i), std::string("Georgia"), 14.0));
         choice->setContentType(HXWReviewContentTypeStorage);
+        if (type == HXWReviewQuestionTypeImageWithTargets) {
+            // Targets along the picture's top, each placard shown above its target.
+            choice->setPlacardPlacement(HXWReviewPlacementTop);
+            choice->setTargetRegion(RVDBezierPath::bezierPathWithOvalInRect({{30.0 + 100.0 * double(i), 50}, {20, 20}}));
+        }
         question->addChoice(choice);
     }
     return question;
