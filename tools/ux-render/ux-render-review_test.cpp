@@ -65,6 +65,20 @@ TEST_F(UXRenderReview, APageKeyOpensThatQuestionAndOnePastTheLastOpensTheFirst) 
     EXPECT_EQ(prompt("9"), first) << "a page past the last opens the first";
 }
 
+TEST_F(UXRenderReview, AnImageQuestionShowsItsRedGreenAndBlueAnswers) {
+    Ref<GFImage> image;
+    ASSERT_EQ(draw(R"({"questions": [{"prompt": "Pick the green one", "choices": [{"image": "#ff0000"},
+                        {"image": "#00ff00", "fraction": 1}, {"image": "#0000ff"}]}, {"prompt": "Next"}]})",
+                   &image),
+              0)
+        << read("stderr");
+    ASSERT_TRUE(image);
+    // Two in the first row, the third centred under them.
+    EXPECT_TRUE(isColour(*image, 230, 320, 255, 0, 0)) << "red";
+    EXPECT_TRUE(isColour(*image, 400, 320, 0, 255, 0)) << "green";
+    EXPECT_TRUE(isColour(*image, 315, 425, 0, 0, 255)) << "blue";
+}
+
 TEST_F(UXRenderReview, PicturesAndAQuestionWithoutChoicesDrawWithoutError) {
     Ref<GFImage> image;
     ASSERT_EQ(draw(R"({"questions": [{"type": "imageWithTargets", "prompt": "Drag", "image": "#00ff00"},
