@@ -58,6 +58,18 @@ constexpr GFFloat kEdgeZone = 20;
 constexpr double kAutoscrubInterval = 0.1;
 constexpr const char* kPulseAnimation = "pulseAnimation";
 
+// The displays' texts, looked up once: the slider asks for them with every move.
+struct TimeTexts {
+    std::string minutes = HXLocalizedString("%1$2lu:%2$02lu");
+    std::string hours = HXLocalizedString("%1$2lu:%2$02lu:%3$02lu");
+    std::string unknown = HXLocalizedString("Unknown Duration");
+    std::string live = HXLocalizedString("Live");
+};
+const TimeTexts& timeTexts() {
+    static const TimeTexts* texts = new TimeTexts;
+    return *texts;
+}
+
 double finiteOrZero(double x) { return std::isfinite(x) ? x : 0; }
 
 Ref<UXImage> stretchable(const char* name, int64_t cap) {
@@ -179,20 +191,20 @@ void HXWDetailSlider::_commitValue() {
 std::string HXWDetailSlider::_stringForTime(double seconds) const {
     const auto t = uint64_t(std::max(0.0, std::floor(finiteOrZero(seconds))));
     const uint64_t m = t / 60, h = m / 60, s = t - 60 * m;
-    if (h > 0) return obStringWithFormat(HXLocalizedString("%1$2lu:%2$02lu:%3$02lu"), h, m - 60 * h, s);
-    return obStringWithFormat(HXLocalizedString("%1$2lu:%2$02lu"), m, s);
+    if (h > 0) return obStringWithFormat(timeTexts().hours, h, m - 60 * h, s);
+    return obStringWithFormat(timeTexts().minutes, m, s);
 }
 
 std::string HXWDetailSlider::_stringForCurrentTime(double seconds) const {
     if (std::isnan(seconds) || (_timeLabelStyle == 1 && std::fabs(_duration - seconds) < 30))
-        return HXLocalizedString("Unknown Duration");
+        return timeTexts().unknown;
     return _stringForTime(seconds);
 }
 
 std::string HXWDetailSlider::_stringForInverseCurrentTime(double seconds) const {
-    if (std::isnan(seconds)) return HXLocalizedString("Unknown Duration");
+    if (std::isnan(seconds)) return timeTexts().unknown;
     if (_timeLabelStyle != 1) return "-" + _stringForCurrentTime(seconds);
-    if (std::fabs(seconds) < 30) return HXLocalizedString("Live");
+    if (std::fabs(seconds) < 30) return timeTexts().live;
     return "-" + _stringForTime(seconds);
 }
 
@@ -350,8 +362,13 @@ void HXWDetailSlider::_adjustMinScale() {
 
 void HXWDetailSlider::_updateTrackInset() {
     if (!_currentTimeLabel || !_currentTimeInverseLabel) return;
-    const GFFloat left = textWidth(_currentTimeLabel->font(), _stringForCurrentTime(_duration));
-    const GFFloat right = textWidth(_currentTimeInverseLabel->font(), _stringForInverseCurrentTime(_duration));
+    // The widest texts depend only on the duration and the display style: measured once for each.
+    const std::string longest = _stringForCurrentTime(_duration), inverse = _stringForInverseCurrentTime(_duration);
+    if (longest != _measuredTexts.first || inverse != _measuredTexts.second) {
+        _measuredTexts = {longest, inverse};
+        _measuredWidths = {textWidth(_currentTimeLabel->font(), longest), textWidth(_currentTimeInverseLabel->font(), inverse)};
+    }
+    const GFFloat left = _measuredWidths.first, right = _measuredWidths.second;
     _trackInsetLeft = (_hideLeftNumericDisplay ? 0 : std::max(GFFloat(_minTimeLabelWidth), left)) + 2;
     _trackInsetRight = (_hideRightNumericDisplay ? 0 : std::max(GFFloat(_minTimeLabelWidth), right)) + 2;
     const GFRect b = bounds();
@@ -362,29 +379,35 @@ void HXWDetailSlider::_updateTrackInset() {
 
 // --- Availability overlay -------------------------------------------------------------------
 
-Ref<GFImage> HXWDetailSlider::overlayImage(GFRect rect) const {
-    const GFFloat width = rect.size.width, height = rect.size.height;
+// The part of the track's width the overlay covers, at whole device pixels.
+std::pair<GFFloat, GFFloat> HXWDetailSlider::overlaySpan(GFFloat width) const {
     const double duration = _duration > 0 ? _duration : 1;
     const GFFloat available = std::floor(GFFloat(_availableDuration / duration) * width);
-    const int64_t style = _style;
-    GFFloat from = 0, to = available;
-    if (style == 0) {
+    if (_style == 0) {
         double a = _availableDuration;
         if (!_isTracking) a = std::max(a, _currentTime);
-        from = std::floor(GFFloat(a / duration) * width);
-        to = width;
-    } else if (style == 2 || style == 4) {
-        from = std::clamp<GFFloat>(GFFloat(value()) * width, 0, width);
+        return {std::floor(GFFloat(a / duration) * width), width};
     }
-    Ref<UXImage> downloading = style == 0 ? stretchable("ScrubberDownloading", 4) : nullptr;
-    return GFImage::makeByDrawing({width, height}, UXScreen::mainScreen()->scale(), false, [&](GFContext& c) {
+    if (_style == 2 || _style == 4) {
+        const GFFloat scale = UXScreen::mainScreen()->scale();
+        const GFFloat thumb = std::clamp<GFFloat>(GFFloat(value()) * width, 0, width);
+        return {std::round(thumb * scale) / scale, available};
+    }
+    return {0, available};
+}
+
+Ref<GFImage> HXWDetailSlider::overlayImage(GFSize size, std::pair<GFFloat, GFFloat> span) const {
+    const int64_t style = _style;
+    static const Ref<UXImage> downloading = stretchable("ScrubberDownloading", 4);
+    return GFImage::makeByDrawing(size, UXScreen::mainScreen()->scale(), false, [&](GFContext& c) {
+        const auto [from, to] = span;
         if (to <= from) return;
-        c.clipToRect({{from, 0}, {to - from, height}});
+        c.clipToRect({{from, 0}, {to - from, size.height}});
         if (style == 0) {
-            if (downloading) downloading->drawInContext(c, {{0, 0}, {width, height}});
+            if (downloading) downloading->drawInContext(c, {{0, 0}, size});
             return;
         }
-        Ref<GFPath> outline = GFPath::makeWithRoundedRect({{0, 0}, {width, height}}, 5, 5);
+        Ref<GFPath> outline = GFPath::makeWithRoundedRect({{0, 0}, size}, 5, 5);
         c.setFillColorRGBA(1, 1, 1, style == 3 ? 0.1 : 0.2);
         c.addPath(*outline);
         c.fillPath();
@@ -412,7 +435,12 @@ void HXWDetailSlider::_updateForAvailableDuration() {
         if (Ref<UXImageView> thumb = _thumbImageView.lock()) insertSubview_belowSubview(_downloadingTrackOverlay.get(), thumb.get());
         else addSubview(_downloadingTrackOverlay.get());
     }
-    _downloadingTrackOverlay->setImage(UXImage::imageWithGFImage(overlayImage(rect)));
+    // Drawn again only when what it shows changed: it is asked with every move of the finger.
+    const std::pair<GFFloat, GFFloat> span = overlaySpan(rect.size.width);
+    if (!_downloadingTrackOverlay->image() || span != _overlaySpan || rect.size != _overlayRect.size)
+        _downloadingTrackOverlay->setImage(UXImage::imageWithGFImage(overlayImage(rect.size, span)));
+    _overlaySpan = span;
+    _overlayRect = rect;
     _downloadingTrackOverlay->setFrame(rect);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/UXSlider.h"
 
 #include <optional>
+#include <utility>
 #include <string>
 
 class OBTimer;
@@ -119,7 +120,8 @@ private:
     Ref<UXLabel> makeTimeLabel(bool left);
     void placeTimeLabels();
     void setValueAndNotify(double fraction, UXEvent* event);
-    Ref<GFImage> overlayImage(GFRect rect) const;
+    std::pair<GFFloat, GFFloat> overlaySpan(GFFloat width) const;
+    Ref<GFImage> overlayImage(GFSize size, std::pair<GFFloat, GFFloat> span) const;
     template <class F>
     void tell(const char* selector, F&& call);
 
@@ -154,4 +156,8 @@ private:
     Weak<UXImageView> _thumbImageView;
     GFFloat _trackInsetLeft = 0, _trackInsetRight = 0;
     bool _hideLeftNumericDisplay = false, _hideRightNumericDisplay = false;
+    std::pair<std::string, std::string> _measuredTexts;
+    std::pair<GFFloat, GFFloat> _measuredWidths{};
+    std::pair<GFFloat, GFFloat> _overlaySpan{};
+    GFRect _overlayRect{};
 };
