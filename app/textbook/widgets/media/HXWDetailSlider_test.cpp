@@ -146,6 +146,7 @@ TEST_F(HXWDetailSliderTest, VerticalDistanceChoosesTheFourScrubSpeeds) {
         finger->touchMove(f, {x, start.y + s.dy});
         EXPECT_EQ(slider->scrubValue(), s.speed) << s.dy;
         if (s.dy == -230) {
+            EXPECT_EQ(slider->localizedScrubSpeedText(), "Fine Scrubbing");
             EXPECT_NEAR(slider->value() - before, 0.05 * 15 / trackWidth(), 1e-5);  // fine: the smallest scale
         }
     }
@@ -267,7 +268,7 @@ TEST_F(HXWDetailSliderTest, AutoscrubEndsWithTheSlider) {
 }
 
 TEST_F(HXWDetailSliderTest, ScrubSpeedTextAndAvailableDuration) {
-    EXPECT_TRUE(slider->localizedScrubSpeedText().has_value());
+    EXPECT_EQ(slider->localizedScrubSpeedText(), "Hi-Speed Scrubbing");
     slider->setAvailableDuration(std::numeric_limits<double>::quiet_NaN());
     EXPECT_DOUBLE_EQ(slider->availableDuration(), 600);
     slider->setAvailableDuration(900);
