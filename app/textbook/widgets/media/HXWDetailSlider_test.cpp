@@ -281,3 +281,26 @@ TEST_F(HXWDetailSliderTest, ScrubSpeedTextAndAvailableDuration) {
     // The key-value names the accessibility layer reads.
     EXPECT_TRUE(obClassOf<HXWDetailSlider>()->ivarNamed("_canCommit"));
 }
+
+// A cancelled drag ends like a lifted one (timer stopped, speed back to high) but commits nothing more.
+TEST_F(HXWDetailSliderTest, ACancelledDragCommitsNothingMore) {
+    const GFPoint start = thumbCentre();
+    const size_t f = finger->touchDown(start);
+    finger->touchMove(f, {start.x + 20, start.y - 150});
+    finger->touchMove(f, {310, start.y - 150});
+    ASSERT_NE(slider->autoscrubTimer(), nullptr);
+    const float scrubbed = slider->value();
+    slider->setValue_animated(0, false);  // the player's time waits while the finger scrubs
+    EXPECT_FLOAT_EQ(slider->value(), scrubbed);
+    const size_t commits = delegate->commits.size();
+    finger->touchCancel(f);
+    EXPECT_EQ(delegate->cancelled, 1);
+    EXPECT_EQ(delegate->ended, 0);
+    EXPECT_EQ(delegate->commits.size(), commits);
+    EXPECT_EQ(slider->autoscrubTimer(), nullptr);
+    EXPECT_EQ(slider->scrubValue(), 0);
+    EXPECT_FALSE(slider->isTracking());
+    // Setting the time works again once the drag is over.
+    slider->setValue_animated(60, false);
+    EXPECT_FLOAT_EQ(slider->value(), 0.1f);
+}
