@@ -276,6 +276,7 @@ GFRect HXWDetailSlider::_thumbHitFrame() const {
 }
 
 UXView* HXWDetailSlider::impl_hitTest(GFPoint point, UXEvent* event) {
+    layoutIfNeeded();  // the thumb stands where the current value puts it
     if (!GFRectContainsPoint(_thumbHitFrame(), point)) return nullptr;
     return obSendSuper<UXView*>(this, obClassOf<UXSlider>(), OB_SEL("hitTest:withEvent:"), point, event);
 }
@@ -479,6 +480,7 @@ void HXWDetailSlider::setValueAndNotify(double fraction, UXEvent* event) {
 
 bool HXWDetailSlider::impl_beginTracking(UXTouch* touch, UXEvent*) {
     _didBeginTracking = false;
+    layoutIfNeeded();
     const GFPoint at = touch->locationInView(this);
     if (!GFRectContainsPoint(_thumbHitFrame(), at)) return false;
     _isTracking = true;

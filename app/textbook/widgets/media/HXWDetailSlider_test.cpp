@@ -222,6 +222,13 @@ TEST_F(HXWDetailSliderTest, OnlyTouchesNearTheThumbReachTheSlider) {
     finger->pan(outside, {outside.x - 100, outside.y});
     EXPECT_FLOAT_EQ(slider->value(), 0.5f);
     EXPECT_EQ(delegate->began, 0);
+
+    // A new time moves the thumb before the next touch, laid out or not.
+    slider->setValue_animated(60, false);
+    const GFRect b = slider->bounds();
+    const GFRect moved = slider->thumbRectForBounds_trackRect_value(b, slider->trackRectForBounds(b), slider->value());
+    const GFPoint there = slider->convertPoint_toView({GFRectGetMidX(moved), GFRectGetMidY(moved)}, nullptr);
+    EXPECT_EQ(window->hitTest_withEvent(there, nullptr), slider.get());
 }
 
 TEST_F(HXWDetailSliderTest, AutoscrubRunsAtTheEdgeAndStopsOnLift) {
