@@ -328,6 +328,7 @@ uint64_t CASWXPlayerController::transportControlSlaveCount() {
 void CASWXPlayerController::obRegister(OBRegistry& r) {
     using C = CASWXPlayerController;
     r.def<C, OBObject>("CASWXPlayerController")
+        .adopts(RVWTransportControlSlaveProtocol)
         .exposed("p_handleURL:", &C::p_handleURL)
         .exposed("p_playSoundtrack", &C::p_playSoundtrack)
         .exposed("p_animationEnded", &C::p_animationEnded)
@@ -379,4 +380,20 @@ void CASWXPlayerController::obRegister(OBRegistry& r) {
         .exposed("swxPlayerControllerDelegate", &C::swxPlayerControllerDelegate)
         .exposed("setSwxPlayerControllerDelegate:", &C::setSwxPlayerControllerDelegate)
         .factory({});
+    r.protocol(RVWTransportControlSlaveProtocol)
+        .required<void()>("transportControlSlaveGotoFirst")
+        .required<void()>("transportControlSlaveGotoPrev")
+        .required<void()>("transportControlSlaveGotoNext")
+        .required<void()>("transportControlSlaveGotoLast")
+        .required<void(uint64_t)>("transportControlSlaveGotoIndex:")
+        .required<bool()>("transportControlSlaveCanGotoFirst")
+        .required<bool()>("transportControlSlaveCanGotoPrev")
+        .required<bool()>("transportControlSlaveCanGotoNext")
+        .required<bool()>("transportControlSlaveCanGotoLast")
+        .required<void()>("transportControlSlaveToggleSound")
+        .required<void(bool)>("transportControlSlaveEnableSound:")
+        .required<bool()>("transportControlSlaveCanMute")
+        .required<bool()>("transportControlSlaveSupportsSound")
+        .required<uint64_t()>("transportControlSlaveIndex")
+        .required<uint64_t()>("transportControlSlaveCount");
 }

@@ -5,6 +5,7 @@
 // is busy waits for it. The session keeps the position. Every change of state is
 // announced with kRVWTransportControlSlaveDidUpdateNotification. Main thread only.
 
+#include "app/textbook/slideshows/RVWTransportControlSlave.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/draw/GFGeometry.h"
@@ -19,8 +20,6 @@ class OBRegistry;
 class SWXDocument;
 class UXLayer;
 
-inline constexpr std::string_view kRVWTransportControlSlaveDidUpdateNotification = "kRVWTransportControlSlaveDidUpdateNotification";
-
 // The controller's playback state, kept in the session.
 enum CASWXPlaybackState : int32_t {
     CASWXPlaybackStateStopped = 1,
@@ -29,7 +28,7 @@ enum CASWXPlaybackState : int32_t {
     CASWXPlaybackStateEnding = 4,
 };
 
-class CASWXPlayerController : public OBObject {
+class CASWXPlayerController : public OBObject, public RVWTransportControlSlave {
 public:
     // The show mode in which the viewer cannot step.
     static constexpr int32_t lockedShowMode = 2;
@@ -65,22 +64,22 @@ public:
     void layoutIfNeeded();
 
     // The transport control's steps (each announced) and questions.
-    void transportControlSlaveGotoPrev();
-    void transportControlSlaveGotoNext();
-    void transportControlSlaveGotoFirst();
-    void transportControlSlaveGotoLast();
-    void transportControlSlaveGotoIndex(uint64_t slide);
+    void transportControlSlaveGotoPrev() override;
+    void transportControlSlaveGotoNext() override;
+    void transportControlSlaveGotoFirst() override;
+    void transportControlSlaveGotoLast() override;
+    void transportControlSlaveGotoIndex(uint64_t slide) override;
     // Sound is not offered: both only log and announce.
-    void transportControlSlaveToggleSound();
-    void transportControlSlaveEnableSound(bool enable);
-    bool transportControlSlaveCanGotoPrev();
-    bool transportControlSlaveCanGotoNext();
-    bool transportControlSlaveCanGotoFirst() { return transportControlSlaveCanGotoPrev(); }
-    bool transportControlSlaveCanGotoLast() { return transportControlSlaveCanGotoNext(); }
-    bool transportControlSlaveCanMute() const { return false; }
-    bool transportControlSlaveSupportsSound() const { return false; }
-    uint64_t transportControlSlaveIndex();
-    uint64_t transportControlSlaveCount();
+    void transportControlSlaveToggleSound() override;
+    void transportControlSlaveEnableSound(bool enable) override;
+    bool transportControlSlaveCanGotoPrev() override;
+    bool transportControlSlaveCanGotoNext() override;
+    bool transportControlSlaveCanGotoFirst() override { return transportControlSlaveCanGotoPrev(); }
+    bool transportControlSlaveCanGotoLast() override { return transportControlSlaveCanGotoNext(); }
+    bool transportControlSlaveCanMute() override { return false; }
+    bool transportControlSlaveSupportsSound() override { return false; }
+    uint64_t transportControlSlaveIndex() override;
+    uint64_t transportControlSlaveCount() override;
 
     bool allowsShowToEndInternally() const noexcept { return mAllowsShowToEndInternally; }
     void setAllowsShowToEndInternally(bool allows) { mAllowsShowToEndInternally = allows; }
