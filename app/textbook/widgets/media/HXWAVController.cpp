@@ -9,6 +9,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/layout/RVDLayout.h"
 
 #include <algorithm>
 
@@ -18,6 +19,7 @@ namespace {
 
 OBObject* infoOfMedium(OBObject* controller) {
     OBObject* layout = hxwAsk<OBObject*>(controller, "movieLayout");
+    if (auto* engineLayout = dynamic_cast<RVDLayout*>(layout)) return engineLayout->info();
     return hxwAsk<OBObject*>(layout, "info");
 }
 

@@ -306,14 +306,14 @@ void HXWAudioRep::p_playerDidPlayToEnd() {
     Ref<HXWAudioRep> keep(this);
     const HXWMovieInfo* info = movieInfo();
     const bool loops = info && info->loopOption();
+    const double duration = _mPlayer && _mPlayer->currentItem() ? finiteOrZero(_mPlayer->currentItem()->duration().seconds()) : 0;
     if (loops && _mPlayer) {
         const OBMediaTime zero = OBMediaTime::zero();
-        _mPlayer->seekToTime_toleranceBefore_toleranceAfter_completionHandler(mediaTime(startTime()), zero, zero, nullptr);
+        _mPlayer->seekToTime_toleranceBefore_toleranceAfter_completionHandler(mediaTime(startTimeWithin(duration)), zero, zero, nullptr);
         _mPlayer->setRate(1);
     } else {
         stop();
     }
-    const double duration = _mPlayer && _mPlayer->currentItem() ? finiteOrZero(_mPlayer->currentItem()->duration().seconds()) : 0;
     _timeToBeginPlaybackAt = duration > 0 ? startTimeWithin(duration) : startTime();
     if (HXWAVTransportController* listener = mediaListener()) listener->mediaDidPlayToEnd();
 }
