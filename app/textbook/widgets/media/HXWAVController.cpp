@@ -156,7 +156,8 @@ void HXWAVController::obRegister(OBRegistry& r) {
     r.def<C, OBObject>("HXWAVController")
         .factory(nullptr)
         .ivar("currentAbsolutePageIndex", &C::_currentAbsolutePageIndex)
-        .classMethod("sharedController", &C::sharedController)
+        // Asked by name from folders that know no more than an object.
+        .classMethod("sharedController", +[]() -> OBObject* { return sharedController(); })
         .exposed("newTransportController", &C::newTransportController)
         .exposed("hasAVControllerActive", &C::hasAVControllerActive)
         .exposed("togglePlayPause", &C::togglePlayPause)

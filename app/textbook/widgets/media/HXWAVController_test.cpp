@@ -9,6 +9,7 @@
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,18 @@ TEST_F(HXWAVControllerTest, OneReaderStartedMediumAtATime) {
     EXPECT_TRUE(shared->hasAVControllerActive()) << "a paused medium stays the playing one";
     shared->togglePlayPause();
     EXPECT_EQ(log.back(), "b toggle");
+}
+
+TEST_F(HXWAVControllerTest, ReachedByNameItStopsThePlayer) {
+    Ref<TMedium> a = medium("a");
+    shared->transportControllerDidStartPlaying(a.get());
+    OBClass* cls = obClassNamed("HXWAVController");
+    ASSERT_TRUE(cls);
+    OBObject* byName = obSend<OBObject*>(cls, OB_SEL("sharedController"));
+    EXPECT_EQ(byName, shared);
+    obSend<void>(byName, OB_SEL("stopPlayer"));
+    EXPECT_EQ(log.back(), "a stop");
+    EXPECT_FALSE(shared->hasAVControllerActive());
 }
 
 TEST_F(HXWAVControllerTest, TheSameInfoShownTwiceIsOneMedium) {
