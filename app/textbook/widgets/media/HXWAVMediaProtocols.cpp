@@ -1,6 +1,7 @@
 #include "app/textbook/widgets/media/HXWAVMediaProtocols.h"
 
 #include "platform/core/OBRegistry.h"
+#include "platform/ui/UXView.h"
 
 OB_REGISTERS_FN(hxwRegisterAVMediaProtocols);
 
@@ -27,5 +28,5 @@ void hxwRegisterAVMediaProtocols(OBRegistry& r) {
         .required<void()>("didExitExpanded")
         .required<void()>("mediaDidTransition");
     r.protocol(HXWAVTransportControllerDelegateProtocol).required<void(OBObject*)>("exitAVPresentation:");
-    r.protocol(HXHUDVendingProtocol).required<OBObject*()>("viewForHUD");
+    r.protocol(HXHUDVendingProtocol).required<UXView*()>("viewForHUD");
 }

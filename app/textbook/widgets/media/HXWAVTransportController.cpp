@@ -5,7 +5,9 @@
 #include "app/textbook/widgets/canvas/HXWButtonControlLayout.h"
 #include "app/textbook/widgets/canvas/HXWButtonControlRep.h"
 #include "app/textbook/widgets/canvas/HXWControl.h"
+#include "app/textbook/widgets/media/HXWAVAudioUI.h"
 #include "app/textbook/widgets/media/HXWAVController.h"
+#include "app/textbook/widgets/media/HXWAVTransportLayout.h"
 #include "app/textbook/widgets/media/HXWAudioRep.h"
 #include "app/textbook/widgets/media/HXWMovieInfo.h"
 #include "app/textbook/widgets/media/HXWMovieLayout.h"
@@ -54,8 +56,8 @@ OBObject* nearestHUDHost(OBObject* canvasController) {
 Ref<HXWAVTransportController> HXWAVTransportController::make() { return adopt(new HXWAVTransportController()); }
 
 HXWAVTransportController::~HXWAVTransportController() {
-    if (_transportLayout) hxwTell(_transportLayout.get(), "setTransportController:", static_cast<OBObject*>(nullptr));
-    hxwTell(_transportUI.get(), "setTransportController:", static_cast<OBObject*>(nullptr));
+    if (_transportLayout) _transportLayout->setTransportController(nullptr);
+    if (_transportUI) _transportUI->setTransportController(nullptr);
 }
 
 void HXWAVTransportController::createTransportControllerForLayouts(const std::vector<Ref<OBObject>>& layouts) {
@@ -83,16 +85,13 @@ void HXWAVTransportController::makeControlLayoutsIfNeeded() {
     const bool barLook = info->isAudioOnly() && info->controlStyle() == 1 && !info->posterImageData();
     if (info->isAudioOnly() && !barLook) return;
     const bool wantsButton = !info->isAudioOnly() && !layout->isExpanded() && !info->autoplayEnabled();
-    Ref<OBObject> transport;
-    if (OBClass* cls = obClassNamed("HXWAVTransportLayout")) transport = obSend<Ref<OBObject>>(cls, OB_SEL("new"));
-    if (!transport) return;
     if (wantsButton) {
         _playButtonLayout = HXWButtonControlLayout::makeWithTag_index(0, 0);
         _playButtonLayout->invalidate();
     }
-    hxwTell(transport.get(), "invalidateFrame");
-    _transportLayout = std::move(transport);
-    hxwTell(_transportLayout.get(), "setTransportController:", static_cast<OBObject*>(this));
+    _transportLayout = HXWAVTransportLayout::make();
+    _transportLayout->invalidate();
+    _transportLayout->setTransportController(this);
 }
 
 HXWMovieLayout* HXWAVTransportController::movieLayoutObject() const { return _movieLayout.lock().get(); }
@@ -147,10 +146,7 @@ void HXWAVTransportController::createTransportUI() {
                                          "Should never be asked to create a transport UI in this case");
         return;
     }
-    OBClass* cls = obClassNamed("HXWAVAudioUI");
-    Ref<OBObject> ui = cls ? obSend<Ref<OBObject>>(cls, OB_SEL("new")) : nullptr;
-    hxwTell(ui.get(), "setTransportController:", static_cast<OBObject*>(this));
-    _transportUI = std::move(ui);
+    _transportUI = HXWAVAudioUI::makeWithTransportController(this);
 }
 
 void HXWAVTransportController::play() {
@@ -198,7 +194,7 @@ void HXWAVTransportController::stop() {
     Ref<OBObject> keep(this);  // a stop may end the last outside reference
     if (HXWAudioRep* rep = audioRep()) rep->stop();
     hxwTell(movieRep(), "stop");
-    hxwTell(_transportUI.get(), "mediaDidStop");
+    if (_transportUI) _transportUI->mediaDidStop();
 }
 
 void HXWAVTransportController::togglePlayPause() {
@@ -206,18 +202,18 @@ void HXWAVTransportController::togglePlayPause() {
     if (RVDRep* rep = movieRep()) hxwTell(rep, hxwAsk<bool>(rep, "isPlaying") ? "stop" : "play");
 }
 
-void HXWAVTransportController::timeChanged(double seconds) { hxwTell(_transportUI.get(), "timeChanged:", finiteOrZero(seconds)); }
+void HXWAVTransportController::timeChanged(double seconds) { if (_transportUI) _transportUI->timeChanged(finiteOrZero(seconds)); }
 
 void HXWAVTransportController::durationChanged(double seconds) {
-    hxwTell(_transportUI.get(), "durationChanged:", finiteOrZero(seconds));
+    if (_transportUI) _transportUI->durationChanged(finiteOrZero(seconds));
 }
 
 void HXWAVTransportController::rateChanged(double rate) {
-    hxwTell(_transportUI.get(), "rateChanged:", rate);
+    if (_transportUI) _transportUI->rateChanged(rate);
     if (_playButtonLayout && isStopped()) _playButtonLayout->invalidate();
 }
 
-void HXWAVTransportController::mediaDidPlayToEnd() { hxwTell(_transportUI.get(), "mediaDidPlayToEnd"); }
+void HXWAVTransportController::mediaDidPlayToEnd() { if (_transportUI) _transportUI->mediaDidPlayToEnd(); }
 
 void HXWAVTransportController::mediaWillBeRemoved() {
     Ref<OBObject> keep(this);
@@ -227,7 +223,7 @@ void HXWAVTransportController::mediaWillBeRemoved() {
 
 void HXWAVTransportController::mediaWasPressed() {
     if (_transportUI)
-        hxwTell(_transportUI.get(), "mediaWasPressed");
+        _transportUI->mediaWasPressed();
     else
         togglePlayPause();
 }
@@ -235,7 +231,7 @@ void HXWAVTransportController::mediaWasPressed() {
 void HXWAVTransportController::willExitExpandedShouldPause(bool shouldPause) {
     const HXWMovieInfo* info = movieInfo();
     const GFSize size = info && info->geometry() ? info->geometry()->size() : GFSizeZero;
-    const bool playsOnPage = hxwAsk<bool>(_transportUI.get(), "shouldPlayOnMainCanvasWithSize:", size);
+    const bool playsOnPage = _transportUI && _transportUI->shouldPlayOnMainCanvasWithSize(size);
     if (!playsOnPage)
         stop();
     else if (shouldPause)
@@ -294,7 +290,6 @@ Ref<RVDLayoutGeometry> HXWAVTransportController::layoutGeometryForLayout(RVDLayo
 Ref<RVDLayoutGeometry> HXWAVTransportController::computeLayoutGeometryForTransportLayout(OBObject*) {
     HXWMovieLayout* movie = movieLayoutObject();
     if (!movie) return nullptr;
-    movie->validate();
     const GFSize size = movie->geometry() ? movie->geometry()->size() : GFSizeZero;
     return RVDLayoutGeometry::makeWithSize_transform(size, GFAffineTransformIdentity);
 }
@@ -303,7 +298,7 @@ void HXWAVTransportController::viewScaleDidChange() {
     const bool compact = isCompact();
     if (compact == _isCurrentlyCompact) return;
     _isCurrentlyCompact = compact;
-    hxwTell(_transportUI.get(), "compactnessChanged");
+    if (_transportUI) _transportUI->compactnessChanged();
 }
 
 bool HXWAVTransportController::isCompact() const {

@@ -4,9 +4,11 @@
 // seeks and mute to the audio rep (a movie's rep runs its own transport), makes
 // the control layouts an audio widget's bar needs and the bar's views, and
 // shows or hides the bar as the page's heads-up display when the page is
-// compact. The bar's views are reached by name. Main thread only.
+// compact. Main thread only.
 
 #include "app/textbook/widgets/media/HXWAVMediaProtocols.h"
+#include "app/textbook/widgets/media/HXWAVTransportLayout.h"
+#include "app/textbook/widgets/media/HXWAVTransportUI.h"
 
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometryProvider.h"
 
@@ -45,8 +47,8 @@ public:
     RVDRep* movieRep() const;       // the same rep when it is a movie's
     OBObject* documentRoot() override;
     HXWButtonControlLayout* playButtonLayout() const noexcept { return _playButtonLayout.get(); }
-    OBObject* transportLayout() const noexcept { return _transportLayout.get(); }
-    OBObject* transportUI() const noexcept { return _transportUI.get(); }
+    HXWAVTransportLayout* transportLayout() const noexcept { return _transportLayout.get(); }
+    HXWAVTransportUI* transportUI() const noexcept { return _transportUI.get(); }
     RVDRep* playButtonRep() const;
     OBObject* delegate() const { return _delegate.lock().get(); }
     void setDelegate(OBObject* delegate) { _delegate = Weak<OBObject>(delegate); }
@@ -116,8 +118,8 @@ private:
     bool _isCurrentlyCompact = false;
     Ref<HXWButtonControlLayout> _playButtonLayout;
     Weak<HXWMovieLayout> _movieLayout;
-    Ref<OBObject> _transportLayout;
-    Ref<OBObject> _transportUI;
+    Ref<HXWAVTransportLayout> _transportLayout;
+    Ref<HXWAVTransportUI> _transportUI;
     Weak<OBObject> _delegate;
     Weak<OBObject> _currentHudHost;
 };
