@@ -16,6 +16,8 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/ui/UXViewController.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutController.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
@@ -43,11 +45,10 @@ HXWAVTransportController* listenerMadeFor(HXWMovieLayout* layout) {
 
 // The nearest view controller at or above the canvas controller's layer host that hosts heads-up displays.
 OBObject* nearestHUDHost(OBObject* canvasController) {
-    OBObject* vc = hxwAsk<OBObject*>(canvasController, "layerHost");
-    for (int depth = 0; vc && depth < 64; ++depth) {
+    auto* icc = dynamic_cast<RVDInteractiveCanvasController*>(canvasController);
+    auto* vc = icc ? dynamic_cast<UXViewController*>(icc->layerHost()) : nullptr;
+    for (; vc; vc = vc->parentViewController())
         if (obConformsToProtocol(vc, "HXHUDHosting")) return vc;
-        vc = hxwAsk<OBObject*>(vc, "parentViewController");
-    }
     return nullptr;
 }
 

@@ -131,8 +131,9 @@ void HXWAudioRep::impl_drawInContext(GFContext* context) {
     context->strokePath();
 }
 
-// Only the well takes touches in the well look.
+// Only the well takes touches in the well look; in the bar look the bar's own buttons take them.
 bool HXWAudioRep::impl_containsPoint_withSlop(GFPoint point, GFFloat) {
+    if (!hasPoster() && !isWellLook()) return false;
     const GFRect area = hasPoster() ? naturalBounds() : wellRect();
     return point.x >= area.origin.x && point.y >= area.origin.y && point.x <= area.origin.x + area.size.width &&
            point.y <= area.origin.y + area.size.height;
