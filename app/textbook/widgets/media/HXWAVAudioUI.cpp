@@ -18,11 +18,17 @@ GFRect integral(GFRect r) {
     return {{x0, y0}, {x1 - x0, y1 - y0}};
 }
 
-void dropButton(Ref<UXButton>& button) {
+}  // namespace
+
+HXWAVAudioUI::~HXWAVAudioUI() {
+    for (UXButton* button : {_hiddenPlayButton.get(), _hiddenPlayButton_compactUI.get(), _playButton_compactUI.get()}) forgetButton(button);
+}
+
+void HXWAVAudioUI::dropButton(Ref<UXButton>& button) {
+    forgetButton(button.get());
     if (button) button->removeFromSuperview();
     button = nullptr;
 }
-}  // namespace
 
 Ref<HXWAVAudioUI> HXWAVAudioUI::makeWithTransportController(HXWAVTransportController* controller) {
     Ref<HXWAVAudioUI> ui = adopt(new HXWAVAudioUI());

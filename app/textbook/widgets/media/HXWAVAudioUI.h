@@ -16,6 +16,7 @@ public:
     static constexpr double kScrubberAfterSeconds = 0.1;
 
     static Ref<HXWAVAudioUI> makeWithTransportController(HXWAVTransportController* controller);
+    ~HXWAVAudioUI() override;
 
     // The bar in a widget's frame on the canvas view at a view scale, on plain numbers.
     static GFRect audioBarFrame(GFRect layoutRect, double onCanvasScale);
@@ -60,6 +61,7 @@ public:
 private:
     HXWAVAudioUI() = default;
     void makeCompactBar();
+    void dropButton(Ref<UXButton>& button);
 
     Ref<UXButton> _hiddenPlayButton;
     Ref<UXButton> _hiddenPlayButton_compactUI;

@@ -162,3 +162,19 @@ TEST_F(HXWAVAudioUITest, OnACompactPageTheSmallBarStartsAndTheHUDShowsWhilePlayi
     rep->pause();
     EXPECT_EQ(host->shown, nullptr);
 }
+
+TEST_F(HXWAVAudioUITest, ABarFreedWithItsWidgetIsNeverReachedByItsButtons) {
+    HXWAVAudioUI* ui = showBar({{100, 100}, {100, 60}});
+    ASSERT_TRUE(ui);
+    Ref<UXButton> play(ui->playButton()), tapArea(ui->hiddenPlayButton());
+    press(play.get());
+    Weak<HXWAVTransportUI> weakUI(ui);
+    icc->setInfosToDisplay({});
+    icc->layoutIfNeeded();
+    OBTestPump::runFor(1);
+    EXPECT_FALSE(weakUI.lock()) << "the bar goes with its widget";
+    EXPECT_FALSE(play->superview());
+    play->sendActionsForControlEvents(UXControlEventTouchUpInside);  // nothing left to act on
+    tapArea->sendActionsForControlEvents(UXControlEventTouchUpInside);
+    EXPECT_EQ(HXWAVController::sharedController()->playingTransportController(), nullptr);
+}

@@ -41,8 +41,16 @@ Ref<HXWAVTransportUI> HXWAVTransportUI::makeWithTransportController(HXWAVTranspo
     return ui;
 }
 
+// Buttons do not hold their target: views that outlive the bar must not reach it.
 HXWAVTransportUI::~HXWAVTransportUI() {
     if (_scrubber) hxwTell(_scrubber.get(), "setDelegate:", static_cast<OBObject*>(nullptr));
+    forgetButton(_playButton.get());
+    for (UXView* view : {_movieUIView.get(), _compactUIView.get()})
+        if (view) view->removeFromSuperview();
+}
+
+void HXWAVTransportUI::forgetButton(UXButton* button) {
+    if (button) button->removeTarget_action_forControlEvents(this, OBSel(), UXControlEventAllEvents);
 }
 
 void HXWAVTransportUI::setUp(HXWAVTransportController* controller) {
