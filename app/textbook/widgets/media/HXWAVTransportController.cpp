@@ -22,6 +22,7 @@
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
 
+#include <algorithm>
 #include <cmath>
 
 OB_REGISTERS(HXWAVTransportController);
@@ -183,7 +184,8 @@ double HXWAVTransportController::currentTime() const {
 
 double HXWAVTransportController::duration() const {
     const HXWMovieInfo* info = movieInfo();
-    return info ? finiteOrZero(info->endTimeSeconds() - info->startTimeSeconds()) : 0;
+    // A span without an end (or ending before its start) has no length to show.
+    return info ? std::max(0.0, finiteOrZero(info->endTimeSeconds() - info->startTimeSeconds())) : 0;
 }
 
 int64_t HXWAVTransportController::controlStyle() const {

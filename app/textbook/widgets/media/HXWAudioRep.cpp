@@ -51,7 +51,7 @@ Ref<OBObject> HXWAudioRep::initWithLayout_canvas(OBObject* self, OBSel selector,
 void HXWAudioRep::setUp() {
     const HXWMovieInfo* info = movieInfo();
     if (HXWAVTransportController* listener = mediaListener(); listener && info)
-        listener->durationChanged(finiteOrZero(info->endTimeSeconds() - info->startTimeSeconds()));
+        listener->durationChanged(listener->duration());
 }
 
 HXWAudioRep::~HXWAudioRep() {
