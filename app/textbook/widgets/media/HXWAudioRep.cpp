@@ -169,10 +169,19 @@ void HXWAudioRep::report(const char* selector) {
     obSend<void>(HXWAVController::sharedController(), obSel(selector), listener);
 }
 
+// The start is announced (and the other media silenced) before the sound is heard.
 void HXWAudioRep::play() {
     Ref<HXWAudioRep> keep(this);
     p_play();
-    if (_mIsPlaying) report("transportControllerDidStartPlaying:");
+    if (!_mIsPlaying) return;
+    report("transportControllerDidStartPlaying:");
+    startRate();
+}
+
+void HXWAudioRep::startRate() {
+    if (!_mIsPlaying || !_mPlayer) return;
+    _mPlayer->setRate(1);
+    if (HXWAVTransportController* listener = mediaListener()) listener->rateChanged(playbackRate());
 }
 
 void HXWAudioRep::pause() {
@@ -230,8 +239,7 @@ void HXWAudioRep::p_setPlaying(bool playing) {
     _mIsPlaying = playing;
     ++_playGeneration;
     if (playing) {
-        observePlaying();
-        _mPlayer->setRate(1);
+        observePlaying();  // the rate follows once the start is announced (startRate)
     } else {
         endObservations();
         if (_mPlayer) _mPlayer->setRate(0);
@@ -366,7 +374,9 @@ void HXWAudioRep::autoplayStart() {
     Ref<HXWAudioRep> keep(this);
     changeCurrentTimeTo(0);
     p_play();
-    if (_mIsPlaying) report("transportControllerDidStartAutoplaying:");
+    if (!_mIsPlaying) return;
+    report("transportControllerDidStartAutoplaying:");
+    startRate();
 }
 
 void HXWAudioRep::autoplayStop() {

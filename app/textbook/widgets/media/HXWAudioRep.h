@@ -119,6 +119,7 @@ private:
     void p_play();
     void p_stop();
     void p_setPlaying(bool playing);
+    void startRate();
     void p_cleanupPlayerAndController();
     void observePlaying();
     void endObservations();

@@ -51,7 +51,13 @@ protected:
         (void)once;
         CanvasTest::SetUp();
         willPlay = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-            FLMediaWillPlayNotification, nullptr, nullptr, [this](OBNotification*) { ++announced; });
+            FLMediaWillPlayNotification, nullptr, nullptr, [this](OBNotification*) {
+                ++announced;
+                std::vector<RVDRep*> sounding;
+                for (const Ref<RVDRep>& rep : icc->canvas()->topLevelReps())
+                    if (auto* audio = dynamic_cast<HXWAudioRep*>(rep.get()); audio && audio->playbackRate() != 0) sounding.push_back(audio);
+                soundingWhenAnnounced.push_back(sounding);
+            });
         vantage(HXVantageChangeReasonBookOpen, 0);
     }
     void TearDown() override {
@@ -91,6 +97,7 @@ protected:
     Ref<TInitiator> initiator = make<TInitiator>();
     Ref<OBObject> willPlay;
     int announced = 0;
+    std::vector<std::vector<RVDRep*>> soundingWhenAnnounced;  // the media heard as each start was announced
     int count = 0;
 };
 
@@ -223,6 +230,7 @@ TEST_F(HXWAudioRepTest, ASecondReaderStartStopsTheFirstAndEachStartIsAnnounced) 
     EXPECT_FALSE(ra->isPlaying());
     EXPECT_TRUE(rb->isPlaying());
     EXPECT_EQ(announced, 2);
+    EXPECT_EQ(soundingWhenAnnounced, (std::vector<std::vector<RVDRep*>>{{}, {ra}})) << "each start is announced before it sounds";
     EXPECT_EQ(playing(), rb->mediaListener());
 }
 
