@@ -20,12 +20,9 @@ GFRect integral(GFRect r) {
 
 }  // namespace
 
-HXWAVAudioUI::~HXWAVAudioUI() {
-    for (UXButton* button : {_hiddenPlayButton.get(), _hiddenPlayButton_compactUI.get(), _playButton_compactUI.get()}) forgetButton(button);
-}
+HXWAVAudioUI::~HXWAVAudioUI() = default;
 
 void HXWAVAudioUI::dropButton(Ref<UXButton>& button) {
-    forgetButton(button.get());
     if (button) button->removeFromSuperview();
     button = nullptr;
 }

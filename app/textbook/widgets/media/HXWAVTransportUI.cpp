@@ -41,16 +41,11 @@ Ref<HXWAVTransportUI> HXWAVTransportUI::makeWithTransportController(HXWAVTranspo
     return ui;
 }
 
-// Buttons do not hold their target: views that outlive the bar must not reach it.
+// The bar's views leave the page (or the heads-up display) with it.
 HXWAVTransportUI::~HXWAVTransportUI() {
     if (_scrubber) hxwTell(_scrubber.get(), "setDelegate:", static_cast<OBObject*>(nullptr));
-    forgetButton(_playButton.get());
     for (UXView* view : {_movieUIView.get(), _compactUIView.get()})
         if (view) view->removeFromSuperview();
-}
-
-void HXWAVTransportUI::forgetButton(UXButton* button) {
-    if (button) button->removeTarget_action_forControlEvents(this, OBSel(), UXControlEventAllEvents);
 }
 
 void HXWAVTransportUI::setUp(HXWAVTransportController* controller) {

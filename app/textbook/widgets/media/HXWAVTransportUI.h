@@ -116,7 +116,6 @@ protected:
     Ref<UXButton> makeBarButton(const char* action, bool plain);
     void setSliderTimesHidden(bool startHidden, bool endHidden);
     void setButtonImages(UXButton* button, const std::string& normal, const std::string& pressed);
-    void forgetButton(UXButton* button);  // it no longer acts on this bar
 
 private:
     void createMovieUIView();
