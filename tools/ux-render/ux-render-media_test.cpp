@@ -1,6 +1,6 @@
 // Sounds on the textbook canvas: the well look draws its 54 × 54 well centred in the widget and nothing else;
-// the bar look draws its bar with the play button and no slider before playing; a file outside the tree's
-// folder still draws; keys it cannot read are one line and status 1.
+// the bar look draws its bar with the play button and no slider before playing; a poster covers the widget;
+// keys it cannot read are one line and status 1.
 
 #include "tools/ux-render/UXRenderToolTest.h"
 
@@ -52,6 +52,15 @@ TEST_F(UXRenderMedia, TheBarLookShowsItsPlayButtonAndNoSliderBeforePlaying) {
     EXPECT_TRUE(isColour(*image, 250, 270, 255, 255, 255)) << "below it";
     EXPECT_TRUE(isColour(*image, 122, 250, 255, 255, 255)) << "the play button's white mark at 12 points in";
     EXPECT_FALSE(isColour(*image, 200, 250, 255, 255, 255)) << "no slider: the bar's plain background";
+}
+
+TEST_F(UXRenderMedia, APosterCoversItsWidgetWithoutAWell) {
+    Ref<GFImage> image;
+    ASSERT_EQ(drawSound(R"(, "poster": "#3366cc")", &image), 0) << read("stderr");
+    ASSERT_TRUE(image);
+    for (const GFPoint p : {GFPoint{105, 205}, GFPoint{200, 250}, GFPoint{295, 295}})
+        EXPECT_TRUE(isColour(*image, size_t(p.x), size_t(p.y), 0x33, 0x66, 0xcc)) << p.x << "," << p.y;
+    EXPECT_TRUE(isColour(*image, 305, 250, 255, 255, 255));
 }
 
 TEST_F(UXRenderMedia, KeysItCannotReadAreOneLine) {
