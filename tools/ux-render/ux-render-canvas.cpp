@@ -2,6 +2,7 @@
 #include "tools/ux-render/ux-render-widget-actions.h"
 #include "tools/ux-render/ux-render-textbook-document.h"
 #include "tools/ux-render/ux-render-gallery.h"
+#include "tools/ux-render/ux-render-media.h"
 #include "tools/ux-render/ux-render-review.h"
 #include "tools/ux-render/ux-render-web.h"
 #include "tools/ux-render/ux-render-viewport.h"
@@ -235,6 +236,7 @@ struct Reader {
             Ref<RVDInfoGeometry> g;
             return geometry(d, g) && readEquationInfo(d, context, folder, g, out);
         }
+        if (isTextbookMediaInfo(d)) return readTextbookMediaInfo(d, context, folder, out);
         if (d["movie"].isDictionary() || d["audio"].isDictionary()) return media(d, out);
         if (isTableInfo(d)) {
             Ref<RVDInfoGeometry> g;

@@ -30,9 +30,9 @@ bool PFXMedia::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
     if (!entry || !media) return false;
     PFXDrawable::mapStartElementWithState(state);
 
-    std::string url;
+    std::string url, folder;
     if (std::optional<std::string> path = packagePathOfReference(state, entry->valueForAttribute("src").value_or(""), "Media")) {
-        const std::string folder = state->archive() ? state->archive()->packageFolder() : std::string();
+        folder = state->archive() ? state->archive()->packageFolder() : std::string();
         url = "file://" + (folder.empty() ? "/" + *path : folder + "/" + *path);
     }
     Ref<RVPData> poster;
@@ -51,6 +51,7 @@ bool PFXMedia::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
     movie->setAudioOnly(audio);
     movie->setControlStyle(!audio ? 0 : entry->valueForAttribute("controls").value_or("") == "controls" ? 1 : 2);
     movie->setUrlForMPMPC(url);
+    movie->setPackageFolder(folder);
     if (std::optional<double> start = secondsAttribute(entry, "data-start")) movie->setStartTime(*start);
     if (std::optional<double> end = secondsAttribute(entry, "data-end")) movie->setEndTime(*end);
     if (std::string title = objectTitleAbove(entry); !title.empty())

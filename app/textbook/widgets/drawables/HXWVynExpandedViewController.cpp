@@ -85,7 +85,7 @@ void HXWVynExpandedViewController::initWithDocumentRoot_expandableRep_delegate(O
     _expandedRepControllerState = kStateMade;
     // The shared player of movies and sounds stops while a widget is shown expanded.
     if (OBClass* av = obClassNamed("HXWAVController"))
-        if (OBObject* shared = hxwAskOr<OBObject*>(av, "sharedController", nullptr)) hxwTell(shared, "stop");
+        if (OBObject* shared = hxwAskOr<OBObject*>(av, "sharedController", nullptr)) hxwTell(shared, "stopPlayer");
     if (hxwAskOr<bool>(expandableRep, "expandableShouldPreloadExpanded", false)) {
         loadViewIfNeeded();
         view()->layoutIfNeeded();
