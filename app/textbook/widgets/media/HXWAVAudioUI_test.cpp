@@ -1,4 +1,5 @@
 #include "app/textbook/widgets/media/HXWAVAudioUI.h"
+#include "app/textbook/widgets/media/HXWDetailSlider.h"
 
 #include "app/textbook/widgets/media/HXWAVController.h"
 #include "app/textbook/widgets/media/HXWAVTransportController.h"
@@ -118,6 +119,11 @@ TEST_F(HXWAVAudioUITest, TheBarShowsOverItsWidgetAndItsTapAreaPlays) {
     EXPECT_TRUE(rep->isPlaying());
     EXPECT_TRUE(ui->wantsScrubber()) << "the slider comes with playback";
     EXPECT_FALSE(ui->hiddenPlayButton()) << "and the tap area goes";
+    HXWDetailSlider* slider = ui->scrubber();
+    ASSERT_TRUE(slider) << "the detail slider is in the bar";
+    EXPECT_EQ(slider->style(), ui->scrubberStyle());
+    EXPECT_EQ(slider->delegate(), static_cast<OBObject*>(ui)) << "its commits reach the bar";
+    ASSERT_TRUE(obRespondsToSelector(ui, obSel("detailSlider:didChangeValue:")));
     OBTestPump::runFor(1);
     press(ui->playButton());
     EXPECT_TRUE(rep->isPaused());

@@ -1,5 +1,7 @@
 #include "app/textbook/widgets/media/HXWAVTransportUI.h"
 
+#include "app/textbook/widgets/media/HXWDetailSlider.h"
+
 #include "app/textbook/model/HXUtilities.h"
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/media/HXWAVTransportController.h"
@@ -11,6 +13,7 @@
 #include "platform/frameworks/rvutility/RVUDevice.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXImage.h"
+#include "platform/ui/UXLabel.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXView.h"
 
@@ -144,16 +147,7 @@ Ref<UXButton> HXWAVTransportUI::makeBarButton(const char* action, bool plain) {
     return button;
 }
 
-// The slider belongs to another part of the widgets; it is made by name, and none is made without it.
-Ref<UXView> HXWAVTransportUI::makeSlider() const {
-    OBClass* cls = obClassNamed("HXWDetailSlider");
-    Ref<OBObject> made = cls ? cls->makeInstance() : nullptr;
-    auto* slider = dynamic_cast<UXView*>(made.get());
-    if (!slider) return nullptr;
-    hxwTell(slider, "initWithFrame:", GFRectZero);
-    hxwTell(slider, "setStyle:", scrubberStyle());
-    return Ref<UXView>(slider);
-}
+Ref<HXWDetailSlider> HXWAVTransportUI::makeSlider() const { return HXWDetailSlider::make(GFRectZero, scrubberStyle()); }
 
 void HXWAVTransportUI::createViewsForConfigurationChange() {
     if (_wantsPlayButton && !_playButton) {
@@ -166,7 +160,7 @@ void HXWAVTransportUI::createViewsForConfigurationChange() {
     if (_wantsScrubber && !_scrubber) {
         _scrubber = makeSlider();
         if (_scrubber) {
-            hxwTell(_scrubber.get(), "setDelegate:", static_cast<OBObject*>(this));
+            _scrubber->setDelegate(this);
             _movieUIView->addSubview(_scrubber.get());
         }
     } else if (!_wantsScrubber && _scrubber) {
@@ -185,8 +179,8 @@ void HXWAVTransportUI::configureViewsForConfigurationChange() {
     if (_playButton) movieIsPlaying() ? configureButtonsForPlaying() : configureButtonsForPaused();
     HXWAVTransportController* controller = transportController();
     if (_scrubber && controller) {
-        hxwTell(_scrubber.get(), "setDuration:", wholeSeconds(controller->duration()));
-        hxwTell(_scrubber.get(), "setValue:animated:", float(wholeSeconds(controller->currentTime())), false);
+        _scrubber->setDuration(wholeSeconds(controller->duration()));
+        _scrubber->setValue_animated(float(wholeSeconds(controller->currentTime())), false);
     }
 }
 
@@ -210,8 +204,9 @@ void HXWAVTransportUI::willLayout() {
 }
 
 void HXWAVTransportUI::setSliderTimesHidden(bool startHidden, bool endHidden) {
-    hxwTell(hxwAsk<OBObject*>(_scrubber.get(), "currentTimeLabel"), "setHidden:", startHidden);
-    hxwTell(hxwAsk<OBObject*>(_scrubber.get(), "currentTimeInverseLabel"), "setHidden:", endHidden);
+    if (!_scrubber) return;
+    if (UXLabel* label = _scrubber->currentTimeLabel()) label->setHidden(startHidden);
+    if (UXLabel* label = _scrubber->currentTimeInverseLabel()) label->setHidden(endHidden);
 }
 
 void HXWAVTransportUI::layout() {
@@ -243,10 +238,12 @@ void HXWAVTransportUI::didLayout() {
     if (UXView* view = onCanvasView()) view->setTransform(GFAffineTransformMakeScale(s, s));
 }
 
-void HXWAVTransportUI::durationChanged(double seconds) { hxwTell(_scrubber.get(), "setDuration:", wholeSeconds(seconds)); }
+void HXWAVTransportUI::durationChanged(double seconds) {
+    if (_scrubber) _scrubber->setDuration(wholeSeconds(seconds));
+}
 
 void HXWAVTransportUI::timeChanged(double seconds) {
-    hxwTell(_scrubber.get(), "setValue:animated:", float(wholeSeconds(seconds)), false);
+    if (_scrubber) _scrubber->setValue_animated(float(wholeSeconds(seconds)), false);
 }
 
 void HXWAVTransportUI::rateChanged(double rate) {
@@ -257,7 +254,9 @@ void HXWAVTransportUI::rateChanged(double rate) {
         configureButtonsForPlaying();
 }
 
-void HXWAVTransportUI::mediaDidPlayToEnd() { hxwTell(_scrubber.get(), "setValue:animated:", 0.0f, false); }
+void HXWAVTransportUI::mediaDidPlayToEnd() {
+    if (_scrubber) _scrubber->setValue_animated(0.0f, false);
+}
 
 bool HXWAVTransportUI::hidden() const { return _movieUIView->isHidden(); }
 
@@ -294,7 +293,7 @@ void HXWAVTransportUI::changeCurrentTimeTo(double seconds) {
 
 void HXWAVTransportUI::togglePlay() { movieIsPlaying() ? pause() : play(); }
 
-void HXWAVTransportUI::detailSlider_didChangeValue(OBObject* slider, float seconds) {
+void HXWAVTransportUI::detailSlider_didChangeValue(HXWDetailSlider* slider, float seconds) {
     if (slider && slider == _scrubber.get()) changeCurrentTimeTo(seconds);
 }
 
@@ -321,8 +320,6 @@ void HXWAVTransportUI::obRegister(OBRegistry& r) {
         .exposed("hidden", &C::hidden)
         .exposed("p_handlePlayButtonPressed:", &C::p_handlePlayButtonPressed)
         .exposed("detailSlider:didChangeValue:", &C::detailSlider_didChangeValue)
-        .exposed("detailSliderTrackingDidBegin:", &C::ignoreSlider)
-        .exposed("detailSliderTrackingDidEnd:", &C::ignoreSlider)
         .exposed("shouldPlayOnMainCanvasWithSize:", &C::shouldPlayOnMainCanvasWithSize)
         .exposed("timeChanged:", &C::timeChanged)
         .exposed("durationChanged:", &C::durationChanged)

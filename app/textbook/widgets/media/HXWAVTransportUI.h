@@ -6,6 +6,9 @@
 // generic bar is movie-sized; the audio bar (HXWAVAudioUI) overrides its sizes,
 // images and visibility rules. Main thread only.
 
+#include "app/textbook/widgets/media/HXWDetailSlider.h"
+#include "app/textbook/widgets/media/HXWDetailSliderDelegate.h"
+
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
 
@@ -20,7 +23,7 @@ class UXView;
 inline constexpr std::string_view HXWAVTransportUIWillHideNotification = "HXWAVTransportUIWillHideNotification";
 inline constexpr std::string_view HXWAVTransportUIWillShowNotification = "HXWAVTransportUIWillShowNotification";
 
-class HXWAVTransportUI : public OBObject {
+class HXWAVTransportUI : public OBObject, public HXWDetailSliderDelegate {
 public:
     static constexpr double kMovieBarHeight = 49;
     static constexpr double kMovieBarBottomGap = 10;
@@ -44,7 +47,7 @@ public:
     bool wantsScrubber() const noexcept { return _wantsScrubber; }
     UXView* movieUIView() const noexcept { return _movieUIView.get(); }
     UXView* compactUIView() const noexcept { return _compactUIView.get(); }
-    UXView* scrubber() const noexcept { return _scrubber.get(); }
+    HXWDetailSlider* scrubber() const noexcept { return _scrubber.get(); }
     UXButton* playButton() const noexcept { return _playButton.get(); }
     GFRect layoutRect() const noexcept { return _layoutRect; }
     void setLayoutRect(GFRect rect) { _layoutRect = rect; }
@@ -97,8 +100,7 @@ public:
     void changeCurrentTimeTo(double seconds);
     void togglePlay();
     void p_handlePlayButtonPressed(OBObject*) { togglePlay(); }
-    void detailSlider_didChangeValue(OBObject* slider, float seconds);
-    void ignoreSlider(OBObject*) {}
+    void detailSlider_didChangeValue(HXWDetailSlider* slider, float seconds) override;
     void configureButtonsForPlaying();
     void configureButtonsForPaused();
 
@@ -119,14 +121,14 @@ protected:
 
 private:
     void createMovieUIView();
-    Ref<UXView> makeSlider() const;
+    Ref<HXWDetailSlider> makeSlider() const;
 
     bool _wantsPlayButton = false;
     bool _wantsScrubber = false;
     Weak<HXWAVTransportController> _transportController;
     Ref<UXView> _movieUIView;
     Ref<UXView> _compactUIView;
-    Ref<UXView> _scrubber;
+    Ref<HXWDetailSlider> _scrubber;
     Ref<UXButton> _playButton;
     GFRect _layoutRect = GFRectZero;
 };
