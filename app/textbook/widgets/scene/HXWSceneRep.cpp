@@ -6,7 +6,6 @@
 #include "app/textbook/widgets/canvas/HXWControlRep.h"
 #include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/reps/RVDContainerRep+RVWAdditions.h"
-#include "app/textbook/widgets/reps/RVDInteractiveCanvasController+HXWAdditions.h"
 #include "app/textbook/widgets/reps/RVDRep+HXWPressableAdditions.h"
 #include "app/textbook/widgets/scene/HXWSceneController.h"
 #include "app/textbook/widgets/scene/HXWSceneInfo.h"
@@ -89,7 +88,7 @@ RVDInteractiveCanvasController* HXWSceneRep::interactiveCanvasController() const
     return c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
 }
 
-OBObject* HXWSceneRep::widgetHost() const { return hxw_widgetHost(interactiveCanvasController()); }
+OBObject* HXWSceneRep::widgetHost() const { return hxwAsk<OBObject*>(interactiveCanvasController(), "widgetHost"); }
 
 OBObject* HXWSceneRep::hostICC() const { return interactiveCanvasController(); }
 

@@ -34,9 +34,9 @@ void addInTransaction(SNNode* node, UXBasicAnimation* animation, std::string_vie
     SNTransaction::commit();
 }
 
-void impl_animationDidStop_finished(OBObject* self, OBSel, OBObject* animation, bool finished) {
+void impl_animationDidStop_finished(OBObject* self, OBSel, UXAnimation* animation, bool finished) {
     auto* node = dynamic_cast<SNNode*>(self);
-    auto* a = dynamic_cast<UXAnimation*>(animation);
+    UXAnimation* a = animation;
     if (!node || !a || !finished || node->animationForKey(HXEaseInRotation).get() != a) return;
     Ref<SNNode> keep(node);
     Ref<SNNode> shown = node->presentationNode();
