@@ -386,6 +386,16 @@ void HXWSceneController::setUserInteractionEnabled(bool enabled) {
 
 void HXWSceneController::obRegister(OBRegistry& r) {
     using C = HXWSceneController;
+    r.protocol(HXWSceneControllerDelegateProtocol)
+        .required<OBObject*(OBObject*)>("documentRootForSceneController:")
+        .required<Ref<RVUColor>(OBObject*)>("backgroundColorForSceneController:")
+        .required<UXLayer*(OBObject*)>("placeholderLayerForSceneController:")
+        .required<double(OBObject*)>("screenScaleForSceneController:")
+        .required<void(OBObject*)>("handleSingleTapInSceneForSceneController:")
+        .required<void(OBObject*)>("sceneDidLoadForSceneController:")
+        .required<bool(OBObject*)>("sceneControllerShouldAllowPinchZoom:")
+        .required<bool(OBObject*)>("sceneControllerShouldAllowCrossfade:")
+        .required<bool(OBObject*)>("sceneControllerShouldAllowIdleAnimation:");
     r.def<C, OBObject>("HXWSceneController")
         .adopts("SNSceneRendererDelegate")
         .exposed("sceneView", &C::sceneView)

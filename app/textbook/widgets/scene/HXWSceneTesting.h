@@ -4,6 +4,7 @@
 
 #include "app/textbook/model/HXDocumentRoot.h"
 
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBURL.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/scene/SNTestScenes.h"
