@@ -77,7 +77,10 @@ Ref<HXWSceneController> HXWSceneController::makeWithSceneInfo_frame_delegate(HXW
 HXWSceneController::~HXWSceneController() {
     // A load still running for nobody stops at its next check.
     _load->stop.store(true);
-    if (_sceneView) _sceneView->setDelegate(nullptr);
+    if (!_sceneView) return;
+    _sceneView->setDelegate(nullptr);
+    // A playing view's display link holds it; stopped, the view goes with its last owner.
+    _sceneView->pause();
 }
 
 bool HXWSceneController::onMainThread(const char* method, int line) const {

@@ -336,3 +336,15 @@ TEST_F(HXWSceneControllerTest, TheFramesASecondOverlayFollowsTheUserDefault) {
     EXPECT_TRUE(on->sceneView()->statisticsLayer());
     EXPECT_FALSE(off->sceneView()->showsStatistics());
 }
+
+// A playing view is held by its display link until stopped: the controller's end stops it, so the view goes too.
+TEST_F(HXWSceneControllerTest, AControllerLetGoWhilePlayingTakesItsViewAlong) {
+    const int64_t before = HXWSceneView::sceneViewCount();
+    Ref<HXWSceneController> c = shown(info(writeAnimated(folder, "animated")).get());
+    ASSERT_TRUE(c->sceneView()->isPlaying());
+    Weak<HXWSceneView> view(c->sceneView());
+    c = nullptr;
+    OBTestPump::drain();
+    EXPECT_FALSE(view.lock());
+    EXPECT_EQ(HXWSceneView::sceneViewCount(), before);
+}
