@@ -375,7 +375,7 @@ void HXWSceneRep::registerExpanded(OBRegistry& r) {
     auto ignoreSizes = +[](OBObject*, OBSel, GFSize, GFSize, double) {};
     auto ignoreSize = +[](OBObject*, OBSel, GFSize) {};
     auto nothing = +[](OBObject*, OBSel) {};
-    auto nothingFor = +[](OBObject*, OBSel, OBObject*) {};
+    auto nothingOnEnd = +[](OBObject*, OBSel, bool) {};
     auto no = +[](OBObject*, OBSel, OBObject*) { return false; };
     auto noAtAll = +[](OBObject*, OBSel) { return false; };
     auto yesAtAll = +[](OBObject*, OBSel) { return true; };
@@ -399,7 +399,7 @@ void HXWSceneRep::registerExpanded(OBRegistry& r) {
         .exposed("expandedDidAppearPreAnimation", &C::expandedDidAppearPreAnimation)
         .exposed("didPresentExpanded", &C::didPresentExpanded)
         .exposed("expandableExpandedPresentationDidEnd", &C::expandableExpandedPresentationDidEnd)
-        .function("willExitExpandedFreeTransformDidEnd:", nothingFor)
+        .function("willExitExpandedFreeTransformDidEnd:", nothingOnEnd)
         .function("didExitExpanded", nothing)
         .function("userInteractionDidTakePlace", nothing)
         .exposed("expandedRepController", &C::expandedRepController)
