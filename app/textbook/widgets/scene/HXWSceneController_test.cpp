@@ -28,7 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
 
 using namespace hxwscenetest;
 
@@ -347,4 +352,45 @@ TEST_F(HXWSceneControllerTest, AControllerLetGoWhilePlayingTakesItsViewAlong) {
     OBTestPump::drain();
     EXPECT_FALSE(view.lock());
     EXPECT_EQ(HXWSceneView::sceneViewCount(), before);
+}
+
+// The background read runs under the document's read access: while a writer holds the book (here with the
+// scene file half written), the read waits, and it reads what the writer left.
+TEST_F(HXWSceneControllerTest, TheBackgroundReadWaitsForTheBooksWriter) {
+    const std::string path = writeBoxWithCamera(folder, "box");
+    Ref<HXWSceneInfo> boxInfo = info(path);
+    std::string whole;
+    {
+        std::ifstream in(path);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    bool writing = false, release = false;
+    std::thread writer([&] {
+        book->performWrite([&] {
+            std::ofstream(path, std::ios::trunc) << whole.substr(0, whole.size() / 2);
+            std::unique_lock hold(lock);
+            writing = true;
+            changed.notify_all();
+            changed.wait(hold, [&] { return release; });
+            std::ofstream(path, std::ios::trunc) << whole;
+        });
+    });
+    {
+        std::unique_lock hold(lock);
+        changed.wait(hold, [&] { return writing; });
+    }
+    Ref<HXWSceneController> c = controllerFor(boxInfo.get());
+    c->loadSceneDeferred();
+    EXPECT_FALSE(c->isLoaded());
+    {
+        std::lock_guard hold(lock);
+        release = true;
+    }
+    changed.notify_all();
+    writer.join();
+    waitForBackground();
+    EXPECT_TRUE(c->isLoaded());
+    EXPECT_TRUE(c->scene()) << "the read came after the writer";
 }

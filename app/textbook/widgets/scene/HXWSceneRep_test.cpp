@@ -1,12 +1,15 @@
 #include "app/textbook/widgets/scene/HXWSceneRep.h"
 
 #include "app/textbook/widgets/HXVantageChangeMaster.h"
+#include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
+#include "app/textbook/widgets/drawables/HXWDrawablesWidgetRep.h"
 #include "app/textbook/widgets/reps/RVDRep+HXWPressableAdditions.h"
 #include "app/textbook/widgets/scene/HXWSceneLayout.h"
 #include "app/textbook/widgets/scene/HXWSceneRepTesting.h"
 #include "app/textbook/widgets/scene/SNNode+HXAdditions.h"
 
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/frameworks/rvreading/layout/RVDLayout.h"
 #include "platform/gl/GLContext.h"
 #include "platform/scene/SNCameraControlEventHandler.h"
 #include "platform/scene/SNNode.h"
@@ -261,4 +264,28 @@ TEST(HXWSceneRepGeometry, ARotationGrowsTheFrameAboutItsCentre) {
     EXPECT_NEAR(tall.size.height, 800 / 0.75, 1e-3);
     EXPECT_NEAR(GFRectGetMidY(tall), GFRectGetMidY(f), 1e-3);
     EXPECT_EQ(HXWSceneRep::rotationFrame(f, {800, 600}, {600, 800}, true), f);  // narrower: nothing to grow
+}
+
+// The importer's wrapper: a drawables widget whose stage is the scene; its stage rep is the scene rep, which loads
+// and shows the scene as on its own.
+TEST_F(HXWSceneRepTest, ADrawablesWidgetShowsASceneAsItsStage) {
+    Ref<HXWDrawablesWidgetInfo> widget =
+        HXWDrawablesWidgetInfo::makeWithContext_geometry(context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 10}, {260, 200}, 0));
+    Ref<HXWSceneInfo> scene = sceneInfo(writeBoxWithCamera(folder, "box"));
+    widget->setStageDrawable(scene);
+    icc->canvas()->setUnscaledSize({400, 300});
+    icc->setInfosToDisplay({Ref<RVDInfo>(widget)});
+    icc->layoutIfNeeded();
+    OBTestPump::drain();
+    auto* wrapper = dynamic_cast<HXWDrawablesWidgetRep*>(icc->repForInfo(widget.get()));
+    ASSERT_TRUE(wrapper);
+    auto* rep = dynamic_cast<HXWSceneRep*>(wrapper->stageRep());
+    ASSERT_TRUE(rep && rep->sceneController());
+    finishLoading();
+    settle(0.2);
+    HXWSceneView* view = rep->sceneController()->sceneView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->superview(), static_cast<UXView*>(icc->canvasView()));
+    EXPECT_EQ(view->frame(), icc->convertUnscaledToBoundsRect(rep->layout()->frameInRoot()));
+    EXPECT_EQ(view->layer()->opacity(), 1);
 }
