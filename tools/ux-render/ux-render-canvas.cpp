@@ -2,6 +2,7 @@
 #include "tools/ux-render/ux-render-widget-actions.h"
 #include "tools/ux-render/ux-render-textbook-document.h"
 #include "tools/ux-render/ux-render-gallery.h"
+#include "tools/ux-render/ux-render-scene.h"
 #include "tools/ux-render/ux-render-viewport.h"
 #include "tools/ux-render/ux-render-gutter.h"
 #include "tools/ux-render/ux-render-table.h"
@@ -243,6 +244,7 @@ struct Reader {
             return readCanvasControlInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
         }
         if (isGalleryInfo(d)) return readGalleryInfo(d, context, folder, out);
+        if (isSceneInfo(d)) return readSceneInfo(d, context, folder, out);
         if (isViewportInfo(d)) {
             if (depth >= kMaxGroupDepth) return fail("viewports nest too deep");
             return readViewportInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
@@ -265,7 +267,7 @@ struct Reader {
             out = group;
             return true;
         }
-        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group, widget, viewport or control");
+        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group, widget, viewport, scene or control");
     }
 };
 
@@ -279,7 +281,7 @@ bool applyCanvasKeys(UXView* view, const OBValue& d, const std::string& folder) 
         std::fprintf(stderr, "ux-render: textbookCanvas is true or false\n");
         return false;
     }
-    UXRenderTextbookCanvas textbook = hasTextbook && d["textbookCanvas"].boolValue() ? makeTextbookCanvas() : UXRenderTextbookCanvas{};
+    UXRenderTextbookCanvas textbook = hasTextbook && d["textbookCanvas"].boolValue() ? makeTextbookCanvas(folder) : UXRenderTextbookCanvas{};
     // The infos hold their context (a textbook canvas's is its book's root's); the canvas view holds the infos.
     Ref<RVPObjectContext> context = textbook.context ? Ref<RVPObjectContext>(textbook.context) : RVPObjectContext::make();
     Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);
