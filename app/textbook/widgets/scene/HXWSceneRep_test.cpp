@@ -14,6 +14,7 @@
 #include "platform/scene/SNCameraControlEventHandler.h"
 #include "platform/scene/SNNode.h"
 #include "platform/scene/SNRenderer.h"
+#include "platform/testing/OBValidationRows.h"
 #include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXLayer.h"
 
@@ -288,4 +289,21 @@ TEST_F(HXWSceneRepTest, ADrawablesWidgetShowsASceneAsItsStage) {
     EXPECT_EQ(view->superview(), static_cast<UXView*>(icc->canvasView()));
     EXPECT_EQ(view->frame(), icc->convertUnscaledToBoundsRect(rep->layout()->frameInRoot()));
     EXPECT_EQ(view->layer()->opacity(), 1);
+}
+
+// What the accessibility layer reads by name.
+TEST(HXWSceneRepRegistration, TheKeysAndOperationsReadByNameAreRegistered) {
+    std::vector<OBValidationRow> rows = {
+        {OBValidationRow::KindOf, "HXWSceneRep", "RVDRep"},
+        {OBValidationRow::KindOf, "HXWSceneView", "SNView"},
+        {OBValidationRow::KindOf, "HXWOrbixCameraControlEventHandler", "SNCameraControlEventHandler"},
+        {OBValidationRow::Ivar, "HXWSceneRep", "_sceneController", "@\"HXWSceneController\""},
+        {OBValidationRow::OwnMethod, "HXWSceneRep", "expandedRepController"},
+        {OBValidationRow::OwnMethod, "HXWSceneRep", "isExpanded"},
+        {OBValidationRow::Method, "HXWSceneRep", "p_setupSceneControllerIfNecessary:", "v", {"B"}},
+        {OBValidationRow::Method, "HXWSceneRep", "replaceContentsFromRep:", "v", {"@"}},
+        {OBValidationRow::OwnMethod, "HXWSceneController", "sceneView"},
+        {OBValidationRow::Ivar, "HXWSceneView", "mFnObserving", "B"},
+    };
+    EXPECT_EQ(obValidationFailures(rows), std::vector<std::string>{});
 }
