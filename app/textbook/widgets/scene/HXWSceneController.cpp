@@ -98,18 +98,21 @@ void HXWSceneController::loadSceneDeferred() {
     if (_isLoaded) return;
     beginLoad("-[HXWSceneController loadSceneDeferred]", 557);
     auto d = _delegate.lock();
-    Ref<RVKDocumentRoot> root = obCast<RVKDocumentRoot>(Ref<OBObject>(d ? d->documentRootForSceneController(this) : nullptr));
+    auto* documentRoot = dynamic_cast<RVKDocumentRoot*>(d ? d->documentRootForSceneController(this) : nullptr);
+    // The book is not kept open for the load: closed meanwhile, nothing is read.
+    Weak<RVKDocumentRoot> book(documentRoot);
+    const bool guarded = documentRoot != nullptr;
     Ref<OBURL> url = _sceneInfo ? _sceneInfo->sourceURL() : nullptr;
     const bool hasInfo = _sceneInfo != nullptr;
     std::shared_ptr<LoadState> state = _load;
     Weak<HXWSceneController> weak(this);
-    RVKLowPriorityThreadDispatcher::sharedDispatcher()->dispatch([root, url, hasInfo, state, weak] {
+    RVKLowPriorityThreadDispatcher::sharedDispatcher()->dispatch([book, guarded, url, hasInfo, state, weak] {
         Loaded loaded;
         auto read = [&] {
             if (hasInfo) loaded = readScene(url.get(), state);
         };
-        if (root) root->performRead(read);
-        else read();
+        if (!guarded) read();
+        else if (Ref<RVKDocumentRoot> root = book.lock()) root->performRead(read);
         obDispatchAsync(obDispatchGetMainQueue(), [weak, loaded] {
             if (Ref<HXWSceneController> controller = weak.lock()) controller->finishLoad(loaded);
         });
