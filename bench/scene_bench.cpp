@@ -3,6 +3,7 @@
 // read of the same file; and the presented transforms of 10,000 nodes each
 // turned by a running animation, one frame's worth, beside a plain loop of the
 // same interpolations and matrix products. The last entry prints the ratios.
+#include "bench/VynBenchSceneGrid.h"
 #include "bench/VynRatioReport.h"
 #include "platform/core/OBBoxing.h"
 #include "platform/core/OBURL.h"
@@ -22,39 +23,9 @@
 
 namespace {
 
-constexpr int gridSide = 224;  // 2 × 223² ≈ 100,000 triangles
 constexpr int animatedNodes = 10000;
 
-// A folder under /tmp holding the grid, removed when the run ends.
-struct GridFile {
-    std::string folder, path;
-    GridFile() {
-        char pattern[] = "/tmp/scene_bench.XXXXXX";
-        folder = mkdtemp(pattern);
-        path = folder + "/grid.gltf";
-        SNTestGLTF g;
-        std::vector<float> p;
-        std::vector<uint32_t> idx;
-        for (int y = 0; y < gridSide; ++y)
-            for (int x = 0; x < gridSide; ++x) p.insert(p.end(), {float(x), float(y), std::sin(float(x + y) * 0.1f)});
-        for (int y = 0; y + 1 < gridSide; ++y)
-            for (int x = 0; x + 1 < gridSide; ++x) {
-                uint32_t a = uint32_t(y * gridSide + x), b = a + 1, c = a + gridSide, d = c + 1;
-                idx.insert(idx.end(), {a, b, d, a, d, c});
-            }
-        int pos = g.addFloats(p, "VEC3", 3);
-        int ind = g.addAccessor(idx.data(), idx.size() * 4, 5125, "SCALAR", idx.size());
-        g.doc["meshes"].push_back({{"primitives", {{{"attributes", {{"POSITION", pos}}}, {"indices", ind}}}}});
-        g.addNode({{"name", "grid"}, {"mesh", 0}});
-        g.write(path);
-    }
-    ~GridFile() { std::filesystem::remove_all(folder); }
-};
-
-const GridFile& grid() {
-    static GridFile file;
-    return file;
-}
+const VynBenchSceneGrid& grid() { return VynBenchSceneGrid::shared(); }
 
 void SceneSourceLoad100kTriangles(benchmark::State& state) {
     Ref<OBURL> url = OBURL::fileURLWithPath(grid().path);

@@ -18,6 +18,9 @@ public:
     // current; null and the error for a size past the limits or a GL error.
     static Ref<GFImage> image(GLContext& context, int64_t x, int64_t y, int64_t width, int64_t height,
                               Ref<OBError>* error = nullptr);
+    // The same pixels with the rows left in GL's order, the bottom row first.
+    static Ref<GFImage> imageInGLRowOrder(GLContext& context, int64_t x, int64_t y, int64_t width, int64_t height,
+                                          Ref<OBError>* error = nullptr);
     static std::optional<OBData> pngData(GLContext& context, int64_t x, int64_t y, int64_t width, int64_t height,
                                          Ref<OBError>* error = nullptr);
 };

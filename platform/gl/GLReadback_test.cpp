@@ -79,3 +79,20 @@ TEST(GLReadback, SizesPastTheLimitsAreRefusedBeforeReading) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), GLContextErrorTooLarge);
 }
+
+TEST(GLReadback, TheGLOrderReadKeepsTheBottomRowFirst) {
+    Target target(16, 16);
+    ASSERT_TRUE(target.context);
+    GLFunctions& gl = target.context->gl();
+    gl.glClearColor(1, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(0, 0, 16, 4);  // GL's bottom four rows
+    gl.glClearColor(0, 0, 1, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    gl.glDisable(GL_SCISSOR_TEST);
+    Ref<GFImage> image = GLReadback::imageInGLRowOrder(*target.context, 0, 0, 16, 16);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(GFPixel::read(image->bytes(), image->bytesPerRow(), image->format(), 3, 0), (GFPixel{0, 0, 255, 255}));
+    EXPECT_EQ(GFPixel::read(image->bytes(), image->bytesPerRow(), image->format(), 3, 15), (GFPixel{255, 0, 0, 255}));
+}

@@ -101,7 +101,7 @@ unsigned SNRenderer::program() {
 }
 
 Ref<GFImage> SNRenderer::render(SNScene* scene, SNNode* pov, size_t width, size_t height, UXColor* background,
-                                double now) {
+                                double now, bool glRowOrder) {
     _lastTriangles = 0;
     if (!scene || !pov || !pov->camera() || width == 0 || height == 0) return nullptr;
     if (!prepareContext() || !_context->checkSize(int64_t(width), int64_t(height)) || !program()) return nullptr;
@@ -179,7 +179,8 @@ Ref<GFImage> SNRenderer::render(SNScene* scene, SNNode* pov, size_t width, size_
         gl.glDisableVertexAttribArray(0);
         gl.glDisableVertexAttribArray(1);
         gl.glDisable(GL_DEPTH_TEST);
-        image = GLReadback::image(*_context, 0, 0, int64_t(width), int64_t(height));
+        image = glRowOrder ? GLReadback::imageInGLRowOrder(*_context, 0, 0, int64_t(width), int64_t(height))
+                           : GLReadback::image(*_context, 0, 0, int64_t(width), int64_t(height));
     }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (buffer) gl.glDeleteBuffers(1, &buffer);

@@ -24,8 +24,9 @@ public:
     bool isAvailable();
     // The frame at the media time as seen from the point of view; null without GL, a point of
     // view with a camera, or a size GL takes.
+    // With glRowOrder the rows stay as GL stores them, the bottom row first.
     Ref<GFImage> render(SNScene* scene, SNNode* pointOfView, size_t width, size_t height, UXColor* background,
-                        double mediaTime);
+                        double mediaTime, bool glRowOrder = false);
     // Triangles drawn by the last frame.
     size_t lastTriangleCount() const noexcept { return _lastTriangles; }
 

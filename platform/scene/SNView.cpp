@@ -13,6 +13,8 @@
 #include "platform/ui/UXDisplayLink.h"
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXTextLayer.h"
+#include "platform/draw/GFColor.h"
 
 #include <unordered_set>
 
@@ -103,13 +105,44 @@ Ref<GFImage> SNView::renderAtTime(double mediaTime) {
     return image;
 }
 
-Ref<GFImage> SNView::renderFrame(double mediaTime) {
+Ref<GFImage> SNView::renderInGLRowOrderAtTime(double mediaTime) { return renderFrame(mediaTime, true); }
+
+void SNView::setShowsStatistics(bool shows) {
+    if (shows == showsStatistics()) return;
+    if (!shows) {
+        if (auto label = obCast<UXTextLayer>(_statisticsLayer)) label->removeFromSuperlayer();
+        _statisticsLayer = nullptr;
+        _frameTimes.clear();
+        return;
+    }
+    Ref<UXTextLayer> label = UXTextLayer::make();
+    label->setFrame({{4, 4}, {120, 16}});
+    label->setFontSize(11);
+    label->setForegroundColor(GFColor::makeGray(1));
+    label->setString(OBValue(std::string("0 fps")));
+    layer()->addSublayer(label.get());
+    _statisticsLayer = label;
+}
+
+UXLayer* SNView::statisticsLayer() const { return obCast<UXTextLayer>(_statisticsLayer).get(); }
+
+void SNView::countFrame(double mediaTime) {
+    auto label = obCast<UXTextLayer>(_statisticsLayer);
+    if (!label) return;
+    _frameTimes.push_back(mediaTime);
+    while (!_frameTimes.empty() && _frameTimes.front() <= mediaTime - 1) _frameTimes.pop_front();
+    label->setString(OBValue(std::to_string(_frameTimes.size()) + " fps"));
+}
+
+Ref<GFImage> SNView::renderFrame(double mediaTime, bool glRowOrder) {
     static const OBSel didRender = obSel("renderer:didRenderScene:atTime:");
     if (!_scene) return nullptr;
     GFRect b = bounds();
     double scale = std::max<double>(1, layer()->contentsScale());
     Ref<GFImage> image = SNRenderer::shared().render(_scene.get(), _pointOfView.get(), size_t(b.size.width * scale),
-                                                     size_t(b.size.height * scale), backgroundColor().get(), mediaTime);
+                                                     size_t(b.size.height * scale), backgroundColor().get(), mediaTime,
+                                                     glRowOrder);
+    countFrame(mediaTime);
     if (auto d = _delegate.lock(); d && obRespondsToSelector(d.object.get(), didRender))
         d->renderer_didRenderScene_atTime(this, _scene.get(), mediaTime);
     return image;
@@ -124,6 +157,8 @@ void SNView::obRegister(OBRegistry& r) {
         .exposed("pause", &SNView::pause)
         .exposed("isPlaying", &SNView::isPlaying)
         .exposed("eventHandler", &SNView::eventHandler)
+        .exposed("showsStatistics", &SNView::showsStatistics)
+        .exposed("setShowsStatistics:", &SNView::setShowsStatistics)
         .exposed("prepareObject:shouldAbortBlock:", &SNView::prepareObject_shouldAbortBlock)
         .exposed("_displayLinkFired:", &SNView::displayLinkFired)
         .dispatched("drawRect:", &SNView::impl_drawRect);

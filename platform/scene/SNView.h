@@ -15,11 +15,13 @@
 #include "platform/scene/SNSceneRendererDelegate.h"
 #include "platform/ui/UXView.h"
 
+#include <deque>
 #include <functional>
 
 class UXDisplayLink;
 
 class GFImage;
+class UXLayer;
 class OBRegistry;
 class SNCameraControlEventHandler;
 class SNNode;
@@ -56,11 +58,21 @@ public:
     // answers the image; null without GL or a point of view. Displaying the view draws the frame of
     // the current media time the same way; while playing, the view redraws on every display frame.
     Ref<GFImage> renderAtTime(double mediaTime);
+    // The same frame with GL's row order (bottom row first), left out of the layer.
+    Ref<GFImage> renderInGLRowOrderAtTime(double mediaTime);
+
+    // The frames-a-second overlay: a label in the top-left corner counting the frames drawn in the
+    // last second of the media clock.
+    bool showsStatistics() const noexcept { return _statisticsLayer != nullptr; }
+    void setShowsStatistics(bool shows);
+    UXLayer* statisticsLayer() const;
+    double framesPerSecond() const noexcept { return double(_frameTimes.size()); }
 
     static void obRegister(OBRegistry&);
 
 private:
-    Ref<GFImage> renderFrame(double mediaTime);
+    Ref<GFImage> renderFrame(double mediaTime, bool glRowOrder = false);
+    void countFrame(double mediaTime);
     void impl_drawRect(GFRect rect);
     void displayLinkFired(UXDisplayLink* link);
 
@@ -70,4 +82,6 @@ private:
     bool _playing = false;
     OBWeakDelegate<SNSceneRendererDelegate> _delegate;
     Ref<SNCameraControlEventHandler> _eventHandler;
+    Ref<OBObject> _statisticsLayer;
+    std::deque<double> _frameTimes;
 };

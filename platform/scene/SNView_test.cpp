@@ -336,3 +336,22 @@ TEST_F(SNViewTest, DrawsTheBoxFromItsCreatedCameraCentredInTheView) {
     EXPECT_EQ(delegate->frames, 2);
     EXPECT_DOUBLE_EQ(delegate->lastTime, UXCurrentMediaTime());
 }
+
+// The overlay counts the frames drawn in the last second of the media clock.
+TEST_F(SNViewTest, TheStatisticsOverlayCountsTheFramesOfTheLastSecond) {
+    EXPECT_FALSE(view->showsStatistics());
+    view->setShowsStatistics(true);
+    ASSERT_TRUE(view->statisticsLayer());
+    EXPECT_EQ(view->statisticsLayer()->superlayer(), view->layer());
+    if (!SNRenderer::shared().isAvailable()) GTEST_SKIP() << "no EGL";
+    for (int i = 0; i < 30; ++i) {
+        view->renderAtTime(UXCurrentMediaTime());
+        OBClock::shared().advance(1.0 / 60);
+    }
+    EXPECT_EQ(view->framesPerSecond(), 30);
+    OBClock::shared().advance(2);
+    view->renderAtTime(UXCurrentMediaTime());
+    EXPECT_EQ(view->framesPerSecond(), 1);
+    view->setShowsStatistics(false);
+    EXPECT_FALSE(view->statisticsLayer());
+}

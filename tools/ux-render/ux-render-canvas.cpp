@@ -5,6 +5,7 @@
 #include "tools/ux-render/ux-render-media.h"
 #include "tools/ux-render/ux-render-review.h"
 #include "tools/ux-render/ux-render-web.h"
+#include "tools/ux-render/ux-render-scene.h"
 #include "tools/ux-render/ux-render-viewport.h"
 #include "tools/ux-render/ux-render-gutter.h"
 #include "tools/ux-render/ux-render-table.h"
@@ -249,6 +250,7 @@ struct Reader {
         if (isGalleryInfo(d)) return readGalleryInfo(d, context, folder, out);
         if (isReviewInfo(d)) return readReviewInfo(d, context, folder, out);
         if (isWebInfo(d)) return readWebInfo(d, context, folder, out);
+        if (isSceneInfo(d)) return readSceneInfo(d, context, folder, out);
         if (isViewportInfo(d)) {
             if (depth >= kMaxGroupDepth) return fail("viewports nest too deep");
             return readViewportInfo(d, context, [this, depth](const OBValue& c, Ref<RVDInfo>& o) { return info(c, depth + 1, o); }, out);
@@ -271,7 +273,7 @@ struct Reader {
             out = group;
             return true;
         }
-        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group, widget, web widget, viewport or control");
+        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group, widget, web widget, viewport, scene or control");
     }
 };
 
@@ -285,7 +287,7 @@ bool applyCanvasKeys(UXView* view, const OBValue& d, const std::string& folder) 
         std::fprintf(stderr, "ux-render: textbookCanvas is true or false\n");
         return false;
     }
-    UXRenderTextbookCanvas textbook = hasTextbook && d["textbookCanvas"].boolValue() ? makeTextbookCanvas() : UXRenderTextbookCanvas{};
+    UXRenderTextbookCanvas textbook = hasTextbook && d["textbookCanvas"].boolValue() ? makeTextbookCanvas(folder) : UXRenderTextbookCanvas{};
     // The infos hold their context (a textbook canvas's is its book's root's); the canvas view holds the infos.
     Ref<RVPObjectContext> context = textbook.context ? Ref<RVPObjectContext>(textbook.context) : RVPObjectContext::make();
     Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);

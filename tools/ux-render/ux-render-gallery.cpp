@@ -53,29 +53,6 @@ bool rect(const OBValue& v, GFRect& out, bool allowHostile) {
     return true;
 }
 
-// A picture of one colour, or a file's bytes.
-bool picture(const OBValue& v, GFSize size, const std::string& folder, RVPObjectContext* context, Ref<RVPData>& out) {
-    if (!v.isString()) return fail("a gallery item's image and thumbnail are #RRGGBB or a file");
-    const std::string& text = v.string();
-    if (!text.empty() && text[0] == '#') {
-        Ref<GFColor> colour = GFColor::makeWithHexString(text);
-        if (!colour) return fail("a gallery item's colour is #RRGGBB or #RRGGBBAA");
-        const GFSize side{std::clamp<GFFloat>(std::round(size.width), 1, kMaxColourSide),
-                          std::clamp<GFFloat>(std::round(size.height), 1, kMaxColourSide)};
-        Ref<GFImage> image = GFImage::makeByDrawing(side, 1, true, [&](GFContext& c) {
-            c.setFillColor(colour);
-            c.fillRect({{0, 0}, side});
-        });
-        out = RVPData::makeWithData_filename_context(image->pngData(), "colour.png", context);
-        return true;
-    }
-    const std::string path = text[0] == '/' ? text : folder + "/" + text;
-    std::optional<OBData> data = OBData::dataWithContentsOfRegularFile(path, kMaxImageBytes);
-    if (!data) return fail("cannot read the gallery picture " + path);
-    out = RVPData::makeWithData_filename_context(*data, path, context);
-    return true;
-}
-
 Ref<RVSStyle> captionStyle(RVPObjectContext* context) {
     Ref<RVSStyle> paragraph = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Text", nullptr, false);
     paragraph->setValue_forProperty(OBValue(14.0), 17);
@@ -86,8 +63,8 @@ bool item(const OBValue& d, GFSize stage, const std::string& folder, RVPObjectCo
           Ref<HXWGalleryItem>& out) {
     if (!d.isDictionary() || !d.dictionary().contains("image")) return fail("a gallery item is a dictionary with an image");
     Ref<RVPData> image, thumbnail;
-    if (!picture(d["image"], stage, folder, context, image)) return false;
-    if (d.dictionary().contains("thumbnail") && !picture(d["thumbnail"], {50, 50}, folder, context, thumbnail)) return false;
+    if (!readPictureValue(d["image"], stage, folder, context, image)) return false;
+    if (d.dictionary().contains("thumbnail") && !readPictureValue(d["thumbnail"], {50, 50}, folder, context, thumbnail)) return false;
     GFRect crop{{0, 0}, {std::numeric_limits<double>::infinity(), 0}};  // not finite: the whole picture
     if (d.dictionary().contains("crop") && !rect(d["crop"], crop, true)) return fail("a gallery item's crop is [x, y, w, h]");
     Ref<HXWPStorage> caption;
@@ -103,6 +80,29 @@ bool item(const OBValue& d, GFSize stage, const std::string& folder, RVPObjectCo
 }
 
 }  // namespace
+
+// A picture of one colour, or a file's bytes.
+bool readPictureValue(const OBValue& v, GFSize size, const std::string& folder, RVPObjectContext* context, Ref<RVPData>& out) {
+    if (!v.isString()) return fail("a picture is #RRGGBB or a file");
+    const std::string& text = v.string();
+    if (!text.empty() && text[0] == '#') {
+        Ref<GFColor> colour = GFColor::makeWithHexString(text);
+        if (!colour) return fail("a picture's colour is #RRGGBB or #RRGGBBAA");
+        const GFSize side{std::clamp<GFFloat>(std::round(size.width), 1, kMaxColourSide),
+                          std::clamp<GFFloat>(std::round(size.height), 1, kMaxColourSide)};
+        Ref<GFImage> image = GFImage::makeByDrawing(side, 1, true, [&](GFContext& c) {
+            c.setFillColor(colour);
+            c.fillRect({{0, 0}, side});
+        });
+        out = RVPData::makeWithData_filename_context(image->pngData(), "colour.png", context);
+        return true;
+    }
+    const std::string path = text[0] == '/' ? text : folder + "/" + text;
+    std::optional<OBData> data = OBData::dataWithContentsOfRegularFile(path, kMaxImageBytes);
+    if (!data) return fail("cannot read the picture " + path);
+    out = RVPData::makeWithData_filename_context(*data, path, context);
+    return true;
+}
 
 bool isGalleryInfo(const OBValue& d) { return d.isDictionary() && d.dictionary().contains("gallery"); }
 

@@ -11,12 +11,18 @@
 
 #include "platform/core/OBObject.h"
 
+#include "platform/draw/geometry/GFGeometry.h"
+
 #include <string>
 
 class OBValue;
 class RVDInfo;
+class RVPData;
 class RVPObjectContext;
 
 bool isGalleryInfo(const OBValue& d);
 // False, with a line on standard error, when the keys cannot be read.
 bool readGalleryInfo(const OBValue& d, RVPObjectContext* context, const std::string& folder, Ref<RVDInfo>& out);
+// A picture key: "#RRGGBB" a picture of that colour of the size (within 4,096 a side), else a file read relative
+// to the folder (64 MiB at most). False, with a line on standard error, when it cannot be had.
+bool readPictureValue(const OBValue& v, GFSize size, const std::string& folder, RVPObjectContext* context, Ref<RVPData>& out);

@@ -9,6 +9,7 @@
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModel.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/core/OBValue.h"
 #include "platform/dispatch/OBClock.h"
@@ -155,32 +156,50 @@ HXNavigationUnit* unitWithAbsolutePage(HXDocumentViewController* vc, uint64_t pa
     return nullptr;
 }
 
-// The textbook canvas's book: the tree's folder, its identifier the tool's own.
-class UXRenderBookDescription : public TBookDescription {
+// The open book's package, as its description names it: the tree's folder.
+class TextbookCanvasAsset : public OBObject {
 public:
+    Ref<OBURL> url;
+    OBURL* assetURL() const { return url.get(); }
+};
+// Its identifier is the tool's own.
+class TextbookCanvasDescription : public TBookDescription {
+public:
+    Ref<TextbookCanvasAsset> asset = adopt(new TextbookCanvasAsset());
+    OBObject* bookAsset() const { return asset.get(); }
     std::string annotationID() { return "ux-render"; }
 };
+
+Ref<TBookDescription> canvasDescription(const std::string& folder) {
+    Ref<TextbookCanvasDescription> description = adopt(new TextbookCanvasDescription());
+    if (!folder.empty()) description->asset->url = OBURL::fileURLWithPath_isDirectory(folder, true);
+    return description;
+}
 
 // The textbook canvas's delegate: it holds the book and answers its root.
 class TextbookCanvasOwner : public OBObject {
 public:
-    Ref<UXRenderBookDescription> description = adopt(new UXRenderBookDescription());
+    explicit TextbookCanvasOwner(const std::string& folder) : description(canvasDescription(folder)) {}
+    Ref<TBookDescription> description;
     Ref<HXVynDocument> document = HXVynDocument::makeWithBookDescription(description);
     RVADocumentRoot* documentRoot() const { return document->hxDocumentRoot().get(); }
 };
 
 }  // namespace
 
-UXRenderTextbookCanvas makeTextbookCanvas() {
+UXRenderTextbookCanvas makeTextbookCanvas(const std::string& folder) {
     registerTestClasses();
-    static bool registered = (OBRegistry::shared().def<TextbookCanvasOwner, OBObject>("UXRenderTextbookCanvasOwner")
-                                  .exposed("documentRoot", &TextbookCanvasOwner::documentRoot),
-                              OBRegistry::shared()
-                                  .def<UXRenderBookDescription, TBookDescription>("UXRenderTextbookBookDescription")
-                                  .exposed("annotationID", &UXRenderBookDescription::annotationID),
-                              true);
+    static bool registered = [] {
+        OBRegistry& r = OBRegistry::shared();
+        r.def<TextbookCanvasOwner, OBObject>("UXRenderTextbookCanvasOwner").exposed("documentRoot", &TextbookCanvasOwner::documentRoot);
+        r.def<TextbookCanvasAsset, OBObject>("UXRenderTextbookCanvasAsset").exposed("url", &TextbookCanvasAsset::assetURL);
+        r.def<TextbookCanvasDescription, TBookDescription>("UXRenderTextbookCanvasDescription")
+            .exposed("asset", &TextbookCanvasDescription::bookAsset)
+            .exposed("annotationID", &TextbookCanvasDescription::annotationID);
+        return true;
+    }();
     (void)registered;
-    Ref<TextbookCanvasOwner> owner = adopt(new TextbookCanvasOwner());
+    Ref<TextbookCanvasOwner> owner = adopt(new TextbookCanvasOwner(folder));
     Ref<HXInteractiveCanvasController> icc = HXInteractiveCanvasController::make();
     // The delegate is the tool's widget host, which holds the owner and answers its root.
     Ref<OBObject> host = makeWidgetHostForCanvasOwner(owner);

@@ -31,4 +31,5 @@ struct UXRenderTextbookCanvas {
     Ref<RVDInteractiveCanvasController> icc;
     RVPObjectContext* context = nullptr;  // the root's, held by the owner
 };
-UXRenderTextbookCanvas makeTextbookCanvas();
+// The book's package is the folder (its description's asset), so widgets find their files inside it.
+UXRenderTextbookCanvas makeTextbookCanvas(const std::string& folder = {});

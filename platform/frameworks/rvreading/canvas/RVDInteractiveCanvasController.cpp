@@ -315,6 +315,14 @@ void RVDInteractiveCanvasController::performBlockAfterNextLayout(std::function<v
     layoutInvalidated();
 }
 
+void RVDInteractiveCanvasController::performBlockNextFrame(std::function<void()> block) {
+    if (!block) return;
+    Weak<RVDInteractiveCanvasController> weak(this);
+    obDispatchAfterSeconds(1.0 / 60, obDispatchGetMainQueue(), [weak, block = std::move(block)] {
+        if (weak.lock()) block();
+    });
+}
+
 void RVDInteractiveCanvasController::updateViewGeometry() {
     // The canvas view covers the content from the origin, at the view scale.
     _contentBounds = canvas()->unscaledContentBounds();
@@ -907,6 +915,7 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
         .exposed("topLevelRepsForHitTesting", &RVDInteractiveCanvasController::topLevelRepsForHitTesting)
         .exposed("textInputEditor", &RVDInteractiveCanvasController::textInputEditor)
         .exposed("layoutIfNeeded", &RVDInteractiveCanvasController::layoutIfNeeded)
+        .exposed("performBlockNextFrame:", &RVDInteractiveCanvasController::performBlockNextFrame)
         .exposed("layoutInvalidated", &RVDInteractiveCanvasController::layoutInvalidated)
         .exposed("layoutForInfo:", &RVDInteractiveCanvasController::layoutForInfo)
         .exposed("validatedLayoutForInfo:", &RVDInteractiveCanvasController::validatedLayoutForInfo)

@@ -65,6 +65,8 @@ public:
     void layoutIfNeeded();                                    // "layoutIfNeeded"
     void layoutInvalidated();                                 // "layoutInvalidated": a layout soon, on the main queue
     void performBlockAfterNextLayout(std::function<void()> block);  // "performBlockAfterNextLayout:"
+    // "performBlockNextFrame:": on the main queue one display frame (1/60 s) from now, while this lives.
+    void performBlockNextFrame(std::function<void()> block);
     RVDLayout* layoutForInfo(const RVDInfo* info) const;      // "layoutForInfo:"
     RVDLayout* validatedLayoutForInfo(const RVDInfo* info);   // "validatedLayoutForInfo:"
     RVDRep* repForInfo(const RVDInfo* info) const;            // "repForInfo:"

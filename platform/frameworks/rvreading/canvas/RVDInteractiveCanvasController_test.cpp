@@ -10,7 +10,9 @@
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
 #include "platform/frameworks/rvreading/canvas/RVDTapGestureRecognizer.h"
 #include "platform/frameworks/rvreading/layout/RVDShapeLayout.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/testing/OBValidationRows.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouch.h"
@@ -800,4 +802,23 @@ TEST_F(RVDInteractiveCanvasControllerTest, AZoomOverADurationTellsItsCompletionW
     EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
     EXPECT_FALSE(icc->isAnimatingViewScale());
     EXPECT_DOUBLE_EQ(icc->viewScale(), 1.5);
+}
+
+// A block for the next frame runs one display frame on, on the main queue, and never for a controller gone.
+TEST(RVDInteractiveCanvasControllerFrames, ABlockForTheNextFrameRunsAFrameOnWhileTheControllerLives) {
+    OBManualClockScope clock{1000};
+    Ref<RVDInteractiveCanvasController> icc = RVDInteractiveCanvasController::make();
+    int ran = 0;
+    icc->performBlockNextFrame([&] { ++ran; });
+    OBTestPump::drain();
+    EXPECT_EQ(ran, 0);
+    OBClock::shared().advance(1.0 / 60);
+    OBTestPump::drain();
+    EXPECT_EQ(ran, 1);
+    icc->performBlockNextFrame([&] { ++ran; });
+    icc->teardown();
+    icc = nullptr;
+    OBClock::shared().advance(1.0 / 30);
+    OBTestPump::drain();
+    EXPECT_EQ(ran, 1);
 }
