@@ -337,7 +337,7 @@ struct TextbookPreviewTest : ProofingHostTest {
         window->setRootViewController(stack.get());
         // The library runs its open off the main thread; the app's presenter takes it to the main queue.
         source->setOpenHandler([this](const std::string& assetID, const OBDictionary& options) {
-            obDispatchAsync(obDispatchGetMainQueue(), [this, assetID, options] { openOnceListed(assetID, options, 0); });
+            obDispatchAsync(obDispatchGetMainQueue(), [this, assetID, options] { open(assetID, options); });
         });
         book = root.path() + "/desk/Draft.folians";
         textbookfixture::write(textbookfixture::Package(), book);
@@ -354,12 +354,6 @@ struct TextbookPreviewTest : ProofingHostTest {
         plugin->setCurrentProof(nullptr);
         OBTestPump::drain();
         ProofingHostTest::TearDown();
-    }
-    // The proofing-books list's reload can land after the open is asked (a race of the library's sources, not
-    // the book view's): the open waits for the book to be listed, a bounded while.
-    void openOnceListed(const std::string& assetID, const OBDictionary& options, int tries) {
-        if (library->libraryAssetOnMainQueueWithAssetID(assetID) || tries >= 200) return open(assetID, options);
-        obDispatchAfterSeconds(0.05, obDispatchGetMainQueue(), [this, assetID, options, tries] { openOnceListed(assetID, options, tries + 1); });
     }
     void open(const std::string& assetID, const OBDictionary& options) {
         opens.push_back({assetID, options, Ref<HXProofingHelper>(dynamic_cast<HXProofingHelper*>(plugin->currentProof().get()))});

@@ -194,6 +194,10 @@ public:
     // Cached records by asset identifier, then temporary identifier.
     Ref<FLPlistAsset> cachedRecordOnAssetsQueue(const std::string& identifier) const { return q_cachedRecord(identifier); }
     OBDispatchQueue* assetsQueue() const { return _assetsQueue.get(); }
+    // The serial queue the writes run on (tests hold it to slow a write down). A write that changed the file
+    // asks the library to reload this source before its completion runs, so a library update scheduled from
+    // the completion runs after that reload.
+    OBDispatchQueue* writeQueue() const { return _ioQueue.get(); }
     // The identifier read from a book's folder, cached by path.
     std::string cachedIdentifierForBookPath(const std::string& path) { return cachedIdentifierForPath(path, false); }
 

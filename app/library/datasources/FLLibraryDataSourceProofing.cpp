@@ -292,14 +292,40 @@ void FLLibraryDataSourceProofing::addAssetToLibraryIfNeeded(const Ref<FLProofing
     if (_addedLibraryAsset || !record) return;
     if (Ref<FLLibrary> library = this->library()) library->libraryDataSource_addedAsset(this, record.get());
     _addedLibraryAsset = true;
-    // A fresh entry for the book: the old one goes first.
-    Weak<FLLibraryDataSourceProofing> weak(this);
-    if (auto writer = _plistWriter.lock())
-        writer->removePlistAssets_completion({record}, [weak, record](bool, Ref<OBError>) {
-            Ref<FLLibraryDataSourceProofing> self = weak.lock();
-            if (!self) return;
-            if (auto w = self->_plistWriter.lock()) w->addPlistAssets_completion({record}, nullptr);
+    writeFreshEntry(record);
+}
+
+// A fresh entry for the book: the old one goes first. The chain holds the writer, not this source, so the add
+// still follows the remove when the preview has gone meanwhile.
+void FLLibraryDataSourceProofing::writeFreshEntry(const Ref<FLProofingAsset>& record) {
+    auto writer = _plistWriter.lock();
+    if (!writer) return;
+    std::shared_ptr<PendingEntryWrites> pending = _entryWrites;
+    ++pending->count;
+    // On the main queue: a removal of nothing completes on the writer's own queue.
+    auto settled = [pending] {
+        obDispatchAsync(obDispatchGetMainQueue(), [pending] {
+            if (--pending->count > 0) return;
+            for (auto& waiting : std::exchange(pending->waiting, {})) waiting();
         });
+    };
+    OBWeakDelegate<FLLibraryDataSourcePlistWriting> weakWriter = _plistWriter;
+    writer->removePlistAssets_completion({record}, [weakWriter, record, settled](bool, Ref<OBError>) {
+        auto w = weakWriter.lock();
+        if (!w) return settled();
+        w->addPlistAssets_completion({record}, [settled](bool, Ref<OBError>) { settled(); });
+    });
+}
+
+void FLLibraryDataSourceProofing::afterEntryWrites(std::function<void()> then, std::optional<double> bound) {
+    if (_entryWrites->count == 0) return then();
+    // Whichever comes first, the writes or the bound, runs it; the other finds it gone.
+    auto once = std::make_shared<std::function<void()>>(std::move(then));
+    auto run = [once] {
+        if (auto f = std::exchange(*once, nullptr)) f();
+    };
+    _entryWrites->waiting.push_back(run);
+    if (bound) obDispatchAfterSeconds(*bound, obDispatchGetMainQueue(), run);
 }
 
 void FLLibraryDataSourceProofing::updateProofingProgress() {
@@ -316,8 +342,13 @@ void FLLibraryDataSourceProofing::sessionSyncDidStop_reason(PRClientSession*, in
         metadata = std::exchange(_hostManifestMetadata, std::nullopt);
         record = std::exchange(_proofingAsset, nullptr);
     });
-    auto writer = _plistWriter.lock();
-    if (record && reason != 0 && writer) writer->removePlistAssets_completion({record}, nullptr);
+    // After the fresh entry's writes, or their add would bring the book back.
+    if (record && reason != 0 && _plistWriter.lock()) {
+        OBWeakDelegate<FLLibraryDataSourcePlistWriting> weakWriter = _plistWriter;
+        afterEntryWrites([weakWriter, record] {
+            if (auto w = weakWriter.lock()) w->removePlistAssets_completion({record}, nullptr);
+        }, std::nullopt);
+    }
     if (record && reason == 0) {
         addAssetToLibraryIfNeeded(record);
         record->update([](FLProofingAssetFields& f) { f.state = FLAssetStateLocal; });
@@ -329,19 +360,14 @@ void FLLibraryDataSourceProofing::sessionSyncDidStop_reason(PRClientSession*, in
     Ref<FLLibrary> library = this->library();
     if (library && record) library->libraryDataSource_removedAsset(this, record.get());
     if (autoOpen && record && library) {
-        Weak<FLLibraryDataSourceProofing> weak(this);
-        const std::string assetID = record->assetID();
         // Taken now: the helper is let go below, before the library gets to open the book.
         const OBDictionary options = openOptions();
-        Weak<FLLibrary> weakLibrary(library.get());
-        library->libraryDataSource_updateWithName_block(this, "notify", [weak, weakLibrary, assetID, options](OBDispatchGroup* group) {
-            Ref<FLLibraryDataSourceProofing> self = weak.lock();
-            Ref<FLLibrary> lib = weakLibrary.lock();
-            if (!self || !lib) return;
-            lib->libraryDataSource_notifyBlock_inGroup(self.get(), [weak, assetID, options] {
-                if (Ref<FLLibraryDataSourceProofing> s = weak.lock()) s->openBook(assetID, options);
-            }, group);
-        });
+        Weak<FLLibraryDataSourceProofing> weak(this);
+        const std::string assetID = record->assetID();
+        // The book is opened by its plist entry once the library lists it, so the open waits for the entry's writes.
+        afterEntryWrites([weak, assetID, options] {
+            if (Ref<FLLibraryDataSourceProofing> self = weak.lock()) self->scheduleOpen(assetID, options);
+        }, kOpenWaitSeconds);
     }
     if (helper) helper->syncDidStopWithReason(reason == 0 ? 0 : reason == 1 ? 1 : 2);
     if (_holdsIdleTimer) VXSleepManager::sharedInstance()->releaseIdleTimerDisabledForObject(this);
@@ -349,6 +375,23 @@ void FLLibraryDataSourceProofing::sessionSyncDidStop_reason(PRClientSession*, in
     _proofingHelper = nullptr;
     _clientManifest.clear();
     _assetSyncCount = 0;
+}
+
+// A library update of its own, so the open follows the reloads asked before it (the entry's among them) and
+// runs after their merges.
+void FLLibraryDataSourceProofing::scheduleOpen(const std::string& assetID, const OBDictionary& options) {
+    Ref<FLLibrary> library = this->library();
+    if (!library) return;
+    Weak<FLLibraryDataSourceProofing> weak(this);
+    Weak<FLLibrary> weakLibrary(library.get());
+    library->libraryDataSource_updateWithName_block(this, "notify", [weak, weakLibrary, assetID, options](OBDispatchGroup* group) {
+        Ref<FLLibraryDataSourceProofing> self = weak.lock();
+        Ref<FLLibrary> lib = weakLibrary.lock();
+        if (!self || !lib) return;
+        lib->libraryDataSource_notifyBlock_inGroup(self.get(), [weak, assetID, options] {
+            if (Ref<FLLibraryDataSourceProofing> s = weak.lock()) s->openBook(assetID, options);
+        }, group);
+    });
 }
 
 // The helper's open options, where it gives them, with the presenter's close-and-reopen.

@@ -13,7 +13,9 @@
 #include "app/reader/registry/DXProofingHelperDelegate.h"
 #include "app/reader/registry/DXProofingMgr.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class FLProofingAsset;
 class OBDispatchQueue;
@@ -79,6 +81,9 @@ public:
     Ref<FLProofingAsset> proofingAsset();
     double syncProgress() const;
 
+    // How long the open after a sync waits at most for the book's plist entry to be written and listed.
+    static constexpr double kOpenWaitSeconds = 10;
+
     static std::string assetIDFromMetadata(const OBDictionary& metadata);
     static void obRegister(OBRegistry&);
 
@@ -86,6 +91,17 @@ private:
     FLLibraryDataSourceProofing();
     Ref<FLProofingAsset> recordFromMetadata(const OBDictionary& metadata);
     void addAssetToLibraryIfNeeded(const Ref<FLProofingAsset>& record);
+    // The book's plist entries written in flight and what waits for them; shared with the writes' completions
+    // so a write settles whether or not this source is still there (on the main thread).
+    struct PendingEntryWrites {
+        int count = 0;
+        std::vector<std::function<void()>> waiting;
+    };
+    void writeFreshEntry(const Ref<FLProofingAsset>& record);
+    // Runs `then` on the main thread once the entry writes in flight have completed, or `bound` seconds later
+    // at most when a bound is given.
+    void afterEntryWrites(std::function<void()> then, std::optional<double> bound);
+    void scheduleOpen(const std::string& assetID, const OBDictionary& options);
     void updateProofingProgress();
     void openBook(const std::string& assetID, const OBDictionary& options);
     OBDictionary openOptions() const;
@@ -101,6 +117,7 @@ private:
     bool _addedLibraryAsset = false;
     bool _bundleRootExists = false;
     bool _holdsIdleTimer = false;
+    std::shared_ptr<PendingEntryWrites> _entryWrites = std::make_shared<PendingEntryWrites>();
     Ref<OBObject> _proofingHelper;
     std::vector<Ref<PRAsset>> _clientManifest;
     uint64_t _assetSyncCount = 0;

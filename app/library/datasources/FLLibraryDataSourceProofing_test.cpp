@@ -1,6 +1,8 @@
 #include "FLLibraryDataSourceProofing.h"
 
 #include "FLLibraryDataSourceIdentifiers.h"
+#include "FLLibraryDataSourcePlist.h"
+#include "FLLibraryDataSourcePlistTesting.h"
 #include "preview/FLProofingAsset.h"
 #include "preview/PRManifestContainer.h"
 
@@ -11,15 +13,23 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryDownloadStatus.h"
+#include "platform/frameworks/shelvery/VXLibraryPlist.h"
+#include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/frameworks/vxcommoncore/VXAssertionHandler.h"
 #include "platform/persist/OBPredicate.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
+#include <atomic>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -85,7 +95,7 @@ struct ProofingSourceTest : ::testing::Test {
         registry->registerAssetEnginePlugin(plugin.get());
         source->setPluginRegistry(registry.get());
         source->setRank(kFLLibraryDataSourceProofingRank);
-        library->sortAndInitializeDataSources({source});
+        library->sortAndInitializeDataSources(sources());
         token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
             FLLibraryDownloadStatusNotification, source.get(), nullptr, [this](OBNotification* n) {
                 for (const OBValue& v : n->userInfo()[FLLibraryDownloadStatusKey].array())
@@ -94,6 +104,7 @@ struct ProofingSourceTest : ::testing::Test {
             });
     }
     void TearDown() override { OBNotificationCenter::defaultCenter()->removeObserver(token.get()); }
+    virtual std::vector<Ref<OBObject>> sources() { return {source}; }
 
     void start(OBDictionary metadata, std::vector<std::string> files) {
         plugin->helper->wanted = files;
@@ -181,6 +192,119 @@ TEST_F(ProofingSourceTest, ASuccessfulSyncOpensTheBookWhenTheHelperWantsIt) {
     ASSERT_TRUE(OBTestPump::runUntil([&] { return !opened.empty() && !library->isProcessing(); }));
     EXPECT_EQ(opened, (std::vector<std::pair<std::string, bool>>{{"proof-1", true}}));
     EXPECT_EQ(plugin->helper->heard.back(), "stop 0");
+}
+
+// With the proofing-books plist source as the shell wires it: the book stays in the library by its plist entry,
+// written by a remove-then-add chain on the plist's write queue, which a test can hold.
+struct ProofingSourceListingTest : ProofingSourceTest {
+    Ref<FLLibraryDataSourcePlist> plist;
+    Ref<OBDispatchSemaphore> release = OBDispatchSemaphore::make();
+    bool held = false;
+    std::shared_ptr<std::atomic<bool>> letGo;
+    // Each open asked, and whether the library listed the book when the presenter got it on the main queue.
+    std::vector<bool> listedAtOpen;
+
+    void SetUp() override {
+        std::filesystem::create_directories(std::filesystem::path(OBDeviceRoot::hostPath(kVXMelodexSyncLockFilePath)).parent_path());
+        std::filesystem::create_directories(PRClientSession::proofingFolder() + "/Draft.epub");
+        plist = FLLibraryDataSourcePlist::proofingBooksPlistDataSourceWithAssetMetadataProvider_coverImageHelper_assetMetadataCache(
+            nullptr, nullptr, nullptr);
+        plist->setRank(kFLLibraryDataSourcePlistProofingRank);
+        ProofingSourceTest::SetUp();
+        source->setPlistWriter(plist.get());
+        Weak<FLLibraryDataSourcePlist> weak(plist.get());
+        source->setDataSourcePreRemovalHandler([weak] {
+            if (Ref<FLLibraryDataSourcePlist> p = weak.lock()) p->reload();
+        });
+        source->setOpenHandler([this](const std::string& id, const OBDictionary&) {
+            obDispatchAsync(obDispatchGetMainQueue(), [this, id] {
+                listedAtOpen.push_back(library->libraryAssetOnMainQueueWithAssetID(id) != nullptr);
+            });
+        });
+        plugin->helper->autoOpen = true;
+    }
+    void TearDown() override {
+        letWritesGo();
+        EXPECT_TRUE(settled());
+        ProofingSourceTest::TearDown();
+    }
+    std::vector<Ref<OBObject>> sources() override { return {plist, source}; }
+
+    // The plist's writes wait until letWritesGo.
+    void holdWrites() {
+        held = true;
+        letGo = std::make_shared<std::atomic<bool>>(false);
+        obDispatchAsync(plist->writeQueue(), [sem = release, gone = letGo] {
+            sem->wait(OBDispatchTimeForever);
+            *gone = true;
+        });
+    }
+    // Back only once the write queue runs again, so a drain after it sees the writes as busy.
+    void letWritesGo() {
+        if (!std::exchange(held, false)) return;
+        release->signal();
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return letGo->load(); }));
+    }
+    // Every queue quiet: a chain's next write starts a hop after the last one completed.
+    bool settled() {
+        OBTestPump::drain();
+        return OBTestPump::runUntil([&] { return plist->pendingWrites() == 0 && !library->isProcessing(); });
+    }
+    std::vector<std::string> entries() {
+        std::vector<std::string> ids;
+        const OBValue books = fltest::readPlain(plist->plist()->path())["Books"];
+        for (size_t i = 0; i < books.count(); ++i) ids.push_back(VXLibraryPlist::uniqueIdFromPlistEntry(books[i]));
+        return ids;
+    }
+};
+
+// Shown while it synced (its entry's writes began then), or first at the sync's end.
+struct ProofingSourceOpenTest : ProofingSourceListingTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProofingSourceOpenTest, TheOpenAfterASyncComesOnlyOnceThePlistListsTheBook) {
+    holdWrites();
+    start({{"CoverImage", "/Draft.epub/cover.png"}}, {"/Draft.epub/cover.png", "/Elsewhere/a"});
+    synced(GetParam() ? "/Draft.epub/cover.png" : "/Elsewhere/a");
+    source->sessionSyncDidStop_reason(source->proofingSession(), 0);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }));
+    OBTestPump::drain();
+    EXPECT_TRUE(listedAtOpen.empty()) << "no open while the book's entry is still being written";
+    EXPECT_GT(plist->pendingWrites(), 0);
+
+    letWritesGo();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !listedAtOpen.empty() && settled(); }));
+    EXPECT_EQ(listedAtOpen, std::vector<bool>{true}) << "opened once, with the book listed";
+    EXPECT_EQ(entries(), std::vector<std::string>{"proof-1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(ShownWhileSyncingOrAtTheEnd, ProofingSourceOpenTest, ::testing::Bool());
+
+TEST_F(ProofingSourceListingTest, AFailedSyncLeavesNoEntryThoughItsFreshEntryWasStillBeingWritten) {
+    holdWrites();
+    start({}, {"/Draft.epub/a", "/Draft.epub/b"});
+    synced("/Draft.epub/a");
+    source->sessionSyncDidStop_reason(source->proofingSession(), -1);
+    letWritesGo();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(entries().empty()) << "the failure's removal came after the fresh entry's add";
+    EXPECT_FALSE(library->libraryAssetOnMainQueueWithAssetID("proof-1"));
+    EXPECT_TRUE(listedAtOpen.empty());
+}
+
+TEST_F(ProofingSourceListingTest, AnOpenWaitsForAWriteThatNeverEndsOnlyABoundedWhile) {
+    OBManualClockScope clock;
+    holdWrites();
+    start({}, {"/Draft.epub/a"});
+    synced("/Draft.epub/a");
+    source->sessionSyncDidStop_reason(source->proofingSession(), 0);
+    OBTestPump::drain();
+    EXPECT_TRUE(listedAtOpen.empty());
+    OBTestPump::runFor(FLLibraryDataSourceProofing::kOpenWaitSeconds);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !listedAtOpen.empty(); }));
+    EXPECT_EQ(listedAtOpen.size(), 1u) << "opened at the bound, though the write is still held";
+    letWritesGo();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(listedAtOpen.size(), 1u) << "and not again when the write completed";
 }
 
 }  // namespace
