@@ -94,6 +94,8 @@ private:
     void fill(Fill& fill);
     bool fillColumn(Fill& fill, RVWPColumn& column, RVWPTextWrap* wrapper, uint64_t& index);
     void addLabel(RVWPLineFragment& line, const Paragraph& paragraph, Fill& fill, double columnLeft);
+    // The number the storage's lists give the paragraph.
+    uint64_t countedNumber(const Paragraph& paragraph, Fill& fill);
     void passDirtyRange(uint64_t laidOutEnd);
 
     Ref<RVWPStorage> _storage;
