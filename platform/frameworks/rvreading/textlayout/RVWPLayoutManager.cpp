@@ -43,6 +43,7 @@ enum : int32_t { kAlignLeft = 0, kAlignRight = 1, kAlignCenter = 2, kAlignJustif
 constexpr double kMaxLength = 10000;     // indents, spacing, sizes from books
 constexpr uint64_t kMaxDropCapLines = 10;
 constexpr int32_t kNumberLabel = 3;        // a list label type
+constexpr double kLabelGap = 0.25;         // of the label's font size, between an overlong label and its text
 constexpr double kAutosizeHeight = 1.0e7;  // a height that grows has this much room
 constexpr int kMaxSkips = 100000;          // wrap skips a column may take before it gives up
 constexpr size_t kMaxLeaderBytes = 16;     // a tab leader from a book is a short pattern
@@ -365,6 +366,8 @@ struct Slot {
 };
 
 double naturalHeight(const Paragraph& p) { return p.font->ascent() + p.font->descent() + p.font->leading(); }
+// The size of the font a paragraph's label is set in.
+double labelFontSize(const Paragraph& p) { return (p.labelFont ? p.labelFont : p.font)->size(); }
 
 double spacedHeight(const Paragraph& p, double natural) {
     switch (p.spacingMode) {
@@ -695,17 +698,16 @@ RVWPLineFragment composeLine(const LineRequest& request, const Slot& slot, doubl
 
 }  // namespace
 
-void RVWPLayoutManager::addLabel(RVWPLineFragment& line, const Paragraph& p, Fill& f, double columnLeft) {
-    if (p.labelType == 0) return;
+Ref<GFLine> RVWPLayoutManager::makeLabel(const Paragraph& p, Fill& f) {
+    if (p.labelType == 0) return nullptr;
     std::string label = p.labelText;
     if (p.labelType == kNumberLabel) {
         const uint64_t number = p.number != OBNotFound ? p.number : countedNumber(p, f);
-        if (number == 0) return;  // outside a counted list, or an item's later paragraph
+        if (number == 0) return nullptr;  // outside a counted list, or an item's later paragraph
         auto* list = dynamic_cast<const RVWPListStyle*>(p.listStyle.get());
         label = list ? list->numberLabelForLevel(p.level, number) : RVWPListStyle::numberLabel(0, number);
     }
-    line.label = GFLine::makeWithAttributedString(*labelString(label, p.labelFont ? p.labelFont : p.font, p.labelColor));
-    line.labelX = columnLeft + p.leftIndent + p.labelX;
+    return GFLine::makeWithAttributedString(*labelString(label, p.labelFont ? p.labelFont : p.font, p.labelColor));
 }
 
 uint64_t RVWPLayoutManager::countedNumber(const Paragraph& p, Fill& f) {
@@ -728,7 +730,11 @@ bool RVWPLayoutManager::fillColumn(Fill& f, RVWPColumn& column, RVWPTextWrap* wr
         if (p->range.location != f.paragraphStartOnTarget) f.linesOfParagraph = OBNotFound;  // began on an earlier target
         const double before = first && column.countLines() > 0 ? p->spaceBefore : 0;
         const bool dropCap = p->dropCap && f.linesOfParagraph < p->dropCapLines;
-        const double indent = p->leftIndent + p->textIndent + (first ? p->firstIndent : 0) + (dropCap ? p->dropCap->width() : 0);
+        const Ref<GFLine> label = first ? makeLabel(*p, f) : nullptr;
+        const double labelX = p->leftIndent + p->labelX;
+        double indent = p->leftIndent + p->textIndent + (first ? p->firstIndent : 0) + (dropCap ? p->dropCap->width() : 0);
+        // A label wider than its room pushes the line's text after it, never under it.
+        if (label) indent = std::max(indent, labelX + label->width() + kLabelGap * labelFontSize(*p));
         const double width = std::max(0.0, frame.size.width - indent - p->rightIndent);
         const Slot slot = findSlot(wrapper, cookie.get(), GFRectMake(frame.origin.x + indent, y + before, width, naturalHeight(*p)),
                                    GFRectGetMaxY(frame), anchored);
@@ -739,7 +745,7 @@ bool RVWPLayoutManager::fillColumn(Fill& f, RVWPColumn& column, RVWPTextWrap* wr
         uint64_t next = index;
         RVWPLineFragment line = composeLine(request, slot, frame.origin.x + indent, &next);
         if (line.top + line.height > GFRectGetMaxY(frame) + 1e-9 && !mustTake && !f.autosizeHeight) return false;
-        if (first) addLabel(line, *p, f, frame.origin.x);
+        if (label) line.label = label, line.labelX = frame.origin.x + labelX;
         if (f.maxLines && f.lineCount + 1 >= f.maxLines && next < f.end) truncate(line, *p, width);
         placeAttachments(line, request, anchored);
         y = line.top + line.height + (line.endsParagraph ? p->spaceAfter : 0);

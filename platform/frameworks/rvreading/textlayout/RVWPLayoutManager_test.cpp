@@ -301,6 +301,14 @@ TEST_F(RVWPLayoutManagerTest, AProvidedLabelStyleSetsTheLabelAndWithoutAListTheS
     EXPECT_EQ(column.lineFragmentAtIndex(1)->label->width(), 2 * 8 / 2) << "the paragraph's 8 points";
     const GFRect labelled = column.glyphRectForRange_includingLabel({0, 1}, true);
     EXPECT_EQ(labelled.origin.x, 0) << "the label is drawn in front of the text";
+
+    // A label wider than the list's 36-point indent pushes its line's text after it, a quarter of its size on.
+    provider->labelStyle = variation({{17, OBValue(48.0)}});
+    m->setStyleProvider(provider.get());
+    target = paginate(*m, {120, 100})[0];
+    EXPECT_EQ(target->columns()[0]->lineFragmentAtIndex(0)->label->width(), 48);
+    EXPECT_EQ(lines(*target)[0].x, 48 + 12);
+    EXPECT_EQ(lines(*target)[1].x, 36) << "a label that fits leaves the indent as it is";
 }
 
 TEST_F(RVWPLayoutManagerTest, AColumnBreakMovesToTheNextColumnAndAPageBreakToTheNextTarget) {
