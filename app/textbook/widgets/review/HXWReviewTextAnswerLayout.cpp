@@ -8,6 +8,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFLine.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVWPLayout.h"
@@ -97,9 +98,11 @@ GFRect HXWReviewTextAnswerLayout::labelFrame() {
     const std::vector<Ref<RVWPColumn>> columns = _textLayout->columns();
     const RVWPLineFragment* line = columns.empty() ? nullptr : columns.back()->lineFragmentAtIndex(0);
     if (!line) return GFRectNull;
-    // The label stands at the line's start, as tall as the line; the text sits at the horizontal offset.
-    const GFFloat labelWidth = line->label ? GFFloat(HXWReviewTextAnswerStyleProvider::kTextIndent - line->labelX) : 0;
-    return {{GFFloat(_horizontalOffset + line->labelX), GFFloat(line->top)}, {labelWidth, GFFloat(line->height)}};
+    // The number's own box on the line's baseline; without one, the line's height at its start.
+    const GFFloat x = GFFloat(_horizontalOffset + line->labelX);
+    if (!line->label) return {{x, GFFloat(line->top)}, {0, GFFloat(line->height)}};
+    const GFLine& label = *line->label;
+    return {{x, GFFloat(line->origin.y - label.ascent())}, {label.width(), label.ascent() + label.descent()}};
 }
 
 void HXWReviewTextAnswerLayout::setHorizontalOffset(double offset) {

@@ -81,6 +81,27 @@ TEST_F(HXWReviewTextAnswerRepTest, DraggingOutAndBackFollowsThePressAndOnlyAnEnd
     EXPECT_EQ(a->radioState(), HXWReviewRep::kRadioSelected);
 }
 
+TEST_F(HXWReviewTextAnswerRepTest, TheRadioButtonStandsBeforeTheNumberOnItsMiddle) {
+    show({choices({1, 0, 0})});
+    for (uint64_t i = 0; i < 3; ++i) {
+        HXWReviewTextAnswerRep* a = answer(i);
+        ASSERT_NE(a, nullptr);
+        const GFRect label = a->answerLayout()->labelFrame();
+        ASSERT_FALSE(GFRectIsNull(label));
+        ASSERT_GT(label.size.width, 0) << "the number is drawn";
+        std::vector<Ref<UXLayer>> layers;
+        a->addAdditionalChildLayersToArray(&layers);
+        ASSERT_EQ(layers.size(), 1u);
+        const GFFloat s = a->canvas()->viewScale();
+        const GFRect answerFrame = a->frameInUnscaledCanvas();
+        const GFRect radio = layers[0]->frame();
+        const GFFloat pixel = 1 / a->canvas()->contentsScale();
+        EXPECT_NEAR(GFRectGetMidY(radio) / s, answerFrame.origin.y + GFRectGetMidY(label), pixel) << i << ": on the number's middle";
+        EXPECT_LE(GFRectGetMaxX(radio) / s, answerFrame.origin.x + label.origin.x + pixel) << i << ": in front of the number";
+        EXPECT_NEAR(GFRectGetMinX(radio) / s, answerFrame.origin.x + a->answerLayout()->horizontalOffset(), pixel) << i;
+    }
+}
+
 TEST_F(HXWReviewTextAnswerRepTest, ARightAnswerOrARightQuestionTakesNoPresses) {
     show({choices({1, 0})});
     HXWReviewTextAnswerRep* right = answer(0);

@@ -75,7 +75,7 @@ Ref<RVSStyle> HXWReviewTextAnswerStyleProvider::paragraphStyleAtParIndex_effecti
     return sheet->variationOfStyle_propertyMap(own.get(), map.get());
 }
 
-uint64_t HXWReviewTextAnswerStyleProvider::listNumberAtParIndex_numberingData(uint64_t paragraph, HXWReviewListNumberingData* data) const {
+uint64_t HXWReviewTextAnswerStyleProvider::listNumberAtParIndex_numberingData(uint64_t paragraph, RVWPListNumberingData* data) {
     if (paragraph != 0) {
         if (data) *data = {};
         return 0;
@@ -84,8 +84,8 @@ uint64_t HXWReviewTextAnswerStyleProvider::listNumberAtParIndex_numberingData(ui
     return _index + 1;
 }
 
-RVSStyle* HXWReviewTextAnswerStyleProvider::listLabelParagraphStyleOverrideAtParIndex(uint64_t paragraph) const {
-    return paragraph == 0 ? _listLabelStyle.get() : nullptr;
+Ref<RVSStyle> HXWReviewTextAnswerStyleProvider::listLabelParagraphStyleOverrideAtParIndex(uint64_t paragraph) {
+    return paragraph == 0 ? _listLabelStyle : nullptr;
 }
 
 void HXWReviewTextAnswerStyleProvider::obRegister(OBRegistry& r) {
@@ -94,6 +94,7 @@ void HXWReviewTextAnswerStyleProvider::obRegister(OBRegistry& r) {
         .adopts("RVWPStyleProvider")
         .exposed("paragraphStyleAtParIndex:effectiveRange:", &C::paragraphStyleAtParIndex_effectiveRange)
         .exposed("listStyleAtParIndex:", &C::listStyleAtParIndex)
+        .exposed("listNumberAtParIndex:numberingData:", &C::listNumberAtParIndex_numberingData)
         .exposed("listLabelParagraphStyleOverrideAtParIndex:", &C::listLabelParagraphStyleOverrideAtParIndex)
         .exposed("paragraphLevelAtParIndex:", &C::paragraphLevelAtParIndex)
         .exposed("index", &C::index)

@@ -13,13 +13,7 @@
 class OBRegistry;
 class RVSStyle;
 class RVWPStorage;
-
-// What a list number continues from: the numbering's kind, its start and whether it follows earlier items.
-struct HXWReviewListNumberingData {
-    int32_t kind = 0;
-    int64_t start = 0;
-    bool continues = false;
-};
+struct RVWPListNumberingData;
 
 class HXWReviewTextAnswerStyleProvider : public OBObject, public RVWPStyleProvider {
 public:
@@ -32,11 +26,11 @@ public:
     ~HXWReviewTextAnswerStyleProvider() override;
 
     Ref<RVSStyle> paragraphStyleAtParIndex_effectiveRange(uint64_t paragraph, OBRange* effectiveRange) override;
-    RVSStyle* listStyleAtParIndex(uint64_t) const { return _listStyle.get(); }
+    Ref<RVSStyle> listStyleAtParIndex(uint64_t) override { return _listStyle; }
     // The first paragraph carries the answer's number (index + 1); later ones none.
-    uint64_t listNumberAtParIndex_numberingData(uint64_t paragraph, HXWReviewListNumberingData* data) const;
-    RVSStyle* listLabelParagraphStyleOverrideAtParIndex(uint64_t paragraph) const;
-    uint64_t paragraphLevelAtParIndex(uint64_t) const { return 0; }
+    uint64_t listNumberAtParIndex_numberingData(uint64_t paragraph, RVWPListNumberingData* data) override;
+    Ref<RVSStyle> listLabelParagraphStyleOverrideAtParIndex(uint64_t paragraph) override;
+    uint64_t paragraphLevelAtParIndex(uint64_t) override { return 0; }
 
     uint64_t index() const noexcept { return _index; }
     RVSStyle* listStyle() const noexcept { return _listStyle.get(); }

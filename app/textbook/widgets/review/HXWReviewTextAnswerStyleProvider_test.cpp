@@ -2,6 +2,7 @@
 
 #include "app/textbook/widgets/review/HXWReviewTesting.h"
 
+#include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvreading/styles/RVWPListStyle.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,11 @@ TEST(HXWReviewTextAnswerStyleProvider, TheFirstAnswerMakesTheSharedListStyleAndL
     for (Case c : {Case{first.get(), 0, 1, false, label.get()}, Case{third.get(), 0, 3, true, label.get()},
                    Case{third.get(), 1, 0, false, nullptr}}) {
         SCOPED_TRACE(std::to_string(c.provider->index()) + " paragraph " + std::to_string(c.paragraph));
-        HXWReviewListNumberingData data{9, 9, true};
+        RVWPListNumberingData data{9, 9, true};
         EXPECT_EQ(c.provider->listNumberAtParIndex_numberingData(c.paragraph, &data), c.number);
-        EXPECT_EQ(data.continues, c.continues);
-        EXPECT_EQ(data.kind, c.number ? 3 : 0);
-        EXPECT_EQ(data.start, 0);
+        EXPECT_EQ(data.continuesList, c.continues);
+        EXPECT_EQ(data.labelType, c.number ? 3 : 0);
+        EXPECT_EQ(data.level, 0u);
         EXPECT_EQ(c.provider->listLabelParagraphStyleOverrideAtParIndex(c.paragraph), c.labelStyle);
         EXPECT_EQ(c.provider->paragraphLevelAtParIndex(c.paragraph), 0u);
     }

@@ -20,4 +20,8 @@ public:
     std::string labelStringForLevel(size_t level) const;
     // "defaultLabelIndents": one indent per level, points; 36 a level where the style gives none.
     std::vector<double> defaultLabelIndents() const;
+    // A number label of the level as its number type writes it: type / 3 picks decimal, upper and lower roman,
+    // upper and lower letters; type % 3 the frame "1.", "(1)" or "1)". An unknown type is decimal.
+    std::string numberLabelForLevel(size_t level, uint64_t number) const;
+    static std::string numberLabel(int64_t numberType, uint64_t number);
 };

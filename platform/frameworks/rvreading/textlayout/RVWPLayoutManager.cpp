@@ -42,6 +42,8 @@ enum : int32_t {
 enum : int32_t { kAlignLeft = 0, kAlignRight = 1, kAlignCenter = 2, kAlignJustified = 3, kAlignNatural = 4 };
 constexpr double kMaxLength = 10000;     // indents, spacing, sizes from books
 constexpr uint64_t kMaxDropCapLines = 10;
+constexpr int32_t kNumberLabel = 3;        // a list label type
+constexpr double kLabelGap = 0.25;         // of the label's font size, between an overlong label and its text
 constexpr double kAutosizeHeight = 1.0e7;  // a height that grows has this much room
 constexpr int kMaxSkips = 100000;          // wrap skips a column may take before it gives up
 constexpr size_t kMaxLeaderBytes = 16;     // a tab leader from a book is a short pattern
@@ -58,9 +60,10 @@ GFSize saneSize(GFSize s) {
     return {side(s.width), side(s.height)};
 }
 
-Ref<GFAttributedString> labelString(std::string_view text, const Ref<GFFont>& font) {
+Ref<GFAttributedString> labelString(std::string_view text, const Ref<GFFont>& font, const Ref<GFColor>& color) {
     OBDictionary attributes;
     attributes.set(std::string(GFFontAttributeName), OBValue(font));
+    if (color) attributes.set(std::string(GFForegroundColorAttributeName), OBValue(color));
     return GFAttributedString::make(text, attributes);
 }
 
@@ -82,6 +85,9 @@ struct RVWPLayoutManager::Paragraph {
     uint64_t level = 0;
     int32_t labelType = 0;
     std::string labelText;  // a bullet; numbers are made per layout
+    uint64_t number = OBNotFound;  // the style provider's number; not found: counted through the storage's lists
+    Ref<GFFont> labelFont;         // the label's own style's; none: the paragraph's
+    Ref<GFColor> labelColor;
     double labelX = 0, textIndent = 0;
     Ref<GFFont> font;       // the first character's, for lines without glyphs
     struct TabStop {
@@ -226,11 +232,28 @@ void readParagraphProperties(RVWPLayoutManager::Paragraph& p, const RVSStyle* st
     }
 }
 
-void readList(RVWPLayoutManager::Paragraph& p, RVWPStorage* storage) {
-    p.listStyle = storage->listStyleAtCharIndex_effectiveRange(p.range.location, nullptr);
+// The list, level and number a style provider gives the paragraph; false when it gives no list.
+bool readProvidedList(RVWPLayoutManager::Paragraph& p, RVWPStyleProvider* provider) {
+    p.listStyle = provider ? provider->listStyleAtParIndex(p.index) : nullptr;
+    if (!p.listStyle) return false;
+    p.level = provider->paragraphLevelAtParIndex(p.index);
+    RVWPListNumberingData numbering;
+    p.number = provider->listNumberAtParIndex_numberingData(p.index, &numbering);
+    if (Ref<RVSStyle> labelStyle = provider->listLabelParagraphStyleOverrideAtParIndex(p.index)) {
+        p.labelFont = RVWPFastCreateFontForStyle(nullptr, labelStyle.get());
+        p.labelColor = RVWPResolveColorForStyles(nullptr, labelStyle.get());
+    }
+    return true;
+}
+
+void readList(RVWPLayoutManager::Paragraph& p, RVWPStorage* storage, RVWPStyleProvider* provider) {
+    if (!readProvidedList(p, provider)) {
+        p.listStyle = storage->listStyleAtCharIndex_effectiveRange(p.range.location, nullptr);
+        if (!p.listStyle) return;
+        p.level = storage->paragraphLevelAtCharIndex(p.range.location);
+    }
     auto* list = dynamic_cast<RVWPListStyle*>(p.listStyle.get());
-    if (!p.listStyle) return;
-    p.level = std::min<uint64_t>(storage->paragraphLevelAtCharIndex(p.range.location), RVWPListStyle::kLevelCount - 1);
+    p.level = std::min<uint64_t>(p.level, RVWPListStyle::kLevelCount - 1);
     const OBValue types = p.listStyle->valueForProperty(kLabelTypes);
     if (types.isArray() && p.level < types.array().size()) p.labelType = types.array()[p.level].intValue();
     std::vector<double> indents(RVWPListStyle::kLevelCount);
@@ -270,7 +293,7 @@ std::shared_ptr<const RVWPLayoutManager::Paragraph> RVWPLayoutManager::makeParag
     Ref<RVSStyle> style = provider ? provider->paragraphStyleAtParIndex_effectiveRange(number, nullptr) : nullptr;
     if (!style) style = _storage->paragraphStyleAtParIndex_effectiveRange(number, nullptr);
     readParagraphProperties(*p, style.get());
-    readList(*p, _storage.get());
+    readList(*p, _storage.get(), provider);
     std::u16string text = _storage->u16SubstringWithRange(range);
     if (!text.empty() && RVWPStorage::isParagraphBreak(text.back())) p->terminator = text.back();
     p->dropCapChars = std::min<uint64_t>(p->dropCapChars, text.size() - (p->terminator ? 1 : 0));
@@ -343,6 +366,8 @@ struct Slot {
 };
 
 double naturalHeight(const Paragraph& p) { return p.font->ascent() + p.font->descent() + p.font->leading(); }
+// The size of the font a paragraph's label is set in.
+double labelFontSize(const Paragraph& p) { return (p.labelFont ? p.labelFont : p.font)->size(); }
 
 double spacedHeight(const Paragraph& p, double natural) {
     switch (p.spacingMode) {
@@ -673,13 +698,21 @@ RVWPLineFragment composeLine(const LineRequest& request, const Slot& slot, doubl
 
 }  // namespace
 
-void RVWPLayoutManager::addLabel(RVWPLineFragment& line, const Paragraph& p, Fill& f, double columnLeft) {
-    if (p.labelType == 0) return;
+Ref<GFLine> RVWPLayoutManager::makeLabel(const Paragraph& p, Fill& f) {
+    if (p.labelType == 0) return nullptr;
+    std::string label = p.labelText;
+    if (p.labelType == kNumberLabel) {
+        const uint64_t number = p.number != OBNotFound ? p.number : countedNumber(p, f);
+        if (number == 0) return nullptr;  // outside a counted list, or an item's later paragraph
+        auto* list = dynamic_cast<const RVWPListStyle*>(p.listStyle.get());
+        label = list ? list->numberLabelForLevel(p.level, number) : RVWPListStyle::numberLabel(0, number);
+    }
+    return GFLine::makeWithAttributedString(*labelString(label, p.labelFont ? p.labelFont : p.font, p.labelColor));
+}
+
+uint64_t RVWPLayoutManager::countedNumber(const Paragraph& p, Fill& f) {
     f.topics->advanceToCharIndex_inStorage(p.range.location, _storage.get());
-    const std::string label = p.labelType == 3 ? std::to_string(f.topics->numberForParagraphAtCharIndex(_storage.get())) + "."
-                                                : p.labelText;
-    line.label = GFLine::makeWithAttributedString(*labelString(label, p.font));
-    line.labelX = columnLeft + p.leftIndent + p.labelX;
+    return f.topics->numberForParagraphAtCharIndex(_storage.get());
 }
 
 // Fills one column from the index; answers whether the target ends with it (a page break, the maximum lines).
@@ -697,7 +730,11 @@ bool RVWPLayoutManager::fillColumn(Fill& f, RVWPColumn& column, RVWPTextWrap* wr
         if (p->range.location != f.paragraphStartOnTarget) f.linesOfParagraph = OBNotFound;  // began on an earlier target
         const double before = first && column.countLines() > 0 ? p->spaceBefore : 0;
         const bool dropCap = p->dropCap && f.linesOfParagraph < p->dropCapLines;
-        const double indent = p->leftIndent + p->textIndent + (first ? p->firstIndent : 0) + (dropCap ? p->dropCap->width() : 0);
+        const Ref<GFLine> label = first ? makeLabel(*p, f) : nullptr;
+        const double labelX = p->leftIndent + p->labelX;
+        double indent = p->leftIndent + p->textIndent + (first ? p->firstIndent : 0) + (dropCap ? p->dropCap->width() : 0);
+        // A label wider than its room pushes the line's text after it, never under it.
+        if (label) indent = std::max(indent, labelX + label->width() + kLabelGap * labelFontSize(*p));
         const double width = std::max(0.0, frame.size.width - indent - p->rightIndent);
         const Slot slot = findSlot(wrapper, cookie.get(), GFRectMake(frame.origin.x + indent, y + before, width, naturalHeight(*p)),
                                    GFRectGetMaxY(frame), anchored);
@@ -708,7 +745,7 @@ bool RVWPLayoutManager::fillColumn(Fill& f, RVWPColumn& column, RVWPTextWrap* wr
         uint64_t next = index;
         RVWPLineFragment line = composeLine(request, slot, frame.origin.x + indent, &next);
         if (line.top + line.height > GFRectGetMaxY(frame) + 1e-9 && !mustTake && !f.autosizeHeight) return false;
-        if (first) addLabel(line, *p, f, frame.origin.x);
+        if (label) line.label = label, line.labelX = frame.origin.x + labelX;
         if (f.maxLines && f.lineCount + 1 >= f.maxLines && next < f.end) truncate(line, *p, width);
         placeAttachments(line, request, anchored);
         y = line.top + line.height + (line.endsParagraph ? p->spaceAfter : 0);

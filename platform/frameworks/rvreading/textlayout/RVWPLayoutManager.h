@@ -22,6 +22,7 @@
 class GFTypesetter;
 class OBRegistry;
 class RVDHint;
+class GFLine;
 class RVWPColumn;
 struct RVWPLineFragment;
 class RVWPTextWrap;
@@ -93,7 +94,10 @@ private:
     std::shared_ptr<const Paragraph> makeParagraph(OBRange range, uint64_t paragraphIndex, RVWPLayoutTarget* target);
     void fill(Fill& fill);
     bool fillColumn(Fill& fill, RVWPColumn& column, RVWPTextWrap* wrapper, uint64_t& index);
-    void addLabel(RVWPLineFragment& line, const Paragraph& paragraph, Fill& fill, double columnLeft);
+    // A list item's label for its first line; none when it has no label.
+    Ref<GFLine> makeLabel(const Paragraph& paragraph, Fill& fill);
+    // The number the storage's lists give the paragraph.
+    uint64_t countedNumber(const Paragraph& paragraph, Fill& fill);
     void passDirtyRange(uint64_t laidOutEnd);
 
     Ref<RVWPStorage> _storage;

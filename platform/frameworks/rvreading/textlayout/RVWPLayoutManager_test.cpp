@@ -13,6 +13,7 @@
 #include "platform/frameworks/rvreading/styles/RVWPTabs.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPColumnStyleMetrics.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutTesting.h"
+#include "platform/frameworks/rvreading/textlayout/RVWPStyleProvider.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPTargetHint.h"
 #include "platform/frameworks/rvreading/textlayout/RVWPTopicNumberHints.h"
 
@@ -221,6 +222,93 @@ TEST_F(RVWPLayoutManagerTest, ListNumbersContinueAcrossTargets) {
     auto alone = RVWPBoxTarget::makeWithSize({80, 18});
     ASSERT_TRUE(m->inflateTarget_fromHints_childHint_anchoredAttachmentPositions_topicNumbers(alone.get(), hints, nullptr, nullptr, nullptr));
     EXPECT_EQ(labels(*alone), (std::vector<std::string>{"3.", "4."}));
+}
+
+// Lists every paragraph under its list style and numbers it by a table (0: no number).
+class TRVWPListingProvider : public OBObject, public RVWPStyleProvider {
+public:
+    Ref<RVSStyle> paragraphStyleAtParIndex_effectiveRange(uint64_t, OBRange*) override { return nullptr; }
+    Ref<RVSStyle> listStyleAtParIndex(uint64_t) override { return list; }
+    uint64_t listNumberAtParIndex_numberingData(uint64_t paragraph, RVWPListNumberingData* data) override {
+        if (data) *data = {3, 0, paragraph > 0};
+        return paragraph < numbers.size() ? numbers[paragraph] : OBNotFound;
+    }
+    Ref<RVSStyle> listLabelParagraphStyleOverrideAtParIndex(uint64_t paragraph) override {
+        return paragraph == 0 ? labelStyle : nullptr;
+    }
+    Ref<RVSStyle> list, labelStyle;
+    std::vector<uint64_t> numbers;
+};
+
+std::vector<std::string> labelTexts(RVWPLayoutTarget& target) {
+    std::vector<std::string> out;
+    for (const RVWPLineFragment& l : target.columns()[0]->lineFragments())
+        out.push_back(l.label ? l.label->attributedString().string() : "");
+    return out;
+}
+
+TEST_F(RVWPLayoutManagerTest, AStyleProvidersListNumbersParagraphsTheStorageDoesNotList) {
+    struct Case {
+        int64_t numberType;
+        std::vector<uint64_t> numbers;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {0, {1, 2, 3}, {"1.", "2.", "3."}},
+        {9, {1, 2, 27}, {"A.", "B.", "AA."}},          // upper letters, as lists count past Z
+        {12, {3, 26, 28}, {"c.", "z.", "ab."}},
+        {3, {4, 9, 4000}, {"IV.", "IX.", "4000."}},     // roman as far as it goes, digits past it
+        {7, {14, 2, 1}, {"(xiv)", "(ii)", "(i)"}},      // lower roman in parentheses
+        {2, {1, 10, 3}, {"1)", "10)", "3)"}},
+        {99, {5, 6, 7}, {"5.", "6.", "7."}},            // an unknown type is decimal
+        {0, {1, 0, 0}, {"1.", "", ""}},                 // number 0: a paragraph of the item, no label
+        {0, {}, {"", "", ""}},                          // not found: as the storage's lists count, and it lists none
+    };
+    for (const Case& c : cases) {
+        auto s = storage("a\nb\nc");
+        ASSERT_EQ(s->listStyleAtCharIndex_effectiveRange(0, nullptr), nullptr) << "the storage lists nothing";
+        Ref<TRVWPListingProvider> provider = adopt(new TRVWPListingProvider());
+        provider->list = RVWPListStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "List", nullptr, false);
+        provider->list->setValue_forProperty(OBValue::array({OBValue(3)}), 180);
+        provider->list->setValue_forProperty(OBValue::array({OBValue(c.numberType)}), 181);
+        provider->numbers = c.numbers;
+        auto m = manager(s.get());
+        m->setStyleProvider(provider.get());
+        auto targets = paginate(*m, {120, 100});
+        ASSERT_EQ(targets.size(), 1u);
+        EXPECT_EQ(labelTexts(*targets[0]), c.labels) << "number type " << c.numberType;
+        EXPECT_EQ(lines(*targets[0])[0].x, 36) << "the list's text indent";
+    }
+}
+
+TEST_F(RVWPLayoutManagerTest, AProvidedLabelStyleSetsTheLabelAndWithoutAListTheStoragesOwnIsUsed) {
+    Ref<RVSStyle> list = RVWPListStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "List", nullptr, false);
+    list->setValue_forProperty(OBValue::array({OBValue(3)}), 180);
+    auto s = storage("a\nb");
+    s->applyObject_toParagraphIndexRange_forKind(list.get(), {0, 2}, RVWPAttributeKindListStyle);
+    Ref<TRVWPListingProvider> provider = adopt(new TRVWPListingProvider());
+    provider->labelStyle = variation({{17, OBValue(16.0)}});
+    provider->numbers = {5, 6};
+    auto m = manager(s.get());
+    m->setStyleProvider(provider.get());
+    EXPECT_EQ(labelTexts(*paginate(*m, {120, 100})[0]), (std::vector<std::string>{"1.", "2."})) << "no provided list: the storage's";
+    provider->list = list;
+    m->setStyleProvider(provider.get());
+    auto target = paginate(*m, {120, 100})[0];
+    EXPECT_EQ(labelTexts(*target), (std::vector<std::string>{"5.", "6."}));
+    const RVWPColumn& column = *target->columns()[0];
+    EXPECT_EQ(column.lineFragmentAtIndex(0)->label->width(), 2 * 16 / 2) << "\"5.\" at 16 points";
+    EXPECT_EQ(column.lineFragmentAtIndex(1)->label->width(), 2 * 8 / 2) << "the paragraph's 8 points";
+    const GFRect labelled = column.glyphRectForRange_includingLabel({0, 1}, true);
+    EXPECT_EQ(labelled.origin.x, 0) << "the label is drawn in front of the text";
+
+    // A label wider than the list's 36-point indent pushes its line's text after it, a quarter of its size on.
+    provider->labelStyle = variation({{17, OBValue(48.0)}});
+    m->setStyleProvider(provider.get());
+    target = paginate(*m, {120, 100})[0];
+    EXPECT_EQ(target->columns()[0]->lineFragmentAtIndex(0)->label->width(), 48);
+    EXPECT_EQ(lines(*target)[0].x, 48 + 12);
+    EXPECT_EQ(lines(*target)[1].x, 36) << "a label that fits leaves the indent as it is";
 }
 
 TEST_F(RVWPLayoutManagerTest, AColumnBreakMovesToTheNextColumnAndAPageBreakToTheNextTarget) {
