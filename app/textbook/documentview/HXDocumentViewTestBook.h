@@ -134,7 +134,7 @@ struct BookSpec {
 
 // What a book changes for the whole process while any book lives: the reading step (a test may put one of its
 // own in its place meanwhile) and the font metrics. A case often makes its next book before the last one goes, so
-// the first book in keeps what was there and the last one out puts it back; a later test program's book, read by
+// the first book in keeps what was there and the last one out puts it back; a later book in the same program, read by
 // the importer's step, then reads as it would alone.
 class BookProcessState {
 public:
