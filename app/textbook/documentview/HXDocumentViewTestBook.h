@@ -132,12 +132,46 @@ struct BookSpec {
     GFSize pageSize{};  // zero: the type asks the document view
 };
 
+// What a book changes for the whole process while any book lives: the reading step (a test may put one of its
+// own in its place meanwhile) and the font metrics. A case often makes its next book before the last one goes, so
+// the first book in keeps what was there and the last one out puts it back; a later book in the same program, read by
+// the importer's step, then reads as it would alone.
+class BookProcessState {
+public:
+    static void enter() {
+        State& s = state();
+        const bool first = s.books++ == 0;
+        HXModelContentLoadOperation::ReadingStep replaced = HXModelContentLoadOperation::setReadingStep(readPages);
+        if (!first) return;
+        s.step = std::move(replaced);
+        s.testMetrics = GFFont::usesTestMetrics();
+        GFFont::setUsesTestMetrics(true);
+    }
+    static void leave() {
+        State& s = state();
+        if (s.books == 0 || --s.books > 0) return;
+        HXModelContentLoadOperation::setReadingStep(std::move(s.step));
+        s.step = {};
+        GFFont::setUsesTestMetrics(s.testMetrics);
+    }
+
+private:
+    struct State {
+        int books = 0;
+        HXModelContentLoadOperation::ReadingStep step;
+        bool testMetrics = false;
+    };
+    static State& state() {
+        static State s;
+        return s;
+    }
+};
+
 // The book: its document and nodes by chapter.
 struct Book {
     explicit Book(const BookSpec& spec = {}) {
         registerTestClasses();
-        GFFont::setUsesTestMetrics(true);
-        HXModelContentLoadOperation::setReadingStep(readPages);
+        BookProcessState::enter();
         description = adopt(new TBookDescription());
         description->epub = spec.epub;
         document = HXVynDocument::makeWithBookDescription(description);
@@ -180,7 +214,9 @@ struct Book {
         }
         root->setRootNode(top);
     }
-    ~Book() { GFFont::setUsesTestMetrics(false); }
+    ~Book() { BookProcessState::leave(); }
+    Book(const Book&) = delete;
+    Book& operator=(const Book&) = delete;
     Ref<RVUTemporaryDirectory> folder = RVUTemporaryDirectory::make();
     Ref<TBookDescription> description;
     Ref<HXVynDocument> document;

@@ -64,9 +64,10 @@ bool packageEntryIsReadable(const std::string& packagePath, const std::string& e
 
 }  // namespace
 
-void HXModelContentLoadOperation::setReadingStep(ReadingStep step) {
+HXModelContentLoadOperation::ReadingStep HXModelContentLoadOperation::setReadingStep(ReadingStep step) {
     std::lock_guard hold(stepLock());
-    installedStep() = std::move(step);
+    std::swap(installedStep(), step);
+    return step;
 }
 
 bool HXModelContentLoadOperation::packageHasEntry(const std::string& packagePath, const std::string& entryPath) {

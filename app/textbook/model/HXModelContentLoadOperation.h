@@ -54,7 +54,8 @@ public:
     // The importer's reading step: fills the result and answers whether the document read.
     using ReadingStep = std::function<bool(HXModelContentLoadOperation* operation, DocumentForm form,
                                            HXContentLoadResult& result)>;
-    static void setReadingStep(ReadingStep step);
+    // Answers the step it replaces, so that whoever installs one for a while can put the last one back.
+    static ReadingStep setReadingStep(ReadingStep step);
 
     // "initWithDelegate:contentNode:documentRoot:orivanePubURL:documentEntryURI:": a missing root,
     // package or entry is reported; none when the package's entry cannot be opened for reading.
