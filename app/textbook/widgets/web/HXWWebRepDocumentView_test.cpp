@@ -1,0 +1,115 @@
+// The web rep on a canvas of the real document view: whether its stage almost covers the book's page, and the
+// bands along the page's edges where a page-wide widget takes no touches.
+
+#include "app/textbook/widgets/web/HXWWebRep.h"
+
+#include "app/textbook/documentview/HXDocumentViewTesting.h"
+#include "app/textbook/documentview/HXInteractiveCanvasController.h"
+#include "app/textbook/widgets/canvas/HXCanvasCreate.h"
+#include "app/textbook/widgets/web/HXWWebTesting.h"
+
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/ui/UXView.h"
+
+#include <gtest/gtest.h>
+
+using namespace hxdocumentviewtest;
+
+void obRegisterLibrary_app_textbook_documentview(OBRegistry&);
+
+namespace {
+
+// The document view's classes: its folder is built after this one.
+void registerDocumentView() {
+    static const bool once = (obRegisterLibrary_app_textbook_documentview(OBRegistry::shared()), true);
+    (void)once;
+}
+
+class HXWWebRepDocumentViewTest : public DocumentViewTest {
+protected:
+    void SetUp() override {
+        registerDocumentView();
+        DocumentViewTest::SetUp();
+        open({false, true, false, {{3}}, {700, 500}});
+        ASSERT_TRUE(HXCanvasCreateWithClass(vc.get(), &icc, &cvc, obClassOf<HXInteractiveCanvasController>(), nullptr));
+        cvc->view()->setFrame(window->bounds());
+        window->addSubview(cvc->view());
+        pageSize = vc->paginatedPageSize();
+    }
+    void TearDown() override {
+        if (icc) {
+            icc->setInfosToDisplay({});
+            icc->layoutIfNeeded();
+        }
+        if (cvc) cvc->teardown();
+        if (icc) icc->teardown();
+        OBTestPump::drain();
+        DocumentViewTest::TearDown();
+    }
+    HXWWebRep* showWeb(GFSize stage) {
+        info = web.webInfo(web.writeBundle("W" + std::to_string(++made), "<html><body>page</body></html>", hxwInfoPlist("400", "300")),
+                           {{0, 0}, stage});
+        icc->setInfosToDisplay({Ref<RVDInfo>(info)});
+        icc->layoutIfNeeded();
+        OBTestPump::drain();
+        return dynamic_cast<HXWWebRep*>(icc->repForInfo(info.get()));
+    }
+
+    THXWWebBook web{"D1"};
+    Ref<RVDInteractiveCanvasController> icc;
+    Ref<RVDVynCanvasViewController> cvc;
+    Ref<HXWWebInfo> info;
+    GFSize pageSize{};
+    int made = 0;
+};
+
+}  // namespace
+
+// Wider than the page less 150 and higher than it less 75: only then do the bands along the left, right and top
+// edges of the page take no touches.
+TEST_F(HXWWebRepDocumentViewTest, APageWideStageTakesNoTouchesAlongThePagesEdges) {
+    ASSERT_GT(pageSize.width, 200);
+    ASSERT_GT(pageSize.height, 200);
+    const GFFloat w = std::floor(pageSize.width), h = std::floor(pageSize.height);
+    struct Case {
+        GFSize stage;
+        bool covers;
+    } stages[] = {
+        {{pageSize.width - 149, pageSize.height - 74}, true},
+        {{pageSize.width - 150, pageSize.height - 74}, false},
+        {{pageSize.width - 149, pageSize.height - 75}, false},
+        {{200, 150}, false},
+    };
+    struct Point {
+        GFPoint at;
+        bool red;
+    } points[] = {
+        {{10, h / 2}, true}, {{74, h / 2}, true}, {{76, h / 2}, false}, {{w - 74, h / 2}, true}, {{w - 76, h / 2}, false},
+        {{w / 2, 10}, true}, {{w / 2, 76}, false}, {{w / 2, h - 10}, false},
+    };
+    for (const Case& c : stages) {
+        SCOPED_TRACE(testing::Message() << c.stage.width << " x " << c.stage.height << " on " << w << " x " << h);
+        HXWWebRep* rep = showWeb(c.stage);
+        ASSERT_TRUE(rep);
+        EXPECT_EQ(rep->stageAlmostCoversPage(), c.covers);
+        Ref<HXWWebView> view = HXWWebView::makeWithBlacklistedURLSchemes(std::nullopt);
+        for (const Point& p : points)
+            EXPECT_EQ(rep->webView_shouldAcceptHitAtPoint_onView_withEvent(view.get(), p.at, nullptr, nullptr), !(c.covers && p.red))
+                << p.at.x << ", " << p.at.y;
+        if (!c.covers) continue;
+        // Started, its own web view finds no target in the bands.
+        rep->p_play();
+        icc->layoutIfNeeded();
+        OBTestPump::drain();
+        ASSERT_TRUE(rep->webView() && rep->webView()->window());
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return !rep->webView()->isLoading(); }));
+        OBTestPump::runFor(0.5);
+        ASSERT_TRUE(rep->isWebContentLoaded()) << "shown";
+        EXPECT_FALSE(rep->webView()->hitTest_withEvent({10, h / 2}, nullptr));
+        EXPECT_TRUE(rep->webView()->hitTest_withEvent({w / 4, h / 4}, nullptr));
+    }
+}
