@@ -16,6 +16,7 @@
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/testing/OBTestPNG.h"
 
 #include <filesystem>
@@ -68,6 +69,8 @@ public:
         asset->location = OBURL::fileURLWithPath_isDirectory(package, true);
         asset->identifier = uid;
         root->setBookDescription(HXBookDescription::makeWithAsset_summary(asset, {}));
+        // The book view hands every book the app's annotation store: here one of the book's own.
+        root->setSuppliedAnnotationProvider(DXAnnotationProvider::makeWithStorePath(folder->path() + "/DXAnnotations.sqlite", nullptr));
         root->documentDidLoad();
     }
     ~THXWWebBook() { close(); }
