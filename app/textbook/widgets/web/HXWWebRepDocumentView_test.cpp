@@ -6,6 +6,8 @@
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/widgets/canvas/HXCanvasCreate.h"
+#include "app/textbook/widgets/reps/RVWPassThroughView.h"
+#include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
 #include "app/textbook/widgets/web/HXWWebTesting.h"
 
 #include "platform/core/OBRegistry.h"
@@ -13,6 +15,7 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXView.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +44,8 @@ protected:
         pageSize = vc->paginatedPageSize();
     }
     void TearDown() override {
+        if (vc)
+            if (auto* expanded = dynamic_cast<HXWVynExpandedViewController*>(vc->expandedViewController().get())) expanded->teardown();
         if (icc) {
             icc->setInfosToDisplay({});
             icc->layoutIfNeeded();
@@ -112,4 +117,54 @@ TEST_F(HXWWebRepDocumentViewTest, APageWideStageTakesNoTouchesAlongThePagesEdges
         EXPECT_FALSE(rep->webView()->hitTest_withEvent({10, h / 2}, nullptr));
         EXPECT_TRUE(rep->webView()->hitTest_withEvent({w / 4, h / 4}, nullptr));
     }
+}
+
+// Two fingers spreading on a running widget carry it, page and all, into the document view's expanded view.
+TEST_F(HXWWebRepDocumentViewTest, APinchOnTheRunningPageOpensItExpanded) {
+    HXWWebRep* rep = showWeb({300, 200});
+    ASSERT_TRUE(rep);
+    rep->p_play();
+    icc->layoutIfNeeded();
+    OBTestPump::drain();
+    ASSERT_TRUE(rep->webView());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !rep->webView()->isLoading(); }));
+    OBTestPump::runFor(0.5);
+    ASSERT_TRUE(rep->isWebContentLoaded());
+    Ref<HXWWebView> view(rep->webView());
+    view->stringByEvaluatingJavaScriptFromString("window.marker = 'same page'");
+    Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
+    const GFPoint centre = icc->canvasView()->convertPoint_toView(icc->convertUnscaledToBoundsPoint({150, 100}), nullptr);
+    const size_t a = touch->touchDown({centre.x - 30, centre.y}), b = touch->touchDown({centre.x + 30, centre.y});
+    bool began = false;
+    for (int step = 1; step <= 10; ++step) {
+        const GFFloat d = 30 + 12 * step;
+        touch->wait(0.02);
+        touch->touchMove(a, {centre.x - d, centre.y});
+        touch->touchMove(b, {centre.x + d, centre.y});
+        began = began || rep->isFreeTransformInProgress();
+    }
+    touch->touchUp(a);
+    touch->touchUp(b);
+    OBTestPump::runFor(2.0);
+    EXPECT_TRUE(began) << "the pinch is the widget's";
+    ASSERT_TRUE(vc->showingExpandedWidgetView());
+    auto* expanded = dynamic_cast<HXWVynExpandedViewController*>(vc->expandedViewController().get());
+    ASSERT_TRUE(expanded);
+    ASSERT_EQ(expanded->expandedRepControllerState32(), 2) << "presented";
+    auto* expandedRep = dynamic_cast<HXWWebRep*>(expanded->expandedRep());
+    ASSERT_TRUE(expandedRep);
+    EXPECT_FALSE(rep->isFreeTransformInProgress());
+    EXPECT_FALSE(rep->ownsWebView());
+    EXPECT_EQ(expandedRep->webView(), view.get());
+    EXPECT_EQ(view->superview(), expandedRep->existingStageView());
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("window.marker"), "same page") << "not reloaded";
+    EXPECT_EQ(view->alpha(), 1);
+
+    expanded->dismissExpandedAnimatedWithCompletionBlock([] {});
+    OBTestPump::runFor(2.0);
+    EXPECT_FALSE(vc->showingExpandedWidgetView()) << "closed";
+    EXPECT_TRUE(rep->ownsWebView());
+    EXPECT_EQ(view->superview(), rep->existingStageView());
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("window.marker"), "same page");
+    EXPECT_EQ(view->alpha(), 1);
 }
