@@ -119,7 +119,8 @@ TEST_F(HXWWebRepDocumentViewTest, APageWideStageTakesNoTouchesAlongThePagesEdges
     }
 }
 
-// Two fingers spreading on a running widget carry it, page and all, into the document view's expanded view.
+// Two fingers spreading on a running widget carry it, page and all, into the document view's expanded view, whose
+// top band takes no touches, and closing brings the same page back.
 TEST_F(HXWWebRepDocumentViewTest, APinchOnTheRunningPageOpensItExpanded) {
     HXWWebRep* rep = showWeb({300, 200});
     ASSERT_TRUE(rep);
@@ -159,6 +160,9 @@ TEST_F(HXWWebRepDocumentViewTest, APinchOnTheRunningPageOpensItExpanded) {
     EXPECT_EQ(view->superview(), expandedRep->existingStageView());
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("window.marker"), "same page") << "not reloaded";
     EXPECT_EQ(view->alpha(), 1);
+    // With room for the panels, a 75-point band along the top of the expanded view takes no touches.
+    ASSERT_TRUE(obSend<bool>(expanded, obSel("expandedRepControllerHasRoomForPanels")));
+    EXPECT_EQ(hxwExpandedTopBandAnswers(expandedRep, expanded->view()), (std::vector<bool>{false, false, true, true}));
 
     expanded->dismissExpandedAnimatedWithCompletionBlock([] {});
     OBTestPump::runFor(2.0);

@@ -215,26 +215,17 @@ TEST_F(HXWWebRepHostedTest, ExpandingAWidgetNeverStartedLoadsItThereAndThePageKe
     EXPECT_EQ(evaluate(pageRep, "window.marker"), "expanded page");
 }
 
-// Expanded, a band along the top of the expanded view takes no touches: 75 points, or none when there is no room
-// for the panels.
-TEST_F(HXWWebRepHostedTest, TheExpandedViewsTopBandTakesNoTouches) {
+// Expanded, the band along the top of the expanded view that takes no touches is none when there is no room for the
+// panels (the document view's test has the 75-point band).
+TEST_F(HXWWebRepHostedTest, WithoutRoomForPanelsTheExpandedViewHasNoTopBand) {
     Ref<HXWWebInfo> info = webInfo("Z");
     HXWWebRep* pageRep = running(info.get());
     ASSERT_TRUE(pageRep);
     HXWWebRep* rep = present(pageRep);
     ASSERT_TRUE(rep);
-    UXView* expandedView = expanded->view();
-    ASSERT_TRUE(expandedView);
-    const GFRect bounds = expandedView->bounds();
     const bool room = obSend<bool>(rep->expandedRepController(), obSel("expandedRepControllerHasRoomForPanels"));
-    struct Case {
-        GFFloat y;
-        bool accepted;
-    } cases[] = {{1, !room}, {74.5, !room}, {75, true}, {bounds.size.height - 1, true}};
-    for (const Case& c : cases) {
-        const GFPoint at = rep->webView()->convertPoint_fromView({GFRectGetMidX(bounds), c.y}, expandedView);
-        EXPECT_EQ(rep->webView_shouldAcceptHitAtPoint_onView_withEvent(rep->webView(), at, nullptr, nullptr), c.accepted) << c.y;
-    }
+    ASSERT_FALSE(room) << "a 400 x 300 view has no room for the panels";
+    EXPECT_EQ(hxwExpandedTopBandAnswers(rep, expanded->view()), (std::vector<bool>{true, true, true, true})) << "no band";
     EXPECT_FALSE(rep->stageAlmostCoversPage()) << "never when expanded";
 }
 
