@@ -465,11 +465,16 @@ void HXWWebRep::handleNotificationVantageDidChange(OBNotification* notification)
 
 void HXWWebRep::willReplaceContentsFromRep(RVDRep* rep) {
     auto* giver = dynamic_cast<HXWWebRep*>(rep);
-    if (!giver) return;
+    // A giver that never started has no page to hand over: this rep keeps (or makes) its own.
+    if (!giver || !giver->_webView) return;
     if (!giver->_ownsWebView) report("-[HXWWebRep willReplaceContentsFromRep:]", 183, "unexpected webView ownership before replacing contents");
     _isWebContentLoaded = giver->_isWebContentLoaded;
-    // A page of its own that never ran gives way to the running one.
-    if (_webView && _webView != giver->_webView && _createdWebView) _webView->removeFromSuperview();
+    // A page of its own that never ran (the expanded canvas may lay the rep out before the hand-over) gives way to
+    // the running one, which is not this rep's own: left marked as made here, the shown page would be hidden.
+    if (_webView && _webView != giver->_webView && _createdWebView) {
+        _webView->removeFromSuperview();
+        _createdWebView = false;
+    }
     _bridgeController = giver->_bridgeController;
     if (_bridgeController) _bridgeController->setJavascriptHandler(this);
     _webView = giver->_webView;
@@ -479,7 +484,7 @@ void HXWWebRep::willReplaceContentsFromRep(RVDRep* rep) {
 
 void HXWWebRep::replaceContentsFromRep(RVDRep* rep) {
     auto* giver = dynamic_cast<HXWWebRep*>(rep);
-    if (!giver) return;
+    if (!giver || !giver->_webView) return;
     if (!giver->_ownsWebView || _ownsWebView)
         report("-[HXWWebRep replaceContentsFromRep:]", 202, "unexpected webView ownership while replacing contents");
     giver->_ownsWebView = false;
@@ -501,7 +506,10 @@ void HXWWebRep::replaceContentsFromRep(RVDRep* rep) {
 void HXWWebRep::expandedWillPresentWithController(OBObject* controller) {
     _expandedRepController = Weak<OBObject>(controller);
     OBObject* source = hxwAsk<OBObject*>(controller, "expandedRepSourceRep");
-    if (source && !dynamic_cast<HXWWebRep*>(source) && hxwAsk<bool>(source, "isFreeTransformInProgress")) _suspendPosterRendering = true;
+    if (!source || dynamic_cast<HXWWebRep*>(source) || !hxwAsk<bool>(source, "isFreeTransformInProgress")) return;
+    _suspendPosterRendering = true;
+    // The expanded canvas may have laid the rep out, and painted its poster, before telling it.
+    if (_webViewPosterLayer) _webViewPosterLayer->setContents(nullptr);
 }
 
 void HXWWebRep::expandedDidPresentWithController(OBObject* controller) {
@@ -636,7 +644,7 @@ bool HXWWebRep::shouldAnimateTargetLayer(OBObject*) {
     return hxwAsk<bool>(freeTransformController(), "passedThreshold");
 }
 
-void HXWWebRep::reparentStageView(UXLayer*) {
+void HXWWebRep::reparentStageView(OBObject*) {
     if (_stageView) hxwTell(hxwAsk<OBObject*>(canvasController(), "subviewsController"), "addSubviews:", static_cast<OBObject*>(_stageView.get()));
 }
 

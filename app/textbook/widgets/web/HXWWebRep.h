@@ -171,7 +171,7 @@ public:
     GFRect ftcTargetFrame();
     bool shouldAnimateTargetLayer(OBObject*);
     bool shouldForceDisableCrossfadeFromSource(OBObject*) const { return _suspendPosterRendering; }
-    void reparentStageView(UXLayer*);
+    void reparentStageView(OBObject*);
     void freeTransformWillBegin();
     void freeTransformDidEnd();
     GFRect rectForCompletion() const;

@@ -7,6 +7,7 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/widgets/HXWAutoplayConfig.h"
 #include "app/textbook/widgets/web/HXWWebInfo.h"
+#include "app/textbook/widgets/web/HXWWebRep.h"
 
 #include "platform/core/OBData.h"
 #include "platform/core/OBFileManager.h"
@@ -16,11 +17,14 @@
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 #include "platform/testing/OBTestPNG.h"
+#include "platform/ui/UXView.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 // The library's entry for a book: its folder and identifier.
 class THXWWebBookAsset : public OBObject {
@@ -46,6 +50,19 @@ inline void hxwWriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Whether an expanded rep's page takes a touch at the middle of its expanded view, 1, 74.5, 75 points and a point
+// from the view's top.
+inline std::vector<bool> hxwExpandedTopBandAnswers(HXWWebRep* rep, UXView* expandedView) {
+    std::vector<bool> answers;
+    if (!rep || !rep->webView() || !expandedView) return answers;
+    const GFRect bounds = expandedView->bounds();
+    for (GFFloat y : {GFFloat(1), GFFloat(74.5), GFFloat(75), bounds.size.height - 1}) {
+        const GFPoint at = rep->webView()->convertPoint_fromView({GFRectGetMidX(bounds), y}, expandedView);
+        answers.push_back(rep->webView_shouldAcceptHitAtPoint_onView_withEvent(rep->webView(), at, nullptr, nullptr));
+    }
+    return answers;
+}
+
 inline std::string hxwInfoPlist(const std::string& width, const std::string& height, bool asStrings = false) {
     auto entry = [asStrings](const char* key, const std::string& value) {
         return std::string("<key>") + key + "</key>" + (asStrings ? "<string>" + value + "</string>" : "<real>" + value + "</real>");
@@ -68,6 +85,8 @@ public:
         asset->location = OBURL::fileURLWithPath_isDirectory(package, true);
         asset->identifier = uid;
         root->setBookDescription(HXBookDescription::makeWithAsset_summary(asset, {}));
+        // The book view hands every book the app's annotation store: here one of the book's own.
+        root->setSuppliedAnnotationProvider(DXAnnotationProvider::makeWithStorePath(folder->path() + "/DXAnnotations.sqlite", nullptr));
         root->documentDidLoad();
     }
     ~THXWWebBook() { close(); }
