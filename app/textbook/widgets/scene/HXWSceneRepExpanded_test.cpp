@@ -1,5 +1,6 @@
 // The scene widget in the widget base's real expanded view: the page's live scene (controller, view, camera)
-// moves to the expanded rep without a reload or a cross-fade, and comes back when the view closes.
+// moves to the expanded rep without a reload or a cross-fade, and comes back when the view closes; on the way the
+// scene travels in the crop window, and its view ends in the canvas that then holds the controller.
 
 #include "app/textbook/widgets/scene/HXWSceneRep.h"
 
@@ -14,10 +15,12 @@
 #include "app/textbook/widgets/scene/HXWSceneView.h"
 
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/draw/GFPath.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/infos/RVDImageInfo.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/persistence/RVKLowPriorityThreadDispatcher.h"
+#include "platform/frameworks/rvutility/RVUColor.h"
 #include "platform/scene/SNNode.h"
 #include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXLayer.h"
@@ -39,12 +42,12 @@ protected:
         OBTestPump::drain();
         ExpandedHostCanvasTest::TearDown();
     }
-    HXWSceneRep* showLive(GFSize stage = {200, 150}) {
+    HXWSceneRep* showLive(GFSize stage = {200, 150}, Ref<RVUColor> stageColor = nullptr) {
         const std::string folder = root.path() + "/book";
         std::filesystem::create_directories(folder);
         info = HXWSceneInfo::makeWithContext_geometry_sourceURL_stageColor(
             context.get(), RVDInfoGeometry::makeWithPosition_size_angle({20, 20}, stage, 0),
-            OBURL::fileURLWithPath(hxwscenetest::writeBoxWithCamera(folder, "box")).get(), nullptr);
+            OBURL::fileURLWithPath(hxwscenetest::writeBoxWithCamera(folder, "box")).get(), stageColor.get());
         info->setIdleAnimationBehavior(1);
         info->setPlaceholderImage(
             RVDImageInfo::makeWithContext_geometry_imageData(context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, stage, 0), nullptr));
@@ -228,6 +231,7 @@ TEST_F(HXWSceneRepExpandedTest, APinchCarriesTheShadowWithTheCropAndItsEndPutsTh
     EXPECT_NEAR(t.d, expected.d, 1e-5);
     EXPECT_NEAR(t.tx, expected.tx, 1e-4);
     EXPECT_NEAR(t.ty, expected.ty, 1e-4);
+    EXPECT_FALSE(shown->shadowPath()) << "a clear stage: the shadow is traced";
 
     pinchIn(5, 10);
     lift();
@@ -238,4 +242,20 @@ TEST_F(HXWSceneRepExpandedTest, APinchCarriesTheShadowWithTheCropAndItsEndPutsTh
     EXPECT_EQ(page->sceneController()->sceneView(), view.get());
     EXPECT_TRUE(view->isDescendantOfView(icc->canvasView())) << "the scene view is back on the page";
     EXPECT_EQ(view->layer()->superlayer(), view->superview()->layer()) << "its layer out of the crop window";
+}
+
+// An opaque stage gives the free transform the crop window's outline as the shadow's path, alive while read.
+TEST_F(HXWSceneRepExpandedTest, AnOpaqueStagesShadowIsTheCropWindowsOutline) {
+    HXWSceneRep* page = showLive({100, 150}, RVUColor::colorWithWhite_alpha(1, 1));
+    ASSERT_TRUE(page && page->sceneController() && page->sceneController()->sceneView());
+    HXWSceneRep* shown = present(page);
+    ASSERT_TRUE(shown);
+    pinchIn(0, 5);
+    HXWImageCropAnimationController* crop = shown->imageCropAnimationController();
+    ASSERT_NE(crop, nullptr);
+    auto* path = dynamic_cast<GFPath*>(shown->shadowPath());
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->pathBoundingBox(), scaled(crop->sourceContentsRect(), crop->imageContentLayer()->bounds().size));
+    lift();
+    OBTestPump::runFor(2.0);
 }
