@@ -2,6 +2,7 @@
 
 #include "app/textbook/widgets/HXVantageChangeMaster.h"
 #include "app/textbook/widgets/HXWAsk.h"
+#include "app/textbook/widgets/HXWImageCropAnimationController.h"
 #include "app/textbook/widgets/HXWFreeTransformableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/canvas/HXWControlRep.h"
 #include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
@@ -18,6 +19,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBThread.h"
+#include "platform/draw/GFPath.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/infos/RVDImageInfo.h"

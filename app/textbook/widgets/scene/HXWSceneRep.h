@@ -21,6 +21,8 @@
 
 #include <vector>
 
+class GFPath;
+class HXWImageCropAnimationController;
 class HXWPressableRepGestureTargetHandler;
 class HXWSceneController;
 class HXWSceneInfo;
@@ -165,7 +167,7 @@ public:
     void expandedWillRotateTransitionFromSize_toSize(GFSize from, GFSize to);
     void expandedDidRotateTransitionToSize(GFSize size);
     GFSize p_targetExpandedSize() const;
-    OBObject* imageCropAnimationController() const noexcept { return _imageCropAnimationController.get(); }
+    HXWImageCropAnimationController* imageCropAnimationController() const noexcept { return _imageCropAnimationController.get(); }
     void p_reparentSceneView();
     void p_setupImageCropAnimationControllerWithDestinationRep(HXWSceneRep* destination);
     GFRect p_contentsRectForDestination_shouldFill(GFSize size, bool fill);
@@ -200,6 +202,7 @@ private:
     Ref<OBObject> _freeTransformableHandler;
     Ref<HXWSceneController> _sceneController;
     Ref<HXWPressableRepGestureTargetHandler> _pressableHandler;
-    Ref<OBObject> _imageCropAnimationController;
+    Ref<HXWImageCropAnimationController> _imageCropAnimationController;
+    mutable Ref<GFPath> _shadowPath;  // the last one asked for, alive while the asker reads it
     Weak<OBObject> _expandedRepController;
 };

@@ -5,6 +5,7 @@
 #include "app/textbook/widgets/scene/HXWSceneRep.h"
 
 #include "app/textbook/widgets/HXWAsk.h"
+#include "app/textbook/widgets/HXWImageCropAnimationController.h"
 #include "app/textbook/widgets/HXWWidgetLayoutDelegate.h"
 #include "app/textbook/widgets/scene/HXWSceneController.h"
 #include "app/textbook/widgets/scene/HXWSceneInfo.h"
@@ -18,6 +19,8 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasSubviewsController.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/draw/GFPath.h"
+#include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
@@ -32,8 +35,6 @@
 namespace {
 
 constexpr const char* kSource = "Classes/Widgets/Scene/HXWSceneRep";
-// Reached by name: the crop window comes with the image widget parts; without it the layer expands uncropped.
-constexpr const char* kCropControllerClass = "HXWImageCropAnimationController";
 const GFRect kUnitRect{{0, 0}, {1, 1}};
 
 GFRect scaledToBounds(GFRect r, GFSize b) { return {{r.origin.x * b.width, r.origin.y * b.height}, {r.size.width * b.width, r.size.height * b.height}}; }
@@ -154,7 +155,7 @@ void HXWSceneRep::animationControllerSetupTarget(OBObject* controller) {
 }
 
 void HXWSceneRep::tearDownCropController() {
-    hxwTell(_imageCropAnimationController.get(), "teardownWrapperLayer");
+    if (_imageCropAnimationController) _imageCropAnimationController->teardownWrapperLayer();
     _imageCropAnimationController = nullptr;
 }
 
@@ -166,8 +167,7 @@ void HXWSceneRep::animationControllerTeardownTarget(OBObject*) {
 
 void HXWSceneRep::animationControllerDidAddContentAnimations_uniformTargetScale(OBObject* controller, double scale) {
     if (_imageCropAnimationController)
-        hxwTell(_imageCropAnimationController.get(), "addAnimationWithDuration:targetScale:", hxwAsk<double>(controller, "animationDuration"),
-                scale);
+        _imageCropAnimationController->addAnimationWithDuration_targetScale(hxwAsk<double>(controller, "animationDuration"), scale);
 }
 
 OBObject* HXWSceneRep::freeTransformController() const { return hxwAsk<OBObject*>(_freeTransformableHandler.get(), "ftc"); }
@@ -177,7 +177,7 @@ bool HXWSceneRep::isFreeTransformInProgress() const { return hxwAsk<bool>(freeTr
 UXLayer* HXWSceneRep::animationLayer() const {
     if (isFreeTransformInProgress())
         if (auto* lifted = hxwAsk<UXLayer*>(freeTransformController(), "freeTransformLayer")) return lifted;
-    return hxwAsk<UXLayer*>(_imageCropAnimationController.get(), "wrapperLayer");
+    return _imageCropAnimationController ? _imageCropAnimationController->wrapperLayer() : nullptr;
 }
 
 UXLayer* HXWSceneRep::shadowAnimationLayer() const {
@@ -186,10 +186,9 @@ UXLayer* HXWSceneRep::shadowAnimationLayer() const {
 
 GFAffineTransform HXWSceneRep::shadowAnimationLayerDestinationTransform_uniformTargetScale(OBObject*, double) const {
     GFAffineTransform t = GFAffineTransformIdentity;
-    OBObject* crop = _imageCropAnimationController.get();
+    const HXWImageCropAnimationController* crop = _imageCropAnimationController.get();
     if (UXLayer* shadow = shadowAnimationLayer(); crop && shadow)
-        t = shadowTransformFromContentsRect_toContentsRect_inBounds(hxwAsk<GFRect>(crop, "sourceContentsRect"),
-                                                                    hxwAsk<GFRect>(crop, "targetContentsRect"), shadow->bounds().size);
+        t = shadowTransformFromContentsRect_toContentsRect_inBounds(crop->sourceContentsRect(), crop->targetContentsRect(), shadow->bounds().size);
     if (OBObject* ftc = freeTransformController(); ftc && hxwAnswers(ftc, "originalShadowTransform"))
         t = GFAffineTransformConcat(t, hxwAsk<GFAffineTransform>(ftc, "originalShadowTransform"));
     return t;
@@ -230,7 +229,9 @@ void HXWSceneRep::reparentTargetLayerIfBackedByView(OBObject* controller) {
 OBObject* HXWSceneRep::shadowPath() const {
     const HXWSceneInfo* info = sceneInfo();
     const bool opaque = info && info->stageColor() && info->stageColor()->alphaComponent() >= 1;
-    return opaque ? hxwAsk<OBObject*>(_imageCropAnimationController.get(), "sourceShadowPath") : nullptr;
+    Ref<RVDBezierPath> source = opaque && _imageCropAnimationController ? _imageCropAnimationController->sourceShadowPath() : nullptr;
+    _shadowPath = source ? source->gfPath() : nullptr;
+    return _shadowPath.get();
 }
 
 GFRect HXWSceneRep::rectForCompletion() const {
@@ -295,31 +296,27 @@ void HXWSceneRep::p_setupImageCropAnimationControllerWithDestinationRep(HXWScene
         source = grown.size;
     }
     auto targetRect = [&] { return destination ? destination->p_contentsRectForDestination_shouldFill(source, false) : kUnitRect; };
-    if (_imageCropAnimationController) {
+    if (HXWImageCropAnimationController* crop = _imageCropAnimationController.get()) {
         if (!destination) return;
-        OBObject* crop = _imageCropAnimationController.get();
         if (destination == this) {
-            hxwTell(crop, "setTargetContentsRect:", hxwAsk<GFRect>(crop, "sourceContentsRect"));
-            hxwTell(crop, "setTargetCornerRadius:", hxwAsk<double>(crop, "sourceCornerRadius"));
+            crop->setTargetContentsRect(crop->sourceContentsRect());
+            crop->setTargetCornerRadius(crop->sourceCornerRadius());
             return;
         }
-        hxwTell(crop, "setSourceContentsRect:", p_contentsRectForDestination_shouldFill(target, fill));
-        hxwTell(crop, "setTargetContentsRect:", targetRect());
-        hxwTell(crop, "setTargetCornerRadius:", 0.0);
+        crop->setSourceContentsRect(p_contentsRectForDestination_shouldFill(target, fill));
+        crop->setTargetContentsRect(targetRect());
+        crop->setTargetCornerRadius(0);
         return;
     }
-    OBClass* cls = obClassNamed(kCropControllerClass);
-    Ref<OBObject> crop = cls ? cls->makeInstance() : nullptr;
-    if (!crop) return;
-    hxwTell(crop.get(), "initWithImageContentLayer:", content);
-    hxwTell(crop.get(), "setSourceContentsRect:", p_contentsRectForDestination_shouldFill(target, fill));
-    hxwTell(crop.get(), "setSourceCornerRadius:", 0.0);
-    hxwTell(crop.get(), "setTargetContentsRect:", targetRect());
-    hxwTell(crop.get(), "setTargetCornerRadius:", 0.0);
-    hxwTell(crop.get(), "setCropDurationScale:", kCropDurationScale);
-    hxwTell(crop.get(), "setCornerRadiusDurationScale:", kCropDurationScale);
-    hxwTell(crop.get(), "setupWrapperLayer");
-    _imageCropAnimationController = crop;
+    Ref<HXWImageCropAnimationController> crop = HXWImageCropAnimationController::makeWithImageContentLayer(content);
+    crop->setSourceContentsRect(p_contentsRectForDestination_shouldFill(target, fill));
+    crop->setSourceCornerRadius(0);
+    crop->setTargetContentsRect(targetRect());
+    crop->setTargetCornerRadius(0);
+    crop->setCropDurationScale(kCropDurationScale);
+    crop->setCornerRadiusDurationScale(kCropDurationScale);
+    crop->setupWrapperLayer();
+    _imageCropAnimationController = std::move(crop);
 }
 
 // The hand-over: one controller, view and loaded scene serve the page and the expanded view in turn.

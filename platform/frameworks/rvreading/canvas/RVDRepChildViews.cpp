@@ -13,10 +13,10 @@ const OBSel& addSel() {
 }
 }  // namespace
 
-void RVDRepChildViews::remove(const Entry& entry) {
+void RVDRepChildViews::remove(const Entry& entry, const UXView* container) {
     static const OBSel willRemove = obSel("willRemoveChildView:");
     if (obRespondsToSelector(entry.rep.get(), willRemove)) obSend<void>(entry.rep.get(), willRemove, entry.view.get());
-    entry.view->removeFromSuperview();
+    if (!container || entry.view->superview() == container) entry.view->removeFromSuperview();
 }
 
 void RVDRepChildViews::update(const std::vector<RVDRep*>& reps, UXView* container) {
@@ -34,7 +34,7 @@ void RVDRepChildViews::update(const std::vector<RVDRep*>& reps, UXView* containe
         return std::any_of(list.begin(), list.end(), [&](const Entry& o) { return o.rep == e.rep && o.view == e.view; });
     };
     for (const Entry& old : _entries)
-        if (!held(now, old)) remove(old);
+        if (!held(now, old)) remove(old, container);
     for (const Entry& entry : now) {
         if (held(_entries, entry) && entry.view->superview() == container) continue;
         container->addSubview(entry.view.get());

@@ -3,7 +3,9 @@
 // after each layout every rep that answers "addChildViewsToArray:" is asked
 // for them; a view new to the canvas goes into the container and the rep hears
 // "didAddChildView:"; one its rep no longer gives, or whose rep left the
-// canvas, is announced ("willRemoveChildView:") and taken out. Main thread only.
+// canvas, is announced ("willRemoveChildView:") and taken out, unless another
+// container has taken it meanwhile (a view handed to another canvas stays
+// there). Main thread only.
 
 #include "platform/core/OBObject.h"
 
@@ -24,6 +26,7 @@ private:
         Ref<RVDRep> rep;
         Ref<UXView> view;
     };
-    static void remove(const Entry& entry);
+    // Taken out of the container; with none given, out of wherever it is.
+    static void remove(const Entry& entry, const UXView* container = nullptr);
     std::vector<Entry> _entries;
 };
