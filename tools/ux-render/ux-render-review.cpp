@@ -1,4 +1,5 @@
 #include "tools/ux-render/ux-render-review.h"
+#include "tools/ux-render/ux-render-gallery.h"
 
 #include "app/textbook/widgets/HXWStageGeometry.h"
 #include "app/textbook/widgets/review/HXWReviewChoice.h"
@@ -37,7 +38,6 @@ std::vector<std::pair<Weak<HXWReviewInfo>, uint64_t>>& pendingPages() {
 
 constexpr size_t kMaxQuestions = 100;
 constexpr size_t kMaxChoices = 64;
-constexpr size_t kMaxImageBytes = 64u << 20;
 constexpr GFFloat kControlsRoom = 44;
 constexpr GFSize kColourPicture{200, 120};
 
@@ -68,26 +68,11 @@ Ref<RVWPStorage> text(RVPObjectContext* context, const std::string& string, doub
                                                                                         sheet.get(), body.get());
 }
 
-// A picture of one colour, or a file's bytes, with its size.
+// A picture of one colour (200 × 120), or a file's bytes, with its size.
 bool picture(const OBValue& v, const std::string& folder, RVPObjectContext* context, Ref<RVPData>& out, GFSize& size) {
-    if (!v.isString() || v.string().empty()) return fail("a review picture is #RRGGBB or a file");
-    const std::string& spec = v.string();
-    if (spec[0] == '#') {
-        Ref<GFColor> colour = GFColor::makeWithHexString(spec);
-        if (!colour) return fail("a review picture's colour is #RRGGBB or #RRGGBBAA");
-        Ref<GFImage> image = GFImage::makeByDrawing(kColourPicture, 1, true, [&](GFContext& c) {
-            c.setFillColor(colour);
-            c.fillRect({{0, 0}, kColourPicture});
-        });
-        out = RVPData::makeWithData_filename_context(image->pngData(), "colour.png", context);
-        size = kColourPicture;
-        return true;
-    }
-    const std::string path = spec[0] == '/' ? spec : folder + "/" + spec;
-    std::optional<OBData> data = OBData::dataWithContentsOfRegularFile(path, kMaxImageBytes);
-    Ref<GFImage> decoded = data ? GFImage::makeWithData(*data) : nullptr;
-    if (!decoded) return fail("cannot read the review picture " + path);
-    out = RVPData::makeWithData_filename_context(*data, path, context);
+    if (!readPictureValue(v, kColourPicture, folder, context, out)) return false;
+    Ref<GFImage> decoded = GFImage::makeWithData(out->data());
+    if (!decoded) return fail("cannot decode the review picture " + v.string());
     size = decoded->size();
     return true;
 }
