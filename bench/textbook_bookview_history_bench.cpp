@@ -29,6 +29,8 @@ constexpr int kJumps = 1000;
 // One open book for both loops, on its first page; it stays open for the process (its window and device root too),
 // so nothing of it is torn down while the run's report prints.
 HXBookViewController* openBook() {
+    // The book's annotation store reads its model from the engine's bundle.
+    setenv("VYN_BUNDLES_DIR", VYN_BIN_DIR_FOR_BENCH, 0);
     static OBTemporaryDeviceRoot* root = new OBTemporaryDeviceRoot();
     (void)root;
     static Ref<UXWindow>& window = *new Ref<UXWindow>([] {

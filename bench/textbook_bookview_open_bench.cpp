@@ -34,6 +34,8 @@ Ref<HXBookDescription> describe() {
 }
 
 void BookViewOpen200Chapters(benchmark::State& state) {
+    // The book's annotation store reads its model from the engine's bundle.
+    setenv("VYN_BUNDLES_DIR", VYN_BIN_DIR_FOR_BENCH, 0);
     static OBTemporaryDeviceRoot root;
     Ref<UXWindow> window = UXWindow::make({{0, 0}, {768, 1024}});
     window->makeKeyAndVisible();
