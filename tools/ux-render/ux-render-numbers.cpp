@@ -2,6 +2,7 @@
 
 #include "platform/core/OBValue.h"
 
+#include <cmath>
 #include <limits>
 
 bool uxRenderHostileNumber(const OBValue& v, double& out) {
@@ -17,5 +18,15 @@ bool uxRenderHostileNumbers(const OBValue& v, size_t count, double* out) {
     if (!v.isArray() || v.array().size() != count) return false;
     for (size_t i = 0; i < count; ++i)
         if (!uxRenderHostileNumber(v.array()[i], out[i])) return false;
+    return true;
+}
+
+bool uxRenderFiniteNumbers(const OBValue& v, size_t count, double* out) {
+    if (!v.isArray() || v.array().size() != count) return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (!v.array()[i].isNumber()) return false;
+        out[i] = v.array()[i].doubleValue();
+        if (!std::isfinite(out[i])) return false;
+    }
     return true;
 }

@@ -8,3 +8,5 @@ class OBValue;
 bool uxRenderHostileNumber(const OBValue& v, double& out);
 // An array of exactly that many such numbers.
 bool uxRenderHostileNumbers(const OBValue& v, size_t count, double* out);
+// An array of exactly that many plain numbers, each finite.
+bool uxRenderFiniteNumbers(const OBValue& v, size_t count, double* out);

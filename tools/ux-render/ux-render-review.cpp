@@ -1,5 +1,6 @@
 #include "tools/ux-render/ux-render-review.h"
 #include "tools/ux-render/ux-render-gallery.h"
+#include "tools/ux-render/ux-render-numbers.h"
 
 #include "app/textbook/widgets/HXWStageGeometry.h"
 #include "app/textbook/widgets/review/HXWReviewChoice.h"
@@ -47,14 +48,8 @@ bool fail(const std::string& message) {
 }
 
 bool finiteRect(const OBValue& v, GFRect& out) {
-    if (!v.isArray() || v.array().size() != 4) return false;
     double n[4];
-    for (int i = 0; i < 4; ++i) {
-        if (!v.array()[i].isNumber()) return false;
-        n[i] = v.array()[i].doubleValue();
-        if (!std::isfinite(n[i])) return false;
-    }
-    if (n[2] < 0 || n[3] < 0) return false;
+    if (!uxRenderFiniteNumbers(v, 4, n) || n[2] < 0 || n[3] < 0) return false;
     out = {{n[0], n[1]}, {n[2], n[3]}};
     return true;
 }

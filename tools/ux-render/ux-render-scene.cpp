@@ -1,6 +1,7 @@
 #include "tools/ux-render/ux-render-scene.h"
 
 #include "tools/ux-render/ux-render-gallery.h"
+#include "tools/ux-render/ux-render-numbers.h"
 
 #include "app/textbook/widgets/scene/HXWSceneInfo.h"
 
@@ -23,13 +24,8 @@ bool fail(const std::string& message) {
 }
 
 bool frameOf(const OBValue& v, GFRect& out) {
-    if (!v.isArray() || v.array().size() != 4) return false;
     double n[4];
-    for (int i = 0; i < 4; ++i) {
-        if (!v.array()[i].isNumber()) return false;
-        n[i] = v.array()[i].doubleValue();
-        if (!std::isfinite(n[i])) return false;
-    }
+    if (!uxRenderFiniteNumbers(v, 4, n)) return false;
     out = {{n[0], n[1]}, {n[2], n[3]}};
     return out.size.width > 0 && out.size.height > 0;
 }
