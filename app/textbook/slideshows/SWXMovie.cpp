@@ -2,6 +2,7 @@
 
 #include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBLocale.h"
+#include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
