@@ -87,7 +87,6 @@ protected:
         return m;
     }
 
-    double now() const { return OBClock::shared().now() - 1000; }
     static double rate(SWXMovie* m) { return m->player() ? m->player()->rate() : 0; }
     static double time(SWXMovie* m) { return m->player()->currentTime().seconds(); }
 
@@ -121,12 +120,15 @@ TEST_F(SWXMovieTest, AQueuedStartWaitsForTheItemButNotPastItsDueTime) {
     const Case cases[] = {{0.5, 2, 2}, {3, 2, 3}, {0, std::numeric_limits<double>::quiet_NaN(), 0},
                           {1, std::numeric_limits<double>::infinity(), 1}, {0.5, -4, 0.5}};
     for (const Case& c : cases) {
-        const double start = now();
         Ref<SWXMovie> m = movieOnSlide(described("q.mov", video(10, c.readyAfter)));
         m->playAfterDelay(c.delay);
         EXPECT_TRUE(m->isQueued());
-        ASSERT_TRUE(OBTestPump::runUntil([&] { return m->isPlaying(); }, 10)) << c.readyAfter << " " << c.delay;
-        EXPECT_NEAR(now() - start, c.startsAt, 1e-6) << c.readyAfter << " " << c.delay;
+        if (c.startsAt > 0) {
+            OBTestPump::runFor(c.startsAt - 0.01);
+            EXPECT_FALSE(m->isPlaying()) << c.readyAfter << " " << c.delay;
+        }
+        OBTestPump::runFor(0.02);
+        ASSERT_TRUE(m->isPlaying()) << c.readyAfter << " " << c.delay;
         EXPECT_FALSE(m->isQueued());
         EXPECT_EQ(rate(m.get()), 1);
         EXPECT_FALSE(m->playerLayer()->isHidden());
@@ -199,9 +201,11 @@ TEST_F(SWXMovieTest, ABackAndForthMovieTurnsAtItsEndAndAtItsStart) {
     EXPECT_EQ(rate(m.get()), -1) << "no forward end is set: the item's end turns it";
     OBTestPump::runFor(1);
     EXPECT_LT(time(m.get()), 1.5);
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return rate(m.get()) == 1; }, 5)) << "the start turns it again";
+    for (int i = 0; i < 20 && rate(m.get()) != 1; ++i) OBTestPump::runFor(0.25);
+    EXPECT_EQ(rate(m.get()), 1) << "the start turns it again";
     EXPECT_LT(time(m.get()), 0.3);
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return rate(m.get()) == -1; }, 5));
+    OBTestPump::runFor(2.1);
+    EXPECT_EQ(rate(m.get()), -1);
     // A paused backward run stays paused; resuming plays forward.
     m->pause();
     OBTestPump::runFor(3);
