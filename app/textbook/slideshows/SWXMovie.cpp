@@ -55,27 +55,34 @@ bool SWXMovie::showsClosedCaptions() { return !UXAccessibilityStatus::preferredC
 Ref<SWXMovie> SWXMovie::makeWithURL_looping_volume_name_audioOnly(const Ref<OBURL>& url, std::string_view looping,
                                                                   double volume, std::string name, bool audioOnly) {
     Ref<SWXMovie> m = adopt(new SWXMovie());
-    m->mLooping = looping == "looping" ? LoopingRepeat : looping == "loopBackAndForth" ? LoopingBackAndForth : LoopingNone;
-    m->mVolume = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0;
-    m->mName = std::move(name);
-    m->mAudioOnly = audioOnly;
-    m->mPlayerItem = OBPlayerItem::playerItemWithURL(url);
-    m->mPlayer = OBPlayer::playerWithPlayerItem(m->mPlayerItem);
-    m->mPlayer->setVolume(float(m->mVolume));
-    ImmediateTransaction transaction;
-    m->mPlayer->setActionAtItemEnd(OBPlayerActionAtItemEndNone);
-    obAddObserver(m->mPlayer.get(), m.get(), "currentItem",
-                  OBKeyValueObservingOptionNew | OBKeyValueObservingOptionOld | OBKeyValueObservingOptionInitial, nullptr);
-    obAddObserver(m->mPlayer.get(), m.get(), "currentItem.status", 0, nullptr);
-    obAddObserver(m->mPlayer.get(), m.get(), "rate", 0, nullptr);
-    m->mIsObservingPlayerItemStatus = true;
-    if (!audioOnly) {
-        if (p_canLoadEnhancedCaptionsInformationForURL(url.get())) m->p_setupEnhancedCaptionsInformation();
-        m->mPlayerLayer = UXPlayerLayer::playerLayerWithPlayer(m->mPlayer);
-        m->mPlayerLayer->setVideoGravity(std::string(UXLayerVideoGravityResize));
-        m->mPlayerLayer->setName(std::string(kMovieLayerKey));
-    }
+    m->initWithURL_looping_volume_name_audioOnly(url, std::string(looping), float(volume), name, audioOnly);
     return m;
+}
+
+// A movie is set up once; a second initialisation is ignored.
+void SWXMovie::initWithURL_looping_volume_name_audioOnly(const Ref<OBURL>& url, const std::string& looping, float volume,
+                                                         const std::string& name, bool audioOnly) {
+    if (mPlayer || mPlayerItem) return;
+    mLooping = looping == "looping" ? LoopingRepeat : looping == "loopBackAndForth" ? LoopingBackAndForth : LoopingNone;
+    mVolume = std::isfinite(volume) ? std::clamp(double(volume), 0.0, 1.0) : 0;
+    mName = name;
+    mAudioOnly = audioOnly;
+    mPlayerItem = OBPlayerItem::playerItemWithURL(url);
+    mPlayer = OBPlayer::playerWithPlayerItem(mPlayerItem);
+    mPlayer->setVolume(float(mVolume));
+    ImmediateTransaction transaction;
+    mPlayer->setActionAtItemEnd(OBPlayerActionAtItemEndNone);
+    obAddObserver(mPlayer.get(), this, "currentItem",
+                  OBKeyValueObservingOptionNew | OBKeyValueObservingOptionOld | OBKeyValueObservingOptionInitial, nullptr);
+    obAddObserver(mPlayer.get(), this, "currentItem.status", 0, nullptr);
+    obAddObserver(mPlayer.get(), this, "rate", 0, nullptr);
+    mIsObservingPlayerItemStatus = true;
+    if (!audioOnly) {
+        if (p_canLoadEnhancedCaptionsInformationForURL(url.get())) p_setupEnhancedCaptionsInformation();
+        mPlayerLayer = UXPlayerLayer::playerLayerWithPlayer(mPlayer);
+        mPlayerLayer->setVideoGravity(std::string(UXLayerVideoGravityResize));
+        mPlayerLayer->setName(std::string(kMovieLayerKey));
+    }
 }
 
 SWXMovie::~SWXMovie() {
@@ -340,7 +347,7 @@ void SWXMovie::p_setupPosterFrame() {
 
 void SWXMovie::obRegister(OBRegistry& r) {
     r.def<SWXMovie, OBObject>("SWXMovie")
-        .factory(nullptr)
+        .factory([] { return Ref<OBObject>(adopt(new SWXMovie())); })
         .ivar("mLooping", &SWXMovie::mLooping)
         .ivar("mVolume", &SWXMovie::mVolume)
         .ivar("mName", &SWXMovie::mName)
@@ -354,7 +361,7 @@ void SWXMovie::obRegister(OBRegistry& r) {
         .ivar("mAudioOnly", &SWXMovie::mAudioOnly)
         .ivar("mPlayerItem", &SWXMovie::mPlayerItem)
         .classMethod("showsClosedCaptions", &SWXMovie::showsClosedCaptions)
-        .classMethod("initWithURL:looping:volume:name:audioOnly:", &SWXMovie::makeWithURL_looping_volume_name_audioOnly)
+        .exposed("initWithURL:looping:volume:name:audioOnly:", &SWXMovie::initWithURL_looping_volume_name_audioOnly)
         .exposed("p_showsClosedCaptions", &SWXMovie::p_showsClosedCaptions)
         .exposed("p_setShowsClosedCaptions:", &SWXMovie::p_setShowsClosedCaptions)
         .classMethod("p_canLoadEnhancedCaptionsInformationForURL:", &SWXMovie::p_canLoadEnhancedCaptionsInformationForURL)

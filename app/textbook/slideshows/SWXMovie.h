@@ -30,6 +30,9 @@ public:
     // that names no playable file, gives a movie that never plays.
     static Ref<SWXMovie> makeWithURL_looping_volume_name_audioOnly(const Ref<OBURL>& url, std::string_view looping,
                                                                   double volume, std::string name, bool audioOnly);
+    // The same on a plain instance (the class's factory makes one), for callers that make movies by name.
+    void initWithURL_looping_volume_name_audioOnly(const Ref<OBURL>& url, const std::string& looping, float volume,
+                                                   const std::string& name, bool audioOnly);
     ~SWXMovie() override;
 
     // Starts after the seconds (not finite or negative: at once); before the item is ready the start waits

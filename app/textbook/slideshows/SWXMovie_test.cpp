@@ -1,6 +1,8 @@
 #include "app/textbook/slideshows/SWXMovie.h"
 
+#include "platform/core/OBClass.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBClock.h"
@@ -106,6 +108,21 @@ TEST_F(SWXMovieTest, LoopingWordsAndWhatIsKept) {
         EXPECT_FLOAT_EQ(m->player()->volume(), 0.25f);
         EXPECT_EQ(m->player()->actionAtItemEnd(), OBPlayerActionAtItemEndNone);
     }
+    // Made by name, as a slide makes its movies.
+    Ref<OBObject> byName = obClassNamed("SWXMovie")->makeInstance();
+    obSend<void>(byName.get(), obSel("initWithURL:looping:volume:name:audioOnly:"), described("n.mov", video(2)),
+                 std::string("loopBackAndForth"), 0.75f, std::string("n"), false);
+    obSend<void>(byName.get(), obSel("registerForMovieEndCallback:target:"), obSel("movieDidEnd:"),
+                 static_cast<OBObject*>(TMovieEndTarget::make().get()));
+    auto* named = dynamic_cast<SWXMovie*>(byName.get());
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->looping(), 3);
+    EXPECT_FLOAT_EQ(named->player()->volume(), 0.75f);
+    EXPECT_TRUE(named->playerLayer());
+    obSend<void>(byName.get(), obSel("playAfterDelay:"), 0.0);
+    OBTestPump::runFor(0.5);
+    EXPECT_TRUE(named->isPlaying());
+
     Ref<SWXMovie> v = movieOnSlide(described("v.mov", video(2)));
     EXPECT_EQ(v->playerLayer()->name(), "movieLayer");
     EXPECT_EQ(v->playerLayer()->videoGravity(), UXLayerVideoGravityResize);
