@@ -335,3 +335,17 @@ TEST_F(FakePlayer, EachKeyHasItsStatus) {
 }
 
 }  // namespace
+
+TEST_F(FakePlayer, ALegibleSelectionHoldsWhenTheGroupIsAskedForAgain) {
+    OBFakeMediaDescription d;
+    d.tracks = {{1, std::string(OBMediaTypeVideo), "", ""}, {2, std::string(OBMediaTypeSubtitle), "fr", ""},
+                {3, std::string(OBMediaTypeSubtitle), "en", ""}};
+    OBPlayerItem* item = load(d);
+    Ref<OBMediaSelectionGroup> group = item->asset()->mediaSelectionGroupForMediaCharacteristic(OBMediaCharacteristicLegible);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->optionsWithLanguage("en").size(), 1u);
+    EXPECT_EQ(item->selectedMediaOptionInMediaSelectionGroup(group), nullptr) << "captions may be off";
+    item->selectMediaOption_inMediaSelectionGroup(group->optionsWithLanguage("en")[0], group);
+    Ref<OBMediaSelectionGroup> again = item->asset()->mediaSelectionGroupForMediaCharacteristic(OBMediaCharacteristicLegible);
+    EXPECT_EQ(item->selectedMediaOptionInMediaSelectionGroup(again), group->optionsWithLanguage("en")[0]);
+}

@@ -162,13 +162,22 @@ std::vector<std::string> OBURLAsset::availableMediaCharacteristicsWithMediaSelec
 
 Ref<OBMediaSelectionGroup> OBURLAsset::mediaSelectionGroupForMediaCharacteristic(std::string_view characteristic) {
     if (characteristic != OBMediaCharacteristicLegible) return nullptr;
+    // One group for the asset's life: an item keeps its selection by group, so a group made afresh on every
+    // question would lose it.
+    {
+        std::lock_guard lock(_lock);
+        if (_legibleGroup) return _legibleGroup;
+    }
     std::vector<Ref<OBMediaSelectionOption>> options;
     for (const auto& t : tracksWithMediaCharacteristic(characteristic)) {
         const std::string name = t->languageCode().empty() ? "Track " + std::to_string(t->trackID()) : t->languageCode();
         options.push_back(OBMediaSelectionOption::make(t->mediaType(), t->languageCode(), name, t->trackID()));
     }
     if (options.empty()) return nullptr;
-    return OBMediaSelectionGroup::make(std::move(options), true);
+    Ref<OBMediaSelectionGroup> group = OBMediaSelectionGroup::make(std::move(options), true);
+    std::lock_guard lock(_lock);
+    if (!_legibleGroup) _legibleGroup = std::move(group);
+    return _legibleGroup;
 }
 
 std::vector<OBMediaChapterInfo> OBURLAsset::chapters() { return probeResult().chapters; }

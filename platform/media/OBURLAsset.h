@@ -70,4 +70,5 @@ private:
     std::vector<std::function<void()>> _waiting;
     std::vector<std::string> _asked;
     std::vector<Ref<OBAssetTrack>> _tracks;
+    Ref<OBMediaSelectionGroup> _legibleGroup;
 };

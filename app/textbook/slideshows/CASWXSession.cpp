@@ -5,7 +5,11 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/frameworks/rvutility/RVUColor.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXTransaction.h"
 
 OB_REGISTERS(CASWXSession);
 
@@ -20,6 +24,17 @@ const char* statusText(int32_t status) {
     }
 }
 
+Ref<GFColor> statusColor(int32_t status) {
+    Ref<UXColor> color;
+    switch (status) {
+        case CASWXPlaybackStatusPreparing: color = UXColor::orangeColor(); break;
+        case CASWXPlaybackStatusAnimating:
+        case CASWXPlaybackStatusFinished: color = UXColor::redColor(); break;
+        default: color = UXColor::greenColor(); break;
+    }
+    return RVUColor::colorWithUXColor(color.get())->gfColor();
+}
+
 }  // namespace
 
 Ref<CASWXSession> CASWXSession::makeWithSWXDocument_showLayer(::SWXDocument* document, UXLayer* showLayer) {
@@ -31,12 +46,31 @@ Ref<CASWXSession> CASWXSession::makeWithSWXDocument_showLayer(::SWXDocument* doc
     }
     s->mSWXDocument = document;
     s->mIsDebuggingEnabled = OBUserDefaults::standardUserDefaults()->boolForKey("enableShowdeckDebugging");
-    if (s->mIsDebuggingEnabled) s->setPlaybackStatus(CASWXPlaybackStatusPreparing);
+    if (s->mIsDebuggingEnabled) {
+        s->mStatusLayer = UXLayer::make();
+        s->mStatusLayer->setName("statusLayer");
+        s->layoutIfNeeded();
+        s->setPlaybackStatus(CASWXPlaybackStatusPreparing);
+    }
     return s;
 }
 
 CASWXSession::~CASWXSession() {
+    if (mStatusLayer) mStatusLayer->removeFromSuperlayer();
     if (mCurrentEvent) mCurrentEvent->tearDown();
+}
+
+// The square stands for 25 points of the show, however large the show is drawn. A show layer that had no
+// superlayer yet gets its square once it has one.
+void CASWXSession::layoutIfNeeded() {
+    if (!mStatusLayer || !mShowLayer) return;
+    const GFRect bounds = mShowLayer->bounds(), frame = mShowLayer->frame();
+    if (bounds.size.width > 0) {
+        const double s = 25 / bounds.size.width * frame.size.width;
+        mStatusLayer->setFrame({{frame.origin.x + s, frame.origin.y + frame.size.height - 2 * s}, {s, s}});
+    }
+    UXLayer* parent = mShowLayer->superlayer();
+    if (parent && mStatusLayer->superlayer() != parent) parent->insertSublayer_above(mStatusLayer.get(), mShowLayer.get());
 }
 
 void CASWXSession::dropCurrentEvent() {
@@ -115,8 +149,15 @@ void CASWXSession::setEventIndex_skipBreadCrumb(uint64_t index, bool skip) {
 
 void CASWXSession::setPlaybackStatus(int32_t status) {
     mPlaybackStatus = status;
+    if (!mIsDebuggingEnabled) return;
     static const Ref<OBLog> log = OBLog::logWithSubsystem_category("Showdeck", "playback");
-    if (mIsDebuggingEnabled) log->debug("%@", std::string(statusText(status)));
+    UXTransaction::begin();
+    UXTransaction::setDisableActions(true);
+    if (mStatusLayer) mStatusLayer->setBackgroundColor(statusColor(status));
+    log->debug("%f - %@", OBClock::shared().now(), std::string(statusText(status)));
+    // The colour shows at once, whatever transaction the caller is in.
+    UXTransaction::flush();
+    UXTransaction::commit();
 }
 
 uint64_t CASWXSession::previousSlideIndex() {

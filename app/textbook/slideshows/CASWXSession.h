@@ -1,7 +1,9 @@
 #pragma once
 // Where a legacy show stands: the current and next events of its document, the
 // trail of slides the viewer left (most recent last), the playback state and the
-// status of the current step. Main thread only.
+// status of the current step; with "enableShowdeckDebugging" on, the status is
+// shown as a coloured square near the show's bottom-left corner and logged.
+// Main thread only.
 
 #include "platform/core/OBObject.h"
 
@@ -38,7 +40,8 @@ public:
     bool decrementCurrentEventIndex();
     void setEventIndex_skipBreadCrumb(uint64_t index, bool skip);
     void setPlaybackStatus(int32_t status);
-    void layoutIfNeeded() {}
+    // Places the status square one square in from the show's left edge and one above its bottom edge.
+    void layoutIfNeeded();
     // The slide to go back to: the current event's with status finished, else the trail's last (taken off it).
     uint64_t previousSlideIndex();
     void resetBreadCrumbs() { mBreadCrumbTrail.clear(); }
@@ -51,6 +54,7 @@ public:
     bool isDebuggingEnabled() const noexcept { return mIsDebuggingEnabled; }
     int32_t playbackStatus() const noexcept { return mPlaybackStatus; }
     const std::vector<uint64_t>& breadCrumbTrail() const noexcept { return mBreadCrumbTrail; }
+    UXLayer* statusLayer() const noexcept { return mStatusLayer.get(); }
 
     static void obRegister(OBRegistry&);
 
@@ -61,6 +65,7 @@ private:
 
     Ref<::SWXDocument> mSWXDocument;
     Ref<UXLayer> mShowLayer;
+    Ref<UXLayer> mStatusLayer;
     int32_t mPlaybackState = 1;
     int32_t mPlaybackStatus = 0;
     uint64_t mCurrentEventIndex = 0;

@@ -49,3 +49,18 @@ void UXAccessibilityStatus::setSwitchAccessRunning(bool running) {
 void UXAccessibilityStatus::setSpeakSelectionEnabled(bool enabled) {
     change(SpeakSelectionKey, enabled, UXAccessibilityQuickSpeakEnabledNotification);
 }
+
+std::vector<std::string> UXAccessibilityStatus::preferredCaptioningMediaCharacteristics() {
+    std::vector<std::string> names;
+    for (const OBValue& v : domain()->arrayForKey(PreferredCaptioningCharacteristicsKey))
+        if (v.isString() && !v.stringValue().empty()) names.push_back(v.stringValue());
+    return names;
+}
+
+void UXAccessibilityStatus::setPreferredCaptioningMediaCharacteristics(const std::vector<std::string>& characteristics) {
+    OBArray names;
+    for (const std::string& c : characteristics) names.push_back(OBValue(c));
+    Ref<OBUserDefaults> d = domain();
+    if (names.empty()) d->removeObjectForKey(PreferredCaptioningCharacteristicsKey);
+    else d->setObject(OBValue(std::move(names)), PreferredCaptioningCharacteristicsKey);
+}

@@ -258,6 +258,23 @@ TEST_F(UXAccessibilityTest, IgnoreNextDropsExactlyOnePostOfThatNumber) {
     EXPECT_EQ(heard[1].argument.string(), "second");
 }
 
+TEST_F(UXAccessibilityTest, PreferredCaptionCharacteristicsAreEmptyUntilSetAndKeptInTheDomain) {
+    EXPECT_TRUE(UXAccessibilityStatus::preferredCaptioningMediaCharacteristics().empty());
+    const std::vector<std::string> wanted = {"public.accessibility.transcribes-spoken-dialog",
+                                             "public.accessibility.describes-music-and-sound"};
+    UXAccessibilityStatus::setPreferredCaptioningMediaCharacteristics(wanted);
+    EXPECT_EQ(UXAccessibilityStatus::preferredCaptioningMediaCharacteristics(), wanted);
+    Ref<OBUserDefaults> domain = OBUserDefaults::makeWithSuiteName("com.orivane.Accessibility");
+    EXPECT_EQ(domain->arrayForKey("PreferredCaptioningMediaCharacteristics").size(), 2u);
+    // Whatever else the domain holds there, only names count.
+    domain->setObject(OBValue(OBArray{OBValue(int64_t(3)), OBValue(std::string()), OBValue(std::string("x"))}),
+                      "PreferredCaptioningMediaCharacteristics");
+    EXPECT_EQ(UXAccessibilityStatus::preferredCaptioningMediaCharacteristics(), std::vector<std::string>{"x"});
+    UXAccessibilityStatus::setPreferredCaptioningMediaCharacteristics({});
+    EXPECT_TRUE(UXAccessibilityStatus::preferredCaptioningMediaCharacteristics().empty());
+    EXPECT_TRUE(domain->objectForKey("PreferredCaptioningMediaCharacteristics").isNull());
+}
+
 TEST_F(UXAccessibilityTest, StatusLivesInThePreferenceDomainAndIsPostedOnChange) {
     int readerChanges = 0, quickSpeakChanges = 0;
     auto* centre = OBNotificationCenter::defaultCenter();
