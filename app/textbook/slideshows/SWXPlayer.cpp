@@ -10,6 +10,7 @@
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 #include "platform/ui/UXLayer.h"
 
 OB_REGISTERS(SWXPlayer);
@@ -28,7 +29,7 @@ Ref<OBObject> newerPlayer(OBObject* document, UXLayer* layer) {
     static const OBSel init = obSel("initWithSWXDocument:showLayer:");
     if (!player || !obRespondsToSelector(player.get(), init)) return nullptr;
     OBObject* zinjo = obCast<SWXZinjoDocument>(document) ? document : nullptr;
-    obSend<void>(player.get(), init, zinjo, static_cast<OBObject*>(layer));
+    obSendBoxed(player.get(), init, {OBValue(zinjo), OBValue(layer)});
     return player;
 }
 
@@ -85,5 +86,5 @@ void SWXPlayer::obRegister(OBRegistry& r) {
         .optional<Ref<OBObject>()>("swxPlayerControllerDelegate")
         .optional<void(OBObject*)>("setSwxPlayerControllerDelegate:")
         .optional<bool()>("isTransitioningToStop");
-    r.protocol(SWXPlayerControllerDelegateProtocolName).optional<bool(OBObject*, Ref<OBObject>)>(SWXPlayerHandleURLSelector);
+    r.protocol(SWXPlayerControllerDelegateProtocolName).required<bool(OBObject*, const Ref<OBURL>&)>(SWXPlayerHandleURLSelector);
 }

@@ -41,8 +41,9 @@ Ref<SWXZinjoAnimationRegistry> SWXZinjoAnimationRegistry::make() {
 void SWXZinjoAnimationRegistry::add(OBClass* cls) {
     static const OBSel types = obSel("supportedTypes"), name = obSel("animationName");
     if (!obRespondsToSelector(cls, types) || !obRespondsToSelector(cls, name)) return;
-    const OBValue supported = obSend<OBValue>(cls, types);
-    const std::string animationName = obSend<std::string>(cls, name);
+    // Effect classes are other libraries' classes: asked by name, with boxed answers.
+    const OBValue supported = obSendBoxed(cls, types);
+    const std::string animationName = obSendBoxed(cls, name).stringValue();
     for (const OBValue& type : supported.array()) classesForTypeAndName[type.longLongValue()][animationName] = cls;
 }
 

@@ -36,9 +36,11 @@ std::string objectIDString(const OBValue& id) {
     return text;
 }
 
-OBObject* sessionObject(OBObject* session, const char* selector) {
+// The session and the effects are other classes' objects, reached by name with boxed values.
+template <class T>
+Ref<T> objectAnswer(OBObject* receiver, const char* selector) {
     const OBSel sel = obSel(selector);
-    return session && obRespondsToSelector(session, sel) ? obSend<OBObject*>(session, sel) : nullptr;
+    return receiver && obRespondsToSelector(receiver, sel) ? obSendBoxed(receiver, sel).objectAs<T>() : nullptr;
 }
 
 // One layer transaction with implicit actions off, so the new tree shows at once.
@@ -112,8 +114,9 @@ const std::vector<Ref<OBObject>>& SWXZinjoEvent::p_effectsArray() {
     for (const OBValue& dict : arrayOrNull(eventsDict["effects"]).array()) {
         Ref<OBObject> effect = cls->makeInstance();
         if (!effect) continue;
-        obSend<void>(effect.get(), init, dict);
-        if (obSend<std::string>(effect.get(), name) == "none" && obSend<std::string>(effect.get(), type) == "transition") continue;
+        obSendBoxed(effect.get(), init, {dict});
+        if (obSendBoxed(effect.get(), name).stringValue() == "none" && obSendBoxed(effect.get(), type).stringValue() == "transition")
+            continue;
         effectsArray.push_back(effect);
     }
     return effectsArray;
@@ -121,8 +124,7 @@ const std::vector<Ref<OBObject>>& SWXZinjoEvent::p_effectsArray() {
 
 void SWXZinjoEvent::renderEventWithSession(OBObject* s) {
     session = s;
-    renderEventInLayer_forSlide(obCast<UXLayer>(Ref<OBObject>(sessionObject(s, "showLayer"))).get(),
-                                obCast<SWXZinjoSlide>(Ref<OBObject>(sessionObject(s, "currentSlide"))).get());
+    renderEventInLayer_forSlide(objectAnswer<UXLayer>(s, "showLayer").get(), objectAnswer<SWXZinjoSlide>(s, "currentSlide").get());
 }
 
 void SWXZinjoEvent::renderEventInLayer_forSlide(UXLayer* showLayer, SWXZinjoSlide* slide) {
@@ -134,7 +136,7 @@ void SWXZinjoEvent::renderEventInLayer_forSlide(UXLayer* showLayer, SWXZinjoSlid
         Ref<UXLayer> root = p_newLayerTree(eventsDict["baseLayer"], slide);
         for (const auto& [layer, movie] : movieToLayerMap) {
             Ref<UXLayer> shown = layer.lock();
-            Ref<UXLayer> player = obCast<UXLayer>(obSend<Ref<OBObject>>(movie.get(), obSel("playerLayer")));
+            Ref<UXLayer> player = objectAnswer<UXLayer>(movie.get(), "playerLayer");
             if (!shown || !player) continue;
             if (!shown->sublayers().empty()) shown->insertSublayer_atIndex(player.get(), 1);
             else shown->addSublayer(player.get());
@@ -217,12 +219,12 @@ void SWXZinjoEvent::animateWithSession(OBObject* s) {
                        setEnd = obSel("setAnimationEndHandler:"), animate = obSel("animateWithSession:"),
                        ended = obSel("p_AnimationEnded");
     for (const Ref<OBObject>& effect : effects) {
-        obSend<void>(effect.get(), render, s, static_cast<OBObject*>(swappableLayersDict.get()));
+        obSendBoxed(effect.get(), render, {OBValue(s), OBValue(swappableLayersDict)});
         Weak<SWXZinjoEvent> weak(this);
         obSend<void>(effect.get(), setEnd, std::function<void()>([weak] {
                          if (Ref<SWXZinjoEvent> event = weak.lock()) obPerformSelectorAfterDelay(event.get(), ended, {}, 0);
                      }));
-        obSend<void>(effect.get(), animate, s);
+        obSendBoxed(effect.get(), animate, {OBValue(s)});
         ++animationsStarted;
     }
 }
@@ -255,13 +257,13 @@ Ref<OBObject> SWXZinjoEvent::movieForLayer(UXLayer* layer) const {
 
 void SWXZinjoEvent::forEachEffect(const char* selector) {
     const OBSel sel = obSel(selector);
-    for (const Ref<OBObject>& effect : p_effectsArray()) obSend<void>(effect.get(), sel);
+    for (const Ref<OBObject>& effect : p_effectsArray()) obSendBoxed(effect.get(), sel);
 }
 
 bool SWXZinjoEvent::anyEffectAnswers(const char* selector) {
     const OBSel sel = obSel(selector);
     for (const Ref<OBObject>& effect : p_effectsArray())
-        if (obSend<bool>(effect.get(), sel)) return true;
+        if (obSendBoxed(effect.get(), sel).boolValue()) return true;
     return false;
 }
 

@@ -190,10 +190,11 @@ Ref<OBObject> SWXZinjoSlide::newMovieForTextureName_movieDict_withObjectID(const
     OBClass* cls = obClassNamed(SWXMovieClassName);
     Ref<OBObject> movie = url && cls ? cls->makeInstance() : nullptr;
     if (!movie) return nullptr;
-    obSend<void>(movie.get(), obSel("initWithURL:looping:volume:name:audioOnly:"), url, std::string("none"),
-                 SWXFiniteFloat(movieDict["volume"]), asset, movieDict["isAudioOnly"].boolValue());
-    obSend<void>(movie.get(), obSel("registerForMovieEndCallback:target:"), obSel("p_movieEndCallback:"),
-                 static_cast<OBObject*>(this));
+    // The movie class is reached by name, with boxed values.
+    obSendBoxed(movie.get(), obSel("initWithURL:looping:volume:name:audioOnly:"),
+                {OBValue(url), OBValue("none"), OBValue(SWXFiniteFloat(movieDict["volume"])), OBValue(asset),
+                 OBValue(movieDict["isAudioOnly"].boolValue())});
+    obSendBoxed(movie.get(), obSel("registerForMovieEndCallback:target:"), {OBValue("p_movieEndCallback:"), OBValue(this)});
     auto kept = std::find_if(moviesDict.begin(), moviesDict.end(), [&](const auto& e) { return e.first == objectID; });
     if (kept != moviesDict.end()) kept->second = movie;
     else moviesDict.emplace_back(objectID, movie);
@@ -208,7 +209,7 @@ Ref<OBObject> SWXZinjoSlide::movieForObjectID(const std::string& objectID) const
 
 void SWXZinjoSlide::playMovieForObjectID_afterDelay(const std::string& objectID, double seconds) {
     if (Ref<OBObject> movie = movieForObjectID(objectID))
-        obSend<void>(movie.get(), obSel("playAfterDelay:"), std::isfinite(seconds) && seconds > 0 ? seconds : 0.0);
+        obSendBoxed(movie.get(), obSel("playAfterDelay:"), {OBValue(std::isfinite(seconds) && seconds > 0 ? seconds : 0.0)});
 }
 
 void SWXZinjoSlide::stopMovieForObjectID(const std::string& objectID) {
@@ -216,14 +217,14 @@ void SWXZinjoSlide::stopMovieForObjectID(const std::string& objectID) {
     if (kept == moviesDict.end()) return;
     Ref<OBObject> movie = kept->second;
     moviesDict.erase(kept);
-    obSend<void>(movie.get(), obSel("stop"));
+    obSendBoxed(movie.get(), obSel("stop"));
 }
 
 void SWXZinjoSlide::sendToMovies(const char* selector) {
     const OBSel sel = obSel(selector);
     // A copy: a movie may end, and be forgotten, while it is told.
     const auto movies = moviesDict;
-    for (const auto& entry : movies) obSend<void>(entry.second.get(), sel);
+    for (const auto& entry : movies) obSendBoxed(entry.second.get(), sel);
 }
 
 void SWXZinjoSlide::stopAllMovies() {
@@ -246,7 +247,7 @@ void SWXZinjoSlide::p_movieEndCallback(OBObject* movie) {
     if (kept == moviesDict.end()) return;
     Ref<OBObject> ended = kept->second;
     moviesDict.erase(kept);
-    obSend<void>(ended.get(), obSel("stop"));
+    obSendBoxed(ended.get(), obSel("stop"));
 }
 
 void SWXZinjoSlide::obRegister(OBRegistry& r) {
