@@ -76,6 +76,14 @@ TEST_F(SWXZinjoSlideTest, AssetAndMoviePathsAreTakenOnlyAsRegularFilesInsideTheB
         EXPECT_EQ(resource ? resource->path() : std::string(), c.resource) << c.path;
         EXPECT_EQ(movie ? movie->path() : std::string(), c.movie) << c.path;
     }
+    // A bundle reached through a link to its folder keeps its own files.
+    fs::create_symlink(show, root.path() + "/alias");
+    Ref<SWXZinjoSlide> aliased =
+        SWXZinjoSlide::makeWithSlideDictionary_slideTag_baseResourcePath(OBValue(), "s1", root.path() + "/alias");
+    ASSERT_TRUE(aliased->p_urlForResource("art/pages.pdf"));
+    EXPECT_EQ(aliased->p_urlForResource("art/pages.pdf")->path(), real(show + "/art/pages.pdf"));
+    EXPECT_FALSE(aliased->p_urlForResource("../show2/stolen.pdf"));
+    EXPECT_FALSE(aliased->p_urlForResource("art/link-out.pdf"));
 }
 
 TEST_F(SWXZinjoSlideTest, AnAssetIsItsPdfPageDrawnOncePerVisitAndHeldToTheLargestSide) {
