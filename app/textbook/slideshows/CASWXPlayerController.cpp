@@ -328,7 +328,7 @@ uint64_t CASWXPlayerController::transportControlSlaveCount() {
 void CASWXPlayerController::obRegister(OBRegistry& r) {
     using C = CASWXPlayerController;
     r.def<C, OBObject>("CASWXPlayerController")
-        .adopts(RVWTransportControlSlaveProtocol)
+        .adopts(SWXPlayerControllerProtocolName)
         .exposed("p_handleURL:", &C::p_handleURL)
         .exposed("p_playSoundtrack", &C::p_playSoundtrack)
         .exposed("p_animationEnded", &C::p_animationEnded)
@@ -337,6 +337,8 @@ void CASWXPlayerController::obRegister(OBRegistry& r) {
         .exposed("isTransitioningToStop", &C::isTransitioningToStop)
         .exposed("isPlaying", &C::isPlaying)
         .exposed("isBackgroundSoundPlaying", &C::isBackgroundSoundPlaying)
+        .exposed("pauseBackgroundSoundtrack", &C::pauseBackgroundSoundtrack)
+        .exposed("resumeBackgroundSoundtrack", &C::resumeBackgroundSoundtrack)
         .exposed("playPreparedShow", &C::playPreparedShow)
         .exposed("endshow", &C::endshow)
         .exposed("tearDownShow", &C::tearDownShow)

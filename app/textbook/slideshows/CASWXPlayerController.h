@@ -5,7 +5,7 @@
 // is busy waits for it. The session keeps the position. Every change of state is
 // announced with kRVWTransportControlSlaveDidUpdateNotification. Main thread only.
 
-#include "app/textbook/slideshows/RVWTransportControlSlave.h"
+#include "app/textbook/slideshows/SWXPlayerControllerProtocol.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/draw/GFGeometry.h"
@@ -28,7 +28,7 @@ enum CASWXPlaybackState : int32_t {
     CASWXPlaybackStateEnding = 4,
 };
 
-class CASWXPlayerController : public OBObject, public RVWTransportControlSlave {
+class CASWXPlayerController : public OBObject, public SWXPlayerControllerProtocol {
 public:
     // The show mode in which the viewer cannot step.
     static constexpr int32_t lockedShowMode = 2;
@@ -37,30 +37,33 @@ public:
 
     // Only when stopped: shows the current event and prepares. The handler runs once, when the show
     // ends; while one is given, ending leaves the last picture up (the caller tears the show down).
-    void prepareWithEndShowHandler(std::function<void()> endShowHandler);
-    bool isTransitioningToStop() const;
-    bool isPlaying() const;
-    bool isBackgroundSoundPlaying() const { return false; }
-    void playPreparedShow();
-    void endshow();
-    void tearDownShow();
+    void prepareWithEndShowHandler(std::function<void()> endShowHandler) override;
+    bool isTransitioningToStop() const override;
+    bool isPlaying() const override;
+    // Legacy shows play no soundtrack here: nothing to pause or resume.
+    bool isBackgroundSoundPlaying() const override { return false; }
+    void pauseBackgroundSoundtrack() override {}
+    void resumeBackgroundSoundtrack() override {}
+    void playPreparedShow() override;
+    void endshow() override;
+    void tearDownShow() override;
 
-    void gotoNextEvent();
-    void gotoPreviousEvent();
+    void gotoNextEvent() override;
+    void gotoPreviousEvent() override;
     void gotoEventIndex(uint64_t index);
     void retreatToPreviousSlide();
     void gotoFirstEvent() { gotoEventIndex(0); }
     void resetToFirstEventAndShouldAutoPlay(bool autoPlay);
     void gotoLastEvent();
     void gotoSlideIndex(uint64_t slide);
-    void gotoPreviousSlide();
-    bool isAnimating();
+    void gotoPreviousSlide() override;
+    bool isAnimating() override;
     void stopAllAnimations();
-    void pauseMediaPlayback();
-    void resumeMediaPlayback();
-    OBValue hyperlinksRectArray();
+    void pauseMediaPlayback() override;
+    void resumeMediaPlayback() override;
+    OBValue hyperlinksRectArray() override;
     // Follows the hyperlink under the point; false when there is none.
-    bool handleTouchAtLocation(GFPoint location);
+    bool handleTouchAtLocation(GFPoint location) override;
     void layoutIfNeeded();
 
     // The transport control's steps (each announced) and questions.
@@ -81,13 +84,13 @@ public:
     uint64_t transportControlSlaveIndex() override;
     uint64_t transportControlSlaveCount() override;
 
-    bool allowsShowToEndInternally() const noexcept { return mAllowsShowToEndInternally; }
-    void setAllowsShowToEndInternally(bool allows) { mAllowsShowToEndInternally = allows; }
-    bool playsAutomaticEvents() const noexcept { return mPlaysAutomaticEvents; }
-    void setPlaysAutomaticEvents(bool plays) { mPlaysAutomaticEvents = plays; }
+    bool allowsShowToEndInternally() const noexcept override { return mAllowsShowToEndInternally; }
+    void setAllowsShowToEndInternally(bool allows) override { mAllowsShowToEndInternally = allows; }
+    bool playsAutomaticEvents() const noexcept override { return mPlaysAutomaticEvents; }
+    void setPlaysAutomaticEvents(bool plays) override { mPlaysAutomaticEvents = plays; }
     CASWXSession* session() const noexcept { return mSession.get(); }
-    Ref<OBObject> swxPlayerControllerDelegate() const { return _swxPlayerControllerDelegate.lock(); }
-    void setSwxPlayerControllerDelegate(OBObject* delegate) { _swxPlayerControllerDelegate = delegate; }
+    Ref<OBObject> swxPlayerControllerDelegate() const override { return _swxPlayerControllerDelegate.lock(); }
+    void setSwxPlayerControllerDelegate(OBObject* delegate) override { _swxPlayerControllerDelegate = delegate; }
 
     static void obRegister(OBRegistry&);
 

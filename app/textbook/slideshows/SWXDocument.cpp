@@ -67,6 +67,7 @@ std::string SWXDocument::soundtrackName() const {
 
 void SWXDocument::obRegister(OBRegistry& r) {
     r.def<SWXDocument, OBObject>("SWXDocument")
+        .adopts(SWXDocumentProtocolName)
         .exposed("showSize", &SWXDocument::showSize)
         .exposed("textureSizeForName:", &SWXDocument::textureSizeForName)
         .exposed("eventDictAtIndex:", &SWXDocument::eventDictAtIndex)

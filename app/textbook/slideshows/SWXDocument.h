@@ -4,6 +4,7 @@
 // slides to their first events, looping, the show mode, the events by index and
 // the texture sizes. Main thread only.
 
+#include "app/textbook/slideshows/SWXDocumentProtocol.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/draw/GFGeometry.h"
@@ -16,7 +17,7 @@ class OBBundle;
 class OBRegistry;
 class SWXEvent;
 
-class SWXDocument : public OBObject {
+class SWXDocument : public OBObject, public SWXDocumentProtocol {
 public:
     // A slide count above this reads as it.
     static constexpr uint64_t maximumSlideCount = 100000;
@@ -24,7 +25,7 @@ public:
     // A dictionary that is not one (a failed parse) gives a show with every key missing.
     static Ref<SWXDocument> makeWithSWXBundle_swxDictionary(OBBundle* bundle, OBValue dictionary);
 
-    GFSize showSize() const;
+    GFSize showSize() const override;
     GFSize textureSizeForName(const std::string& name) const;
     // The event object at the index; null past the end.
     OBValue eventDictAtIndex(uint64_t index) const;
@@ -37,9 +38,9 @@ public:
 
     uint64_t eventCount() const noexcept { return mEventCount; }
     uint64_t slideCount() const noexcept { return mSlideCount; }
-    bool isLooping() const noexcept { return mIsLooping; }
-    bool isLegacy() const noexcept { return _isLegacy; }
-    void setIsLegacy(bool legacy) { _isLegacy = legacy; }
+    bool isLooping() const noexcept override { return mIsLooping; }
+    bool isLegacy() const noexcept override { return _isLegacy; }
+    void setIsLegacy(bool legacy) override { _isLegacy = legacy; }
     OBBundle* bundle() const noexcept { return mSWXBundle.get(); }
 
     static void obRegister(OBRegistry&);

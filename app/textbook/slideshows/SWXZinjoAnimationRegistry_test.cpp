@@ -1,0 +1,43 @@
+#include "app/textbook/slideshows/SWXZinjoAnimationRegistry.h"
+
+#include "platform/core/OBRegistry.h"
+
+#include <gtest/gtest.h>
+
+TEST(SWXZinjoAnimationRegistry, ListsItsTwentyOneEffectsAndMapsTypeNames) {
+    const std::vector<std::string>& names = SWXZinjoAnimationRegistry::supportedAnimations();
+    ASSERT_EQ(names.size(), 21u);
+    EXPECT_EQ(names.front(), "SWTransitionDroplet");
+    EXPECT_EQ(names[7], "SWTransitionColorPlanes");
+    EXPECT_EQ(names[8], "SWBuildAnvil");
+    EXPECT_EQ(names.back(), "SWBuildWipe");
+    const struct { const char* name; int64_t number; } types[] = {
+        {"none", 0}, {"buildIn", 1}, {"buildOut", 2}, {"transition", 3}, {"actionBuild", 4}, {"magicMove", 0}, {"", 0}};
+    for (const auto& t : types) {
+        OBValue number = SWXZinjoAnimationRegistry::p_animationTypeNumberFromString(t.name);
+        EXPECT_TRUE(number.isNumber());
+        EXPECT_EQ(number.longLongValue(), t.number) << t.name;
+    }
+}
+
+TEST(SWXZinjoAnimationRegistry, EffectsThisProgramDoesNotHoldAreLeftOutAndLookupsAnswerNone) {
+    size_t present = 0;
+    for (const std::string& name : SWXZinjoAnimationRegistry::supportedAnimations()) present += obClassNamed(name) ? 1 : 0;
+    Ref<SWXZinjoAnimationRegistry> registry = SWXZinjoAnimationRegistry::make();
+    if (present == 0) {
+        EXPECT_EQ(registry->classCount(), 0u);
+    }
+    const struct { const char* name; const char* type; } lookups[] = {
+        {"com.orivane.Deskora.Showdeck.FromDarkness", "buildIn"},
+        {"com.orivane.Deskora.Showdeck.Droplet", "transition"},
+        {"unknown", "buildOut"},
+        {"", "none"},
+    };
+    for (const auto& l : lookups) {
+        if (present == 0) {
+            EXPECT_FALSE(registry->effectClassWithName_andType(l.name, l.type)) << l.name;
+        }
+        EXPECT_EQ(registry->containsEffect_ofType(l.name, l.type), registry->effectClassWithName_andType(l.name, l.type) != nullptr);
+    }
+    EXPECT_FALSE(registry->effectClassWithName_andType("unknown", "magicMove"));
+}
