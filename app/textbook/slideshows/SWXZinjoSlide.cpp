@@ -150,6 +150,8 @@ void SWXZinjoSlide::renderHyperLinkedSlideWithSlideTag_withSession(const std::st
 }
 
 void SWXZinjoSlide::teardown() {
+    mCurrentEventIndex = 0;
+    mEventCount = p_eventsArray().array().size();
     textureCache.clear();
     dropEvent(mCurrentEvent);
     dropEvent(mNextEvent);
