@@ -34,7 +34,7 @@ std::pair<size_t, size_t> bitmapSize(GFRect crop) {
     return {size_t(std::max(1.0, std::floor(w * scale))), size_t(std::max(1.0, std::floor(h * scale)))};
 }
 
-Ref<GFImage> pageImage(const std::string& path, int64_t pageIndex) {
+Ref<GFImage> pageImage(const std::string& path, int64_t pageIndex, uint64_t bytesLeft) {
     Ref<GFPDFDocument> document = GFPDFDocument::makeWithPath(path);
     if (!document || pageIndex < 0 || pageIndex >= document->pageCount()) return nullptr;
     Ref<GFPDFPage> page = document->pageAtIndex(pageIndex);
@@ -42,7 +42,7 @@ Ref<GFImage> pageImage(const std::string& path, int64_t pageIndex) {
     const GFRect crop = page->boxRect(GFPDFBox::Crop);
     if (GFRectIsNull(crop)) return nullptr;
     const auto [width, height] = bitmapSize(crop);
-    if (!width) return nullptr;
+    if (!width || uint64_t(width) * height * 4 > bytesLeft) return nullptr;
     Ref<GFContext> context = GFContext::makeBitmap(width, height);
     if (!context) return nullptr;
     context->setInterpolationQuality(GFInterpolationQuality::High);
@@ -153,6 +153,7 @@ void SWXZinjoSlide::teardown() {
     mCurrentEventIndex = 0;
     mEventCount = p_eventsArray().array().size();
     textureCache.clear();
+    textureCacheBytes = 0;
     dropEvent(mCurrentEvent);
     dropEvent(mNextEvent);
     mHyperLinkedEvent = nullptr;
@@ -173,8 +174,10 @@ Ref<GFImage> SWXZinjoSlide::GFImageForTextureName(const std::string& name) {
     Ref<GFImage> image;
     if (Ref<OBURL> url = p_urlForResource(asset["url"].string())) {
         const OBValue& index = asset["index"];
-        image = pageImage(url->path(), index.isNumber() ? index.longLongValue() : 0);
+        const uint64_t left = textureCacheBytes < maximumImageBytesPerVisit ? maximumImageBytesPerVisit - textureCacheBytes : 0;
+        image = pageImage(url->path(), index.isNumber() ? index.longLongValue() : 0, left);
     }
+    if (image) textureCacheBytes += uint64_t(image->bytesPerRow()) * image->height();
     textureCache[name] = image;
     return image;
 }
