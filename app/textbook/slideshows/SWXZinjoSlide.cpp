@@ -21,11 +21,6 @@ OB_REGISTERS(SWXZinjoSlide);
 
 namespace {
 
-const OBValue& arrayOrNull(const OBValue& v) {
-    static const OBValue none;
-    return v.isArray() ? v : none;
-}
-
 // The page's crop box in whole pixels, held to the largest side with its aspect kept.
 std::pair<size_t, size_t> bitmapSize(GFRect crop) {
     const double w = std::trunc(crop.size.width), h = std::trunc(crop.size.height);
@@ -79,9 +74,9 @@ Ref<OBURL> SWXZinjoSlide::p_urlForMovie(const std::string& path) const {
 }
 
 const OBValue& SWXZinjoSlide::p_texturesDictionary() const { return mDictionary["assets"]; }
-const OBValue& SWXZinjoSlide::p_eventsArray() const { return arrayOrNull(mDictionary["events"]); }
+const OBValue& SWXZinjoSlide::p_eventsArray() const { return SWXArrayOrNull(mDictionary["events"]); }
 const OBValue& SWXZinjoSlide::p_hyperlinksArray() const {
-    return arrayOrNull(p_eventsArray()[size_t(mCurrentEventIndex)]["hyperlinks"]);
+    return SWXArrayOrNull(p_eventsArray()[size_t(mCurrentEventIndex)]["hyperlinks"]);
 }
 
 // --- Events -------------------------------------------------------------------------------------------
