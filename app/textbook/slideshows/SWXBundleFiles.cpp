@@ -32,6 +32,11 @@ OBValue SWXJSONObjectAtPath(const std::optional<std::string>& path) {
     return top.isDictionary() ? top : OBValue();
 }
 
+const OBValue& SWXArrayOrNull(const OBValue& value) {
+    static const OBValue none;
+    return value.isArray() ? value : none;
+}
+
 float SWXFiniteFloat(const OBValue& number) {
     if (!number.isNumber()) return 0;
     const float f = number.floatValue();

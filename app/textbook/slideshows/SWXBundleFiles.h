@@ -21,5 +21,7 @@ std::optional<std::string> SWXBundleFoundFilePath(const std::string& bundleFolde
 // The top-level object of a JSON file at a real path; null when it is missing, larger than the bound,
 // does not parse, or its top level is not an object.
 OBValue SWXJSONObjectAtPath(const std::optional<std::string>& path);
+// The value when it is an array, else null.
+const OBValue& SWXArrayOrNull(const OBValue& value);
 // A finite single-precision number; anything else (missing, not a number, out of range) reads as 0.
 float SWXFiniteFloat(const OBValue& number);

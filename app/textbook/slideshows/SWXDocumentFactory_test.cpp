@@ -1,5 +1,6 @@
 #include "app/textbook/slideshows/SWXDocumentFactory.h"
 
+#include "app/textbook/slideshows/SWXBundleFiles.h"
 #include "app/textbook/slideshows/SWXDocument.h"
 #include "app/textbook/slideshows/SWXZinjoDocument.h"
 #include "app/textbook/slideshows/SWXZinjoTesting.h"
@@ -71,4 +72,18 @@ TEST(SWXDocumentFactory, NoBundleOrAHeaderLinkedFromOutsideGivesAnEmptyShow) {
     ASSERT_TRUE(document) << "the header still chooses the format";
     EXPECT_TRUE(document->slideList().empty()) << "but is not read through a link out of the bundle";
     EXPECT_FALSE(document->isLegacy());
+}
+
+TEST(SWXDocumentFactory, AHeaderPastTheSizeBoundIsNotRead) {
+    const std::string text = R"({"slideWidth": 10, "slideHeight": 20})";
+    for (uint64_t size : {SWXMaximumJSONFileSize, SWXMaximumJSONFileSize + 1}) {
+        SWXTestFolder folder;
+        std::string padded = text;
+        padded.resize(size_t(size), ' ');
+        folder.write("show/header.json", padded);
+        Ref<OBBundle> bundle = OBBundle::bundleWithPath(folder.path() + "/show");
+        Ref<SWXZinjoDocument> document = obCast<SWXZinjoDocument>(SWXDocumentFactory::createDocumentWithSWXBundle(bundle.get()));
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->showSize().height, size == SWXMaximumJSONFileSize ? 20 : 0) << size;
+    }
 }

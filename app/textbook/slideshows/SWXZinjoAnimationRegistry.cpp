@@ -5,15 +5,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/gl/SWAnimationType.h"
 
-#include <array>
-
 OB_REGISTERS(SWXZinjoAnimationRegistry);
-
-namespace {
-
-constexpr std::array<std::string_view, 5> kTypeNames = {"none", "buildIn", "buildOut", "transition", "actionBuild"};
-
-}  // namespace
 
 const std::vector<std::string>& SWXZinjoAnimationRegistry::supportedAnimations() {
     static const std::vector<std::string> names = {
@@ -26,9 +18,7 @@ const std::vector<std::string>& SWXZinjoAnimationRegistry::supportedAnimations()
 }
 
 OBValue SWXZinjoAnimationRegistry::p_animationTypeNumberFromString(std::string_view type) {
-    for (size_t i = 0; i < kTypeNames.size(); ++i)
-        if (kTypeNames[i] == type) return SWAnimationTypeAsNumber(int64_t(i));
-    return SWAnimationTypeAsNumber(int64_t(SWAnimationTypeNone));
+    return SWAnimationTypeAsNumber(type);
 }
 
 Ref<SWXZinjoAnimationRegistry> SWXZinjoAnimationRegistry::make() {

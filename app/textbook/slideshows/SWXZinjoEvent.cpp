@@ -19,11 +19,6 @@ OB_REGISTERS(SWXZinjoEvent);
 
 namespace {
 
-const OBValue& arrayOrNull(const OBValue& v) {
-    static const OBValue none;
-    return v.isArray() ? v : none;
-}
-
 GFPoint pointFromDictionary(const OBValue& d) { return {SWXFiniteFloat(d["pointX"]), SWXFiniteFloat(d["pointY"])}; }
 
 // An identifier's decimal form, as the show's layers and movies are named by it.
@@ -103,7 +98,7 @@ UXTransform3D SWXZinjoEvent::p_transformFromArray(const OBValue& a) {
     return {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11], m[12], m[13], m[14], m[15]};
 }
 
-const OBValue& SWXZinjoEvent::p_hyperlinksArray() const { return arrayOrNull(eventsDict["hyperlinks"]); }
+const OBValue& SWXZinjoEvent::p_hyperlinksArray() const { return SWXArrayOrNull(eventsDict["hyperlinks"]); }
 
 const std::vector<Ref<OBObject>>& SWXZinjoEvent::p_effectsArray() {
     if (effectsMade) return effectsArray;
@@ -111,7 +106,7 @@ const std::vector<Ref<OBObject>>& SWXZinjoEvent::p_effectsArray() {
     OBClass* cls = obClassNamed(SWXZinjoEffectClassName);
     if (!cls) return effectsArray;
     static const OBSel init = obSel("initWithEffectDict:"), name = obSel("name"), type = obSel("type");
-    for (const OBValue& dict : arrayOrNull(eventsDict["effects"]).array()) {
+    for (const OBValue& dict : SWXArrayOrNull(eventsDict["effects"]).array()) {
         Ref<OBObject> effect = cls->makeInstance();
         if (!effect) continue;
         obSendBoxed(effect.get(), init, {dict});
@@ -195,7 +190,7 @@ Ref<UXLayer> SWXZinjoEvent::p_newLayerTree(const OBValue& rootDict, SWXZinjoSlid
     std::vector<Pending> stack;
     auto pushChildren = [&](const OBValue& dict, UXLayer* parent, size_t depth) {
         if (depth >= maximumLayerDepth) return;
-        const OBArray& children = arrayOrNull(dict["layers"]).array();
+        const OBArray& children = SWXArrayOrNull(dict["layers"]).array();
         for (size_t i = children.size(); i-- > 0;) stack.push_back({&children[i], parent, depth + 1});
     };
     pushChildren(rootDict, root.get(), 1);

@@ -21,11 +21,6 @@ OB_REGISTERS(SWXZinjoSlide);
 
 namespace {
 
-const OBValue& arrayOrNull(const OBValue& v) {
-    static const OBValue none;
-    return v.isArray() ? v : none;
-}
-
 // The page's crop box in whole pixels, held to the largest side with its aspect kept.
 std::pair<size_t, size_t> bitmapSize(GFRect crop) {
     const double w = std::trunc(crop.size.width), h = std::trunc(crop.size.height);
@@ -34,7 +29,7 @@ std::pair<size_t, size_t> bitmapSize(GFRect crop) {
     return {size_t(std::max(1.0, std::floor(w * scale))), size_t(std::max(1.0, std::floor(h * scale)))};
 }
 
-Ref<GFImage> pageImage(const std::string& path, int64_t pageIndex) {
+Ref<GFImage> pageImage(const std::string& path, int64_t pageIndex, uint64_t bytesLeft) {
     Ref<GFPDFDocument> document = GFPDFDocument::makeWithPath(path);
     if (!document || pageIndex < 0 || pageIndex >= document->pageCount()) return nullptr;
     Ref<GFPDFPage> page = document->pageAtIndex(pageIndex);
@@ -42,7 +37,7 @@ Ref<GFImage> pageImage(const std::string& path, int64_t pageIndex) {
     const GFRect crop = page->boxRect(GFPDFBox::Crop);
     if (GFRectIsNull(crop)) return nullptr;
     const auto [width, height] = bitmapSize(crop);
-    if (!width) return nullptr;
+    if (!width || uint64_t(width) * height * 4 > bytesLeft) return nullptr;
     Ref<GFContext> context = GFContext::makeBitmap(width, height);
     if (!context) return nullptr;
     context->setInterpolationQuality(GFInterpolationQuality::High);
@@ -79,9 +74,9 @@ Ref<OBURL> SWXZinjoSlide::p_urlForMovie(const std::string& path) const {
 }
 
 const OBValue& SWXZinjoSlide::p_texturesDictionary() const { return mDictionary["assets"]; }
-const OBValue& SWXZinjoSlide::p_eventsArray() const { return arrayOrNull(mDictionary["events"]); }
+const OBValue& SWXZinjoSlide::p_eventsArray() const { return SWXArrayOrNull(mDictionary["events"]); }
 const OBValue& SWXZinjoSlide::p_hyperlinksArray() const {
-    return arrayOrNull(p_eventsArray()[size_t(mCurrentEventIndex)]["hyperlinks"]);
+    return SWXArrayOrNull(p_eventsArray()[size_t(mCurrentEventIndex)]["hyperlinks"]);
 }
 
 // --- Events -------------------------------------------------------------------------------------------
@@ -150,7 +145,10 @@ void SWXZinjoSlide::renderHyperLinkedSlideWithSlideTag_withSession(const std::st
 }
 
 void SWXZinjoSlide::teardown() {
+    mCurrentEventIndex = 0;
+    mEventCount = p_eventsArray().array().size();
     textureCache.clear();
+    textureCacheBytes = 0;
     dropEvent(mCurrentEvent);
     dropEvent(mNextEvent);
     mHyperLinkedEvent = nullptr;
@@ -171,8 +169,10 @@ Ref<GFImage> SWXZinjoSlide::GFImageForTextureName(const std::string& name) {
     Ref<GFImage> image;
     if (Ref<OBURL> url = p_urlForResource(asset["url"].string())) {
         const OBValue& index = asset["index"];
-        image = pageImage(url->path(), index.isNumber() ? index.longLongValue() : 0);
+        const uint64_t left = textureCacheBytes < maximumImageBytesPerVisit ? maximumImageBytesPerVisit - textureCacheBytes : 0;
+        image = pageImage(url->path(), index.isNumber() ? index.longLongValue() : 0, left);
     }
+    if (image) textureCacheBytes += uint64_t(image->bytesPerRow()) * image->height();
     textureCache[name] = image;
     return image;
 }

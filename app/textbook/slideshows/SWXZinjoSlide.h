@@ -27,6 +27,8 @@ class SWXZinjoSlide : public OBObject {
 public:
     // A page bitmap larger than this a side is scaled down, its aspect kept.
     static constexpr double maximumImageSide = 4096;
+    // The most the images of one visit may hold; assets past it are not drawn (a real slide needs a small share).
+    static constexpr uint64_t maximumImageBytesPerVisit = uint64_t(512) << 20;
 
     // "initWithSlideDictionary:slideTag:baseResourcePath:"; a slide file that is not an object is an empty slide.
     static Ref<SWXZinjoSlide> makeWithSlideDictionary_slideTag_baseResourcePath(OBValue slideDictionary, std::string slideTag,
@@ -95,6 +97,7 @@ private:
     uint64_t mEventCount = 0;
     Ref<SWXZinjoEvent> mHyperLinkedEvent;
     std::map<std::string, Ref<GFImage>> textureCache;  // a null image: the asset gave none this visit
+    uint64_t textureCacheBytes = 0;
     std::vector<std::pair<std::string, Ref<OBObject>>> moviesDict;
     bool mMediaPlaybackIsPaused = false;
 };

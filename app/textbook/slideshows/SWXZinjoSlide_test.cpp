@@ -3,6 +3,7 @@
 #include "app/textbook/slideshows/SWXZinjoEvent.h"
 #include "app/textbook/slideshows/SWXZinjoTesting.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/draw/GFImage.h"
 #include "platform/ui/UXLayer.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -22,6 +24,53 @@ OBValue asset(const std::string& url, int index, double width = 0, double height
 
 OBValue eventNamed(const std::string& name) {
     return OBValue::dictionary({{"baseLayer", OBValue::dictionary({{"texture", OBValue(name)}})}});
+}
+
+// Stands in for the movie class while this program holds none: it records what the slide tells it.
+class TMovie : public OBObject {
+public:
+    void init(const Ref<OBURL>& u, const std::string& looping, float v, const std::string& n, bool audioOnly) {
+        url = u ? u->path() : std::string();
+        loopingWord = looping;
+        volume = v;
+        name = n;
+        isAudioOnly = audioOnly;
+    }
+    void registerEnd(OBSel selector, OBObject* t) {
+        endSelector = selector;
+        target = t;
+    }
+    void playAfterDelay(double seconds) { delays.push_back(seconds); }
+    void stop() { ++stops; }
+    void pause() { ++pauses; }
+    void resume() { ++resumes; }
+    Ref<UXLayer> playerLayer() const { return layer; }
+    void ends() { obSend<void>(target, endSelector, static_cast<OBObject*>(this)); }
+
+    std::string url, loopingWord, name;
+    float volume = 0;
+    bool isAudioOnly = false;
+    OBSel endSelector;
+    OBObject* target = nullptr;
+    std::vector<double> delays;
+    int stops = 0, pauses = 0, resumes = 0;
+    Ref<UXLayer> layer = UXLayer::make();
+};
+
+bool registerStandInMovie() {
+    static const bool standIn = [] {
+        if (obClassNamed(SWXMovieClassName)) return false;
+        OBRegistry::shared().def<TMovie, OBObject>(SWXMovieClassName)
+            .exposed("initWithURL:looping:volume:name:audioOnly:", &TMovie::init)
+            .exposed("registerForMovieEndCallback:target:", &TMovie::registerEnd)
+            .exposed("playAfterDelay:", &TMovie::playAfterDelay)
+            .exposed("stop", &TMovie::stop)
+            .exposed("pause", &TMovie::pause)
+            .exposed("resume", &TMovie::resume)
+            .exposed("playerLayer", &TMovie::playerLayer);
+        return true;
+    }();
+    return standIn;
 }
 
 // A show folder "show" beside a sibling "show2" and a file outside both.
@@ -148,17 +197,14 @@ TEST_F(SWXZinjoSlideTest, StepsThroughItsEventsAndNotPastEitherEnd) {
     }
 }
 
-TEST_F(SWXZinjoSlideTest, MoviesNeedTheirClassAndAFileInsideTheBundle) {
-    // The movie class is not part of this library: without it, and for a file outside the bundle, no movie is kept.
+TEST_F(SWXZinjoSlideTest, AMovieOutsideTheBundleIsNeverMadeAndUnknownMoviesChangeNothing) {
+    // A movie whose file lies outside the bundle is never made.
     Ref<SWXZinjoSlide> s = slide(OBValue::dictionary({{"assets", OBValue::dictionary({
         {"clip", OBValue::dictionary({{"url", OBValue("clip.m4v")}, {"movie", OBValue("clip")}})},
         {"stolen", OBValue::dictionary({{"url", OBValue("../../secret.txt")}, {"movie", OBValue("stolen")}})},
     })}}));
     EXPECT_EQ(s->movieNameForTextureName("clip"), "clip");
     EXPECT_EQ(s->movieNameForTextureName("unknown"), "");
-    if (!obClassNamed(SWXMovieClassName)) {
-        EXPECT_FALSE(s->newMovieForTextureName_movieDict_withObjectID("", OBValue::dictionary({{"asset", OBValue("clip")}}), "7"));
-    }
     EXPECT_FALSE(s->newMovieForTextureName_movieDict_withObjectID("", OBValue::dictionary({{"asset", OBValue("stolen")}}), "8"));
     EXPECT_FALSE(s->containsMovie());
     EXPECT_FALSE(s->movieForObjectID("8"));
@@ -185,4 +231,64 @@ TEST_F(SWXZinjoSlideTest, ALinkedSlidesTransitionIsTheCurrentEventsHyperlinkEven
     EXPECT_EQ(s->hyperLinkedEvent()->eventsDictionary()["baseLayer"]["texture"].string(), "toThree");
     s->renderSlideWithSession(nullptr);
     EXPECT_FALSE(s->hyperLinkedEvent());
+}
+
+TEST_F(SWXZinjoSlideTest, MoviesAreKeptByIdentifierAndStoppedAtTheLastEventOrTheirEnd) {
+    // With the real movie class in this program its own tests play movies; this checks the slide on a stand-in.
+    if (!registerStandInMovie()) return;
+    OBValue layerWithID = OBValue::dictionary({{"objectID", OBValue(5)}, {"initialState", OBValue::dictionary({})},
+                                               {"layers", OBValue::array({OBValue::dictionary({}), OBValue::dictionary({})})}});
+    OBValue first = OBValue::dictionary({{"baseLayer", OBValue::dictionary({{"layers", OBValue::array({layerWithID})}})}});
+    Ref<SWXZinjoSlide> s = slide(OBValue::dictionary({
+        {"assets", OBValue::dictionary({{"clip", OBValue::dictionary({{"url", OBValue("clip.m4v")}, {"movie", OBValue("clip")}})},
+                                        {"shared", OBValue::dictionary({{"url", OBValue("../media/shared.m4v")}})}})},
+        {"events", OBValue::array({first, eventNamed("b"), eventNamed("c")})}}));
+    OBValue description = OBValue::dictionary({{"asset", OBValue("clip")}, {"volume", OBValue(0.5)}, {"isAudioOnly", OBValue(true)}});
+    Ref<TMovie> clip = obCast<TMovie>(s->newMovieForTextureName_movieDict_withObjectID("clip", description, "5"));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->url, real(show + "/s1/clip.m4v"));
+    EXPECT_EQ(clip->loopingWord, "none");
+    EXPECT_EQ(clip->volume, 0.5f);
+    EXPECT_EQ(clip->name, "clip");
+    EXPECT_TRUE(clip->isAudioOnly);
+    EXPECT_EQ(clip->target, s.get());
+    Ref<TMovie> shared = obCast<TMovie>(s->newMovieForTextureName_movieDict_withObjectID(
+        "", OBValue::dictionary({{"asset", OBValue("shared")}}), "6"));
+    ASSERT_TRUE(shared);
+    EXPECT_TRUE(s->containsMovie());
+    EXPECT_EQ(s->movieForObjectID("5").get(), clip.get());
+
+    // The event's layer of that identifier shows the movie's layer above its first child.
+    Ref<UXLayer> showLayer = UXLayer::make();
+    s->currentEvent()->renderEventInLayer_forSlide(showLayer.get(), s.get());
+    UXLayer* withMovie = showLayer->sublayers()[0]->sublayers()[0].get();
+    ASSERT_EQ(withMovie->sublayers().size(), 3u);
+    EXPECT_EQ(withMovie->sublayers()[1].get(), clip->layer.get());
+    EXPECT_EQ(s->currentEvent()->movieForLayer(withMovie).get(), clip.get());
+
+    s->playMovieForObjectID_afterDelay("5", 2);
+    s->playMovieForObjectID_afterDelay("5", std::nan(""));
+    EXPECT_EQ(clip->delays, (std::vector<double>{2, 0}));
+    s->pauseMediaPlayback();
+    s->resumeMediaPlayback();
+    EXPECT_EQ(clip->pauses, 1);
+    EXPECT_EQ(shared->resumes, 1);
+
+    // A movie's end stops and forgets it; a second end, after it was forgotten, changes nothing.
+    shared->ends();
+    EXPECT_EQ(shared->stops, 1);
+    EXPECT_FALSE(s->movieForObjectID("6"));
+    shared->ends();
+    EXPECT_EQ(shared->stops, 1);
+
+    EXPECT_TRUE(s->incrementCurrentEventIndex());
+    EXPECT_EQ(clip->stops, 0);
+    EXPECT_TRUE(s->incrementCurrentEventIndex());
+    EXPECT_EQ(clip->stops, 1) << "the last event stops every movie";
+    EXPECT_FALSE(s->containsMovie());
+    EXPECT_FALSE(s->incrementCurrentEventIndex());
+
+    s->teardown();
+    EXPECT_EQ(s->curentEventIndex(), 0u);
+    EXPECT_EQ(s->eventCount(), 3u);
 }
