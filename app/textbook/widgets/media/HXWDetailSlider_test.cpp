@@ -287,6 +287,20 @@ TEST_F(HXWDetailSliderTest, EachLookShowsItsImages) {
         // Stretchable from the left cap: the track is as high as its image, whatever its width.
         EXPECT_EQ(s->minimumTrackImageForState(UXControlStateNormal)->size().height, filled->size().height) << look.style;
         EXPECT_EQ(s->maximumTrackImageForState(UXControlStateNormal)->size().height, unfilled->size().height) << look.style;
+        // The knob's ink sits on the track, whatever the look's offset of the thumb.
+        s->layoutIfNeeded();
+        const GFRect track = s->trackRectForBounds(s->bounds());
+        const GFRect rect = s->thumbRectForBounds_trackRect_value(s->bounds(), track, 0.5f);
+        const GFImage& ink = *thumb->gfImage();
+        size_t top = ink.height(), bottom = 0;
+        for (size_t y = 0; y < ink.height(); ++y) {
+            if (ink.pixelAt(ink.width() / 2, y).alpha <= 128) continue;
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+        ASSERT_LT(top, bottom) << look.style;
+        const GFFloat inkMiddle = rect.origin.y + GFFloat(top + bottom) / 2 / ink.scale();
+        EXPECT_NEAR(inkMiddle, GFRectGetMidY(track), 1) << look.style;
     }
     ASSERT_TRUE(named("scrubberglow"));
     ASSERT_TRUE(named("ScrubberDownloading"));

@@ -93,10 +93,13 @@ def either(*shapes):
 
 # --- The images --------------------------------------------------------------------------------------------
 
-def knob(side, ring):
-    """A white round thumb with a dark edge, side points across."""
+def knob(side, ring, lift):
+    """A white round thumb with a dark edge, side points across, drawn lift points above the image's middle.
+
+    The slider puts the thumb's image lower than its track by the look's offset (the track moves up 2, the
+    thumb down 2 or 3): lifting the knob by that much keeps it on the track."""
     c = side / 2
-    return (side, side, [(circle(c, c, c), DARK, 0.35), (circle(c, c, c - ring), WHITE, 1.0)])
+    return (side, side + 2 * lift, [(circle(c, c, c), DARK, 0.35), (circle(c, c, c - ring), WHITE, 1.0)])
 
 
 def track(width, height, colour, alpha):
@@ -113,18 +116,19 @@ def pause(colour, width=14, height=16):
 
 
 SLIDER = {
-    "ScrubberKnob": knob(23, 1.5),
+    "ScrubberKnob": knob(23, 1.5, 5),
     "VolumeBlueTrack": track(11, 9, BLUE, 1.0),
     "VolumeWhiteTrack": track(11, 9, WHITE, 0.9),
     "scrubtrack-fill": track(13, 9, WHITE, 0.95),
     "scrubtrack": track(13, 9, GREY, 0.6),
-    "inline-knob": knob(17, 1),
+    "inline-knob": knob(17, 1, 4),
     "inline-track-filled": track(13, 10, WHITE, 0.9),
     "inline-track-unfilled": track(13, 10, GREY, 0.45),
-    "inline-audio-playhead": knob(13, 1),
+    "inline-audio-playhead": knob(13, 1, 5),
     "inline-audio-track-filled": track(13, 8, WHITE, 0.9),
     "inline-audio-track-unfilled": track(13, 8, GREY, 0.45),
-    "scrubberglow": (41, 41, [(glow(20.5, 20.5, 20.5), (170, 210, 255), 0.9)]),
+    # Centred 4 points above its middle: the slider centres it on the thumb's image, 1 point up.
+    "scrubberglow": (41, 49, [(glow(20.5, 20.5, 20.5), (170, 210, 255), 0.9)]),
     "ScrubberDownloading": track(9, 8, GREY, 0.5),
 }
 
