@@ -5,6 +5,7 @@
 #include "app/textbook/model/HXUtilities.h"
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/media/HXWAVTransportController.h"
+#include "app/textbook/widgets/reps/RVWButton.h"
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
@@ -137,13 +138,19 @@ void HXWAVTransportUI::reconfigureViewsAndLayout() {
 }
 
 Ref<UXButton> HXWAVTransportUI::makeBarButton(const char* action, bool plain) {
-    Ref<UXButton> button = UXButton::buttonWithType(UXButtonTypeCustom);
+    Ref<UXButton> button;
+    if (plain) {
+        button = UXButton::buttonWithType(UXButtonTypeCustom);
+    } else {
+        // The engine's bigger button: a finger near the small mark still reaches it.
+        Ref<RVWButton> bigger = RVWButton::make(GFRectZero);
+        bigger->setHitRegionInset(-kHitBuffer);
+        bigger->setShowsTouchWhenHighlighted(true);
+        if (UXImageView* imageView = bigger->imageView()) imageView->setContentMode(UXViewContentModeCenter);
+        button = std::move(bigger);
+    }
     button->setFrame(GFRectZero);
     button->addTarget_action_forControlEvents(this, obSel(action), UXControlEventTouchUpInside);
-    if (!plain) {
-        button->setShowsTouchWhenHighlighted(true);
-        if (UXImageView* imageView = button->imageView()) imageView->setContentMode(UXViewContentModeCenter);
-    }
     return button;
 }
 

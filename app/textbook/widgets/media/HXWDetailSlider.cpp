@@ -72,8 +72,15 @@ const TimeTexts& timeTexts() {
 
 double finiteOrZero(double x) { return std::isfinite(x) ? x : 0; }
 
+// The slider's own images, else the application's of that name.
+Ref<UXImage> sliderImage(const char* name) {
+    Ref<UXImage> image = UXImage::imageNamed_inBundle_compatibleWithTraitCollection(
+        name, OBBundle::bundleForClass(obClassOf<HXWDetailSlider>()), nullptr);
+    return image ? image : UXImage::imageNamed(name);
+}
+
 Ref<UXImage> stretchable(const char* name, int64_t cap) {
-    Ref<UXImage> image = UXImage::imageNamed(name);
+    Ref<UXImage> image = sliderImage(name);
     return image ? image->stretchableImageWithLeftCapWidth_topCapHeight(cap, 0) : nullptr;
 }
 
@@ -114,7 +121,7 @@ void HXWDetailSlider::impl_initWithFrame(GFRect frame) {
 
 void HXWDetailSlider::_setupControlsForStyle() {
     const Look& look = lookForStyle(_style);
-    Ref<UXImage> thumb = UXImage::imageNamed(look.thumb);
+    Ref<UXImage> thumb = sliderImage(look.thumb);
     setThumbImage_forState(thumb, UXControlStateNormal);
     setThumbImage_forState(thumb, UXControlStateHighlighted);
     setMinimumTrackImage_forState(stretchable(look.filled, look.cap), UXControlStateNormal);
@@ -277,9 +284,10 @@ GFRect HXWDetailSlider::_thumbHitFrame() const {
 
 UXView* HXWDetailSlider::impl_hitTest(GFPoint point, UXEvent* event) {
     layoutIfNeeded();  // the thumb stands where the current value puts it
-    if (!GFRectContainsPoint(_thumbHitFrame(), point)) return nullptr;
     return obSendSuper<UXView*>(this, obClassOf<UXSlider>(), OB_SEL("hitTest:withEvent:"), point, event);
 }
+
+bool HXWDetailSlider::impl_pointInside(GFPoint point, UXEvent*) { return GFRectContainsPoint(_thumbHitFrame(), point); }
 
 GFRect HXWDetailSlider::impl_trackRect(GFRect b) {
     _updateTrackInset();
@@ -305,7 +313,7 @@ Ref<UXImage> HXWDetailSlider::currentThumbImage() {
         if (_isTracking && _allowsDetailScrubbing && _duration >= 60) {
             if (!_glowDetailScrubImageView) {
                 _glowDetailScrubImageView = UXImageView::make();
-                _glowDetailScrubImageView->setImage(UXImage::imageNamed("scrubberglow"));
+                _glowDetailScrubImageView->setImage(sliderImage("scrubberglow"));
                 _glowDetailScrubImageView->setUserInteractionEnabled(false);
                 const GFSize glow = _glowDetailScrubImageView->image() ? _glowDetailScrubImageView->image()->size() : GFSize{};
                 const GFRect tb = thumb->bounds();
@@ -328,6 +336,7 @@ Ref<UXLabel> HXWDetailSlider::makeTimeLabel(bool left) {
     label->setShadowOffset(timeLabelShadowOffsetForStyle(_style));
     label->setShadowColor(timeLabelShadowColorForStyle(_style));
     label->setOpaque(false);
+    label->setUserInteractionEnabled(false);  // a finger on a display near the thumb is the slider's
     label->setBackgroundColor(nullptr);
     label->setLineBreakMode(UXLineBreakByClipping);
     label->setText(left ? _stringForCurrentTime(_currentTime) : _stringForInverseCurrentTime(_duration - _currentTime));
@@ -632,6 +641,7 @@ void HXWDetailSlider::obRegister(OBRegistry& r) {
         .dispatched("initWithFrame:", &C::impl_initWithFrame)
         .dispatched("setFrame:", &C::impl_setFrame)
         .dispatched("hitTest:withEvent:", &C::impl_hitTest)
+        .dispatched("pointInside:withEvent:", &C::impl_pointInside)
         .dispatched("trackRectForBounds:", &C::impl_trackRect)
         .dispatched("thumbRectForBounds:trackRect:value:", &C::impl_thumbRect)
         .dispatched("layoutSubviews", &C::impl_layoutSubviews)

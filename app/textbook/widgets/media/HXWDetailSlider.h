@@ -85,7 +85,8 @@ public:
 
     float _scaleForVerticalPosition(GFFloat y) const;
     float _scaleForIdealValueForVerticalPosition(GFFloat y) const;
-    // The thumb's frame grown by 15 points: only touches in it reach the slider.
+    // The thumb's frame grown by 15 points: only touches in it reach the slider, also where it
+    // reaches past the slider's bounds.
     GFRect _thumbHitFrame() const;
     // Runs the glow rules, then answers the platform's thumb image.
     Ref<UXImage> currentThumbImage();
@@ -97,6 +98,7 @@ private:
     void impl_initWithFrame(GFRect frame);
     void impl_setFrame(GFRect frame);
     UXView* impl_hitTest(GFPoint point, UXEvent* event);
+    bool impl_pointInside(GFPoint point, UXEvent* event);
     GFRect impl_trackRect(GFRect bounds);
     GFRect impl_thumbRect(GFRect bounds, GFRect track, float value);
     void impl_layoutSubviews();

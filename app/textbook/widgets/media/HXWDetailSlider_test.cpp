@@ -1,13 +1,17 @@
 #include "app/textbook/widgets/media/HXWDetailSlider.h"
 
+#include "platform/core/OBBundle.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTimer.h"
 #include "platform/system/PSDeviceModelScope.h"
+#include "platform/draw/GFImage.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXImageView.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -229,6 +233,102 @@ TEST_F(HXWDetailSliderTest, OnlyTouchesNearTheThumbReachTheSlider) {
     const GFRect moved = slider->thumbRectForBounds_trackRect_value(b, slider->trackRectForBounds(b), slider->value());
     const GFPoint there = slider->convertPoint_toView({GFRectGetMidX(moved), GFRectGetMidY(moved)}, nullptr);
     EXPECT_EQ(window->hitTest_withEvent(there, nullptr), slider.get());
+}
+
+// Touch zones about the thumb, as offsets from the thumb's frame: 15 points every way reach the slider, also above
+// and below its bounds, and past that nothing of it does.
+TEST_F(HXWDetailSliderTest, TheThumbsTouchZone) {
+    slider->layoutIfNeeded();
+    const GFRect thumb = slider->convertRect_toView(GFRectInset(slider->_thumbHitFrame(), 15, 15), nullptr);
+    const GFRect bounds = slider->convertRect_toView(slider->bounds(), nullptr);
+    ASSERT_LT(GFRectGetMinY(thumb) - 15, GFRectGetMinY(bounds)) << "the zone reaches above the slider";
+    const GFFloat x0 = GFRectGetMinX(thumb), x1 = GFRectGetMaxX(thumb), y0 = GFRectGetMinY(thumb), y1 = GFRectGetMaxY(thumb);
+    const GFFloat mx = GFRectGetMidX(thumb), my = GFRectGetMidY(thumb);
+    const struct {
+        GFPoint at;
+        bool reaches;
+    } cases[] = {
+        {{mx, my}, true},           {{x0 - 14.5f, my}, true},   {{x0 - 15.5f, my}, false}, {{x1 + 14.5f, my}, true},
+        {{x1 + 15.5f, my}, false},  {{mx, y0 - 14.5f}, true},   {{mx, y0 - 15.5f}, false}, {{mx, y1 + 14.5f}, true},
+        {{mx, y1 + 15.5f}, false},  {{x0 - 14.5f, y0 - 14.5f}, true}, {{x1 + 15.5f, y1 + 14.5f}, false},
+        {{GFRectGetMaxX(bounds) - 5, my}, false},  // the track far from the thumb
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(window->hitTest_withEvent(c.at, nullptr) == slider.get(), c.reaches) << c.at.x - mx << "," << c.at.y - my;
+        const size_t f = finger->touchDown(c.at);
+        EXPECT_EQ(slider->isTracking(), c.reaches) << c.at.x - mx << "," << c.at.y - my;
+        finger->touchUp(f);
+    }
+    EXPECT_EQ(delegate->began, std::count_if(std::begin(cases), std::end(cases), [](const auto& c) { return c.reaches; }));
+}
+
+// Every look's images are the slider's own: its thumb and tracks show them, the glow comes while detail
+// scrubbing, and the first look's overlay is drawn from its image over the part not yet available.
+TEST_F(HXWDetailSliderTest, EachLookShowsItsImages) {
+    const struct {
+        int64_t style;
+        const char* thumb;
+        const char* filled;
+        const char* unfilled;
+    } looks[] = {
+        {0, "ScrubberKnob", "VolumeBlueTrack", "VolumeWhiteTrack"},
+        {1, "ScrubberKnob", "scrubtrack-fill", "scrubtrack"},
+        {2, "inline-knob", "inline-track-filled", "inline-track-unfilled"},
+        {3, "inline-audio-playhead", "inline-audio-track-filled", "inline-audio-track-unfilled"},
+        {4, "inline-knob", "inline-track-filled", "inline-track-unfilled"},
+    };
+    OBBundle* own = OBBundle::bundleForClass(obClassOf<HXWDetailSlider>());
+    auto named = [&](const char* name) { return UXImage::imageNamed_inBundle_compatibleWithTraitCollection(name, own, nullptr); };
+    for (const auto& look : looks) {
+        Ref<HXWDetailSlider> s = HXWDetailSlider::make({{10, 100}, {300, 24}}, look.style);
+        Ref<UXImage> thumb = named(look.thumb), filled = named(look.filled), unfilled = named(look.unfilled);
+        ASSERT_TRUE(thumb && filled && unfilled) << look.style;
+        EXPECT_EQ(s->thumbImageForState(UXControlStateNormal)->size(), thumb->size()) << look.style;
+        // Stretchable from the left cap: the track is as high as its image, whatever its width.
+        EXPECT_EQ(s->minimumTrackImageForState(UXControlStateNormal)->size().height, filled->size().height) << look.style;
+        EXPECT_EQ(s->maximumTrackImageForState(UXControlStateNormal)->size().height, unfilled->size().height) << look.style;
+        // The knob's ink sits on the track, whatever the look's offset of the thumb.
+        s->layoutIfNeeded();
+        const GFRect track = s->trackRectForBounds(s->bounds());
+        const GFRect rect = s->thumbRectForBounds_trackRect_value(s->bounds(), track, 0.5f);
+        const GFImage& ink = *thumb->gfImage();
+        size_t top = ink.height(), bottom = 0;
+        for (size_t y = 0; y < ink.height(); ++y) {
+            if (ink.pixelAt(ink.width() / 2, y).alpha <= 128) continue;
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+        ASSERT_LT(top, bottom) << look.style;
+        const GFFloat inkMiddle = rect.origin.y + GFFloat(top + bottom) / 2 / ink.scale();
+        EXPECT_NEAR(inkMiddle, GFRectGetMidY(track), 1) << look.style;
+    }
+    ASSERT_TRUE(named("scrubberglow"));
+    ASSERT_TRUE(named("ScrubberDownloading"));
+
+    // The glow of the thumb while a 600 s medium is scrubbed in detail.
+    const GFPoint start = thumbCentre();
+    const size_t f = finger->touchDown(start);
+    finger->touchMove(f, {start.x + 15, start.y});
+    slider->layoutIfNeeded();
+    ASSERT_TRUE(slider->glowDetailScrubImageView());
+    ASSERT_TRUE(slider->glowDetailScrubImageView()->image());
+    EXPECT_EQ(slider->glowDetailScrubImageView()->image()->size(), named("scrubberglow")->size());
+    EXPECT_TRUE(slider->glowDetailScrubImageView()->superview());
+    finger->touchUp(f);
+    EXPECT_FALSE(slider->glowDetailScrubImageView()->superview()) << "it goes when the finger lifts";
+
+    // The first look shows the downloading stripe right of what is available.
+    Ref<HXWDetailSlider> first = HXWDetailSlider::make({{10, 300}, {300, 24}}, 0);
+    window->addSubview(first.get());
+    first->setDuration(600);
+    first->setAvailableDuration(300);
+    ASSERT_TRUE(first->downloadingTrackOverlay());
+    Ref<UXImage> overlay = first->downloadingTrackOverlay()->image();
+    ASSERT_TRUE(overlay && overlay->gfImage());
+    const GFImage& pixels = *overlay->gfImage();
+    const size_t w = pixels.width(), mid = pixels.height() / 2;
+    EXPECT_GT(pixels.pixelAt(w * 3 / 4, mid).alpha, 0) << "the stripe from the available end";
+    EXPECT_EQ(pixels.pixelAt(w / 4, mid).alpha, 0) << "nothing over what is available";
 }
 
 TEST_F(HXWDetailSliderTest, AutoscrubRunsAtTheEdgeAndStopsOnLift) {

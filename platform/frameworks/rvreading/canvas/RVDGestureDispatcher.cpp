@@ -7,6 +7,8 @@
 #include "platform/frameworks/rvreading/canvas/RVDPressGestureRecognizer.h"
 #include "platform/frameworks/rvreading/canvas/RVDTapGestureRecognizer.h"
 #include "platform/frameworks/rvreading/canvas/RVWPHardPressGestureRecognizer.h"
+#include "platform/ui/UXControl.h"
+#include "platform/ui/UXTouch.h"
 #include "platform/ui/UXView.h"
 
 #include <algorithm>
@@ -176,6 +178,14 @@ RVDGestureDispatcher::Running* RVDGestureDispatcher::start(UXGestureRecognizer* 
     return nullptr;
 }
 
+bool RVDGestureDispatcher::gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) {
+    auto kind = _kinds.find(recognizer);
+    if (kind == _kinds.end() || kind->second == RVDFreeTransform || !touch) return true;
+    for (UXView* v = touch->view(); v && v != recognizer->view(); v = v->superview())
+        if (auto* control = dynamic_cast<UXControl*>(v); control && control->isEnabled()) return false;
+    return true;
+}
+
 bool RVDGestureDispatcher::gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) {
     if (!_kinds.count(recognizer)) return true;  // another's, allowed to recognize with ours
     Running* running = start(recognizer);
@@ -249,6 +259,7 @@ void RVDGestureDispatcher::obRegister(OBRegistry& r) {
         .exposed("disableNormalGestures", &RVDGestureDispatcher::disableNormalGestures)
         .exposed("enableGestureKinds:", &RVDGestureDispatcher::enableGestureKinds)
         .exposed("allowSimultaneousRecognitionByRecognizers:", &RVDGestureDispatcher::allowSimultaneousRecognitionByRecognizers)
+        .exposed("gestureRecognizer:shouldReceiveTouch:", &RVDGestureDispatcher::gestureRecognizer_shouldReceiveTouch)
         .exposed("gestureRecognizerShouldBegin:", &RVDGestureDispatcher::gestureRecognizerShouldBegin)
         .exposed("gestureRecognizer:shouldRecognizeSimultaneouslyWithGestureRecognizer:",
                  &RVDGestureDispatcher::gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer);

@@ -18,6 +18,7 @@
 
 class RVDInteractiveCanvasController;
 class UXGestureRecognizer;
+class UXTouch;
 class UXView;
 
 class RVDGestureDispatcher : public OBObject, public UXGestureRecognizerDelegate {
@@ -54,6 +55,9 @@ public:
     // then the canvas controller.
     std::vector<OBObject*> targetsForGesture(RVDGesture* gesture);
 
+    // A touch that lands on an enabled control is the control's: no recognizer of ours but the two-finger
+    // transform takes it, so a button or slider shown over the canvas gets its taps and drags.
+    bool gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) override;
     bool gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) override;
     bool gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(UXGestureRecognizer* a,
                                                                               UXGestureRecognizer* b) override;

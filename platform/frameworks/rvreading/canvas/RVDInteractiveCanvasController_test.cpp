@@ -14,6 +14,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/testing/OBValidationRows.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -164,6 +165,14 @@ public:
     bool impl_canBecome() { return true; }
 };
 
+// Counts the actions of a control.
+class TActionCounter : public OBObject {
+public:
+    void fired(OBObject*) { ++count; }
+    int count = 0;
+    static void obRegister(OBRegistry& r) { r.def<TActionCounter, OBObject>("TRVDActionCounter").exposed("fired:", &TActionCounter::fired); }
+};
+
 void registerTestClasses() {
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
@@ -177,6 +186,7 @@ void registerTestClasses() {
             .exposed("interactiveCanvasController:clampContentOffset:forViewScale:", &TZoomDelegate::clamp)
             .exposed("nextCanvasViewScaleDetentForProposedViewScale:greater:", &TZoomDelegate::detent);
         r.def<TSelectionDelegate, OBObject>("TSelectionDelegate").exposed("selectionDidChange", &TSelectionDelegate::selectionDidChange);
+        TActionCounter::obRegister(r);
         r.def<TTypingEditor, OBObject>("TTypingEditor").exposed("insertText:", &TTypingEditor::insertText);
         r.def<TTypingView, UXView>("TTypingView").dispatched("canBecomeFirstResponder", &TTypingView::impl_canBecome);
         r.def<TSelectionController, RVAInteractiveCanvasController>("TSelectionController")
@@ -298,6 +308,35 @@ TEST_F(RVDInteractiveCanvasControllerTest, TapsDoubleTapsAndPressesReachTheTarge
     driver->wait(1);
     OBTestPump::drain();
     EXPECT_FALSE(got(std::string(RVDShortTap), RVDGestureStateEnded));
+}
+
+// A control a rep shows over the canvas gets its own taps: the canvas's taps and presses leave them alone, even
+// over a rep that takes immediate presses. A disabled control is no control: the rep under it is tapped.
+TEST_F(RVDInteractiveCanvasControllerTest, AControlOverTheCanvasGetsItsOwnTaps) {
+    TTargetRep::takesImmediatePresses = true;
+    Ref<TActionCounter> counter = adopt(new TActionCounter());
+    Ref<UXButton> button = UXButton::buttonWithType(UXButtonTypeCustom);
+    const GFPoint centre = icc->canvasView()->convertPoint_fromView({100, 100}, window.get());
+    button->setFrame({{centre.x - 20, centre.y - 20}, {40, 40}});
+    button->addTarget_action_forControlEvents(counter.get(), obSel("fired:"), UXControlEventTouchUpInside);
+    icc->canvasView()->addSubview(button.get());
+    UXView* hit = window->hitTest_withEvent({100, 100}, nullptr);
+    ASSERT_EQ(hit, button.get()) << (hit ? hit->obClass()->name() : "nothing");
+
+    driver->tap({100, 100});
+    driver->wait(0.5);
+    OBTestPump::drain();
+    EXPECT_EQ(counter->count, 1);
+    EXPECT_TRUE(received().empty()) << received().front().first;
+
+    button->setEnabled(false);
+    driver->wait(1);
+    driver->tap({100, 100});
+    driver->wait(0.5);
+    OBTestPump::drain();
+    EXPECT_EQ(counter->count, 1);
+    EXPECT_TRUE(got(std::string(RVWPImmediatePress), RVDGestureStateBegan));
+    button->removeFromSuperview();
 }
 
 // A kind whose recognizer was taken out reaches its target only through the one standing in for it.
