@@ -45,7 +45,7 @@ public:
     }
 };
 
-// The owners register once, the first time a test makes one.
+// The owners register once, the first time a test makes one (of either kind: one flag for both).
 void registerOwners() {
     static const bool registered = (TPlayerOwner::obRegister(OBRegistry::shared()),
                                     TFullPlayerOwner::obRegister(OBRegistry::shared()), true);
