@@ -275,8 +275,14 @@ void HXWVynExpandedMovieViewController::presentExpandedAnimatedWithCompletionBlo
 
     auto* animation = dynamic_cast<HXAnimationController*>(hxwAskOr<OBObject*>(source, "animationController", nullptr));
     if (!animation) {
+        // Nothing to grow it from: it comes up at once, so its host is not left waiting for an end that never comes.
         RVU_ASSERT_FAILURE("-[HXWVynExpandedMovieViewController presentExpandedAnimatedWithCompletionBlock:]", kNilValue,
                            "animationController");
+        animationControllerWillPresent(nullptr);
+        animationControllerSetupTarget(nullptr);
+        p_openingDidFinish(std::move(completion));
+        animationControllerDidPresent(nullptr);
+        animationControllerDidPresentPostCommit(nullptr);
         return;
     }
     UXView* root = rootSuperview();
@@ -290,18 +296,22 @@ void HXWVynExpandedMovieViewController::presentExpandedAnimatedWithCompletionBlo
     Weak<HXWVynExpandedMovieViewController> weak(this);
     animation->presentAnimationWithCompletionBlock_overshoot(
         [weak, completion] {
-            Ref<HXWVynExpandedMovieViewController> self = weak.lock();
-            if (self && !self->_wasTornDown) {
-                self->_openingAnimation = nullptr;
-                self->p_play();
-                self->_presented = true;
-                self->refreshStatusBarAppearance();
-                self->p_announcePlayback();
-                self->p_updateWhitePointAdaptivityStyle();
-            }
-            if (completion) completion();
+            if (Ref<HXWVynExpandedMovieViewController> self = weak.lock()) self->p_openingDidFinish(completion);
+            else if (completion) completion();
         },
         false);
+}
+
+void HXWVynExpandedMovieViewController::p_openingDidFinish(std::function<void()> completion) {
+    _openingAnimation = nullptr;
+    if (!_wasTornDown) {
+        p_play();
+        _presented = true;
+        refreshStatusBarAppearance();
+        p_announcePlayback();
+        p_updateWhitePointAdaptivityStyle();
+    }
+    if (completion) completion();
 }
 
 void HXWVynExpandedMovieViewController::animationControllerSetupTarget(OBObject*) {

@@ -195,6 +195,7 @@ private:
     void p_pause();
     void p_announcePlayback();
     void p_takeOverSourcePlayer();
+    void p_openingDidFinish(std::function<void()> completion);
     void p_applyEndOfPlaybackRule(OBPlayer* player);
 
     void p_setupFreeTransformController();
