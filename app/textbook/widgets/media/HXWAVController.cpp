@@ -94,7 +94,9 @@ void HXWAVController::transportControllerDidStartPlaying(OBObject* controller) {
     _playingTransportController = Weak<OBObject>(controller);
     std::vector<Ref<OBObject>> autoplaying;
     autoplaying.swap(_autoplayingTransportControllers);
-    for (const Ref<OBObject>& c : autoplaying) hxwTell(c.get(), "stop");
+    // A medium that autoplayed and is now started by the reader goes on: it is the reader's medium now.
+    for (const Ref<OBObject>& c : autoplaying)
+        if (c.get() != controller) hxwTell(c.get(), "stop");
 }
 
 void HXWAVController::transportControllerDidStopPlaying(OBObject* controller) {

@@ -170,6 +170,17 @@ TEST_F(HXWAVControllerTest, AutoplayLeavesTheReaderMediumAndAReaderStartSilences
     EXPECT_EQ(shared->playingTransportController(), next.get());
 }
 
+// The reader starting the medium that autoplays takes it over: it goes on as the reader's medium.
+TEST_F(HXWAVControllerTest, AReaderStartOfTheAutoplayingMediumKeepsIt) {
+    Ref<TMedium> automatic = medium("auto"), other = medium("other");
+    shared->transportControllerDidStartAutoplaying(automatic.get());
+    shared->transportControllerDidStartAutoplaying(other.get());
+    shared->transportControllerDidStartPlaying(automatic.get());
+    EXPECT_EQ(log, (Log{"will play", "will play", "will play", "other stop"}));
+    EXPECT_EQ(shared->playingTransportController(), automatic.get());
+    EXPECT_TRUE(shared->autoplayingTransportControllers().empty());
+}
+
 TEST_F(HXWAVControllerTest, VantageChangesStopThePlayingMediumByReason) {
     const struct {
         std::string_view reason;

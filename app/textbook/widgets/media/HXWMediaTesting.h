@@ -44,6 +44,16 @@ inline Ref<HXWMovieInfo> sound(RVPObjectContext* context, const Package& package
     return info;
 }
 
+// A movie (not audio-only) of the package at the frame, with the poster data when given.
+inline Ref<HXWMovieInfo> movie(RVPObjectContext* context, const Package& package, const std::string& url, GFRect frame,
+                               Ref<RVPData> poster = nullptr) {
+    Ref<HXWMovieInfo> info = HXWMovieInfo::makeWithContext_geometry_style_movieRemoteURL_loadedAsset(
+        context, RVDInfoGeometry::makeWithPosition_size_angle(frame.origin, frame.size), nullptr, url, nullptr);
+    info->setPackageFolder(package.folder);
+    info->setPosterImageData(std::move(poster));
+    return info;
+}
+
 // The fake engine for every URL, for as long as the scope lives.
 struct FakeEngineScope {
     FakeEngineScope() { OBPlaybackEngine::setUsesFakeEngine(true); }

@@ -46,8 +46,9 @@ public:
     static bool isPlayableURL(const std::string& url, const std::string& packageFolder);
     OBObject* loadedAsset() const noexcept { return _loadedAsset.get(); }
 
-    bool loopOption() const noexcept { return _loopOption; }
-    void setLoopOption(bool loop) { _loopOption = loop; }
+    // 0 plays once, 1 loops; a movie does nothing at its end for any other value.
+    int64_t loopOption() const noexcept { return _loopOption; }
+    void setLoopOption(int64_t loop) { _loopOption = loop; }
     RVPData* posterImageData() const noexcept { return _posterImageData.get(); }
     void setPosterImageData(Ref<RVPData> data) { _posterImageData = std::move(data); }
     // 0 for a movie's own controls; 1 and 2 the two styles of a sound's transport controls.
@@ -100,7 +101,7 @@ private:
     std::string _packageFolder;
     std::string _movieRemoteURL;
     Ref<OBObject> _loadedAsset;
-    bool _loopOption = false;
+    int64_t _loopOption = 0;
     Ref<RVPData> _posterImageData;
     int64_t _controlStyle = 0;
     std::string _urlForMPMPC;
