@@ -401,16 +401,15 @@ void HXWVynExpandedMovieViewController::p_moviePlayerPlaybackDidFinish(OBNotific
 }
 
 void HXWVynExpandedMovieViewController::p_applyEndOfPlaybackRule(OBPlayer* p) {
-    const bool loops = _movieInfo && _movieInfo->loopOption();
-    const bool pinching = _freeTransformController && _freeTransformController->isFreeTransformInProgress();
-    if (pinching) {
-        if (!loops) {
+    const int64_t loop = _movieInfo ? _movieInfo->loopOption() : 0;
+    if (_freeTransformController && _freeTransformController->isFreeTransformInProgress()) {
+        if (loop == 0) {
             p->seekToTime(OBMediaTime::zero());
             p->pause();
         }
         return;
     }
-    if (loops) {
+    if (loop == 1) {
         p->seekToTime(OBMediaTime::zero());
         p->play();
         return;
