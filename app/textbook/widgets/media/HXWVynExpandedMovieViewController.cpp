@@ -2,6 +2,7 @@
 
 #include "app/mediacore/media/FLMediaNotifications.h"
 #include "app/textbook/widgets/HXAnimationController.h"
+#include "app/textbook/widgets/HXVantageChangeMaster.h"
 #include "app/textbook/widgets/HXWFreeTransformController.h"
 #include "app/textbook/widgets/HXWFreeTransformGestureRecognizer.h"
 #include "app/textbook/widgets/HXWOptionalSend.h"
@@ -78,7 +79,16 @@ void HXWVynExpandedMovieViewController::initWithDocumentRoot_expandableRep_deleg
     setModalPresentationStyle(0);
     _expandedRepControllerState = kStateMade;
     _animationDelegate = HXWVynExpandedMovieAnimationDelegate::makeWithMovieViewController(this);
+    Weak<HXWVynExpandedMovieViewController> weak(this);
+    _vantageObservation = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        HXVantageDidChangeNotification, nullptr, nullptr, [weak](OBNotification* note) {
+            if (Ref<HXWVynExpandedMovieViewController> self = weak.lock()) self->p_vantageDidChange(note);
+        });
     if (!inlinePlayerOf(expandedRepSourceRep())) p_initializeMoviePlayerController();
+}
+
+void HXWVynExpandedMovieViewController::p_vantageDidChange(OBNotification* note) {
+    if (note && HXVantageChangeReasonOfUserInfo(note->userInfo()) == HXVantageChangeReasonNavigation) p_pause();
 }
 
 HXWVynExpandedMovieViewController::~HXWVynExpandedMovieViewController() {
@@ -652,6 +662,8 @@ void HXWVynExpandedMovieViewController::teardown() {
     }
     _openingAnimation = nullptr;
     p_unloadMoviePlayer();
+    if (_vantageObservation) OBNotificationCenter::defaultCenter()->removeObserver(_vantageObservation.get());
+    _vantageObservation = nullptr;
     if (_animationDelegate) _animationDelegate->setMovieViewController(nullptr);
     _animationDelegate = nullptr;
     if (Ref<HXWFreeTransformController> ftc = std::move(_freeTransformController)) {

@@ -169,6 +169,8 @@ public:
 
     // The player's end of playback (its current item's only).
     void p_moviePlayerPlaybackDidFinish(OBNotification* note);
+    // The reader's view changed: the movie shown full screen stops only when the reader navigates.
+    void p_vantageDidChange(OBNotification* note);
 
     static void obRegister(OBRegistry&);
 
@@ -232,4 +234,5 @@ private:
     Ref<OBKeyValueObservation> _statusObservation;
     Ref<OBObject> _endObservation;
     Ref<OBObject> _observedItem;
+    Ref<OBObject> _vantageObservation;
 };
