@@ -1,6 +1,6 @@
 // Sounds on the textbook canvas: the well look draws its 54 × 54 well centred in the widget and nothing else;
 // the bar look draws its bar with the play button and no slider before playing; a poster covers the widget;
-// keys it cannot read are one line and status 1.
+// a movie's poster lies under its play button; keys it cannot read are one line and status 1.
 
 #include "tools/ux-render/UXRenderToolTest.h"
 
@@ -61,6 +61,21 @@ TEST_F(UXRenderMedia, APosterCoversItsWidgetWithoutAWell) {
     for (const GFPoint p : {GFPoint{105, 205}, GFPoint{200, 250}, GFPoint{295, 295}})
         EXPECT_TRUE(isColour(*image, size_t(p.x), size_t(p.y), 0x33, 0x66, 0xcc)) << p.x << "," << p.y;
     EXPECT_TRUE(isColour(*image, 305, 250, 255, 255, 255));
+}
+
+// A movie: its poster covers the widget and the play button (a dark disc with a white triangle, 86 points) sits
+// centred on it.
+TEST_F(UXRenderMedia, AMovieShowsItsPosterUnderThePlayButton) {
+    std::ofstream(at("clip.mp4")).put('\0');
+    Ref<GFImage> image;
+    ASSERT_EQ(render(R"([{"frame": [100, 200, 320, 180], "movie": {"file": "clip.mp4", "poster": "#3366cc"}}])", &image), 0)
+        << read("stderr");
+    ASSERT_TRUE(image);
+    for (const GFPoint p : {GFPoint{105, 205}, GFPoint{415, 375}, GFPoint{150, 290}, GFPoint{370, 290}})
+        EXPECT_TRUE(isColour(*image, size_t(p.x), size_t(p.y), 0x33, 0x66, 0xcc)) << "the poster at " << p.x << "," << p.y;
+    EXPECT_FALSE(isColour(*image, 230, 290, 0x33, 0x66, 0xcc)) << "the button's disc left of its triangle";
+    EXPECT_FALSE(isColour(*image, 260, 255, 0x33, 0x66, 0xcc)) << "the disc's top";
+    EXPECT_TRUE(isColour(*image, 424, 290, 255, 255, 255)) << "beside the widget: the page";
 }
 
 TEST_F(UXRenderMedia, KeysItCannotReadAreOneLine) {

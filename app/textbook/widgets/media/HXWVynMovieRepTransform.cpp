@@ -4,6 +4,7 @@
 
 #include "app/textbook/widgets/media/HXWVynMovieRep.h"
 
+#include "app/textbook/widgets/HXAnimationController.h"
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWFreeTransformableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/UXLayer+HXAdditions.h"
@@ -11,7 +12,6 @@
 #include "app/textbook/widgets/media/HXAVPlayerViewController.h"
 #include "app/textbook/widgets/media/HXWMovieInfo.h"
 
-#include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
@@ -99,10 +99,10 @@ void HXWVynMovieRep::reparentTargetLayerIfBackedByView(OBObject*) {
 
 OBObject* HXWVynMovieRep::animationController() {
     if (!_animationController) {
-        OBClass* cls = obClassNamed("HXAnimationController");
-        _animationController = cls ? cls->makeInstance() : nullptr;
-        hxwTell(_animationController.get(), "addObserver:", static_cast<OBObject*>(this));
-        hxwTell(_animationController.get(), "setSource:", static_cast<OBObject*>(this));
+        Ref<HXAnimationController> made = HXAnimationController::make();
+        made->addObserver(this);
+        made->setSource(this);
+        _animationController = made;
     }
     return _animationController.get();
 }
@@ -134,7 +134,7 @@ void HXWVynMovieRep::registerTransform(OBRegistry& r) {
     auto no = +[](OBObject*, OBSel, OBObject*) { return false; };
     auto yes = +[](OBObject*, OBSel) { return true; };
     auto none = +[](OBObject*, OBSel) { return static_cast<OBObject*>(nullptr); };
-    auto nothingFor = +[](OBObject*, OBSel, OBObject*) {};
+    auto nothingFor = +[](OBObject*, OBSel, UXLayer*) {};
     r.extend<C>()
         .exposed("freeTransformableHandler", &C::freeTransformableHandler)
         .exposed("freeTransformWillBegin", &C::freeTransformWillBegin)

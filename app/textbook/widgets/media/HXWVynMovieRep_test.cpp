@@ -406,6 +406,41 @@ TEST_F(HXWVynMovieRepTest, APinchFadesThePlayButtonOutAndBackAndHidesTheControls
     EXPECT_FALSE(controller->showsPlaybackControls()) << "opening: the expanded view shows them";
 }
 
+// Two fingers spreading on a movie small enough to gain from it open it in the document view's expanded view, the
+// play button faded meanwhile; a stage of 960 × 660 only bounces back. (The movie's own full-screen view, which
+// takes the player over, is made by the document view by name; here the general one opens.)
+TEST_F(HXWVynMovieRepTest, APinchOpensASmallMovieAndALargeOneOnlyBounces) {
+    const struct {
+        GFSize stage;
+        bool opens;
+    } stages[] = {{{960, 660}, false}, {{300, 200}, true}};
+    for (const auto& c : stages) {
+        SCOPED_TRACE(testing::Message() << c.stage.width << " x " << c.stage.height);
+        Ref<HXWMovieInfo> info = movieOf({{0, 0}, c.stage});
+        HXWVynMovieRep* rep = showOne(info);
+        ASSERT_TRUE(rep && rep->buttonControlRep());
+        UXLayer* buttonLayer = rep->buttonControlRep()->layer();
+        const GFPoint centre = inWindow({150, 100});
+        const size_t a = touch->touchDown({centre.x - 30, centre.y}), b = touch->touchDown({centre.x + 30, centre.y});
+        bool began = false, faded = false;
+        for (int step = 1; step <= 10; ++step) {
+            const GFFloat d = 30 + 12 * step;
+            touch->wait(0.02);
+            touch->touchMove(a, {centre.x - d, centre.y});
+            touch->touchMove(b, {centre.x + d, centre.y});
+            began = began || rep->isFreeTransformInProgress();
+            faded = faded || buttonLayer->animationForKey("opacity");
+        }
+        touch->touchUp(a);
+        touch->touchUp(b);
+        OBTestPump::runFor(2.0);
+        EXPECT_TRUE(began) << "the pinch is the widget's";
+        EXPECT_TRUE(faded) << "the play button fades out";
+        EXPECT_FALSE(rep->isFreeTransformInProgress());
+        EXPECT_EQ(vc->showingExpandedWidgetView(), c.opens);
+    }
+}
+
 // The full-screen view takes the running player and hands the same one back: it never stops, and the page shows
 // it again where it was.
 TEST_F(HXWVynMovieRepTest, TheHandOverKeepsTheSamePlayerRunning) {
