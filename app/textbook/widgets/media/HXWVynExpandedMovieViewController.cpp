@@ -132,13 +132,14 @@ void HXWVynExpandedMovieViewController::p_initializeMoviePlayerController() {
     Ref<OBURLAsset> asset = _movieInfo ? _movieInfo->makeAVAsset() : nullptr;
     Ref<OBPlayer> player = asset ? OBPlayer::playerWithPlayerItem(OBPlayerItem::playerItemWithAsset(asset)) : OBPlayer::make();
     player->setAllowsExternalPlayback(false);
+    // A looping movie keeps its rate over the end, where it is sent back to its start (p_applyEndOfPlaybackRule).
+    if (_movieInfo && _movieInfo->loopOption() == 1) player->setActionAtItemEnd(OBPlayerActionAtItemEndNone);
     Ref<HXAVPlayerViewController> pvc = HXAVPlayerViewController::make();
     pvc->setAvPlayerDelegate(this);
     pvc->setPlayer(player);
     pvc->setAllowsPictureInPicturePlayback(false);
     pvc->setModalPresentationStyle(0);
     _moviePlayerViewController = pvc;
-    // A looping movie is sent back to its start at its end (p_moviePlayerPlaybackDidFinish:).
     UXView* playerView = pvc->view();
     playerView->setFrame(view()->frame());
     playerView->setAutoresizingMask(kFlexibleSize);

@@ -130,7 +130,7 @@ protected:
     }
 
     // A movie of the seconds on the page, its rep the page rep the host answers.
-    TPageMovieRep* showMovie(double seconds = 10, bool loop = false, GFRect frame = {{100, 80}, {160, 120}}) {
+    TPageMovieRep* showMovie(double seconds = 10, int64_t loop = 0, GFRect frame = {{100, 80}, {160, 120}}) {
         movie = HXWMovieInfo::makeWithContext_geometry_style_movieRemoteURL_loadedAsset(
             context.get(), RVDInfoGeometry::makeWithPosition_size_angle(frame.origin, frame.size), nullptr,
             package.media("m" + std::to_string(count++) + ".m4v", seconds), nullptr);
@@ -314,13 +314,19 @@ TEST_F(HXWVynExpandedMovieViewControllerTest, ClosingPaths) {
 // The movie's end by loop, and during a pinch.
 TEST_F(HXWVynExpandedMovieViewControllerTest, EndOfTheMovieByLoopAndPinch) {
     const struct {
-        bool loop, pinching;
-        int64_t state;      // after the end
+        int64_t loop;
+        bool pinching;
+        int64_t state;  // after the end
         bool playing;
-        double time;        // where the player stands, roughly
-    } cases[] = {{true, false, 2, true, 1.0}, {false, true, 2, false, 0}, {true, true, 2, false, 3.0}};
+        double time;    // where the player stands, roughly
+    } cases[] = {
+        {1, false, 2, true, 1.0},   // restarts
+        {2, false, 4, false, 3.0},  // any other value closes
+        {0, true, 2, false, 0},     // during a pinch: back to its start, paused
+        {1, true, 2, true, 3.0},    // during a pinch a loop does nothing at its end
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.loop ? "loop" : "no loop") + (c.pinching ? ", pinching" : ""));
+        SCOPED_TRACE(testing::Message() << "loop " << c.loop << (c.pinching ? ", pinching" : ""));
         TPageMovieRep* rep = showMovie(3, c.loop);
         make(rep);
         present();
