@@ -326,7 +326,10 @@ void HXWVynMovieRep::p_teardownPlayerIsTransferringToExpanded(bool transferring)
         if (controller->avPlayerDelegate().get() == this) controller->setAvPlayerDelegate(nullptr);
         if (!transferring)
             if (OBPlayer* p = playerOf(controller.get())) p->pause();
-        if (controller->isViewLoaded()) controller->view()->removeFromSuperview();
+        // A view the full-screen view has already taken into its own stays there.
+        if (UXView* view = controller->isViewLoaded() ? controller->view() : nullptr;
+            view && (!transferring || !view->superview() || view->superview() == reparentingView()))
+            view->removeFromSuperview();
         _playerItem = nullptr;
         _moviePlayerControllerIsLoaded = false;
         // Released on the next turn: the caller may be inside one of the controller's own calls.

@@ -474,6 +474,17 @@ TEST_F(HXWVynMovieRepTest, TheHandOverKeepsTheSamePlayerRunning) {
     EXPECT_EQ(playerView(rep)->frame(), icc->convertUnscaledToBoundsRect(kFrame));
     EXPECT_GE(player->currentTime().seconds(), at) << "time went on";
     EXPECT_EQ(player->rate(), 1);
+    // A view already taken into the full-screen view before the player is taken stays there.
+    Ref<UXView> fullScreen = UXView::make(window->bounds());
+    window->addSubview(fullScreen.get());
+    fullScreen->addSubview(controller->view());
+    rep->setMoviePlayerViewController(nullptr);
+    EXPECT_EQ(controller->view()->superview(), fullScreen.get());
+    rep->setMoviePlayerViewController(controller.get());
+    icc->layoutIfNeeded();
+    OBTestPump::drain();
+    EXPECT_NE(controller->view()->superview(), fullScreen.get()) << "handed back, the page takes it again";
+    EXPECT_TRUE(showsPlayerOnCanvas(rep));
     // Handed back, it still hears its end.
     OBTestPump::runFor(10);
     icc->layoutIfNeeded();
