@@ -655,9 +655,10 @@ void HXWVynExpandedMovieViewController::p_unloadMoviePlayer() {
 void HXWVynExpandedMovieViewController::teardown() {
     if (_wasTornDown) return;
     _wasTornDown = true;
-    // A run under way ends now, its layers put back; nothing of it reaches this controller again.
+    // A run under way ends now, its layers put back; nothing of it reaches this controller again. A run that has
+    // just ended (its host tears this down as the closing completes) still brings its post-commit.
     for (Ref<HXAnimationController> running : {std::move(_animationController), _openingAnimation.lock()}) {
-        if (!running) continue;
+        if (!running || !running->isRunning()) continue;
         running->removeObserver(this);
         running->endRunNow();
     }
@@ -668,8 +669,8 @@ void HXWVynExpandedMovieViewController::teardown() {
     if (_animationDelegate) _animationDelegate->setMovieViewController(nullptr);
     _animationDelegate = nullptr;
     if (Ref<HXWFreeTransformController> ftc = std::move(_freeTransformController)) {
+        ftc->setDelegate(nullptr);  // a pinch ended by the teardown tells nobody
         ftc->teardown();
-        ftc->setDelegate(nullptr);
         ftc->setTransformGR(nullptr);
         ftc->setTargetLayer(nullptr);
     }

@@ -144,6 +144,8 @@ TEST_F(HXWVynExpandedMovieViewControllerOnDocumentViewTest, APageMovieGoesFullSc
     settle();
     EXPECT_FALSE(vc->showingExpandedWidgetView());
     EXPECT_TRUE(expanded->wasTornDown()) << "the document view tears it down once it has closed";
+    EXPECT_EQ(expanded->expandedRepControllerState(), 4);
+    EXPECT_FALSE(expanded->isDismissing());
     EXPECT_EQ(rep->moviePlayerViewController(), controller.get()) << "handed back";
     EXPECT_EQ(rep->player(), player.get());
     EXPECT_TRUE(showsPlayerOnCanvas(rep)) << "the page shows the player, not the poster";
