@@ -222,6 +222,11 @@ TEST_F(HXWVynMovieRepTest, ThePlayButtonPlaysAndTheToggleButtonPausesAndResumes)
     HXWAVController::sharedController()->stopPlayer();  // reaches the rep through its transport controller
     EXPECT_EQ(rateOf(rep), 0);
     EXPECT_EQ(playingMedium(), nullptr);
+    EXPECT_FALSE(rep->doneButtonTappedForAVPlayerVC_sender(controller, nullptr));
+    controller->fullScreenButtonTapped(nullptr);  // the widget opens as if pressed
+    OBTestPump::runFor(1.5);
+    EXPECT_FALSE(controller->isFullScreen()) << "never full screen by itself";
+    EXPECT_TRUE(vc->showingExpandedWidgetView());
 }
 
 TEST_F(HXWVynMovieRepTest, StartingASecondInlineMovieTearsTheFirstDown) {
