@@ -46,7 +46,7 @@ public:
     static bool isPlayableURL(const std::string& url, const std::string& packageFolder);
     OBObject* loadedAsset() const noexcept { return _loadedAsset.get(); }
 
-    // 0 plays once, 1 loops; a movie does nothing at its end for any other value.
+    // 0 plays once, 1 loops; at any other value a sound loops and a movie stays at its end.
     int64_t loopOption() const noexcept { return _loopOption; }
     void setLoopOption(int64_t loop) { _loopOption = loop; }
     RVPData* posterImageData() const noexcept { return _posterImageData.get(); }
