@@ -468,6 +468,10 @@ HXWFreeTransformShadowProperties HXWVynExpandedMovieViewController::shadowProper
 
 void HXWVynExpandedMovieViewController::freeTransformControllerDidFinishFreeTransforming_passedThreshold_completionBlock(
     HXWFreeTransformController*, bool passed, std::function<void()> done) {
+    if (_isDismissing || _wasTornDown) {  // closing already: the pinch still ends
+        if (done) done();
+        return;
+    }
     const bool cancelled = _freeTransformGestureRecognizer && _freeTransformGestureRecognizer->state() == UXGestureRecognizerStateCancelled;
     if (!passed && !cancelled) return p_snapBackFullScreen(std::move(done));
     hxwTell(delegate(), "expandedViewControllerWillBeginDismissing:", static_cast<OBObject*>(this));
