@@ -26,6 +26,7 @@
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
 #include "app/textbook/widgets/media/HXWMovieInfo.h"
+#include "app/textbook/widgets/media/HXWVynExpandedMovieViewController.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
@@ -127,13 +128,8 @@ Ref<OBObject> HXDocumentViewController::p_expandedViewControllerForRep(OBObject*
     auto* widget = drawable ? dynamic_cast<HXWDrawablesWidgetInfo*>(drawable->info()) : nullptr;
     OBObject* stageMovie = widget ? widget->expandedStageDrawable() : nullptr;
     OBObject* root = hxDocumentRoot();
-    if (isVideo(movie) || isVideo(stageMovie)) {
-        // The movie view comes with the media widgets; until a program has it, the general view shows the movie.
-        if (Ref<OBObject> made = hxMakeByName("HXWVynExpandedMovieViewController", "initWithDocumentRoot:expandableRep:delegate:",
-                                              root, rep, static_cast<OBObject*>(this));
-            expandedOf(made.get()))
-            return made;
-    }
+    if (isVideo(movie) || isVideo(stageMovie))
+        return HXWVynExpandedMovieViewController::makeWithDocumentRoot_expandableRep_delegate(root, rep, this);
     return HXWVynExpandedViewController::makeWithDocumentRoot_expandableRep_delegate(root, rep, this);
 }
 

@@ -9,6 +9,7 @@
 #include "app/textbook/widgets/drawables/HXWExpandedViewController.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
 #include "app/textbook/widgets/media/HXWMovieInfo.h"
+#include "app/textbook/widgets/media/HXWVynExpandedMovieViewController.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/core/OBURL.h"
@@ -24,8 +25,8 @@ using namespace hxdocumentviewtest;
 
 namespace {
 
-// The movie's expanded view, which comes with the media widgets: made by name, it notes what it is told.
-class TMovieExpanded : public OBObject, public HXWExpandedViewController {
+// An expanded view the document view is given to show: it notes what it is told.
+class TExpanded : public OBObject, public HXWExpandedViewController {
 public:
     void initWithDocumentRoot_expandableRep_delegate(OBObject*, OBObject* rep, OBObject* delegate) {
         _rep = rep;
@@ -147,13 +148,13 @@ public:
 void registerDoubles() {
     static const bool once = [] {
         OBRegistry& r = OBRegistry::shared();
-        r.def<TMovieExpanded, OBObject>("HXWVynExpandedMovieViewController")
-            .factory([] { return Ref<OBObject>(adopt(new TMovieExpanded())); })
+        r.def<TExpanded, OBObject>("THXDocViewExpanded")
+            .factory([] { return Ref<OBObject>(adopt(new TExpanded())); })
             .adopts(HXWExpandedViewControllerProtocol)
-            .exposed("initWithDocumentRoot:expandableRep:delegate:", &TMovieExpanded::initWithDocumentRoot_expandableRep_delegate)
-            .exposed("expandedRepSourceRep", &TMovieExpanded::expandedRepSourceRep)
-            .exposed("prefersStatusBarHidden", &TMovieExpanded::prefersStatusBarHidden)
-            .exposed("setStatusBarOwner:", &TMovieExpanded::setStatusBarOwner);
+            .exposed("initWithDocumentRoot:expandableRep:delegate:", &TExpanded::initWithDocumentRoot_expandableRep_delegate)
+            .exposed("expandedRepSourceRep", &TExpanded::expandedRepSourceRep)
+            .exposed("prefersStatusBarHidden", &TExpanded::prefersStatusBarHidden)
+            .exposed("setStatusBarOwner:", &TExpanded::setStatusBarOwner);
         r.def<TWidgetRep, OBObject>("THXDocViewWidgetRep")
             .exposed("expandedContentDrawableToPresent", &TWidgetRep::expandedContentDrawableToPresent)
             .exposed("widgetInteractionAllowOnPageForCompact", &TWidgetRep::widgetInteractionAllowOnPageForCompact)
@@ -204,8 +205,15 @@ protected:
     }
     void TearDown() override {
         if (vc)
-            if (auto* general = dynamic_cast<HXWVynExpandedViewController*>(vc->expandedViewController().get())) general->teardown();
+            if (auto* expanded = dynamic_cast<HXWExpandedViewController*>(vc->expandedViewController().get())) expanded->teardown();
         DocumentViewTest::TearDown();
+    }
+    // The document view shows an expanded view of its own for the rep, as it shows the one it makes.
+    TExpanded* presentExpanded(OBObject* rep) {
+        Ref<TExpanded> expanded = adopt(new TExpanded());
+        expanded->initWithDocumentRoot_expandableRep_delegate(book->root.get(), rep, static_cast<OBObject*>(vc.get()));
+        vc->presentExpandedViewController_completionBlock(expanded, nullptr);
+        return dynamic_cast<TExpanded*>(vc->expandedViewController().get());
     }
     Ref<TWidgetRep> movieRep(bool audioOnly) {
         Ref<HXWMovieInfo> movie = HXWMovieInfo::makeWithContext_geometry_style_movieRemoteURL_loadedAsset(
@@ -247,8 +255,7 @@ TEST_F(HXDocumentViewControllerWidgetsTest, AnExpandedWidgetIsPresentedOnceAndTo
     Ref<TStatusBarOwner> owner = adopt(new TStatusBarOwner());
     vc->setStatusBarOwner(owner.get());
     Ref<TWidgetRep> rep = movieRep(false);
-    vc->presentRepExpanded(rep.get());
-    auto* expanded = dynamic_cast<TMovieExpanded*>(vc->expandedViewController().get());
+    auto* expanded = presentExpanded(rep.get());
     ASSERT_TRUE(expanded);
     Ref<OBObject> held(expanded);
     EXPECT_TRUE(vc->showingExpandedWidgetView());
@@ -282,16 +289,16 @@ TEST_F(HXDocumentViewControllerWidgetsTest, ACancelledPinchRestoresTheToolbarOnl
         vc->setToolbarDelegate(toolbar.get());
         Ref<TWidgetRep> rep = movieRep(false);
         vc->freeTransformDidBeginWithRep_expandableRep(rep.get(), rep.get());
-        auto* expanded = dynamic_cast<TMovieExpanded*>(vc->expandedViewController().get());
-        ASSERT_TRUE(expanded);
+        auto* expanded = dynamic_cast<HXWVynExpandedMovieViewController*>(vc->expandedViewController().get());
+        ASSERT_TRUE(expanded) << "a video is held in the movie view";
         Ref<OBObject> held(expanded);
-        EXPECT_EQ(expanded->presents, 0) << "held, not shown";
+        EXPECT_EQ(expanded->expandedRepControllerState(), 0) << "held, not shown";
         EXPECT_TRUE(toolbar->hidden);
         vc->freeTransformDidCancelWithRep_expandableRep(rep.get(), rep.get());
         EXPECT_EQ(toolbar->shows, hiddenBefore ? 0 : 1);
         vc->freeTransformPostAnimationDidCancelWithRep_expandableRep(rep.get(), rep.get());
         EXPECT_FALSE(vc->showingExpandedWidgetView());
-        EXPECT_EQ(expanded->teardowns, 1);
+        EXPECT_TRUE(expanded->wasTornDown());
         vc->teardown();
         vc = nullptr;
     }
@@ -324,8 +331,7 @@ TEST_F(HXDocumentViewControllerWidgetsTest, ALinkIntoTheBookClosesTheExpandedWid
     Ref<TNavigator> navigator = adopt(new TNavigator());
     vc->setDocumentNavigator(navigator);
     Ref<TWidgetRep> rep = movieRep(false);
-    vc->presentRepExpanded(rep.get());
-    auto* expanded = dynamic_cast<TMovieExpanded*>(vc->expandedViewController().get());
+    auto* expanded = presentExpanded(rep.get());
     ASSERT_TRUE(expanded);
     Ref<OBObject> held(expanded);
     expanded->presented();
@@ -359,8 +365,7 @@ TEST_F(HXDocumentViewControllerWidgetsTest, ClosingAnExpandedWidgetTurnsToItsPag
     Ref<HXModelContentNodeBody> body = node->nodeBodyForPresentationType(book->paginated.get());
     ASSERT_TRUE(body);
     ASSERT_EQ(body->pages().size(), 3u);
-    vc->presentRepExpanded(movieRep(false).get());
-    auto* expanded = dynamic_cast<TMovieExpanded*>(vc->expandedViewController().get());
+    auto* expanded = presentExpanded(movieRep(false).get());
     ASSERT_TRUE(expanded);
     Ref<OBObject> held(expanded);
     expanded->presented();
