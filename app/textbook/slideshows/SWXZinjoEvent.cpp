@@ -1,6 +1,7 @@
 #include "app/textbook/slideshows/SWXZinjoEvent.h"
 
 #include "app/textbook/slideshows/SWXBundleFiles.h"
+#include "app/textbook/slideshows/SWXMovie.h"
 #include "app/textbook/slideshows/SWXZinjoSlide.h"
 #include "platform/core/OBBoxing.h"
 #include "platform/core/OBClass.h"
@@ -9,6 +10,7 @@
 #include "platform/dispatch/OBObject+OBPerforming.h"
 #include "platform/draw/GFImage.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXPlayerLayer.h"
 #include "platform/ui/UXTransaction.h"
 
 #include <cmath>
@@ -131,10 +133,10 @@ void SWXZinjoEvent::renderEventInLayer_forSlide(UXLayer* showLayer, SWXZinjoSlid
         Ref<UXLayer> root = p_newLayerTree(eventsDict["baseLayer"], slide);
         for (const auto& [layer, movie] : movieToLayerMap) {
             Ref<UXLayer> shown = layer.lock();
-            Ref<UXLayer> player = objectAnswer<UXLayer>(movie.get(), "playerLayer");
+            UXLayer* player = movie->playerLayer();
             if (!shown || !player) continue;
-            if (!shown->sublayers().empty()) shown->insertSublayer_atIndex(player.get(), 1);
-            else shown->addSublayer(player.get());
+            if (!shown->sublayers().empty()) shown->insertSublayer_atIndex(player, 1);
+            else shown->addSublayer(player);
         }
         if (showLayer) showLayer->addSublayer(root.get());
     }
@@ -172,7 +174,7 @@ Ref<UXLayer> SWXZinjoEvent::p_newLayerFromDict(const OBValue& layerDict, SWXZinj
             earlier->superlayer()->replaceSublayer_with(earlier, layer.get());
         layer->setName(key);
         if (slide)
-            if (Ref<OBObject> movie = slide->movieForObjectID(key)) movieToLayerMap.emplace_back(Weak<UXLayer>(layer.get()), movie);
+            if (Ref<SWXMovie> movie = slide->movieForObjectID(key)) movieToLayerMap.emplace_back(Weak<UXLayer>(layer.get()), movie);
         swappableLayersDict->setLayer_forObjectID(layer.get(), key);
     }
     return layer;
@@ -244,7 +246,7 @@ std::string SWXZinjoEvent::hyperlinkAtLocation(GFPoint location) const {
     return {};
 }
 
-Ref<OBObject> SWXZinjoEvent::movieForLayer(UXLayer* layer) const {
+Ref<SWXMovie> SWXZinjoEvent::movieForLayer(UXLayer* layer) const {
     for (const auto& [shown, movie] : movieToLayerMap)
         if (shown.lock().get() == layer) return movie;
     return nullptr;

@@ -19,6 +19,7 @@
 #include <vector>
 
 class OBRegistry;
+class SWXMovie;
 class SWXZinjoSlide;
 class UXLayer;
 
@@ -81,7 +82,7 @@ public:
 
     SWXZinjoSwappableLayers* swappableLayers() const noexcept { return swappableLayersDict.get(); }
     // The movie shown in a layer of the last render; none when the layer shows none.
-    Ref<OBObject> movieForLayer(UXLayer* layer) const;
+    Ref<SWXMovie> movieForLayer(UXLayer* layer) const;
     const OBValue& eventsDictionary() const noexcept { return eventsDict; }
 
     static void obRegister(OBRegistry&);
@@ -101,6 +102,6 @@ private:
     Ref<SWXZinjoSwappableLayers> swappableLayersDict = SWXZinjoSwappableLayers::make();
     std::vector<Ref<OBObject>> effectsArray;
     bool effectsMade = false;
-    std::vector<std::pair<Weak<UXLayer>, Ref<OBObject>>> movieToLayerMap;
+    std::vector<std::pair<Weak<UXLayer>, Ref<SWXMovie>>> movieToLayerMap;
     bool isAutomaticFlag = false;
 };

@@ -2,9 +2,7 @@
 
 #include "app/textbook/slideshows/SWXBundleFiles.h"
 #include "app/textbook/slideshows/SWXZinjoEvent.h"
-#include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
@@ -183,71 +181,65 @@ std::string SWXZinjoSlide::movieNameForTextureName(const std::string& name) cons
 
 // --- Movies -------------------------------------------------------------------------------------------
 
-Ref<OBObject> SWXZinjoSlide::newMovieForTextureName_movieDict_withObjectID(const std::string&, const OBValue& movieDict,
+Ref<SWXMovie> SWXZinjoSlide::newMovieForTextureName_movieDict_withObjectID(const std::string&, const OBValue& movieDict,
                                                                            const std::string& objectID) {
     const std::string asset = movieDict["asset"].string();
     Ref<OBURL> url = p_urlForMovie(p_texturesDictionary()[asset]["url"].string());
-    OBClass* cls = obClassNamed(SWXMovieClassName);
-    Ref<OBObject> movie = url && cls ? cls->makeInstance() : nullptr;
-    if (!movie) return nullptr;
-    // The movie class is reached by name, with boxed values.
-    obSendBoxed(movie.get(), obSel("initWithURL:looping:volume:name:audioOnly:"),
-                {OBValue(url), OBValue("none"), OBValue(SWXFiniteFloat(movieDict["volume"])), OBValue(asset),
-                 OBValue(movieDict["isAudioOnly"].boolValue())});
-    obSendBoxed(movie.get(), obSel("registerForMovieEndCallback:target:"), {OBValue("p_movieEndCallback:"), OBValue(this)});
+    if (!url) return nullptr;
+    Ref<SWXMovie> movie = SWXMovie::makeWithURL_looping_volume_name_audioOnly(url, "none", SWXFiniteFloat(movieDict["volume"]), asset,
+                                                                             movieDict["isAudioOnly"].boolValue());
+    movie->registerForMovieEndCallback_target(OB_SEL("p_movieEndCallback:"), this);
     auto kept = std::find_if(moviesDict.begin(), moviesDict.end(), [&](const auto& e) { return e.first == objectID; });
     if (kept != moviesDict.end()) kept->second = movie;
     else moviesDict.emplace_back(objectID, movie);
     return movie;
 }
 
-Ref<OBObject> SWXZinjoSlide::movieForObjectID(const std::string& objectID) const {
+Ref<SWXMovie> SWXZinjoSlide::movieForObjectID(const std::string& objectID) const {
     for (const auto& [id, movie] : moviesDict)
         if (id == objectID) return movie;
     return nullptr;
 }
 
 void SWXZinjoSlide::playMovieForObjectID_afterDelay(const std::string& objectID, double seconds) {
-    if (Ref<OBObject> movie = movieForObjectID(objectID))
-        obSendBoxed(movie.get(), obSel("playAfterDelay:"), {OBValue(std::isfinite(seconds) && seconds > 0 ? seconds : 0.0)});
+    if (Ref<SWXMovie> movie = movieForObjectID(objectID)) movie->playAfterDelay(std::isfinite(seconds) && seconds > 0 ? seconds : 0.0);
 }
 
 void SWXZinjoSlide::stopMovieForObjectID(const std::string& objectID) {
     auto kept = std::find_if(moviesDict.begin(), moviesDict.end(), [&](const auto& e) { return e.first == objectID; });
     if (kept == moviesDict.end()) return;
-    Ref<OBObject> movie = kept->second;
+    Ref<SWXMovie> movie = kept->second;
     moviesDict.erase(kept);
-    obSendBoxed(movie.get(), obSel("stop"));
+    movie->stop();
 }
 
-void SWXZinjoSlide::sendToMovies(const char* selector) {
-    const OBSel sel = obSel(selector);
+void SWXZinjoSlide::forEachMovie(void (SWXMovie::*operation)()) {
     // A copy: a movie may end, and be forgotten, while it is told.
     const auto movies = moviesDict;
-    for (const auto& entry : movies) obSendBoxed(entry.second.get(), sel);
+    for (const auto& entry : movies) (entry.second.get()->*operation)();
 }
 
 void SWXZinjoSlide::stopAllMovies() {
-    sendToMovies("stop");
+    forEachMovie(&SWXMovie::stop);
     forgetMovies();
 }
 
 void SWXZinjoSlide::pauseMediaPlayback() {
-    sendToMovies("pause");
+    forEachMovie(&SWXMovie::pause);
     mMediaPlaybackIsPaused = true;
 }
 
 void SWXZinjoSlide::resumeMediaPlayback() {
-    sendToMovies("resume");
+    forEachMovie(&SWXMovie::resume);
     mMediaPlaybackIsPaused = false;
 }
 
 void SWXZinjoSlide::p_movieEndCallback(OBObject* movie) {
     auto kept = std::find_if(moviesDict.begin(), moviesDict.end(), [&](const auto& e) { return e.second.get() == movie; });
     if (kept == moviesDict.end()) return;
-    Ref<OBObject> ended = kept->second;
+    Ref<SWXMovie> ended = kept->second;
     moviesDict.erase(kept);
-    obSendBoxed(ended.get(), obSel("stop"));
+    ended->stop();
 }
 
 void SWXZinjoSlide::obRegister(OBRegistry& r) {

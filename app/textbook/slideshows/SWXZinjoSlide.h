@@ -6,6 +6,7 @@
 // the movies its effects start, by object identifier. Asset and movie paths are
 // taken only as regular files inside the bundle folder. Main thread only.
 
+#include "app/textbook/slideshows/SWXMovie.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
 #include "platform/draw/GFGeometry.h"
@@ -20,8 +21,6 @@ class GFImage;
 class OBRegistry;
 class OBURL;
 class SWXZinjoEvent;
-
-inline constexpr const char* SWXMovieClassName = "SWXMovie";
 
 class SWXZinjoSlide : public OBObject {
 public:
@@ -55,9 +54,9 @@ public:
     std::string movieNameForTextureName(const std::string& name) const;
     // Makes the movie an effect starts and keeps it under the object identifier; none for a movie whose file is
     // not a regular file inside the bundle.
-    Ref<OBObject> newMovieForTextureName_movieDict_withObjectID(const std::string& name, const OBValue& movieDict,
+    Ref<SWXMovie> newMovieForTextureName_movieDict_withObjectID(const std::string& name, const OBValue& movieDict,
                                                                 const std::string& objectID);
-    Ref<OBObject> movieForObjectID(const std::string& objectID) const;
+    Ref<SWXMovie> movieForObjectID(const std::string& objectID) const;
     void playMovieForObjectID_afterDelay(const std::string& objectID, double seconds);
     void stopMovieForObjectID(const std::string& objectID);
     void stopAllMovies();
@@ -86,7 +85,7 @@ private:
     Ref<SWXZinjoEvent> eventAtIndex(uint64_t index) const;
     void dropEvent(Ref<SWXZinjoEvent>& event);
     void forgetMovies() { moviesDict.clear(); }
-    void sendToMovies(const char* selector);
+    void forEachMovie(void (SWXMovie::*operation)());
 
     std::string mSlideTag;
     std::string mBaseResourcePath;
@@ -98,6 +97,6 @@ private:
     Ref<SWXZinjoEvent> mHyperLinkedEvent;
     std::map<std::string, Ref<GFImage>> textureCache;  // a null image: the asset gave none this visit
     uint64_t textureCacheBytes = 0;
-    std::vector<std::pair<std::string, Ref<OBObject>>> moviesDict;
+    std::vector<std::pair<std::string, Ref<SWXMovie>>> moviesDict;
     bool mMediaPlaybackIsPaused = false;
 };

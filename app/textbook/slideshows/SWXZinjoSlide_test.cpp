@@ -2,17 +2,21 @@
 
 #include "app/textbook/slideshows/SWXZinjoEvent.h"
 #include "app/textbook/slideshows/SWXZinjoTesting.h"
-#include "platform/core/OBRegistry.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/draw/GFImage.h"
+#include "platform/media/OBFakePlaybackEngine.h"
+#include "platform/media/OBMediaProbe.h"
+#include "platform/media/OBPlayer.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXPlayerLayer.h"
 #include "platform/ui/UXTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -26,56 +30,14 @@ OBValue eventNamed(const std::string& name) {
     return OBValue::dictionary({{"baseLayer", OBValue::dictionary({{"texture", OBValue(name)}})}});
 }
 
-// Stands in for the movie class while this program holds none: it records what the slide tells it.
-class TMovie : public OBObject {
-public:
-    void init(const Ref<OBURL>& u, const std::string& looping, float v, const std::string& n, bool audioOnly) {
-        url = u ? u->path() : std::string();
-        loopingWord = looping;
-        volume = v;
-        name = n;
-        isAudioOnly = audioOnly;
-    }
-    void registerEnd(OBSel selector, OBObject* t) {
-        endSelector = selector;
-        target = t;
-    }
-    void playAfterDelay(double seconds) { delays.push_back(seconds); }
-    void stop() { ++stops; }
-    void pause() { ++pauses; }
-    void resume() { ++resumes; }
-    Ref<UXLayer> playerLayer() const { return layer; }
-    void ends() { obSend<void>(target, endSelector, static_cast<OBObject*>(this)); }
-
-    std::string url, loopingWord, name;
-    float volume = 0;
-    bool isAudioOnly = false;
-    OBSel endSelector;
-    OBObject* target = nullptr;
-    std::vector<double> delays;
-    int stops = 0, pauses = 0, resumes = 0;
-    Ref<UXLayer> layer = UXLayer::make();
-};
-
-bool registerStandInMovie() {
-    static const bool standIn = [] {
-        if (obClassNamed(SWXMovieClassName)) return false;
-        OBRegistry::shared().def<TMovie, OBObject>(SWXMovieClassName)
-            .exposed("initWithURL:looping:volume:name:audioOnly:", &TMovie::init)
-            .exposed("registerForMovieEndCallback:target:", &TMovie::registerEnd)
-            .exposed("playAfterDelay:", &TMovie::playAfterDelay)
-            .exposed("stop", &TMovie::stop)
-            .exposed("pause", &TMovie::pause)
-            .exposed("resume", &TMovie::resume)
-            .exposed("playerLayer", &TMovie::playerLayer);
-        return true;
-    }();
-    return standIn;
-}
-
 // A show folder "show" beside a sibling "show2" and a file outside both.
 class SWXZinjoSlideTest : public UXToolkitTest {
 protected:
+    SWXZinjoSlideTest() { OBPlaybackEngine::setUsesFakeEngine(true); }
+    ~SWXZinjoSlideTest() override {
+        OBFakePlaybackEngine::forgetDescriptions();
+        OBPlaybackEngine::setUsesFakeEngine(false);
+    }
     void SetUp() override {
         show = root.path() + "/show";
         root.writePDF("show/art/pages.pdf", {{200, 100, 1, 0, 0}, {50, 80, 0, 0, 1}});
@@ -92,6 +54,35 @@ protected:
         return SWXZinjoSlide::makeWithSlideDictionary_slideTag_baseResourcePath(std::move(dictionary), "s1", show);
     }
     static std::string real(const std::string& path) { return fs::canonical(path).string(); }
+
+    // What the fake media engine plays for a movie file of the show: a video of that many seconds.
+    void describeMovie(const std::string& relative, double duration) {
+        OBFakeMediaDescription d;
+        d.duration = duration;
+        d.tracks = {{1, std::string(OBMediaTypeVideo), "", ""}, {2, std::string(OBMediaTypeAudio), "", ""}};
+        d.frameColor = {200, 20, 20, 255};
+        OBFakePlaybackEngine::describe(OBURL::fileURLWithPath(real(show + "/" + relative))->absoluteString(), d);
+    }
+    // A slide of three events whose first shows object 5 (with two children) and object 6 (with none),
+    // with the movie assets "clip" (s1/clip.m4v, 1 s) and "shared" (media/shared.m4v, 10 s).
+    Ref<SWXZinjoSlide> slideWithMovies() {
+        describeMovie("s1/clip.m4v", 1);
+        describeMovie("media/shared.m4v", 10);
+        OBValue five = OBValue::dictionary({{"objectID", OBValue(5)}, {"initialState", OBValue::dictionary({})},
+                                            {"layers", OBValue::array({OBValue::dictionary({}), OBValue::dictionary({})})}});
+        OBValue six = OBValue::dictionary({{"objectID", OBValue(6)}, {"initialState", OBValue::dictionary({})}});
+        OBValue first = OBValue::dictionary({{"baseLayer", OBValue::dictionary({{"layers", OBValue::array({five, six})}})}});
+        return slide(OBValue::dictionary({
+            {"assets", OBValue::dictionary({{"clip", OBValue::dictionary({{"url", OBValue("clip.m4v")}, {"movie", OBValue("clip")}})},
+                                            {"shared", OBValue::dictionary({{"url", OBValue("../media/shared.m4v")}})}})},
+            {"events", OBValue::array({first, eventNamed("b"), eventNamed("c")})}}));
+    }
+    static Ref<SWXMovie> newMovie(SWXZinjoSlide* s, const std::string& asset, const std::string& objectID, bool audioOnly = false) {
+        return s->newMovieForTextureName_movieDict_withObjectID(
+            "", OBValue::dictionary({{"asset", OBValue(asset)}, {"volume", OBValue(0.5)}, {"isAudioOnly", OBValue(audioOnly)}}),
+            objectID);
+    }
+    static double rate(SWXMovie* m) { return m->player() ? m->player()->rate() : 0; }
 
     SWXTestFolder root;
     std::string show;
@@ -233,62 +224,115 @@ TEST_F(SWXZinjoSlideTest, ALinkedSlidesTransitionIsTheCurrentEventsHyperlinkEven
     EXPECT_FALSE(s->hyperLinkedEvent());
 }
 
-TEST_F(SWXZinjoSlideTest, MoviesAreKeptByIdentifierAndStoppedAtTheLastEventOrTheirEnd) {
-    // With the real movie class in this program its own tests play movies; this checks the slide on a stand-in.
-    if (!registerStandInMovie()) return;
-    OBValue layerWithID = OBValue::dictionary({{"objectID", OBValue(5)}, {"initialState", OBValue::dictionary({})},
-                                               {"layers", OBValue::array({OBValue::dictionary({}), OBValue::dictionary({})})}});
-    OBValue first = OBValue::dictionary({{"baseLayer", OBValue::dictionary({{"layers", OBValue::array({layerWithID})}})}});
-    Ref<SWXZinjoSlide> s = slide(OBValue::dictionary({
-        {"assets", OBValue::dictionary({{"clip", OBValue::dictionary({{"url", OBValue("clip.m4v")}, {"movie", OBValue("clip")}})},
-                                        {"shared", OBValue::dictionary({{"url", OBValue("../media/shared.m4v")}})}})},
-        {"events", OBValue::array({first, eventNamed("b"), eventNamed("c")})}}));
-    OBValue description = OBValue::dictionary({{"asset", OBValue("clip")}, {"volume", OBValue(0.5)}, {"isAudioOnly", OBValue(true)}});
-    Ref<TMovie> clip = obCast<TMovie>(s->newMovieForTextureName_movieDict_withObjectID("clip", description, "5"));
-    ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->url, real(show + "/s1/clip.m4v"));
-    EXPECT_EQ(clip->loopingWord, "none");
-    EXPECT_EQ(clip->volume, 0.5f);
-    EXPECT_EQ(clip->name, "clip");
-    EXPECT_TRUE(clip->isAudioOnly);
-    EXPECT_EQ(clip->target, s.get());
-    Ref<TMovie> shared = obCast<TMovie>(s->newMovieForTextureName_movieDict_withObjectID(
-        "", OBValue::dictionary({{"asset", OBValue("shared")}}), "6"));
-    ASSERT_TRUE(shared);
+TEST_F(SWXZinjoSlideTest, MoviesAreKeptByIdentifierAndShownOverTheFirstChildOfTheirObject) {
+    Ref<SWXZinjoSlide> s = slideWithMovies();
+    Ref<SWXMovie> first = newMovie(s.get(), "clip", "5");
+    ASSERT_TRUE(first);
+    Ref<SWXMovie> clip = newMovie(s.get(), "clip", "5");
+    Ref<SWXMovie> sound = s->newMovieForTextureName_movieDict_withObjectID(
+        "", OBValue::dictionary({{"asset", OBValue("shared")}, {"volume", OBValue("loud")}, {"isAudioOnly", OBValue(true)}}), "6");
+    ASSERT_TRUE(clip && sound);
+    EXPECT_EQ(s->movieForObjectID("5").get(), clip.get()) << "a second movie under an identifier replaces the first";
+    EXPECT_EQ(s->movieForObjectID("6").get(), sound.get());
     EXPECT_TRUE(s->containsMovie());
-    EXPECT_EQ(s->movieForObjectID("5").get(), clip.get());
+    EXPECT_EQ(clip->name(), "clip");
+    EXPECT_EQ(clip->looping(), SWXMovie::LoopingNone);
+    EXPECT_DOUBLE_EQ(clip->volume(), 0.5);
+    EXPECT_DOUBLE_EQ(sound->volume(), 0) << "a volume that is no number";
+    EXPECT_TRUE(clip->playerLayer());
+    EXPECT_FALSE(sound->playerLayer()) << "audio only";
 
-    // The event's layer of that identifier shows the movie's layer above its first child.
+    // The event's layer of that identifier shows the movie's layer above its first child; sound adds no layer.
+    Ref<UXLayer> showLayer = UXLayer::make();
+    s->currentEvent()->renderEventInLayer_forSlide(showLayer.get(), s.get());
+    UXLayer* objects = showLayer->sublayers()[0].get();
+    ASSERT_EQ(objects->sublayers().size(), 2u);
+    UXLayer* withMovie = objects->sublayers()[0].get();
+    ASSERT_EQ(withMovie->sublayers().size(), 3u);
+    EXPECT_EQ(withMovie->sublayers()[1].get(), clip->playerLayer());
+    EXPECT_EQ(s->currentEvent()->movieForLayer(withMovie).get(), clip.get());
+    EXPECT_TRUE(objects->sublayers()[1]->sublayers().empty());
+    EXPECT_EQ(s->currentEvent()->movieForLayer(objects->sublayers()[1].get()).get(), sound.get());
+}
+
+TEST_F(SWXZinjoSlideTest, AMoviesDelayThatIsNotFiniteIsZeroAndPauseAndResumeReachEveryMovie) {
+    Ref<SWXZinjoSlide> s = slideWithMovies();
+    const struct { double delay, startsAt; } cases[] = {
+        {2, 2}, {std::nan(""), 0}, {std::numeric_limits<double>::infinity(), 0}, {-3, 0}};
+    for (const auto& c : cases) {
+        Ref<SWXMovie> m = newMovie(s.get(), "shared", "5");
+        s->playMovieForObjectID_afterDelay("5", c.delay);
+        if (c.startsAt > 0) {
+            OBTestPump::runFor(c.startsAt - 0.01);
+            EXPECT_FALSE(m->isPlaying()) << c.delay;
+        }
+        OBTestPump::runFor(0.02);
+        EXPECT_TRUE(m->isPlaying()) << c.delay;
+        EXPECT_EQ(rate(m.get()), 1) << c.delay;
+    }
+
+    Ref<SWXMovie> video = s->movieForObjectID("5"), sound = newMovie(s.get(), "shared", "6", true);
+    s->playMovieForObjectID_afterDelay("6", 0);
+    OBTestPump::runFor(0.1);
+    ASSERT_EQ(rate(sound.get()), 1);
+    s->pauseMediaPlayback();
+    EXPECT_TRUE(s->mediaPlaybackIsPaused());
+    for (SWXMovie* m : {video.get(), sound.get()}) {
+        EXPECT_TRUE(m->isPaused());
+        EXPECT_EQ(rate(m), 0);
+    }
+    s->resumeMediaPlayback();
+    EXPECT_FALSE(s->mediaPlaybackIsPaused());
+    for (SWXMovie* m : {video.get(), sound.get()}) {
+        EXPECT_FALSE(m->isPaused());
+        EXPECT_EQ(rate(m), 1);
+    }
+}
+
+TEST_F(SWXZinjoSlideTest, AMoviesEndStopsAndForgetsItAndTheLastEventStopsTheRest) {
+    Ref<SWXZinjoSlide> s = slideWithMovies();
+    Ref<SWXMovie> clip = newMovie(s.get(), "clip", "5"), shared = newMovie(s.get(), "shared", "6");
     Ref<UXLayer> showLayer = UXLayer::make();
     s->currentEvent()->renderEventInLayer_forSlide(showLayer.get(), s.get());
     UXLayer* withMovie = showLayer->sublayers()[0]->sublayers()[0].get();
+    s->playMovieForObjectID_afterDelay("5", 0);
+    s->playMovieForObjectID_afterDelay("6", 0);
+    OBTestPump::runFor(1.5);
+    EXPECT_FALSE(s->movieForObjectID("5")) << "forgotten at its end";
+    EXPECT_FALSE(clip->player()) << "and stopped";
     ASSERT_EQ(withMovie->sublayers().size(), 3u);
-    EXPECT_EQ(withMovie->sublayers()[1].get(), clip->layer.get());
-    EXPECT_EQ(s->currentEvent()->movieForLayer(withMovie).get(), clip.get());
-
-    s->playMovieForObjectID_afterDelay("5", 2);
-    s->playMovieForObjectID_afterDelay("5", std::nan(""));
-    EXPECT_EQ(clip->delays, (std::vector<double>{2, 0}));
-    s->pauseMediaPlayback();
-    s->resumeMediaPlayback();
-    EXPECT_EQ(clip->pauses, 1);
-    EXPECT_EQ(shared->resumes, 1);
-
-    // A movie's end stops and forgets it; a second end, after it was forgotten, changes nothing.
-    shared->ends();
-    EXPECT_EQ(shared->stops, 1);
-    EXPECT_FALSE(s->movieForObjectID("6"));
-    shared->ends();
-    EXPECT_EQ(shared->stops, 1);
+    EXPECT_EQ(withMovie->sublayers()[1]->name(), "posterImage");
+    // A second end of a movie the slide no longer keeps changes nothing.
+    s->p_movieEndCallback(clip.get());
+    EXPECT_EQ(s->movieForObjectID("6").get(), shared.get());
+    EXPECT_EQ(rate(shared.get()), 1);
 
     EXPECT_TRUE(s->incrementCurrentEventIndex());
-    EXPECT_EQ(clip->stops, 0);
+    EXPECT_TRUE(shared->player());
     EXPECT_TRUE(s->incrementCurrentEventIndex());
-    EXPECT_EQ(clip->stops, 1) << "the last event stops every movie";
+    EXPECT_FALSE(shared->player()) << "the last event stops every movie";
     EXPECT_FALSE(s->containsMovie());
     EXPECT_FALSE(s->incrementCurrentEventIndex());
 
+    // Started again, the slide forgets its movies without stopping them: the end of one it forgot leaves the
+    // movie now kept under that identifier alone.
+    s->renderSlideWithSession(nullptr);
+    Ref<SWXMovie> forgotten = newMovie(s.get(), "clip", "5");
+    s->playMovieForObjectID_afterDelay("5", 0);
+    OBTestPump::runFor(0.5);
+    s->renderSlideWithSession(nullptr);
+    EXPECT_FALSE(s->containsMovie());
+    Ref<SWXMovie> kept = newMovie(s.get(), "shared", "5");
+    s->playMovieForObjectID_afterDelay("5", 0);
+    OBTestPump::runFor(1);
+    EXPECT_EQ(rate(forgotten.get()), 0) << "it has ended";
+    EXPECT_TRUE(forgotten->player()) << "and the slide did not stop it";
+    EXPECT_EQ(s->movieForObjectID("5").get(), kept.get());
+    EXPECT_EQ(rate(kept.get()), 1);
+
     s->teardown();
+    EXPECT_FALSE(kept->player());
+    EXPECT_FALSE(s->containsMovie());
     EXPECT_EQ(s->curentEventIndex(), 0u);
     EXPECT_EQ(s->eventCount(), 3u);
 }
