@@ -373,7 +373,7 @@ TEST_F(HXWVynMovieRepTest, AFullScreenOnlyMovieOpensFromItsPlayButton) {
     EXPECT_TRUE(rep->wantsFullscreenOnlyDisplay());
     EXPECT_TRUE(rep->wantsPressAnimation());
     EXPECT_TRUE(rep->wantsPressAction());
-    UXLayer* buttonLayer = rep->buttonControlRep()->layer();
+    Ref<UXLayer> buttonLayer = Ref<UXLayer>(rep->buttonControlRep()->layer());
     tapAt({20 + 74, 20 + 50});
     OBTestPump::runFor(1.5);
     EXPECT_FALSE(rep->isPlaying()) << "not on the page";
@@ -385,7 +385,7 @@ TEST_F(HXWVynMovieRepTest, APinchFadesThePlayButtonOutAndBackAndHidesTheControls
     Ref<HXWMovieInfo> info = movieOf();
     HXWVynMovieRep* rep = showOne(info);
     ASSERT_TRUE(rep && rep->buttonControlRep());
-    UXLayer* buttonLayer = rep->buttonControlRep()->layer();
+    Ref<UXLayer> buttonLayer = Ref<UXLayer>(rep->buttonControlRep()->layer());
     rep->freeTransformWillBegin();
     EXPECT_TRUE(rep->isFreeTransformInProgress());
     EXPECT_TRUE(rep->layerUpdatesPaused());
@@ -424,7 +424,7 @@ TEST_F(HXWVynMovieRepTest, APinchOpensASmallMovieAndALargeOneOnlyBounces) {
         Ref<HXWMovieInfo> info = movieOf({{0, 0}, c.stage});
         HXWVynMovieRep* rep = showOne(info);
         ASSERT_TRUE(rep && rep->buttonControlRep());
-        UXLayer* buttonLayer = rep->buttonControlRep()->layer();
+        Ref<UXLayer> buttonLayer = Ref<UXLayer>(rep->buttonControlRep()->layer());
         const GFPoint centre = inWindow({150, 100});
         const size_t a = touch->touchDown({centre.x - 30, centre.y}), b = touch->touchDown({centre.x + 30, centre.y});
         bool began = false, faded = false;
