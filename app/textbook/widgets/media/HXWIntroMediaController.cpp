@@ -36,6 +36,12 @@ HXBookDescription* bookOf(HXDocumentRoot* root) {
     return dynamic_cast<HXBookDescription*>(book.get());
 }
 
+// The importer stores the package file's path; a URL string is taken as it is. Only a file can qualify.
+std::string fileURLStringFor(const std::string& stored) {
+    if (!stored.empty() && stored.front() == '/') return OBURL::fileURLWithPath(stored)->absoluteString();
+    return stored;
+}
+
 }  // namespace
 
 Ref<HXWIntroMediaController> HXWIntroMediaController::makeWithDocumentRoot(HXDocumentRoot* root) {
@@ -44,12 +50,13 @@ Ref<HXWIntroMediaController> HXWIntroMediaController::makeWithDocumentRoot(HXDoc
     Ref<HXWIntroMediaController> made = adopt(new HXWIntroMediaController());
     made->_documentRoot = Ref<HXDocumentRoot>(root);
     made->_url = properties->introMediaUrl();
+    made->_fileURL = fileURLStringFor(made->_url);
     made->_isMovie = properties->introMediaIsVideo();
     // The media comes from the book: only a file inside its package is ever read or played.
-    if (!HXWMovieInfo::isPackageFileURL(made->_url, made->packageFolder())) return nullptr;
+    if (!HXWMovieInfo::isPackageFileURL(made->_fileURL, made->packageFolder())) return nullptr;
     if (!made->_isMovie)
         if (HXBookDescription* book = bookOf(root))
-            made->_imageData = book->dataForAbsoluteURL_context(OBURL::URLWithString(made->_url).get(), root->context());
+            made->_imageData = book->dataForAbsoluteURL_context(OBURL::URLWithString(made->_fileURL).get(), root->context());
     if (!made->info()) return nullptr;
     return made;
 }
@@ -79,7 +86,7 @@ Ref<RVDDrawableInfo> HXWIntroMediaController::p_makeInfo() { return _isMovie ? p
 
 // A movie needs a picture and a length: a sound alone, or a file that does not play, shows nothing.
 Ref<RVDDrawableInfo> HXWIntroMediaController::p_makeMovieInfo() {
-    Ref<OBURL> url = OBURL::URLWithString(_url);
+    Ref<OBURL> url = OBURL::URLWithString(_fileURL);
     Ref<OBURLAsset> asset = url ? OBURLAsset::URLAssetWithURL_options(url) : nullptr;
     if (!asset) return nullptr;
     const std::vector<Ref<OBAssetTrack>> video = asset->tracksWithMediaType(OBMediaTypeVideo);
@@ -88,7 +95,7 @@ Ref<RVDDrawableInfo> HXWIntroMediaController::p_makeMovieInfo() {
     const GFSize natural = video.front()->naturalSize();
     Ref<RVSStyle> style = obCast<RVSStyle>(p_addedMediaStyle(false));
     Ref<HXWMovieInfo> movie = HXWMovieInfo::makeWithContext_geometry_style_movieRemoteURL_loadedAsset(
-        _documentRoot->context(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, natural), std::move(style), _url, asset);
+        _documentRoot->context(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, natural), std::move(style), _fileURL, asset);
     movie->setPackageFolder(packageFolder());
     return movie;
 }

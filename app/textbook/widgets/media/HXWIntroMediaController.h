@@ -35,7 +35,9 @@ public:
 
     // The movie info or image info; made on first use, none when the media is not usable.
     RVDDrawableInfo* info();
+    // The document properties' URL, and the same as the file URL that is read and played.
     const std::string& url() const noexcept { return _url; }
+    const std::string& fileURL() const noexcept { return _fileURL; }
     bool isMovie() const noexcept { return _isMovie; }
     HXDocumentRoot* documentRoot() const noexcept { return _documentRoot.get(); }
     RVPData* imageData() const noexcept { return _imageData.get(); }
@@ -82,7 +84,7 @@ private:
 
     Ref<RVDDrawableInfo> _info;
     bool _infoMade = false;
-    std::string _url;
+    std::string _url, _fileURL;
     Ref<RVPData> _imageData;
     Ref<HXWAutosizedCanvasController> _controlsCanvasController;
     bool _isMovie = false;
