@@ -1197,6 +1197,7 @@ void HXChapterBrowserController::obRegister(OBRegistry& r) {
         .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden)
         .dispatched("preferredStatusBarStyle", &C::impl_preferredStatusBarStyle)
         .dispatched("viewToShroud", &C::impl_viewToShroud)
+        .dispatched("introMediaViewController", &C::impl_introMediaViewController)
         .dispatched("setIntroMediaViewController:showIt:", &C::impl_setIntroMediaViewController_showIt)
         .dispatched("relinquishIntroMediaViewController", &C::impl_relinquishIntroMediaViewController)
         .dispatched("animatesPageDuringTransition", &C::impl_animatesPageDuringTransition)

@@ -57,6 +57,14 @@ protected:
         opened.push_back(controller);
         return controller;
     }
+    // Closes it as the library does, before the next book opens.
+    void closeBook(const Ref<HXBookViewController>& controller) {
+        controller->close(false);
+        controller->assetViewControllerDidCloseAnimated(false);
+        controller->view()->removeFromSuperview();
+        std::erase(opened, controller);
+        OBTestPump::drain();
+    }
     static HXVynIntroMediaViewController* introOf(HXBookViewController* controller) {
         return dynamic_cast<HXVynIntroMediaViewController*>(controller->introMediaViewController());
     }

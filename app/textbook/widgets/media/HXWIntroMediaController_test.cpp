@@ -111,10 +111,7 @@ TEST_F(HXWIntroMediaControllerTest, TheBookViewMakesTheIntroOnlyForUsableMedia) 
         const bool usable = kind == Intro::Movie || kind == Intro::Image;
         EXPECT_EQ(bool(introOf(book.get())), usable);
         EXPECT_EQ(bool(book->introMediaViewController()), usable) << "nothing else stands in for it";
-        book->close(false);
-        book->assetViewControllerDidCloseAnimated(false);
-        book->view()->removeFromSuperview();
-        opened.clear();
+        closeBook(book);
         std::filesystem::remove_all(root.path() + "/books");
     }
 }
