@@ -46,11 +46,15 @@ public:
 };
 
 // The owners register once, the first time a test makes one.
-template <class T>
-Ref<T> makeOwner() {
+void registerOwners() {
     static const bool registered = (TPlayerOwner::obRegister(OBRegistry::shared()),
                                     TFullPlayerOwner::obRegister(OBRegistry::shared()), true);
     (void)registered;
+}
+
+template <class T>
+Ref<T> makeOwner() {
+    registerOwners();
     return make<T>();
 }
 

@@ -162,7 +162,9 @@ void HXVynIntroMediaViewController::p_loadImageViews(UXView* root) {
 }
 
 bool HXVynIntroMediaViewController::gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer*, UXTouch* touch) {
-    return !(touch && dynamic_cast<UXButton*>(touch->view()));
+    for (UXView* v = touch ? touch->view() : nullptr; v && v != viewIfLoaded(); v = v->superview())
+        if (dynamic_cast<UXButton*>(v)) return false;
+    return true;
 }
 
 GFSize HXVynIntroMediaViewController::hostViewSizeForIntroMediaController(HXWIntroMediaController*) {
@@ -449,7 +451,8 @@ void HXVynIntroMediaViewController::p_configureCloseButton() {
         x = ih > 0 ? (W - iw * H / ih) / 2 : frame.origin.x;
         y = ih > 0 ? frame.origin.y : H / 2;
     }
-    const GFFloat statusBar = statusBarMinDimension(UXApplication::sharedApplication());
+    UXApplication* app = UXApplication::sharedApplication();
+    const GFFloat statusBar = app ? statusBarMinDimension(app) : 0;
     if (y < statusBar) y += statusBar;
     _closeButton->setFrame({{x + kCloseButtonInset, y + kCloseButtonInset}, _closeButton->frame().size});
 }
