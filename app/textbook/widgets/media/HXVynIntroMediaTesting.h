@@ -5,6 +5,7 @@
 // media engine and the manual clock.
 
 #include "app/textbook/bookview/HXBookViewTesting.h"
+#include "app/textbook/bookview/chapterbrowser/HXChapterBrowserController.h"  // the contents that host the intro
 #include "app/textbook/widgets/media/HXVynIntroMediaViewController.h"
 #include "app/textbook/widgets/media/HXWMediaTesting.h"
 
