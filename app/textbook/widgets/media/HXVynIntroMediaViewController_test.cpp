@@ -215,10 +215,15 @@ TEST_F(HXVynIntroMediaViewControllerTest, APicturesCloseButtonFadesInOnATapAndOu
     EXPECT_TRUE(intro->areControlsHidden());
     EXPECT_TRUE(intro->prefersStatusBarHidden());
 
-    // The button moves on; the picture's tap leaves touches on it alone.
+    // The button moves on and is not taken for a toggle. (Over the window, as the flow table of contents lays the
+    // intro over its bounds: the chapter browser's own taps would take the touch, and it shows no button.)
+    intro->view()->setFrame(window->bounds());
+    window->addSubview(intro->view());
     driver->tap(middle);
     OBTestPump::runFor(1);
-    close->sendActionsForControlEvents(UXControlEventTouchUpInside);
+    ASSERT_EQ(close->alpha(), 1);
+    const GFRect button = close->convertRect_toView(close->bounds(), nullptr);
+    driver->tap({GFRectGetMidX(button), GFRectGetMidY(button)});
     OBTestPump::runFor(0.1);
     EXPECT_EQ(host->advances, 1);
     EXPECT_EQ(close->alpha(), 0);
