@@ -13,6 +13,7 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXPlayerLayer.h"
 #include "platform/ui/UXTouchDriver.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,13 @@ TEST_F(HXVynIntroMediaViewControllerTest, ShownAndPlayedOnlyWhenTheBookOpensWith
         UXView* playerView = intro->moviePlayerViewController()->view();
         EXPECT_EQ(playerView->superview(), intro->view());
         EXPECT_EQ(intro->movieGestureView(), intro->view()->superview()) << "the view that hosts the intro";
+        EXPECT_TRUE(intro->moviePlayerControllerIsLoaded()) << "prerolled once ready";
+        EXPECT_EQ(intro->moviePlayerViewController()->videoGravity(), std::string(UXLayerVideoGravityResizeAspect));
+        // A new size moves the view and keeps the scrim a centred square past its corners.
+        intro->viewWillTransitionToSize_withTransitionCoordinator({1024, 768}, nullptr);
+        EXPECT_EQ(intro->view()->frame(), (GFRect{{0, 0}, {1024, 768}}));
+        EXPECT_NEAR(intro->scrimView()->bounds().size.width, 1.42 * 1024, 0.01);
+        EXPECT_EQ(intro->scrimView()->center(), (GFPoint{512, 384}));
         closeBook(book);
     }
 }
