@@ -17,7 +17,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBTimer.h"
-#include "platform/frameworks/rvreading/persistence/RVPData.h"
+#include "platform/frameworks/rvreading/canvas/RVDBitmapImageProvider.h"
 #include "platform/frameworks/rvutility/RVUDevice.h"
 #include "platform/media/OBPlayer.h"
 #include "platform/media/OBPlayerItem.h"
@@ -135,10 +135,10 @@ void HXVynIntroMediaViewController::impl_loadView() {
     p_loadImageViews(root.get());
 }
 
-// The picture comes from the data the model read and checked, not from a second read of the file.
+// The picture comes from the data the model read and checked, not from a second read of the file, decoded no
+// larger than the engine draws any picture.
 void HXVynIntroMediaViewController::p_loadImageViews(UXView* root) {
-    RVPData* data = _introMediaController->imageData();
-    _image = data ? UXImage::imageWithData(data->data()) : nullptr;
+    _image = UXImage::imageWithGFImage(RVDBitmapImageProvider::GFImageForImageData(_introMediaController->imageData()));
     root->setFrame(RVUScreenBounds());
     root->setBackgroundColor(UXColor::blackColor());
     Ref<UXImageView> picture = UXImageView::makeWithImage(_image);

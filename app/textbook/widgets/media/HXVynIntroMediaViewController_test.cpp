@@ -12,6 +12,7 @@
 #include "platform/media/OBPlayerItem.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXPlayerLayer.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -186,6 +187,8 @@ TEST_F(HXVynIntroMediaViewControllerTest, APicturesCloseButtonFadesInOnATapAndOu
         EXPECT_FALSE(intro->movieGestureView());
         EXPECT_TRUE(reports.contains("Intro media is not a movie."));
     }
+    ASSERT_TRUE(intro->image());
+    EXPECT_EQ(intro->image()->size(), (GFSize{GFFloat(kImageWidth), GFFloat(kImageHeight)}));
     UXButton* close = intro->closeButton();
     ASSERT_TRUE(close);
     const GFRect shown = intro->view()->convertRect_toView(intro->view()->bounds(), nullptr);
