@@ -26,5 +26,6 @@ void OBAssetTrack::obRegister(OBRegistry& r) {
         .factory(nullptr)
         .exposed("trackID", &OBAssetTrack::trackID)
         .exposed("mediaType", &OBAssetTrack::mediaType)
-        .exposed("languageCode", &OBAssetTrack::languageCode);
+        .exposed("languageCode", &OBAssetTrack::languageCode)
+        .exposed("naturalSize", &OBAssetTrack::naturalSize);
 }

@@ -35,6 +35,9 @@ OBMediaProbeResult OBFakeMediaDescription::probeResult() const {
     OBMediaProbeResult r;
     r.duration = duration;
     r.tracks = tracks;
+    // Video tracks show the frames the engine draws, unless the description sizes them itself.
+    for (OBMediaTrackInfo& t : r.tracks)
+        if (t.mediaType == OBMediaTypeVideo && t.width == 0 && t.height == 0) t.width = double(frameWidth), t.height = double(frameHeight);
     r.chapters = chapters;
     return r;
 }

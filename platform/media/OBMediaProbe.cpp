@@ -76,6 +76,16 @@ std::string mediaTypeOf(const AVStream* s) {
     }
 }
 
+// The picture as shown: the coded size stretched by the pixel aspect, when that is a sane ratio.
+void pictureSizeOf(const AVStream* s, OBMediaTrackInfo* track) {
+    const AVCodecParameters* p = s->codecpar;
+    if (p->width <= 0 || p->height <= 0) return;
+    AVRational aspect = p->sample_aspect_ratio.num > 0 ? p->sample_aspect_ratio : s->sample_aspect_ratio;
+    const double stretch = aspect.num > 0 && aspect.den > 0 ? av_q2d(aspect) : 1;
+    track->width = double(p->width) * (stretch >= 0.01 && stretch <= 100 ? stretch : 1);
+    track->height = double(p->height);
+}
+
 bool fail(Ref<OBError>* error, int64_t code, const std::string& what) {
     if (error) *error = OBError::make(std::string(OBMediaErrorDomain), code, what);
     return false;
@@ -164,7 +174,9 @@ bool OBMediaProbe::probe(const std::string& location, OBMediaProbeResult* result
         }
         std::string type = mediaTypeOf(s);
         if (type.empty()) continue;
-        r.tracks.push_back({int32_t(i + 1), type, tag(s->metadata, "language"), tag(s->metadata, "title")});
+        OBMediaTrackInfo track{int32_t(i + 1), type, tag(s->metadata, "language"), tag(s->metadata, "title")};
+        if (type == OBMediaTypeVideo) pictureSizeOf(s, &track);
+        r.tracks.push_back(std::move(track));
     }
     r.duration = durationOf(f.get());
     readChapters(f.get(), &r);

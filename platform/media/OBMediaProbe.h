@@ -37,6 +37,8 @@ struct OBMediaTrackInfo {
     std::string mediaType;  // OBMediaType…
     std::string language;   // ISO 639 code, "" when the file names none
     std::string title;
+    // A video track's picture in pixels (its display size, with the pixel aspect); 0 for any other track.
+    double width = 0, height = 0;
 };
 
 struct OBMediaChapterInfo {

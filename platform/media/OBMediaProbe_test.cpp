@@ -1,7 +1,9 @@
 #include "OBMediaProbe.h"
 
 #include "platform/core/OBError.h"
+#include "platform/media/OBFakePlaybackEngine.h"
 #include "platform/media/OBMediaTestFiles.h"
+#include "platform/media/OBURLAsset.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,36 @@ TEST(OBMediaProbe, MissingFilesSayWhatIsWrong) {
     EXPECT_FALSE(OBMediaProbe::probe("/nonexistent/x.m4b", &r, &error));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), OBMediaErrorFileNotFound);
+}
+
+TEST(OBMediaProbe, AVideoTrackTellsItsPictureSizeAndASoundNone) {
+    OBTemporaryDeviceRoot root;
+    const std::string movie = root.path() + "/m.webm", tone = root.path() + "/t.wav";
+    ASSERT_TRUE(OBMediaTestFiles::solidWebM(movie, 1, "00ff00"));
+    ASSERT_TRUE(OBMediaTestFiles::sineWAV(tone, 1));
+    OBFakeMediaDescription fake;
+    fake.tracks = {{1, std::string(OBMediaTypeVideo), "", ""}, {2, std::string(OBMediaTypeAudio), "", ""}};
+    OBFakePlaybackEngine::describe("sized", fake);
+    struct Case {
+        std::string url;
+        GFSize video;  // zero: the file has no video
+    };
+    const Case cases[] = {{OBURL::fileURLWithPath(movie)->absoluteString(), {64, 48}},
+                          {OBURL::fileURLWithPath(tone)->absoluteString(), {0, 0}},
+                          {"vyn-fake-media:sized", {64, 36}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::vector<Ref<OBAssetTrack>> tracks = OBURLAsset::URLAssetWithURL_options(OBURL::URLWithString(c.url))->tracks();
+        ASSERT_FALSE(tracks.empty());
+        size_t videos = 0;
+        for (const Ref<OBAssetTrack>& t : tracks) {
+            const bool video = t->mediaType() == OBMediaTypeVideo;
+            videos += video;
+            EXPECT_EQ(t->naturalSize(), video ? c.video : GFSize{}) << t->mediaType();
+        }
+        EXPECT_EQ(videos, c.video.width > 0 ? 1u : 0u);
+    }
+    OBFakePlaybackEngine::forgetDescriptions();
 }
 
 }  // namespace

@@ -600,7 +600,7 @@ bool HXBookViewController::p_shouldShowShroudForVisibleSize(GFSize size) {
     return std::fabs(spreadRatio - visibleRatio) >= kShroudRatioTolerance;
 }
 
-// The intro film comes with the media widgets; a book without one, or before they land, has none.
+// The intro film comes with the media widgets, made by name; a book without usable intro media has none.
 void HXBookViewController::p_buildIntroMediaViewController() {
     OBClass* cls = obClassNamed("HXVynIntroMediaViewController");
     HXDocumentRoot* root = mDocumentViewController ? mDocumentViewController->hxDocumentRoot() : nullptr;

@@ -19,6 +19,7 @@
 #include "app/textbook/model/HXVynDocument.h"
 #include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
 #include "app/textbook/model/plugin/HXPerformanceRegressionLogger.h"
+#include "app/textbook/navigation/HXTOCViewController.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -367,6 +368,10 @@ void HXBookViewController::p_finishCompleteBookLoad(const ProofingTarget& target
 void HXBookViewController::p_handOverIntroMediaAfterOpen() {
     if (!mIntroMediaViewController) return;
     sendIfAnswered(mIntroMediaViewController.get(), "setNeedsMoviePosterForOpenAnimation:", !mHasSeenIntroMedia);
+    // The table of contents in front hosts the intro, and shows it when the book opens with no place to go.
+    HXTOCViewController* toc = p_selectedTocViewController();
+    if (auto* media = dynamic_cast<UXViewController*>(mIntroMediaViewController.get()); toc && media)
+        toc->setIntroMediaViewController_showIt(media, !mHasSeenIntroMedia);
     if (mOpenAnimationDidFinish) p_kickOffIntroMediaIfNecessary();
     viewsAreReadyForOpenAnimation();
 }

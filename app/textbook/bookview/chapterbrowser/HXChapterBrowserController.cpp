@@ -692,7 +692,7 @@ void HXChapterBrowserController::p_cancelPreload() {
 void HXChapterBrowserController::setIntroMediaViewController(UXViewController* controller) {
     if (controller == mIntroMediaViewController.get()) return;
     if (mIntroMediaViewController &&
-        hxAskByName<Ref<OBObject>>(mIntroMediaViewController.get(), "delegate", Ref<OBObject>()).get() == static_cast<OBObject*>(this))
+        hxAskByName<OBObject*>(mIntroMediaViewController.get(), "delegate", static_cast<OBObject*>(nullptr)) == static_cast<OBObject*>(this))
         hxTellByName(mIntroMediaViewController.get(), "setDelegate:", static_cast<OBObject*>(nullptr));
     mIntroMediaViewController = Ref<UXViewController>(controller);
     hxTellByName(controller, "setDelegate:", static_cast<OBObject*>(this));
@@ -1197,6 +1197,7 @@ void HXChapterBrowserController::obRegister(OBRegistry& r) {
         .dispatched("prefersStatusBarHidden", &C::impl_prefersStatusBarHidden)
         .dispatched("preferredStatusBarStyle", &C::impl_preferredStatusBarStyle)
         .dispatched("viewToShroud", &C::impl_viewToShroud)
+        .dispatched("introMediaViewController", &C::impl_introMediaViewController)
         .dispatched("setIntroMediaViewController:showIt:", &C::impl_setIntroMediaViewController_showIt)
         .dispatched("relinquishIntroMediaViewController", &C::impl_relinquishIntroMediaViewController)
         .dispatched("animatesPageDuringTransition", &C::impl_animatesPageDuringTransition)

@@ -81,7 +81,12 @@ bool HXWMovieInfo::isPlayableURL(const std::string& string, const std::string& p
     if (!url) return false;
     const std::string scheme = url->scheme().value_or("");
     if (scheme == "http" || scheme == "https") return true;
-    return scheme == "file" && isPlayableFile(*url, packageFolder);
+    return isPackageFileURL(string, packageFolder);
+}
+
+bool HXWMovieInfo::isPackageFileURL(const std::string& string, const std::string& packageFolder) {
+    Ref<OBURL> url = string.empty() ? nullptr : OBURL::URLWithString(string);
+    return url && url->scheme().value_or("") == "file" && isPlayableFile(*url, packageFolder);
 }
 
 Ref<OBURL> HXWMovieInfo::playableURL() const {

@@ -44,6 +44,8 @@ public:
     Ref<OBURLAsset> makeAVAsset() const;
     // Whether a URL string may be opened for a book whose package is the folder.
     static bool isPlayableURL(const std::string& url, const std::string& packageFolder);
+    // Whether a URL string names a file inside the package folder (a "file" URL, no "..", no link out).
+    static bool isPackageFileURL(const std::string& url, const std::string& packageFolder);
     OBObject* loadedAsset() const noexcept { return _loadedAsset.get(); }
 
     // 0 plays once, 1 loops; at any other value a sound loops and a movie stays at its end.

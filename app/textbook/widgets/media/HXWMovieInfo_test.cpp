@@ -58,6 +58,8 @@ TEST_F(HXWMovieInfoTest, OpensOnlyFilesInsideItsPackageAndWebAddresses) {
         Ref<HXWMovieInfo> info = sound(context.get(), package, c.url, {{0, 0}, {100, 100}});
         EXPECT_EQ(info->playableURL() != nullptr, c.playable) << c.url;
         EXPECT_EQ(info->makeAVAsset() != nullptr, c.playable) << c.url;
+        // A package file is the same check without the web.
+        EXPECT_EQ(HXWMovieInfo::isPackageFileURL(c.url, package.folder), c.playable && !c.url.starts_with("http")) << c.url;
     }
     Ref<HXWMovieInfo> noPackage = sound(context.get(), package, inside, {{0, 0}, {100, 100}});
     noPackage->setPackageFolder("");
