@@ -64,9 +64,9 @@ protected:
         PressingCanvasTest::TearDown();
     }
     // A sound in the bar look at the frame, on the page.
-    HXWAVAudioUI* showBar(GFRect frame, double seconds = 10) {
+    HXWAVAudioUI* showBar(GFRect frame, double seconds = 10, bool withEnd = true) {
         info = sound(context.get(), package, package.media("bar" + std::to_string(count++) + ".m4a", seconds), frame, 1);
-        info->setEndTime(seconds);  // as the book gives it: the bar's slider spans start to end
+        if (withEnd) info->setEndTime(seconds);  // as the book gives it: the bar's slider spans start to end
         icc->setInfosToDisplay({info});
         icc->layoutIfNeeded();
         OBTestPump::drain();
@@ -118,6 +118,18 @@ TEST(HXWAVAudioUI, BarSizesAndPlaces) {
     for (const auto& c : cases) EXPECT_EQ(HXWAVAudioUI::audioBarFrame(c.widget, c.scale), c.bar) << c.widget.size.width;
     EXPECT_EQ(HXWAVTransportUI::movieBarFrame({{0, 0}, {600, 300}}, 0), (GFRect{{28, 241}, {545, 49}}));
     EXPECT_EQ(HXWAVTransportUI::movieBarFrame({{0, 0}, {300, 300}}, 10), (GFRect{{10, 241}, {280, 49}}));
+}
+
+TEST_F(HXWAVAudioUITest, ASoundWithoutAnEndSpansItsWholeLengthOnceItPlays) {
+    HXWAVAudioUI* ui = showBar({{100, 100}, {300, 60}}, 90, false);
+    ASSERT_TRUE(ui);
+    EXPECT_EQ(rep->mediaListener()->duration(), 0) << "nothing is known before it plays";
+    tap(ui->hiddenPlayButton());
+    ASSERT_TRUE(rep->isPlaying());
+    ASSERT_TRUE(ui->scrubber());
+    EXPECT_DOUBLE_EQ(rep->mediaListener()->duration(), 90);
+    EXPECT_DOUBLE_EQ(ui->scrubber()->duration(), 90) << "the slider spans the sound";
+    EXPECT_TRUE(ui->scrubber()->detailScrubbingAvailableForCurrentDuration());
 }
 
 TEST_F(HXWAVAudioUITest, TheBarShowsOverItsWidgetAndItsTapAreaPlays) {

@@ -184,8 +184,12 @@ double HXWAVTransportController::currentTime() const {
 
 double HXWAVTransportController::duration() const {
     const HXWMovieInfo* info = movieInfo();
-    // A span without an end (or ending before its start) has no length to show.
-    return info ? std::max(0.0, finiteOrZero(info->endTimeSeconds() - info->startTimeSeconds())) : 0;
+    if (!info) return 0;
+    // A span without an end runs to the end of the sound, once one plays; one ending before its start has no length.
+    double end = finiteOrZero(info->endTimeSeconds());
+    if (end <= 0)
+        if (HXWAudioRep* rep = audioRep()) end = rep->mediaDuration();
+    return std::max(0.0, end - finiteOrZero(info->startTimeSeconds()));
 }
 
 int64_t HXWAVTransportController::controlStyle() const {

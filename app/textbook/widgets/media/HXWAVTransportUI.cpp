@@ -168,6 +168,9 @@ void HXWAVTransportUI::createViewsForConfigurationChange() {
         _scrubber = makeSlider();
         if (_scrubber) {
             _scrubber->setDelegate(this);
+            // A slider made after the length was told starts with it.
+            if (HXWAVTransportController* controller = transportController())
+                _scrubber->setDuration(wholeSeconds(controller->duration()));
             _movieUIView->addSubview(_scrubber.get());
         }
     } else if (!_wantsScrubber && _scrubber) {

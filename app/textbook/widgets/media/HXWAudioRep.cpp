@@ -118,9 +118,7 @@ void HXWAudioRep::impl_drawInContext(GFContext* context) {
         if (image->GFImageForNaturalSize()) context->drawImage(well, *image->GFImageForNaturalSize());
     if (!_mIsPlaying && !_isPaused) return;
     const HXWMovieInfo* info = movieInfo();
-    const double end = info->endTimeSeconds() > 0 ? info->endTimeSeconds() : (_mPlayer && _mPlayer->currentItem()
-                                                                                 ? finiteOrZero(_mPlayer->currentItem()->duration().seconds())
-                                                                                 : 0);
+    const double end = info->endTimeSeconds() > 0 ? info->endTimeSeconds() : mediaDuration();
     const double p = ringProgress(currentTime(), startTime(), end);
     const GFFloat cx = well.origin.x + well.size.width / 2, cy = well.origin.y + well.size.height / 2;
     context->setStrokeColorRGBA(1, 1, 1, pressed ? 0.5 : 1);
@@ -225,6 +223,10 @@ void HXWAudioRep::p_play() {
     setNeedsDisplay();
 }
 
+double HXWAudioRep::mediaDuration() const {
+    return _mPlayer && _mPlayer->currentItem() ? finiteOrZero(_mPlayer->currentItem()->duration().seconds()) : 0;
+}
+
 void HXWAudioRep::p_stop() {
     if (!_mPlayer) return;
     _timeToBeginPlaybackAt = currentTime();
@@ -315,7 +317,7 @@ void HXWAudioRep::p_playerDidPlayToEnd() {
     Ref<HXWAudioRep> keep(this);
     const HXWMovieInfo* info = movieInfo();
     const bool loops = info && info->loopOption();
-    const double duration = _mPlayer && _mPlayer->currentItem() ? finiteOrZero(_mPlayer->currentItem()->duration().seconds()) : 0;
+    const double duration = mediaDuration();
     if (loops && _mPlayer) {
         const OBMediaTime zero = OBMediaTime::zero();
         _mPlayer->seekToTime_toleranceBefore_toleranceAfter_completionHandler(mediaTime(startTimeWithin(duration)), zero, zero, nullptr);
@@ -350,7 +352,16 @@ void HXWAudioRep::timerDidTriggerTimeChangedUpdate() {
         if (nowMicroseconds() > _ignoreTimeChangeUpdate) _ignoreTimeChangeUpdate = 0;
         return;
     }
+    reportLengthOnceKnown();
     timeChanged(finiteOrZero(_mPlayer->currentTime().seconds()));
+}
+
+void HXWAudioRep::reportLengthOnceKnown() {
+    // A span without an end is as long as the sound, known only once its item has loaded.
+    const double length = mediaDuration();
+    if (length == _reportedMediaDuration) return;
+    _reportedMediaDuration = length;
+    if (HXWAVTransportController* listener = mediaListener()) listener->durationChanged(listener->duration());
 }
 
 void HXWAudioRep::timeChanged(double seconds) {

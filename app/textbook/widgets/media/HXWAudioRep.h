@@ -68,6 +68,7 @@ public:
     void setVolumeLevel(double level) { _pVolumeLevel = level; }
     double playbackRate() const;
     double currentTime() const;  // the player's, else where the next playback starts
+    double mediaDuration() const;  // the playing item's length, 0 without one
     double timeToBeginPlaybackAt() const noexcept { return _timeToBeginPlaybackAt; }
     bool isSeeking() const noexcept { return _seeking; }
     OBPlayer* player() const noexcept { return _mPlayer.get(); }
@@ -109,6 +110,7 @@ public:
 
     void viewScrollWillChange();
     void timerDidTriggerTimeChangedUpdate();  // "timerDidTriggerTimeChangedUpdate"
+    void reportLengthOnceKnown();
     void p_playerDidPlayToEnd();              // "p_playerDidPlayToEnd:"
 
     static void obRegister(OBRegistry&);
@@ -148,6 +150,7 @@ private:
     double _timeToBeginPlaybackAt = 0;
     double _pVolumeLevel = 1;
     int64_t _ignoreTimeChangeUpdate = 0;
+    double _reportedMediaDuration = 0;  // the item length last told to the listener
     uint64_t _playGeneration = 0;  // delayed blocks of an earlier playback find it changed
     Ref<OBKeyValueObservation> _rateObservation;
     Ref<OBObject> _endObservation, _backgroundObservation, _endBoundary;
