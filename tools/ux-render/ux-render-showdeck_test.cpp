@@ -36,8 +36,9 @@ protected:
         write("secret.pdf", SWXTestFolder::pdfBytes({{400, 300, 0, 1, 0}}));
     }
     void write(const std::string& relative, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(at(relative)).parent_path());
-        std::ofstream(at(relative), std::ios::binary) << bytes;
+        const std::string path = at(relative.c_str());
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
     }
     static std::string json(const OBValue& value) {
         std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(value, 0, nullptr);

@@ -5,6 +5,7 @@
 
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
+#include "app/textbook/slideshows/HXWShowdeckLayout.h"
 #include "app/textbook/slideshows/HXWShowdeckShowRep.h"
 #include "app/textbook/slideshows/HXWShowdeckTesting.h"
 #include "app/textbook/slideshows/SWXPlayerControllerProtocol.h"
