@@ -81,9 +81,9 @@ TEST_F(HXWShowdeckRepDocumentViewTest, APinchAnywhereOpensThePlayingShowExpanded
     pageShow->player()->transportControlSlaveGotoNext();
     OBTestPump::runFor(0.5);
 
-    // On the bar under the show, not the show itself: the pinch is the widget's wherever it starts.
+    // Over the show: the show takes taps, the widget the pinch.
     Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(window.get());
-    const GFPoint centre = icc->canvasView()->convertPoint_toView(icc->convertUnscaledToBoundsPoint({150, 240}), nullptr);
+    const GFPoint centre = icc->canvasView()->convertPoint_toView(icc->convertUnscaledToBoundsPoint({150, 112}), nullptr);
     const size_t a = touch->touchDown({centre.x - 20, centre.y}), b = touch->touchDown({centre.x + 20, centre.y});
     bool began = false;
     for (int step = 1; step <= 10; ++step) {
