@@ -1,5 +1,5 @@
 // A newer-format slide show stepped through every event, in one run against its peer: 50 slides, each a PDF
-// page under 20 object layers that one effect fades in, played by the newer player on the manual clock (each
+// page under 20 object layers, each faded in by an effect, played by the newer player on the manual clock (each
 // tap, the effect's end, the move to the next slide with its page drawn into a bitmap and its layers rebuilt)
 // until the show is back on its first slide; the peer draws the same 50 pages at the same pixel size with the
 // PDF library's own calls in a plain loop.
@@ -23,19 +23,16 @@ namespace {
 constexpr int kSlides = 50, kLayers = 20;
 constexpr double kWidth = 640, kHeight = 480, kFade = 0.1;
 
-// One event: the page and 20 objects, faded in together by one effect.
+// One event: the page and 20 objects, each faded in by an effect of its own.
 OBValue slideEvent() {
-    OBArray objects, animated;
+    OBArray objects, effects;
     for (int i = 1; i <= kLayers; ++i) {
         objects.push_back(OBValue::dictionary({{"objectID", OBValue(i)}, {"initialState", swxtest::initialState(20, 20)}}));
-        animated.push_back(OBValue::dictionary({{"objectID", OBValue(std::to_string(i))}, {"initialState", swxtest::initialState(20, 20)},
-                                                {"animations", OBValue::array({swxtest::fadeIn(0, kFade)})}}));
+        effects.push_back(swxtest::fadeEffect(std::to_string(i), kFade));
     }
     OBValue base = OBValue::dictionary({{"texture", OBValue("page")}, {"initialState", swxtest::initialState(kWidth, kHeight)},
                                         {"layers", OBValue(std::move(objects))}});
-    OBValue effect = OBValue::dictionary({{"name", OBValue("com.example.fade")}, {"type", OBValue("buildIn")},
-                                          {"duration", OBValue(kFade)}, {"baseLayer", OBValue::dictionary({{"layers", OBValue(std::move(animated))}})}});
-    return OBValue::dictionary({{"baseLayer", base}, {"effects", OBValue::array({effect})}});
+    return OBValue::dictionary({{"baseLayer", base}, {"effects", OBValue(std::move(effects))}});
 }
 
 struct Show {
