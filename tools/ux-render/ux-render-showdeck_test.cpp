@@ -10,7 +10,7 @@
 
 namespace {
 
-// One slide of the colour's page over the whole 400 x 300 slide.
+// One slide: the page of the asset (a file named from the bundle's folder) over the whole 400 x 300 slide.
 OBValue slide(const std::string& asset) {
     OBValue state = OBValue::dictionary({{"width", OBValue(400)}, {"height", OBValue(300)}, {"opacity", OBValue(1)},
                                          {"anchorPoint", OBValue::dictionary({{"pointX", OBValue(0.5)}, {"pointY", OBValue(0.5)}})},
@@ -28,11 +28,11 @@ protected:
         UXRenderTextbookCanvasTest::SetUp();
         write("Deck/header.json", R"({"slideList": ["s1", "s2"], "slideWidth": 400, "slideHeight": 300})");
         write("Deck/s1/slide.json", json(slide("red.pdf")));
-        write("Deck/s1/red.pdf", SWXTestFolder::pdfBytes({{400, 300, 1, 0, 0}}));
+        write("Deck/red.pdf", SWXTestFolder::pdfBytes({{400, 300, 1, 0, 0}}));
         write("Deck/s2/slide.json", json(slide("blue.pdf")));
-        write("Deck/s2/blue.pdf", SWXTestFolder::pdfBytes({{400, 300, 0, 0, 1}}));
+        write("Deck/blue.pdf", SWXTestFolder::pdfBytes({{400, 300, 0, 0, 1}}));
         write("Hostile/header.json", R"({"slideList": ["s1"], "slideWidth": 400, "slideHeight": 300})");
-        write("Hostile/s1/slide.json", json(slide("../../secret.pdf")));
+        write("Hostile/s1/slide.json", json(slide("../secret.pdf")));
         write("secret.pdf", SWXTestFolder::pdfBytes({{400, 300, 0, 1, 0}}));
     }
     void write(const std::string& relative, const std::string& bytes) {

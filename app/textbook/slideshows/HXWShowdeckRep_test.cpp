@@ -9,6 +9,11 @@
 #include "app/textbook/slideshows/HXWShowdeckTesting.h"
 #include "app/textbook/slideshows/HXWTransportControlLayout.h"
 #include "app/textbook/slideshows/HXWTransportControlRep.h"
+#include "app/textbook/slideshows/SWXMovie.h"
+#include "app/textbook/slideshows/SWXSession.h"
+#include "app/textbook/slideshows/SWXZinjoPlayerController.h"
+#include "app/textbook/slideshows/SWXZinjoShowTesting.h"
+#include "app/textbook/slideshows/SWXZinjoSlide.h"
 #include "app/textbook/widgets/HXVantageChangeInitiator.h"
 #include "app/textbook/widgets/HXVantageChangeMaster.h"
 #include "app/textbook/widgets/canvas/HXWButtonControlRep.h"
@@ -19,6 +24,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+#include "platform/media/OBFakePlaybackEngine.h"
+#include "platform/media/OBPlaybackEngine.h"
 #include "platform/ui/UXLayer.h"
 
 #include <gtest/gtest.h>
@@ -275,4 +282,57 @@ TEST_F(HXWShowdeckRepTest, ScrollingAwayPausesTheShowAndComingBackResumesIt) {
     EXPECT_FALSE(show->wasStoppedByScrolling());
     move(7, HXVantageChangeReasonNavigation);
     EXPECT_TRUE(show->wasStoppedByScrolling()) << "a jump elsewhere pauses too";
+}
+
+// A newer show with a soundtrack and a movie on its second slide, on the fake media engine: scrolling away pauses
+// the movie and the soundtrack, coming back resumes both.
+TEST_F(HXWShowdeckRepTest, ScrollingAwayPausesANewerShowsMovieAndSoundtrack) {
+    using namespace swxtest;
+    OBPlaybackEngine::setUsesFakeEngine(true);
+    const std::string show = writeShow(folder, {{"one", {event({fadeEffect("1", 0.2)})}, {}},
+                                                {"two", {event({movieEffect("1", "clip")})}, {{"clip", "clip.ogg"}}}},
+                                       320, 240, true);
+    Ref<TNavigator> navigator = adopt(new TNavigator());
+    navigator->page = 4;
+    HXPostVantageNotification(HXVantageDidChangeNotification, navigator.get(), HXVantageChangeReasonBookOpen);
+    Ref<HXWShowdeckInfo> info = hxwShowdeckInfo(context.get(), show, {{50, 50}, {200, 180}});
+    HXWShowdeckRep* rep = showDeck(info.get());
+    ASSERT_TRUE(rep && rep->showRep());
+    auto* player = dynamic_cast<SWXZinjoPlayerController*>(rep->showRep()->swxPlayer());
+    ASSERT_TRUE(player) << "the newer player";
+    HXWShowdeckShowRep* deckShow = rep->showRep();
+    auto move = [&](uint64_t page) {
+        navigator->page = page;
+        HXPostVantageNotification(HXVantageDidChangeNotification, navigator.get(), HXVantageChangeReasonScrolling);
+    };
+    move(4);
+    rep->p_play();
+    OBTestPump::runFor(0.3);
+    // Tap by tap to the second slide's movie, which then holds the slide.
+    SWXZinjoSlide* two = nullptr;
+    for (int tap = 0; tap < 4 && !(two && two->containsMovie()); ++tap) {
+        player->gotoNextEvent();
+        OBTestPump::runFor(0.5);
+        two = player->session()->currentSlide();
+    }
+    ASSERT_TRUE(two && two->containsMovie());
+    EXPECT_EQ(player->transportControlSlaveIndex(), 1u);
+    SWXMovie* soundtrack = player->session()->soundtrack();
+    ASSERT_TRUE(soundtrack);
+    EXPECT_FALSE(soundtrack->isPaused());
+    EXPECT_FALSE(two->mediaPlaybackIsPaused());
+
+    move(5);
+    EXPECT_TRUE(deckShow->wasStoppedByScrolling());
+    EXPECT_TRUE(two->mediaPlaybackIsPaused()) << "the movie";
+    EXPECT_TRUE(soundtrack->isPaused()) << "the soundtrack";
+    move(4);
+    EXPECT_FALSE(deckShow->wasStoppedByScrolling());
+    EXPECT_FALSE(two->mediaPlaybackIsPaused());
+    EXPECT_FALSE(soundtrack->isPaused());
+
+    icc->setInfosToDisplay({});
+    icc->layoutIfNeeded();
+    OBFakePlaybackEngine::forgetDescriptions();
+    OBPlaybackEngine::setUsesFakeEngine(false);
 }
