@@ -163,14 +163,26 @@ Ref<RVUImage> HXWShowdeckRep::buttonControl_imageForState_highlighted(OBObject*,
     return RVUImage::imageNamed_inBundle(highlighted ? "play-showdeck-64-P" : "play-showdeck-64", HXBundle());
 }
 
-void HXWShowdeckRep::buttonControl_didUpdateLayer(OBObject*, UXLayer* layer) {
+void HXWShowdeckRep::buttonControl_didUpdateLayer(OBObject* button, UXLayer* layer) {
     if (!layer) return;
     layer->setContentsGravity("resizeAspectFill");
     const GFFloat viewScale = canvas() ? canvas()->viewScale() : 1;
-    const GFSize bounds = layer->bounds().size;
-    const GFSize image = RVDShrinkSizeToFitInSize({kPlayButtonSide * viewScale, kPlayButtonSide * viewScale}, bounds);
-    const GFFloat scale = HXScaleToFitSizeInSize(bounds, image);
-    layer->setTransform(UXTransform3DMakeScale(scale, scale, 1));
+    const GFRect bounds = layer->bounds();
+    const GFSize image = RVDShrinkSizeToFitInSize({kPlayButtonSide * viewScale, kPlayButtonSide * viewScale}, bounds.size);
+    const GFFloat scale = HXScaleToFitSizeInSize(bounds.size, image);
+    // The canvas places a rep's layer by its transform: the button shrinks about its centre on top of that
+    // placement, worked out afresh each time (the layer is updated again on every highlight).
+    auto* rep = dynamic_cast<RVDRep*>(button);
+    const GFAffineTransform placed = rep ? GFAffineTransformConcat(rep->transformInRoot(), GFAffineTransformMakeScale(viewScale, viewScale))
+                                         : GFAffineTransformIdentity;
+    const GFPoint centre{GFRectGetMidX(bounds), GFRectGetMidY(bounds)};
+    GFAffineTransform shrink = GFAffineTransformMakeTranslation(-centre.x, -centre.y);
+    shrink = GFAffineTransformConcat(shrink, GFAffineTransformMakeScale(scale, scale));
+    shrink = GFAffineTransformConcat(shrink, GFAffineTransformMakeTranslation(centre.x, centre.y));
+    UXTransaction::begin();
+    UXTransaction::setDisableActions(true);
+    layer->setAffineTransform(GFAffineTransformConcat(shrink, placed));
+    UXTransaction::commit();
 }
 
 bool HXWShowdeckRep::control_isInteractionEnabledForRep(OBObject*, OBObject*) {
