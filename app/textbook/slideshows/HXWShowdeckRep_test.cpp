@@ -23,7 +23,9 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/core/OBURL.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
+#include "platform/frameworks/rvreading/persistence/RVKApplicationDelegate.h"
 #include "platform/media/OBFakePlaybackEngine.h"
 #include "platform/media/OBPlaybackEngine.h"
 #include "platform/ui/UXLayer.h"
@@ -50,9 +52,31 @@ public:
     OBObject* documentNavigator() override { return this; }
 };
 
+// The application as the book sets it: it accepts the book's own scheme and the web's, and opens what it is given.
+class TApplication : public RVAApplicationDelegate {
+public:
+    std::set<std::string> schemes() { return {"folians", "https"}; }
+    bool open(OBURL* url) {
+        opened.push_back(url ? url->absoluteString() : std::string());
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+// The links the canvas controller was asked to follow in the book.
+std::vector<std::string>& followedInBook() {
+    static std::vector<std::string> urls;
+    return urls;
+}
+void followInBook(OBObject*, OBSel, OBURL* url) { followedInBook().push_back(url ? url->absoluteString() : std::string()); }
+
 void registerDoubles() {
     static const bool once = [] {
         OBRegistry& r = OBRegistry::shared();
+        r.def<TApplication, RVAApplicationDelegate>("THXWShowdeckApplication")
+            .dispatched("validURLSchemes", &TApplication::schemes)
+            .dispatched("openURL:", &TApplication::open);
+
         r.def<TWidgetHost, OBObject>("THXWShowdeckWidgetHost")
             .adopts("HXWWidgetHost")
             .exposed("widgetHostingAllowInteractionOnPageForRep:", &TWidgetHost::allowInteraction)
@@ -71,6 +95,9 @@ protected:
     void SetUp() override {
         registerDoubles();
         ExpandedHostCanvasTest::SetUp();
+        // The page's controller follows links in the book (its class is registered by the canvas test).
+        static const bool follows = (OBRegistry::shared().extend<TPressingController>().function("handleHyperlinkWithURL:", &followInBook), true);
+        (void)follows;
         icc->setDelegate(widgetHost.get());
     }
     void TearDown() override {
@@ -335,4 +362,39 @@ TEST_F(HXWShowdeckRepTest, ScrollingAwayPausesANewerShowsMovieAndSoundtrack) {
     icc->layoutIfNeeded();
     OBFakePlaybackEngine::forgetDescriptions();
     OBPlaybackEngine::setUsesFakeEngine(false);
+}
+
+// A link the player did not follow itself: into the book (the book's scheme, no host) on a later turn through the
+// canvas controller; another accepted scheme, or a host, to the application (declined); others not at all.
+TEST_F(HXWShowdeckRepTest, TheShowsLinksGoIntoTheBookOrToTheApplication) {
+    Ref<TApplication> app = adopt(new TApplication());
+    RVKApplicationDelegate::setSurrogateDelegate(app.get());
+    followedInBook().clear();
+    Ref<HXWShowdeckInfo> info = hxwShowdeckInfo(context.get(), bundle(2), {{50, 50}, {200, 180}});
+    HXWShowdeckRep* rep = showDeck(info.get());
+    ASSERT_TRUE(rep && rep->showRep());
+    struct Case {
+        const char* url;
+        bool handled;
+        const char* opened;
+    } cases[] = {{"folians:/chapter2#p4", true, ""},
+                 {"FOLIANS:/chapter3", true, ""},
+                 {"folians://another.book/chapter1", false, "folians://another.book/chapter1"},
+                 {"https://example.org/page", false, "https://example.org/page"},
+                 {"ftp://example.org/file", false, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        app->opened.clear();
+        Ref<OBURL> url = OBURL::URLWithString(c.url);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(rep->showRep()->swxPlayer_handleURL(rep->showRep()->swxPlayer(), url), c.handled);
+        EXPECT_EQ(app->opened, std::string(c.opened).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+    }
+    EXPECT_TRUE(followedInBook().empty()) << "on a later turn";
+    OBTestPump::drain();
+    EXPECT_EQ(followedInBook(), (std::vector<std::string>{"folians:/chapter2#p4", "FOLIANS:/chapter3"}));
+    // Another sender, or another widget's show rep, is not this widget's show.
+    EXPECT_FALSE(rep->showRep()->swxPlayer_handleURL(rep, OBURL::URLWithString("folians:/chapter2")));
+    EXPECT_FALSE(rep->showdeckShowRep_handleURL(rep, OBURL::URLWithString("folians:/chapter2").get()));
+    RVKApplicationDelegate::setSurrogateDelegate(nullptr);
 }
