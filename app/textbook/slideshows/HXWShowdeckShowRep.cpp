@@ -76,7 +76,13 @@ void HXWShowdeckShowRep::setUp() {
 
 HXWShowdeckShowRep::~HXWShowdeckShowRep() {
     stopObserving();
+    removeSwipeRecognizers();
     if (SWXPlayerControllerProtocol* p = player(); p && p->swxPlayerControllerDelegate().get() == this) p->setSwxPlayerControllerDelegate(nullptr);
+}
+
+void HXWShowdeckShowRep::removeSwipeRecognizers() {
+    for (UXSwipeGestureRecognizer* r : {_swipeLeftGR.get(), _swipeRightGR.get()})
+        if (r && r->view()) r->view()->removeGestureRecognizer(r);
 }
 
 void HXWShowdeckShowRep::stopObserving() {
@@ -143,8 +149,7 @@ void HXWShowdeckShowRep::impl_willBeRemoved() {
             p->endshow();
             p->tearDownShow();
         }
-    for (UXSwipeGestureRecognizer* r : {_swipeLeftGR.get(), _swipeRightGR.get()})
-        if (r && r->view()) r->view()->removeGestureRecognizer(r);
+    removeSwipeRecognizers();
     stopObserving();
     obSendSuper<void>(this, obClassOf<HXContainerRep>(), OB_SEL("willBeRemoved"));
 }

@@ -94,6 +94,7 @@ private:
     void impl_willBeRemoved();
     void impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers);
     void stopObserving();
+    void removeSwipeRecognizers();
 
     bool _ownsShow = true;
     bool _wasStoppedByScrolling = false;
