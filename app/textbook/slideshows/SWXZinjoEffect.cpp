@@ -79,6 +79,8 @@ std::string objectIDText(const OBValue& id) {
 SWXZinjoEffect::SWXZinjoEffect() = default;
 SWXZinjoEffect::~SWXZinjoEffect() = default;
 
+Ref<SWXSession> SWXZinjoEffect::p_session() const { return mSWXSession.lock(); }
+
 Ref<SWXZinjoEffect> SWXZinjoEffect::makeWithEffectDict(OBValue effectDict) {
     Ref<SWXZinjoEffect> e = adopt(new SWXZinjoEffect());
     e->initWithEffectDict(std::move(effectDict));
@@ -110,7 +112,7 @@ void SWXZinjoEffect::initWithEffectDict(OBValue effectDict) {
 // --- Layers -----------------------------------------------------------------------------------------
 
 void SWXZinjoEffect::renderEffectWithSession_withSwappableLayersDict(OBObject* session, SWXZinjoSwappableLayers* table) {
-    mSWXSession = dynamic_cast<SWXSession*>(session);
+    mSWXSession = dynamic_cast<SWXSession*>(session);  // weakly: the session owns the slides that own the effects
     mSwappableLayersDict = table ? Ref<SWXZinjoSwappableLayers>(table) : SWXZinjoSwappableLayers::make();
     mAnimationDict.clear();
     mRunningGroups.clear();
@@ -123,7 +125,7 @@ void SWXZinjoEffect::renderEffectWithSession_withSwappableLayersDict(OBObject* s
         if (!hasMovieDict() || mBaseLayerDict.isDictionary()) {
             _baseLayer = p_newLayerTree(mBaseLayerDict);
             p_placeSlideMovie();
-        } else if (SWXZinjoSlide* slide = mSWXSession ? mSWXSession->currentSlide() : nullptr) {
+        } else if (SWXZinjoSlide* slide = p_session() ? p_session()->currentSlide() : nullptr) {
             slide->newMovieForTextureName_movieDict_withObjectID({}, mMovieDict, mObjectID);
         }
     }
@@ -132,7 +134,7 @@ void SWXZinjoEffect::renderEffectWithSession_withSwappableLayersDict(OBObject* s
 
 // A movie the slide keeps under the effect's identifier shows in the base layer, above its first sublayer.
 void SWXZinjoEffect::p_placeSlideMovie() {
-    SWXZinjoSlide* slide = mSWXSession ? mSWXSession->currentSlide() : nullptr;
+    SWXZinjoSlide* slide = p_session() ? p_session()->currentSlide() : nullptr;
     if (!slide || mObjectID.empty() || !_baseLayer) return;
     Ref<SWXMovie> movie = obCast<SWXMovie>(slide->movieForObjectID(mObjectID));
     UXLayer* player = movie ? movie->playerLayer() : nullptr;
@@ -174,8 +176,8 @@ Ref<UXLayer> SWXZinjoEffect::p_newLayerFromDict(const OBValue& layerDict) {
     if (state.dictionary().contains("opacityMultiplier")) layer->setOpacity(layer->opacity() * SWXFiniteFloat(state["opacityMultiplier"]));
 
     const OBValue& texture = layerDict["texture"];
-    if (texture.isString() && mSWXSession) {
-        layer->setContents(mSWXSession->GFImageForTextureName(texture.string()));
+    if (texture.isString() && p_session()) {
+        layer->setContents(p_session()->GFImageForTextureName(texture.string()));
         layer->setName(texture.string());
         mTextures.push_back(texture.string());
     }
@@ -191,15 +193,15 @@ Ref<UXLayer> SWXZinjoEffect::p_newLayerFromDict(const OBValue& layerDict) {
 
 // A "renderMovie" effect shows the texture's movie in place of its picture.
 void SWXZinjoEffect::p_placeMovieForTexture(UXLayer* layer, const std::string& texture) {
-    if (!mSWXSession || !hasMovieDict() || mName != "renderMovie" || mType == "buildOut") return;
-    if (mSWXSession->movieNameForTextureName(texture).empty()) return;
-    SWXZinjoSlide* slide = mSWXSession->currentSlide();
+    if (!p_session() || !hasMovieDict() || mName != "renderMovie" || mType == "buildOut") return;
+    if (p_session()->movieNameForTextureName(texture).empty()) return;
+    SWXZinjoSlide* slide = p_session()->currentSlide();
     if (!slide) return;
     slide->newMovieForTextureName_movieDict_withObjectID(texture, mMovieDict, mObjectID);
     Ref<SWXMovie> movie = obCast<SWXMovie>(slide->movieForObjectID(mObjectID));
     UXLayer* player = movie ? movie->playerLayer() : nullptr;
     if (!player) return;
-    player->setBounds({{0, 0}, mSWXSession->textureSizeForName(texture)});
+    player->setBounds({{0, 0}, p_session()->textureSizeForName(texture)});
     player->setAnchorPoint(layer->anchorPoint());
     player->setPosition(layer->position());
     player->setSublayerTransform(layer->sublayerTransform());
@@ -301,8 +303,8 @@ OBValue SWXZinjoEffect::p_propertyValueFromDictionary_forLayer_forAction(const O
     if (property == "transform")
         return obBox(UXTransform3DConcat(SWXZinjoEvent::p_transformFromArray(v["transform"]), layer->transform()));
     if (property == "contents") {
-        if (!mSWXSession || !v["texture"].isString()) return {};
-        Ref<GFImage> image = mSWXSession->GFImageForTextureName(v["texture"].string());
+        if (!p_session() || !v["texture"].isString()) return {};
+        Ref<GFImage> image = p_session()->GFImageForTextureName(v["texture"].string());
         return image ? OBValue(Ref<OBObject>(image)) : OBValue();
     }
     if (property == "bounds")
@@ -402,7 +404,7 @@ void SWXZinjoEffect::p_startLayerAnimations() {
 
 // GL effects need a renderer class of their own; without one the layer animations play.
 bool SWXZinjoEffect::p_setupAndAnimateGLAnimationsFromAttributesDict(const OBValue& attributes) {
-    SWXZinjoAnimationRegistry* registry = mSWXSession ? mSWXSession->animationRegistry() : nullptr;
+    SWXZinjoAnimationRegistry* registry = p_session() ? p_session()->animationRegistry() : nullptr;
     OBClass* effectClass = registry ? registry->effectClassWithName_andType(mName, mType) : nullptr;
     const char* rendererName = mType == "transition" ? "SWXTransitionRenderer" : "SWXGLBuildRenderer";
     OBClass* rendererClass = obClassNamed(rendererName);
@@ -413,7 +415,7 @@ bool SWXZinjoEffect::p_setupAndAnimateGLAnimationsFromAttributesDict(const OBVal
                        start = obSel(mType == "transition" ? "animateWithDelay:" : "animateAfterDelay:");
     if (!renderer || !obRespondsToSelector(renderer.get(), init) || !obRespondsToSelector(renderer.get(), start)) return false;
     obSendBoxed(renderer.get(), init, {OBValue(effectClass->name()), OBValue(attributes["direction"].unsignedLongLongValue()),
-                                       OBValue(mDuration), OBValue(Ref<OBObject>(this)), OBValue(Ref<OBObject>(mSWXSession))});
+                                       OBValue(mDuration), OBValue(Ref<OBObject>(this)), OBValue(Ref<OBObject>(p_session()))});
     if (obRespondsToSelector(renderer.get(), callback))
         obSendBoxed(renderer.get(), callback, {OBValue("p_glAnimationEndCallback"), OBValue(Ref<OBObject>(this))});
     mRenderer = renderer;
@@ -423,8 +425,8 @@ bool SWXZinjoEffect::p_setupAndAnimateGLAnimationsFromAttributesDict(const OBVal
 }
 
 void SWXZinjoEffect::animateWithSession(OBObject* session) {
-    if (SWXSession* s = dynamic_cast<SWXSession*>(session)) mSWXSession = s;
-    SWXZinjoSlide* slide = mSWXSession ? mSWXSession->currentSlide() : nullptr;
+    if (SWXSession* given = dynamic_cast<SWXSession*>(session)) mSWXSession = given;
+    SWXZinjoSlide* slide = p_session() ? p_session()->currentSlide() : nullptr;
     Ref<SWXZinjoEffect> keep(this);  // the end handler may let the event drop its effects
     {
         QuietTransaction quiet;
@@ -434,7 +436,7 @@ void SWXZinjoEffect::animateWithSession(OBObject* session) {
                 if (slide) slide->stopMovieForObjectID(mObjectID);
             } else if (mName == "orivane:audio-start" && mType == "buildIn") {
             } else {
-                SWXZinjoAnimationRegistry* registry = mSWXSession ? mSWXSession->animationRegistry() : nullptr;
+                SWXZinjoAnimationRegistry* registry = p_session() ? p_session()->animationRegistry() : nullptr;
                 bool gl = false;
                 if (mEffectDict.dictionary().contains("attributes") && registry && registry->containsEffect_ofType(mName, mType) &&
                     !mTextures.empty()) {
@@ -485,13 +487,13 @@ void SWXZinjoEffect::animationDidEnd() {
 }
 
 void SWXZinjoEffect::p_animateSubEffect(SWXZinjoEffect* child) {
-    child->renderEffectWithSession_withSwappableLayersDict(mSWXSession, mSwappableLayersDict.get());
+    child->renderEffectWithSession_withSwappableLayersDict(p_session().get(), mSwappableLayersDict.get());
     Weak<SWXZinjoEffect> weak(this);
     child->setAnimationEndHandler([weak] {
         if (Ref<SWXZinjoEffect> parent = weak.lock()) obPerformSelectorAfterDelay(parent.get(), obSel("p_subAnimationEnded"), {}, 0);
     });
     if (!child->containsMovie()) ++mAnimationsStarted;
-    child->animateWithSession(mSWXSession);
+    child->animateWithSession(p_session().get());
 }
 
 void SWXZinjoEffect::p_subAnimationEnded() {

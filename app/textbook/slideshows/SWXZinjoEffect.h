@@ -92,8 +92,9 @@ private:
     double p_animationBeginTime(const OBValue& animationDict) const;
     bool hasMovieDict() const noexcept { return mMovieDict.isDictionary(); }
     void p_callEndHandler();
+    Ref<SWXSession> p_session() const;
 
-    SWXSession* mSWXSession = nullptr;  // of the last render; the event outlives its effects' motion
+    Weak<SWXSession> mSWXSession;  // of the last render
     // The layers with animations and their animation objects, layers kept alive and compared by identity.
     std::vector<std::pair<Ref<UXLayer>, OBValue>> mAnimationDict;
     // The groups this effect added and not yet saw end, by layer and key.
