@@ -398,3 +398,24 @@ TEST_F(HXWShowdeckRepTest, TheShowsLinksGoIntoTheBookOrToTheApplication) {
     EXPECT_FALSE(rep->showdeckShowRep_handleURL(rep, OBURL::URLWithString("folians:/chapter2").get()));
     RVKApplicationDelegate::setSurrogateDelegate(nullptr);
 }
+
+// A swipe left anywhere on the canvas view steps the show on; a swipe right goes back a slide.
+TEST_F(HXWShowdeckRepTest, SwipesOnTheCanvasStepTheShow) {
+    Ref<HXWShowdeckInfo> info = hxwShowdeckInfo(context.get(), bundle(3), {{50, 50}, {200, 180}});
+    HXWShowdeckRep* rep = showDeck(info.get());
+    ASSERT_TRUE(rep);
+    rep->p_play();
+    auto swipe = [&](GFFloat from, GFFloat to) {
+        const size_t finger = touch->touchDown({from, 280});
+        for (int step = 1; step <= 4; ++step) {
+            touch->wait(0.02);
+            touch->touchMove(finger, {from + (to - from) * step / 4, 280});
+        }
+        touch->touchUp(finger);
+        OBTestPump::runFor(0.5);
+    };
+    swipe(380, 100);  // below the widget: the recognizers are the canvas view's
+    EXPECT_EQ(playerOf(rep)->transportControlSlaveIndex(), 1u);
+    swipe(100, 380);
+    EXPECT_EQ(playerOf(rep)->transportControlSlaveIndex(), 0u);
+}
