@@ -4,6 +4,7 @@
 #include "tools/ux-render/ux-render-gallery.h"
 #include "tools/ux-render/ux-render-media.h"
 #include "tools/ux-render/ux-render-review.h"
+#include "tools/ux-render/ux-render-showdeck.h"
 #include "tools/ux-render/ux-render-web.h"
 #include "tools/ux-render/ux-render-scene.h"
 #include "tools/ux-render/ux-render-viewport.h"
@@ -250,6 +251,7 @@ struct Reader {
         if (isGalleryInfo(d)) return readGalleryInfo(d, context, folder, out);
         if (isReviewInfo(d)) return readReviewInfo(d, context, folder, out);
         if (isWebInfo(d)) return readWebInfo(d, context, folder, out);
+        if (isShowdeckInfo(d)) return readShowdeckInfo(d, context, folder, out);
         if (isSceneInfo(d)) return readSceneInfo(d, context, folder, out);
         if (isViewportInfo(d)) {
             if (depth >= kMaxGroupDepth) return fail("viewports nest too deep");
@@ -273,7 +275,7 @@ struct Reader {
             out = group;
             return true;
         }
-        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group, widget, web widget, viewport, scene or control");
+        return fail("an info is a shape, image, text, text box, equation, movie, audio, table, group, widget, web widget, slide show, viewport, scene or control");
     }
 };
 

@@ -3,6 +3,10 @@
 #include "app/textbook/slideshows/CASWXPlayerController.h"
 #include "app/textbook/slideshows/HXWTransportControlLayout.h"
 #include "app/textbook/slideshows/SWXDocument.h"
+#include "app/textbook/slideshows/SWXDocumentFactory.h"
+#include "app/textbook/slideshows/SWXZinjoPlayerController.h"
+#include "app/textbook/slideshows/SWXZinjoDocument.h"
+#include "app/textbook/slideshows/SWXZinjoShowTesting.h"
 #include "app/textbook/widgets/canvas/HXWButtonControlLayout.h"
 #include "app/textbook/widgets/canvas/HXWButtonControlRep.h"
 #include "app/textbook/widgets/canvas/HXWControlContainerRep.h"
@@ -12,6 +16,7 @@
 #include "app/textbook/widgets/canvas/HXWLabelLayer.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBBundle.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -216,4 +221,29 @@ TEST_F(HXWTransportControlRepTest, WithoutASlaveTheButtonsAreDisabledAndTheCount
     EXPECT_TRUE(capture.contains("invalid nil value for 'slave'"));
     // A button of no known tag has no image.
     EXPECT_EQ(HXWTransportControlRep::imageNameForTag_state_highlighted(7, 0, false), "");
+}
+
+TEST_F(HXWTransportControlRepTest, ANewerShowsPlayerDrivesTheBarToo) {
+    SWXTestFolder folder;
+    using swxtest::event;
+    Ref<OBBundle> bundle = OBBundle::bundleWithPath(swxtest::writeShow(folder, {{"a", {event({})}, {}}, {"b", {event({})}, {}}, {"c", {event({})}, {}}}));
+    Ref<OBObject> document = SWXDocumentFactory::createDocumentWithSWXBundle(bundle.get());
+    Ref<UXLayer> layer = UXLayer::make();
+    Ref<SWXZinjoPlayerController> newer = SWXZinjoPlayerController::makeWithSWXDocument_showLayer(
+        dynamic_cast<SWXZinjoDocument*>(document.get()), layer.get());
+    newer->prepareWithEndShowHandler(nullptr);
+    newer->playPreparedShow();
+    currentSlave() = Weak<OBObject>(newer.get());
+    newer->transportControlSlaveGotoLast();  // only announces
+    EXPECT_EQ(counter(), "1/3");
+    EXPECT_EQ(rep->buttonControlState(button(Tag::kPreviousTag)), 2) << "disabled on the first slide";
+    EXPECT_EQ(rep->buttonControlState(button(Tag::kNextTag)), 0);
+
+    // Next plays the slide's event, whose end moves the show on.
+    tap(Tag::kNextTag);
+    EXPECT_EQ(newer->transportControlSlaveIndex(), 1u);
+    EXPECT_EQ(counter(), "2/3");
+    EXPECT_EQ(rep->buttonControlState(button(Tag::kPreviousTag)), 0);
+    tap(Tag::kPreviousTag);
+    EXPECT_EQ(counter(), "1/3");
 }

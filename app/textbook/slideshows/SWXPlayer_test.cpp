@@ -148,10 +148,6 @@ TEST_F(SWXPlayerTest, ANewerDocumentGetsThePlayerMadeByItsClassName) {
     Ref<OBObject> document = SWXDocumentFactory::createDocumentWithSWXBundle(bundle.get());
     ASSERT_TRUE(obCast<SWXZinjoDocument>(document));
     Ref<OBObject> made = SWXPlayer::createPlayerWithSWXDocument_bundle_layer(document.get(), bundle.get(), layer.get());
-    if (!obClassNamed(SWXZinjoPlayerControllerClassName)) {
-        EXPECT_FALSE(made) << "no newer player in this program";
-        return;
-    }
     ASSERT_TRUE(made);
     EXPECT_EQ(made->obClass()->name(), SWXZinjoPlayerControllerClassName);
     ASSERT_TRUE(SWXPlayer::playerController(made.get()));

@@ -1,53 +1,31 @@
 #include "app/textbook/slideshows/SWXSession.h"
 
 #include "app/textbook/slideshows/SWXMovie.h"
-#include "platform/core/OBBoxing.h"
-#include "platform/core/OBClass.h"
+#include "app/textbook/slideshows/SWXZinjoAnimationRegistry.h"
+#include "app/textbook/slideshows/SWXZinjoDocument.h"
+#include "app/textbook/slideshows/SWXZinjoSlide.h"
 #include "platform/core/OBRegistry.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/draw/GFImage.h"
 #include "platform/ui/UXLayer.h"
 
 OB_REGISTERS(SWXSession);
 
-namespace {
-
-// Sends a message the receiver answers; none otherwise.
-OBValue sendIfAnswered(const OBObject* receiver, std::string_view selector, const OBArray& args = {}) {
-    const OBSel sel = obSel(selector);
-    if (!receiver || !obRespondsToSelector(receiver, sel)) return {};
-    return obSendBoxed(receiver, sel, args);
-}
-
-std::string stringOf(const OBValue& v) { return v.isString() ? v.stringValue() : std::string(); }
-
-}  // namespace
-
-Ref<SWXSession> SWXSession::makeWithSWXDocument_showLayer(OBObject* document, UXLayer* showLayer) {
+Ref<SWXSession> SWXSession::makeWithSWXDocument_showLayer(SWXZinjoDocument* document, UXLayer* showLayer) {
     Ref<SWXSession> s = adopt(new SWXSession());
-    s->initWithSWXDocument_showLayer(document, showLayer);
-    return s;
-}
-
-void SWXSession::initWithSWXDocument_showLayer(OBObject* document, UXLayer* showLayer) {
-    _showLayer = showLayer;
+    s->_showLayer = showLayer;
     if (showLayer) {
         showLayer->setName("showLayer");
         showLayer->setMasksToBounds(true);
     }
-    mDocument = document;
-    if (OBClass* registry = obClassNamed(AnimationRegistryClassName); registry && registry->hasFactory())
-        _animationRegistry = registry->makeInstance();
-    const OBValue slides = askDocument("slidesDictionary");
-    const std::string base = stringOf(askDocument("documentPath"));
-    const OBValue list = askDocument("slideList");
-    if (list.isArray())
-        for (const OBValue& tag : list.array()) {
-            if (!tag.isString()) continue;
-            if (Ref<OBObject> slide = makeSlide(slides[tag.stringValue()], tag.stringValue(), base))
-                mSWXSlideList.push_back(std::move(slide));
-        }
+    s->mDocument = document;
+    s->_animationRegistry = SWXZinjoAnimationRegistry::make();
+    if (!document) return s;
+    const OBValue slides = document->slidesDictionary();
+    const std::string base = document->documentPath();
+    for (const std::string& tag : document->slideList())
+        s->mSWXSlideList.push_back(SWXZinjoSlide::makeWithSlideDictionary_slideTag_baseResourcePath(slides[tag], tag, base));
+    return s;
 }
 
 SWXSession::~SWXSession() {
@@ -56,34 +34,19 @@ SWXSession::~SWXSession() {
         while (!_showLayer->sublayers().empty()) _showLayer->sublayers().back()->removeFromSuperlayer();
 }
 
-OBValue SWXSession::askDocument(const char* selector) const { return sendIfAnswered(mDocument.get(), selector); }
-
-// The slide class may take the dictionary as a class-level initialiser or on a plain instance.
-Ref<OBObject> SWXSession::makeSlide(const OBValue& dictionary, const std::string& tag, const std::string& basePath) {
-    static constexpr std::string_view init = "initWithSlideDictionary:slideTag:baseResourcePath:";
-    OBClass* cls = obClassNamed(SlideClassName);
-    if (!cls) return nullptr;
-    const OBArray args{dictionary, OBValue(tag), OBValue(basePath)};
-    if (obRespondsToSelector(cls, obSel(init))) return sendIfAnswered(cls, init, args).object();
-    Ref<OBObject> slide = cls->hasFactory() ? cls->makeInstance() : nullptr;
-    if (!slide || !obRespondsToSelector(slide.get(), obSel(init))) return nullptr;
-    OBValue made = obSendBoxed(slide.get(), obSel(init), args);
-    return made.objectPointer() ? made.object() : slide;
-}
-
 // Slides.
 
-OBObject* SWXSession::currentSlide() {
+SWXZinjoSlide* SWXSession::currentSlide() {
     if (!mCurrentSlide && mCurrentSlideIndex < mSWXSlideList.size()) mCurrentSlide = mSWXSlideList[mCurrentSlideIndex].get();
     return mCurrentSlide;
 }
 
-OBObject* SWXSession::nextSlide() {
+SWXZinjoSlide* SWXSession::nextSlide() {
     return mCurrentSlideIndex + 1 < mSWXSlideList.size() ? mSWXSlideList[mCurrentSlideIndex + 1].get() : nullptr;
 }
 
 void SWXSession::forgetCurrentSlide() {
-    if (mCurrentSlide) sendIfAnswered(mCurrentSlide, "teardown");
+    if (mCurrentSlide) mCurrentSlide->teardown();
     mCurrentSlide = nullptr;
 }
 
@@ -112,35 +75,35 @@ void SWXSession::setSlideIndex(uint64_t index) {
 
 void SWXSession::setSlideWithSlideTag(const std::string& tag) {
     for (size_t i = 0; i < mSWXSlideList.size(); ++i)
-        if (stringOf(sendIfAnswered(mSWXSlideList[i].get(), "slideTag")) == tag) moveTo(i);
+        if (mSWXSlideList[i]->slideTag() == tag) moveTo(i);
 }
 
 // The soundtrack. The document gives only a path it checked lies inside the show.
 
 void SWXSession::p_setupSoundtrack() {
-    const std::string path = stringOf(askDocument("soundtrackPath"));
+    const std::string path = mDocument ? mDocument->soundtrackPath() : std::string();
     if (path.empty()) return;
     if (mSoundtrack) mSoundtrack->stop();
-    const bool loops = askDocument("soundtrackMode").longLongValue() == 1;
+    const bool loops = mDocument->soundtrackMode() == 1;
     mSoundtrack = SWXMovie::makeWithURL_looping_volume_name_audioOnly(OBURL::fileURLWithPath_isDirectory(path, false),
                                                                       loops ? "looping" : "none",
-                                                                      askDocument("soundtrackVolume").doubleValue(), path, true);
+                                                                      mDocument->soundtrackVolume(), path, true);
 }
 
 void SWXSession::setupAndPlaySoundtrackAfterDelay(double seconds) {
-    if (stringOf(askDocument("soundtrackPath")).empty()) return;
+    if (!mDocument || mDocument->soundtrackPath().empty()) return;
     p_setupSoundtrack();
     if (mSoundtrack && !mSoundtrack->isPlaying()) mSoundtrack->playAfterDelay(seconds);
 }
 
 void SWXSession::pauseMediaPlayback() {
     pauseBackgroundSoundtrack();
-    sendIfAnswered(currentSlide(), "pauseMediaPlayback");
+    if (SWXZinjoSlide* slide = currentSlide()) slide->pauseMediaPlayback();
 }
 
 void SWXSession::resumeMediaPlayback() {
     resumeBackgroundSoundtrack();
-    sendIfAnswered(currentSlide(), "resumeMediaPlayback");
+    if (SWXZinjoSlide* slide = currentSlide()) slide->resumeMediaPlayback();
 }
 
 void SWXSession::pauseBackgroundSoundtrack() {
@@ -160,16 +123,18 @@ void SWXSession::stopAllAnimations() {
 // Textures of the current slide.
 
 Ref<GFImage> SWXSession::GFImageForTextureName(const std::string& name) {
-    return sendIfAnswered(currentSlide(), "GFImageForTextureName:", {OBValue(name)}).objectAs<GFImage>();
+    SWXZinjoSlide* slide = currentSlide();
+    return slide ? slide->GFImageForTextureName(name) : nullptr;
 }
 
 std::string SWXSession::movieNameForTextureName(const std::string& name) {
-    return stringOf(sendIfAnswered(currentSlide(), "movieNameForTextureName:", {OBValue(name)}));
+    SWXZinjoSlide* slide = currentSlide();
+    return slide ? slide->movieNameForTextureName(name) : std::string();
 }
 
 GFSize SWXSession::textureSizeForName(const std::string& name) {
-    const OBValue size = sendIfAnswered(currentSlide(), "textureSizeForName:", {OBValue(name)});
-    return size.isNull() ? GFSize{0, 0} : obUnbox<GFSize>(size);
+    SWXZinjoSlide* slide = currentSlide();
+    return slide ? slide->textureSizeForName(name) : GFSize{0, 0};
 }
 
 void SWXSession::obRegister(OBRegistry& r) {

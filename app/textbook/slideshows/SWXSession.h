@@ -1,9 +1,8 @@
 #pragma once
 // Where a newer-format show stands: its slides in the document's order, the
 // current and previous slide, the background soundtrack, the show layer and the
-// animation registry. It answers texture questions for the current slide. The
-// document, its slides and the registry are reached by their names through the
-// runtime, so the session depends only on their messages. Main thread only.
+// animation registry. It answers texture questions for the current slide.
+// Main thread only.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -15,21 +14,20 @@
 
 class GFImage;
 class SWXMovie;
+class SWXZinjoAnimationRegistry;
+class SWXZinjoDocument;
+class SWXZinjoSlide;
 class UXLayer;
 
 class SWXSession : public OBObject {
 public:
-    static constexpr std::string_view SlideClassName = "SWXZinjoSlide";
-    static constexpr std::string_view AnimationRegistryClassName = "SWXZinjoAnimationRegistry";
-
-    // The document answers slideList, slidesDictionary, documentPath and the soundtrack's path, mode and
-    // volume; a slide is made for each tag of its list.
-    static Ref<SWXSession> makeWithSWXDocument_showLayer(OBObject* document, UXLayer* showLayer);
+    // A slide is made for each tag of the document's list.
+    static Ref<SWXSession> makeWithSWXDocument_showLayer(SWXZinjoDocument* document, UXLayer* showLayer);
     ~SWXSession() override;
 
     // None outside the list.
-    OBObject* currentSlide();
-    OBObject* nextSlide();
+    SWXZinjoSlide* currentSlide();
+    SWXZinjoSlide* nextSlide();
     // Declined (false) at the last slide, and at the first.
     bool incrementCurrentSlideIndex();
     bool decrementCurrentSlideIndex();
@@ -53,33 +51,27 @@ public:
 
     uint64_t previousSlideIndex() const noexcept { return mPreviousSlideIndex; }
     uint64_t currentSlideIndex() const noexcept { return mCurrentSlideIndex; }
-    const std::vector<Ref<OBObject>>& SWXSlideList() const noexcept { return mSWXSlideList; }
+    const std::vector<Ref<SWXZinjoSlide>>& SWXSlideList() const noexcept { return mSWXSlideList; }
     UXLayer* showLayer() const noexcept { return _showLayer.get(); }
     int64_t playbackState() const noexcept { return _playbackState; }
     void setPlaybackState(int64_t state) { _playbackState = state; }
-    OBObject* animationRegistry() const noexcept { return _animationRegistry.get(); }
+    SWXZinjoAnimationRegistry* animationRegistry() const noexcept { return _animationRegistry.get(); }
     SWXMovie* soundtrack() const noexcept { return mSoundtrack.get(); }
 
     static void obRegister(OBRegistry&);
 
-protected:
-    SWXSession() = default;
-    void initWithSWXDocument_showLayer(OBObject* document, UXLayer* showLayer);
-    // A slide of the document: the slide class's, made by name.
-    virtual Ref<OBObject> makeSlide(const OBValue& dictionary, const std::string& tag, const std::string& basePath);
-
 private:
+    SWXSession() = default;
     void moveTo(uint64_t index);
     void forgetCurrentSlide();
-    OBValue askDocument(const char* selector) const;
 
-    std::vector<Ref<OBObject>> mSWXSlideList;
-    OBObject* mCurrentSlide = nullptr;
-    Ref<OBObject> mDocument;
+    std::vector<Ref<SWXZinjoSlide>> mSWXSlideList;
+    SWXZinjoSlide* mCurrentSlide = nullptr;
+    Ref<SWXZinjoDocument> mDocument;
     uint64_t mCurrentSlideIndex = 0;
     uint64_t mPreviousSlideIndex = 0;
     Ref<SWXMovie> mSoundtrack;
     int64_t _playbackState = 1;
     Ref<UXLayer> _showLayer;
-    Ref<OBObject> _animationRegistry;
+    Ref<SWXZinjoAnimationRegistry> _animationRegistry;
 };

@@ -1,146 +1,84 @@
 #include "app/textbook/slideshows/SWXSession.h"
 
+#include "app/textbook/slideshows/SWXBundleFiles.h"
 #include "app/textbook/slideshows/SWXMovie.h"
-#include "platform/core/OBRegistry.h"
+#include "app/textbook/slideshows/SWXZinjoAnimationRegistry.h"
+#include "app/textbook/slideshows/SWXZinjoDocument.h"
+#include "app/textbook/slideshows/SWXZinjoShowTesting.h"
+#include "app/textbook/slideshows/SWXZinjoSlide.h"
+#include "platform/core/OBBundle.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/draw/GFImage.h"
 #include "platform/media/OBFakePlaybackEngine.h"
+#include "platform/media/OBPlaybackEngine.h"
 #include "platform/media/OBPlayer.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+using namespace swxtest;
+
 namespace {
-
-// A document as the session asks it, by name.
-class TDocument : public OBObject {
-public:
-    static Ref<TDocument> make(std::vector<std::string> tags, std::string soundtrack = {}, int64_t mode = 1) {
-        static bool registered = [] {
-            OBRegistry::shared()
-                .def<TDocument, OBObject>("TSWXSessionDocument")
-                .exposed("slideList", &TDocument::slideList)
-                .exposed("slidesDictionary", &TDocument::slidesDictionary)
-                .exposed("documentPath", &TDocument::documentPath)
-                .exposed("soundtrackPath", &TDocument::soundtrackPath)
-                .exposed("soundtrackMode", &TDocument::soundtrackMode)
-                .exposed("soundtrackVolume", &TDocument::soundtrackVolume);
-            return true;
-        }();
-        (void)registered;
-        Ref<TDocument> d = adopt(new TDocument());
-        for (size_t i = 0; i < tags.size(); ++i) {
-            d->list.push_back(OBValue(tags[i]));
-            d->slides.set(tags[i], OBValue::dictionary({{"position", OBValue(int64_t(i))}}));
-        }
-        d->soundtrack = std::move(soundtrack);
-        d->mode = mode;
-        return d;
-    }
-    OBArray slideList() const { return list; }
-    OBDictionary slidesDictionary() const { return slides; }
-    std::string documentPath() const { return "/show"; }
-    std::string soundtrackPath() const { return soundtrack; }
-    int64_t soundtrackMode() const { return mode; }
-    double soundtrackVolume() const { return 0.5; }
-
-    OBArray list;
-    OBDictionary slides;
-    std::string soundtrack;
-    int64_t mode = 1;
-};
-
-class TSlide : public OBObject {
-public:
-    static Ref<TSlide> make(const OBValue& dictionary, std::string tag, std::string base) {
-        static bool registered = [] {
-            OBRegistry::shared()
-                .def<TSlide, OBObject>("TSWXSessionSlide")
-                .exposed("slideTag", &TSlide::slideTag)
-                .exposed("teardown", &TSlide::teardown)
-                .exposed("pauseMediaPlayback", &TSlide::pauseMediaPlayback)
-                .exposed("resumeMediaPlayback", &TSlide::resumeMediaPlayback)
-                .exposed("GFImageForTextureName:", &TSlide::image)
-                .exposed("movieNameForTextureName:", &TSlide::movieName)
-                .exposed("textureSizeForName:", &TSlide::size);
-            return true;
-        }();
-        (void)registered;
-        Ref<TSlide> s = adopt(new TSlide());
-        s->position = dictionary["position"].longLongValue();
-        s->tag = std::move(tag);
-        s->base = std::move(base);
-        return s;
-    }
-    std::string slideTag() const { return tag; }
-    void teardown() { ++teardowns; }
-    void pauseMediaPlayback() { paused = true; }
-    void resumeMediaPlayback() { paused = false; }
-    Ref<GFImage> image(const std::string& name) { return name == "pic" ? GFImage::makeByDrawing({4, 3}, 1, true, [](GFContext&) {}) : nullptr; }
-    std::string movieName(const std::string& name) { return name + "-" + tag + ".mov"; }
-    GFSize size(const std::string&) { return {double(position + 1) * 100, 50}; }
-
-    int64_t position = 0;
-    std::string tag, base;
-    int teardowns = 0;
-    bool paused = false;
-};
-
-// The session with the test's slides in place of the format's.
-class TSession : public SWXSession {
-public:
-    static Ref<TSession> make(OBObject* document, UXLayer* layer) {
-        static bool registered = [] {
-            OBRegistry::shared().def<TSession, SWXSession>("TSWXSession");
-            return true;
-        }();
-        (void)registered;
-        Ref<TSession> s = adopt(new TSession());
-        s->initWithSWXDocument_showLayer(document, layer);
-        return s;
-    }
-
-protected:
-    Ref<OBObject> makeSlide(const OBValue& dictionary, const std::string& tag, const std::string& base) override {
-        return TSlide::make(dictionary, tag, base);
-    }
-};
 
 class SWXSessionTest : public UXToolkitTest {
 protected:
-    ~SWXSessionTest() override {
+    void SetUp() override { OBPlaybackEngine::setUsesFakeEngine(true); }
+    void TearDown() override {
+        UXToolkitTest::TearDown();
         OBFakePlaybackEngine::forgetDescriptions();
         OBPlaybackEngine::setUsesFakeEngine(false);
     }
-    Ref<TSession> session(std::vector<std::string> tags, std::string soundtrack = {}) {
+    // A show of the tags, each slide one event and a movie "clip".
+    Ref<SWXSession> session(const std::vector<std::string>& tags, bool soundtrack = false) {
+        std::vector<Slide> slides;
+        for (const std::string& tag : tags) slides.push_back({tag, {event({})}, {{"clip", "clip.ogg"}}});
+        bundle = OBBundle::bundleWithPath(writeShow(folder, slides, 320, 240, soundtrack));
+        document = SWXZinjoDocument::makeWithSWXBundle_swxDictionary(bundle.get(), headerOf(bundle.get()));
         layer = UXLayer::make();
-        return TSession::make(TDocument::make(std::move(tags), std::move(soundtrack)).get(), layer.get());
+        return SWXSession::makeWithSWXDocument_showLayer(document.get(), layer.get());
     }
-    static TSlide* slide(SWXSession* s, size_t i) { return static_cast<TSlide*>(s->SWXSlideList()[i].get()); }
+    static OBValue headerOf(OBBundle* b) { return SWXJSONObjectAtPath(b->bundlePath() + "/header.json"); }
+    static SWXZinjoSlide* slide(SWXSession* s, size_t i) { return s->SWXSlideList()[i].get(); }
+    // Gives the slide a movie, so that its teardown shows (it forgets its movies).
+    static void giveMovie(SWXZinjoSlide* slide) {
+        slide->newMovieForTextureName_movieDict_withObjectID({}, OBValue::dictionary({{"asset", OBValue("clip")}}), "1");
+    }
+
+    SWXTestFolder folder;
+    Ref<OBBundle> bundle;
+    Ref<SWXZinjoDocument> document;
     Ref<UXLayer> layer;
 };
 
+}  // namespace
+
 TEST_F(SWXSessionTest, SlidesComeInTheDocumentsOrderOverTheShowLayer) {
-    Ref<TSession> s = session({"a", "b", "c"});
+    Ref<SWXSession> s = session({"a", "b", "c"});
     ASSERT_EQ(s->SWXSlideList().size(), 3u);
-    EXPECT_EQ(slide(s.get(), 2)->tag, "c");
-    EXPECT_EQ(slide(s.get(), 2)->position, 2);
-    EXPECT_EQ(slide(s.get(), 0)->base, "/show");
+    EXPECT_EQ(slide(s.get(), 2)->slideTag(), "c");
+    EXPECT_EQ(slide(s.get(), 0)->eventCount(), 1u);
     EXPECT_EQ(layer->name(), "showLayer");
     EXPECT_TRUE(layer->masksToBounds());
     EXPECT_EQ(s->playbackState(), 1);
     EXPECT_EQ(s->currentSlide(), slide(s.get(), 0));
     EXPECT_EQ(s->nextSlide(), slide(s.get(), 1));
     EXPECT_FALSE(s->hasBackgroundSoundtrack());
+    ASSERT_TRUE(s->animationRegistry());
+    EXPECT_FALSE(s->animationRegistry()->containsEffect_ofType("com.example.fade", "buildIn"));
     layer->addSublayer(UXLayer::make().get());
     s = nullptr;
     EXPECT_TRUE(layer->sublayers().empty()) << "the show's drawing goes with its session";
+
+    Ref<SWXSession> none = SWXSession::makeWithSWXDocument_showLayer(nullptr, nullptr);
+    EXPECT_EQ(none->currentSlide(), nullptr);
 }
 
 TEST_F(SWXSessionTest, SteppingMovesAndTearsDownTheSlideLeft) {
-    Ref<TSession> s = session({"a", "b", "c"});
+    Ref<SWXSession> s = session({"a", "b", "c"});
     struct Step {
         char op;  // '+', '-', '=' (index), 't' (tag)
         uint64_t index;
@@ -152,9 +90,9 @@ TEST_F(SWXSessionTest, SteppingMovesAndTearsDownTheSlideLeft) {
                           {'+', 0, "", false, 2, 1},  {'=', 7, "", false, 2, 1}, {'=', 0, "", true, 0, 2},
                           {'t', 0, "b", true, 1, 0},  {'t', 0, "x", false, 1, 0}, {'-', 0, "", true, 0, 1}};
     for (const Step& st : steps) {
-        s->currentSlide();
-        TSlide* left = slide(s.get(), s->currentSlideIndex());
-        const int before = left->teardowns;
+        SWXZinjoSlide* left = s->currentSlide();
+        giveMovie(left);
+        ASSERT_TRUE(left->containsMovie());
         bool accepted = true;
         if (st.op == '+') accepted = s->incrementCurrentSlideIndex();
         if (st.op == '-') accepted = s->decrementCurrentSlideIndex();
@@ -165,7 +103,7 @@ TEST_F(SWXSessionTest, SteppingMovesAndTearsDownTheSlideLeft) {
         }
         EXPECT_EQ(s->currentSlideIndex(), st.current) << st.op << st.index << st.tag;
         EXPECT_EQ(s->previousSlideIndex(), st.previous) << st.op << st.index << st.tag;
-        EXPECT_EQ(left->teardowns, before + (st.accepted ? 1 : 0)) << st.op << st.index << st.tag;
+        EXPECT_EQ(left->containsMovie(), !st.accepted) << "the slide left is torn down: " << st.op << st.index << st.tag;
         EXPECT_EQ(s->currentSlide(), slide(s.get(), st.current));
     }
     EXPECT_EQ(s->nextSlide(), slide(s.get(), 1));
@@ -174,7 +112,7 @@ TEST_F(SWXSessionTest, SteppingMovesAndTearsDownTheSlideLeft) {
 }
 
 TEST_F(SWXSessionTest, OfTwoSlidesTaggedAlikeTheSecondIsChosen) {
-    Ref<TSession> s = session({"a", "b", "a"});
+    Ref<SWXSession> s = session({"a", "b", "a"});
     s->setSlideIndex(1);
     s->setSlideWithSlideTag("a");
     EXPECT_EQ(s->currentSlideIndex(), 2u);
@@ -182,30 +120,31 @@ TEST_F(SWXSessionTest, OfTwoSlidesTaggedAlikeTheSecondIsChosen) {
 }
 
 TEST_F(SWXSessionTest, TextureQuestionsGoToTheCurrentSlide) {
-    Ref<TSession> s = session({"a", "b"});
+    Ref<SWXSession> s = session({"a", "b"});
     s->incrementCurrentSlideIndex();
-    EXPECT_EQ(s->movieNameForTextureName("m"), "m-b.mov");
-    EXPECT_EQ(s->textureSizeForName("m"), (GFSize{200, 50}));
-    ASSERT_TRUE(s->GFImageForTextureName("pic"));
-    EXPECT_EQ(s->GFImageForTextureName("pic")->width(), 4u);
+    EXPECT_EQ(s->textureSizeForName("page"), (GFSize{320, 240}));
+    Ref<GFImage> page = s->GFImageForTextureName("page");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->pixelAt(page->width() / 2, page->height() / 2).green, 255) << "slide two's page";
     EXPECT_FALSE(s->GFImageForTextureName("none"));
+    EXPECT_EQ(s->movieNameForTextureName("page"), "");
     s->pauseMediaPlayback();
-    EXPECT_TRUE(slide(s.get(), 1)->paused);
+    EXPECT_TRUE(slide(s.get(), 1)->mediaPlaybackIsPaused());
     s->resumeMediaPlayback();
-    EXPECT_FALSE(slide(s.get(), 1)->paused);
-    Ref<TSession> empty = session({});
+    EXPECT_FALSE(slide(s.get(), 1)->mediaPlaybackIsPaused());
+    Ref<SWXSession> empty = session({});
     EXPECT_EQ(empty->currentSlide(), nullptr);
-    EXPECT_EQ(empty->textureSizeForName("m"), (GFSize{0, 0}));
+    EXPECT_EQ(empty->textureSizeForName("page"), (GFSize{0, 0}));
+    EXPECT_FALSE(empty->GFImageForTextureName("page"));
     EXPECT_FALSE(empty->incrementCurrentSlideIndex());
 }
 
 TEST_F(SWXSessionTest, ASecondSoundtrackStartReplacesTheFirst) {
-    OBPlaybackEngine::setUsesFakeEngine(true);
-    const std::string path = root.path() + "/show/sound.ogg";
+    Ref<SWXSession> s = session({"a"}, true);
+    const std::string path = std::filesystem::canonical(bundle->bundlePath() + "/sound.ogg").string();
     OBFakeMediaDescription d;
     d.duration = 30;
     OBFakePlaybackEngine::describe(OBURL::fileURLWithPath(path)->absoluteString(), d);
-    Ref<TSession> s = session({"a"}, path);
     s->setupAndPlaySoundtrackAfterDelay(1);
     Ref<SWXMovie> first(s->soundtrack());
     ASSERT_TRUE(first);
@@ -231,11 +170,9 @@ TEST_F(SWXSessionTest, ASecondSoundtrackStartReplacesTheFirst) {
     EXPECT_FALSE(s->hasBackgroundSoundtrack());
     EXPECT_EQ(second->player(), nullptr);
 
-    // Without a path every soundtrack operation does nothing.
-    Ref<TSession> silent = session({"a"});
+    // Without a soundtrack every soundtrack operation does nothing.
+    Ref<SWXSession> silent = session({"a"});
     silent->setupAndPlaySoundtrackAfterDelay(0);
     silent->pauseBackgroundSoundtrack();
     EXPECT_FALSE(silent->hasBackgroundSoundtrack());
 }
-
-}  // namespace
