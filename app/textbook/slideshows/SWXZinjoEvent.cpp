@@ -2,9 +2,10 @@
 
 #include "app/textbook/slideshows/SWXBundleFiles.h"
 #include "app/textbook/slideshows/SWXMovie.h"
+#include "app/textbook/slideshows/SWXSession.h"
+#include "app/textbook/slideshows/SWXZinjoEffect.h"
 #include "app/textbook/slideshows/SWXZinjoSlide.h"
 #include "platform/core/OBBoxing.h"
-#include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBObject+OBPerforming.h"
@@ -31,13 +32,6 @@ std::string objectIDString(const OBValue& id) {
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", d);
     return text;
-}
-
-// The session and the effects are other classes' objects, reached by name with boxed values.
-template <class T>
-Ref<T> objectAnswer(OBObject* receiver, const char* selector) {
-    const OBSel sel = obSel(selector);
-    return receiver && obRespondsToSelector(receiver, sel) ? obSendBoxed(receiver, sel).objectAs<T>() : nullptr;
 }
 
 // One layer transaction with implicit actions off, so the new tree shows at once.
@@ -102,18 +96,12 @@ UXTransform3D SWXZinjoEvent::p_transformFromArray(const OBValue& a) {
 
 const OBValue& SWXZinjoEvent::p_hyperlinksArray() const { return SWXArrayOrNull(eventsDict["hyperlinks"]); }
 
-const std::vector<Ref<OBObject>>& SWXZinjoEvent::p_effectsArray() {
+const std::vector<Ref<SWXZinjoEffect>>& SWXZinjoEvent::p_effectsArray() {
     if (effectsMade) return effectsArray;
     effectsMade = true;
-    OBClass* cls = obClassNamed(SWXZinjoEffectClassName);
-    if (!cls) return effectsArray;
-    static const OBSel init = obSel("initWithEffectDict:"), name = obSel("name"), type = obSel("type");
     for (const OBValue& dict : SWXArrayOrNull(eventsDict["effects"]).array()) {
-        Ref<OBObject> effect = cls->makeInstance();
-        if (!effect) continue;
-        obSendBoxed(effect.get(), init, {dict});
-        if (obSendBoxed(effect.get(), name).stringValue() == "none" && obSendBoxed(effect.get(), type).stringValue() == "transition")
-            continue;
+        Ref<SWXZinjoEffect> effect = SWXZinjoEffect::makeWithEffectDict(dict);
+        if (effect->name() == "none" && effect->type() == "transition") continue;
         effectsArray.push_back(effect);
     }
     return effectsArray;
@@ -121,7 +109,8 @@ const std::vector<Ref<OBObject>>& SWXZinjoEvent::p_effectsArray() {
 
 void SWXZinjoEvent::renderEventWithSession(OBObject* s) {
     session = s;
-    renderEventInLayer_forSlide(objectAnswer<UXLayer>(s, "showLayer").get(), objectAnswer<SWXZinjoSlide>(s, "currentSlide").get());
+    auto* shown = dynamic_cast<SWXSession*>(s);
+    renderEventInLayer_forSlide(shown ? shown->showLayer() : nullptr, shown ? shown->currentSlide() : nullptr);
 }
 
 void SWXZinjoEvent::renderEventInLayer_forSlide(UXLayer* showLayer, SWXZinjoSlide* slide) {
@@ -207,21 +196,19 @@ Ref<UXLayer> SWXZinjoEvent::p_newLayerTree(const OBValue& rootDict, SWXZinjoSlid
 }
 
 void SWXZinjoEvent::animateWithSession(OBObject* s) {
-    const std::vector<Ref<OBObject>>& effects = p_effectsArray();
+    const std::vector<Ref<SWXZinjoEffect>>& effects = p_effectsArray();
     if (effects.empty()) {
         if (animationEndHandler) animationEndHandler();
         return;
     }
-    static const OBSel render = obSel("renderEffectWithSession:withSwappableLayersDict:"),
-                       setEnd = obSel("setAnimationEndHandler:"), animate = obSel("animateWithSession:"),
-                       ended = obSel("p_AnimationEnded");
-    for (const Ref<OBObject>& effect : effects) {
-        obSendBoxed(effect.get(), render, {OBValue(s), OBValue(swappableLayersDict)});
+    static const OBSel ended = obSel("p_AnimationEnded");
+    for (const Ref<SWXZinjoEffect>& effect : effects) {
+        effect->renderEffectWithSession_withSwappableLayersDict(s, swappableLayersDict.get());
         Weak<SWXZinjoEvent> weak(this);
-        obSend<void>(effect.get(), setEnd, std::function<void()>([weak] {
-                         if (Ref<SWXZinjoEvent> event = weak.lock()) obPerformSelectorAfterDelay(event.get(), ended, {}, 0);
-                     }));
-        obSendBoxed(effect.get(), animate, {OBValue(s)});
+        effect->setAnimationEndHandler([weak] {
+            if (Ref<SWXZinjoEvent> event = weak.lock()) obPerformSelectorAfterDelay(event.get(), ended, {}, 0);
+        });
+        effect->animateWithSession(s);
         ++animationsStarted;
     }
 }
@@ -252,26 +239,24 @@ Ref<SWXMovie> SWXZinjoEvent::movieForLayer(UXLayer* layer) const {
     return nullptr;
 }
 
-void SWXZinjoEvent::forEachEffect(const char* selector) {
-    const OBSel sel = obSel(selector);
-    for (const Ref<OBObject>& effect : p_effectsArray()) obSendBoxed(effect.get(), sel);
+void SWXZinjoEvent::forEachEffect(void (SWXZinjoEffect::*step)()) {
+    for (const Ref<SWXZinjoEffect>& effect : p_effectsArray()) (effect.get()->*step)();
 }
 
-bool SWXZinjoEvent::anyEffectAnswers(const char* selector) {
-    const OBSel sel = obSel(selector);
-    for (const Ref<OBObject>& effect : p_effectsArray())
-        if (obSendBoxed(effect.get(), sel).boolValue()) return true;
+bool SWXZinjoEvent::anyEffectAnswers(bool (SWXZinjoEffect::*question)() const) {
+    for (const Ref<SWXZinjoEffect>& effect : p_effectsArray())
+        if ((effect.get()->*question)()) return true;
     return false;
 }
 
-bool SWXZinjoEvent::containsMovie() { return anyEffectAnswers("containsMovie"); }
-bool SWXZinjoEvent::isMoviePlaying() { return anyEffectAnswers("isMoviePlaying"); }
-void SWXZinjoEvent::pauseMoviePlayback() { forEachEffect("pauseMoviePlayback"); }
-void SWXZinjoEvent::resumeMoviePlayback() { forEachEffect("resumeMoviePlayback"); }
-void SWXZinjoEvent::stopMoviePlayback() { forEachEffect("stopMoviePlayback"); }
+bool SWXZinjoEvent::containsMovie() { return anyEffectAnswers(&SWXZinjoEffect::containsMovie); }
+bool SWXZinjoEvent::isMoviePlaying() { return anyEffectAnswers(&SWXZinjoEffect::isMoviePlaying); }
+void SWXZinjoEvent::pauseMoviePlayback() { forEachEffect(&SWXZinjoEffect::pauseMoviePlayback); }
+void SWXZinjoEvent::resumeMoviePlayback() { forEachEffect(&SWXZinjoEffect::resumeMoviePlayback); }
+void SWXZinjoEvent::stopMoviePlayback() { forEachEffect(&SWXZinjoEffect::stopMoviePlayback); }
 
 void SWXZinjoEvent::tearDown() {
-    if (effectsMade) forEachEffect("tearDown");
+    if (effectsMade) forEachEffect(&SWXZinjoEffect::tearDown);
     effectsArray.clear();
     effectsMade = false;
     swappableLayersDict = SWXZinjoSwappableLayers::make();

@@ -20,10 +20,10 @@
 
 class OBRegistry;
 class SWXMovie;
+class SWXZinjoEffect;
 class SWXZinjoSlide;
 class UXLayer;
 
-inline constexpr const char* SWXZinjoEffectClassName = "SWXZinjoEffect";
 
 // The layers an event made, by object identifier; shared with its effects, which swap their own in.
 class SWXZinjoSwappableLayers : public OBObject {
@@ -78,7 +78,7 @@ public:
     static UXTransform3D p_transformFromArray(const OBValue& array);
     const OBValue& p_hyperlinksArray() const;
     // The effects, made once; none when the effect class is not in this program.
-    const std::vector<Ref<OBObject>>& p_effectsArray();
+    const std::vector<Ref<SWXZinjoEffect>>& p_effectsArray();
 
     SWXZinjoSwappableLayers* swappableLayers() const noexcept { return swappableLayersDict.get(); }
     // The movie shown in a layer of the last render; none when the layer shows none.
@@ -92,15 +92,15 @@ private:
     // The layer of one layer object, its properties, contents and identifier applied (children not made).
     Ref<UXLayer> p_newLayerFromDict(const OBValue& layerDict, SWXZinjoSlide* slide);
     Ref<UXLayer> p_newLayerTree(const OBValue& rootDict, SWXZinjoSlide* slide);
-    void forEachEffect(const char* selector);
-    bool anyEffectAnswers(const char* selector);
+    void forEachEffect(void (SWXZinjoEffect::*step)());
+    bool anyEffectAnswers(bool (SWXZinjoEffect::*question)() const);
 
     OBValue eventsDict;
     uint64_t animationsStarted = 0;
     std::function<void()> animationEndHandler;
     Weak<OBObject> session;
     Ref<SWXZinjoSwappableLayers> swappableLayersDict = SWXZinjoSwappableLayers::make();
-    std::vector<Ref<OBObject>> effectsArray;
+    std::vector<Ref<SWXZinjoEffect>> effectsArray;
     bool effectsMade = false;
     std::vector<std::pair<Weak<UXLayer>, Ref<SWXMovie>>> movieToLayerMap;
     bool isAutomaticFlag = false;

@@ -1,6 +1,8 @@
 #include "app/textbook/slideshows/SWXZinjoEvent.h"
 
 #include "app/textbook/slideshows/SWXBundleFiles.h"
+#include "app/textbook/slideshows/SWXZinjoEffect.h"
+#include "app/textbook/slideshows/SWXZinjoShowTesting.h"
 #include "app/textbook/slideshows/SWXZinjoSlide.h"
 #include "app/textbook/slideshows/SWXZinjoTesting.h"
 #include "platform/core/OBBoxing.h"
@@ -28,52 +30,6 @@ OBValue layerObject(OBValue state, OBArray children = {}, OBValue objectID = {},
     if (!objectID.isNull()) d.set("objectID", objectID);
     if (!texture.isNull()) d.set("texture", texture);
     return OBValue(std::move(d));
-}
-
-// Stands in for the layer effect while this program holds none: it keeps what the event hands it and ends when told.
-class TEffect : public OBObject {
-public:
-    void initWithEffectDict(const OBValue& dict) { effect = dict; }
-    std::string name() const { return effect["name"].stringValue(); }
-    std::string type() const { return effect["type"].stringValue(); }
-    void render(OBObject* session, OBObject* layers) {
-        renderedWith = session;
-        table = layers;
-    }
-    void setAnimationEndHandler(std::function<void()> handler) { end = std::move(handler); }
-    void animate(OBObject*) { ++animated; }
-    bool containsMovie() const { return effect.dictionary().contains("movie"); }
-    bool isMoviePlaying() const { return false; }
-    void tearDown() { ++tornDown; }
-    void nothing() {}
-
-    OBValue effect;
-    OBObject* renderedWith = nullptr;
-    OBObject* table = nullptr;
-    std::function<void()> end;
-    int animated = 0, tornDown = 0;
-};
-
-// The effect stand-in, registered under the effect's name only when no such class exists.
-bool registerStandInEffect() {
-    static const bool standIn = [] {
-        if (obClassNamed(SWXZinjoEffectClassName)) return false;
-        OBRegistry::shared().def<TEffect, OBObject>(SWXZinjoEffectClassName)
-            .exposed("initWithEffectDict:", &TEffect::initWithEffectDict)
-            .exposed("name", &TEffect::name)
-            .exposed("type", &TEffect::type)
-            .exposed("renderEffectWithSession:withSwappableLayersDict:", &TEffect::render)
-            .exposed("setAnimationEndHandler:", &TEffect::setAnimationEndHandler)
-            .exposed("animateWithSession:", &TEffect::animate)
-            .exposed("containsMovie", &TEffect::containsMovie)
-            .exposed("isMoviePlaying", &TEffect::isMoviePlaying)
-            .exposed("pauseMoviePlayback", &TEffect::nothing)
-            .exposed("resumeMoviePlayback", &TEffect::nothing)
-            .exposed("stopMoviePlayback", &TEffect::nothing)
-            .exposed("tearDown", &TEffect::tearDown);
-        return true;
-    }();
-    return standIn;
 }
 
 class SWXZinjoEventTest : public UXToolkitTest {
@@ -236,42 +192,33 @@ TEST_F(SWXZinjoEventTest, AnEventWithoutEffectsEndsAtOnceAndCountsNothing) {
     EXPECT_FALSE(SWXZinjoEvent::makeWithDictionary(OBValue::dictionary({}))->isAutomatic());
 }
 
-TEST_F(SWXZinjoEventTest, AnEventWithTwoEffectsReportsItsEndOnceAfterTheSecondOnALaterTurn) {
-    // With the real effect class in this program its own tests drive events; this checks the count on its stand-in.
-    if (!registerStandInEffect()) return;
+TEST_F(SWXZinjoEventTest, AnEventWithTwoEffectsReportsItsEndOnceAfterTheLaterOnALaterTurn) {
     OBValue effects = OBValue::array({
-        OBValue::dictionary({{"name", OBValue("fade")}, {"type", OBValue("buildIn")}}),
+        swxtest::fadeEffect("1", 1),
         OBValue::dictionary({{"name", OBValue("none")}, {"type", OBValue("transition")}}),
-        OBValue::dictionary({{"name", OBValue("none")}, {"type", OBValue("buildIn")}, {"movie", OBValue::dictionary({})}}),
+        swxtest::fadeEffect("2", 2),
     });
     Ref<SWXZinjoEvent> e = SWXZinjoEvent::makeWithDictionary(OBValue::dictionary({{"effects", effects}}));
     ASSERT_EQ(e->p_effectsArray().size(), 2u) << "a transition named none is no effect";
-    std::vector<Ref<TEffect>> made;
-    for (const auto& effect : e->p_effectsArray()) made.push_back(obCast<TEffect>(effect));
-    ASSERT_TRUE(made[0] && made[1]);
-    EXPECT_TRUE(e->containsMovie());
+    EXPECT_FALSE(e->containsMovie());
 
     int ended = 0;
     e->setAnimationEndHandler([&] { ++ended; });
-    Ref<OBObject> session = UXLayer::make();
-    e->animateWithSession(session.get());
+    e->animateWithSession(nullptr);
     EXPECT_TRUE(e->isAnimating());
-    for (const auto& effect : made) {
-        EXPECT_EQ(effect->animated, 1);
-        EXPECT_EQ(effect->renderedWith, session.get());
-        EXPECT_EQ(effect->table, e->swappableLayers());
+    for (const auto& effect : e->p_effectsArray()) {
+        ASSERT_TRUE(effect->layer()) << "each effect's layer goes into the event's table";
+        EXPECT_EQ(e->swappableLayers()->layerForObjectID(effect->objectID()), effect->layer());
     }
-    made[0]->end();
-    OBTestPump::drain();
-    EXPECT_EQ(ended, 0);
+    OBTestPump::runFor(1.5);
+    EXPECT_EQ(ended, 0) << "the first effect's end alone ends nothing";
     EXPECT_TRUE(e->isAnimating());
-    made[1]->end();
-    EXPECT_EQ(ended, 0) << "reported on a later turn of the run loop";
-    OBTestPump::drain();
-    EXPECT_EQ(ended, 1);
+    OBTestPump::runFor(1);
+    EXPECT_EQ(ended, 1) << "reported once the later effect has ended";
     EXPECT_FALSE(e->isAnimating());
+    OBTestPump::runFor(2);
+    EXPECT_EQ(ended, 1);
 
     e->tearDown();
-    EXPECT_EQ(made[0]->tornDown, 1);
-    EXPECT_EQ(made[1]->tornDown, 1);
+    EXPECT_EQ(e->swappableLayers()->count(), 0u) << "a teardown drops the effects' layers";
 }
