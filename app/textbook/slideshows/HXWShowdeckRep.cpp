@@ -8,6 +8,7 @@
 #include "app/textbook/slideshows/HXWShowdeckShowRep.h"
 #include "app/textbook/slideshows/HXWTransportControlRep.h"
 #include "app/textbook/slideshows/RVWTransportControlSlave.h"
+#include "app/textbook/widgets/HXWAnimationControllerByName.h"
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWFreeTransformableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
@@ -317,12 +318,7 @@ double HXWShowdeckRep::scaleForCenteredAutoRotateFromSize_toSize(GFSize from, GF
 // Animation and free transform.
 
 OBObject* HXWShowdeckRep::animationController() {
-    if (!_animationController) {
-        OBClass* cls = obClassNamed("HXAnimationController");
-        _animationController = cls ? cls->makeInstance() : nullptr;
-        hxwTell(_animationController.get(), "setSource:", static_cast<OBObject*>(this));
-        hxwTell(_animationController.get(), "addObserver:", static_cast<OBObject*>(this));
-    }
+    if (!_animationController) _animationController = hxwMakeAnimationController(static_cast<OBObject*>(this));
     return _animationController.get();
 }
 

@@ -1,5 +1,6 @@
 #include "app/textbook/widgets/gallery/HXWGalleryRep.h"
 
+#include "app/textbook/widgets/HXWAnimationControllerByName.h"
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
 #include "app/textbook/widgets/canvas/HXWButtonControlRep.h"
@@ -600,14 +601,8 @@ bool HXWGalleryRep::handleGesture(RVDGesture* gesture) {
 OBObject* HXWGalleryRep::expandedContentDrawableToPresent() { return galleryInfo(); }
 
 OBObject* HXWGalleryRep::animationController() {
-    if (!_animationController) {
-        OBClass* cls = obClassNamed("HXAnimationController");
-        _animationController = cls ? cls->makeInstance() : nullptr;
-        hxwTell(_animationController.get(), "addObserver:", static_cast<OBObject*>(this));
-        hxwTell(_animationController.get(), "setSource:", static_cast<OBObject*>(this));
-        hxwTell(_animationController.get(), "setShadowFadeOutDurationScale:", 1.0);
-        hxwTell(_animationController.get(), "setShadowTransformDurationScale:", 0.5);
-    }
+    if (!_animationController)
+        _animationController = hxwMakeAnimationController(static_cast<OBObject*>(this), HXWShadowDurationScales{1.0, 0.5});
     return _animationController.get();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetRep.h"
 
+#include "app/textbook/widgets/HXWAnimationControllerByName.h"
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWImageCropAnimationController.h"
 #include "app/textbook/widgets/canvas/HXWControl.h"
@@ -55,15 +56,8 @@ OBObject* HXWInteractiveImageWidgetRep::expandedContentDrawableToPresent() { ret
 OBObject* HXWInteractiveImageWidgetRep::hostICC() const { return iccOf(canvas()); }
 
 OBObject* HXWInteractiveImageWidgetRep::animationController() {
-    if (!_animationController) {
-        OBClass* cls = obClassNamed("HXAnimationController");
-        _animationController = cls ? cls->makeInstance() : nullptr;
-        auto* self = static_cast<OBObject*>(this);
-        hxwTell(_animationController.get(), "addObserver:", self);
-        hxwTell(_animationController.get(), "setSource:", self);
-        hxwTell(_animationController.get(), "setShadowFadeOutDurationScale:", 1.0);
-        hxwTell(_animationController.get(), "setShadowTransformDurationScale:", 0.5);
-    }
+    if (!_animationController)
+        _animationController = hxwMakeAnimationController(static_cast<OBObject*>(this), HXWShadowDurationScales{1.0, 0.5});
     return _animationController.get();
 }
 

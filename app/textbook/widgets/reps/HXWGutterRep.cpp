@@ -1,5 +1,6 @@
 #include "app/textbook/widgets/reps/HXWGutterRep.h"
 
+#include "app/textbook/widgets/HXWAnimationControllerByName.h"
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWGutterInfo.h"
 #include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
@@ -134,13 +135,7 @@ OBObject* HXWGutterRep::expandedContentDrawableToPresent() {
 OBObject* HXWGutterRep::hostICC() const { return canvas() ? canvas()->canvasController() : nullptr; }
 
 OBObject* HXWGutterRep::animationController() {
-    if (!_animationController) {
-        // The expand animation is the widget base's; until its class is here nothing animates.
-        OBClass* cls = obClassNamed("HXAnimationController");
-        _animationController = cls ? cls->makeInstance() : nullptr;
-        hxwTell(_animationController.get(), "addObserver:", static_cast<OBObject*>(this));
-        hxwTell(_animationController.get(), "setSource:", static_cast<OBObject*>(this));
-    }
+    if (!_animationController) _animationController = hxwMakeAnimationController(static_cast<OBObject*>(this));
     return _animationController.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXUtilities.h"
+#include "app/textbook/widgets/HXWAnimationControllerByName.h"
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
 #include "app/textbook/widgets/canvas/HXWControl.h"
@@ -763,12 +764,7 @@ bool HXWReviewRep::handleGesture(RVDGesture* gesture) {
 OBObject* HXWReviewRep::expandedContentDrawableToPresent() { return info(); }
 
 OBObject* HXWReviewRep::animationController() {
-    if (!_animationController) {
-        OBClass* cls = obClassNamed("HXAnimationController");
-        _animationController = cls ? cls->makeInstance() : nullptr;
-        hxwTell(_animationController.get(), "setObserver:", static_cast<OBObject*>(this));
-        hxwTell(_animationController.get(), "setSource:", static_cast<OBObject*>(this));
-    }
+    if (!_animationController) _animationController = hxwMakeAnimationController(static_cast<OBObject*>(this));
     return _animationController.get();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/textbook/widgets/scene/HXWSceneRep.h"
 
+#include "app/textbook/widgets/HXWAnimationControllerByName.h"
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWImageCropAnimationController.h"
 #include "app/textbook/widgets/HXWWidgetLayoutDelegate.h"
@@ -130,14 +131,9 @@ void HXWSceneRep::didPresentExpanded() {
 // The expand and collapse animation.
 
 OBObject* HXWSceneRep::animationController() {
-    if (!_animationController) {
-        OBClass* cls = obClassNamed("HXAnimationController");
-        _animationController = cls ? cls->makeInstance() : nullptr;
-        hxwTell(_animationController.get(), "addObserver:", static_cast<OBObject*>(this));
-        hxwTell(_animationController.get(), "setSource:", static_cast<OBObject*>(this));
-        hxwTell(_animationController.get(), "setShadowFadeOutDurationScale:", kShadowFadeOutDurationScale);
-        hxwTell(_animationController.get(), "setShadowTransformDurationScale:", kShadowTransformDurationScale);
-    }
+    if (!_animationController)
+        _animationController = hxwMakeAnimationController(
+            static_cast<OBObject*>(this), HXWShadowDurationScales{kShadowFadeOutDurationScale, kShadowTransformDurationScale});
     return _animationController.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXThemeProvider.h"
+#include "app/textbook/widgets/HXWAnimationControllerByName.h"
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWFreeTransformableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/canvas/HXWScrollableCanvasControlLayout.h"
@@ -233,12 +234,7 @@ GFRect HXWViewportRep::ftcTargetFrame() {
 }
 
 OBObject* HXWViewportRep::animationController() {
-    if (!_animationController) {
-        OBClass* cls = obClassNamed("HXAnimationController");
-        _animationController = cls ? cls->makeInstance() : nullptr;
-        hxwTell(_animationController.get(), "addObserver:", static_cast<OBObject*>(this));
-        hxwTell(_animationController.get(), "setSource:", static_cast<OBObject*>(this));
-    }
+    if (!_animationController) _animationController = hxwMakeAnimationController(static_cast<OBObject*>(this));
     return _animationController.get();
 }
 

@@ -1,5 +1,6 @@
 #include "app/textbook/widgets/web/HXWWebRep.h"
 
+#include "app/textbook/widgets/HXWAnimationControllerByName.h"
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWAutoplayConfig.h"
 #include "app/textbook/widgets/HXWFreeTransformableRepGestureTargetHandler.h"
@@ -599,12 +600,7 @@ double HXWWebRep::scaleForCenteredAutoRotateFromSize_toSize(GFSize from, GFSize 
 // Animation and free transform.
 
 OBObject* HXWWebRep::animationController() {
-    if (!_animationController) {
-        OBClass* cls = obClassNamed("HXAnimationController");
-        _animationController = cls ? cls->makeInstance() : nullptr;
-        hxwTell(_animationController.get(), "addObserver:", static_cast<OBObject*>(this));
-        hxwTell(_animationController.get(), "setSource:", static_cast<OBObject*>(this));
-    }
+    if (!_animationController) _animationController = hxwMakeAnimationController(static_cast<OBObject*>(this));
     return _animationController.get();
 }
 
