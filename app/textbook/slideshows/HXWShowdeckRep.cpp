@@ -13,6 +13,7 @@
 #include "app/textbook/widgets/HXWFreeTransformableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
 #include "app/textbook/widgets/drawables/HXWExpandedViewController.h"
+#include "app/textbook/widgets/drawables/HXWInBookLink.h"
 #include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/reps/HXWTapGestureAction.h"
 
@@ -221,17 +222,7 @@ bool HXWShowdeckRep::showdeckShowRep_handleURL(OBObject* rep, OBURL* url) {
         app->openURL(url);
         return false;
     }
-    OBObject* icc = canvasController();
-    if (isExpanded()) {
-        OBObject* expanded = hxwAsk<OBObject*>(icc, "delegate");
-        if (!expanded || !obConformsToProtocol(expanded, HXWExpandedViewControllerProtocol)) return false;
-        hxwTell(expanded, "handleHyperlinkWithURL:", url);
-        return true;
-    }
-    Ref<OBObject> heldICC(icc);
-    Ref<OBURL> heldURL(url);
-    obDispatchAsync(obDispatchGetMainQueue(), [heldICC, heldURL] { hxwTell(heldICC.get(), "handleHyperlinkWithURL:", heldURL.get()); });
-    return true;
+    return hxwFollowInBookLink(canvasController(), isExpanded(), url);
 }
 
 // Expanded presentation. The expanded view hands the widget between its reps; the show goes with it.

@@ -6,6 +6,7 @@
 #include "app/textbook/widgets/HXWFreeTransformableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
 #include "app/textbook/widgets/drawables/HXWExpandedViewController.h"
+#include "app/textbook/widgets/drawables/HXWInBookLink.h"
 #include "app/textbook/widgets/reps/HXWPressableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/reps/HXWTapGestureAction.h"
 #include "app/textbook/widgets/reps/RVWPassThroughView.h"
@@ -368,17 +369,7 @@ bool HXWWebRep::webView_handleURL(HXWWebView* view, OBURL* url) {
         appOpensURL(url);
         return false;
     }
-    OBObject* icc = canvasController();
-    if (isExpanded()) {
-        OBObject* expanded = hxwAsk<OBObject*>(icc, "delegate");
-        if (!expanded || !obConformsToProtocol(expanded, HXWExpandedViewControllerProtocol)) return false;
-        hxwTell(expanded, "handleHyperlinkWithURL:", url);
-        return true;
-    }
-    Ref<OBObject> heldICC(icc);
-    Ref<OBURL> heldURL(url);
-    obDispatchAsync(obDispatchGetMainQueue(), [heldICC, heldURL] { hxwTell(heldICC.get(), "handleHyperlinkWithURL:", heldURL.get()); });
-    return true;
+    return hxwFollowInBookLink(canvasController(), isExpanded(), url);
 }
 
 Ref<OBURLRequest> HXWWebRep::webThreadWebView_resource_willSendRequest_redirectResponse_fromDataSource(HXWWebView*, const OBValue&,
