@@ -33,6 +33,15 @@ bool notInContainer(Ref<OBError>* error) {
 
 PSSkyvaultSyncEngine* engine() { return PSSkyvaultSyncEngine::sharedEngine(); }
 
+std::string itemPath(const Located& l) { return engine()->device()->documentsPath(l.identifier) + "/" + l.name; }
+
+std::string placeholderPath(const Located& l) { return itemPath(l) + "." + std::string(PSSkyvaultPlaceholderExtension); }
+
+// Only a placeholder, not the item itself, is on this device.
+bool isPromise(const Located& l) {
+    return !PSSkyvaultFiles::regularFileSize(itemPath(l)) && PSSkyvaultFiles::regularFileSize(placeholderPath(l));
+}
+
 }  // namespace
 
 Ref<OBURL> psURLForUbiquityContainerIdentifier(OBFileManager*, std::string_view identifier) {
@@ -46,11 +55,7 @@ Ref<OBURL> psURLForUbiquityContainerIdentifier(OBFileManager*, std::string_view 
 
 bool psIsUbiquitousItemAtURL(OBFileManager*, const OBURL* url) {
     auto l = locate(url);
-    if (!l) return false;
-    PSSkyvaultDevice* device = engine()->device();
-    const std::string base = device->documentsPath(l->identifier) + "/" + l->name;
-    return PSSkyvaultFiles::regularFileSize(base) ||
-           PSSkyvaultFiles::regularFileSize(base + "." + std::string(PSSkyvaultPlaceholderExtension));
+    return l && (PSSkyvaultFiles::regularFileSize(itemPath(*l)) || PSSkyvaultFiles::regularFileSize(placeholderPath(*l)));
 }
 
 bool psSetUbiquitous_itemAtURL_destinationURL_error(OBFileManager*, bool ubiquitous, const OBURL* item,
@@ -81,23 +86,19 @@ std::optional<OBData> psUbiquityIdentityToken(OBFileManager*) { return engine()-
 
 bool psIsUbiquitousPromiseURL(const OBURL* url) {
     auto l = locate(url);
-    if (!l) return false;
-    const std::string base = engine()->device()->documentsPath(l->identifier) + "/" + l->name;
-    return !PSSkyvaultFiles::regularFileSize(base) &&
-           PSSkyvaultFiles::regularFileSize(base + "." + std::string(PSSkyvaultPlaceholderExtension));
+    return l && isPromise(*l);
 }
 
 Ref<OBURL> psPhysicalURLForPromiseURL(const OBURL* url) {
     auto l = locate(url);
     if (!l) return nullptr;
-    return OBURL::fileURLWithPath(engine()->device()->documentsPath(l->identifier) + "/" + l->name + "." +
-                                  std::string(PSSkyvaultPlaceholderExtension));
+    return OBURL::fileURLWithPath(placeholderPath(*l));
 }
 
 Ref<OBURL> psPromiseURLForPhysicalURL(const OBURL* url) {
     auto l = locate(url);
     if (!l) return nullptr;
-    return OBURL::fileURLWithPath(engine()->device()->documentsPath(l->identifier) + "/" + l->name);
+    return OBURL::fileURLWithPath(itemPath(*l));
 }
 
 std::optional<OBDictionary> psThumbnailDictionaryForURL(const OBURL* url, Ref<OBError>* error) {
@@ -108,9 +109,9 @@ std::optional<OBDictionary> psThumbnailDictionaryForURL(const OBURL* url, Ref<OB
     }
     PSSkyvaultDevice* device = engine()->device();
     std::optional<OBData> image;
-    if (psIsUbiquitousPromiseURL(url)) {
-        auto info = PSSkyvaultFiles::readItemInfo(psPhysicalURLForPromiseURL(url)->filePath().value_or(""));
-        if (info) image = info->thumbnail;
+    // Located once: the device's root may move while a reader is still in here.
+    if (isPromise(*l)) {
+        if (auto info = PSSkyvaultFiles::readItemInfo(placeholderPath(*l))) image = info->thumbnail;
     } else {
         image = OBData::dataWithContentsOfFile(device->thumbnailPath(l->identifier, l->name));
     }

@@ -86,7 +86,13 @@ struct FLLibraryDataSourceUbiquityVynTest : ::testing::Test {
         EXPECT_TRUE(OBTestPump::runUntil([&] { return done; }));
         return found;
     }
+    // A source asked for its IDs starts its query: it is answered before the device it reads goes.
+    void TearDown() override {
+        for (const Ref<FLLibraryDataSourceUbiquityVyn>& s : queried)
+            EXPECT_TRUE(OBTestPump::runUntil([&] { return s->handledInitialMetadataQuery(); }));
+    }
     std::vector<std::string> ids() {
+        queried.push_back(source);
         std::vector<std::string> answer;
         bool done = false;
         source->fetchAssetIDsWithCompletion([&](const std::vector<std::string>& i, Ref<OBError>) {
@@ -110,6 +116,7 @@ struct FLLibraryDataSourceUbiquityVynTest : ::testing::Test {
     Ref<TReporter> reporter = TReporter::make();
     Ref<FLLibraryDataSourceUbiquityVyn> source;
     Ref<FLLibrary> library;
+    std::vector<Ref<FLLibraryDataSourceUbiquityVyn>> queried;
     int launches = 0;
 };
 
