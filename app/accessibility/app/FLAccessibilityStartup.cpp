@@ -5,7 +5,6 @@
 #include "app/accessibility/app/VXAccessibilityRelease.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibilityValidation.h"
-#include "app/accessibility/engine/RVAccessibility.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
@@ -205,13 +204,9 @@ void FLAccessibilityValidateAppCategories() { runChecks(FLAccessibilityAppValida
 void FLAccessibilityInstallAppCategories() { installInOrder(kAppCategories); }
 
 void FLAccessibilityLoadTextbookController() {
+    // A program that does not link the textbook layer has no controller and loads no support.
     OBClass* controllerClass = obClassNamed(FLAccessibilityTextbookControllerClassName);
-    if (!controllerClass) {
-        // Until the textbook layer registers its controller, the engine's own one installs the document
-        // engine's categories, so book pages made by the engine keep their accessibility.
-        if (RVAccessibility* controller = RVAccessibility::sharedInstance()) controller->loadAccessibilitySupport();
-        return;
-    }
+    if (!controllerClass) return;
     OBValue controller = vxaxValueForKey(controllerClass, "sharedInstance");
     (void)vxaxValueForKey(controller.object().get(), "loadAccessibilitySupport");
 }

@@ -110,14 +110,12 @@ TEST_F(FLApplicationAccessibility, ConstantsAreZeroUntilTheStartUpAndThenFixed) 
     EXPECT_TRUE(VXCommonCoreAccessibility::sharedInstance()->accessibilitySupportLoaded());
 }
 
-// Before the textbook layer registers its controller, the engine's own one keeps the document engine's
-// categories installed, and nothing raises.
-TEST_F(FLApplicationAccessibility, WithoutTheTextbookControllerTheEngineControllerLoadsAndNothingRaises) {
+// A program without the textbook layer has no controller: nothing raises and no support is loaded.
+TEST_F(FLApplicationAccessibility, WithoutTheTextbookControllerNoSupportLoadsAndNothingRaises) {
     ASSERT_EQ(obClassNamed(FLAccessibilityTextbookControllerClassName), nullptr);
     RVAccessibilityValidationCapture capture;
     EXPECT_NO_THROW(initialize());
-    EXPECT_TRUE(RVAccessibility::sharedInstance()->accessibilitySupportLoaded());
-    EXPECT_TRUE(RVAccessibilityIsSafeCategoryInstalled("RVOBObjectAccessibility_Vyn"));
+    EXPECT_FALSE(RVAccessibility::sharedInstance()->accessibilitySupportLoaded());
     EXPECT_FALSE(capture.logged(std::string(kTextbookLine)));
 }
 

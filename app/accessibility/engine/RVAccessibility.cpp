@@ -72,9 +72,7 @@ const char* const kExtraCategoryNames[] = {
     "RVDDoubleSegmentedControlTableViewCellAccessibility", "RVKPopoverBasedViewControllerAccessibility",
     "RVKSegmentedControlAccessibility", "RVUXInputSetHostViewAccessibility", "RVUXMenuControllerAccessibility",
     "RVUXNavigationItemAccessibility", "RVUXPopoverPresentationControllerAccessibility",
-    "RVUXViewControllerAccessibility", "RVUXWindowAccessibility",
-    // Named by the textbook engine's extra list: the text loupe.
-    "RVWPTextMagnifierRendererAccessibility"};
+    "RVUXViewControllerAccessibility", "RVUXWindowAccessibility"};
 
 template <size_t N>
 void append(std::vector<std::string>& to, const char* const (&names)[N]) {
@@ -135,7 +133,7 @@ void RVAccessibility::obRegister(OBRegistry& r) {
         .exposed("loadQuickSpeakSupport", &RVAccessibility::loadQuickSpeakSupport)
         .exposed("isQuickSpeakEnabled", &RVAccessibility::isQuickSpeakEnabled)
         .exposed("_systemVersionIsGreaterOrEqualTo:", &RVAccessibility::systemVersionIsGreaterOrEqualTo)
-        .exposed("canvasViewDescription", &RVAccessibility::canvasViewDescription)
+        .dispatched("canvasViewDescription", &RVAccessibility::impl_canvasViewDescription)
         .exposed("canvasViewHelp", &RVAccessibility::canvasViewHelp)
         .adopts("RVAccessibilityExtras")
         .adopts("RVAccessibilitySpecializer");
@@ -338,7 +336,10 @@ bool RVAccessibilityShouldFakeQuickSpeakAlwaysSpeaking() {
     return controller && __RVAccessibilityGetAssociatedBool(controller, &kFakeSpeaking);
 }
 
-std::string RVAccessibility::canvasViewDescription() { return RVAccessibilityLocalizedString("canvas.general.description"); }
+std::string RVAccessibility::canvasViewDescription() { return obSend<std::string>(this, OB_SEL("canvasViewDescription")); }
+std::string RVAccessibility::impl_canvasViewDescription() {
+    return RVAccessibilityLocalizedString("canvas.general.description");
+}
 std::string RVAccessibility::canvasViewHelp() {
     return obStringWithFormat(RVAccessibilityLocalizedString("canvas.help.formatter"),
                               RVAccessibilityLocalizedString("canvas.general.description"));

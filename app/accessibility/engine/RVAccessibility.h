@@ -74,6 +74,7 @@ private:
     bool impl_supportsCharts() { return true; }
     bool impl_supportsTableEditing() { return true; }
     bool impl_supportsAdvancedTextSearchExperience() { return false; }
+    std::string impl_canvasViewDescription();
     std::string impl_preferencesDomain();
     bool impl_needsAccessibilityElements();
     void impl_performExtraValidation();

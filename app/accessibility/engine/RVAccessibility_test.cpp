@@ -93,7 +93,7 @@ TEST_F(RVAccessibilityTest, SupportFlagsDecideTheConditionalCategories) {
     EXPECT_TRUE(contains(all, "RVCHChartRepAccessibility"));
     EXPECT_FALSE(contains(hosted, "RVCHChartRepAccessibility"));
     EXPECT_FALSE(contains(hosted, "RVTTableKnobAccessibility"));
-    EXPECT_EQ(host->addExtraSafeCategoryNamesToCollection({}).size(), 19u) << "the 18 of the base and the text loupe the textbook engine names";
+    EXPECT_EQ(host->addExtraSafeCategoryNamesToCollection({}).size(), 18u);
     EXPECT_FALSE(base->supportsAdvancedTextSearchExperience());
 }
 

@@ -1,0 +1,119 @@
+#include "app/accessibility/textbook/HXAccessibilityValidationLists.h"
+
+// The members the textbook's categories read on their targets, with the runtime's encodings ("OBString",
+// "OBArray", "OBData" for the platform's objects; "{_OBRange=QQ}" and the geometry structures). The toolkit's
+// classes go by their names here ("UXView", "UXSlider", "UXBarButtonItem").
+
+namespace {
+
+using K = RVAccessibilityValidationKind;
+constexpr std::string_view kRect = "{GFRect={GFPoint=dd}{GFSize=dd}}";
+constexpr std::string_view kPoint = "{GFPoint=dd}";
+constexpr std::string_view kRange = "{_OBRange=QQ}";
+
+constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
+    // The canvas and its reps.
+    {K::CompleteClassMethod, "RVDContainerRep", "containerRep:hitRep:withGesture:passingTest:", "@", {"@", kPoint, "@", "@?"}},
+    {K::RequiredInstanceMethod, "RVDContainerRep", "childReps", ""},
+    {K::KindOf, "HXWSceneRep", "RVDRep", ""},
+    // The scroll view of the document engine.
+    {K::CompleteInstanceMethod, "RVKScrollView", "delegate", "@"},
+    // The model, its pages and its navigation.
+    {K::CompleteInstanceMethod, "HXModelContentNode", "relativePageIndexForInfo:forPresentationType:", "Q", {"@", "@"}},
+    {K::CompleteInstanceMethod, "HXModelContentNode", "bodyStorageForPresentationType:", "@", {"@"}},
+    {K::CompleteInstanceMethod, "HXModelContentNode", "nodeUniqueIDForInfo:", "@", {"@"}},
+    {K::CompleteInstanceMethod, "HXModelContentNode", "infoForNodeUniqueID:forPresentationType:", "@", {"@", "@"}},
+    {K::KindOf, "HXModelContentNode", "HXModelNode", ""},
+    {K::KindOf, "HXModelContainerNode", "HXModelNode", ""},
+    {K::CompleteInstanceMethod, "HXModelContainerNode", "indexOfNode:", "Q", {"@"}},
+    {K::CompleteInstanceMethod, "HXModelNode", "parent", "@"},
+    {K::CompleteInstanceMethod, "HXModelNode", "contentNodeForRelativePageIndex:forPresentationType:", "@", {"Q", "@"}},
+    {K::CompleteInstanceMethod, "HXModelNode", "absolutePageRangeForPresentationType:", kRange, {"@"}},
+    {K::CompleteInstanceMethod, "HXModelLink", "initWithTarget:context:", "@", {"@", "@"}},
+    {K::CompleteInstanceMethod, "HXDocumentRoot", "navigationModel", "@"},
+    {K::CompleteInstanceMethod, "HXDocumentRoot", "context", "@"},
+    {K::CompleteInstanceMethod, "HXDocumentRoot", "rootNode", "@"},
+    {K::CompleteInstanceMethod, "HXDocumentRoot", "isEPUB", "B"},
+    {K::CompleteInstanceMethod, "HXDocumentRoot", "tocModel", "@"},
+    {K::CompleteClassMethod, "HXPresentationType", "paginatedPresentationTypeInContext:", "@", {"@"}},
+    {K::CompleteInstanceMethod, "HXDocumentNavigationModel", "pageNumberStringForAbsolutePageIndex:forPresentationType:", "@", {"Q", "@"}},
+    {K::CompleteInstanceMethod, "HXDocumentNavigationModel", "majorSnippetForAbsolutePageIndex:withDocumentRoot:forPresentationType:", "@", {"Q", "@", "@"}},
+    {K::CompleteInstanceMethod, "HXDocumentNavigationModel", "minorSnippetForAbsolutePageIndex:withDocumentRoot:forPresentationType:", "@", {"Q", "@", "@"}},
+    {K::CompleteInstanceMethod, "HXDocumentNavigationModel", "p_lessonNodeForContentNode:", "@", {"@"}},
+    {K::CompleteInstanceMethod, "HXDocumentNavigationModel", "p_chapterNodeForContentNode:", "@", {"@"}},
+    {K::CompleteInstanceMethod, "HXDocumentNavigationModel", "navigationUnitContainingContentNode:", "@", {"@"}},
+    {K::CompleteInstanceMethod, "HXDocumentNavigationModel", "chapterAndNumberStringForNavigationUnit:", "@", {"@"}},
+    {K::CompleteInstanceMethod, "HXDocumentNavigator", "currentAbsolutePageIndex", "Q"},
+    {K::CompleteInstanceMethod, "HXDocumentNavigator", "absolutePageIndexForBeginningOfSection", "Q"},
+    {K::CompleteInstanceMethod, "HXDocumentNavigator", "interactiveCanvasController", "@"},
+    {K::CompleteInstanceMethod, "HXDocumentNavigator", "sectionController", "@"},
+    {K::CompleteInstanceMethod, "HXDocumentNavigator", "p_jumpToStorageAnchor:pulse:", "v", {"@", "B"}},
+    {K::CompleteInstanceMethod, "HXTOCModel", "tiles", "OBArray"},
+    {K::KindOf, "HXTOCTileModel", "HXTOCModel", ""},
+    {K::CompleteInstanceMethod, "HXTOCTileModel", "landscapeEntries", "OBArray"},
+    {K::CompleteInstanceMethod, "HXTOCTileModelEntry", "sectionIdentifier", "OBString"},
+    {K::CompleteInstanceMethod, "HXTOCTileModelEntry", "title", "OBString"},
+    {K::CompleteInstanceMethod, "HXTOCTileModelEntry", "displayPageNumber", "OBString"},
+    // Annotations.
+    {K::IvarType, "HXCachedAnnotation", "_annotationStyle", "i"},
+    {K::IvarType, "HXCachedAnnotation", "_annotationNote", "OBString"},
+    {K::IvarType, "HXCachedAnnotation", "_annotationRepresentativeText", "OBString"},
+    // The widget popover.
+    {K::CompleteInstanceMethod, "RVWPopoverController", "presentPopoverFromRect:inView:viewBounds:permittedArrowDirections:displayMode:animated:", "v", {kRect, "@", kRect, "Q", "q", "B"}},
+    {K::CompleteInstanceMethod, "RVWPopoverController", "dismissPopoverAnimated:", "v", {"B"}},
+    {K::CompleteInstanceMethod, "RVWPopoverController", "loadView", "v"},
+    {K::CompleteInstanceMethod, "RVWPopoverController", "p_didFade", "v"},
+    {K::CompleteInstanceMethod, "RVWPopoverController", "view", "@"},
+};
+
+constexpr RVAccessibilityValidationCheck kExtraChecks[] = {
+    // The app.
+    {K::Exists, "FLAppDelegate", "", ""},
+    {K::KindOf, "FLApplication", "VXApplication", ""},
+    {K::ClassMethod, "HXOrivanePubAssetPlugin", "sharedPlugin", ""},
+    {K::CompleteInstanceMethod, "HXOrivanePubAssetPlugin", "currentBook", "@"},
+    {K::CompleteInstanceMethod, "HXBookDescription", "documentViewController", "@"},
+    // The toolkit's controls.
+    {K::CompleteInstanceMethod, "UXBarButtonItem", "view", "@"},
+    {K::CompleteInstanceMethod, "UXSlider", "value", "f"},
+    {K::CompleteInstanceMethod, "UXSlider", "minimumValue", "f"},
+    {K::CompleteInstanceMethod, "UXSlider", "maximumValue", "f"},
+    {K::CompleteInstanceMethod, "UXButton", "_accessibilityImagePath", "@"},
+    {K::KindOf, "HXWDetailSlider", "UXSlider", ""},
+    {K::IvarType, "HXWDetailSlider", "_canCommit", "B"},
+    {K::IvarType, "HXWDetailSlider", "_isTracking", "B"},
+    {K::IvarType, "HXWDetailSlider", "_needsCommit", "B"},
+    // Popovers.
+    {K::OwnInstanceMethod, "VXPopoverController", "isLegalPanekitPopover", ""},
+    {K::OwnInstanceMethod, "VXPopoverController", "loadView", ""},
+    {K::OwnInstanceMethod, "VXPopoverController", "presentPopoverFromRect:inView:permittedArrowDirections:animated:", ""},
+    {K::OwnInstanceMethod, "VXPopoverController", "dismissPopoverAnimated:", ""},
+    {K::Ivar, "VXPopoverController", "_vxBackgroundButton", ""},
+    {K::Ivar, "VXPopoverController", "_vxPopoverView", ""},
+    {K::OwnInstanceMethod, "HXPopoverController", "presentPopoverFromRect:inView:permittedArrowDirections:animated:", ""},
+    {K::OwnInstanceMethod, "HXPopoverController", "dismissPopoverAnimated:", ""},
+    // Scroll views.
+    {K::CompleteInstanceMethod, "HXScrollView", "isScrollingEnabled", "B"},
+    {K::CompleteInstanceMethod, "HXScrollView", "setScrollEnabled:", "v", {"B"}},
+    {K::CompleteInstanceMethod, "HXScrollView", "visibleBounds", kRect},
+    {K::CompleteInstanceMethod, "HXScrollView", "_adjustContentOffsetIfNecessary", "v"},
+    {K::KindOf, "HXScrollViewWithPassthrough", "HXScrollView", ""},
+    {K::CompleteInstanceMethod, "HXDocumentViewController", "canvasScrollView", "@"},
+    {K::CompleteInstanceMethod, "HXDocumentViewController", "inFlowMode", "B"},
+    // Text reps.
+    {K::KindOf, "HXBodyRep", "HXWPRep", ""},
+    {K::KindOf, "HXFlowBodyRep", "HXBodyRep", ""},
+    {K::KindOf, "HXWPRep", "RVWPRep", ""},
+    // The equation kit.
+    {K::IvarType, "FormulonMathMLMRow", "mChildren", "OBArray"},
+    {K::IvarType, "FormulonMathMLMTable", "mChildren", "OBArray"},
+    {K::IvarType, "FormulonMathMLMFenced", "mChildren", "OBArray"},
+    {K::IvarType, "FormulonMathMLMStack", "mChildren", "OBArray"},
+    {K::IvarType, "FormulonEquation", "mSource", "OBData"},
+    {K::KindOf, "FormulonMathMLMStyle", "FormulonMathMLUnaryNode", ""},
+};
+
+}  // namespace
+
+std::span<const RVAccessibilityValidationCheck> HXAccessibilityBaseValidationChecks() { return kBaseChecks; }
+std::span<const RVAccessibilityValidationCheck> HXAccessibilityExtraValidationChecks() { return kExtraChecks; }
