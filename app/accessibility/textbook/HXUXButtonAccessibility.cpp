@@ -25,13 +25,14 @@ bool dismiss(OBObject* self) {
     return true;
 }
 
-// The image's file name without its folder or extension.
+// The image's name: its file's without the folder, the scale or idiom marks and the extension.
 std::string imageName(OBObject* self) {
     static const OBSel imagePath = obSel("_accessibilityImagePath");
     if (!obRespondsToSelector(self, imagePath)) return {};
-    std::string path = rvaxValueForKey(self, "_accessibilityImagePath").stringValue();
+    std::string path = obSend<std::string>(self, imagePath);
     if (size_t slash = path.rfind('/'); slash != std::string::npos) path.erase(0, slash + 1);
     if (size_t dot = path.rfind('.'); dot != std::string::npos && dot > 0) path.erase(dot);
+    if (size_t mark = path.find_first_of("@~"); mark != std::string::npos && mark > 0) path.erase(mark);
     return path;
 }
 
