@@ -79,11 +79,13 @@ void PFXInteractiveImageWidgetCalloutType::mapEndElementWithState(PFXXmlStreamRe
     auto geometryOf = [](RVWPShapeInfo* shape) {
         return shape && shape->geometry() ? Ref<RVDInfoGeometry>(shape->geometry()) : nullptr;
     };
-    media->setResult(HXWInteractiveImageCalloutInfo::
-                         makeWithViewScale_contentOffset_groupShape_titleStorage_titleGeometry_descriptionStorage_descriptionGeometry_lineShape(
-                             scale, offset, group, title ? Ref<RVWPStorage>(title->containedStorage()) : nullptr, geometryOf(title.get()),
-                             description ? Ref<RVWPStorage>(description->containedStorage()) : nullptr,
-                             geometryOf(description.get()), line));
+    Ref<HXWInteractiveImageCalloutInfo> callout = HXWInteractiveImageCalloutInfo::
+        makeWithViewScale_contentOffset_groupShape_titleStorage_titleGeometry_descriptionStorage_descriptionGeometry_lineShape(
+            scale, offset, group, title ? Ref<RVWPStorage>(title->containedStorage()) : nullptr, geometryOf(title.get()),
+            description ? Ref<RVWPStorage>(description->containedStorage()) : nullptr, geometryOf(description.get()), line);
+    media->setResult(callout);
+    // The view orders its callouts by the number recorded with each.
+    entry->addChildAttributesToParentForResult(callout);
 }
 
 void PFXInteractiveImageWidgetCalloutType::obRegister(OBRegistry& r) {
