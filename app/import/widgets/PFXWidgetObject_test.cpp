@@ -1,6 +1,7 @@
 #include "app/import/widgets/PFXWidgetObject.h"
 
 #include "app/import/reader/PFXHtmlTesting.h"
+#include "app/import/textbook/PFQWGlossaryTesting.h"
 #include "app/import/widgets/PFXWidgetsTesting.h"
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
 #include "app/textbook/widgets/gallery/HXWGalleryItem.h"
@@ -63,6 +64,25 @@ TEST(PFXWidgetObject, WidgetsPastTheDocumentsBoundAreSkipped) {
     EXPECT_NE(pfxtest::shownText(read.paginated()).find("after"), std::string::npos) << "the read goes on";
     WidgetRead within(widget("none", "", "") + widget("gallery", "", ""));
     EXPECT_TRUE(within.first<HXWGalleryInfo>(within.paginated()));
+}
+
+// A glossary entry's widgets are read by the one-body readers.
+TEST(PFXWidgetObject, AGlossaryEntrysWidgetsBecomeInfos) {
+    glossarytest::Read read(
+        "<dl><dt data-glossary=\"term\">Cell</dt><dd data-glossary=\"definition\"><p>A unit.</p>" +
+            widget("gallery", "", "<div data-widget-object-type=\"gallery-item\" data-gallery-item-fullscreen-crop-rect=\"0 0 20 10\"><img src=\"p.png\" "
+                                  "data-widget-object-type=\"gallery-fullscreen\" width=\"20\" height=\"10\"/></div>") +
+            widget("movie", "", "<p>unread</p>") + "</dd></dl>",
+        {{"OPS/glossary/p.png", glossarytest::png()}});
+    ASSERT_TRUE(read.answer);
+    HXWGalleryInfo* gallery = nullptr;
+    std::vector<Ref<OBObject>> drawables = WidgetRead::drawablesIn(read.body->bodyStorage().get());
+    for (const Ref<OBObject>& floating : read.body->bodyFloatingInfos()) drawables.push_back(floating);
+    for (const Ref<OBObject>& drawable : drawables)
+        if (auto* found = dynamic_cast<HXWGalleryInfo*>(drawable.get())) gallery = found;
+    ASSERT_TRUE(gallery);
+    EXPECT_EQ(gallery->itemCount(), 1u);
+    EXPECT_EQ(read.definition().find("unread"), std::string::npos);
 }
 
 }  // namespace
