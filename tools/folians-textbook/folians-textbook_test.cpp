@@ -775,3 +775,29 @@ TEST_F(FoliansTextbook, ReadListsTheWidgetsOfEachLayout) {
         EXPECT_EQ(r.json["storages"].array().at(0)["text"].string().find("unread"), std::string::npos);
     }
 }
+
+// What a hostile book does inside its widgets reads on, bounded, with the importer's log lines.
+TEST_F(FoliansTextbook, ReadBoundsAHostileBooksWidgets) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    std::string answers;
+    for (int i = 0; i < 100000; ++i) answers += "<div data-widget-object-type=\"review-text\"><p>a</p></div>";
+    const DrawnPackage package(
+        dir, "<object type=\"application/x-folians+widget\" data-widget-type=\"review\"><div "
+             "data-widget-object-type=\"multiple-choice-question\">" + answers + "</div></object>"
+             "<object type=\"application/x-folians+widget\" data-widget-type=\"gallery\">"
+             "<div data-widget-object-type=\"gallery-item\" data-gallery-item-fullscreen-crop-rect=\"nan nan 1e999 5\">"
+             "<img src=\"images/cell.png\" data-widget-object-type=\"gallery-fullscreen\"/></div></object>"
+             "<object type=\"application/x-folians+widget\" data-widget-type=\"showdeck\" "
+             "data-stage-geometry=\"affineGeometry(nan, 10, 1, 0, 0, 1, inf, 0)\" data-bundle-path=\"..%2F..%2F..%2Froot\"></object>"
+             "<p>after</p>");
+    const ToolRun r = run(package.read("paginated"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const OBArray& widgets = r.json["widgets"].array();
+    ASSERT_EQ(widgets.size(), 3u);
+    EXPECT_EQ(widgets[0]["items"].intValue(), 1000);
+    EXPECT_EQ(widgets[1]["items"].intValue(), 1);
+    EXPECT_TRUE(widgets[2]["bundle"].isNull());
+    EXPECT_NE(r.err.find("Answers past the first 1000"), std::string::npos) << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find("Widget bundle"), std::string::npos);
+    EXPECT_NE(r.json["storages"].array().at(0)["text"].string().find("after"), std::string::npos);
+}
