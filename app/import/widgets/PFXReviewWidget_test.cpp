@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 using pfxwidgets::widget;
@@ -47,6 +50,24 @@ TEST(PFXReviewWidget, QuestionsTheirChoicesAndWeights) {
     };
     EXPECT_EQ(paragraphsOf(review->questionAtIndex(1)), 1u) << "an association keeps the first paragraph";
     EXPECT_EQ(paragraphsOf(review->questionAtIndex(2)), 3u);
+}
+
+// Every answer's content is registered under an identifier of its own (a text answer's storage already has
+// the one its first paragraph gave it).
+TEST(PFXReviewWidget, EachAnswerIsKeptUnderItsOwnIdentifier) {
+    const std::string two = text("<p>x</p>") + text("<p>y</p>");
+    WidgetRead read(widget("review", "id=\"r\"",
+                           pfxwidgets::rect(20, 10, "data-widget-object-type=\"title\"") +
+                               question("multiple-choice-question", two) + question("multiple-choice-question", two)));
+    HXWReviewInfo* review = reviewOf(read);
+    ASSERT_TRUE(review && review->questionCount() == 2);
+    HXModelContentNodeBody* body = read.state->paginatedState()->contentNodeBody();
+    std::vector<std::string> ids;
+    for (uint64_t q = 0; q < 2; ++q)
+        for (const Ref<HXWReviewChoice>& choice : review->questionAtIndex(q)->choices()) ids.push_back(body->nodeUniqueIDForInfo(choice->content()));
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 4u);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), std::string()), 0);
 }
 
 TEST(PFXReviewWidget, PlacardPlacementFollowsWhereTheAnswerSits) {
