@@ -1,5 +1,6 @@
 #include "app/import/widgets/PFXWidget.h"
 
+#include "app/import/textbook/PFQWContentTesting.h"
 #include "app/import/widgets/PFXWidgetsTesting.h"
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
 #include "app/textbook/widgets/web/HXWWebInfo.h"
@@ -57,6 +58,20 @@ TEST(PFXWidget, AnExpandedOnlyWidgetIsShownThroughAFrameShowingItsThumbnail) {
     ASSERT_TRUE(frame->stageDrawable());
     EXPECT_EQ(web->placeholderInfo(), frame->stageDrawable()) << "the thumbnail stands in for the page";
     EXPECT_EQ(frame->accessibilityDescriptions().at("widgetTitle"), "Lab");
+}
+
+// A line hinted to start where an inline widget stands starts there, in the paginated text only.
+TEST(PFXWidget, AnInlineWidgetTakesTheLineHintedAtIt) {
+    struct Case {
+        const char* name;
+        int64_t hint;
+        bool started;
+    } cases[] = {{"at the widget", 2, true}, {"after it", 4, false}};
+    for (const Case& c : cases) {
+        OBAssertionCapture capture;
+        pfqwtest::HintedRead read("<p>ab" + widget("html", "", "") + "cd</p>", {pfqwtest::at(0), pfqwtest::at(c.hint)});
+        EXPECT_EQ(read.lineStarts().count(2) == 1, c.started) << c.name;
+    }
 }
 
 }  // namespace
