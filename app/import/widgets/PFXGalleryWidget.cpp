@@ -17,6 +17,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
 
+#include <algorithm>
 #include <cstring>
 
 OB_REGISTERS(PFXGalleryWidget);
@@ -30,6 +31,14 @@ Ref<HXWStageGeometry> stageGeometryOf(PFXHtmlStackEntry* entry) {
     Ref<RVDInfoGeometry> stage = text ? PFXGeometryFromAffineGeometryString(text) : nullptr;
     const GFRect frame = stage ? GFRect{stage->position(), stage->size()} : GFRect{};
     return HXWStageGeometry::makeWithFrame_cornerRadius(frame, PFXDrawable::numberAttribute(entry, "data-stage-corner-radius").value_or(0));
+}
+
+// A thinned picture's crop, scaled outward to whole pixels, is cut back to the stored picture.
+GFRect cropInside(GFRect crop, GFSize natural) {
+    const double x = std::clamp<double>(crop.origin.x, 0, natural.width), y = std::clamp<double>(crop.origin.y, 0, natural.height);
+    const double right = std::clamp<double>(crop.origin.x + crop.size.width, x, natural.width);
+    const double bottom = std::clamp<double>(crop.origin.y + crop.size.height, y, natural.height);
+    return {{GFFloat(x), GFFloat(y)}, {GFFloat(right - x), GFFloat(bottom - y)}};
 }
 
 OBDictionary descriptionsOf(const PFXGalleryItem2* item) {
@@ -75,9 +84,20 @@ void PFXGalleryWidget::mapEndElementWithState(PFXXmlStreamReaderState* streamSta
             OB_REPORT(kMethod, "Gallery item with own caption in a widget with shared caption");
             caption = nullptr;
         }
-        Ref<HXWGalleryItem> made = HXWGalleryItem::makeWithContext_imageData_thumbnailData_captionStorage_cropRect_accessibilityDescriptions(
-            state->rvpContext(), Ref<RVPData>(item->fullres()), showThumbs ? Ref<RVPData>(item->thumbnail()) : nullptr, caption,
-            item->fullresCropRect(), descriptionsOf(item));
+        auto make = [&](GFRect crop) {
+            return HXWGalleryItem::makeWithContext_imageData_thumbnailData_captionStorage_cropRect_accessibilityDescriptions(
+                state->rvpContext(), Ref<RVPData>(item->fullres()), showThumbs ? Ref<RVPData>(item->thumbnail()) : nullptr, caption,
+                crop, descriptionsOf(item));
+        };
+        const GFRect crop = item->fullresCropRect();
+        Ref<HXWGalleryItem> made = make(crop);
+        if (made && state->thinningScaleForImageData(item->fullres()) < 1 && crop.size.width > 0 && crop.size.height > 0) {
+            const GFRect inside = cropInside(crop, made->naturalSize());
+            if (inside.size.width > 0 && inside.size.height > 0 &&
+                (inside.origin.x != crop.origin.x || inside.origin.y != crop.origin.y || inside.size.width != crop.size.width ||
+                 inside.size.height != crop.size.height))
+                made = make(inside);
+        }
         if (made && (made->cropRect().size.width == 0 || made->cropRect().size.height == 0))
             OB_REPORT(kMethod, "No crop rect for a gallery item");
         info->addItem(made);

@@ -70,13 +70,19 @@ TEST(PFXGalleryWidget, CropRectangles) {
 // stays inside the picture.
 TEST(PFXGalleryWidget, AThinnedPicturesCropFollowsIt) {
     struct Case {
-        double thinnedWidth;  // of 1200
+        const char* crop;
+        double thinnedWidth;  // of 1200; the stored picture is 300 wide
         GFRect expected;
-    } cases[] = {{600, {{5, 10}, {150, 100}}}, {300, {{2, 5}, {76, 50}}}};
+    } cases[] = {
+        {"10 20 300 200", 600, {{5, 10}, {150, 100}}},
+        {"10 20 300 200", 300, {{2, 5}, {76, 50}}},
+        {"1100 0 200 10", 300, {{275, 0}, {25, 3}}},  // past the picture's edge: cut back to it
+    };
     for (const Case& c : cases) {
         static double thinned;
         thinned = c.thinnedWidth;
-        WidgetRead read(widget("gallery", "", item("data-gallery-item-fullscreen-crop-rect=\"10 20 300 200\"")), 2.2, pictures(), "/book",
+        WidgetRead read(widget("gallery", "", item(std::string("data-gallery-item-fullscreen-crop-rect=\"") + c.crop + "\"")), 2.2,
+                        pictures(), "/book",
                         "", [](HXDocumentProperties* properties) {
                             properties->setWasThinned(true);
                             OBDictionary before, after;
