@@ -1,6 +1,7 @@
 #include "folians-textbook-import.h"
 
 #include "folians-textbook-drawables.h"
+#include "folians-textbook-widgets.h"
 #include "folians-textbook-output.h"
 #include "folians-textbook-styles.h"
 
@@ -302,6 +303,8 @@ int foliansTextbookRead(ToolArguments& args) {
                                                          {"storages", OBValue(storages)},
                                                          {"drawables", drawn.drawables},
                                                          {"tables", drawn.tables},
+                                                         {"widgets", foliansTextbookWidgetsJSON(shown->contentNodeBody(),
+                                                                                                archive ? archive->rootPath() : package)},
                                                          {"pages", foliansTextbookPagesJSON(shown->contentNodeBody())},
                                                          {"anchors", foliansTextbookAnchorsJSON(state->storageAnchorsForAnchorID())},
                                                          {"fonts", foliansTextbookFontsJSON(group)},

@@ -728,3 +728,76 @@ TEST_F(FoliansTextbook, StemsTheWordsOfARealTextAsTheReferenceStemmerDoes) {
     EXPECT_EQ(differing, 0);
     EXPECT_FALSE(std::getline(g, gl)) << "more lines than words";
 }
+
+namespace {
+
+const char* const kWidgetsBody =
+    "<p>Widgets</p>"
+    "<object type=\"application/x-folians+widget\" data-widget-type=\"frame\"><img src=\"images/cell.png\" width=\"40\" height=\"20\"/>"
+    "</object>"
+    "<object type=\"application/x-folians+widget\" data-widget-type=\"gallery\">"
+    "<div data-widget-object-type=\"gallery-item\"><img src=\"images/cell.png\" data-widget-object-type=\"gallery-fullscreen\"/></div>"
+    "<div data-widget-object-type=\"gallery-item\"><img src=\"images/cell.png\" data-widget-object-type=\"gallery-fullscreen\"/></div>"
+    "</object>"
+    "<object type=\"application/x-folians+widget\" data-widget-type=\"html\" data-bundle-path=\"w/Lab%20One.wdgt\" "
+    "data-starting-file=\"index.html\"></object>"
+    "<object type=\"application/x-folians+widget\" data-widget-type=\"html\" data-bundle-path=\"%2e%2e/%2e%2e/etc\"></object>"
+    "<object type=\"application/x-folians+widget\" data-widget-type=\"3D\" data-bundle-path=\"s/cell.dae\"></object>"
+    "<object type=\"application/x-folians+widget\" data-widget-type=\"movie\"><p>unread</p></object>";
+
+}  // namespace
+
+TEST_F(FoliansTextbook, ReadListsTheWidgetsOfEachLayout) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    const DrawnPackage package(dir, kWidgetsBody);
+    struct Case {
+        const char* layout;
+        std::vector<std::string> types;
+    } cases[] = {
+        {"paginated", {"frame", "gallery", "html", "html", "3D"}},
+        {"flow", {"gallery", "html", "html", "3D"}},  // a frame is the paginated body's only
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(package.read(c.layout));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> types;
+        for (const OBValue& w : r.json["widgets"].array()) types.push_back(w["type"].string());
+        EXPECT_EQ(types, c.types) << c.layout;
+        const OBArray& widgets = r.json["widgets"].array();
+        ASSERT_EQ(widgets.size(), c.types.size()) << c.layout;
+        const size_t gallery = c.types[0] == "frame" ? 1 : 0;
+        EXPECT_EQ(widgets[gallery]["class"].string(), "HXWGalleryInfo");
+        EXPECT_EQ(widgets[gallery]["items"].intValue(), 2);
+        EXPECT_EQ(widgets[gallery + 1]["bundle"].string(), "OPS/w/Lab One.wdgt/index.html");
+        EXPECT_TRUE(widgets[gallery + 2]["bundle"].isNull()) << "a bundle path that climbs out opens nothing";
+        EXPECT_EQ(widgets[gallery + 3]["class"].string(), "HXWDrawablesWidgetInfo");
+        EXPECT_NE(r.err.find("Widget bundle"), std::string::npos) << "the refusal is logged";
+        EXPECT_EQ(r.json["storages"].array().at(0)["text"].string().find("unread"), std::string::npos);
+    }
+}
+
+// What a hostile book does inside its widgets reads on, bounded, with the importer's log lines.
+TEST_F(FoliansTextbook, ReadBoundsAHostileBooksWidgets) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --content").status, 0);
+    std::string answers;
+    for (int i = 0; i < 100000; ++i) answers += "<div data-widget-object-type=\"review-text\"><p>a</p></div>";
+    const DrawnPackage package(
+        dir, "<object type=\"application/x-folians+widget\" data-widget-type=\"review\"><div "
+             "data-widget-object-type=\"multiple-choice-question\">" + answers + "</div></object>"
+             "<object type=\"application/x-folians+widget\" data-widget-type=\"gallery\">"
+             "<div data-widget-object-type=\"gallery-item\" data-gallery-item-fullscreen-crop-rect=\"nan nan 1e999 5\">"
+             "<img src=\"images/cell.png\" data-widget-object-type=\"gallery-fullscreen\"/></div></object>"
+             "<object type=\"application/x-folians+widget\" data-widget-type=\"showdeck\" "
+             "data-stage-geometry=\"affineGeometry(nan, 10, 1, 0, 0, 1, inf, 0)\" data-bundle-path=\"..%2F..%2F..%2Froot\"></object>"
+             "<p>after</p>");
+    const ToolRun r = run(package.read("paginated"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const OBArray& widgets = r.json["widgets"].array();
+    ASSERT_EQ(widgets.size(), 3u);
+    EXPECT_EQ(widgets[0]["items"].intValue(), 1000);
+    EXPECT_EQ(widgets[1]["items"].intValue(), 1);
+    EXPECT_TRUE(widgets[2]["bundle"].isNull());
+    EXPECT_NE(r.err.find("Answers past the first 1000"), std::string::npos) << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find("Widget bundle"), std::string::npos);
+    EXPECT_NE(r.json["storages"].array().at(0)["text"].string().find("after"), std::string::npos);
+}

@@ -200,7 +200,8 @@ void PFXDrawablePlacement::mapEndElementWithState(PFXXmlStreamReaderState* strea
     }
     PFXHtmlStackEntry* parent = entry->parentHtmlStackEntry();
     PFXElementReader* reader = parent ? state->drawableReaderForCurrentMediaStateWithStackEntry(parent) : nullptr;
-    if (readerIsKindOfClassNamed(reader, "PFXWidget")) entry->addChildAttributesToParentForResult(result);
+    // A widget's readers tell its parts apart by the attributes of their drawables, also inside a part.
+    if (readerIsKindOfClassNamed(reader, "PFXWidget") || state->isInsideWidget()) entry->addChildAttributesToParentForResult(result);
 }
 
 Ref<OBObject> PFXDrawablePlacement::groupOfInfos(const std::vector<Ref<OBObject>>& infos, PFXHtmlReaderState* state) const {
