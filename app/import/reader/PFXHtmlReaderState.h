@@ -140,6 +140,10 @@ public:
 
     // Counts one registered info, anchor or hyperlink field; past the limit the read stops.
     bool countRegistration();
+    // One more widget element of the document: how many it has had so far; past kMaximumWidgets
+    // the rest are skipped.
+    static constexpr uint64_t kMaximumWidgets = 10'000;
+    uint64_t countWidget() { return ++_widgets; }
 
     RVPObjectContext* rvpContext() const noexcept { return _context.get(); }
     HXModelContentNode* contentNode() const noexcept { return _contentNode; }
@@ -192,6 +196,7 @@ private:
     OBObject* _loadDelegate = nullptr;
     double _pageContentWidth = 0;
     uint64_t _registrations = 0;
+    uint64_t _widgets = 0;
     bool _inTable = false;
     mutable bool _wasCancelled = false;
     bool _inBody = false;

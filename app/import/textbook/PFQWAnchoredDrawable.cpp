@@ -43,8 +43,9 @@ OBObject* stageOfClassNamed(OBObject* widgetInfo, const char* name) {
 
 constexpr const char* kBackgroundStyle = "RVWWidgetBackgroundShapeStyle";
 
-// The sheet's widget background style, made and added under its name when it has none.
-Ref<RVSStyle> widgetBackgroundStyle(RVSStylesheet* sheet) {
+}  // namespace
+
+Ref<RVSStyle> PFQWAnchoredDrawable::widgetBackgroundStyle(RVSStylesheet* sheet) {
     if (Ref<RVSStyle> style = sheet->styleWithIdentifier(kBackgroundStyle)) return style;
     Ref<RVSPropertyMap> map = RVSPropertyMap::make();
     map->setObject_forProperty(
@@ -59,8 +60,6 @@ Ref<RVSStyle> widgetBackgroundStyle(RVSStylesheet* sheet) {
     sheet->addStyle_withIdentifier(style.get(), kBackgroundStyle);
     return style;
 }
-
-}  // namespace
 
 Ref<RVDInfo> PFQWAnchoredDrawable::backgroundShape(const PFQWGutterDescription& description, double padding,
                                                    PFQWContentState* state) {

@@ -13,6 +13,8 @@ class PFQWContentState;
 class PFQWGutterDescription;
 class PFQWStackEntry;
 class RVDInfo;
+class RVSStyle;
+class RVSStylesheet;
 
 class PFQWAnchoredDrawable : public PFXFallthroughReader {
 public:
@@ -25,6 +27,10 @@ public:
     // and scene widgets come later).
     static OBObject* movieInfoForDrawableWidgetInfo(OBObject* widgetInfo);
     static OBObject* sceneInfoForDrawableWidgetInfo(OBObject* widgetInfo);
+
+    // The sheet's widget background style ("RVWWidgetBackgroundShapeStyle"), made and added under its
+    // name when the sheet has none; the widget readers' backgrounds vary it too.
+    static Ref<RVSStyle> widgetBackgroundStyle(RVSStylesheet* sheet);
 
     RVWPStorage* gutterTitleStorage() const noexcept { return mGutterTitleStorage.get(); }
     void setGutterTitleStorage(Ref<RVWPStorage> storage) { mGutterTitleStorage = std::move(storage); }
