@@ -2,7 +2,7 @@
 
 #include "app/import/epub/PFEIReaderState.h"
 #include "app/import/epub/PFEIReferenceAnchor.h"
-#include "platform/core/OBRuntime.h"
+#include "app/import/epub/PFEIWeb.h"
 #include "app/textbook/model/HXImageInfo.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/infos/RVDDrawableInfo.h"
@@ -33,7 +33,7 @@ void linkDrawablesInStorage(RVWPStorage* storage, uint64_t start) {
 bool PFEIAnchor::isInWebWidgetFigure(const PFXXmlStackEntry* entry) {
     const PFXXmlStackEntry* parent = entry ? entry->parentEntry() : nullptr;
     const PFXXmlStackEntry* widget = parent ? parent->parentEntry() : nullptr;
-    return widget && xmlStrEqual(parent->xmlElementName(), BAD_CAST "figure") && obIsKindOfClass(widget->reader(), obClassNamed("PFEIWeb"));
+    return widget && xmlStrEqual(parent->xmlElementName(), BAD_CAST "figure") && dynamic_cast<PFEIWeb*>(widget->reader());
 }
 
 bool PFEIAnchor::mapStartElementWithState(PFXXmlStreamReaderState* state) {

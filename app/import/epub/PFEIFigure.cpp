@@ -1,9 +1,10 @@
 #include "app/import/epub/PFEIFigure.h"
 
+#include "app/import/epub/PFEIGallery.h"
 #include "app/import/epub/PFEIResultPairs.h"
+#include "app/textbook/widgets/gallery/HXWGalleryItem.h"
 #include "app/import/reader/PFXHtmlReaderState.h"
 #include "platform/core/OBRegistry.h"
-#include "platform/core/OBRuntime.h"
 
 #include <cstring>
 
@@ -16,11 +17,7 @@ void PFEIFigure::mapEndElementWithState(PFXXmlStreamReaderState* streamState) {
     if (!media || media->childResultCount() == 0) return;
     const char* kind = entry->xmlValueForAttribute("data-widget-object-type");
     if (kind && std::strcmp(kind, "gallery-item") == 0) {
-        static const OBSel item = obSel("galleryItemFromEntry:");
-        OBClass* gallery = obClassNamed("PFEIGallery");
-        media->setResult(gallery && obRespondsToSelector(gallery, item)
-                             ? obSend<Ref<OBObject>>(gallery, item, static_cast<OBObject*>(entry))
-                             : nullptr);
+        media->setResult(PFEIGallery::galleryItemFromEntry(entry));
         return;
     }
     media->setResult(PFEIResultPairs::make(media->childResults()));
