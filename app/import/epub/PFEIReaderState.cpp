@@ -1,6 +1,7 @@
 #include "app/import/epub/PFEIReaderState.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 
@@ -66,6 +67,15 @@ void PFEIReaderState::setCfiPathForTextRun(unsigned index) {
 void PFEIReaderState::setReferenceAnchorID(const char* identifier) {
     _hasReferenceAnchorID = identifier != nullptr;
     _referenceAnchorID = identifier ? identifier : "";
+}
+
+bool PFEIReaderState::countWidget() {
+    if (_widgets == kMaximumWidgets) {
+        static const Ref<OBLog> log = OBLog::logWithSubsystem_category("folians", "import");
+        log->info("The document %s has more than %llu widgets: the rest are skipped", entryURI(),
+                  static_cast<unsigned long long>(kMaximumWidgets));
+    }
+    return ++_widgets <= kMaximumWidgets;
 }
 
 void PFEIReaderState::obRegister(OBRegistry& r) {

@@ -16,6 +16,7 @@ class PFEIReaderState : public PFXHtmlReaderState {
 public:
     static constexpr uint64_t kNoReferenceAnchor = 9223372036854775807ull;  // 2^63 - 1
     static constexpr double kPageContentWidth = 600;
+    static constexpr uint64_t kMaximumWidgets = 10'000;
 
     // "initWithDocumentRoot:contentNode:flowNodeBody:archive:documentEntryUri:"
     static Ref<PFEIReaderState> makeWithDocumentRoot(HXDocumentRoot* root, HXModelContentNode* node,
@@ -45,6 +46,9 @@ public:
     bool hasReferenceAnchorID() const noexcept { return _hasReferenceAnchorID; }
     void setReferenceAnchorID(const char* identifier);
 
+    // Counts one widget of the document; past kMaximumWidgets the widget is skipped (logged once).
+    bool countWidget();
+
     static void obRegister(OBRegistry&);
 
 private:
@@ -57,4 +61,5 @@ private:
     uint64_t _referenceAnchorStartIndex = kNoReferenceAnchor;
     std::string _referenceAnchorID;
     bool _hasReferenceAnchorID = false;
+    uint64_t _widgets = 0;
 };

@@ -59,6 +59,7 @@ bool PFEIViewport::mapStartElementWithState(PFXXmlStreamReaderState* streamState
     PFXHtmlStackEntry* entry = state ? state->currentHtmlStackEntry() : nullptr;
     PFXHtmlEntryMediaState* media = entry ? entry->currentEntryMediaState() : nullptr;
     if (!media) return false;
+    if (!state->countWidget()) return false;
     PFQWDocOrientationState* layout = state->orientationState();
     media->setOriginalStorage(media->storage());
     Ref<RVPObjectContext> scratch = RVPObjectContext::makeTemporaryWithDocumentContext(state->rvpContext());

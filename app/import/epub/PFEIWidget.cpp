@@ -59,6 +59,7 @@ bool PFEIWidget::mapStartElementWithState(PFXXmlStreamReaderState* streamState) 
     PFXHtmlEntryMediaState* media = currentMedia(state);
     RVWPStorage* text = media ? media->storage().get() : nullptr;
     if (!text) return false;
+    if (!state->countWidget()) return false;
     media->setCurrentBreakStateSameAsParent();
     PFXBlock::addBreakIfApplicableToEntry(entry, PFXCharacterRun::kParagraphBreak);
     PFQWDocOrientationState* layout = state->orientationState();
