@@ -1,5 +1,6 @@
 #include "app/import/epub/HXModelContentLoadOperation+PFEIContentLoad.h"
 
+#include "app/import/epub/PFEITesting.h"
 #include "app/import/reader/PFXHtmlTesting.h"
 #include "app/import/textbook/HXModelContentLoadOperation+PFQWContentLoad.h"
 #include "app/import/textbook/PFQWTesting.h"
@@ -10,6 +11,12 @@
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXOrivanePubController.h"
 #include "app/textbook/model/HXPresentationType.h"
+#include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
+#include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
+#include "app/textbook/widgets/gallery/HXWGalleryInfo.h"
+#include "app/textbook/widgets/gallery/HXWGalleryItem.h"
+#include "app/textbook/widgets/viewport/HXWViewportInfo.h"
+#include "app/textbook/widgets/web/HXWWebInfo.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
 
@@ -23,11 +30,14 @@ struct EpubBook {
     Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
     std::string folder;
 
-    explicit EpubBook(const std::string& name) {
+    explicit EpubBook(const std::string& name, const std::string& more = {}) {
         textbookfixture::Package package;
         package.epub = true;
-        package.chapters = {{"Cells", "OPS/cells.xhtml", {}, 1, "<h1 id=\"top\">Cells</h1><p id=\"intro\">A cell <b>lives</b>.</p><div><p>Aside</p></div>"}};
+        package.chapters = {{"Cells", "OPS/cells.xhtml", {}, 1,
+                             "<h1 id=\"top\">Cells</h1><p id=\"intro\">A cell <b>lives</b>.</p><div><p>Aside</p></div>" + more}};
         folder = textbookfixture::write(package, temp->path() + "/" + name);
+        textbookfixture::writeFile(std::filesystem::path(folder) / "OPS/a.png", pfeitest::png());
+        textbookfixture::writeFile(std::filesystem::path(folder) / "OPS/w.wdgt/index.html", "<html/>");
         Ref<OBError> error;
         EXPECT_TRUE(HXOrivanePubController::readAppPubFileToDocumentRoot_url_error(root.get(), folder, &error));
     }
@@ -66,6 +76,35 @@ TEST(HXModelContentLoadOperation_PFEIContentLoad, AnEpubPackageInAnyCaseLoadsIts
         EXPECT_EQ(intro->storageUID(), book.firstNode()->nodeGUID());
         EXPECT_EQ(intro->range().location, 6u);
     }
+}
+
+TEST(HXModelContentLoadOperation_PFEIContentLoad, TheFourWidgetKindsReadIntoTheFlowBody) {
+    // Widgets of a versioned book carry their ids (one without is reported).
+    int ids = 0;
+    auto widget = [&] { return "<object id=\"w" + std::to_string(++ids) + "\" type=\"application/x-folians+widget\" data-geometry=\"affineGeometry(200, 100, 1, 0, 0, 1, 0, 0)\" "; };
+    const std::string image = "<img src=\"a.png\" width=\"20\" height=\"10\"/>";
+    EpubBook book("Book.epub",
+                  widget() + "data-widget-type=\"gallery\"><figure><figure data-widget-object-type=\"gallery-item\" "
+                           "data-gallery-item-fullscreen-crop-rect=\"0 0 20 10\">" + image + "</figure></figure></object>" +
+                  widget() + "data-widget-type=\"frame\"><figure>" + image + "</figure></object>" +
+                  widget() + "data-widget-type=\"html\" data-bundle-path=\"w.wdgt\"><figure>" + image + "</figure></object>" +
+                  widget() + "data-widget-type=\"frame\"><figure>" + widget() +
+                  "data-widget-type=\"viewport\"><div><p>Zoom</p></div></object></figure></object>");
+    HXContentLoadResult result;
+    ASSERT_TRUE(hx_readContentDocument(book.operation().get(), HXModelContentLoadOperation::DocumentForm::EPUB, result));
+    ASSERT_EQ(result.bodies.size(), 1u);
+    std::vector<Ref<OBObject>> drawables = pfeitest::attachedDrawables(result.bodies[0].second->bodyStorage().get());
+    ASSERT_EQ(drawables.size(), 4u);
+    std::vector<RVDInfo*> widgets;
+    for (const Ref<OBObject>& drawable : drawables) {
+        auto* anchored = dynamic_cast<HXWAnchoredWidgetInfo*>(drawable.get());
+        ASSERT_TRUE(anchored);
+        widgets.push_back(anchored->widgetInfo());
+    }
+    EXPECT_EQ(dynamic_cast<HXWGalleryInfo*>(widgets[0])->items().size(), 1u);
+    EXPECT_TRUE(dynamic_cast<HXWDrawablesWidgetInfo*>(widgets[1]));
+    EXPECT_TRUE(dynamic_cast<HXWWebInfo*>(widgets[2])->sourceURL());
+    EXPECT_TRUE(dynamic_cast<HXWViewportInfo*>(dynamic_cast<HXWDrawablesWidgetInfo*>(widgets[3])->stageDrawable()));
 }
 
 TEST(HXModelContentLoadOperation_PFEIContentLoad, TheNodeLoadsItsFlowBodyThroughTheModel) {
