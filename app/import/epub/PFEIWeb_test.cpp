@@ -49,7 +49,7 @@ TEST(PFEIWeb, AttributesSetNetworkReadinessAndTheExpandedOnlyWrapper) {
     } cases[] = {
         {" allow-network-access=\"no\"", false, false},
         {" allow-network-access=\"yes\" data-notifies-on-ready=\"yes\"", true, false},
-        {" data-fullscreen-only=\"yes\" data-expanded-only=\"yes\"", true, true},
+        {" id=\"web\" data-fullscreen-only=\"yes\" data-expanded-only=\"yes\"", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
@@ -61,6 +61,12 @@ TEST(PFEIWeb, AttributesSetNetworkReadinessAndTheExpandedOnlyWrapper) {
         auto* info = dynamic_cast<HXWWebInfo*>(wrapper ? wrapper->expandedStageDrawable() : widget);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->allowNetworkAccess(), c.network);
+        if (wrapper) {
+            // The web info keeps the element's id; the wrapper takes it with a postfix, unreported.
+            EXPECT_EQ(read.body()->nodeUniqueIDForInfo(info), "web");
+            EXPECT_EQ(read.body()->nodeUniqueIDForInfo(wrapper), "web-widget");
+            EXPECT_EQ(read.body()->expandableInfoForWidgetInfo(info).get(), wrapper);
+        }
     }
 }
 

@@ -170,7 +170,13 @@ void PFEIWidget::mapEndElementWithState(PFXXmlStreamReaderState* streamState) {
     // The attachment knows the storage it stands in: the anchored info's owner.
     text->insertAttachment_atCharIndex(attachment.get(), n);
     media->setParentBreakStateSameAsCurrent();
-    state->setUniqueIdForInfo_fromStackEntry(held, entry);
+    // A web widget shown through its expanded-only wrapper gave the element's id to the web info: the wrapper
+    // takes it with a postfix rather than being reported as replacing it.
+    const std::string known = state->uniqueIdForInfo(widget);
+    const char* id = entry->xmlElementId();
+    const char* original = entry->xmlValueForAttribute("data-original-id");
+    const bool taken = id && state->flowBody()->infoForNodeUniqueID(original ? original : id);
+    if (known.empty()) state->setUniqueIdForInfo_withPostfix_fromStackEntry(held, taken ? "widget" : nullptr, entry);
 }
 
 void PFEIWidget::obRegister(OBRegistry& r) {
