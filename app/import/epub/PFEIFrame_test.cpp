@@ -123,12 +123,17 @@ TEST(PFEIFrame, AViewportInItsFigureIsTheStage) {
     }
 }
 
-TEST(PFEIFrame, AFigureWithoutADrawableGivesNoWidgetAndInsertsNothing) {
-    OBAssertionCapture capture;
-    EpubRead read("<p>Before</p><object type=\"application/x-folians+widget\" data-widget-type=\"viewport\"><p>no div</p></object>");
-    ASSERT_TRUE(read.read);
-    EXPECT_EQ(read.text(), "Before");
-    EXPECT_TRUE(read.attachedDrawables().empty());
+TEST(PFEIFrame, AViewportWithoutATextDivYieldsNoStageAndAloneIsPlacedNowhere) {
+    // Alone it is placed nowhere; in a frame the frame has no stage.
+    EpubRead alone("<p>Before</p><object type=\"application/x-folians+widget\" data-widget-type=\"viewport\"><div>x</div></object>");
+    ASSERT_TRUE(alone.read);
+    EXPECT_EQ(alone.text(), "Before");
+    EXPECT_TRUE(alone.attachedDrawables().empty());
+    EpubRead framed(frame("<object type=\"application/x-folians+widget\" data-widget-type=\"viewport\"><p>no div</p></object>"));
+    ASSERT_TRUE(framed.read);
+    HXWDrawablesWidgetInfo* info = frameOf(framed);
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->stageDrawable());
 }
 
 }  // namespace
