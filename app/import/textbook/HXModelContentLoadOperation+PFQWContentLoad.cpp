@@ -36,8 +36,16 @@ OBValue idTable(const std::map<std::string, std::string>& ids) {
     return OBValue(std::move(table));
 }
 
-// The reason an exception gives, for the report.
-std::string describe(std::exception_ptr caught) {
+HXEpubContentLoad& installedEpubLoad() {
+    static HXEpubContentLoad load = nullptr;
+    return load;
+}
+
+}  // namespace
+
+void hx_installEpubContentLoad(HXEpubContentLoad load) { installedEpubLoad() = load; }
+
+std::string hx_describeException(std::exception_ptr caught) {
     try {
         std::rethrow_exception(caught);
     } catch (const OBException& exception) {
@@ -48,8 +56,6 @@ std::string describe(std::exception_ptr caught) {
         return "an exception of no known kind";
     }
 }
-
-}  // namespace
 
 void hx_processHintsInOrientation(PFQWDocOrientationState* layout, RVPObjectContext* context) {
     if (!layout || !layout->hasHints() || !layout->contentNodeBody()) return;
@@ -94,15 +100,30 @@ Ref<HXModelContentNodeBody> hx_newNodeBodyWithContext(RVPObjectContext* context,
     return body;
 }
 
-Ref<PFQWContentState> hx_readContentState(HXModelContentLoadOperation* operation) {
-    HXDocumentRoot* root = operation->documentRoot();
-    Ref<HXModelContentNode> node(operation->contentNode());
-    Ref<PFXArchive> archive = PFXArchive::makeWithPath(operation->packagePath(), true);
-    if (!root || !archive->isValid()) {
+Ref<PFXArchive> hx_openArchiveForOperation(HXModelContentLoadOperation* operation) {
+    HXDocumentRoot* root = operation ? operation->documentRoot() : nullptr;
+    Ref<PFXArchive> archive = operation ? PFXArchive::makeWithPath(operation->packagePath(), true) : nullptr;
+    if (!root || !archive || !archive->isValid()) {
         OB_REPORT(kMethod, "Failed to load valid archive");
         return nullptr;
     }
     if (auto* book = dynamic_cast<HXBookDescription*>(root->bookDescription().get())) archive->setAsset(book->asset());
+    return archive;
+}
+
+void hx_takeAnchorsFromState(const PFXHtmlReaderState* state, HXContentLoadResult& result) {
+    result.anchors.set(std::string(HXStorageAnchorsForAnchorIDKey), anchorTable(state->storageAnchorsForAnchorID()));
+    result.anchors.set(std::string(HXStorageAnchorsForCfiFragKey), anchorTable(state->storageAnchorsForCfiFrag()));
+    result.anchors.set(std::string(HXTextChildOffsetStorageAnchorsForCfiFragKey),
+                       anchorTable(state->textChildOffsetStorageAnchorsForCfiFrag()));
+    result.anchors.set(std::string(HXAnchorForCfiFragKey), idTable(state->anchorForCfiFrag()));
+}
+
+Ref<PFQWContentState> hx_readContentState(HXModelContentLoadOperation* operation) {
+    HXDocumentRoot* root = operation->documentRoot();
+    Ref<HXModelContentNode> node(operation->contentNode());
+    Ref<PFXArchive> archive = hx_openArchiveForOperation(operation);
+    if (!archive) return nullptr;
     RVPObjectContext* context = root->context();
     Ref<HXModelContentNodeBody> flow = hx_newNodeBodyWithContext(context, true);
     Ref<HXModelContentNodeBody> paginated = hx_newNodeBodyWithContext(context, false);
@@ -124,7 +145,7 @@ Ref<PFQWContentState> hx_readContentState(HXModelContentLoadOperation* operation
         read = PFQWContentDocument::shared()->readWithState(state.get());
         if (read) hx_processHintsWithContentState(state.get());
     } catch (...) {
-        OB_REPORT(kMethod, "Exception raised during content read. %s", describe(std::current_exception()).c_str());
+        OB_REPORT(kMethod, "Exception raised during content read. %s", hx_describeException(std::current_exception()).c_str());
         read = false;
     }
     state->setLoadDelegate(nullptr);
@@ -143,27 +164,23 @@ bool hx_loadContentNode(HXModelContentLoadOperation* operation, HXContentLoadRes
     for (PFQWDocOrientationState* layout : {state->paginatedState(), state->flowState()})
         result.bodies.emplace_back(Ref<HXPresentationType>(layout->presentationType()),
                                    Ref<HXModelContentNodeBody>(layout->contentNodeBody()));
-    result.anchors.set(std::string(HXStorageAnchorsForAnchorIDKey), anchorTable(state->storageAnchorsForAnchorID()));
-    result.anchors.set(std::string(HXStorageAnchorsForCfiFragKey), anchorTable(state->storageAnchorsForCfiFrag()));
-    result.anchors.set(std::string(HXTextChildOffsetStorageAnchorsForCfiFragKey),
-                       anchorTable(state->textChildOffsetStorageAnchorsForCfiFrag()));
-    result.anchors.set(std::string(HXAnchorForCfiFragKey), idTable(state->anchorForCfiFrag()));
+    hx_takeAnchorsFromState(state.get(), result);
     return true;
 }
 
 bool hx_readContentDocument(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm form,
                             HXContentLoadResult& result) {
     if (!operation) return false;
-    if (form != HXModelContentLoadOperation::DocumentForm::Ordinary) {
-        OB_REPORT(kMethod, "No reader for the %s %s yet; the load fails.",
-                  form == HXModelContentLoadOperation::DocumentForm::EPUB ? "EPUB document" : "navigation page",
+    const bool epub = form == HXModelContentLoadOperation::DocumentForm::EPUB;
+    if (form != HXModelContentLoadOperation::DocumentForm::Ordinary && !(epub && installedEpubLoad())) {
+        OB_REPORT(kMethod, "No reader for the %s %s yet; the load fails.", epub ? "EPUB document" : "navigation page",
                   operation->entryPath().c_str());
         return false;
     }
     try {
-        return hx_loadContentNode(operation, result);
+        return epub ? installedEpubLoad()(operation, result) : hx_loadContentNode(operation, result);
     } catch (...) {
-        OB_REPORT(kMethod, "Exception raised during content load. %s", describe(std::current_exception()).c_str());
+        OB_REPORT(kMethod, "Exception raised during content load. %s", hx_describeException(std::current_exception()).c_str());
         result = HXContentLoadResult();
         return false;
     }

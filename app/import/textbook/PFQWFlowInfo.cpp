@@ -33,13 +33,7 @@ bool PFQWFlowInfo::mapStartElementWithState(PFXXmlStreamReaderState* streamState
     auto* entry = state ? dynamic_cast<PFQWStackEntry*>(state->currentHtmlStackEntry()) : nullptr;
     if (!entry || !entry->flowState() || !entry->paginatedState()) return false;
     PFQWDocOrientationState* flow = state->flowState();
-    if (auto* cache = dynamic_cast<PFSStyleCache*>(flow->styleCache().get())) {
-        Ref<PFSStyleSelector> selector = PFSStyleSelector::makeWithParseOrder();
-        PFSSelectorAddElementName(selector->addSimpleSelector(), "html");
-        PFSSelectorAddElementName(selector->addSimpleSelector(), "body");
-        selector->freeze();
-        mPropertySet = cache->createPropertySetWithSelector(selector);
-    }
+    mPropertySet = htmlBodyPropertySet(flow);
     const double height = std::max(0.0, pointLength("-folians-head-height", state));
     Ref<HXModelFlowPageInfo> page = HXModelFlowPageInfo::makeWithContext(state->rvpContext());
     page->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({}, {GFFloat(kFlowPageWidth), GFFloat(height)}));
@@ -52,10 +46,29 @@ bool PFQWFlowInfo::mapStartElementWithState(PFXXmlStreamReaderState* streamState
     return true;
 }
 
-namespace {
+Ref<PFSPropertySet> PFQWFlowInfo::htmlBodyPropertySet(PFXHtmlDocMediaState* layout) {
+    auto* cache = layout ? dynamic_cast<PFSStyleCache*>(layout->styleCache().get()) : nullptr;
+    if (!cache) return nullptr;
+    Ref<PFSStyleSelector> selector = PFSStyleSelector::makeWithParseOrder();
+    PFSSelectorAddElementName(selector->addSimpleSelector(), "html");
+    PFSSelectorAddElementName(selector->addSimpleSelector(), "body");
+    selector->freeze();
+    return cache->createPropertySetWithSelector(selector);
+}
 
-// The flow text box: one column, no padding, top-aligned.
-Ref<RVWPColumnStyle> flowColumnStyle(RVPObjectContext* context) {
+PFQWFlowInfo::Insets PFQWFlowInfo::marginInsets(const PFSPropertySet* properties, PFXHtmlReaderState* state) {
+    Insets insets;
+    const PFSValueListRef* margin = properties ? properties->valueForProperty("margin") : nullptr;
+    if (!margin || !*margin || (*margin)->size() != 4) return insets;
+    auto length = [&](size_t i) {
+        const double value = PFXStyleUtilities::pointLengthInPair_readerState(*(**margin)[i], state);
+        return std::isfinite(value) ? value : 0.0;
+    };
+    insets.top = length(0), insets.right = length(1), insets.left = length(3);
+    return insets;
+}
+
+Ref<RVWPColumnStyle> PFQWFlowInfo::flowColumnStyle(RVPObjectContext* context) {
     Ref<RVSPropertyMap> map = RVSPropertyMap::make();
     map->setObject_forProperty(OBValue(RVWPColumns::makeWithColumnCount(1)), 148);
     map->setObject_forProperty(OBValue(RVWPPadding::zero()), 146);
@@ -63,21 +76,11 @@ Ref<RVWPColumnStyle> flowColumnStyle(RVPObjectContext* context) {
     return RVWPColumnStyle::makeWithContext_name_overridePropertyMap_isVariation(context, "Flow Column Style", map.get(), true);
 }
 
-}  // namespace
-
 void PFQWFlowInfo::mapEndElementWithState(PFXXmlStreamReaderState* streamState) {
     auto* state = dynamic_cast<PFQWContentState*>(streamState);
     if (!state) return;
     PFQWDocOrientationState* flow = state->flowState();
-    double top = 0, right = 0, left = 0;
-    const PFSValueListRef* margin = mPropertySet ? mPropertySet->valueForProperty("margin") : nullptr;
-    if (margin && *margin && (*margin)->size() == 4) {
-        auto length = [&](size_t i) {
-            const double value = PFXStyleUtilities::pointLengthInPair_readerState(*(**margin)[i], state);
-            return std::isfinite(value) ? value : 0.0;
-        };
-        top = length(0), right = length(1), left = length(3);
-    }
+    const auto [top, right, left] = marginInsets(mPropertySet.get(), state);
     const double head = std::max(0.0, pointLength("-folians-head-height", state));
     const double width = std::max(0.0, kFlowPageWidth - left - right);
     Ref<HXModelBodyTextInfo> box = HXModelBodyTextInfo::makeWithContext_geometry(

@@ -11,6 +11,10 @@
 
 class OBRegistry;
 class PFQWContentState;
+class PFXHtmlDocMediaState;
+class PFXHtmlReaderState;
+class RVPObjectContext;
+class RVWPColumnStyle;
 
 class PFQWFlowInfo : public PFXElementReader {
 public:
@@ -19,6 +23,16 @@ public:
     static Ref<PFQWFlowInfo> make() { return adopt(new PFQWFlowInfo()); }
     // "lengthForAttribute:contentState:": the current entry's attribute as a point length (0 when absent).
     static double lengthForAttribute_contentState(const char* attribute, PFQWContentState* state);
+    // The flow text box's column style "Flow Column Style": one column, no padding, top-aligned.
+    static Ref<RVWPColumnStyle> flowColumnStyle(RVPObjectContext* context);
+    // The frozen properties the layout's style cache gives "html body"; none without a cache.
+    static Ref<PFSPropertySet> htmlBodyPropertySet(PFXHtmlDocMediaState* layout);
+    // The body box's top, right and left inset: a "margin" of exactly four lengths, else none (the bottom
+    // is never used; a length that is not finite is 0).
+    struct Insets {
+        double top = 0, right = 0, left = 0;
+    };
+    static Insets marginInsets(const PFSPropertySet* properties, PFXHtmlReaderState* state);
     bool mapStartElementWithState(PFXXmlStreamReaderState* state) override;
     void mapEndElementWithState(PFXXmlStreamReaderState* state) override;
 

@@ -90,7 +90,8 @@ HXModelContentLoadOperation::makeWithDelegate_contentNode_documentRoot_orivanePu
     operation->_documentRoot = Ref<HXDocumentRoot>(root);
     operation->_packagePath = packagePath;
     operation->_entryPath = entryPath;
-    operation->_isEPUB = obPathExtension(entryPath) == "epub";
+    // The package, not the entry, says EPUB: its extension, in any case.
+    operation->_isEPUB = obLowercaseString(obPathExtension(packagePath)) == "epub";
     return operation;
 }
 
