@@ -26,9 +26,12 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBString.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFImage.h"
 #include "tools/support/ToolArguments.h"
 
 #include <algorithm>
+#include <span>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -86,9 +89,11 @@ OBValue pageIndex(uint64_t index) { return index == PFQWNotFound ? OBValue() : O
 
 namespace {
 
+// The book's chapters; a glossary's own chapter is none.
 OBArray chaptersOf(const textbookfixture::Package& package) {
     OBArray chapters;
-    for (const auto& chapter : package.chapters)
+    const size_t count = package.chapters.size() - (package.glossary.empty() || package.chapters.empty() ? 0 : 1);
+    for (const auto& chapter : std::span(package.chapters).first(count))
         chapters.push_back(OBValue(OBDictionary{{"title", OBValue(chapter.title)}, {"entry", OBValue(chapter.entry)}}));
     return chapters;
 }
@@ -113,6 +118,19 @@ int writeVersions(const std::string& out, bool zip) {
                : 1;
 }
 
+constexpr GFSize kCoverSize{60, 80};
+
+// The plain fixture's glossary of two terms, each on its own page, after its chapters, and a red cover.
+void withGlossaryAndCover(textbookfixture::Package& package) {
+    package.chapters.push_back({"Terms", "OPS/terms.xhtml", {}, 1, {}});
+    package.glossary = {{"Membrane", "A thin layer around a cell."}, {"Nucleus", "The cell's control centre."}};
+    OBData png = GFImage::makeByDrawing(kCoverSize, 1, true, [](GFContext& c) {
+                     c.setFillColorRGBA(1, 0, 0, 1);
+                     c.fillRect({{0, 0}, kCoverSize});
+                 })->pngData();
+    package.cover.assign(reinterpret_cast<const char*>(png.bytes()), png.length());
+}
+
 }  // namespace
 
 int foliansTextbookFixture(ToolArguments& args) {
@@ -134,12 +152,20 @@ int foliansTextbookFixture(ToolArguments& args) {
                                        : colours ? textbookfixture::colouredPackage()
                                                  : textbookfixture::Package();
     package.epub = epub;
+    if (!content && !colours) withGlossaryAndCover(package);
     const std::string folder = out + "/" + (epub ? "book.epub" : "book.folians");
     textbookfixture::write(package, folder);
     if (zip) writeZipOf(folder);
-    return foliansTextbookPrintLine(OBValue(OBDictionary{{"title", OBValue(package.title)}, {"chapters", OBValue(chaptersOf(package))}}))
-               ? 0
-               : 1;
+    OBDictionary printed{{"title", OBValue(package.title)}, {"chapters", OBValue(chaptersOf(package))}};
+    if (!package.glossary.empty()) {
+        OBArray glossary;
+        for (const auto& [term, definition] : package.glossary)
+            glossary.push_back(OBValue(OBDictionary{{"term", OBValue(term)}, {"definition", OBValue(definition)}}));
+        printed.set("glossary", OBValue(glossary));
+        printed.set("cover", OBValue(OBDictionary{{"width", OBValue(int64_t(kCoverSize.width))},
+                                                  {"height", OBValue(int64_t(kCoverSize.height))}}));
+    }
+    return foliansTextbookPrintLine(OBValue(printed)) ? 0 : 1;
 }
 
 int foliansTextbookStructure(ToolArguments& args) {
