@@ -119,11 +119,16 @@ int writeVersions(const std::string& out, bool zip) {
 }
 
 constexpr GFSize kCoverSize{60, 80};
+constexpr const char* kOpfNamespace = "xmlns:opf=\"http://www.idpf.org/2007/opf\"";
+constexpr const char* kFixtureAuthor = "Ada Wren";
+constexpr const char* kFixtureUUID = "F0E1D2C3-B4A5-4697-8877-665544332211";
 
 // The plain fixture's glossary of two terms, each on its own page, after its chapters, and a red cover.
 void withGlossaryAndCover(textbookfixture::Package& package) {
     package.chapters.push_back({"Terms", "OPS/terms.xhtml", {}, 1, {}});
     package.glossary = {{"Membrane", "A thin layer around a cell."}, {"Nucleus", "The cell's control centre."}};
+    package.extraMetadata += std::string("<dc:creator opf:role=\"aut\" ") + kOpfNamespace + ">" + kFixtureAuthor + "</dc:creator>" +
+                             "<dc:identifier opf:scheme=\"UUID\" " + kOpfNamespace + ">" + kFixtureUUID + "</dc:identifier>";
     OBData png = GFImage::makeByDrawing(kCoverSize, 1, true, [](GFContext& c) {
                      c.setFillColorRGBA(1, 0, 0, 1);
                      c.fillRect({{0, 0}, kCoverSize});
@@ -162,6 +167,7 @@ int foliansTextbookFixture(ToolArguments& args) {
         for (const auto& [term, definition] : package.glossary)
             glossary.push_back(OBValue(OBDictionary{{"term", OBValue(term)}, {"definition", OBValue(definition)}}));
         printed.set("glossary", OBValue(glossary));
+        printed.set("author", OBValue(std::string(kFixtureAuthor)));
         printed.set("cover", OBValue(OBDictionary{{"width", OBValue(int64_t(kCoverSize.width))},
                                                   {"height", OBValue(int64_t(kCoverSize.height))}}));
     }
