@@ -31,7 +31,6 @@
 #include "tools/support/ToolArguments.h"
 
 #include <algorithm>
-#include <span>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -93,8 +92,10 @@ namespace {
 OBArray chaptersOf(const textbookfixture::Package& package) {
     OBArray chapters;
     const size_t count = package.chapters.size() - (package.glossary.empty() || package.chapters.empty() ? 0 : 1);
-    for (const auto& chapter : std::span(package.chapters).first(count))
+    for (size_t i = 0; i < count; ++i) {
+        const textbookfixture::Chapter& chapter = package.chapters[i];
         chapters.push_back(OBValue(OBDictionary{{"title", OBValue(chapter.title)}, {"entry", OBValue(chapter.entry)}}));
+    }
     return chapters;
 }
 
