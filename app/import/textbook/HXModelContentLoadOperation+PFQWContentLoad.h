@@ -11,6 +11,9 @@
 #include "app/textbook/model/HXModelContentLoadOperation.h"
 
 class HXModelContentNodeBody;
+class HXTOCTileModel;
+class HXDocumentRoot;
+class HXModelContentNode;
 class PFQWContentState;
 class PFQWDocOrientationState;
 class OBRegistry;
@@ -30,5 +33,9 @@ void hx_processHintsInOrientation(PFQWDocOrientationState* layout, RVPObjectCont
 void hx_processHintsWithContentState(PFQWContentState* state);
 // "newNodeBodyWithContext:isFlow:": an empty body with its stylesheet and body storage.
 Ref<HXModelContentNodeBody> hx_newNodeBodyWithContext(RVPObjectContext* context, bool isFlow);
+// A chapter tile's table-of-contents page: its one paginated body through the configuration document reader.
+bool hx_loadNavigationPage(HXModelContentLoadOperation* operation, HXContentLoadResult& result);
+// The tile whose browser page is the node; none when no tile's is.
+HXTOCTileModel* hx_tocTileForBrowserPageNode(HXDocumentRoot* root, const HXModelContentNode* node);
 
 void hx_registerContentLoad(OBRegistry& registry);
