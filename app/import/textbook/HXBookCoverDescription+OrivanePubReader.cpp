@@ -6,8 +6,6 @@
 #include "app/import/textbook/HXBookDescription+OrivanePubReading.h"
 #include "app/import/textbook/PFQXPackage.h"
 #include "app/import/textbook/PFXArchive.h"
-#include "app/textbook/model/plugin/HXAsset.h"
-#include "app/textbook/model/plugin/HXBookCoverDescription.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRegistry.h"
@@ -185,13 +183,19 @@ OBValue hx_readEmbeddedArtPropertiesFromURL(const std::string& path, Ref<OBError
 }
 
 void hx_registerBookCoverReading(OBRegistry& r) {
-    r.extend<HXBookCoverDescription>()
-        .classFunction("readEmbeddedArtURLWithArchive:toProperties:",
-                       +[](OBObject*, OBSel, Ref<OBObject> archive, OBDictionary* properties) {
-                           return hx_readEmbeddedArtURLWithArchive_toProperties(dynamic_cast<PFXEntryArchive*>(archive.get()),
-                                                                                 properties);
-                       })
-        .classFunction("readEmbeddedArtPropertiesFromURL:error:", +[](OBObject*, OBSel, Ref<OBURL> url, Ref<OBError>* error) {
-            return hx_readEmbeddedArtPropertiesFromURL(url ? url->path() : std::string(), error);
-        });
+    // The cover description belongs to the textbook plug-in, which programs of the importer need not link, nor
+    // register first: the readers go on the book description too (always there before the importer), where the
+    // cover description asks when its own class lacks them.
+    for (const char* name : {"HXBookCoverDescription", "HXBookDescription"}) {
+        if (!obClassNamed(name)) continue;
+        r.extend(name)
+            .classFunction("readEmbeddedArtURLWithArchive:toProperties:",
+                           +[](OBObject*, OBSel, Ref<OBObject> archive, OBDictionary* properties) {
+                               return hx_readEmbeddedArtURLWithArchive_toProperties(
+                                   dynamic_cast<PFXEntryArchive*>(archive.get()), properties);
+                           })
+            .classFunction("readEmbeddedArtPropertiesFromURL:error:", +[](OBObject*, OBSel, Ref<OBURL> url, Ref<OBError>* error) {
+                return hx_readEmbeddedArtPropertiesFromURL(url ? url->path() : std::string(), error);
+            });
+    }
 }

@@ -39,7 +39,9 @@ std::string joinedPath(std::string folder, const std::string& name) {
 std::optional<OBDictionary> HXBookCoverDescription::summaryWithURL(OBURL* url) {
     std::optional<OBDictionary> summary = HXBookDescription::summaryWithURL(url);
     static const OBSel coverSel = obSel("readEmbeddedArtPropertiesFromURL:error:");
+    // The importer adds the read to this class, or to the book description's when it registered before this one.
     OBClass* cls = obClassOf<HXBookCoverDescription>();
+    if (cls && !obRespondsToSelector(cls, coverSel)) cls = obClassOf<HXBookDescription>();
     if (!summary || !cls || !obRespondsToSelector(cls, coverSel)) return summary;
     Ref<OBError> error;
     const OBValue cover = obSend<OBValue>(cls, coverSel, Ref<OBURL>(url), &error);
