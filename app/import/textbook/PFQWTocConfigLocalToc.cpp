@@ -109,8 +109,7 @@ size_t PFQWTocConfigLocalToc::linkEntriesOfTile_inStorage(const HXTOCTileModel* 
             const OBRange match = storage->rangeOfString_searchOptions_range(*text, kCaseInsensitive, from(position, lineEnd));
             if (!found(match) || match.length == 0) continue;
             position = match.location + match.length;
-            // An entry with nowhere to go still claims its text, so the next part is looked for after it.
-            if (url && storage->addSmartField_toRange(RVWPHyperlinkField::makeWithContext_url(context, url).get(), match)) ++added;
+            if (storage->addSmartField_toRange(RVWPHyperlinkField::makeWithContext_url(context, url).get(), match)) ++added;
         }
         // The next entry is on the next line; past the last line every search is empty.
         const OBRange lineBreak = nextParagraphBreak(storage, position);

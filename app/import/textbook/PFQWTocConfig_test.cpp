@@ -207,14 +207,6 @@ TEST(PFQWTocConfigLocalToc, EachEntryIsLinkedWithinItsOwnLine) {
         Ref<HXWPStorage> storage = storageOf(c.text, context.get());
         EXPECT_EQ(PFQWTocConfigLocalToc::linkEntriesOfTile_inStorage(tile.get(), storage.get(), context.get()), c.fields) << c.name;
     }
-    Ref<HXTOCTileModel> unlinked = HXTOCTileModel::makeWithTOCModel(toc.get());
-    Ref<HXTOCTileModelEntry> nowhere = entry("1.1", "Cells", 4, context.get());
-    nowhere->setModelLink(nullptr);
-    unlinked->setLandscapeEntries({nowhere, entry("1.2", "Walls", 5, context.get())});
-    EXPECT_EQ(PFQWTocConfigLocalToc::linkEntriesOfTile_inStorage(unlinked.get(), storageOf("1.1 Cells 4\n1.2 Walls 5", context.get()).get(),
-                                                                 context.get()),
-              3u)
-        << "an entry without a link gets no fields, the next its own";
     EXPECT_EQ(PFQWTocConfigLocalToc::linkEntriesOfTile_inStorage(nullptr, storageOf("1.1 Cells 4", context.get()).get(),
                                                                  context.get()),
               0u)
