@@ -16,6 +16,7 @@
 #include "tools/folians-book/folians-book-paginate.h"
 #include "tools/folians-book/folians-book-drive-pdf.h"
 #include "tools/folians-book/folians-book-drive-textbook.h"
+#include "tools/folians-book/folians-book-info-textbook.h"
 #include "tools/folians-book/folians-book-read-pdf.h"
 #include "tools/folians-book/folians-book-read-picturebook.h"
 #include "tools/folians-book/folians-book-drive-picturebook.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     if (command == "drive") return foliansBookDrive(args);
     if (command == "annotate") return foliansBookAnnotate(args);
     if (command == "open") return foliansBookOpen(args);
+    if (command == "info" && foliansBookNamesTextbook(args)) return foliansBookTextbookInfo(args);
     if (command == "info" || command == "thumbnails" || (command == "paginate" && foliansBookNamesPdf(args)))
         return command == "info" ? foliansBookPdfInfo(args) : command == "paginate" ? foliansBookPdfPaginate(args)
                                                                                    : foliansBookThumbnails(args);

@@ -688,7 +688,7 @@ bool foliansBookNamesTextbook(const std::vector<std::string>& args) {
     }
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (word == "--width" || word == "--height" || word == "--annotations" || word == "--asset-id") {
+        if (word == "--width" || word == "--height" || word == "--annotations" || word == "--asset-id" || word == "--cover") {
             ++i;
             continue;
         }

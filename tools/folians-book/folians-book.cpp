@@ -2,9 +2,13 @@
 //
 //   folians-book info [--max-unpacked-size SIZE] PATH
 //   folians-book info BOOK.pdf [--password PW]
+//   folians-book info PACKAGE [--cover FILE]
 //   folians-book thumbnails BOOK.pdf|BOOK --size W,H --dir DIR [--password PW]
 //
 // A PDF's info is {"title", "authors", "pageCount", "toc": [{"title", "href", "level", "page"}]};
+// a textbook PACKAGE's (a ".folians" folder or zip, which the registry gives the textbook plug-in) is the book
+// summary the library shows without opening it (its "book-info-…" keys and "assetID"), with --cover FILE the
+// cover decoded and written as PNG and "cover": {"width", "height"} (exit 1 when it has none: a zip never has);
 // paginate BOOK.pdf numbers it through the pagination controller; thumbnails draws every page through
 // the page-image cache into DIR ("fromCache" when every page came from the cache file of a run before);
 // a fixed-layout EPUB BOOK goes through the picture-book reader's page-image cache the same way.
@@ -178,6 +182,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <strings.h>
 #include <unistd.h>
 #include <vector>
 
@@ -291,6 +296,18 @@ int info(const Options& options) {
     return foliansBookPrintIndentedJSON(OBValue(describe(opened->book.get())));
 }
 
+// Whether the command names a textbook package (a ".folians" folder or zip) or asks for a cover, which only
+// textbooks write here: the reader program, which links the plug-ins, asks its registry which plug-in it is.
+bool namesTextbookPackage(const std::vector<std::string>& args) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--cover") return true;
+        if (word.size() > 8 && strcasecmp(word.c_str() + word.size() - 8, ".folians") == 0) return true;
+        if (word.size() > 9 && strcasecmp(word.c_str() + word.size() - 9, ".folians/") == 0) return true;
+    }
+    return false;
+}
+
 // Runs the program in this process's place with the same words; answers only when it cannot.
 int runCommandProgram(const char* name, char** argv) {
     char self[PATH_MAX];
@@ -313,7 +330,8 @@ int main(int argc, char** argv) {
         return runCommandProgram(kReaderProgram, argv);
     if (command == "listen") return runCommandProgram(kListenProgram, argv);
     // PDF books are read by the PDF reader, which lives with the reader's libraries.
-    if (command == "thumbnails" || (command == "info" && foliansBookNamesPdf(args))) return runCommandProgram(kReaderProgram, argv);
+    if (command == "thumbnails" || (command == "info" && (foliansBookNamesPdf(args) || namesTextbookPackage(args))))
+        return runCommandProgram(kReaderProgram, argv);
     foliansBookBeginProgram();
     std::string problem;
     auto options = parseArguments(args, problem);

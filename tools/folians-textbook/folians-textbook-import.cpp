@@ -27,6 +27,8 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBString.h"
+#include "platform/draw/GFContext.h"
+#include "platform/draw/GFImage.h"
 #include "tools/support/ToolArguments.h"
 
 #include <algorithm>
@@ -87,10 +89,14 @@ OBValue pageIndex(uint64_t index) { return index == PFQWNotFound ? OBValue() : O
 
 namespace {
 
+// The book's chapters; a glossary's own chapter is none.
 OBArray chaptersOf(const textbookfixture::Package& package) {
     OBArray chapters;
-    for (const auto& chapter : package.chapters)
+    const size_t count = package.chapters.size() - (package.glossary.empty() || package.chapters.empty() ? 0 : 1);
+    for (size_t i = 0; i < count; ++i) {
+        const textbookfixture::Chapter& chapter = package.chapters[i];
         chapters.push_back(OBValue(OBDictionary{{"title", OBValue(chapter.title)}, {"entry", OBValue(chapter.entry)}}));
+    }
     return chapters;
 }
 
@@ -114,6 +120,24 @@ int writeVersions(const std::string& out, bool zip) {
                : 1;
 }
 
+constexpr GFSize kCoverSize{60, 80};
+constexpr const char* kOpfNamespace = "xmlns:opf=\"http://www.idpf.org/2007/opf\"";
+constexpr const char* kFixtureAuthor = "Ada Wren";
+constexpr const char* kFixtureUUID = "F0E1D2C3-B4A5-4697-8877-665544332211";
+
+// The plain fixture's glossary of two terms, each on its own page, after its chapters, and a red cover.
+void withGlossaryAndCover(textbookfixture::Package& package) {
+    package.chapters.push_back({"Terms", "OPS/terms.xhtml", {}, 1, {}});
+    package.glossary = {{"Membrane", "A thin layer around a cell."}, {"Nucleus", "The cell's control centre."}};
+    package.extraMetadata += std::string("<dc:creator opf:role=\"aut\" ") + kOpfNamespace + ">" + kFixtureAuthor + "</dc:creator>" +
+                             "<dc:identifier opf:scheme=\"UUID\" " + kOpfNamespace + ">" + kFixtureUUID + "</dc:identifier>";
+    OBData png = GFImage::makeByDrawing(kCoverSize, 1, true, [](GFContext& c) {
+                     c.setFillColorRGBA(1, 0, 0, 1);
+                     c.fillRect({{0, 0}, kCoverSize});
+                 })->pngData();
+    package.cover.assign(reinterpret_cast<const char*>(png.bytes()), png.length());
+}
+
 }  // namespace
 
 int foliansTextbookFixture(ToolArguments& args) {
@@ -135,12 +159,21 @@ int foliansTextbookFixture(ToolArguments& args) {
                                        : colours ? textbookfixture::colouredPackage()
                                                  : textbookfixture::Package();
     package.epub = epub;
+    if (!content && !colours) withGlossaryAndCover(package);
     const std::string folder = out + "/" + (epub ? "book.epub" : "book.folians");
     textbookfixture::write(package, folder);
     if (zip) writeZipOf(folder);
-    return foliansTextbookPrintLine(OBValue(OBDictionary{{"title", OBValue(package.title)}, {"chapters", OBValue(chaptersOf(package))}}))
-               ? 0
-               : 1;
+    OBDictionary printed{{"title", OBValue(package.title)}, {"chapters", OBValue(chaptersOf(package))}};
+    if (!package.glossary.empty()) {
+        OBArray glossary;
+        for (const auto& [term, definition] : package.glossary)
+            glossary.push_back(OBValue(OBDictionary{{"term", OBValue(term)}, {"definition", OBValue(definition)}}));
+        printed.set("glossary", OBValue(glossary));
+        printed.set("author", OBValue(std::string(kFixtureAuthor)));
+        printed.set("cover", OBValue(OBDictionary{{"width", OBValue(int64_t(kCoverSize.width))},
+                                                  {"height", OBValue(int64_t(kCoverSize.height))}}));
+    }
+    return foliansTextbookPrintLine(OBValue(printed)) ? 0 : 1;
 }
 
 int foliansTextbookStructure(ToolArguments& args) {

@@ -801,3 +801,27 @@ TEST_F(FoliansTextbook, ReadBoundsAHostileBooksWidgets) {
     EXPECT_NE(r.err.find("Widget bundle"), std::string::npos);
     EXPECT_NE(r.json["storages"].array().at(0)["text"].string().find("after"), std::string::npos);
 }
+
+TEST_F(FoliansTextbook, TheFixturesGlossaryEntriesReadTheirPagesFromAFolderOrAZip) {
+    const ToolRun fixture = run("fixture " + at("pkg") + " --zip");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    const std::vector<OBValue>& glossary = fixture.json["glossary"].array();
+    ASSERT_EQ(glossary.size(), 2u);
+    EXPECT_EQ(fixture.json["cover"]["width"].intValue(), 60);
+    for (const std::string& package : {at("pkg") + "/book.folians", at("pkg") + "/book.folians.zip"}) {
+        SCOPED_TRACE(package);
+        const ToolRun entries = run("glossary " + package);
+        ASSERT_EQ(entries.status, 0) << entries.err;
+        ASSERT_EQ(entries.json["entries"].array().size(), 2u);
+        EXPECT_EQ(entries.json["entries"].array()[1]["path"].string(), "/OPS/glossary/t2.xhtml");
+        for (const OBValue& term : glossary) {
+            const ToolRun entry = run("glossary " + package + " '" + term["term"].string() + "'");
+            ASSERT_EQ(entry.status, 0) << entry.err;
+            EXPECT_EQ(entry.json["entry"]["header"].string(), term["term"].string());
+            EXPECT_EQ(entry.json["entry"]["definition"].string(), term["definition"].string());
+        }
+        const ToolRun missing = run("glossary " + package + " cytoplasm");
+        EXPECT_EQ(missing.status, 1);
+        EXPECT_NE(missing.err.find("no entry 'cytoplasm'"), std::string::npos) << missing.err;
+    }
+}

@@ -8,6 +8,7 @@
 //     folians-textbook cfi PACKAGE CFI
 //     folians-textbook content PACKAGE [--node N]   (N counts content nodes in book order, from 1)
 //     folians-textbook read PACKAGE (--node N | --entry PATH) [--layout paginated|flow]   (failures exit 1)
+//     folians-textbook glossary PACKAGE [TERM]   (a folder or a zip; a term it lacks exits 1)
 //     folians-textbook css FILE [--package DIR]
 //     folians-textbook stem < WORDS   (prints "word<TAB>stem" lines)
 //
@@ -15,6 +16,7 @@
 
 #include "folians-textbook-css.h"
 #include "folians-textbook-flow.h"
+#include "folians-textbook-glossary.h"
 #include "folians-textbook-import.h"
 #include "folians-textbook-paginate.h"
 #include "folians-textbook-repaginate.h"
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("folians-textbook", argc, argv, [](ToolArguments& args) {
         if (args.atEnd())
-            ToolArguments::fail("a command is needed: paginate, repaginate, flow, fixture, structure, cfi, content, read, css or stem");
+            ToolArguments::fail("a command is needed: paginate, repaginate, flow, fixture, structure, cfi, content, read, glossary, css or stem");
         const std::string verb = args.takeWord("command");
         if (verb == "paginate") return foliansTextbookPaginate(args);
         if (verb == "repaginate") return foliansTextbookRepaginate(args);
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
         if (verb == "cfi") return foliansTextbookCfi(args);
         if (verb == "content") return foliansTextbookContent(args);
         if (verb == "read") return foliansTextbookRead(args);
+        if (verb == "glossary") return foliansTextbookGlossary(args);
         if (verb == "css") return foliansTextbookCss(args);
         if (verb == "stem") return foliansTextbookStem(args);
         ToolArguments::fail("unknown command '" + verb + "'");

@@ -31,30 +31,6 @@ const std::map<std::string, int64_t, std::less<>>& supportedContentVersions() {
     return table;
 }
 
-std::string owned(xmlChar* text) {
-    std::string out = text ? reinterpret_cast<const char*>(text) : "";
-    xmlFree(text);
-    return out;
-}
-
-// The element's text, or its inner XML when the text cannot be read.
-std::string elementText(xmlTextReaderPtr reader) {
-    if (xmlChar* text = xmlTextReaderReadString(reader)) return owned(text);
-    return owned(xmlTextReaderReadInnerXml(reader));
-}
-
-// The first attribute with that local name, in document order.
-std::optional<std::string> firstAttribute(xmlTextReaderPtr reader, const char* name) {
-    std::optional<std::string> found;
-    if (xmlTextReaderMoveToFirstAttribute(reader) != 1) return found;
-    do {
-        if (xmlStrEqual(xmlTextReaderConstLocalName(reader), BAD_CAST name))
-            found = std::string(reinterpret_cast<const char*>(xmlTextReaderConstValue(reader)));
-    } while (!found && xmlTextReaderMoveToNextAttribute(reader) == 1);
-    xmlTextReaderMoveToElement(reader);
-    return found;
-}
-
 class MetadataReader {
 public:
     MetadataReader(xmlTextReaderPtr reader, bool epub, OBDictionary& out) : _reader(reader), _epub(epub), _out(out) {}
@@ -80,19 +56,10 @@ private:
     void set(const char* key, const std::string& value) { _out.set(key, OBValue(value)); }
 
     void readMeta() {
-        std::optional<std::string> name, content;
-        if (xmlTextReaderMoveToFirstAttribute(_reader) == 1) {
-            do {
-                const xmlChar* attribute = xmlTextReaderConstName(_reader);
-                const std::string value = reinterpret_cast<const char*>(xmlTextReaderConstValue(_reader));
-                if (xmlStrEqual(attribute, BAD_CAST "name")) name = value;
-                else if (xmlStrEqual(attribute, BAD_CAST "content")) content = value;
-            } while (!(name && content) && xmlTextReaderMoveToNextAttribute(_reader) == 1);
-            xmlTextReaderMoveToElement(_reader);
-        }
-        if (name && content && metaByName(*name, *content)) return;
+        const PFXStreamMeta meta = pfxStreamMeta(_reader);
+        if (meta.name && meta.content && metaByName(*meta.name, *meta.content)) return;
         if (pfxStreamAttribute(_reader, "property") == PFXConstants::kVersion)
-            set("book-info-book-version", owned(xmlTextReaderReadInnerXml(_reader)));
+            set("book-info-book-version", pfxStreamOwned(xmlTextReaderReadInnerXml(_reader)));
     }
 
     bool metaByName(const std::string& name, const std::string& content) {
@@ -109,12 +76,12 @@ private:
     void readDublinCore() {
         if (pfxStreamIsNamed(_reader, "title")) setText("book-info-title");
         else if (pfxStreamIsNamed(_reader, PFXConstants::kCreator)) {
-            if (firstAttribute(_reader, "role") == "aut") setText("book-info-author");
+            if (pfxStreamFirstAttribute(_reader, "role") == "aut") setText("book-info-author");
         } else if (pfxStreamIsNamed(_reader, PFXConstants::kPublisher)) setText("book-info-publisher");
         else if (pfxStreamIsNamed(_reader, PFXConstants::kIdentifier)) readIdentifier();
         else if (pfxStreamIsNamed(_reader, PFXConstants::kDate)) setText("book-info-timestamp");
         else if (pfxStreamIsNamed(_reader, PFXConstants::kLanguage)) {
-            const std::string text = xmlTextReaderIsEmptyElement(_reader) ? std::string() : elementText(_reader);
+            const std::string text = xmlTextReaderIsEmptyElement(_reader) ? std::string() : pfxStreamElementText(_reader);
             if (text.empty()) return;
             set("book-info-raw-language", text);
             set("book-info-language", PFSConstants::languageForString(text));
@@ -122,7 +89,7 @@ private:
     }
 
     void readIdentifier() {
-        const std::optional<std::string> kind = firstAttribute(_reader, _epub ? "id" : "scheme");
+        const std::optional<std::string> kind = pfxStreamFirstAttribute(_reader, _epub ? "id" : "scheme");
         if (kind == (_epub ? "isbn" : "ISBN")) setText("book-info-isbn");
         else if (kind == (_epub ? "uid" : "UUID")) setText("book-info-uuid");
     }
@@ -130,19 +97,12 @@ private:
     // An empty element writes nothing; a later one of the same kind overwrites.
     void setText(const char* key) {
         if (xmlTextReaderIsEmptyElement(_reader)) return;
-        if (const std::string text = elementText(_reader); !text.empty()) set(key, text);
+        if (const std::string text = pfxStreamElementText(_reader); !text.empty()) set(key, text);
     }
 
     xmlTextReaderPtr _reader;
     bool _epub;
     OBDictionary& _out;
-};
-
-// The timer runs for the read and stops when the read throws too.
-struct Timed {
-    explicit Timed(std::string_view name) : name(name) { RVUPerformanceTest::sharedInstance()->startTimer(name); }
-    ~Timed() { RVUPerformanceTest::sharedInstance()->endTimer(name); }
-    std::string_view name;
 };
 
 }  // namespace
@@ -165,7 +125,7 @@ bool hx_containsUnknownContentVersions(std::string_view text) {
 }
 
 bool hx_readOpfMetadataWithArchive_toProperties(const PFXEntryArchive* archive, OBDictionary* properties) {
-    Timed timed("RarozAro:BookDescriptionOPF");
+    RVUPerformanceTest::Scoped timed("RarozAro:BookDescriptionOPF");
     const std::optional<std::string> opf = PFQXPackage::opfXmlUriFromPackage(archive);
     if (!opf || !properties) return false;
     const std::string path = opf->starts_with('/') ? *opf : "/" + *opf;
@@ -178,20 +138,24 @@ bool hx_readOpfMetadataWithArchive_toProperties(const PFXEntryArchive* archive, 
 }
 
 OBValue hx_readBookPropertiesFromURL(const std::string& path, Ref<OBError>* error) {
-    Timed timed("RarozAro:BookDescription");
+    RVUPerformanceTest::Scoped timed("RarozAro:BookDescription");
     OBDictionary properties;
-    Ref<PFXArchive> archive = PFXArchive::makeWithPath(path);
-    if (!archive || !archive->isValid()) {
-        RVU_ASSERT_FAILURE("+[HXBookDescription(OrivanePubReading) readBookPropertiesFromURL:error:]", "Failed to load valid archive");
-        return OBValue(properties);
-    }
+    Ref<OBError> failed;
+    // Whatever the read throws (a hostile package's limit, a lack of memory) is the import's error, and the
+    // half-read summary is not answered.
     try {
+        Ref<PFXArchive> archive = PFXArchive::makeWithPath(path);
+        if (!archive || !archive->isValid()) {
+            RVU_ASSERT_FAILURE("+[HXBookDescription(OrivanePubReading) readBookPropertiesFromURL:error:]", "Failed to load valid archive");
+            return OBValue(properties);
+        }
         hx_readOpfMetadataWithArchive_toProperties(archive.get(), &properties);
         PFQWDisplayOptions::readWithArchive_toProperties(archive.get(), &properties);
     } catch (...) {
-        if (error) *error = QCMessageException::nsError_domain(std::current_exception(), HXBookDescriptionImportDomain);
+        failed = QCMessageException::nsError_domain(std::current_exception(), HXBookDescriptionImportDomain);
     }
-    if (error && *error) return {};
+    if (failed && error) *error = failed;
+    if (failed || (error && *error)) return {};
     return OBValue(properties);
 }
 

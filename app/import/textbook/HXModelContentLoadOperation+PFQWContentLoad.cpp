@@ -2,6 +2,8 @@
 
 #include "app/import/textbook/PFQWContentDocument.h"
 #include "app/import/textbook/PFQWContentState.h"
+#include "app/import/textbook/PFQWTocConfig.h"
+#include "app/import/textbook/PFQWTocConfigState.h"
 #include "app/import/textbook/PFXArchive.h"
 #include "app/import/textbook/RVWPLineHintCollection+OrivanePubAdditions.h"
 #include "app/textbook/model/HXModelBodyTextInfo.h"
@@ -9,6 +11,9 @@
 #include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
+#include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXTOCModel.h"
+#include "app/textbook/model/HXTOCTileModel.h"
 #include "app/textbook/model/HXWPStorage.h"
 #include "platform/frameworks/rvreading/infos/RVTTableStyleNetwork.h"
 #include "platform/core/OBAssertion.h"
@@ -168,17 +173,56 @@ bool hx_loadContentNode(HXModelContentLoadOperation* operation, HXContentLoadRes
     return true;
 }
 
+HXTOCTileModel* hx_tocTileForBrowserPageNode(HXDocumentRoot* root, const HXModelContentNode* node) {
+    Ref<HXTOCModel> toc = root ? root->tocModel() : nullptr;
+    if (!toc || !node) return nullptr;
+    for (const Ref<HXTOCTileModel>& tile : toc->tiles())
+        if (tile && tile->browserPageNode().get() == node) return tile.get();
+    return nullptr;
+}
+
+bool hx_loadNavigationPage(HXModelContentLoadOperation* operation, HXContentLoadResult& result) {
+    HXDocumentRoot* root = operation->documentRoot();
+    Ref<HXModelContentNode> node(operation->contentNode());
+    Ref<PFXArchive> archive = PFXArchive::makeWithPath(operation->packagePath(), true);
+    if (!root || !archive->isValid()) {
+        OB_REPORT(kMethod, "Failed to load valid archive");
+        return false;
+    }
+    Ref<HXModelContentNodeBody> body = hx_newNodeBodyWithContext(root->context(), false);
+    Ref<PFQWTocConfigState> state = PFQWTocConfigState::makeWithDocumentRoot_nodeBody_tocTile_archive_documentEntryUri(
+        root, body, hx_tocTileForBrowserPageNode(root, node.get()), archive, operation->entryPath());
+    if (node) state->setNodeGUID(node->nodeGUID());
+    state->setPageContentWidth(PFQWContentState::kPageContentWidth);
+    state->setLoadDelegate(operation);
+    bool read = false;
+    try {
+        read = state->streamAPI() && PFQWTocConfig::readWithState(state.get());
+    } catch (...) {
+        // What the read added stays with the body, which nobody is handed: the load fails.
+        OB_REPORT(kMethod, "Exception raised during table-of-contents read. %s", describe(std::current_exception()).c_str());
+        read = false;
+    }
+    state->setLoadDelegate(nullptr);
+    if (!state->limitExceeded().empty())
+        OB_REPORT(kMethod, "The navigation page %s passes %s.", operation->entryPath().c_str(), state->limitExceeded().c_str());
+    if (!read || !state->limitExceeded().empty()) return false;
+    result.bodies.emplace_back(Ref<HXPresentationType>(state->paginatedState()->presentationType()), body);
+    return true;
+}
+
 bool hx_readContentDocument(HXModelContentLoadOperation* operation, HXModelContentLoadOperation::DocumentForm form,
                             HXContentLoadResult& result) {
     if (!operation) return false;
     const bool epub = form == HXModelContentLoadOperation::DocumentForm::EPUB;
-    if (form != HXModelContentLoadOperation::DocumentForm::Ordinary && !(epub && installedEpubLoad())) {
-        OB_REPORT(kMethod, "No reader for the %s %s yet; the load fails.", epub ? "EPUB document" : "navigation page",
-                  operation->entryPath().c_str());
+    if (epub && !installedEpubLoad()) {
+        OB_REPORT(kMethod, "No reader for the EPUB document %s yet; the load fails.", operation->entryPath().c_str());
         return false;
     }
     try {
-        return epub ? installedEpubLoad()(operation, result) : hx_loadContentNode(operation, result);
+        if (epub) return installedEpubLoad()(operation, result);
+        if (form == HXModelContentLoadOperation::DocumentForm::NavigationPage) return hx_loadNavigationPage(operation, result);
+        return hx_loadContentNode(operation, result);
     } catch (...) {
         OB_REPORT(kMethod, "Exception raised during content load. %s", hx_describeException(std::current_exception()).c_str());
         result = HXContentLoadResult();

@@ -15,6 +15,9 @@
 #include <string>
 
 class HXModelContentNodeBody;
+class HXTOCTileModel;
+class HXDocumentRoot;
+class HXModelContentNode;
 class PFQWContentState;
 class PFXHtmlReaderState;
 class PFQWDocOrientationState;
@@ -45,5 +48,9 @@ void hx_processHintsInOrientation(PFQWDocOrientationState* layout, RVPObjectCont
 void hx_processHintsWithContentState(PFQWContentState* state);
 // "newNodeBodyWithContext:isFlow:": an empty body with its stylesheet and body storage.
 Ref<HXModelContentNodeBody> hx_newNodeBodyWithContext(RVPObjectContext* context, bool isFlow);
+// A chapter tile's table-of-contents page: its one paginated body through the configuration document reader.
+bool hx_loadNavigationPage(HXModelContentLoadOperation* operation, HXContentLoadResult& result);
+// The tile whose browser page is the node; none when no tile's is.
+HXTOCTileModel* hx_tocTileForBrowserPageNode(HXDocumentRoot* root, const HXModelContentNode* node);
 
 void hx_registerContentLoad(OBRegistry& registry);

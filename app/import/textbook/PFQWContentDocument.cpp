@@ -118,8 +118,8 @@ bool PFQWContentDocument::readWithState(PFXXmlStreamReaderState* state) const {
     Ref<SFUDataRepresentation> entry = state && state->archive() ? state->archive()->entryWithName(state->entryURI()) : nullptr;
     OBClass* progress = progressContext("createStageWithSteps:takingSteps:");
     if (progress)
-        obSend<void>(progress, obSel("createStageWithSteps:takingSteps:"), int64_t(entry ? entry->dataLength() + 1 : 1),
-                     int64_t(100));
+        obSend<void>(progress, obSel("createStageWithSteps:takingSteps:"), double(entry ? entry->dataLength() + 1 : 1),
+                     100.0);
     const bool read = PFXHtmlDocument::readWithState(state);
     if (progress && obRespondsToSelector(progress, obSel("endStage"))) obSend<void>(progress, obSel("endStage"));
     return read;

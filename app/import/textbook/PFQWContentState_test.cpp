@@ -218,17 +218,15 @@ TEST(PFQWContentState, ACancelledLoadStopsAtTheNextNodeAndReportsNothing) {
     EXPECT_EQ(anchor->range().location, 0u);
 }
 
-TEST(PFQWContentState, OtherDocumentFormsFailReported) {
+TEST(PFQWContentState, AnEPUBDocumentFailsReported) {
     Book book;
     Ref<HXModelContentNode> node = book.contentNodes().at(0);
     auto operation = HXModelContentLoadOperation::makeWithDelegate_contentNode_documentRoot_orivanePubURL_documentEntryURI(
         nullptr, node.get(), book.root.get(), book.folder, "OPS/cells.xhtml");
-    for (auto form : {HXModelContentLoadOperation::DocumentForm::EPUB, HXModelContentLoadOperation::DocumentForm::NavigationPage}) {
-        HXContentLoadResult result;
-        OBAssertionCapture capture;
-        EXPECT_FALSE(hx_readContentDocument(operation.get(), form, result));
-        EXPECT_TRUE(capture.contains("No reader for the"));
-    }
+    HXContentLoadResult result;
+    OBAssertionCapture capture;
+    EXPECT_FALSE(hx_readContentDocument(operation.get(), HXModelContentLoadOperation::DocumentForm::EPUB, result));
+    EXPECT_TRUE(capture.contains("No reader for the"));
 }
 
 TEST(PFQWDocOrientationState, PageIndicesPastTheNodesLimitAreIgnored) {

@@ -42,7 +42,7 @@ bool PFQWDisplayOptions::readWithArchive_toProperties(const PFXEntryArchive* arc
     if (!entry) return false;
     Reader reader(entry->xmlReader(), &xmlFreeTextReader);
     if (!reader) return true;
-    RVUPerformanceTest::sharedInstance()->startTimer("RarozAro:BookDescriptionDisplayOptions");
+    RVUPerformanceTest::Scoped timed("RarozAro:BookDescriptionDisplayOptions");
     bool inPlatform = false;
     while (xmlTextReaderRead(reader.get()) == 1) {
         if (!pfxStreamIsElement(reader.get())) continue;
@@ -53,7 +53,6 @@ bool PFQWDisplayOptions::readWithArchive_toProperties(const PFXEntryArchive* arc
             if (std::optional<std::string> text = optionText(reader.get()); text && properties)
                 properties->set("book-info-orientation-lock", OBValue(*text));
     }
-    RVUPerformanceTest::sharedInstance()->endTimer("RarozAro:BookDescriptionDisplayOptions");
     return true;
 }
 

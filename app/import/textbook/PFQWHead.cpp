@@ -13,7 +13,7 @@ OB_REGISTERS(PFQWHead);
 
 namespace {
 
-double pageLength(const PFSPage* page, std::string_view property, PFQWContentState* state) {
+double pageLength(const PFSPage* page, std::string_view property, PFXHtmlReaderState* state) {
     const PFSValueListRef* found = page ? page->valueForProperty(property) : nullptr;
     const double length = found && *found ? PFXStyleUtilities::pointLengthInArray_readerState(*found, state) : 0;
     return std::isfinite(length) && length > 0 ? length : 0;
@@ -21,8 +21,12 @@ double pageLength(const PFSPage* page, std::string_view property, PFQWContentSta
 
 }  // namespace
 
-GFSize PFQWHead::sizeOfPage_contentState(const PFSPage* page, PFQWContentState* state) {
+GFSize PFQWHead::sizeOfPage_readerState(const PFSPage* page, PFXHtmlReaderState* state) {
     return {pageLength(page, "width", state), pageLength(page, "height", state)};
+}
+
+GFSize PFQWHead::sizeOfPage_contentState(const PFSPage* page, PFQWContentState* state) {
+    return sizeOfPage_readerState(page, state);
 }
 
 uint64_t PFQWHead::createPagesWithContentState(PFQWContentState* state) {

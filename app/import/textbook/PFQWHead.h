@@ -14,6 +14,7 @@
 
 class OBRegistry;
 class PFQWContentState;
+class PFXHtmlReaderState;
 class PFSPage;
 
 class PFQWHead : public PFXElementReader {
@@ -24,6 +25,8 @@ public:
     // "sizeOfPage:contentState:": "width" and "height" as point lengths; a missing, negative or
     // non-finite length is 0.
     static GFSize sizeOfPage_contentState(const PFSPage* page, PFQWContentState* state);
+    // The same for any reader state's page master (the table-of-contents pages read one).
+    static GFSize sizeOfPage_readerState(const PFSPage* page, PFXHtmlReaderState* state);
     // "createPagesWithContentState:": the pages made.
     static uint64_t createPagesWithContentState(PFQWContentState* state);
     bool mapStartElementWithState(PFXXmlStreamReaderState*) override { return true; }

@@ -48,7 +48,17 @@ struct Package {
     std::vector<std::string> pictures;
     // Per chapter, when set: the printed number of its first page ("displayStartPageNumber").
     std::vector<int64_t> startPageNumbers;
+    // When set, the bytes of the cover picture, written as kCoverPath and named by the metadata's "cover".
+    std::string cover;
+    // When set, the book's glossary: the last chapter's document is named the glossary, and each term (a
+    // section of it) has its own page defining it.
+    std::vector<std::pair<std::string, std::string>> glossary;
 };
+
+inline constexpr const char* kCoverPath = "OPS/images/cover.png";
+
+// The page of glossary term N (from 0).
+inline std::string glossaryEntryPath(size_t term) { return "OPS/glossary/t" + std::to_string(term + 1) + ".xhtml"; }
 
 inline void writeFile(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
@@ -76,9 +86,16 @@ inline std::string opf(const Package& p) {
            "<meta name=\"folians:requiredVersion\" content=\"" + p.requiredVersion + "\"/>"
            "<meta name=\"folians:currentVersion\" content=\"2.1\"/>" +
            (p.bookVersion.empty() ? std::string() : "<meta property=\"folians:version\">" + escape(p.bookVersion) + "</meta>") +
+           (p.cover.empty() ? std::string() : "<meta name=\"cover\" content=\"cover-image\"/>") +
            p.extraMetadata + "</metadata>"
-           "<manifest>" + manifest + p.extraManifest + "</manifest>"
-           "<spine toc=\"ncx\">" + spine + p.extraSpine + "</spine></package>\n";
+           "<manifest>" + manifest +
+           (p.cover.empty() ? std::string() : "<item id=\"cover-image\" href=\"images/cover.png\" media-type=\"image/png\"/>") +
+           p.extraManifest + "</manifest>"
+           "<spine toc=\"ncx\">" + spine + p.extraSpine + "</spine>" +
+           (p.glossary.empty() || p.chapters.empty()
+                ? std::string()
+                : "<guide><reference type=\"glossary\" href=\"" + escape(p.chapters.back().entry.substr(4)) + "\"/></guide>") +
+           "</package>\n";
 }
 
 // A navigation point's identifier, which becomes its node's GUID: braced and 38 characters, as the book's
@@ -97,9 +114,11 @@ inline std::string ncx(const Package& p) {
         map += "<navPoint id=\"" + navPointID(i + 1) + "\"><navLabel><text>" + escape(c.title) +
                "</text></navLabel><content src=\"" + escape(src) + "\"/>";
         for (size_t s = 0; s < c.sections.size(); ++s)
-            map += "<navPoint id=\"" + navPointID(i + 1, s + 1) + "\"><navLabel><text>" +
-                   escape(c.sections[s]) + "</text></navLabel><content src=\"" + escape(src) + "#s" +
-                   std::to_string(s + 1) + "\"/></navPoint>";
+            map += "<navPoint id=\"" + navPointID(i + 1, s + 1) + "\"><navLabel><text>" + escape(c.sections[s]) +
+                   "</text></navLabel><content src=\"" +
+                   (i + 1 == p.chapters.size() && s < p.glossary.size() ? escape(glossaryEntryPath(s).substr(4))
+                                                                        : escape(src) + "#s" + std::to_string(s + 1)) +
+                   "\"/></navPoint>";
         map += "</navPoint>";
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -220,7 +239,24 @@ inline Package migrationPackage(const std::string& version) {
 }
 
 // Writes the package into `folder` (made when missing) and answers its path.
-inline std::string write(const Package& p, const std::string& folder) {
+// The page of one glossary term.
+inline std::string glossaryEntryDocument(const std::string& term, const std::string& definition) {
+    return "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" + escape(term) +
+           "</title></head><body><dl><dt data-glossary=\"term\">" + escape(term) + "</dt><dd data-glossary=\"definition\"><p>" +
+           escape(definition) + "</p></dd></dl></body></html>";
+}
+
+// The package with its glossary's terms as the last chapter's sections, each pointing at its own page.
+inline Package withGlossaryTerms(Package p) {
+    if (p.glossary.empty() || p.chapters.empty()) return p;
+    Chapter& last = p.chapters.back();
+    last.sections.clear();
+    for (const auto& term : p.glossary) last.sections.push_back(term.first);
+    return p;
+}
+
+inline std::string write(const Package& given, const std::string& folder) {
+    const Package p = withGlossaryTerms(given);
     namespace fs = std::filesystem;
     const fs::path root(folder);
     writeFile(root / "mimetype", !p.mimetype.empty() ? p.mimetype : p.epub ? "application/epub+zip" : "application/x-folians+zip");
@@ -235,6 +271,9 @@ inline std::string write(const Package& p, const std::string& folder) {
     writeFile(root / "OPS/content.opf", opf(p));
     writeFile(root / "OPS/toc.ncx", ncx(p));
     writeFile(root / "OPS/additions.plist", p.additions.empty() ? additions(p) : p.additions);
+    if (!p.cover.empty()) writeFile(root / kCoverPath, p.cover);
+    for (size_t i = 0; i < p.glossary.size(); ++i)
+        writeFile(root / glossaryEntryPath(i), glossaryEntryDocument(p.glossary[i].first, p.glossary[i].second));
     for (size_t i = 0; i < p.chapters.size(); ++i) {
         const Chapter& c = p.chapters[i];
         writeFile(root / c.entry, chapterDocument(c, p.declaresPages));

@@ -21,6 +21,18 @@ public:
     std::optional<double> endTimer(std::string_view name);
     bool isRunning(std::string_view name) const;
 
+    // A timer that runs for one scope and ends when the scope is left by a throw too.
+    class Scoped {
+    public:
+        explicit Scoped(std::string_view name) : _name(name) { sharedInstance()->startTimer(_name); }
+        ~Scoped() { sharedInstance()->endTimer(_name); }
+        Scoped(const Scoped&) = delete;
+        Scoped& operator=(const Scoped&) = delete;
+
+    private:
+        std::string_view _name;
+    };
+
     static void obRegister(OBRegistry&);
 
 private:

@@ -15,5 +15,7 @@ void RVUProgressContext::setPercentComplete(double percent) {
 void RVUProgressContext::obRegister(OBRegistry& r) {
     r.def<RVUProgressContext, OBObject>("RVUProgressContext")
         .exposed("percentComplete", &RVUProgressContext::percentComplete)
-        .exposed("setPercentComplete:", &RVUProgressContext::setPercentComplete);
+        .exposed("setPercentComplete:", &RVUProgressContext::setPercentComplete)
+        .exposed("setPercentageProgressFromQCProgressContext:",
+                 &RVUProgressContext::setPercentageProgressFromQCProgressContext);
 }

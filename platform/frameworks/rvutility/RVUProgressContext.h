@@ -16,6 +16,8 @@ public:
     double percentComplete() const noexcept { return _percent; }
     // "setPercentComplete:": the observer hears only changes.
     void setPercentComplete(double percent);
+    // "setPercentageProgressFromQCProgressContext:": an import's root position, a percentage.
+    void setPercentageProgressFromQCProgressContext(double percent) { setPercentComplete(percent); }
 
     static void obRegister(OBRegistry&);
 

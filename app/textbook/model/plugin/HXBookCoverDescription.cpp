@@ -3,10 +3,13 @@
 #include "app/textbook/model/HXBookDescription.h"
 #include "app/textbook/model/HXBookFileReading.h"
 #include "app/textbook/model/plugin/HXAsset.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/draw/GFImageSource.h"
+#include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 
 #include <sys/stat.h>
 
@@ -19,6 +22,11 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+const OBLog& coverLog() {
+    static const Ref<OBLog> log = OBLog::logWithSubsystem_category("folians", "textbook");
+    return *log;
+}
+
 std::string pathOf(OBURL* url) { return url ? url->path() : std::string(); }
 
 std::string joinedPath(std::string folder, const std::string& name) {
@@ -29,8 +37,22 @@ std::string joinedPath(std::string folder, const std::string& name) {
 }  // namespace
 
 std::optional<OBDictionary> HXBookCoverDescription::summaryWithURL(OBURL* url) {
-    // The importer reads the same properties for both descriptions.
-    return HXBookDescription::summaryWithURL(url);
+    std::optional<OBDictionary> summary = HXBookDescription::summaryWithURL(url);
+    static const OBSel coverSel = obSel("readEmbeddedArtPropertiesFromURL:error:");
+    // The importer adds the read to this class, or to the book description's when it registered before this one.
+    OBClass* cls = obClassOf<HXBookCoverDescription>();
+    if (cls && !obRespondsToSelector(cls, coverSel)) cls = obClassOf<HXBookDescription>();
+    if (!summary || !cls || !obRespondsToSelector(cls, coverSel)) return summary;
+    Ref<OBError> error;
+    const OBValue cover = obSend<OBValue>(cls, coverSel, Ref<OBURL>(url), &error);
+    if (cover.isDictionary()) {
+        for (const auto& [key, value] : cover.dictionary()) summary->set(key, value);
+    } else {
+        // The book keeps what its description gave; it is shown without a cover.
+        RVU_ASSERT_FAILURE("+[HXBookCoverDescription summaryWithURL:]", "Error reading the cover from Folian: %@",
+                           error ? error->localizedDescription() : std::string("(no error)"));
+    }
+    return summary;
 }
 
 Ref<HXBookCoverDescription> HXBookCoverDescription::descriptionWithURL(const Ref<OBURL>& url) {
@@ -90,7 +112,15 @@ Ref<OBURL> HXBookCoverDescription::embeddedArtURL() const {
 
 Ref<GFImageSource> HXBookCoverDescription::embeddedArtImageSource() const {
     Ref<OBURL> url = embeddedArtURL();
-    return url ? GFImageSource::makeWithPath(url->path()) : nullptr;
+    if (!url) return nullptr;
+    struct stat info {};
+    if (::stat(url->path().c_str(), &info) != 0) return nullptr;
+    if (S_ISREG(info.st_mode) && uint64_t(info.st_size) > kMaximumCoverBytes) {
+        coverLog().error("The cover '%s' is past %llu bytes; it is not drawn", url->path().c_str(),
+                         static_cast<unsigned long long>(kMaximumCoverBytes));
+        return nullptr;
+    }
+    return GFImageSource::makeWithPath(url->path());
 }
 
 std::string HXBookCoverDescription::dcTermsContributor() const { return summaryString("book-info-contributor"); }

@@ -14,7 +14,12 @@ class OBURL;
 
 class HXBookCoverDescription : public OBObject {
 public:
-    // "summaryWithURL:": the package's properties; none when nothing is at the URL or they cannot be read.
+    // A cover file past this is not decoded: it is outside input, and the library draws many covers.
+    static constexpr uint64_t kMaximumCoverBytes = uint64_t(64) << 20;
+
+    // "summaryWithURL:": the package's properties, the importer's cover read
+    // ("readEmbeddedArtPropertiesFromURL:error:", added by name) over the description's; none when nothing is
+    // at the URL or they cannot be read.
     static std::optional<OBDictionary> summaryWithURL(OBURL* url);
     // "descriptionWithURL:": the identifier is the summary's "book-info-uuid", else the package
     // document's MD5 for a folder, else the whole book's.
@@ -32,6 +37,7 @@ public:
     // (absolute, a ".." step, or a link that resolves outside a package folder).
     std::string embeddedArtHref() const;
     Ref<OBURL> embeddedArtURL() const;
+    // None past kMaximumCoverBytes (logged), checked before anything is decoded.
     Ref<GFImageSource> embeddedArtImageSource() const;
     std::string dcTermsContributor() const;
     bool wasThinned() const;  // whether the summary states a thinning version at all

@@ -157,3 +157,21 @@ TEST_F(HXBookCoverDescriptionTest, TheHelperShowsTheCoverOnlyFromInside) {
     EXPECT_FALSE(HXDXHelper::makeWithURL_withOptions(OBURL::fileURLWithPath(outside), {})->helperCoverImage());
     HXOrivanePubAssetPlugin::sharedPlugin()->applicationDidReceiveMemoryWarning(nullptr);
 }
+
+TEST_F(HXBookCoverDescriptionTest, TheCoverReadMergesOverTheDescriptionAndItsFailureKeepsTheBook) {
+    const std::string folder = makeBook(root.path() + "/books/Merged.folians", "book-info-uuid=D\nbook-info-title=Biology\n");
+    std::ofstream(folder + "/cover-summary") << "book-info-uuid=C\nbook-info-contributor=Press\n";
+    Ref<HXBookCoverDescription> cover = HXBookCoverDescription::descriptionWithURL(OBURL::fileURLWithPath(folder));
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->asset()->assetID(), "C");
+    EXPECT_EQ(cover->bookSummary()["book-info-title"].string(), "Biology");
+    EXPECT_EQ(cover->dcTermsContributor(), "Press");
+
+    std::ofstream(folder + "/cover-fails") << "";
+    OBAssertionCapture capture;
+    cover = HXBookCoverDescription::descriptionWithURL(OBURL::fileURLWithPath(folder));
+    ASSERT_TRUE(cover) << "the book is still listed";
+    EXPECT_EQ(cover->asset()->assetID(), "D");
+    EXPECT_FALSE(cover->embeddedArtURL());
+    EXPECT_TRUE(capture.contains("cover read raised"));
+}

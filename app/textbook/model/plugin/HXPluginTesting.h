@@ -43,6 +43,19 @@ inline OBValue readProperties(OBObject*, OBSel, Ref<OBURL> url, Ref<OBError>* er
     return OBValue(summary);
 }
 
+// The importer's cover read: a folder's "cover-summary" lines; its error when the folder holds "cover-fails".
+inline OBValue readCoverProperties(OBObject*, OBSel, Ref<OBURL> url, Ref<OBError>* error) {
+    if (std::ifstream(url->path() + "/cover-fails")) {
+        if (error) *error = OBError::make("com.orivane.Folians.Compatibility.FoliansImport", 0, "cover read raised");
+        return {};
+    }
+    OBDictionary summary;
+    std::ifstream in(url->path() + "/cover-summary");
+    for (std::string line; std::getline(in, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos) summary.set(line.substr(0, eq), line.substr(eq + 1));
+    return OBValue(summary);
+}
+
 // A package folder with a mimetype and the summary lines given.
 inline std::string makeBook(const std::string& path, const std::string& summary) {
     OBFileManager::defaultManager()->createDirectoryAtPath(path, true);
@@ -87,6 +100,7 @@ inline void installDoubles() {
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
         r.extend("HXBookDescription").classFunction("readBookPropertiesFromURL:error:", &readProperties);
+        r.extend("HXBookCoverDescription").classFunction("readEmbeddedArtPropertiesFromURL:error:", &readCoverProperties);
         r.def<TLibrary, OBObject>("TPluginLibrary").exposed("metadataForAssetAtURL:", &TLibrary::metadataForAssetAtURL);
         r.def<TAppInfo, OBObject>("TPluginAppInfo").exposed("mainViewController", &TAppInfo::mainViewController);
         r.def<TBookViewController, OBObject>("HXBookViewController")
