@@ -200,7 +200,7 @@ bool hx_loadNavigationPage(HXModelContentLoadOperation* operation, HXContentLoad
         read = state->streamAPI() && PFQWTocConfig::readWithState(state.get());
     } catch (...) {
         // What the read added stays with the body, which nobody is handed: the load fails.
-        OB_REPORT(kMethod, "Exception raised during table-of-contents read. %s", describe(std::current_exception()).c_str());
+        OB_REPORT(kMethod, "Exception raised during table-of-contents read. %s", hx_describeException(std::current_exception()).c_str());
         read = false;
     }
     state->setLoadDelegate(nullptr);

@@ -2,6 +2,7 @@
 
 #include "app/import/drawables/PFXSvgAnchor.h"
 #include "app/import/reader/PFXConstants.h"
+#include "app/import/reader/QCProgressContext.h"
 #include "app/import/reader/PFXElementReaderDictionary.h"
 #include "app/import/reader/PFXFallthroughReader.h"
 #include "app/import/reader/PFXStopReadingReader.h"
@@ -100,28 +101,13 @@ PFXElementReaderDictionary* PFQWContentDocument::elementReaders() const {
     return table.get();
 }
 
-namespace {
-
-// The import progress is its own class; a program without it reads without reporting.
-OBClass* progressContext(const char* selector) {
-    OBClass* progress = obClassNamed("QCProgressContext");
-    return progress && obRespondsToSelector(progress, obSel(selector)) ? progress : nullptr;
-}
-
-}  // namespace
-
-void PFQWContentDocument::reportProgress(double bytes) {
-    if (OBClass* progress = progressContext("setProgress:")) obSend<void>(progress, obSel("setProgress:"), bytes);
-}
+void PFQWContentDocument::reportProgress(double bytes) { QCProgressContext::setProgress(bytes); }
 
 bool PFQWContentDocument::readWithState(PFXXmlStreamReaderState* state) const {
     Ref<SFUDataRepresentation> entry = state && state->archive() ? state->archive()->entryWithName(state->entryURI()) : nullptr;
-    OBClass* progress = progressContext("createStageWithSteps:takingSteps:");
-    if (progress)
-        obSend<void>(progress, obSel("createStageWithSteps:takingSteps:"), double(entry ? entry->dataLength() + 1 : 1),
-                     100.0);
+    QCProgressContext::createStageWithSteps_takingSteps(double(entry ? entry->dataLength() + 1 : 1), 100.0);
     const bool read = PFXHtmlDocument::readWithState(state);
-    if (progress && obRespondsToSelector(progress, obSel("endStage"))) obSend<void>(progress, obSel("endStage"));
+    QCProgressContext::endStage();
     return read;
 }
 
