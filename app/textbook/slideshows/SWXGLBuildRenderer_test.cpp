@@ -199,3 +199,18 @@ TEST_F(SWXGLBuildRendererTest, DrawingWithoutABuildRecordIsReported) {
     EXPECT_TRUE(capture.contains("invalid nil value for 'mAnimatedBuild'"));
     EXPECT_EQ(capture.reports()[0].file, "Tamble/Classes/Widgets/Showdeck/SWXGLBuildRenderer");
 }
+
+TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectPlaysFlameThroughTheRendererAndEndsOnce) {
+    Ref<SWXZinjoEffect> flame =
+        show.renderedEffect(show.effectDict("buildIn", "com.orivane.Deskora.Showdeck.QLVFlame", 0.4));
+    int ends = 0;
+    flame->setAnimationEndHandler([&ends] { ++ends; });
+    flame->animateWithSession(show.session.get());
+    EXPECT_TRUE(flame->layer()->isHidden());
+    EXPECT_TRUE(glLayerInShow()) << "drawn by the GL renderer, not by layer animations";
+    EXPECT_EQ(flame->layer()->animationKeys().size(), 0u);
+    OBTestPump::runFor(0.7);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(flame->layer()->isHidden());
+    EXPECT_FALSE(glLayerInShow());
+}
