@@ -54,6 +54,8 @@ public:
     const SWAnimationPluginContext::Textures& textures() const noexcept { return mTextures; }
     bool animationRanToCompletion() const noexcept { return mAnimationRanToCompletion; }
     double percent() const noexcept { return mPercent; }
+    // The media-clock time at which percent 0 lies.
+    double startTime() const noexcept { return mStartTime; }
 
     static void obRegister(OBRegistry&);
 
