@@ -2,6 +2,7 @@
 // rectangle drawn through the kit, against the same GL calls made straight on the context;
 // and a 1024 × 768 readback to PNG against the drawing layer writing the same image.
 #include "VynRatioReport.h"
+#include "VynRawGL.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
@@ -92,34 +93,6 @@ void KitParticles(benchmark::State& state) {
     });
 }
 BENCHMARK(KitParticles)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-GLuint rawProgram(const char* vertex, const char* fragment, std::vector<const char*> attributes) {
-    GLuint program = glCreateProgram();
-    for (auto [type, source] : {std::pair{GLenum(GL_VERTEX_SHADER), vertex}, {GLenum(GL_FRAGMENT_SHADER), fragment}}) {
-        GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    for (size_t i = 0; i < attributes.size(); ++i) glBindAttribLocation(program, GLuint(i), attributes[i]);
-    glLinkProgram(program);
-    return program;
-}
-
-GLuint rawBuffer(const std::vector<float>& values) {
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(values.size() * sizeof(float)), values.data(), GL_STATIC_DRAW);
-    return buffer;
-}
-
-void attribute(GLuint location, GLuint buffer, GLint components) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
-}
 
 void RawParticles(benchmark::State& state) {
     Scene& scene = Scene::shared();

@@ -38,7 +38,8 @@
 // welcome page and badged toolbar buttons (ux-render-cloud.h).
 // The reader shell's scrubber, callout, search results, toolbar button and hairline
 // take the keys ux-render-shell.h lists, its page curls and page scroller those ux-render-pages.h lists, the annotation
-// views (highlights, margin notes, editors, menus) those of ux-render-annotations.h, a view's "glLayer" a frame drawn with GL
+// views (highlights, margin notes, editors, menus) those of ux-render-annotations.h, a view's "glLayer" a frame drawn with GL, "showdeckEffect" one frame of a slide-show effect
+// (ux-render-showdeck-effect.h),
 // (ux-render-gl.h); a top-level "share" presents the share sheet over the root controller (ux-render-share.h),
 // a top-level "appearancePopover" the reader's appearance, brightness or audio popover (ux-render-appearance.h),
 // a top-level "popover" the textbook engine's pop-over (ux-render-popover.h).
@@ -74,6 +75,7 @@
 #include "tools/ux-render/ux-render-canvas.h"
 #include "tools/ux-render/ux-render-canvas-editing.h"
 #include "tools/ux-render/ux-render-gl.h"
+#include "tools/ux-render/ux-render-showdeck-effect.h"
 #include "tools/ux-render/ux-render-grid.h"
 #include "tools/ux-render/ux-render-reader.h"
 #include "tools/ux-render/ux-render-thumbnails.h"
@@ -376,6 +378,7 @@ Ref<UXView> build(const OBValue& d, const std::string& folder, GFRect fallbackFr
     if (!applyGridKeys(view.get(), d, folder)) return nullptr;
     if (!applyAnnotationKeys(view.get(), d)) return nullptr;
     if (!applyGLKeys(view.get(), d, folder)) return nullptr;
+    if (!applyShowdeckEffectKeys(view.get(), d, folder)) return nullptr;
     if (!applyTextbookKeys(view.get(), d)) return nullptr;
     bool imageTaken = false;
     if (!applyAccessibilityControlKeys(view.get(), d, folder, imageTaken)) return nullptr;

@@ -1,5 +1,6 @@
 #include "app/textbook/slideshows/SWXZinjoAnimationRegistry.h"
 
+#include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 
 #include <gtest/gtest.h>
@@ -40,4 +41,18 @@ TEST(SWXZinjoAnimationRegistry, EffectsThisProgramDoesNotHoldAreLeftOutAndLookup
         EXPECT_EQ(registry->containsEffect_ofType(l.name, l.type), registry->effectClassWithName_andType(l.name, l.type) != nullptr);
     }
     EXPECT_FALSE(registry->effectClassWithName_andType("unknown", "magicMove"));
+}
+
+TEST(SWXZinjoAnimationRegistry, FindsFlameForBuildsInAndOutOnly) {
+    Ref<SWXZinjoAnimationRegistry> registry = SWXZinjoAnimationRegistry::make();
+    const std::string flame = "com.orivane.Deskora.Showdeck.QLVFlame";
+    struct Case { const char* type; bool found; };
+    for (const Case& k : {Case{"buildIn", true}, Case{"buildOut", true}, Case{"transition", false}, Case{"actionBuild", false}}) {
+        OBClass* cls = registry->effectClassWithName_andType(flame, k.type);
+        EXPECT_EQ(cls != nullptr, k.found) << k.type;
+        if (cls) {
+            EXPECT_EQ(cls->name(), "SWBuildFlame");
+        }
+    }
+    EXPECT_GE(registry->classCount(), 2u);
 }

@@ -1,5 +1,7 @@
 #include "RVDBezierPath.h"
 
+#include "platform/core/OBCoder.h"
+#include "platform/core/OBError.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 OB_REGISTERS(RVDBezierPath);
 
@@ -301,9 +304,102 @@ Ref<GFPath> RVDBezierPath::gfPath() const {
     return path;
 }
 
+namespace {
+
+// One element in the archive: its type, then six doubles (three points), little-endian as the machine keeps them.
+constexpr size_t kArchivedElementSize = 1 + 6 * sizeof(double);
+
+
+}  // namespace
+
+double RVDBezierPath::yValueFromXValue(double x) const {
+    GFPoint current = GFPointZero, start = GFPointZero, first = GFPointZero, last = GFPointZero;
+    bool any = false;
+    for (const Element& e : _elements) {
+        GFPoint end = e.type == RVDClosePath ? start : e.points[2];
+        if (e.type == RVDMoveTo) {
+            current = start = end;
+            if (!any) first = end;
+            any = true;
+            last = end;
+            continue;
+        }
+        if (!any) first = current, any = true;
+        const double lo = std::min(current.x, end.x), hi = std::max(current.x, end.x);
+        if (x >= lo && x <= hi) {
+            if (e.type != RVDCurveTo) {
+                if (hi == lo) return end.y;
+                return current.y + (end.y - current.y) * (x - current.x) / (end.x - current.x);
+            }
+            // x(t) taken as monotonic over the segment, as a timing curve's is.
+            const bool rising = end.x >= current.x;
+            double a = 0, b = 1;
+            for (int i = 0; i < 60; ++i) {
+                const double m = (a + b) / 2;
+                const double mx = cubicAt(current, e.points[0], e.points[1], end, m).x;
+                if ((mx < x) == rising) a = m;
+                else b = m;
+            }
+            return cubicAt(current, e.points[0], e.points[1], end, (a + b) / 2).y;
+        }
+        current = last = end;
+    }
+    if (!any) return 0;
+    return std::abs(x - first.x) <= std::abs(x - last.x) ? first.y : last.y;
+}
+
+void RVDBezierPath::encodeWithCoder(OBCoder* coder) {
+    std::vector<uint8_t> bytes(_elements.size() * kArchivedElementSize);
+    uint8_t* out = bytes.data();
+    for (const Element& e : _elements) {
+        *out++ = uint8_t(e.type);
+        for (const GFPoint& p : e.points) {
+            const double v[2] = {double(p.x), double(p.y)};
+            std::memcpy(out, v, sizeof v);
+            out += sizeof v;
+        }
+    }
+    coder->encodeBytes_length_forKey(bytes.data(), bytes.size(), "elements");
+    coder->encodeBool_forKey(_circular, "circular");
+}
+
+bool RVDBezierPath::initWithCoder(OBCoder* coder) {
+    size_t length = 0;
+    const uint8_t* in = coder->decodeBytesForKey_returnedLength("elements", &length);
+    if (coder->error()) return false;
+    auto refuse = [&](const char* why) {
+        coder->failWithError(obCoderError(4864, std::string("A bezier path cannot be read: ") + why));
+        _elements.clear();
+        return false;
+    };
+    if (length % kArchivedElementSize) return refuse("its elements have the wrong length.");
+    if (length / kArchivedElementSize > kMaxElementCount) return refuse("it has too many elements.");
+    _elements.clear();
+    _elements.reserve(length / kArchivedElementSize);
+    for (size_t i = 0; i < length; i += kArchivedElementSize) {
+        Element e{};
+        if (in[i] > RVDClosePath) return refuse("an element of an unknown type.");
+        e.type = ElementType(in[i]);
+        for (int k = 0; k < 3; ++k) {
+            double v[2];
+            std::memcpy(v, in + i + 1 + k * sizeof v, sizeof v);
+            if (!std::isfinite(v[0]) || !std::isfinite(v[1])) return refuse("a point that is not finite.");
+            e.points[k] = GFPointMake(v[0], v[1]);
+        }
+        _elements.push_back(e);
+    }
+    _circular = coder->decodeBoolForKey("circular");
+    return coder->error() == nullptr;
+}
+
 void RVDBezierPath::obRegister(OBRegistry& r) {
     r.def<RVDBezierPath, OBObject>("RVDBezierPath")
         .factory([] { return Ref<OBObject>(RVDBezierPath::make()); })
+        .adopts("OBSecureCoding")
+        .exposed("encodeWithCoder:", &RVDBezierPath::encodeWithCoder)
+        .exposed("initWithCoder:", &RVDBezierPath::initWithCoder)
+        .classMethod("supportsSecureCoding", &RVDBezierPath::supportsSecureCoding)
+        .exposed("yValueFromXValue:", &RVDBezierPath::yValueFromXValue)
         .exposed("isCircular", &RVDBezierPath::isCircular)
         .exposed("exteriorOfBezierPath", &RVDBezierPath::exteriorOfPath)
         .exposed("isDiamond", &RVDBezierPath::isDiamond)

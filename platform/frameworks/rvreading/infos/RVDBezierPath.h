@@ -4,6 +4,7 @@
 // count is bounded before anything is stored and points that are not finite are
 // refused.
 
+#include "platform/core/OBCoding.h"
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFAffineTransform.h"
 #include "platform/draw/GFGeometry.h"
@@ -15,7 +16,7 @@ class GFImage;
 class GFPath;
 class OBRegistry;
 
-class RVDBezierPath : public OBObject {
+class RVDBezierPath : public OBObject, public OBSecureCoding {
 public:
     enum ElementType : uint8_t { RVDMoveTo, RVDLineTo, RVDCurveTo, RVDClosePath };
     struct Element {
@@ -79,6 +80,17 @@ public:
     // slopes and specks vanish. None when nothing is that opaque or the outline passes the element bound.
     static Ref<RVDBezierPath> tracedPathForImage_alphaThreshold_pointSpacing(const GFImage* image, double alphaThreshold,
                                                                             double pointSpacing);
+
+    // "yValueFromXValue:": the path read as a curve y(x), as timing curves are: y where the first segment
+    // spanning x crosses it (curves solved by bisection on their parameter); x before the path's start or
+    // past its end gives the nearer end point's y, and an empty path 0.
+    double yValueFromXValue(double x) const;
+
+    // Keyed archiving: the elements as one byte record each ("elements") and whether it is an oval
+    // ("circular"). A record of another length, a type it does not know, a point that is not finite or
+    // more elements than the bound fail the decode.
+    void encodeWithCoder(OBCoder* coder) override;
+    bool initWithCoder(OBCoder* coder) override;
 
     static void obRegister(OBRegistry&);
 

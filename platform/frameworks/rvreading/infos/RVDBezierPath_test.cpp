@@ -1,5 +1,9 @@
 #include "RVDBezierPath.h"
 
+#include "platform/core/OBData.h"
+#include "platform/core/OBError.h"
+#include "platform/core/OBKeyedArchiver.h"
+#include "platform/core/OBKeyedUnarchiver.h"
 #include "platform/draw/GFContext.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvreading/infos/RVDPathSource.h"
@@ -8,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 TEST(RVDBezierPath, ShapeKindsAreRecognisedFromTheOutline) {
     struct Case {
@@ -153,4 +159,74 @@ TEST(RVDBezierPath, TracingAnswersNoneWithoutPixelsOpaqueEnough) {
     for (const Ref<GFImage>& image : images)
         EXPECT_FALSE(RVDBezierPath::tracedPathForImage_alphaThreshold_pointSpacing(image.get(), 0.5, 2));
     EXPECT_FALSE(RVDBezierPath::tracedPathForImage_alphaThreshold_pointSpacing(nullptr, 0.5, 2));
+}
+
+TEST(RVDBezierPath, YValueFromXValueReadsThePathAsACurve) {
+    Ref<RVDBezierPath> ease = RVDBezierPath::make();
+    ease->moveToPoint({0, 0});
+    ease->curveToPoint_controlPoint1_controlPoint2({1, 1}, {0.42, 0}, {0.58, 1});
+    Ref<RVDBezierPath> lines = RVDBezierPath::make();
+    lines->moveToPoint({0, 0});
+    lines->lineToPoint({2, 4});
+    lines->lineToPoint({3, 4});
+    struct Case { const RVDBezierPath* path; double x, y; };
+    const Case cases[] = {{ease.get(), 0, 0},    {ease.get(), 1, 1},  {ease.get(), 0.5, 0.5}, {ease.get(), -1, 0},
+                          {ease.get(), 2, 1},    {lines.get(), 1, 2}, {lines.get(), 2.5, 4},  {lines.get(), 9, 4},
+                          {lines.get(), -3, 0}};
+    for (const Case& k : cases) EXPECT_NEAR(k.path->yValueFromXValue(k.x), k.y, 1e-9) << k.x;
+    EXPECT_LT(ease->yValueFromXValue(0.25), 0.25) << "eased: slow at the start";
+    EXPECT_GT(ease->yValueFromXValue(0.75), 0.75);
+    EXPECT_EQ(RVDBezierPath::make()->yValueFromXValue(0.5), 0);
+}
+
+namespace {
+
+std::optional<OBData> archive(const RVDBezierPath* path) {
+    return OBKeyedArchiver::archivedDataWithRootObject_requiringSecureCoding_error(OBValue(Ref<RVDBezierPath>(const_cast<RVDBezierPath*>(path))), true, nullptr);
+}
+
+Ref<RVDBezierPath> unarchive(const OBData& data, Ref<OBError>* error = nullptr) {
+    return OBKeyedUnarchiver::unarchivedObjectOfClass_fromData_error<RVDBezierPath>(data, error);
+}
+
+}  // namespace
+
+TEST(RVDBezierPath, KeyedArchivesKeepEveryElementAndRefuseDamagedOnes) {
+    Ref<RVDBezierPath> curve = RVDBezierPath::make();
+    curve->moveToPoint({1, 2});
+    curve->lineToPoint({12345.678, 3});
+    curve->curveToPoint_controlPoint1_controlPoint2({5, 6}, {7, 8}, {9, 10});
+    curve->closePath();
+    for (Ref<RVDBezierPath> path : {curve, RVDBezierPath::bezierPathWithOvalInRect({{0, 0}, {10, 10}}), RVDBezierPath::make()}) {
+        std::optional<OBData> data = archive(path.get());
+        ASSERT_TRUE(data);
+        Ref<RVDBezierPath> back = unarchive(*data);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->elementCount(), path->elementCount());
+        for (size_t i = 0; i < path->elements().size(); ++i) {
+            EXPECT_EQ(back->elements()[i].type, path->elements()[i].type);
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(back->elements()[i].points[k], path->elements()[i].points[k]);
+        }
+        EXPECT_EQ(back->isCircular(), path->isCircular());
+    }
+
+    // The line's end 12345.678 found in the archive and damaged: not finite, then the record's type unknown.
+    const OBData good = *archive(curve.get());
+    const double marker = 12345.678;
+    const auto& bytes = good.bytes();
+    const uint8_t* m = reinterpret_cast<const uint8_t*>(&marker);
+    auto found = std::search(good.bytes(), good.bytes() + good.length(), m, m + sizeof marker);
+    ASSERT_NE(found, good.bytes() + good.length());
+    const size_t at = size_t(found - good.bytes());
+    (void)bytes;
+    std::vector<uint8_t> notFinite(good.bytes(), good.bytes() + good.length());
+    const double nan = std::nan("");
+    std::memcpy(&notFinite[at], &nan, sizeof nan);
+    std::vector<uint8_t> unknownType(good.bytes(), good.bytes() + good.length());
+    unknownType[at - 1 - 2 * 2 * sizeof(double)] = 9;  // the record's type, before its three points
+    for (auto& damaged : {notFinite, unknownType}) {
+        Ref<OBError> error;
+        EXPECT_FALSE(unarchive(OBData(damaged), &error));
+        EXPECT_TRUE(error);
+    }
 }

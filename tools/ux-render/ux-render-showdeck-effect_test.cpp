@@ -1,0 +1,86 @@
+// One frame of a slide-show effect drawn by its real renderer on GL: Flame building in over a background at
+// 0, 1/2 and 1, and the keys it cannot use.
+
+#include "tools/ux-render/UXRenderToolTest.h"
+
+#include "platform/draw/GFImage.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+class UXRenderShowdeckEffect : public UXRenderToolTest {
+protected:
+    UXRenderShowdeckEffect() : UXRenderToolTest("ux-render-showdeck-effect-") {}
+    void SetUp() override {
+        UXRenderToolTest::SetUp();
+        ASSERT_TRUE(filled(320, 240, 0xFF2040C0u)->writeToFile(at("background.png"), GFImageFileType::PNG));
+        ASSERT_TRUE(filled(80, 60, 0xFF20C040u)->writeToFile(at("object.png"), GFImageFileType::PNG));
+    }
+    static Ref<GFImage> filled(size_t w, size_t h, uint32_t argb) {
+        std::vector<uint8_t> bytes(w * h * 4);
+        auto* words = reinterpret_cast<uint32_t*>(bytes.data());
+        for (size_t i = 0; i < w * h; ++i) words[i] = argb;
+        return GFImage::makeWithPixelBuffer(w, h, GFBitmapFormat::RGBA, std::move(bytes), w * 4);
+    }
+    int draw(const std::string& effect, Ref<GFImage>* image) {
+        std::ofstream(at("tree.json")) << R"({"backgroundColor": "#FFFFFF", "subviews": [{"frame": [0, 0, 320, 240], "showdeckEffect": )"
+                                       << effect << "}]}";
+        const int status = run("--scale 1 " + at("out.png") + " " + at("tree.json"));
+        if (status == 0) *image = GFImage::makeWithContentsOfFile(at("out.png"));
+        return status;
+    }
+    static std::string flame(double percent) {
+        return R"({"effect": "com.orivane.Deskora.Showdeck.QLVFlame", "type": "buildIn", "duration": 2.5, "seed": 3,)"
+               R"( "object": "object.png", "objectFrame": [120, 100, 80, 60], "background": "background.png", "percent": )" +
+               std::to_string(percent) + "}";
+    }
+    static bool isColour(const GFImage& image, size_t x, size_t y, int r, int g, int b) {
+        const auto p = image.pixelAt(x, y);
+        return std::abs(int(p.red) - r) < 20 && std::abs(int(p.green) - g) < 20 && std::abs(int(p.blue) - b) < 20;
+    }
+    // Pixels of the picture that differ from the other one.
+    static size_t differing(const GFImage& a, const GFImage& b) {
+        size_t n = 0;
+        for (size_t y = 0; y < 240; ++y)
+            for (size_t x = 0; x < 320; ++x) n += a.pixelAt(x, y).isNear(b.pixelAt(x, y), 12) ? 0 : 1;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(UXRenderShowdeckEffect, FlameBuildsInFromTheSlideWithoutTheObjectToTheSlideWithIt) {
+    Ref<GFImage> start, middle, end;
+    ASSERT_EQ(draw(flame(0), &start), 0) << read("stderr");
+    ASSERT_EQ(draw(flame(0.5), &middle), 0) << read("stderr");
+    ASSERT_EQ(draw(flame(1), &end), 0) << read("stderr");
+    ASSERT_TRUE(start && middle && end);
+    EXPECT_TRUE(isColour(*start, 160, 130, 0x20, 0x40, 0xC0)) << "the slide without the object";
+    EXPECT_TRUE(isColour(*start, 20, 20, 0x20, 0x40, 0xC0));
+    EXPECT_TRUE(isColour(*end, 160, 130, 0x20, 0xC0, 0x40)) << "the slide with the object";
+    EXPECT_TRUE(isColour(*end, 20, 20, 0x20, 0x40, 0xC0));
+    EXPECT_GT(differing(*middle, *start), 200u) << "flames over the object";
+    EXPECT_GT(differing(*middle, *end), 200u);
+    Ref<GFImage> again;
+    ASSERT_EQ(draw(flame(0.5), &again), 0);
+    EXPECT_EQ(differing(*middle, *again), 0u) << "the seed makes the same flames";
+}
+
+TEST_F(UXRenderShowdeckEffect, KeysItCannotUseAreOneLine) {
+    struct Case { const char* effect; const char* message; };
+    const Case cases[] = {
+        {R"({"type": "buildIn", "object": "object.png"})", "names its \"effect\""},
+        {R"({"effect": "com.orivane.Deskora.Showdeck.QLVFlame", "type": "transition", "from": "background.png", "to": "object.png"})",
+         "no transition effect"},
+        {R"({"effect": "com.orivane.Deskora.Showdeck.QLVFlame", "object": "none.png"})", "cannot read the object image"},
+        {R"({"effect": "com.orivane.Deskora.Showdeck.QLVFlame", "object": "object.png", "percent": 2})", "percent lies from 0 to 1"},
+        {R"({"effect": "com.orivane.Deskora.Showdeck.QLVFlame", "type": "magic", "object": "object.png"})", "type is buildIn"},
+    };
+    for (const Case& k : cases) {
+        Ref<GFImage> image;
+        EXPECT_EQ(draw(k.effect, &image), 1) << k.effect;
+        EXPECT_NE(read("stderr").find(k.message), std::string::npos) << read("stderr");
+    }
+}
