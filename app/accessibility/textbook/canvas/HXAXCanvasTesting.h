@@ -1,9 +1,12 @@
 #pragma once
 // Test support: the engine's text box of two columns on a real canvas in a
 // window (`RVAAppTesting.h`), with the engine's canvas and text categories and
-// this folder's installed once, in one pass, as the controller installs them.
+// this folder's installed once, in one pass, as the controller installs them;
+// the document's controller, canvas controller and text reps are the textbook's
+// (`HXAXTextbookStandIns.h`).
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
+#include "app/accessibility/textbook/canvas/HXAXTextbookStandIns.h"
 #include "platform/frameworks/rvreading/app/RVAAppTesting.h"
 #include "platform/frameworks/rvreading/app/RVWPEditingController.h"
 #include "platform/frameworks/rvreading/app/RVWPInteractiveCanvasController.h"
@@ -17,6 +20,7 @@ class HXAXCanvasTest : public RVAAppTest {
 protected:
     void SetUp() override {
         static bool once = [] {
+            hxaxRegisterTextbookStandIns();
             RVAccessibilityValidationCapture::setPreferences(false, false);
             RVAccessibilityInstallSafeCategories(
                 {"RVDRepAccessibility", "RVDCanvasAccessibility", "RVDCanvasViewAccessibility",
@@ -24,12 +28,17 @@ protected:
                  "RVWPRepAccessibility", "RVWPColumnAccessibility", "RVWPEditingControllerAccessibility", "RVWPSelectionAccessibility",
                  "RVWPInteractiveCanvasControllerAccessibility", "RVWPStorageAccessibility", "RVWPSmartFieldAccessibility",
                  "RVWPHyperlinkFieldAccessibility", "RVWPShapeRepAccessibility", "RVWPLayoutAccessibility",
-                 "HXRVWPRepAccessibility", "HXRVWPHyperlinkFieldAccessibility", "HXRVWPInteractiveCanvasControllerAccessibility"});
+                 "HXRVWPRepAccessibility", "HXRVWPHyperlinkFieldAccessibility", "HXRVWPInteractiveCanvasControllerAccessibility",
+                 "HXWPRepAccessibility", "HXWPHighlightControllerAccessibility", "HXRVDInteractiveCanvasControllerAccessibility",
+                 "HXInteractiveCanvasControllerAccessibility"});
             return true;
         }();
         (void)once;
         RVAAppTest::SetUp();
+        useViewController(THXDocumentViewController::make(document.get()));
+        showText(text->string());
     }
+    THXInteractiveCanvasController* bookICC() const { return dynamic_cast<THXInteractiveCanvasController*>(icc()); }
 
     RVWPInteractiveCanvasController* wpicc() const { return dynamic_cast<RVWPInteractiveCanvasController*>(icc()); }
     RVWPEditingController* editor() const { return wpicc() ? wpicc()->textEditingController() : nullptr; }
