@@ -30,10 +30,12 @@ protected:
                  "RVWPHyperlinkFieldAccessibility", "RVWPShapeRepAccessibility", "RVWPLayoutAccessibility",
                  "HXRVWPRepAccessibility", "HXRVWPHyperlinkFieldAccessibility", "HXRVWPInteractiveCanvasControllerAccessibility",
                  "HXWPRepAccessibility", "HXWPHighlightControllerAccessibility", "HXRVDInteractiveCanvasControllerAccessibility",
-                 "HXInteractiveCanvasControllerAccessibility"});
+                 "HXInteractiveCanvasControllerAccessibility", "HXRVDRepAccessibility", "HXRVDCanvasViewAccessibility",
+                 "HXRVDCanvasAccessibility", "RVDImageRepAccessibility", "HXRVDImageRepAccessibility"});
             return true;
         }();
         (void)once;
+        THXCanvasOwnerAnswers::clip = THXCanvasOwnerAnswers::filter = THXCanvasOwnerAnswers::ignore = false;
         RVAAppTest::SetUp();
         useViewController(THXDocumentViewController::make(document.get()));
         showText(text->string());

@@ -92,8 +92,16 @@ public:
     uint64_t page = 0;
 };
 
+// The document's answers to its canvas controller's three questions, as a test sets them.
+struct THXCanvasOwnerAnswers {
+    static inline bool clip = false, filter = false, ignore = false;
+};
+
 class THXDocumentViewController : public RVADocumentViewController {
 public:
+    bool clipsFrames(OBObject*) { return THXCanvasOwnerAnswers::clip; }
+    bool filtersReps(OBObject*) { return THXCanvasOwnerAnswers::filter; }
+    bool ignoresCanvas(OBObject*) { return THXCanvasOwnerAnswers::ignore; }
     static Ref<THXDocumentViewController> make(RWADocument* document) { return makeDocumentViewController<THXDocumentViewController>(document); }
     std::string iccClassName() { return "HXInteractiveCanvasController"; }
     // Links into the glossary are the glossary's entries.
@@ -137,7 +145,11 @@ inline void hxaxRegisterTextbookStandIns() {
         if (!obClassNamed("HXDocumentViewController"))
             r.def<THXDocumentViewController, RVADocumentViewController>("HXDocumentViewController")
                 .dispatched("interactiveCanvasControllerClassName", &THXDocumentViewController::iccClassName)
-                .exposed("anchorFromLink:", &THXDocumentViewController::anchorFromLink);
+                .exposed("anchorFromLink:", &THXDocumentViewController::anchorFromLink)
+                .adopts("HXRVDInteractiveCanvasControllerAccessibilityDelegate")
+                .exposed("hxaxShouldClipRepAccessibilityFrameToVisibleBoundsForICC:", &THXDocumentViewController::clipsFrames)
+                .exposed("hxaxShouldFilterOutNonVisibleRepsForICC:", &THXDocumentViewController::filtersReps)
+                .exposed("hxaxShouldIgnoreCanvasForICC:", &THXDocumentViewController::ignoresCanvas);
         // Every text the canvas shows is a textbook text rep.
         obClassNamed("RVWPLayout")->replaceMethod(obSel("repClassOverride"), obImpFromFunction(+[](OBObject*, OBSel) { return obClassNamed("HXWPRep"); }));
         return true;

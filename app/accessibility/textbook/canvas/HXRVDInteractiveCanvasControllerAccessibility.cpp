@@ -18,7 +18,7 @@ bool askOwner(OBObject* self, const char* selector) {
     if (!owner || !obConformsToProtocol(owner.get(), "HXRVDInteractiveCanvasControllerAccessibilityDelegate") ||
         !obRespondsToSelector(owner.get(), sel))
         return false;
-    return obSend<bool>(owner.get(), sel, Ref<OBObject>(self));
+    return obSend<bool>(owner.get(), sel, self);
 }
 
 Ref<OBObject> documentViewController(OBObject* self, OBSel) {
