@@ -182,7 +182,11 @@ int64_t linePosition(OBObject* self, OBSel, bool start) {
 
 OB_REGISTERS_FN(obRegisterHXRVWPRepAccessibility);
 
+// Runs once, whoever calls it first: the textbook text rep's category derives from this one.
 void obRegisterHXRVWPRepAccessibility(OBRegistry&) {
+    static bool done = false;
+    if (done) return;
+    done = true;
     RVAccessibilitySafeCategoryDefinition d("HXRVWPRepAccessibility", "RVWPRep", hxaxEngineBase("RVWPRepAccessibility"));
     d.method("isAccessibilityElement", &isAccessibilityElement)
         .method("accessibilityLabel", +[](OBObject*, OBSel) { return std::string(); })
