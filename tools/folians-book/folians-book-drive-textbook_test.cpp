@@ -339,7 +339,8 @@ TEST_F(FoliansBookDriveTextbook, APinchOnAReflowableTextbooksPageBringsUpTheCont
     } cases[] = {{"fingers closing", "pinch 512,384 300 100", "toc"}, {"fingers still moving apart", "pinch 512,384 100 300", "page"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ToolRun r = drive("entry 2 " + c.pinch, "", "--textbook");
+        // Each case a book of its own: a book read before reopens at the page it was left on.
+        ToolRun r = drive("entry 2 " + c.pinch, "", std::string("--textbook --asset-id '") + c.name + "'");
         ASSERT_EQ(r.status, 0) << r.err;
         std::vector<OBValue> lines = jsonLines(r);
         ASSERT_EQ(lines.size(), 2u) << r.out;

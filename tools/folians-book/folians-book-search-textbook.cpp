@@ -32,6 +32,8 @@
 // structure read the opener calls by name.
 void obRegisterLibrary_app_textbook_search(OBRegistry&);
 void obRegisterLibrary_app_import_textbook(OBRegistry&);
+void obRegisterLibrary_app_import_widgets(OBRegistry&);
+void obRegisterLibrary_app_import_epub(OBRegistry&);
 
 namespace {
 
@@ -72,6 +74,8 @@ SearchTextbookOptions parseSearchTextbook(ToolArguments& args) {
 void registerSearchClasses() {
     OBRegistry& r = OBRegistry::shared();
     obRegisterLibrary_app_import_textbook(r);
+    obRegisterLibrary_app_import_widgets(r);
+    obRegisterLibrary_app_import_epub(r);
     obRegisterLibrary_app_textbook_search(r);
 }
 

@@ -315,7 +315,8 @@ TEST_F(FoliansBook, ServesOneResourceAsABookPageGetsItAndRefusesPathsOutOfTheBoo
 }
 
 // A book's facts need only the book model: the program that prints them loads no drawing, web,
-// media, SVG, GL or PDF library, and the reader commands' program loads SVG and codecs only on use.
+// media, SVG, GL or PDF library, and the reader commands' program loads SVG and codecs only on use
+// (GL it links: a textbook's 3-D scenes and slide shows draw through it).
 TEST_F(FoliansBook, InfoLoadsOnlyTheBookModelsLibrariesAndTheReaderCommandsNoCodecs) {
     auto loaded = [&](const std::string& program) {
         std::system(("LD_TRACE_LOADED_OBJECTS=1 '" + program + "' > " + outputs + "/loaded").c_str());
@@ -328,7 +329,10 @@ TEST_F(FoliansBook, InfoLoadsOnlyTheBookModelsLibrariesAndTheReaderCommandsNoCod
     ASSERT_NE(commands.find("libcairo"), std::string::npos) << commands;
     for (const char* name : {"librsvg", "libavcodec", "libavformat", "libEGL", "libGL", "libmupdf", "libgstreamer"}) {
         EXPECT_EQ(info.find(name), std::string::npos) << name << " in\n" << info;
-        EXPECT_EQ(commands.find(name), std::string::npos) << name << " in\n" << commands;
+        const bool gl = std::string_view(name).starts_with("libEGL") || std::string_view(name).starts_with("libGL");
+        if (!gl) {
+            EXPECT_EQ(commands.find(name), std::string::npos) << name << " in\n" << commands;
+        }
     }
     for (const char* name : {"libcairo", "libpango", "libcurl", "libgumbo", "libarchive"})
         EXPECT_EQ(info.find(name), std::string::npos) << name << " in\n" << info;

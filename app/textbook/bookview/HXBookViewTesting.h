@@ -30,6 +30,8 @@
 // The importer's folder is added after the textbook's, so its registration (the structure read the opener
 // calls by name) is run here; so is the chapter browser's, added after the book view, which makes it by name.
 void obRegisterLibrary_app_import_textbook(OBRegistry&);
+void obRegisterLibrary_app_import_widgets(OBRegistry&);
+void obRegisterLibrary_app_import_epub(OBRegistry&);
 void obRegisterLibrary_app_textbook_bookview_chapterbrowser(OBRegistry&);
 
 namespace hxbookviewtest {
@@ -102,6 +104,9 @@ protected:
     void SetUp() override {
         registerDoubles();
         obRegisterLibrary_app_import_textbook(OBRegistry::shared());
+        // A reflowable test book's ".epub" documents, with their widgets.
+        obRegisterLibrary_app_import_widgets(OBRegistry::shared());
+        obRegisterLibrary_app_import_epub(OBRegistry::shared());
         obRegisterLibrary_app_textbook_bookview_chapterbrowser(OBRegistry::shared());
         DXAssetEngine::setAppInfoMgr(appInfo);
         window->setRootViewController(appInfo->main.get());
