@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityCustomAction.h"
@@ -143,6 +144,33 @@ bool UXAccessibilityDriver::performCustomAction(const std::string& name) {
 bool UXAccessibilityDriver::escape() {
     static const OBSel sel = obSel("accessibilityPerformEscape");
     return askUpTheContainers([](OBObject* o) { return obRespondsToSelector(o, sel) && obSend<bool>(o, sel); });
+}
+
+std::vector<std::string> UXAccessibilityDriver::rotors() const {
+    static const OBSel sel = obSel("accessibilityCustomRotorTitles");
+    if (!_focused || !obRespondsToSelector(_focused.get(), sel)) return {};
+    return obSend<std::vector<std::string>>(_focused.get(), sel);
+}
+
+std::vector<Ref<OBObject>> UXAccessibilityDriver::rotorItems(const std::string& title) const {
+    static const OBSel sel = obSel("accessibilityCustomRotorItemsAtIndex:");
+    const std::vector<std::string> titles = rotors();
+    auto at = std::find(titles.begin(), titles.end(), title);
+    if (at == titles.end() || !obRespondsToSelector(_focused.get(), sel)) return {};
+    return obSend<std::vector<Ref<OBObject>>>(_focused.get(), sel, int64_t(at - titles.begin()));
+}
+
+bool UXAccessibilityDriver::activateRotorItem(const std::string& title, size_t n) {
+    std::vector<Ref<OBObject>> items = rotorItems(title);
+    if (n >= items.size() || !items[n]) return false;
+    focus(items[n].get());
+    if (activate()) return true;
+    // Declined: the reader taps where the item is, as it does for any element.
+    UXWindow* w = window();
+    if (!w) return false;
+    const GFPoint point = w->convertPoint_fromWindow(UXAccessibility::activationPoint(items[n].get()), nullptr);
+    UXTouchDriver::driverForWindow(w)->tap(point);
+    return true;
 }
 
 void UXAccessibilityDriver::obRegister(OBRegistry& r) {

@@ -56,6 +56,13 @@ public:
     // The two-finger scrub: `accessibilityPerformEscape` on the focused element and up its containers
     // until one takes it.
     bool escape();
+    // The focused element's custom rotors by title, in the order it offers them
+    // (`accessibilityCustomRotorTitles`), and the items of one (`accessibilityCustomRotorItemsAtIndex:`).
+    std::vector<std::string> rotors() const;
+    std::vector<Ref<OBObject>> rotorItems(const std::string& title) const;
+    // Moves the focus to item n of the rotor and double taps it: `accessibilityActivate`, and a tap at its
+    // activation point when it declines. False when there is no such item.
+    bool activateRotorItem(const std::string& title, size_t n);
 
     const std::vector<Notification>& notifications() const noexcept { return _notifications; }
     void clearNotifications() { _notifications.clear(); }

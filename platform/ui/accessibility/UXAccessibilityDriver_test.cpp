@@ -1,6 +1,7 @@
 #include "platform/ui/accessibility/UXAccessibilityDriver.h"
 
 #include "platform/core/OBRegistry.h"
+#include "platform/ui/UXButton.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXSlider.h"
 #include "platform/ui/accessibility/UXAccessibilityCustomAction.h"
@@ -42,6 +43,27 @@ public:
     bool play(Ref<OBObject>) { return ++plays > 0; }
     bool stop(Ref<OBObject>) { return false; }
     int plays = 0;
+};
+
+// Offers two rotors of its own; the items of the first take a double tap, those of the second decline it.
+class TRotorOwner : public UXAccessibilityElement {
+public:
+    std::vector<std::string> titles() { return {"links", "notes"}; }
+    std::vector<Ref<OBObject>> itemsAt(int64_t index) { return index == 0 ? links : index == 1 ? notes : std::vector<Ref<OBObject>>{}; }
+    std::vector<Ref<OBObject>> links, notes;
+};
+
+class TRotorItem : public UXAccessibilityElement {
+public:
+    bool activate() { return ++activations, accepts; }
+    bool accepts = true;
+    int activations = 0;
+};
+
+class TTapTarget : public OBObject {
+public:
+    void tapped(Ref<OBObject>) { ++taps; }
+    int taps = 0;
 };
 
 }  // namespace
@@ -193,4 +215,46 @@ TEST_F(UXAccessibilityTest, DriverScrollEndsOnACycleOfContainers) {
     Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window.get());
     driver->focus(a.get());
     EXPECT_FALSE(driver->scrollPage(UXAccessibilityScrollDirectionDown));
+}
+
+TEST_F(UXAccessibilityTest, DriverListsAndActivatesTheFocusedElementsRotorItems) {
+    static bool once = [] {
+        OBRegistry::shared().def<TRotorOwner, UXAccessibilityElement>("TRotorOwner")
+            .exposed("accessibilityCustomRotorTitles", &TRotorOwner::titles)
+            .exposed("accessibilityCustomRotorItemsAtIndex:", &TRotorOwner::itemsAt);
+        OBRegistry::shared().def<TRotorItem, UXAccessibilityElement>("TRotorItem").exposed("accessibilityActivate", &TRotorItem::activate);
+        OBRegistry::shared().def<TTapTarget, OBObject>("TTapTarget").exposed("tapped:", &TTapTarget::tapped);
+        return true;
+    }();
+    (void)once;
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<TTapTarget> target = adopt(new TTapTarget());
+    Ref<UXButton> button = UXButton::buttonWithType(UXButtonTypeSystem);
+    button->setFrame({{100, 100}, {40, 40}});
+    button->addTarget_action_forControlEvents(target.get(), obSel("tapped:"), UXControlEventTouchUpInside);
+    window->addSubview(button.get());
+
+    Ref<TRotorOwner> owner = adopt(new TRotorOwner());
+    Ref<TRotorItem> link = adopt(new TRotorItem()), note = adopt(new TRotorItem());
+    note->accepts = false;
+    send(note.get(), "setAccessibilityFrame:", GFRect{{110, 110}, {20, 20}});
+    owner->links = {Ref<OBObject>(link)};
+    owner->notes = {Ref<OBObject>(note)};
+
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window.get());
+    EXPECT_TRUE(driver->rotors().empty()) << "nothing focused";
+    EXPECT_FALSE(driver->activateRotorItem("links", 0));
+    driver->focus(owner.get());
+    EXPECT_EQ(driver->rotors(), (std::vector<std::string>{"links", "notes"}));
+    EXPECT_EQ(driver->rotorItems("notes"), owner->notes);
+    EXPECT_TRUE(driver->rotorItems("pages").empty());
+
+    EXPECT_TRUE(driver->activateRotorItem("links", 0));
+    EXPECT_EQ(link->activations, 1);
+    EXPECT_EQ(driver->focusedElement(), link.get()) << "the reader lands on the item";
+    driver->focus(owner.get());
+    EXPECT_FALSE(driver->activateRotorItem("links", 1)) << "past the end";
+    EXPECT_TRUE(driver->activateRotorItem("notes", 0));
+    EXPECT_EQ(note->activations, 1);
+    EXPECT_EQ(target->taps, 1) << "a declined item is tapped where it is";
 }
