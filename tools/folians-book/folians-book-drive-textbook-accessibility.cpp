@@ -1,0 +1,177 @@
+#include "tools/folians-book/folians-book-drive-textbook-accessibility.h"
+
+#include "tools/folians-book/folians-book-read-accessibility.h"
+#include "tools/support/ToolArguments.h"
+
+#include "app/accessibility/app/FLAccessibilityStartup.h"
+#include "app/accessibility/app/VXAccessibilitySafeCategory.h"
+#include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/ui/accessibility/UXAccessibility.h"
+#include "platform/ui/accessibility/UXAccessibilityDriver.h"
+#include "platform/ui/accessibility/UXAccessibilityStatus.h"
+
+#include <cstdio>
+#include <map>
+
+// The accessibility libraries are linked apart from the program's own list: their registrations run here,
+// as the app's launch runs every library's, before the controller installs their categories by name.
+void obRegisterLibrary_app_accessibility_textbook(OBRegistry&);
+void obRegisterLibrary_app_accessibility_textbook_bookview(OBRegistry&);
+void obRegisterLibrary_app_accessibility_engine_platform(OBRegistry&);
+void obRegisterLibrary_app_accessibility_engine_descriptions(OBRegistry&);
+void obRegisterLibrary_app_accessibility_engine_canvas(OBRegistry&);
+void obRegisterLibrary_app_accessibility_engine_text(OBRegistry&);
+
+namespace {
+
+void registerAccessibilityLibraries() {
+    static const bool once = [] {
+        OBRegistry& r = OBRegistry::shared();
+        for (auto* library : {&obRegisterLibrary_app_accessibility_engine_platform, &obRegisterLibrary_app_accessibility_engine_descriptions,
+                              &obRegisterLibrary_app_accessibility_engine_canvas, &obRegisterLibrary_app_accessibility_engine_text,
+                              &obRegisterLibrary_app_accessibility_textbook, &obRegisterLibrary_app_accessibility_textbook_bookview})
+            library(r);
+        return true;
+    }();
+    (void)once;
+}
+
+const std::map<std::string, size_t> kStepWords = {
+    {"ax", 0},          {"ax-swipe", 1},     {"ax-previous", 1}, {"ax-activate", 0},     {"ax-increment", 0},
+    {"ax-decrement", 0}, {"ax-escape", 0},   {"ax-scroll", 1},   {"ax-rotor", 1},        {"ax-rotor-activate", 2}};
+
+// The screen reader's own names of the three-finger scroll's two directions.
+constexpr int64_t kScrollNext = 5, kScrollPrevious = 6;
+
+size_t countOf(const std::string& word, const std::string& what, size_t high) {
+    try {
+        size_t used = 0;
+        const long long n = std::stoll(word, &used);
+        if (used == word.size() && n >= 0 && size_t(n) <= high) return size_t(n);
+    } catch (const std::exception&) {
+    }
+    ToolArguments::fail(what + " takes a number from 0 to " + std::to_string(high) + ", not \"" + word + "\"");
+    return 0;
+}
+
+constexpr size_t kMostSwipes = 10000;
+
+std::string jsonLine(const OBDictionary& fields) {
+    std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(fields), 0, nullptr);
+    return data ? data->toString() : std::string("{}");
+}
+
+void printElement(OBObject* element) {
+    if (element) std::printf("%s\n", foliansBookAccessibilityElementJSON(element).c_str());
+}
+
+}  // namespace
+
+std::optional<size_t> foliansBookTextbookAccessibilityStepWords(const std::string& name) {
+    auto it = kStepWords.find(name);
+    if (it == kStepWords.end()) return std::nullopt;
+    return it->second;
+}
+
+void foliansBookCheckTextbookAccessibilityStep(const std::string& name, const std::vector<std::string>& words) {
+    if (name == "ax-swipe" || name == "ax-previous") countOf(words[0], name, kMostSwipes);
+    else if (name == "ax-scroll" && words[0] != "next" && words[0] != "previous") ToolArguments::fail("ax-scroll takes next or previous");
+    else if (name == "ax-rotor-activate") countOf(words[1], name, kMostSwipes);
+}
+
+FoliansBookTextbookScreenReader::FoliansBookTextbookScreenReader() {
+    registerAccessibilityLibraries();
+    _wasRunning = UXAccessibilityStatus::isScreenReaderRunning();
+    UXAccessibilityStatus::setScreenReaderRunning(true);
+    // The app's start-up steps, as the application's entry runs them, then the textbook engine's controller,
+    // which installs the document engine's and the textbook's categories by name.
+    FLAccessibilitySetStartupConstants();
+    for (std::string_view name : VXAccessibilityMediaCoreSafeCategoryNames())
+        if (!VXAccessibilityIsSafeCategoryInstalled(name)) VXAccessibilityInstallSafeCategory(name);
+    FLAccessibilityInstallAppCategories();
+    FLAccessibilityLoadTextbookController();
+}
+
+FoliansBookTextbookScreenReader::~FoliansBookTextbookScreenReader() {
+    if (!_wasRunning) UXAccessibilityStatus::setScreenReaderRunning(false);
+}
+
+void FoliansBookTextbookScreenReader::attach(UXWindow* window) { _driver = UXAccessibilityDriver::makeForWindow(window); }
+
+// The page the scroll gesture and the rotors start from: the focused element, else the first of the book's
+// content, else the first that reads running text.
+bool FoliansBookTextbookScreenReader::focusPage() {
+    if (_driver->focusedElement()) return true;
+    const std::vector<Ref<OBObject>> elements = _driver->elements();
+    for (const Ref<OBObject>& element : elements)
+        if (UXAccessibility::traits(element.get()) & FLAccessibilityTraitBookContent) {
+            _driver->focus(element.get());
+            return true;
+        }
+    for (const Ref<OBObject>& element : elements)
+        if (obConformsToProtocol(element.get(), "UXAccessibilityReadingContent")) {
+            _driver->focus(element.get());
+            return true;
+        }
+    return false;
+}
+
+bool FoliansBookTextbookScreenReader::run(const std::string& name, const std::vector<std::string>& words, std::string* problem) {
+    if (!_driver) {
+        *problem = "the screen reader's steps go with --accessibility";
+        return false;
+    }
+    _driver->clearNotifications();
+    if (name == "ax") {
+        for (const Ref<OBObject>& element : _driver->elements()) printElement(element.get());
+    } else if (name == "ax-swipe" || name == "ax-previous") {
+        const bool forward = name == "ax-swipe";
+        size_t moves = countOf(words[0], name, kMostSwipes);
+        if (!_driver->focusedElement() && _driver->focusNext()) printElement(_driver->focusedElement());
+        for (size_t i = 0; i < moves && (forward ? _driver->focusNext() : _driver->focusPrevious()); ++i)
+            printElement(_driver->focusedElement());
+    } else if (name == "ax-activate") {
+        _driver->activate();
+    } else if (name == "ax-increment" || name == "ax-decrement") {
+        if (!(name == "ax-increment" ? _driver->increment() : _driver->decrement())) {
+            *problem = "the focused element is not adjustable";
+            return false;
+        }
+    } else if (name == "ax-escape") {
+        _driver->escape();
+    } else if (name == "ax-scroll") {
+        if (!focusPage()) {
+            *problem = "no page element to scroll from";
+            return false;
+        }
+        _driver->scrollPage(UXAccessibilityScrollDirection(words[0] == "next" ? kScrollNext : kScrollPrevious));
+    } else if (name == "ax-rotor") {
+        focusPage();
+        OBArray labels;
+        for (const Ref<OBObject>& item : _driver->rotorItems(words[0])) labels.push_back(OBValue(UXAccessibility::label(item.get())));
+        std::printf("%s\n", jsonLine(OBDictionary{{"rotor", OBValue(words[0])}, {"items", OBValue(std::move(labels))}}).c_str());
+    } else if (name == "ax-rotor-activate") {
+        focusPage();
+        const size_t n = countOf(words[1], name, kMostSwipes);
+        const size_t count = _driver->rotorItems(words[0]).size();
+        if (n >= count) {
+            *problem = "the rotor \"" + words[0] + "\" has " + std::to_string(count) + " items, from 0";
+            return false;
+        }
+        if (!_driver->activateRotorItem(words[0], n)) {
+            *problem = "item " + std::to_string(n) + " of the rotor \"" + words[0] + "\" was not followed";
+            return false;
+        }
+    }
+    return true;
+}
+
+void FoliansBookTextbookScreenReader::report() {
+    if (!_driver) return;
+    printElement(_driver->focusedElement());
+    foliansBookPrintAccessibilitySpoken(*_driver);
+    _driver->clearNotifications();
+}

@@ -1,0 +1,77 @@
+// drive PACKAGE --accessibility: the screen reader over an open textbook.
+#include "tools/folians-book/FoliansBookTesting.h"
+
+#include "app/import/textbook/PFQWTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace foliansbooktest;
+
+namespace {
+
+class FoliansBookDriveTextbookAccessibility : public DriveFixture {
+protected:
+    void SetUp() override {
+        size = "--width 1024 --height 768";
+        book += "/Biology.folians";
+        textbookfixture::Package p = textbookfixture::contentPackage();
+        // A link in the first chapter to the third, and a described figure.
+        p.chapters[0].body = "<h1 id=\"top\">Cells</h1>\n<p id=\"intro\">Read the <a href=\"glossary.xhtml\">glossary</a> first.</p>\n"
+                             "<p><img width=\"120\" height=\"80\" alt=\"A cell under a microscope\"/></p>\n"
+                             "<p>Every cell has a membrane.</p>\n";
+        textbookfixture::write(p, book);
+    }
+    // The lines of a drive with the screen reader on; the run must succeed.
+    std::vector<OBValue> axLines(const std::string& steps) {
+        ToolRun r = drive(steps, "", "--accessibility");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return jsonLines(r);
+    }
+    static bool isStep(const OBValue& line) { return line["step"].isString(); }
+    // The lines a step printed before its own step line, by the step's position.
+    static std::vector<std::vector<OBValue>> byStep(const std::vector<OBValue>& lines) {
+        std::vector<std::vector<OBValue>> out(1);
+        for (const OBValue& line : lines) {
+            if (isStep(line)) {
+                out.back().push_back(line);
+                out.emplace_back();
+            } else {
+                out.back().push_back(line);
+            }
+        }
+        out.pop_back();
+        return out;
+    }
+    static std::string joinedLines(const OBValue& element) {
+        std::string text;
+        for (const OBValue& line : element["lines"].array()) text += line.string();
+        return text;
+    }
+};
+
+TEST_F(FoliansBookDriveTextbookAccessibility, TheToolbarIsReadWithItsButtonsLabelsAndStaysUp) {
+    const std::vector<std::vector<OBValue>> steps = byStep(axLines("entry 0 ax"));
+    ASSERT_EQ(steps.size(), 2u);
+    std::vector<std::string> labels;
+    for (const OBValue& element : steps[1])
+        if (!isStep(element)) labels.push_back(element["label"].string());
+    const std::vector<std::string> buttons{"library", "table of contents and glossary", "notes", "font size and brightness", "search", "bookmark"};
+    for (const std::string& button : buttons) EXPECT_NE(std::find(labels.begin(), labels.end(), button), labels.end()) << button;
+    // Read in the toolbar's order, left to right.
+    std::vector<std::string> inOrder;
+    for (const std::string& label : labels)
+        if (std::find(buttons.begin(), buttons.end(), label) != buttons.end()) inOrder.push_back(label);
+    EXPECT_EQ(inOrder, buttons);
+    EXPECT_FALSE(steps[1].back()["toolbar"]["hidden"].boolValue()) << "the toolbar stays while the screen reader runs";
+}
+
+TEST_F(FoliansBookDriveTextbookAccessibility, ScreenReaderStepsNeedTheScreenReaderAndTheirWords) {
+    for (const char* steps : {"ax", "ax-scroll up", "ax-swipe many"}) {
+        ToolRun r = drive(std::string("entry 0 ") + steps, "", std::string(steps) == "ax" ? "" : "--accessibility");
+        EXPECT_EQ(r.status, 2) << steps;
+    }
+}
+
+}  // namespace
