@@ -638,6 +638,13 @@ void obRegisterHXBookViewControllerToolbar(OBRegistry& r) {
         .function("p_applyAccessibilityLabelForButton:withImageNamed:", +[](OBObject*, OBSel, UXButton*, const std::string&) {})
         .exposed("closeDocumentButton", &C::closeDocumentButton)
         .exposed("buyButtonItem", &C::buyButtonItem)
+        // The sample's buy button, as the screen reader labels it: the container's buy item's button, if it has one.
+        .function("buyButton", +[](OBObject* self, OBSel) -> Ref<OBObject> {
+            auto* book = static_cast<C*>(self);
+            Ref<OBObject> item = book->p_showBuyButton() ? book->buyButtonItem() : nullptr;
+            auto* bar = dynamic_cast<UXBarButtonItem*>(item.get());
+            return Ref<OBObject>(bar ? dynamic_cast<UXButton*>(bar->customView()) : nullptr);
+        })
         .exposed("p_showBuyButton", &C::p_showBuyButton)
         .exposed("p_isSampleBook", &C::p_isSampleBook)
         .exposed("p_isPreorderBook", &C::p_isPreorderBook)

@@ -500,3 +500,12 @@ TEST_F(HXBookViewControllerToolbarTest, EachImageButtonPassesThroughTheLabelling
     for (const char* name : {"fl_tb_icon_back_chevron", "fl_tb_icon_study", "fl_tb_icon_list", "fl_tb_icon_search", "fl_tb_icon_bookmark-N"})
         EXPECT_NE(std::find(labelled.begin(), labelled.end(), name), labelled.end()) << name;
 }
+
+TEST_F(HXBookViewControllerToolbarTest, ASamplesBuyButtonIsTheContainersBuyItemsButton) {
+    Ref<UXButton> buy = UXButton::buttonWithType(UXButtonTypeSystem);
+    container->buy = UXBarButtonItem::makeWithCustomView(buy.get());
+    open({.sample = false});
+    EXPECT_EQ(obSend<Ref<OBObject>>(bvc.get(), obSel("buyButton")), nullptr) << "a complete book has none";
+    open({.sample = true});
+    EXPECT_EQ(obSend<Ref<OBObject>>(bvc.get(), obSel("buyButton")).get(), static_cast<OBObject*>(buy.get()));
+}
