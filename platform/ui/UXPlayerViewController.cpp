@@ -3,6 +3,7 @@
 #include "platform/core/OBKeyValueCoding.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXPlayerLayer.h"
+#include "platform/ui/UXPlayerVideoView.h"
 #include "platform/ui/UXView.h"
 
 OB_REGISTERS(UXPlayerViewController);
@@ -18,8 +19,11 @@ void UXPlayerControlsViewController::obRegister(OBRegistry& r) {
 void UXPlayerViewController::impl_loadView() {
     obSendSuper<void>(this, obClassOf<UXViewController>(), OB_SEL("loadView"));
     _playerLayer = UXPlayerLayer::playerLayerWithPlayer(_player);
-    _playerLayer->setFrame(view()->layer()->bounds());
-    view()->layer()->addSublayer(_playerLayer.get());
+    // The video shows in a view of its own that follows the player view's size.
+    _videoView = UXPlayerVideoView::make(view()->bounds());
+    _videoView->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    _videoView->setPlayerLayer(_playerLayer);
+    view()->insertSubview_atIndex(_videoView.get(), 0);
 }
 
 void UXPlayerViewController::impl_viewDidLoad() {
@@ -30,6 +34,11 @@ void UXPlayerViewController::impl_viewDidLoad() {
 UXPlayerLayer* UXPlayerViewController::playerLayer() {
     loadViewIfNeeded();
     return _playerLayer.get();
+}
+
+UXPlayerVideoView* UXPlayerViewController::videoView() {
+    loadViewIfNeeded();
+    return _videoView.get();
 }
 
 void UXPlayerViewController::setPlayer(const Ref<OBObject>& player) {

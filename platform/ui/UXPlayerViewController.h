@@ -7,6 +7,7 @@
 // and subtitle selection, full screen, a single tap on the video. The player
 // is reached by name ("rate", "setRate:"), since the media layer sits above.
 
+#include "platform/ui/UXPlayerVideoView.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXViewController.h"
 
@@ -37,6 +38,8 @@ public:
     const Ref<OBObject>& player() const noexcept { return _player; }
     void setPlayer(const Ref<OBObject>& player);
     UXPlayerLayer* playerLayer();
+    // The view that shows the player layer, under the controls.
+    UXPlayerVideoView* videoView();
 
     bool showsPlaybackControls() const noexcept { return _showsPlaybackControls; }
     void setShowsPlaybackControls(bool shows);
@@ -88,6 +91,7 @@ private:
 
     Ref<OBObject> _player;
     Ref<UXPlayerLayer> _playerLayer;
+    Ref<UXPlayerVideoView> _videoView;
     Ref<UXPlayerControlsViewController> _controls;
     bool _showsPlaybackControls = true, _allowsPictureInPicture = true, _updatesNowPlaying = true;
     bool _entersFullScreen = false, _exitsFullScreen = false;

@@ -3,6 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
 #include "platform/ui/UXPlayerLayer.h"
+#include "platform/ui/UXPlayerVideoView.h"
 #include "platform/ui/UXView.h"
 
 #include <gtest/gtest.h>
@@ -72,3 +73,18 @@ TEST(UXPlayerViewController, UnknownGravitiesFitTheAspect) {
 }
 
 }  // namespace
+
+TEST(UXPlayerViewController, TheVideoShowsInAViewOfItsOwnThatFollowsTheViewsSize) {
+    Ref<UXPlayerViewController> player = UXPlayerViewController::make();
+    player->view()->setFrame({{0, 0}, {320, 180}});
+    UXPlayerVideoView* video = player->videoView();
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->superview(), player->view());
+    EXPECT_EQ(video->playerLayer(), player->playerLayer());
+    EXPECT_EQ(player->playerLayer()->superlayer(), video->layer());
+    EXPECT_EQ(obClassNamed("UXPlayerVideoView"), video->obClass());
+    player->view()->setFrame({{0, 0}, {640, 360}});
+    player->view()->layoutIfNeeded();
+    EXPECT_EQ(video->bounds().size, (GFSize{640, 360}));
+    EXPECT_EQ(player->playerLayer()->bounds().size, (GFSize{640, 360}));
+}

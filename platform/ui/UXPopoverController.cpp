@@ -30,7 +30,7 @@ void UXPopoverController::setContentViewController(UXViewController* content) {
 
 void UXPopoverController::setBackgroundColor(Ref<UXColor> color) {
     _backgroundColor = std::move(color);
-    if (isPopoverVisible()) _content->popoverPresentationController()->setBackgroundColor(_backgroundColor);
+    if (impl_isPopoverVisible()) _content->popoverPresentationController()->setBackgroundColor(_backgroundColor);
 }
 
 namespace {
@@ -50,7 +50,7 @@ void UXPopoverController::setPopoverContentSize_animated(GFSize size, bool) {
 }
 
 void UXPopoverController::contentSizeChanged() {
-    if (isPopoverVisible()) _content->setPreferredContentSize(popoverContentSize());
+    if (impl_isPopoverVisible()) _content->setPreferredContentSize(popoverContentSize());
 }
 
 UXPopoverPresentationController* UXPopoverController::prepare(uint64_t arrows) {
@@ -104,22 +104,23 @@ void UXPopoverController::dismissPopoverAnimated(bool animated) {
 }
 
 void UXPopoverController::impl_dismissPopoverAnimated(bool animated) {
-    if (isPopoverVisible()) _content->dismissViewControllerAnimated_completion(animated);
+    if (impl_isPopoverVisible()) _content->dismissViewControllerAnimated_completion(animated);
 }
 
 void UXPopoverController::impl_dimmingViewWasTapped(OBObject*) {
-    if (isPopoverVisible()) _content->popoverPresentationController()->tappedOutside();
+    if (impl_isPopoverVisible()) _content->popoverPresentationController()->tappedOutside();
 }
 
-bool UXPopoverController::isPopoverVisible() const { return _content && _content->presentingViewController(); }
+bool UXPopoverController::isPopoverVisible() const { return obSend<bool>(this, OB_SEL("isPopoverVisible")); }
+bool UXPopoverController::impl_isPopoverVisible() const { return _content && _content->presentingViewController(); }
 
 UXPopoverArrowDirection UXPopoverController::popoverArrowDirection() const {
-    UXPopoverPresentationController* pc = isPopoverVisible() ? _content->popoverPresentationController() : nullptr;
+    UXPopoverPresentationController* pc = impl_isPopoverVisible() ? _content->popoverPresentationController() : nullptr;
     return pc ? pc->arrowDirection() : UXPopoverArrowDirectionUnknown;
 }
 
 UXView* UXPopoverController::popoverView() const {
-    UXPopoverPresentationController* pc = isPopoverVisible() ? _content->popoverPresentationController() : nullptr;
+    UXPopoverPresentationController* pc = impl_isPopoverVisible() ? _content->popoverPresentationController() : nullptr;
     return pc ? pc->backgroundView() : nullptr;
 }
 
@@ -147,7 +148,7 @@ void UXPopoverController::obRegister(OBRegistry& r) {
                     &UXPopoverController::impl_presentPopoverFromBarButtonItem)
         .dispatched("dismissPopoverAnimated:", &UXPopoverController::impl_dismissPopoverAnimated)
         .dispatched("dimmingViewWasTapped:", &UXPopoverController::impl_dimmingViewWasTapped)
-        .exposed("isPopoverVisible", &UXPopoverController::isPopoverVisible)
+        .dispatched("isPopoverVisible", &UXPopoverController::impl_isPopoverVisible)
         .exposed("popoverArrowDirection", &UXPopoverController::popoverArrowDirection)
         .exposed("popoverView", &UXPopoverController::popoverView)
         .exposed("_setPopoverBackgroundStyle:", &UXPopoverController::_setPopoverBackgroundStyle)

@@ -37,6 +37,7 @@ public:
     void presentPopoverFromBarButtonItem_permittedArrowDirections_animated(UXBarButtonItem* item, uint64_t arrows, bool animated);
     // Dispatched, so a category's replacement hears every dismissal.
     void dismissPopoverAnimated(bool animated);
+    // Dispatched: an accessibility category answers for popovers the kit draws itself.
     bool isPopoverVisible() const;
     UXPopoverArrowDirection popoverArrowDirection() const;
     // Private: the popover's view (its background view while shown) and the kept background style.
@@ -53,6 +54,8 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
+    // The toolkit's own state: its content is presented.
+    bool impl_isPopoverVisible() const;
     void impl_dismissPopoverAnimated(bool animated);
     void impl_presentPopoverFromRect(GFRect rect, UXView* view, uint64_t arrows, bool animated);
     void impl_presentPopoverFromBarButtonItem(UXBarButtonItem* item, uint64_t arrows, bool animated);

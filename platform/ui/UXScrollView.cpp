@@ -1,5 +1,7 @@
 #include "platform/ui/UXScrollView.h"
 
+#include <algorithm>
+
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
@@ -308,7 +310,21 @@ void UXScrollView::scrollRectToVisible_animated(GFRect rect, bool animated) {
     setContentOffset_animated(clampedOffset(o), animated);
 }
 
-void UXScrollView::setScrollEnabled(bool on) {
+GFRect UXScrollView::visibleBounds() const {
+    const GFRect b = bounds();
+    const GFEdgeInsets inset = _contentInset;
+    return {{b.origin.x + inset.left, b.origin.y + inset.top},
+            {std::max(0.0, b.size.width - inset.left - inset.right), std::max(0.0, b.size.height - inset.top - inset.bottom)}};
+}
+
+void UXScrollView::_adjustContentOffsetIfNecessary() {
+    const GFPoint clamped = clampedOffset(contentOffset());
+    if (clamped != contentOffset()) setContentOffset(clamped);
+}
+
+void UXScrollView::setScrollEnabled(bool on) { obSend<void>(this, OB_SEL("setScrollEnabled:"), on); }
+
+void UXScrollView::impl_setScrollEnabled(bool on) {
     _scrollEnabled = on;
     _pan->setEnabled(on);
 }
@@ -746,7 +762,13 @@ void UXScrollView::obRegister(OBRegistry& r) {
         .exposed("panGestureRecognizer", &UXScrollView::panGestureRecognizer)
         .exposed("pinchGestureRecognizer", &UXScrollView::pinchGestureRecognizer)
         .property("pagingEnabled", &UXScrollView::isPagingEnabled, &UXScrollView::setPagingEnabled)
-        .property("scrollEnabled", &UXScrollView::isScrollEnabled, &UXScrollView::setScrollEnabled)
+        // Dispatched: the accessibility layer records what the app asks for.
+        .exposed("scrollEnabled", &UXScrollView::isScrollEnabled)
+        .exposed("isScrollEnabled", &UXScrollView::isScrollEnabled)
+        // The part of the content on screen, and an offset put back inside the content after a jump.
+        .exposed("visibleBounds", &UXScrollView::visibleBounds)
+        .exposed("_adjustContentOffsetIfNecessary", &UXScrollView::_adjustContentOffsetIfNecessary)
+        .dispatched("setScrollEnabled:", &UXScrollView::impl_setScrollEnabled)
         .property("bounces", &UXScrollView::bounces, &UXScrollView::setBounces)
         .property("scrollsToTop", &UXScrollView::scrollsToTop, &UXScrollView::setScrollsToTop)
         .property("decelerationRate", &UXScrollView::decelerationRate, &UXScrollView::setDecelerationRate)

@@ -114,6 +114,10 @@ public:
 
     // --- Behaviour -----------------------------------------------------------------------------
     bool isScrollEnabled() const noexcept { return _scrollEnabled; }
+    // The bounds without the content inset: the part of the content the reader sees.
+    GFRect visibleBounds() const;
+    // Moves the offset back inside the content when it lies past an edge.
+    void _adjustContentOffsetIfNecessary();
     void setScrollEnabled(bool on);
     bool isPagingEnabled() const noexcept { return _pagingEnabled; }
     void setPagingEnabled(bool on) { _pagingEnabled = on; }
@@ -216,6 +220,7 @@ private:
     void updateAdjustedContentInset();
     void updateTrackingMode();
     void impl_setContentOffset(GFPoint offset);
+    void impl_setScrollEnabled(bool on);
     void impl_setContentOffset_animated(GFPoint offset, bool animated);
     void impl_setDelegate(OBObject* delegate);
     bool impl_touchesShouldCancel(UXView* view);

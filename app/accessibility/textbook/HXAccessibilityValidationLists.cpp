@@ -1,7 +1,8 @@
 #include "app/accessibility/textbook/HXAccessibilityValidationLists.h"
 
-// The members the textbook's categories read on their targets, with the runtime's encodings ("OBString",
-// "OBArray", "OBData" for the platform's objects; "{_OBRange=QQ}" and the geometry structures). The toolkit's
+// The members the textbook's categories read on their targets, with the runtime's encodings ("@" for an object
+// or a string a method answers, "OBString", "OBArray", "OBData" for the platform's values an instance variable
+// holds; "{_OBRange=QQ}" and the geometry structures). The toolkit's
 // classes go by their names here ("UXView", "UXSlider", "UXBarButtonItem").
 
 namespace {
@@ -48,12 +49,11 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
     {K::CompleteInstanceMethod, "HXDocumentNavigator", "interactiveCanvasController", "@"},
     {K::CompleteInstanceMethod, "HXDocumentNavigator", "sectionController", "@"},
     {K::CompleteInstanceMethod, "HXDocumentNavigator", "p_jumpToStorageAnchor:pulse:", "v", {"@", "B"}},
-    {K::CompleteInstanceMethod, "HXTOCModel", "tiles", "OBArray"},
-    {K::KindOf, "HXTOCTileModel", "HXTOCModel", ""},
-    {K::CompleteInstanceMethod, "HXTOCTileModel", "landscapeEntries", "OBArray"},
-    {K::CompleteInstanceMethod, "HXTOCTileModelEntry", "sectionIdentifier", "OBString"},
-    {K::CompleteInstanceMethod, "HXTOCTileModelEntry", "title", "OBString"},
-    {K::CompleteInstanceMethod, "HXTOCTileModelEntry", "displayPageNumber", "OBString"},
+    {K::CompleteInstanceMethod, "HXTOCModel", "tiles", "@"},
+    {K::CompleteInstanceMethod, "HXTOCTileModel", "landscapeEntries", "@"},
+    {K::CompleteInstanceMethod, "HXTOCTileModelEntry", "sectionIdentifier", "@"},
+    {K::CompleteInstanceMethod, "HXTOCTileModelEntry", "title", "@"},
+    {K::CompleteInstanceMethod, "HXTOCTileModelEntry", "displayPageNumber", "@"},
     // Annotations.
     {K::IvarType, "HXCachedAnnotation", "_annotationStyle", "i"},
     {K::IvarType, "HXCachedAnnotation", "_annotationNote", "OBString"},
@@ -72,7 +72,7 @@ constexpr RVAccessibilityValidationCheck kExtraChecks[] = {
     {K::KindOf, "FLApplication", "VXApplication", ""},
     {K::ClassMethod, "HXOrivanePubAssetPlugin", "sharedPlugin", ""},
     {K::CompleteInstanceMethod, "HXOrivanePubAssetPlugin", "currentBook", "@"},
-    {K::CompleteInstanceMethod, "HXBookDescription", "documentViewController", "@"},
+    {K::CompleteInstanceMethod, "HXBookViewController", "documentViewController", "@"},
     // The toolkit's controls.
     {K::CompleteInstanceMethod, "UXBarButtonItem", "view", "@"},
     {K::CompleteInstanceMethod, "UXSlider", "value", "f"},
@@ -93,11 +93,11 @@ constexpr RVAccessibilityValidationCheck kExtraChecks[] = {
     {K::OwnInstanceMethod, "HXPopoverController", "presentPopoverFromRect:inView:permittedArrowDirections:animated:", ""},
     {K::OwnInstanceMethod, "HXPopoverController", "dismissPopoverAnimated:", ""},
     // Scroll views.
-    {K::CompleteInstanceMethod, "HXScrollView", "isScrollingEnabled", "B"},
+    {K::CompleteInstanceMethod, "HXScrollView", "isScrollEnabled", "B"},
     {K::CompleteInstanceMethod, "HXScrollView", "setScrollEnabled:", "v", {"B"}},
     {K::CompleteInstanceMethod, "HXScrollView", "visibleBounds", kRect},
     {K::CompleteInstanceMethod, "HXScrollView", "_adjustContentOffsetIfNecessary", "v"},
-    {K::KindOf, "HXScrollViewWithPassthrough", "HXScrollView", ""},
+    {K::KindOf, "HXScrollViewWithPassthrough", "UXScrollView", ""},
     {K::CompleteInstanceMethod, "HXDocumentViewController", "canvasScrollView", "@"},
     {K::CompleteInstanceMethod, "HXDocumentViewController", "inFlowMode", "B"},
     // Text reps.

@@ -124,7 +124,9 @@ bool VXPopoverController::isPageTheme() const { return dynamic_cast<VXThemePage*
 
 void VXPopoverController::impl_presentPopoverFromRect(GFRect rect, UXView* view, uint64_t arrows, bool animated) {
     if (_theme) setBackgroundColor(_theme->popoverBackgroundColor());
-    UXPopoverController::impl_presentPopoverFromRect(rect, view, arrows, animated);
+    // Through the runtime, so what the accessibility layer adds to the toolkit's popover runs too.
+    obSendSuper<void>(this, obClassOf<UXPopoverController>(), OB_SEL("presentPopoverFromRect:inView:permittedArrowDirections:animated:"),
+                      rect, view, arrows, animated);
     setCurrentPopover(this);
 }
 
@@ -137,7 +139,7 @@ void VXPopoverController::impl_presentPopoverFromBarButtonItem(UXBarButtonItem* 
 void VXPopoverController::impl_dismissPopoverAnimated(bool animated) {
     Ref<VXPopoverController> keep(this);
     clearCurrentIfThis();
-    UXPopoverController::impl_dismissPopoverAnimated(animated);
+    obSendSuper<void>(this, obClassOf<UXPopoverController>(), OB_SEL("dismissPopoverAnimated:"), animated);
 }
 
 void VXPopoverController::setPassthroughViews(std::vector<Ref<UXView>> views) {

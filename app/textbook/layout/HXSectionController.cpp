@@ -847,6 +847,8 @@ void HXSectionController::obRegister(OBRegistry& r) {
         .adopts("HXPageControllerDelegate")
         .exposed("teardown", &HXSectionController::teardown)
         .exposed("pageCount", &HXSectionController::pageCount)
+        .function("presentationType",
+                  +[](OBObject* self, OBSel) -> OBObject* { return static_cast<HXSectionController*>(self)->presentationType(); })
         .exposed("pageSize", &HXSectionController::pageSize)
         .exposed("preferredCanvasSize", &HXSectionController::preferredCanvasSize)
         .exposed("clearCTCaches", &HXSectionController::clearCTCaches)

@@ -228,5 +228,8 @@ void HXModelContainerNode::obRegister(OBRegistry& r) {
     r.def<HXModelContainerNode, HXModelNode>("HXModelContainerNode")
         .ivar("_children", &HXModelContainerNode::_children)
         .exposed("count", &HXModelContainerNode::count)
+        .function("indexOfNode:", +[](OBObject* self, OBSel, OBObject* node) {
+            return static_cast<HXModelContainerNode*>(self)->indexOfNode(dynamic_cast<HXModelNode*>(node));
+        })
         .exposed("orivanePubRelativePath", &HXModelContainerNode::orivanePubRelativePath);
 }

@@ -48,6 +48,13 @@ std::string joined(const std::vector<std::string>& parts, size_t from, size_t to
 HXModelLink::HXModelLink(std::string target, RVPObjectContext* context)
     : RVPObject(context), _target(std::move(target)), _url(OBURL::URLWithString(_target)) {}
 
+HXModelLink* HXModelLink::initWithTarget_context(std::string target, RVPObjectContext* context) {
+    setContext(context);
+    _target = std::move(target);
+    _url = OBURL::URLWithString(_target);
+    return this;
+}
+
 Ref<HXModelLink> HXModelLink::makeWithTarget_context(std::string target, RVPObjectContext* context) {
     return adopt(new HXModelLink(std::move(target), context));
 }
@@ -184,6 +191,10 @@ std::string HXModelLink::description() const {
 
 void HXModelLink::obRegister(OBRegistry& r) {
     r.def<HXModelLink, RVPObject>("HXModelLink")
+        .factory([] { return Ref<OBObject>(adopt(new HXModelLink(std::string(), nullptr))); })
+        .function("initWithTarget:context:", +[](OBObject* self, OBSel, std::string target, OBObject* context) -> OBObject* {
+            return static_cast<HXModelLink*>(self)->initWithTarget_context(std::move(target), dynamic_cast<RVPObjectContext*>(context));
+        })
         .ivar("_target", &HXModelLink::_target)
         .ivar("_cachedAbsolutePageIndex", &HXModelLink::_cachedAbsolutePageIndex)
         .exposed("target", &HXModelLink::target)

@@ -56,6 +56,8 @@ public:
 
 private:
     HXModelLink(std::string target, RVPObjectContext* context);
+    // The runtime's two steps: a link made empty by class, then given its target.
+    HXModelLink* initWithTarget_context(std::string target, RVPObjectContext* context);
     std::optional<std::string> lowercaseScheme() const;
     // The package link's fragment, none for other links.
     std::optional<std::string> packageFragment() const;

@@ -249,6 +249,16 @@ void HXModelNode::obRegister(OBRegistry& r) {
         .exposed("title", &HXModelNode::title)
         .exposed("includeInTOC", &HXModelNode::includeInTOC)
         .exposed("isRoot", &HXModelNode::isRoot)
+        // Read by name by the accessibility layer.
+        .function("parent", +[](OBObject* self, OBSel) -> OBObject* { return static_cast<HXModelNode*>(self)->parent(); })
+        .function("contentNodeForRelativePageIndex:forPresentationType:",
+                  +[](OBObject* self, OBSel, uint64_t index, OBObject* type) -> Ref<OBObject> {
+                      return static_cast<HXModelNode*>(self)->contentNodeForRelativePageIndex_forPresentationType(
+                          index, dynamic_cast<HXPresentationType*>(type));
+                  })
+        .function("absolutePageRangeForPresentationType:", +[](OBObject* self, OBSel, OBObject* type) {
+            return static_cast<HXModelNode*>(self)->absolutePageRangeForPresentationType(dynamic_cast<HXPresentationType*>(type));
+        })
         .exposed("willBeAddedToDocumentRoot:", &HXModelNode::willBeAddedToDocumentRoot)
         .exposed("wasAddedToDocumentRoot:", &HXModelNode::wasAddedToDocumentRoot)
         .exposed("willBeRemovedFromDocumentRoot:", &HXModelNode::willBeRemovedFromDocumentRoot)

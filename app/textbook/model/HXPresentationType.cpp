@@ -216,6 +216,9 @@ void HXPresentationType::obRegister(OBRegistry& r) {
         .exposed("initWithCoder:", &HXPresentationType::initWithCoder)
         .exposed("name", &HXPresentationType::name)
         .exposed("isFlow", &HXPresentationType::isFlow)
+        .classFunction("paginatedPresentationTypeInContext:", +[](OBObject*, OBSel, OBObject* context) -> Ref<OBObject> {
+            return HXPresentationType::paginatedPresentationTypeInContext(dynamic_cast<RVPObjectContext*>(context));
+        })
         .exposed("isPaginated", &HXPresentationType::isPaginated)
         .exposed("pageSize", &HXPresentationType::pageSize)
         .exposed("fontSize", &HXPresentationType::fontSize)

@@ -854,6 +854,10 @@ bool HXDocumentNavigator::p_followDocumentAnchor_pulse(OBObject* anchor, bool pu
 }
 
 void HXDocumentNavigator::p_jumpToStorageAnchor_pulse(HXModelStorageAnchor* anchor, bool pulse) {
+    obSend<void>(this, OB_SEL("p_jumpToStorageAnchor:pulse:"), static_cast<OBObject*>(anchor), pulse);
+}
+
+void HXDocumentNavigator::impl_p_jumpToStorageAnchor_pulse(HXModelStorageAnchor* anchor, bool pulse) {
     if (!anchor) return;
     if (_documentRoot->isCorrupt()) {
         tell(delegate().get(), "documentNavigatorBookIsCorrupt:", static_cast<OBObject*>(this));
@@ -1294,6 +1298,9 @@ void HXDocumentNavigator::obRegister(OBRegistry& r) {
         .exposed("canNavigateByHistoryDirection:", &C::canNavigateByHistoryDirection)
         .exposed("jumpToPageLocation:touchHistory:minor:", &C::jumpToPageLocation_touchHistory_minor)
         .exposed("followAnchor:pulse:", &C::followAnchor_pulse)
+        .function("p_jumpToStorageAnchor:pulse:", +[](OBObject* self, OBSel, OBObject* anchor, bool pulse) {
+            static_cast<C*>(self)->impl_p_jumpToStorageAnchor_pulse(dynamic_cast<HXModelStorageAnchor*>(anchor), pulse);
+        })
         .exposed("followLink:", &C::followLink)
         .exposed("followLink:animated:", &C::followLink_animated)
         .function("absolutePageIndexForLink:", +[](OBObject* self, OBSel, OBObject* link) {

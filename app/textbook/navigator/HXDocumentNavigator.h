@@ -158,7 +158,9 @@ private:
     void p_resolveLink_andCallBlock(HXModelLink* link, const ResolvedBlock& block);
     Ref<OBObject> p_anchorForLink(HXModelLink* link);
     bool p_followDocumentAnchor_pulse(OBObject* anchor, bool pulse);
+    // Dispatched: the accessibility layer moves focus after the jump.
     void p_jumpToStorageAnchor_pulse(HXModelStorageAnchor* anchor, bool pulse);
+    void impl_p_jumpToStorageAnchor_pulse(HXModelStorageAnchor* anchor, bool pulse);
     void p_jumpToStorageAnchorOutsideBody(HXModelStorageAnchor* anchor, HXModelContentNode* node, bool pulse);
     void p_jumpToAnnotationAnchor_pulse(OBObject* anchor, bool pulse);
     void p_jumpToPageAnchor(HXModelPageAnchor* anchor);

@@ -234,7 +234,13 @@ Ref<RVDBezierPath> RVWPopoverController::outlinePathForBounds_cornerRadius_arrow
 // --- Presentation ---------------------------------------------------------------------------------
 
 void RVWPopoverController::presentPopoverFromRect_inView_viewBounds_permittedArrowDirections_displayMode_animated(
-    GFRect rect, UXView* presenting, GFRect viewBounds, uint64_t arrows, int64_t mode, bool) {
+    GFRect rect, UXView* presenting, GFRect viewBounds, uint64_t arrows, int64_t mode, bool animated) {
+    obSend<void>(this, OB_SEL("presentPopoverFromRect:inView:viewBounds:permittedArrowDirections:displayMode:animated:"), rect,
+                 presenting, viewBounds, arrows, mode, animated);
+}
+
+void RVWPopoverController::impl_presentPopover(GFRect rect, UXView* presenting, GFRect viewBounds, uint64_t arrows, int64_t mode,
+                                               bool animated) {
     const char* method =
         "-[RVWPopoverController presentPopoverFromRect:inView:viewBounds:permittedArrowDirections:displayMode:animated:]";
     if (!presenting) {
@@ -299,7 +305,7 @@ void RVWPopoverController::presentPopoverFromRect_inView_viewBounds_permittedArr
         addCloseButton();
         presenting->addSubview(_closeButton.get());
     }
-    fadeIn();
+    fadeIn(animated);
 }
 
 void RVWPopoverController::fitIntoUsableBounds(GFRect u, bool& doubleTap) {
@@ -413,7 +419,9 @@ void RVWPopoverController::prepareFade() {
     beginIgnoringInteractionEvents();
 }
 
-void RVWPopoverController::p_didFade() {
+void RVWPopoverController::p_didFade() { obSend<void>(this, OB_SEL("p_didFade")); }
+
+void RVWPopoverController::impl_p_didFade() {
     if (_fades == 0) return;
     endIgnoringInteractionEvents();
     if (--_fades > 0) return;
@@ -422,13 +430,13 @@ void RVWPopoverController::p_didFade() {
     Ref<RVWPopoverController> last = std::move(_fadeHold);  // may be the last hold: it goes at the end
 }
 
-void RVWPopoverController::fadeIn() {
+void RVWPopoverController::fadeIn(bool animated) {
     prepareFade();
     view()->setAlpha(0);
     if (_closeButton) _closeButton->setAlpha(0);
     Weak<RVWPopoverController> weak(this);
     UXView::animateWithDuration_animations_completion(
-        kFadeDuration,
+        animated ? kFadeDuration : 0,
         [weak] {
             if (Ref<RVWPopoverController> self = weak.lock()) {
                 self->view()->setAlpha(1);
@@ -442,6 +450,10 @@ void RVWPopoverController::fadeIn() {
 }
 
 void RVWPopoverController::dismissPopoverAnimated(bool animated) {
+    obSend<void>(this, OB_SEL("dismissPopoverAnimated:"), animated);
+}
+
+void RVWPopoverController::impl_dismissPopoverAnimated(bool animated) {
     if (_isDismissing) {
         RVU_ASSERT_FAILURE("-[RVWPopoverController dismissPopoverAnimated:]", "Dismissed the RVWPopoverController more than once.");
         return;
@@ -563,11 +575,11 @@ void RVWPopoverController::obRegister(OBRegistry& r) {
     r.def<C, UXViewController>("RVWPopoverController")
         .adopts("UXGestureRecognizerDelegate")
         .dispatched("loadView", &C::impl_loadView)
-        .exposed("presentPopoverFromRect:inView:viewBounds:permittedArrowDirections:displayMode:animated:",
-                 &C::presentPopoverFromRect_inView_viewBounds_permittedArrowDirections_displayMode_animated)
-        .exposed("dismissPopoverAnimated:", &C::dismissPopoverAnimated)
+        .dispatched("presentPopoverFromRect:inView:viewBounds:permittedArrowDirections:displayMode:animated:",
+                    &C::impl_presentPopover)
+        .dispatched("dismissPopoverAnimated:", &C::impl_dismissPopoverAnimated)
         .exposed("handleClose", &C::handleClose)
-        .exposed("p_didFade", &C::p_didFade)
+        .dispatched("p_didFade", &C::impl_p_didFade)
         .exposed("p_handleDismissGesture:", &C::handleDismissGesture)
         .exposed("p_handleDoubleTap:", &C::handleDoubleTap)
         .exposed("isPopoverVisible", &C::isPopoverVisible)

@@ -46,8 +46,8 @@ public:
     static Ref<RVWPopoverController> initWithContentProvider(OBObject* contentProvider);
     ~RVWPopoverController() override;
 
-    // "presentPopoverFromRect:inView:viewBounds:permittedArrowDirections:displayMode:animated:"; it always
-    // fades in.
+    // "presentPopoverFromRect:inView:viewBounds:permittedArrowDirections:displayMode:animated:"; it fades in
+    // when animated. Dispatched, as are dismissal and the end of a fade: the accessibility layer extends them.
     void presentPopoverFromRect_inView_viewBounds_permittedArrowDirections_displayMode_animated(
         GFRect rect, UXView* view, GFRect viewBounds, uint64_t arrows, int64_t displayMode, bool animated);
     void dismissPopoverAnimated(bool animated);  // "dismissPopoverAnimated:"
@@ -121,9 +121,12 @@ private:
     void updateBackground();
     void updateStroke(uint64_t direction, GFRect arrowBounds);
     void addCloseButton();
-    void fadeIn();
+    void fadeIn(bool animated);
     void prepareFade();
     void p_didFade();
+    void impl_presentPopover(GFRect rect, UXView* view, GFRect viewBounds, uint64_t arrows, int64_t displayMode, bool animated);
+    void impl_dismissPopoverAnimated(bool animated);
+    void impl_p_didFade();
     void handleDismissGesture(UXGestureRecognizer* recognizer);
     void handleDoubleTap(UXGestureRecognizer* recognizer);
     bool isPassThrough(const UXGestureRecognizer* recognizer) const;

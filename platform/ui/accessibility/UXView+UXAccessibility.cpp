@@ -6,6 +6,7 @@
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXControl.h"
+#include "platform/ui/UXImage.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXSlider.h"
@@ -62,6 +63,11 @@ uint64_t labelTraits(OBObject* self, OBSel) {
 
 std::string buttonTitle(OBObject* self, OBSel) {
     return Attrs::valueOr(self, &Attrs::label, static_cast<UXButton*>(self)->currentTitle());
+}
+// The file the shown image was read from, which an image keeps as its identifier.
+std::string buttonImagePath(OBObject* self, OBSel) {
+    Ref<UXImage> image = static_cast<UXButton*>(self)->currentImage();
+    return image ? obSend<std::string>(image.get(), obSel("accessibilityIdentifier")) : std::string();
 }
 uint64_t buttonTraits(OBObject* self, OBSel) {
     uint64_t own = static_cast<UXButton*>(self)->isEnabled() ? UXAccessibilityTraitButton
@@ -265,6 +271,7 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
     r.extend<UXButton>()
         .function("isAccessibilityElement", buttonIsElement)
         .function("accessibilityLabel", buttonTitle)
+        .function("_accessibilityImagePath", buttonImagePath)
         .function("accessibilityTraits", buttonTraits);
     r.extend<UXSlider>()
         .function("isAccessibilityElement", sliderIsElement)
