@@ -87,6 +87,9 @@ public:
     // The package path of the document navigator's current content node; empty without one.
     std::string p_currentDocumentPath() const;
     void handleHyperlinkWithURL(OBURL* url);
+    // The book's link a field of the book's text stands for (the document navigator's); none for a link
+    // leaving the book or without a navigator.
+    Ref<OBObject> linkForHyperlinkField(RVWPHyperlinkField* field) const;
     // A link tapped in a text rep: outside links to the application, glossary links to the glossary pop-over.
     void handleHyperlink_hitRep(RVWPHyperlinkField* field, RVWPRep* rep);
     void handleHyperlinkGesture(RVWPHyperlinkGestureRecognizer* recognizer);

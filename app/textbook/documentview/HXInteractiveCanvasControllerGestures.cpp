@@ -136,6 +136,15 @@ void HXInteractiveCanvasController::followLink(OBObject* books, OBObject* link) 
     if (obRespondsToSelector(books, follow)) obSendBoxed(books, follow, {OBValue(Ref<OBObject>(link))});
 }
 
+Ref<OBObject> HXInteractiveCanvasController::linkForHyperlinkField(RVWPHyperlinkField* field) const {
+    OBURL* url = field ? field->url().get() : nullptr;
+    if (!url || !p_isBookURL(url, p_currentDocumentPath())) return nullptr;
+    OBObject* documents = documentNavigator();
+    static const OBSel forURL = obSel("linkForURL:inStorage:");
+    if (!documents || !obRespondsToSelector(documents, forURL)) return nullptr;
+    return obSend<Ref<OBObject>>(documents, forURL, url, static_cast<OBObject*>(field->parentStorage().get()));
+}
+
 void HXInteractiveCanvasController::handleHyperlink_hitRep(RVWPHyperlinkField* field, RVWPRep* rep) {
     OBURL* url = field ? field->url().get() : nullptr;
     if (!url) return;
@@ -143,11 +152,10 @@ void HXInteractiveCanvasController::handleHyperlink_hitRep(RVWPHyperlinkField* f
     OBObject* books = bookNavigator();
     OBObject* documents = documentNavigator();
     if (!books || !documents) return;  // no navigator: an in-book link goes nowhere
-    static const OBSel forURL = obSel("linkForURL:inStorage:"), anchorSel = obSel("anchorFromLink:"),
-                       entrySel = obSel("glossaryEntry"), termSel = obSel("term"),
+    if (!obRespondsToSelector(documents, obSel("linkForURL:inStorage:"))) return;
+    static const OBSel anchorSel = obSel("anchorFromLink:"), entrySel = obSel("glossaryEntry"), termSel = obSel("term"),
                        present = obSel("presentGlossaryPopoverOfType:withTerm:rangeInRep:rep:");
-    if (!obRespondsToSelector(documents, forURL)) return;
-    Ref<OBObject> link = obSend<Ref<OBObject>>(documents, forURL, url, static_cast<OBObject*>(field->parentStorage().get()));
+    Ref<OBObject> link = linkForHyperlinkField(field);
     Ref<OBObject> anchor = obRespondsToSelector(books, anchorSel) ? obSend<Ref<OBObject>>(books, anchorSel, link.get()) : nullptr;
     const OBClass* glossaryAnchor = obClassNamed("HXModelGlossaryEntryAnchor");
     OBObject* entry = anchor && glossaryAnchor && obIsKindOfClass(anchor.get(), glossaryAnchor) && obRespondsToSelector(anchor.get(), entrySel)
@@ -210,6 +218,8 @@ void obRegisterHXInteractiveCanvasControllerGestures(OBRegistry& r) {
         .exposed("supportsReadingHighlights", &C::supportsReadingHighlights)
         .exposed("supportsWritingHighlights", &C::supportsWritingHighlights)
         .exposed("handleHyperlink:hitRep:", &C::handleHyperlink_hitRep)
+        .exposed("linkForHyperlinkField:", &C::linkForHyperlinkField)
+        .exposed("documentNavigator", &C::documentNavigator)
         .exposed("handleHyperlinkGesture:", &C::handleHyperlinkGesture)
         .exposed("showHyperlinkInfoForField:inRep:openInEditMode:", &C::showHyperlinkInfoForField_inRep_openInEditMode)
         .exposed("didBeginFreeTransform", &C::didBeginFreeTransform)

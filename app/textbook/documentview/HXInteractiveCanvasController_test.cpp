@@ -341,6 +341,19 @@ TEST_F(HXInteractiveCanvasControllerOwnedTest, TappedLinksLeaveTheBookOrAreFollo
     EXPECT_EQ(owner->followed.size(), 1u);
 }
 
+TEST_F(HXInteractiveCanvasControllerOwnedTest, AFieldsLinkIsTheBooksOwnAndNoneForALinkLeavingIt) {
+    auto field = [&](const char* url) { return RVWPHyperlinkField::makeWithContext_url(context.get(), OBURL::URLWithString(url)); };
+    EXPECT_EQ(icc->linkForHyperlinkField(field("chapter2.xhtml").get()), nullptr) << "no navigators";
+    owner->navigators = true;
+    Ref<OBObject> link = obSend<Ref<OBObject>>(icc.get(), obSel("linkForHyperlinkField:"), field("chapter2.xhtml").get());
+    EXPECT_NE(link, nullptr);
+    EXPECT_EQ(owner->lastURL, "chapter2.xhtml");
+    EXPECT_EQ(icc->linkForHyperlinkField(field("https://example.org/a").get()), nullptr);
+    EXPECT_EQ(icc->linkForHyperlinkField(nullptr), nullptr);
+    EXPECT_EQ(icc->outsideLinksOpened(), 0) << "asking opens nothing";
+    EXPECT_TRUE(owner->followed.empty());
+}
+
 TEST_F(HXInteractiveCanvasControllerOwnedTest, TheCanvasEditorIsTheHeldOneOrNoneWithoutADocumentRoot) {
     EXPECT_FALSE(icc->canvasEditor()) << "no document root, and the textbook's editor is not in this program";
     Ref<OBObject> editor = adopt(new OBObject());

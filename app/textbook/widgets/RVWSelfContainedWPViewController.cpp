@@ -146,7 +146,13 @@ void RVWSelfContainedWPViewController::invalidateTextSize() {
     _icc->layoutInvalidated();
 }
 
+// Dispatched, so the screen reader's category hears every layout.
 void RVWSelfContainedWPViewController::layoutWithFrame(GFRect frame) {
+    static const OBSel sel = obSel("layoutWithFrame:");
+    obSend<void>(this, sel, frame);
+}
+
+void RVWSelfContainedWPViewController::impl_layoutWithFrame(GFRect frame) {
     if (!_storage || _tornDown) return;
     view()->setFrame(frame);
     if (!_shapeInfo) buildInfo(frame.size);
@@ -157,7 +163,12 @@ void RVWSelfContainedWPViewController::layoutWithFrame(GFRect frame) {
 
 void RVWSelfContainedWPViewController::canvasDidLayout(RVDCanvas*) { interactiveCanvasControllerDidLayout(_icc.get()); }
 
-void RVWSelfContainedWPViewController::interactiveCanvasControllerDidLayout(OBObject*) {
+void RVWSelfContainedWPViewController::interactiveCanvasControllerDidLayout(OBObject* icc) {
+    static const OBSel sel = obSel("interactiveCanvasControllerDidLayout:");
+    obSend<void>(this, sel, icc);
+}
+
+void RVWSelfContainedWPViewController::impl_interactiveCanvasControllerDidLayout(OBObject*) {
     if (!_shapeInfo || _tornDown) return;
     const double w = view()->frame().size.width;
     const GFRect content = _icc->canvas()->unscaledContentBounds();
@@ -244,12 +255,12 @@ void RVWSelfContainedWPViewController::obRegister(OBRegistry& r) {
         .exposed("setMaximumHeight:", &C::setMaximumHeight)
         .exposed("shouldTruncateText", &C::shouldTruncateText)
         .exposed("setShouldTruncateText:", &C::setShouldTruncateText)
-        .exposed("layoutWithFrame:", &C::layoutWithFrame)
+        .dispatched("layoutWithFrame:", &C::impl_layoutWithFrame)
         .exposed("setParagraphAlignment:", &C::setParagraphAlignment)
         .exposed("overrideFontColorOfSmartFields:", &C::overrideFontColorOfSmartFields)
         .exposed("teardown", &C::teardown)
         .dispatched("loadView", &C::impl_loadView)
-        .exposed("interactiveCanvasControllerDidLayout:", &C::interactiveCanvasControllerDidLayout)
+        .dispatched("interactiveCanvasControllerDidLayout:", &C::impl_interactiveCanvasControllerDidLayout)
         .exposed("canvasDidLayout:", &C::canvasDidLayout)
         .exposed("documentRoot", &C::documentRoot)
         .exposed("isCanvasInteractive", &C::yes)

@@ -60,6 +60,8 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    void impl_layoutWithFrame(GFRect frame);
+    void impl_interactiveCanvasControllerDidLayout(OBObject* icc);
     RVWSelfContainedWPViewController() = default;
     friend class UXViewController;
     void impl_loadView();

@@ -27,6 +27,8 @@ inline constexpr std::string_view UXAccessibilityTokenSpelling = "UXAccessibilit
 inline constexpr std::string_view UXAccessibilityTokenMisspelled = "UXAccessibilityTokenMisspelled";
 inline constexpr std::string_view UXAccessibilityTokenLiteralText = "UXAccessibilityTokenLiteralText";
 inline constexpr std::string_view UXAccessibilityTokenHighlightedText = "UXAccessibilityTokenHighlightedText";
+// A link over those characters (yes).
+inline constexpr std::string_view UXAccessibilityTokenLink = "UXAccessibilityTokenLink";
 // An object the reader offers at that character (an equation, a drawing).
 inline constexpr std::string_view UXAccessibilityTokenAttachment = "UXAccessibilityTokenAttachment";
 // Strings, a number, a colour: the text's look, spoken on request.

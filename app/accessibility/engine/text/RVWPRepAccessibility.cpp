@@ -142,10 +142,16 @@ OBValue substringInStorage(OBObject* self, OBSel, OBRange requested) {
 void enumerateSpecialTokens(OBObject* self, OBSel, OBRange range, TokenBlock block) {
     Ref<OBObject> storage = storageOf(self);
     if (!storage || !block) return;
+    // Only the paragraphs over the range: reading a page line by line asks once per line.
+    const OBRange within = OBIntersectionRange(range, storageRange(storage.get()));
+    if (!within.length) return;
     rvaxTextGuarded([&] {
+        static const OBSel paragraphAt = obSel("paragraphIndexAtCharIndex:");
         const uint64_t count = rvaxUnsignedIntegerValueForKey(storage.get(), "paragraphCount");
+        const uint64_t first = obSend<uint64_t>(storage.get(), paragraphAt, within.location);
+        const uint64_t last = std::min(count, obSend<uint64_t>(storage.get(), paragraphAt, within.end() - 1) + 1);
         bool stop = false;
-        for (uint64_t i = 0; i < count && !stop; ++i) {
+        for (uint64_t i = first; i < last && !stop; ++i) {
             const OBRange p = obSend<OBRange>(storage.get(), obSel("textRangeForParagraphAtIndex:"), i);
             OBRange e{};
             const OBValue role = propertyAt(storage.get(), kPropertyParagraphRole, p.location, &e);

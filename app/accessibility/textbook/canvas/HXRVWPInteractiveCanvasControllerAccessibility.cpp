@@ -1,0 +1,11 @@
+// The textbook's view of the text canvas controller: it adds nothing; other categories cast to it.
+#include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
+#include "platform/core/OBRuntime.h"
+
+OB_REGISTERS_FN(obRegisterHXRVWPInteractiveCanvasControllerAccessibility);
+
+void obRegisterHXRVWPInteractiveCanvasControllerAccessibility(OBRegistry&) {
+    RVAccessibilitySafeCategoryDefinition d("HXRVWPInteractiveCanvasControllerAccessibility", "RVWPInteractiveCanvasController",
+                                            "RVWPInteractiveCanvasControllerAccessibility");
+    (void)d;
+}

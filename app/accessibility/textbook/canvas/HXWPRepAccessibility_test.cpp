@@ -1,0 +1,189 @@
+#include "app/accessibility/engine/RVAccessibility.h"
+#include "app/accessibility/textbook/canvas/HXAXCanvasStrings.h"
+#include "app/accessibility/textbook/canvas/HXAXCanvasTesting.h"
+#include "app/accessibility/textbook/canvas/HXAXRotorMenus.h"
+#include "app/accessibility/textbook/canvas/HXWPRepHighlightItemAccessibilityElement.h"
+#include "platform/ui/accessibility/UXAccessibility.h"
+#include "platform/ui/accessibility/UXAccessibilityConstants.h"
+#include "platform/ui/accessibility/UXAccessibilityDriver.h"
+
+namespace {
+
+class HXWPRepAccessibility : public HXAXCanvasTest {
+protected:
+    void SetUp() override {
+        HXAXCanvasTest::SetUp();
+        ASSERT_NE(dynamic_cast<THXWPRep*>(rep), nullptr);
+    }
+    Ref<RVWPHyperlinkField> addLink(const char* url, std::string_view word) {
+        auto link = RVWPHyperlinkField::makeWithContext_url(context(), OBURL::URLWithString(url));
+        text->addSmartField_toRange(link.get(), {indexOf(word), word.size()});
+        return link;
+    }
+    THXHighlightController* addHighlights() {
+        auto* textRep = dynamic_cast<THXWPRep*>(rep);
+        textRep->highlights = adopt(new THXHighlightController());
+        textRep->highlights->rep = Ref<OBObject>(rep);
+        return textRep->highlights.get();
+    }
+    std::vector<std::string> titles() { return ask<std::vector<std::string>>(rep, "accessibilityCustomRotorTitles"); }
+    std::vector<Ref<OBObject>> items(int64_t index) { return ask<std::vector<Ref<OBObject>>>(rep, "accessibilityCustomRotorItemsAtIndex:", index); }
+    static std::vector<std::string> labels(const std::vector<Ref<OBObject>>& list) {
+        std::vector<std::string> out;
+        for (const Ref<OBObject>& item : list) out.push_back(UXAccessibility::label(item.get()));
+        return out;
+    }
+    const std::string links = HXAXCanvasLocalizedString("links.menu.title"), glossary = HXAXCanvasLocalizedString("glossary.terms.menu.title"),
+                      highlights = HXAXCanvasLocalizedString("highlights.menu.title");
+};
+
+}  // namespace
+
+TEST(HXAXRotorMenus, TheReadersIndexNamesTheNonEmptyMenusInOrder) {
+    using M = HXAXRotorMenus;
+    struct Case {
+        std::array<bool, 3> nonEmpty;
+        uint64_t index, menu;
+    };
+    const Case cases[] = {
+        {{false, false, true}, 0, M::Highlights}, {{false, false, true}, 1, M::NotFound},
+        {{true, false, true}, 0, M::Links},       {{true, false, true}, 1, M::Highlights},
+        {{true, true, true}, 1, M::GlossaryTerms}, {{false, true, false}, 0, M::GlossaryTerms},
+        {{false, false, false}, 0, M::NotFound},  {{true, true, true}, 3, M::NotFound},
+    };
+    for (const Case& c : cases) EXPECT_EQ(M::menuForIndex(c.nonEmpty, c.index), c.menu) << c.index;
+}
+
+TEST(HXAXRotorMenus, APageNumberIsTheWholeTextComparedAsANumberWritten) {
+    struct Case {
+        const char* text;
+        uint64_t location, page;
+        bool number;
+    };
+    const Case cases[] = {
+        {"12", 0, 11, true}, {"012", 0, 11, false}, {"12", 0, 12, false}, {"12", 3, 11, false},
+        {"1", 0, 0, true},   {"12a", 0, 11, false}, {"", 0, 0, false},    {"12", 0, HXAXRotorMenus::NotFound, false},
+    };
+    for (const Case& c : cases) {
+        const std::string_view t(c.text);
+        EXPECT_EQ(HXAXRotorMenus::isPageNumberText(t, {c.location, t.size()}, c.page), c.number) << c.text << " on " << c.page;
+    }
+}
+
+TEST(HXAXRotorMenus, AHighlightSpeaksItsTextAndItsNoteAsWritten) {
+    EXPECT_EQ(HXAXRotorMenus::highlightLabel("stars", "", "note: %@"), "stars");
+    EXPECT_EQ(HXAXRotorMenus::highlightLabel("stars", "look up", "note: %@"), "stars, note: look up");
+    EXPECT_EQ(HXAXRotorMenus::highlightLabel("100%@", "%s %n %@", "note: %@"), "100%@, note: %s %n %@") << "book text is no format";
+    const std::string huge(5000, 'x');
+    EXPECT_EQ(HXAXRotorMenus::highlightLabel(huge, huge, "note: %@").size(), 1024u + 2 + 6 + 1024u) << "each bounded";
+}
+
+TEST_F(HXWPRepAccessibility, LinksAndGlossaryTermsEachHaveTheirOwnRotor) {
+    EXPECT_TRUE(titles().empty()) << "plain text has no rotors";
+    ASSERT_NE(bookICC(), nullptr);
+    EXPECT_TRUE(obSend<bool>(icc(), obSel("hxaxIsMostOuterICC")));
+    addLink("chapter2.xhtml", "gamma");
+    addLink("glossary/epsilon.xhtml", "epsilon");
+    addLink("https://example.org/theta", "theta");
+    EXPECT_TRUE(titles().empty()) << "the items were built on the first request and are kept until a child goes";
+
+    int found = 0;
+    ask<void>(rep, "hxaxEnumerateLinksInRange:usingBlock:", text->range(),
+              std::function<void(uint64_t, std::string, OBRange, bool*)>([&](uint64_t, std::string, OBRange, bool*) { ++found; }));
+    EXPECT_EQ(found, 2) << "two links, the third field is the glossary's";
+    ask<void>(rep, "rvaxChildWillBeRemoved:", static_cast<OBObject*>(nullptr));
+    EXPECT_EQ(titles(), (std::vector<std::string>{links, glossary}));
+    EXPECT_EQ(labels(items(0)), (std::vector<std::string>{"gamma", "theta"})) << "every link not the glossary's";
+    EXPECT_EQ(labels(items(1)), (std::vector<std::string>{"epsilon"}));
+    EXPECT_TRUE(items(2).empty());
+    EXPECT_TRUE(UXAccessibility::traits(items(0)[0].get()) & UXAccessibilityTraitLink);
+    auto* term = dynamic_cast<HXWPRepCustomRotorItemAccessibilityElement*>(items(1)[0].get());
+    ASSERT_NE(term, nullptr);
+    EXPECT_EQ(term->roleDescription(), HXAXCanvasLocalizedString("glossary.term"));
+    EXPECT_EQ(UXAccessibility::hint(term), HXAXCanvasLocalizedString("glossary.term.rotor.element.hint.vyn"));
+    EXPECT_EQ(term->rangeInRep(), (OBRange{indexOf("epsilon"), 7}));
+    EXPECT_GT(term->accessibilityFrame().size.width, 0);
+}
+
+TEST_F(HXWPRepAccessibility, ALinkItemFollowsThroughTheBooksLinkPathAndAnItemWhoseRepWentAnswersNo) {
+    Ref<RVWPHyperlinkField> link = addLink("chapter2.xhtml", "gamma");
+    Ref<OBObject> item = items(0).at(0);
+    EXPECT_TRUE(ask<bool>(item.get(), "accessibilityActivate"));
+    ASSERT_EQ(bookICC()->followed.size(), 1u);
+    EXPECT_EQ(bookICC()->followed[0].first, link.get());
+    EXPECT_EQ(bookICC()->followed[0].second, rep);
+
+    RVAccessibilityValidationCapture capture(true, false);
+    showText("other words");  // the rep the item pointed into is gone
+    EXPECT_FALSE(ask<bool>(item.get(), "accessibilityActivate"));
+    EXPECT_TRUE(capture.logged("Could not perform AX activate on link item, falling back to tap"));
+    EXPECT_EQ(bookICC()->followed.size(), 1u);
+    EXPECT_EQ(ask<Ref<OBObject>>(item.get(), "linkField"), nullptr);
+}
+
+TEST_F(HXWPRepAccessibility, HighlightItemsSpeakTheirTextAndNoteAndAreRebuiltWhenHighlightsChange) {
+    THXHighlightController* controller = addHighlights();
+    addLink("chapter2.xhtml", "gamma");
+    controller->add("a", THXCachedAnnotation::make({indexOf("beta"), 4}, ""));
+    controller->add("b", THXCachedAnnotation::make({indexOf("delta"), 5}, "see page 4"));
+    controller->add("c", THXCachedAnnotation::make({9000, 3}, "elsewhere"));  // not in this rep
+    EXPECT_EQ(titles(), (std::vector<std::string>{links, highlights}));
+    EXPECT_EQ(labels(items(1)), (std::vector<std::string>{"beta", "delta, " + obStringWithFormat(HXAXCanvasLocalizedString("note.format"), "see page 4")}));
+    Ref<OBObject> kept = items(1)[0];
+    Ref<OBObject> link = items(0)[0];
+
+    controller->under = adopt(new OBObject());
+    EXPECT_TRUE(ask<bool>(kept.get(), "accessibilityActivate"));
+    EXPECT_EQ(controller->edited, (std::vector<OBObject*>{controller->under.get()}));
+
+    for (auto& [uuid, record] : controller->cache)
+        if (uuid == "a") {
+            ask<void>(controller, "p_removeCachedAnnotation:", record.object().get());
+            break;
+        }
+    EXPECT_EQ(labels(items(1)).size(), 1u) << "rebuilt after the change";
+    EXPECT_EQ(UXAccessibility::container(kept.get()), nullptr) << "a dropped item lets go of its rep";
+    EXPECT_EQ(items(0)[0], link) << "the links stay";
+    controller->under = nullptr;
+    EXPECT_FALSE(ask<bool>(items(1)[0].get(), "accessibilityActivate")) << "no highlight under it: the reader taps";
+}
+
+TEST_F(HXWPRepAccessibility, HighlightsGlossaryTermsAndLinksAreMarkedInTheSpokenText) {
+    addHighlights()->add("a", THXCachedAnnotation::make({indexOf("beta"), 4}, ""));
+    addLink("chapter2.xhtml", "gamma");
+    addLink("glossary/epsilon.xhtml", "epsilon");
+    auto spoken = ask<OBValue>(rep, "rvaxSubstringInStorageWithRange:", text->range()).objectAs<UXAccessibilityAttributedString>();
+    ASSERT_NE(spoken, nullptr);
+    const std::string highlighted(UXAccessibilityTokenHighlightedText), linkKey(UXAccessibilityTokenLink);
+    EXPECT_EQ(spoken->attributeAtIndex(highlighted, int64_t(indexOf("beta"))).stringValue(), HXAXCanvasLocalizedString("highlight"));
+    EXPECT_EQ(spoken->attributeAtIndex(highlighted, int64_t(indexOf("epsilon"))).stringValue(), HXAXCanvasLocalizedString("glossary.term"));
+    EXPECT_TRUE(spoken->attributeAtIndex(linkKey, int64_t(indexOf("gamma"))).boolValue());
+    EXPECT_TRUE(spoken->attributeAtIndex(std::to_string(RVAccessibilityTraitLink), int64_t(indexOf("gamma"))).boolValue());
+    EXPECT_FALSE(spoken->attributeAtIndex(linkKey, int64_t(indexOf("epsilon"))).boolValue()) << "a glossary term is no link";
+}
+
+TEST_F(HXWPRepAccessibility, APageNumberBoxSpeaksAsAPageNumberAndIsLeftOutOfReading) {
+    Ref<THXPageNavigator> navigator = adopt(new THXPageNavigator());
+    navigator->page = 11;
+    bookICC()->navigator = navigator;
+    struct Case {
+        const char* text;
+        bool number;
+    };
+    for (const Case& c : {Case{"12", true}, Case{"012", false}, Case{"13", false}, Case{"12 stars", false}}) {
+        showText(c.text);
+        EXPECT_EQ(ask<bool>(rep, "hxaxIsPageNumberTextRep"), c.number) << c.text;
+        EXPECT_EQ(ask<std::string>(rep, "accessibilityLabel"), c.number ? HXAXCanvasLocalizedString("page.number.no.format") : "") << c.text;
+        EXPECT_EQ(ask<bool>(rep, "_accessibilityIncludeDuringContentReading"), !c.number) << c.text;
+    }
+}
+
+TEST_F(HXWPRepAccessibility, TheDriverListsTheRepsRotorsAndActivatesALinkItem) {
+    addLink("chapter2.xhtml", "gamma");
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window.get());
+    driver->focus(rep);
+    EXPECT_EQ(driver->rotors(), (std::vector<std::string>{links}));
+    EXPECT_EQ(labels(driver->rotorItems(links)), (std::vector<std::string>{"gamma"}));
+    EXPECT_TRUE(driver->activateRotorItem(links, 0));
+    EXPECT_EQ(bookICC()->followed.size(), 1u);
+}
