@@ -8,18 +8,22 @@
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityDriver.h"
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <cctype>
 #include <map>
 
 // The accessibility libraries are linked apart from the program's own list: their registrations run here,
 // as the app's launch runs every library's, before the controller installs their categories by name.
 void obRegisterLibrary_app_accessibility_textbook(OBRegistry&);
 void obRegisterLibrary_app_accessibility_textbook_bookview(OBRegistry&);
+void obRegisterLibrary_app_accessibility_textbook_canvas(OBRegistry&);
 void obRegisterLibrary_app_accessibility_engine_platform(OBRegistry&);
 void obRegisterLibrary_app_accessibility_engine_descriptions(OBRegistry&);
 void obRegisterLibrary_app_accessibility_engine_canvas(OBRegistry&);
@@ -32,7 +36,8 @@ void registerAccessibilityLibraries() {
         OBRegistry& r = OBRegistry::shared();
         for (auto* library : {&obRegisterLibrary_app_accessibility_engine_platform, &obRegisterLibrary_app_accessibility_engine_descriptions,
                               &obRegisterLibrary_app_accessibility_engine_canvas, &obRegisterLibrary_app_accessibility_engine_text,
-                              &obRegisterLibrary_app_accessibility_textbook, &obRegisterLibrary_app_accessibility_textbook_bookview})
+                              &obRegisterLibrary_app_accessibility_textbook, &obRegisterLibrary_app_accessibility_textbook_bookview,
+                              &obRegisterLibrary_app_accessibility_textbook_canvas})
             library(r);
         return true;
     }();
@@ -99,13 +104,20 @@ FoliansBookTextbookScreenReader::~FoliansBookTextbookScreenReader() {
     if (!_wasRunning) UXAccessibilityStatus::setScreenReaderRunning(false);
 }
 
-void FoliansBookTextbookScreenReader::attach(UXWindow* window) { _driver = UXAccessibilityDriver::makeForWindow(window); }
+void FoliansBookTextbookScreenReader::attach(UXWindow* window) {
+    _window = window;
+    _driver = UXAccessibilityDriver::makeForWindow(window);
+}
 
-// The page the scroll gesture and the rotors start from: the focused element, else the first of the book's
-// content, else the first that reads running text.
+// The page the scroll gesture and the rotors start from: the focused element while it is on the screen, else
+// the first of the book's content, else the first that reads running text, else the view in the window's middle.
 bool FoliansBookTextbookScreenReader::focusPage() {
-    if (_driver->focusedElement()) return true;
     const std::vector<Ref<OBObject>> elements = _driver->elements();
+    // An element a page turn took off the screen leaves the focus to the page shown now.
+    OBObject* focused = _driver->focusedElement();
+    if (focused && std::find_if(elements.begin(), elements.end(), [&](const Ref<OBObject>& e) { return e.get() == focused; }) != elements.end())
+        return true;
+    _driver->focus(nullptr);
     for (const Ref<OBObject>& element : elements)
         if (UXAccessibility::traits(element.get()) & FLAccessibilityTraitBookContent) {
             _driver->focus(element.get());
@@ -116,7 +128,36 @@ bool FoliansBookTextbookScreenReader::focusPage() {
             _driver->focus(element.get());
             return true;
         }
-    return false;
+    // A page with nothing to read (a blank page): the gesture starts on the innermost scroll view under the
+    // window's middle, where the page shows. (Asked by walking the views, not by a touch's hit test.)
+    UXWindow* window = _window.lock().get();
+    if (!window) return false;
+    const GFRect b = window->bounds();
+    const GFPoint middle{b.size.width / 2, b.size.height / 2};
+    UXScrollView* under = nullptr;
+    std::vector<UXView*> stack{window};
+    for (size_t visited = 0; !stack.empty() && visited < 100000; ++visited) {
+        UXView* at = stack.back();
+        stack.pop_back();
+        if (at->isHidden()) continue;
+        if (auto* scroll = dynamic_cast<UXScrollView*>(at); scroll && GFRectContainsPoint(at->convertRect_toView(at->bounds(), window), middle))
+            under = scroll;
+        for (const Ref<UXView>& sub : at->subviews()) stack.push_back(sub.get());
+    }
+    if (!under) return false;
+    _driver->focus(under);
+    return true;
+}
+
+// The focused element's rotor of the title as the screen reader names it, whatever its case ("links" is "Links").
+std::string FoliansBookTextbookScreenReader::rotorTitle(const std::string& asked) const {
+    auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return text;
+    };
+    for (const std::string& title : _driver->rotors())
+        if (lower(title) == lower(asked)) return title;
+    return asked;
 }
 
 bool FoliansBookTextbookScreenReader::run(const std::string& name, const std::vector<std::string>& words, std::string* problem) {
@@ -151,17 +192,18 @@ bool FoliansBookTextbookScreenReader::run(const std::string& name, const std::ve
     } else if (name == "ax-rotor") {
         focusPage();
         OBArray labels;
-        for (const Ref<OBObject>& item : _driver->rotorItems(words[0])) labels.push_back(OBValue(UXAccessibility::label(item.get())));
+        for (const Ref<OBObject>& item : _driver->rotorItems(rotorTitle(words[0]))) labels.push_back(OBValue(UXAccessibility::label(item.get())));
         std::printf("%s\n", jsonLine(OBDictionary{{"rotor", OBValue(words[0])}, {"items", OBValue(std::move(labels))}}).c_str());
     } else if (name == "ax-rotor-activate") {
         focusPage();
         const size_t n = countOf(words[1], name, kMostSwipes);
-        const size_t count = _driver->rotorItems(words[0]).size();
+        const std::string title = rotorTitle(words[0]);
+        const size_t count = _driver->rotorItems(title).size();
         if (n >= count) {
             *problem = "the rotor \"" + words[0] + "\" has " + std::to_string(count) + " items, from 0";
             return false;
         }
-        if (!_driver->activateRotorItem(words[0], n)) {
+        if (!_driver->activateRotorItem(title, n)) {
             *problem = "item " + std::to_string(n) + " of the rotor \"" + words[0] + "\" was not followed";
             return false;
         }

@@ -5,18 +5,18 @@
 // ax-swipe N and ax-previous N (the focus moved N elements on, or back, from the focused one;
 // with none focused the first swipe lands on the first element; each element focused printed),
 // ax-activate, ax-increment, ax-decrement, ax-escape, ax-scroll next|previous (the three-finger
-// scroll from the focused element, else the first of the book's content), ax-rotor TITLE
+// scroll from the focused element, else the first of the book's content), ax-rotor TITLE (the title in any case)
 // ({"rotor", "items": [labels]} of the focused element's rotor) and ax-rotor-activate TITLE N
 // (item N, from 0, followed). Every step then prints the focused element and the
 // announcements and page-scrolled texts it caused ({"notification", "text"}).
 #include "platform/core/OBObject.h"
+#include "platform/ui/UXWindow.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 class UXAccessibilityDriver;
-class UXWindow;
 
 // How many words the step takes; none when it is not a screen reader step.
 std::optional<size_t> foliansBookTextbookAccessibilityStepWords(const std::string& name);
@@ -40,6 +40,8 @@ public:
 
 private:
     bool focusPage();
+    std::string rotorTitle(const std::string& asked) const;
     bool _wasRunning = false;
+    Weak<UXWindow> _window;
     Ref<UXAccessibilityDriver> _driver;
 };

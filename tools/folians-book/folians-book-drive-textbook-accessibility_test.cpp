@@ -21,6 +21,7 @@ protected:
         p.chapters[0].body = "<h1 id=\"top\">Cells</h1>\n<p id=\"intro\">Read the <a href=\"glossary.xhtml\">glossary</a> first.</p>\n"
                              "<p><img width=\"120\" height=\"80\" alt=\"A cell under a microscope\"/></p>\n"
                              "<p>Every cell has a membrane.</p>\n";
+        p.chapters[2].body = "<h1>Glossary</h1>\n<p>Cell: the smallest unit of life.</p>\n";
         textbookfixture::write(p, book);
     }
     // The lines of a drive with the screen reader on; the run must succeed.
@@ -65,6 +66,47 @@ TEST_F(FoliansBookDriveTextbookAccessibility, TheToolbarIsReadWithItsButtonsLabe
         if (std::find(buttons.begin(), buttons.end(), label) != buttons.end()) inOrder.push_back(label);
     EXPECT_EQ(inOrder, buttons);
     EXPECT_FALSE(steps[1].back()["toolbar"]["hidden"].boolValue()) << "the toolbar stays while the screen reader runs";
+}
+
+TEST_F(FoliansBookDriveTextbookAccessibility, ThePagesTextIsOneElementReadLineByLine) {
+    const std::vector<std::vector<OBValue>> steps = byStep(axLines("entry 0 ax"));
+    ASSERT_EQ(steps.size(), 2u);
+    const OBValue* text = nullptr;
+    for (const OBValue& element : steps[1])
+        if (!isStep(element) && element["lines"].isArray() && joinedLines(element).find("Every cell") != std::string::npos) text = &element;
+    ASSERT_NE(text, nullptr) << "the page's text read line by line";
+    const std::string joined = joinedLines(*text);
+    for (const char* words : {"Cells", "Read the glossary first.", "Every cell has a membrane."})
+        EXPECT_NE(joined.find(words), std::string::npos) << words << " in " << joined;
+}
+
+TEST_F(FoliansBookDriveTextbookAccessibility, TheThreeFingerScrollTurnsThePageAndSpeaksItsNumberUntilTheLastPage) {
+    const std::vector<std::vector<OBValue>> steps = byStep(axLines("entry 0 ax-scroll next"));
+    ASSERT_EQ(steps.size(), 2u);
+    ASSERT_EQ(steps[0].back()["absolutePage"].longLongValue(), 0);
+    EXPECT_EQ(steps[1].back()["absolutePage"].longLongValue(), 1);
+    std::vector<std::string> spoken;
+    for (const OBValue& line : steps[1])
+        if (line["notification"].isString()) spoken.push_back(line["text"].string());
+    EXPECT_NE(std::find(spoken.begin(), spoken.end(), "page 2"), spoken.end()) << "the page-scrolled text names the new page";
+    // The book's last page: nothing turns.
+    const std::vector<std::vector<OBValue>> last = byStep(axLines("open-at page 8 ax-scroll next"));
+    ASSERT_EQ(last.size(), 2u);
+    ASSERT_EQ(last[0].back()["absolutePage"].longLongValue(), 8);
+    EXPECT_EQ(last[1].back()["absolutePage"].longLongValue(), 8);
+}
+
+TEST_F(FoliansBookDriveTextbookAccessibility, TheLinksRotorListsTheLinkAndFollowsItToItsChapter) {
+    const std::vector<std::vector<OBValue>> steps = byStep(axLines("entry 0 ax-rotor links ax-rotor-activate links 0"));
+    ASSERT_EQ(steps.size(), 3u);
+    OBValue rotor;
+    for (const OBValue& line : steps[1])
+        if (line["rotor"].isString()) rotor = line;
+    ASSERT_TRUE(rotor["items"].isArray()) << "the links rotor";
+    ASSERT_EQ(rotor["items"].array().size(), 1u);
+    EXPECT_EQ(rotor["items"].array()[0].string(), "glossary");
+    EXPECT_EQ(steps[2].back()["unit"].longLongValue(), 2) << "the glossary chapter";
+    EXPECT_GE(steps[2].back()["absolutePage"].longLongValue(), 5) << "the third chapter's first page";
 }
 
 TEST_F(FoliansBookDriveTextbookAccessibility, ScreenReaderStepsNeedTheScreenReaderAndTheirWords) {

@@ -39,8 +39,9 @@ protected:
                 .exposed("isEpub", &A::isEpub)
                 .exposed("storeID", &A::storeID)
                 .exposed("title", &A::title);
+            // The scroll views' categories too: the pages' screen is the canvas scroll view's delegate.
             RVAccessibilityInstallSafeCategories(
-                {"HXBookViewControllerAccessibility", "HXDocumentViewControllerAccessibility", "HXToolbarAccessibility",
+                {"RVUXScrollViewAccessibility", "HXUXScrollViewAccessibility", "HXBookViewControllerAccessibility", "HXDocumentViewControllerAccessibility", "HXToolbarAccessibility",
                  "HXToolbarControllerAccessibility", "HXBookmarkMenuPopoverViewControllerAccessibility",
                  "HXBookmarkMenuTableViewCellAccessibility"});
             return true;

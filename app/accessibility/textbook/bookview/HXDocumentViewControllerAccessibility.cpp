@@ -14,7 +14,6 @@
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
-#include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
 
 #include <string>
@@ -192,13 +191,13 @@ bool accessibilityScroll(OBObject* self, OBSel sel, int64_t direction) {
     return false;
 }
 
-Ref<OBObject> scrollStatus(OBObject* self, OBSel, OBObject* scrollView) {
-    if (!isCanvasScrollView(self, scrollView)) return nullptr;
-    const std::string text = obSend<std::string>(self, obSel("hxaxCurrentPageNumberUsingPhysicalBookFormatString:"), false);
-    if (text.empty()) return nullptr;
-    Ref<UXAccessibilityAttributedString> spoken = UXAccessibilityAttributedString::make(text);
-    spoken->setAttribute(OBValue(true), RVAccessibilityPageScrollNotificationOptionShouldSpeakElement, OBRange{0, uint64_t(spoken->length())});
-    return spoken;
+// The scroll views' status is plain text: the page number alone, which the screen reader speaks with the
+// focused element (the status the scroll view posts carries no attributes here). None (the scroll view's own
+// status then) for another scroll view or no current page.
+OBValue scrollStatus(OBObject* self, OBSel, OBObject* scrollView) {
+    if (!isCanvasScrollView(self, scrollView)) return {};
+    std::string text = obSend<std::string>(self, obSel("hxaxCurrentPageNumberUsingPhysicalBookFormatString:"), false);
+    return text.empty() ? OBValue() : OBValue(std::move(text));
 }
 
 std::string scrollStatusSuffix(OBObject* self, OBSel, OBObject* scrollView) {
@@ -268,6 +267,11 @@ void obRegisterHXDocumentViewControllerAccessibility(OBRegistry&) {
         .method("_hxaxOverscrollToPreviousChapter", +[](OBObject* self, OBSel) { return overscrollToChapter(self, false); })
         .method("_hxaxOverscrollToNextChapter", +[](OBObject* self, OBSel) { return overscrollToChapter(self, true); })
         .method("viewDidLoad", +[](OBObject* self, OBSel sel) {
+            own(self, sel);
+            obSend<void>(self, obSel("_hxaxApplyAccessibilityScrollingInfo"));
+        })
+        // The canvas scroll view comes with the document, after the view loaded: it takes its delegate then too.
+        .method("loadDocument", +[](OBObject* self, OBSel sel) {
             own(self, sel);
             obSend<void>(self, obSel("_hxaxApplyAccessibilityScrollingInfo"));
         })

@@ -1,7 +1,6 @@
 #include "app/accessibility/textbook/bookview/HXBookViewAccessibilityTesting.h"
 
 #include "app/accessibility/engine/RVAccessibility.h"
-#include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
@@ -61,15 +60,13 @@ TEST_F(HXDocumentViewControllerAccessibility, TheCanvasScrollViewSpeaksThePageNu
     const uint64_t index = pages()->currentAbsolutePageIndex();
     ASSERT_NE(index, OBNotFound);
     const std::string number = std::to_string(index + 1);
-    Ref<OBObject> spoken = obSend<Ref<OBObject>>(pages(), obSel("hxaxScrollStatusStringForScrollView:"), canvas);
-    auto* status = dynamic_cast<UXAccessibilityAttributedString*>(spoken.get());
-    ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->string(), "page " + number);
-    EXPECT_EQ(status->attributeAtIndex(RVAccessibilityPageScrollNotificationOptionShouldSpeakElement, 0), OBValue(true));
+    EXPECT_EQ(obSend<OBValue>(pages(), obSel("hxaxScrollStatusStringForScrollView:"), canvas), OBValue("page " + number));
     EXPECT_EQ(obSend<std::string>(pages(), obSel("hxaxSuffixOfScrollStatusStringForScrollView:"), canvas),
               "page " + number + " in the printed book");
+    EXPECT_EQ(obSend<Ref<OBObject>>(canvas, obSel("hxaxScrollingDelegate")).get(), static_cast<OBObject*>(pages()))
+        << "the pages' screen is its scrolling delegate once the document loaded";
     Ref<UXScrollView> other = UXScrollView::make();
-    EXPECT_EQ(obSend<Ref<OBObject>>(pages(), obSel("hxaxScrollStatusStringForScrollView:"), static_cast<OBObject*>(other.get())), nullptr);
+    EXPECT_TRUE(obSend<OBValue>(pages(), obSel("hxaxScrollStatusStringForScrollView:"), static_cast<OBObject*>(other.get())).isNull());
     GFEdgeInsets inset{1, 2, 3, 4};
     EXPECT_FALSE(obSend<bool>(pages(), obSel("hxaxScrollView:shouldOverrideAccessibilityContentInsetWithValue:"),
                               static_cast<OBObject*>(other.get()), &inset));
