@@ -11,6 +11,7 @@
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
+#include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
 #include "platform/ui/accessibility/UXAccessibilityDriver.h"
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
 
@@ -211,9 +212,17 @@ bool FoliansBookTextbookScreenReader::run(const std::string& name, const std::ve
     return true;
 }
 
+// Every notification the step caused, by name, with what it carries: the text spoken, or the label of the
+// element it moves the focus to.
 void FoliansBookTextbookScreenReader::report() {
     if (!_driver) return;
     printElement(_driver->focusedElement());
-    foliansBookPrintAccessibilitySpoken(*_driver);
+    for (const UXAccessibilityDriver::Notification& n : _driver->notifications()) {
+        std::string text = UXAccessibilityAttributedString::plainText(n.argument);
+        if (text.empty())
+            if (Ref<OBObject> object = n.argument.object()) text = UXAccessibility::label(object.get());
+        std::printf("%s\n", jsonLine(OBDictionary{{"notification", OBValue(UXAccessibility::notificationName(n.number))},
+                                                  {"text", OBValue(text)}}).c_str());
+    }
     _driver->clearNotifications();
 }

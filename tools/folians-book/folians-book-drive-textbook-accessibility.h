@@ -7,8 +7,9 @@
 // ax-activate, ax-increment, ax-decrement, ax-escape, ax-scroll next|previous (the three-finger
 // scroll from the focused element, else the first of the book's content), ax-rotor TITLE (the title in any case)
 // ({"rotor", "items": [labels]} of the focused element's rotor) and ax-rotor-activate TITLE N
-// (item N, from 0, followed). Every step then prints the focused element and the
-// announcements and page-scrolled texts it caused ({"notification", "text"}).
+// (item N, from 0, followed). Every step then prints the focused element and every
+// notification it caused ({"notification", "text"}: the text spoken, or the label of the
+// element a notification moves the focus to).
 #include "platform/core/OBObject.h"
 #include "platform/ui/UXWindow.h"
 

@@ -92,7 +92,6 @@ void focusPage(UXAccessibilityDriver& driver) {
 }  // namespace
 
 std::string foliansBookAccessibilityElementJSON(OBObject* element) { return elementLine(element, true); }
-void foliansBookPrintAccessibilitySpoken(const UXAccessibilityDriver& driver) { printSpoken(driver, true); }
 
 bool FoliansBookAccessibilityOptions::take(ToolArguments& args) {
     if (args.take("--accessibility")) enabled = true;

@@ -36,13 +36,10 @@ struct FoliansBookAccessibilityOptions {
 };
 
 class OBObject;
-class UXAccessibilityDriver;
 
 // One element as a JSON line: {"label", "value", "hint", "traits", "frame", "actions"}, and "lines" when it
 // reads running text line by line.
 std::string foliansBookAccessibilityElementJSON(OBObject* element);
-// The announcements and page-scrolled texts the driver heard, one {"notification", "text"} line each.
-void foliansBookPrintAccessibilitySpoken(const UXAccessibilityDriver& driver);
 
 // While it lives, the screen reader is on (when asked for) and the categories installed.
 class FoliansBookScreenReader {
