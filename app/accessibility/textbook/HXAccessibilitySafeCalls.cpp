@@ -66,6 +66,8 @@ std::string hxaxCastAsString(const OBValue& value) {
     return {};
 }
 
+std::string hxaxCastAsSpokenText(const OBValue& value) { return hxaxBoundedSpokenText(hxaxCastAsString(value)); }
+
 OBValue hxaxCastAsArray(const OBValue& value) {
     if (value.isArray()) return value;
     if (!value.isNull()) reportCast(value, "OBArray");

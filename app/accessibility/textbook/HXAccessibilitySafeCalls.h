@@ -16,6 +16,8 @@ Ref<OBObject> hxaxCastAsCategory(std::string_view category, std::string_view tar
 Ref<OBObject> hxaxCastAsClass(std::string_view className, const OBValue& value);
 // A string or an array result: a value of another kind is reported like a failed cast.
 std::string hxaxCastAsString(const OBValue& value);
+// The same for book text that will be spoken (titles, snippets, page numbers): bounded as below.
+std::string hxaxCastAsSpokenText(const OBValue& value);
 OBValue hxaxCastAsArray(const OBValue& value);
 // The key's value read through the validated key-value reader, then cast.
 Ref<OBObject> hxaxCategoryForKey(const OBObject* object, std::string_view key, std::string_view category,

@@ -1,5 +1,6 @@
 #include "app/accessibility/textbook/HXAccessibilityValidationLists.h"
 
+#include "app/accessibility/app/FLAccessibilityStartup.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "app/accessibility/textbook/HXAccessibility.h"
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 
 namespace {
@@ -74,4 +77,34 @@ TEST(HXAccessibilityValidationLists, ReportingNamesNothingOfTheseCategoriesAndPr
         if (namesOwn(line)) ADD_FAILURE() << line;
         else std::cout << "remains: " << line << "\n";
     }
+}
+
+// The app's start-up, with reporting on, in a process of its own: the textbook controller loads, its categories
+// install, and no line names them; the lines that remain name the parts not built yet (printed).
+TEST(HXAccessibilityValidationLists, TheAppsStartUpLoadsTheTextbookControllerAndNamesNothingOfItsOwn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string log = testing::TempDir() + "hxax-startup-lines.txt";
+    std::remove(log.c_str());
+    EXPECT_EXIT(
+        {
+            RVAccessibilityValidationCapture capture;
+            FLAccessibilityLoadTextbookController();
+            std::ofstream out(log);
+            for (const std::string& line : capture.lines) out << line << "\n";
+            RVAccessibility* controller = RVAccessibility::sharedInstance();
+            const bool loaded = controller && controller->accessibilitySupportLoaded() &&
+                                controller->obClass() == obClassNamed("HXAccessibility") &&
+                                RVAccessibilityIsSafeCategoryInstalled("HXOBObjectAccessibility") &&
+                                RVAccessibilityIsSafeCategoryInstalled("HXDocumentNavigatorAccessibility");
+            out.close();
+            std::_Exit(loaded ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    std::ifstream in(log);
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        if (namesOwn(line)) ADD_FAILURE() << line;
+        else std::cout << "remains: " << line << "\n";
+    }
+    EXPECT_GT(lines, 0u) << "reporting on: the parts not built yet are named";
 }

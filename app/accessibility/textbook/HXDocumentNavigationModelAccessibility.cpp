@@ -16,14 +16,14 @@ OBValue byPage(OBObject* self, std::string_view selector, uint64_t page, OBObjec
 }
 
 std::string pageNumberString(OBObject* self, OBSel, uint64_t page, OBObject* type) {
-    return hxaxCastAsString(byPage(self, "pageNumberStringForAbsolutePageIndex:forPresentationType:", page, nullptr, type));
+    return hxaxCastAsSpokenText(byPage(self, "pageNumberStringForAbsolutePageIndex:forPresentationType:", page, nullptr, type));
 }
 std::string majorSnippet(OBObject* self, OBSel, uint64_t page, OBObject* root, OBObject* type) {
-    return hxaxCastAsString(byPage(self, "majorSnippetForAbsolutePageIndex:withDocumentRoot:forPresentationType:", page,
+    return hxaxCastAsSpokenText(byPage(self, "majorSnippetForAbsolutePageIndex:withDocumentRoot:forPresentationType:", page,
                                    root, type));
 }
 std::string minorSnippet(OBObject* self, OBSel, uint64_t page, OBObject* root, OBObject* type) {
-    return hxaxCastAsString(byPage(self, "minorSnippetForAbsolutePageIndex:withDocumentRoot:forPresentationType:", page,
+    return hxaxCastAsSpokenText(byPage(self, "minorSnippetForAbsolutePageIndex:withDocumentRoot:forPresentationType:", page,
                                    root, type));
 }
 
@@ -47,6 +47,6 @@ void obRegisterHXDocumentNavigationModelAccessibility(OBRegistry&) {
         .method("hxaxNavigationUnitContainingContentNode:",
                 +[](OBObject* self, OBSel, OBObject* node) { return ofNode(self, "navigationUnitContainingContentNode:", node); })
         .method("hxaxChapterAndNumberStringForNavigationUnit:", +[](OBObject* self, OBSel, OBObject* unit) {
-            return hxaxCastAsString(hxaxSafeSend(self, "chapterAndNumberStringForNavigationUnit:", {OBValue(Ref<OBObject>(unit))}));
+            return hxaxCastAsSpokenText(hxaxSafeSend(self, "chapterAndNumberStringForNavigationUnit:", {OBValue(Ref<OBObject>(unit))}));
         });
 }

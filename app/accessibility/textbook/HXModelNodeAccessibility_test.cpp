@@ -112,6 +112,22 @@ TEST_F(HXTOCModelAccessibility, TilesAndEntriesAreReadAsTheirKinds) {
     EXPECT_EQ(ask<std::string>(read, "hxaxSectionIdentifier"), "2.1");
     EXPECT_EQ(ask<std::string>(read, "hxaxTitle"), "Forces");
     EXPECT_EQ(ask<std::string>(read, "hxaxDisplayPageNumber"), entry->displayPageNumber().value_or(""));
+
+    // Book text is spoken as it is, never as a format, and at most 1,024 UTF-16 code units, cut at a whole character.
+    struct Case {
+        std::string title, spoken;
+    };
+    const Case cases[] = {
+        {"%@ and %d", "%@ and %d"},
+        {std::string(1024, 'a'), std::string(1024, 'a')},
+        {std::string(1030, 'a'), std::string(1024, 'a')},
+        {std::string(1023, 'a') + "\xF0\x9F\x93\x96", std::string(1023, 'a')},  // a character of two code units
+        {std::string(1022, 'a') + "\xF0\x9F\x93\x96", std::string(1022, 'a') + "\xF0\x9F\x93\x96"},
+    };
+    for (const Case& c : cases) {
+        entry->setTitle(c.title);
+        EXPECT_EQ(ask<std::string>(read, "hxaxTitle"), c.spoken) << c.title.size();
+    }
 }
 
 TEST_F(HXModelLinkAccessibility, ALinkIsMadeFromTheFieldsURL) {

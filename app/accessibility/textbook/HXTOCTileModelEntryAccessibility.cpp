@@ -11,8 +11,8 @@ OB_REGISTERS_FN(obRegisterHXTOCTileModelEntryAccessibility);
 void obRegisterHXTOCTileModelEntryAccessibility(OBRegistry&) {
     RVAccessibilitySafeCategoryDefinition("HXTOCTileModelEntryAccessibility", "HXTOCTileModelEntry")
         .method("hxaxSectionIdentifier",
-                +[](OBObject* self, OBSel) { return hxaxCastAsString(rvaxValueForKey(self, "sectionIdentifier")); })
-        .method("hxaxTitle", +[](OBObject* self, OBSel) { return hxaxCastAsString(rvaxValueForKey(self, "title")); })
+                +[](OBObject* self, OBSel) { return hxaxCastAsSpokenText(rvaxValueForKey(self, "sectionIdentifier")); })
+        .method("hxaxTitle", +[](OBObject* self, OBSel) { return hxaxCastAsSpokenText(rvaxValueForKey(self, "title")); })
         .method("hxaxDisplayPageNumber",
-                +[](OBObject* self, OBSel) { return hxaxCastAsString(rvaxValueForKey(self, "displayPageNumber")); });
+                +[](OBObject* self, OBSel) { return hxaxCastAsSpokenText(rvaxValueForKey(self, "displayPageNumber")); });
 }
