@@ -3,6 +3,8 @@
 #include "app/accessibility/engine/text/RVWPTextAccessibilitySupport.h"
 #include "platform/core/OBRuntime.h"
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
+#include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 
 OBObject* hxaxCastToCategoryOrTarget(std::string_view categoryName, std::string_view targetClassName, OBObject* object) {
@@ -46,4 +48,12 @@ std::optional<GFRect> hxaxVisibleBoundsOfRep(OBObject* rep) {
     Ref<OBObject> scroll = canvasView && obRespondsToSelector(canvasView.get(), enclosing) ? obSend<Ref<OBObject>>(canvasView.get(), enclosing) : nullptr;
     if (!scroll) return std::nullopt;
     return UXAccessibility::frame(scroll.get());
+}
+
+void obRegisterLibrary_app_accessibility_engine_canvas(OBRegistry&) __attribute__((weak));
+
+std::string hxaxEngineBase(std::string_view wanted) {
+    if (!RVAccessibilitySafeCategoryClassNamed(wanted) && obRegisterLibrary_app_accessibility_engine_canvas)
+        obRegisterLibrary_app_accessibility_engine_canvas(OBRegistry::shared());
+    return RVAccessibilitySafeCategoryClassNamed(wanted) ? std::string(wanted) : "RVAccessibilitySafeCategory";
 }

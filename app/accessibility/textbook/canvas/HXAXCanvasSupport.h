@@ -23,3 +23,10 @@ bool hxaxCanvasControllerSaysForRep(OBObject* icc, const char* selector, OBObjec
 OBArray hxaxChildrenFilteredForPage(OBObject* icc, OBArray children);
 // The accessibility frame of the enclosing scroll view of a rep's canvas view; none without one.
 std::optional<GFRect> hxaxVisibleBoundsOfRep(OBObject* rep);
+
+#include <string>
+
+// The base of a category over an engine class: the engine's category named when it is registered (the
+// engine's canvas categories registered first when the program links them, whatever the link order),
+// else the plain base.
+std::string hxaxEngineBase(std::string_view wanted);

@@ -31,7 +31,8 @@ protected:
                  "HXRVWPRepAccessibility", "HXRVWPHyperlinkFieldAccessibility", "HXRVWPInteractiveCanvasControllerAccessibility",
                  "HXWPRepAccessibility", "HXWPHighlightControllerAccessibility", "HXRVDInteractiveCanvasControllerAccessibility",
                  "HXInteractiveCanvasControllerAccessibility", "HXRVDRepAccessibility", "HXRVDCanvasViewAccessibility",
-                 "HXRVDCanvasAccessibility", "RVDImageRepAccessibility", "HXRVDImageRepAccessibility"});
+                 "HXRVDCanvasAccessibility", "RVDImageRepAccessibility", "HXRVDImageRepAccessibility",
+                 "RVDDrawableInfoAccessibility", "HXRVDDrawableInfoAccessibility"});
             return true;
         }();
         (void)once;

@@ -2,6 +2,7 @@
 // through the book's own link path, glossary links told from other links, pressable reps
 // pressed, and the responder element the reader should land on.
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
+#include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilitySupport.h"
@@ -78,6 +79,35 @@ Ref<OBObject> responderElement(OBObject* self, OBSel sel) {
     return RVAccessibilitySuperOr<Ref<OBObject>>(nullptr, category, self, sel);
 }
 
+// Speak selection: the text of the editor's selected range, trimmed; none for an empty or missing range.
+std::string quickSpeakContent(OBObject* self, OBSel) {
+    Ref<OBObject> editors = rvaxValueForKey(self, "editorController").object();
+    Ref<OBObject> editor = editors ? rvaxValueForKey(editors.get(), "textInputEditor").object() : nullptr;
+    OBClass* textEditor = obClassNamed("RVWPEditingController");
+    if (!editor || !textEditor || !obIsKindOfClass(editor.get(), textEditor)) return {};
+    Ref<OBObject> selection = rvaxValueForKey(editor.get(), "selection").object();
+    if (!selection || !rvaxBoolValueForKey(selection.get(), "isRange")) return {};
+    const OBRange range = rvaxRangeValueForKey(selection.get(), "range");
+    if (range.location == OBNotFound || range.length == 0 || range.length == OBNotFound) return {};
+    Ref<OBObject> storage = rvaxValueForKey(editor.get(), "storage").object();
+    if (!storage) return {};
+    static const OBSel equivalent = obSel("stringEquivalentFromRange:"), plain = obSel("substringWithRange:");
+    std::string text;
+    rvaxTextGuarded([&] {
+        if (obRespondsToSelector(storage.get(), equivalent)) text = obSend<std::string>(storage.get(), equivalent, range);
+        else if (obRespondsToSelector(storage.get(), plain)) text = obSend<std::string>(storage.get(), plain, range);
+    });
+    const char* space = " \t\r\n\f\v";
+    const size_t first = text.find_first_not_of(space);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+bool shouldShowSpeakBubble(OBObject* self, OBSel) {
+    return RVAccessibility::sharedInstance()->isQuickSpeakEnabled() && !rvaxBoolValueForKey(self, "_accessibilityShouldShowPauseBubble") &&
+           !quickSpeakContent(self, {}).empty();
+}
+
 }  // namespace
 
 OB_REGISTERS_FN(obRegisterHXInteractiveCanvasControllerAccessibility);
@@ -102,6 +132,12 @@ void obRegisterHXInteractiveCanvasControllerAccessibility(OBRegistry& r) {
                 +[](OBObject* self, OBSel) { return __RVAccessibilityGetAssociatedObject(self, &kResponderElement); })
         .method("hxaxSetCurrentResponderElement:",
                 +[](OBObject* self, OBSel, OBObject* element) { __RVAccessibilitySetAssociatedObject(self, &kResponderElement, element); })
-        .method("_accessibilityResponderElement", &responderElement);
+        .method("_accessibilityResponderElement", &responderElement)
+        .method("_axQuickSpeakContent", &quickSpeakContent)
+        .method("_accessibilitySpeakSelectionTextInputResponder",
+                +[](OBObject* self, OBSel) { return rvaxValueForKey(self, "mTextInputResponder").object(); })
+        .method("_accessibilityQuickSpeakContent", &quickSpeakContent)
+        .method("_accessibilityQuickSpeakContentIsSpeakable", +[](OBObject* self, OBSel) { return !quickSpeakContent(self, {}).empty(); })
+        .method("_accessibilityShouldShowSpeakBubble", &shouldShowSpeakBubble);
     category = d.categoryClass();
 }

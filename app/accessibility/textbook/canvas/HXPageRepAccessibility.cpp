@@ -2,6 +2,7 @@
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/textbook/canvas/HXAXColumnOrder.h"
+#include "app/accessibility/textbook/canvas/HXAXHitTestingChildren.h"
 #include "platform/core/OBRange.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
@@ -37,6 +38,7 @@ void obRegisterHXPageRepAccessibility(OBRegistry& r) {
         })
         .method("rvaxLoadChildrenIntoCollection:", &loadChildren)
         .method("rvaxShouldSortChildrenUsingStandardAlgorithm", +[](OBObject*, OBSel) { return false; })
-        .method("shouldGroupAccessibilityChildren", +[](OBObject*, OBSel) { return true; });
+        .method("shouldGroupAccessibilityChildren", +[](OBObject*, OBSel) { return true; })
+        .method("childRepsForHitTesting", +[](OBObject* self, OBSel sel) { return hxaxChildRepsForHitTesting(category, self, sel); });
     category = d.categoryClass();
 }

@@ -63,7 +63,7 @@ Ref<OBObject> directChild(OBObject* self, OBSel, OBObject* element) {
 OB_REGISTERS_FN(obRegisterHXRVDCanvasViewAccessibility);
 
 void obRegisterHXRVDCanvasViewAccessibility(OBRegistry&) {
-    RVAccessibilitySafeCategoryDefinition d("HXRVDCanvasViewAccessibility", "RVDCanvasView", "RVDCanvasViewAccessibility");
+    RVAccessibilitySafeCategoryDefinition d("HXRVDCanvasViewAccessibility", "RVDCanvasView", hxaxEngineBase("RVDCanvasViewAccessibility"));
     d.method("rvaxInteractiveCanvasController", +[](OBObject* self, OBSel sel) {
          Ref<OBObject> icc = RVAccessibilitySuperOr<Ref<OBObject>>(nullptr, category, self, sel);
          return Ref<OBObject>(icc ? rvaxTextCast("HXRVDInteractiveCanvasControllerAccessibility", icc.get()) : nullptr);

@@ -40,7 +40,7 @@ void obRegisterHXRVDInteractiveCanvasControllerAccessibility(OBRegistry& r) {
         .optional<bool(OBObject*)>("hxaxShouldFilterOutNonVisibleRepsForICC:")
         .optional<bool(OBObject*)>("hxaxShouldIgnoreCanvasForICC:");
     RVAccessibilitySafeCategoryDefinition d("HXRVDInteractiveCanvasControllerAccessibility", "RVDInteractiveCanvasController",
-                                            "RVDInteractiveCanvasControllerAccessibility");
+                                            hxaxEngineBase("RVDInteractiveCanvasControllerAccessibility"));
     d.method("hxaxCanvasView", +[](OBObject* self, OBSel) {
          Ref<OBObject> view = rvaxValueForKey(self, "canvasView").object();
          return Ref<OBObject>(view ? rvaxTextCast("HXRVDCanvasViewAccessibility", view.get()) : nullptr);

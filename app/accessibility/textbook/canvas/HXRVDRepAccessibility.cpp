@@ -108,7 +108,7 @@ void obRegisterHXRVDRepAccessibility(OBRegistry& r) {
     if (done) return;
     done = true;
     r.protocol("HXRVDRepAccessibilityExtras").required<bool()>("hxaxPressRep").required<bool()>("hxaxIsRepPressable");
-    RVAccessibilitySafeCategoryDefinition d("HXRVDRepAccessibility", "RVDRep", "RVDRepAccessibility");
+    RVAccessibilitySafeCategoryDefinition d("HXRVDRepAccessibility", "RVDRep", hxaxEngineBase("RVDRepAccessibility"));
     d.method("hxaxShouldHideChildReps", &getFlag<&kHideChildReps>)
         .method("hxaxSetShouldHideChildReps:", &setFlag<&kHideChildReps>)
         .method("hxaxShouldHideElement", &getFlag<&kHideElement>)

@@ -4,6 +4,7 @@
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
+#include "app/accessibility/textbook/canvas/HXAXCanvasSupport.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilitySupport.h"
 #include "app/accessibility/textbook/canvas/HXAXRepLines.h"
@@ -181,8 +182,12 @@ int64_t linePosition(OBObject* self, OBSel, bool start) {
 
 OB_REGISTERS_FN(obRegisterHXRVWPRepAccessibility);
 
+// Runs once, whoever calls it first: the textbook text rep's category derives from this one.
 void obRegisterHXRVWPRepAccessibility(OBRegistry&) {
-    RVAccessibilitySafeCategoryDefinition d("HXRVWPRepAccessibility", "RVWPRep", "RVWPRepAccessibility");
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RVAccessibilitySafeCategoryDefinition d("HXRVWPRepAccessibility", "RVWPRep", hxaxEngineBase("RVWPRepAccessibility"));
     d.method("isAccessibilityElement", &isAccessibilityElement)
         .method("accessibilityLabel", +[](OBObject*, OBSel) { return std::string(); })
         .method("_accessibilitySupportsActivateAction", +[](OBObject*, OBSel) { return false; })

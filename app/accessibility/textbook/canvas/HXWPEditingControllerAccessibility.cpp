@@ -3,6 +3,7 @@
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
+#include "app/accessibility/textbook/canvas/HXAXCanvasSupport.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
 #include "platform/core/OBRuntime.h"
 
@@ -28,7 +29,7 @@ Ref<OBObject> editingRepWithCaret(OBObject* self, OBSel) {
 OB_REGISTERS_FN(obRegisterHXWPEditingControllerAccessibility);
 
 void obRegisterHXWPEditingControllerAccessibility(OBRegistry&) {
-    RVAccessibilitySafeCategoryDefinition d("HXWPEditingControllerAccessibility", "HXWPEditingController", "RVWPEditingControllerAccessibility");
+    RVAccessibilitySafeCategoryDefinition d("HXWPEditingControllerAccessibility", "HXWPEditingController", hxaxEngineBase("RVWPEditingControllerAccessibility"));
     d.method("shouldShowEditMenu", &unlessReaderRuns)
         .method("editorCanHideEditMenu", &unlessReaderRuns)
         .method("rvaxEditingRepWithCaret", &editingRepWithCaret);

@@ -262,8 +262,14 @@ Ref<OBObject> hitTest(OBObject* self, OBSel sel, GFPoint screen, OBObject* event
 }  // namespace
 
 OB_REGISTERS_FN(obRegisterHXWPRepAccessibility);
+void obRegisterHXRVWPRepAccessibility(OBRegistry&);
 
-void obRegisterHXWPRepAccessibility(OBRegistry&) {
+// Runs once, whoever calls it first: the body text's category derives from this one.
+void obRegisterHXWPRepAccessibility(OBRegistry& r) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    obRegisterHXRVWPRepAccessibility(r);  // the base first
     RVAccessibilitySafeCategoryDefinition d("HXWPRepAccessibility", "HXWPRep", "HXRVWPRepAccessibility");
     d.method("accessibilityCustomRotorTitles", &rotorTitles)
         .method("accessibilityCustomRotorItemsAtIndex:", &rotorItemsAtIndex)

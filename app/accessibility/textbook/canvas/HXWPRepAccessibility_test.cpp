@@ -187,3 +187,11 @@ TEST_F(HXWPRepAccessibility, TheDriverListsTheRepsRotorsAndActivatesALinkItem) {
     EXPECT_TRUE(driver->activateRotorItem(links, 0));
     EXPECT_EQ(bookICC()->followed.size(), 1u);
 }
+
+TEST_F(HXWPRepAccessibility, ATouchOverALinkLandsOnTheLink) {
+    Ref<RVWPHyperlinkField> link = addLink("chapter2.xhtml", "gamma");
+    const OBSel hit = obSel("_accessibilityHitTest:withEvent:");
+    EXPECT_EQ(obSend<Ref<OBObject>>(rep, hit, windowPointOfChar(indexOf("gamma") + 2), static_cast<OBObject*>(nullptr)).get(), link.get());
+    EXPECT_NE(obSend<Ref<OBObject>>(rep, hit, windowPointOfChar(indexOf("alpha") + 1), static_cast<OBObject*>(nullptr)).get(), link.get())
+        << "plain text hits as before";
+}

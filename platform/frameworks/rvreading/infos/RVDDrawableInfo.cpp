@@ -58,6 +58,12 @@ void RVDDrawableInfo::obRegister(OBRegistry& r) {
         .property("exteriorTextWrap", &RVDDrawableInfo::exteriorTextWrap, &RVDDrawableInfo::setExteriorTextWrap)
         .property("accessibilityDescription", &RVDDrawableInfo::accessibilityDescription,
                   &RVDDrawableInfo::setAccessibilityDescription)
+        // The book's texts by key, as the screen reader reads them when there is no description.
+        .function("accessibilityDescriptions", +[](OBObject* self, OBSel) {
+            OBDictionary texts;
+            for (const auto& [key, text] : static_cast<RVDDrawableInfo*>(self)->accessibilityDescriptions()) texts.set(key, OBValue(text));
+            return texts;
+        })
         .property("comment", &RVDDrawableInfo::comment, &RVDDrawableInfo::setComment)
         .dispatched("owningAttachment", &RVDDrawableInfo::impl_owningAttachment)
         .dispatched("setOwningAttachment:", &RVDDrawableInfo::impl_setOwningAttachment)

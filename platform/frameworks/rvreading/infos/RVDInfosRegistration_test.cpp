@@ -15,6 +15,7 @@ TEST(RVDInfosRegistration, TheValidationRowsAnswerWithTheirEncodings) {
         {R::Method, "RVDBezierPath", "elementCount", "q"},
         {R::Method, "RVDBezierPath", "isFlat", "B"},
         {R::Method, "RVDDrawableInfo", "accessibilityDescription", "@"},
+        {R::Method, "RVDDrawableInfo", "accessibilityDescriptions", "@"},
         {R::Method, "RVDDrawableInfo", "comment", "@"},
         {R::OwnMethod, "RVDDrawableInfo", "parentInfo"},
         {R::OwnMethod, "RVDDrawableInfo", "owningAttachment"},

@@ -12,5 +12,7 @@ bool RVWPSelection::isEqual(const OBObject* other) const {
 void RVWPSelection::obRegister(OBRegistry& r) {
     r.def<RVWPSelection, OBObject>("RVWPSelection")
         .classMethod("initWithRange:", &RVWPSelection::makeWithRange)
-        .exposed("range", &RVWPSelection::range);
+        .exposed("range", &RVWPSelection::range)
+        // A text selection is a range (an insertion point being an empty one) once it has a place.
+        .function("isRange", +[](OBObject* self, OBSel) { return static_cast<RVWPSelection*>(self)->range().location != OBNotFound; });
 }

@@ -4,6 +4,8 @@
 #include "platform/core/OBIvar.h"
 #include "platform/core/OBMethod.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,7 @@ const std::vector<Row>& rows() {
         {"RVWPSearchReference", false, "storage", "@", {}},
         {"RVWPSelection", true, "initWithRange:", "@", {kRange}},
         {"RVWPSelection", false, "range", kRange, {}},
+        {"RVWPSelection", false, "isRange", "B", {}},
         {"RVWPSmartField", false, "parentStorage", "@", {}},
         {"RVWPSmartField", false, "range", kRange, {}},
         {"RVWPStorage", false, "attachmentOrFootnoteAtCharIndex:", "@", {"Q"}},
@@ -123,4 +126,9 @@ TEST(RVWPStorageRegistration, TheValidationRowsAnswerWithTheirEncodings) {
     const OBIvar* owning = obClassNamed("RVWPStorage")->ivarNamed("_owningAttachment");
     ASSERT_NE(owning, nullptr);
     EXPECT_EQ(owning->encoding(), "@\"RVPObject<RVDOwningAttachment>\"");
+}
+
+TEST(RVWPStorageRegistration, ATextSelectionIsARangeOnceItHasAPlace) {
+    for (auto [range, isRange] : {std::pair{OBRange{3, 4}, true}, std::pair{OBRange{3, 0}, true}, std::pair{OBInvalidRange, false}})
+        EXPECT_EQ(obSend<bool>(RVWPSelection::makeWithRange(range).get(), obSel("isRange")), isRange) << range.location;
 }
