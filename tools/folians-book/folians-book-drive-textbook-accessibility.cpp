@@ -7,6 +7,7 @@
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXWindow.h"
@@ -65,6 +66,8 @@ size_t countOf(const std::string& word, const std::string& what, size_t high) {
 
 constexpr size_t kMostSwipes = 10000;
 
+constexpr std::string_view kValidationKeys[] = {"ReportValidationErrors", "CrashOnValidationErrors"};
+
 std::string jsonLine(const OBDictionary& fields) {
     std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(OBValue(fields), 0, nullptr);
     return data ? data->toString() : std::string("{}");
@@ -75,6 +78,21 @@ void printElement(OBObject* element) {
 }
 
 }  // namespace
+
+OBDictionary foliansBookTextbookAccessibilityPreferences() {
+    Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName(std::string(FLAccessibilityPreferencesDomain));
+    OBDictionary out;
+    for (std::string_view key : kValidationKeys)
+        if (OBValue value = defaults->objectForKey(key); !value.isNull()) out.set(std::string(key), value);
+    return out;
+}
+
+void foliansBookSetTextbookAccessibilityPreferences(const OBDictionary& preferences) {
+    if (preferences.empty()) return;
+    Ref<OBUserDefaults> defaults = OBUserDefaults::makeWithSuiteName(std::string(FLAccessibilityPreferencesDomain));
+    for (std::string_view key : kValidationKeys)
+        if (const OBValue* value = preferences.find(std::string(key))) defaults->setObject(*value, key);
+}
 
 std::optional<size_t> foliansBookTextbookAccessibilityStepWords(const std::string& name) {
     auto it = kStepWords.find(name);

@@ -11,6 +11,7 @@
 // notification it caused ({"notification", "text"}: the text spoken, or the label of the
 // element a notification moves the focus to).
 #include "platform/core/OBObject.h"
+#include "platform/core/OBValue.h"
 #include "platform/ui/UXWindow.h"
 
 #include <optional>
@@ -18,6 +19,11 @@
 #include <vector>
 
 class UXAccessibilityDriver;
+
+// The device's "ReportValidationErrors" and "CrashOnValidationErrors" ("com.orivane.Accessibility"), read and
+// written back, so a run in a scratch device reports (on standard error) as the device asks.
+OBDictionary foliansBookTextbookAccessibilityPreferences();
+void foliansBookSetTextbookAccessibilityPreferences(const OBDictionary& preferences);
 
 // How many words the step takes; none when it is not a screen reader step.
 std::optional<size_t> foliansBookTextbookAccessibilityStepWords(const std::string& name);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 using namespace foliansbooktest;
 
@@ -107,6 +109,25 @@ TEST_F(FoliansBookDriveTextbookAccessibility, TheLinksRotorListsTheLinkAndFollow
     EXPECT_EQ(rotor["items"].array()[0].string(), "glossary");
     EXPECT_EQ(steps[2].back()["unit"].longLongValue(), 2) << "the glossary chapter";
     EXPECT_GE(steps[2].back()["absolutePage"].longLongValue(), 5) << "the third chapter's first page";
+}
+
+// With "ReportValidationErrors" on, the lines go to standard error, and none names what the book view's and the
+// pages' screens read through: their classes, categories and keys answer.
+TEST_F(FoliansBookDriveTextbookAccessibility, TheBookViewsCategoriesReportNothingMissing) {
+    std::ofstream(root.makeFolder("/var/mobile/Library/Preferences") + "/com.orivane.Accessibility.plist")
+        << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+           R"(<key>ReportValidationErrors</key><true/></dict></plist>)";
+    ToolRun r = drive("entry 0 ax ax-scroll next", "", "--accessibility");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> reports;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);)
+        if (line.find("RVAccessibility validation error") != std::string::npos) reports.push_back(line);
+    ASSERT_FALSE(reports.empty()) << "the preference is read: the categories not built yet are reported";
+    const char* ours[] = {"HXBookViewController", "HXDocumentViewController", "HXToolbar", "HXBookmarkMenu", "mTOCGlossaryPopover",
+                          "buyButton", "No label found", "could not be found"};
+    for (const std::string& line : reports)
+        for (const char* name : ours) EXPECT_EQ(line.find(name), std::string::npos) << line;
 }
 
 TEST_F(FoliansBookDriveTextbookAccessibility, ScreenReaderStepsNeedTheScreenReaderAndTheirWords) {

@@ -648,7 +648,10 @@ Ref<DXAnnotationProvider> textbookAnnotationProvider(const FoliansBookReaderOpti
 
 int driveTextbook(const TextbookDriveOptions& o) {
     FoliansBookScratch scratch;
+    // The screen reader's validation settings are the device's: carried into the scratch device.
+    const OBDictionary validation = o.accessibility ? foliansBookTextbookAccessibilityPreferences() : OBDictionary();
     if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
+    foliansBookSetTextbookAccessibilityPreferences(validation);
     if (!std::filesystem::exists(o.book)) return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + o.book));
     registerToolClasses();
     foliansBookTakeDevice(o.reader);
