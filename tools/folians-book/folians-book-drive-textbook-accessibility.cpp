@@ -196,10 +196,8 @@ bool FoliansBookTextbookScreenReader::run(const std::string& name, const std::ve
     } else if (name == "ax-activate") {
         _driver->activate();
     } else if (name == "ax-increment" || name == "ax-decrement") {
-        if (!(name == "ax-increment" ? _driver->increment() : _driver->decrement())) {
-            *problem = "the focused element is not adjustable";
-            return false;
-        }
+        // As the swipe up or down does: an element that is not adjustable stays as it was.
+        (void)(name == "ax-increment" ? _driver->increment() : _driver->decrement());
     } else if (name == "ax-escape") {
         _driver->escape();
     } else if (name == "ax-scroll") {
