@@ -2,6 +2,7 @@
 #include "tools/folians-book/FoliansBookTesting.h"
 
 #include "app/import/textbook/PFQWTesting.h"
+#include "platform/draw/GFImage.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,15 @@ protected:
         textbookfixture::Package p = textbookfixture::contentPackage();
         // A link in the first chapter to the third, and a described figure.
         p.chapters[0].body = "<h1 id=\"top\">Cells</h1>\n<p id=\"intro\">Read the <a href=\"glossary.xhtml\">glossary</a> first.</p>\n"
-                             "<p><img width=\"120\" height=\"80\" alt=\"A cell under a microscope\"/></p>\n"
+                             "<p><img src=\"cell.png\" alt=\"A cell under a microscope\"/></p>\n"
                              "<p>Every cell has a membrane.</p>\n";
         p.chapters[2].body = "<h1>Glossary</h1>\n<p>Cell: the smallest unit of life.</p>\n";
+        p.extraManifest = "<item id=\"cell\" href=\"cell.png\" media-type=\"image/png\"/>";
         textbookfixture::write(p, book);
+        // The figure: 120 by 80 grey pixels.
+        std::vector<uint8_t> pixels(120 * 80 * 4, 128);
+        const OBData png = GFImage::makeWithPixels(120, 80, GFBitmapFormat::RGBA, pixels.data(), 120 * 4)->pngData();
+        std::ofstream(book + "/OPS/cell.png", std::ios::binary).write(reinterpret_cast<const char*>(png.bytes()), std::streamsize(png.length()));
     }
     // The lines of a drive with the screen reader on; the run must succeed.
     std::vector<OBValue> axLines(const std::string& steps) {
@@ -70,7 +76,7 @@ TEST_F(FoliansBookDriveTextbookAccessibility, TheToolbarIsReadWithItsButtonsLabe
     EXPECT_FALSE(steps[1].back()["toolbar"]["hidden"].boolValue()) << "the toolbar stays while the screen reader runs";
 }
 
-TEST_F(FoliansBookDriveTextbookAccessibility, ThePagesTextIsOneElementReadLineByLine) {
+TEST_F(FoliansBookDriveTextbookAccessibility, ThePagesTextAndItsFiguresDescriptionAreReadLineByLine) {
     const std::vector<std::vector<OBValue>> steps = byStep(axLines("entry 0 ax"));
     ASSERT_EQ(steps.size(), 2u);
     const OBValue* text = nullptr;
@@ -78,6 +84,10 @@ TEST_F(FoliansBookDriveTextbookAccessibility, ThePagesTextIsOneElementReadLineBy
         if (!isStep(element) && element["lines"].isArray() && joinedLines(element).find("Every cell") != std::string::npos) text = &element;
     ASSERT_NE(text, nullptr) << "the page's text read line by line";
     const std::string joined = joinedLines(*text);
+    // The figure stands in its paragraph: its description is read in its line (or as an element of its own).
+    bool figure = joined.find("A cell under a microscope") != std::string::npos;
+    for (const OBValue& element : steps[1]) figure = figure || element["label"].string() == "A cell under a microscope";
+    EXPECT_TRUE(figure) << "the figure's description is read: " << joined;
     for (const char* words : {"Cells", "Read the glossary first.", "Every cell has a membrane."})
         EXPECT_NE(joined.find(words), std::string::npos) << words << " in " << joined;
 }
