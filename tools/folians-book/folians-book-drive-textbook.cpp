@@ -1,6 +1,7 @@
 #include "tools/folians-book/folians-book-drive-textbook.h"
 
 #include "tools/folians-book/folians-book-drive-resize.h"
+#include "tools/folians-book/folians-book-drive-textbook-accessibility.h"
 #include "tools/folians-book/folians-book-drive-textbook-highlights.h"
 #include "tools/folians-book/folians-book-drive-textbook-links.h"
 #include "tools/folians-book/folians-book-drive-textbook-rows.h"
@@ -68,7 +69,7 @@ namespace {
 
 constexpr const char* kDriveTextbookUsage =
     "usage: folians-book drive PACKAGE [--width W --height H] [--annotations STORE] [--asset-id ID] [--textbook] STEP... where a STEP is open-at cfi C|page N|fragment F | "
-    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | highlight START,LENGTH[,STYLE] | remove-highlight | undo | redo | drag X1,Y1 X2,Y2 | select X,Y | menu TITLE | tap-link N | back | button close|toc-glossary|notes|display-settings|search|bookmark | row TEXT | resize W H | wait S | close | png FILE";
+    "entry N | toc | resume | tap X,Y | pinch X,Y FROM TO | swipe left|right | key right|left | highlight START,LENGTH[,STYLE] | remove-highlight | undo | redo | drag X1,Y1 X2,Y2 | select X,Y | menu TITLE | tap-link N | back | button close|toc-glossary|notes|display-settings|search|bookmark | row TEXT | resize W H | wait S | close | png FILE; with --accessibility also ax | ax-swipe N | ax-previous N | ax-activate | ax-increment | ax-decrement | ax-escape | ax-scroll next|previous | ax-rotor TITLE | ax-rotor-activate TITLE N";
 // Long enough for the book view's switches and fades (the toolbar's 0.15 s, a half-second zoom).
 constexpr double kSettleSeconds = 0.8;
 
@@ -95,6 +96,7 @@ struct TextbookDriveOptions {
     std::string book;
     std::string assetID;  // as the library gives it; empty: the package's file name
     FoliansBookReaderOptions reader;
+    bool accessibility = false;  // the screen reader on over the book's window
     std::vector<TextbookStep> steps;
 };
 
@@ -122,7 +124,9 @@ double numberOf(const std::string& word, double low, double high) {
 
 void checkStep(const TextbookStep& s) {
     const auto& w = s.words;
-    if (s.name == "open-at") {
+    if (foliansBookTextbookAccessibilityStepWords(s.name)) {
+        foliansBookCheckTextbookAccessibilityStep(s.name, w);
+    } else if (s.name == "open-at") {
         if (w[0] != "cfi" && w[0] != "page" && w[0] != "fragment") ToolArguments::fail("open-at takes cfi C, page N or fragment F");
         if (w[0] == "page") numberOf(w[1], 0, 1e9);
     } else if (s.name == "entry") {
@@ -160,19 +164,24 @@ TextbookDriveOptions parseDriveTextbook(ToolArguments& args) {
         else if (args.take("--annotations")) o.reader.annotations = args.takeName("--annotations STORE");
         else if (args.take("--asset-id")) o.assetID = args.takeName("--asset-id ID");
         else if (args.take(kTextbookOption)) continue;  // chose this path; nothing more to do here
+        else if (args.take("--accessibility")) o.accessibility = true;
         else if (args.nextIsOption()) args.failUnexpected();
         else if (o.book.empty()) o.book = args.takeName("PACKAGE");
         else {
             TextbookStep step;
             step.name = args.takeWord("STEP");
             auto it = kStepWords.find(step.name);
-            if (it == kStepWords.end()) ToolArguments::fail("unknown step \"" + step.name + "\"");
-            for (size_t i = 0; i < it->second; ++i) step.words.push_back(args.takeName("the step " + step.name + " needs " + std::to_string(it->second) + " words"));
+            std::optional<size_t> words = it == kStepWords.end() ? foliansBookTextbookAccessibilityStepWords(step.name) : it->second;
+            if (!words) ToolArguments::fail("unknown step \"" + step.name + "\"");
+            for (size_t i = 0; i < *words; ++i) step.words.push_back(args.takeName("the step " + step.name + " needs " + std::to_string(*words) + " words"));
             checkStep(step);
             o.steps.push_back(std::move(step));
         }
     }
     if (o.book.empty()) ToolArguments::fail("drive needs a PACKAGE");
+    for (const TextbookStep& step : o.steps)
+        if (foliansBookTextbookAccessibilityStepWords(step.name) && !o.accessibility)
+            ToolArguments::fail("the step " + step.name + " goes with --accessibility");
     return o;
 }
 
@@ -323,12 +332,18 @@ public:
         foliansBookRunUntil([&] { return front() == wanted && !_reader->transitioningTOCSize(); }, kFoliansBookLoadBound);
     }
 
+    void setScreenReader(FoliansBookTextbookScreenReader* reader) { _screenReader = reader; }
+
     bool run(const TextbookStep& s, std::string* problem) {
         _vantage.clear();
         _overscrollsBefore = documentView() ? documentView()->overscrollTransitionCount() : 0;
         const auto& w = s.words;
         Ref<UXTouchDriver> touch = UXTouchDriver::driverForWindow(_window);
-        if (s.name == "open-at") {
+        const bool screenReaderStep = foliansBookTextbookAccessibilityStepWords(s.name).has_value();
+        if (screenReaderStep) {
+            if (!_screenReader) return fail(problem, "the step " + s.name + " goes with --accessibility");
+            if (!_screenReader->run(s.name, w, problem)) return false;
+        } else if (s.name == "open-at") {
             Ref<TextbookLocation> location = locationOf(s);
             _reader->openToLocation_animated(location.get(), false);
         } else if (s.name == "entry") {
@@ -383,6 +398,7 @@ public:
                 return fail(problem, error ? error->localizedDescription() : "the window was not painted");
         }
         settle();
+        if (screenReaderStep) _screenReader->report();
         return true;
     }
 
@@ -592,11 +608,11 @@ private:
         for (const auto& [name, controller] : held) {
             if (!controller) continue;
             if (kind.empty()) kind = name, open = dynamic_cast<UXViewController*>(controller);
-            else others.push_back(OBValue(name));
+            else others.emplace_back(name);
         }
         UXViewController* top = topPresented();
         const bool topIsOpen = top && open && (top == open || top == open->navigationController());
-        if (top && !topIsOpen && !dynamic_cast<UXAlertController*>(top)) others.push_back(OBValue(obClassNameOf(top)));
+        if (top && !topIsOpen && !dynamic_cast<UXAlertController*>(top)) others.emplace_back(obClassNameOf(top));
         if (kind.empty() && others.empty()) return OBValue();
         OBDictionary out;
         out.set("kind", kind.empty() ? OBValue() : OBValue(kind));
@@ -626,6 +642,7 @@ private:
     std::vector<Ref<OBObject>> _observers;
     std::vector<std::string> _vantage;
     uint64_t _overscrollsBefore = 0;
+    FoliansBookTextbookScreenReader* _screenReader = nullptr;
 };
 
 Ref<DXAnnotationProvider> textbookAnnotationProvider(const FoliansBookReaderOptions& o, Ref<OBError>* error) {
@@ -636,7 +653,10 @@ Ref<DXAnnotationProvider> textbookAnnotationProvider(const FoliansBookReaderOpti
 
 int driveTextbook(const TextbookDriveOptions& o) {
     FoliansBookScratch scratch;
+    // The screen reader's validation settings are the device's: carried into the scratch device.
+    const OBDictionary validation = o.accessibility ? foliansBookTextbookAccessibilityPreferences() : OBDictionary();
     if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
+    foliansBookSetTextbookAccessibilityPreferences(validation);
     if (!std::filesystem::exists(o.book)) return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + o.book));
     registerToolClasses();
     foliansBookTakeDevice(o.reader);
@@ -656,6 +676,9 @@ int driveTextbook(const TextbookDriveOptions& o) {
     HXOrivanePubAssetPlugin::sharedPlugin()->setSharedAnnotationProvider(annotations);
     int status = 0;
     {
+        // Before the book opens, so its screens are made with the categories in place.
+        std::optional<FoliansBookTextbookScreenReader> screenReader;
+        if (o.accessibility) screenReader.emplace();
         TextbookDriver driver(window.get(), appInfo.get());
         // A first open-at step is where the book opens; later ones jump inside the open book.
         const bool opensAt = !o.steps.empty() && o.steps[0].name == "open-at";
@@ -663,6 +686,10 @@ int driveTextbook(const TextbookDriveOptions& o) {
         if (!driver.start(o.book, o.assetID, opensAt ? &o.steps[0] : nullptr, &error)) {
             status = foliansBookFailed(error);
         } else {
+            if (screenReader) {
+                screenReader->attach(window.get());
+                driver.setScreenReader(&*screenReader);
+            }
             for (size_t i = 0; i < o.steps.size() && status == 0; ++i) {
                 const TextbookStep& step = o.steps[i];
                 std::string problem;

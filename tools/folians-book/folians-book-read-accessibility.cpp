@@ -91,6 +91,8 @@ void focusPage(UXAccessibilityDriver& driver) {
 
 }  // namespace
 
+std::string foliansBookAccessibilityElementJSON(OBObject* element) { return elementLine(element, true); }
+
 bool FoliansBookAccessibilityOptions::take(ToolArguments& args) {
     if (args.take("--accessibility")) enabled = true;
     else if (args.take("--json")) json = true;

@@ -35,6 +35,12 @@ struct FoliansBookAccessibilityOptions {
     std::string problem() const;
 };
 
+class OBObject;
+
+// One element as a JSON line: {"label", "value", "hint", "traits", "frame", "actions"}, and "lines" when it
+// reads running text line by line.
+std::string foliansBookAccessibilityElementJSON(OBObject* element);
+
 // While it lives, the screen reader is on (when asked for) and the categories installed.
 class FoliansBookScreenReader {
 public:

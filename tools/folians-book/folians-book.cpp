@@ -140,6 +140,12 @@
 // "vantage": [the vantage changes announced in the step], "toolbar": {"hidden",
 // "left", "right" (the buttons: close, toc, notes, resume, settings, search,
 // bookmark…), "title"}}. A read that fails exits 1 with the book view's alert.
+// With --accessibility the screen reader runs over the book's window (validation
+// lines go to standard error, as the device's "com.orivane.Accessibility"
+// preferences ask) and the steps ax, ax-swipe N, ax-previous N,
+// ax-activate, ax-increment, ax-decrement, ax-escape, ax-scroll next|previous,
+// ax-rotor TITLE and ax-rotor-activate TITLE N are taken; each prints its JSON
+// lines before its step line (folians-book-drive-textbook-accessibility.h).
 //
 //   folians-book annotate BOOK [the layout options of open] [--annotations STORE]
 //                        (--bookmark-page P | --highlight WORDS [--note TEXT])

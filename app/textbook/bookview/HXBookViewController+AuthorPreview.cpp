@@ -309,6 +309,11 @@ Ref<OBObject> HXBookViewController::themeForStyle(int64_t style) {
 }
 
 void HXBookViewController::applyAppearanceStyle(int64_t style) {
+    static const OBSel sel = obSel("applyAppearanceStyle:");
+    obSend<void>(this, sel, style);
+}
+
+void HXBookViewController::impl_applyAppearanceStyle(int64_t style) {
     mTheme = obCast<VXTheme>(themeForStyle(style));
     setAppearanceStyle(style);
     Weak<HXBookViewController> weak(this);
@@ -422,7 +427,7 @@ void HXBookViewController::obRegisterAuthorPreview(OBRegistry& r) {
         .exposed("pinchToCloseMinimumScale", &C::pinchToCloseMinimumScale)
         .exposed("appearanceStyle", &C::appearanceStyle)
         .exposed("setAppearanceStyle:", &C::setAppearanceStyle)
-        .exposed("applyAppearanceStyle:", &C::applyAppearanceStyle)
+        .dispatched("applyAppearanceStyle:", &C::impl_applyAppearanceStyle)
         .exposed("themeForStyle:", &C::themeForStyle)
         .exposed("transitionContentView", &C::transitionContentView)
         .exposed("transitionContentBackgroundColor", &C::transitionContentBackgroundColor)

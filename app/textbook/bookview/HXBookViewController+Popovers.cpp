@@ -499,6 +499,8 @@ void HXBookViewController::obRegisterPopovers(OBRegistry& r) {
         .exposed("dismissSearchPopover:completion:", &C::dismissSearchPopover_completion)
         .exposed("p_searchDidHide", &C::p_searchDidHide)
         .exposed("p_isSearchVisible", &C::p_isSearchVisible)
+        // The contents-and-glossary menu while it is open as a popover (the screen reader asks whether it shows).
+        .function("mTOCGlossaryPopover", +[](OBObject* self, OBSel) { return Ref<OBObject>(static_cast<C*>(self)->TOCGlossaryViewController()); })
         .exposed("showTOCGlossaryPopover", &C::showTOCGlossaryPopover)
         .exposed("showTOCGlossaryPopoverFromButton:", &C::showTOCGlossaryPopoverFromButton)
         .exposed("dismissTOCGlossaryView:", &C::dismissTOCGlossaryView)

@@ -82,6 +82,11 @@ void HXBookViewController::p_unloadGlossaryViewControllerIfHiding() {
 }
 
 void HXBookViewController::p_showGlossary() {
+    static const OBSel sel = obSel("p_showGlossary");
+    obSend<void>(this, sel);
+}
+
+void HXBookViewController::impl_p_showGlossary() {
     _presentingGlossary = true;
     if (isGlossaryVisible() || !p_ensureGlossaryViewController()) return;
     UXViewController* glossary = asController(mGlossaryViewController.get());
@@ -115,6 +120,11 @@ void HXBookViewController::showGlossaryEntryAtPath(const std::string& path) {
 }
 
 void HXBookViewController::hideGlossaryWithDestinationViewController(UXViewController* destination) {
+    static const OBSel sel = obSel("hideGlossaryWithDestinationViewController:");
+    obSend<void>(this, sel, destination);
+}
+
+void HXBookViewController::impl_hideGlossaryWithDestinationViewController(UXViewController* destination) {
     hideGlossaryWithDestinationViewController_animated(destination, UXView::areAnimationsEnabled());
 }
 
@@ -173,7 +183,12 @@ bool HXBookViewController::isNotesFullscreenVisible() {
     return isOnScreen(asController(mNotesFullscreenViewController.get()));
 }
 
-void HXBookViewController::showFullscreenNotesView(OBObject*) {
+void HXBookViewController::showFullscreenNotesView(OBObject* sender) {
+    static const OBSel sel = obSel("showFullscreenNotesView:");
+    obSend<void>(this, sel, sender);
+}
+
+void HXBookViewController::impl_showFullscreenNotesView(OBObject*) {
     if (isNotesFullscreenVisible()) return;
     p_setNavigationOverlayHidden_animated_autoHides(true, false, false);
     HXNotesViewController* notes = asNotes(notesFullscreenViewController());
@@ -190,7 +205,12 @@ void HXBookViewController::hideFullscreenNotesView_andSearchForText_completion(O
     hideFullscreenNotesView_andSearchForText_animated_completion(destination, text, true, std::move(completion));
 }
 
-void HXBookViewController::hideFullscreenNotesView_andSearchForText_animated_completion(OBObject* destination,
+void HXBookViewController::hideFullscreenNotesView_andSearchForText_animated_completion(OBObject* destination, const std::string& text, bool animated, std::function<void(bool)> completion) {
+    static const OBSel sel = obSel("hideFullscreenNotesView:andSearchForText:animated:completion:");
+    obSend<void>(this, sel, destination, text, animated, std::move(completion));
+}
+
+void HXBookViewController::impl_hideFullscreenNotesView_andSearchForText_animated_completion(OBObject* destination,
                                                                                         const std::string& text, bool animated,
                                                                                         std::function<void(bool)> completion) {
     if (mHidingNotesVC || !isNotesFullscreenVisible()) {
@@ -369,11 +389,11 @@ void HXBookViewController::obRegisterScreens(OBRegistry& r) {
         .exposed("glossaryViewController", &C::glossaryViewController)
         .exposed("p_ensureGlossaryViewController", &C::p_ensureGlossaryViewController)
         .exposed("p_unloadGlossaryViewControllerIfHiding", &C::p_unloadGlossaryViewControllerIfHiding)
-        .exposed("p_showGlossary", &C::p_showGlossary)
+        .dispatched("p_showGlossary", &C::impl_p_showGlossary)
         .exposed("showGlossary:", &C::showGlossary)
         .exposed("showGlossaryEntry:", &C::showGlossaryEntry)
         .exposed("showGlossaryEntryAtPath:", &C::showGlossaryEntryAtPath)
-        .exposed("hideGlossaryWithDestinationViewController:", &C::hideGlossaryWithDestinationViewController)
+        .dispatched("hideGlossaryWithDestinationViewController:", &C::impl_hideGlossaryWithDestinationViewController)
         .exposed("hideGlossaryWithDestinationViewController:animated:", &C::hideGlossaryWithDestinationViewController_animated)
         .exposed("isGlossaryVisible", &C::isGlossaryVisible)
         .exposed("isGlossaryPresenting", &C::isGlossaryPresenting)
@@ -382,8 +402,7 @@ void HXBookViewController::obRegisterScreens(OBRegistry& r) {
         .exposed("p_clearNotesFullscreenViewController", &C::p_clearNotesFullscreenViewController)
         .exposed("isNotesFullscreenVisible", &C::isNotesFullscreenVisible)
         .exposed("hideFullscreenNotesView:andSearchForText:completion:", &C::hideFullscreenNotesView_andSearchForText_completion)
-        .exposed("hideFullscreenNotesView:andSearchForText:animated:completion:",
-                 &C::hideFullscreenNotesView_andSearchForText_animated_completion)
+        .dispatched("hideFullscreenNotesView:andSearchForText:animated:completion:", &C::impl_hideFullscreenNotesView_andSearchForText_animated_completion)
         .exposed("navigateFromNotesViewToAnchorInDVC:completion:", &C::navigateFromNotesViewToAnchorInDVC_completion)
         .exposed("studyViewController", &C::studyViewController)
         .exposed("isStudyViewControllerVisible", &C::isStudyViewControllerVisible)

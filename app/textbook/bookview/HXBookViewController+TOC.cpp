@@ -142,6 +142,11 @@ void HXBookViewController::p_giveFlowTOCPagination() {
 }
 
 void HXBookViewController::p_showDVCInFront() {
+    static const OBSel sel = obSel("p_showDVC");
+    obSend<void>(this, sel);
+}
+
+void HXBookViewController::impl_p_showDVCInFront() {
     if (!mDocumentViewController || _visibleViewController.get() == mDocumentViewController.get()) return;
     p_addViewControllerInFront_reason(mDocumentViewController.get(), std::string(kToDVC));
     p_giveFlowTOCPagination();
@@ -211,6 +216,11 @@ bool HXBookViewController::p_showContentNode(HXModelContentNode* node) {
 }
 
 void HXBookViewController::p_showDVCAnimated_withLink(bool animated, OBObject* link) {
+    static const OBSel sel = obSel("p_showDVCAnimated:withLink:");
+    obSend<void>(this, sel, animated, link);
+}
+
+void HXBookViewController::impl_p_showDVCAnimated_withLink(bool animated, OBObject* link) {
     if (!mDocumentViewController) return;
     Ref<HXModelLink> target(dynamic_cast<HXModelLink*>(link));
     if (!target) {
@@ -277,6 +287,11 @@ void HXBookViewController::p_insertBelowToolbar(UXView* face) {
 // --- The table of contents to the front ---------------------------------------------------------------------
 
 void HXBookViewController::showTOC() {
+    static const OBSel sel = obSel("showTOC");
+    obSend<void>(this, sel);
+}
+
+void HXBookViewController::impl_showTOC() {
     hxTellByName(this, "temporarilySetHUDViewHidden:", true);
     hideNavigationHistory();
     HXTOCViewController* selected = p_selectedTocViewController();
@@ -657,11 +672,11 @@ void HXBookViewController::obRegisterTOC(OBRegistry& r) {
         .exposed("p_isTOCViewController:", &C::p_isTOCViewController)
         .exposed("shouldKeepTOCInBackground:", &C::shouldKeepTOCInBackground)
         .exposed("p_setVisibleViewControllerToViewController:reason:", &C::p_setVisibleViewControllerToViewController_reason)
-        .exposed("p_showDVC", &C::p_showDVCInFront)
-        .exposed("p_showDVCAnimated:withLink:", &C::p_showDVCAnimated_withLink)
+        .dispatched("p_showDVC", &C::impl_p_showDVCInFront)
+        .dispatched("p_showDVCAnimated:withLink:", &C::impl_p_showDVCAnimated_withLink)
         .exposed("p_insertDVCInBack", &C::p_insertDVCBehind)
         .exposed("p_insertDVCInBackAnimated:", &C::p_insertDVCInBackAnimated)
-        .exposed("showTOC", &C::showTOC)
+        .dispatched("showTOC", &C::impl_showTOC)
         .exposed("hideTOC", &C::hideTOC)
         .exposed("removeTOC", &C::removeTOC)
         .exposed("putTOCInBack", &C::putTOCInBack)

@@ -266,6 +266,7 @@ public:
     int64_t appearanceStyle();
     void setAppearanceStyle(int64_t style);
     void applyAppearanceStyle(int64_t style);
+    void impl_applyAppearanceStyle(int64_t style);
     Ref<OBObject> themeForStyle(int64_t style);
     UXView* transitionContentView();
     Ref<UXColor> transitionContentBackgroundColor();
@@ -332,7 +333,9 @@ public:
         const std::string& title, OBObject* target, OBSel action, bool leftmost, bool rightmost);
     Ref<UXButton> toolbarButtonWithTitle_margin_minWidth_target_action_isModal(
         const std::string& title, GFFloat margin, GFFloat minWidth, OBObject* target, OBSel action, bool modal);
-    void p_applyAccessibilityLabelForButton_withImageNamed(UXButton*, const std::string&) {}
+    // An empty hook the factory calls for each button it makes from an image; the screen reader's layer labels
+    // the button there. Dispatched.
+    void p_applyAccessibilityLabelForButton_withImageNamed(UXButton* button, const std::string& imageName);
     HXToolbarButton* closeDocumentButton();
     Ref<OBObject> buyButtonItem();
     bool p_showBuyButton();
@@ -379,6 +382,7 @@ public:
     UXLabel* titleLabel() const noexcept { return mTitleLabel.get(); }
     // HXToolbarControllerDelegate
     bool shouldAutohideToolbar() override;
+    bool impl_shouldAutohideToolbar();
     bool shouldShowChapterTitle() override;
     void willSetToolbarHidden_animated(bool hidden, bool animated) override;
     void settingToolbarHidden_animated(bool hidden, bool animated) override;
@@ -392,6 +396,7 @@ public:
     // HXToolbarDelegate
     void setCenterTitle(const std::string& title) override;
     void showToolbarAnimated(bool animated) override;
+    void impl_showToolbarAnimated(bool animated);
     void hideToolbarAnimated(bool animated) override;
     bool isToolbarHidden() override;
     void userWillInteractInToolbar() override;
@@ -406,10 +411,12 @@ public:
     bool p_ensureGlossaryViewController();
     void p_unloadGlossaryViewControllerIfHiding();
     void p_showGlossary();
+    void impl_p_showGlossary();
     void showGlossary(OBObject* sender);
     void showGlossaryEntry(OBObject* entry);
     void showGlossaryEntryAtPath(const std::string& path);
     void hideGlossaryWithDestinationViewController(UXViewController* destination);
+    void impl_hideGlossaryWithDestinationViewController(UXViewController* destination);
     void hideGlossaryWithDestinationViewController_animated(UXViewController* destination, bool animated);
     bool isGlossaryVisible();
     bool isGlossaryPresenting();
@@ -420,10 +427,12 @@ public:
     bool isNotesFullscreenVisible();
     bool isNotesHiding() const noexcept { return mHidingNotesVC; }
     void showFullscreenNotesView(OBObject* sender);
+    void impl_showFullscreenNotesView(OBObject* sender);
     void hideFullscreenNotesView_andSearchForText_completion(OBObject* destination, const std::string& text,
                                                              std::function<void(bool)> completion);
     void hideFullscreenNotesView_andSearchForText_animated_completion(OBObject* destination, const std::string& text,
                                                                       bool animated, std::function<void(bool)> completion);
+    void impl_hideFullscreenNotesView_andSearchForText_animated_completion(OBObject* destination, const std::string& text, bool animated, std::function<void(bool)> completion);
     void navigateFromNotesViewToAnchorInDVC_completion(OBObject* anchor, std::function<void()> completion);
     OBObject* studyViewController() const noexcept { return mStudyViewController.get(); }
     bool isStudyViewControllerVisible();
@@ -501,10 +510,13 @@ public:
     bool shouldKeepTOCInBackground(UXViewController* controller);
     void p_setVisibleViewControllerToViewController_reason(UXViewController* controller, const std::string& reason);
     void p_showDVCInFront();     // "p_showDVC"
+    void impl_p_showDVCInFront();
     void p_showDVCAnimated_withLink(bool animated, OBObject* link);  // the link a model link, or none
+    void impl_p_showDVCAnimated_withLink(bool animated, OBObject* link);
     void p_insertDVCBehind();    // "p_insertDVCInBack"
     void p_insertDVCInBackAnimated(bool animated);
     void showTOC();
+    void impl_showTOC();
     void hideTOC();
     void removeTOC();
     void putTOCInBack();

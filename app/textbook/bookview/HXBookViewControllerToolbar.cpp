@@ -120,6 +120,11 @@ Ref<HXToolbarButton> HXBookViewController::p_toolbarButtonWithImageName_target_a
     return button;
 }
 
+void HXBookViewController::p_applyAccessibilityLabelForButton_withImageNamed(UXButton* button, const std::string& imageName) {
+    static const OBSel sel = obSel("p_applyAccessibilityLabelForButton:withImageNamed:");
+    obSend<void>(this, sel, button, imageName);
+}
+
 Ref<HXToolbarButton> HXBookViewController::p_toolbarButtonWithTitle_target_action_isLeftmost_isRightmost(
     const std::string& title, OBObject* target, OBSel action, bool leftmost, bool rightmost) {
     Ref<HXToolbarButton> button = paddedButton(leftmost, rightmost);
@@ -516,6 +521,11 @@ void HXBookViewController::textForPagesLeftInChapterDidChangeTo(const std::strin
 // --- The toolbar controller's delegate ----------------------------------------------------------------------
 
 bool HXBookViewController::shouldAutohideToolbar() {
+    static const OBSel sel = obSel("shouldAutohideToolbar");
+    return obSend<bool>(this, sel);
+}
+
+bool HXBookViewController::impl_shouldAutohideToolbar() {
     auto* search = dynamic_cast<UXViewController*>(_searchViewController.get());
     if (search && search->viewIfLoaded() && search->viewIfLoaded()->window()) return false;
     return !mBookmarkViewController && !mTOCGlossaryViewController && !mDisplaySettingsViewController;
@@ -579,6 +589,11 @@ void HXBookViewController::setCenterTitle(const std::string& title) {
 }
 
 void HXBookViewController::showToolbarAnimated(bool animated) {
+    static const OBSel sel = obSel("showToolbarAnimated:");
+    obSend<void>(this, sel, animated);
+}
+
+void HXBookViewController::impl_showToolbarAnimated(bool animated) {
     userWillInteractInToolbar();
     if (HXToolbarController* toolbar = hxToolbarController()) toolbar->setToolbarHidden_animated(false, animated);
 }
@@ -620,8 +635,16 @@ void obRegisterHXBookViewControllerToolbar(OBRegistry& r) {
         .adopts("HXToolbarDelegate")
         .adopts("HXSpinnerProvider")
         .adopts("HXPageBookmarkVisibility")
+        .function("p_applyAccessibilityLabelForButton:withImageNamed:", +[](OBObject*, OBSel, UXButton*, const std::string&) {})
         .exposed("closeDocumentButton", &C::closeDocumentButton)
         .exposed("buyButtonItem", &C::buyButtonItem)
+        // The sample's buy button, as the screen reader labels it: the container's buy item's button, if it has one.
+        .function("buyButton", +[](OBObject* self, OBSel) -> Ref<OBObject> {
+            auto* book = static_cast<C*>(self);
+            Ref<OBObject> item = book->p_showBuyButton() ? book->buyButtonItem() : nullptr;
+            auto* bar = dynamic_cast<UXBarButtonItem*>(item.get());
+            return Ref<OBObject>(bar ? dynamic_cast<UXButton*>(bar->customView()) : nullptr);
+        })
         .exposed("p_showBuyButton", &C::p_showBuyButton)
         .exposed("p_isSampleBook", &C::p_isSampleBook)
         .exposed("p_isPreorderBook", &C::p_isPreorderBook)
@@ -635,7 +658,7 @@ void obRegisterHXBookViewControllerToolbar(OBRegistry& r) {
         .exposed("showCoverPage", &C::showCoverPage)
         .exposed("showIntroMedia", &C::showIntroMedia)
         .exposed("showGlossaryView", &C::showGlossaryView)
-        .exposed("showFullscreenNotesView:", &C::showFullscreenNotesView)
+        .dispatched("showFullscreenNotesView:", &C::impl_showFullscreenNotesView)
         .exposed("setupLoadSpinner", &C::setupLoadSpinner)
         .exposed("hideLoadSpinner", &C::hideLoadSpinner)
         .exposed("p_updateCenterTitle", &C::p_updateCenterTitle)
@@ -658,7 +681,7 @@ void obRegisterHXBookViewControllerToolbar(OBRegistry& r) {
         .exposed("searchToolbarButton", &C::searchToolbarButton)
         .exposed("bookmarkToolbarButton", &C::bookmarkToolbarButton)
         .exposed("displaySettingsToolbarButton", &C::displaySettingsToolbarButton)
-        .exposed("shouldAutohideToolbar", &C::shouldAutohideToolbar)
+        .dispatched("shouldAutohideToolbar", &C::impl_shouldAutohideToolbar)
         .exposed("shouldShowChapterTitle", &C::shouldShowChapterTitle)
         .exposed("willSetToolbarHidden:animated:", &C::willSetToolbarHidden_animated)
         .exposed("settingToolbarHidden:animated:", &C::settingToolbarHidden_animated)
@@ -669,7 +692,7 @@ void obRegisterHXBookViewControllerToolbar(OBRegistry& r) {
         .exposed("toolbarIsTranslucent:", &C::toolbarIsTranslucent)
         .exposed("contentHeightForToolbar:", &C::contentHeightForToolbar)
         .exposed("setCenterTitle:", &C::setCenterTitle)
-        .exposed("showToolbarAnimated:", &C::showToolbarAnimated)
+        .dispatched("showToolbarAnimated:", &C::impl_showToolbarAnimated)
         .exposed("hideToolbarAnimated:", &C::hideToolbarAnimated)
         .exposed("isToolbarHidden", &C::isToolbarHidden)
         .exposed("userWillInteractInToolbar", &C::userWillInteractInToolbar)

@@ -25,6 +25,7 @@
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXWindow.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -482,4 +483,29 @@ TEST_F(HXBookViewControllerToolbarTest, TheToolbarMembersAreFoundByName) {
     open({});
     EXPECT_EQ(toolbar()->delegate(), bvc.get());
     EXPECT_EQ(toolbar()->autohideTimeout(), 6);
+}
+
+TEST_F(HXBookViewControllerToolbarTest, EachImageButtonPassesThroughTheLabellingHookWithItsImageName) {
+    static std::vector<std::string> labelled;
+    labelled.clear();
+    const OBSel hook = obSel("p_applyAccessibilityLabelForButton:withImageNamed:");
+    const OBImp* before = obClassOf<HXBookViewController>()->replaceMethod(
+        hook, obImpFromFunction(+[](OBObject*, OBSel, UXButton* button, const std::string& name) {
+            if (button) labelled.push_back(name);
+        }));
+    open({});
+    (void)bvc->leftToolbarItems(false);
+    (void)bvc->rightToolbarItems(false);
+    obClassOf<HXBookViewController>()->replaceMethod(hook, before);
+    for (const char* name : {"fl_tb_icon_back_chevron", "fl_tb_icon_study", "fl_tb_icon_list", "fl_tb_icon_search", "fl_tb_icon_bookmark-N"})
+        EXPECT_NE(std::find(labelled.begin(), labelled.end(), name), labelled.end()) << name;
+}
+
+TEST_F(HXBookViewControllerToolbarTest, ASamplesBuyButtonIsTheContainersBuyItemsButton) {
+    Ref<UXButton> buy = UXButton::buttonWithType(UXButtonTypeSystem);
+    container->buy = UXBarButtonItem::makeWithCustomView(buy.get());
+    open({.sample = false});
+    EXPECT_EQ(obSend<Ref<OBObject>>(bvc.get(), obSel("buyButton")), nullptr) << "a complete book has none";
+    open({.sample = true});
+    EXPECT_EQ(obSend<Ref<OBObject>>(bvc.get(), obSel("buyButton")).get(), static_cast<OBObject*>(buy.get()));
 }

@@ -405,7 +405,7 @@ void HXDocumentViewController::obRegister(OBRegistry& r) {
                  &C::interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread)
         .exposed("interactiveCanvasControllerWillScroll:", &C::interactiveCanvasControllerWillScroll)
         .exposed("interactiveCanvasControllerDidScroll:", &C::interactiveCanvasControllerDidScroll)
-        .exposed("interactiveCanvasControllerDidStopScrolling:", &C::interactiveCanvasControllerDidStopScrolling)
+        .dispatched("interactiveCanvasControllerDidStopScrolling:", &C::impl_interactiveCanvasControllerDidStopScrolling)
         .exposed("interactiveCanvasControllerDidEndScrollingAnimation:stillAnimating:",
                  &C::interactiveCanvasControllerDidEndScrollingAnimation_stillAnimating)
         .exposed("interactiveCanvasController:willAnimateScrollToVisibleUnscaledRect:",

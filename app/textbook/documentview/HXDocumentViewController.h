@@ -272,6 +272,7 @@ public:
     void interactiveCanvasControllerWillScroll(OBObject* canvasController);
     void interactiveCanvasControllerDidScroll(OBObject* canvasController);
     void interactiveCanvasControllerDidStopScrolling(OBObject* canvasController);
+    void impl_interactiveCanvasControllerDidStopScrolling(OBObject* canvasController);
     void interactiveCanvasControllerDidEndScrollingAnimation_stillAnimating(OBObject* canvasController, bool still);
     // An animated scroll to the unscaled rect: in flow its place is laid out first and the flow pass waits for its end.
     void interactiveCanvasController_willAnimateScrollToVisibleUnscaledRect(OBObject* canvasController, GFRect rect);
@@ -450,7 +451,8 @@ public:
     static constexpr double kContentNodeLoadTimeout = 10;  // seconds on the dispatch clock
     void followAbsolutePageIndex(uint64_t index);
     bool followAnchor_pulse(OBObject* anchor, bool pulse);
-    bool followLink(OBObject* link) { return followLink_animated(link, true); }
+    bool followLink(OBObject* link);  // dispatched
+    bool impl_followLink(OBObject* link) { return followLink_animated(link, true); }
     bool followLink_animated(OBObject* link, bool animated);
     // As the canvas's book navigator: the place a link is followed from goes into the page history, through
     // the book navigation delegate when it keeps it, else the book's own history.
@@ -565,6 +567,7 @@ public:
     void presentSearchResultsForString(const std::string& text);
     void showToolbarAnimated(bool animated);
     void hideToolbarAnimated(bool animated);
+    void impl_hideToolbarAnimated(bool animated);
     void toggleToolbar();
     void settingToolbarHidden_animated(bool hidden, bool animated);
     void interactiveCanvasControllerWasTapped(OBObject*) { toggleToolbar(); }
@@ -625,6 +628,7 @@ public:
     void expandedViewControllerWillDismiss(OBObject*) {}
     void expandedViewControllerDidCancelDismiss(OBObject*) {}
     void expandedViewControllerDidDismiss(OBObject* controller);
+    void impl_expandedViewControllerDidDismiss(OBObject* controller);
     void expandedViewControllerWantsDismiss(OBObject* controller);
     void expandedViewController_handleHyperlinkWithURL(OBObject* controller, OBURL* url);
     Ref<OBObject> expandedViewController_actionForHyperlink_inRep_gesture(OBObject* controller, OBObject* hyperlink,

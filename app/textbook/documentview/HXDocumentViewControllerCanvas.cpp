@@ -128,7 +128,12 @@ void HXDocumentViewController::interactiveCanvasControllerDidScroll(OBObject* ca
     p_updatePageViewsForScrollingAnimated_restoreOrigin(true, false);
 }
 
-void HXDocumentViewController::interactiveCanvasControllerDidStopScrolling(OBObject*) {
+void HXDocumentViewController::interactiveCanvasControllerDidStopScrolling(OBObject* canvasController) {
+    static const OBSel sel = obSel("interactiveCanvasControllerDidStopScrolling:");
+    obSend<void>(this, sel, canvasController);
+}
+
+void HXDocumentViewController::impl_interactiveCanvasControllerDidStopScrolling(OBObject*) {
     RVAInteractiveCanvasController* icc = interactiveCanvasController();
     if (!icc) return;
     if (_pageViewProvider) _pageViewProvider->canvasDidStopScrolling();

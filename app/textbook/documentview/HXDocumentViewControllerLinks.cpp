@@ -393,7 +393,7 @@ void obRegisterHXDocumentViewControllerLinks(OBRegistry& r) {
         .adopts("HXDocumentNavigatorDelegate")
         .exposed("followAbsolutePageIndex:", &C::followAbsolutePageIndex)
         .exposed("followAnchor:pulse:", &C::followAnchor_pulse)
-        .exposed("followLink:", &C::followLink)
+        .dispatched("followLink:", &C::impl_followLink)
         .exposed("followLink:animated:", &C::followLink_animated)
         .exposed("recordOutgoingMajorNavigationJump", &C::recordOutgoingMajorNavigationJump)
         .exposed("anchorFromLink:", &C::anchorFromLink)
@@ -434,4 +434,9 @@ void obRegisterHXDocumentViewControllerLinks(OBRegistry& r) {
                  &C::targetRelativeRectForRelativePoint_atPageIndex_chapterIndex_waitForContentNodeLoad)
         .exposed("zoomToRelativeTargetRect:atPageIndex:", &C::zoomToRelativeTargetRect_atPageIndex)
         .exposed("corruptBookAlert", &C::corruptBookAlert);
+}
+
+bool HXDocumentViewController::followLink(OBObject* link) {
+    static const OBSel sel = obSel("followLink:");
+    return obSend<bool>(this, sel, link);
 }

@@ -59,6 +59,11 @@ void HXDocumentViewController::showToolbarAnimated(bool animated) {
 }
 
 void HXDocumentViewController::hideToolbarAnimated(bool animated) {
+    static const OBSel sel = obSel("hideToolbarAnimated:");
+    obSend<void>(this, sel, animated);
+}
+
+void HXDocumentViewController::impl_hideToolbarAnimated(bool animated) {
     tell(toolbarDelegate(), "hideToolbarAnimated:", animated);
     p_updatePageNumberViewVisibility();
 }
@@ -153,7 +158,7 @@ void obRegisterHXDocumentViewControllerTaps(OBRegistry& r) {
         .adopts("HXPreviewControllerDelegate")
         .exposed("presentSearchResultsForString:", &C::presentSearchResultsForString)
         .exposed("showToolbarAnimated:", &C::showToolbarAnimated)
-        .exposed("hideToolbarAnimated:", &C::hideToolbarAnimated)
+        .dispatched("hideToolbarAnimated:", &C::impl_hideToolbarAnimated)
         .exposed("toggleToolbar", &C::toggleToolbar)
         .exposed("settingToolbarHidden:animated:", &C::settingToolbarHidden_animated)
         .exposed("interactiveCanvasControllerWasTapped:", &C::interactiveCanvasControllerWasTapped)

@@ -279,6 +279,11 @@ void HXDocumentViewController::expandedViewControllerWillBeginDismissing(OBObjec
 }
 
 void HXDocumentViewController::expandedViewControllerDidDismiss(OBObject* controller) {
+    static const OBSel sel = obSel("expandedViewControllerDidDismiss:");
+    obSend<void>(this, sel, controller);
+}
+
+void HXDocumentViewController::impl_expandedViewControllerDidDismiss(OBObject* controller) {
     if (controller && controller == mExpandedViewController.get()) {
         Ref<OBObject> closed = std::move(mExpandedViewController);
         if (HXWExpandedViewController* expanded = expandedOf(closed.get())) {
@@ -569,7 +574,7 @@ void obRegisterHXDocumentViewControllerWidgets(OBRegistry& r) {
         .exposed("expandedViewControllerWillBeginDismissing:", &C::expandedViewControllerWillBeginDismissing)
         .exposed("expandedViewControllerWillDismiss:", &C::expandedViewControllerWillDismiss)
         .exposed("expandedViewControllerDidCancelDismiss:", &C::expandedViewControllerDidCancelDismiss)
-        .exposed("expandedViewControllerDidDismiss:", &C::expandedViewControllerDidDismiss)
+        .dispatched("expandedViewControllerDidDismiss:", &C::impl_expandedViewControllerDidDismiss)
         .exposed("expandedViewControllerWantsDismiss:", &C::expandedViewControllerWantsDismiss)
         .exposed("expandedViewController:handleHyperlinkWithURL:", &C::expandedViewController_handleHyperlinkWithURL)
         .exposed("expandedViewController:actionForHyperlink:inRep:gesture:",

@@ -356,6 +356,11 @@ void HXBookmarkMenuPopoverViewController::closeThen(bool animated, std::function
 }
 
 void HXBookmarkMenuPopoverViewController::tableView_didSelectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
+    static const OBSel sel = obSel("tableView:didSelectRowAtIndexPath:");
+    obSend<void>(this, sel, table, indexPath);
+}
+
+void HXBookmarkMenuPopoverViewController::impl_tableView_didSelectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
     if (!indexPath) return;
     auto d = _delegate.lock();
     if (!d) return;
@@ -553,7 +558,7 @@ void HXBookmarkMenuPopoverViewController::obRegister(OBRegistry& r) {
         .exposed("tableView:cellForRowAtIndexPath:", &C::tableView_cellForRowAtIndexPath)
         .exposed("tableView:willDisplayCell:forRowAtIndexPath:", &C::tableView_willDisplayCell_forRowAtIndexPath)
         .exposed("tableView:willSelectRowAtIndexPath:", &C::tableView_willSelectRowAtIndexPath)
-        .exposed("tableView:didSelectRowAtIndexPath:", &C::tableView_didSelectRowAtIndexPath)
+        .dispatched("tableView:didSelectRowAtIndexPath:", &C::impl_tableView_didSelectRowAtIndexPath)
         .exposed("tableView:canEditRowAtIndexPath:", &C::tableView_canEditRowAtIndexPath)
         .exposed("tableView:canMoveRowAtIndexPath:", &C::tableView_canMoveRowAtIndexPath)
         .exposed("tableView:commitEditingStyle:forRowAtIndexPath:", &C::tableView_commitEditingStyle_forRowAtIndexPath)

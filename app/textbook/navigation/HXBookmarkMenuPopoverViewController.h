@@ -71,6 +71,7 @@ public:
     Ref<UXTableViewCell> tableView_cellForRowAtIndexPath(UXTableView*, OBIndexPath* indexPath) override;
     void tableView_willDisplayCell_forRowAtIndexPath(UXTableView*, UXTableViewCell* cell, OBIndexPath* indexPath) override;
     void tableView_didSelectRowAtIndexPath(UXTableView*, OBIndexPath* indexPath) override;
+    void impl_tableView_didSelectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath);
     Ref<OBIndexPath> tableView_willSelectRowAtIndexPath(UXTableView*, OBIndexPath* indexPath) override;
     bool tableView_canEditRowAtIndexPath(UXTableView*, OBIndexPath* indexPath) override;
     bool tableView_canMoveRowAtIndexPath(UXTableView*, OBIndexPath*) override { return false; }

@@ -83,6 +83,7 @@ void HXTOCGlossaryMenuPopoverViewController::obRegister(OBRegistry& r) {
         .ivar("mDividerView", &C::mDividerView)
         .exposed("TOCButton", &C::TOCButton)
         .exposed("glossaryButton", &C::glossaryButton)
+        .exposed("isPopoverVisible", &C::isPopoverVisible)
         .exposed("dividerView", &C::dividerView)
         .property("delegate", &C::delegate, &C::setDelegate)
         .exposed("showTOC:", &C::showTOC)

@@ -21,6 +21,8 @@ public:
 
     UXButton* TOCButton() const noexcept { return mTOCButton.get(); }
     UXButton* glossaryButton() const noexcept { return mGlossaryButton.get(); }
+    // "isPopoverVisible": while it is presented (the book view shows it as a popover from its toolbar).
+    bool isPopoverVisible() const { return presentingViewController() != nullptr; }
     BEHairlineDividerView* dividerView() const noexcept { return mDividerView.get(); }
     OBObject* delegate() const { return mDelegate.object().get(); }
     void setDelegate(OBObject* delegate) { mDelegate.set(delegate); }

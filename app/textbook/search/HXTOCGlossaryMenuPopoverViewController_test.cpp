@@ -3,6 +3,9 @@
 #include "app/reader/shell/controls/BEHairlineDividerView.h"
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXControl.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/ui/UXWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +60,19 @@ TEST(HXTOCGlossaryMenuPopoverViewController, TwoButtonsAHairlineAndTheChoicesRea
     menu->glossaryButton()->sendActionsForControlEvents(UXControlEventTouchUpInside);
     EXPECT_EQ(owner->heard, (std::vector<std::string>{"willJumpToTOC", "showTOC", "showGlossary"})) << "the jump is recorded first";
     EXPECT_EQ(owner->glossarySender, menu->glossaryButton());
+}
+
+TEST(HXTOCGlossaryMenuPopoverViewController, ItReportsThePopoverVisibleWhilePresented) {
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {768, 1024}});
+    Ref<UXViewController> root = UXViewController::make();
+    window->setRootViewController(root.get());
+    window->makeKeyAndVisible();
+    Ref<HXTOCGlossaryMenuPopoverViewController> menu = HXTOCGlossaryMenuPopoverViewController::make();
+    EXPECT_FALSE(obSend<bool>(menu.get(), obSel("isPopoverVisible")));
+    root->presentViewController_animated_completion(menu.get(), false, nullptr);
+    EXPECT_TRUE(obSend<bool>(menu.get(), obSel("isPopoverVisible")));
+    root->dismissViewControllerAnimated_completion(false, nullptr);
+    OBTestPump::drain();
+    EXPECT_FALSE(obSend<bool>(menu.get(), obSel("isPopoverVisible")));
+    window->setHidden(true);
 }
