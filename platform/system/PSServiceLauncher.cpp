@@ -16,12 +16,14 @@
 #include "platform/system/PSUnixSocket.h"
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <map>
 #include <set>
@@ -29,6 +31,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -139,6 +142,8 @@ std::string fileIdentity(const std::string& path) {
 constexpr size_t MaximumJobsPerService = 1000;
 // Events kept for a daemon that has not asked for them yet.
 constexpr size_t MaximumQueuedEvents = 1024;
+// The real-time bound on a stop under a manual clock, in seconds.
+constexpr double MinimumRealExitBound = 10, MaximumRealExitBound = 600;
 
 }  // namespace
 
@@ -333,12 +338,24 @@ struct PSServiceLauncher::Impl {
         ::kill(job.pid, SIGTERM);
         Job* target = &job;
         int64_t launch = job.launches;
-        obDispatchAfterSeconds(job.exitTimeOut, queue.get(), whileAlive([target, launch] {
+        auto killIfStillRunning = whileAlive([target, launch] {
             if (target->pid == 0 || target->launches != launch) return;
             launcherLog()->error("%@: pid %d did not end within %g s, killing it", target->label, int(target->pid),
                                  target->exitTimeOut);
             ::kill(target->pid, SIGKILL);
-        }));
+        });
+        obDispatchAfterSeconds(job.exitTimeOut, queue.get(), killIfStillRunning);
+        // A manual clock moves only when told: a daemon deaf to the SIGTERM would hold the stop (and
+        // whoever waits on it) for ever. Real time bounds it too, well after the clock's own time-out.
+        if (manual) {
+            const double asked = 2 * job.exitTimeOut;
+            const double bound = std::isfinite(asked) ? std::clamp(asked, MinimumRealExitBound, MaximumRealExitBound)
+                                                      : MaximumRealExitBound;
+            std::thread([queue = this->queue, bound, killIfStillRunning] {
+                std::this_thread::sleep_for(std::chrono::duration<double>(bound));
+                obDispatchAsync(queue.get(), killIfStillRunning);
+            }).detach();
+        }
     }
 
     void queueEvent(Job& job, QueuedEvent event) {

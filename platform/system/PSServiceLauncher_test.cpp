@@ -288,6 +288,19 @@ TEST_F(LaunchedHelper, ADaemonThatIgnoresTheStopIsKilledAfterItsExitTimeOut) {
     EXPECT_TRUE(OBTestPump::runUntil([&] { return ::kill(pid, 0) != 0; }, 20)) << "still running after its time-out";
 }
 
+// The launcher's clock never moving (a test that stops without advancing it), real time still ends the stop.
+TEST_F(LaunchedHelper, ADaemonThatIgnoresTheStopOnAClockThatStandsStillIsKilledInRealTime) {
+    launch(helperJob({{"ExitTimeOut", 1}}));
+    event("ignore-term");
+    ASSERT_TRUE(waitFor("ignoring SIGTERM"));
+    pid_t pid = 0;
+    for (const auto& line : log())
+        if (line.starts_with("started ")) pid = std::stoi(line.substr(8));
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(ctl({"stop"}), "OK\n");
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return ::kill(pid, 0) != 0; }, 60)) << "a stop held for ever";
+}
+
 TEST(PSBackgroundTaskAgent, AJobIsDueInsideItsWindowWithItsNetworkAndPower) {
     using C = PSDeviceConditions::Snapshot;
     const C wifi{PSDeviceNetworkWiFi, false, true, 0}, cellular{PSDeviceNetworkCellular, false, true, 0},
