@@ -3,6 +3,13 @@
 #include "app/textbook/slideshows/CASWXSession.h"
 #include "app/textbook/slideshows/SWXDocument.h"
 #include "app/textbook/slideshows/SWXEvent.h"
+#include "app/textbook/slideshows/SWXLegacyShowTesting.h"
+#include "app/textbook/slideshows/SWXMovie.h"
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/media/OBFakePlaybackEngine.h"
+#include "platform/media/OBPlaybackEngine.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -257,4 +264,94 @@ TEST_F(CASWXPlayerControllerTest, TheValidationRowsPassAndARemovedMemberIsReport
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("SWXEvent isAutomatic"), std::string::npos) << reports[0];
     prefs->setBool(false, "ReportValidationErrors");
+}
+
+// Movies through the player on the fake engine: a movie that ends by itself holds its event finished on its last
+// frame until the next tap; one that cannot play does not hold the show; the soundtrack pauses and resumes.
+TEST_F(CASWXPlayerControllerTest, MovieEventsAndTheSoundtrack) {
+    using namespace swxlegacy;
+    OBPlaybackEngine::setUsesFakeEngine(true);
+    SWXTestFolder folder;
+    Show s;
+    s.textures = {texture("page", "page.png", 400, 300, 0xFFFFFF), texture("clip", "clip.png", 160, 90, 0x0000FF, "clip.mov"),
+                  texture("broken", "broken.png", 160, 90, 0x0000FF, "broken.mov"), texture("music", "", 0, 0, 0, "sound.ogg")};
+    s.events = {event({state("page"), state("clip")}, {movieStart(0)}), event({state("page"), state("broken")}, {movieStart(0)}),
+                event({state("page")}, {fade("page", 0.2)}), event({state("page")}, {})};
+    s.firstEvents = {0, 1, 2};
+    s.soundtrack = "music";
+    const std::string path = writeShow(folder, s);
+    auto describe = [&](const char* file, double duration, bool fails) {
+        OBFakeMediaDescription d;
+        d.duration = duration;
+        d.tracks = {{1, std::string(OBMediaTypeVideo), "", ""}};
+        d.timeToReady = 0.1;
+        if (fails) d.failure = OBError::make("test", 1, "unreadable");
+        OBFakePlaybackEngine::describe(OBURL::fileURLWithPath(path + "/" + file)->absoluteString(), d);
+    };
+    describe("clip.mov", 1, false);
+    describe("broken.mov", 1, true);
+    Ref<OBBundle> bundle = OBBundle::bundleWithPath(path);
+    document = SWXDocument::makeWithSWXBundle_swxDictionary(bundle.get(), swxlegacy::document(s));
+    layer = UXLayer::make();
+    layer->setBounds({{0, 0}, {400, 300}});
+    Ref<CASWXPlayerController> c = CASWXPlayerController::makeWithSWXDocument_showLayer(document.get(), layer.get());
+    c->setAllowsShowToEndInternally(true);
+    c->prepareWithEndShowHandler(nullptr);
+    c->playPreparedShow();
+    ASSERT_TRUE(c->soundTrack());
+    OBTestPump::runFor(0.2);
+    EXPECT_TRUE(c->isBackgroundSoundPlaying());
+    EXPECT_EQ(c->soundTrack()->looping(), SWXMovie::LoopingNone);
+
+    c->gotoNextEvent();
+    OBTestPump::runFor(0.5);
+    SWXEvent* movie = c->session()->currentEvent();
+    ASSERT_TRUE(movie->isMoviePlaying());
+    c->pauseMediaPlayback();
+    EXPECT_TRUE(movie->movie()->isPaused());
+    EXPECT_TRUE(c->soundTrack()->isPaused());
+    c->resumeMediaPlayback();
+    EXPECT_FALSE(movie->movie()->isPaused());
+    EXPECT_FALSE(c->soundTrack()->isPaused());
+    OBTestPump::runFor(1);
+    EXPECT_EQ(c->session()->playbackStatus(), CASWXPlaybackStatusFinished) << "the movie ended: its last frame stays";
+    EXPECT_EQ(c->session()->currentEventIndex(), 0u);
+    EXPECT_EQ(c->session()->visibleEventIndex(), 1u);
+
+    // The next tap shows the next event and plays it; its movie fails, and the show goes on by itself.
+    c->gotoNextEvent();
+    EXPECT_EQ(c->session()->currentEventIndex(), 1u);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(c->session()->playbackStatus(), CASWXPlaybackStatusFinished);
+    c->gotoNextEvent();
+    EXPECT_EQ(c->session()->currentEventIndex(), 2u);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(c->session()->currentEventIndex(), 3u) << "the final picture";
+
+    c->endshow();
+    EXPECT_FALSE(c->soundTrack());
+    EXPECT_EQ(c->session()->playbackState(), CASWXPlaybackStateStopped);
+    OBFakePlaybackEngine::forgetDescriptions();
+    OBPlaybackEngine::setUsesFakeEngine(false);
+}
+
+TEST_F(CASWXPlayerControllerTest, TheThumbnailTakesTheShowsPlace) {
+    using namespace swxlegacy;
+    SWXTestFolder folder;
+    Show s;
+    s.textures = {texture("page", "page.png", 400, 300, 0xFFFFFF), texture("thumbnail", "thumb.png", 40, 30, 0xFF0000)};
+    s.events = {event({state("page")}, {})};
+    s.firstEvents = {0};
+    Ref<OBBundle> bundle = OBBundle::bundleWithPath(writeShow(folder, s));
+    document = SWXDocument::makeWithSWXBundle_swxDictionary(bundle.get(), swxlegacy::document(s));
+    layer = UXLayer::make();
+    layer->setBounds({{0, 0}, {400, 300}});
+    Ref<CASWXPlayerController> c = CASWXPlayerController::makeWithSWXDocument_showLayer(document.get(), layer.get());
+    c->prepareWithEndShowHandler(nullptr);
+    c->showThumbnail();
+    ASSERT_EQ(layer->sublayers().size(), 1u);
+    UXLayer* thumbnail = layer->sublayers()[0].get();
+    EXPECT_EQ(thumbnail->frame(), (GFRect{{0, 0}, {400, 300}}));
+    EXPECT_EQ(thumbnail->contents().get(), static_cast<OBObject*>(document->thumbnailImage()));
+    EXPECT_TRUE(document->thumbnailImage());
 }
