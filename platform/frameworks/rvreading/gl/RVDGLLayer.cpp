@@ -38,6 +38,12 @@ RVDGLFrameBuffer* RVDGLLayer::frameBuffer() {
     GFFloat scale = contentsScale() > 0 ? contentsScale() : 1;
     GFSize pixels = GFSizeMake(std::ceil(b.size.width * scale), std::ceil(b.size.height * scale));
     if (_frameBuffer && _frameBuffer->size() == pixels) return _frameBuffer.get();
+    if (_frameBuffer) {
+        static const OBSel maskChanged = obSel("displayMaskDidChange");
+        std::lock_guard hold(_lock);
+        Ref<OBObject> delegate = _delegate.lock();
+        if (delegate && obRespondsToSelector(delegate.get(), maskChanged)) obSend<void>(delegate.get(), maskChanged);
+    }
     _frameBuffer = nullptr;
     if (setCurrentContext()) _frameBuffer = RVDGLFrameBuffer::makeWithSize(pixels, 1, &_error);
     return _frameBuffer.get();
@@ -57,6 +63,7 @@ bool RVDGLLayer::displayAtLayerTime(double time) {
         return false;
     if (!obRespondsToSelector(delegate.get(), draw)) return false;
     target->bindFramebuffer();
+    std::lock_guard hold(_lock);
     GLFunctions& gl = _context->gl();
     gl.glClearColor(0, 0, 0, isOpaque() ? 1 : 0);
     gl.glClear(GL_COLOR_BUFFER_BIT);
@@ -103,5 +110,7 @@ void RVDGLLayer::obRegister(OBRegistry& r) {
         .exposed("stopAnimation", &RVDGLLayer::stopAnimation)
         .exposed("isAnimating", &RVDGLLayer::isAnimating)
         .exposed("teardown", &RVDGLLayer::teardown)
+        .exposed("lock", &RVDGLLayer::lock)
+        .exposed("unlock", &RVDGLLayer::unlock)
         .exposed("p_displayLinkDidFire:", &RVDGLLayer::displayLinkDidFire);
 }

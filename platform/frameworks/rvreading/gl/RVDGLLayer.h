@@ -3,9 +3,13 @@
 // media clock), with its own context current and its frame buffer bound, it asks its
 // animation delegate "shouldDrawFrameAtLayerTime:" and then "drawFrameAtLayerTime:"; the
 // frame is read back into the layer's contents, so the layer renderer shows it like any
-// other layer. Without a GL context it draws nothing and keeps the error.
+// other layer. Without a GL context it draws nothing and keeps the error. When its frame
+// buffer must be remade (a new size or scale), the delegate hears "displayMaskDidChange"
+// first, so an effect can give back what it made for the old one.
 
 #include "platform/ui/UXLayer.h"
+
+#include <mutex>
 
 class GLContext;
 class OBError;
@@ -39,6 +43,10 @@ public:
     // "teardown": stops, frees the frame buffer and the context, and forgets the delegate.
     void teardown();
     int64_t framesDrawn() const noexcept { return _framesDrawn; }
+    // "lock" / "unlock": held around work on the layer's GL objects that must not meet a frame (an
+    // effect's end hook and the release of its textures); recursive, so a frame drawn inside is fine.
+    void lock() { _lock.lock(); }
+    void unlock() { _lock.unlock(); }
 
     static void obRegister(OBRegistry&);
 
@@ -54,4 +62,5 @@ private:
     Weak<OBObject> _delegate;
     Ref<UXDisplayLink> _link;
     int64_t _framesDrawn = 0;
+    std::recursive_mutex _lock;
 };

@@ -16,6 +16,8 @@ namespace {
 class TGLDrawer : public OBObject {
 public:
     std::vector<double> asked, drawn;
+    int maskChanges = 0;
+    void displayMaskDidChange() { ++maskChanges; }
     bool shouldDrawFrameAtLayerTime(double time) {
         asked.push_back(time);
         return asked.size() % 3 != 0;
@@ -33,7 +35,8 @@ void registerDrawer() {
         OBRegistry::shared()
             .def<TGLDrawer, OBObject>("TGLDrawer")
             .exposed("shouldDrawFrameAtLayerTime:", &TGLDrawer::shouldDrawFrameAtLayerTime)
-            .exposed("drawFrameAtLayerTime:", &TGLDrawer::drawFrameAtLayerTime);
+            .exposed("drawFrameAtLayerTime:", &TGLDrawer::drawFrameAtLayerTime)
+            .exposed("displayMaskDidChange", &TGLDrawer::displayMaskDidChange);
         return true;
     }();
     (void)once;
@@ -97,6 +100,30 @@ TEST_F(RVDGLLayerTest, TeardownFreesEveryGLObjectAndForgetsTheDelegate) {
     layer->displayAtCurrentLayerTime();
     EXPECT_EQ(drawer->drawn.size(), 1u);
     context->stopRecording();
+}
+
+TEST_F(RVDGLLayerTest, ANewSizeOrScaleTellsTheDelegateBeforeTheFrameBufferIsRemade) {
+    Ref<RVDGLLayer> layer = RVDGLLayer::makeWithFrame(GFRectMake(0, 0, 16, 16), true, drawer.get());
+    ASSERT_TRUE(layer->context());
+    layer->displayAtLayerTime(0);  // the first buffer is no change
+    layer->displayAtLayerTime(0);
+    EXPECT_EQ(drawer->maskChanges, 0);
+    layer->setBounds(GFRectMake(0, 0, 32, 16));
+    layer->displayAtLayerTime(0);
+    EXPECT_EQ(drawer->maskChanges, 1);
+    layer->setContentsScale(2);
+    layer->displayAtLayerTime(0);
+    EXPECT_EQ(drawer->maskChanges, 2);
+    EXPECT_EQ(layer->frameBuffer()->size(), GFSizeMake(64, 32));
+    EXPECT_EQ(drawer->maskChanges, 2);
+
+    // The lock is recursive and reachable by name, as the renderers hold it around their end.
+    obSend<void>(layer.get(), obSel("lock"));
+    layer->lock();
+    EXPECT_TRUE(layer->displayAtLayerTime(0));
+    layer->unlock();
+    obSend<void>(layer.get(), obSel("unlock"));
+    layer->teardown();
 }
 
 TEST_F(RVDGLLayerTest, WithoutEGLTheLayerDrawsNothingAndSaysWhy) {
