@@ -54,6 +54,16 @@ GFAffineTransform affineTransformFromArray(const OBValue& a) {
                                  a[4].floatValue(), a[5].floatValue());
 }
 
+// Sixteen numbers in row order; anything else is the identity.
+UXTransform3D transformFromArray(const OBValue& a) {
+    if (countOf(a) != 16) return UXTransform3DIdentity;
+    UXTransform3D t;
+    GFFloat* cells[16] = {&t.m11, &t.m12, &t.m13, &t.m14, &t.m21, &t.m22, &t.m23, &t.m24,
+                          &t.m31, &t.m32, &t.m33, &t.m34, &t.m41, &t.m42, &t.m43, &t.m44};
+    for (size_t i = 0; i < 16; ++i) *cells[i] = SWXFiniteFloat(a[i]);
+    return t;
+}
+
 std::string animationKeyPathForAction(const std::string& action) {
     if (action == "zOrderHint") return "zPosition";
     if (action == "opacityMultiplier") return "opacity";
@@ -74,6 +84,7 @@ OBValue propertyValue(const OBValue& value, UXLayer* layer, const std::string& a
     if (action == "transform.translation.x") return OBValue(double(float(frame.origin.x + frame.size.width / 2 + scalar.floatValue())));
     if (action == "transform.translation.y") return OBValue(double(float(frame.origin.y + frame.size.height / 2 + scalar.floatValue())));
     if (action == "opacity" || action == "opacityMultiplier") return OBValue(double(layer->opacity() * scalar.floatValue()));
+    if (action == "transform") return obBox(UXTransform3DConcat(transformFromArray(value["transform"]), layer->transform()));
     const GFPoint point{value["pointX"].floatValue(), value["pointY"].floatValue()};
     if (action == "transform.translation" || action == "anchorPoint") return obBox(point);
     if (action == "position") return obBox(GFPoint{layer->position().x + point.x, layer->position().y + point.y});

@@ -165,6 +165,23 @@ TEST_F(SWXEventTest, ActionValuesPerspectiveAndTheCountOfGroups) {
     EXPECT_DOUBLE_EQ(x->toValue().doubleValue(), 10 + 30 + 10) << "the frame's middle plus the scalar";
     EXPECT_EQ(emphasised->toValue().structAs<GFPoint>(), (GFPoint{position.x - 2 + 5, position.y - 3 + 7}));
     EXPECT_EQ(moved->superlayer(), show.get()) << "no depth turn, no container";
+
+    // The depth turn's values: the value's transform (sixteen numbers, else the identity) before the layer's own.
+    auto* turned = dynamic_cast<UXAnimationGroup*>(running.get());
+    ASSERT_TRUE(turned && turned->animations().size() == 1u);
+    auto* step = dynamic_cast<UXBasicAnimation*>(turned->animations()[0].get());
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->fromValue().structAs<UXTransform3D>(), layer->transform()) << "an empty value is the identity";
+    UXTransform3D quarter = UXTransform3DIdentity;
+    quarter.m11 = 0, quarter.m12 = 1, quarter.m21 = -1, quarter.m22 = 0;
+    EXPECT_EQ(step->toValue().structAs<UXTransform3D>(), UXTransform3DConcat(quarter, layer->transform()));
+
+    // A second depth turn wraps the object once more.
+    Ref<SWXEvent> twice = rendered(event({badge}, {layerAnimation("badge", {turn}, 1, "a"), layerAnimation("badge", {turn}, 1, "b")}), nullptr);
+    twice->animateEventWithSession(swx.get());
+    UXLayer* inner = twice->layerForTextureName("badge")->superlayer();
+    ASSERT_TRUE(inner && inner->superlayer() && inner->superlayer() != show.get());
+    EXPECT_EQ(inner->superlayer()->superlayer(), show.get()) << "two containers, nested";
 }
 
 // The movie's event: a group that finishes while the movie plays waits for the movie's end; a movie that cannot
