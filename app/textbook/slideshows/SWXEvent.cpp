@@ -298,10 +298,9 @@ void SWXEvent::animateEventWithSession(CASWXSession* session) {
             const OBValue& textures = animation["textures"];
             for (size_t t = 0; t < countOf(textures); ++t) mTextures.push_back(textures[t].stringValue());
             if (animation["pluginActions"].isArray() && textures.isArray() && registry && registry->containsEffect(effect) &&
-                animation["animationType"].stringValue() == "transition") {
-                p_setupAndAnimateGLAnimationsFromPluginArray_withEffect_session(animation["pluginActions"], effect, session);
+                animation["animationType"].stringValue() == "transition" &&
+                p_setupAndAnimateGLAnimationsFromPluginArray_withEffect_session(animation["pluginActions"], effect, session))
                 continue;
-            }
             if (textures.isArray()) {
                 for (const std::string& name : mTextures)
                     p_addAnimationFromAnimationDict_forLayer_withTextureName(animation, layerForTextureName(name), &name);
@@ -376,13 +375,14 @@ void SWXEvent::p_addPerspectiveTransform(UXLayer* layer) {
     container->addSublayer(layer);
 }
 
-// The registry's effect drawn by the GL transition renderer over the show, one renderer per plug-in action.
-// A program without the renderer plays nothing for it (the event ends when nothing else is in flight).
-void SWXEvent::p_setupAndAnimateGLAnimationsFromPluginArray_withEffect_session(const OBValue& pluginActions,
+// The registry's effect drawn by the GL transition renderer over the show, one renderer per plug-in action;
+// false when none started (a program without the renderer), and the animation plays its layer actions.
+bool SWXEvent::p_setupAndAnimateGLAnimationsFromPluginArray_withEffect_session(const OBValue& pluginActions,
                                                                                 const std::string& effect, CASWXSession* session) {
     OBClass* effectClass = session->animationRegistry()->effectClassWithName(effect);
     OBClass* rendererClass = obClassNamed("SWXGLTransitionRenderer");
-    if (!effectClass || !rendererClass || !rendererClass->hasFactory()) return;
+    if (!effectClass || !rendererClass || !rendererClass->hasFactory()) return false;
+    bool started = false;
     static const OBSel init = obSel("initWithEffectClass:direction:duration:session:"),
                        callback = obSel("registerForTransitionEndCallback:target:"), start = obSel("animateWithDelay:");
     for (size_t i = 0; i < countOf(pluginActions); ++i) {
@@ -390,7 +390,7 @@ void SWXEvent::p_setupAndAnimateGLAnimationsFromPluginArray_withEffect_session(c
         const OBValue& attributes = action["animationAttributes"];
         const uint64_t direction = p_upgradedDirection(effectClass, attributes["direction"]);
         Ref<OBObject> renderer = rendererClass->makeInstance();
-        if (!renderer || !obRespondsToSelector(renderer.get(), init) || !obRespondsToSelector(renderer.get(), start)) return;
+        if (!renderer || !obRespondsToSelector(renderer.get(), init) || !obRespondsToSelector(renderer.get(), start)) return started;
         obSendBoxed(renderer.get(), init, {OBValue(effectClass->name()), OBValue(direction), OBValue(action["duration"].doubleValue()),
                                            OBValue(Ref<OBObject>(session))});
         p_tearDownRenderer();
@@ -399,7 +399,9 @@ void SWXEvent::p_setupAndAnimateGLAnimationsFromPluginArray_withEffect_session(c
             obSendBoxed(renderer.get(), callback, {OBValue("p_glAnimationEndCallback"), OBValue(Ref<OBObject>(this))});
         ++mAnimationsStarted;
         obSendBoxed(renderer.get(), start, {OBValue(attributes["animationDelay"].doubleValue())});
+        started = true;
     }
+    return started;
 }
 
 // The direction as the effect reads it today: an effect that converts older files' attributes upgrades it.

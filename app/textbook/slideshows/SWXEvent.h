@@ -94,7 +94,7 @@ private:
                                                                   const std::string* textureName);
     // Puts the layer into a container of its superlayer's bounds that sees its sublayers in perspective.
     static void p_addPerspectiveTransform(UXLayer* layer);
-    void p_setupAndAnimateGLAnimationsFromPluginArray_withEffect_session(const OBValue& pluginActions, const std::string& effect,
+    bool p_setupAndAnimateGLAnimationsFromPluginArray_withEffect_session(const OBValue& pluginActions, const std::string& effect,
                                                                           CASWXSession* session);
     void p_makeMovieIfNeeded(CASWXSession* session, const std::string& texture, UXLayer* imageLayer);
     void p_startMovie(double delay);
