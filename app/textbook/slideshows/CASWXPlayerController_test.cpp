@@ -355,3 +355,37 @@ TEST_F(CASWXPlayerControllerTest, TheThumbnailTakesTheShowsPlace) {
     EXPECT_EQ(thumbnail->contents().get(), static_cast<OBObject*>(document->thumbnailImage()));
     EXPECT_TRUE(document->thumbnailImage());
 }
+
+// Each operation from each playback state: the states it enters, and the ones where it does nothing.
+TEST_F(CASWXPlayerControllerTest, TheLegacyStates) {
+    enum Op { Prepare, Play, End, TearDown, Reset, FirstTrigger };
+    const struct {
+        int32_t from;
+        Op op;
+        int32_t to;
+    } rows[] = {
+        {CASWXPlaybackStateStopped, Prepare, CASWXPlaybackStatePrepared},   {CASWXPlaybackStatePrepared, Prepare, CASWXPlaybackStatePrepared},
+        {CASWXPlaybackStatePlaying, Prepare, CASWXPlaybackStatePlaying},    {CASWXPlaybackStatePrepared, Play, CASWXPlaybackStatePlaying},
+        {CASWXPlaybackStateStopped, Play, CASWXPlaybackStateStopped},       {CASWXPlaybackStatePlaying, Play, CASWXPlaybackStatePlaying},
+        {CASWXPlaybackStatePlaying, End, CASWXPlaybackStateStopped},        {CASWXPlaybackStatePrepared, End, CASWXPlaybackStatePrepared},
+        {CASWXPlaybackStateEnding, TearDown, CASWXPlaybackStateStopped},    {CASWXPlaybackStatePlaying, TearDown, CASWXPlaybackStatePlaying},
+        {CASWXPlaybackStateStopped, Reset, CASWXPlaybackStatePrepared},     {CASWXPlaybackStatePlaying, Reset, CASWXPlaybackStatePrepared},
+        {CASWXPlaybackStatePrepared, FirstTrigger, CASWXPlaybackStatePlaying},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "from " << row.from << " operation " << int(row.op));
+        Ref<CASWXPlayerController> c = player(false);
+        c->session()->setPlaybackState(row.from);
+        switch (row.op) {
+            case Prepare: c->prepareWithEndShowHandler(nullptr); break;
+            case Play: c->playPreparedShow(); break;
+            case End: c->endshow(); break;
+            case TearDown: c->tearDownShow(); break;
+            case Reset: c->resetToFirstEventAndShouldAutoPlay(false); break;
+            case FirstTrigger: c->gotoNextEvent(); break;
+        }
+        EXPECT_EQ(c->session()->playbackState(), row.to);
+        EXPECT_EQ(c->isPlaying(), row.to == CASWXPlaybackStatePlaying);
+        EXPECT_EQ(c->isTransitioningToStop(), row.to == CASWXPlaybackStateStopped || row.to == CASWXPlaybackStateEnding);
+    }
+}
