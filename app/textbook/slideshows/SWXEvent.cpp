@@ -205,6 +205,10 @@ void SWXEvent::renderEventWithSession(CASWXSession* session) {
     Ref<::SWXDocument> document(session ? session->SWXDocument() : nullptr);
     if (!show || !document) return;
     const double started = OBClock::shared().now();
+    // Shown again from its start: what the last run left going would end this run.
+    removeObjectAnimations();
+    p_tearDownRenderer();
+    mMovie = nullptr;
     mLayers.clear();
     mCanvasIDMap.clear();
     QuietTransaction quiet;

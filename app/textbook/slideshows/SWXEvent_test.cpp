@@ -252,3 +252,21 @@ TEST_F(SWXEventTest, UnknownTransitionsPlayTheirLayerActionsAndNothingToDriveEnd
     idle->animateEventWithSession(swx.get());
     EXPECT_EQ(ended, 2) << "no layer to drive: over at once";
 }
+
+// Shown again from its start while it runs: the last run's group, movie and end are gone.
+TEST_F(SWXEventTest, RenderingAgainStartsTheEventOver) {
+    session();
+    describeClip(5);
+    int ended = 0;
+    Ref<SWXEvent> e = rendered(event({state("clip")}, {fade("clip", 1), movieStart(0)}), &ended);
+    e->animateEventWithSession(swx.get());
+    OBTestPump::runFor(0.3);
+    ASSERT_TRUE(e->isMoviePlaying());
+    e->renderEventWithSession(swx.get());
+    EXPECT_FALSE(e->isAnimating());
+    ASSERT_TRUE(e->containsMovie()) << "a fresh movie for the fresh start";
+    EXPECT_FALSE(e->isMoviePlaying());
+    EXPECT_EQ(e->movie()->playerLayer()->superlayer(), show.get());
+    OBTestPump::runFor(6);
+    EXPECT_EQ(ended, 0) << "nothing of the first run ends the event";
+}
