@@ -1,5 +1,9 @@
 #include "app/textbook/slideshows/SWXZinjoEffect.h"
 
+#include "app/textbook/slideshows/SWXGLBuildRenderer.h"
+#include "app/textbook/slideshows/SWXTransitionRenderer.h"
+#include "app/textbook/slideshows/animations/SWAnimatedBuild.h"
+
 #include "app/textbook/slideshows/SWXBundleFiles.h"
 #include "app/textbook/slideshows/SWXMovie.h"
 #include "app/textbook/slideshows/SWXSession.h"
@@ -402,25 +406,34 @@ void SWXZinjoEffect::p_startLayerAnimations() {
             if (g.isDictionary()) p_addGroupForAnimationDict_toLayer(g, layer.get());
 }
 
-// GL effects need a renderer class of their own; without one the layer animations play.
+// A GL effect the registry knows plays through its renderer; anything else plays the layer animations.
 bool SWXZinjoEffect::p_setupAndAnimateGLAnimationsFromAttributesDict(const OBValue& attributes) {
-    SWXZinjoAnimationRegistry* registry = p_session() ? p_session()->animationRegistry() : nullptr;
+    Ref<SWXSession> session = p_session();
+    SWXZinjoAnimationRegistry* registry = session ? session->animationRegistry() : nullptr;
     OBClass* effectClass = registry ? registry->effectClassWithName_andType(mName, mType) : nullptr;
-    const char* rendererName = mType == "transition" ? "SWXTransitionRenderer" : "SWXGLBuildRenderer";
-    OBClass* rendererClass = obClassNamed(rendererName);
-    if (!effectClass || !rendererClass || !rendererClass->hasFactory()) return false;
-    Ref<OBObject> renderer = rendererClass->makeInstance();
-    static const OBSel init = obSel("initWithEffectClass:direction:duration:effect:session:"),
-                       callback = obSel("registerForAnimationEndCallback:target:"),
-                       start = obSel(mType == "transition" ? "animateWithDelay:" : "animateAfterDelay:");
-    if (!renderer || !obRespondsToSelector(renderer.get(), init) || !obRespondsToSelector(renderer.get(), start)) return false;
-    obSendBoxed(renderer.get(), init, {OBValue(effectClass->name()), OBValue(attributes["direction"].unsignedLongLongValue()),
-                                       OBValue(mDuration), OBValue(Ref<OBObject>(this)), OBValue(Ref<OBObject>(p_session()))});
-    if (obRespondsToSelector(renderer.get(), callback))
-        obSendBoxed(renderer.get(), callback, {OBValue("p_glAnimationEndCallback"), OBValue(Ref<OBObject>(this))});
-    mRenderer = renderer;
+    if (!effectClass) return false;
+    const uint64_t direction = attributes["direction"].unsignedLongLongValue();
+    static const OBSel ended = obSel("p_glAnimationEndCallback");
+    if (mType == "transition") {
+        mRenderer = SWXTransitionRenderer::makeWithEffectClass(effectClass, direction, mDuration, this, session.get());
+        mRenderer->registerForTransitionEndCallback_target(ended, this);
+        ++mAnimationsStarted;
+        mRenderer->animateWithDelay(mBeginTime);
+        return true;
+    }
+    if (mType != "buildIn" && mType != "buildOut") return false;
+    mRenderer = nullptr;
+    SWAnimatedBuild::Parameters p;
+    p.buildType = mType == "buildIn" ? SWAnimatedBuild::BuildIn : SWAnimatedBuild::BuildOut;
+    p.direction = direction;
+    p.effect = mName;
+    p.startTime = p.eventStartTime = mBeginTime;
+    p.duration = mDuration;
+    mBuildRenderer = SWXGLBuildRenderer::makeWithEffectClass(effectClass, direction, mDuration, this, session.get());
+    mBuildRenderer->setAnimatedBuild(SWAnimatedBuild::make(std::move(p)).get());
+    mBuildRenderer->registerForBuildEndCallback_target(ended, this);
     ++mAnimationsStarted;
-    obSendBoxed(renderer.get(), start, {OBValue(mBeginTime)});
+    mBuildRenderer->animateAfterDelay(mBeginTime);
     return true;
 }
 
@@ -529,11 +542,8 @@ void SWXZinjoEffect::resumeMoviePlayback() {
 }
 
 void SWXZinjoEffect::tearDown() {
-    if (mRenderer) {
-        static const OBSel remove = obSel("removeAnimations"), stop = obSel("stopAnimations");
-        if (obRespondsToSelector(mRenderer.get(), remove)) obSendBoxed(mRenderer.get(), remove);
-        else if (obRespondsToSelector(mRenderer.get(), stop)) obSendBoxed(mRenderer.get(), stop);
-    }
+    if (mRenderer) mRenderer->removeAnimations();
+    if (mBuildRenderer) mBuildRenderer->stopAnimations();
     mRunningGroups.clear();
     for (const auto& entry : mAnimationDict) entry.first->removeAllAnimations();
     mAnimationDict.clear();

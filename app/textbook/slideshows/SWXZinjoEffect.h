@@ -3,8 +3,8 @@
 // it plays (swapped into the event's tree by object identifier), the layer
 // animations written for them, a movie it starts or stops, and child effects
 // played after it. It counts its motions down and reports its end once through
-// the handler the event gives it. GL effects are played only when the registry
-// and the renderer classes are there; otherwise the layer animations play.
+// the handler the event gives it. GL effects the registry knows play through the
+// renderers; otherwise the layer animations play.
 // Layer trees are built without recursion. Main thread only.
 
 #include "platform/core/OBObject.h"
@@ -20,7 +20,9 @@
 class GFColor;
 class GFPath;
 class OBRegistry;
+class SWXGLBuildRenderer;
 class SWXSession;
+class SWXTransitionRenderer;
 class SWXZinjoEffectAnimationDelegate;
 class SWXZinjoSwappableLayers;
 class UXAnimation;
@@ -102,7 +104,8 @@ private:
     uint64_t mAnimationsStarted = 0;
     std::function<void()> mAnimationEndHandler;
     std::vector<std::string> mTextures;
-    Ref<OBObject> mRenderer;
+    Ref<SWXTransitionRenderer> mRenderer;
+    Ref<SWXGLBuildRenderer> mBuildRenderer;
     OBValue mEffectDict;
     OBValue mBaseLayerDict;
     std::string mName;

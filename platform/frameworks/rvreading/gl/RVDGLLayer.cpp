@@ -68,6 +68,8 @@ bool RVDGLLayer::displayAtLayerTime(double time) {
     gl.glClearColor(0, 0, 0, isOpaque() ? 1 : 0);
     gl.glClear(GL_COLOR_BUFFER_BIT);
     obSend<void>(delegate.get(), draw, time);
+    // A delegate that ended its animation in the frame may have torn the layer down: nothing to read.
+    if (!_context || _frameBuffer.get() != target) return false;
     // The delegate may have bound another buffer; the frame is the layer's own.
     target->bindFramebuffer();
     GFSize size = target->size();

@@ -18,6 +18,7 @@ public:
     std::vector<double> asked, drawn;
     int maskChanges = 0;
     void displayMaskDidChange() { ++maskChanges; }
+    RVDGLLayer* tearDownInDraw = nullptr;
     bool shouldDrawFrameAtLayerTime(double time) {
         asked.push_back(time);
         return asked.size() % 3 != 0;
@@ -27,6 +28,7 @@ public:
         GLFunctions& gl = GLContext::current()->gl();
         gl.glClearColor(0, float(drawn.size()) / 255.f, 1, 1);
         gl.glClear(GL_COLOR_BUFFER_BIT);
+        if (tearDownInDraw) tearDownInDraw->teardown();  // an animation that ends in its last frame
     }
 };
 
@@ -124,6 +126,15 @@ TEST_F(RVDGLLayerTest, ANewSizeOrScaleTellsTheDelegateBeforeTheFrameBufferIsRema
     layer->unlock();
     obSend<void>(layer.get(), obSel("unlock"));
     layer->teardown();
+}
+
+TEST_F(RVDGLLayerTest, ADelegateThatTearsTheLayerDownInItsFrameEndsThatFrame) {
+    Ref<RVDGLLayer> layer = RVDGLLayer::makeWithFrame(GFRectMake(0, 0, 16, 16), true, drawer.get());
+    ASSERT_TRUE(layer->context());
+    drawer->tearDownInDraw = layer.get();
+    EXPECT_FALSE(layer->displayAtLayerTime(0));
+    EXPECT_EQ(drawer->drawn.size(), 1u);
+    EXPECT_FALSE(layer->context());
 }
 
 TEST_F(RVDGLLayerTest, WithoutEGLTheLayerDrawsNothingAndSaysWhy) {
