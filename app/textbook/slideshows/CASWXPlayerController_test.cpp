@@ -5,6 +5,7 @@
 #include "app/textbook/slideshows/SWXEvent.h"
 #include "app/textbook/slideshows/SWXLegacyShowTesting.h"
 #include "app/textbook/slideshows/SWXMovie.h"
+#include "app/textbook/slideshows/SWXTestWipeTesting.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -16,6 +17,8 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/draw/geometry/GFAffineTransform.h"
+#include "platform/frameworks/rvreading/gl/RVDGLLayer.h"
+#include "platform/gl/GLContext.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
@@ -354,6 +357,68 @@ TEST_F(CASWXPlayerControllerTest, TheThumbnailTakesTheShowsPlace) {
     EXPECT_EQ(thumbnail->frame(), (GFRect{{0, 0}, {400, 300}}));
     EXPECT_EQ(thumbnail->contents().get(), static_cast<OBObject*>(document->thumbnailImage()));
     EXPECT_TRUE(document->thumbnailImage());
+}
+
+// A GL transition the registry knows plays through the GL transition renderer: its first frame at 0 drawn at once
+// over the outgoing and incoming slides, percent 0 through the delay, the direction upgraded by the effect, and the
+// show moving on at the end; torn down early, the show goes on without its end; without a display, the show goes on.
+TEST_F(CASWXPlayerControllerTest, GLTransitionsPlayThroughTheRenderer) {
+    using namespace swxlegacy;
+    TSWTransitionWipe::registerOnce();
+    SWXTestFolder folder;
+    Show s;
+    s.textures = {texture("from", "from.png", 400, 300, 0xFF0000), texture("to", "to.png", 400, 300, 0x0000FF)};
+    s.events = {event({state("from")}, {transition("orivane:wipe", "from", "to", 0.5, 2, 0.2)}), event({state("to")}, {})};
+    s.firstEvents = {0, 1};
+    Ref<OBBundle> bundle = OBBundle::bundleWithPath(writeShow(folder, s));
+    document = SWXDocument::makeWithSWXBundle_swxDictionary(bundle.get(), swxlegacy::document(s));
+    layer = UXLayer::make();
+    layer->setBounds({{0, 0}, {400, 300}});
+    auto play = [&] {
+        wipeLog().clear();
+        Ref<CASWXPlayerController> c = CASWXPlayerController::makeWithSWXDocument_showLayer(document.get(), layer.get());
+        c->prepareWithEndShowHandler(nullptr);
+        c->playPreparedShow();
+        c->gotoNextEvent();
+        return c;
+    };
+
+    Ref<CASWXPlayerController> c = play();
+    SWXEvent* e = c->session()->currentEvent();
+    ASSERT_TRUE(e && e->renderer()) << "the registry's effect, through the renderer";
+    WipeLog& log = wipeLog();
+    EXPECT_EQ(log.begun, 1);
+    ASSERT_EQ(log.percents, std::vector<double>{0}) << "the first frame, at once";
+    EXPECT_EQ(log.slides.front(), "r->b") << "outgoing, then incoming";
+    EXPECT_EQ(log.direction, 12u) << "upgraded from 2";
+    EXPECT_EQ(log.upgradeType, 3);
+    EXPECT_TRUE(log.upgradeFromClassic);
+    EXPECT_EQ(log.upgradeVersion, 90000000000u);
+    EXPECT_TRUE(dynamic_cast<RVDGLLayer*>(layer->sublayers().back().get())) << "the GL layer over the show";
+    OBTestPump::runFor(0.15);
+    for (double p : log.percents) EXPECT_EQ(p, 0) << "the delay holds 0";
+    EXPECT_TRUE(c->isAnimating());
+    OBTestPump::runFor(0.7);
+    EXPECT_EQ(log.ended, 1);
+    ASSERT_FALSE(log.percents.empty());
+    EXPECT_EQ(log.percents.back(), 1);
+    EXPECT_EQ(c->session()->currentEventIndex(), 1u) << "the end moved the show on";
+    EXPECT_EQ(c->session()->playbackStatus(), CASWXPlaybackStatusReady);
+
+    // Torn down early: no end, and the show is where the viewer took it.
+    c = play();
+    OBTestPump::runFor(0.3);
+    c->gotoEventIndex(0);
+    OBTestPump::runFor(1);
+    EXPECT_EQ(c->session()->currentEventIndex(), 0u);
+    EXPECT_FALSE(c->isAnimating());
+
+    // Without a display the renderer ends at once and the show goes on.
+    GLContext::setDisplayUnavailableForTesting(true);
+    c = play();
+    OBTestPump::runFor(0.5);
+    GLContext::setDisplayUnavailableForTesting(false);
+    EXPECT_EQ(c->session()->currentEventIndex(), 1u);
 }
 
 // Each operation from each playback state: the states it enters, and the ones where it does nothing.

@@ -13,6 +13,7 @@
 #include "app/textbook/slideshows/SWXEvent.h"
 #include "app/textbook/slideshows/SWXLegacyShowTesting.h"
 #include "app/textbook/slideshows/SWXMovie.h"
+#include "app/textbook/slideshows/SWXTestWipeTesting.h"
 #include "app/textbook/slideshows/SWXSession.h"
 #include "app/textbook/slideshows/SWXZinjoPlayerController.h"
 #include "app/textbook/slideshows/SWXZinjoShowTesting.h"
@@ -430,6 +431,8 @@ TEST_F(HXWShowdeckRepTest, SwipesOnTheCanvasStepTheShow) {
 // on its event stopped by a tap that leaves its poster, the soundtrack, looping back to the start and the thumbnail.
 TEST_F(HXWShowdeckRepTest, ALegacyShowPlaysEndToEnd) {
     using namespace swxlegacy;
+    TSWTransitionWipe::registerOnce();
+    wipeLog().clear();
     OBPlaybackEngine::setUsesFakeEngine(true);
     Show s;
     s.textures = {texture("slide0", "img/slide0.png", 400, 300, 0xFF0000), texture("slide1", "img/slide1.png", 400, 300, 0x00FF00),
@@ -438,7 +441,7 @@ TEST_F(HXWShowdeckRepTest, ALegacyShowPlaysEndToEnd) {
     s.events = {event({state("slide0")}, {fade("slide0", 0.2)}, false,
                       {link(rect(0, 0, 100, 100), "?slide=3"), link(rect(300, 0, 100, 100), "?action=exitpresentation")}),
                 event({state("slide1"), state("clip", 1)}, {movieStart(0)}),
-                event({state("slide2")}, {fade("slide2", 0.2)}),
+                event({state("slide1")}, {transition("orivane:wipe", "slide1", "slide2", 0.2)}),
                 event({state("slide0")}, {})};
     s.firstEvents = {0, 1, 2, 3};
     s.looping = true;
@@ -477,7 +480,7 @@ TEST_F(HXWShowdeckRepTest, ALegacyShowPlaysEndToEnd) {
 
     tapShow({20, 20});  // "?slide=3"
     EXPECT_EQ(event(), 2u) << "slide 3's first event";
-    EXPECT_EQ(colourOf(0), "b");
+    EXPECT_EQ(colourOf(0), "g");
     player->transportControlSlaveGotoFirst();
     EXPECT_EQ(event(), 0u);
     EXPECT_EQ(player->session()->playbackState(), CASWXPlaybackStatePrepared) << "back to the start, prepared";
@@ -507,8 +510,14 @@ TEST_F(HXWShowdeckRepTest, ALegacyShowPlaysEndToEnd) {
     tapShow({200, 200});
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
     EXPECT_TRUE(posterShown);
+    // The third slide's wipe through the GL transition renderer, from the second slide to the third.
+    EXPECT_EQ(wipeLog().begun, 1);
+    ASSERT_FALSE(wipeLog().slides.empty());
+    EXPECT_EQ(wipeLog().slides.front(), "g->b");
     OBTestPump::runFor(0.3);
-    EXPECT_EQ(event(), 3u) << "the third slide played, the last is the final picture";
+    EXPECT_EQ(wipeLog().ended, 1);
+    EXPECT_EQ(wipeLog().percents.back(), 1);
+    EXPECT_EQ(event(), 3u) << "the wipe played, the last is the final picture";
     EXPECT_EQ(colourOf(0), "r");
 
     // A looping show starts over from its final picture, playing on (a swipe's step).

@@ -5,6 +5,7 @@
 #include "app/textbook/slideshows/SWXAnimationRegistry.h"
 #include "app/textbook/slideshows/SWXBundleFiles.h"
 #include "app/textbook/slideshows/SWXDocument.h"
+#include "app/textbook/slideshows/SWXGLTransitionRenderer.h"
 #include "app/textbook/slideshows/SWXMovie.h"
 #include "app/textbook/slideshows/animations/SWAnimationAttributes.h"
 #include "platform/core/OBBoxing.h"
@@ -379,33 +380,24 @@ void SWXEvent::p_addPerspectiveTransform(UXLayer* layer) {
     container->addSublayer(layer);
 }
 
-// The registry's effect drawn by the GL transition renderer over the show, one renderer per plug-in action;
-// false when none started (a program without the renderer), and the animation plays its layer actions.
+// The registry's effect drawn by the GL transition renderer over the show, one renderer per plug-in action.
 bool SWXEvent::p_setupAndAnimateGLAnimationsFromPluginArray_withEffect_session(const OBValue& pluginActions,
                                                                                 const std::string& effect, CASWXSession* session) {
     OBClass* effectClass = session->animationRegistry()->effectClassWithName(effect);
-    OBClass* rendererClass = obClassNamed("SWXGLTransitionRenderer");
-    if (!effectClass || !rendererClass || !rendererClass->hasFactory()) return false;
-    bool started = false;
-    static const OBSel init = obSel("initWithEffectClass:direction:duration:session:"),
-                       callback = obSel("registerForTransitionEndCallback:target:"), start = obSel("animateWithDelay:");
+    if (!effectClass || countOf(pluginActions) == 0) return false;
     for (size_t i = 0; i < countOf(pluginActions); ++i) {
         const OBValue& action = pluginActions[i];
         const OBValue& attributes = action["animationAttributes"];
         const uint64_t direction = p_upgradedDirection(effectClass, attributes["direction"]);
-        Ref<OBObject> renderer = rendererClass->makeInstance();
-        if (!renderer || !obRespondsToSelector(renderer.get(), init) || !obRespondsToSelector(renderer.get(), start)) return started;
-        obSendBoxed(renderer.get(), init, {OBValue(effectClass->name()), OBValue(direction), OBValue(action["duration"].doubleValue()),
-                                           OBValue(Ref<OBObject>(session))});
+        Ref<SWXGLTransitionRenderer> renderer =
+            SWXGLTransitionRenderer::makeWithEffectClass(effectClass, direction, action["duration"].doubleValue(), session);
         p_tearDownRenderer();
         mRenderer = renderer;
-        if (obRespondsToSelector(renderer.get(), callback))
-            obSendBoxed(renderer.get(), callback, {OBValue("p_glAnimationEndCallback"), OBValue(Ref<OBObject>(this))});
+        renderer->registerForTransitionEndCallback_target(OB_SEL("p_glAnimationEndCallback"), this);
         ++mAnimationsStarted;
-        obSendBoxed(renderer.get(), start, {OBValue(attributes["animationDelay"].doubleValue())});
-        started = true;
+        renderer->animateWithDelay(attributes["animationDelay"].doubleValue());
     }
-    return started;
+    return true;
 }
 
 // The direction as the effect reads it today: an effect that converts older files' attributes upgrades it.
@@ -425,9 +417,7 @@ uint64_t SWXEvent::p_upgradedDirection(OBClass* effectClass, const OBValue& dire
 }
 
 void SWXEvent::p_tearDownRenderer() {
-    Ref<OBObject> renderer = std::move(mRenderer);
-    static const OBSel teardown = obSel("teardown");
-    if (renderer && obRespondsToSelector(renderer.get(), teardown)) obSendBoxed(renderer.get(), teardown);
+    if (Ref<SWXGLTransitionRenderer> renderer = std::move(mRenderer)) renderer->teardown();
 }
 
 bool SWXEvent::p_countOneEnded() {

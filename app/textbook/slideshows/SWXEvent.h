@@ -20,6 +20,7 @@ class CASWXSession;
 class OBClass;
 class OBRegistry;
 class SWXEvent;
+class SWXGLTransitionRenderer;
 class SWXMovie;
 class UXAnimation;
 class UXLayer;
@@ -77,7 +78,7 @@ public:
     UXLayer* layerForTextureName(const std::string& name) const;
     SWXMovie* movie() const noexcept { return mMovie.get(); }
     // The GL transition renderer last started; none before.
-    OBObject* renderer() const noexcept { return mRenderer.get(); }
+    SWXGLTransitionRenderer* renderer() const noexcept { return mRenderer.get(); }
 
     // The perspective a layer animated in depth is seen with: the smaller side of its superlayer times this.
     static constexpr double perspectiveDistanceFactor = 2.6449047106269745;
@@ -115,7 +116,7 @@ private:
     bool mEnded = false;
     std::function<void()> mAnimationEndHandler;
     Ref<SWXMovie> mMovie;
-    Ref<OBObject> mRenderer;
+    Ref<SWXGLTransitionRenderer> mRenderer;
     std::vector<std::string> mTextures;
     Ref<SWXEventAnimationDelegate> _animationDelegate;
 };
