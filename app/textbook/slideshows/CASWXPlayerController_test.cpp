@@ -252,6 +252,17 @@ TEST_F(CASWXPlayerControllerTest, TheValidationRowsPassAndARemovedMemberIsReport
         {C::Complete, "SWXEvent", "isAutomatic", "B@:"},
         {C::Complete, "SWXEvent", "hyperlinkAtLocation:", "@@:{GFPoint=dd}"},
         {C::Complete, "SWXEvent", "animationDidStop:finished:", "v@:@B"},
+        {C::Exists, "SWXAnimationRegistry"}, {C::Exists, "SWXEventAnimationDelegate"}, {C::Exists, "SWXDocument"},
+        {C::Complete, "SWXEvent", "containsMovie", "B@:"},
+        {C::Complete, "SWXEvent", "isMoviePlaying", "B@:"},
+        {C::Complete, "SWXEvent", "p_movieEndCallback:", "v@:@"},
+        {C::Complete, "SWXEvent", "p_glAnimationEndCallback", "v@:"},
+        {C::Complete, "CASWXPlayerController", "showThumbnail", "v@:"},
+        {C::Complete, "CASWXPlayerController", "isBackgroundSoundPlaying", "B@:"},
+        {C::Complete, "CASWXSession", "animationRegistry", "@@:"},
+        {C::Complete, "SWXAnimationRegistry", "containsEffect:", "B@:@"},
+        {C::Complete, "SWXDocument", "newImageForTextureName:", "@@:@"},
+        {C::Complete, "SWXDocument", "thumbnailImage", "@@:"},
     };
     Ref<OBUserDefaults> prefs = OBUserDefaults::makeWithSuiteName(std::string(UXAccessibilityPreferenceDomain));
     prefs->setBool(true, "ReportValidationErrors");
