@@ -290,8 +290,9 @@ void SWXEvent::animateEventWithSession(CASWXSession* session) {
             const OBValue& animation = animations[i];
             const std::string effect = animation["effect"].stringValue();
             if (mMovie && isMovieStart(effect)) {
-                p_startMovie(animation["beginTime"].doubleValue());
-                movieStarted = true;
+                // A movie stopped already has nothing left to play.
+                if (mMovie->player()) p_startMovie(animation["beginTime"].doubleValue());
+                movieStarted = movieStarted || mMovie->player();
                 continue;
             }
             if (mMovie && effect == "movieStop") {

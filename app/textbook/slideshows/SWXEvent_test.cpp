@@ -222,6 +222,12 @@ TEST_F(SWXEventTest, MoviesEndTheirEvents) {
     EXPECT_EQ(ended, 3);
     EXPECT_FALSE(broken->isMoviePlaying());
 
+    // Stopped before its start: nothing left to play, so nothing to wait for.
+    OBValue stop = OBValue::dictionary({{"effect", OBValue("movieStop")}});
+    Ref<SWXEvent> stoppedFirst = rendered(event({state("clip")}, {stop, movieStart(0)}), &ended);
+    stoppedFirst->animateEventWithSession(swx.get());
+    EXPECT_EQ(ended, 4);
+
     // Pause and resume reach the movie.
     describeClip(4);
     Ref<SWXEvent> paused = rendered(event({state("clip")}, {movieStart(0)}), &ended);
