@@ -3,13 +3,17 @@
 #include "app/textbook/slideshows/CASWXSession.h"
 #include "app/textbook/slideshows/SWXDocument.h"
 #include "app/textbook/slideshows/SWXEvent.h"
+#include "app/textbook/slideshows/SWXMovie.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBObject+OBPerforming.h"
+#include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvreading/gl/RVDGLGeometry.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXTransaction.h"
 
 #include <cstdlib>
 
@@ -75,6 +79,7 @@ void CASWXPlayerController::endshow() {
     if (state() != CASWXPlaybackStatePlaying) return;
     setState(CASWXPlaybackStateEnding);
     stopAllAnimations();
+    obCancelPreviousPerformRequests(this);  // an event's end due on the next turn belongs to the show just ended
     if (!mEndShowHandler) {
         tearDownShow();
         return;
@@ -156,14 +161,54 @@ bool CASWXPlayerController::isAnimating() {
 
 void CASWXPlayerController::stopAllAnimations() {
     if (SWXEvent* event = mSession->currentEvent()) event->stopAllAnimations();
+    stopSoundtrack();
 }
 
 void CASWXPlayerController::pauseMediaPlayback() {
     if (SWXEvent* event = mSession->currentEvent()) event->pauseMoviePlayback();
+    pauseBackgroundSoundtrack();
 }
 
 void CASWXPlayerController::resumeMediaPlayback() {
     if (SWXEvent* event = mSession->currentEvent()) event->resumeMoviePlayback();
+    resumeBackgroundSoundtrack();
+}
+
+bool CASWXPlayerController::isBackgroundSoundPlaying() const { return mSoundtrack && mSoundtrack->isPlaying(); }
+
+void CASWXPlayerController::pauseBackgroundSoundtrack() {
+    if (isBackgroundSoundPlaying()) mSoundtrack->pause();
+}
+
+void CASWXPlayerController::resumeBackgroundSoundtrack() {
+    if (mSoundtrack) mSoundtrack->resume();
+}
+
+void CASWXPlayerController::stopSoundtrack() {
+    if (Ref<SWXMovie> soundtrack = std::exchange(mSoundtrack, nullptr)) soundtrack->stop();
+}
+
+void CASWXPlayerController::p_playSoundtrack() {
+    SWXDocument* document = mSession->SWXDocument();
+    if (!document || document->soundtrackName().empty()) return;
+    stopSoundtrack();
+    mSoundtrack = document->newSoundtrack();
+    if (mSoundtrack) mSoundtrack->playAfterDelay(0);
+}
+
+void CASWXPlayerController::showThumbnail() {
+    UXLayer* show = mSession->showLayer();
+    SWXDocument* document = mSession->SWXDocument();
+    if (!show) return;
+    UXTransaction::begin();
+    UXTransaction::setDisableActions(true);
+    Ref<UXLayer> thumbnail = UXLayer::make();
+    thumbnail->setName("thumbnail");
+    thumbnail->setBounds(show->bounds());
+    thumbnail->setPosition(RVDCenterOfRect(show->bounds()));
+    if (document) thumbnail->setContents(Ref<OBObject>(document->thumbnailImage()));
+    show->setSublayers({thumbnail});
+    UXTransaction::commit();
 }
 
 OBValue CASWXPlayerController::hyperlinksRectArray() {
@@ -249,6 +294,7 @@ void CASWXPlayerController::p_triggerNextEvent() {
 }
 
 void CASWXPlayerController::p_animationEnded() {
+    if (state() != CASWXPlaybackStatePlaying) return;
     SWXEvent* next = mSession->nextEvent();
     if (!next) {
         endshow();
@@ -356,6 +402,7 @@ void CASWXPlayerController::obRegister(OBRegistry& r) {
         .exposed("stopAllAnimations", &C::stopAllAnimations)
         .exposed("pauseMediaPlayback", &C::pauseMediaPlayback)
         .exposed("resumeMediaPlayback", &C::resumeMediaPlayback)
+        .exposed("showThumbnail", &C::showThumbnail)
         .exposed("hyperlinksRectArray", &C::hyperlinksRectArray)
         .exposed("handleTouchAtLocation:", &C::handleTouchAtLocation)
         .exposed("layoutIfNeeded", &C::layoutIfNeeded)
@@ -379,6 +426,7 @@ void CASWXPlayerController::obRegister(OBRegistry& r) {
         .exposed("playsAutomaticEvents", &C::playsAutomaticEvents)
         .exposed("setPlaysAutomaticEvents:", &C::setPlaysAutomaticEvents)
         .exposed("session", &C::session)
+        .exposed("soundTrack", &C::soundTrack)
         .exposed("swxPlayerControllerDelegate", &C::swxPlayerControllerDelegate)
         .exposed("setSwxPlayerControllerDelegate:", &C::setSwxPlayerControllerDelegate)
         .factory({});

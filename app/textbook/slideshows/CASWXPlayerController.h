@@ -2,7 +2,8 @@
 // Plays a legacy show into a show layer: each trigger (a tap, a transport step)
 // starts the current event's animations, a finished event moves the show on,
 // automatic events start by themselves and a trigger that arrives while an event
-// is busy waits for it. The session keeps the position. Every change of state is
+// is busy waits for it. The show's soundtrack plays from the start of the show
+// until it ends. The session keeps the position. Every change of state is
 // announced with kRVWTransportControlSlaveDidUpdateNotification. Main thread only.
 
 #include "app/textbook/slideshows/SWXPlayerControllerProtocol.h"
@@ -18,6 +19,7 @@
 class CASWXSession;
 class OBRegistry;
 class SWXDocument;
+class SWXMovie;
 class UXLayer;
 
 // The controller's playback state, kept in the session.
@@ -40,10 +42,9 @@ public:
     void prepareWithEndShowHandler(std::function<void()> endShowHandler) override;
     bool isTransitioningToStop() const override;
     bool isPlaying() const override;
-    // Legacy shows play no soundtrack here: nothing to pause or resume.
-    bool isBackgroundSoundPlaying() const override { return false; }
-    void pauseBackgroundSoundtrack() override {}
-    void resumeBackgroundSoundtrack() override {}
+    bool isBackgroundSoundPlaying() const override;
+    void pauseBackgroundSoundtrack() override;
+    void resumeBackgroundSoundtrack() override;
     void playPreparedShow() override;
     void endshow() override;
     void tearDownShow() override;
@@ -58,9 +59,12 @@ public:
     void gotoSlideIndex(uint64_t slide);
     void gotoPreviousSlide() override;
     bool isAnimating() override;
+    // Stops the current event and the soundtrack.
     void stopAllAnimations();
     void pauseMediaPlayback() override;
     void resumeMediaPlayback() override;
+    // The show layer holds only the show's thumbnail, over its whole bounds.
+    void showThumbnail();
     OBValue hyperlinksRectArray() override;
     // Follows the hyperlink under the point; false when there is none.
     bool handleTouchAtLocation(GFPoint location) override;
@@ -89,6 +93,7 @@ public:
     bool playsAutomaticEvents() const noexcept override { return mPlaysAutomaticEvents; }
     void setPlaysAutomaticEvents(bool plays) override { mPlaysAutomaticEvents = plays; }
     CASWXSession* session() const noexcept { return mSession.get(); }
+    SWXMovie* soundTrack() const noexcept { return mSoundtrack.get(); }
     Ref<OBObject> swxPlayerControllerDelegate() const override { return _swxPlayerControllerDelegate.lock(); }
     void setSwxPlayerControllerDelegate(OBObject* delegate) override { _swxPlayerControllerDelegate = delegate; }
 
@@ -105,7 +110,8 @@ private:
     // Sets the status to preparing, tears the current event down, steps on and shows the new one.
     bool stepOnAndShow();
     void p_handleURL(const std::string& url);
-    void p_playSoundtrack() {}
+    void p_playSoundtrack();
+    void stopSoundtrack();
     void p_animationEnded();
     void p_triggerNextEvent();
     void p_announceStateUpdate();
@@ -115,5 +121,6 @@ private:
     bool mAllowsShowToEndInternally = false;
     bool mPlaysAutomaticEvents = false;
     bool mQueuedTrigger = false;
+    Ref<SWXMovie> mSoundtrack;
     Weak<OBObject> _swxPlayerControllerDelegate;
 };

@@ -3,12 +3,22 @@
 #include "app/textbook/slideshows/CASWXSession.h"
 #include "app/textbook/slideshows/SWXDocument.h"
 #include "app/textbook/slideshows/SWXEvent.h"
+#include "app/textbook/slideshows/SWXLegacyShowTesting.h"
+#include "app/textbook/slideshows/SWXMovie.h"
+#include "app/textbook/slideshows/SWXTestWipeTesting.h"
+#include "platform/core/OBBundle.h"
+#include "platform/core/OBURL.h"
+#include "platform/dispatch/OBTestPump.h"
+#include "platform/media/OBFakePlaybackEngine.h"
+#include "platform/media/OBPlaybackEngine.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/draw/geometry/GFAffineTransform.h"
+#include "platform/frameworks/rvreading/gl/RVDGLLayer.h"
+#include "platform/gl/GLContext.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
@@ -242,6 +252,17 @@ TEST_F(CASWXPlayerControllerTest, TheValidationRowsPassAndARemovedMemberIsReport
         {C::Complete, "SWXEvent", "isAutomatic", "B@:"},
         {C::Complete, "SWXEvent", "hyperlinkAtLocation:", "@@:{GFPoint=dd}"},
         {C::Complete, "SWXEvent", "animationDidStop:finished:", "v@:@B"},
+        {C::Exists, "SWXAnimationRegistry"}, {C::Exists, "SWXEventAnimationDelegate"}, {C::Exists, "SWXDocument"},
+        {C::Complete, "SWXEvent", "containsMovie", "B@:"},
+        {C::Complete, "SWXEvent", "isMoviePlaying", "B@:"},
+        {C::Complete, "SWXEvent", "p_movieEndCallback:", "v@:@"},
+        {C::Complete, "SWXEvent", "p_glAnimationEndCallback", "v@:"},
+        {C::Complete, "CASWXPlayerController", "showThumbnail", "v@:"},
+        {C::Complete, "CASWXPlayerController", "isBackgroundSoundPlaying", "B@:"},
+        {C::Complete, "CASWXSession", "animationRegistry", "@@:"},
+        {C::Complete, "SWXAnimationRegistry", "containsEffect:", "B@:@"},
+        {C::Complete, "SWXDocument", "newImageForTextureName:", "@@:@"},
+        {C::Complete, "SWXDocument", "thumbnailImage", "@@:"},
     };
     Ref<OBUserDefaults> prefs = OBUserDefaults::makeWithSuiteName(std::string(UXAccessibilityPreferenceDomain));
     prefs->setBool(true, "ReportValidationErrors");
@@ -257,4 +278,190 @@ TEST_F(CASWXPlayerControllerTest, TheValidationRowsPassAndARemovedMemberIsReport
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("SWXEvent isAutomatic"), std::string::npos) << reports[0];
     prefs->setBool(false, "ReportValidationErrors");
+}
+
+// Movies through the player on the fake engine: a movie that ends by itself holds its event finished on its last
+// frame until the next tap; one that cannot play does not hold the show; the soundtrack pauses and resumes.
+TEST_F(CASWXPlayerControllerTest, MovieEventsAndTheSoundtrack) {
+    using namespace swxlegacy;
+    OBPlaybackEngine::setUsesFakeEngine(true);
+    SWXTestFolder folder;
+    Show s;
+    s.textures = {texture("page", "page.png", 400, 300, 0xFFFFFF), texture("clip", "clip.png", 160, 90, 0x0000FF, "clip.mov"),
+                  texture("broken", "broken.png", 160, 90, 0x0000FF, "broken.mov"), texture("music", "", 0, 0, 0, "sound.ogg")};
+    s.events = {event({state("page"), state("clip")}, {movieStart(0)}), event({state("page"), state("broken")}, {movieStart(0)}),
+                event({state("page")}, {fade("page", 0.2)}), event({state("page")}, {})};
+    s.firstEvents = {0, 1, 2};
+    s.soundtrack = "music";
+    const std::string path = writeShow(folder, s);
+    auto describe = [&](const char* file, double duration, bool fails) {
+        OBFakeMediaDescription d;
+        d.duration = duration;
+        d.tracks = {{1, std::string(OBMediaTypeVideo), "", ""}};
+        d.timeToReady = 0.1;
+        if (fails) d.failure = OBError::make("test", 1, "unreadable");
+        OBFakePlaybackEngine::describe(OBURL::fileURLWithPath(path + "/" + file)->absoluteString(), d);
+    };
+    describe("clip.mov", 1, false);
+    describe("broken.mov", 1, true);
+    Ref<OBBundle> bundle = OBBundle::bundleWithPath(path);
+    document = SWXDocument::makeWithSWXBundle_swxDictionary(bundle.get(), swxlegacy::document(s));
+    layer = UXLayer::make();
+    layer->setBounds({{0, 0}, {400, 300}});
+    Ref<CASWXPlayerController> c = CASWXPlayerController::makeWithSWXDocument_showLayer(document.get(), layer.get());
+    c->setAllowsShowToEndInternally(true);
+    c->prepareWithEndShowHandler(nullptr);
+    c->playPreparedShow();
+    ASSERT_TRUE(c->soundTrack());
+    OBTestPump::runFor(0.2);
+    EXPECT_TRUE(c->isBackgroundSoundPlaying());
+    EXPECT_EQ(c->soundTrack()->looping(), SWXMovie::LoopingNone);
+
+    c->gotoNextEvent();
+    OBTestPump::runFor(0.5);
+    SWXEvent* movie = c->session()->currentEvent();
+    ASSERT_TRUE(movie->isMoviePlaying());
+    c->pauseMediaPlayback();
+    EXPECT_TRUE(movie->movie()->isPaused());
+    EXPECT_TRUE(c->soundTrack()->isPaused());
+    c->resumeMediaPlayback();
+    EXPECT_FALSE(movie->movie()->isPaused());
+    EXPECT_FALSE(c->soundTrack()->isPaused());
+    OBTestPump::runFor(1);
+    EXPECT_EQ(c->session()->playbackStatus(), CASWXPlaybackStatusFinished) << "the movie ended: its last frame stays";
+    EXPECT_EQ(c->session()->currentEventIndex(), 0u);
+    EXPECT_EQ(c->session()->visibleEventIndex(), 1u);
+
+    // The next tap shows the next event and plays it; its movie fails, and the show goes on by itself.
+    c->gotoNextEvent();
+    EXPECT_EQ(c->session()->currentEventIndex(), 1u);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(c->session()->playbackStatus(), CASWXPlaybackStatusFinished);
+    c->gotoNextEvent();
+    EXPECT_EQ(c->session()->currentEventIndex(), 2u);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(c->session()->currentEventIndex(), 3u) << "the final picture";
+
+    c->endshow();
+    EXPECT_FALSE(c->soundTrack());
+    EXPECT_EQ(c->session()->playbackState(), CASWXPlaybackStateStopped);
+    OBFakePlaybackEngine::forgetDescriptions();
+    OBPlaybackEngine::setUsesFakeEngine(false);
+}
+
+TEST_F(CASWXPlayerControllerTest, TheThumbnailTakesTheShowsPlace) {
+    using namespace swxlegacy;
+    SWXTestFolder folder;
+    Show s;
+    s.textures = {texture("page", "page.png", 400, 300, 0xFFFFFF), texture("thumbnail", "thumb.png", 40, 30, 0xFF0000)};
+    s.events = {event({state("page")}, {})};
+    s.firstEvents = {0};
+    Ref<OBBundle> bundle = OBBundle::bundleWithPath(writeShow(folder, s));
+    document = SWXDocument::makeWithSWXBundle_swxDictionary(bundle.get(), swxlegacy::document(s));
+    layer = UXLayer::make();
+    layer->setBounds({{0, 0}, {400, 300}});
+    Ref<CASWXPlayerController> c = CASWXPlayerController::makeWithSWXDocument_showLayer(document.get(), layer.get());
+    c->prepareWithEndShowHandler(nullptr);
+    c->showThumbnail();
+    ASSERT_EQ(layer->sublayers().size(), 1u);
+    UXLayer* thumbnail = layer->sublayers()[0].get();
+    EXPECT_EQ(thumbnail->frame(), (GFRect{{0, 0}, {400, 300}}));
+    EXPECT_EQ(thumbnail->contents().get(), static_cast<OBObject*>(document->thumbnailImage()));
+    EXPECT_TRUE(document->thumbnailImage());
+}
+
+// A GL transition the registry knows plays through the GL transition renderer: its first frame at 0 drawn at once
+// over the outgoing and incoming slides, percent 0 through the delay, the direction upgraded by the effect, and the
+// show moving on at the end; torn down early, the show goes on without its end; without a display, the show goes on.
+TEST_F(CASWXPlayerControllerTest, GLTransitionsPlayThroughTheRenderer) {
+    using namespace swxlegacy;
+    TSWTransitionWipe::registerOnce();
+    SWXTestFolder folder;
+    Show s;
+    s.textures = {texture("from", "from.png", 400, 300, 0xFF0000), texture("to", "to.png", 400, 300, 0x0000FF)};
+    s.events = {event({state("from")}, {transition("orivane:wipe", "from", "to", 0.5, 2, 0.2)}), event({state("to")}, {})};
+    s.firstEvents = {0, 1};
+    Ref<OBBundle> bundle = OBBundle::bundleWithPath(writeShow(folder, s));
+    document = SWXDocument::makeWithSWXBundle_swxDictionary(bundle.get(), swxlegacy::document(s));
+    layer = UXLayer::make();
+    layer->setBounds({{0, 0}, {400, 300}});
+    auto play = [&] {
+        wipeLog().clear();
+        Ref<CASWXPlayerController> c = CASWXPlayerController::makeWithSWXDocument_showLayer(document.get(), layer.get());
+        c->prepareWithEndShowHandler(nullptr);
+        c->playPreparedShow();
+        c->gotoNextEvent();
+        return c;
+    };
+
+    Ref<CASWXPlayerController> c = play();
+    SWXEvent* e = c->session()->currentEvent();
+    ASSERT_TRUE(e && e->renderer()) << "the registry's effect, through the renderer";
+    WipeLog& log = wipeLog();
+    EXPECT_EQ(log.begun, 1);
+    ASSERT_EQ(log.percents, std::vector<double>{0}) << "the first frame, at once";
+    EXPECT_EQ(log.slides.front(), "r->b") << "outgoing, then incoming";
+    EXPECT_EQ(log.direction, 12u) << "upgraded from 2";
+    EXPECT_EQ(log.upgradeType, 3);
+    EXPECT_TRUE(log.upgradeFromClassic);
+    EXPECT_EQ(log.upgradeVersion, 90000000000u);
+    EXPECT_TRUE(dynamic_cast<RVDGLLayer*>(layer->sublayers().back().get())) << "the GL layer over the show";
+    OBTestPump::runFor(0.15);
+    for (double p : log.percents) EXPECT_EQ(p, 0) << "the delay holds 0";
+    EXPECT_TRUE(c->isAnimating());
+    OBTestPump::runFor(0.7);
+    EXPECT_EQ(log.ended, 1);
+    ASSERT_FALSE(log.percents.empty());
+    EXPECT_EQ(log.percents.back(), 1);
+    EXPECT_EQ(c->session()->currentEventIndex(), 1u) << "the end moved the show on";
+    EXPECT_EQ(c->session()->playbackStatus(), CASWXPlaybackStatusReady);
+
+    // Torn down early: no end, and the show is where the viewer took it.
+    c = play();
+    OBTestPump::runFor(0.3);
+    c->gotoEventIndex(0);
+    OBTestPump::runFor(1);
+    EXPECT_EQ(c->session()->currentEventIndex(), 0u);
+    EXPECT_FALSE(c->isAnimating());
+
+    // Without a display the renderer ends at once and the show goes on.
+    GLContext::setDisplayUnavailableForTesting(true);
+    c = play();
+    OBTestPump::runFor(0.5);
+    GLContext::setDisplayUnavailableForTesting(false);
+    EXPECT_EQ(c->session()->currentEventIndex(), 1u);
+}
+
+// Each operation from each playback state: the states it enters, and the ones where it does nothing.
+TEST_F(CASWXPlayerControllerTest, TheLegacyStates) {
+    enum Op { Prepare, Play, End, TearDown, Reset, FirstTrigger };
+    const struct {
+        int32_t from;
+        Op op;
+        int32_t to;
+    } rows[] = {
+        {CASWXPlaybackStateStopped, Prepare, CASWXPlaybackStatePrepared},   {CASWXPlaybackStatePrepared, Prepare, CASWXPlaybackStatePrepared},
+        {CASWXPlaybackStatePlaying, Prepare, CASWXPlaybackStatePlaying},    {CASWXPlaybackStatePrepared, Play, CASWXPlaybackStatePlaying},
+        {CASWXPlaybackStateStopped, Play, CASWXPlaybackStateStopped},       {CASWXPlaybackStatePlaying, Play, CASWXPlaybackStatePlaying},
+        {CASWXPlaybackStatePlaying, End, CASWXPlaybackStateStopped},        {CASWXPlaybackStatePrepared, End, CASWXPlaybackStatePrepared},
+        {CASWXPlaybackStateEnding, TearDown, CASWXPlaybackStateStopped},    {CASWXPlaybackStatePlaying, TearDown, CASWXPlaybackStatePlaying},
+        {CASWXPlaybackStateStopped, Reset, CASWXPlaybackStatePrepared},     {CASWXPlaybackStatePlaying, Reset, CASWXPlaybackStatePrepared},
+        {CASWXPlaybackStatePrepared, FirstTrigger, CASWXPlaybackStatePlaying},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "from " << row.from << " operation " << int(row.op));
+        Ref<CASWXPlayerController> c = player(false);
+        c->session()->setPlaybackState(row.from);
+        switch (row.op) {
+            case Prepare: c->prepareWithEndShowHandler(nullptr); break;
+            case Play: c->playPreparedShow(); break;
+            case End: c->endshow(); break;
+            case TearDown: c->tearDownShow(); break;
+            case Reset: c->resetToFirstEventAndShouldAutoPlay(false); break;
+            case FirstTrigger: c->gotoNextEvent(); break;
+        }
+        EXPECT_EQ(c->session()->playbackState(), row.to);
+        EXPECT_EQ(c->isPlaying(), row.to == CASWXPlaybackStatePlaying);
+        EXPECT_EQ(c->isTransitioningToStop(), row.to == CASWXPlaybackStateStopped || row.to == CASWXPlaybackStateEnding);
+    }
 }

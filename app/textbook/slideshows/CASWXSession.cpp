@@ -1,5 +1,6 @@
 #include "app/textbook/slideshows/CASWXSession.h"
 
+#include "app/textbook/slideshows/SWXAnimationRegistry.h"
 #include "app/textbook/slideshows/SWXDocument.h"
 #include "app/textbook/slideshows/SWXEvent.h"
 #include "platform/core/OBLog.h"
@@ -45,6 +46,7 @@ Ref<CASWXSession> CASWXSession::makeWithSWXDocument_showLayer(::SWXDocument* doc
         showLayer->setEdgeAntialiasingMask(0);
     }
     s->mSWXDocument = document;
+    s->mAnimationRegistry = SWXAnimationRegistry::make();
     s->mIsDebuggingEnabled = OBUserDefaults::standardUserDefaults()->boolForKey("enableShowdeckDebugging");
     if (s->mIsDebuggingEnabled) {
         s->mStatusLayer = UXLayer::make();
@@ -189,5 +191,6 @@ void CASWXSession::obRegister(OBRegistry& r) {
         .exposed("SWXDocument", &CASWXSession::SWXDocument)
         .exposed("isDebuggingEnabled", &CASWXSession::isDebuggingEnabled)
         .exposed("playbackStatus", &CASWXSession::playbackStatus)
+        .exposed("animationRegistry", &CASWXSession::animationRegistry)
         .factory({});
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class OBRegistry;
+class SWXAnimationRegistry;
 class SWXDocument;
 class SWXEvent;
 class UXLayer;
@@ -55,6 +56,7 @@ public:
     int32_t playbackStatus() const noexcept { return mPlaybackStatus; }
     const std::vector<uint64_t>& breadCrumbTrail() const noexcept { return mBreadCrumbTrail; }
     UXLayer* statusLayer() const noexcept { return mStatusLayer.get(); }
+    SWXAnimationRegistry* animationRegistry() const noexcept { return mAnimationRegistry.get(); }
 
     static void obRegister(OBRegistry&);
 
@@ -73,4 +75,5 @@ private:
     Ref<SWXEvent> mNextEvent;
     bool mIsDebuggingEnabled = false;
     std::vector<uint64_t> mBreadCrumbTrail;
+    Ref<SWXAnimationRegistry> mAnimationRegistry;
 };

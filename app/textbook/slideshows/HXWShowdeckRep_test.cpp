@@ -4,12 +4,16 @@
 #include "app/textbook/slideshows/HXWShowdeckRep.h"
 
 #include "app/textbook/slideshows/CASWXPlayerController.h"
+#include "app/textbook/slideshows/CASWXSession.h"
 #include "app/textbook/slideshows/HXWShowdeckLayout.h"
 #include "app/textbook/slideshows/HXWShowdeckShowRep.h"
 #include "app/textbook/slideshows/HXWShowdeckTesting.h"
 #include "app/textbook/slideshows/HXWTransportControlLayout.h"
 #include "app/textbook/slideshows/HXWTransportControlRep.h"
+#include "app/textbook/slideshows/SWXEvent.h"
+#include "app/textbook/slideshows/SWXLegacyShowTesting.h"
 #include "app/textbook/slideshows/SWXMovie.h"
+#include "app/textbook/slideshows/SWXTestWipeTesting.h"
 #include "app/textbook/slideshows/SWXSession.h"
 #include "app/textbook/slideshows/SWXZinjoPlayerController.h"
 #include "app/textbook/slideshows/SWXZinjoShowTesting.h"
@@ -20,6 +24,7 @@
 #include "app/textbook/widgets/drawables/HXWExpandedHostTesting.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedViewController.h"
 
+#include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -28,7 +33,9 @@
 #include "platform/frameworks/rvreading/persistence/RVKApplicationDelegate.h"
 #include "platform/media/OBFakePlaybackEngine.h"
 #include "platform/media/OBPlaybackEngine.h"
+#include "platform/draw/GFImage.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXPlayerLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -418,4 +425,122 @@ TEST_F(HXWShowdeckRepTest, SwipesOnTheCanvasStepTheShow) {
     EXPECT_EQ(playerOf(rep)->transportControlSlaveIndex(), 1u);
     swipe(100, 380);
     EXPECT_EQ(playerOf(rep)->transportControlSlaveIndex(), 0u);
+}
+
+// A legacy show end to end on the fake media engine: its textures drawn, a link to a slide, the exit link, a movie
+// on its event stopped by a tap that leaves its poster, the soundtrack, looping back to the start and the thumbnail.
+TEST_F(HXWShowdeckRepTest, ALegacyShowPlaysEndToEnd) {
+    using namespace swxlegacy;
+    TSWTransitionWipe::registerOnce();
+    wipeLog().clear();
+    OBPlaybackEngine::setUsesFakeEngine(true);
+    Show s;
+    s.textures = {texture("slide0", "img/slide0.png", 400, 300, 0xFF0000), texture("slide1", "img/slide1.png", 400, 300, 0x00FF00),
+                  texture("slide2", "img/slide2.png", 400, 300, 0x0000FF), texture("clip", "img/poster.png", 160, 90, 0xFFFF00, "media/clip.mov"),
+                  texture("music", "", 0, 0, 0, "media/sound.ogg"), texture("thumbnail", "img/thumb.png", 40, 30, 0xFF00FF)};
+    s.events = {event({state("slide0")}, {fade("slide0", 0.2)}, false,
+                      {link(rect(0, 0, 100, 100), "?slide=3"), link(rect(300, 0, 100, 100), "?action=exitpresentation")}),
+                event({state("slide1"), state("clip", 1)}, {movieStart(0)}),
+                event({state("slide1")}, {transition("orivane:wipe", "slide1", "slide2", 0.2)}),
+                event({state("slide0")}, {})};
+    s.firstEvents = {0, 1, 2, 3};
+    s.looping = true;
+    s.soundtrack = "music";
+    s.soundTrackMode = 1;
+    const std::string bundlePath = writeShow(folder, s, "legacy");
+    OBFakeMediaDescription clip;
+    clip.duration = 5;
+    clip.tracks = {{1, std::string(OBMediaTypeVideo), "", ""}};
+    clip.frameColor = {10, 200, 30, 255};
+    OBFakePlaybackEngine::describe(OBURL::fileURLWithPath(bundlePath + "/media/clip.mov")->absoluteString(), clip);
+
+    Ref<HXWShowdeckInfo> info = hxwShowdeckInfo(context.get(), bundlePath, {{50, 50}, {200, 180}});
+    HXWShowdeckRep* rep = showDeck(info.get());
+    ASSERT_TRUE(rep && rep->showRep());
+    auto* player = dynamic_cast<CASWXPlayerController*>(rep->showRep()->swxPlayer());
+    ASSERT_TRUE(player) << "the legacy player";
+    UXLayer* show = rep->showRep()->showLayer();
+    auto colourOf = [&](size_t index) -> std::string {
+        if (index >= show->sublayers().size()) return "none";
+        Ref<GFImage> image = obCast<GFImage>(show->sublayers()[index]->contents());
+        if (!image) return "no image";
+        const GFPixel c = image->pixelAt(image->width() / 2, image->height() / 2);
+        return std::string(c.red > 128 ? "r" : "") + (c.green > 128 ? "g" : "") + (c.blue > 128 ? "b" : "");
+    };
+    auto event = [&] { return player->session()->currentEventIndex(); };
+    // Show points to the canvas: the 400 x 300 show drawn 200 x 150 at (50, 50).
+    auto tapShow = [&](GFPoint at) { tapOnCanvas({50 + at.x / 2, 50 + at.y / 2}); };
+    EXPECT_EQ(colourOf(0), "r") << "the first slide's texture, drawn";
+
+    tapOnCanvas({150, 125});  // the play button
+    EXPECT_TRUE(player->isPlaying());
+    ASSERT_TRUE(player->soundTrack());
+    EXPECT_TRUE(player->isBackgroundSoundPlaying());
+    EXPECT_EQ(player->soundTrack()->looping(), SWXMovie::LoopingRepeat);
+
+    tapShow({20, 20});  // "?slide=3"
+    EXPECT_EQ(event(), 2u) << "slide 3's first event";
+    EXPECT_EQ(colourOf(0), "g");
+    player->transportControlSlaveGotoFirst();
+    EXPECT_EQ(event(), 0u);
+    EXPECT_EQ(player->session()->playbackState(), CASWXPlaybackStatePrepared) << "back to the start, prepared";
+    tapShow({350, 20});  // the exit link: the show may end by itself, so the link is all
+    EXPECT_EQ(event(), 0u);
+    EXPECT_EQ(player->session()->playbackState(), CASWXPlaybackStatePrepared);
+
+    // On to the movie's event: a tap starts the movie over its object.
+    tapShow({200, 200});
+    OBTestPump::runFor(0.3);
+    EXPECT_EQ(event(), 1u);
+    EXPECT_EQ(colourOf(0), "g");
+    EXPECT_EQ(colourOf(1), "rg") << "the clip's poster texture";
+    tapShow({200, 200});
+    SWXEvent* movieEvent = player->session()->currentEvent();
+    ASSERT_TRUE(movieEvent && movieEvent->containsMovie());
+    EXPECT_TRUE(movieEvent->isMoviePlaying());
+    EXPECT_FALSE(movieEvent->movie()->playerLayer()->isHidden());
+
+    // A tap stops it, leaving its last frame, and the next event is shown and played at once.
+    bool posterShown = false;
+    Ref<OBObject> token = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+        kRVWTransportControlSlaveDidUpdateNotification, player, nullptr, [&](OBNotification*) {
+            for (const auto& l : show->sublayers())
+                if (l->name() == "posterImage" && obCast<GFImage>(l->contents())) posterShown = true;
+        });
+    tapShow({200, 200});
+    OBNotificationCenter::defaultCenter()->removeObserver(token.get());
+    EXPECT_TRUE(posterShown);
+    // The third slide's wipe through the GL transition renderer, from the second slide to the third.
+    EXPECT_EQ(wipeLog().begun, 1);
+    ASSERT_FALSE(wipeLog().slides.empty());
+    EXPECT_EQ(wipeLog().slides.front(), "g->b");
+    OBTestPump::runFor(0.3);
+    EXPECT_EQ(wipeLog().ended, 1);
+    EXPECT_EQ(wipeLog().percents.back(), 1);
+    EXPECT_EQ(event(), 3u) << "the wipe played, the last is the final picture";
+    EXPECT_EQ(colourOf(0), "r");
+
+    // A looping show starts over from its final picture, playing on (a swipe's step).
+    player->gotoNextEvent();
+    EXPECT_EQ(event(), 0u);
+    EXPECT_TRUE(player->isPlaying());
+
+    // The thumbnail takes the show's place.
+    player->showThumbnail();
+    ASSERT_EQ(show->sublayers().size(), 1u);
+    EXPECT_EQ(colourOf(0), "rb");
+    EXPECT_EQ(show->sublayers()[0]->frame(), show->bounds());
+
+    // Scrolling away pauses the soundtrack; ending stops it.
+    player->pauseMediaPlayback();
+    EXPECT_TRUE(player->soundTrack()->isPaused());
+    player->resumeMediaPlayback();
+    EXPECT_FALSE(player->soundTrack()->isPaused());
+    EXPECT_TRUE(player->isPlaying());
+    player->endshow();
+    EXPECT_FALSE(player->soundTrack());
+    icc->setInfosToDisplay({});
+    icc->layoutIfNeeded();
+    OBFakePlaybackEngine::forgetDescriptions();
+    OBPlaybackEngine::setUsesFakeEngine(false);
 }

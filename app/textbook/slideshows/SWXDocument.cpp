@@ -1,8 +1,13 @@
 #include "app/textbook/slideshows/SWXDocument.h"
 
+#include "app/textbook/slideshows/SWXBundleFiles.h"
 #include "app/textbook/slideshows/SWXEvent.h"
+#include "app/textbook/slideshows/SWXMovie.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBURL.h"
+#include "platform/draw/GFImage.h"
+#include "platform/draw/GFImageSource.h"
 
 #include <algorithm>
 
@@ -24,8 +29,10 @@ Ref<SWXDocument> SWXDocument::makeWithSWXBundle_swxDictionary(OBBundle* bundle, 
     d->mSlidesEventMap.assign(d->mSlideCount, 0);
     if (top.dictionary().contains("pageCount")) d->mEventCount = countOf(d->p_eventsArray());
     const OBValue& navigator = top["navigatorEvents"];
-    for (size_t i = 0; i < countOf(navigator) && i < d->mSlideCount; ++i)
-        d->mSlidesEventMap[i] = uint64_t(uint32_t(navigator[i]["eventIndex"].intValue()));
+    for (size_t i = 0; i < countOf(navigator) && i < d->mSlideCount; ++i) {
+        const int32_t first = navigator[i]["eventIndex"].intValue();
+        d->mSlidesEventMap[i] = first >= 0 && uint64_t(first) < d->mEventCount ? uint64_t(first) : 0;
+    }
     d->mIsLooping = top["loopSlideshow"].boolValue();
     return d;
 }
@@ -37,8 +44,51 @@ GFSize SWXDocument::showSize() const {
 }
 
 GFSize SWXDocument::textureSizeForName(const std::string& name) const {
-    const OBValue& record = mSWXDictionary["textures"][name];
-    return {record["width"].floatValue(), record["height"].floatValue()};
+    const OBValue& record = textureRecord(name);
+    return {SWXFiniteFloat(record["width"]), SWXFiniteFloat(record["height"])};
+}
+
+Ref<OBURL> SWXDocument::p_urlForResource(const std::string& relative) const {
+    if (!mSWXBundle || relative.empty()) return nullptr;
+    const std::optional<std::string> file = SWXBundleFilePath(mSWXBundle->bundlePath(), relative);
+    return file ? OBURL::fileURLWithPath(*file) : nullptr;
+}
+
+GFImage* SWXDocument::thumbnailImage() {
+    if (!mThumbnailImage) mThumbnailImage = newImageForTextureName("thumbnail");
+    return mThumbnailImage.get();
+}
+
+Ref<GFImage> SWXDocument::newImageForTextureName(const std::string& name) const {
+    Ref<GFImageSource> source = newImageSourceForTextureName(name);
+    return source ? source->createImageAtIndex(0) : nullptr;
+}
+
+Ref<GFImageSource> SWXDocument::newImageSourceForTextureName(const std::string& name) const {
+    const OBValue& url = textureRecord(name)["url"];
+    Ref<OBURL> file = url.isString() ? p_urlForResource(url.stringValue()) : nullptr;
+    return file ? GFImageSource::makeWithPath(file->path()) : nullptr;
+}
+
+std::string SWXDocument::movieURLForTextureName(const std::string& name) const {
+    const OBValue& url = textureRecord(name)["movieUrl"];
+    return url.isString() ? url.stringValue() : std::string();
+}
+
+Ref<SWXMovie> SWXDocument::newMovieForTextureName(const std::string& name) const {
+    const OBValue& record = textureRecord(name);
+    const OBValue& volume = record["movieVolume"];
+    const double v = volume.isNumber() ? std::clamp(double(SWXFiniteFloat(volume)), 0.0, 1.0) : 1.0;
+    return SWXMovie::makeWithURL_looping_volume_name_audioOnly(p_urlForResource(movieURLForTextureName(name)),
+                                                               record["movieLooping"].stringValue(), v, name, false);
+}
+
+Ref<SWXMovie> SWXDocument::newSoundtrack() const {
+    const std::string name = soundtrackName();
+    if (name.empty()) return nullptr;
+    const bool loops = mSWXDictionary["soundTrackMode"].intValue() == 1;
+    return SWXMovie::makeWithURL_looping_volume_name_audioOnly(p_urlForResource(movieURLForTextureName(name)),
+                                                               loops ? "looping" : "none", 1, name, true);
 }
 
 OBValue SWXDocument::eventDictAtIndex(uint64_t index) const {
@@ -58,6 +108,12 @@ uint64_t SWXDocument::slideIndexForEventIndex(uint64_t event) const {
     return 0;
 }
 
+uint64_t SWXDocument::eventIndexForPreviousSlideGivenEventIndex(uint64_t event) const {
+    for (uint64_t s = mSlideCount; s-- > 1;)
+        if (mSlidesEventMap[size_t(s)] <= event) return mSlidesEventMap[size_t(s - 1)];
+    return event;
+}
+
 int32_t SWXDocument::showMode() const { return mSWXDictionary["showMode"].intValue(); }
 
 std::string SWXDocument::soundtrackName() const {
@@ -70,10 +126,17 @@ void SWXDocument::obRegister(OBRegistry& r) {
         .adopts(SWXDocumentProtocolName)
         .exposed("showSize", &SWXDocument::showSize)
         .exposed("textureSizeForName:", &SWXDocument::textureSizeForName)
+        .exposed("thumbnailImage", &SWXDocument::thumbnailImage)
+        .exposed("newImageForTextureName:", &SWXDocument::newImageForTextureName)
+        .exposed("newImageSourceForTextureName:", &SWXDocument::newImageSourceForTextureName)
+        .exposed("movieURLForTextureName:", &SWXDocument::movieURLForTextureName)
+        .exposed("newMovieForTextureName:", &SWXDocument::newMovieForTextureName)
+        .exposed("newSoundtrack", &SWXDocument::newSoundtrack)
         .exposed("eventDictAtIndex:", &SWXDocument::eventDictAtIndex)
         .exposed("newEventAtIndex:", &SWXDocument::newEventAtIndex)
         .exposed("eventIndexForSlideIndex:", &SWXDocument::eventIndexForSlideIndex)
         .exposed("slideIndexForEventIndex:", &SWXDocument::slideIndexForEventIndex)
+        .exposed("eventIndexForPreviousSlideGivenEventIndex:", &SWXDocument::eventIndexForPreviousSlideGivenEventIndex)
         .exposed("soundtrackName", &SWXDocument::soundtrackName)
         .exposed("showMode", &SWXDocument::showMode)
         .exposed("isLegacy", &SWXDocument::isLegacy)

@@ -1,8 +1,10 @@
 #pragma once
 // One step of a legacy show: the initial state of every visible object (one
-// layer each in the show layer), the layer animations a trigger starts, the
-// hyperlink areas shown with it and whether it starts by itself. The end handler
-// runs when the animations in flight are over. Main thread only.
+// image layer each in the show layer, its texture's picture drawn at once), the
+// animations a trigger starts (layer animations, GL plug-in transitions, the
+// start and stop of the event's one movie), the hyperlink areas shown with it
+// and whether it starts by itself. The end handler runs when the animations in
+// flight are over. Main thread only.
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -15,8 +17,11 @@
 #include <vector>
 
 class CASWXSession;
+class OBClass;
 class OBRegistry;
 class SWXEvent;
+class SWXGLTransitionRenderer;
+class SWXMovie;
 class UXAnimation;
 class UXLayer;
 
@@ -47,14 +52,18 @@ public:
     void animateEventWithSession(CASWXSession* session);
     void animationDidStop_finished(UXAnimation* animation, bool finished);
 
-    // Movies are not played here: no event holds one.
-    bool containsMovie() const { return false; }
-    bool isMoviePlaying() const { return false; }
+    // The movie's end; with nothing else in flight the event is over.
+    void p_movieEndCallback(OBObject* movie);
+    // A GL transition's end.
+    void p_glAnimationEndCallback();
+
+    bool containsMovie() const { return bool(mMovie); }
+    bool isMoviePlaying() const;
     bool isAnimating() const { return mAnimationsStarted > 0; }
     void stopAllAnimations();
     void stopMoviePlayback();
-    void pauseMoviePlayback() {}
-    void resumeMoviePlayback() {}
+    void pauseMoviePlayback();
+    void resumeMoviePlayback();
     bool isAutomatic() const { return mEventDictionary["automaticPlay"].boolValue(); }
     // The hyperlinks' rectangles, last first; none without hyperlinks.
     OBValue hyperlinksRectArray() const;
@@ -67,6 +76,12 @@ public:
     void setAnimationDelegate(SWXEventAnimationDelegate* delegate) { _animationDelegate = delegate; }
     // The object layer drawn for a texture (none before rendering).
     UXLayer* layerForTextureName(const std::string& name) const;
+    SWXMovie* movie() const noexcept { return mMovie.get(); }
+    // The GL transition renderer last started; none before.
+    SWXGLTransitionRenderer* renderer() const noexcept { return mRenderer.get(); }
+
+    // The perspective a layer animated in depth is seen with: the smaller side of its superlayer times this.
+    static constexpr double perspectiveDistanceFactor = 2.6449047106269745;
 
     static void obRegister(OBRegistry&);
 
@@ -78,6 +93,15 @@ private:
     static GFRect p_rectFromDictionary(const OBValue& dictionary);
     void p_addAnimationFromAnimationDict_forLayer_withTextureName(const OBValue& animation, UXLayer* layer,
                                                                   const std::string* textureName);
+    // Puts the layer into a container of its superlayer's bounds that sees its sublayers in perspective.
+    static void p_addPerspectiveTransform(UXLayer* layer);
+    bool p_setupAndAnimateGLAnimationsFromPluginArray_withEffect_session(const OBValue& pluginActions, const std::string& effect,
+                                                                          CASWXSession* session);
+    void p_makeMovieIfNeeded(CASWXSession* session, const std::string& texture, UXLayer* imageLayer);
+    void p_startMovie(double delay);
+    void p_movieFailed();
+    void p_tearDownRenderer();
+    static uint64_t p_upgradedDirection(OBClass* effectClass, const OBValue& direction);
     // Applies the count rule; true when nothing is in flight any more.
     bool p_countOneEnded();
     void p_callEndHandler();
@@ -88,7 +112,11 @@ private:
     std::map<std::string, Ref<UXLayer>> mCanvasIDMap;
     bool mRendered = false;
     uint64_t mAnimationsStarted = 0;
+    // Whether this run's end handler ran: a failed movie does not end an event twice.
+    bool mEnded = false;
     std::function<void()> mAnimationEndHandler;
+    Ref<SWXMovie> mMovie;
+    Ref<SWXGLTransitionRenderer> mRenderer;
     std::vector<std::string> mTextures;
     Ref<SWXEventAnimationDelegate> _animationDelegate;
 };

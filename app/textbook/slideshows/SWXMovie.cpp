@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 OB_REGISTERS(SWXMovie);
 
@@ -155,10 +156,28 @@ void SWXMovie::playAfterDelay(double seconds) {
     const OBPlayerItemStatus status = item ? item->status() : OBPlayerItemStatusUnknown;
     if (status == OBPlayerItemStatusReadyToPlay) {
         schedulePlay(seconds);
-    } else if (status != OBPlayerItemStatusFailed) {
+    } else if (hasFailed()) {
+        reportFailure();
+    } else {
         mMoviePlaybackIsQueued = true;
         mQueuedPlaybackTime = OBClock::shared().now() + seconds;
     }
+}
+
+bool SWXMovie::hasFailed() const {
+    OBPlayerItem* item = mPlayer ? mPlayer->currentItem().get() : nullptr;
+    return mPlayer && (!item || item->status() == OBPlayerItemStatusFailed);
+}
+
+void SWXMovie::reportFailure() {
+    if (!mFailureHandler) return;
+    Weak<SWXMovie> weak(this);
+    obDispatchAsync(obDispatchGetMainQueue(), [weak] {
+        Ref<SWXMovie> self = weak.lock();
+        if (!self || !self->mPlayer || !self->mFailureHandler) return;
+        std::function<void()> handler = std::exchange(self->mFailureHandler, nullptr);
+        handler();
+    });
 }
 
 void SWXMovie::schedulePlay(double seconds) {
@@ -236,6 +255,8 @@ void SWXMovie::itemStatusChanged() {
     mIsObservingPlayerItemStatus = false;
     if (status == OBPlayerItemStatusReadyToPlay && mMoviePlaybackIsQueued)
         schedulePlay(std::max(0.0, mQueuedPlaybackTime - OBClock::shared().now()));
+    else if (status == OBPlayerItemStatusFailed && mMoviePlaybackIsQueued)
+        reportFailure();
     mMoviePlaybackIsQueued = false;
 }
 
@@ -337,6 +358,7 @@ void SWXMovie::p_setupPosterFrame() {
     if (!image) return;
     Ref<UXLayer> poster = UXLayer::make();
     poster->setBounds(mPlayerLayer->bounds());
+    poster->setAnchorPoint(mPlayerLayer->anchorPoint());
     poster->setPosition(mPlayerLayer->position());
     poster->setTransform(mPlayerLayer->transform());
     poster->setZPosition(mPlayerLayer->zPosition());

@@ -9,6 +9,7 @@
 #include "platform/core/OBSel.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,11 @@ public:
     void resume();
     // The target is not kept; its operation hears the movie when a movie that plays once ends.
     void registerForMovieEndCallback_target(OBSel selector, OBObject* target);
+    // Runs once, on a later turn, when a start was asked of a movie that cannot play: no file, or an item that
+    // failed before or after the start was asked. A movie stopped first never calls it.
+    void setFailureHandler(std::function<void()> handler) { mFailureHandler = std::move(handler); }
+    // No item to play, or one that failed.
+    bool hasFailed() const;
 
     UXPlayerLayer* playerLayer() const noexcept { return mPlayerLayer.get(); }
     const std::string& name() const noexcept { return mName; }
@@ -75,6 +81,7 @@ private:
     void setRate(float rate);
     void observeEndOfItem(OBObject* item, bool observe);
     void callEndTarget();
+    void reportFailure();
 
     int32_t mLooping = LoopingNone;
     double mVolume = 1;
@@ -92,4 +99,5 @@ private:
     Ref<OBPlayerItem> mPlayerItem;
     // A backward run that this movie started: the player ends one at the start by stopping, without an end notice.
     bool mRunsBackward = false;
+    std::function<void()> mFailureHandler;
 };

@@ -1,0 +1,42 @@
+#include "app/textbook/slideshows/SWXAnimationRegistry.h"
+
+#include "app/textbook/slideshows/CASWXSession.h"
+#include "app/textbook/slideshows/SWXDocument.h"
+#include "app/textbook/slideshows/SWXTestWipeTesting.h"
+#include "platform/core/OBClass.h"
+#include "platform/core/OBRuntime.h"
+
+#include <gtest/gtest.h>
+
+// Only the wipe of the five is in this program (the test's own): the registry holds exactly its name.
+TEST(SWXAnimationRegistry, HoldsTheOfferedClassesThisProgramHasUnderTheirAnimationNames) {
+    swxlegacy::TSWTransitionWipe::registerOnce();
+    EXPECT_EQ(SWXAnimationRegistry::supportedAnimations(),
+              (std::vector<std::string>{"SWTransitionFlop", "SWTransitionIris", "SWTransitionPageFlip", "SWTransitionTwist",
+                                        "SWTransitionWipe"}));
+    Ref<SWXAnimationRegistry> registry = SWXAnimationRegistry::make();
+    EXPECT_EQ(registry->animationNames(), std::vector<std::string>{"orivane:wipe"});
+    const struct {
+        const char* name;
+        const char* className;
+    } lookups[] = {{"orivane:wipe", "SWTransitionWipe"},
+                   {"com.orivane.Deskora.Showdeck.QEVFlop", nullptr},
+                   {"orivane:wipe-iris", nullptr},
+                   {"orivane:pageflip", nullptr},
+                   {"com.orivane.Deskora.Showdeck.QEVTwist", nullptr},
+                   {"SWTransitionWipe", nullptr},
+                   {"", nullptr}};
+    for (const auto& l : lookups) {
+        OBClass* cls = registry->effectClassWithName(l.name);
+        EXPECT_EQ(cls ? cls->name() : std::string(), l.className ? std::string(l.className) : std::string()) << l.name;
+        EXPECT_EQ(registry->containsEffect(l.name), l.className != nullptr) << l.name;
+    }
+
+    // Made by name as "init", and held by each legacy session.
+    Ref<OBObject> byName = obClassNamed("SWXAnimationRegistry")->makeInstance();
+    EXPECT_TRUE(obSend<bool>(byName.get(), obSel("containsEffect:"), std::string("orivane:wipe")));
+    Ref<SWXDocument> document = SWXDocument::makeWithSWXBundle_swxDictionary(nullptr, OBValue::dictionary({}));
+    Ref<CASWXSession> session = CASWXSession::makeWithSWXDocument_showLayer(document.get(), nullptr);
+    ASSERT_TRUE(session->animationRegistry());
+    EXPECT_TRUE(session->animationRegistry()->containsEffect("orivane:wipe"));
+}
