@@ -63,6 +63,15 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
+    // The helper's pid once it is deaf to SIGTERM.
+    pid_t startDeafToTheStop() {
+        event("ignore-term");
+        EXPECT_TRUE(waitFor("ignoring SIGTERM"));
+        pid_t pid = 0;
+        for (const auto& line : log())
+            if (line.starts_with("started ")) pid = std::stoi(line.substr(8));
+        return pid;
+    }
     size_t count(const std::string& line) const {
         auto lines = log();
         return size_t(std::count(lines.begin(), lines.end(), line));
@@ -275,11 +284,7 @@ TEST_F(LaunchedHelper, APairchatFormJobStartsForItsEventAndChecksInItsActivities
 // clock, so the stop (and a reboot waiting for it) ends.
 TEST_F(LaunchedHelper, ADaemonThatIgnoresTheStopIsKilledAfterItsExitTimeOut) {
     launch(helperJob({{"ExitTimeOut", 5}}));
-    event("ignore-term");
-    ASSERT_TRUE(waitFor("ignoring SIGTERM"));
-    pid_t pid = 0;
-    for (const auto& line : log())
-        if (line.starts_with("started ")) pid = std::stoi(line.substr(8));
+    const pid_t pid = startDeafToTheStop();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(ctl({"stop"}), "OK\n");
     ASSERT_EQ(ctl({"advance", "4"}), "OK\n");
@@ -291,11 +296,7 @@ TEST_F(LaunchedHelper, ADaemonThatIgnoresTheStopIsKilledAfterItsExitTimeOut) {
 // The launcher's clock never moving (a test that stops without advancing it), real time still ends the stop.
 TEST_F(LaunchedHelper, ADaemonThatIgnoresTheStopOnAClockThatStandsStillIsKilledInRealTime) {
     launch(helperJob({{"ExitTimeOut", 1}}));
-    event("ignore-term");
-    ASSERT_TRUE(waitFor("ignoring SIGTERM"));
-    pid_t pid = 0;
-    for (const auto& line : log())
-        if (line.starts_with("started ")) pid = std::stoi(line.substr(8));
+    const pid_t pid = startDeafToTheStop();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(ctl({"stop"}), "OK\n");
     EXPECT_TRUE(OBTestPump::runUntil([&] { return ::kill(pid, 0) != 0; }, 60)) << "a stop held for ever";
