@@ -32,6 +32,7 @@
 #include "tools/support/ToolArguments.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -81,6 +82,35 @@ std::vector<Ref<HXModelContentNode>> contentNodes(HXDocumentRoot* root) {
             for (const auto& node : container->children())
                 if (auto* content = dynamic_cast<HXModelContentNode*>(node.get())) out.emplace_back(content);
     return out;
+}
+
+// A package whose name ends in "epub", in any case, reads as the EPUB variant.
+bool isEpubPackage(const std::string& package) {
+    std::string name = obLastPathComponent(package);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return name.ends_with("epub");
+}
+
+// The EPUB variant's one flow body: its text and widgets.
+int printEpubFlow(HXModelContentLoadOperation* operation, HXModelContentNode* node, const std::string& package) {
+    HXContentLoadResult result;
+    OBAssertionCapture capture;
+    const bool read = operation && hx_readContentDocument(operation, HXModelContentLoadOperation::DocumentForm::EPUB, result);
+    if (!read || result.bodies.size() != 1) {
+        std::fprintf(stderr, "%s: the document could not be read\n", node->orivanePubRelativePath().c_str());
+        return 1;
+    }
+    HXModelContentNodeBody* body = result.bodies[0].second.get();
+    OBArray storages;
+    if (Ref<HXWPStorage> storage = body->bodyStorage()) storages.push_back(foliansTextbookStorageJSON(storage.get(), "body", OBValue(OBArray{})));
+    Ref<PFXArchive> archive = PFXArchive::makeWithPath(package);
+    return foliansTextbookPrintLine(OBValue(OBDictionary{{"entry", OBValue(node->orivanePubRelativePath())},
+                                                         {"layout", OBValue("flow")},
+                                                         {"bodies", OBValue(int64_t(result.bodies.size()))},
+                                                         {"storages", OBValue(storages)},
+                                                         {"widgets", foliansTextbookWidgetsJSON(body, archive ? archive->rootPath() : package)}}))
+               ? 0
+               : 1;
 }
 
 OBValue pageIndex(uint64_t index) { return index == PFQWNotFound ? OBValue() : OBValue(int64_t(index)); }
@@ -139,8 +169,11 @@ std::string solidPNG(GFSize size, double red, double green, double blue) {
 // and a red cover.
 void asWholePackage(textbookfixture::Package& package, bool hostile) {
     const auto [first, second] = textbookfixture::widgetChapterBodies(hostile);
-    package.chapters = {{"Cells", "OPS/cells.xhtml", {}, 1, first}, {"Genes", "OPS/genes.xhtml", {}, 1, second},
-                        {"Terms", "OPS/terms.xhtml", {}, 1, {}}};
+    if (package.epub)
+        package.chapters = {{"Cells", "OPS/cells.xhtml", {}, 1, textbookfixture::epubWidgetChapterBody()}, {"Terms", "OPS/terms.xhtml", {}, 1, {}}};
+    else
+        package.chapters = {{"Cells", "OPS/cells.xhtml", {}, 1, first}, {"Genes", "OPS/genes.xhtml", {}, 1, second},
+                            {"Terms", "OPS/terms.xhtml", {}, 1, {}}};
     package.tocConfigs = {"OPS/toc/cells.xhtml", "OPS/toc/genes.xhtml"};
     const std::string tocPage = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
                                 "<title>Contents</title></head><body><p>Contents of the chapter</p></body></html>\n";
@@ -192,9 +225,11 @@ int foliansTextbookFixture(ToolArguments& args) {
     textbookfixture::write(package, folder);
     if (zip) writeZipOf(folder);
     OBArray chapters = chaptersOf(package);
-    for (size_t i = 0; whole && i < chapters.size() && i < textbookfixture::kWidgetChapterTypes.size(); ++i) {
+    const std::vector<std::vector<std::string>> kinds =
+        epub ? std::vector<std::vector<std::string>>{textbookfixture::kEpubWidgetChapterTypes} : textbookfixture::kWidgetChapterTypes;
+    for (size_t i = 0; whole && i < chapters.size() && i < kinds.size(); ++i) {
         OBArray types;
-        for (const std::string& type : textbookfixture::kWidgetChapterTypes[i]) types.push_back(OBValue(type));
+        for (const std::string& type : kinds[i]) types.push_back(OBValue(type));
         OBDictionary chapter = chapters[i].dictionary();
         chapter.set("widgets", OBValue(types));
         chapters[i] = OBValue(chapter);
@@ -349,6 +384,10 @@ int foliansTextbookRead(ToolArguments& args) {
     if (!node) return refuse(number > 0 ? "the book has " + std::to_string(nodes.size()) + " content nodes" : "no content node reads '" + entry + "'");
     auto operation = HXModelContentLoadOperation::makeWithDelegate_contentNode_documentRoot_orivanePubURL_documentEntryURI(
         nullptr, node.get(), book.root.get(), package, node->orivanePubRelativePath());
+    if (isEpubPackage(package)) {
+        if (layout != "flow") return refuse("an EPUB book reads into the flow layout only");
+        return printEpubFlow(operation.get(), node.get(), package);
+    }
     OBAssertionCapture capture;
     Ref<PFQWContentState> state;
     try {

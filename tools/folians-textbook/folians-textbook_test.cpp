@@ -889,3 +889,24 @@ TEST_F(FoliansTextbook, TheHostileFixtureReadsWithLogLinesAndNoBundleOutside) {
             for (const OBValue& w : r.json["widgets"].array()) EXPECT_TRUE(w["bundle"].isNull()) << w["type"].string();
         }
 }
+
+// The EPUB variant of the whole fixture reads its four widget kinds, anchored in the text, into its one flow body.
+TEST_F(FoliansTextbook, TheEpubFixtureReadsItsFourWidgetKindsIntoOneFlowBody) {
+    const ToolRun fixture = run("fixture " + at("pkg") + " --epub");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    const OBValue& chapter = fixture.json["chapters"].array().at(0);
+    std::vector<std::string> listed;
+    for (const OBValue& type : chapter["widgets"].array()) listed.push_back(type.string());
+    EXPECT_EQ(listed, (std::vector<std::string>{"gallery", "frame", "html", "viewport"}));
+    const std::string package = at("pkg") + "/book.epub";
+    const ToolRun r = run("read " + package + " --entry " + chapter["entry"].string() + " --layout flow");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.json["bodies"].intValue(), 1);
+    EXPECT_EQ(typesOf(r.json["widgets"]), listed);
+    EXPECT_EQ(r.json["widgets"].array().at(0)["items"].intValue(), 2);
+    EXPECT_EQ(r.json["widgets"].array().at(2)["bundle"].string(), "OPS/widgets/Lab.wdgt");
+    EXPECT_NE(r.json["storages"].array().at(0)["text"].string().find("After the widgets."), std::string::npos);
+    const ToolRun paginated = run("read " + package + " --entry " + chapter["entry"].string());
+    EXPECT_EQ(paginated.status, 1);
+    EXPECT_NE(paginated.err.find("flow layout only"), std::string::npos) << paginated.err;
+}

@@ -295,6 +295,27 @@ inline std::pair<std::string, std::string> widgetChapterBodies(bool hostile, int
 inline const std::vector<std::vector<std::string>> kWidgetChapterTypes = {{"frame", "interactive-image", "review", "html"},
                                                       {"gallery", "showdeck", "3D", "viewport"}};
 
+// The EPUB variant's widget chapter: a gallery opening on the red picture, a frame, a web widget with its bundle and
+// a viewport framed, each in its figure; the pictures and bundle as for the widget chapters.
+inline std::string epubWidgetChapterBody() {
+    int ids = 0;
+    auto open = [&](const std::string& type, const std::string& attributes = {}) {
+        return "<object id=\"w" + std::to_string(++ids) + "\" type=\"application/x-folians+widget\" data-widget-type=\"" + type +
+               "\" data-geometry=\"affineGeometry(400, 300, 1, 0, 0, 1, 0, 0)\" " + attributes + ">";
+    };
+    const std::string image = "<img src=\"images/cell.png\" width=\"40\" height=\"20\"/>";
+    return "<h1>Cells</h1><p>A cell has parts.</p>" + open("gallery") +
+           "<figure><figure data-widget-object-type=\"gallery-item\"><img src=\"images/red.png\" width=\"400\" height=\"300\"/>"
+           "</figure><figure data-widget-object-type=\"gallery-item\"><img src=\"images/blue.png\" width=\"400\" height=\"300\"/>"
+           "</figure></figure></object>" +
+           open("frame") + "<figure>" + image + "</figure></object>" +
+           open("html", "data-bundle-path=\"widgets/Lab.wdgt\"") + "<figure>" + image + "</figure></object>" +
+           open("frame") + "<figure>" + open("viewport") + "<div><p>Zoom</p></div></object></figure></object><p>After the widgets.</p>";
+}
+
+// The data-widget-types the EPUB widget chapter is read into, in text order (the framed viewport by its viewport).
+inline const std::vector<std::string> kEpubWidgetChapterTypes = {"gallery", "frame", "html", "viewport"};
+
 // The page of one glossary term.
 inline std::string glossaryEntryDocument(const std::string& term, const std::string& definition) {
     return "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" + escape(term) +
