@@ -437,3 +437,26 @@ TEST_F(FoliansBookDriveTextbook, ATappedLinkToTheNextChapterLandsThereAndBackRet
     EXPECT_EQ(lines[2]["unit"].longLongValue(), 0) << "back where the link was tapped";
     EXPECT_EQ(lines[2]["absolutePage"].longLongValue(), lines[0]["absolutePage"].longLongValue());
 }
+
+// The whole fixture of the textbook tool: its summary matches what the tool wrote, folder or zipped (the zip with its
+// identifier and no cover).
+TEST_F(FoliansBookDriveTextbook, TheWholeFixturesSummaryMatchesItsManifest) {
+    ToolRun fixture = runTool(FOLIANS_TEXTBOOK_TOOL, "fixture '" + book + "' --zip", tmp, "fixture");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    const OBValue written = json(fixture.out);
+    const std::string folder = book + "/book.folians";
+    ToolRun info = runTool(FOLIANS_BOOK_TOOL, "info '" + folder + "' --cover '" + png("cover") + "'", tmp, "info");
+    ASSERT_EQ(info.status, 0) << info.err;
+    const OBValue summary = json(info.out);
+    EXPECT_EQ(summary["book-info-title"].string(), written["title"].string());
+    EXPECT_EQ(summary["book-info-author"].string(), written["author"].string());
+    EXPECT_FALSE(summary["book-info-uuid"].string().empty());
+    EXPECT_EQ(summary["cover"]["width"].intValue(), written["cover"]["width"].intValue());
+    EXPECT_EQ(summary["cover"]["height"].intValue(), written["cover"]["height"].intValue());
+    // The library keeps a zipped package under the package's own name.
+    std::filesystem::rename(folder + ".zip", book + "/Zipped.folians");
+    ToolRun zipped = runTool(FOLIANS_BOOK_TOOL, "info '" + book + "/Zipped.folians'", tmp, "zipped");
+    ASSERT_EQ(zipped.status, 0) << zipped.err;
+    EXPECT_EQ(json(zipped.out)["book-info-uuid"].string(), summary["book-info-uuid"].string());
+    EXPECT_TRUE(json(zipped.out)["book-info-cover-image"].isNull());
+}

@@ -32,6 +32,7 @@
 #include "tools/support/ToolArguments.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -83,6 +84,35 @@ std::vector<Ref<HXModelContentNode>> contentNodes(HXDocumentRoot* root) {
     return out;
 }
 
+// A package whose name ends in "epub", in any case, reads as the EPUB variant.
+bool isEpubPackage(const std::string& package) {
+    std::string name = obLastPathComponent(package);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return name.ends_with("epub");
+}
+
+// The EPUB variant's one flow body: its text and widgets.
+int printEpubFlow(HXModelContentLoadOperation* operation, HXModelContentNode* node, const std::string& package) {
+    HXContentLoadResult result;
+    OBAssertionCapture capture;
+    const bool read = operation && hx_readContentDocument(operation, HXModelContentLoadOperation::DocumentForm::EPUB, result);
+    if (!read || result.bodies.size() != 1) {
+        std::fprintf(stderr, "%s: the document could not be read\n", node->orivanePubRelativePath().c_str());
+        return 1;
+    }
+    HXModelContentNodeBody* body = result.bodies[0].second.get();
+    OBArray storages;
+    if (Ref<HXWPStorage> storage = body->bodyStorage()) storages.push_back(foliansTextbookStorageJSON(storage.get(), "body", OBValue(OBArray{})));
+    Ref<PFXArchive> archive = PFXArchive::makeWithPath(package);
+    return foliansTextbookPrintLine(OBValue(OBDictionary{{"entry", OBValue(node->orivanePubRelativePath())},
+                                                         {"layout", OBValue("flow")},
+                                                         {"bodies", OBValue(int64_t(result.bodies.size()))},
+                                                         {"storages", OBValue(storages)},
+                                                         {"widgets", foliansTextbookWidgetsJSON(body, archive ? archive->rootPath() : package)}}))
+               ? 0
+               : 1;
+}
+
 OBValue pageIndex(uint64_t index) { return index == PFQWNotFound ? OBValue() : OBValue(int64_t(index)); }
 
 }  // namespace
@@ -125,45 +155,86 @@ constexpr const char* kOpfNamespace = "xmlns:opf=\"http://www.idpf.org/2007/opf\
 constexpr const char* kFixtureAuthor = "Ada Wren";
 constexpr const char* kFixtureUUID = "F0E1D2C3-B4A5-4697-8877-665544332211";
 
-// The plain fixture's glossary of two terms, each on its own page, after its chapters, and a red cover.
-void withGlossaryAndCover(textbookfixture::Package& package) {
-    package.chapters.push_back({"Terms", "OPS/terms.xhtml", {}, 1, {}});
+// A flat picture of one colour, as PNG bytes.
+std::string solidPNG(GFSize size, double red, double green, double blue) {
+    OBData png = GFImage::makeByDrawing(size, 1, true, [&](GFContext& c) {
+                     c.setFillColorRGBA(red, green, blue, 1);
+                     c.fillRect({{0, 0}, size});
+                 })->pngData();
+    return std::string(reinterpret_cast<const char*>(png.bytes()), png.length());
+}
+
+// The whole package: two one-page widget chapters with their bundles and pictures, line hints, each chapter's
+// table-of-contents page, display options, a glossary of two terms, each on its own page, after its chapters,
+// and a red cover.
+void asWholePackage(textbookfixture::Package& package, bool hostile) {
+    const auto [first, second] = textbookfixture::widgetChapterBodies(hostile);
+    if (package.epub)
+        package.chapters = {{"Cells", "OPS/cells.xhtml", {}, 1, textbookfixture::epubWidgetChapterBody()}, {"Terms", "OPS/terms.xhtml", {}, 1, {}}};
+    else
+        package.chapters = {{"Cells", "OPS/cells.xhtml", {}, 1, first}, {"Genes", "OPS/genes.xhtml", {}, 1, second},
+                            {"Terms", "OPS/terms.xhtml", {}, 1, {}}};
+    package.tocConfigs = {"OPS/toc/cells.xhtml", "OPS/toc/genes.xhtml"};
+    const std::string tocPage = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+                                "<title>Contents</title></head><body><p>Contents of the chapter</p></body></html>\n";
+    package.displayOptions = "<?xml version=\"1.0\"?><display_options><platform name=\"*\"><option name=\"specified-fonts\">"
+                             "true</option></platform></display_options>";
+    package.files = {{"OPS/toc/cells.xhtml", tocPage},
+                     {"OPS/toc/genes.xhtml", tocPage},
+                     {"OPS/images/red.png", solidPNG({400, 300}, 1, 0, 0)},
+                     {"OPS/images/blue.png", solidPNG({400, 300}, 0, 0, 1)},
+                     {"OPS/images/cell.png", solidPNG({40, 20}, 0, 0.6, 0)},
+                     {"OPS/widgets/Lab.wdgt/Info.plist",
+                      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>MainHTML</key><string>index.html</string>"
+                      "<key>Width</key><integer>320</integer><key>Height</key><integer>240</integer></dict></plist>"},
+                     {"OPS/widgets/Lab.wdgt/index.html", "<html><body><p>Lab</p></body></html>"},
+                     {"OPS/widgets/deck.key/index.apxl", "<deck/>"},
+                     {"OPS/widgets/cell.dae", "<COLLADA/>"}};
     package.glossary = {{"Membrane", "A thin layer around a cell."}, {"Nucleus", "The cell's control centre."}};
     package.extraMetadata += std::string("<dc:creator opf:role=\"aut\" ") + kOpfNamespace + ">" + kFixtureAuthor + "</dc:creator>" +
                              "<dc:identifier opf:scheme=\"UUID\" " + kOpfNamespace + ">" + kFixtureUUID + "</dc:identifier>";
-    OBData png = GFImage::makeByDrawing(kCoverSize, 1, true, [](GFContext& c) {
-                     c.setFillColorRGBA(1, 0, 0, 1);
-                     c.fillRect({{0, 0}, kCoverSize});
-                 })->pngData();
-    package.cover.assign(reinterpret_cast<const char*>(png.bytes()), png.length());
+    package.cover = solidPNG(kCoverSize, 1, 0, 0);
 }
 
 }  // namespace
 
 int foliansTextbookFixture(ToolArguments& args) {
     const std::string out = args.takeWord("output folder");
-    bool zip = false, epub = false, content = false, colours = false, versions = false;
+    bool zip = false, epub = false, content = false, colours = false, versions = false, hostile = false;
     while (!args.atEnd()) {
         if (args.take("--zip")) zip = true;
         else if (args.take("--epub")) epub = true;
         else if (args.take("--content")) content = true;
         else if (args.take("--colours")) colours = true;
         else if (args.take("--versions")) versions = true;
+        else if (args.take("--hostile")) hostile = true;
         else ToolArguments::fail("unknown option '" + args.peek() + "'");
     }
     if (int(content) + int(colours) + int(versions) > 1)
         ToolArguments::fail("--content, --colours and --versions are different packages: take one");
     if (versions && epub) ToolArguments::fail("--versions writes textbook packages only, not --epub");
+    if (hostile && (content || colours || versions)) ToolArguments::fail("--hostile writes the whole package only");
     if (versions) return writeVersions(out, zip);
     textbookfixture::Package package = content   ? textbookfixture::contentPackage()
                                        : colours ? textbookfixture::colouredPackage()
                                                  : textbookfixture::Package();
     package.epub = epub;
-    if (!content && !colours) withGlossaryAndCover(package);
+    const bool whole = !content && !colours;
+    if (whole) asWholePackage(package, hostile);
     const std::string folder = out + "/" + (epub ? "book.epub" : "book.folians");
     textbookfixture::write(package, folder);
     if (zip) writeZipOf(folder);
-    OBDictionary printed{{"title", OBValue(package.title)}, {"chapters", OBValue(chaptersOf(package))}};
+    OBArray chapters = chaptersOf(package);
+    const std::vector<std::vector<std::string>> kinds =
+        epub ? std::vector<std::vector<std::string>>{textbookfixture::kEpubWidgetChapterTypes} : textbookfixture::kWidgetChapterTypes;
+    for (size_t i = 0; whole && i < chapters.size() && i < kinds.size(); ++i) {
+        OBArray types;
+        for (const std::string& type : kinds[i]) types.push_back(OBValue(type));
+        OBDictionary chapter = chapters[i].dictionary();
+        chapter.set("widgets", OBValue(types));
+        chapters[i] = OBValue(chapter);
+    }
+    OBDictionary printed{{"title", OBValue(package.title)}, {"chapters", OBValue(chapters)}};
     if (!package.glossary.empty()) {
         OBArray glossary;
         for (const auto& [term, definition] : package.glossary)
@@ -313,6 +384,10 @@ int foliansTextbookRead(ToolArguments& args) {
     if (!node) return refuse(number > 0 ? "the book has " + std::to_string(nodes.size()) + " content nodes" : "no content node reads '" + entry + "'");
     auto operation = HXModelContentLoadOperation::makeWithDelegate_contentNode_documentRoot_orivanePubURL_documentEntryURI(
         nullptr, node.get(), book.root.get(), package, node->orivanePubRelativePath());
+    if (isEpubPackage(package)) {
+        if (layout != "flow") return refuse("an EPUB book reads into the flow layout only");
+        return printEpubFlow(operation.get(), node.get(), package);
+    }
     OBAssertionCapture capture;
     Ref<PFQWContentState> state;
     try {

@@ -5,6 +5,7 @@
 #include "app/textbook/model/HXWPStorage.h"
 #include "app/textbook/slideshows/HXWShowdeckInfo.h"
 #include "app/textbook/slideshows/HXWShowdeckShowInfo.h"
+#include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
 #include "app/textbook/widgets/drawables/HXWDrawablesWidgetInfo.h"
 #include "app/textbook/widgets/gallery/HXWGalleryInfo.h"
 #include "app/textbook/widgets/gallery/HXWGalleryItem.h"
@@ -31,7 +32,10 @@ struct Kind {
 
 // The widget the info was read from; an expanded-only frame by the widget it opens.
 Kind kindOf(OBObject* info) {
+    // An EPUB book's widgets are anchored in its text.
+    if (auto* anchored = dynamic_cast<HXWAnchoredWidgetInfo*>(info)) return kindOf(anchored->widgetInfo());
     if (auto* frame = dynamic_cast<HXWDrawablesWidgetInfo*>(info)) {
+        if (dynamic_cast<HXWViewportInfo*>(frame->stageDrawable())) return {"viewport", OBValue(), nullptr};
         if (auto* scene = dynamic_cast<HXWSceneInfo*>(frame->stageDrawable())) return {"3D", OBValue(), scene->sourceURL().get()};
         if (frame->isExpandedOnly() && frame->expandedStageDrawable()) {
             Kind inner = kindOf(frame->expandedStageDrawable());
@@ -69,8 +73,10 @@ OBValue foliansTextbookWidgetsJSON(HXModelContentNodeBody* body, const std::stri
     auto add = [&](const Ref<OBObject>& info) {
         const Kind kind = kindOf(info.get());
         if (!kind.type) return;
+        auto* anchored = dynamic_cast<HXWAnchoredWidgetInfo*>(info.get());
+        OBObject* widget = anchored && anchored->widgetInfo() ? static_cast<OBObject*>(anchored->widgetInfo()) : info.get();
         widgets.push_back(OBValue(OBDictionary{{"type", OBValue(kind.type)},
-                                               {"class", OBValue(info->obClass()->name())},
+                                               {"class", OBValue(widget->obClass()->name())},
                                                {"items", kind.items},
                                                {"bundle", bundleJSON(kind.bundle, packageFolder)}}));
     };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -236,15 +237,15 @@ TEST_F(FoliansTextbook, FlowDrawsTheVisibleAreaThroughTheFlowReps) {
 TEST_F(FoliansTextbook, WritesAFixtureAndReadsItsStructureAndCFIs) {
     const ToolRun fixture = run("fixture " + at("pkg") + " --zip");
     ASSERT_EQ(fixture.status, 0) << fixture.err;
-    ASSERT_EQ(fixture.json["chapters"].array().size(), 3u);
+    ASSERT_EQ(fixture.json["chapters"].array().size(), 2u);
     EXPECT_EQ(fixture.json["chapters"].array()[1]["entry"].string(), "OPS/genes.xhtml");
     for (const std::string& package : {at("pkg") + "/book.folians", at("pkg") + "/book.folians.zip --allow-archive"}) {
         SCOPED_TRACE(package);
         const ToolRun structure = run("structure " + package);
         ASSERT_EQ(structure.status, 0) << structure.err;
         EXPECT_EQ(structure.json["presentationTypes"].array().size(), 2u);
-        EXPECT_EQ(structure.json["chapters"].array()[2]["nodes"].array()[0]["cfiBase"].string(), "6/6[c3ref]");
-        EXPECT_EQ(structure.json["toc"].array()[2]["pageIndex"].intValue(), 3);
+        EXPECT_EQ(structure.json["chapters"].array()[1]["nodes"].array()[0]["cfiBase"].string(), "6/4[c2ref]");
+        EXPECT_EQ(structure.json["toc"].array()[1]["pageIndex"].intValue(), 1);
     }
     const ToolRun cfi = run("cfi " + at("pkg") + "/book.folians 'b#epubcfi(/6/4[c2ref]!/4/2/1:3)'");
     ASSERT_EQ(cfi.status, 0) << cfi.err;
@@ -824,4 +825,88 @@ TEST_F(FoliansTextbook, TheFixturesGlossaryEntriesReadTheirPagesFromAFolderOrAZi
         EXPECT_EQ(missing.status, 1);
         EXPECT_NE(missing.err.find("no entry 'cytoplasm'"), std::string::npos) << missing.err;
     }
+}
+
+namespace {
+
+std::vector<std::string> typesOf(const OBValue& widgets) {
+    std::vector<std::string> types;
+    for (const OBValue& w : widgets.array()) types.push_back(w["type"].string());
+    return types;
+}
+
+}  // namespace
+
+// The whole fixture: each chapter's widgets, as the fixture lists them, are read in both layouts (a frame is the
+// paginated layout's only), their bundles inside the package.
+TEST_F(FoliansTextbook, TheWholeFixtureReadsEveryWidgetInItsChapterInBothLayouts) {
+    const ToolRun fixture = run("fixture " + at("pkg"));
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    EXPECT_EQ(fixture.json["author"].string(), "Ada Wren");
+    const OBArray& chapters = fixture.json["chapters"].array();
+    ASSERT_EQ(chapters.size(), 2u);
+    std::set<std::string> kinds;
+    for (const OBValue& chapter : chapters) {
+        std::vector<std::string> listed;
+        for (const OBValue& type : chapter["widgets"].array()) listed.push_back(type.string());
+        kinds.insert(listed.begin(), listed.end());
+        for (const char* layout : {"paginated", "flow"}) {
+            SCOPED_TRACE(chapter["entry"].string() + " " + layout);
+            const ToolRun r = run("read " + at("pkg") + "/book.folians --entry " + chapter["entry"].string() + " --layout " + layout);
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::vector<std::string> expected = listed;
+            if (std::string(layout) == "flow") std::erase(expected, "frame");
+            EXPECT_EQ(typesOf(r.json["widgets"]), expected);
+            for (const OBValue& w : r.json["widgets"].array()) {
+                if (!w["bundle"].isString()) continue;
+                EXPECT_EQ(w["bundle"].string().rfind("OPS/widgets/", 0), 0u) << w["bundle"].string();
+            }
+        }
+    }
+    EXPECT_EQ(kinds.size(), 8u) << "the eight widget kinds";
+    const ToolRun genes = run("read " + at("pkg") + "/book.folians --entry OPS/genes.xhtml");
+    ASSERT_EQ(genes.status, 0) << genes.err;
+    EXPECT_EQ(genes.json["widgets"].array().at(0)["items"].intValue(), 2);
+    EXPECT_EQ(genes.json["widgets"].array().at(1)["bundle"].string(), "OPS/widgets/deck.key");
+}
+
+// The hostile fixture reads on with the importer's log lines, and no bundle is outside the package.
+TEST_F(FoliansTextbook, TheHostileFixtureReadsWithLogLinesAndNoBundleOutside) {
+    ASSERT_EQ(run("fixture " + at("pkg") + " --hostile").status, 0);
+    EXPECT_EQ(run("fixture " + at("other") + " --hostile --content").status, 2);
+    struct Case {
+        const char* entry;
+        const char* logged;
+    } cases[] = {{"OPS/cells.xhtml", "Answers past the first 1000"}, {"OPS/genes.xhtml", "Widget bundle"}};
+    for (const Case& c : cases)
+        for (const char* layout : {"paginated", "flow"}) {
+            SCOPED_TRACE(std::string(c.entry) + " " + layout);
+            const ToolRun r = run("read " + at("pkg") + "/book.folians --entry " + c.entry + " --layout " + layout);
+            ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+            EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err.substr(0, 2000);
+            EXPECT_NE(r.err.find("Widget bundle"), std::string::npos) << "every widget chapter climbs out once";
+            EXPECT_FALSE(r.json["widgets"].array().empty());
+            for (const OBValue& w : r.json["widgets"].array()) EXPECT_TRUE(w["bundle"].isNull()) << w["type"].string();
+        }
+}
+
+// The EPUB variant of the whole fixture reads its four widget kinds, anchored in the text, into its one flow body.
+TEST_F(FoliansTextbook, TheEpubFixtureReadsItsFourWidgetKindsIntoOneFlowBody) {
+    const ToolRun fixture = run("fixture " + at("pkg") + " --epub");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    const OBValue& chapter = fixture.json["chapters"].array().at(0);
+    std::vector<std::string> listed;
+    for (const OBValue& type : chapter["widgets"].array()) listed.push_back(type.string());
+    EXPECT_EQ(listed, (std::vector<std::string>{"gallery", "frame", "html", "viewport"}));
+    const std::string package = at("pkg") + "/book.epub";
+    const ToolRun r = run("read " + package + " --entry " + chapter["entry"].string() + " --layout flow");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.json["bodies"].intValue(), 1);
+    EXPECT_EQ(typesOf(r.json["widgets"]), listed);
+    EXPECT_EQ(r.json["widgets"].array().at(0)["items"].intValue(), 2);
+    EXPECT_EQ(r.json["widgets"].array().at(2)["bundle"].string(), "OPS/widgets/Lab.wdgt");
+    EXPECT_NE(r.json["storages"].array().at(0)["text"].string().find("After the widgets."), std::string::npos);
+    const ToolRun paginated = run("read " + package + " --entry " + chapter["entry"].string());
+    EXPECT_EQ(paginated.status, 1);
+    EXPECT_NE(paginated.err.find("flow layout only"), std::string::npos) << paginated.err;
 }

@@ -17,6 +17,7 @@
 #include "app/textbook/model/HXTOCTileModelEntry.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBException.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -90,6 +91,16 @@ private:
         std::optional<std::string> src = pfxStreamAttribute(_stream, "src");
         return src ? _state->absoluteUrlForRelativeUri(*src) : nullptr;
     }
+    // A glossary's terms have a bound of their own: past it they are skipped, not the whole read failed.
+    bool countGlossaryEntry() {
+        if (++_glossaryEntries <= PFQWNavigation::kMaximumGlossaryEntries) return true;
+        if (_glossaryEntries == PFQWNavigation::kMaximumGlossaryEntries + 1) {
+            static const Ref<OBLog> log = OBLog::logWithSubsystem_category("folians", "import");
+            log->error("Glossary entries past %zu skipped (%s)", PFQWNavigation::kMaximumGlossaryEntries,
+                       _package->ncxEntryUri().c_str());
+        }
+        return false;
+    }
     bool countNavPoint() {
         if (++_navPoints <= PFQWPackageState::kMaximumItems) return true;
         _package->setLimitExceeded("at most 100000 navPoints (" + _package->ncxEntryUri() + ")");
@@ -105,6 +116,7 @@ private:
     bool _isEpub = false;
     bool _error = false;
     size_t _navPoints = 0;
+    size_t _glossaryEntries = 0;
 };
 
 std::string NavigationRead::text() {
@@ -379,7 +391,11 @@ bool NavigationRead::readChapter(std::vector<Ref<HXTOCTileModel>>& tiles) {
             else nestedContent(top, stack[stack.size() - 2].landscape);
             if (!empty() && !skip()) failed = true;
         } else if (top.done && pfxStreamIsNamed(_stream, "navPoint") && inNcx(_stream)) {
-            if (!countNavPoint()) return false;
+            if (glossary && !countGlossaryEntry()) {
+                if (!skip()) failed = true;
+                continue;
+            }
+            if (!glossary && !countNavPoint()) return false;
             const bool parentLandscape = top.landscape;
             Frame child;
             child.xmlDepth = depth;

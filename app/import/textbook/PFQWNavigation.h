@@ -4,7 +4,8 @@
 // the table of contents' tiles and entries with their page indexes, and the
 // glossary's entries; the NCX additions property list adds per-navPoint settings.
 // Nested navPoints and the detaching of an old tree walk with their own stacks,
-// so nesting costs no call depth; at most PFQWPackageState::kMaximumItems navPoints.
+// so nesting costs no call depth; at most PFQWPackageState::kMaximumItems navPoints
+// outside the glossary and kMaximumGlossaryEntries inside it (the rest skipped, logged).
 
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
@@ -23,6 +24,7 @@ inline constexpr uint64_t PFQWNotFound = uint64_t(INT64_MAX);
 
 class PFQWNavigation : public OBObject {
 public:
+    static constexpr size_t kMaximumGlossaryEntries = 100'000;
     // "readDocumentWithState:", "updateDocumentWithState:"
     static bool readDocumentWithState(PFQWPackageState* state);
     static bool updateDocumentWithState(PFQWPackageState* state);

@@ -48,6 +48,12 @@ struct Package {
     std::vector<std::string> pictures;
     // Per chapter, when set: the printed number of its first page ("displayStartPageNumber").
     std::vector<int64_t> startPageNumbers;
+    // Per chapter, when set: the package path of its table-of-contents configuration page ("tocConfig").
+    std::vector<std::string> tocConfigs;
+    // When set, the display options document, written instead of the portrait-only one.
+    std::string displayOptions;
+    // Further files by package path (pictures, widget bundles, pages), written as they are.
+    std::vector<std::pair<std::string, std::string>> files;
     // When set, the bytes of the cover picture, written as kCoverPath and named by the metadata's "cover".
     std::string cover;
     // When set, the book's glossary: the last chapter's document is named the glossary, and each term (a
@@ -150,11 +156,17 @@ inline std::string startPageSetting(const Package& p, size_t chapter) {
     return "<key>displayStartPageNumber</key><integer>" + std::to_string(p.startPageNumbers[chapter]) + "</integer>";
 }
 
+inline std::string tocConfigSetting(const Package& p, size_t chapter) {
+    if (chapter >= p.tocConfigs.size() || p.tocConfigs[chapter].empty()) return {};
+    return "<key>tocConfig</key><string>" + escape(p.tocConfigs[chapter]) + "</string>";
+}
+
 inline std::string additions(const Package& p) {
     std::string navMap;
     for (size_t i = 0; i < p.chapters.size(); ++i)
         navMap += "<key>" + navPointID(i + 1) + "</key><dict><key>numberOfPages</key><integer>" +
-                  std::to_string(p.chapters[i].pages) + "</integer>" + startPageSetting(p, i) + pictureSettings(p, i + 1) + "</dict>";
+                  std::to_string(p.chapters[i].pages) + "</integer>" + startPageSetting(p, i) + tocConfigSetting(p, i) +
+                  pictureSettings(p, i + 1) + "</dict>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>navMap</key><dict>" + navMap +
            "</dict><key>showPageNumbers</key><true/></dict></plist>\n";
 }
@@ -238,7 +250,72 @@ inline Package migrationPackage(const std::string& version) {
     return p;
 }
 
-// Writes the package into `folder` (made when missing) and answers its path.
+// The whole fixture's widget chapters.
+inline std::string widget(const std::string& type, const std::string& attributes, const std::string& inner) {
+    return "<object type=\"application/x-folians+widget\" data-widget-type=\"" + type + "\" " + attributes + ">" + inner + "</object>";
+}
+
+inline std::string galleryItem(const std::string& picture, const std::string& attributes = {}) {
+    return "<div data-widget-object-type=\"gallery-item\" " + attributes + "><img src=\"" + picture +
+           "\" width=\"400\" height=\"300\" data-widget-object-type=\"gallery-fullscreen\"/></div>";
+}
+
+inline constexpr const char* kHintStart = "<h:sp xmlns:h=\"http://www.orivane.com/2011/OrivanePub/hints\" idref=\"box\"/>";
+
+// The widget chapters' bodies: chapter 1 a frame, an interactive image, a review and a web widget; chapter 2 a gallery
+// opening on a solid red picture, a slide show, a 3-D scene and a viewport. Hostile, the bundle paths climb out, the
+// review has 100,000 answers and the gallery's crops are not numbers. With `copies` each chapter's widgets are
+// repeated that many times. The pictures (OPS/images/cell.png, red.png, blue.png) and bundles are the caller's.
+inline std::pair<std::string, std::string> widgetChapterBodies(bool hostile, int copies = 1) {
+    std::string answers;
+    for (int i = 0, n = hostile ? 100000 : 2; i < n; ++i) answers += "<div data-widget-object-type=\"review-text\"><p>Answer</p></div>";
+    const std::string web = hostile ? "%2e%2e/%2e%2e/etc" : "widgets/Lab.wdgt";
+    const std::string deck = hostile ? "..%2F..%2F..%2Froot" : "widgets/deck.key";
+    const std::string scene = hostile ? "../../../etc/passwd" : "widgets/cell.dae";
+    const std::string crop = hostile ? "data-gallery-item-fullscreen-crop-rect=\"nan nan 1e999 5\"" : "";
+    std::string first = std::string(kHintStart) + "<h1>Cells</h1><p>A cell has parts.</p>", second = std::string(kHintStart) + "<h1>Genes</h1>";
+    for (int copy = 0; copy < copies; ++copy) {
+        first += widget("frame", "", "<img src=\"images/cell.png\" width=\"40\" height=\"20\"/>") +
+                 widget("interactive-image", "",
+                        "<div data-widget-object-type=\"interactive-image-view\" "
+               "data-canvas-geometry=\"affineGeometry(400, 300, 1, 0, 0, 1, 0, 0)\"><img src=\"images/cell.png\" width=\"400\" "
+               "height=\"300\"/><div data-widget-object-type=\"interactive-image-callout\" "
+               "data-interactive-image-callout-order=\"1\"><p>Nucleus</p></div></div>") +
+        widget("review", "", "<div data-widget-object-type=\"multiple-choice-question\">" + answers + "</div>") +
+        widget("html", "data-bundle-path=\"" + web + "\" data-starting-file=\"index.html\"", "");
+        second += widget("gallery", "", galleryItem("images/red.png", crop) + galleryItem("images/blue.png")) +
+        widget("showdeck", "data-stage-geometry=\"affineGeometry(300, 200, 1, 0, 0, 1, 0, 0)\" data-bundle-path=\"" + deck + "\"", "") +
+        widget("3D", "data-bundle-path=\"" + scene + "\"", "") +
+        widget("viewport", "", "<img src=\"images/cell.png\" width=\"40\" height=\"20\"/>");
+    }
+    return {first + "<p>After the widgets.</p>", second + "<p>DNA holds the code.</p>"};
+}
+
+// The data-widget-types of each widget chapter, in text order.
+inline const std::vector<std::vector<std::string>> kWidgetChapterTypes = {{"frame", "interactive-image", "review", "html"},
+                                                      {"gallery", "showdeck", "3D", "viewport"}};
+
+// The EPUB variant's widget chapter: a gallery opening on the red picture, a frame, a web widget with its bundle and
+// a viewport framed, each in its figure; the pictures and bundle as for the widget chapters.
+inline std::string epubWidgetChapterBody() {
+    int ids = 0;
+    auto open = [&](const std::string& type, const std::string& attributes = {}) {
+        return "<object id=\"w" + std::to_string(++ids) + "\" type=\"application/x-folians+widget\" data-widget-type=\"" + type +
+               "\" data-geometry=\"affineGeometry(400, 300, 1, 0, 0, 1, 0, 0)\" " + attributes + ">";
+    };
+    const std::string image = "<img src=\"images/cell.png\" width=\"40\" height=\"20\"/>";
+    return "<h1>Cells</h1><p>A cell has parts.</p>" + open("gallery") +
+           "<figure><figure data-widget-object-type=\"gallery-item\"><img src=\"images/red.png\" width=\"400\" height=\"300\"/>"
+           "</figure><figure data-widget-object-type=\"gallery-item\"><img src=\"images/blue.png\" width=\"400\" height=\"300\"/>"
+           "</figure></figure></object>" +
+           open("frame") + "<figure>" + image + "</figure></object>" +
+           open("html", "data-bundle-path=\"widgets/Lab.wdgt\"") + "<figure>" + image + "</figure></object>" +
+           open("frame") + "<figure>" + open("viewport") + "<div><p>Zoom</p></div></object></figure></object><p>After the widgets.</p>";
+}
+
+// The data-widget-types the EPUB widget chapter is read into, in text order (the framed viewport by its viewport).
+inline const std::vector<std::string> kEpubWidgetChapterTypes = {"gallery", "frame", "html", "viewport"};
+
 // The page of one glossary term.
 inline std::string glossaryEntryDocument(const std::string& term, const std::string& definition) {
     return "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" + escape(term) +
@@ -255,6 +332,7 @@ inline Package withGlossaryTerms(Package p) {
     return p;
 }
 
+// Writes the package into `folder` (made when missing) and answers its path.
 inline std::string write(const Package& given, const std::string& folder) {
     const Package p = withGlossaryTerms(given);
     namespace fs = std::filesystem;
@@ -264,10 +342,12 @@ inline std::string write(const Package& given, const std::string& folder) {
               "<?xml version=\"1.0\"?><container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
               "<rootfiles><rootfile full-path=\"OPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
               "</rootfiles></container>");
-    if (p.portraitOnly)
+    if (p.portraitOnly || !p.displayOptions.empty())
         writeFile(root / "META-INF/com.orivane.folians.display-options.xml",
-                  "<?xml version=\"1.0\"?><display_options><platform name=\"*\"><option name=\"orientation-lock\">"
-                  "portrait-only</option></platform></display_options>");
+                  !p.displayOptions.empty() ? p.displayOptions
+                                            : "<?xml version=\"1.0\"?><display_options><platform name=\"*\"><option "
+                                              "name=\"orientation-lock\">portrait-only</option></platform></display_options>");
+    for (const auto& [path, bytes] : p.files) writeFile(root / path, bytes);
     writeFile(root / "OPS/content.opf", opf(p));
     writeFile(root / "OPS/toc.ncx", ncx(p));
     writeFile(root / "OPS/additions.plist", p.additions.empty() ? additions(p) : p.additions);
