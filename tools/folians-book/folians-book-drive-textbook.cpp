@@ -58,8 +58,6 @@
 // here, as the app's launch runs every library's.
 void obRegisterLibrary_app_textbook_bookview(OBRegistry&);
 void obRegisterLibrary_app_import_textbook(OBRegistry&);
-void obRegisterLibrary_app_import_widgets(OBRegistry&);
-void obRegisterLibrary_app_import_epub(OBRegistry&);
 void obRegisterLibrary_app_shell_presenting(OBRegistry&);
 void obRegisterLibrary_app_textbook_annotations_canvas(OBRegistry&);
 void obRegisterLibrary_app_textbook_bookview_chapterbrowser(OBRegistry&);
@@ -224,9 +222,6 @@ void registerToolClasses() {
         OBRegistry& r = OBRegistry::shared();
         obRegisterLibrary_app_textbook_bookview(r);
         obRegisterLibrary_app_import_textbook(r);
-        // The widgets' readers, named by the content readers, and the EPUB variant's load.
-        obRegisterLibrary_app_import_widgets(r);
-        obRegisterLibrary_app_import_epub(r);
         obRegisterLibrary_app_shell_presenting(r);
         // The highlights the text reps draw, and the root's CFI answers.
         obRegisterLibrary_app_textbook_annotations_canvas(r);

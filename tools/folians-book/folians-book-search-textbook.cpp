@@ -32,8 +32,6 @@
 // structure read the opener calls by name.
 void obRegisterLibrary_app_textbook_search(OBRegistry&);
 void obRegisterLibrary_app_import_textbook(OBRegistry&);
-void obRegisterLibrary_app_import_widgets(OBRegistry&);
-void obRegisterLibrary_app_import_epub(OBRegistry&);
 
 namespace {
 
@@ -74,8 +72,6 @@ SearchTextbookOptions parseSearchTextbook(ToolArguments& args) {
 void registerSearchClasses() {
     OBRegistry& r = OBRegistry::shared();
     obRegisterLibrary_app_import_textbook(r);
-    obRegisterLibrary_app_import_widgets(r);
-    obRegisterLibrary_app_import_epub(r);
     obRegisterLibrary_app_textbook_search(r);
 }
 
