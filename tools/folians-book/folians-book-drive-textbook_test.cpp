@@ -460,3 +460,15 @@ TEST_F(FoliansBookDriveTextbook, TheWholeFixturesSummaryMatchesItsManifest) {
     EXPECT_EQ(json(zipped.out)["book-info-uuid"].string(), summary["book-info-uuid"].string());
     EXPECT_TRUE(json(zipped.out)["book-info-cover-image"].isNull());
 }
+
+// The whole fixture's second chapter opens on its gallery, which shows its first picture, a solid red one.
+TEST_F(FoliansBookDriveTextbook, TheWholeFixturesGalleryShowsItsRedFirstPicture) {
+    ToolRun fixture = runTool(FOLIANS_TEXTBOOK_TOOL, "fixture '" + book + "'", tmp, "fixture");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    book += "/book.folians";
+    ToolRun r = drive("open-at page 1 png '" + png("gallery") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("No crop rect"), std::string::npos) << r.err;
+    // The 400 × 300 picture at the page's scale, nearly all of it in view.
+    EXPECT_GT(inksOf(png("gallery")).red, 50000u);
+}

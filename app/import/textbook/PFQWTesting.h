@@ -272,7 +272,7 @@ inline std::pair<std::string, std::string> widgetChapterBodies(bool hostile, int
     const std::string web = hostile ? "%2e%2e/%2e%2e/etc" : "widgets/Lab.wdgt";
     const std::string deck = hostile ? "..%2F..%2F..%2Froot" : "widgets/deck.key";
     const std::string scene = hostile ? "../../../etc/passwd" : "widgets/cell.dae";
-    const std::string crop = hostile ? "data-gallery-item-fullscreen-crop-rect=\"nan nan 1e999 5\"" : "";
+    const std::string crop = std::string("data-gallery-item-fullscreen-crop-rect=\"") + (hostile ? "nan nan 1e999 5" : "0 0 400 300") + "\"";
     std::string first = std::string(kHintStart) + "<h1>Cells</h1><p>A cell has parts.</p>", second = std::string(kHintStart) + "<h1>Genes</h1>";
     for (int copy = 0; copy < copies; ++copy) {
         first += widget("frame", "", "<img src=\"images/cell.png\" width=\"40\" height=\"20\"/>") +
@@ -283,7 +283,9 @@ inline std::pair<std::string, std::string> widgetChapterBodies(bool hostile, int
                "data-interactive-image-callout-order=\"1\"><p>Nucleus</p></div></div>") +
         widget("review", "", "<div data-widget-object-type=\"multiple-choice-question\">" + answers + "</div>") +
         widget("html", "data-bundle-path=\"" + web + "\" data-starting-file=\"index.html\"", "");
-        second += widget("gallery", "", galleryItem("images/red.png", crop) + galleryItem("images/blue.png")) +
+        second += widget("gallery", "data-stage-geometry=\"affineGeometry(400, 300, 1, 0, 0, 1, 0, 0)\"",
+                         galleryItem("images/red.png", crop) +
+                             galleryItem("images/blue.png", "data-gallery-item-fullscreen-crop-rect=\"0 0 400 300\"")) +
         widget("showdeck", "data-stage-geometry=\"affineGeometry(300, 200, 1, 0, 0, 1, 0, 0)\" data-bundle-path=\"" + deck + "\"", "") +
         widget("3D", "data-bundle-path=\"" + scene + "\"", "") +
         widget("viewport", "", "<img src=\"images/cell.png\" width=\"40\" height=\"20\"/>");
