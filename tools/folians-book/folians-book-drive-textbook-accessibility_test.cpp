@@ -121,6 +121,17 @@ TEST_F(FoliansBookDriveTextbookAccessibility, TheLinksRotorListsTheLinkAndFollow
     EXPECT_GE(steps[2].back()["absolutePage"].longLongValue(), 5) << "the third chapter's first page";
 }
 
+// A highlight made by the drive is the highlights rotor's one item, which speaks the highlighted words.
+TEST_F(FoliansBookDriveTextbookAccessibility, AHighlightIsARotorItemSpeakingItsWords) {
+    const std::vector<std::vector<OBValue>> steps = byStep(axLines("entry 0 highlight 0,12 ax-rotor highlights"));
+    ASSERT_EQ(steps.size(), 3u);
+    OBValue rotor;
+    for (const OBValue& line : steps[2])
+        if (line["rotor"].isString()) rotor = line;
+    ASSERT_EQ(rotor["items"].array().size(), 1u);
+    EXPECT_NE(rotor["items"].array()[0].string().find("Cells"), std::string::npos) << rotor["items"].array()[0].string();
+}
+
 // With "ReportValidationErrors" on, the lines go to standard error, and none names what the book view's and the
 // pages' screens read through: their classes, categories and keys answer.
 TEST_F(FoliansBookDriveTextbookAccessibility, TheBookViewsCategoriesReportNothingMissing) {

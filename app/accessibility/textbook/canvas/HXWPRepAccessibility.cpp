@@ -65,7 +65,8 @@ OBRange annotationRange(OBObject* a) {
 }
 std::string annotationNote(OBObject* a) {
     static const OBSel own = obSel("hxaxNoteText");
-    return obRespondsToSelector(a, own) ? obSend<std::string>(a, own) : rvaxValueForKey(a, "annotationNote").stringValue();
+    // The cached annotation keeps its note in an instance variable; it answers no "annotationNote".
+    return obRespondsToSelector(a, own) ? obSend<std::string>(a, own) : rvaxIvarValueForKey<std::string>(a, "_annotationNote");
 }
 std::string annotationStyleDescription(OBObject* a) {
     static const OBSel own = obSel("hxaxHighlightStyleDescription");
