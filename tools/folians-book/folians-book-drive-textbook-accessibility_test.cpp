@@ -151,6 +151,19 @@ TEST_F(FoliansBookDriveTextbookAccessibility, TheBookViewsCategoriesReportNothin
         for (const char* name : ours) EXPECT_EQ(line.find(name), std::string::npos) << line;
 }
 
+// Reading pages, their rotors and a highlight with reporting on: no storage is asked about a range it does
+// not hold, no replaced operation is sent with a shape it was not made for.
+TEST_F(FoliansBookDriveTextbookAccessibility, ReadingPagesAsksNoStorageOutsideItsTextAndSendsNoMismatchedCall) {
+    std::ofstream(root.makeFolder("/var/mobile/Library/Preferences") + "/com.orivane.Accessibility.plist")
+        << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+           R"(<key>ReportValidationErrors</key><true/></dict></plist>)";
+    ToolRun r = drive("entry 0 ax ax-rotor links highlight 0,12 ax-rotor highlights ax-scroll next ax ax-scroll next ax", "", "--accessibility");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);)
+        for (const char* fault : {"RVWPStorage", "was sent as", "does not match"}) EXPECT_EQ(line.find(fault), std::string::npos) << line;
+}
+
 TEST_F(FoliansBookDriveTextbookAccessibility, ScreenReaderStepsNeedTheScreenReaderAndTheirWords) {
     for (const char* steps : {"ax", "ax-scroll up", "ax-swipe many"}) {
         ToolRun r = drive(std::string("entry 0 ") + steps, "", std::string(steps) == "ax" ? "" : "--accessibility");

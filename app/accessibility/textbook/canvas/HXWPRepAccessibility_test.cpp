@@ -102,6 +102,23 @@ TEST_F(HXWPRepAccessibility, LinksAndGlossaryTermsEachHaveTheirOwnRotor) {
     EXPECT_GT(term->accessibilityFrame().size.width, 0);
 }
 
+// A rep not laid out answers a range not found: the links of a range outside the text are none, one running
+// past the end is cut, and the storage is asked nothing it does not hold (its assertion would fail the test).
+TEST_F(HXWPRepAccessibility, ARangeOutsideTheTextHasNoLinksAndOneRunningPastTheEndIsCut) {
+    addLink("chapter2.xhtml", "tau");
+    const uint64_t length = text->length();
+    struct Case {
+        OBRange range;
+        int links;
+    };
+    for (const Case& c : {Case{{OBNotFound, 0}, 0}, Case{{length + 5, 3}, 0}, Case{{indexOf("tau"), 1000}, 1}, Case{{0, length}, 1}}) {
+        int found = 0;
+        ask<void>(rep, "hxaxEnumerateLinksInRange:usingBlock:", c.range,
+                  std::function<void(uint64_t, std::string, OBRange, bool*)>([&](uint64_t, std::string, OBRange, bool*) { ++found; }));
+        EXPECT_EQ(found, c.links) << c.range.location << "," << c.range.length;
+    }
+}
+
 TEST_F(HXWPRepAccessibility, ALinkItemFollowsThroughTheBooksLinkPathAndAnItemWhoseRepWentAnswersNo) {
     Ref<RVWPHyperlinkField> link = addLink("chapter2.xhtml", "gamma");
     Ref<OBObject> item = items(0).at(0);
