@@ -121,6 +121,17 @@ TEST_F(FoliansBookDriveTextbookAccessibility, TheLinksRotorListsTheLinkAndFollow
     EXPECT_GE(steps[2].back()["absolutePage"].longLongValue(), 5) << "the third chapter's first page";
 }
 
+// A highlight made by the drive is the highlights rotor's one item, which speaks the highlighted words.
+TEST_F(FoliansBookDriveTextbookAccessibility, AHighlightIsARotorItemSpeakingItsWords) {
+    const std::vector<std::vector<OBValue>> steps = byStep(axLines("entry 0 highlight 0,12 ax-rotor highlights"));
+    ASSERT_EQ(steps.size(), 3u);
+    OBValue rotor;
+    for (const OBValue& line : steps[2])
+        if (line["rotor"].isString()) rotor = line;
+    ASSERT_EQ(rotor["items"].array().size(), 1u);
+    EXPECT_NE(rotor["items"].array()[0].string().find("Cells"), std::string::npos) << rotor["items"].array()[0].string();
+}
+
 // With "ReportValidationErrors" on, the lines go to standard error, and none names what the book view's and the
 // pages' screens read through: their classes, categories and keys answer.
 TEST_F(FoliansBookDriveTextbookAccessibility, TheBookViewsCategoriesReportNothingMissing) {
@@ -138,6 +149,19 @@ TEST_F(FoliansBookDriveTextbookAccessibility, TheBookViewsCategoriesReportNothin
                           "buyButton", "No label found", "could not be found"};
     for (const std::string& line : reports)
         for (const char* name : ours) EXPECT_EQ(line.find(name), std::string::npos) << line;
+}
+
+// Reading pages, their rotors and a highlight with reporting on: no storage is asked about a range it does
+// not hold, no replaced operation is sent with a shape it was not made for.
+TEST_F(FoliansBookDriveTextbookAccessibility, ReadingPagesAsksNoStorageOutsideItsTextAndSendsNoMismatchedCall) {
+    std::ofstream(root.makeFolder("/var/mobile/Library/Preferences") + "/com.orivane.Accessibility.plist")
+        << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+           R"(<key>ReportValidationErrors</key><true/></dict></plist>)";
+    ToolRun r = drive("entry 0 ax ax-rotor links highlight 0,12 ax-rotor highlights ax-scroll next ax ax-scroll next ax", "", "--accessibility");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);)
+        for (const char* fault : {"RVWPStorage", "was sent as", "does not match"}) EXPECT_EQ(line.find(fault), std::string::npos) << line;
 }
 
 TEST_F(FoliansBookDriveTextbookAccessibility, ScreenReaderStepsNeedTheScreenReaderAndTheirWords) {

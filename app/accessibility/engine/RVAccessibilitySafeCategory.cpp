@@ -59,10 +59,21 @@ std::vector<std::string> base_rvaxAddDependencies(OBObject*, OBSel, std::vector<
     return collection;
 }
 
+// The line naming a replacement whose call shape differs from the target's: every send of the target's
+// shape would throw.
+std::string mismatchLine(const OBClass* target, bool classSide, OBSel s, const OBSignature& own, const OBSignature& replaced) {
+    return std::string(classSide ? "+" : "-") + "[" + target->name() + " " + s.name() + "]: the category's " + own.readable() +
+           " does not match the target's " + replaced.readable();
+}
+
 void copyMethod(OBClass* category, const OBMethod* method, OBClass* target, bool classSide) {
     const OBSel s = method->selector();
     const OBMethod* before = target->lookupMethod(s);
     const OBImp* previous = before ? before->implementation() : nullptr;
+    if (previous && !previous->signature->sameCall(*method->implementation()->signature) && RVAccessibilityShouldPerformValidationChecks())
+        RVAccessibilityReportDeferred("Failed adding %@ (category %@)",
+                                      mismatchLine(target, classSide, s, *method->implementation()->signature, *previous->signature),
+                                      category->name());
     if (!target->addMethod(s, method->implementation())) target->replaceMethod(s, method->implementation());
     if (!previous) return;
     OBClass* stub = category->superclass();
@@ -239,6 +250,35 @@ std::string RVAccessibilityAncestorChain(const OBClass* cls) {
         chain += (*it)->name();
     }
     return chain;
+}
+
+std::vector<std::string> RVAccessibilitySafeCategorySignatureMismatches(std::string_view categoryName) {
+    std::vector<std::string> lines;
+    OBClass* category = RVAccessibilitySafeCategoryClassNamed(categoryName);
+    OBClass* target = category ? obSend<OBClass*>(category, obSel("rvaxTargetClass")) : nullptr;
+    if (!target) return lines;
+    const bool installedHere = RVAccessibilityIsSafeCategoryInstalled(categoryName);
+    OBClass* stub = category->superclass();
+    for (const bool classSide : {false, true}) {
+        const OBClass* own = classSide ? category->metaclass() : category;
+        const OBClass* on = classSide ? target->metaclass() : target;
+        const OBClass* kept = stub ? (classSide ? stub->metaclass() : stub) : nullptr;
+        for (const OBMethod* m : own->ownMethods()) {
+            if (classSide && m->selector().name() == "load") continue;
+            // Once installed, the stub keeps what the target answered before; until then the target answers it.
+            const OBMethod* replaced = nullptr;
+            if (installedHere && kept) {
+                for (const OBMethod* k : kept->ownMethods())
+                    if (k->selector() == m->selector()) replaced = k;
+            } else {
+                replaced = on->lookupMethod(m->selector());
+            }
+            const OBImp* before = replaced ? replaced->implementation() : nullptr;
+            if (before && !before->signature->sameCall(*m->implementation()->signature))
+                lines.push_back(mismatchLine(target, classSide, m->selector(), *m->implementation()->signature, *before->signature));
+        }
+    }
+    return lines;
 }
 
 bool RVAccessibilityIsSafeCategoryInstalled(std::string_view categoryName) {

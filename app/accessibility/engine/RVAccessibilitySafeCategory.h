@@ -74,6 +74,9 @@ void RVAccessibilityInstallSafeCategory(std::string_view categoryName);
 // Installs the named categories, ancestors' targets first, then by dependency and base.
 void RVAccessibilityInstallSafeCategories(const std::vector<std::string>& categoryNames);
 bool RVAccessibilityIsSafeCategoryInstalled(std::string_view categoryName);
+// One line for each method of the category whose call shape differs from the one it replaces on its target
+// ("-[Target selector]: the category's … does not match the target's …"); the install reports them too.
+std::vector<std::string> RVAccessibilitySafeCategorySignatureMismatches(std::string_view categoryName);
 
 // The names of the class's ancestors from the root down to itself, joined by ",".
 std::string RVAccessibilityAncestorChain(const OBClass* cls);

@@ -156,3 +156,23 @@ TEST(RVAccessibilitySafeCategory, BlockSignaturesAreComparedWithTheReference) {
     EXPECT_FALSE(__RVAccessibilityValidateBlockSignature(handler.get(), nullptr, {sentinel}));
     EXPECT_TRUE(capture.logged("Reference block is NULL."));
 }
+
+// A replacement whose call shape differs from the target's (an object where the target takes a number) would
+// make every send of the target's shape throw: the install reports it, and the check names it before and after.
+TEST(RVAccessibilitySafeCategory, AReplacementOfAnotherCallShapeIsReportedAndNamedByTheCheck) {
+    OBClass* t = makeTarget("TAXShape", nullptr, "t");
+    t->addMethodWithClosure(obSel("scale:"), std::function<double(OBObject*, double)>([](OBObject*, double x) { return x * 2; }));
+    RVAccessibilitySafeCategoryDefinition d("TAXShapeAccessibility", "TAXShape");
+    d.method("scale:", +[](OBObject*, OBSel, OBObject*) { return 0.0; })
+        .method("speak", +[](OBObject*, OBSel) { return std::string("same shape"); })
+        .method("newWord", +[](OBObject*, OBSel, OBObject*) { return 1; });
+    const std::vector<std::string> before = RVAccessibilitySafeCategorySignatureMismatches("TAXShapeAccessibility");
+    ASSERT_EQ(before.size(), 1u) << "only the replaced method of another shape";
+    EXPECT_NE(before[0].find("-[TAXShape scale:]"), std::string::npos) << before[0];
+    EXPECT_NE(before[0].find("does not match"), std::string::npos) << before[0];
+    RVAccessibilityValidationCapture capture;
+    RVAccessibilityInstallSafeCategory("TAXShapeAccessibility");
+    EXPECT_TRUE(capture.logged("-[TAXShape scale:]: the category's"));
+    EXPECT_EQ(RVAccessibilitySafeCategorySignatureMismatches("TAXShapeAccessibility"), before) << "read from the stub once installed";
+    EXPECT_TRUE(RVAccessibilitySafeCategorySignatureMismatches("TAXNoSuchCategory").empty());
+}

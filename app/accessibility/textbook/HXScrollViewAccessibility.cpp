@@ -4,6 +4,7 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/draw/geometry/GFGeometry.h"
+#include "platform/ui/UXEvent.h"
 #include "platform/ui/UXScrollView.h"
 
 namespace {
@@ -31,10 +32,11 @@ void setScrollEnabled(OBObject* self, OBSel sel, bool enabled) {
     if (!__RVAccessibilityGetAssociatedBool(self, &kIgnoreChanges)) __RVAccessibilitySetAssociatedBool(self, &kScrollingEnabled, enabled);
 }
 
-OBObject* hitTest(OBObject* self, OBSel sel, GFPoint point, OBObject* event) {
+// Typed as the view's own hit test: a send checks the call's shape against the method's.
+UXView* hitTest(OBObject* self, OBSel sel, GFPoint point, UXEvent* event) {
     const bool ignoring = __RVAccessibilityGetAssociatedBool(self, &kIgnoreChanges);
     __RVAccessibilitySetAssociatedBool(self, &kIgnoreChanges, true);
-    OBObject* hit = RVAccessibilitySuper<OBObject*>(category, self, sel, point, event);
+    UXView* hit = RVAccessibilitySuper<UXView*>(category, self, sel, point, event);
     __RVAccessibilitySetAssociatedBool(self, &kIgnoreChanges, ignoring);
     return hit;
 }

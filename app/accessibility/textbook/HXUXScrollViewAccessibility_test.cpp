@@ -4,9 +4,11 @@
 #include "app/textbook/documentview/HXScrollView.h"
 #include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXEvent.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
+#include "platform/ui/accessibility/UXAccessibilityStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +157,22 @@ TEST_F(HXScrollViewAccessibility, TheRecordedScrollingIsWhatTheAppAskedFor) {
     EXPECT_FALSE(obSend<bool>(scroll.get(), obSel("_accessibilityScrollingEnabled")));
     scroll->setScrollEnabled(true);
     EXPECT_TRUE(obSend<bool>(scroll.get(), obSel("_accessibilityScrollingEnabled")));
+}
+
+// With the screen reader on, a hit test goes through the category to the scroll view's own and finds the
+// view under the point; the scrolling recorded stays what the app asked for.
+TEST_F(HXScrollViewAccessibility, AHitTestWithTheScreenReaderOnFindsTheViewUnderThePoint) {
+    UXAccessibilityStatus::setScreenReaderRunning(true);
+    Ref<HXScrollView> scroll = HXScrollView::make();
+    scroll->setFrame({{0, 0}, {300, 400}});
+    scroll->setContentSize({300, 2000});
+    Ref<UXView> child = UXView::make({{10, 10}, {100, 100}});
+    scroll->addSubview(child.get());
+    obSend<void>(scroll.get(), obSel("rvaxLoadAccessibilityInformation"));
+    UXView* hit = nullptr;
+    EXPECT_NO_THROW(hit = scroll->hitTest_withEvent({20, 20}, nullptr));
+    EXPECT_EQ(hit, child.get());
+    EXPECT_EQ(obSend<UXView*>(scroll.get(), obSel("hitTest:withEvent:"), GFPoint{200, 300}, static_cast<UXEvent*>(nullptr)), scroll.get());
+    EXPECT_TRUE(obSend<bool>(scroll.get(), obSel("_accessibilityScrollingEnabled")));
+    UXAccessibilityStatus::setScreenReaderRunning(false);
 }

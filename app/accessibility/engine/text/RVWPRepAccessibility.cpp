@@ -466,7 +466,9 @@ void enumerateAttachedReps(OBObject* self, OBSel, RepBlock block) {
 OBArray loadChildren(OBObject* self, OBSel sel, OBArray collection) {
     if (RVAccessibilitySuperResponds(category, sel)) collection = RVAccessibilitySuper<OBArray>(category, self, sel, std::move(collection));
     Ref<OBObject> storage = storageOf(self);
-    if (!storage) return collection;
+    // A rep not laid out yet has no range: it has no links to list, and its storage is not asked.
+    const OBRange range = repRange(self), text = storageRange(storage.get());
+    if (!storage || range.location == OBNotFound || range.location > text.end()) return collection;
     Ref<OBObject> icc = canvasControllerOf(self);
     static const OBSel setContainer = obSel("setAccessibilityContainer:");
     std::function<void(OBObject*, OBRange, bool*)> each = [&](OBObject* field, OBRange, bool*) {
@@ -475,7 +477,8 @@ OBArray loadChildren(OBObject* self, OBSel sel, OBArray collection) {
         obSend<void>(field, setContainer, Ref<OBObject>(self));
         collection.emplace_back(Ref<OBObject>(field));
     };
-    obSend<void>(storage.get(), obSel("rvaxEnumerateSmartFieldsWithAttributeKind:inRange:usingBlock:"), kHyperlinkFieldKind, repRange(self), each);
+    obSend<void>(storage.get(), obSel("rvaxEnumerateSmartFieldsWithAttributeKind:inRange:usingBlock:"), kHyperlinkFieldKind,
+                 OBRange{range.location, std::min(range.length, text.end() - range.location)}, each);
     return collection;
 }
 

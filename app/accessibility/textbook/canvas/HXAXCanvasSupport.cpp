@@ -7,11 +7,20 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 
+#include <algorithm>
+
 OBObject* hxaxCastToCategoryOrTarget(std::string_view categoryName, std::string_view targetClassName, OBObject* object) {
     if (!object) return nullptr;
     if (obClassNamed(categoryName)) return rvaxTextCast(categoryName, object, false);
     OBClass* target = obClassNamed(targetClassName);
     return target && obIsKindOfClass(object, target) ? object : nullptr;
+}
+
+std::optional<OBRange> hxaxRangeInStorage(OBObject* storage, OBRange range) {
+    if (!storage || range.location == OBNotFound) return std::nullopt;
+    const uint64_t length = obSend<OBRange>(storage, obSel("rvaxRange")).end();
+    if (range.location > length) return std::nullopt;
+    return OBRange{range.location, std::min(range.length, length - range.location)};
 }
 
 bool hxaxCanvasControllerSays(OBObject* icc, const char* selector) {

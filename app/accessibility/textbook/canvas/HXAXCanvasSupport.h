@@ -13,6 +13,11 @@
 OBObject* hxaxCastToCategoryOrTarget(std::string_view categoryName, std::string_view targetClassName, OBObject* object);
 
 #include "platform/core/OBValue.h"
+#include "platform/core/OBRange.h"
+
+// The range cut to the storage's text; none when it starts at no place in it (a rep not laid out yet answers
+// a range not found), so no storage is asked about text it does not hold.
+std::optional<OBRange> hxaxRangeInStorage(OBObject* storage, OBRange range);
 #include "platform/draw/geometry/GFGeometry.h"
 
 // An answer of the canvas controller's textbook category (NO without one).

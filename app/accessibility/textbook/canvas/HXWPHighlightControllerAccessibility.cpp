@@ -5,6 +5,9 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilitySupport.h"
+#include "app/textbook/annotations/HXHighlight.h"
+#include "app/textbook/annotations/HXHighlightLine.h"
+#include "app/textbook/annotations/canvas/HXHighlightControllerCachedAnnotation.h"
 #include "platform/core/OBBoxing.h"
 #include "platform/core/OBValue.h"
 #include "platform/core/OBRuntime.h"
@@ -63,19 +66,22 @@ OB_REGISTERS_FN(obRegisterHXWPHighlightControllerAccessibility);
 
 void obRegisterHXWPHighlightControllerAccessibility(OBRegistry&) {
     RVAccessibilitySafeCategoryDefinition d("HXWPHighlightControllerAccessibility", "HXWPHighlightController", "RVAccessibilitySafeCategory");
+    // The replaced operations take the controller's own types: a send checks the call's shape.
+    using Highlight = HXHighlight*;
+    using Record = HXHighlightControllerCachedAnnotation*;
     d.method("hxaxAnnotationCache", &annotationCache)
         .method("hxaxShowEditorForHighlight:", &showEditor)
         .method("hxaxHighlightAtCanvasPoint:", &highlightAtPoint)
         .method("_hxaxAnnotationsDidChange", &annotationsDidChange)
-        .method("p_addHighlight:forCachedAnnotation:", &thenTell<void, OBObject*, OBObject*>)
+        .method("p_addHighlight:forCachedAnnotation:", &thenTell<void, Highlight, Record>)
         .method("p_clearAnnotationCache", &thenTell<void>)
-        .method("p_removeCachedAnnotation:", &thenTell<void, OBObject*>)
-        .method("p_removeHighlightForCachedAnnotation:", &thenTell<void, OBObject*>)
-        .method("p_removeNoteForCachedAnnotation:", &thenTell<void, OBObject*>)
-        .method("p_setLineProperties:fromRange:isUnderline:", &thenTell<bool, OBObject*, OBRange, bool>)
-        .method("p_updateHighlight:toRange:rect:", &thenTell<bool, OBObject*, OBRange, GFRect>)
-        .method("p_updateMarginNoteForCachedAnnotation:", &thenTell<void, OBObject*>)
-        .method("p_updateMarginNoteForHighlight:", &thenTell<void, OBObject*>)
+        .method("p_removeCachedAnnotation:", &thenTell<void, Record>)
+        .method("p_removeHighlightForCachedAnnotation:", &thenTell<void, Record>)
+        .method("p_removeNoteForCachedAnnotation:", &thenTell<void, Record>)
+        .method("p_setLineProperties:fromRange:isUnderline:", &thenTell<bool, HXHighlightLine*, OBRange, bool>)
+        .method("p_updateHighlight:toRange:rect:", &thenTell<bool, Highlight, OBRange, GFRect>)
+        .method("p_updateMarginNoteForCachedAnnotation:", &thenTell<void, Record>)
+        .method("p_updateMarginNoteForHighlight:", &thenTell<void, Highlight>)
         .method("updateCachedAnnotations", &updateCachedAnnotations);
     category = d.categoryClass();
 }

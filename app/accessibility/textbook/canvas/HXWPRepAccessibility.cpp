@@ -44,7 +44,8 @@ void enumerateHyperlinks(OBObject* self, OBRange range, bool glossary, const Tex
     Ref<OBObject> icc = canvasControllerOf(self);
     OBObject* textbook = icc ? rvaxTextCast("HXInteractiveCanvasControllerAccessibility", icc.get(), false) : nullptr;
     Ref<OBObject> storage = storageOf(self);
-    if (!textbook || !storage || !block) return;
+    const std::optional<OBRange> inStorage = hxaxRangeInStorage(storage.get(), range);
+    if (!textbook || !inStorage || !block) return;
     uint64_t count = 0;
     std::function<void(OBObject*, OBRange, bool*)> each = [&](OBObject* field, OBRange fieldRange, bool* stop) {
         const uint64_t n = count++;
@@ -52,7 +53,7 @@ void enumerateHyperlinks(OBObject* self, OBRange range, bool glossary, const Tex
         if (obSend<bool>(textbook, obSel("hxaxHyperlinkFieldRepresentsAGlossaryTerm:"), field) != glossary) return;
         block(n, rvaxTextBounded(obSend<std::string>(storage.get(), obSel("rvaxSubstringWithRange:"), fieldRange)), fieldRange, stop);
     };
-    obSend<void>(storage.get(), obSel("rvaxEnumerateSmartFieldsWithAttributeKind:inRange:usingBlock:"), kHyperlinkFieldKind, range, each);
+    obSend<void>(storage.get(), obSel("rvaxEnumerateSmartFieldsWithAttributeKind:inRange:usingBlock:"), kHyperlinkFieldKind, *inStorage, each);
 }
 
 void enumerateLinks(OBObject* self, OBSel, OBRange range, TextBlock block) { enumerateHyperlinks(self, range, false, block); }
@@ -65,7 +66,8 @@ OBRange annotationRange(OBObject* a) {
 }
 std::string annotationNote(OBObject* a) {
     static const OBSel own = obSel("hxaxNoteText");
-    return obRespondsToSelector(a, own) ? obSend<std::string>(a, own) : rvaxValueForKey(a, "annotationNote").stringValue();
+    // The cached annotation keeps its note in an instance variable; it answers no "annotationNote".
+    return obRespondsToSelector(a, own) ? obSend<std::string>(a, own) : rvaxIvarValueForKey<std::string>(a, "_annotationNote");
 }
 std::string annotationStyleDescription(OBObject* a) {
     static const OBSel own = obSel("hxaxHighlightStyleDescription");
@@ -249,9 +251,10 @@ Ref<OBObject> hitTest(OBObject* self, OBSel sel, GFPoint screen, OBObject* event
             const GFPoint unscaled = obSend<GFPoint>(icc.get(), obSel("rvaxConvertBoundsToUnscaledPoint:"), screen);
             const GFPoint natural = obSend<GFPoint>(self, obSel("rvaxConvertNaturalPointFromUnscaledCanvas:"), unscaled);
             const uint64_t index = rvaxTextGuardedSend<uint64_t>(self, "charIndexForPointWithPinning:", OBNotFound, natural);
-            if (index != OBNotFound) {
-                Ref<OBObject> field = obSend<Ref<OBObject>>(storage.get(), obSel("rvaxSmartFieldNearestToCharIndex:inStorageRange:"), index,
-                                                            repRange(self));
+            const std::optional<OBRange> inStorage = hxaxRangeInStorage(storage.get(), repRange(self));
+            if (index != OBNotFound && inStorage) {
+                Ref<OBObject> field =
+                    obSend<Ref<OBObject>>(storage.get(), obSel("rvaxSmartFieldNearestToCharIndex:inStorageRange:"), index, *inStorage);
                 if (field) return field;
             }
         }

@@ -3,6 +3,8 @@
 #include "app/accessibility/textbook/canvas/HXAXCanvasTesting.h"
 #include "app/accessibility/textbook/canvas/HXAXRotorMenus.h"
 #include "app/accessibility/textbook/canvas/HXWPRepHighlightItemAccessibilityElement.h"
+#include "app/reader/annotations/views/DXHighlightColorEditorController.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
 #include "platform/ui/accessibility/UXAccessibilityDriver.h"
@@ -13,18 +15,13 @@ class HXWPRepAccessibility : public HXAXCanvasTest {
 protected:
     void SetUp() override {
         HXAXCanvasTest::SetUp();
-        ASSERT_NE(dynamic_cast<THXWPRep*>(rep), nullptr);
+        showBookText(text->string());
+        ASSERT_NE(dynamic_cast<HXWPRep*>(rep), nullptr);
     }
     Ref<RVWPHyperlinkField> addLink(const char* url, std::string_view word) {
         auto link = RVWPHyperlinkField::makeWithContext_url(context(), OBURL::URLWithString(url));
         text->addSmartField_toRange(link.get(), {indexOf(word), word.size()});
         return link;
-    }
-    THXHighlightController* addHighlights() {
-        auto* textRep = dynamic_cast<THXWPRep*>(rep);
-        textRep->highlights = adopt(new THXHighlightController());
-        textRep->highlights->rep = Ref<OBObject>(rep);
-        return textRep->highlights.get();
     }
     std::vector<std::string> titles() { return ask<std::vector<std::string>>(rep, "accessibilityCustomRotorTitles"); }
     std::vector<Ref<OBObject>> items(int64_t index) { return ask<std::vector<Ref<OBObject>>>(rep, "accessibilityCustomRotorItemsAtIndex:", index); }
@@ -105,6 +102,23 @@ TEST_F(HXWPRepAccessibility, LinksAndGlossaryTermsEachHaveTheirOwnRotor) {
     EXPECT_GT(term->accessibilityFrame().size.width, 0);
 }
 
+// A rep not laid out answers a range not found: the links of a range outside the text are none, one running
+// past the end is cut, and the storage is asked nothing it does not hold (its assertion would fail the test).
+TEST_F(HXWPRepAccessibility, ARangeOutsideTheTextHasNoLinksAndOneRunningPastTheEndIsCut) {
+    addLink("chapter2.xhtml", "tau");
+    const uint64_t length = text->length();
+    struct Case {
+        OBRange range;
+        int links;
+    };
+    for (const Case& c : {Case{{OBNotFound, 0}, 0}, Case{{length + 5, 3}, 0}, Case{{indexOf("tau"), 1000}, 1}, Case{{0, length}, 1}}) {
+        int found = 0;
+        ask<void>(rep, "hxaxEnumerateLinksInRange:usingBlock:", c.range,
+                  std::function<void(uint64_t, std::string, OBRange, bool*)>([&](uint64_t, std::string, OBRange, bool*) { ++found; }));
+        EXPECT_EQ(found, c.links) << c.range.location << "," << c.range.length;
+    }
+}
+
 TEST_F(HXWPRepAccessibility, ALinkItemFollowsThroughTheBooksLinkPathAndAnItemWhoseRepWentAnswersNo) {
     Ref<RVWPHyperlinkField> link = addLink("chapter2.xhtml", "gamma");
     Ref<OBObject> item = items(0).at(0);
@@ -122,34 +136,32 @@ TEST_F(HXWPRepAccessibility, ALinkItemFollowsThroughTheBooksLinkPathAndAnItemWho
 }
 
 TEST_F(HXWPRepAccessibility, HighlightItemsSpeakTheirTextAndNoteAndAreRebuiltWhenHighlightsChange) {
-    THXHighlightController* controller = addHighlights();
+    HXWPHighlightController* controller = addHighlights();
+    ASSERT_NE(controller, nullptr);
     addLink("chapter2.xhtml", "gamma");
-    controller->add("a", THXCachedAnnotation::make({indexOf("beta"), 4}, ""));
-    controller->add("b", THXCachedAnnotation::make({indexOf("delta"), 5}, "see page 4"));
-    controller->add("c", THXCachedAnnotation::make({9000, 3}, "elsewhere"));  // not in this rep
+    store->add("a", {indexOf("beta"), 4});
+    store->add("b", {indexOf("delta"), 5}, "see page 4");
+    store->add("c", {9000, 3}, "elsewhere");  // not in this rep
     EXPECT_EQ(titles(), (std::vector<std::string>{links, highlights}));
     EXPECT_EQ(labels(items(1)), (std::vector<std::string>{"beta", "delta, " + obStringWithFormat(HXAXCanvasLocalizedString("note.format"), "see page 4")}));
+    EXPECT_FALSE(ask<bool>(items(1)[0].get(), "accessibilityActivate")) << "not drawn yet: no highlight under it, the reader taps";
+    (void)controller->highlightLayersInCanvasUnscaledRect_scale({{0, 0}, {1000, 1000}}, 1);  // the page draws them
     Ref<OBObject> kept = items(1)[0];
     Ref<OBObject> link = items(0)[0];
-
-    controller->under = adopt(new OBObject());
     EXPECT_TRUE(ask<bool>(kept.get(), "accessibilityActivate"));
-    EXPECT_EQ(controller->edited, (std::vector<OBObject*>{controller->under.get()}));
+    ASSERT_NE(controller->highlightColorEditorController(), nullptr) << "the editor of the highlight under the item";
+    EXPECT_EQ(controller->highlightColorEditorController()->annotation()->annotationUuid(), "a");
 
-    for (auto& [uuid, record] : controller->cache)
-        if (uuid == "a") {
-            ask<void>(controller, "p_removeCachedAnnotation:", record.object().get());
-            break;
-        }
+    store->remove("a");
     EXPECT_EQ(labels(items(1)).size(), 1u) << "rebuilt after the change";
     EXPECT_EQ(UXAccessibility::container(kept.get()), nullptr) << "a dropped item lets go of its rep";
+    EXPECT_FALSE(ask<bool>(kept.get(), "accessibilityActivate")) << "its rep let go: the reader taps";
     EXPECT_EQ(items(0)[0], link) << "the links stay";
-    controller->under = nullptr;
-    EXPECT_FALSE(ask<bool>(items(1)[0].get(), "accessibilityActivate")) << "no highlight under it: the reader taps";
 }
 
 TEST_F(HXWPRepAccessibility, HighlightsGlossaryTermsAndLinksAreMarkedInTheSpokenText) {
-    addHighlights()->add("a", THXCachedAnnotation::make({indexOf("beta"), 4}, ""));
+    ASSERT_NE(addHighlights(), nullptr);
+    store->add("a", {indexOf("beta"), 4});
     addLink("chapter2.xhtml", "gamma");
     addLink("glossary/epsilon.xhtml", "epsilon");
     auto spoken = ask<OBValue>(rep, "rvaxSubstringInStorageWithRange:", text->range()).objectAs<UXAccessibilityAttributedString>();

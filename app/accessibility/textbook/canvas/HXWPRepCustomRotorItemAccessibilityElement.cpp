@@ -1,5 +1,7 @@
 #include "app/accessibility/textbook/canvas/HXWPRepCustomRotorItemAccessibilityElement.h"
 
+#include "app/accessibility/textbook/canvas/HXAXCanvasSupport.h"
+
 #include "app/accessibility/engine/RVAccessibilityValidation.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilitySupport.h"
 #include "platform/core/OBRegistry.h"
@@ -40,14 +42,16 @@ Ref<OBObject> HXWPRepCustomRotorItemAccessibilityElement::linkField() const {
     if (!rep) return nullptr;
     Ref<OBObject> storage = obSend<Ref<OBObject>>(rep.get(), obSel("rvaxStorage"));
     if (!storage) return nullptr;
-    const OBRange range = obSend<OBRange>(rep.get(), obSel("rvaxStorageRangeWithRepRange:"), _rangeInRep);
+    const std::optional<OBRange> range =
+        hxaxRangeInStorage(storage.get(), obSend<OBRange>(rep.get(), obSel("rvaxStorageRangeWithRepRange:"), _rangeInRep));
+    if (!range) return nullptr;
     Ref<OBObject> found;
     std::function<void(OBObject*, OBRange, bool*)> each = [&](OBObject* field, OBRange, bool* stop) {
         if (!rvaxTextCast("RVWPHyperlinkFieldAccessibility", field, false)) return;
         found = Ref<OBObject>(field);
         *stop = true;
     };
-    obSend<void>(storage.get(), obSel("rvaxEnumerateSmartFieldsWithAttributeKind:inRange:usingBlock:"), kHyperlinkFieldKind, range, each);
+    obSend<void>(storage.get(), obSel("rvaxEnumerateSmartFieldsWithAttributeKind:inRange:usingBlock:"), kHyperlinkFieldKind, *range, each);
     return found;
 }
 

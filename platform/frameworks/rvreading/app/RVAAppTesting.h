@@ -57,10 +57,19 @@ protected:
     // The text in a two-column box on the canvas, laid out; the text rep is `rep`.
     void showText(std::string_view string) {
         Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context(), false);
+        Ref<RVSStyle> body = bodyStyle();
+        showStorage(RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(context(), string, RVWPStorageKindBody,
+                                                                                               sheet.get(), body.get()));
+    }
+    // The body style of the shown texts: the test font at 8 points.
+    Ref<RVSStyle> bodyStyle() const {
         Ref<RVSStyle> body = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context(), "Body", nullptr, false);
         body->setValue_forProperty(OBValue(8.0), 17);
-        text = RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(context(), string, RVWPStorageKindBody,
-                                                                                          sheet.get(), body.get());
+        return body;
+    }
+    // A storage made by the caller (of a subclass, say) in the same box.
+    void showStorage(Ref<RVWPStorage> storage) {
+        text = std::move(storage);
         Ref<RVDShapeStyle> shape = RVDShapeStyle::makeWithContext_name_overridePropertyMap_isVariation(context(), "Box", nullptr, false);
         shape->setValue_forProperty(OBValue(RVWPColumns::makeWithColumnCount(2)), 148);
         box = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(
