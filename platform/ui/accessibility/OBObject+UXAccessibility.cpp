@@ -144,7 +144,8 @@ bool shouldShowSpeakBubble(OBObject*, OBSel) { return UXAccessibilityStatus::isS
 
 GFRect frameForSorting(OBObject* self, OBSel) { return obSend<GFRect>(self, OB_SEL("accessibilityFrame")); }
 Ref<OBObject> noObject(OBObject*, OBSel) { return {}; }
-std::vector<Ref<OBObject>> noObjects(OBObject*, OBSel) { return {}; }
+// Titles of the operations an element offers, as strings.
+OBArray noTitles(OBObject*, OBSel) { return {}; }
 bool noOperation(OBObject*, OBSel, OBValue) { return false; }
 
 // The custom action of that name, when the element offers one; answers whether it acted.
@@ -243,8 +244,8 @@ void uxRegisterObjectAccessibility(OBRegistry& r) {
         .function("_accessibilityTextOperationAction:", noOperation)
         .function("accessibilityEditOperationAction:", noOperation)
         .function("_accessibilityTextViewTextOperationResponder", noObject)
-        .function("_accessibilityTextOperations", noObjects)
-        .function("accessibilityMenuActions", noObjects);
+        .function("_accessibilityTextOperations", noTitles)
+        .function("accessibilityMenuActions", noTitles);
     r.protocol("UXAccessibilityReadingContent")
         .required<int64_t(GFPoint)>("accessibilityLineNumberForPoint:")
         .required<std::string(int64_t)>("accessibilityContentForLineNumber:")

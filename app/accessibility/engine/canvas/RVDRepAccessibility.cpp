@@ -297,16 +297,19 @@ Ref<OBObject> parentView(OBObject* self, OBSel sel) {
     return canvasViewOf(self);
 }
 
-std::vector<std::string> textOperations(OBObject* self, OBSel) {
-    if (!obSend<bool>(self, obSel("rvaxNeedsEditRotorMenu"))) return {};
+OBArray textOperations(OBObject* self, OBSel) {
+    OBArray titles;
+    if (!obSend<bool>(self, obSel("rvaxNeedsEditRotorMenu"))) return titles;
     Ref<OBObject> provider = ask(controllerOf(self).get(), "rvaxEditMenuItemProvider");
-    return RVAccessibilityEditMenuController::sharedController()->editMenuTitlesForItemProvider(provider.get());
+    for (std::string& title : RVAccessibilityEditMenuController::sharedController()->editMenuTitlesForItemProvider(provider.get()))
+        titles.emplace_back(std::move(title));
+    return titles;
 }
 
-bool editOperation(OBObject* self, OBSel, std::string title) {
-    if (!obSend<bool>(self, obSel("rvaxNeedsEditRotorMenu"))) return false;
+bool editOperation(OBObject* self, OBSel, OBValue title) {
+    if (!title.isString() || !obSend<bool>(self, obSel("rvaxNeedsEditRotorMenu"))) return false;
     Ref<OBObject> provider = ask(controllerOf(self).get(), "rvaxEditMenuItemProvider");
-    return RVAccessibilityEditMenuController::sharedController()->performActionTitled_forEditMenuProvider(title, provider.get());
+    return RVAccessibilityEditMenuController::sharedController()->performActionTitled_forEditMenuProvider(title.string(), provider.get());
 }
 
 std::vector<Ref<OBObject>> customActions(OBObject* self, OBSel) {
