@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstdlib>
 #include <cstring>
 
 OB_REGISTERS(OBGStreamerPlaybackEngine);
