@@ -881,14 +881,7 @@ bool PSServiceLauncher::start(Ref<OBError>* outError) {
         if (outError) *outError = OBError::posix(errno, path);
         return false;
     };
-    impl.controlFd = PSUnixSocket::listenAt(PSLaunchProtocol::socketPath());
-    if (impl.controlFd < 0) return fail(PSLaunchProtocol::socketPath());
-    impl.controlSource = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(impl.controlFd), 0, impl.queue.get());
     Impl* raw = &impl;
-    impl.controlSource->setEventHandler(impl.whileAlive([raw] { raw->accept(); }));
-    int control = impl.controlFd;
-    impl.controlSource->setCancelHandler([control] { ::close(control); });
-    impl.controlSource->resume();
     // Conditions another program changes count as the launcher's own.
     int conditionsToken = 0;
     PSNotifyCenter::shared()->registerDispatch(PSDeviceConditionsDidChangeNotification, &conditionsToken, impl.queue.get(),
@@ -916,6 +909,14 @@ bool PSServiceLauncher::start(Ref<OBError>* outError) {
         Job* target = job.get();
         obDispatchAsync(impl.queue.get(), impl.whileAlive([raw, target] { raw->lookAtBackgroundJobs(*target); }));
     }
+    // The control socket last: once it answers (a start, a reboot), every job's socket listens.
+    impl.controlFd = PSUnixSocket::listenAt(PSLaunchProtocol::socketPath());
+    if (impl.controlFd < 0) return fail(PSLaunchProtocol::socketPath());
+    impl.controlSource = OBDispatchSource::make(OBDispatchSourceType::Read, uintptr_t(impl.controlFd), 0, impl.queue.get());
+    impl.controlSource->setEventHandler(impl.whileAlive([raw] { raw->accept(); }));
+    int control = impl.controlFd;
+    impl.controlSource->setCancelHandler([control] { ::close(control); });
+    impl.controlSource->resume();
     return true;
 }
 
