@@ -24,7 +24,6 @@
 #include "app/import/reader/PFXSvgTitleReader.h"
 #include "app/import/styles/PFXPaginatedLinkReader.h"
 #include "app/import/styles/PFXPaginatedStyleReader.h"
-#include "app/import/styles/PFXStylesheet.h"
 #include "app/import/textbook/PFQWGlossaryBody.h"
 #include "app/import/textbook/PFQWGlossaryDefinitions.h"
 #include "app/import/textbook/PFQWGlossaryObject.h"
@@ -86,18 +85,6 @@ PFXElementReaderDictionary* PFQWGlossaryHtmlDocument::elementReaders() const {
         return readers;
     }();
     return table.get();
-}
-
-bool PFQWGlossaryHtmlDocument::handleStylesheetAt_ofType_withMediaType(const std::string& href, const std::string& type,
-                                                                       const std::string& media,
-                                                                       PFXHtmlReaderState* state) {
-    if (!state || type != "text/css" || !PFXStylesheet::isMediaTypeSupportedInPaginated(media)) return true;
-    return PFXStylesheet::readStylesheetFromEntry_readerState(href, state);
-}
-
-bool PFQWGlossaryHtmlDocument::readProcessingInstructionFromStream(xmlTextReaderPtr stream,
-                                                                   PFXXmlStreamReaderState* state) {
-    return readStylesheetInstruction(stream, state, &handleStylesheetAt_ofType_withMediaType);
 }
 
 void PFQWGlossaryHtmlDocument::obRegister(OBRegistry& r) {

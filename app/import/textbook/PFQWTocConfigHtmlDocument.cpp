@@ -24,7 +24,6 @@
 #include "app/import/reader/PFXSvgTitleReader.h"
 #include "app/import/styles/PFXPaginatedLinkReader.h"
 #include "app/import/styles/PFXPaginatedStyleReader.h"
-#include "app/import/styles/PFXStylesheet.h"
 #include "app/import/textbook/PFQWTocConfigBody.h"
 #include "app/import/textbook/PFQWTocConfigHead.h"
 #include "app/import/textbook/PFQWTocImage.h"
@@ -89,18 +88,6 @@ PFXElementReaderDictionary* PFQWTocConfigHtmlDocument::elementReaders() const {
         return readers;
     }();
     return table.get();
-}
-
-bool PFQWTocConfigHtmlDocument::handleStylesheetAt_ofType_withMediaType(const std::string& href, const std::string& type,
-                                                                       const std::string& media,
-                                                                       PFXHtmlReaderState* state) {
-    if (!state || type != "text/css" || !PFXStylesheet::isMediaTypeSupportedInPaginated(media)) return true;
-    return PFXStylesheet::readStylesheetFromEntry_readerState(href, state);
-}
-
-bool PFQWTocConfigHtmlDocument::readProcessingInstructionFromStream(xmlTextReaderPtr stream,
-                                                                   PFXXmlStreamReaderState* state) {
-    return readStylesheetInstruction(stream, state, &handleStylesheetAt_ofType_withMediaType);
 }
 
 void PFQWTocConfigHtmlDocument::obRegister(OBRegistry& r) {
