@@ -440,6 +440,7 @@ void obRegisterOBObjectRVAccessibilitySafeCategory(OBRegistry&) {
     // Coordinate defaults; canvas categories convert canvas bounds to the screen.
     add("rvaxFrameFromBounds:", obImpFromFunction(+[](OBObject*, OBSel, GFRect r) { return r; }));
     add("rvaxFramePointFromBoundsPoint:", obImpFromFunction(+[](OBObject*, OBSel, GFPoint p) { return p; }));
+    add("rvaxBoundsPointFromFramePoint:", obImpFromFunction(+[](OBObject*, OBSel, GFPoint p) { return p; }));
     add("rvaxScreenScale", obImpFromFunction(+[](OBObject*, OBSel) { return 1.0; }));
     add("rvaxRespondsToSelector:fromExtrasProtocol:", obImpFromFunction(&rootRespondsFromExtras));
     add("rvaxRespondsToSelector:fromOptionalExtrasProtocol:", obImpFromFunction(&rootRespondsFromOptionalExtras));

@@ -21,5 +21,6 @@ void HXWPLayout::impl_wasAddedToLayoutController(RVDLayoutController*) {
 
 void HXWPLayout::obRegister(OBRegistry& r) {
     r.def<HXWPLayout, RVWPLayout>("HXWPLayout")
+        .factory([] { return Ref<OBObject>(HXWPLayout::make()); })
         .dispatched("wasAddedToLayoutController:", &HXWPLayout::impl_wasAddedToLayoutController);
 }

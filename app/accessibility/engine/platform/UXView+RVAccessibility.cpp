@@ -45,6 +45,13 @@ GFPoint rvaxViewFramePointFromBoundsPoint(const UXView* view, GFPoint point) {
     return window ? window->convertPoint_toWindow(inWindow, nullptr) : inWindow;
 }
 
+GFPoint rvaxViewBoundsPointFromFramePoint(const UXView* view, GFPoint point) {
+    if (!view) return point;
+    UXWindow* window = view->window();
+    const GFPoint inWindow = window ? window->convertPoint_fromWindow(point, nullptr) : point;
+    return view->convertPoint_fromView(inWindow, nullptr);
+}
+
 double rvaxViewScreenScale(const UXView* view) {
     UXWindow* window = view ? view->window() : nullptr;
     UXScreen* screen = window ? window->screen() : UXScreen::mainScreen();
@@ -84,6 +91,9 @@ void obRegisterUXViewRVAccessibility(OBRegistry&) {
         }));
     add("rvaxFramePointFromBoundsPoint:", obImpFromFunction(+[](OBObject* self, OBSel, GFPoint p) {
             return rvaxViewFramePointFromBoundsPoint(static_cast<UXView*>(self), p);
+        }));
+    add("rvaxBoundsPointFromFramePoint:", obImpFromFunction(+[](OBObject* self, OBSel, GFPoint p) {
+            return rvaxViewBoundsPointFromFramePoint(static_cast<UXView*>(self), p);
         }));
     add("rvaxScreenScale", obImpFromFunction(&onView<&rvaxViewScreenScale>));
     view->metaclass()->addMethod(obSel("rvaxView:isDescendantOfView:"),

@@ -16,6 +16,8 @@ void rvaxSetParentFindReplaceController(const UXView* view, OBObject* controller
 
 GFRect rvaxViewFrameFromBounds(const UXView* view, GFRect bounds);
 GFPoint rvaxViewFramePointFromBoundsPoint(const UXView* view, GFPoint point);
+// The inverse: a screen point in the view's bounds.
+GFPoint rvaxViewBoundsPointFromFramePoint(const UXView* view, GFPoint point);
 // The scale of the screen of the view's window (the main screen's without one).
 double rvaxViewScreenScale(const UXView* view);
 // The nearest superview of the view (not the view itself) that passes the test, at most 256 levels up.

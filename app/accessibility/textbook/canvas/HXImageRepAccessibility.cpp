@@ -5,7 +5,7 @@
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilitySupport.h"
-#include "app/accessibility/textbook/canvas/HXAXCanvasStrings.h"
+#include "app/accessibility/textbook/HXAccessibility.h"
 #include "app/accessibility/textbook/canvas/HXAXCanvasSupport.h"
 #include "app/accessibility/textbook/canvas/HXAXImageLabelChain.h"
 #include "platform/core/OBRuntime.h"
@@ -68,11 +68,11 @@ std::string label(OBObject* self, OBSel) {
         [&] { return answer(relatedGalleryRep(self, {}).get(), "hxaxCaptionForCurrentItem"); },
         [&] { return gutterLabel(self); },
         [&] { return siblingCaptionText(self, {}); },
-        [&] { return info && rvaxValueForKey(info.get(), "popUpInfo").object() ? HXAXCanvasLocalizedString("widgets.popup.image") : std::string(); },
+        [&] { return info && rvaxValueForKey(info.get(), "popUpInfo").object() ? HXAccessibilityLocalizedString("widgets.popup.image") : std::string(); },
         [&] {
             Ref<OBObject> layout = rvaxValueForKey(self, "layout").object();
             const bool expanded = layout && obConformsToProtocol(layout.get(), "HXWWidgetLayout") && rvaxBoolValueForKey(layout.get(), "isExpanded");
-            return expanded ? HXAXCanvasLocalizedString("widgets.expanded.image") : std::string();
+            return expanded ? HXAccessibilityLocalizedString("widgets.expanded.image") : std::string();
         },
     });
 }

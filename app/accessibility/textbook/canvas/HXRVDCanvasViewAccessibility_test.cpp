@@ -30,7 +30,7 @@ TEST_F(HXRVDCanvasViewAccessibility, AnIgnoredCanvasHasNoChildrenAndHitsNothing)
     const GFPoint inside{frame.origin.x + 10, frame.origin.y + 4};
     EXPECT_FALSE(children().empty());
     EXPECT_NE(UXAccessibility::hitTest(window.get(), inside), nullptr);
-    THXCanvasOwnerAnswers::ignore = true;
+    owner()->ignore = true;
     EXPECT_TRUE(children().empty());
     EXPECT_EQ(obSend<Ref<OBObject>>(canvasView(), obSel("_accessibilityHitTest:withEvent:"), inside, static_cast<OBObject*>(nullptr)), nullptr)
         << "even over a rep";
@@ -49,7 +49,7 @@ TEST_F(HXRVDCanvasViewAccessibility, RepsOffThePageAreLeftOutOnlyWhenTheOwnerFil
         {"a neighbouring page, unfiltered", {kBoxOrigin.x + 1200, kBoxOrigin.y}, false, true},
     };
     for (const Case& c : cases) {
-        THXCanvasOwnerAnswers::filter = c.filter;
+        owner()->filter = c.filter;
         moveBox(c.origin);
         ASSERT_NE(shapeRep(), nullptr);
         EXPECT_EQ(obSend<bool>(shapeRep(), obSel("hxaxIsVisibleOnPage")), c.origin.x == kBoxOrigin.x) << c.where;
@@ -75,7 +75,7 @@ TEST_F(HXRVDCanvasViewAccessibility, ClippedFramesStopAtTheScreenAndAFrameOffItI
         {"wholly off, clipped", {edge + 1000, kBoxOrigin.y}, true, false, true},
     };
     for (const Case& c : cases) {
-        THXCanvasOwnerAnswers::clip = c.clip;
+        owner()->clip = c.clip;
         moveBox(c.origin);
         const GFRect frame = UXAccessibility::frame(shapeRep());
         if (c.zero) {

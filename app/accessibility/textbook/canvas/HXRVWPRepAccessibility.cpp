@@ -106,8 +106,11 @@ GFRect frameForLineIndex(OBObject* self, OBSel, uint64_t line) {
 
 int64_t lineNumberForPoint(OBObject* self, OBSel, GFPoint screen) {
     Ref<OBObject> icc = obSend<Ref<OBObject>>(self, obSel("rvaxInteractiveCanvasController"));
-    if (!icc) return int64_t(HXAXRepLines::NotFound);
-    const GFPoint unscaled = obSend<GFPoint>(icc.get(), obSel("rvaxConvertBoundsToUnscaledPoint:"), screen);
+    Ref<OBObject> view = icc ? obSend<Ref<OBObject>>(icc.get(), obSel("rvaxCanvasView")) : nullptr;
+    if (!view) return int64_t(HXAXRepLines::NotFound);
+    // The screen point in the canvas view's bounds first: the canvas need not sit at the window's origin.
+    const GFPoint bounds = obSend<GFPoint>(view.get(), obSel("rvaxBoundsPointFromFramePoint:"), screen);
+    const GFPoint unscaled = obSend<GFPoint>(icc.get(), obSel("rvaxConvertBoundsToUnscaledPoint:"), bounds);
     const GFPoint natural = obSend<GFPoint>(self, obSel("rvaxConvertNaturalPointFromUnscaledCanvas:"), unscaled);
     return int64_t(obSend<uint64_t>(self, obSel("hxaxLineIndexAtPoint:"), natural));
 }

@@ -43,6 +43,16 @@ TEST_F(HXRVWPRepAccessibility, ThePagesLinesReadOneByOneJoinToItsText) {
     EXPECT_EQ(ask<std::string>(rep, "accessibilityLabel"), "") << "the text is the value";
 }
 
+TEST_F(HXRVWPRepAccessibility, ALinesMiddleFindsItsLineWhereverTheCanvasSitsInTheWindow) {
+    const GFRect whole = window->bounds();
+    for (const GFPoint origin : {GFPoint{0, 0}, GFPoint{50, 30}, GFPoint{-40, 12}}) {
+        vc->view()->setFrame({origin, whole.size});  // a page centred in a wider screen, say
+        window->layoutIfNeeded();
+        for (int64_t i = 0; i < lineCount(); ++i)
+            EXPECT_EQ(ask<int64_t>(rep, "accessibilityLineNumberForPoint:", middle(lineFrame(i))), i) << origin.x << "," << origin.y;
+    }
+}
+
 TEST_F(HXRVWPRepAccessibility, APointBetweenOrBesideTheLinesIsNoLine) {
     const GFRect first = lineFrame(0), second = lineFrame(1);
     ASSERT_GT(first.size.height, 0);

@@ -6,7 +6,7 @@
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/text/RVWPTextAccessibilitySupport.h"
-#include "app/accessibility/textbook/canvas/HXAXCanvasStrings.h"
+#include "app/accessibility/textbook/HXAccessibility.h"
 #include "app/accessibility/textbook/canvas/HXAXCanvasSupport.h"
 #include "app/accessibility/textbook/canvas/HXAXRotorMenus.h"
 #include "app/accessibility/textbook/canvas/HXWPRepHighlightItemAccessibilityElement.h"
@@ -71,7 +71,7 @@ std::string annotationNote(OBObject* a) {
 }
 std::string annotationStyleDescription(OBObject* a) {
     static const OBSel own = obSel("hxaxHighlightStyleDescription");
-    return obRespondsToSelector(a, own) ? rvaxTextBounded(obSend<std::string>(a, own)) : HXAXCanvasLocalizedString("highlight");
+    return obRespondsToSelector(a, own) ? rvaxTextBounded(obSend<std::string>(a, own)) : HXAccessibilityLocalizedString("highlight");
 }
 
 // The cache's entries in its own order; each entry's annotation told when its range meets the asked one.
@@ -96,11 +96,11 @@ void enumerateHighlights(OBObject* self, OBSel, OBRange range, HighlightBlock bl
 
 Items buildHyperlinkItems(OBObject* self, bool glossary) {
     Items items;
-    const std::string hint = glossary ? HXAXCanvasLocalizedString("glossary.term.rotor.element.hint.vyn") : std::string();
+    const std::string hint = glossary ? HXAccessibilityLocalizedString("glossary.term.rotor.element.hint.vyn") : std::string();
     enumerateHyperlinks(self, repRange(self), glossary, [&](uint64_t, std::string text, OBRange range, bool*) {
         const OBRange local = obSend<OBRange>(self, obSel("rvaxRepRangeWithStorageRange:"), range);
         auto item = HXWPRepCustomRotorItemAccessibilityElement::makeWithParentRep_rangeInRep_label_hint(self, local, text, hint);
-        if (glossary) item->setRoleDescription(HXAXCanvasLocalizedString("glossary.term"));
+        if (glossary) item->setRoleDescription(HXAccessibilityLocalizedString("glossary.term"));
         else obSend<void>(item.get(), obSel("setAccessibilityTraits:"), uint64_t(UXAccessibilityTraitLink));
         items.emplace_back(std::move(item));
     });
@@ -109,8 +109,8 @@ Items buildHyperlinkItems(OBObject* self, bool glossary) {
 
 Items buildHighlightItems(OBObject* self) {
     Items items;
-    const std::string hint = HXAXCanvasLocalizedString("highlight.rotor.element.hint.vyn");
-    const std::string noteFormat = HXAXCanvasLocalizedString("note.format");
+    const std::string hint = HXAccessibilityLocalizedString("highlight.rotor.element.hint.vyn");
+    const std::string noteFormat = HXAccessibilityLocalizedString("note.format");
     enumerateHighlights(self, {}, repRange(self), [&](uint64_t, OBObject* annotation, bool*) {
         const OBRange range = annotationRange(annotation);
         const OBRange local = obSend<OBRange>(self, obSel("rvaxRepRangeWithStorageRange:"), range);
@@ -150,7 +150,7 @@ std::vector<std::string> rotorTitles(OBObject* self, OBSel) {
     std::vector<std::string> titles;
     const auto nonEmpty = nonEmptyMenus(self);
     for (uint64_t m = 0; m < Menus::Count; ++m)
-        if (nonEmpty[m]) titles.push_back(HXAXCanvasLocalizedString(kTitles[m]));
+        if (nonEmpty[m]) titles.push_back(HXAccessibilityLocalizedString(kTitles[m]));
     return titles;
 }
 
@@ -161,7 +161,7 @@ Items rotorItemsAtIndex(OBObject* self, OBSel, int64_t index) {
     return itemsForMenu(self, Menus::menuForIndex(nonEmptyMenus(self), uint64_t(index)));
 }
 
-std::string titleOfMenu(OBObject*, OBSel, uint64_t menu) { return menu < Menus::Count ? HXAXCanvasLocalizedString(kTitles[menu]) : std::string(); }
+std::string titleOfMenu(OBObject*, OBSel, uint64_t menu) { return menu < Menus::Count ? HXAccessibilityLocalizedString(kTitles[menu]) : std::string(); }
 
 void dropItems(OBObject* self, uint64_t menu) {
     const OBValue kept = __RVAccessibilityGetAssociatedValue(self, kCaches[menu]);
@@ -195,7 +195,7 @@ void enumerateSpecialTokens(OBObject* self, OBSel sel, OBRange range, TokenBlock
         });
     if (!stop)
         enumerateHyperlinks(self, range, true, [&](uint64_t, std::string, OBRange r, bool* s) {
-            block(r, OBValue(highlighted), OBValue(HXAXCanvasLocalizedString("glossary.term")), &stop);
+            block(r, OBValue(highlighted), OBValue(HXAccessibilityLocalizedString("glossary.term")), &stop);
             *s = stop;
         });
     if (!stop)
@@ -229,7 +229,7 @@ bool isPageNumberTextRep(OBObject* self, OBSel) {
 }
 
 std::string accessibilityLabel(OBObject* self, OBSel) {
-    return obSend<bool>(self, obSel("hxaxIsPageNumberTextRep")) ? HXAXCanvasLocalizedString("page.number.no.format") : std::string();
+    return obSend<bool>(self, obSel("hxaxIsPageNumberTextRep")) ? HXAccessibilityLocalizedString("page.number.no.format") : std::string();
 }
 
 bool includeDuringContentReading(OBObject* self, OBSel sel) {

@@ -1,8 +1,11 @@
 #include "app/accessibility/engine/RVAccessibility.h"
-#include "app/accessibility/textbook/canvas/HXAXCanvasStrings.h"
+#include "app/accessibility/textbook/HXAccessibility.h"
 #include "app/accessibility/textbook/canvas/HXAXCanvasTesting.h"
 #include "app/accessibility/textbook/canvas/HXAXRotorMenus.h"
 #include "app/accessibility/textbook/canvas/HXWPRepHighlightItemAccessibilityElement.h"
+#include "app/textbook/documentview/HXInteractiveCanvasController.h"
+#include "app/textbook/navigator/HXDocumentNavigator.h"
+#include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "app/reader/annotations/views/DXHighlightColorEditorController.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
@@ -30,8 +33,8 @@ protected:
         for (const Ref<OBObject>& item : list) out.push_back(UXAccessibility::label(item.get()));
         return out;
     }
-    const std::string links = HXAXCanvasLocalizedString("links.menu.title"), glossary = HXAXCanvasLocalizedString("glossary.terms.menu.title"),
-                      highlights = HXAXCanvasLocalizedString("highlights.menu.title");
+    const std::string links = HXAccessibilityLocalizedString("links.menu.title"), glossary = HXAccessibilityLocalizedString("glossary.terms.menu.title"),
+                      highlights = HXAccessibilityLocalizedString("highlights.menu.title");
 };
 
 }  // namespace
@@ -77,7 +80,7 @@ TEST(HXAXRotorMenus, AHighlightSpeaksItsTextAndItsNoteAsWritten) {
 
 TEST_F(HXWPRepAccessibility, LinksAndGlossaryTermsEachHaveTheirOwnRotor) {
     EXPECT_TRUE(titles().empty()) << "plain text has no rotors";
-    ASSERT_NE(bookICC(), nullptr);
+    ASSERT_NE(dynamic_cast<HXInteractiveCanvasController*>(icc()), nullptr) << "the textbook's own";
     EXPECT_TRUE(obSend<bool>(icc(), obSel("hxaxIsMostOuterICC")));
     addLink("chapter2.xhtml", "gamma");
     addLink("glossary/epsilon.xhtml", "epsilon");
@@ -96,8 +99,8 @@ TEST_F(HXWPRepAccessibility, LinksAndGlossaryTermsEachHaveTheirOwnRotor) {
     EXPECT_TRUE(UXAccessibility::traits(items(0)[0].get()) & UXAccessibilityTraitLink);
     auto* term = dynamic_cast<HXWPRepCustomRotorItemAccessibilityElement*>(items(1)[0].get());
     ASSERT_NE(term, nullptr);
-    EXPECT_EQ(term->roleDescription(), HXAXCanvasLocalizedString("glossary.term"));
-    EXPECT_EQ(UXAccessibility::hint(term), HXAXCanvasLocalizedString("glossary.term.rotor.element.hint.vyn"));
+    EXPECT_EQ(term->roleDescription(), HXAccessibilityLocalizedString("glossary.term"));
+    EXPECT_EQ(UXAccessibility::hint(term), HXAccessibilityLocalizedString("glossary.term.rotor.element.hint.vyn"));
     EXPECT_EQ(term->rangeInRep(), (OBRange{indexOf("epsilon"), 7}));
     EXPECT_GT(term->accessibilityFrame().size.width, 0);
 }
@@ -123,15 +126,13 @@ TEST_F(HXWPRepAccessibility, ALinkItemFollowsThroughTheBooksLinkPathAndAnItemWho
     Ref<RVWPHyperlinkField> link = addLink("chapter2.xhtml", "gamma");
     Ref<OBObject> item = items(0).at(0);
     EXPECT_TRUE(ask<bool>(item.get(), "accessibilityActivate"));
-    ASSERT_EQ(bookICC()->followed.size(), 1u);
-    EXPECT_EQ(bookICC()->followed[0].first, link.get());
-    EXPECT_EQ(bookICC()->followed[0].second, rep);
+    EXPECT_EQ(navigator->followed, (std::vector<std::string>{"chapter2.xhtml"})) << "the document view's own link path";
 
     RVAccessibilityValidationCapture capture(true, false);
-    showText("other words");  // the rep the item pointed into is gone
+    showBookText("other words");  // the rep the item pointed into is gone
     EXPECT_FALSE(ask<bool>(item.get(), "accessibilityActivate"));
     EXPECT_TRUE(capture.logged("Could not perform AX activate on link item, falling back to tap"));
-    EXPECT_EQ(bookICC()->followed.size(), 1u);
+    EXPECT_EQ(navigator->followed.size(), 1u);
     EXPECT_EQ(ask<Ref<OBObject>>(item.get(), "linkField"), nullptr);
 }
 
@@ -143,7 +144,7 @@ TEST_F(HXWPRepAccessibility, HighlightItemsSpeakTheirTextAndNoteAndAreRebuiltWhe
     store->add("b", {indexOf("delta"), 5}, "see page 4");
     store->add("c", {9000, 3}, "elsewhere");  // not in this rep
     EXPECT_EQ(titles(), (std::vector<std::string>{links, highlights}));
-    EXPECT_EQ(labels(items(1)), (std::vector<std::string>{"beta", "delta, " + obStringWithFormat(HXAXCanvasLocalizedString("note.format"), "see page 4")}));
+    EXPECT_EQ(labels(items(1)), (std::vector<std::string>{"beta", "delta, " + obStringWithFormat(HXAccessibilityLocalizedString("note.format"), "see page 4")}));
     EXPECT_FALSE(ask<bool>(items(1)[0].get(), "accessibilityActivate")) << "not drawn yet: no highlight under it, the reader taps";
     (void)controller->highlightLayersInCanvasUnscaledRect_scale({{0, 0}, {1000, 1000}}, 1);  // the page draws them
     Ref<OBObject> kept = items(1)[0];
@@ -167,25 +168,28 @@ TEST_F(HXWPRepAccessibility, HighlightsGlossaryTermsAndLinksAreMarkedInTheSpoken
     auto spoken = ask<OBValue>(rep, "rvaxSubstringInStorageWithRange:", text->range()).objectAs<UXAccessibilityAttributedString>();
     ASSERT_NE(spoken, nullptr);
     const std::string highlighted(UXAccessibilityTokenHighlightedText), linkKey(UXAccessibilityTokenLink);
-    EXPECT_EQ(spoken->attributeAtIndex(highlighted, int64_t(indexOf("beta"))).stringValue(), HXAXCanvasLocalizedString("highlight"));
-    EXPECT_EQ(spoken->attributeAtIndex(highlighted, int64_t(indexOf("epsilon"))).stringValue(), HXAXCanvasLocalizedString("glossary.term"));
+    EXPECT_EQ(spoken->attributeAtIndex(highlighted, int64_t(indexOf("beta"))).stringValue(), HXAccessibilityLocalizedString("highlight"));
+    EXPECT_EQ(spoken->attributeAtIndex(highlighted, int64_t(indexOf("epsilon"))).stringValue(), HXAccessibilityLocalizedString("glossary.term"));
     EXPECT_TRUE(spoken->attributeAtIndex(linkKey, int64_t(indexOf("gamma"))).boolValue());
     EXPECT_TRUE(spoken->attributeAtIndex(std::to_string(RVAccessibilityTraitLink), int64_t(indexOf("gamma"))).boolValue());
     EXPECT_FALSE(spoken->attributeAtIndex(linkKey, int64_t(indexOf("epsilon"))).boolValue()) << "a glossary term is no link";
 }
 
 TEST_F(HXWPRepAccessibility, APageNumberBoxSpeaksAsAPageNumberAndIsLeftOutOfReading) {
-    Ref<THXPageNavigator> navigator = adopt(new THXPageNavigator());
-    navigator->page = 11;
-    bookICC()->navigator = navigator;
+    ASSERT_NE(booksNavigator, nullptr);
+    owner()->setDocumentNavigator(booksNavigator);  // the book's own, on its first page
+    auto* books = dynamic_cast<HXDocumentNavigator*>(booksNavigator.get());
+    ASSERT_NE(books, nullptr);
+    books->setVisitedPagesAfterOpening(true);  // the book was opened on its first page
+    ASSERT_EQ(ask<uint64_t>(icc(), "hxaxCurrentAbsolutePageIndex"), 0u);
     struct Case {
         const char* text;
         bool number;
     };
-    for (const Case& c : {Case{"12", true}, Case{"012", false}, Case{"13", false}, Case{"12 stars", false}}) {
-        showText(c.text);
+    for (const Case& c : {Case{"1", true}, Case{"01", false}, Case{"2", false}, Case{"1 star", false}}) {
+        showBookText(c.text);
         EXPECT_EQ(ask<bool>(rep, "hxaxIsPageNumberTextRep"), c.number) << c.text;
-        EXPECT_EQ(ask<std::string>(rep, "accessibilityLabel"), c.number ? HXAXCanvasLocalizedString("page.number.no.format") : "") << c.text;
+        EXPECT_EQ(ask<std::string>(rep, "accessibilityLabel"), c.number ? HXAccessibilityLocalizedString("page.number.no.format") : "") << c.text;
         EXPECT_EQ(ask<bool>(rep, "_accessibilityIncludeDuringContentReading"), !c.number) << c.text;
     }
 }
@@ -197,7 +201,7 @@ TEST_F(HXWPRepAccessibility, TheDriverListsTheRepsRotorsAndActivatesALinkItem) {
     EXPECT_EQ(driver->rotors(), (std::vector<std::string>{links}));
     EXPECT_EQ(labels(driver->rotorItems(links)), (std::vector<std::string>{"gamma"}));
     EXPECT_TRUE(driver->activateRotorItem(links, 0));
-    EXPECT_EQ(bookICC()->followed.size(), 1u);
+    EXPECT_EQ(navigator->followed, (std::vector<std::string>{"chapter2.xhtml"}));
 }
 
 TEST_F(HXWPRepAccessibility, ATouchOverALinkLandsOnTheLink) {

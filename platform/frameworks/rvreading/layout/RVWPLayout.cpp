@@ -91,6 +91,18 @@ Ref<RVWPLayout> RVWPLayout::makeWithInfo_storage(RVDInfo* info, RVWPStorage* sto
     return layout;
 }
 
+Ref<RVWPLayout> RVWPLayout::makeForContainedStorageOfInfo(RVDInfo* info) {
+    auto* box = dynamic_cast<RVWPShapeInfo*>(info);
+    RVWPStorage* text = box ? box->containedStorage() : nullptr;
+    OBClass* named = text ? obClassNamed(text->layoutClass()) : nullptr;
+    if (named && named != obClassOf<RVWPLayout>() && named->isSubclassOf(obClassOf<RVWPLayout>()))
+        if (Ref<RVWPLayout> layout(dynamic_cast<RVWPLayout*>(named->makeInstance().get())); layout) {
+            layout->initWithInfo(info);
+            return layout;
+        }
+    return makeWithInfo(info);
+}
+
 RVWPStorage* RVWPLayout::storage() { return obSend<RVWPStorage*>(this, OB_SEL("storage")); }
 RVWPStorage* RVWPLayout::impl_storage() {
     if (_storage) return _storage.get();
@@ -98,8 +110,14 @@ RVWPStorage* RVWPLayout::impl_storage() {
     return box ? box->containedStorage() : nullptr;
 }
 
-// The info is the text's holder (a text box, a table); the text itself is drawn by a text rep.
-OBClass* RVWPLayout::impl_repClassOverride() { return obClassNamed("RVWPRep"); }
+// The info is the text's holder (a text box, a table); the text itself is drawn by a text rep, of the class the
+// storage names when that is a kind of text rep (a book's own).
+OBClass* RVWPLayout::impl_repClassOverride() {
+    OBClass* engine = obClassNamed("RVWPRep");
+    RVWPStorage* text = storage();
+    OBClass* named = text ? obClassNamed(text->repClass()) : nullptr;
+    return named && engine && named->isSubclassOf(engine) ? named : engine;
+}
 
 std::vector<Ref<RVWPColumn>> RVWPLayout::columns() const { return _target->columns(); }
 OBRange RVWPLayout::range() const { return _target->columnRange(); }

@@ -25,6 +25,8 @@ public:
     static Ref<RVWPLayout> makeWithInfo(RVDInfo* info);
     // Text of a storage the info holds among others (a table's cell).
     static Ref<RVWPLayout> makeWithInfo_storage(RVDInfo* info, RVWPStorage* storage);
+    // A text box's text, laid out by the text layout class its storage names (a kind of this one), else by this.
+    static Ref<RVWPLayout> makeForContainedStorageOfInfo(RVDInfo* info);
     ~RVWPLayout() override;
 
     // Dispatched: the text laid out; a text box's contained storage by default.

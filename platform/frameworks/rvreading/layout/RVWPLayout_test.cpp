@@ -1,4 +1,5 @@
 #include "RVWPLayout.h"
+#include "platform/core/OBRegistry.h"
 
 #include "platform/frameworks/rvreading/infos/RVDGroupInfo.h"
 #include "platform/frameworks/rvreading/infos/RVDShapeInfo.h"
@@ -10,6 +11,34 @@
 #include "platform/frameworks/rvreading/textlayout/RVWPLayoutTesting.h"
 
 namespace {
+
+// A book's own text and its text layout, found through the names the text gives.
+class TRVWPBookLayout : public RVWPLayout {};
+class TRVWPBookStorage : public RVWPStorage {
+public:
+    static Ref<TRVWPBookStorage> make(RVPObjectContext* context, std::string_view text, RVSStylesheet* sheet, RVSStyle* style,
+                                      std::string layoutName) {
+        static const bool registered = [] {
+            OBRegistry::shared().def<TRVWPBookLayout, RVWPLayout>("TRVWPBookLayout").factory([] {
+                return Ref<OBObject>(adopt(new TRVWPBookLayout()));
+            });
+            OBRegistry::shared().def<TRVWPBookStorage, RVWPStorage>("TRVWPBookStorage").dispatched("layoutClass", &TRVWPBookStorage::layoutName);
+            return true;
+        }();
+        (void)registered;
+        Ref<TRVWPBookStorage> storage = adopt(new TRVWPBookStorage(context, sheet));
+        storage->_layoutName = std::move(layoutName);
+        storage->setUpWithString_paragraphStyle_listStyle(text, style, nullptr);
+        return storage;
+    }
+    std::string layoutName() { return _layoutName; }
+
+private:
+    TRVWPBookStorage(RVPObjectContext* context, RVSStylesheet* sheet) : RVWPStorage(context, RVWPStorageKindBody, Ref<RVSStylesheet>(sheet)) {}
+    std::string _layoutName;
+};
+
+class RVWPLayoutClass : public RVWPLayoutTest {};
 
 // Test font at 8 points: each unit 4 wide, lines 9 high.
 class RVWPLayoutWrap : public RVWPLayoutTest {
@@ -153,4 +182,25 @@ TEST_F(RVWPLayoutWrap, AnInlineDrawableTakesItsRoomInItsLineAndIsPlacedThere) {
     ASSERT_FALSE(layout->columns().empty());
     EXPECT_GE(layout->columns()[0]->lineFragments()[0].ascent, 20);  // the line is as tall as the drawable
     EXPECT_EQ(layout->maximumFrameSizeForChild(placed).width, 200);
+}
+
+TEST_F(RVWPLayoutClass, ATextBoxIsLaidOutByTheTextLayoutItsTextNames) {
+    struct Case {
+        const char* named;
+        const char* made;
+    };
+    for (const Case& c : {Case{"TRVWPBookLayout", "TRVWPBookLayout"}, Case{"RVWPLayout", "RVWPLayout"},
+                          Case{"RVDGroupInfo", "RVWPLayout"}, Case{"NoSuchLayout", "RVWPLayout"}, Case{"", "RVWPLayout"}}) {
+        Ref<RVWPShapeInfo> box = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(
+            context.get(), RVDInfoGeometry::makeWithPosition_size_angle({0, 0}, {100, 100}), nullptr,
+            TRVWPBookStorage::make(context.get(), "words in a box", sheet.get(), body.get(), c.named));
+        Ref<RVDLayoutController> controller = RVDLayoutController::makeWithCanvas(nullptr);
+        controller->setInfos({box});
+        controller->validateLayouts();
+        auto* shape = dynamic_cast<RVWPShapeLayout*>(controller->layoutForInfo(box.get()));
+        ASSERT_NE(shape, nullptr) << c.named;
+        ASSERT_NE(shape->containedLayout(), nullptr) << c.named;
+        EXPECT_EQ(shape->containedLayout()->obClass()->name(), c.made) << c.named;
+        EXPECT_FALSE(shape->containedLayout()->columns().empty()) << "laid out either way: " << c.named;
+    }
 }

@@ -20,7 +20,7 @@ RVWPLayout* RVWPShapeLayout::containedLayout() const {
 
 void RVWPShapeLayout::impl_updateChildrenFromInfo() {
     if (containedLayout()) return;
-    setChildren({RVWPLayout::makeWithInfo(info())});
+    setChildren({RVWPLayout::makeForContainedStorageOfInfo(info())});
 }
 
 Ref<RVDLayoutGeometry> RVWPShapeLayout::impl_computeLayoutGeometry() {
