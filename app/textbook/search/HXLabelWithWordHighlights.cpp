@@ -83,6 +83,7 @@ void HXLabelWithWordHighlights::obRegister(OBRegistry& r) {
     using C = HXLabelWithWordHighlights;
     r.def<C, UXView>("HXLabelWithWordHighlights")
         .ivar("_text", &C::_text)
+        .ivar("mText", &C::_text)  // the name the screen reader reads it by
         .property("text", &C::text, &C::setText)
         .property("textFont", &C::textFont, &C::setTextFont)
         .property("textColor", &C::textColor, &C::setTextColor)

@@ -904,6 +904,7 @@ void RVDInteractiveCanvasController::obRegister(OBRegistry& r) {
                  &RVDInteractiveCanvasController::setViewScale_andScrollViewFrame_maintainPosition_animated)
         .exposed("hitKnobAtPoint:returningRep:", &RVDInteractiveCanvasController::hitKnobAtPoint_returningRep)
         .ivar("mRepsByRepLayer", &RVDInteractiveCanvasController::mRepsByRepLayer)
+        .ivar("mTextInputResponder", &RVDInteractiveCanvasController::_textInputResponder)
         .exposed("infosToDisplay", &RVDInteractiveCanvasController::infosToDisplay)
         .exposed("setInfosToDisplay:", &RVDInteractiveCanvasController::setInfosToDisplay)
         .exposed("layerHost", &RVDInteractiveCanvasController::layerHost)
