@@ -8,6 +8,7 @@
 #include "app/textbook/slideshows/animations/builds/SWBuildConfettiSystem.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/draw/GFGeometry.h"
 #include "platform/frameworks/rvreading/gl/RVDGLDataBuffer.h"
 #include "platform/frameworks/rvreading/gl/RVDGLGeometry.h"
 #include "platform/frameworks/rvreading/gl/RVDGLShader.h"

@@ -6,6 +6,7 @@
 #include "app/textbook/slideshows/animations/SWAnimationEffect.h"
 #include "app/textbook/slideshows/animations/SWAnimationPluginArchiving.h"
 #include "app/textbook/slideshows/animations/SWFrameAnimator.h"
+#include "platform/draw/GFGeometry.h"
 #include "platform/ui/UXTransform3D.h"
 
 #include <string>
