@@ -2,8 +2,8 @@
 // and read back into the layer's contents): the build renderer drawing Flame over a 1024 × 768 show, and
 // the transition renderer drawing a two-quad test transition over it, each against a plain GL loop
 // drawing the same textured quads on the same context and reading the same pixels back.
+#include "VynGLQuads.h"
 #include "VynRatioReport.h"
-#include "VynRawGL.h"
 
 #include "app/textbook/slideshows/SWXGLBuildRenderer.h"
 #include "app/textbook/slideshows/SWXRendererTesting.h"
@@ -33,70 +33,12 @@
 
 namespace {
 
-constexpr int kFrames = 60;
+constexpr int kFrames = kVynGLFrames;
 constexpr double kDuration = 2.5;
 const GFRect kObject = GFRectMake(312, 284, 400, 200);
 
-const char* const kQuadVertex =
-    "uniform mat4 MVPMatrix;\nattribute vec2 Position;\nattribute vec2 TexCoord;\nvarying vec2 vTexCoord;\n"
-    "void main() { vTexCoord = TexCoord; gl_Position = MVPMatrix * vec4(Position, 0.0, 1.0); }\n";
-const char* const kQuadFragment =
-    "precision mediump float;\nuniform sampler2D Texture;\nuniform float Opacity;\nvarying vec2 vTexCoord;\n"
-    "void main() { gl_FragColor = texture2D(Texture, vTexCoord) * Opacity; }\n";
-
-// The animation bundle is the build's: the benchmarks live beside its "bin".
-void useBuildBundles() {
-    static bool once = [] {
-        namespace fs = std::filesystem;
-        setenv("VYN_BUNDLES_DIR", (fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin").c_str(), 0);
-        return true;
-    }();
-    (void)once;
-}
-
-// Frames of the renderer's GL layer at evenly spread times before its end, as its display link would ask.
-double drawLayerFrames(RVDGLLayer* layer, double start, double duration) {
-    double fps = 0;
-    auto begin = std::chrono::steady_clock::now();
-    for (int f = 0; f < kFrames; ++f) layer->displayAtLayerTime(start + duration * 0.98 * f / kFrames);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (seconds > 0) fps = kFrames / seconds;
-    return fps;
-}
-
-// Triangles of quads (x, y, w, h) with texture coordinates over each whole quad.
-void addQuad(std::vector<float>& positions, std::vector<float>& coords, GFRect r) {
-    const float x0 = float(r.origin.x), y0 = float(r.origin.y), x1 = float(GFRectGetMaxX(r)), y1 = float(GFRectGetMaxY(r));
-    const float p[] = {x0, y0, x1, y0, x0, y1, x0, y1, x1, y0, x1, y1};
-    const float t[] = {0, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1};
-    positions.insert(positions.end(), std::begin(p), std::end(p));
-    coords.insert(coords.end(), std::begin(t), std::end(t));
-}
-
-struct RawPass {
-    GLuint positions = 0, coords = 0;
-    GLsizei vertices = 0;
-    void make(const std::vector<GFRect>& quads) {
-        std::vector<float> p, t;
-        for (const GFRect& q : quads) addQuad(p, t, q);
-        positions = rawBuffer(p);
-        coords = rawBuffer(t);
-        vertices = GLsizei(p.size() / 2);
-    }
-    void draw(GLuint texture) const {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        attribute(0, positions, 2);
-        attribute(1, coords, 2);
-        glDrawArrays(GL_TRIANGLES, 0, vertices);
-    }
-    void free() const {
-        const GLuint b[] = {positions, coords};
-        glDeleteBuffers(2, b);
-    }
-};
-
 void FlameBuildRenderer(benchmark::State& state) {
-    useBuildBundles();
+    vynUseBuildBundles();
     swxrender::Show show({1024, 768}, kObject);
     Ref<SWXZinjoEffect> effect = show.renderedEffect(show.effectDict("buildIn", "com.orivane.Deskora.Showdeck.QLVFlame", kDuration));
     Ref<SWXGLBuildRenderer> r = SWXGLBuildRenderer::makeWithEffectClass(obClassNamed("SWBuildFlame"), 0, kDuration,
@@ -110,7 +52,7 @@ void FlameBuildRenderer(benchmark::State& state) {
     if (!r->glLayer()) return state.SkipWithError("no GL layer");
     r->glLayer()->stopAnimation();
     double fps = 0;
-    vynTimed(state, "FlameBuildRenderer", [&] { fps = drawLayerFrames(r->glLayer(), start, kDuration); });
+    vynTimed(state, "FlameBuildRenderer", [&] { fps = vynDrawLayerFrames(r->glLayer(), start, kDuration); });
     state.counters["fps"] = fps;
     r->stopAnimations();
 }
@@ -119,7 +61,7 @@ BENCHMARK(FlameBuildRenderer)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The quads Flame draws, on the same context: the object, the particle squares into a half-size buffer with
 // the flame image, and that buffer stretched back; each frame read back as the GL layer does.
 void FlamePlainLoop(benchmark::State& state) {
-    useBuildBundles();
+    vynUseBuildBundles();
     swxrender::Show show({1024, 768}, kObject);
     Ref<SWXZinjoEffect> effect = show.renderedEffect(show.effectDict("buildIn", "com.orivane.Deskora.Showdeck.QLVFlame", kDuration));
     Ref<SWXGLBuildRenderer> r = SWXGLBuildRenderer::makeWithEffectClass(obClassNamed("SWBuildFlame"), 0, kDuration,
@@ -137,7 +79,7 @@ void FlamePlainLoop(benchmark::State& state) {
     std::vector<GFRect> squares;
     for (size_t i = 0; i < particles; ++i)
         squares.push_back(GFRectMake(double(i % 50) * kObject.size.width / 50, double(i % 7) * 20, side, side));
-    RawPass object, flames, composite;
+    VynRawPass object, flames, composite;
     object.make({GFRectMake(kObject.origin.x - frame.origin.x, 10, kObject.size.width, kObject.size.height)});
     flames.make(squares);
     composite.make({GFRectMake(0, 0, frame.size.width / 2, frame.size.height / 2)});
@@ -145,7 +87,7 @@ void FlamePlainLoop(benchmark::State& state) {
     image->setupSingleTexture();
     Ref<RVDGLFrameBuffer> half = RVDGLFrameBuffer::makeWithSize({std::floor(frame.size.width / 2), std::floor(frame.size.height / 2)});
     Ref<RVDGLFrameBuffer> target = RVDGLFrameBuffer::makeWithSize(frame.size);
-    GLuint program = rawProgram(kQuadVertex, kQuadFragment, {"Position", "TexCoord"});
+    GLuint program = rawProgram(kVynQuadVertex, kVynQuadFragment, {"Position", "TexCoord"});
     float full[16], doubled[16], halved[16];
     RVDTransform3DToFloats(RVDTransform3DMakeOrtho(0, frame.size.width, 0, frame.size.height, -1, 1), full);
     RVDTransform3DToFloats(RVDTransform3DMakeOrtho(0, 2 * frame.size.width, 0, 2 * frame.size.height, -1, 1), doubled);
@@ -189,7 +131,7 @@ void FlamePlainLoop(benchmark::State& state) {
 BENCHMARK(FlamePlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void TestTransitionRenderer(benchmark::State& state) {
-    useBuildBundles();
+    vynUseBuildBundles();
     swxrender::registerTestEffects();
     swxrender::Show show({1024, 768}, kObject);
     Ref<SWXZinjoEffect> effect = show.renderedEffect(show.effectDict("transition", "com.example.test-crossfade", kDuration));
@@ -200,7 +142,7 @@ void TestTransitionRenderer(benchmark::State& state) {
     if (!r->glLayer()) return state.SkipWithError("no GL layer");
     r->glLayer()->stopAnimation();
     double fps = 0;
-    vynTimed(state, "TestTransitionRenderer", [&] { fps = drawLayerFrames(r->glLayer(), start, kDuration); });
+    vynTimed(state, "TestTransitionRenderer", [&] { fps = vynDrawLayerFrames(r->glLayer(), start, kDuration); });
     state.counters["fps"] = fps;
     r->teardown();
 }
@@ -208,7 +150,7 @@ BENCHMARK(TestTransitionRenderer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The two slide quads over the whole show with the incoming one blended in, read back each frame.
 void TransitionPlainLoop(benchmark::State& state) {
-    useBuildBundles();
+    vynUseBuildBundles();
     swxrender::Show show({1024, 768}, kObject);
     Ref<GLContext> context = GLContext::make();
     if (!context || !context->makeCurrent()) return state.SkipWithError("no GL context");
@@ -217,9 +159,9 @@ void TransitionPlainLoop(benchmark::State& state) {
     from->setupSingleTexture();
     to->setupSingleTexture();
     Ref<RVDGLFrameBuffer> target = RVDGLFrameBuffer::makeWithSize({1024, 768});
-    RawPass quad;
+    VynRawPass quad;
     quad.make({GFRectMake(-1, -1, 2, 2)});
-    GLuint program = rawProgram(kQuadVertex, kQuadFragment, {"Position", "TexCoord"});
+    GLuint program = rawProgram(kVynQuadVertex, kVynQuadFragment, {"Position", "TexCoord"});
     float identity[16];
     RVDTransform3DToFloats(UXTransform3D{}, identity);
     const GLint mvp = glGetUniformLocation(program, "MVPMatrix"), opacity = glGetUniformLocation(program, "Opacity");

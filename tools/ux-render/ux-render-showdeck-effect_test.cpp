@@ -1,5 +1,5 @@
-// One frame of a slide-show effect drawn by its real renderer on GL: Flame building in over a background at
-// 0, 1/2 and 1, and the keys it cannot use.
+// One frame of a slide-show effect drawn by its real renderer on GL: Flame building in over a background and
+// the Confetti transition and build out at 0, 1/2 and 1, and the keys it cannot use.
 
 #include "tools/ux-render/UXRenderToolTest.h"
 
@@ -17,6 +17,7 @@ protected:
         UXRenderToolTest::SetUp();
         ASSERT_TRUE(filled(320, 240, 0xFF2040C0u)->writeToFile(at("background.png"), GFImageFileType::PNG));
         ASSERT_TRUE(filled(80, 60, 0xFF20C040u)->writeToFile(at("object.png"), GFImageFileType::PNG));
+        ASSERT_TRUE(filled(320, 240, 0xFFC02020u)->writeToFile(at("incoming.png"), GFImageFileType::PNG));
     }
     static Ref<GFImage> filled(size_t w, size_t h, uint32_t argb) {
         std::vector<uint8_t> bytes(w * h * 4);
@@ -66,6 +67,33 @@ TEST_F(UXRenderShowdeckEffect, FlameBuildsInFromTheSlideWithoutTheObjectToTheSli
     Ref<GFImage> again;
     ASSERT_EQ(draw(flame(0.5), &again), 0);
     EXPECT_EQ(differing(*middle, *again), 0u) << "the seed makes the same flames";
+}
+
+TEST_F(UXRenderShowdeckEffect, ConfettiBurstsTheOutgoingSlideAndBreaksAnObjectOut) {
+    auto confetti = [](const std::string& rest, double percent) {
+        return R"({"effect": "com.orivane.Deskora.Showdeck.QLVConfetti", "duration": 1.5, "seed": 3, "direction": 121, )" +
+               rest + R"(, "percent": )" + std::to_string(percent) + "}";
+    };
+    const std::string transition = R"("type": "transition", "from": "background.png", "to": "incoming.png")";
+    const std::string out = R"("type": "buildOut", "object": "object.png", "objectFrame": [120, 100, 80, 60], "background": "background.png")";
+    Ref<GFImage> start, middle, end;
+    ASSERT_EQ(draw(confetti(transition, 0), &start), 0) << read("stderr");
+    ASSERT_EQ(draw(confetti(transition, 0.5), &middle), 0) << read("stderr");
+    ASSERT_EQ(draw(confetti(transition, 1), &end), 0) << read("stderr");
+    for (size_t x : {20, 160, 300}) {
+        EXPECT_TRUE(isColour(*start, x, 120, 0x20, 0x40, 0xC0)) << x << ": the outgoing slide";
+        EXPECT_TRUE(isColour(*end, x, 120, 0xC0, 0x20, 0x20)) << x << ": the incoming slide";
+    }
+    EXPECT_GT(differing(*middle, *start), 5000u);
+    EXPECT_GT(differing(*middle, *end), 5000u);
+
+    ASSERT_EQ(draw(confetti(out, 0), &start), 0) << read("stderr");
+    ASSERT_EQ(draw(confetti(out, 0.5), &middle), 0) << read("stderr");
+    ASSERT_EQ(draw(confetti(out, 1), &end), 0) << read("stderr");
+    EXPECT_TRUE(isColour(*start, 160, 130, 0x20, 0xC0, 0x40)) << "the slide with the object";
+    EXPECT_TRUE(isColour(*end, 160, 130, 0x20, 0x40, 0xC0)) << "the slide without it";
+    EXPECT_GT(differing(*middle, *start), 200u);
+    EXPECT_GT(differing(*middle, *end), 200u);
 }
 
 TEST_F(UXRenderShowdeckEffect, KeysItCannotUseAreOneLine) {

@@ -214,3 +214,17 @@ TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectPlaysFlameThroughTheRenderer
     EXPECT_FALSE(flame->layer()->isHidden());
     EXPECT_FALSE(glLayerInShow());
 }
+
+TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectPlaysConfettiInAndOutThroughTheRendererAndEndsOnce) {
+    for (const char* type : {"buildIn", "buildOut"}) {
+        Ref<SWXZinjoEffect> confetti = show.renderedEffect(show.effectDict(type, "com.orivane.Deskora.Showdeck.QLVConfetti", 0.4));
+        int ends = 0;
+        confetti->setAnimationEndHandler([&ends] { ++ends; });
+        confetti->animateWithSession(show.session.get());
+        EXPECT_TRUE(glLayerInShow()) << type << ": drawn by the GL renderer, not by layer animations";
+        OBTestPump::runFor(0.7);
+        EXPECT_EQ(ends, 1) << type;
+        EXPECT_EQ(confetti->layer()->isHidden(), std::string(type) == "buildOut") << type;
+        EXPECT_FALSE(glLayerInShow()) << type;
+    }
+}

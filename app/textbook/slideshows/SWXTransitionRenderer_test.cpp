@@ -61,6 +61,14 @@ protected:
         return GFPixel::read(image->bytes(), image->bytesPerRow(), image->format(), image->width() / 2, image->height() / 2);
     }
     UXLayer* topLayer() const { return show.showLayer->sublayers().back().get(); }
+    // How many pixels of the contents are near the colour.
+    static size_t near(const OBObject* contents, GFPixel colour) {
+        auto* image = dynamic_cast<const GFImage*>(contents);
+        size_t n = 0;
+        for (size_t y = 0; image && y < image->height(); ++y)
+            for (size_t x = 0; x < image->width(); ++x) n += image->pixelAt(x, y).isNear(colour, 4);
+        return n;
+    }
 
     swxrender::Show show;
     Ref<SWXZinjoEffect> effect;
@@ -200,4 +208,38 @@ TEST_F(SWXTransitionRendererTest, TheLegacyRendererDrawsOverTheDocumentsShowSize
     EXPECT_TRUE(swxrender::log().percents.empty());
     EXPECT_TRUE(obRespondsToSelector(r.get(), obSel("shouldDrawFrameAtLayerTime:")));
     EXPECT_TRUE(obIsKindOfClass(r.get(), obClassNamed("SWXTransitionRenderer")));
+}
+
+TEST_F(SWXTransitionRendererTest, ConfettiDrawsRedToBlueThroughTheRendererAndTheNewerPlayerPlaysItToTheEnd) {
+    const size_t all = 320 * 240;
+    for (uint64_t direction : {122u, 121u}) {
+        effect = show.renderedEffect(show.effectDict("transition", "com.orivane.Deskora.Showdeck.QLVConfetti", 1));
+        Ref<SWXTransitionRenderer> r = SWXTransitionRenderer::makeWithEffectClass(
+            obClassNamed("SWTransitionConfetti"), direction, 1, effect.get(), show.session.get());
+        r->registerForTransitionEndCallback_target(obSel("ended"), target.get());
+        target->ends = 0;
+        r->animateWithDelay(0);
+        ASSERT_TRUE(r->glLayer()) << direction;
+        Ref<RVDGLLayer> gl(r->glLayer());
+        gl->stopAnimation();
+        EXPECT_EQ(near(gl->contents().get(), red), all) << direction << ": the outgoing slide";
+        gl->displayAtLayerTime(r->startTime() + 0.5);
+        const size_t reds = near(gl->contents().get(), red), blues = near(gl->contents().get(), blue);
+        EXPECT_LT(reds, all / 2) << direction << ": pieces flying apart";
+        EXPECT_LT(blues, all * 9 / 10) << direction << ": the incoming slide under them";
+        EXPECT_GT(blues, all / 10) << direction;
+        gl->displayAtLayerTime(r->startTime() + 2);
+        OBTestPump::drain();
+        EXPECT_EQ(target->ends, 1) << direction;
+        EXPECT_EQ(near(topLayer()->contents().get(), blue), all) << direction << ": the incoming slide";
+    }
+
+    Ref<SWXZinjoEffect> played = show.renderedEffect(show.effectDict("transition", "com.orivane.Deskora.Showdeck.QLVConfetti", 0.4));
+    int ends = 0;
+    played->setAnimationEndHandler([&ends] { ++ends; });
+    played->animateWithSession(show.session.get());
+    EXPECT_NE(dynamic_cast<RVDGLLayer*>(topLayer()), nullptr) << "drawn in GL, not by its layer fallback";
+    OBTestPump::runFor(0.8);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(dynamic_cast<RVDGLLayer*>(topLayer()), nullptr);
 }
