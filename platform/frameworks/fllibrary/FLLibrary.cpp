@@ -211,6 +211,8 @@ std::string FLLibrary::defaultPersistentStorePath() {
     return OBProcessInfo::processInfo()->libraryDirectory() + "/FLLibrary/FLLibrary-v1.sqlite";
 }
 
+FLLibrary::FLLibrary() = default;
+
 Ref<FLLibrary> FLLibrary::makeWithPersistentStorePath(const std::string& path, Ref<OBError>* outError) {
     Ref<FLLibrary> library = adopt(new FLLibrary());
     if (!library->openStore(path, outError)) return nullptr;

@@ -211,9 +211,12 @@ public:
 
     static void obRegister(OBRegistry&);
 
-private:
-    FLLibrary() = default;
+protected:
+    // For a library of another kind (a test's): made, then its store opened (the plain initialisation).
+    FLLibrary();
     bool openStore(const std::string& path, Ref<OBError>* outError);
+
+private:
 
     struct Update {
         std::string name;
