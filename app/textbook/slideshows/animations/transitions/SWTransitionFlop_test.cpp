@@ -182,8 +182,9 @@ TEST_F(SWTransitionFlopTest, FramesAtZeroHalfAndOneWithAndWithoutMotionBlur) {
         flop = begin<SWTransitionFlop>(k.direction, k.blur);
         EXPECT_EQ(bool(flop->motionBlurEffect()), k.blur) << name;
         EXPECT_EQ(bool(flop->velocityDataBuffer()), k.blur) << name;
-        // Motion blur smears the mark's edges a little on the last step.
-        expectStartMiddleEnd(name, k.blur ? 0.005 : 0.002);
+        // Motion blur smears the mark's edges a little on the last step. The free edge lags, so the incoming
+        // slide is uncovered late.
+        expectStartMiddleEnd(name, k.blur ? 0.005 : 0.002, 0.75);
     }
 }
 
@@ -192,7 +193,7 @@ TEST_F(SWTransitionFlopTest, AnUnknownDirectionIsReportedAndPlaysAsTheFirst) {
     flop = begin<SWTransitionFlop>(7, false);
     EXPECT_TRUE(capture.contains("Unknown direction!"));
     ASSERT_TRUE(flop->quadDataBuffer());
-    expectStartMiddleEnd("flop-7");
+    expectStartMiddleEnd("flop-7", 0.002, 0.75);
 }
 
 TEST_F(SWTransitionFlopTest, ASlideOfNoSizeDrawsNothing) {

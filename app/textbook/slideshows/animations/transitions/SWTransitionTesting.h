@@ -52,6 +52,18 @@ inline double mismatchShare(const GFImage& frame, const GFImage& image, int tole
     return double(off) / double(frame.width() * frame.height());
 }
 
+// The share of pixels where red (the outgoing slide, shaded or not) or blue (the incoming one) leads.
+inline double shareLedBy(const GFImage& frame, bool red) {
+    size_t led = 0;
+    for (size_t y = 0; y < frame.height(); ++y)
+        for (size_t x = 0; x < frame.width(); ++x) {
+            const GFPixel c = frame.pixelAt(x, y);
+            const int lead = red ? int(c.red) - int(c.blue) : int(c.blue) - int(c.red);
+            if (lead > 60) ++led;
+        }
+    return double(led) / double(frame.width() * frame.height());
+}
+
 class TransitionTest : public UXToolkitTest {
 protected:
     static constexpr size_t kWidth = 1024, kHeight = 768;
@@ -110,13 +122,13 @@ protected:
         return image;
     }
     // Frames at 0, ½ and 1 (with frames between, as a renderer draws them): the start is the outgoing slide,
-    // the end the incoming one, the middle neither.
-    void expectStartMiddleEnd(const std::string& name, double tolerance = 0.002) {
+    // the end the incoming one, the middle neither; the frame at `mixedAt` shows some of each.
+    void expectStartMiddleEnd(const std::string& name, double tolerance = 0.002, double mixedAt = 0.5) {
         Ref<GFImage> start = frameAt(0);
         Ref<GFImage> startPNG = pngRoundTrip(name + "-0");
         frameAt(0.25);
         Ref<GFImage> middle = frameAt(0.5);
-        frameAt(0.75);
+        Ref<GFImage> mixed = mixedAt == 0.5 ? middle : frameAt(mixedAt);
         frameAt(0.98);
         Ref<GFImage> finish = frameAt(1);
         Ref<GFImage> finishPNG = pngRoundTrip(name + "-100");
@@ -127,6 +139,8 @@ protected:
         EXPECT_LE(mismatchShare(*finishPNG, *incomingImage), tolerance) << name;
         EXPECT_GT(mismatchShare(*middle, *outgoingImage), 0.1) << name << ": the middle differs from both";
         EXPECT_GT(mismatchShare(*middle, *incomingImage), 0.1) << name;
+        EXPECT_GT(shareLedBy(*mixed, true), 0.05) << name << ": some of the outgoing slide shows at " << mixedAt;
+        EXPECT_GT(shareLedBy(*mixed, false), 0.05) << name << ": and some of the incoming one";
     }
     void end() {
         if (effect && plugin) effect->animationDidEndWithContext(plugin.get());
