@@ -412,28 +412,27 @@ void SWTransitionFlop::p_teardown() {
 
 void SWTransitionFlop::obRegister(OBRegistry& r) {
     using F = SWTransitionFlop;
-    OBClassBuilder<F>& b = r.def<F, SWAnimationEffect>("SWTransitionFlop")
-                            .factory([] { return Ref<OBObject>(F::make()); })
-                            .adopts(SWFrameAnimatorProtocolName)
-                            .adopts(SWAnimationPluginArchivingProtocolName)
-                            .ivar("_numPoints", &F::_numPoints)
-                            .ivar("_shouldDrawMotionBlur", &F::_shouldDrawMotionBlur)
-                            .ivar("_colorPositionAttributeIndex", &F::_colorPositionAttributeIndex)
-                            .ivar("_colorTexCoordAttributeIndex", &F::_colorTexCoordAttributeIndex)
-                            .ivar("_colorNormalAttributeIndex", &F::_colorNormalAttributeIndex)
-                            .ivar("_velocityPositionAttributeIndex", &F::_velocityPositionAttributeIndex)
-                            .ivar("_velocityPrevPositionAttributeIndex", &F::_velocityPrevPositionAttributeIndex)
-                            .ivar("_shadowPositionAttributeIndex", &F::_shadowPositionAttributeIndex)
-                            .ivar("_shadowAlphaAttributeIndex", &F::_shadowAlphaAttributeIndex)
-                            .classMethod("animationName", &F::animationName)
-                            .classMethod("animationCategory", &F::animationCategory)
-                            .classMethod("supportedTypes", &F::supportedTypes)
-                            .classMethod("directionType", &F::directionType)
-                            .classMethod("defaultAttributes", &F::defaultAttributes)
-                            .classMethod("thumbnailImageDurationFractionForType:", &F::thumbnailImageDurationFractionForType)
-                            .classMethod("upgradeAttributes:animationName:warning:type:isFromClassic:version:",
-                                         &F::upgradeAttributes)
-                            .classMethod("downgradeAttributes:animationName:warning:type:isToClassic:version:",
-                                         &F::downgradeAttributes);
-    swtransition::registerFrameHooks<F>(b);
+    // The builder lives for this one expression, so the hooks are added within it.
+    swtransition::registerFrameHooks<F>(
+        r.def<F, SWAnimationEffect>("SWTransitionFlop")
+            .factory([] { return Ref<OBObject>(F::make()); })
+            .adopts(SWFrameAnimatorProtocolName)
+            .adopts(SWAnimationPluginArchivingProtocolName)
+            .ivar("_numPoints", &F::_numPoints)
+            .ivar("_shouldDrawMotionBlur", &F::_shouldDrawMotionBlur)
+            .ivar("_colorPositionAttributeIndex", &F::_colorPositionAttributeIndex)
+            .ivar("_colorTexCoordAttributeIndex", &F::_colorTexCoordAttributeIndex)
+            .ivar("_colorNormalAttributeIndex", &F::_colorNormalAttributeIndex)
+            .ivar("_velocityPositionAttributeIndex", &F::_velocityPositionAttributeIndex)
+            .ivar("_velocityPrevPositionAttributeIndex", &F::_velocityPrevPositionAttributeIndex)
+            .ivar("_shadowPositionAttributeIndex", &F::_shadowPositionAttributeIndex)
+            .ivar("_shadowAlphaAttributeIndex", &F::_shadowAlphaAttributeIndex)
+            .classMethod("animationName", &F::animationName)
+            .classMethod("animationCategory", &F::animationCategory)
+            .classMethod("supportedTypes", &F::supportedTypes)
+            .classMethod("directionType", &F::directionType)
+            .classMethod("defaultAttributes", &F::defaultAttributes)
+            .classMethod("thumbnailImageDurationFractionForType:", &F::thumbnailImageDurationFractionForType)
+            .classMethod("upgradeAttributes:animationName:warning:type:isFromClassic:version:", &F::upgradeAttributes)
+            .classMethod("downgradeAttributes:animationName:warning:type:isToClassic:version:", &F::downgradeAttributes));
 }

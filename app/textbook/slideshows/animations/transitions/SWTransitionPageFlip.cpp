@@ -287,7 +287,8 @@ void SWTransitionPageFlip::p_teardown() {
 
 void SWTransitionPageFlip::obRegister(OBRegistry& r) {
     using F = SWTransitionPageFlip;
-    OBClassBuilder<F>& b =
+    // The builder lives for this one expression, so the hooks are added within it.
+    swtransition::registerFrameHooks<F>(
         r.def<F, SWAnimationEffect>("SWTransitionPageFlip")
             .factory([] { return Ref<OBObject>(F::make()); })
             .adopts(SWFrameAnimatorProtocolName)
@@ -305,6 +306,5 @@ void SWTransitionPageFlip::obRegister(OBRegistry& r) {
             .classMethod("directionType", &F::directionType)
             .classMethod("thumbnailImageDurationFractionForType:", &F::thumbnailImageDurationFractionForType)
             .classMethod("upgradeAttributes:animationName:warning:type:isFromClassic:version:", &F::upgradeAttributes)
-            .classMethod("downgradeAttributes:animationName:warning:type:isToClassic:version:", &F::downgradeAttributes);
-    swtransition::registerFrameHooks<F>(b);
+            .classMethod("downgradeAttributes:animationName:warning:type:isToClassic:version:", &F::downgradeAttributes));
 }

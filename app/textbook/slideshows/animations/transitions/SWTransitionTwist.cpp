@@ -266,20 +266,21 @@ void SWTransitionTwist::p_teardown() {
 
 void SWTransitionTwist::obRegister(OBRegistry& r) {
     using F = SWTransitionTwist;
-    OBClassBuilder<F>& b = r.def<F, SWAnimationEffect>("SWTransitionTwist")
-                               .factory([] { return Ref<OBObject>(F::make()); })
-                               .adopts(SWFrameAnimatorProtocolName)
-                               .ivar("_numPoints", &F::_numPoints)
-                               .ivar("_twistyness", &F::_twistyness)
-                               .ivar("_shouldDrawMotionBlur", &F::_shouldDrawMotionBlur)
-                               .ivar("_colorPositionAttributeIndex", &F::_colorPositionAttributeIndex)
-                               .ivar("_colorTexCoordAttributeIndex", &F::_colorTexCoordAttributeIndex)
-                               .ivar("_colorNormalAttributeIndex", &F::_colorNormalAttributeIndex)
-                               .ivar("_velocityPositionAttributeIndex", &F::_velocityPositionAttributeIndex)
-                               .ivar("_velocityPrevPositionAttributeIndex", &F::_velocityPrevPositionAttributeIndex)
-                               .classMethod("animationName", &F::animationName)
-                               .classMethod("animationCategory", &F::animationCategory)
-                               .classMethod("supportedTypes", &F::supportedTypes)
-                               .classMethod("directionType", &F::directionType);
-    swtransition::registerFrameHooks<F>(b);
+    // The builder lives for this one expression, so the hooks are added within it.
+    swtransition::registerFrameHooks<F>(
+        r.def<F, SWAnimationEffect>("SWTransitionTwist")
+            .factory([] { return Ref<OBObject>(F::make()); })
+            .adopts(SWFrameAnimatorProtocolName)
+            .ivar("_numPoints", &F::_numPoints)
+            .ivar("_twistyness", &F::_twistyness)
+            .ivar("_shouldDrawMotionBlur", &F::_shouldDrawMotionBlur)
+            .ivar("_colorPositionAttributeIndex", &F::_colorPositionAttributeIndex)
+            .ivar("_colorTexCoordAttributeIndex", &F::_colorTexCoordAttributeIndex)
+            .ivar("_colorNormalAttributeIndex", &F::_colorNormalAttributeIndex)
+            .ivar("_velocityPositionAttributeIndex", &F::_velocityPositionAttributeIndex)
+            .ivar("_velocityPrevPositionAttributeIndex", &F::_velocityPrevPositionAttributeIndex)
+            .classMethod("animationName", &F::animationName)
+            .classMethod("animationCategory", &F::animationCategory)
+            .classMethod("supportedTypes", &F::supportedTypes)
+            .classMethod("directionType", &F::directionType));
 }
