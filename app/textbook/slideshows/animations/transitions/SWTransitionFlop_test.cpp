@@ -147,6 +147,16 @@ TEST_F(SWTransitionFlopTest, ShadowPairsAndAlphas) {
     EXPECT_FLOAT_EQ(shadowAlpha(0), float(0.2 * 0.49 + 0.8));
 }
 
+TEST_F(SWTransitionFlopTest, UpToExactly06TheStaticHalfCoversTheShadow) {
+    // Direction 11 lays the shadow on the right half, here clear of the sheet.
+    flop = begin<SWTransitionFlop>(11, false);
+    frameAt(0.6);
+    EXPECT_TRUE(frameAt(0.6)->pixelAt(600, 384).isNear(kRed, 2)) << "under the static half at 0.6";
+    frameAt(0.65);
+    const GFPixel shaded = frameAt(0.65)->pixelAt(600, 384);
+    EXPECT_LT(shaded.red, kRed.red / 2) << "over it past 0.6";
+}
+
 TEST_F(SWTransitionFlopTest, BackgroundHalvesOverlapAboutTheCentreLine) {
     struct Case { uint64_t direction; GFRect quad, next; };
     for (const Case& k : {Case{11, {{501.76, 0}, {522.24, 768}}, {{0, 0}, {522.24, 768}}},

@@ -113,6 +113,16 @@ TEST_F(SWTransitionPageFlipTest, TheStartIsFlatEvenPastTheFoldLineAndTheEndTurne
             const RVDGLPoint3D n = vertex(kRVDGLShaderAttributeNormal, j + i * 30);
             EXPECT_EQ(n.z, -1) << "the corner (1, −1) is past the line, yet flat: " << i << " " << j;
         }
+    // An unknown code turns the page as 12 does.
+    std::vector<RVDGLPoint3D> twelve;
+    frameAt(0.4);
+    for (size_t i = 0; i < 900; ++i) twelve.push_back(vertex(kRVDGLShaderAttributePosition, i));
+    flip = begin<SWTransitionPageFlip>(99, false);
+    frameAt(0.4);
+    for (size_t i = 0; i < 900; ++i) {
+        const RVDGLPoint3D v = vertex(kRVDGLShaderAttributePosition, i);
+        EXPECT_TRUE(v.x == twelve[i].x && v.y == twelve[i].y && v.z == twelve[i].z) << i;
+    }
     frameAt(1);
     // Every vertex is past the fold line: the page lies turned over to the left of where it was, rolled
     // round the cylinder near the line and facing the viewer beyond it.
