@@ -61,11 +61,18 @@ UXTransform3D projection(SWAnimationContext* context) {
     return zero;
 }
 
-GFSize drawableSize(const RVDTexturedRectangle* texture) {
-    if (!texture || !texture->image()) return GFSizeZero;
-    const GFSize size = texture->size();
-    const bool usable = std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 && size.height > 0;
-    return usable ? size : GFSizeZero;
+namespace {
+
+bool usable(GFSize size) {
+    return std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 && size.height > 0;
+}
+
+}  // namespace
+
+GFSize sheetSize(SWAnimationContext* context, const RVDTexturedRectangle* texture) {
+    if (!texture || !texture->image() || !usable(texture->size())) return GFSizeZero;
+    const GFSize slide = context ? context->slideRect().size : GFSizeZero;
+    return usable(slide) ? slide : texture->size();
 }
 
 double percentOf(const SWAnimationPluginContext* context) {

@@ -38,8 +38,10 @@ Ref<RVDGLDataBuffer> makeMesh(const Attributes& list, int64_t n);
 bool drawsMotionBlur(SWAnimationContext* context);
 // The context's slide projection, or all zeros without a context.
 UXTransform3D projection(SWAnimationContext* context);
-// The texture's size, or zero when it is not a finite positive size (no mesh is built for it).
-GFSize drawableSize(const RVDTexturedRectangle* texture);
+// The size the sheet is laid out in: the slide's, in show points (what the projection takes), whatever the
+// image's pixel size; the texture's size without a context; zero when the texture has no finite positive size
+// (no mesh is built for it).
+GFSize sheetSize(SWAnimationContext* context, const RVDTexturedRectangle* texture);
 // The context's percent held to 0 … 1 (a NaN is the end).
 double percentOf(const SWAnimationPluginContext* context);
 // The last texture (the incoming slide) and texture 0 when there are at least two (the outgoing one).

@@ -133,7 +133,7 @@ void SWTransitionFlop::animationWillBeginWithContext(SWAnimationPluginContext* c
 
 void SWTransitionFlop::createArrays_direction(RVDTexturedRectangle* texture, uint64_t direction) {
     if (_colorDataBuffer) return;
-    const GFSize size = swtransition::drawableSize(texture);
+    const GFSize size = swtransition::sheetSize(mAnimationContext, texture);
     if (size.width <= 0) return;  // nothing to draw for a slide of no size
     mMeshSize = size;
 
@@ -189,9 +189,10 @@ void SWTransitionFlop::createArrays_direction(RVDTexturedRectangle* texture, uin
 }
 
 void SWTransitionFlop::p_createBackgrounds(RVDTexturedRectangle* texture, uint64_t direction) {
-    if (!texture || swtransition::drawableSize(texture).width <= 0) return;
+    const GFSize size = swtransition::sheetSize(mAnimationContext, texture);
+    if (size.width <= 0) return;
     const GFRect f = texture->frame();
-    const double x = f.origin.x, y = f.origin.y, w = f.size.width, h = f.size.height;
+    const double x = f.origin.x, y = f.origin.y, w = size.width, h = size.height;
     // The halves overlap in a band 2 % of the slide wide about the centre line, so no seam shows.
     const GFRect left = GFRectMake(x, y, 0.51 * w, h), leftUnit = GFRectMake(0, 0, 0.51, 1);
     const GFRect right = GFRectMake(x + 0.49 * w, y, 0.51 * w, h), rightUnit = GFRectMake(0.49, 0, 0.51, 1);
@@ -209,10 +210,9 @@ void SWTransitionFlop::p_createBackgrounds(RVDTexturedRectangle* texture, uint64
     _nextQuadDataBuffer = RVDGLDataBuffer::makeWithVertexRect(halves.next, halves.nextUnit);
 }
 
-void SWTransitionFlop::updateFlop_withPercent_direction(RVDTexturedRectangle* texture, double p, uint64_t direction) {
+void SWTransitionFlop::updateFlop_withPercent_direction(double p, uint64_t direction) {
     if (!_colorDataBuffer) return;
-    const GFSize size = swtransition::drawableSize(texture).width > 0 ? swtransition::drawableSize(texture) : mMeshSize;
-    const double W = size.width, H = size.height;
+    const double W = mMeshSize.width, H = mMeshSize.height;
     const int64_t n = _numPoints;
     RVDGLDataBufferAttribute* position = _colorBufferAttributes[_colorPositionAttributeIndex].get();
     RVDGLDataBufferAttribute* texCoord = _colorBufferAttributes[_colorTexCoordAttributeIndex].get();
@@ -256,11 +256,9 @@ void SWTransitionFlop::updateFlop_withPercent_direction(RVDTexturedRectangle* te
     _velocityDataBuffer->updateDataBufferAttributes_withBlock(mVelocityUpdate, {});
 }
 
-void SWTransitionFlop::updateShadowWithTexture_percent_direction(RVDTexturedRectangle* texture, double p,
-                                                                 uint64_t direction) {
+void SWTransitionFlop::updateShadowWithPercent_direction(double p, uint64_t direction) {
     if (!_shadowDataBuffer || !_colorDataBuffer) return;
-    const GFSize size = swtransition::drawableSize(texture).width > 0 ? swtransition::drawableSize(texture) : mMeshSize;
-    const double W = size.width, H = size.height;
+    const double W = mMeshSize.width, H = mMeshSize.height;
     const int64_t n = _numPoints;
     const bool vertical = isVertical(direction);
     const double k0 = 0.2 * p * p + 0.8, k2 = 0.3 * p + 0.5;
@@ -314,9 +312,9 @@ void SWTransitionFlop::updateShadowWithTexture_percent_direction(RVDTexturedRect
     _shadowDataBuffer->drawWithShader(_shadowShader.get());
 }
 
-void SWTransitionFlop::p_drawShadow(RVDTexturedRectangle* texture, double p, uint64_t direction) {
+void SWTransitionFlop::p_drawShadow(double p, uint64_t direction) {
     if (!_shadowShader || !_shadowShader->use()) return;
-    updateShadowWithTexture_percent_direction(texture, p, direction);
+    updateShadowWithPercent_direction(p, direction);
     gl().glUseProgram(0);
 }
 
@@ -343,15 +341,15 @@ void SWTransitionFlop::renderFrameWithContext(SWAnimationPluginContext* context)
     if (p > 0.6) {
         p_drawBackground(_quadDataBuffer.get(), outgoing);
         p_drawBackground(_nextQuadDataBuffer.get(), incoming);
-        p_drawShadow(incoming, p, direction);
+        p_drawShadow(p, direction);
     } else {
         // The static half covers whatever shadow fell on it.
         p_drawBackground(_nextQuadDataBuffer.get(), incoming);
-        p_drawShadow(incoming, p, direction);
+        p_drawShadow(p, direction);
         p_drawBackground(_quadDataBuffer.get(), outgoing);
     }
 
-    updateFlop_withPercent_direction(outgoing, p, direction);
+    updateFlop_withPercent_direction(p, direction);
     const bool vertical = isVertical(direction);
     swtransition::drawSheet(
         _motionBlurEffect.get(),

@@ -64,9 +64,9 @@ private:
     SWTransitionFlop() = default;
     void createArrays_direction(RVDTexturedRectangle* texture, uint64_t direction);
     void p_createBackgrounds(RVDTexturedRectangle* texture, uint64_t direction);
-    void updateFlop_withPercent_direction(RVDTexturedRectangle* texture, double percent, uint64_t direction);
-    void updateShadowWithTexture_percent_direction(RVDTexturedRectangle* texture, double percent, uint64_t direction);
-    void p_drawShadow(RVDTexturedRectangle* texture, double percent, uint64_t direction);
+    void updateFlop_withPercent_direction(double percent, uint64_t direction);
+    void updateShadowWithPercent_direction(double percent, uint64_t direction);
+    void p_drawShadow(double percent, uint64_t direction);
     void p_drawBackground(RVDGLDataBuffer* quad, RVDTexturedRectangle* texture);
     void p_drawFlopWithVelocity_isVertical_texture_oldTexture(bool velocity, bool isVertical,
                                                               RVDTexturedRectangle* texture,

@@ -186,9 +186,10 @@ TEST_F(SWTransitionFlopTest, FramesAtZeroHalfAndOneWithAndWithoutMotionBlur) {
     Ref<SWTransitionFlop> probe = SWTransitionFlop::make();
     probe->initWithAnimationContext(animation.get());
     EXPECT_EQ(probe->shouldDrawMotionBlur(), !animation->capabilities()->isRendererH5OrBelow());
-    struct Case { uint64_t direction; bool blur; };
-    for (const Case& k : {Case{11, false}, Case{11, true}, Case{14, false}, Case{14, true}}) {
-        const std::string name = "flop-" + std::to_string(k.direction) + (k.blur ? "-blur" : "");
+    struct Case { uint64_t direction; bool blur; size_t scale = 1; };
+    for (const Case& k : {Case{11, false}, Case{11, true}, Case{14, false}, Case{14, true}, Case{12, false, 2}}) {
+        const std::string name = "flop-" + std::to_string(k.direction) + (k.blur ? "-blur" : "") + "-x" + std::to_string(k.scale);
+        imageScale = k.scale;  // slide images of more pixels than points lie on the slide all the same
         flop = begin<SWTransitionFlop>(k.direction, k.blur);
         EXPECT_EQ(bool(flop->motionBlurEffect()), k.blur) << name;
         EXPECT_EQ(bool(flop->velocityDataBuffer()), k.blur) << name;

@@ -101,7 +101,7 @@ void SWTransitionPageFlip::animationWillBeginWithContext(SWAnimationPluginContex
     _colorShader->setMat4WithTransform3D_forUniform(projection, kRVDGLShaderUniformMVPMatrix);
     _quadShader->setMat4WithTransform3D_forUniform(projection, kRVDGLShaderUniformMVPMatrix);
 
-    const bool drawable = swtransition::drawableSize(incoming).width > 0;
+    const bool drawable = swtransition::sheetSize(mAnimationContext, incoming).width > 0;
     if (_shouldDrawMotionBlur && mAnimationContext && drawable) {
         _velocityShader = RVDGLShader::makeDefaultVelocityMeshShader();
         _velocityShader->setMat4WithTransform3D_forUniform(projection, kRVDGLShaderUniformMVPMatrix);
@@ -115,7 +115,7 @@ void SWTransitionPageFlip::animationWillBeginWithContext(SWAnimationPluginContex
 
 void SWTransitionPageFlip::createArrays(RVDTexturedRectangle* texture) {
     if (_colorDataBuffer) return;
-    const GFSize size = swtransition::drawableSize(texture);
+    const GFSize size = swtransition::sheetSize(mAnimationContext, texture);
     if (size.width <= 0) return;  // nothing to draw for a slide of no size
     mMeshSize = size;
     _colorBufferAttributes = swtransition::sheetAttributes();
@@ -158,10 +158,9 @@ void SWTransitionPageFlip::createArrays(RVDTexturedRectangle* texture) {
     });
 }
 
-void SWTransitionPageFlip::update_withPercent_direction(RVDTexturedRectangle* texture, double p, uint64_t direction) {
+void SWTransitionPageFlip::update_withPercent_direction(double p, uint64_t direction) {
     if (!_colorDataBuffer) return;
-    const GFSize size = swtransition::drawableSize(texture).width > 0 ? swtransition::drawableSize(texture) : mMeshSize;
-    const double W = size.width, H = size.height;
+    const double W = mMeshSize.width, H = mMeshSize.height;
     const Curl k = curlAtPercent(p, direction);
     const double ca = std::cos(k.a), sa = std::sin(k.a);
     const bool mirrored = direction == LeftToRight;
@@ -234,7 +233,7 @@ void SWTransitionPageFlip::renderFrameWithContext(SWAnimationPluginContext* cont
     swtransition::bindTexture(incoming);
     _quadDataBuffer->drawWithShader(_quadShader.get());
     g.glUseProgram(0);
-    update_withPercent_direction(incoming, p, context->direction());
+    update_withPercent_direction(p, context->direction());
     swtransition::drawSheet(
         _motionBlurEffect.get(), [&] { p_drawFlipWithVelocity_percent_texture(false, p, outgoing); },
         [&] { p_drawFlipWithVelocity_percent_texture(true, p, outgoing); });

@@ -64,7 +64,7 @@ public:
 private:
     SWTransitionPageFlip() = default;
     void createArrays(RVDTexturedRectangle* texture);
-    void update_withPercent_direction(RVDTexturedRectangle* texture, double percent, uint64_t direction);
+    void update_withPercent_direction(double percent, uint64_t direction);
     void p_drawFlipWithVelocity_percent_texture(bool velocity, double percent, RVDTexturedRectangle* texture);
     void p_teardown();
 

@@ -139,9 +139,10 @@ TEST_F(SWTransitionPageFlipTest, FramesAtZeroHalfAndOneWithAndWithoutMotionBlur)
     Ref<SWTransitionPageFlip> probe = SWTransitionPageFlip::make();
     probe->initWithAnimationContext(animation.get());
     EXPECT_EQ(probe->shouldDrawMotionBlur(), !animation->capabilities()->isRendererH5OrBelow());
-    struct Case { uint64_t direction; bool blur; };
-    for (const Case& k : {Case{12, false}, Case{12, true}, Case{11, false}, Case{13, true}, Case{14, false}}) {
-        const std::string name = "pageflip-" + std::to_string(k.direction) + (k.blur ? "-blur" : "");
+    struct Case { uint64_t direction; bool blur; size_t scale = 1; };
+    for (const Case& k : {Case{12, false}, Case{12, true}, Case{11, false}, Case{13, true}, Case{14, false}, Case{12, false, 2}}) {
+        const std::string name = "pageflip-" + std::to_string(k.direction) + (k.blur ? "-blur" : "") + "-x" + std::to_string(k.scale);
+        imageScale = k.scale;  // slide images of more pixels than points lie on the slide all the same
         flip = begin<SWTransitionPageFlip>(k.direction, k.blur);
         EXPECT_EQ(bool(flip->motionBlurEffect()), k.blur) << name;
         EXPECT_EQ(bool(flip->velocityDataBuffer()), k.blur) << name;

@@ -94,7 +94,9 @@ protected:
         made->initWithAnimationContext(animation.get());
         made->setShouldDrawMotionBlur(motionBlur);
         effect = made;
-        textures = {RVDTexturedRectangle::makeWithImage(outgoingImage), RVDTexturedRectangle::makeWithImage(incomingImage)};
+        const size_t scale = imageScale;
+        textures = {RVDTexturedRectangle::makeWithImage(scale == 1 ? outgoingImage : slideImage(kWidth * scale, kHeight * scale, kRed)),
+                    RVDTexturedRectangle::makeWithImage(scale == 1 ? incomingImage : slideImage(kWidth * scale, kHeight * scale, kBlue))};
         plugin = SWAnimationPluginContext::make();
         plugin->setRendererType(2);
         plugin->setTextures(&textures);
@@ -153,6 +155,8 @@ protected:
     Ref<UXLayer> show;
     Ref<SWAnimationContext> animation;
     Ref<GFImage> outgoingImage, incomingImage;
+    // The slides' images have this many pixels to a show point (the frames are compared at one).
+    size_t imageScale = 1;
     Ref<SWAnimationEffect> effect;
     SWAnimationPluginContext::Textures textures;
     Ref<SWAnimationPluginContext> plugin;

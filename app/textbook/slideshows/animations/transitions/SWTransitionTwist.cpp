@@ -91,7 +91,7 @@ void SWTransitionTwist::animationWillBeginWithContext(SWAnimationPluginContext* 
 
 void SWTransitionTwist::createArrays(RVDTexturedRectangle* texture) {
     if (_colorDataBuffer) return;
-    const GFSize size = swtransition::drawableSize(texture);
+    const GFSize size = swtransition::sheetSize(mAnimationContext, texture);
     if (size.width <= 0) return;  // nothing to draw for a slide of no size
     mMeshSize = size;
     _colorBufferAttributes = swtransition::sheetAttributes();
@@ -133,10 +133,9 @@ void SWTransitionTwist::createArrays(RVDTexturedRectangle* texture) {
     });
 }
 
-void SWTransitionTwist::update_withPercent_direction(RVDTexturedRectangle* texture, double p, uint64_t direction) {
+void SWTransitionTwist::update_withPercent_direction(double p, uint64_t direction) {
     if (!_colorDataBuffer) return;
-    const double H = swtransition::drawableSize(texture).width > 0 ? swtransition::drawableSize(texture).height
-                                                                   : mMeshSize.height;
+    const double H = mMeshSize.height;
     const int64_t n = _numPoints;
     RVDGLDataBufferAttribute* position = mSheetUpdate[0];
     RVDGLDataBufferAttribute* texCoord = _colorBufferAttributes[_colorTexCoordAttributeIndex].get();
@@ -201,7 +200,7 @@ void SWTransitionTwist::renderFrameWithContext(SWAnimationPluginContext* context
     if (!_colorDataBuffer || !_colorShader) return;
     RVDTexturedRectangle* incoming = swtransition::incomingTexture(context);
     RVDTexturedRectangle* outgoing = swtransition::outgoingTexture(context);
-    update_withPercent_direction(outgoing, p, context->direction());
+    update_withPercent_direction(p, context->direction());
     _colorShader->setGFFloat_forUniform(RVUSineMap(2 * p) * 0.5, "SpecularColor");
     swtransition::drawSheet(
         _motionBlurEffect.get(),

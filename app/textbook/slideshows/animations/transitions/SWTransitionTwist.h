@@ -56,7 +56,7 @@ public:
 private:
     SWTransitionTwist() = default;
     void createArrays(RVDTexturedRectangle* texture);
-    void update_withPercent_direction(RVDTexturedRectangle* texture, double percent, uint64_t direction);
+    void update_withPercent_direction(double percent, uint64_t direction);
     void drawGrid(RVDTexturedRectangle* texture);
     void p_drawTwistWithVelocity_percent_texture_oldTexture(bool velocity, double percent, RVDTexturedRectangle* texture,
                                                             RVDTexturedRectangle* oldTexture);

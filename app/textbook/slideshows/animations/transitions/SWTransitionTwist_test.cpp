@@ -112,9 +112,10 @@ TEST_F(SWTransitionTwistTest, FramesAtZeroHalfAndOneWithAndWithoutMotionBlur) {
     Ref<SWTransitionTwist> probe = SWTransitionTwist::make();
     probe->initWithAnimationContext(animation.get());
     EXPECT_EQ(probe->shouldDrawMotionBlur(), !animation->capabilities()->isRendererH5OrBelow());
-    struct Case { uint64_t direction; bool blur; };
-    for (const Case& k : {Case{11, false}, Case{11, true}, Case{12, false}, Case{12, true}}) {
-        const std::string name = "twist-" + std::to_string(k.direction) + (k.blur ? "-blur" : "");
+    struct Case { uint64_t direction; bool blur; size_t scale = 1; };
+    for (const Case& k : {Case{11, false}, Case{11, true}, Case{12, false}, Case{12, true}, Case{11, false, 2}}) {
+        const std::string name = "twist-" + std::to_string(k.direction) + (k.blur ? "-blur" : "") + "-x" + std::to_string(k.scale);
+        imageScale = k.scale;  // slide images of more pixels than points lie on the slide all the same
         twist = begin<SWTransitionTwist>(k.direction, k.blur);
         EXPECT_EQ(bool(twist->motionBlurEffect()), k.blur) << name;
         EXPECT_EQ(bool(twist->velocityDataBuffer()), k.blur) << name;
