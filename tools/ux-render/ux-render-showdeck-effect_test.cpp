@@ -1,5 +1,6 @@
-// One frame of a slide-show effect drawn by its real renderer on GL: Flame building in over a background and
-// the Confetti transition and build out at 0, 1/2 and 1, and the keys it cannot use.
+// One frame of a slide-show effect drawn by its real renderer on GL: Flame building in over a background, the
+// Confetti transition and build out and the sheet transitions from one slide to another at 0, 1/2 and 1, and the
+// keys it cannot use.
 
 #include "tools/ux-render/UXRenderToolTest.h"
 
@@ -94,6 +95,30 @@ TEST_F(UXRenderShowdeckEffect, ConfettiBurstsTheOutgoingSlideAndBreaksAnObjectOu
     EXPECT_TRUE(isColour(*end, 160, 130, 0x20, 0x40, 0xC0)) << "the slide without it";
     EXPECT_GT(differing(*middle, *start), 200u);
     EXPECT_GT(differing(*middle, *end), 200u);
+}
+
+TEST_F(UXRenderShowdeckEffect, TheSheetTransitionsTurnTheOutgoingSlideIntoTheIncomingOne) {
+    ASSERT_TRUE(filled(320, 240, 0xFFC02020u)->writeToFile(at("from.png"), GFImageFileType::PNG));
+    auto transition = [](const char* effect, int direction, double percent) {
+        return std::string(R"({"effect": ")") + effect + R"(", "type": "transition", "duration": 1, "direction": )" +
+               std::to_string(direction) + R"(, "from": "from.png", "to": "background.png", "percent": )" +
+               std::to_string(percent) + "}";
+    };
+    struct Case { const char* effect; int direction; };
+    for (const Case& k : {Case{"com.orivane.Deskora.Showdeck.QEVFlop", 12}, Case{"com.orivane.Deskora.Showdeck.QEVTwist", 11},
+                          Case{"orivane:pageflip", 13}}) {
+        Ref<GFImage> start, middle, end;
+        ASSERT_EQ(draw(transition(k.effect, k.direction, 0), &start), 0) << read("stderr");
+        ASSERT_EQ(draw(transition(k.effect, k.direction, 0.5), &middle), 0) << read("stderr");
+        ASSERT_EQ(draw(transition(k.effect, k.direction, 1), &end), 0) << read("stderr");
+        ASSERT_TRUE(start && middle && end);
+        for (auto [x, y] : {std::pair<size_t, size_t>{20, 20}, {160, 120}, {300, 220}}) {
+            EXPECT_TRUE(isColour(*start, x, y, 0xC0, 0x20, 0x20)) << k.effect << ": the outgoing slide";
+            EXPECT_TRUE(isColour(*end, x, y, 0x20, 0x40, 0xC0)) << k.effect << ": the incoming slide";
+        }
+        EXPECT_GT(differing(*middle, *start), 2000u) << k.effect;
+        EXPECT_GT(differing(*middle, *end), 2000u) << k.effect;
+    }
 }
 
 TEST_F(UXRenderShowdeckEffect, KeysItCannotUseAreOneLine) {

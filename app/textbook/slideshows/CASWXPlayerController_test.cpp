@@ -3,6 +3,7 @@
 #include "app/textbook/slideshows/CASWXSession.h"
 #include "app/textbook/slideshows/SWXDocument.h"
 #include "app/textbook/slideshows/SWXEvent.h"
+#include "app/textbook/slideshows/SWXGLTransitionRenderer.h"
 #include "app/textbook/slideshows/SWXLegacyShowTesting.h"
 #include "app/textbook/slideshows/SWXMovie.h"
 #include "app/textbook/slideshows/SWXTestWipeTesting.h"
@@ -430,6 +431,39 @@ TEST_F(CASWXPlayerControllerTest, GLTransitionsPlayThroughTheRenderer) {
     OBTestPump::runFor(0.5);
     GLContext::setDisplayUnavailableForTesting(false);
     EXPECT_EQ(c->session()->currentEventIndex(), 1u);
+}
+
+// The legacy registry's sheet transitions play through the renderer in turn, each ending once and moving the show
+// on; Page Flip's classic direction 2 is upgraded to 11, and the last slide is left in place.
+TEST_F(CASWXPlayerControllerTest, TheSheetTransitionsPlayThroughToTheIncomingSlide) {
+    using namespace swxlegacy;
+    SWXTestFolder folder;
+    Show s;
+    s.textures = {texture("from", "from.png", 400, 300, 0xFF0000), texture("to", "to.png", 400, 300, 0x0000FF)};
+    s.events = {event({state("from")}, {transition("com.orivane.Deskora.Showdeck.QEVFlop", "from", "to", 0.3, 11)}),
+                event({state("to")}, {transition("com.orivane.Deskora.Showdeck.QEVTwist", "to", "from", 0.3, 12)}),
+                event({state("from")}, {transition("orivane:pageflip", "from", "to", 0.3, 2)}), event({state("to")}, {})};
+    s.firstEvents = {0, 1, 2, 3};
+    Ref<OBBundle> bundle = OBBundle::bundleWithPath(writeShow(folder, s));
+    document = SWXDocument::makeWithSWXBundle_swxDictionary(bundle.get(), swxlegacy::document(s));
+    layer = UXLayer::make();
+    layer->setBounds({{0, 0}, {400, 300}});
+    Ref<CASWXPlayerController> c = CASWXPlayerController::makeWithSWXDocument_showLayer(document.get(), layer.get());
+    c->prepareWithEndShowHandler(nullptr);
+    c->playPreparedShow();
+    const struct { const char* effectClass; uint64_t direction; } steps[] = {
+        {"SWTransitionFlop", 11}, {"SWTransitionTwist", 12}, {"SWTransitionPageFlip", 11}};
+    for (size_t i = 0; i < 3; ++i) {
+        c->gotoNextEvent();
+        SWXEvent* e = c->session()->currentEvent();
+        ASSERT_TRUE(e && e->renderer()) << steps[i].effectClass;
+        EXPECT_EQ(e->renderer()->direction(), steps[i].direction) << steps[i].effectClass;
+        EXPECT_TRUE(dynamic_cast<RVDGLLayer*>(layer->sublayers().back().get())) << "the GL layer over the show";
+        for (int wait = 0; wait < 100 && c->session()->currentEventIndex() == i; ++wait) OBTestPump::runFor(0.05);
+        EXPECT_EQ(c->session()->currentEventIndex(), i + 1) << steps[i].effectClass << " ended and moved the show on";
+    }
+    EXPECT_FALSE(c->isAnimating());
+    EXPECT_FALSE(dynamic_cast<RVDGLLayer*>(layer->sublayers().back().get())) << "no GL layer is left";
 }
 
 // Each operation from each playback state: the states it enters, and the ones where it does nothing.

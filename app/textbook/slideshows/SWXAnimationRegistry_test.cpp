@@ -8,22 +8,25 @@
 
 #include <gtest/gtest.h>
 
-// Only the wipe of the five is in this program (the test's own): the registry holds exactly its name.
+// Of the five, this program holds Flop, Twist and Page Flip and the test's own wipe: the registry holds exactly
+// their names.
 TEST(SWXAnimationRegistry, HoldsTheOfferedClassesThisProgramHasUnderTheirAnimationNames) {
     swxlegacy::TSWTransitionWipe::registerOnce();
     EXPECT_EQ(SWXAnimationRegistry::supportedAnimations(),
               (std::vector<std::string>{"SWTransitionFlop", "SWTransitionIris", "SWTransitionPageFlip", "SWTransitionTwist",
                                         "SWTransitionWipe"}));
     Ref<SWXAnimationRegistry> registry = SWXAnimationRegistry::make();
-    EXPECT_EQ(registry->animationNames(), std::vector<std::string>{"orivane:wipe"});
+    EXPECT_EQ(registry->animationNames(),
+              (std::vector<std::string>{"com.orivane.Deskora.Showdeck.QEVFlop", "com.orivane.Deskora.Showdeck.QEVTwist",
+                                        "orivane:pageflip", "orivane:wipe"}));
     const struct {
         const char* name;
         const char* className;
     } lookups[] = {{"orivane:wipe", "SWTransitionWipe"},
-                   {"com.orivane.Deskora.Showdeck.QEVFlop", nullptr},
+                   {"com.orivane.Deskora.Showdeck.QEVFlop", "SWTransitionFlop"},
                    {"orivane:wipe-iris", nullptr},
-                   {"orivane:pageflip", nullptr},
-                   {"com.orivane.Deskora.Showdeck.QEVTwist", nullptr},
+                   {"orivane:pageflip", "SWTransitionPageFlip"},
+                   {"com.orivane.Deskora.Showdeck.QEVTwist", "SWTransitionTwist"},
                    {"SWTransitionWipe", nullptr},
                    {"", nullptr}};
     for (const auto& l : lookups) {

@@ -243,3 +243,47 @@ TEST_F(SWXTransitionRendererTest, ConfettiDrawsRedToBlueThroughTheRendererAndThe
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(dynamic_cast<RVDGLLayer*>(topLayer()), nullptr);
 }
+
+// The sheet transitions through the newer player's renderer, with motion blur where the renderer is not of the
+// older class and without: the start is the red outgoing slide, the end the blue incoming one in the GL layer's
+// place, the middle neither; each ends once.
+TEST_F(SWXTransitionRendererTest, TheSheetTransitionsTurnTheOutgoingSlideIntoTheIncomingOne) {
+    auto share = [](const OBObject* contents, GFPixel colour) {
+        auto* image = dynamic_cast<const GFImage*>(contents);
+        if (!image || !image->width()) return 0.0;
+        size_t near = 0;
+        for (size_t y = 0; y < image->height(); ++y)
+            for (size_t x = 0; x < image->width(); ++x) near += image->pixelAt(x, y).isNear(colour, 6) ? 1 : 0;
+        return double(near) / double(image->width() * image->height());
+    };
+    struct Case { const char* className; uint64_t direction; };
+    for (const Case& k : {Case{"SWTransitionFlop", 11}, Case{"SWTransitionFlop", 13}, Case{"SWTransitionTwist", 11},
+                          Case{"SWTransitionTwist", 12}, Case{"SWTransitionPageFlip", 12}, Case{"SWTransitionPageFlip", 14}}) {
+        OBClass* cls = obClassNamed(k.className);
+        ASSERT_TRUE(cls) << k.className;
+        const std::string name = obSendBoxed(cls, obSel("animationName")).stringValue();
+        effect = show.renderedEffect(show.effectDict("transition", name, 1));
+        Ref<TEndTarget> ends = make<TEndTarget>();
+        Ref<SWXTransitionRenderer> r =
+            SWXTransitionRenderer::makeWithEffectClass(cls, k.direction, 1, effect.get(), show.session.get());
+        r->registerForTransitionEndCallback_target(obSel("ended"), ends.get());
+        r->animateWithDelay(0);
+        ASSERT_TRUE(r->glLayer()) << k.className;
+        Ref<RVDGLLayer> gl(r->glLayer());
+        EXPECT_GE(share(gl->contents().get(), red), 0.995) << k.className << " " << k.direction << ": the start";
+        // Halfway: started half the duration ago, drawn (and read back) by the layer at once.
+        gl->stopAnimation();
+        r->addAnimationsAtTime_relativeToCurrentMediaTime(-0.5, true);
+        gl->displayAtCurrentLayerTime();
+        EXPECT_LT(share(gl->contents().get(), red), 0.9) << k.className << " " << k.direction << ": the middle";
+        EXPECT_LT(share(gl->contents().get(), blue), 0.9) << k.className << " " << k.direction;
+        gl->setCurrentContext();
+        r->drawFrameAtLayerTime(UXCurrentMediaTime() + 2);
+        OBTestPump::drain();
+        EXPECT_EQ(ends->ends, 1) << k.className;
+        EXPECT_EQ(gl->superlayer(), nullptr);
+        EXPECT_GE(share(topLayer()->contents().get(), blue), 0.995) << k.className << " " << k.direction << ": the end";
+        r = nullptr;
+        effect = nullptr;
+    }
+}

@@ -1,16 +1,21 @@
 #include "app/textbook/slideshows/SWXZinjoEffect.h"
 
 #include "app/textbook/slideshows/SWXBundleFiles.h"
+#include "app/textbook/slideshows/SWXRendererTesting.h"
 #include "app/textbook/slideshows/SWXSession.h"
+#include "app/textbook/slideshows/SWXZinjoAnimationRegistry.h"
 #include "app/textbook/slideshows/SWXZinjoDocument.h"
 #include "app/textbook/slideshows/SWXZinjoEvent.h"
 #include "app/textbook/slideshows/SWXZinjoShowTesting.h"
 #include "app/textbook/slideshows/SWXZinjoSlide.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/core/OBBoxing.h"
 #include "platform/core/OBBundle.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/draw/GFColor.h"
+#include "platform/draw/GFImage.h"
 #include "platform/draw/GFPath.h"
+#include "platform/frameworks/rvreading/gl/RVDGLLayer.h"
 #include "platform/media/OBFakePlaybackEngine.h"
 #include "platform/media/OBPlaybackEngine.h"
 #include "platform/ui/UXAnimationGroup.h"
@@ -255,4 +260,33 @@ TEST_F(SWXZinjoEffectTest, FillModesTimingPathsAndColoursFromTheFile) {
     Ref<GFColor> red = SWXZinjoEffect::p_colorFromArray(OBValue::array({number(1), number(0), number(0), number(1)}));
     EXPECT_EQ(black->components().front(), 0);
     EXPECT_EQ(red->components().front(), 1);
+}
+
+// A newer show's transition effects naming Flop, Twist and Page Flip play through the registry's classes and their
+// renderer: each ends once, with the incoming slide in the GL layer's place. The effect reverses the textures it
+// met, so the show's base layer ("from", red) is the incoming slide and its child ("to", blue) the outgoing one.
+TEST_F(SWXZinjoEffectTest, TheSheetTransitionsPlayThroughTheRegistryToTheIncomingSlide) {
+    auto centre = [](const UXLayer* layer) {
+        auto* image = layer ? dynamic_cast<const GFImage*>(layer->contents().get()) : nullptr;
+        return image ? image->pixelAt(image->width() / 2, image->height() / 2) : GFPixel{};
+    };
+    const GFPixel red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    for (const char* name : {"com.orivane.Deskora.Showdeck.QEVFlop", "com.orivane.Deskora.Showdeck.QEVTwist", "orivane:pageflip"}) {
+        swxrender::Show show;
+        ASSERT_TRUE(show.session->animationRegistry()->containsEffect_ofType(name, "transition")) << name;
+        Ref<SWXZinjoEffect> effect = show.renderedEffect(show.effectDict("transition", name, 0.3));
+        auto ends = std::make_shared<int>(0);
+        effect->setAnimationEndHandler([ends] { ++*ends; });
+        OBAssertionCapture capture;  // the show's direction 0 is none of Flop's: reported, and played as its first
+        effect->animateWithSession(show.session.get());
+        EXPECT_EQ(capture.contains("Unknown direction!"), std::string(name) == "com.orivane.Deskora.Showdeck.QEVFlop");
+        UXLayer* gl = show.showLayer->sublayers().back().get();
+        ASSERT_TRUE(dynamic_cast<RVDGLLayer*>(gl)) << name << ": drawn in GL";
+        EXPECT_TRUE(centre(gl).isNear(blue, 4)) << name << ": the first frame is the outgoing slide";
+        OBTestPump::runFor(0.8);
+        EXPECT_EQ(*ends, 1) << name;
+        UXLayer* top = show.showLayer->sublayers().back().get();
+        EXPECT_FALSE(dynamic_cast<RVDGLLayer*>(top)) << name;
+        EXPECT_TRUE(centre(top).isNear(red, 4)) << name << ": the incoming slide in its place";
+    }
 }

@@ -180,7 +180,6 @@ void RVDGLDataBuffer::drawWithShader_range(RVDGLShader* shader, size_t first, si
     if (_tornDown || !shader || !shader->use() || first >= total) return;
     count = std::min(count, total - first);
     GLFunctions& gl = this->gl();
-    std::vector<GLuint> enabled;
     for (const auto& attribute : _attributes) {
         GLint location = shader->attributeLocation(attribute->name());
         if (location < 0) continue;
@@ -189,7 +188,6 @@ void RVDGLDataBuffer::drawWithShader_range(RVDGLShader* shader, size_t first, si
         gl.glEnableVertexAttribArray(GLuint(location));
         gl.glVertexAttribPointer(GLuint(location), attribute->componentCount(), GL_FLOAT,
                                  attribute->isNormalized() ? GL_TRUE : GL_FALSE, 0, nullptr);
-        enabled.push_back(GLuint(location));
     }
     if (_indices.empty()) {
         gl.glDrawArrays(_drawMode, GLint(first), GLsizei(count));
@@ -204,7 +202,10 @@ void RVDGLDataBuffer::drawWithShader_range(RVDGLShader* shader, size_t first, si
         gl.glDrawElements(_drawMode, GLsizei(count), GL_UNSIGNED_SHORT,
                           reinterpret_cast<const void*>(first * sizeof(GLushort)));
     }
-    for (GLuint location : enabled) gl.glDisableVertexAttribArray(location);
+    // Found again rather than kept, so a frame's draws allocate nothing.
+    for (const auto& attribute : _attributes)
+        if (GLint location = shader->attributeLocation(attribute->name()); location >= 0)
+            gl.glDisableVertexAttribArray(GLuint(location));
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 

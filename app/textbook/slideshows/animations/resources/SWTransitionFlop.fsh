@@ -1,0 +1,9 @@
+precision mediump float;
+uniform sampler2D Texture;
+varying vec2 vTexCoord;
+varying float vShade;
+
+void main() {
+    vec4 color = texture2D(Texture, vTexCoord);
+    gl_FragColor = vec4(color.rgb * vShade, color.a);
+}
