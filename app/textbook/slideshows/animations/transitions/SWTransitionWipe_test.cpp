@@ -11,7 +11,7 @@ class SWTransitionWipeTest : public swtest::EffectTest {};
 }  // namespace
 
 TEST_F(SWTransitionWipeTest, FramesAtZeroHalfAndOneGoFromTheOutgoingSlideToTheIncoming) {
-    for (uint64_t direction : {11u, 21u, 13u}) {
+    for (uint64_t direction : {11u, 13u, 21u}) {
         Ref<SWTransitionWipe> wipe = SWTransitionWipe::make();
         wipe->initWithAnimationContext(animation.get());
         beginTransition(wipe.get(), direction);
