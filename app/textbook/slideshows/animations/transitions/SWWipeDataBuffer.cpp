@@ -192,10 +192,8 @@ void SWWipeDataBuffer::updateWipeWithPercent_solidVertexCount_wipeVertexCount(do
             addWipe(clampX(sx + dx * oxP), sy + dy * H, a2);
         }
     };
-    solidBuffer->updateDataBufferAttributes_withBlock({mSolidPositionAttribute.get(), mSolidTexCoordAttribute.get()}, [&] {
-        wipeBuffer->updateDataBufferAttributes_withBlock(
-            {mWipePositionAttribute.get(), mWipeTexCoordAttribute.get(), mWipeOpacityAttribute.get()}, write);
-    });
+    // Written in place; the next draw sends them into the GL buffer the last one did not read.
+    write();
     if (solidCount) *solidCount = solid;
     if (wipeCount) *wipeCount = wipe;
 }
