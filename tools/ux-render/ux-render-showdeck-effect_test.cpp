@@ -1,6 +1,6 @@
 // One frame of a slide-show effect drawn by its real renderer on GL: Flame building in over a background, the
-// Confetti transition and build out and the sheet transitions from one slide to another at 0, 1/2 and 1, and the
-// keys it cannot use.
+// Confetti transition and build out, the sheet transitions, the transitions and builds of the iris, wipe,
+// colour-plane and droplet effects at 0, 1/2 and 1, and the keys it cannot use.
 
 #include "tools/ux-render/UXRenderToolTest.h"
 
@@ -135,5 +135,35 @@ TEST_F(UXRenderShowdeckEffect, KeysItCannotUseAreOneLine) {
         Ref<GFImage> image;
         EXPECT_EQ(draw(k.effect, &image), 1) << k.effect;
         EXPECT_NE(read("stderr").find(k.message), std::string::npos) << read("stderr");
+    }
+}
+
+TEST_F(UXRenderShowdeckEffect, TheIrisWipeColorPlanesAndDropletEffectsDrawAtAGivenPercent) {
+    ASSERT_TRUE(filled(320, 240, 0xFFC04020u)->writeToFile(at("to.png"), GFImageFileType::PNG));
+    struct Case { const char* effect; const char* type; int direction; };
+    for (const Case& k : {Case{"com.orivane.Deskora.Showdeck.QLVColorPlanes", "transition", 12}, Case{"orivane:droplet", "transition", 0},
+                          Case{"orivane:wipe-iris", "transition", 41}, Case{"orivane:wipe", "transition", 22},
+                          Case{"orivane:wipe-iris", "buildIn", 42}, Case{"orivane:wipe", "buildOut", 14}}) {
+        const bool transition = std::string(k.type) == "transition";
+        auto effect = [&](double percent) {
+            const std::string images = transition ? R"("from": "background.png", "to": "to.png")"
+                                                  : R"("background": "background.png", "object": "object.png", "objectFrame": [120, 100, 80, 60])";
+            return std::string(R"({"effect": ")") + k.effect + R"(", "type": ")" + k.type + R"(", "duration": 1, "direction": )" +
+                   std::to_string(k.direction) + ", " + images + R"(, "percent": )" + std::to_string(percent) + "}";
+        };
+        Ref<GFImage> start, middle, end;
+        ASSERT_EQ(draw(effect(0), &start), 0) << k.effect << " " << read("stderr");
+        ASSERT_EQ(draw(effect(0.5), &middle), 0) << k.effect << " " << read("stderr");
+        ASSERT_EQ(draw(effect(1), &end), 0) << k.effect << " " << read("stderr");
+        ASSERT_TRUE(start && middle && end);
+        const std::string what = std::string(k.effect) + " " + k.type;
+        const bool out = std::string(k.type) == "buildOut";
+        // The slide, or the background with the object where the build shows it, at the centre.
+        EXPECT_TRUE(isColour(*start, 160, 130, 0x20, out ? 0xC0 : 0x40, out ? 0x40 : 0xC0)) << what;
+        const bool withObject = !transition && !out;
+        const int r = transition ? 0xC0 : 0x20, g = withObject ? 0xC0 : 0x40, b = transition ? 0x20 : withObject ? 0x40 : 0xC0;
+        EXPECT_TRUE(isColour(*end, 160, 130, r, g, b)) << what;
+        EXPECT_GT(differing(*middle, *start), 200u) << what;
+        EXPECT_GT(differing(*middle, *end), 200u) << what;
     }
 }

@@ -6,7 +6,9 @@
 #include "app/textbook/slideshows/SWXGLTransitionRenderer.h"
 #include "app/textbook/slideshows/SWXLegacyShowTesting.h"
 #include "app/textbook/slideshows/SWXMovie.h"
-#include "app/textbook/slideshows/SWXTestWipeTesting.h"
+#include "app/textbook/slideshows/SWXGLTransitionRenderer.h"
+#include "app/textbook/slideshows/animations/transitions/SWTransitionWipe.h"
+#include "app/textbook/slideshows/animations/transitions/SWWipeDataBuffer.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBTestPump.h"
@@ -376,45 +378,58 @@ TEST_F(CASWXPlayerControllerTest, TheThumbnailTakesTheShowsPlace) {
 // show moving on at the end; torn down early, the show goes on without its end; without a display, the show goes on.
 TEST_F(CASWXPlayerControllerTest, GLTransitionsPlayThroughTheRenderer) {
     using namespace swxlegacy;
-    TSWTransitionWipe::registerOnce();
     SWXTestFolder folder;
     Show s;
     s.textures = {texture("from", "from.png", 400, 300, 0xFF0000), texture("to", "to.png", 400, 300, 0x0000FF)};
-    s.events = {event({state("from")}, {transition("orivane:wipe", "from", "to", 0.5, 2, 0.2)}), event({state("to")}, {})};
+    // Classic 21 is a wipe from right to left today.
+    s.events = {event({state("from")}, {transition("orivane:wipe", "from", "to", 0.5, 21, 0.2)}), event({state("to")}, {})};
     s.firstEvents = {0, 1};
     Ref<OBBundle> bundle = OBBundle::bundleWithPath(writeShow(folder, s));
     document = SWXDocument::makeWithSWXBundle_swxDictionary(bundle.get(), swxlegacy::document(s));
     layer = UXLayer::make();
     layer->setBounds({{0, 0}, {400, 300}});
     auto play = [&] {
-        wipeLog().clear();
         Ref<CASWXPlayerController> c = CASWXPlayerController::makeWithSWXDocument_showLayer(document.get(), layer.get());
         c->prepareWithEndShowHandler(nullptr);
         c->playPreparedShow();
         c->gotoNextEvent();
         return c;
     };
+    // The colour of the GL layer's frame at a point of the show.
+    auto drawn = [&](RVDGLLayer* gl, size_t x, size_t y) -> std::string {
+        auto* image = dynamic_cast<const GFImage*>(gl ? gl->contents().get() : nullptr);
+        if (!image) return "none";
+        const GFPixel c = image->pixelAt(x * image->width() / 400, y * image->height() / 300);
+        return std::string(c.red > 128 ? "r" : "") + (c.green > 128 ? "g" : "") + (c.blue > 128 ? "b" : "");
+    };
 
     Ref<CASWXPlayerController> c = play();
     SWXEvent* e = c->session()->currentEvent();
     ASSERT_TRUE(e && e->renderer()) << "the registry's effect, through the renderer";
-    WipeLog& log = wipeLog();
-    EXPECT_EQ(log.begun, 1);
-    ASSERT_EQ(log.percents, std::vector<double>{0}) << "the first frame, at once";
-    EXPECT_EQ(log.slides.front(), "r->b") << "outgoing, then incoming";
-    EXPECT_EQ(log.direction, 12u) << "upgraded from 2";
-    EXPECT_EQ(log.upgradeType, 3);
-    EXPECT_TRUE(log.upgradeFromClassic);
-    EXPECT_EQ(log.upgradeVersion, 90000000000u);
-    EXPECT_TRUE(dynamic_cast<RVDGLLayer*>(layer->sublayers().back().get())) << "the GL layer over the show";
+    Ref<SWXGLTransitionRenderer> renderer(e->renderer());
+    Ref<OBObject> plugin(renderer->plugin());
+    auto* wipe = dynamic_cast<SWTransitionWipe*>(plugin.get());
+    ASSERT_TRUE(wipe) << "the real wipe";
+    ASSERT_TRUE(wipe->wipeDataBuffer()) << "begun";
+    EXPECT_EQ(renderer->direction(), 12u) << "upgraded from classic 21 by the wipe";
+    EXPECT_EQ(wipe->wipeDataBuffer()->direction(), 12u);
+    EXPECT_EQ(renderer->percent(), 0) << "the first frame, at once";
+    auto* gl = dynamic_cast<RVDGLLayer*>(layer->sublayers().back().get());
+    ASSERT_TRUE(gl) << "the GL layer over the show";
+    EXPECT_EQ(drawn(gl, 200, 150), "r") << "the outgoing slide";
     OBTestPump::runFor(0.15);
-    for (double p : log.percents) EXPECT_EQ(p, 0) << "the delay holds 0";
+    EXPECT_EQ(renderer->percent(), 0) << "the delay holds 0";
     EXPECT_TRUE(c->isAnimating());
-    OBTestPump::runFor(0.7);
-    EXPECT_EQ(log.ended, 1);
-    ASSERT_FALSE(log.percents.empty());
-    EXPECT_EQ(log.percents.back(), 1);
-    EXPECT_EQ(c->session()->currentEventIndex(), 1u) << "the end moved the show on";
+    OBTestPump::runFor(0.3);
+    ASSERT_GT(renderer->percent(), 0.2);
+    ASSERT_LT(renderer->percent(), 0.8);
+    EXPECT_EQ(drawn(gl, 395, 150), "b") << "the incoming slide wiped in from the right";
+    EXPECT_EQ(drawn(gl, 5, 150), "r");
+    OBTestPump::runFor(0.6);
+    EXPECT_EQ(renderer->percent(), 1);
+    EXPECT_TRUE(renderer->animationRanToCompletion());
+    EXPECT_FALSE(wipe->wipeDataBuffer()) << "ended: the wipe gave its GL objects back";
+    EXPECT_EQ(c->session()->currentEventIndex(), 1u) << "the end moved the show on, once";
     EXPECT_EQ(c->session()->playbackStatus(), CASWXPlaybackStatusReady);
 
     // Torn down early: no end, and the show is where the viewer took it.

@@ -13,11 +13,12 @@
 #include "app/textbook/slideshows/SWXEvent.h"
 #include "app/textbook/slideshows/SWXLegacyShowTesting.h"
 #include "app/textbook/slideshows/SWXMovie.h"
-#include "app/textbook/slideshows/SWXTestWipeTesting.h"
+#include "app/textbook/slideshows/SWXGLTransitionRenderer.h"
 #include "app/textbook/slideshows/SWXSession.h"
 #include "app/textbook/slideshows/SWXZinjoPlayerController.h"
 #include "app/textbook/slideshows/SWXZinjoShowTesting.h"
 #include "app/textbook/slideshows/SWXZinjoSlide.h"
+#include "app/textbook/slideshows/animations/transitions/SWTransitionWipe.h"
 #include "app/textbook/widgets/HXVantageChangeInitiator.h"
 #include "app/textbook/widgets/HXVantageChangeMaster.h"
 #include "app/textbook/widgets/canvas/HXWButtonControlRep.h"
@@ -29,6 +30,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/core/OBURL.h"
+#include "platform/frameworks/rvreading/gl/RVDGLLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 #include "platform/frameworks/rvreading/persistence/RVKApplicationDelegate.h"
 #include "platform/media/OBFakePlaybackEngine.h"
@@ -431,8 +433,6 @@ TEST_F(HXWShowdeckRepTest, SwipesOnTheCanvasStepTheShow) {
 // on its event stopped by a tap that leaves its poster, the soundtrack, looping back to the start and the thumbnail.
 TEST_F(HXWShowdeckRepTest, ALegacyShowPlaysEndToEnd) {
     using namespace swxlegacy;
-    TSWTransitionWipe::registerOnce();
-    wipeLog().clear();
     OBPlaybackEngine::setUsesFakeEngine(true);
     Show s;
     s.textures = {texture("slide0", "img/slide0.png", 400, 300, 0xFF0000), texture("slide1", "img/slide1.png", 400, 300, 0x00FF00),
@@ -441,7 +441,7 @@ TEST_F(HXWShowdeckRepTest, ALegacyShowPlaysEndToEnd) {
     s.events = {event({state("slide0")}, {fade("slide0", 0.2)}, false,
                       {link(rect(0, 0, 100, 100), "?slide=3"), link(rect(300, 0, 100, 100), "?action=exitpresentation")}),
                 event({state("slide1"), state("clip", 1)}, {movieStart(0)}),
-                event({state("slide1")}, {transition("orivane:wipe", "slide1", "slide2", 0.2)}),
+                event({state("slide1")}, {transition("orivane:wipe", "slide1", "slide2", 2)}),
                 event({state("slide0")}, {})};
     s.firstEvents = {0, 1, 2, 3};
     s.looping = true;
@@ -511,12 +511,16 @@ TEST_F(HXWShowdeckRepTest, ALegacyShowPlaysEndToEnd) {
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
     EXPECT_TRUE(posterShown);
     // The third slide's wipe through the GL transition renderer, from the second slide to the third.
-    EXPECT_EQ(wipeLog().begun, 1);
-    ASSERT_FALSE(wipeLog().slides.empty());
-    EXPECT_EQ(wipeLog().slides.front(), "g->b");
-    OBTestPump::runFor(0.3);
-    EXPECT_EQ(wipeLog().ended, 1);
-    EXPECT_EQ(wipeLog().percents.back(), 1);
+    SWXEvent* wipeEvent = player->session()->currentEvent();
+    ASSERT_TRUE(wipeEvent && wipeEvent->renderer());
+    Ref<SWXGLTransitionRenderer> renderer(wipeEvent->renderer());
+    EXPECT_TRUE(dynamic_cast<SWTransitionWipe*>(renderer->plugin())) << "the real wipe";
+    EXPECT_GT(renderer->percent(), 0);
+    EXPECT_LT(renderer->percent(), 1);
+    EXPECT_TRUE(dynamic_cast<RVDGLLayer*>(show->sublayers().back().get())) << "drawn in GL over the show";
+    OBTestPump::runFor(2.2);
+    EXPECT_TRUE(renderer->animationRanToCompletion());
+    EXPECT_EQ(renderer->percent(), 1);
     EXPECT_EQ(event(), 3u) << "the wipe played, the last is the final picture";
     EXPECT_EQ(colourOf(0), "r");
 

@@ -2,38 +2,42 @@
 
 #include "app/textbook/slideshows/CASWXSession.h"
 #include "app/textbook/slideshows/SWXDocument.h"
-#include "app/textbook/slideshows/SWXTestWipeTesting.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
 
 #include <gtest/gtest.h>
 
-// Of the five, this program holds Flop, Twist and Page Flip and the test's own wipe: the registry holds exactly
-// their names.
+#include <algorithm>
+
+// Each offered class this program holds, under its animation name; the wipe and the iris are always here.
 TEST(SWXAnimationRegistry, HoldsTheOfferedClassesThisProgramHasUnderTheirAnimationNames) {
-    swxlegacy::TSWTransitionWipe::registerOnce();
     EXPECT_EQ(SWXAnimationRegistry::supportedAnimations(),
               (std::vector<std::string>{"SWTransitionFlop", "SWTransitionIris", "SWTransitionPageFlip", "SWTransitionTwist",
                                         "SWTransitionWipe"}));
     Ref<SWXAnimationRegistry> registry = SWXAnimationRegistry::make();
-    EXPECT_EQ(registry->animationNames(),
-              (std::vector<std::string>{"com.orivane.Deskora.Showdeck.QEVFlop", "com.orivane.Deskora.Showdeck.QEVTwist",
-                                        "orivane:pageflip", "orivane:wipe"}));
     const struct {
         const char* name;
         const char* className;
     } lookups[] = {{"orivane:wipe", "SWTransitionWipe"},
+                   {"orivane:wipe-iris", "SWTransitionIris"},
                    {"com.orivane.Deskora.Showdeck.QEVFlop", "SWTransitionFlop"},
-                   {"orivane:wipe-iris", nullptr},
                    {"orivane:pageflip", "SWTransitionPageFlip"},
                    {"com.orivane.Deskora.Showdeck.QEVTwist", "SWTransitionTwist"},
                    {"SWTransitionWipe", nullptr},
                    {"", nullptr}};
+    std::vector<std::string> held;
     for (const auto& l : lookups) {
+        // A class the program does not hold is left out.
+        const char* expected = l.className && obClassNamed(l.className) ? l.className : nullptr;
+        if (expected) held.push_back(l.name);
         OBClass* cls = registry->effectClassWithName(l.name);
-        EXPECT_EQ(cls ? cls->name() : std::string(), l.className ? std::string(l.className) : std::string()) << l.name;
-        EXPECT_EQ(registry->containsEffect(l.name), l.className != nullptr) << l.name;
+        EXPECT_EQ(cls ? cls->name() : std::string(), expected ? std::string(expected) : std::string()) << l.name;
+        EXPECT_EQ(registry->containsEffect(l.name), expected != nullptr) << l.name;
     }
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(registry->animationNames(), held);
+    EXPECT_TRUE(registry->containsEffect("orivane:wipe"));
+    EXPECT_TRUE(registry->containsEffect("orivane:wipe-iris"));
 
     // Made by name as "init", and held by each legacy session.
     Ref<OBObject> byName = obClassNamed("SWXAnimationRegistry")->makeInstance();

@@ -228,3 +228,23 @@ TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectPlaysConfettiInAndOutThrough
         EXPECT_FALSE(glLayerInShow()) << type;
     }
 }
+
+TEST_F(SWXGLBuildRendererTest, TheNewerPlayersIrisAndWipeBuildsPlayInAndOutAndEndOnce) {
+    struct Case { const char* name; const char* type; uint64_t direction; };
+    for (const Case& k : {Case{"orivane:wipe-iris", "buildIn", 42}, Case{"orivane:wipe-iris", "buildOut", 41},
+                          Case{"orivane:wipe", "buildIn", 21}, Case{"orivane:wipe", "buildOut", 13}}) {
+        OBValue dict = show.effectDict(k.type, k.name, 0.4);
+        dict.mutableDictionary().set("attributes", OBValue::dictionary({{"direction", OBValue(k.direction)}}));
+        Ref<SWXZinjoEffect> e = show.renderedEffect(dict);
+        int ends = 0;
+        e->setAnimationEndHandler([&ends] { ++ends; });
+        e->animateWithSession(show.session.get());
+        const std::string what = std::string(k.name) + " " + k.type;
+        EXPECT_TRUE(e->layer()->isHidden()) << what;
+        EXPECT_TRUE(glLayerInShow()) << what << ": drawn by the GL renderer";
+        OBTestPump::runFor(0.7);
+        EXPECT_EQ(ends, 1) << what;
+        EXPECT_EQ(e->layer()->isHidden(), std::string(k.type) == "buildOut") << what;
+        EXPECT_FALSE(glLayerInShow()) << what;
+    }
+}

@@ -287,3 +287,23 @@ TEST_F(SWXTransitionRendererTest, TheSheetTransitionsTurnTheOutgoingSlideIntoThe
         effect = nullptr;
     }
 }
+
+// The player reverses the effect's texture names, so here "to" is the outgoing slide and "from" the incoming one.
+TEST_F(SWXTransitionRendererTest, TheNewerPlayersTransitionsPlayThroughTheRendererToTheIncomingSlideAndEndOnce) {
+    struct Case { const char* name; uint64_t direction; };
+    for (const Case& k : {Case{"com.orivane.Deskora.Showdeck.QLVColorPlanes", 13}, Case{"orivane:droplet", 0},
+                          Case{"orivane:wipe-iris", 42}, Case{"orivane:wipe", 24}}) {
+        OBValue dict = show.effectDict("transition", k.name, 0.4);
+        dict.mutableDictionary().set("attributes", OBValue::dictionary({{"direction", OBValue(k.direction)}}));
+        Ref<SWXZinjoEffect> e = show.renderedEffect(dict);
+        int ends = 0;
+        e->setAnimationEndHandler([&ends] { ++ends; });
+        e->animateWithSession(show.session.get());
+        EXPECT_TRUE(dynamic_cast<RVDGLLayer*>(topLayer())) << k.name << ": drawn in GL, not by its layer fallback";
+        EXPECT_TRUE(centre(topLayer()->contents().get()).isNear(blue, 4)) << k.name << ": the outgoing slide first";
+        OBTestPump::runFor(0.7);
+        EXPECT_EQ(ends, 1) << k.name;
+        EXPECT_EQ(dynamic_cast<RVDGLLayer*>(topLayer()), nullptr) << k.name;
+        EXPECT_TRUE(centre(topLayer()->contents().get()).isNear(red, 4)) << k.name << ": the incoming slide at the end";
+    }
+}

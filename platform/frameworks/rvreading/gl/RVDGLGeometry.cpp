@@ -21,6 +21,25 @@ GFPoint RVDPointFromNormalizedRect(GFPoint normalized, GFRect rect) {
     return GFPointMake(rect.origin.x + normalized.x * rect.size.width, rect.origin.y + normalized.y * rect.size.height);
 }
 
+GFPoint RVDMultiplyPointScalar(GFPoint point, GFFloat scalar) { return GFPointMake(point.x * scalar, point.y * scalar); }
+
+GFFloat RVDAngleFromDelta(GFFloat dx, GFFloat dy) { return dx == 0 && dy == 0 ? 0 : std::atan2(dy, dx); }
+
+namespace {
+// b − a brought into −π … π.
+GFFloat signedAngleBetween(GFFloat a, GFFloat b) {
+    const GFFloat twoPi = 2 * M_PI;
+    GFFloat d = std::fmod(b - a, twoPi);
+    if (d > M_PI) d -= twoPi;
+    if (d < -M_PI) d += twoPi;
+    return d;
+}
+}  // namespace
+
+GFFloat RVDDistanceBetweenAnglesInRadians(GFFloat a, GFFloat b) { return std::fabs(signedAngleBetween(a, b)); }
+
+GFFloat RVDMixAnglesInRadians(GFFloat a, GFFloat b, GFFloat t) { return a + signedAngleBetween(a, b) * t; }
+
 UXTransform3D RVDTransform3DMakeProjection(GFFloat fieldOfView, GFFloat aspect, GFFloat near, GFFloat far) {
     GFFloat f = 1 / std::tan(fieldOfView / 2);
     UXTransform3D t{};

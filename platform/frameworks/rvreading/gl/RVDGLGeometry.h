@@ -30,6 +30,14 @@ GFPoint RVDCenterOfRect(GFRect rect);
 GFFloat RVDMixFloats(GFFloat a, GFFloat b, GFFloat t);
 // The point at the normalised position (0…1 on each axis) of the rectangle.
 GFPoint RVDPointFromNormalizedRect(GFPoint normalized, GFRect rect);
+// (x s, y s).
+GFPoint RVDMultiplyPointScalar(GFPoint point, GFFloat scalar);
+// The angle in radians (−π … π) of the direction (dx, dy); 0 for the zero delta.
+GFFloat RVDAngleFromDelta(GFFloat dx, GFFloat dy);
+// How far apart two angles lie the short way round, 0 … π.
+GFFloat RVDDistanceBetweenAnglesInRadians(GFFloat a, GFFloat b);
+// From a towards b the short way round, by t (0 gives a, 1 an angle equal to b).
+GFFloat RVDMixAnglesInRadians(GFFloat a, GFFloat b, GFFloat t);
 // A perspective projection: vertical field of view in radians, width ÷ height, and the
 // distances of the near and far planes (both positive).
 UXTransform3D RVDTransform3DMakeProjection(GFFloat fieldOfView, GFFloat aspect, GFFloat near, GFFloat far);

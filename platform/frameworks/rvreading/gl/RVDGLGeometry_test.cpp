@@ -51,3 +51,14 @@ TEST(RVDGLGeometry, OrthoRectanglesAndMixes) {
     RVDTransform3DToFloats(o, columns);
     EXPECT_FLOAT_EQ(columns[12], -1);  // the translation is GL's fourth column
 }
+
+TEST(RVDGLGeometry, AnglesMixTheShortWayRoundAcrossTheHalfTurn) {
+    EXPECT_DOUBLE_EQ(RVDAngleFromDelta(0, 0), 0);
+    EXPECT_DOUBLE_EQ(RVDAngleFromDelta(-1, 0), M_PI);
+    const double upperLeft = RVDAngleFromDelta(-4, 3), lowerLeft = RVDAngleFromDelta(-4, -3);
+    EXPECT_NEAR(RVDDistanceBetweenAnglesInRadians(upperLeft, lowerLeft), 2 * std::atan2(3, 4), 1e-12);
+    EXPECT_NEAR(RVDMixAnglesInRadians(upperLeft, lowerLeft, 0.5), M_PI, 1e-12) << "through the half turn, not zero";
+    EXPECT_NEAR(RVDMixAnglesInRadians(-0.25, 0.25, 0.5), 0, 1e-12);
+    EXPECT_NEAR(RVDDistanceBetweenAnglesInRadians(0.5, 0.5 + 4 * M_PI), 0, 1e-12);
+    EXPECT_EQ(RVDMultiplyPointScalar(GFPointMake(2, -3), 0.5), GFPointMake(1, -1.5));
+}
