@@ -21,6 +21,13 @@ GFPoint RVDPointFromNormalizedRect(GFPoint normalized, GFRect rect) {
     return GFPointMake(rect.origin.x + normalized.x * rect.size.width, rect.origin.y + normalized.y * rect.size.height);
 }
 
+GFPoint RVDNormalizedPointInRect(GFPoint point, GFRect rect) {
+    const auto along = [](GFFloat p, GFFloat origin, GFFloat size) { return size != 0 ? (p - origin) / size : GFFloat(0); };
+    return GFPointMake(along(point.x, rect.origin.x, rect.size.width), along(point.y, rect.origin.y, rect.size.height));
+}
+
+GFPoint RVDDeltaFromAngle(GFFloat angle) { return GFPointMake(std::cos(angle), std::sin(angle)); }
+
 UXTransform3D RVDTransform3DMakeProjection(GFFloat fieldOfView, GFFloat aspect, GFFloat near, GFFloat far) {
     GFFloat f = 1 / std::tan(fieldOfView / 2);
     UXTransform3D t{};

@@ -30,6 +30,11 @@ GFPoint RVDCenterOfRect(GFRect rect);
 GFFloat RVDMixFloats(GFFloat a, GFFloat b, GFFloat t);
 // The point at the normalised position (0…1 on each axis) of the rectangle.
 GFPoint RVDPointFromNormalizedRect(GFPoint normalized, GFRect rect);
+// The inverse: where the point lies in the rectangle, 0…1 on each axis inside it; an axis of no extent
+// gives 0 on it.
+GFPoint RVDNormalizedPointInRect(GFPoint point, GFRect rect);
+// The unit vector of the angle (radians, counter-clockwise from +x): (cos a, sin a).
+GFPoint RVDDeltaFromAngle(GFFloat angle);
 // A perspective projection: vertical field of view in radians, width ÷ height, and the
 // distances of the near and far planes (both positive).
 UXTransform3D RVDTransform3DMakeProjection(GFFloat fieldOfView, GFFloat aspect, GFFloat near, GFFloat far);
