@@ -106,5 +106,7 @@ private:
     Ref<OBError> _error;
     std::vector<std::string> _uniformNames;
     std::vector<std::string> _attributes;
+    // Where the linker put the standard attributes of a shader made without a list.
+    std::vector<std::pair<std::string, GLint>> _linkedAttributes;
     std::unordered_map<std::string, GLint> _uniforms;
 };
