@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -137,7 +138,8 @@ protected:
         const auto path = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".png");
         ASSERT_TRUE(picture.writeToFile(path.string(), GFImageFileType::PNG));
         EXPECT_TRUE(GFImage::makeWithContentsOfFile(path.string())) << path;
-        std::filesystem::remove(path);
+        // VYN_KEEP_FRAMES keeps the pictures for a look.
+        if (!std::getenv("VYN_KEEP_FRAMES")) std::filesystem::remove(path);
     }
 
     Ref<GLContext> context;
