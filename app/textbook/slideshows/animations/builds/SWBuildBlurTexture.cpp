@@ -68,8 +68,10 @@ std::vector<SWBlurLevel> SWBlurLevelsForTexture(RVDTexturedRectangle* texture, R
             Ref<OBError> error;
             Ref<GFImage> output = blur->outputImage(&error);
             const GFRect extent = blur->outputExtent();
-            const GFRect frame = GFRectMake(extent.origin.x - grow * extent.size.width, extent.origin.y - grow * extent.size.height,
-                                            (1 + 2 * grow) * extent.size.width, (1 + 2 * grow) * extent.size.height);
+            // Whole pixels, so every level samples on the object's own pixel grid.
+            const GFRect frame = GFRectIntegral(GFRectMake(extent.origin.x - grow * extent.size.width,
+                                                           extent.origin.y - grow * extent.size.height,
+                                                           (1 + 2 * grow) * extent.size.width, (1 + 2 * grow) * extent.size.height));
             Ref<GFImage> bitmap = output ? RVDGLFilterContext::createImage_fromRect(*output, extent, frame, &error) : nullptr;
             Ref<RVDGLTextureInfo> made = bitmap ? RVDGLTextureLoader::textureWithImage(*bitmap, &error) : nullptr;
             if (!made) {

@@ -52,7 +52,7 @@ struct SWBlurLevel {
 
 // The levels of a textured rectangle's image at the radii R × (i/N)² for i = 0 … N, sharpest first, each drawn
 // into the bound frame buffer at the origin (as the filter context renders it) and loaded as a texture. Each
-// level's frame is the blur's extent grown by `grow` of its size on every side. A level past the image or
+// level's frame is the blur's extent grown by `grow` of its size on every side, rounded out to whole pixels. A level past the image or
 // texture limits is not made: the most blurred level that fits stands in for it and for every later one.
 // Empty when not even the sharp level fits; `unionRect` is the union of the frames.
 std::vector<SWBlurLevel> SWBlurLevelsForTexture(RVDTexturedRectangle* texture, RVDGLFilterContext* filters, size_t steps,

@@ -1,6 +1,11 @@
 // The mix of two blurred levels, each sampled within its own bounds of the quad (clear outside them), in
 // premultiplied colour at the opacity.
+// The bounds arithmetic needs full precision to keep levels on the object's pixel grid.
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 uniform sampler2D Texture;
 uniform sampler2D Texture2;
 uniform float Opacity;
