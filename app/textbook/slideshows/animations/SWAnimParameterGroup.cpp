@@ -106,7 +106,7 @@ void SWAnimParameterGroup::readAnimationCurvesFromFile() {
 }
 
 const SWAnimParameterGroup::Parameter* SWAnimParameterGroup::find(std::string_view name) const {
-    auto found = mParametersDict.find(std::string(name));
+    auto found = mParametersDict.find(name);
     return found == mParametersDict.end() ? nullptr : &found->second;
 }
 

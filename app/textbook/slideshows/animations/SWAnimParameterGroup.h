@@ -61,8 +61,13 @@ private:
     OBValue unarchivedArrayAtPath(const std::string& path) const;
     bool copyToTuningFolderIfMissing(const std::string& target);
 
+    // Looked up by a view of the name: a frame's look-ups allocate nothing.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    };
     // A plain table by name, rebuilt whenever the array is replaced.
-    std::unordered_map<std::string, Parameter> mParametersDict;
+    std::unordered_map<std::string, Parameter, NameHash, std::equal_to<>> mParametersDict;
     std::string mFileName;
     std::string mOriginalFileName;
     std::string mName;

@@ -254,7 +254,7 @@ bool RVDGLShader::use() {
 }
 
 GLint RVDGLShader::uniformLocation(std::string_view name) const {
-    auto found = _uniforms.find(std::string(name));
+    auto found = _uniforms.find(name);
     return found == _uniforms.end() ? -1 : found->second;
 }
 
