@@ -1,6 +1,6 @@
-// One frame of a slide-show effect drawn by its real renderer on GL: Flame building in over a background, the
-// Confetti transition and build out, the sheet transitions, the transitions and builds of the iris, wipe,
-// colour-plane and droplet effects at 0, 1/2 and 1, and the keys it cannot use.
+// One frame of a slide-show effect drawn by its real renderer on GL: Flame, From Darkness, Blur and Vanish over
+// a background, the Confetti transition and build out, the sheet transitions, the transitions and builds of the
+// iris, wipe, colour-plane and droplet effects at 0, 1/2 and 1, and the keys it cannot use.
 
 #include "tools/ux-render/UXRenderToolTest.h"
 
@@ -118,6 +118,31 @@ TEST_F(UXRenderShowdeckEffect, TheSheetTransitionsTurnTheOutgoingSlideIntoTheInc
         }
         EXPECT_GT(differing(*middle, *start), 2000u) << k.effect;
         EXPECT_GT(differing(*middle, *end), 2000u) << k.effect;
+    }
+}
+
+TEST_F(UXRenderShowdeckEffect, FromDarknessBlurAndVanishDrawFromOneEndToTheOther) {
+    struct Case { const char* effect; const char* type; };
+    for (const Case& k : {Case{"FromDarkness", "buildIn"}, Case{"Blur", "buildIn"}, Case{"Blur", "buildOut"},
+                          Case{"Vanish", "buildOut"}}) {
+        const auto at = [&](double percent) {
+            return std::string(R"({"effect": "com.orivane.Deskora.Showdeck.)") + k.effect + R"(", "type": ")" + k.type +
+                   R"(", "duration": 2, "seed": 3, "object": "object.png", "objectFrame": [120, 100, 80, 60],)"
+                   R"( "background": "background.png", "percent": )" + std::to_string(percent) + "}";
+        };
+        Ref<GFImage> start, middle, end;
+        ASSERT_EQ(draw(at(0), &start), 0) << read("stderr");
+        ASSERT_EQ(draw(at(0.5), &middle), 0) << read("stderr");
+        ASSERT_EQ(draw(at(1), &end), 0) << read("stderr");
+        ASSERT_TRUE(start && middle && end);
+        const bool in = std::string(k.type) == "buildIn";
+        const GFImage& without = in ? *start : *end;
+        const GFImage& with = in ? *end : *start;
+        EXPECT_TRUE(isColour(without, 160, 130, 0x20, 0x40, 0xC0)) << k.effect << " " << k.type;
+        EXPECT_TRUE(isColour(with, 160, 130, 0x20, 0xC0, 0x40)) << k.effect << " " << k.type;
+        EXPECT_TRUE(isColour(with, 20, 20, 0x20, 0x40, 0xC0)) << k.effect << " " << k.type;
+        EXPECT_GT(differing(*middle, *start), 100u) << k.effect << " " << k.type;
+        EXPECT_GT(differing(*middle, *end), 100u) << k.effect << " " << k.type;
     }
 }
 

@@ -248,3 +248,23 @@ TEST_F(SWXGLBuildRendererTest, TheNewerPlayersIrisAndWipeBuildsPlayInAndOutAndEn
         EXPECT_FALSE(glLayerInShow()) << what;
     }
 }
+
+TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectsPlayFromDarknessBlurAndVanishToTheirEndsOnce) {
+    struct Case { const char* name; const char* type; bool shownAfter; };
+    for (const Case& k : {Case{"com.orivane.Deskora.Showdeck.FromDarkness", "buildIn", true},
+                          Case{"com.orivane.Deskora.Showdeck.FromDarkness", "buildOut", false},
+                          Case{"com.orivane.Deskora.Showdeck.Blur", "buildIn", true},
+                          Case{"com.orivane.Deskora.Showdeck.Blur", "buildOut", false},
+                          Case{"com.orivane.Deskora.Showdeck.Vanish", "buildOut", false}}) {
+        Ref<SWXZinjoEffect> effect = show.renderedEffect(show.effectDict(k.type, k.name, 0.4));
+        int ends = 0;
+        effect->setAnimationEndHandler([&ends] { ++ends; });
+        effect->animateWithSession(show.session.get());
+        EXPECT_TRUE(glLayerInShow()) << k.name << " " << k.type << ": drawn by the GL renderer";
+        EXPECT_EQ(effect->layer()->animationKeys().size(), 0u) << k.name;
+        OBTestPump::runFor(0.7);
+        EXPECT_EQ(ends, 1) << k.name << " " << k.type;
+        EXPECT_EQ(!effect->layer()->isHidden(), k.shownAfter) << k.name << " " << k.type;
+        EXPECT_FALSE(glLayerInShow()) << k.name;
+    }
+}

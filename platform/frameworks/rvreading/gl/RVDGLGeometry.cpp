@@ -39,6 +39,12 @@ GFFloat signedAngleBetween(GFFloat a, GFFloat b) {
 GFFloat RVDDistanceBetweenAnglesInRadians(GFFloat a, GFFloat b) { return std::fabs(signedAngleBetween(a, b)); }
 
 GFFloat RVDMixAnglesInRadians(GFFloat a, GFFloat b, GFFloat t) { return a + signedAngleBetween(a, b) * t; }
+GFPoint RVDNormalizedPointInRect(GFPoint point, GFRect rect) {
+    const auto along = [](GFFloat p, GFFloat origin, GFFloat size) { return size != 0 ? (p - origin) / size : GFFloat(0); };
+    return GFPointMake(along(point.x, rect.origin.x, rect.size.width), along(point.y, rect.origin.y, rect.size.height));
+}
+
+GFPoint RVDDeltaFromAngle(GFFloat angle) { return GFPointMake(std::cos(angle), std::sin(angle)); }
 
 UXTransform3D RVDTransform3DMakeProjection(GFFloat fieldOfView, GFFloat aspect, GFFloat near, GFFloat far) {
     GFFloat f = 1 / std::tan(fieldOfView / 2);

@@ -38,6 +38,11 @@ GFFloat RVDAngleFromDelta(GFFloat dx, GFFloat dy);
 GFFloat RVDDistanceBetweenAnglesInRadians(GFFloat a, GFFloat b);
 // From a towards b the short way round, by t (0 gives a, 1 an angle equal to b).
 GFFloat RVDMixAnglesInRadians(GFFloat a, GFFloat b, GFFloat t);
+// The inverse: where the point lies in the rectangle, 0…1 on each axis inside it; an axis of no extent
+// gives 0 on it.
+GFPoint RVDNormalizedPointInRect(GFPoint point, GFRect rect);
+// The unit vector of the angle (radians, counter-clockwise from +x): (cos a, sin a).
+GFPoint RVDDeltaFromAngle(GFFloat angle);
 // A perspective projection: vertical field of view in radians, width ÷ height, and the
 // distances of the near and far planes (both positive).
 UXTransform3D RVDTransform3DMakeProjection(GFFloat fieldOfView, GFFloat aspect, GFFloat near, GFFloat far);

@@ -47,6 +47,17 @@ TEST(RVDGLGeometry, OrthoRectanglesAndMixes) {
     EXPECT_EQ(RVDCenterOfRect(GFRectMake(2, 2, 4, 6)), GFPointMake(4, 5));
     EXPECT_DOUBLE_EQ(RVDMixFloats(2, 6, 0.25), 3);
     EXPECT_EQ(RVDPointFromNormalizedRect({0.5, 1}, GFRectMake(10, 10, 20, 40)), GFPointMake(20, 50));
+    // The inverse, outside the rectangle too; an axis of no extent gives 0.
+    struct Normal { GFPoint point; GFRect rect; GFPoint normal; };
+    for (const Normal& n : {Normal{{20, 50}, GFRectMake(10, 10, 20, 40), {0.5, 1}},
+                            Normal{{0, 0}, GFRectMake(10, 10, 20, 40), {-0.5, -0.25}},
+                            Normal{{5, 5}, GFRectMake(5, 0, 0, 10), {0, 0.5}}})
+        EXPECT_EQ(RVDNormalizedPointInRect(n.point, n.rect), n.normal);
+    struct Angle { double radians, x, y; };
+    for (const Angle& a : {Angle{0, 1, 0}, Angle{M_PI / 2, 0, 1}, Angle{M_PI, -1, 0}, Angle{-M_PI / 4, M_SQRT1_2, -M_SQRT1_2}}) {
+        EXPECT_NEAR(RVDDeltaFromAngle(a.radians).x, a.x, 1e-12) << a.radians;
+        EXPECT_NEAR(RVDDeltaFromAngle(a.radians).y, a.y, 1e-12) << a.radians;
+    }
     float columns[16];
     RVDTransform3DToFloats(o, columns);
     EXPECT_FLOAT_EQ(columns[12], -1);  // the translation is GL's fourth column

@@ -235,6 +235,16 @@ void RVDGLShader::build(std::string_view vertex, std::string_view fragment, cons
     }
     _program = program;
     for (const auto& name : _uniformNames) _uniforms[name] = gl.glGetUniformLocation(program, name.c_str());
+    // Without an attribute list, the kit's standard attributes the source declares take the places the
+    // linker gave them.
+    if (_attributes.empty())
+        for (const char* name : {kRVDGLShaderAttributePosition, kRVDGLShaderAttributePreviousPosition,
+                                 kRVDGLShaderAttributeNormal, kRVDGLShaderAttributeTexCoord,
+                                 kRVDGLShaderAttributeParticleTexCoord, kRVDGLShaderAttributeColor,
+                                 kRVDGLShaderAttributeCenter, kRVDGLShaderAttributeSpeed, kRVDGLShaderAttributeRotation,
+                                 kRVDGLShaderAttributeLifeSpan, "Scale"})
+            if (GLint location = gl.glGetAttribLocation(program, name); location >= 0)
+                _linkedAttributes.emplace_back(name, location);
 }
 
 bool RVDGLShader::use() {
@@ -244,13 +254,15 @@ bool RVDGLShader::use() {
 }
 
 GLint RVDGLShader::uniformLocation(std::string_view name) const {
-    auto found = _uniforms.find(std::string(name));
+    auto found = _uniforms.find(name);
     return found == _uniforms.end() ? -1 : found->second;
 }
 
 GLint RVDGLShader::attributeLocation(std::string_view name) const {
     for (size_t i = 0; i < _attributes.size(); ++i)
         if (_attributes[i] == name) return _program ? GLint(i) : -1;
+    for (const auto& [linked, location] : _linkedAttributes)
+        if (linked == name) return _program ? location : -1;
     return -1;
 }
 

@@ -106,5 +106,12 @@ private:
     Ref<OBError> _error;
     std::vector<std::string> _uniformNames;
     std::vector<std::string> _attributes;
-    std::unordered_map<std::string, GLint> _uniforms;
+    // Where the linker put the standard attributes of a shader made without a list.
+    std::vector<std::pair<std::string, GLint>> _linkedAttributes;
+    // Found by a view of the name, so setting a uniform each frame allocates nothing.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> _uniforms;
 };

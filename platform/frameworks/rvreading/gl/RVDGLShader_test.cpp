@@ -94,3 +94,15 @@ TEST_F(RVDGLShaderTest, TheProgramIsFreedWithItsContextCurrentWhenTheShaderGoes)
     EXPECT_EQ(GLContext::current(), nullptr);  // the previous state is put back
     context->makeCurrent();
 }
+
+TEST_F(RVDGLShaderTest, ReadbackOfAShaderWithoutAnAttributeListDrawsThroughTheStandardAttributes) {
+    Ref<RVDGLFrameBuffer> frame = target(4, 4);
+    ASSERT_TRUE(frame);
+    Ref<RVDGLShader> shader = RVDGLShader::makeWithShaderFileName("Fill", bundle.get(), {"Colour"}, {}, {});
+    ASSERT_TRUE(shader->isValid()) << shader->error()->localizedDescription();
+    EXPECT_GE(shader->attributeLocation(kRVDGLShaderAttributePosition), 0);
+    EXPECT_EQ(shader->attributeLocation(kRVDGLShaderAttributeTexCoord), -1) << "not declared";
+    shader->setPoint4D_forUniform(0, 1, 0, 1, "Colour");
+    wholeView()->drawWithShader(shader.get());
+    EXPECT_TRUE(pixel(*read(4, 4), 1, 1).isNear(GFPixel{0, 255, 0, 255}, 1));
+}

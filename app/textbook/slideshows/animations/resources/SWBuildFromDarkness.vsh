@@ -1,0 +1,10 @@
+// The object's quad, scaled about its centre by the MVP matrix.
+uniform mat4 MVPMatrix;
+attribute vec4 Position;
+attribute vec2 TexCoord;
+varying vec2 vTexCoord;
+
+void main() {
+    vTexCoord = TexCoord;
+    gl_Position = MVPMatrix * Position;
+}

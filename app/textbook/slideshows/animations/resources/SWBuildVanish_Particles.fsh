@@ -1,0 +1,9 @@
+precision mediump float;
+uniform sampler2D ParticleTexture;
+uniform float Opacity;
+varying vec2 vParticleTexCoord;
+varying vec4 vColor;
+
+void main() {
+    gl_FragColor = vColor * texture2D(ParticleTexture, vParticleTexCoord).a * Opacity;
+}
