@@ -291,15 +291,6 @@ void setIntroMedia(OBObject* self, OBSel sel, OBObject* media, bool show) {
     refreshShowingContent(self, {});
 }
 
-// A pull through the strip's end into the next chapter speaks the chapter with the thumbnails' status.
-void draggingEnded(OBObject* self, OBSel sel, OBObject* scrollView, bool decelerate) {
-    const bool pages = isScrollView(self, "pagesScrollView", scrollView);
-    const bool before = pages && rvaxBoolValueForKey(self, "mPullThroughInProgress");
-    own(self, sel, scrollView, decelerate);
-    if (pages && !before && rvaxBoolValueForKey(self, "mPullThroughInProgress"))
-        __RVAccessibilitySetAssociatedBool(self, &kSpeakChapterWithThumbnails, true);
-}
-
 void clearWeakReferences(OBObject* self, OBSel) {
     if (Ref<OBObject> control = rvaxValueForKey(self, "chapterPageControl").object())
         sendIfAnswered(control.get(), "hxaxSetDelegate:", {OBValue(Ref<OBObject>())});
@@ -335,7 +326,6 @@ void obRegisterHXChapterBrowserControllerAccessibility(OBRegistry&) {
         .method("setIntroMediaViewController:showIt:", &setIntroMedia)
         .method("introMediaControllerShouldAdvancePast:", &introAdvanced)
         .method("takeChapterIndexFrom:", &takeChapterIndexFrom)
-        .method("scrollViewDidEndDragging:willDecelerate:", &draggingEnded)
         .method("_axClearWeakReferencesToSelf", &clearWeakReferences)
         .method("_axRefreshShowingContentFlag", &refreshShowingContent)
         .method("_axDidInitiatePullThrough",

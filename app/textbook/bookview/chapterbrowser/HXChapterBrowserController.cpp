@@ -642,7 +642,12 @@ void HXChapterBrowserController::takeDragInsideFromPageControl(OBObject*) {
     }
 }
 
-void HXChapterBrowserController::takeChapterIndexFrom(OBObject* sender) {
+void HXChapterBrowserController::takeChapterIndexFrom(OBObject* control) {
+    static const OBSel sel = obSel("takeChapterIndexFrom:");
+    obSend<void>(this, sel, control);
+}
+
+void HXChapterBrowserController::impl_takeChapterIndexFrom(OBObject* sender) {
     if (!sender || sender != mChapterPageControl.get()) return;
     p_cancelPreload();
     for (const Ref<OBObject>& node : mContentNodesAskedToLoad) hxTellByName(node.get(), "cancelLoading");
@@ -1158,7 +1163,7 @@ void HXChapterBrowserController::obRegister(OBRegistry& r) {
         .exposed("draggingStartedFromPageControl:", &C::draggingStartedFromPageControl)
         .exposed("takeDragInsideFromPageControl:", &C::takeDragInsideFromPageControl)
         .exposed("takeTouchUpFromPageControl:", &C::takeTouchUpFromPageControl)
-        .exposed("takeChapterIndexFrom:", &C::takeChapterIndexFrom)
+        .dispatched("takeChapterIndexFrom:", &C::impl_takeChapterIndexFrom)
         .exposed("frameForPageThumbAtIndex:chapterIndex:", &C::frameForPageThumbAtIndex_chapterIndex)
         .exposed("prepareToScrollToThumbnailAtIndex:chapterIndex:", &C::prepareToScrollToThumbnailAtIndex_chapterIndex)
         .exposed("scrollToThumbnailAtIndex:", &C::scrollToThumbnailAtIndex)
