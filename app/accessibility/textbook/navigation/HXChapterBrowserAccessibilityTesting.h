@@ -28,12 +28,16 @@ protected:
         HXBookViewAccessibilityTest::TearDown();
     }
 
-    // A book of the chapters (pages each), its browser made and laid out.
+    // A book of the chapters (pages each), its tiles claiming those pages, its browser made and laid out.
     HXChapterBrowserController* openBrowser(std::vector<uint64_t> pagesPerChapter) {
         hxdocumentviewtest::BookSpec shape;
         shape.chapters.clear();
         for (uint64_t pages : pagesPerChapter) shape.chapters.push_back({pages});
         open(shape);
+        for (size_t i = 0; i < pagesPerChapter.size(); ++i) {
+            name(i, std::to_string(i + 1), "");
+            book->root->tocModel()->tiles().at(i)->portraitEntries().front()->setPageCount(pagesPerChapter[i]);
+        }
         bvc->showTOC();
         browser = dynamic_cast<HXChapterBrowserController*>(bvc->chapterBrowserController());
         if (!browser) return nullptr;
@@ -44,7 +48,7 @@ protected:
     // Chapter i's section identifier and front title, as the importer fills its tile.
     void name(size_t chapter, const std::string& identifier, const std::string& title) {
         HXTOCTileModel* tile = book->root->tocModel()->tiles().at(chapter).get();
-        Ref<HXTOCTileModelEntry> entry = HXTOCTileModelEntry::make();
+        Ref<HXTOCTileModelEntry> entry = tile->portraitEntries().empty() ? HXTOCTileModelEntry::make() : tile->portraitEntries().front();
         entry->setSectionIdentifier(identifier);
         tile->setPortraitEntries({entry});
         tile->setFrontTitleText(title);

@@ -15,6 +15,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/UXScrollView.h"
+#include "platform/ui/UXViewController.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
@@ -280,12 +281,12 @@ void takeChapterIndexFrom(OBObject* self, OBSel sel, OBObject* control) {
     didChangePage(self, {}, true);
 }
 
-void introAdvanced(OBObject* self, OBSel sel, OBObject* media) {
+void introAdvanced(OBObject* self, OBSel sel, UXViewController* media) {
     ownThenRefresh(self, sel, media);
     __RVAccessibilitySetAssociatedBool(self, &kSpeakChapterOnPageChange, true);
 }
 
-void setIntroMedia(OBObject* self, OBSel sel, OBObject* media, bool show) {
+void setIntroMedia(OBObject* self, OBSel sel, UXViewController* media, bool show) {
     own(self, sel, media, show);
     if (show) toolbarStep(self, true);
     refreshShowingContent(self, {});

@@ -4,6 +4,7 @@
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "app/accessibility/textbook/HXAccessibility.h"
 #include "app/textbook/bookview/chapterbrowser/HXPageThumbnailView.h"
+#include "app/textbook/documentview/HXScrollView.h"
 #include "app/textbook/documentview/HXScrollViewWithPassthrough.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,9 @@ TEST_F(HXChapterBrowserControllerAccessibility, TheStripSpeaksItsPagesAndMovesBe
     ASSERT_TRUE(openBrowser({12, 12}));
     name(0, "1", "Cells");
     name(1, "2", "Tissues");
+    OBTestPump::runFor(1);
+    window->layoutIfNeeded();
+    for (HXPageThumbnailView* thumb : browser->thumbnailSubviews()) thumb->setPageNumberText(std::to_string(thumb->pageIndex() + 1));
     UXScrollView* strip = browser->pagesScrollView();
     ASSERT_TRUE(strip);
     EXPECT_EQ(obSendBoxed(browser, obSel("hxaxScrollStatusStringForScrollView:"), {OBValue(Ref<OBObject>(browser->backgroundScrollView()))})

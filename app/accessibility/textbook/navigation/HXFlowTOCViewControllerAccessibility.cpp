@@ -4,6 +4,8 @@
 #include "app/accessibility/engine/RVAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/ui/UXButton.h"
+#include "platform/ui/UXViewController.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
 
@@ -30,7 +32,7 @@ void viewWillAppear(OBObject* self, OBSel sel, bool animated) {
     applyInfo(self, {});
 }
 
-void introAdvanced(OBObject* self, OBSel sel, OBObject* media) {
+void introAdvanced(OBObject* self, OBSel sel, UXViewController* media) {
     own(self, sel, media);
     Weak<OBObject> weak(self);
     RVAccessibilityPerformBlockOnMainThreadAfterDelay(
@@ -61,11 +63,11 @@ void obRegisterHXFlowTOCViewControllerAccessibility(OBRegistry& r) {
                          }));
         })
         .method("introMediaControllerShouldAdvancePast:", &introAdvanced)
-        .method("accessoryTapped:", +[](OBObject* self, OBSel sel, OBObject* sender) {
+        .method("accessoryTapped:", +[](OBObject* self, OBSel sel, UXButton* sender) {
             own(self, sel, sender);
             RVAccessibilityPostLayoutChangedNotification();
         })
-        .method("setIntroMediaViewController:showIt:", +[](OBObject* self, OBSel sel, OBObject* media, bool show) {
+        .method("setIntroMediaViewController:showIt:", +[](OBObject* self, OBSel sel, UXViewController* media, bool show) {
             own(self, sel, media, show);
             if (show) obSend<void>(self, obSel("_axHideToolbar"));
         })

@@ -17,8 +17,12 @@ using HXPageThumbnailViewAccessibility = HXChapterBrowserAccessibilityTest;
 // strip says which pages are in view.
 TEST_F(HXPageThumbnailViewAccessibility, ThumbnailsSayTheirPageAndTheStripWhichAreInView) {
     ASSERT_TRUE(openBrowser({4, 4}));
+    OBTestPump::runFor(1);
+    window->layoutIfNeeded();
     std::vector<HXPageThumbnailView*> thumbs = browser->thumbnailSubviews();
     ASSERT_GE(thumbs.size(), 2u);
+    // The numbers the book gives its pages (here the thumbnails' own pages, counted from 1).
+    for (HXPageThumbnailView* thumb : thumbs) thumb->setPageNumberText(std::to_string(thumb->pageIndex() + 1));
     size_t firsts = 0;
     for (HXPageThumbnailView* thumb : thumbs) {
         if (thumb->isHidden()) continue;

@@ -146,6 +146,9 @@ void obRegisterHXWPTOCRepAccessibility(OBRegistry&) {
         })
         .method("rvaxLoadChildrenIntoCollection:", &loadChildren)
         .method("rvaxChildWillBeRemoved:", &childWillBeRemoved)
+        // The entries in column and line order, kept until the rep drops them.
+        .method("rvaxShouldSortChildrenUsingStandardAlgorithm", +[](OBObject*, OBSel) { return false; })
+        .method("rvaxShouldCacheChildren", +[](OBObject*, OBSel) { return true; })
         .method("_hxaxContainsSmartFields", &containsSmartFields)
         .method("_hxaxHyperlinkFieldForRange:", &hyperlinkFieldForRange);
     category = d.categoryClass();

@@ -1,6 +1,10 @@
 #include "app/accessibility/engine/OBObject+RVAccessibility_Vyn.h"
 #include "app/accessibility/engine/RVAccessibility.h"
-#include "app/accessibility/textbook/canvas/HXAXCanvasTesting.h"
+#include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
+#include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
+#include "app/textbook/layout/reps/HXWPTOCRep.h"
+#include "platform/frameworks/rvreading/app/RVAAppTesting.h"
+#include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "app/accessibility/textbook/navigation/HXWPTOCRepEntryAccessibilityElement.h"
 #include "app/textbook/widgets/HXWPTOCStorage.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
@@ -13,12 +17,26 @@ namespace {
 // Nine contents lines in the fixture's box of two six-line columns.
 constexpr std::string_view kContents = "Cells\nTissues\nOrgans\nBlood\nBones\nSkin\nNerves\nMuscles\nGlossary";
 
-class HXWPTOCRepAccessibility : public HXAXCanvasTest {
+// The contents text in the engine's two-column box, read by a table-of-contents rep over the box's text layout.
+class HXWPTOCRepAccessibility : public RVAAppTest {
 protected:
     void SetUp() override {
-        HXAXCanvasTest::SetUp();
-        static const bool installed = (RVAccessibilityInstallSafeCategories({"HXWPTOCRepAccessibility"}), true);
+        static const bool installed = [] {
+            RVAccessibilityValidationCapture::setPreferences(false, false);
+            RVAccessibilityInstallSafeCategories({"RVDRepAccessibility", "RVDCanvasAccessibility", "RVDCanvasViewAccessibility",
+                                                  "RVDInteractiveCanvasControllerAccessibility", "RVWPRepAccessibility",
+                                                  "RVWPColumnAccessibility", "RVWPStorageAccessibility", "RVWPSmartFieldAccessibility",
+                                                  "RVWPHyperlinkFieldAccessibility", "RVWPLayoutAccessibility", "HXRVWPRepAccessibility",
+                                                  "HXRVWPHyperlinkFieldAccessibility", "HXWPRepAccessibility", "HXRVDRepAccessibility",
+                                                  "HXWPTOCRepAccessibility"});
+            return true;
+        }();
         (void)installed;
+        RVAAppTest::SetUp();
+    }
+    void TearDown() override {
+        tocRep = nullptr;
+        RVAAppTest::TearDown();
     }
     void showContents(std::initializer_list<std::string_view> linked) {
         Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context(), false);
@@ -29,8 +47,18 @@ protected:
             toc->addSmartField_toRange(RVWPHyperlinkField::makeWithContext_url(context(), OBURL::URLWithString("#s")).get(), {at, line.size()});
         }
         showStorage(toc);
+        ASSERT_TRUE(rep);
+        tocRep = obCast<RVWPRep>(obClassNamed("HXWPTOCRep")->makeInstance());
+        ASSERT_TRUE(tocRep);
+        tocRep->initWithLayout_canvas(rep->layout(), rep->canvas());
+        rep = tocRep.get();
+    }
+    template <class R = OBValue, class... A>
+    static R ask(OBObject* object, const char* selector, A... args) {
+        return obSend<R>(object, obSel(selector), args...);
     }
     std::vector<Ref<OBObject>> entries() { return rvaxChildren(rep); }
+    Ref<RVWPRep> tocRep;
 };
 
 }  // namespace
@@ -81,6 +109,7 @@ TEST_F(HXWPTOCRepAccessibility, AnEntryOutlivingItsRepAnswersTheZeroFrame) {
     icc()->layoutIfNeeded();
     OBTestPump::drain();
     rep = nullptr;
+    tocRep = nullptr;
     EXPECT_EQ(entry->parentTOCRep(), nullptr);
     EXPECT_TRUE(GFRectEqualToRect(entry->accessibilityFrame(), GFRectZero));
     EXPECT_FALSE(entry->accessibilityActivate());
