@@ -27,6 +27,8 @@ protected:
 // Coming on screen twice within a second sets the toolbar once; the screen reader off, the toolbar is left alone.
 TEST_F(HXTOCViewControllerAccessibility, TheToolbarIsSetOnceForTwoAppearancesWithinASecond) {
     ASSERT_TRUE(openBrowser({1, 1}));
+    // The pages' screen tells the book view about its toolbar, as the book view's own pages do.
+    bvc->documentViewController()->setToolbarDelegate(bvc.get());
     OBClock::shared().useManualTime();
     running(true, false);
     OBClock::shared().advance(2);
