@@ -1,4 +1,5 @@
 #include "app/textbook/bookview/chapterbrowser/HXChapterViewController.h"
+#include "platform/core/OBKeyValueCoding.h"
 
 #include "app/textbook/bookview/chapterbrowser/HXChapterViewTableController.h"
 #include "app/textbook/bookview/chapterbrowser/HXChapterViewTesting.h"
@@ -338,3 +339,9 @@ TEST_F(HXChapterViewControllerTest, RegistersItsClassAndMembers) {
 }
 
 }  // namespace
+
+// The delegate is readable by key (the accessibility layer's way to the browser), held weakly.
+TEST_F(HXChapterViewControllerTest, TheDelegateIsReadByKey) {
+    show(nullptr);
+    EXPECT_EQ(obValueForKey(chapter.get(), "mDelegate").object().get(), static_cast<OBObject*>(browser.get()));
+}
