@@ -1,4 +1,5 @@
 #include "app/textbook/navigation/HXFlowTOCViewController.h"
+#include "app/textbook/navigation/HXTOCView.h"
 
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/textbook/documentview/HXImageView.h"
@@ -743,7 +744,7 @@ void HXFlowTOCViewController::applyTableInsets() {
 }
 
 void HXFlowTOCViewController::impl_loadView() {
-    Ref<UXView> root = UXView::make({{0, 0}, {320, 480}});
+    Ref<UXView> root = HXTOCView::make({{0, 0}, {320, 480}});
     mTOCTableView = RVWTableView::makeWithFrame_style(root->bounds(), UXTableViewStylePlain);
     root->addSubview(mTOCTableView.get());
     setView(root.get());

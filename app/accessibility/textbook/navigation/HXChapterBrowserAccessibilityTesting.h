@@ -18,7 +18,7 @@ protected:
         static const bool installed = [] {
             RVAccessibilityInstallSafeCategories({"HXTOCViewControllerAccessibility", "HXChapterBrowserControllerAccessibility",
                                                   "HXChapterBrowserScrubbablePageControlAccessibility", "HXChapterViewControllerAccessibility",
-                                                  "HXPageThumbnailViewAccessibility", "HXPageNumberViewAccessibility"});
+                                                  "HXPageThumbnailViewAccessibility", "HXPageNumberViewAccessibility", "HXTOCViewAccessibility"});
             return true;
         }();
         (void)installed;

@@ -21,7 +21,7 @@ constexpr std::string_view kOwn[] = {
     "HXChapterViewControllerAccessibility", "HXPageThumbnailViewAccessibility", "HXPageNumberViewAccessibility",
     "HXWPTOCRepAccessibility", "HXTOCViewController", "HXFlowTOCViewController", "HXFlowTOCTableViewCell",
     "HXChapterBrowserController", "HXChapterBrowserScrubbablePageControl", "HXChapterViewController",
-    "HXPageThumbnailView", "HXPageNumberView", "HXWPTOCRep"};
+    "HXPageThumbnailView", "HXPageNumberView", "HXWPTOCRep", "HXTOCViewAccessibility", "HXTOCView"};
 
 bool namesOwn(const std::string& line) {
     for (std::string_view name : kOwn)
@@ -52,7 +52,8 @@ TEST(HXChapterBrowserControllerAccessibilityStartUp, TheCategoriesInstallAndNoVa
             for (const char* name : {"HXTOCViewControllerAccessibility", "HXFlowTOCViewControllerAccessibility",
                                      "HXFlowTOCTableViewCellAccessibility", "HXChapterBrowserControllerAccessibility",
                                      "HXChapterBrowserScrubbablePageControlAccessibility", "HXChapterViewControllerAccessibility",
-                                     "HXPageThumbnailViewAccessibility", "HXPageNumberViewAccessibility", "HXWPTOCRepAccessibility"})
+                                     "HXPageThumbnailViewAccessibility", "HXPageNumberViewAccessibility", "HXWPTOCRepAccessibility",
+                                     "HXTOCViewAccessibility"})
                 if (!RVAccessibilityIsSafeCategoryInstalled(name)) {
                     out << "not installed: " << name << "\n";
                     installed = false;

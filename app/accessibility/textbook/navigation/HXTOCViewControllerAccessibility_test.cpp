@@ -50,3 +50,14 @@ TEST_F(HXTOCViewControllerAccessibility, TheToolbarIsSetOnceForTwoAppearancesWit
     browser->viewDidAppear(false);
     EXPECT_TRUE(bvc->isToolbarHidden()) << "without the screen reader nothing is shown";
 }
+
+// The contents' view hides its elements while the pages are in front.
+TEST_F(HXTOCViewControllerAccessibility, TheContentsViewIsHiddenWhileThePagesAreInFront) {
+    ASSERT_TRUE(openBrowser({1, 1}));
+    ASSERT_EQ(obClassNameOf(browser->view()), "HXTOCView");
+    ASSERT_TRUE(bvc->isTOCVisible());
+    EXPECT_FALSE(obSend<bool>(browser->view(), obSel("accessibilityElementsHidden")));
+    obSend<void>(bvc.get(), obSel("p_showDVC"));
+    ASSERT_FALSE(bvc->isTOCVisible());
+    EXPECT_TRUE(obSend<bool>(browser->view(), obSel("accessibilityElementsHidden")));
+}

@@ -6,6 +6,7 @@
 #include "HXPageThumbnailView.h"
 #include "HXPageThumbnailViewInTransition.h"
 
+#include "app/textbook/navigation/HXTOCView.h"
 #include "app/mediacore/themes/VXThemeTambleClassic.h"
 #include "app/textbook/bookview/HXToolbar.h"
 #include "app/textbook/documentview/HXScrollView.h"
@@ -42,7 +43,7 @@ constexpr const char* kNibName = "HXChapterBrowserController";
 // The resource views; the rest is made in code.
 UXNibContents buildInterface(OBObject* owner, const OBDictionary&) {
     const GFRect screen = UXScreen::mainScreen()->bounds();
-    Ref<UXView> view = UXView::make(screen);
+    Ref<UXView> view = HXTOCView::make(screen);
     Ref<UXView> wrapper = UXView::make(view->bounds());
     Ref<HXScrollView> pager = HXScrollView::make(view->bounds());
     Ref<UXView> backgrounds = UXView::make(view->bounds());
