@@ -327,6 +327,10 @@ void obRegisterHXChapterBrowserControllerAccessibility(OBRegistry&) {
         .method("setIntroMediaViewController:showIt:", &setIntroMedia)
         .method("introMediaControllerShouldAdvancePast:", &introAdvanced)
         .method("takeChapterIndexFrom:", &takeChapterIndexFrom)
+        .method("p_backgroundScrollingDidEnd", +[](OBObject* self, OBSel sel) {
+            own(self, sel);
+            didChangePage(self, {}, false);
+        })
         .method("_axClearWeakReferencesToSelf", &clearWeakReferences)
         .method("_axRefreshShowingContentFlag", &refreshShowingContent)
         .method("_axDidInitiatePullThrough",

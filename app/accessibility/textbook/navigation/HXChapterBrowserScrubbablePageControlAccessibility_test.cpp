@@ -2,6 +2,7 @@
 
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
+#include "platform/ui/accessibility/UXAccessibilityDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +78,25 @@ TEST_F(HXChapterBrowserScrubbablePageControlAccessibility, TheDelegateIsHeldWeak
     EXPECT_EQ(UXAccessibility::value(dots.get()), "");
     obSend<void>(dots.get(), obSel("accessibilityIncrement"));
     EXPECT_EQ(dots->numberOfPages(), 0u);
+}
+
+// After intro media the next page change speaks the chapter once, whether the dots or the pager made it.
+TEST_F(HXChapterBrowserScrubbablePageControlAccessibility, AfterIntroMediaThePageChangeSpeaksTheChapterOnce) {
+    ASSERT_TRUE(openBrowser({1, 1, 1}));
+    name(1, "2", "Tissues");
+    running(true, false);
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::makeForWindow(window.get());
+    auto scrolled = [&] {
+        std::vector<std::string> spoken;
+        for (const UXAccessibilityDriver::Notification& n : driver->notifications())
+            if (n.number == UXAccessibilityPageScrolledNotification) spoken.push_back(n.argument.stringValue());
+        driver->clearNotifications();
+        return spoken;
+    };
+    obSend<void>(browser, obSel("introMediaControllerShouldAdvancePast:"), static_cast<UXViewController*>(nullptr));
+    driver->clearNotifications();
+    obSend<void>(browser->chapterPageControl(), obSel("accessibilityIncrement"));
+    EXPECT_EQ(scrolled(), (std::vector<std::string>{"chapter 2 of 3, Tissues"}));
+    obSend<void>(browser, obSel("p_backgroundScrollingDidEnd"));
+    EXPECT_TRUE(scrolled().empty()) << "once only";
 }

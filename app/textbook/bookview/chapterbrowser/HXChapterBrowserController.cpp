@@ -611,7 +611,13 @@ void HXChapterBrowserController::scrollViewDidEndScrollingAnimation(UXScrollView
     });
 }
 
+// Dispatched ("p_backgroundScrollingDidEnd"): the accessibility layer speaks the chapter the pager stopped on.
 void HXChapterBrowserController::p_backgroundScrollViewDidEndScrolling() {
+    static const OBSel sel = obSel("p_backgroundScrollingDidEnd");
+    obSend<void>(this, sel);
+}
+
+void HXChapterBrowserController::impl_backgroundScrollingDidEnd() {
     mBackgroundSwipeDidInitiateScroll = false;
     p_changeChapterIndex(chapterUnderPager(), false, false);
     if (mSlotChapters[1] != mChapterIndex) p_setupChapterView(1, mChapterIndex, true);
@@ -1165,6 +1171,7 @@ void HXChapterBrowserController::obRegister(OBRegistry& r) {
         .exposed("takeDragInsideFromPageControl:", &C::takeDragInsideFromPageControl)
         .exposed("takeTouchUpFromPageControl:", &C::takeTouchUpFromPageControl)
         .dispatched("takeChapterIndexFrom:", &C::impl_takeChapterIndexFrom)
+        .dispatched("p_backgroundScrollingDidEnd", &C::impl_backgroundScrollingDidEnd)
         .exposed("frameForPageThumbAtIndex:chapterIndex:", &C::frameForPageThumbAtIndex_chapterIndex)
         .exposed("prepareToScrollToThumbnailAtIndex:chapterIndex:", &C::prepareToScrollToThumbnailAtIndex_chapterIndex)
         .exposed("scrollToThumbnailAtIndex:", &C::scrollToThumbnailAtIndex)

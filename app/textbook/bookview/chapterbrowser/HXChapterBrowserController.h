@@ -334,6 +334,7 @@ private:
     void impl_introMediaControllerMoviePlayerWillShowControls();
     void impl_introMediaControllerMoviePlayerWillHideControls();
     void impl_takeChapterIndexFrom(OBObject* sender);
+    void impl_backgroundScrollingDidEnd();
     bool impl_closeButtonIsNeeded() { return false; }
     void releaseOutlets();
 
