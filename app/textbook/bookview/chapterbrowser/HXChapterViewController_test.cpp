@@ -1,5 +1,4 @@
 #include "app/textbook/bookview/chapterbrowser/HXChapterViewController.h"
-#include "platform/core/OBKeyValueCoding.h"
 
 #include "app/textbook/bookview/chapterbrowser/HXChapterViewTableController.h"
 #include "app/textbook/bookview/chapterbrowser/HXChapterViewTesting.h"
@@ -7,6 +6,7 @@
 #include "app/textbook/layout/HXSectionInfo.h"
 #include "app/textbook/model/HXModelContentLoadOperation.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBKeyValueCoding.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/ui/UXAlertController.h"
