@@ -1,5 +1,7 @@
 #include "platform/ui/UXApplication.h"
 
+#include "platform/ui/UXColor.h"
+
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBFileManager.h"
@@ -96,6 +98,23 @@ UXWindow* UXApplication::_accessibilityMainWindow() {
     static const OBSel sel = obSel("_accessibilityMainWindow");
     return obSend<UXWindow*>(this, sel);
 }
+
+void UXApplication::_accessibilitySetUpQuickSpeak() {
+    static const OBSel sel = obSel("_accessibilitySetUpQuickSpeak");
+    obSend<void>(this, sel);
+}
+
+Ref<UXColor> UXApplication::_accessibilitySpeakThisPreferredHighlightColor() {
+    static const OBSel sel = obSel("_accessibilitySpeakThisPreferredHighlightColor");
+    return obSend<Ref<UXColor>>(this, sel);
+}
+
+Ref<UXColor> UXApplication::_accessibilitySpeakThisPreferredUnderlineColor() {
+    static const OBSel sel = obSel("_accessibilitySpeakThisPreferredUnderlineColor");
+    return obSend<Ref<UXColor>>(this, sel);
+}
+
+Ref<UXColor> UXApplication::impl_accessibilitySpeakThisPreferredColor() { return nullptr; }
 
 UXWindow* UXApplication::impl_accessibilityMainWindow() {
     if (UXWindow* key = keyWindow()) return key;
@@ -777,7 +796,10 @@ void UXApplication::obRegister(OBRegistry& r) {
         .dispatched("prepareForDefaultImageSnapshotForScreen:", &UXApplication::impl_prepareForDefaultImageSnapshot)
         .dispatched("runTest:options:", &UXApplication::impl_runTest)
         .dispatched("nextResponder", &UXApplication::impl_nextResponder)
-        .dispatched("_accessibilityMainWindow", &UXApplication::impl_accessibilityMainWindow);
+        .dispatched("_accessibilityMainWindow", &UXApplication::impl_accessibilityMainWindow)
+        .dispatched("_accessibilitySetUpQuickSpeak", &UXApplication::impl_accessibilitySetUpQuickSpeak)
+        .dispatched("_accessibilitySpeakThisPreferredHighlightColor", &UXApplication::impl_accessibilitySpeakThisPreferredColor)
+        .dispatched("_accessibilitySpeakThisPreferredUnderlineColor", &UXApplication::impl_accessibilitySpeakThisPreferredColor);
     r.protocol("UXApplicationDelegate")
         .optional<bool(UXApplication*, const OBDictionary&)>("application:willFinishLaunchingWithOptions:")
         .optional<bool(UXApplication*, const OBDictionary&)>("application:didFinishLaunchingWithOptions:")

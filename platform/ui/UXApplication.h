@@ -29,6 +29,7 @@ class OBRegistry;
 class OBTimer;
 class OBURL;
 class UXApplicationShortcutItem;
+class UXColor;
 class UXImage;
 class UXUserActivity;
 class UXView;
@@ -242,6 +243,13 @@ public:
 
     // Dispatched, for the accessibility layer: the key window, else the frontmost visible one.
     UXWindow* _accessibilityMainWindow();
+    // Dispatched, sent when speak selection turns on (or is on at launch): quick speak is made ready. An
+    // application may prepare its own support after this one's.
+    void _accessibilitySetUpQuickSpeak();
+    bool isQuickSpeakSetUp() const noexcept { return _quickSpeakSetUp; }
+    // Dispatched: the colours quick speak marks the spoken words with; none for the platform's default.
+    Ref<UXColor> _accessibilitySpeakThisPreferredHighlightColor();
+    Ref<UXColor> _accessibilitySpeakThisPreferredUnderlineColor();
 
     UXWindow* responderWindow() const override;
     static void obRegister(OBRegistry&);
@@ -261,6 +269,8 @@ private:
     bool impl_runTest(const std::string&, const OBDictionary&) { return false; }
     UXResponder* impl_nextResponder();
     UXWindow* impl_accessibilityMainWindow();
+    void impl_accessibilitySetUpQuickSpeak() { _quickSpeakSetUp = true; }
+    Ref<UXColor> impl_accessibilitySpeakThisPreferredColor();
 
     void becomeActive();
     void post(std::string_view name);
@@ -274,6 +284,7 @@ private:
     OBWeakDelegate<UXApplicationDelegate> _delegate;
     UXApplicationState _state = UXApplicationStateInactive;
     bool _launched = false;
+    bool _quickSpeakSetUp = false;
     bool _terminated = false;
     int _exitStatus = 0;
     OBDictionary _launchOptions;

@@ -1,5 +1,6 @@
 #include "app/import/reader/QCCommonMessages.h"
 
+#include "app/import/reader/QCBundle.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -38,8 +39,7 @@ const std::vector<QCTaggedMessage>& common() {
 }  // namespace
 
 std::string QCCommonMessages::localizedMessage(const char* key) {
-    return OBBundle::localizedStringForClass(OBRegistry::shared().classNamed("QCCommonMessages"), key, {},
-                                             "QCCompatibility");
+    return QCBundle()->localizedStringForKey(key, {}, "QCCompatibility");
 }
 
 void QCCommonMessages::initialize() { (void)common(); }

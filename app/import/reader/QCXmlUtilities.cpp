@@ -1,5 +1,6 @@
 #include "app/import/reader/QCXmlUtilities.h"
 
+#include "app/import/reader/QCBundle.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -7,7 +8,7 @@
 OB_REGISTERS(QCXmlUtilities);
 
 std::string QCXmlUtilities::bundlePathForXmlResource(const std::string& name) {
-    OBBundle* bundle = OBBundle::bundleForClass(OBRegistry::shared().classNamed("QCXmlUtilities"));
+    OBBundle* bundle = QCBundle();
     if (!bundle) return {};
     std::string path = bundle->pathForResource(name, "xml.gz");
     return path.empty() ? bundle->pathForResource(name, "xml") : path;

@@ -10,6 +10,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSManagedSettings.h"
+#include "platform/ui/UXColor.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -112,6 +113,38 @@ bool FLApplication::impl_runTest_options(const std::string& name, const OBDictio
     return obSendSuper<bool>(this, obClassOf<UXApplication>(), obSel("runTest:options:"), name, options);
 }
 
+namespace {
+
+// The shared instance of a class found by name, none when it is not in this program.
+Ref<OBObject> sharedInstanceOf(const char* className) {
+    static const OBSel shared = obSel("sharedInstance");
+    OBClass* cls = obClassNamed(className);
+    return cls && obRespondsToSelector(cls, shared) ? obSend<Ref<OBObject>>(cls, shared) : nullptr;
+}
+
+Ref<UXColor> speakScreenColor(const char* selector) {
+    Ref<OBObject> core = sharedInstanceOf("VXCommonCoreAccessibility");
+    const OBSel sel = obSel(selector);
+    return core && obRespondsToSelector(core.get(), sel) ? obCast<UXColor>(obSendBoxed(core.get(), sel).object()) : nullptr;
+}
+
+}  // namespace
+
+void FLApplication::impl_accessibilitySetUpQuickSpeak() {
+    obSendSuper<void>(this, obClassOf<UXApplication>(), obSel("_accessibilitySetUpQuickSpeak"));
+    static const OBSel load = obSel("loadQuickSpeakSupport");
+    Ref<OBObject> controller = sharedInstanceOf("RVAccessibility");
+    if (controller && obRespondsToSelector(controller.get(), load)) obSend<void>(controller.get(), load);
+}
+
+Ref<UXColor> FLApplication::impl_accessibilitySpeakThisPreferredHighlightColor() {
+    return speakScreenColor("preferredSpeakScreenHighlightColor");
+}
+
+Ref<UXColor> FLApplication::impl_accessibilitySpeakThisPreferredUnderlineColor() {
+    return speakScreenColor("preferredSpeakScreenUnderlineColor");
+}
+
 bool FLApplication::storeDemoMode() {
     if (!demoFlag()) demoFlag() = UXApplication::isRunningInStoreDemoMode();
     return *demoFlag();
@@ -176,6 +209,9 @@ void FLApplication::obRegister(OBRegistry& r) {
         .dispatched("setStatusBarHidden:withAnimation:", &C::impl_setStatusBarHidden_withAnimation)
         .dispatched("prepareForDefaultImageSnapshotForScreen:", &C::impl_prepareForDefaultImageSnapshotForScreen)
         .dispatched("runTest:options:", &C::impl_runTest_options)
+        .dispatched("_accessibilitySetUpQuickSpeak", &C::impl_accessibilitySetUpQuickSpeak)
+        .dispatched("_accessibilitySpeakThisPreferredHighlightColor", &C::impl_accessibilitySpeakThisPreferredHighlightColor)
+        .dispatched("_accessibilitySpeakThisPreferredUnderlineColor", &C::impl_accessibilitySpeakThisPreferredUnderlineColor)
         .classMethod("boolValueForSharedResourcesPreferences:withKey:", &C::boolValueForSharedResourcesPreferences_withKey)
         .classMethod("isRunningInStoreDemoMode", &C::storeDemoMode)
         .classMethod("disableStore", &C::disableStore)

@@ -70,6 +70,11 @@ private:
     void impl_setStatusBarHidden_withAnimation(bool hidden, UXStatusBarAnimation animation);
     void impl_prepareForDefaultImageSnapshotForScreen(UXScreen* screen);
     bool impl_runTest_options(const std::string& name, const OBDictionary& options);
+    // Quick speak: the base's set-up, then the shared accessibility controller's quick-speak support; the
+    // colours for spoken words are the common core accessibility's (both found by name, none when absent).
+    void impl_accessibilitySetUpQuickSpeak();
+    Ref<UXColor> impl_accessibilitySpeakThisPreferredHighlightColor();
+    Ref<UXColor> impl_accessibilitySpeakThisPreferredUnderlineColor();
 
     std::string _osBuildVersion;
 };

@@ -1,12 +1,18 @@
 #include "app/shell/root/FLApplication.h"
 
+#include "app/accessibility/app/VXCommonCoreAccessibility.h"
+#include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
+
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBProcessInfo.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSManagedSettings.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXTesting.h"
+
+void obRegisterLibrary_app_accessibility_app(OBRegistry&);
 
 namespace {
 
@@ -178,4 +184,23 @@ TEST_F(FLApplicationTest, TheStatusBarShowsWhileAToolbarLaysOut) {
             EXPECT_FALSE(app->isStatusBarHidden());
         });
     EXPECT_TRUE(app->isStatusBarHidden());
+}
+
+// Quick speak: set up twice, the shared controller's support loads once; the colours are the common core's.
+TEST_F(FLApplicationTest, QuickSpeakLoadsTheControllersSupportOnceAndSpeaksInTheCommonCoresColours) {
+    // The accessibility folders come after this one: their classes are registered here.
+    static const bool registered = (obRegisterLibrary_app_accessibility_app(OBRegistry::shared()), true);
+    (void)registered;
+    app->_accessibilitySetUpQuickSpeak();
+    app->_accessibilitySetUpQuickSpeak();
+    EXPECT_TRUE(app->isQuickSpeakSetUp()) << "the base's set-up runs first";
+    EXPECT_TRUE(RVAccessibilityIsSafeCategoryInstalled("RVAXQuickSpeak"));
+
+    VXCommonCoreAccessibility* core = VXCommonCoreAccessibility::sharedInstance();
+    Ref<UXColor> highlight = UXColor::colorWithRed_green_blue_alpha(1, 0.9, 0.2, 1);
+    core->setPreferredSpeakScreenHighlightColor(highlight.get());
+    core->setPreferredSpeakScreenUnderlineColor(nullptr);
+    EXPECT_EQ(app->_accessibilitySpeakThisPreferredHighlightColor().get(), highlight.get());
+    EXPECT_EQ(app->_accessibilitySpeakThisPreferredUnderlineColor(), nullptr) << "the platform's default";
+    core->setPreferredSpeakScreenHighlightColor(nullptr);
 }

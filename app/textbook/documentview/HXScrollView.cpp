@@ -120,6 +120,34 @@ void HXScrollView::impl_layoutSubviews() {
         obSend<void>(d.get(), sel, static_cast<UXScrollView*>(this));
 }
 
+namespace {
+
+// The delegate's answer read through the accessibility layer's guarded reader (which reports a key the object
+// does not answer) when that layer is in the program, else plainly; none for an unanswered key.
+OBValue delegateValueForKey(const HXScrollView* scroll, std::string_view key) {
+    OBObject* delegate = scroll->delegateObject();
+    if (!delegate) return {};
+    static const OBSel guarded = obSel("rvaxValueForKey:");
+    if (obRespondsToSelector(delegate, guarded)) return obSend<OBValue>(delegate, guarded, std::string(key));
+    if (!obRespondsToSelector(delegate, obSel(key))) return {};
+    try {
+        return obValueForKey(delegate, key);
+    } catch (const OBException&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+std::string HXScrollView::_accessibilityQuickSpeakContent() const {
+    const OBValue content = delegateValueForKey(this, "_accessibilityQuickSpeakContent");
+    return content.isString() ? content.string() : std::string();
+}
+
+Ref<OBObject> HXScrollView::_accessibilitySpeakSelectionTextInputResponder() const {
+    return delegateValueForKey(this, "_accessibilitySpeakSelectionTextInputResponder").object();
+}
+
 void HXScrollView::obRegister(OBRegistry& r) {
     using C = HXScrollView;
     r.def<C, RVDScrollView>("HXScrollView")
@@ -139,6 +167,8 @@ void HXScrollView::obRegister(OBRegistry& r) {
                   &C::setDisableParentScrollOnFirstOrLastPage)
         .exposed("parentScrollView", &C::parentScrollView)
         .exposed("isAncestorScrollViewDragging", &C::isAncestorScrollViewDragging)
+        .exposed("_accessibilityQuickSpeakContent", &C::_accessibilityQuickSpeakContent)
+        .exposed("_accessibilitySpeakSelectionTextInputResponder", &C::_accessibilitySpeakSelectionTextInputResponder)
         .dispatched("hitTest:withEvent:", &C::impl_hitTest)
         .dispatched("pointInside:withEvent:", &C::impl_pointInside)
         .dispatched("setContentOffset:", &C::impl_setContentOffset)

@@ -9,6 +9,7 @@
 
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 
+#include <string>
 #include <vector>
 
 class HXScrollView : public RVDScrollView {
@@ -43,6 +44,10 @@ public:
     HXScrollView* parentScrollView() const;
     // The canvas view controller's guided-pan drag, else whether this view or an ancestor is dragged.
     bool isAncestorScrollViewDragging() const;
+    // Quick speak's questions go to the delegate (the interactive canvas controller), asked by key through the
+    // accessibility layer's guarded reader: none (empty, null) when it does not answer them.
+    std::string _accessibilityQuickSpeakContent() const;
+    Ref<OBObject> _accessibilitySpeakSelectionTextInputResponder() const;
     // The offset the bounce guard lets through for a proposed x (all at single precision).
     static double guardedOffsetX(double proposed, double current, double target, double width, double contentWidth);
 

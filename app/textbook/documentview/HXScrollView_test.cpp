@@ -36,12 +36,23 @@ public:
     void scrollViewDidScroll(UXScrollView* s) override { xs.push_back(s->contentOffset().x); }
 };
 
+// A delegate with quick speak's answers.
+class TSpeakingDelegate : public OBObject, public UXScrollViewDelegate {
+public:
+    Ref<OBObject> responder = make<OBObject>();
+    std::string content() { return "the selected words"; }
+    Ref<OBObject> textInputResponder() { return responder; }
+};
+
 void registerDoubles() {
     static bool once = [] {
         OBRegistry& r = OBRegistry::shared();
         r.def<TWideOwner, OBObject>("THXWideOwner")
             .exposed("interactiveCanvasController:expandBoundsForScrollViewHitTesting:", &TWideOwner::expand);
         r.def<TGuidedHost, OBObject>("THXGuidedHost").exposed("isDraggingViaGuidedPan", &TGuidedHost::isDraggingViaGuidedPan);
+        r.def<TSpeakingDelegate, OBObject>("THXSpeakingDelegate")
+            .exposed("_accessibilityQuickSpeakContent", &TSpeakingDelegate::content)
+            .exposed("_accessibilitySpeakSelectionTextInputResponder", &TSpeakingDelegate::textInputResponder);
         r.def<TOffsets, OBObject>("THXOffsets").exposed("scrollViewDidScroll:", &TOffsets::scrollViewDidScroll);
         return true;
     }();
@@ -315,4 +326,22 @@ TEST(HXScrollView, TheScrollViewsTransitionViewAndRecognizersAreFoundByNameWithT
         {R::OwnMethod, "HXInteractiveCanvasController", "didLayoutAndRenderOnThread"},
     };
     for (const std::string& failure : obValidationFailures(rows)) ADD_FAILURE() << failure;
+}
+
+// Quick speak's questions reach the delegate; one without the answers (or none) gives none for both.
+TEST(HXScrollView, QuickSpeaksQuestionsArePassedToTheDelegate) {
+    registerDoubles();
+    Ref<HXScrollView> scroll = HXScrollView::make({0, 0, 100, 100});
+    EXPECT_EQ(scroll->_accessibilityQuickSpeakContent(), "");
+    EXPECT_EQ(scroll->_accessibilitySpeakSelectionTextInputResponder(), nullptr);
+    Ref<TOffsets> silent = make<TOffsets>();
+    scroll->setDelegate(silent.get());
+    ASSERT_EQ(scroll->delegateObject(), silent.get());
+    EXPECT_EQ(obSend<std::string>(scroll.get(), obSel("_accessibilityQuickSpeakContent")), "");
+    EXPECT_EQ(scroll->_accessibilitySpeakSelectionTextInputResponder(), nullptr);
+    Ref<TSpeakingDelegate> speaking = make<TSpeakingDelegate>();
+    scroll->setDelegate(speaking.get());
+    EXPECT_EQ(obSend<std::string>(scroll.get(), obSel("_accessibilityQuickSpeakContent")), "the selected words");
+    EXPECT_EQ(scroll->_accessibilitySpeakSelectionTextInputResponder(), speaking->responder);
+    scroll->setDelegate(nullptr);
 }

@@ -1,4 +1,5 @@
 #include "app/textbook/navigation/HXFlowTOCViewController.h"
+#include "app/textbook/navigation/HXTOCView.h"
 
 #include "app/mediacore/themes/VXTheme.h"
 #include "app/textbook/documentview/HXImageView.h"
@@ -331,6 +332,11 @@ void HXFlowTOCViewController::makeSectionClosed_withSender(OBIndexPath* tablePat
 }
 
 void HXFlowTOCViewController::accessoryTapped(UXButton* sender) {
+    static const OBSel sel = obSel("accessoryTapped:");
+    obSend<void>(this, sel, sender);
+}
+
+void HXFlowTOCViewController::impl_accessoryTapped(UXButton* sender) {
     if (!sender || !mTOCTableView) return;
     const GFRect bounds = sender->bounds();
     const GFPoint centre = sender->convertPoint_toView({GFRectGetMidX(bounds), GFRectGetMidY(bounds)}, mTOCTableView.get());
@@ -743,7 +749,7 @@ void HXFlowTOCViewController::applyTableInsets() {
 }
 
 void HXFlowTOCViewController::impl_loadView() {
-    Ref<UXView> root = UXView::make({{0, 0}, {320, 480}});
+    Ref<UXView> root = HXTOCView::make({{0, 0}, {320, 480}});
     mTOCTableView = RVWTableView::makeWithFrame_style(root->bounds(), UXTableViewStylePlain);
     root->addSubview(mTOCTableView.get());
     setView(root.get());
@@ -1138,7 +1144,7 @@ void HXFlowTOCViewController::obRegister(OBRegistry& r) {
         .exposed("numberOfSubentriesForIndex:inModel:", &C::numberOfSubentriesForIndex_inModel)
         .exposed("makeSectionOpen:withSender:", &C::makeSectionOpen_withSender)
         .exposed("makeSectionClosed:withSender:", &C::makeSectionClosed_withSender)
-        .exposed("accessoryTapped:", &C::accessoryTapped)
+        .dispatched("accessoryTapped:", &C::impl_accessoryTapped)
         .exposed("p_indexPathForChapterIndex:lessonIndex:", &C::p_indexPathForChapterIndex_lessonIndex)
         .exposed("p_updateMaxPageNumberWidth", &C::p_updateMaxPageNumberWidth)
         .exposed("p_displayPageNumberForTileEntry:", &C::p_displayPageNumberForTileEntry)

@@ -98,6 +98,7 @@ public:
     std::pair<size_t, size_t> mapSizes() const;
     void makeSectionOpen_withSender(OBIndexPath* tablePath, UXButton* sender);
     void makeSectionClosed_withSender(OBIndexPath* tablePath, UXButton* sender);
+    // Dispatched: a chapter row's disclosure button (the accessibility layer follows it).
     void accessoryTapped(UXButton* sender);
     // The table row the owner's chapter and lesson stand at; none for an index outside the lists.
     Ref<OBIndexPath> p_indexPathForChapterIndex_lessonIndex(uint64_t chapter, uint64_t lesson);
@@ -153,6 +154,7 @@ public:
     HXFlowTOCViewController();
 
 private:
+    void impl_accessoryTapped(UXButton* sender);
     // One chapter's rows: the entry index of each table row, and the table row of each entry (-1: not shown).
     struct Chapter {
         Ref<HXTOCTileModel> tile;

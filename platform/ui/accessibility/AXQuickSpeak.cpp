@@ -2,6 +2,8 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
 
 OB_REGISTERS(AXQuickSpeak);
@@ -19,6 +21,12 @@ bool AXQuickSpeak::isSpeaking() {
 bool AXQuickSpeak::speakString(const std::string& text) {
     if (!UXAccessibilityStatus::isSpeakSelectionEnabled() || text.empty()) return false;
     _spoken.push_back(text);
+    AXQuickSpeakColors colors;
+    if (UXApplication* app = UXApplication::sharedApplication()) {
+        colors.highlight = app->_accessibilitySpeakThisPreferredHighlightColor();
+        colors.underline = app->_accessibilitySpeakThisPreferredUnderlineColor();
+    }
+    _colors.push_back(std::move(colors));
     _speaking = true;
     return true;
 }

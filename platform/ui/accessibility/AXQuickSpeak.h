@@ -1,6 +1,7 @@
 #pragma once
-// Speak selection. Nothing is spoken here: what it would say is recorded, and
-// it counts as speaking from a speak until stopSpeaking.
+// Speak selection. Nothing is spoken here: what it would say is recorded, with
+// the colours the application prefers for marking the spoken words, and it
+// counts as speaking from a speak until stopSpeaking.
 
 #include "platform/core/OBObject.h"
 
@@ -8,6 +9,12 @@
 #include <vector>
 
 class OBRegistry;
+
+// The application's colours for one spoken text: none is the platform's default.
+struct AXQuickSpeakColors {
+    Ref<OBObject> highlight;
+    Ref<OBObject> underline;
+};
 
 class AXQuickSpeak : public OBObject {
 public:
@@ -19,7 +26,12 @@ public:
     bool speakString(const std::string& text);
     void stopSpeaking();
     const std::vector<std::string>& spokenStrings() const noexcept { return _spoken; }
-    void clearSpokenStrings() { _spoken.clear(); }
+    // Beside each spoken string, the colours it would have been marked with.
+    const std::vector<AXQuickSpeakColors>& spokenColors() const noexcept { return _colors; }
+    void clearSpokenStrings() {
+        _spoken.clear();
+        _colors.clear();
+    }
 
     static void obRegister(OBRegistry&);
 
@@ -27,5 +39,6 @@ private:
     bool impl_isSpeaking() { return _speaking; }
 
     std::vector<std::string> _spoken;
+    std::vector<AXQuickSpeakColors> _colors;
     bool _speaking = false;
 };

@@ -10,12 +10,17 @@ namespace {
 
 Ref<OBUserDefaults> domain() { return OBUserDefaults::makeWithSuiteName(std::string(UXAccessibilityPreferenceDomain)); }
 
-// Writes the key and tells the process when the value changed.
-void change(std::string_view key, bool value, std::string_view notification) {
+// Writes the key and tells the process when the value changed; whether it did.
+bool change(std::string_view key, bool value, std::string_view notification) {
     Ref<OBUserDefaults> d = domain();
-    if (d->boolForKey(key) == value) return;
+    if (d->boolForKey(key) == value) return false;
     d->setBool(value, key);
     OBNotificationCenter::defaultCenter()->postNotificationName_object(notification, nullptr);
+    return true;
+}
+
+void setUpQuickSpeak() {
+    if (UXApplication* app = UXApplication::sharedApplication()) app->_accessibilitySetUpQuickSpeak();
 }
 
 }  // namespace
@@ -29,6 +34,7 @@ void uxRegisterAccessibilityStatus(OBRegistry&) {
         UXApplicationDidFinishLaunchingNotification, nullptr, nullptr, [](OBNotification*) {
             if (UXAccessibilityStatus::isScreenReaderRunning() || UXAccessibilityStatus::isSwitchAccessRunning())
                 UXAccessibility::loadSupport();
+            if (UXAccessibilityStatus::isSpeakSelectionEnabled()) setUpQuickSpeak();
         });
 }
 
@@ -47,7 +53,7 @@ void UXAccessibilityStatus::setSwitchAccessRunning(bool running) {
 }
 
 void UXAccessibilityStatus::setSpeakSelectionEnabled(bool enabled) {
-    change(SpeakSelectionKey, enabled, UXAccessibilityQuickSpeakEnabledNotification);
+    if (change(SpeakSelectionKey, enabled, UXAccessibilityQuickSpeakEnabledNotification) && enabled) setUpQuickSpeak();
 }
 
 std::vector<std::string> UXAccessibilityStatus::preferredCaptioningMediaCharacteristics() {

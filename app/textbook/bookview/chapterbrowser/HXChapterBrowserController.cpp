@@ -6,6 +6,7 @@
 #include "HXPageThumbnailView.h"
 #include "HXPageThumbnailViewInTransition.h"
 
+#include "app/textbook/navigation/HXTOCView.h"
 #include "app/mediacore/themes/VXThemeTambleClassic.h"
 #include "app/textbook/bookview/HXToolbar.h"
 #include "app/textbook/documentview/HXScrollView.h"
@@ -42,7 +43,7 @@ constexpr const char* kNibName = "HXChapterBrowserController";
 // The resource views; the rest is made in code.
 UXNibContents buildInterface(OBObject* owner, const OBDictionary&) {
     const GFRect screen = UXScreen::mainScreen()->bounds();
-    Ref<UXView> view = UXView::make(screen);
+    Ref<UXView> view = HXTOCView::make(screen);
     Ref<UXView> wrapper = UXView::make(view->bounds());
     Ref<HXScrollView> pager = HXScrollView::make(view->bounds());
     Ref<UXView> backgrounds = UXView::make(view->bounds());
@@ -610,7 +611,13 @@ void HXChapterBrowserController::scrollViewDidEndScrollingAnimation(UXScrollView
     });
 }
 
+// Dispatched ("p_backgroundScrollingDidEnd"): the accessibility layer speaks the chapter the pager stopped on.
 void HXChapterBrowserController::p_backgroundScrollViewDidEndScrolling() {
+    static const OBSel sel = obSel("p_backgroundScrollingDidEnd");
+    obSend<void>(this, sel);
+}
+
+void HXChapterBrowserController::impl_backgroundScrollingDidEnd() {
     mBackgroundSwipeDidInitiateScroll = false;
     p_changeChapterIndex(chapterUnderPager(), false, false);
     if (mSlotChapters[1] != mChapterIndex) p_setupChapterView(1, mChapterIndex, true);
@@ -642,7 +649,12 @@ void HXChapterBrowserController::takeDragInsideFromPageControl(OBObject*) {
     }
 }
 
-void HXChapterBrowserController::takeChapterIndexFrom(OBObject* sender) {
+void HXChapterBrowserController::takeChapterIndexFrom(OBObject* control) {
+    static const OBSel sel = obSel("takeChapterIndexFrom:");
+    obSend<void>(this, sel, control);
+}
+
+void HXChapterBrowserController::impl_takeChapterIndexFrom(OBObject* sender) {
     if (!sender || sender != mChapterPageControl.get()) return;
     p_cancelPreload();
     for (const Ref<OBObject>& node : mContentNodesAskedToLoad) hxTellByName(node.get(), "cancelLoading");
@@ -1158,7 +1170,8 @@ void HXChapterBrowserController::obRegister(OBRegistry& r) {
         .exposed("draggingStartedFromPageControl:", &C::draggingStartedFromPageControl)
         .exposed("takeDragInsideFromPageControl:", &C::takeDragInsideFromPageControl)
         .exposed("takeTouchUpFromPageControl:", &C::takeTouchUpFromPageControl)
-        .exposed("takeChapterIndexFrom:", &C::takeChapterIndexFrom)
+        .dispatched("takeChapterIndexFrom:", &C::impl_takeChapterIndexFrom)
+        .dispatched("p_backgroundScrollingDidEnd", &C::impl_backgroundScrollingDidEnd)
         .exposed("frameForPageThumbAtIndex:chapterIndex:", &C::frameForPageThumbAtIndex_chapterIndex)
         .exposed("prepareToScrollToThumbnailAtIndex:chapterIndex:", &C::prepareToScrollToThumbnailAtIndex_chapterIndex)
         .exposed("scrollToThumbnailAtIndex:", &C::scrollToThumbnailAtIndex)

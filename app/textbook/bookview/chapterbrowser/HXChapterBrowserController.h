@@ -190,6 +190,7 @@ public:
     void draggingStartedFromPageControl(OBObject* control);
     void takeDragInsideFromPageControl(OBObject* control);
     void takeTouchUpFromPageControl(OBObject* control);
+    // Dispatched: the dots' value changed (the accessibility layer follows it).
     void takeChapterIndexFrom(OBObject* control);
 
     // --- The pager's and the strip's scroll callbacks ---
@@ -332,6 +333,8 @@ private:
     void impl_introMediaControllerShouldAdvancePast(UXViewController* media);
     void impl_introMediaControllerMoviePlayerWillShowControls();
     void impl_introMediaControllerMoviePlayerWillHideControls();
+    void impl_takeChapterIndexFrom(OBObject* sender);
+    void impl_backgroundScrollingDidEnd();
     bool impl_closeButtonIsNeeded() { return false; }
     void releaseOutlets();
 

@@ -477,6 +477,8 @@ void HXChapterViewController::obRegister(OBRegistry& r) {
                            .adopts("HXSectionControllerDelegate")
                            .adopts("HXPagePositionControllerDelegate"))
         .ivar("mPageSize", &C::mPageSize)
+        // The delegate (the chapter browser), held weakly, as the accessibility layer reads it by key.
+        .function("mDelegate", +[](OBObject* self, OBSel) { return static_cast<C*>(self)->mDelegate.object(); })
         .ivar("mTileModel", &C::mTileModel)
         .ivar("mChapterIndex", &C::mChapterIndex)
         .ivar("mInteractiveCanvasController", &C::mInteractiveCanvasController)

@@ -6,6 +6,7 @@
 #include "app/textbook/layout/HXSectionInfo.h"
 #include "app/textbook/model/HXModelContentLoadOperation.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBKeyValueCoding.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/ui/UXAlertController.h"
@@ -338,3 +339,9 @@ TEST_F(HXChapterViewControllerTest, RegistersItsClassAndMembers) {
 }
 
 }  // namespace
+
+// The delegate is readable by key (the accessibility layer's way to the browser), held weakly.
+TEST_F(HXChapterViewControllerTest, TheDelegateIsReadByKey) {
+    show(nullptr);
+    EXPECT_EQ(obValueForKey(chapter.get(), "mDelegate").object().get(), static_cast<OBObject*>(browser.get()));
+}
