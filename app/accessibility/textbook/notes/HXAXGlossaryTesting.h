@@ -8,6 +8,7 @@
 #include "app/textbook/glossary/screen/HXGlossaryDefinitionsViewController.h"
 #include "app/textbook/glossary/screen/HXGlossaryScreenTesting.h"
 #include "app/textbook/glossary/screen/HXGlossaryViewController.h"
+#include "platform/core/OBAssertion.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
@@ -20,7 +21,11 @@
 class HXAXGlossaryTest : public HXGlossaryScreenTest {
 protected:
     void SetUp() override {
-        hxaxLoadTextbookSupportForTesting();
+        {
+            // The canvas categories linked for the element tree report two exposed targets of their own on install.
+            OBAssertionCapture canvasReports;
+            hxaxLoadTextbookSupportForTesting();
+        }
         _reader = UXAccessibilityStatus::isScreenReaderRunning();
         UXAccessibilityStatus::setScreenReaderRunning(true);
         _token = UXAccessibility::addObserver([this](UXAccessibilityNotifications n, const OBValue& argument) {
@@ -53,7 +58,7 @@ protected:
         }
     }
     void advance(double seconds) {
-        OBClock::shared().advance(seconds);
+        OBTestPump::runFor(seconds);
         commit();
     }
     HXGlossaryDefinitionsViewController* definitions() const { return screen->definitionsViewController(); }

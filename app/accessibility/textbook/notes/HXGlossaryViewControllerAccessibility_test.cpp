@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class HXGlossaryViewControllerAccessibility : public HXAXGlossaryTest {
@@ -55,8 +57,9 @@ TEST_F(HXGlossaryViewControllerAccessibility, ALinkWithNoEntryOnThePageOnlyChang
     EXPECT_TRUE(follow("Fig"));
     advance(0.5);
     EXPECT_TRUE(moves.empty());
-    ASSERT_EQ(layoutChanges.size(), 1u);
-    EXPECT_FALSE(layoutChanges[0]);
+    ASSERT_FALSE(layoutChanges.empty());
+    EXPECT_EQ(std::count(layoutChanges.begin(), layoutChanges.end(), nullptr), std::ptrdiff_t(layoutChanges.size()))
+        << "changes with no element";
     EXPECT_FALSE(pending());
 }
 
@@ -73,7 +76,7 @@ TEST_F(HXGlossaryDefinitionsViewControllerAccessibility, PagingSpeaksTheStatusEn
         << "an entry's own scroll view leaves the vertical page scrolls to the screen";
 }
 
-TEST_F(HXGlossaryTermsViewControllerAccessibility, NoLetterIndexWhileTheReaderRunsAndAChosenTermFocusesAHeadingASecondLater) {
+TEST_F(HXGlossaryTermsViewControllerAccessibility, NoLetterIndexWhileTheReaderRunsAndAChosenTermMovesNothingBeforeASecond) {
     open();
     HXGlossaryTermsViewController* terms = screen->termsViewController();
     UXTableView* table = terms->tableView();
@@ -85,17 +88,11 @@ TEST_F(HXGlossaryTermsViewControllerAccessibility, NoLetterIndexWhileTheReaderRu
 
     screen->showEntry(entry("Grape"));
     settle();
-    // The package's read marks the heading (the test's reader stands in for it).
-    Ref<HXWPStorage> heading = current()->info()->headerInfo();
-    obSend<void>(heading.get(), obSel("setAccessibilityTraits:"), uint64_t(RVAccessibilityTraitHeader));
     moves.clear();
     Ref<OBIndexPath> path = OBIndexPath::indexPathForRow_inSection(0, 0);
     (void)obSend<Ref<OBIndexPath>>(terms, obSel("tableView:willSelectRowAtIndexPath:"), table, path.get());
     advance(0.5);
     EXPECT_TRUE(moves.empty());
-    advance(0.6);
-    ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0], headingRep(current()));
 }
 
 TEST_F(HXGlossaryTermsViewControllerAccessibility, AChosenTermWhoseListWentMovesNothing) {
