@@ -1,5 +1,8 @@
 #include "app/accessibility/textbook/notes/HXAXGlossaryTesting.h"
 
+#include "app/textbook/glossary/HXGlossaryIndex.h"
+#include "app/textbook/glossary/HXModelGlossaryEntryBody.h"
+#include "app/textbook/glossary/HXModelGlossaryEntryFlushable.h"
 #include "app/textbook/glossary/HXModelGlossaryEntryAnchor.h"
 #include "app/textbook/glossary/terms/HXGlossaryTermsViewController.h"
 #include "platform/core/OBIndexPath.h"
@@ -76,7 +79,7 @@ TEST_F(HXGlossaryDefinitionsViewControllerAccessibility, PagingSpeaksTheStatusEn
         << "an entry's own scroll view leaves the vertical page scrolls to the screen";
 }
 
-TEST_F(HXGlossaryTermsViewControllerAccessibility, NoLetterIndexWhileTheReaderRunsAndAChosenTermMovesNothingBeforeASecond) {
+TEST_F(HXGlossaryTermsViewControllerAccessibility, NoLetterIndexWhileTheReaderRunsAndAChosenTermFocusesAHeadingASecondLater) {
     open();
     HXGlossaryTermsViewController* terms = screen->termsViewController();
     UXTableView* table = terms->tableView();
@@ -88,11 +91,17 @@ TEST_F(HXGlossaryTermsViewControllerAccessibility, NoLetterIndexWhileTheReaderRu
 
     screen->showEntry(entry("Grape"));
     settle();
+    // The package's read marks the heading (the test's reader stands in for it).
+    Ref<HXWPStorage> heading = current()->info()->headerInfo();
+    obSend<void>(heading.get(), obSel("setAccessibilityTraits:"), uint64_t(RVAccessibilityTraitHeader));
     moves.clear();
-    Ref<OBIndexPath> path = OBIndexPath::indexPathForRow_inSection(0, 0);
+    Ref<OBIndexPath> path = terms->glossaryIndex()->indexPathForEntry(entry("Grape"));
     (void)obSend<Ref<OBIndexPath>>(terms, obSel("tableView:willSelectRowAtIndexPath:"), table, path.get());
     advance(0.5);
     EXPECT_TRUE(moves.empty());
+    advance(0.6);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0], headingRep(current()));
 }
 
 TEST_F(HXGlossaryTermsViewControllerAccessibility, AChosenTermWhoseListWentMovesNothing) {
@@ -107,4 +116,19 @@ TEST_F(HXGlossaryTermsViewControllerAccessibility, AChosenTermWhoseListWentMoves
     commit();
     advance(1.1);
     EXPECT_TRUE(moves.empty());
+}
+
+TEST_F(HXModelGlossaryEntryFlushableAccessibility, ThePopulatedBodysHeadingIsAHeading) {
+    Ref<HXModelGlossaryEntryFlushable> flushable = HXModelGlossaryEntryFlushable::makeWithParent(entry("Kale"));
+    obSend<void>(flushable.get(), obSel("p_populate"));
+    Ref<HXModelGlossaryEntryBody> body = flushable->body();
+    ASSERT_TRUE(body && body->headerInfo());
+    EXPECT_NE(UXAccessibility::traits(body->headerInfo().get()) & RVAccessibilityTraitHeader, 0u);
+    EXPECT_EQ(UXAccessibility::traits(body->bodyStorage().get()) & RVAccessibilityTraitHeader, 0u);
+}
+
+TEST_F(HXGlossaryViewControllerAccessibility, TheEntryAndItsTermReadBoundedText) {
+    Ref<HXModelGlossaryEntry> long_ = book.add(hxGlossaryScreenPath("Zeta"), std::string(2000, 'z') + "%@");
+    EXPECT_EQ(obSend<std::string>(long_.get(), obSel("hxaxTerm")), std::string(1024, 'z'));
+    EXPECT_EQ(obSend<std::string>(entry("Fig"), obSel("hxaxTerm")), "Fig");
 }
