@@ -1,8 +1,6 @@
 #include "app/accessibility/textbook/notes/HXAXGlossaryTesting.h"
 
 #include "app/textbook/glossary/HXGlossaryIndex.h"
-#include "app/textbook/glossary/HXModelGlossaryEntryBody.h"
-#include "app/textbook/glossary/HXModelGlossaryEntryFlushable.h"
 #include "app/textbook/glossary/HXModelGlossaryEntryAnchor.h"
 #include "app/textbook/glossary/terms/HXGlossaryTermsViewController.h"
 #include "platform/core/OBIndexPath.h"
@@ -25,7 +23,6 @@ protected:
 
 using HXGlossaryDefinitionsViewControllerAccessibility = HXGlossaryViewControllerAccessibility;
 using HXGlossaryTermsViewControllerAccessibility = HXGlossaryViewControllerAccessibility;
-using HXModelGlossaryEntryFlushableAccessibility = HXGlossaryViewControllerAccessibility;
 
 }  // namespace
 
@@ -116,15 +113,6 @@ TEST_F(HXGlossaryTermsViewControllerAccessibility, AChosenTermWhoseListWentMoves
     commit();
     advance(1.1);
     EXPECT_TRUE(moves.empty());
-}
-
-TEST_F(HXModelGlossaryEntryFlushableAccessibility, ThePopulatedBodysHeadingIsAHeading) {
-    Ref<HXModelGlossaryEntryFlushable> flushable = HXModelGlossaryEntryFlushable::makeWithParent(entry("Kale"));
-    obSend<void>(flushable.get(), obSel("p_populate"));
-    Ref<HXModelGlossaryEntryBody> body = flushable->body();
-    ASSERT_TRUE(body && body->headerInfo());
-    EXPECT_NE(UXAccessibility::traits(body->headerInfo().get()) & RVAccessibilityTraitHeader, 0u);
-    EXPECT_EQ(UXAccessibility::traits(body->bodyStorage().get()) & RVAccessibilityTraitHeader, 0u);
 }
 
 TEST_F(HXGlossaryViewControllerAccessibility, TheEntryAndItsTermReadBoundedText) {

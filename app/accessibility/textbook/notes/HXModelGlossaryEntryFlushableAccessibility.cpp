@@ -14,6 +14,8 @@ OB_REGISTERS_FN(obRegisterHXModelGlossaryEntryFlushableAccessibility);
 void obRegisterHXModelGlossaryEntryFlushableAccessibility(OBRegistry&) {
     RVAccessibilitySafeCategoryDefinition d("HXModelGlossaryEntryFlushableAccessibility", "HXModelGlossaryEntryFlushable");
     d.method("p_populate", +[](OBObject* self, OBSel sel) {
+        // The package reader adds the population; a program without it has no body to mark.
+        if (!RVAccessibilitySuperResponds(category, sel)) return;
         RVAccessibilitySuper(category, self, sel);
         __RVAccessibilityPerformSafeBlock([&] {
             Ref<OBObject> body = rvaxValueForKey(self, "body").object();

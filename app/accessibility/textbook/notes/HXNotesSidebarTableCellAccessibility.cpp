@@ -25,7 +25,7 @@ std::string countPart(const std::string& text) {
     if (error == std::errc::result_out_of_range) count = std::numeric_limits<uint64_t>::max();
     else if (error != std::errc() || end != text.data() + text.size()) return {};
     const char* key = count == 1 ? "notes.count.singular.format" : "notes.count.plural.format";
-    return obStringWithFormat(HXAccessibilityLocalizedString(key), RVAccessibilityLocalizedNumber(OBValue(count)));
+    return obStringWithFormat(HXAccessibilityLocalizedString(key), RVAccessibilityLocalizedUnsignedInteger(count));
 }
 
 }  // namespace
