@@ -2,7 +2,7 @@
 // Test support: the textbook's categories installed, the glossary screen of sixteen terms in a tablet window
 // with the screen reader on, and the notifications the screen reader is sent.
 #include "app/accessibility/engine/RVAccessibility.h"
-#include "app/accessibility/textbook/HXAccessibilityTesting.h"
+#include "app/accessibility/textbook/notes/HXAXNotesTesting.h"
 #include "app/textbook/glossary/HXGlossaryEntryInfo.h"
 #include "app/textbook/glossary/entry/HXGlossaryInteractiveCanvasController.h"
 #include "app/textbook/glossary/screen/HXGlossaryDefinitionsViewController.h"
@@ -21,11 +21,7 @@
 class HXAXGlossaryTest : public HXGlossaryScreenTest {
 protected:
     void SetUp() override {
-        {
-            // The canvas categories linked for the element tree report two exposed targets of their own on install.
-            OBAssertionCapture canvasReports;
-            hxaxLoadTextbookSupportForTesting();
-        }
+        (void)hxaxNotesLoadSupportForTesting();
         _reader = UXAccessibilityStatus::isScreenReaderRunning();
         UXAccessibilityStatus::setScreenReaderRunning(true);
         _token = UXAccessibility::addObserver([this](UXAccessibilityNotifications n, const OBValue& argument) {

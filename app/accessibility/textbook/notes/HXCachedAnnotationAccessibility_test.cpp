@@ -1,4 +1,4 @@
-#include "app/accessibility/textbook/HXAccessibilityTesting.h"
+#include "app/accessibility/textbook/notes/HXAXNotesTesting.h"
 
 #include "app/textbook/annotations/HXCachedAnnotation.h"
 #include "app/textbook/notes/HXNotesSidebarTableCell.h"
@@ -13,10 +13,7 @@ namespace {
 
 class HXCachedAnnotationAccessibility : public ::testing::Test {
 protected:
-    void SetUp() override {
-        OBAssertionCapture canvasReports;
-        hxaxLoadTextbookSupportForTesting();
-    }
+    void SetUp() override { (void)hxaxNotesLoadSupportForTesting(); }
 };
 using HXNotesSidebarTableCellAccessibility = HXCachedAnnotationAccessibility;
 

@@ -1,4 +1,4 @@
-#include "app/accessibility/textbook/HXAccessibilityTesting.h"
+#include "app/accessibility/textbook/notes/HXAXNotesTesting.h"
 
 #include "app/textbook/notes/HXNotesDetailTableViewCell.h"
 #include "app/textbook/notes/HXNotesDetailTableViewCellController.h"
@@ -29,10 +29,7 @@ class HXNotesDetailTableViewControllerAccessibility : public UXToolkitTest {
 protected:
     HXNotesDetailTableViewControllerAccessibility() : book(3) {}
     void SetUp() override {
-        {
-            OBAssertionCapture canvasReports;
-            hxaxLoadTextbookSupportForTesting();
-        }
+        (void)hxaxNotesLoadSupportForTesting();
         token = UXAccessibility::addObserver([this](UXAccessibilityNotifications n, const OBValue& argument) {
             if (n != UXAccessibilityAnnouncementNotification) return;
             auto* spoken = dynamic_cast<UXAccessibilityAttributedString*>(argument.object().get());
