@@ -12,7 +12,8 @@ namespace {
 bool isTop(OBObject* self, OBSel) { return rvaxBoolValueForKey(self, "isTopCard"); }
 
 Ref<OBObject> delegateOf(OBObject* self, OBSel) {
-    return hxaxCategoryForKey(self, "_delegate", "HXNoteCardsControllerAccessibility", "HXNoteCardsController");
+    // The weakly held "_delegate" is read through the card's own accessor.
+    return hxaxCategoryForKey(self, "delegate", "HXNoteCardsControllerAccessibility", "HXNoteCardsController");
 }
 
 // The back shows only on a card that can flip and is flipped.

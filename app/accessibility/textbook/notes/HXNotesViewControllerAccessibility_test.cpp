@@ -1,8 +1,10 @@
 #include "app/accessibility/textbook/notes/HXAXNotesTesting.h"
 
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
+#include "app/accessibility/engine/RVAccessibilityValidationCheck.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "app/accessibility/textbook/HXAccessibility.h"
+#include "app/accessibility/textbook/HXAccessibilityValidationLists.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 
@@ -48,4 +50,17 @@ TEST(HXNotesViewControllerAccessibility, EveryCategoryOfTheGlossaryAndNotesIsLis
             for (std::string_view n : list) listed = listed || n == name;
         EXPECT_TRUE(listed) << name;
     }
+}
+
+// With reporting on, the textbook's tables name no class or member these categories read.
+TEST(HXNotesViewControllerAccessibility, TheTablesNameNothingOfTheseTargetsThatFails) {
+    (void)hxaxNotesLoadSupportForTesting();
+    RVAccessibilityValidationCapture capture;
+    (void)RVAccessibilityRunValidationChecks(HXAccessibilityBaseValidationChecks(), false, false);
+    (void)RVAccessibilityRunValidationChecks(HXAccessibilityExtraValidationChecks(), false, false);
+    for (const std::string& line : capture.lines)
+        for (std::string_view name : kCategories) {
+            const std::string target = obSend<std::string>(RVAccessibilitySafeCategoryClassNamed(name), obSel("rvaxTargetClassName"));
+            if (line.find(std::string(name)) != std::string::npos || line.find(target) != std::string::npos) ADD_FAILURE() << line;
+        }
 }

@@ -359,6 +359,8 @@ void HXNoteCardsController::recreateLayers() {
     for (size_t i = 0; i < count; ++i) _noteCards[i]->setCardIndex(int64_t(i));
     for (uint64_t slot : {3, 2, 1, 0}) populateSlot(slot);
     for (const Ref<HXNoteCardLayer>& card : _noteCards) card->setDragAnchor({0, 0});
+    // Asked by name: the screen reader keeps the new cards as the deck view's elements.
+    (void)p_noteCardsForInfos(_noteCardInfos);
     if (HXNoteCardLayer* top = topNoteCard()) noteCardDidSettle(top);
 }
 
