@@ -83,6 +83,8 @@ void HXLabelWithWordHighlights::obRegister(OBRegistry& r) {
     using C = HXLabelWithWordHighlights;
     r.def<C, UXView>("HXLabelWithWordHighlights")
         .ivar("_text", &C::_text)
+        // The name the screen reader's category reads the text by.
+        .ivar("mText", &C::_text)
         .property("text", &C::text, &C::setText)
         .property("textFont", &C::textFont, &C::setTextFont)
         .property("textColor", &C::textColor, &C::setTextColor)

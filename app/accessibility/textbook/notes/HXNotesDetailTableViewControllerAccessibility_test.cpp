@@ -128,11 +128,10 @@ TEST_F(HXNotesDetailTableViewCellAccessibility, ANoteRowReadsHighlightNotePageAn
     HXNotesDetailTableViewCellController* row = cell(1)->tableViewCellController();
     row->dateLabel()->setText("");
     const std::string page = obSend<std::string>(row, obSel("hxaxPageNumberString"));
-    const std::string highlight = obSend<std::string>(row->annotation(), obSel("hxaxHighlightedTextDescription"));
-    EXPECT_EQ(UXAccessibility::label(cell(1)), page.empty() ? highlight : highlight + ", page " + page);
-    if (!page.empty()) {
-        EXPECT_EQ(UXAccessibility::label(row->returnToBook()), "go to page " + page);
-    }
+    ASSERT_EQ(page, "12") << "the book's page for the note";
+    EXPECT_EQ(UXAccessibility::label(cell(1)), "yellow highlight, " + row->annotation()->annotationRepresentativeText() + ", page 12");
+    EXPECT_EQ(UXAccessibility::label(row->returnToBook()), "go to page 12");
+    EXPECT_EQ(UXAccessibility::hint(row->returnToBook()), "Double tap to return to page 12 in the book.");
 
     EXPECT_EQ(UXAccessibility::hint(cell(1)), "");
     edit();
