@@ -14,6 +14,7 @@
 #include "platform/ui/UXNib.h"
 #include "platform/ui/UXScreen.h"
 
+#include <utility>
 #include <algorithm>
 
 OB_REGISTERS(HXNotesDetailTableViewCellController);
@@ -90,7 +91,15 @@ std::string HXNotesDetailTableViewCellController::dateString(OBDate date) {
 void HXNotesDetailTableViewCellController::
     populateWithAnnotation_cellWidth_highlightLayer_highlightTextFrame_editingHighlightLayer_pageNumberString_topAdjustment_showDivider(
         HXCachedAnnotation* annotation, GFFloat cellWidth, UXLayer* highlight, GFRect highlightTextFrame, UXLayer* editingHighlight,
-        std::optional<std::string> pageNumber, GFFloat, bool showDivider) {
+        std::optional<std::string> pageNumber, GFFloat topAdjustment, bool showDivider) {
+    static const OBSel sel = obSel("populateWithAnnotation:cellWidth:highlightLayer:highlightTextFrame:editingHighlightLayer:pageNumberString:topAdjustment:showDivider:");
+    obSend<void>(this, sel, annotation, cellWidth, highlight, highlightTextFrame, editingHighlight, std::move(pageNumber), topAdjustment,
+                 showDivider);
+}
+
+void HXNotesDetailTableViewCellController::impl_populate(HXCachedAnnotation* annotation, GFFloat cellWidth, UXLayer* highlight,
+                                                         GFRect highlightTextFrame, UXLayer* editingHighlight,
+                                                         std::optional<std::string> pageNumber, GFFloat, bool showDivider) {
     UXView* row = view();
     HXNotesDetailSizingDelegate* metrics = sizing();
     if (!row || !metrics || !_highlightView) return;
@@ -218,6 +227,5 @@ void HXNotesDetailTableViewCellController::obRegister(OBRegistry& r) {
         .exposed("highlightView", &C::highlightView)
         .exposed("setHighlightView:", &C::setHighlightView)
         .exposed("highlightTextFrame", &C::highlightTextFrame)
-        .exposed("populateWithAnnotation:cellWidth:highlightLayer:highlightTextFrame:editingHighlightLayer:pageNumberString:topAdjustment:showDivider:",
-                 &C::populateWithAnnotation_cellWidth_highlightLayer_highlightTextFrame_editingHighlightLayer_pageNumberString_topAdjustment_showDivider);
+        .dispatched("populateWithAnnotation:cellWidth:highlightLayer:highlightTextFrame:editingHighlightLayer:pageNumberString:topAdjustment:showDivider:", &C::impl_populate);
 }

@@ -55,6 +55,8 @@ protected:
     HXNotesDetailTableViewCellController() = default;
 
 private:
+    void impl_populate(HXCachedAnnotation* annotation, GFFloat cellWidth, UXLayer* highlight, GFRect highlightTextFrame,
+                       UXLayer* editingHighlight, std::optional<std::string> pageNumber, GFFloat topAdjustment, bool showDivider);
     HXNotesDetailSizingDelegate* sizing() const;
     GFFloat layoutNoteLabel(GFFloat width, GFFloat below);
     void layoutColorBar(GFFloat highlightBottom);

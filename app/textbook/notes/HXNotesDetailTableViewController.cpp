@@ -575,6 +575,11 @@ void HXNotesDetailTableViewController::setSectionSelected(int64_t section, bool 
 }
 
 void HXNotesDetailTableViewController::tableView_didSelectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
+    static const OBSel sel = obSel("tableView:didSelectRowAtIndexPath:");
+    obSend<void>(this, sel, table, indexPath);
+}
+
+void HXNotesDetailTableViewController::impl_tableView_didSelectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
     if (!indexPath || isSpinnerSection(indexPath->section())) return;
     if (!table->isEditing()) {
         if (HXNotesDetailTableViewControllerDelegate* d = delegate()) d->tableViewController_didSelectNote(this, p_annotationAtIndexPath(indexPath));
@@ -590,6 +595,11 @@ void HXNotesDetailTableViewController::tableView_didSelectRowAtIndexPath(UXTable
 }
 
 void HXNotesDetailTableViewController::tableView_didDeselectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
+    static const OBSel sel = obSel("tableView:didDeselectRowAtIndexPath:");
+    obSend<void>(this, sel, table, indexPath);
+}
+
+void HXNotesDetailTableViewController::impl_tableView_didDeselectRowAtIndexPath(UXTableView* table, OBIndexPath* indexPath) {
     if (!indexPath || !table->isEditing()) return;
     if (mSelectedNotes) mSelectedNotes->erase({indexPath->section(), indexPath->row()});
     setSectionSelected(indexPath->section(), false);
@@ -613,6 +623,11 @@ void HXNotesDetailTableViewController::selectRevealedRowsOfSection(int64_t secti
 }
 
 void HXNotesDetailTableViewController::notesDetailTableViewHeaderView_selected(HXNotesDetailTableViewHeaderView* header, bool selected) {
+    static const OBSel sel = obSel("notesDetailTableViewHeaderView:selected:");
+    obSend<void>(this, sel, header, selected);
+}
+
+void HXNotesDetailTableViewController::impl_notesDetailTableViewHeaderView_selected(HXNotesDetailTableViewHeaderView* header, bool selected) {
     UXTableView* table = _tableView.lock().get();
     if (!header || !table || !table->isEditing()) return;
     const int64_t section = int64_t(header->section());
@@ -624,6 +639,11 @@ void HXNotesDetailTableViewController::notesDetailTableViewHeaderView_selected(H
 }
 
 bool HXNotesDetailTableViewController::selectAllNotes() {
+    static const OBSel sel = obSel("selectAllNotes");
+    return obSend<bool>(this, sel);
+}
+
+bool HXNotesDetailTableViewController::impl_selectAllNotes() {
     bool any = false;
     for (int64_t i = 0; i < int64_t(mSections.size()); ++i) {
         if (revealedRowsInSection(i) == 0) continue;
@@ -635,6 +655,11 @@ bool HXNotesDetailTableViewController::selectAllNotes() {
 }
 
 void HXNotesDetailTableViewController::deselectAllNotes() {
+    static const OBSel sel = obSel("deselectAllNotes");
+    obSend<void>(this, sel);
+}
+
+void HXNotesDetailTableViewController::impl_deselectAllNotes() {
     for (int64_t i = 0; i < int64_t(mSections.size()); ++i) {
         if (revealedRowsInSection(i) == 0) continue;
         selectRevealedRowsOfSection(i, false);
@@ -659,6 +684,11 @@ bool HXNotesDetailTableViewController::areAllNotesSelected() {
 }
 
 void HXNotesDetailTableViewController::deleteSelectedNotes() {
+    static const OBSel sel = obSel("deleteSelectedNotes");
+    obSend<void>(this, sel);
+}
+
+void HXNotesDetailTableViewController::impl_deleteSelectedNotes() {
     HXAnnotationController* controller = annotationController();
     if (!controller || !mSelectedNotes) return;
     // Last first (the set is ordered by section, then row).
@@ -761,9 +791,9 @@ void HXNotesDetailTableViewController::obRegister(OBRegistry& r) {
         .exposed("numberOfNotes", &C::numberOfNotes)
         .exposed("startEditing", &C::startEditing)
         .exposed("areAllNotesSelected", &C::areAllNotesSelected)
-        .exposed("selectAllNotes", &C::selectAllNotes)
-        .exposed("deselectAllNotes", &C::deselectAllNotes)
-        .exposed("deleteSelectedNotes", &C::deleteSelectedNotes)
+        .dispatched("selectAllNotes", &C::impl_selectAllNotes)
+        .dispatched("deselectAllNotes", &C::impl_deselectAllNotes)
+        .dispatched("deleteSelectedNotes", &C::impl_deleteSelectedNotes)
         .exposed("countOfItemsToDelete", &C::countOfItemsToDelete)
         .exposed("countOfUserNotesToDelete", &C::countOfUserNotesToDelete)
         .exposed("cellReceivedTapGestureAtIndexPath:", &C::cellReceivedTapGestureAtIndexPath)
@@ -775,9 +805,9 @@ void HXNotesDetailTableViewController::obRegister(OBRegistry& r) {
         .exposed("tableView:estimatedHeightForRowAtIndexPath:", &C::tableView_estimatedHeightForRowAtIndexPath)
         .exposed("tableView:heightForHeaderInSection:", &C::tableView_heightForHeaderInSection)
         .exposed("tableView:viewForHeaderInSection:", &C::tableView_viewForHeaderInSection)
-        .exposed("tableView:didSelectRowAtIndexPath:", &C::tableView_didSelectRowAtIndexPath)
-        .exposed("tableView:didDeselectRowAtIndexPath:", &C::tableView_didDeselectRowAtIndexPath)
-        .exposed("notesDetailTableViewHeaderView:selected:", &C::notesDetailTableViewHeaderView_selected)
+        .dispatched("tableView:didSelectRowAtIndexPath:", &C::impl_tableView_didSelectRowAtIndexPath)
+        .dispatched("tableView:didDeselectRowAtIndexPath:", &C::impl_tableView_didDeselectRowAtIndexPath)
+        .dispatched("notesDetailTableViewHeaderView:selected:", &C::impl_notesDetailTableViewHeaderView_selected)
         .exposed("paginationController:paginationCompleteStateChangedTo:", &C::paginationController_paginationCompleteStateChangedTo)
         .exposed("previewingContext:viewControllerForLocation:", &C::previewingContext_viewControllerForLocation)
         .exposed("previewingContext:commitViewController:", &C::previewingContext_commitViewController);

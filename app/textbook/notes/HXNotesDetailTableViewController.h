@@ -128,6 +128,12 @@ protected:
     void impl_viewWillTransitionToSize(GFSize size, OBObject* coordinator);
 
 private:
+    void impl_deleteSelectedNotes();
+    void impl_deselectAllNotes();
+    bool impl_selectAllNotes();
+    void impl_notesDetailTableViewHeaderView_selected(HXNotesDetailTableViewHeaderView*, bool);
+    void impl_tableView_didDeselectRowAtIndexPath(UXTableView*, OBIndexPath*);
+    void impl_tableView_didSelectRowAtIndexPath(UXTableView*, OBIndexPath*);
     // The reveal mark: the next row to reveal, in its section.
     struct Mark {
         int64_t row = 0;

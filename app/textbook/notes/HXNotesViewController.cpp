@@ -367,6 +367,11 @@ void HXNotesViewController::closeShareSheetThen(bool animated, Block then) {
 }
 
 void HXNotesViewController::handleAction(OBObject* sender) {
+    static const OBSel sel = obSel("handleAction:");
+    obSend<void>(this, sel, sender);
+}
+
+void HXNotesViewController::impl_handleAction(OBObject* sender) {
     Weak<HXNotesViewController> weak(this);
     closeShareSheetThen(true, [weak, held = Ref<OBObject>(sender)] {
         if (Ref<HXNotesViewController> self = weak.lock()) self->shareSelectedNotes(held.get());
@@ -534,7 +539,7 @@ void HXNotesViewController::obRegister(OBRegistry& r) {
         .exposed("searchText", &C::searchText)
         .exposed("searchTextDidChange", &C::searchTextDidChange)
         .exposed("handleDelete:", &C::handleDelete)
-        .exposed("handleAction:", &C::handleAction)
+        .dispatched("handleAction:", &C::impl_handleAction)
         .exposed("handleEmail:", &C::handleEmail)
         .exposed("dismissActivityController:", &C::dismissActivityController)
         .exposed("mailComposeController:didFinishWithResult:error:", &C::mailComposeController_didFinishWithResult_error)

@@ -147,6 +147,7 @@ protected:
     void impl_traitCollectionDidChange(UXTraitCollection* previous);
 
 private:
+    void impl_handleAction(OBObject*);
     List annotationsForSearch(const std::string& text, int which);
     void setUpChildControllers();
     void observeKeyboard(bool on);

@@ -141,6 +141,11 @@ void HXNotesViewControllerPad::setSelectAllTitle(bool deselect) {
 }
 
 void HXNotesViewControllerPad::p_configureToolbarsForEditing_collapsed(bool editing, bool collapsed) {
+    static const OBSel sel = obSel("p_configureToolbarsForEditing:collapsed:");
+    obSend<void>(this, sel, editing, collapsed);
+}
+
+void HXNotesViewControllerPad::impl_p_configureToolbarsForEditing_collapsed(bool editing, bool collapsed) {
     _studyButtonItem = _selectButtonItem = _selectAllButtonItem = _deleteButtonItem = _actionButtonItem = nullptr;
     HXNotesDetailTableViewController* table = notesDetailViewController();
     if (editing) {
@@ -272,7 +277,12 @@ void HXNotesViewControllerPad::sectionProvidersDidChange() {
 
 // --- Actions ------------------------------------------------------------------------------------------------
 
-void HXNotesViewControllerPad::handleStudy(OBObject*) {
+void HXNotesViewControllerPad::handleStudy(OBObject* sender) {
+    static const OBSel sel = obSel("handleStudy:");
+    obSend<void>(this, sel, sender);
+}
+
+void HXNotesViewControllerPad::impl_handleStudy(OBObject*) {
     if (selectedProviderIndex() >= sectionProviders().size()) {
         OB_REPORT("-[HXNotesViewControllerPad handleStudy:]", "Study button should be disabled until a chapter is selected");
         return;
@@ -478,9 +488,9 @@ void HXNotesViewControllerPad::obRegister(OBRegistry& r) {
         .dispatched("viewWillLayoutSubviews", &C::impl_viewWillLayoutSubviews)
         .dispatched("viewWillAppear:", &C::impl_viewWillAppear)
         .dispatched("traitCollectionDidChange:", &C::impl_traitCollectionDidChange)
-        .exposed("p_configureToolbarsForEditing:collapsed:", &C::p_configureToolbarsForEditing_collapsed)
+        .dispatched("p_configureToolbarsForEditing:collapsed:", &C::impl_p_configureToolbarsForEditing_collapsed)
         .exposed("p_returnToOriginalViewController", &C::p_returnToOriginalViewController)
-        .exposed("handleStudy:", &C::handleStudy)
+        .dispatched("handleStudy:", &C::impl_handleStudy)
         .exposed("handleEdit:", &C::handleEdit)
         .exposed("handleDone:", &C::handleDone)
         .exposed("handleSelectAll:", &C::handleSelectAll)

@@ -112,6 +112,8 @@ protected:
     void impl_traitCollectionDidChange(UXTraitCollection* previous);
 
 private:
+    void impl_handleStudy(OBObject*);
+    void impl_p_configureToolbarsForEditing_collapsed(bool, bool);
     bool p_isToolbarHidden();
     bool isEditingNotes() const;
     void p_showNoResultsView_firstLaunch_allowPush(bool show, bool firstLaunch, bool allowPush);

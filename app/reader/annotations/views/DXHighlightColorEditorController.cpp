@@ -389,7 +389,12 @@ void DXHighlightColorEditorController::impl_showColorControlsMenu(UXControl*) {
     p_updateAppearance();
 }
 
-void DXHighlightColorEditorController::p_removeAnnotation(DXAnnotation* a) {
+void DXHighlightColorEditorController::p_removeAnnotation(DXAnnotation* annotation) {
+    static const OBSel sel = obSel("p_removeAnnotation:");
+    obSend<void>(this, sel, annotation);
+}
+
+void DXHighlightColorEditorController::impl_p_removeAnnotation(DXAnnotation* a) {
     if (auto* d = colorDelegate(weakDelegate().lock())) d->editorController_deleteAnnotation(this, a);
 }
 
@@ -460,7 +465,7 @@ void DXHighlightColorEditorController::obRegister(OBRegistry& r) {
         .exposed("handleShareButton:", &C::handleShareButton)
         .exposed("handleRightArrowButton:", &C::handleRightArrowButton)
         .dispatched("p_updateAppearance", &C::impl_p_updateAppearance)
-        .exposed("p_removeAnnotation:", &C::p_removeAnnotation)
+        .dispatched("p_removeAnnotation:", &C::impl_p_removeAnnotation)
         .exposed("calloutBar", &C::calloutBar)
         .exposed("colorControls", &C::colorControls)
         .exposed("addNoteButton", &C::addNoteButton)

@@ -62,6 +62,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    void impl_p_removeAnnotation(DXAnnotation*);
     void impl_loadView();
     void impl_viewDidLoad();
     void impl_presentFromRect(GFRect rect, UXView* view);

@@ -312,6 +312,12 @@ void HXGlossaryViewController::unload() {
 }
 
 void HXGlossaryViewController::didScrollToEntry(HXModelGlossaryEntry* entry) {
+    static const OBSel sel = obSel("didScrollToEntry:");
+    obSend<void>(this, sel, static_cast<OBObject*>(entry));
+}
+
+void HXGlossaryViewController::impl_didScrollToEntry(OBObject* object) {
+    auto* entry = dynamic_cast<HXModelGlossaryEntry*>(object);
     if (_termsViewController) _termsViewController->selectEntry_scrollPosition_animated(entry, UXTableViewScrollPositionNone, true);
     setLastDisplayedEntry(entry);
 }
@@ -335,6 +341,11 @@ HXGlossaryPreviewViewController* HXGlossaryViewController::previewViewController
 // --- Links ---------------------------------------------------------------------------------------------------
 
 bool HXGlossaryViewController::followGlossaryAnchor(OBObject* anchor) {
+    static const OBSel sel = obSel("followGlossaryAnchor:");
+    return obSend<bool>(this, sel, anchor);
+}
+
+bool HXGlossaryViewController::impl_followGlossaryAnchor(OBObject* anchor) {
     auto* bound = dynamic_cast<HXModelBoundAnchor*>(anchor);
     auto* entry = bound ? dynamic_cast<HXModelGlossaryEntry*>(bound->glossaryEntry().get()) : nullptr;
     if (!entry) {
@@ -496,14 +507,12 @@ void HXGlossaryViewController::obRegister(OBRegistry& r) {
         .function("previewViewControllerForEntry:", +[](OBObject* self, OBSel, OBObject* entry) {
             return Ref<OBObject>(static_cast<C*>(self)->previewViewControllerForEntry(dynamic_cast<HXModelGlossaryEntry*>(entry)));
         })
-        .exposed("followGlossaryAnchor:", &C::followGlossaryAnchor)
+        .dispatched("followGlossaryAnchor:", &C::impl_followGlossaryAnchor)
         .exposed("followAnchor:pulse:", &C::followAnchor_pulse)
         .exposed("followLink:", &C::followLink)
         .exposed("followLink:animated:", &C::followLink_animated)
         .exposed("glossaryEntryLayoutStyleProvider", &C::glossaryEntryLayoutStyleProvider)
-        .function("didScrollToEntry:", +[](OBObject* self, OBSel, OBObject* entry) {
-            static_cast<C*>(self)->didScrollToEntry(dynamic_cast<HXModelGlossaryEntry*>(entry));
-        })
+        .dispatched("didScrollToEntry:", &C::impl_didScrollToEntry)
         .exposed("bookNavigator", &C::bookNavigator)
         .exposed("documentNavigatorForGlossaryDefinitionsViewController:", &C::documentNavigatorForGlossaryDefinitionsViewController)
         .exposed("modalViewControllerProviderForGlossaryDefinitionsViewController:",

@@ -65,6 +65,7 @@ public:
     HXGlossaryPreviewViewController* previewViewControllerForEntry(HXModelGlossaryEntry* entry);
 
     // Links tapped in a definition.
+    // Dispatched: the screen reader's categories extend both.
     bool followGlossaryAnchor(OBObject* anchor);
     bool followAnchor_pulse(OBObject* anchor, bool pulse);
     bool followLink(OBObject* link) { return followLink_animated(link, true); }
@@ -131,6 +132,8 @@ protected:
 
 private:
     void impl_initWithNibName(const std::string& nibName, OBBundle* bundle);
+    bool impl_followGlossaryAnchor(OBObject* anchor);
+    void impl_didScrollToEntry(OBObject* entry);
     void impl_loadView();
     void impl_viewDidAppear(bool animated);
     void impl_viewDidDisappear(bool animated);

@@ -776,6 +776,7 @@ void HXNoteCardLayer::obRegister(OBRegistry& r) {
         .ivar("_frontLayer", &C::_frontLayer)
         .ivar("_backLayer", &C::_backLayer)
         .ivar("_layoutContext", &C::_layoutContext)
+        .exposed("delegate", &C::delegate)
         .exposed("frontLayer", &C::frontLayer)
         .exposed("backLayer", &C::backLayer)
         .exposed("cardIndex", &C::cardIndex)

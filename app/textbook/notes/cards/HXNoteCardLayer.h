@@ -61,6 +61,8 @@ public:
     HXNoteCardLayoutContext* layoutContext() const noexcept { return _layoutContext.get(); }
     void setLayoutContext(HXNoteCardLayoutContext* context);
     HXNoteCardContentLayer* frontLayer() const noexcept { return _frontLayer.get(); }
+    // The deck that owns the card, while it lives ("delegate").
+    Ref<OBObject> delegate() const { return _delegate.object(); }
     HXNoteCardContentLayer* backLayer() const noexcept { return _backLayer.get(); }
     HXNoteCardContentLayer* upwardFacingLayer() const;
     HXNoteCardContentLayer* downwardFacingLayer() const;

@@ -137,7 +137,12 @@ void HXNoteCardsController::attachToView(UXView* view) {
     _hostView = Weak<UXView>(view);
 }
 
-void HXNoteCardsController::detachFromView(UXView*) {
+void HXNoteCardsController::detachFromView(UXView* view) {
+    static const OBSel sel = obSel("detachFromView:");
+    obSend<void>(this, sel, view);
+}
+
+void HXNoteCardsController::impl_detachFromView(UXView*) {
     makeTopCardNonInteractive();
     _noteCardsView->removeFromSuperview();
     _hostView = Weak<UXView>();
@@ -354,6 +359,8 @@ void HXNoteCardsController::recreateLayers() {
     for (size_t i = 0; i < count; ++i) _noteCards[i]->setCardIndex(int64_t(i));
     for (uint64_t slot : {3, 2, 1, 0}) populateSlot(slot);
     for (const Ref<HXNoteCardLayer>& card : _noteCards) card->setDragAnchor({0, 0});
+    // Asked by name: the screen reader keeps the new cards as the deck view's elements.
+    (void)p_noteCardsForInfos(_noteCardInfos);
     if (HXNoteCardLayer* top = topNoteCard()) noteCardDidSettle(top);
 }
 
@@ -402,9 +409,19 @@ HXNoteCardLayer* HXNoteCardsController::bottomNoteCard() const { return _noteCar
 
 OBObject* HXNoteCardsController::p_topNoteCardInfo() const { return _noteCardInfos.empty() ? nullptr : _noteCardInfos.back().get(); }
 
-void HXNoteCardsController::p_handleDelayedCardUpdate() { applyDelayedUpdate(); }
+void HXNoteCardsController::p_handleDelayedCardUpdate() {
+    static const OBSel sel = obSel("p_handleDelayedCardUpdate");
+    obSend<void>(this, sel);
+}
+
+void HXNoteCardsController::impl_p_handleDelayedCardUpdate() { applyDelayedUpdate(); }
 
 std::vector<Ref<HXNoteCardLayer>> HXNoteCardsController::p_noteCardsForInfos(const std::vector<Ref<OBObject>>& infos) {
+    static const OBSel sel = obSel("p_noteCardsForInfos:");
+    return obSend<std::vector<Ref<HXNoteCardLayer>>>(this, sel, infos);
+}
+
+std::vector<Ref<HXNoteCardLayer>> HXNoteCardsController::impl_p_noteCardsForInfos(const std::vector<Ref<OBObject>>& infos) {
     std::vector<Ref<HXNoteCardLayer>> out;
     for (const Ref<OBObject>& info : infos)
         for (const Ref<HXNoteCardLayer>& card : _noteCards)
@@ -741,8 +758,8 @@ void HXNoteCardsController::obRegister(OBRegistry& r) {
         .ivar("_isShufflingCards", &C::_isShufflingCards)
         .exposed("p_topNoteCard", &C::topNoteCard)
         .exposed("p_topNoteCardInfo", &C::p_topNoteCardInfo)
-        .exposed("p_noteCardsForInfos:", &C::p_noteCardsForInfos)
-        .exposed("p_handleDelayedCardUpdate", &C::p_handleDelayedCardUpdate)
+        .dispatched("p_noteCardsForInfos:", &C::impl_p_noteCardsForInfos)
+        .dispatched("p_handleDelayedCardUpdate", &C::impl_p_handleDelayedCardUpdate)
         .exposed("noteCardCount", &C::noteCardCount)
         .exposed("showingMultipleCards", &C::showingMultipleCards)
         .exposed("canFlipTopCard", &C::canFlipTopCard)
@@ -750,7 +767,7 @@ void HXNoteCardsController::obRegister(OBRegistry& r) {
         .exposed("shuffleCards", &C::shuffleCards)
         .exposed("animateTopCardToBottomInDirection:", &C::animateTopCardToBottomInDirection)
         .exposed("animateBottomCardToTopInDirection:", &C::animateBottomCardToTopInDirection)
-        .exposed("detachFromView:", &C::detachFromView)
+        .dispatched("detachFromView:", &C::impl_detachFromView)
         .exposed("setScalingMode:", &C::setScalingMode)
         .exposed("zoomOutAndFadeCards:duration:", &C::zoomOutAndFadeCards_duration)
         .exposed("frameForTopCardInHostView", &C::frameForTopCardInHostView)

@@ -133,6 +133,9 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    std::vector<Ref<HXNoteCardLayer>> impl_p_noteCardsForInfos(const std::vector<Ref<OBObject>>&);
+    void impl_p_handleDelayedCardUpdate();
+    void impl_detachFromView(UXView*);
     HXNoteCardsController() = default;
     std::vector<Ref<OBObject>> buildDeck(HXNavigationUnit* unit);
     void orderUnfilteredDeck();

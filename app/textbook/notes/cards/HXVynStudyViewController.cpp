@@ -241,6 +241,11 @@ void HXVynStudyViewController::p_stageTransitionAnimationIn(bool in) {
 }
 
 void HXVynStudyViewController::transitionInWithCompletion(std::function<void()> completion) {
+    static const OBSel sel = obSel("p_animateTransitionInWithCompletion:");
+    obSend<void>(this, sel, std::move(completion));
+}
+
+void HXVynStudyViewController::impl_transitionInWithCompletion(std::function<void()> completion) {
     p_stageTransitionAnimationIn(true);
     Weak<HXVynStudyViewController> weak(this);
     UXView::animateWithDuration_delay_options_animations_completion(
@@ -298,7 +303,12 @@ void HXVynStudyViewController::tellDone() {
     if (auto d = _delegate.lock()) d->studyViewControllerIsDone(this);
 }
 
-void HXVynStudyViewController::done(OBObject*) {
+void HXVynStudyViewController::done(OBObject* sender) {
+    static const OBSel sel = obSel("done:");
+    obSend<void>(this, sel, sender);
+}
+
+void HXVynStudyViewController::impl_done(OBObject*) {
     if (_optionsPopoverController) {
         Weak<HXVynStudyViewController> weak(this);
         dismissStudyOptionsMenu_completion(false, [weak] {
@@ -506,10 +516,10 @@ void HXVynStudyViewController::obRegister(OBRegistry& r) {
         .dispatched("touchesCancelled:withEvent:", &C::impl_touchesCancelled)
         .dispatched("motionEnded:withEvent:", &C::impl_motionEnded)
         .exposed("gearButton", &C::gearButton)
-        .exposed("p_animateTransitionInWithCompletion:", &C::transitionInWithCompletion)
+        .dispatched("p_animateTransitionInWithCompletion:", &C::impl_transitionInWithCompletion)
         .exposed("transitionInWithCompletion:", &C::transitionInWithCompletion)
         .exposed("transitionOutWithCompletion:", &C::transitionOutWithCompletion)
-        .exposed("done:", &C::done)
+        .dispatched("done:", &C::impl_done)
         .exposed("showOptions:", &C::showOptions)
         .exposed("doneButtonPressed:", &C::doneButtonPressed)
         .exposed("dismissStudyOptionsMenu:completion:", &C::dismissStudyOptionsMenu_completion)

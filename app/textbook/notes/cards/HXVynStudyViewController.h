@@ -82,6 +82,8 @@ public:
     HXVynStudyViewController() = default;
 
 private:
+    void impl_transitionInWithCompletion(std::function<void()> completion);
+    void impl_done(OBObject*);
     void impl_viewDidLoad();
     void impl_viewWillLayoutSubviews();
     void impl_viewDidAppear(bool animated);
