@@ -482,6 +482,8 @@ void HXWPagedCanvasController::obRegister(OBRegistry& r) {
     r.def<C, OBObject>("HXWPagedCanvasController")
         .exposed("documentRoot", &C::documentRoot)
         .exposed("delegate", &C::delegate)
+        .exposed("scrollView", &C::scrollView)
+        .exposed("interactiveCanvasController", &C::interactiveCanvasController)
         .exposed("setDelegate:", &C::setDelegate)
         .exposed("createLayerHostIfNeededWithFrame:viewScale:", &C::createLayerHostIfNeededWithFrame_viewScale)
         .exposed("createViewIfNeededWithFrame:viewScale:", &C::createViewIfNeededWithFrame_viewScale)
