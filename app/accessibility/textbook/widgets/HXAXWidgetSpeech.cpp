@@ -61,6 +61,8 @@ std::optional<uint64_t> pageToSelect(uint64_t current, uint64_t count, int64_t w
 }
 
 std::optional<uint64_t> pageForStep(uint64_t current, uint64_t count, bool forward) {
+    // Dots with no current page (or one past them) start from before the first.
+    if (current >= count) return forward && count ? std::optional<uint64_t>(0) : std::nullopt;
     constexpr uint64_t top = uint64_t(std::numeric_limits<int64_t>::max());
     const int64_t at = int64_t(current > top ? top : current);
     return pageToSelect(current, count, forward ? (at == int64_t(top) ? at : at + 1) : at - 1);

@@ -24,7 +24,8 @@ std::string_view transportButtonKey(uint64_t tag);
 // The page a page-dot control selects when asked for `wanted` (one past or before the current): the last page
 // for anything past it, none for a page before the first, for the current one and when there are no pages.
 std::optional<uint64_t> pageToSelect(uint64_t current, uint64_t count, int64_t wanted);
-// The page one step after (or before) the current one, as above.
+// The page one step after (or before) the current one, as above; with no current page among them, a step
+// forward goes to the first.
 std::optional<uint64_t> pageForStep(uint64_t current, uint64_t count, bool forward);
 
 // A position counted from 1 for speaking, saturating instead of wrapping.

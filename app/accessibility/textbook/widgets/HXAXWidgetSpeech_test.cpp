@@ -14,8 +14,8 @@ TEST(HXAXWidgetSpeech, PageDotsStepInsideTheirPages) {
     } cases[] = {
         {0, 4, true, 1},              {0, 4, false, std::nullopt}, {3, 4, true, std::nullopt},
         {3, 4, false, 2},             {0, 1, true, std::nullopt},  {0, 0, true, std::nullopt},
-        {9, 4, true, 3},              // a current page past the pages comes back to the last
-        {std::numeric_limits<uint64_t>::max(), 4, false, 3},
+        {9, 4, true, 0},              // no current page among them: forward to the first
+        {std::numeric_limits<uint64_t>::max(), 4, false, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(pageForStep(c.current, c.count, c.forward), c.page) << c.current << " of " << c.count;
     EXPECT_EQ(pageToSelect(1, 4, 99), 3u);

@@ -1,7 +1,8 @@
 #pragma once
 // Test support: the textbook's categories installed once by its controller, the screen reader on per case,
 // and a page canvas in a window whose delegate is the test's widget owner.
-#include "app/accessibility/textbook/HXAccessibilityTesting.h"
+#include "app/accessibility/engine/RVAccessibility.h"
+#include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "app/textbook/widgets/canvas/HXCanvasCreate.h"
 
 #include "platform/dispatch/OBTestPump.h"
@@ -16,14 +17,26 @@
 #include <string>
 #include <vector>
 
+// The textbook's support loaded once per test program as the app loads it, with reporting on: the lines
+// the install and the validation tables reported.
+inline const std::vector<std::string>& hxaxWidgetSupportReports() {
+    static const std::vector<std::string> lines = [] {
+        RVAccessibilityValidationCapture capture(true, false);
+        RVAccessibility::sharedInstance()->loadAccessibilitySupport();
+        return capture.lines;
+    }();
+    return lines;
+}
+
 class HXAXWidgetTest : public UXToolkitTest {
 protected:
     void SetUp() override {
-        hxaxLoadTextbookSupportForTesting();
+        (void)hxaxWidgetSupportReports();
         _reader = UXAccessibilityStatus::isScreenReaderRunning();
         UXAccessibilityStatus::setScreenReaderRunning(true);
         token = UXAccessibility::addObserver([this](UXAccessibilityNotifications n, const OBValue& argument) {
             if (n == UXAccessibilityAnnouncementNotification) announced.push_back(spoken(argument));
+            if (n == UXAccessibilityLayoutChangedNotification) ++layoutChanges;
         });
     }
     void TearDown() override {
@@ -63,6 +76,7 @@ protected:
     Ref<RVDInteractiveCanvasController> icc;
     Ref<RVDVynCanvasViewController> cvc;
     std::vector<std::string> announced;
+    int layoutChanges = 0;
     int token = 0;
 
 private:

@@ -29,6 +29,7 @@ public:
     bool interactionEnabled(OBObject*, OBObject*) { return enabled; }
     void pressed(OBObject*) { ++presses; }
     void pageChanged(OBObject*, uint64_t from, uint64_t to) { pageChanges.emplace_back(from, to); }
+    OBObject* conforming(OBObject*, const std::string& protocol, OBObject*) { return obConformsToProtocol(this, protocol) ? this : nullptr; }
 };
 
 // The same widget answering for its button as the widgets' categories do.
@@ -48,6 +49,7 @@ void registerOnce() {
             .adopts(HXWControlHostingProtocol)
             .exposed("controlContainerChildrenForLayout:", &TPlainOwner::childrenForLayout)
             .exposed(HXWControlIsInteractionEnabledForRep, &TPlainOwner::interactionEnabled)
+            .exposed("interactiveCanvasController:delegateConformingToProtocol:forRep:", &TPlainOwner::conforming)
             .exposed("buttonControlWasPressed:", &TPlainOwner::pressed)
             .exposed("pageControl:didChangeInteractivelyFromPageIndex:toPageIndex:", &TPlainOwner::pageChanged);
         r.def<TSpeakingOwner, TPlainOwner>("THXAXSpeakingButtonOwner")
@@ -119,6 +121,7 @@ TEST_F(HXWButtonControlRepAccessibilityTest, PageDotsOfFourAreOneAdjustableEleme
     Ref<TPlainOwner> owner = adopt(new TPlainOwner());
     Ref<TDots> dots = TDots::make();
     dots->setNumberOfPages(4);
+    dots->setCurrentPage(0);
     auto* rep = show<HXWPageControlRep>(owner.get(), dots);
     ASSERT_NE(rep, nullptr);
     rep->setDelegate(owner.get());

@@ -109,18 +109,20 @@ TEST_F(HXWGalleryRepAccessibilityTest, TheStageRebuildsItsElementsASecondAfterPa
     Ref<OBObject> view = ask<Ref<OBObject>>(stage, "hxaxCanvasView");
     ASSERT_TRUE(view);
     (void)rvaxChildren(view.get());
-    ASSERT_TRUE(rvaxHasCachedChildren(view.get()));
-    ask<void>(stage, "interactiveCanvasControllerDidStopScrolling:", static_cast<OBObject*>(stage->interactiveCanvasController()));
     OBTestPump::runFor(0.5);
-    EXPECT_TRUE(rvaxHasCachedChildren(view.get())) << "not at once";
-    OBTestPump::runFor(0.6);
-    EXPECT_FALSE(rvaxHasCachedChildren(view.get())) << "about a second later";
+    layoutChanges = 0;
+    ask<void>(stage, "interactiveCanvasControllerDidStopScrolling:", static_cast<OBObject*>(stage->interactiveCanvasController()));
+    OBTestPump::runFor(0.9);
+    const int soon = layoutChanges;  // what paging itself posts
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(layoutChanges, soon + 1) << "the canvas's elements were rebuilt about a second later, not at once";
 
     ask<void>(stage, "interactiveCanvasControllerDidStopScrolling:", static_cast<OBObject*>(stage->interactiveCanvasController()));
     Weak<OBObject> held(view);
     view = nullptr;
     icc->setInfosToDisplay({});
-    settle();
-    EXPECT_FALSE(held.lock()) << "the stage went with its gallery";
-    OBTestPump::runFor(1.5);  // and the delayed rebuild finds nothing
+    icc->layoutIfNeeded();
+    OBTestPump::drain();
+    EXPECT_FALSE(held.lock()) << "the pending rebuild does not keep the stage's canvas view";
+    OBTestPump::runFor(1.5);  // and finds nothing when it comes
 }

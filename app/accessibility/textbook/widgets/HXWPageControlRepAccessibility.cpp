@@ -13,7 +13,9 @@ namespace {
 uint64_t currentPage(OBObject* self, OBSel = {}) { return hxaxWidgetUnsignedOfLayout(self, "currentPage"); }
 uint64_t numberOfPages(OBObject* self, OBSel = {}) { return hxaxWidgetUnsignedOfLayout(self, "numberOfPages"); }
 
+// No value while no page among them is current.
 std::string value(OBObject* self, OBSel) {
+    if (currentPage(self) >= numberOfPages(self)) return {};
     return hxaxWidgetCountText("page.control.value.format", HXAXWidgetSpeech::spokenPosition(currentPage(self)), numberOfPages(self));
 }
 
