@@ -5,6 +5,7 @@
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "app/textbook/widgets/canvas/HXCanvasCreate.h"
 
+#include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"

@@ -3,10 +3,15 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/textbook/widgets/HXAXWidgetSpeech.h"
 #include "app/accessibility/textbook/widgets/HXAXWidgetSupport.h"
+#include "platform/core/OBRange.h"
 #include "platform/core/OBRegistry.h"
 
 namespace {
-uint64_t checkState(OBObject* self) { return rvaxUnsignedIntegerValueForKey(self, "checkAnswerButtonState"); }
+// A state below zero is no state the button has words for.
+uint64_t checkState(OBObject* self) {
+    const int32_t state = rvaxIntValueForKey(self, "checkAnswerButtonState");
+    return state < 0 ? OBNotFound : uint64_t(state);
+}
 }  // namespace
 
 OB_REGISTERS_FN(obRegisterHXWReviewControlsRepAccessibility);

@@ -14,7 +14,7 @@ void obRegisterHXWReviewImageAnswerChoiceStateAccessibility(OBRegistry& r) {
     RVAccessibilitySafeCategoryDefinition d("HXWReviewImageAnswerChoiceStateAccessibility", "HXWReviewImageAnswerChoiceState");
     d.method("hxaxLabelForButtonControlRep:", +[](OBObject* self, OBSel, OBObject*) {
          return HXAXWidgetSpeech::joined({hxaxWidgetSpokenStringForKey(self, "choiceAccessibilityDescription"),
-                                          hxaxWidgetText(HXAXWidgetSpeech::answerStateKey(rvaxIntegerValueForKey(self, "choiceState")))});
+                                          hxaxWidgetText(HXAXWidgetSpeech::answerStateKey(rvaxIntValueForKey(self, "choiceState")))});
      })
         .method("hxaxButtonControlRepIsSelected:", +[](OBObject* self, OBSel, OBObject*) { return rvaxBoolValueForKey(self, "selected"); })
         .adopts("HXWButtonControlRepAccessibilityDelegate");

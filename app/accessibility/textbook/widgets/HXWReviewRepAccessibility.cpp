@@ -35,9 +35,12 @@ void checkQuestionAnswer(OBObject* self, OBSel sel, HXWReviewQuestion* question)
     if (RVAccessibilitySuperResponds(category, sel)) RVAccessibilitySuper(category, self, sel, question);
     Ref<OBObject> rep = repForQuestion(self, {}, question);
     if (!rep) return;
-    Ref<OBObject> info = hxaxCastAsCategory("HXWReviewInfoAccessibility", "HXWReviewInfo", OBValue(obSend<Ref<OBObject>>(rep.get(), obSel("rvaxInfo"))));
+    // A question rep made by the widget has no info of its own; the words are the review's.
+    Ref<OBObject> own = obSend<Ref<OBObject>>(rep.get(), obSel("rvaxInfo"));
+    Ref<OBObject> info = hxaxCastAsCategory("HXWReviewInfoAccessibility", "HXWReviewInfo",
+                                            OBValue(own ? own : obSend<Ref<OBObject>>(self, obSel("rvaxInfo"))));
     if (!info) return;
-    const int64_t state = rvaxIntegerValueForKey(rep.get(), "questionState");
+    const int64_t state = rvaxIntValueForKey(rep.get(), "questionState");
     const std::string text = obSend<std::string>(info.get(), obSel("hxaxLocalizedDescriptionForQuestionState:"), state);
     if (!text.empty()) RVAccessibilityPostHighPriorityAnnouncementNotification(self, text);
 }

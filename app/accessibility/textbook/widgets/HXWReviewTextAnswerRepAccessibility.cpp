@@ -27,10 +27,10 @@ std::string text(OBObject* self, OBSel = {}) {
 }
 
 std::string stateDescription(OBObject* self, OBSel = {}) {
-    return hxaxWidgetText(HXAXWidgetSpeech::answerStateKey(rvaxIntegerValueForKey(self, "state")));
+    return hxaxWidgetText(HXAXWidgetSpeech::answerStateKey(rvaxIntValueForKey(self, "state")));
 }
 
-bool isSelected(OBObject* self, OBSel = {}) { return rvaxIntegerValueForKey(self, "radioState") == 2; }
+bool isSelected(OBObject* self, OBSel = {}) { return rvaxIntValueForKey(self, "radioState") == 2; }
 
 }  // namespace
 
