@@ -7,9 +7,12 @@
 #include "app/textbook/widgets/review/HXWReviewLayout.h"
 #include "app/textbook/widgets/review/HXWReviewRep.h"
 #include "app/textbook/widgets/review/HXWReviewTesting.h"
+#include "app/textbook/widgets/review/HXWReviewSummaryLayout.h"
+#include "app/textbook/widgets/review/HXWReviewSummaryRep.h"
 #include "app/textbook/widgets/review/HXWReviewTextAnswerRep.h"
 #include "app/textbook/widgets/review/HXWReviewTextMultipleChoiceRep.h"
 
+#include "app/accessibility/engine/OBObject+RVAccessibility_Vyn.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
@@ -173,4 +176,31 @@ TEST_F(HXWReviewRepAccessibilityTest, PagingFromTheThirdToTheFourthOfTenSpeaksQu
     press(rep, 1);
     EXPECT_EQ(ask<std::string>(rep, "hxaxScrollStatusStringForScrollView:", static_cast<OBObject*>(nullptr)), "question 4 of 10");
     EXPECT_TRUE(ask<bool>(rep, "hxaxShouldPreventPageScrolledNotificationForScrollView:", static_cast<OBObject*>(nullptr)));
+}
+
+// With results shown (this book keeps no answers to wait on) the summary page reads them and keeps its
+// "checking" notice silent; the page sets the other way round while answers are being checked.
+TEST_F(HXWReviewRepAccessibilityTest, TheSummaryPageReadsOnlyTheHalfItShows) {
+    HXWReviewRep* rep = show({{1, 0}, {0, 1}});
+    ASSERT_NE(rep, nullptr);
+    for (int i = 0; i < 2; ++i) press(rep, 1);
+    std::vector<HXWReviewSummaryRep*> summary = stageReps<HXWReviewSummaryRep>(rep);
+    ASSERT_EQ(summary.size(), 1u) << "the page past the last question";
+    auto* layout = dynamic_cast<HXWReviewSummaryLayout*>(summary[0]->layout());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_TRUE(rep->reviewLayout()->reviewSummaryShouldShowResults());
+    (void)rvaxChildren(summary[0]);
+    RVDCanvas* canvas = summary[0]->canvas();
+    auto* results = dynamic_cast<RVDContainerRep*>(canvas->repForLayout(reinterpret_cast<RVDLayout*>(layout->resultsLayout())));
+    auto* checking = dynamic_cast<RVDContainerRep*>(canvas->repForLayout(reinterpret_cast<RVDLayout*>(layout->checkingLayout())));
+    ASSERT_NE(results, nullptr);
+    ASSERT_NE(checking, nullptr);
+    ASSERT_FALSE(results->childReps().empty());
+    ASSERT_FALSE(checking->childReps().empty());
+    for (const Ref<RVDRep>& child : results->childReps()) EXPECT_FALSE(UXAccessibility::elementsHidden(child.get())) << "results read";
+    for (const Ref<RVDRep>& child : checking->childReps()) EXPECT_TRUE(UXAccessibility::elementsHidden(child.get())) << "checking silent";
+    ask<void>(summary[0], "hxaxShouldIgnore:resultsRep:", true, static_cast<OBObject*>(results));
+    ask<void>(summary[0], "hxaxShouldIgnore:checkingRep:", false, static_cast<OBObject*>(checking));
+    for (const Ref<RVDRep>& child : results->childReps()) EXPECT_TRUE(UXAccessibility::elementsHidden(child.get()));
+    for (const Ref<RVDRep>& child : checking->childReps()) EXPECT_FALSE(UXAccessibility::elementsHidden(child.get()));
 }
