@@ -67,8 +67,6 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
     {K::CompleteInstanceMethod, "HXWPageControlRep", "p_changeToPageAtIndex:", "v", {"Q"}},
     {K::CompleteInstanceMethod, "HXWPageControlLayout", "currentPage", "Q"},
     {K::CompleteInstanceMethod, "HXWPageControlLayout", "numberOfPages", "Q"},
-    {K::KindOf, "HXWTransportControlRep", "RVDContainerRep", ""},
-    {K::KindOf, "HXWPagedCanvasControlRep", "RVDRep", ""},
     {K::CompleteInstanceMethod, "HXWScrollableCanvasControlRep", "scrollableCanvasController", "@"},
     {K::CompleteInstanceMethod, "HXWPagedCanvasController", "scrollView", "@"},
     {K::CompleteInstanceMethod, "HXWPagedCanvasController", "delegate", "@"},
