@@ -126,3 +126,12 @@ TEST_F(HXWGalleryRepAccessibilityTest, TheStageRebuildsItsElementsASecondAfterPa
     EXPECT_FALSE(held.lock()) << "the pending rebuild does not keep the stage's canvas view";
     OBTestPump::runFor(1.5);  // and finds nothing when it comes
 }
+
+// The reader walks from the page into the gallery's stage and strip: the item in view, then its thumbnails.
+TEST_F(HXWGalleryRepAccessibilityTest, ThePageReadsIntoTheStageAndTheThumbnailStrip) {
+    ASSERT_NE(show(3, true), nullptr);
+    std::vector<std::string> labels;
+    for (const Ref<OBObject>& e : UXAccessibility::elementsInReadingOrder(window.get()))
+        if (dynamic_cast<HXWButtonControlRep*>(e.get())) labels.push_back(UXAccessibility::label(e.get()));
+    EXPECT_EQ(labels, (std::vector<std::string>{"item 1 of 3", "item 2 of 3", "item 3 of 3"}));
+}
