@@ -10,6 +10,8 @@
 
 namespace {
 
+// Every category here but the control container's, which is only the radio panel's base and is installed
+// through it.
 constexpr std::string_view kCategories[] = {
     "HXWButtonControlRepAccessibility", "HXWLabelControlRepAccessibility",
     "HXWPageControlRepAccessibility", "HXWTransportControlRepAccessibility", "HXWScrollableCanvasControlRepAccessibility",
@@ -19,8 +21,6 @@ constexpr std::string_view kCategories[] = {
     "HXWInteractiveImageCalloutRepAccessibility", "HXWInteractiveImageRadioPanelRepAccessibility", "HXWReviewRepAccessibility",
     "HXWReviewInfoAccessibility", "HXWReviewControlsRepAccessibility", "HXWReviewTextAnswerRepAccessibility",
     "HXWReviewImageAnswerChoiceStateAccessibility", "HXWReviewDraggablePlacardRepAccessibility", "HXWReviewSummaryRepAccessibility"};
-
-// The control container's category is a base only (of the interactive image's radio panel): not installed itself.
 
 bool names(const std::string& line, std::string_view name) {
     for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
