@@ -61,3 +61,22 @@ TEST_F(HXWInteractiveImageCalloutRepAccessibilityTest, ACalloutOpensAndClosesAnd
     EXPECT_FALSE(obSend<bool>(first, obSel("rvaxIsSelected"))) << "activated again, it closes";
     EXPECT_EQ(UXAccessibility::label(first), "Top left");
 }
+
+// The picture's canvas is hit-tested over the area the widget chooses only while the reader runs; otherwise the
+// stage answers as it always does (not at all for the picture's canvas).
+TEST_F(HXWInteractiveImageCalloutRepAccessibilityTest, ThePictureIsHitTestedOverTheWidgetsAreaOnlyWithTheReaderOn) {
+    ASSERT_NE(showQuadrants(), nullptr);
+    settle();
+    HXWOverlayableZoomableCanvasController* zoom = stage();
+    ASSERT_NE(zoom, nullptr);
+    const GFRect bounds{{10, 10}, {100, 80}};
+    auto expanded = [&](OBObject* canvasController) {
+        return obSend<GFRect>(zoom, obSel("interactiveCanvasController:expandBoundsForHitTesting:"), canvasController, bounds);
+    };
+    OBObject* picture = zoom->scrollContainerICC();
+    UXAccessibilityStatus::setScreenReaderRunning(false);
+    EXPECT_TRUE(GFRectIsNull(expanded(picture))) << "the stage's own answer";
+    UXAccessibilityStatus::setScreenReaderRunning(true);
+    EXPECT_TRUE(GFRectEqualToRect(expanded(picture), bounds)) << "the widget's area";
+    EXPECT_TRUE(GFRectEqualToRect(expanded(zoom->scrollContentICC()), bounds)) << "the callouts' canvas as ever";
+}
