@@ -1,4 +1,5 @@
 #include "app/accessibility/textbook/widgets/HXAXWidgetTesting.h"
+#include "app/textbook/layout/reps/HXImageRep.h"
 #include "app/textbook/widgets/canvas/HXWButtonControlLayout.h"
 #include "app/textbook/widgets/canvas/HXWButtonControlRep.h"
 #include "app/textbook/widgets/canvas/HXWPagedCanvasController.h"
@@ -132,6 +133,7 @@ TEST_F(HXWGalleryRepAccessibilityTest, ThePageReadsIntoTheStageAndTheThumbnailSt
     ASSERT_NE(show(3, true), nullptr);
     std::vector<std::string> labels;
     for (const Ref<OBObject>& e : UXAccessibility::elementsInReadingOrder(window.get()))
-        if (dynamic_cast<HXWButtonControlRep*>(e.get())) labels.push_back(UXAccessibility::label(e.get()));
-    EXPECT_EQ(labels, (std::vector<std::string>{"item 1 of 3", "item 2 of 3", "item 3 of 3"}));
+        if (dynamic_cast<HXWButtonControlRep*>(e.get()) || dynamic_cast<HXImageRep*>(e.get())) labels.push_back(UXAccessibility::label(e.get()));
+    EXPECT_EQ(labels, (std::vector<std::string>{"a picture, Photo 1", "item 1 of 3", "item 2 of 3", "item 3 of 3"}))
+        << "the stage's picture reads its item's description";
 }
