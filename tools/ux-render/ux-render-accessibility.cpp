@@ -153,6 +153,9 @@ bool UXRenderScreenReader::print(UXWindow* window) const {
         driver->clearNotifications();
         driver->activate();
         printNotifications(*driver, options.json);
+        // What the activation animates (a page turning to a thumbnail's item) comes to rest before the element
+        // is read again.
+        OBTestPump::runFor(0.5);
         // The element again, as its activation left it (a cell selected, a control changed).
         if (OBObject* focused = driver->focusedElement())
             std::printf("%s%s\n", options.json ? "" : "focused: ", elementLine(focused, options.json).c_str());

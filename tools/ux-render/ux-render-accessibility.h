@@ -7,10 +7,10 @@
 // "pages" (its content that many widths wide, paging), and beside it an "RVKPageControl" (the engine's dots,
 // any page control alike) "pages" and "page" (from 0), which the scroll view's status speaks.
 //
-// --accessibility turns the screen reader on as the settings stand-in does (so the engine's support
-// loads) and prints the elements in reading order. --swipe N focuses the first element, moves forward N
-// times and prints each focused element after them; --activate then activates it and prints the notifications
-// it posted; --increment N / --decrement N then swipe up or down N times on it (an adjustable element), each
+// --accessibility turns the screen reader on as the settings stand-in does (so the engine's support, and the
+// textbook's with its canvas and widget categories, loads) and prints the elements in reading order. --swipe N focuses the first element, moves forward N
+// times and prints each focused element after them; --activate then activates it, prints the notifications
+// it posted and, half a second later (what it animates at rest), the element again; --increment N / --decrement N then swipe up or down N times on it (an adjustable element), each
 // step printing the element again and the notifications it posted; the picture is drawn after all of them.
 // --action NAME (after --activate, before the swipes up or down) performs the focused element's custom
 // action of that name (the first element's when nothing is focused) and prints the notifications it posted

@@ -417,30 +417,43 @@ OBValue valueForKey(OBObject* self, OBSel, std::string key) { return read(self, 
 
 bool readyToLoadChildren(OBObject* self, OBSel) { return OBThread::isMainThread() && canvasOf(self) != nullptr; }
 
-// Only container reps have children here: the container elements of their child reps, then the layers and
-// views they add that are elements or hold some.
-OBArray loadChildren(OBObject* self, OBSel, OBArray collection) {
-    if (UXAccessibility::elementsHidden(self) || !rvaxConformsToProtocolNamed(self, "RVDContainerRep")) return collection;
-    std::vector<Ref<OBObject>> children;
-    for (const Ref<OBObject>& child : rvaxObjectsOf(read(self, "childReps")))
-        if (Ref<OBObject> element = obSend<Ref<OBObject>>(child.get(), obSel("rvaxAccessibilityElement"))) {
-            rvaxEnsureChildrenAreLoaded(element.get());
-            children.push_back(element);
-        }
-    for (const char* selector : {"addAdditionalChildLayersToArray:", "addChildViewsToArray:"}) {
-        if (!obRespondsToSelector(self, obSel(selector))) continue;
-        std::vector<Ref<UXLayer>> layers;
-        OBArray added;
-        if (std::string_view(selector) == "addAdditionalChildLayersToArray:") {
-            if (__RVAccessibilityPerformSafeBlock([&] { obSend<void>(self, obSel(selector), &layers); })) RVAccessibilityAbort();
-            for (const Ref<UXLayer>& layer : layers) added.emplace_back(Ref<OBObject>(layer.get()));
-        }
-        for (const OBValue& v : added) {
-            Ref<OBObject> o = v.object();
-            const int64_t count = o ? obSend<int64_t>(o.get(), obSel("accessibilityElementCount")) : 0;
-            if (o && (UXAccessibility::isElement(o.get()) || (count >= 1 && count != INT64_MAX))) children.push_back(o);
-        }
+// The added layers that are elements or hold some.
+void addLayers(OBObject* self, std::vector<Ref<OBObject>>& children) {
+    static const OBSel sel = obSel("addAdditionalChildLayersToArray:");
+    if (!obRespondsToSelector(self, sel)) return;
+    std::vector<Ref<UXLayer>> layers;
+    if (__RVAccessibilityPerformSafeBlock([&] { obSend<void>(self, sel, &layers); })) RVAccessibilityAbort();
+    for (const Ref<UXLayer>& layer : layers) {
+        const int64_t count = layer ? obSend<int64_t>(layer.get(), obSel("accessibilityElementCount")) : 0;
+        if (layer && (UXAccessibility::isElement(layer.get()) || (count >= 1 && count != INT64_MAX))) children.emplace_back(layer.get());
     }
+}
+
+// The views a rep keeps over the canvas (a widget's sub-canvases, players, web pages): the reader walks into
+// them as it walks into any view.
+void addViews(OBObject* self, std::vector<Ref<OBObject>>& children) {
+    static const OBSel sel = obSel("addChildViewsToArray:");
+    if (!obRespondsToSelector(self, sel)) return;
+    std::vector<Ref<UXView>> views;
+    if (__RVAccessibilityPerformSafeBlock([&] { obSend<void>(self, sel, &views); })) RVAccessibilityAbort();
+    for (const Ref<UXView>& view : views)
+        if (view && !UXAccessibility::isHiddenFromReader(view.get()) && view->alpha() > 0) children.emplace_back(view.get());
+}
+
+// A container rep's children are the container elements of its child reps, then the layers it adds; any rep's
+// are the views it adds.
+OBArray loadChildren(OBObject* self, OBSel, OBArray collection) {
+    if (UXAccessibility::elementsHidden(self)) return collection;
+    std::vector<Ref<OBObject>> children;
+    if (rvaxConformsToProtocolNamed(self, "RVDContainerRep")) {
+        for (const Ref<OBObject>& child : rvaxObjectsOf(read(self, "childReps")))
+            if (Ref<OBObject> element = obSend<Ref<OBObject>>(child.get(), obSel("rvaxAccessibilityElement"))) {
+                rvaxEnsureChildrenAreLoaded(element.get());
+                children.push_back(element);
+            }
+        addLayers(self, children);
+    }
+    addViews(self, children);
     return rvaxAdoptChildren(self, children, std::move(collection), false);
 }
 

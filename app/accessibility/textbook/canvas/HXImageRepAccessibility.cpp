@@ -102,6 +102,8 @@ void obRegisterHXImageRepAccessibility(OBRegistry& r) {
         .method("hxaxIsPartOfAGallery", +[](OBObject* self, OBSel) { return bool(relatedGalleryRep(self, {})); })
         .method("hxaxSibilingCaptionText", &siblingCaptionText)
         .method("rvaxLabel", &label)
+        // The engine's image answers its own label directly: the chain is what the reader speaks.
+        .method("accessibilityLabel", &label)
         .method("p_shouldHitTest", &shouldHitTest)
         .method("hxaxIsElementIgnored", &isElementIgnored);
     category = d.categoryClass();

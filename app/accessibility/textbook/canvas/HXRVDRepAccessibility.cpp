@@ -43,8 +43,14 @@ bool isAccessibilityElement(OBObject* self, OBSel sel) {
 
 bool isReadyToLoadChildren(OBObject* self, OBSel) { return !filtersReps(self) || obSend<bool>(self, obSel("hxaxIsVisibleOnPage")); }
 
+// Asked by message: a derived category may hide its children for good (page dots, quiz answers).
+bool hidesChildReps(OBObject* rep) {
+    static const OBSel sel = obSel("hxaxShouldHideChildReps");
+    return obRespondsToSelector(rep, sel) ? obSend<bool>(rep, sel) : __RVAccessibilityGetAssociatedBool(rep, &kHideChildReps);
+}
+
 OBArray loadChildren(OBObject* self, OBSel sel, OBArray collection) {
-    if (__RVAccessibilityGetAssociatedBool(self, &kHideChildReps)) return collection;
+    if (hidesChildReps(self)) return collection;
     OBArray loaded = RVAccessibilitySuperOr<OBArray>({}, category, self, sel, OBArray{});
     for (OBValue& child : hxaxChildrenFilteredForPage(canvasControllerOf(self).get(), std::move(loaded))) collection.push_back(std::move(child));
     return collection;
@@ -84,7 +90,7 @@ bool baseIsElementIgnored(OBObject* self, OBSel) {
 bool allowHitTestingOfChildren(OBObject*, OBSel, OBObject* rep) {
     const bool needs = RVAccessibility::sharedInstance()->needsAccessibilityElements();
     if (rep && UXAccessibility::elementsHidden(rep)) return !needs;
-    return !needs || !(rep && __RVAccessibilityGetAssociatedBool(rep, &kHideChildReps));
+    return !needs || !(rep && hidesChildReps(rep));
 }
 
 Ref<OBObject> pageController(OBObject* self, OBSel) {
@@ -143,6 +149,10 @@ void obRegisterHXRVDRepAccessibility(OBRegistry& r) {
         .method("_accessibilitySupportsActivateAction", +[](OBObject* self, OBSel) { return obSend<bool>(self, obSel("hxaxIsRepPressable")); })
         .method("accessibilityActivate", +[](OBObject* self, OBSel) { return obSend<bool>(self, obSel("hxaxPressRep")); })
         .method("accessibilityFrame", &accessibilityFrame)
+        // A rep another category hides (the summary page's silent half) is passed over with its children.
+        .method("accessibilityElementsHidden", +[](OBObject* self, OBSel sel) {
+            return __RVAccessibilityGetAssociatedBool(self, &kHideElement) || RVAccessibilitySuperOr<bool>(false, category, self, sel);
+        })
         .adopts("HXRVDRepAccessibilityExtras");
     category = d.categoryClass();
 }

@@ -91,7 +91,9 @@ OBObject* HXImageRep::pressableHandler() {
 
 bool HXImageRep::pressableMoveToHitTestFront() { return RVUPhoneUI() || pressableAction() == ShowPopover; }
 
-bool HXImageRep::p_shouldHitTest() {
+bool HXImageRep::p_shouldHitTest() { return obSend<bool>(this, OB_SEL("p_shouldHitTest")); }
+
+bool HXImageRep::impl_p_shouldHitTest() {
     if (popUpInfo()) return true;
     if (ask<bool>(parentRep(), "shouldHitTestChildImageRep:", static_cast<OBObject*>(this))) return true;
     return p_isInBodyRep() && layoutAnswers("isReflowablePresentation");
@@ -293,7 +295,7 @@ void HXImageRep::obRegister(OBRegistry& r) {
         .exposed("shouldRecognizePressOnRep:", &C::shouldRecognizePressOnRep)
         .exposed("pressableMoveToHitTestFront", &C::pressableMoveToHitTestFront)
         .exposed("containsPoint:", &C::containsPoint)
-        .exposed("p_shouldHitTest", &C::p_shouldHitTest)
+        .dispatched("p_shouldHitTest", &C::impl_p_shouldHitTest)
         .exposed("p_isInBodyRep", &C::p_isInBodyRep)
         .exposed("p_hyperlink", &C::p_hyperlink)
         .exposed("p_hasHyperlink", &C::p_hasHyperlink)

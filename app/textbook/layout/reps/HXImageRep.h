@@ -32,6 +32,7 @@ public:
     bool pressableMoveToHitTestFront();          // "pressableMoveToHitTestFront"
     bool containsPoint(GFPoint naturalPoint);    // "containsPoint:"
     bool p_shouldHitTest();                      // "p_shouldHitTest"
+    bool impl_p_shouldHitTest();
     bool p_isInBodyRep() const;                  // "p_isInBodyRep"
     std::string p_hyperlink() const;             // "p_hyperlink"
     bool p_hasHyperlink() const { return !p_hyperlink().empty(); }

@@ -158,6 +158,7 @@ void HXWButtonControlRep::obRegister(OBRegistry& r) {
         .factory([] { return Ref<OBObject>(adopt(new HXWButtonControlRep())); })
         .adopts("RVDGestureTarget")
         .exposed("delegate", &C::delegate)
+        .exposed("p_interactionEnabled", &C::interactionEnabled)
         .exposed("setDelegate:", &C::setDelegate)
         .exposed("state", &C::state)
         .exposed("highlighted", &C::highlighted)

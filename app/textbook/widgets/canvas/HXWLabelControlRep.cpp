@@ -53,6 +53,7 @@ void HXWLabelControlRep::obRegister(OBRegistry& r) {
         .exposed("delegate", &C::delegate)
         .exposed("setDelegate:", &C::setDelegate)
         .exposed("labelLayer", &C::labelLayer)
+        .ivar("_labelLayer", &C::_labelLayer)
         .dispatched("updateFromLayout", &C::impl_updateFromLayout)
         .dispatched("addAdditionalChildLayersToArray:", &C::impl_addAdditionalChildLayersToArray);
 }

@@ -523,6 +523,10 @@ OBObject* HXWOverlayableZoomableCanvasController::interactiveCanvasController_de
 }
 
 GFRect HXWOverlayableZoomableCanvasController::interactiveCanvasController_expandBoundsForHitTesting(OBObject* icc, GFRect bounds) {
+    return obSend<GFRect>(this, OB_SEL("interactiveCanvasController:expandBoundsForHitTesting:"), icc, bounds);
+}
+
+GFRect HXWOverlayableZoomableCanvasController::impl_interactiveCanvasController_expandBoundsForHitTesting(OBObject* icc, GFRect bounds) {
     if (!isContentICC(icc)) return GFRectNull;
     return hxwAsk<GFRect>(delegate(), "overlayableZoomableCanvasController:expandBoundsForHitTesting:", static_cast<OBObject*>(this),
                           bounds);
@@ -645,7 +649,7 @@ void HXWOverlayableZoomableCanvasController::obRegister(OBRegistry& r) {
         .exposed("interactiveCanvasController:primaryTargetForGesture:", &C::interactiveCanvasController_primaryTargetForGesture)
         .exposed("interactiveCanvasController:delegateConformingToProtocol:forRep:",
                  &C::interactiveCanvasController_delegateConformingToProtocol_forRep)
-        .exposed("interactiveCanvasController:expandBoundsForHitTesting:", &C::interactiveCanvasController_expandBoundsForHitTesting)
+        .dispatched("interactiveCanvasController:expandBoundsForHitTesting:", &C::impl_interactiveCanvasController_expandBoundsForHitTesting)
         .exposed("interactiveCanvasControllerShouldResampleImages:", &C::interactiveCanvasControllerShouldResampleImages)
         .exposed("interactiveCanvasController:allowsEditMenuForRep:", &C::interactiveCanvasController_allowsEditMenuForRep)
         .exposed("visibleBoundsClipViewForInteractiveCanvasController:", &C::visibleBoundsClipViewForInteractiveCanvasController)

@@ -123,6 +123,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    GFRect impl_interactiveCanvasController_expandBoundsForHitTesting(OBObject* icc, GFRect bounds);
     HXWOverlayableZoomableCanvasController() = default;
     bool isContentICC(const OBObject* icc) const;
     void p_updateSubviewsOrLayers();

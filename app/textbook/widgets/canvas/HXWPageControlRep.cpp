@@ -263,6 +263,7 @@ void HXWPageControlRep::obRegister(OBRegistry& r) {
         .exposed("highlightedPageIndex", &C::highlightedPageIndex)
         .exposed("setHighlightedPageIndex:", &C::setHighlightedPageIndex)
         .exposed("currentPage", &C::currentPage)
+        .exposed("p_changeToPageAtIndex:", &C::changeToPageAtIndex)
         .exposed("textIndicator", &C::textIndicator)
         .exposed("canHandleGesture:", &C::canHandleGesture)
         .exposed("handleGesture:", &C::handleGesture)

@@ -106,6 +106,10 @@ bool HXWPagedCanvasController::createLayerHostIfNeededWithFrame_viewScale(GFRect
 
 // View mode: the canvas and its drawn layers move from the clip into the scroll view.
 bool HXWPagedCanvasController::createViewIfNeededWithFrame_viewScale(GFRect frame, double viewScale) {
+    return obSend<bool>(this, OB_SEL("createViewIfNeededWithFrame:viewScale:"), frame, viewScale);
+}
+
+bool HXWPagedCanvasController::impl_createViewIfNeededWithFrame_viewScale(GFRect frame, double viewScale) {
     if (_view || _scrollView || _layerHost) return false;
     if (hxwAsk<bool>(delegate(), "pagedCanvasControllerDeferViewCreation:", static_cast<OBObject*>(this))) return false;
     pushDisableInfoUpdates();
@@ -339,7 +343,11 @@ void HXWPagedCanvasController::interactiveCanvasControllerDidScroll(OBObject*) {
     hxwTell(delegate(), "pagedCanvasControllerDidScroll:", static_cast<OBObject*>(this));
 }
 
-void HXWPagedCanvasController::interactiveCanvasControllerDidStopScrolling(OBObject*) {
+void HXWPagedCanvasController::interactiveCanvasControllerDidStopScrolling(OBObject* icc) {
+    obSend<void>(this, OB_SEL("interactiveCanvasControllerDidStopScrolling:"), icc);
+}
+
+void HXWPagedCanvasController::impl_interactiveCanvasControllerDidStopScrolling(OBObject*) {
     Ref<HXWPagedCanvasController> hold(this);  // the delegate may let the controller go
     updateInfos(false);
     noteMostVisiblePage();
@@ -466,6 +474,10 @@ void HXWPagedCanvasController::setupImmediatePressGestureWithSimultaneousGesture
 }
 
 void HXWPagedCanvasController::teardownView() {
+    obSend<void>(this, OB_SEL("teardownView"));
+}
+
+void HXWPagedCanvasController::impl_teardownView() {
     _immediatePressGesture = nullptr;  // it goes with the canvas view
     if (_scrollView) _scrollView->setDelegate(nullptr);
     if (_layerHost) {
@@ -482,9 +494,11 @@ void HXWPagedCanvasController::obRegister(OBRegistry& r) {
     r.def<C, OBObject>("HXWPagedCanvasController")
         .exposed("documentRoot", &C::documentRoot)
         .exposed("delegate", &C::delegate)
+        .exposed("scrollView", &C::scrollView)
+        .exposed("interactiveCanvasController", &C::interactiveCanvasController)
         .exposed("setDelegate:", &C::setDelegate)
         .exposed("createLayerHostIfNeededWithFrame:viewScale:", &C::createLayerHostIfNeededWithFrame_viewScale)
-        .exposed("createViewIfNeededWithFrame:viewScale:", &C::createViewIfNeededWithFrame_viewScale)
+        .dispatched("createViewIfNeededWithFrame:viewScale:", &C::impl_createViewIfNeededWithFrame_viewScale)
         .exposed("setFrame:scale:", &C::setFrame_scale)
         .exposed("pageIndex", &C::pageIndex)
         .exposed("setPageIndex:", &C::setPageIndex)
@@ -501,7 +515,7 @@ void HXWPagedCanvasController::obRegister(OBRegistry& r) {
         .exposed("didAddView", &C::didAddView)
         .exposed("screenScaleDidChange", &C::screenScaleDidChange)
         .exposed("teardownController", &C::teardownController)
-        .exposed("teardownView", &C::teardownView)
+        .dispatched("teardownView", &C::impl_teardownView)
         .exposed("setupImmediatePressGesture", &C::setupImmediatePressGesture)
         .exposed("immediatePressGesture", &C::immediatePressGesture)
         .exposed("isCanvasInteractive", &C::yes)
@@ -516,7 +530,7 @@ void HXWPagedCanvasController::obRegister(OBRegistry& r) {
         .exposed("interactiveCanvasController:delegateConformingToProtocol:forRep:",
                  &C::interactiveCanvasController_delegateConformingToProtocol_forRep)
         .exposed("interactiveCanvasControllerDidScroll:", &C::interactiveCanvasControllerDidScroll)
-        .exposed("interactiveCanvasControllerDidStopScrolling:", &C::interactiveCanvasControllerDidStopScrolling)
+        .dispatched("interactiveCanvasControllerDidStopScrolling:", &C::impl_interactiveCanvasControllerDidStopScrolling)
         .exposed("interactiveCanvasControllerDidLayout:", &C::interactiveCanvasControllerDidLayout)
         .exposed("canvasDidLayout:", &C::canvasDidLayout)
         .exposed("interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread:",

@@ -99,6 +99,9 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    void impl_interactiveCanvasControllerDidStopScrolling(OBObject* icc);
+    void impl_teardownView();
+    bool impl_createViewIfNeededWithFrame_viewScale(GFRect frame, double viewScale);
     HXWPagedCanvasController() = default;
     uint64_t pageCount() const;
     std::vector<Ref<RVDInfo>> infosForPages(OBRange pages) const;

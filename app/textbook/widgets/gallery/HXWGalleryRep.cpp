@@ -504,6 +504,10 @@ void HXWGalleryRep::buttonControlInteractionDidEnd(OBObject*) {
 // Paging.
 
 void HXWGalleryRep::p_goToPage(uint64_t page) {
+    obSend<void>(this, OB_SEL("p_goToPage:"), page);
+}
+
+void HXWGalleryRep::impl_p_goToPage(uint64_t page) {
     const HXWGalleryLayout* layout = galleryLayout();
     const uint64_t count = layout ? layout->numberOfStagePages() : 0;
     if (page >= count) {
@@ -1008,7 +1012,7 @@ void HXWGalleryRep::obRegister(OBRegistry& r) {
         .exposed("buttonControl:didUpdateLayer:", &C::buttonControl_didUpdateLayer)
         .exposed("buttonControlInteractionWillStart:", &C::buttonControlInteractionWillStart)
         .exposed("buttonControlInteractionDidEnd:", &C::buttonControlInteractionDidEnd)
-        .exposed("p_goToPage:", &C::p_goToPage)
+        .dispatched("p_goToPage:", &C::impl_p_goToPage)
         .exposed("handleNavigateNextCommand", &C::handleNavigateNextCommand)
         .exposed("handleNavigatePreviousCommand", &C::handleNavigatePreviousCommand)
         .exposed("pressableAnimationLayer", &C::pressableAnimationLayer)

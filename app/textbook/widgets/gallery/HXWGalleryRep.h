@@ -237,6 +237,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    void impl_p_goToPage(uint64_t page);
     HXWGalleryRep() = default;
     void setUp();
     bool isStage(const OBObject* controller) const { return controller && controller == (OBObject*)_stageCanvasController.get(); }

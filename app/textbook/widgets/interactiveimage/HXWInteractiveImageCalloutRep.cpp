@@ -435,6 +435,8 @@ void HXWInteractiveImageCalloutRep::obRegister(OBRegistry& r) {
         .adopts("RVDGestureTarget")
         .adopts("RVDRepAnimationFiltering")
         .adopts(RVDRepLayerAndSubviewHostingProviderProtocol)
+        .exposed("p_host", &C::host)
+        .exposed("p_animatingCallouts", &C::hostIsAnimating)
         .dispatched("updateFromLayout", &C::impl_updateFromLayout)
         .dispatched("directlyManagesLayerContent", &C::impl_directlyManagesLayerContent)
         .dispatched("hitTestOptions", &C::impl_hitTestOptions)

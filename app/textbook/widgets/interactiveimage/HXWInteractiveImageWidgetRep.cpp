@@ -636,6 +636,12 @@ void HXWInteractiveImageWidgetRep::screenScaleDidChange() {
     if (_stageBackgroundLayer) _stageBackgroundLayer->setContentsScale(c ? c->contentsScale() : 1);
 }
 
+void HXWInteractiveImageWidgetRep::overlayableZoomableCanvasController_didEndZoomingAtScale(OBObject* controller, double scale) {
+    obSend<void>(this, OB_SEL("overlayableZoomableCanvasController:didEndZoomingAtScale:"), controller, scale);
+}
+
+void HXWInteractiveImageWidgetRep::impl_overlayableZoomableCanvasController_didEndZoomingAtScale(OBObject*, double) {}
+
 void HXWInteractiveImageWidgetRep::obRegister(OBRegistry& r) {
     using C = HXWInteractiveImageWidgetRep;
     r.def<C, HXContainerRep>("HXWInteractiveImageWidgetRep")
@@ -711,7 +717,7 @@ void HXWInteractiveImageWidgetRep::obRegister(OBRegistry& r) {
         .exposed("overlayableZoomableCanvasControllerContentsScale:", &C::overlayableZoomableCanvasControllerContentsScale)
         .exposed("overlayableZoomableCanvasController:interactiveCanvasControllerDidScroll:",
                  &C::overlayableZoomableCanvasController_interactiveCanvasControllerDidScroll)
-        .exposed("overlayableZoomableCanvasController:didEndZoomingAtScale:", &C::overlayableZoomableCanvasController_didEndZoomingAtScale)
+        .dispatched("overlayableZoomableCanvasController:didEndZoomingAtScale:", &C::impl_overlayableZoomableCanvasController_didEndZoomingAtScale)
         .exposed("control:repWasAdded:", &C::control_repWasAdded)
         .exposed("control:repWillBeRemoved:", &C::control_repWillBeRemoved)
         .exposed("addChildViewsToArray:", &C::addChildViewsToArray)

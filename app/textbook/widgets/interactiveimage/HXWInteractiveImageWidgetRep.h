@@ -138,7 +138,7 @@ public:
     std::vector<Ref<OBObject>> additionalGestureTargetsForZoomableCanvasController_gesture(OBObject* stage, OBObject* gesture);
     double overlayableZoomableCanvasControllerContentsScale(OBObject* stage);
     void overlayableZoomableCanvasController_interactiveCanvasControllerDidScroll(OBObject* stage, OBObject* icc);
-    void overlayableZoomableCanvasController_didEndZoomingAtScale(OBObject*, double) {}
+    void overlayableZoomableCanvasController_didEndZoomingAtScale(OBObject* controller, double scale);
 
     // The transport strip's rep reports to its host.
     void control_repWasAdded(OBObject* control, OBObject* rep);
@@ -245,6 +245,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    void impl_overlayableZoomableCanvasController_didEndZoomingAtScale(OBObject* controller, double scale);
     HXWInteractiveImageWidgetRep() = default;
     void setUp();
     bool isExpanded() const;

@@ -162,6 +162,10 @@ void HXWReviewRep::p_setQuestionRepState(OBObject* questionRep, int32_t state) {
 // Hosted controls.
 
 void HXWReviewRep::control_repWasAdded(OBObject* control, OBObject* rep) {
+    obSend<void>(this, OB_SEL("control:repWasAdded:"), control, rep);
+}
+
+void HXWReviewRep::impl_control_repWasAdded(OBObject* control, OBObject* rep) {
     switch (tagOf(control)) {
         case HXWReviewLayout::kStageTag:
             if (auto* paged = dynamic_cast<HXWPagedCanvasControlRep*>(rep)) {
@@ -198,6 +202,10 @@ void HXWReviewRep::control_repWasAdded(OBObject* control, OBObject* rep) {
 }
 
 void HXWReviewRep::control_repWillBeRemoved(OBObject* control, OBObject* rep) {
+    obSend<void>(this, OB_SEL("control:repWillBeRemoved:"), control, rep);
+}
+
+void HXWReviewRep::impl_control_repWillBeRemoved(OBObject* control, OBObject* rep) {
     if (rep && rep == controlsRep()) _controlsRep = Weak<OBObject>();
     if (tagOf(control) != HXWReviewLayout::kScrollablePageTag) return;
     const uint64_t page = controlOf(control)->index();
@@ -628,6 +636,10 @@ int32_t HXWReviewRep::p_evaluateAnswerToQuestion_updateScore(HXWReviewQuestion* 
 }
 
 void HXWReviewRep::p_checkQuestionAnswer(HXWReviewQuestion* question) {
+    obSend<void>(this, OB_SEL("p_checkQuestionAnswer:"), question);
+}
+
+void HXWReviewRep::impl_p_checkQuestionAnswer(HXWReviewQuestion* question) {
     HXDocumentRoot* root = documentRoot();
     if (!root || !question) return;
     Ref<RVWReviewResponse> response = responseForQuestionID(root, question->questionID());
@@ -709,7 +721,10 @@ void HXWReviewRep::p_refreshQuestions() {
     p_answersUpdated();
 }
 
-void HXWReviewRep::willReplaceContentsFromRep(OBObject* rep) { obSend<void>(this, OB_SEL("willReplaceContentsFromRep:"), rep); }
+void HXWReviewRep::willReplaceContentsFromRep(OBObject* rep) {
+    obSend<void>(this, OB_SEL("willReplaceContentsFromRep:"), rep);
+}
+
 
 void HXWReviewRep::impl_willReplaceContentsFromRep(OBObject* rep) {
     auto* old = dynamic_cast<HXWReviewRep*>(rep);
@@ -983,8 +998,8 @@ void HXWReviewRep::obRegister(OBRegistry& r) {
         .exposed("stageCanvasController", &C::stageCanvasController)
         .exposed("controlsRep", &C::controlsRep)
         .exposed("p_repForQuestion:", &C::p_repForQuestion)
-        .exposed(HXWControlRepWasAdded, &C::control_repWasAdded)
-        .exposed(HXWControlRepWillBeRemoved, &C::control_repWillBeRemoved)
+        .dispatched(HXWControlRepWasAdded, &C::impl_control_repWasAdded)
+        .dispatched(HXWControlRepWillBeRemoved, &C::impl_control_repWillBeRemoved)
         .exposed(HXWControlIsInteractionEnabledForRep, &C::control_isInteractionEnabledForRep)
         .exposed("controlContainer:allowTrackingContainedRep:", &C::controlContainer_allowTrackingContainedRep)
         .exposed("pageCountForPagedCanvasController:", &C::pageCountForPagedCanvasController)
@@ -1038,7 +1053,7 @@ void HXWReviewRep::obRegister(OBRegistry& r) {
         .exposed("reviewQuestion:targetForPlacard:", &C::reviewQuestion_targetForPlacard)
         .exposed("reviewQuestionDraggingHostView:", &C::reviewQuestionDraggingHostView)
         .exposed("reviewControls:buttonPressed:", &C::reviewControls_buttonPressed)
-        .exposed("p_checkQuestionAnswer:", &C::p_checkQuestionAnswer)
+        .dispatched("p_checkQuestionAnswer:", &C::impl_p_checkQuestionAnswer)
         .exposed("p_updateButtonStates", &C::p_updateButtonStates)
         .exposed("p_resetQuestions", &C::p_resetQuestions)
         .exposed("p_checkAllAnswers", &C::p_checkAllAnswers)

@@ -214,6 +214,9 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    void impl_p_checkQuestionAnswer(HXWReviewQuestion* question);
+    void impl_control_repWillBeRemoved(OBObject* control, OBObject* rep);
+    void impl_control_repWasAdded(OBObject* control, OBObject* rep);
     HXWReviewRep() = default;
     void setUp();
     bool isStage(const OBObject* controller) const { return controller && controller == (OBObject*)_stageCanvasController.get(); }

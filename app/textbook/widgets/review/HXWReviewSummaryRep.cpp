@@ -140,6 +140,10 @@ void HXWReviewSummaryRep::impl_updateFromLayout() {
 }
 
 void HXWReviewSummaryRep::didUpdateLayer(UXLayer* layer) {
+    obSend<void>(this, OB_SEL("didUpdateLayer:"), layer);
+}
+
+void HXWReviewSummaryRep::impl_didUpdateLayer(UXLayer* layer) {
     const bool show = delegateShowsResults();
     if (_resultsContainer) _resultsContainer->setHidden(!show);
     if (_checkingContainer) _checkingContainer->setHidden(show);
@@ -207,7 +211,7 @@ void HXWReviewSummaryRep::obRegister(OBRegistry& r) {
         .function("initWithLayout:canvas:", &C::initWithLayout_canvas)
         .dispatched("updateFromLayout", &C::impl_updateFromLayout)
         .dispatched("directlyManagesLayerContent", &C::impl_directlyManagesLayerContent)
-        .exposed("didUpdateLayer:", &C::didUpdateLayer)
+        .dispatched("didUpdateLayer:", &C::impl_didUpdateLayer)
         .exposed("viewScrollWillChange", &C::viewScrollWillChange)
         .exposed("viewScrollingEnded", &C::viewScrollingEnded)
         .exposed("p_updateWantsSpinner", &C::p_updateWantsSpinner)

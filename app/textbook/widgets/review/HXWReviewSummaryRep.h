@@ -47,6 +47,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
+    void impl_didUpdateLayer(UXLayer* layer);
     HXWReviewSummaryRep() = default;
     bool delegateShowsResults() const;
     void invalidateCanvasLayers();

@@ -94,6 +94,8 @@ void HXWReviewTextMultipleChoiceRep::setQuestionState(int32_t state) {
 
 void HXWReviewTextMultipleChoiceRep::obRegister(OBRegistry& r) {
     using C = HXWReviewTextMultipleChoiceRep;
+    // What every question rep answers: its state once checked.
+    r.protocol(HXWReviewQuestionRepProtocol).required<int32_t()>("questionState");
     r.def<C, RVDContainerRep>("HXWReviewTextMultipleChoiceRep")
         .factory([] { return Ref<OBObject>(adopt(new C())); })
         .adopts(HXWReviewQuestionRepProtocol)

@@ -570,6 +570,8 @@ void RVWPEditingController::impl_teardown() {
     _tornDown = true;
 }
 
+bool RVWPEditingController::editorCanHideEditMenu() { return obSend<bool>(this, OB_SEL("editorCanHideEditMenu")); }
+
 void RVWPEditingController::obRegister(OBRegistry& r) {
     r.def<RVWPEditingController, OBObject>("RVWPEditingController")
         .factory({})
@@ -585,7 +587,7 @@ void RVWPEditingController::obRegister(OBRegistry& r) {
         .exposed("setInsertionPoint:", &RVWPEditingController::setInsertionPoint)
         .exposed("tappedInRep:point:tapCount:isTapHold:precise:", &RVWPEditingController::tappedInRep_point_tapCount_isTapHold_precise)
         .exposed("p_sendHandleTapNotification", &RVWPEditingController::p_sendHandleTapNotification)
-        .exposed("editorCanHideEditMenu", &RVWPEditingController::editorCanHideEditMenu)
+        .dispatched("editorCanHideEditMenu", &RVWPEditingController::impl_editorCanHideEditMenu)
         .exposed("setIsBecomingActive:", &RVWPEditingController::setIsBecomingActive)
         .exposed("unfilteredText", &RVWPEditingController::unfilteredText)
         .dispatched("insertText:", &RVWPEditingController::impl_insertText)

@@ -78,7 +78,8 @@ public:
     std::vector<Ref<UXMenuItem>> extraMenuItems();                 // dispatched: none here
     int64_t canPerformEditorAction_withSender(OBSel action, OBObject* sender);  // dispatched, three-way
     bool shouldShowEditMenu();                                     // dispatched: a range, when the host allows menus
-    bool editorCanHideEditMenu() { return true; }                  // "editorCanHideEditMenu"
+    bool editorCanHideEditMenu();                                 // "editorCanHideEditMenu"
+    bool impl_editorCanHideEditMenu() { return true; }
     void p_updateHUDState();                                       // dispatched: the menu follows the selection
     void setIsBecomingActive(bool on) { _becomingActive = on; }    // "setIsBecomingActive:"
     bool isBecomingActive() const noexcept { return _becomingActive; }
