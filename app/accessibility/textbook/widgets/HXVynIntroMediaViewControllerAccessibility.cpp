@@ -18,16 +18,15 @@ OBClass* category = nullptr;
 
 Ref<OBObject> introView(OBObject* self, OBSel) { return hxaxCategoryForKey(self, "view", "HXVynIntroMediaViewAccessibility", "HXVynIntroMediaView"); }
 
-// The application delegate's window; the key window when the delegate has none.
+// The application delegate's window; the key window when there is no delegate or it has none.
 Ref<UXWindow> appWindow() {
     UXApplication* app = UXApplication::sharedApplication();
-    if (!app) return nullptr;
-    OBObject* delegate = app->delegateObject();
+    OBObject* delegate = app ? app->delegateObject() : nullptr;
     static const OBSel window = obSel("window");
     if (delegate && obRespondsToSelector(delegate, window))
         if (Ref<OBObject> w = obSend<Ref<OBObject>>(delegate, window); w && dynamic_cast<UXWindow*>(w.get()))
             return Ref<UXWindow>(static_cast<UXWindow*>(w.get()));
-    return Ref<UXWindow>(app->keyWindow());
+    return Ref<UXWindow>(UXWindow::keyWindow());
 }
 
 void labelFullWindowImages(UXView* root) {
