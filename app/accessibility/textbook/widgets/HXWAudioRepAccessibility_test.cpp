@@ -25,6 +25,11 @@ TEST_F(HXWAudioRepAccessibility, WithoutABarItTogglesPlayingAndItsHintFollows) {
     EXPECT_TRUE(obSend<bool>(rep, obSel("hxaxShouldHideChildReps")));
     EXPECT_EQ(ask(rep, "accessibilityLabel"), "Birdsong");
     EXPECT_EQ(obSend<uint64_t>(rep, obSel("accessibilityTraits")) & kButtonStartingMedia, kButtonStartingMedia);
+    bool reached = false;
+    for (const Ref<OBObject>& element : UXAccessibility::elementsInReadingOrder(window.get()))
+        reached = reached || (UXAccessibility::label(element.get()) == "Birdsong" &&
+                              (UXAccessibility::traits(element.get()) & kButtonStartingMedia) == kButtonStartingMedia);
+    EXPECT_TRUE(reached) << "the reader reaches it as one button";
     const struct {
         const char* state;
         bool playing, paused;

@@ -8,6 +8,7 @@
 #include "app/textbook/widgets/reps/HXWGutterRep.h"
 
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,9 @@ TEST_F(HXWGutterRepAccessibility, ReadsItsTitleAndActivatingItDoesWhatATapDoes) 
     EXPECT_EQ(obSend<std::string>(rep, obSel("accessibilityHint")), "Double tap to open.");
     EXPECT_EQ(obSend<uint64_t>(rep, obSel("accessibilityTraits")), UXAccessibilityTraitButton);
     EXPECT_TRUE(obSend<OBArray>(rep, obSel("rvaxLoadChildrenIntoCollection:"), OBArray{}).empty());
+    std::vector<std::string> read;
+    for (const Ref<OBObject>& element : UXAccessibility::elementsInReadingOrder(window.get())) read.push_back(UXAccessibility::label(element.get()));
+    EXPECT_EQ(read, std::vector<std::string>{"Figure 1"}) << "one element, its parts not read apart";
 
     controller()->pressed.clear();
     EXPECT_TRUE(obSend<bool>(rep, obSel("accessibilityActivate")));
