@@ -17,6 +17,12 @@ using namespace hxintromediatest;
 
 namespace {
 
+class TAXEscapeDelegate : public OBObject {
+public:
+    void escape() { ++*escapes; }
+    int* escapes = nullptr;
+};
+
 class HXVynIntroMediaViewControllerAccessibility : public IntroMediaTest {
 protected:
     void SetUp() override {
@@ -57,10 +63,27 @@ TEST_F(HXVynIntroMediaViewControllerAccessibility, TheEscapeGestureOnAnIntroImag
     closeBook(book);
 }
 
-// A view nobody answers for cannot escape, and says so when checking.
-TEST_F(HXVynIntroMediaViewControllerAccessibility, WithoutADelegateTheEscapeIsRefusedAndReported) {
+// The view holds its delegate weakly: once the delegate has gone the view cannot escape, and says so when checking.
+TEST_F(HXVynIntroMediaViewControllerAccessibility, AViewOutlivingItsDelegateRefusesTheEscapeAndReportsIt) {
+    static const bool once = [] {
+        OBRegistry::shared()
+            .def<TAXEscapeDelegate, OBObject>("THXAXIntroEscapeDelegate")
+            .exposed("hxaxIntroMediaViewDidPerformEscapeGesture", &TAXEscapeDelegate::escape);
+        return true;
+    }();
+    (void)once;
+    int escapes = 0;
     Ref<HXVynIntroMediaView> view = HXVynIntroMediaView::makeWithFrame({{0, 0}, {100, 100}});
+    Ref<TAXEscapeDelegate> delegate = make<TAXEscapeDelegate>();
+    delegate->escapes = &escapes;
+    obSend<void>(view.get(), obSel("hxaxSetDelegate:"), static_cast<OBObject*>(delegate.get()));
+    EXPECT_TRUE(obSend<bool>(view.get(), obSel("accessibilityPerformEscape")));
+    EXPECT_EQ(escapes, 1);
+
+    delegate = nullptr;
     RVAccessibilityValidationCapture capture;
+    EXPECT_FALSE(obSend<Ref<OBObject>>(view.get(), obSel("hxaxDelegate")));
     EXPECT_FALSE(obSend<bool>(view.get(), obSel("accessibilityPerformEscape")));
+    EXPECT_EQ(escapes, 1);
     EXPECT_TRUE(capture.logged("No delegate set for the intro media view controller. User won't be able to escape properly."));
 }
