@@ -53,7 +53,13 @@ void CASWXPlayerController::showCurrentEvent() {
     mSession->setPlaybackStatus(CASWXPlaybackStatusReady);
 }
 
+// Dispatched: the accessibility layer checks the handler's shape first.
 void CASWXPlayerController::prepareWithEndShowHandler(std::function<void()> endShowHandler) {
+    static const OBSel sel = obSel("prepareWithEndShowHandler:");
+    obSend<void>(this, sel, std::move(endShowHandler));
+}
+
+void CASWXPlayerController::impl_prepareWithEndShowHandler(std::function<void()> endShowHandler) {
     if (state() != CASWXPlaybackStateStopped) return;
     mEndShowHandler = std::move(endShowHandler);
     if (UXLayer* show = mSession->showLayer()) show->setSublayers({});
@@ -379,7 +385,7 @@ void CASWXPlayerController::obRegister(OBRegistry& r) {
         .exposed("p_playSoundtrack", &C::p_playSoundtrack)
         .exposed("p_animationEnded", &C::p_animationEnded)
         .exposed("p_triggerNextEvent", &C::p_triggerNextEvent)
-        .exposed("prepareWithEndShowHandler:", &C::prepareWithEndShowHandler)
+        .dispatched("prepareWithEndShowHandler:", &C::impl_prepareWithEndShowHandler)
         .exposed("isTransitioningToStop", &C::isTransitioningToStop)
         .exposed("isPlaying", &C::isPlaying)
         .exposed("isBackgroundSoundPlaying", &C::isBackgroundSoundPlaying)

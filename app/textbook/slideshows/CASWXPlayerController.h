@@ -40,6 +40,7 @@ public:
     // Only when stopped: shows the current event and prepares. The handler runs once, when the show
     // ends; while one is given, ending leaves the last picture up (the caller tears the show down).
     void prepareWithEndShowHandler(std::function<void()> endShowHandler) override;
+    void impl_prepareWithEndShowHandler(std::function<void()> endShowHandler);
     bool isTransitioningToStop() const override;
     bool isPlaying() const override;
     bool isBackgroundSoundPlaying() const override;

@@ -41,6 +41,9 @@ protected:
         table->annotationRenderer()->setDelegate(nullptr);
         UXToolkitTest::TearDown();
     }
+    // The package reader linked here (through the terms list's search) looks places up in the package, which the
+    // test's book has none of; it reports each, whenever the rendering or the table asks (for the whole case).
+    OBAssertionCapture packageReports;
     void show(const std::vector<Ref<HXCachedAnnotation>>& notes) {
         window = makeVisibleWindow({768, 1024});
         table->setDelegate(screen.get());
@@ -48,9 +51,6 @@ protected:
         table->view()->setFrame({{0, 0}, {768, 1024}});
         window->addSubview(table->view());
         table->reloadWithSections({section("Cells", notes)});
-        // The package reader linked here (through the terms list's search) looks places up in the package, which
-        // the test's book has none of; it reports each.
-        OBAssertionCapture packageReports;
         ASSERT_TRUE(OBTestPump::runUntil([&] { return table->annotationRenderer()->doneRendering(); }));
         layout();
     }

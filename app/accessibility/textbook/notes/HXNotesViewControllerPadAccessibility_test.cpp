@@ -22,8 +22,6 @@ protected:
         });
         book.highlight(0, {0, 5}, 1);
         book.highlight(1, {0, 5}, 2);
-        // The package reader linked here looks places up in the package, which the test's book has none of.
-        OBAssertionCapture packageReports;
         open({1024, 768});
     }
     void TearDown() override {
@@ -31,6 +29,9 @@ protected:
         NotesScreenTest::TearDown();
     }
     int token = 0, screenChanges = 0, layoutChanges = 0;
+    // The package reader linked here looks places up in the package, which the test's book has none of: it reports
+    // each, whenever the screen asks (for the whole case).
+    OBAssertionCapture packageReports;
 };
 
 }  // namespace

@@ -235,7 +235,13 @@ void HXWAdornmentController::toggleVisibility() {
 
 void HXWAdornmentController::updateVisibility() { p_updateAdornmentVisibilityAnimated_forced_completionBlock(false, false, nullptr); }
 
+// Dispatched: the accessibility layer holds the panels up while an assistive technology runs.
 void HXWAdornmentController::setAdornmentsVisible(bool visible) {
+    static const OBSel sel = obSel("setAdornmentsVisible:");
+    obSend<void>(this, sel, visible);
+}
+
+void HXWAdornmentController::impl_setAdornmentsVisible(bool visible) {
     _adornmentsVisible = visible;
     _buttonVisible = visible || p_forceButtonVisible();
     _controlsVisible = visible || !p_combineBottomAndControlPanels();
@@ -249,6 +255,12 @@ void HXWAdornmentController::setAdornmentsVisible_animated_completionBlock(bool 
 }
 
 void HXWAdornmentController::setAdornmentsVisible_buttonVisible_controlsVisible_forceVisibility_animated_completionBlock(
+    bool visible, bool buttonVisible, bool controlsVisible, bool force, bool animated, std::function<void()> completion) {
+    static const OBSel sel = obSel("setAdornmentsVisible:buttonVisible:controlsVisible:forceVisibility:animated:completionBlock:");
+    obSend<void>(this, sel, visible, buttonVisible, controlsVisible, force, animated, std::move(completion));
+}
+
+void HXWAdornmentController::impl_setAdornmentsVisible_buttonVisible_controlsVisible_forceVisibility_animated_completionBlock(
     bool visible, bool buttonVisible, bool controlsVisible, bool force, bool animated, std::function<void()> completion) {
     if (!OBThread::isMainThread())
         RVU_ASSERT_FAILURE("-[HXWAdornmentController setAdornmentsVisible:buttonVisible:controlsVisible:forceVisibility:animated:"
@@ -287,6 +299,12 @@ void HXWAdornmentController::p_tellWillChange(bool topVisible) {
 
 void HXWAdornmentController::p_updateAdornmentVisibilityAnimated_forced_completionBlock(bool animated, bool forced,
                                                                                         std::function<void()> completion) {
+    static const OBSel sel = obSel("p_updateAdornmentVisibilityAnimated:forced:completionBlock:");
+    obSend<void>(this, sel, animated, forced, std::move(completion));
+}
+
+void HXWAdornmentController::impl_p_updateAdornmentVisibilityAnimated_forced_completionBlock(bool animated, bool forced,
+                                                                                             std::function<void()> completion) {
     const bool room = _adornmentsVisible && hasRoomForPanels();
     const bool visible[3] = {p_panelVisible_default_forced(kTop, room, forced), p_panelVisible_default_forced(kBottom, room, forced),
                              p_panelVisible_default_forced(kControl, _controlsVisible, forced)};
@@ -497,12 +515,12 @@ void HXWAdornmentController::obRegister(OBRegistry& r) {
         .exposed("controllerDidTransitionToSize:", &C::controllerDidTransitionToSize)
         .exposed("toggleVisibility", &C::toggleVisibility)
         .exposed("updateVisibility", &C::updateVisibility)
-        .exposed("setAdornmentsVisible:", &C::setAdornmentsVisible)
+        .dispatched("setAdornmentsVisible:", &C::impl_setAdornmentsVisible)
         .exposed("setAdornmentsVisible:animated:completionBlock:", &C::setAdornmentsVisible_animated_completionBlock)
-        .exposed("setAdornmentsVisible:buttonVisible:controlsVisible:forceVisibility:animated:completionBlock:",
-                 &C::setAdornmentsVisible_buttonVisible_controlsVisible_forceVisibility_animated_completionBlock)
-        .exposed("p_updateAdornmentVisibilityAnimated:forced:completionBlock:",
-                 &C::p_updateAdornmentVisibilityAnimated_forced_completionBlock)
+        .dispatched("setAdornmentsVisible:buttonVisible:controlsVisible:forceVisibility:animated:completionBlock:",
+                    &C::impl_setAdornmentsVisible_buttonVisible_controlsVisible_forceVisibility_animated_completionBlock)
+        .dispatched("p_updateAdornmentVisibilityAnimated:forced:completionBlock:",
+                    &C::impl_p_updateAdornmentVisibilityAnimated_forced_completionBlock)
         .exposed("attemptToPerformCloseButtonAction", &C::attemptToPerformCloseButtonAction)
         .exposed("delegate", &C::delegate)
         .exposed("setDelegate:", &C::setDelegate)

@@ -103,6 +103,12 @@ public:
     HXWAdornmentPanel* controlPanel() const noexcept { return _controlPanel.get(); }
     bool tornDown() const noexcept { return _tornDown; }
 
+    // The bodies of the three dispatched visibility methods above.
+    void impl_setAdornmentsVisible(bool visible);
+    void impl_setAdornmentsVisible_buttonVisible_controlsVisible_forceVisibility_animated_completionBlock(
+        bool visible, bool buttonVisible, bool controlsVisible, bool force, bool animated, std::function<void()> completion);
+    void impl_p_updateAdornmentVisibilityAnimated_forced_completionBlock(bool animated, bool forced, std::function<void()> completion);
+
     static void obRegister(OBRegistry&);
 
 private:

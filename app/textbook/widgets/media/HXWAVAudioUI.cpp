@@ -103,8 +103,8 @@ void HXWAVAudioUI::createViewsForConfigurationChange() {
 }
 
 // Right of the play button, the tap area covers the rest of its bar.
-void HXWAVAudioUI::layout() {
-    HXWAVTransportUI::layout();
+void HXWAVAudioUI::impl_layout() {
+    HXWAVTransportUI::impl_layout();
     const GFFloat buttonWidth = playButton() ? playButton()->bounds().size.width : 0;
     if (UXView* bar = compactUIView()) {
         bar->setFrame(p_frameForOnCanvasUI());

@@ -43,7 +43,7 @@ public:
     void setHidden(bool) override {}
 
     void createViewsForConfigurationChange() override;
-    void layout() override;
+    void impl_layout() override;
     void rateChanged(double rate) override;
     void timeChanged(double seconds) override;
     void mediaDidStop() override { pConfigureHUDVisibility(); }

@@ -151,7 +151,13 @@ void HXWAVTransportController::createTransportUI() {
     _transportUI = HXWAVAudioUI::makeWithTransportController(this);
 }
 
+// Dispatched: the accessibility layer moves the play button's element after it.
 void HXWAVTransportController::play() {
+    static const OBSel sel = obSel("play");
+    obSend<void>(this, sel);
+}
+
+void HXWAVTransportController::impl_play() {
     if (HXWAudioRep* rep = audioRep()) rep->play();
 }
 
@@ -356,7 +362,7 @@ void HXWAVTransportController::obRegister(OBRegistry& r) {
         .exposed("setDelegate:", &C::setDelegate)
         .exposed("controlLayouts", &C::controlLayouts)
         .exposed("createTransportUI", &C::createTransportUI)
-        .exposed("play", &C::play)
+        .dispatched("play", &C::impl_play)
         .exposed("pause", &C::pause)
         .exposed("changeCurrentTimeTo:", &C::changeCurrentTimeTo)
         .exposed("toggleMute", &C::toggleMute)

@@ -58,7 +58,8 @@ public:
     void createTransportUI();                           // "createTransportUI": audio-only media only
 
     // Transport, forwarded to the rep.
-    void play();
+    void play();  // dispatched
+    void impl_play();
     void pause();
     void changeCurrentTimeTo(double seconds);  // "changeCurrentTimeTo:"
     void toggleMute();

@@ -219,7 +219,13 @@ void HXWAVTransportUI::setSliderTimesHidden(bool startHidden, bool endHidden) {
     if (UXLabel* label = _scrubber->currentTimeInverseLabel()) label->setHidden(endHidden);
 }
 
+// Dispatched: the accessibility layer labels the play button and the scrubber after each of these.
 void HXWAVTransportUI::layout() {
+    static const OBSel sel = obSel("layout");
+    obSend<void>(this, sel);
+}
+
+void HXWAVTransportUI::impl_layout() {
     _movieUIView->setFrame(frameForOnCanvasUI());
     const GFRect b = _movieUIView->bounds();
     const double padding = hudInternalPadding();
@@ -285,10 +291,20 @@ void HXWAVTransportUI::setHidden(bool hide) {
 }
 
 void HXWAVTransportUI::play() {
-    if (HXWAVTransportController* c = transportController()) c->play();
+    static const OBSel sel = obSel("play");
+    obSend<void>(this, sel);
 }
 
 void HXWAVTransportUI::pause() {
+    static const OBSel sel = obSel("pause");
+    obSend<void>(this, sel);
+}
+
+void HXWAVTransportUI::impl_play() {
+    if (HXWAVTransportController* c = transportController()) c->play();
+}
+
+void HXWAVTransportUI::impl_pause() {
     if (HXWAVTransportController* c = transportController()) c->pause();
 }
 
@@ -321,9 +337,9 @@ void HXWAVTransportUI::obRegister(OBRegistry& r) {
         .exposed("movieUIView", &C::movieUIView)
         .exposed("compactUIView", &C::compactUIView)
         .exposed("onCanvasView", &C::onCanvasView)
-        .exposed("play", &C::play)
-        .exposed("pause", &C::pause)
-        .exposed("layout", &C::layout)
+        .dispatched("play", &C::impl_play)
+        .dispatched("pause", &C::impl_pause)
+        .dispatched("layout", &C::impl_layout)
         .exposed("movieIsPlaying", &C::movieIsPlaying)
         .exposed("togglePlay", &C::togglePlay)
         .exposed("toggleHidden", &C::toggleHidden)

@@ -81,7 +81,8 @@ public:
     void reconfigureViewsAndLayout();
     void i_layout();
     void willLayout();
-    virtual void layout();
+    void layout();  // dispatched; subclasses extend impl_layout
+    virtual void impl_layout();
     void didLayout();
 
     // The medium's reports.
@@ -94,8 +95,10 @@ public:
 
     bool hidden() const;
     void toggleHidden();
-    void play();
+    void play();  // dispatched, as pause
     void pause();
+    void impl_play();
+    void impl_pause();
     bool movieIsPlaying() const;
     void changeCurrentTimeTo(double seconds);
     void togglePlay();
