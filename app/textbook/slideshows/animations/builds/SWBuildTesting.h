@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -139,7 +140,7 @@ protected:
         ASSERT_GT(png.length(), 0u);
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.bytes()), std::streamsize(png.length()));
         Ref<GFImage> again = GFImage::makeWithContentsOfFile(path.string());
-        std::filesystem::remove(path);
+        if (!std::getenv("SWBUILD_KEEP_PNG")) std::filesystem::remove(path);  // kept to look at
         ASSERT_TRUE(again) << path;
         EXPECT_EQ(again->width(), image.width());
     }
