@@ -24,9 +24,9 @@ void main() {
     vec3 axis = spin > 0.0001 ? Rotation / spin : vec3(0.0, 0.0, 1.0);
     // |Rotation| is at most √2: at most RotationMax over a piece's life.
     float angle = RotationMax * life * spin * 0.7071067811865476;
-    float left = 1.0 - life;
-    vec3 corner = turned(vec3(Position - Center, 0.0), axis, angle) * left;
-    vFade = left * left;
+    // Shrinking slowly at first, so a piece is seen on its way.
+    vec3 corner = turned(vec3(Position - Center, 0.0), axis, angle) * (1.0 - life * life);
+    vFade = 1.0 - life;
     vTexCoord = TexCoord;
     gl_Position = MVPMatrix * vec4(vec3(Center, 0.0) + corner + Speed * SpeedMax * life, 1.0);
 }
