@@ -1,5 +1,5 @@
-// One frame of a slide-show effect drawn by its real renderer on GL: Flame, From Darkness, Blur and Vanish over
-// a background, the Confetti transition and build out, the sheet transitions, the transitions and builds of the
+// One frame of a slide-show effect drawn by its real renderer on GL: Flame, From Darkness, Blur, Vanish, Diffuse,
+// Anvil and Sparkle over a background, the Confetti transition and build out, the sheet transitions, the transitions and builds of the
 // iris, wipe, colour-plane and droplet effects at 0, 1/2 and 1, and the keys it cannot use.
 
 #include "tools/ux-render/UXRenderToolTest.h"
@@ -143,6 +143,31 @@ TEST_F(UXRenderShowdeckEffect, FromDarknessBlurAndVanishDrawFromOneEndToTheOther
         EXPECT_TRUE(isColour(with, 20, 20, 0x20, 0x40, 0xC0)) << k.effect << " " << k.type;
         EXPECT_GT(differing(*middle, *start), 100u) << k.effect << " " << k.type;
         EXPECT_GT(differing(*middle, *end), 100u) << k.effect << " " << k.type;
+    }
+}
+
+TEST_F(UXRenderShowdeckEffect, DiffuseAnvilAndSparkleGoFromOneStateOfTheSlideToTheOther) {
+    struct Case { const char* effect; const char* type; double duration; };
+    for (const Case& k : {Case{"QLVDiffuse", "buildOut", 2}, Case{"QEVAnvil", "buildIn", 1.5},
+                          Case{"QLVSparkle", "buildIn", 2}, Case{"QLVSparkle", "buildOut", 2}}) {
+        auto effect = [&](double percent) {
+            return std::string(R"({"effect": "com.orivane.Deskora.Showdeck.)") + k.effect + R"(", "type": ")" + k.type +
+                   R"(", "duration": )" + std::to_string(k.duration) +
+                   R"(, "seed": 3, "direction": 11, "object": "object.png", "objectFrame": [120, 100, 80, 60],)"
+                   R"( "background": "background.png", "percent": )" + std::to_string(percent) + "}";
+        };
+        const bool in = std::string(k.type) == "buildIn";
+        Ref<GFImage> start, middle, end;
+        ASSERT_EQ(draw(effect(0), &start), 0) << read("stderr");
+        ASSERT_EQ(draw(effect(0.5), &middle), 0) << read("stderr");
+        ASSERT_EQ(draw(effect(1), &end), 0) << read("stderr");
+        for (int x : {125, 160, 195}) {
+            EXPECT_EQ(isColour(*start, x, 130, 0x20, 0xC0, 0x40), !in) << k.effect << " " << k.type << " at " << x;
+            EXPECT_EQ(isColour(*end, x, 130, 0x20, 0xC0, 0x40), in) << k.effect << " " << k.type << " at " << x;
+        }
+        EXPECT_TRUE(isColour(*start, 20, 20, 0x20, 0x40, 0xC0)) << k.effect;
+        EXPECT_GT(differing(*middle, *start), 200u) << k.effect << " " << k.type;
+        EXPECT_GT(differing(*middle, *end), 200u) << k.effect << " " << k.type;
     }
 }
 

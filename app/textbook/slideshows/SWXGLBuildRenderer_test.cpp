@@ -268,3 +268,23 @@ TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectsPlayFromDarknessBlurAndVani
         EXPECT_FALSE(glLayerInShow()) << k.name;
     }
 }
+
+TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectPlaysDiffuseAnvilAndSparkleToTheirEndsOnce) {
+    struct Case { const char* type; const char* name; };
+    for (const Case& k : {Case{"buildOut", "com.orivane.Deskora.Showdeck.QLVDiffuse"},
+                          Case{"buildIn", "com.orivane.Deskora.Showdeck.QEVAnvil"},
+                          Case{"buildIn", "com.orivane.Deskora.Showdeck.QLVSparkle"},
+                          Case{"buildOut", "com.orivane.Deskora.Showdeck.QLVSparkle"}}) {
+        OBAssertionCapture quiet;
+        Ref<SWXZinjoEffect> effect = show.renderedEffect(show.effectDict(k.type, k.name, 0.4));
+        int ends = 0;
+        effect->setAnimationEndHandler([&ends] { ++ends; });
+        effect->animateWithSession(show.session.get());
+        EXPECT_TRUE(glLayerInShow()) << k.name << " " << k.type << ": drawn by the GL renderer";
+        OBTestPump::runFor(0.7);
+        EXPECT_EQ(ends, 1) << k.name << " " << k.type;
+        EXPECT_EQ(effect->layer()->isHidden(), std::string(k.type) == "buildOut") << k.name << " " << k.type;
+        EXPECT_FALSE(glLayerInShow()) << k.name << " " << k.type;
+        EXPECT_TRUE(quiet.reports().empty()) << k.name << " " << k.type;
+    }
+}
