@@ -1,4 +1,5 @@
 #include "app/textbook/slideshows/animations/builds/SWBuildAnvil.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 
 #include "app/textbook/slideshows/animations/SWAnimatedBuild.h"
 #include "app/textbook/slideshows/animations/SWAnimationAttributes.h"
@@ -245,7 +246,7 @@ void SWBuildAnvil::animationDidEndWithContext(SWAnimationPluginContext* context)
 
 void SWBuildAnvil::obRegister(OBRegistry& r) {
     using F = SWBuildAnvil;
-    r.def<F, SWAnimationEffect>("SWBuildAnvil")
+    SWRegisterFrameHooks(r.def<F, SWAnimationEffect>("SWBuildAnvil")
         .factory([] { return Ref<OBObject>(F::make()); })
         .adopts(SWFrameBuildAnimatorProtocolName)
         .ivar("_baseTransform", &F::_baseTransform)
@@ -258,14 +259,5 @@ void SWBuildAnvil::obRegister(OBRegistry& r) {
         .classMethod("thumbnailImageNameForType:", &F::thumbnailImageNameForType)
         .classMethod("requiresSingleTexturePerStage", &F::requiresSingleTexturePerStage)
         .exposed("p_objectTranslationAtPercent:duration:objectSmashDuration:objectFrame:",
-                 &F::p_objectTranslationAtPercent_duration_objectSmashDuration_objectFrame)
-        .method<void(OBObject*, OBObject*)>("animationWillBeginWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationWillBeginWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .method<void(OBObject*, OBObject*)>("animationDidEndWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationDidEndWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .method<void(OBObject*, OBObject*)>("renderFrameWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->renderFrameWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        });
+                 &F::p_objectTranslationAtPercent_duration_objectSmashDuration_objectFrame));
 }

@@ -1,4 +1,5 @@
 #include "app/textbook/slideshows/animations/builds/SWBuildConfetti.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 
 #include "app/textbook/slideshows/animations/SWAnimatedBuild.h"
 #include "app/textbook/slideshows/animations/SWAnimationAttributes.h"
@@ -206,7 +207,7 @@ void SWBuildConfetti::animationDidEndWithContext(SWAnimationPluginContext* conte
 
 void SWBuildConfetti::obRegister(OBRegistry& r) {
     using F = SWBuildConfetti;
-    r.def<F, SWAnimationEffect>("SWBuildConfetti")
+    SWRegisterFrameHooks(r.def<F, SWAnimationEffect>("SWBuildConfetti")
         .factory([] { return Ref<OBObject>(F::make()); })
         .adopts(SWFrameBuildAnimatorProtocolName)
         .adopts(SWAnimationPluginArchivingProtocolName)
@@ -220,14 +221,5 @@ void SWBuildConfetti::obRegister(OBRegistry& r) {
         .classMethod("customAttributes", &F::customAttributes)
         .classMethod("thumbnailImageNameForType:", &F::thumbnailImageNameForType)
         .classMethod("upgradeAttributes:animationName:warning:type:isFromClassic:version:", &F::upgradeAttributes)
-        .classMethod("downgradeAttributes:animationName:warning:type:isToClassic:version:", &F::downgradeAttributes)
-        .method<void(OBObject*, OBObject*)>("animationWillBeginWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationWillBeginWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .method<void(OBObject*, OBObject*)>("animationDidEndWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationDidEndWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .method<void(OBObject*, OBObject*)>("renderFrameWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->renderFrameWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        });
+        .classMethod("downgradeAttributes:animationName:warning:type:isToClassic:version:", &F::downgradeAttributes));
 }

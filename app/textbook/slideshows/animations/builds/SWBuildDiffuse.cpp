@@ -1,4 +1,5 @@
 #include "app/textbook/slideshows/animations/builds/SWBuildDiffuse.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 
 #include "app/textbook/slideshows/animations/SWAnimatedBuild.h"
 #include "app/textbook/slideshows/animations/SWAnimationAttributes.h"
@@ -156,7 +157,7 @@ void SWBuildDiffuse::animationDidEndWithContext(SWAnimationPluginContext* contex
 
 void SWBuildDiffuse::obRegister(OBRegistry& r) {
     using F = SWBuildDiffuse;
-    r.def<F, SWAnimationEffect>("SWBuildDiffuse")
+    SWRegisterFrameHooks(r.def<F, SWAnimationEffect>("SWBuildDiffuse")
         .factory([] { return Ref<OBObject>(F::make()); })
         .adopts(SWFrameBuildAnimatorProtocolName)
         .ivar("mBaseTransform", &F::mBaseTransform)
@@ -166,14 +167,5 @@ void SWBuildDiffuse::obRegister(OBRegistry& r) {
         .classMethod("supportedTypes", &F::supportedTypes)
         .classMethod("defaultAttributes", &F::defaultAttributes)
         .classMethod("thumbnailImageNameForType:", &F::thumbnailImageNameForType)
-        .classMethod("requiresSingleTexturePerStage", &F::requiresSingleTexturePerStage)
-        .method<void(OBObject*, OBObject*)>("animationWillBeginWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationWillBeginWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .method<void(OBObject*, OBObject*)>("animationDidEndWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationDidEndWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .method<void(OBObject*, OBObject*)>("renderFrameWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->renderFrameWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        });
+        .classMethod("requiresSingleTexturePerStage", &F::requiresSingleTexturePerStage));
 }

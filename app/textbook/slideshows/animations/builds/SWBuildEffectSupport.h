@@ -4,6 +4,8 @@
 // the drawing of a mix of two pre-blurred levels, and the registration of a frame-drawn build's class answers.
 
 #include "app/textbook/slideshows/animations/SWAnimationPlugin.h"
+
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 #include "app/textbook/slideshows/animations/SWAnimationPluginContext.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/draw/GFGeometry.h"
@@ -40,7 +42,7 @@ void SWBuildDrawBlurLevels(RVDGLShader* shader, const std::vector<Ref<Level>>& l
 // The class answers and the hooks of a frame-drawn build, registered by name.
 template <class F>
 OBClassBuilder<F>& SWBuildRegisterFrameBuild(OBClassBuilder<F>&& builder) {
-    return builder.factory([] { return Ref<OBObject>(F::make()); })
+    return SWRegisterFrameHooks(builder.factory([] { return Ref<OBObject>(F::make()); })
         .adopts(SWFrameBuildAnimatorProtocolName)
         .adopts(SWAnimationPluginArchivingProtocolName)
         .classMethod("animationName", &F::animationName)
@@ -50,16 +52,7 @@ OBClassBuilder<F>& SWBuildRegisterFrameBuild(OBClassBuilder<F>&& builder) {
         .classMethod("thumbnailImageNameForType:", &F::thumbnailImageNameForType)
         .classMethod("requiresSingleTexturePerStage", &F::requiresSingleTexturePerStage)
         .classMethod("upgradeAttributes:animationName:warning:type:isFromClassic:version:", &F::upgradeAttributes)
-        .classMethod("downgradeAttributes:animationName:warning:type:isToClassic:version:", &F::downgradeAttributes)
-        .template method<void(OBObject*, OBObject*)>("animationWillBeginWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationWillBeginWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .template method<void(OBObject*, OBObject*)>("animationDidEndWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationDidEndWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .template method<void(OBObject*, OBObject*)>("renderFrameWithContext:", [](OBObject* self, OBObject* c) {
-            if (auto* context = dynamic_cast<SWAnimationPluginContext*>(c)) static_cast<F*>(self)->renderFrameWithContext(context);
-        });
+        .classMethod("downgradeAttributes:animationName:warning:type:isToClassic:version:", &F::downgradeAttributes));
 }
 
 // The two levels that bracket a blur of 0…1 over n levels and the mix between them.

@@ -1,4 +1,5 @@
 #include "app/textbook/slideshows/animations/builds/SWBuildFlame.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 
 #include "app/textbook/slideshows/animations/SWAnimatedBuild.h"
 #include "app/textbook/slideshows/animations/SWAnimationAttributes.h"
@@ -220,7 +221,7 @@ void SWBuildFlame::animationDidEndWithContext(SWAnimationPluginContext* context)
 
 void SWBuildFlame::obRegister(OBRegistry& r) {
     using F = SWBuildFlame;
-    r.def<F, SWAnimationEffect>("SWBuildFlame")
+    SWRegisterFrameHooks(r.def<F, SWAnimationEffect>("SWBuildFlame")
         .factory([] { return Ref<OBObject>(F::make()); })
         .adopts(SWFrameBuildAnimatorProtocolName)
         .ivar("mDrawableFrame", &F::mDrawableFrame)
@@ -231,14 +232,5 @@ void SWBuildFlame::obRegister(OBRegistry& r) {
         .classMethod("supportedTypes", &F::supportedTypes)
         .classMethod("defaultAttributes", &F::defaultAttributes)
         .classMethod("thumbnailImageNameForType:", &F::thumbnailImageNameForType)
-        .classMethod("requiresSingleTexturePerStage", &F::requiresSingleTexturePerStage)
-        .method<void(OBObject*, OBObject*)>("animationWillBeginWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationWillBeginWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .method<void(OBObject*, OBObject*)>("animationDidEndWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationDidEndWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .method<void(OBObject*, OBObject*)>("renderFrameWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->renderFrameWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        });
+        .classMethod("requiresSingleTexturePerStage", &F::requiresSingleTexturePerStage));
 }

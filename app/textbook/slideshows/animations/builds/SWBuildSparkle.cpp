@@ -1,4 +1,5 @@
 #include "app/textbook/slideshows/animations/builds/SWBuildSparkle.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 
 #include "app/textbook/slideshows/animations/SWAnimatedBuild.h"
 #include "app/textbook/slideshows/animations/SWAnimationAttributes.h"
@@ -95,7 +96,7 @@ void SWBuildSparkle::animationDidEndWithContext(SWAnimationPluginContext* contex
 
 void SWBuildSparkle::obRegister(OBRegistry& r) {
     using F = SWBuildSparkle;
-    r.def<F, SWAnimationEffect>("SWBuildSparkle")
+    SWRegisterFrameHooks(r.def<F, SWAnimationEffect>("SWBuildSparkle")
         .factory([] { return Ref<OBObject>(F::make()); })
         .adopts(SWFrameBuildAnimatorProtocolName)
         .ivar("mBaseTransform", &F::mBaseTransform)
@@ -106,14 +107,5 @@ void SWBuildSparkle::obRegister(OBRegistry& r) {
         .classMethod("supportedTypes", &F::supportedTypes)
         .classMethod("defaultAttributes", &F::defaultAttributes)
         .classMethod("thumbnailImageNameForType:", &F::thumbnailImageNameForType)
-        .classMethod("requiresSingleTexturePerStage", &F::requiresSingleTexturePerStage)
-        .method<void(OBObject*, OBObject*)>("animationWillBeginWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationWillBeginWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .method<void(OBObject*, OBObject*)>("animationDidEndWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationDidEndWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .method<void(OBObject*, OBObject*)>("renderFrameWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->renderFrameWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        });
+        .classMethod("requiresSingleTexturePerStage", &F::requiresSingleTexturePerStage));
 }

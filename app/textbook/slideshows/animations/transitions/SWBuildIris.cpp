@@ -1,7 +1,7 @@
 #include "app/textbook/slideshows/animations/transitions/SWBuildIris.h"
 
 #include "app/textbook/slideshows/animations/SWAnimatedBuild.h"
-#include "app/textbook/slideshows/animations/transitions/SWPluginRegistration.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 #include "platform/frameworks/rvreading/gl/RVDGLDataBuffer.h"
 #include "platform/frameworks/rvreading/gl/RVDGLGeometry.h"
 #include "platform/frameworks/rvreading/gl/RVDGLShader.h"
@@ -31,5 +31,5 @@ void SWBuildIris::obRegister(OBRegistry& r) {
         .classMethod("supportedTypes", &B::supportedTypes)
         .classMethod("isTransition", &B::isTransition)
         .classMethod("requiresSingleTexturePerStage", &B::requiresSingleTexturePerStage);
-    SWRegisterFrameRendering(builder);
+    SWRegisterFrameHooks(builder);
 }

@@ -5,7 +5,7 @@
 #include "app/textbook/slideshows/animations/SWAnimationPluginContext.h"
 #include "app/textbook/slideshows/animations/SWBundleLookupClass.h"
 #include "app/textbook/slideshows/animations/transitions/SWClassicAttributes.h"
-#include "app/textbook/slideshows/animations/transitions/SWPluginRegistration.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 #include "platform/frameworks/rvreading/gl/RVDGLDataBuffer.h"
 #include "platform/frameworks/rvreading/gl/RVDGLShader.h"
 #include "platform/frameworks/rvreading/gl/RVDTexturedRectangle.h"
@@ -174,5 +174,5 @@ void SWTransitionColorPlanes::obRegister(OBRegistry& r) {
         .classMethod("thumbnailImageNameForType:", &T::thumbnailImageNameForType)
         .classMethod("upgradeAttributes:animationName:warning:type:isFromClassic:version:", &T::upgradeAttributes)
         .classMethod("downgradeAttributes:animationName:warning:type:isToClassic:version:", &T::downgradeAttributes);
-    SWRegisterFrameRendering(builder);
+    SWRegisterFrameHooks(builder);
 }

@@ -1,4 +1,5 @@
 #include "app/textbook/slideshows/animations/transitions/SWTransitionConfetti.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 
 #include "app/textbook/slideshows/animations/SWAnimationAttributes.h"
 #include "app/textbook/slideshows/animations/SWAnimationContext.h"
@@ -166,7 +167,7 @@ void SWTransitionConfetti::animationDidEndWithContext(SWAnimationPluginContext*)
 
 void SWTransitionConfetti::obRegister(OBRegistry& r) {
     using F = SWTransitionConfetti;
-    r.def<F, SWAnimationEffect>("SWTransitionConfetti")
+    SWRegisterFrameHooks(r.def<F, SWAnimationEffect>("SWTransitionConfetti")
         .factory([] { return Ref<OBObject>(F::make()); })
         .adopts(SWFrameAnimatorProtocolName)
         .adopts(SWAnimationPluginArchivingProtocolName)
@@ -178,14 +179,5 @@ void SWTransitionConfetti::obRegister(OBRegistry& r) {
         .classMethod("customAttributes", &F::customAttributes)
         .classMethod("thumbnailImageNameForType:", &F::thumbnailImageNameForType)
         .classMethod("upgradeAttributes:animationName:warning:type:isFromClassic:version:", &F::upgradeAttributes)
-        .classMethod("downgradeAttributes:animationName:warning:type:isToClassic:version:", &F::downgradeAttributes)
-        .method<void(OBObject*, OBObject*)>("animationWillBeginWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationWillBeginWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .method<void(OBObject*, OBObject*)>("animationDidEndWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->animationDidEndWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        })
-        .method<void(OBObject*, OBObject*)>("renderFrameWithContext:", [](OBObject* self, OBObject* c) {
-            static_cast<F*>(self)->renderFrameWithContext(dynamic_cast<SWAnimationPluginContext*>(c));
-        });
+        .classMethod("downgradeAttributes:animationName:warning:type:isToClassic:version:", &F::downgradeAttributes));
 }

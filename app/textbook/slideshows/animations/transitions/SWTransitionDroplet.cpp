@@ -4,7 +4,7 @@
 #include "app/textbook/slideshows/animations/SWAnimationContext.h"
 #include "app/textbook/slideshows/animations/SWAnimationPluginContext.h"
 #include "app/textbook/slideshows/animations/SWBundleLookupClass.h"
-#include "app/textbook/slideshows/animations/transitions/SWPluginRegistration.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 #include "platform/frameworks/rvreading/gl/RVDGLDataBuffer.h"
 #include "platform/frameworks/rvreading/gl/RVDGLGeometry.h"
 #include "platform/frameworks/rvreading/gl/RVDGLShader.h"
@@ -140,5 +140,5 @@ void SWTransitionDroplet::obRegister(OBRegistry& r) {
         .classMethod("directionType", &T::directionType)
         .classMethod("defaultAttributes", &T::defaultAttributes)
         .classMethod("thumbnailImageNameForType:", &T::thumbnailImageNameForType);
-    SWRegisterFrameRendering(builder);
+    SWRegisterFrameHooks(builder);
 }

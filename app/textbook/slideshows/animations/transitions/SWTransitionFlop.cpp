@@ -4,7 +4,7 @@
 #include "app/textbook/slideshows/animations/SWAnimationContext.h"
 #include "app/textbook/slideshows/animations/SWAnimationPluginContext.h"
 #include "app/textbook/slideshows/animations/SWBundleLookupClass.h"
-#include "app/textbook/slideshows/animations/transitions/SWTransitionRegistration.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/gl/RVDGLDataBuffer.h"
@@ -411,7 +411,7 @@ void SWTransitionFlop::p_teardown() {
 void SWTransitionFlop::obRegister(OBRegistry& r) {
     using F = SWTransitionFlop;
     // The builder lives for this one expression, so the hooks are added within it.
-    swtransition::registerFrameHooks<F>(
+    SWRegisterFrameHooks(
         r.def<F, SWAnimationEffect>("SWTransitionFlop")
             .factory([] { return Ref<OBObject>(F::make()); })
             .adopts(SWFrameAnimatorProtocolName)

@@ -1,7 +1,7 @@
 #include "app/textbook/slideshows/animations/transitions/SWTransitionIris.h"
 
 #include "app/textbook/slideshows/animations/SWAnimationContext.h"
-#include "app/textbook/slideshows/animations/transitions/SWPluginRegistration.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 #include "platform/frameworks/rvreading/gl/RVDGLDataBuffer.h"
 #include "platform/frameworks/rvreading/gl/RVDGLGeometry.h"
 #include "platform/frameworks/rvreading/gl/RVDGLShader.h"
@@ -24,5 +24,5 @@ void SWTransitionIris::obRegister(OBRegistry& r) {
         .adopts(SWFrameAnimatorProtocolName)
         .classMethod("supportedTypes", &T::supportedTypes)
         .classMethod("isTransition", &T::isTransition);
-    SWRegisterFrameRendering(builder);
+    SWRegisterFrameHooks(builder);
 }

@@ -4,7 +4,7 @@
 #include "app/textbook/slideshows/animations/SWAnimationContext.h"
 #include "app/textbook/slideshows/animations/SWAnimationPluginContext.h"
 #include "app/textbook/slideshows/animations/SWBundleLookupClass.h"
-#include "app/textbook/slideshows/animations/transitions/SWTransitionRegistration.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/gl/RVDGLDataBuffer.h"
@@ -287,7 +287,7 @@ void SWTransitionPageFlip::p_teardown() {
 void SWTransitionPageFlip::obRegister(OBRegistry& r) {
     using F = SWTransitionPageFlip;
     // The builder lives for this one expression, so the hooks are added within it.
-    swtransition::registerFrameHooks<F>(
+    SWRegisterFrameHooks(
         r.def<F, SWAnimationEffect>("SWTransitionPageFlip")
             .factory([] { return Ref<OBObject>(F::make()); })
             .adopts(SWFrameAnimatorProtocolName)

@@ -1,7 +1,7 @@
 #include "app/textbook/slideshows/animations/transitions/SWTransitionWipe.h"
 
 #include "app/textbook/slideshows/animations/SWAnimationContext.h"
-#include "app/textbook/slideshows/animations/transitions/SWPluginRegistration.h"
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 #include "app/textbook/slideshows/animations/transitions/SWWipeDataBuffer.h"
 #include "platform/frameworks/rvreading/gl/RVDGLDataBuffer.h"
 #include "platform/frameworks/rvreading/gl/RVDGLShader.h"
@@ -23,5 +23,5 @@ void SWTransitionWipe::obRegister(OBRegistry& r) {
     builder.factory([] { return Ref<OBObject>(T::make()); })
         .adopts(SWFrameAnimatorProtocolName)
         .classMethod("isTransition", &T::isTransition);
-    SWRegisterFrameRendering(builder);
+    SWRegisterFrameHooks(builder);
 }
