@@ -211,6 +211,12 @@ void FLTestDriver::openNextBook() {
     _paginationEnded = false;
     if (_currentBook < 0 || size_t(_currentBook) >= _bookList.size()) return;
     Ref<OBObject> book = _bookList[size_t(_currentBook)];
+    // The automation waits for events without a bound of its own: the run must end even if the book never comes.
+    Weak<FLTestDriver> weak(this);
+    const int64_t opened = _currentBook;
+    obDispatchAfter(obDispatchTimeAfterSeconds(_bookWait), _queue.get(), [weak, opened] {
+        if (Ref<FLTestDriver> self = weak.lock()) self->bookWaitEnded(opened);
+    });
     obDispatchAsync(obDispatchGetMainQueue(), [book] {
         Ref<OBObject> delegate = appDelegate();
         Ref<OBObject> presenter = ask(delegate.get(), "bookPresenter");
@@ -220,6 +226,22 @@ void FLTestDriver::openNextBook() {
         const OBValue assetID = obSendBoxed(book.get(), obSel("assetID"));
         obSendBoxed(presenter.get(), show, {OBValue(transaction), assetID, OBValue(), OBValue(OBDictionary()), OBValue()});
     });
+}
+
+// On the queue, the wait for a book opened: still not shown or not paginated, it is recorded as failed and the
+// automation is told what it waits for, so it pages through nothing and goes on to the next book.
+void FLTestDriver::bookWaitEnded(int64_t book) {
+    if (!_machine || book != _currentBook || book < 0 || size_t(book) >= _bookList.size()) return;
+    const FLBookReader::State state = _machine->state();
+    if (state != FLBookReader::WaitingForBookView && state != FLBookReader::WaitingForPagination &&
+        state != FLBookReader::WaitingForBookViewAndPagination)
+        return;
+    const OBValue assetID = obSendBoxed(_bookList[size_t(book)].get(), obSel("assetID"));
+    _failedBooks.push_back(OBValue(OBDictionary{{"assetID", assetID}, {"fail", OBValue(true)}}));
+    if (std::optional<OBDictionary> key = DXTestDriver::getBookKeyWithBookController(_bookController.get()))
+        if (OBDictionary* record = getBookInfo_errorLabel(OBValue(*key), "bookWaitEnded")) record->set("fail", OBValue(true));
+    if (state != FLBookReader::WaitingForPagination) _machine->bookDidAppear();
+    if (state != FLBookReader::WaitingForBookView) _machine->paginationDidEnd();
 }
 
 void FLTestDriver::processPageTurnResult(bool turned) {
@@ -416,7 +438,9 @@ void FLTestDriver::recordPaginationInfo_info_renderTree_pageCount_errorLabel(con
 OBDictionary FLTestDriver::createResultsJsonFile() const {
     OBArray records;
     for (const std::unique_ptr<Record>& r : _bookMap) records.push_back(OBValue(r->fields));
-    return {{"info", OBValue(std::move(records))}};
+    OBDictionary results{{"info", OBValue(std::move(records))}};
+    if (!_failedBooks.empty()) results.set("failed", OBValue(_failedBooks));
+    return results;
 }
 
 void FLTestDriver::obRegister(OBRegistry& r) {

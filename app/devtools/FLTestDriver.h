@@ -98,6 +98,10 @@ public:
     int64_t firstPage() const noexcept { return _firstPage; }
     OBObject* eventDispatcher() const noexcept { return _eventDispatcher.get(); }
     void setEventDispatcher(OBObject* dispatcher) { _eventDispatcher = Ref<OBObject>(dispatcher); }
+    // How long a book may take to appear and paginate before it is recorded as failed and the walk goes on.
+    static constexpr double kBookWait = 120;
+    void setBookWait(double seconds) { _bookWait = seconds; }
+    const OBArray& failedBooks() const noexcept { return _failedBooks; }
     // Runs the block on the queue while the driver lives (it is held weakly).
     void dispatchInQueue_async(OBDispatchQueue* queue, std::function<void(FLTestDriver*)> block);
 
@@ -114,6 +118,7 @@ private:
     Record* recordOf(const OBValue& bookKey);
     void fetchBookList();
     void processPageTurnResult(bool turned);
+    void bookWaitEnded(int64_t book);
 
     bool _paginationEnded = false, _loop = false, _layout = false, _power = false;
     int32_t _idSeq = 0;
@@ -127,4 +132,6 @@ private:
     int64_t _currentBook = -1;
     int64_t _firstPage = 1;
     Ref<OBObject> _eventDispatcher;
+    double _bookWait = kBookWait;
+    OBArray _failedBooks;  // {"assetID", "fail": true} of the books that never appeared or paginated
 };

@@ -6,6 +6,9 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/dispatch/OBClock.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
 
@@ -204,4 +207,51 @@ TEST_F(FLTestDriverTest, InactiveTheBookshelfOnlyRelaysToTheDispatcherAndNothing
     EXPECT_EQ(dispatcher->heard, (std::vector<bool>{true, false}));
     EXPECT_EQ(d->libraryController(), nullptr);
     EXPECT_FALSE(OBFileManager::defaultManager()->fileExistsAtPath(root()));
+}
+
+TEST_F(FLTestDriverTest, ABookThatNeverComesIsRecordedAsFailedAndTheRunGoesOnToItsEnd) {
+    struct TBook : OBObject {
+        std::string assetID() { return "42"; }
+    };
+    static const bool registered = [] {
+        OBRegistry::shared().def<TBook, OBObject>("TFLTestDriverBook").exposed("assetID", &TBook::assetID);
+        return true;
+    }();
+    (void)registered;
+    OBClock::shared().useManualTime();
+    FLTestDriver* d = start(true, false);  // the automation starts: away from the library
+    d->setBookWait(5);
+    // What was queued runs first (a pause starts when its step runs), then the clock moves on, then what that fired.
+    auto drain = [&] {
+        for (int i = 0; i < 6; ++i) {
+            OBTestPump::drain();
+            onQueue([] {});
+        }
+    };
+    auto settle = [&](double seconds) {
+        drain();
+        OBClock::shared().advance(seconds);
+        drain();
+    };
+    onQueue([&] { d->setBookList({adopt(new TBook())}); });
+    Ref<OBObject> shelf = adopt(new OBObject());
+    d->libraryViewDidAppear(shelf.get());
+    settle(1.01);  // the pause before the book: it is opened, and nothing comes
+    EXPECT_EQ(d->machine()->state(), FLBookReader::WaitingForBookViewAndPagination);
+    settle(5.01);
+    onQueue([&] {
+        ASSERT_EQ(d->failedBooks().size(), 1u);
+        EXPECT_EQ(d->failedBooks()[0].dictionary()["assetID"].stringValue(), "42");
+    });
+    // Its first page, a snapshot of nothing, no turn: back to the library (the pauses are 2 and 0.5 s).
+    for (int step = 0; step < 20 && d->machine()->state() != FLBookReader::GoingToLibrary; ++step) settle(0.6);
+    EXPECT_EQ(d->machine()->state(), FLBookReader::GoingToLibrary);
+    d->libraryViewDidAppear(shelf.get());
+    settle(0.01);
+    EXPECT_EQ(d->machine()->state(), FLBookReader::Idle) << "the run ended";
+    const OBValue results = json("result.json");
+    ASSERT_TRUE(results.isDictionary());
+    ASSERT_EQ(results["failed"].array().size(), 1u) << "the root results say which book failed";
+    EXPECT_TRUE(results["failed"].array()[0].dictionary()["fail"].boolValue());
+    OBClock::shared().useRealTime();
 }
