@@ -26,7 +26,7 @@ void obRegisterFLBookReaderDelegateProtocol(OBRegistry& r) {
 
 Ref<FLBookReader> FLBookReader::makeWithDelegate(OBObject* delegate) {
     Ref<FLBookReader> reader = adopt(new FLBookReader());
-    reader->_delegate = Ref<OBObject>(delegate);
+    reader->_delegate = Weak<OBObject>(delegate);
     reader->_steps = dynamic_cast<FLBookReaderDelegate*>(delegate);
     reader->_sleepBeforePagination = getFloatDefault_default(kSleepBeforePaginationKey, 2);
     reader->_sleepBeforeNextBook = getFloatDefault_default(kSleepBeforeNextBookKey, 1);
@@ -40,9 +40,13 @@ float FLBookReader::getFloatDefault_default(std::string_view key, float fallback
 }
 
 void FLBookReader::onQueue(void (FLBookReader::*step)()) {
-    if (!_steps) return;
+    Ref<OBObject> delegate = _delegate.lock();
+    if (!delegate || !_steps) return;
+    Weak<OBObject> weak(delegate.get());
     Ref<FLBookReader> self(this);
-    obDispatchAsync(_steps->queue(), [self, step] { ((*self).*step)(); });
+    obDispatchAsync(_steps->queue(), [self, step, weak] {
+        if (Ref<OBObject> held = weak.lock()) ((*self).*step)();
+    });
 }
 
 void FLBookReader::sleepThen(float seconds, State sleeping, void (FLBookReader::*done)()) {
@@ -50,7 +54,10 @@ void FLBookReader::sleepThen(float seconds, State sleeping, void (FLBookReader::
     Ref<FLBookReader> self(this);
     // A pause is never cancelled: its end checks the state.
     const int64_t nanoseconds = int64_t(seconds * float(OBNanosecondsPerSecond));
-    obDispatchAfter(obDispatchTime(OBDispatchTimeNow, nanoseconds), _steps->queue(), [self, done] { ((*self).*done)(); });
+    Weak<OBObject> weak = _delegate;
+    obDispatchAfter(obDispatchTime(OBDispatchTimeNow, nanoseconds), _steps->queue(), [self, done, weak] {
+        if (Ref<OBObject> held = weak.lock()) ((*self).*done)();
+    });
 }
 
 void FLBookReader::start() { onQueue(&FLBookReader::handleStart); }

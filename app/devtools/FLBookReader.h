@@ -4,7 +4,7 @@
 // to its first page, then snapshot and turn until a turn fails; back to the
 // library, the next book. It only decides the order and the pauses: what it does
 // goes through its delegate, and the delegate's events move it on, all on the
-// delegate's serial queue. It has no time-outs of its own.
+// delegate's serial queue. It has no time-outs of its own. Once its delegate has gone it does nothing.
 
 #include "app/devtools/FLBookReaderDelegate.h"
 
@@ -46,7 +46,7 @@ public:
 
     State state() const noexcept { return _state; }
     int32_t stateValue() const noexcept { return _state; }
-    OBObject* delegate() const noexcept { return _delegate.get(); }
+    Ref<OBObject> delegate() const { return _delegate.lock(); }
     float sleepBeforePagination() const noexcept { return _sleepBeforePagination; }
     float sleepBeforeNextBook() const noexcept { return _sleepBeforeNextBook; }
     float sleepBeforeSnapshot() const noexcept { return _sleepBeforeSnapshot; }
@@ -76,7 +76,8 @@ private:
     void doneSleepingBeforeSnapshot();
 
     State _state = Idle;
-    Ref<OBObject> _delegate;
+    // Held weakly: the driver that is the delegate holds the reader. Each step keeps it while it runs.
+    Weak<OBObject> _delegate;
     FLBookReaderDelegate* _steps = nullptr;  // the delegate, as the reader speaks to it
     float _sleepBeforePagination = 2, _sleepBeforeNextBook = 1, _sleepBeforeSnapshot = 0.5f;
 };
