@@ -450,15 +450,16 @@ TEST_F(CASWXPlayerControllerTest, GLTransitionsPlayThroughTheRenderer) {
 
 // The legacy registry's sheet transitions play through the renderer in turn, each ending once and moving the show
 // on; Page Flip's classic direction 2 is upgraded to 11, and the last slide is left in place.
-TEST_F(CASWXPlayerControllerTest, TheSheetTransitionsPlayThroughToTheIncomingSlide) {
+TEST_F(CASWXPlayerControllerTest, TheSheetAndIrisTransitionsPlayThroughToTheIncomingSlide) {
     using namespace swxlegacy;
     SWXTestFolder folder;
     Show s;
     s.textures = {texture("from", "from.png", 400, 300, 0xFF0000), texture("to", "to.png", 400, 300, 0x0000FF)};
     s.events = {event({state("from")}, {transition("com.orivane.Deskora.Showdeck.QEVFlop", "from", "to", 0.3, 11)}),
                 event({state("to")}, {transition("com.orivane.Deskora.Showdeck.QEVTwist", "to", "from", 0.3, 12)}),
-                event({state("from")}, {transition("orivane:pageflip", "from", "to", 0.3, 2)}), event({state("to")}, {})};
-    s.firstEvents = {0, 1, 2, 3};
+                event({state("from")}, {transition("orivane:pageflip", "from", "to", 0.3, 2)}),
+                event({state("to")}, {transition("orivane:wipe-iris", "to", "from", 0.3, 42)}), event({state("from")}, {})};
+    s.firstEvents = {0, 1, 2, 3, 4};
     Ref<OBBundle> bundle = OBBundle::bundleWithPath(writeShow(folder, s));
     document = SWXDocument::makeWithSWXBundle_swxDictionary(bundle.get(), swxlegacy::document(s));
     layer = UXLayer::make();
@@ -467,12 +468,14 @@ TEST_F(CASWXPlayerControllerTest, TheSheetTransitionsPlayThroughToTheIncomingSli
     c->prepareWithEndShowHandler(nullptr);
     c->playPreparedShow();
     const struct { const char* effectClass; uint64_t direction; } steps[] = {
-        {"SWTransitionFlop", 11}, {"SWTransitionTwist", 12}, {"SWTransitionPageFlip", 11}};
-    for (size_t i = 0; i < 3; ++i) {
+        {"SWTransitionFlop", 11}, {"SWTransitionTwist", 12}, {"SWTransitionPageFlip", 11}, {"SWTransitionIris", 42}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
         c->gotoNextEvent();
         SWXEvent* e = c->session()->currentEvent();
         ASSERT_TRUE(e && e->renderer()) << steps[i].effectClass;
         EXPECT_EQ(e->renderer()->direction(), steps[i].direction) << steps[i].effectClass;
+        ASSERT_TRUE(e->renderer()->plugin()) << steps[i].effectClass;
+        EXPECT_EQ(e->renderer()->plugin()->obClass()->name(), steps[i].effectClass) << "the registry's class for the name";
         EXPECT_TRUE(dynamic_cast<RVDGLLayer*>(layer->sublayers().back().get())) << "the GL layer over the show";
         for (int wait = 0; wait < 100 && c->session()->currentEventIndex() == i; ++wait) OBTestPump::runFor(0.05);
         EXPECT_EQ(c->session()->currentEventIndex(), i + 1) << steps[i].effectClass << " ended and moved the show on";
