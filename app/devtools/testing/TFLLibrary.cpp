@@ -18,6 +18,9 @@ std::mutex& storeURLLock() {
     static std::mutex lock;
     return lock;
 }
+// Rounds of waiting before a library that keeps starting work is given up on.
+constexpr int kWaitRounds = 10000;
+
 Ref<OBURL>& storeURL() {
     static Ref<OBURL> url;
     return url;
@@ -90,8 +93,8 @@ void TFLLibrary::impl_reloadDataSource_completion(OBObject* source, std::functio
     obDispatchGroupEnter(group.get());
     obSendSuper<void>(this, obClassOf<FLLibrary>(), OB_SEL("reloadDataSource:completion:"), source,
                       std::function<void()>([group, completion = std::move(completion)] {
-                          obDispatchGroupLeave(group.get());
                           if (completion) completion();
+                          obDispatchGroupLeave(group.get());
                       }));
 }
 
@@ -99,8 +102,8 @@ void TFLLibrary::impl_reloadWithCompletion(std::function<void()> completion) {
     Ref<OBDispatchGroup> group = _testOperationsGroup;
     obDispatchGroupEnter(group.get());
     obSendSuper<void>(this, obClassOf<FLLibrary>(), OB_SEL("reloadWithCompletion:"), std::function<void()>([group, completion = std::move(completion)] {
-                          obDispatchGroupLeave(group.get());
                           if (completion) completion();
+                          obDispatchGroupLeave(group.get());
                       }));
 }
 
@@ -128,11 +131,16 @@ bool TFLLibrary::impl_saveManagedObjectContext(OBManagedObjectContext* context) 
 void TFLLibrary::waitForOperationsToFinish() {
     Ref<OBDispatchGroup> group = _testOperationsGroup;
     Ref<OBManagedObjectContext> worker(workerChildContext());
-    obDispatchGroupEnter(group.get());
-    // Behind every update already scheduled, and every block already queued on the worker.
-    obDispatchAsync(updatesScheduleQueue(), [group, worker] { worker->performBlock([group] { obDispatchGroupLeave(group.get()); }); });
-    obDispatchGroupWait(group.get(), OBDispatchTimeForever);
-    worker->performBlockAndWait([] {});  // what the finished operations queued there
+    // Updates run one at a time and a queued one reaches the updates queue only when the one before has ended, so
+    // the round is repeated until the library has nothing pending (each round waits on events, never on time).
+    for (int round = 0; round < kWaitRounds; ++round) {
+        obDispatchGroupEnter(group.get());
+        // Behind every update already scheduled, and every block already queued on the worker.
+        obDispatchAsync(updatesScheduleQueue(), [group, worker] { worker->performBlock([group] { obDispatchGroupLeave(group.get()); }); });
+        obDispatchGroupWait(group.get(), OBDispatchTimeForever);
+        worker->performBlockAndWait([] {});  // what the finished operations queued there
+        if (!isProcessing()) return;
+    }
 }
 
 Ref<FLLibraryAsset> TFLLibrary::libraryAssetWithAssetID(const std::string& assetID) {
