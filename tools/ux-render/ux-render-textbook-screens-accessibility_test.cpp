@@ -20,9 +20,10 @@ protected:
             << read("stderr");
         return accessibilityElements();
     }
-    static const OBValue* labelled(const std::vector<OBValue>& elements, const std::string& text) {
+    // The first element whose label is `text`, or begins with it.
+    static const OBValue* labelled(const std::vector<OBValue>& elements, const std::string& text, bool prefix = false) {
         for (const OBValue& e : elements)
-            if (e["label"].string().find(text) != std::string::npos) return &e;
+            if (prefix ? e["label"].string().rfind(text, 0) == 0 : e["label"].string() == text) return &e;
         return nullptr;
     }
 };
@@ -36,20 +37,28 @@ TEST_F(UXRenderTextbookScreensAccessibility, TheGlossaryNotesAndStudyScreensSpea
     struct Case {
         const char* screen;
         std::string rest;
-        std::vector<std::string> labels;  // each the part of one element's label
+        std::vector<std::string> labels;  // each one element's label
+        std::string start;                // the start of another's, when given
     } cases[] = {
-        {"glossary", R"(, "entry": "Osmosis")", {"Water", "Cell Wall", "Osmosis"}},
-        {"notes", kHighlight, {"walls", "note: Stiff ones", "Cells"}},
-        {"study", kHighlight, {"walls"}},
+        {"glossary", R"(, "entry": "Osmosis")", {"Water", "Cell Wall", "Osmosis"}, ""},
+        // The sidebar's chapters, the table's chapter heading, and its row (the date last).
+        {"notes", kHighlight, {"All Chapters, 1 note", "Cells, 1 note", "Cells"}, "yellow highlight, walls, note: Stiff ones, page"},
+        {"study", kHighlight, {"yellow highlight, walls, 1 of 1"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         const std::vector<OBValue> elements = elementsOf(c.screen, c.rest);
         for (const std::string& text : c.labels) EXPECT_TRUE(labelled(elements, text)) << text << " in\n" << read("stdout");
+        if (!c.start.empty()) {
+            EXPECT_TRUE(labelled(elements, c.start, true)) << c.start << " in\n" << read("stdout");
+        }
     }
-    // The study card names the side showing and hints at the note on the other.
+    // The study card names the side showing, hints at the note on the other, and is where the card is drawn.
     const std::vector<OBValue> study = elementsOf("study", kHighlight);
-    const OBValue* card = labelled(study, "walls");
+    const OBValue* card = labelled(study, "yellow highlight, walls, 1 of 1");
     ASSERT_TRUE(card) << read("stdout");
     EXPECT_EQ((*card)["hint"].string(), "Double tap to show the note.") << read("stdout");
+    const GFRect frame = frameOf((*card)["frame"]);
+    EXPECT_GT(frame.size.width, 300) << read("stdout");
+    EXPECT_TRUE(GFRectContainsPoint(frame, {512, 384})) << "the card in the middle of the screen: " << read("stdout");
 }
