@@ -1,9 +1,12 @@
 // The screen reader over a textbook's glossary, notes and study screens of a package the test writes: the
 // glossary's terms are labelled rows, the notes screen reads its note and its chapter, the study card reads the
-// side showing and hints at the other.
+// side showing and hints at the other; with validation reports on, none names these screens' categories.
 
 #include "tools/ux-render/UXRenderTextbookTest.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,18 @@ protected:
             << read("stderr");
         return accessibilityElements();
     }
+    void expectNoReportNamesTheseScreensCategories() const {
+        size_t reports = 0;
+        std::istringstream err(read("stderr"));
+        for (std::string line; std::getline(err, line);) {
+            if (line.find("RVAccessibility validation error") == std::string::npos) continue;
+            ++reports;
+            for (const char* name : {"HXGlossary", "HXModelGlossaryEntry", "HXNotes", "HXNoteCard", "HXVynStudy", "NoteCardInfo",
+                                     "HXCachedAnnotation", "HXDXAnnotationPopover", "HXDXHighlightColorEditor", "HXDXMarginNotes"})
+                EXPECT_EQ(line.find(name), std::string::npos) << line;
+        }
+        EXPECT_GT(reports, 0u) << "the preference is read: the categories of screens not in this program are reported";
+    }
     // The first element whose label is `text`, or begins with it.
     static const OBValue* labelled(const std::vector<OBValue>& elements, const std::string& text, bool prefix = false) {
         for (const OBValue& e : elements)
@@ -34,6 +49,12 @@ constexpr const char* kHighlight = R"(, "chapter": 1, "annotations": [{"chapter"
 
 TEST_F(UXRenderTextbookScreensAccessibility, TheGlossaryNotesAndStudyScreensSpeakTheirTermsNotesAndCards) {
     writeGlossaryBook();
+    // With "ReportValidationErrors" on, the categories these screens speak through install and name nothing missing.
+    const auto preferences = dir / "root/var/mobile/Library/Preferences";
+    std::filesystem::create_directories(preferences);
+    std::ofstream(preferences / "com.orivane.Accessibility.plist")
+        << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+           R"(<key>ReportValidationErrors</key><true/></dict></plist>)";
     struct Case {
         const char* screen;
         std::string rest;
@@ -48,6 +69,7 @@ TEST_F(UXRenderTextbookScreensAccessibility, TheGlossaryNotesAndStudyScreensSpea
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         const std::vector<OBValue> elements = elementsOf(c.screen, c.rest);
+        expectNoReportNamesTheseScreensCategories();
         for (const std::string& text : c.labels) EXPECT_TRUE(labelled(elements, text)) << text << " in\n" << read("stdout");
         if (!c.start.empty()) {
             EXPECT_TRUE(labelled(elements, c.start, true)) << c.start << " in\n" << read("stdout");
