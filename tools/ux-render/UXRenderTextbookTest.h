@@ -12,8 +12,13 @@
 #include "platform/draw/GFImage.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 class UXRenderTextbookTest : public UXRenderToolTest {
 protected:
@@ -44,6 +49,46 @@ protected:
         return textbookfixture::write(p, at("Colours.folians"));
     }
 
+    // "Plants": a chapter "Cells" of two pages and a glossary of three terms, each its own entry document (Water's
+    // with a red picture), the guide naming the glossary.
+    void writeGlossaryBook() {
+        namespace fs = std::filesystem;
+        textbookfixture::Package p;
+        p.title = "Plants";
+        p.chapters = {{"Cells", "OPS/cells.xhtml", {}, 2, "<p>Cells have walls.</p>"},
+                      {"Glossary", "OPS/glossary.xhtml", {"Water", "Cell Wall", "Osmosis"}, 1, {}}};
+        const fs::path folder = textbookfixture::write(p, at("Plants.folians"));
+        // The glossary's terms point at their own entry documents, and the guide names the glossary.
+        const std::vector<std::pair<std::string, std::string>> entries = {{"Water", "glossary/water.xhtml"},
+                                                                          {"Cell Wall", "glossary/cell-wall.xhtml"},
+                                                                          {"Osmosis", "glossary/osmosis.xhtml"}};
+        std::string ncx = contents(folder / "OPS/toc.ncx");
+        for (size_t i = 0; i < entries.size(); ++i) replace(ncx, "glossary.xhtml#s" + std::to_string(i + 1), entries[i].second);
+        textbookfixture::writeFile(folder / "OPS/toc.ncx", ncx);
+        std::string opf = contents(folder / "OPS/content.opf");
+        replace(opf, "</package>", "<guide><reference type=\"glossary\" href=\"glossary.xhtml\"/></guide></package>");
+        textbookfixture::writeFile(folder / "OPS/content.opf", opf);
+        textbookfixture::writeFile(folder / "OPS/glossary/water.xhtml",
+                                   glossaryEntryDocument("Water", "<p>A clear liquid that every living cell needs.</p><img src=\"pics/water.png\"/>"));
+        textbookfixture::writeFile(folder / "OPS/glossary/pics/water.png", picture(1, 0, 0, 120, 90));
+        textbookfixture::writeFile(folder / "OPS/glossary/cell-wall.xhtml", glossaryEntryDocument("Cell Wall", "<p>A stiff layer around a plant cell.</p>"));
+        textbookfixture::writeFile(folder / "OPS/glossary/osmosis.xhtml",
+                                   glossaryEntryDocument("Osmosis", "<p>Water moving across a membrane to where it is scarce.</p>"));
+    }
+    static std::string contents(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static void replace(std::string& text, const std::string& what, const std::string& with) {
+        const size_t at = text.find(what);
+        if (at != std::string::npos) text.replace(at, what.size(), with);
+    }
+    static std::string glossaryEntryDocument(const std::string& term, const std::string& definition) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" + term +
+               "</title></head><body><dl><dt data-glossary=\"term\">" + term + "</dt><dd data-glossary=\"definition\">" + definition +
+               "</dd></dl></body></html>\n";
+    }
+
     // The tree's status, its drawing (a landscape tablet at scale 1) and its JSON line when it drew.
     int render(const std::string& textbook, const std::string& gestures = "") {
         std::ofstream(at("tree.json")) << R"({"textbook": )" << textbook << (gestures.empty() ? "" : R"(, "gestures": )" + gestures)
@@ -56,6 +101,16 @@ protected:
         std::optional<OBData> out = OBData::dataWithContentsOfFile(at("stdout"));
         if (out) line = OBJSONSerialization::JSONObjectWithData_options_error(*out, 0, nullptr);
         return status;
+    }
+    // The screen reader's elements of the last run with --accessibility --json: the lines that carry a label.
+    std::vector<OBValue> accessibilityElements() const {
+        std::vector<OBValue> out;
+        std::istringstream lines(read("stdout"));
+        for (std::string text; std::getline(lines, text);) {
+            const OBValue v = OBJSONSerialization::JSONObjectWithData_options_error(OBData(text.data(), text.size()), 0, nullptr);
+            if (v.isDictionary() && v.dictionary().contains("label")) out.push_back(v);
+        }
+        return out;
     }
     bool isColour(double x, double y, int r, int g, int b) const {
         const GFPixel p = image->pixelAt(size_t(x), size_t(y));

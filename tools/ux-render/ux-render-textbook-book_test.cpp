@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <vector>
 
@@ -123,18 +122,9 @@ TEST_F(UXRenderTextbookBook, APackageScreenOrChapterItCannotUseIsOneLineAndStatu
 TEST_F(UXRenderTextbookBook, TheChapterDotsAreAdjustableAndAnIncrementNamesTheSecondChapter) {
     writeColourBook();
     std::ofstream(at("tree.json")) << R"({"textbook": )" << browserOn(1) << "}";
-    auto elements = [&] {
-        std::vector<OBValue> out;
-        std::istringstream lines(read("stdout"));
-        for (std::string text; std::getline(lines, text);) {
-            const OBValue v = OBJSONSerialization::JSONObjectWithData_options_error(OBData(text.data(), text.size()), 0, nullptr);
-            if (v.isDictionary() && v.dictionary().contains("label")) out.push_back(v);
-        }
-        return out;
-    };
     const std::string base = "--device tablet --landscape --scale 1 " + at("out.png") + " " + at("tree.json") + " --accessibility --json";
     ASSERT_EQ(run(base), 0) << read("stderr");
-    const std::vector<OBValue> all = elements();
+    const std::vector<OBValue> all = accessibilityElements();
     size_t dots = all.size();
     for (size_t i = 0; i < all.size() && dots == all.size(); ++i)
         if (all[i]["label"].string() == "chapters") dots = i;
@@ -143,7 +133,7 @@ TEST_F(UXRenderTextbookBook, TheChapterDotsAreAdjustableAndAnIncrementNamesTheSe
     EXPECT_EQ(all[dots]["value"].string(), "Red");
 
     ASSERT_EQ(run(base + " --swipe " + std::to_string(dots) + " --increment 1"), 0) << read("stderr");
-    const std::vector<OBValue> after = elements();
+    const std::vector<OBValue> after = accessibilityElements();
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.back()["label"].string(), "chapters") << read("stdout");
     EXPECT_EQ(after.back()["value"].string(), "Blue") << read("stdout");

@@ -12,48 +12,10 @@
 
 namespace {
 
-std::string entryDocument(const std::string& term, const std::string& definition) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>" + term +
-           "</title></head><body><dl><dt data-glossary=\"term\">" + term + "</dt><dd data-glossary=\"definition\">" + definition +
-           "</dd></dl></body></html>\n";
-}
-
 class UXRenderTextbookGlossary : public UXRenderTextbookTest {
 protected:
     UXRenderTextbookGlossary() : UXRenderTextbookTest("ux-render-textbook-glossary-") {}
 
-    void writeGlossaryBook() {
-        namespace fs = std::filesystem;
-        textbookfixture::Package p;
-        p.title = "Plants";
-        p.chapters = {{"Cells", "OPS/cells.xhtml", {}, 2, "<p>Cells have walls.</p>"},
-                      {"Glossary", "OPS/glossary.xhtml", {"Water", "Cell Wall", "Osmosis"}, 1, {}}};
-        const fs::path folder = textbookfixture::write(p, at("Plants.folians"));
-        // The glossary's terms point at their own entry documents, and the guide names the glossary.
-        const std::vector<std::pair<std::string, std::string>> entries = {{"Water", "glossary/water.xhtml"},
-                                                                          {"Cell Wall", "glossary/cell-wall.xhtml"},
-                                                                          {"Osmosis", "glossary/osmosis.xhtml"}};
-        std::string ncx = contents(folder / "OPS/toc.ncx");
-        for (size_t i = 0; i < entries.size(); ++i) replace(ncx, "glossary.xhtml#s" + std::to_string(i + 1), entries[i].second);
-        textbookfixture::writeFile(folder / "OPS/toc.ncx", ncx);
-        std::string opf = contents(folder / "OPS/content.opf");
-        replace(opf, "</package>", "<guide><reference type=\"glossary\" href=\"glossary.xhtml\"/></guide></package>");
-        textbookfixture::writeFile(folder / "OPS/content.opf", opf);
-        textbookfixture::writeFile(folder / "OPS/glossary/water.xhtml",
-                                   entryDocument("Water", "<p>A clear liquid that every living cell needs.</p><img src=\"pics/water.png\"/>"));
-        textbookfixture::writeFile(folder / "OPS/glossary/pics/water.png", picture(1, 0, 0, 120, 90));
-        textbookfixture::writeFile(folder / "OPS/glossary/cell-wall.xhtml", entryDocument("Cell Wall", "<p>A stiff layer around a plant cell.</p>"));
-        textbookfixture::writeFile(folder / "OPS/glossary/osmosis.xhtml",
-                                   entryDocument("Osmosis", "<p>Water moving across a membrane to where it is scarce.</p>"));
-    }
-    static std::string contents(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    static void replace(std::string& text, const std::string& what, const std::string& with) {
-        const size_t at = text.find(what);
-        if (at != std::string::npos) text.replace(at, what.size(), with);
-    }
     std::vector<std::string> terms() const {
         std::vector<std::string> out;
         for (const OBValue& row : line["rows"].array()) out.push_back(row["text"].string());

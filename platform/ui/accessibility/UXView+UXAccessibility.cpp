@@ -8,6 +8,7 @@
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLabel.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXSlider.h"
 #include "platform/ui/UXTableView.h"
@@ -32,6 +33,19 @@ GFRect viewFrame(OBObject* self, OBSel) {
     auto* view = static_cast<UXView*>(self);
     UXView* parent = view->superview();
     return Attrs::valueOr(self, &Attrs::frame, parent ? parent->convertRect_toView(view->frame(), nullptr) : view->frame());
+}
+
+// A layer on the screen: its bounds through the view whose layer holds it, unless a frame was set; a layer
+// no view holds has none.
+GFRect layerFrame(OBObject* self, OBSel) {
+    auto* layer = static_cast<UXLayer*>(self);
+    GFRect onScreen{};
+    for (UXLayer* at = layer; at; at = at->superlayer())
+        if (auto* view = dynamic_cast<UXView*>(at->delegate()); view && view->layer() == at) {
+            onScreen = view->convertRect_toView(layer->convertRect_toLayer(layer->bounds(), at), nullptr);
+            break;
+        }
+    return Attrs::valueOr(self, &Attrs::frame, onScreen);
 }
 
 Ref<OBObject> viewContainer(OBObject* self, OBSel) {
@@ -257,6 +271,7 @@ void applicationLoadAllAccessibilityInformation(OBObject*, OBSel) {
 }  // namespace
 
 void uxRegisterViewAccessibility(OBRegistry& r) {
+    r.extend<UXLayer>().function("accessibilityFrame", layerFrame);
     r.extend<UXView>()
         .function("accessibilityFrame", viewFrame)
         .function("accessibilityContainer", viewContainer);

@@ -1,4 +1,6 @@
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXSlider.h"
+#include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/accessibility/UXAccessibilityTesting.h"
 
@@ -37,4 +39,24 @@ TEST_F(UXAccessibilityTest, ASliderIsAnAdjustableElementValuedInPercent) {
     send(slider.get(), "setIsAccessibilityElement:", false);
     EXPECT_EQ(UXAccessibility::value(slider.get()), "bright");
     EXPECT_FALSE(UXAccessibility::isElement(slider.get()));
+}
+
+// A layer's frame is its place on the screen through the view that holds it, however deep; a frame set on it
+// wins, and a layer no view holds has none.
+TEST_F(UXAccessibilityTest, ALayerIsFramedThroughTheViewThatHoldsIt) {
+    Ref<UXView> outer = UXView::make({{0, 0}, {400, 300}});
+    Ref<UXView> view = UXView::make({{100, 50}, {200, 200}});
+    outer->addSubview(view.get());
+    Ref<UXLayer> deck = UXLayer::make(), card = UXLayer::make();
+    deck->setFrame({{10, 20}, {150, 150}});
+    card->setFrame({{5, 5}, {30, 40}});
+    view->layer()->addSublayer(deck.get());
+    deck->addSublayer(card.get());
+    EXPECT_EQ(UXAccessibility::frame(card.get()), (GFRect{{115, 75}, {30, 40}}));
+
+    send(card.get(), "setAccessibilityFrame:", GFRect{{1, 2}, {3, 4}});
+    EXPECT_EQ(UXAccessibility::frame(card.get()), (GFRect{{1, 2}, {3, 4}}));
+    Ref<UXLayer> loose = UXLayer::make();
+    loose->setFrame({{5, 5}, {30, 40}});
+    EXPECT_EQ(UXAccessibility::frame(loose.get()), GFRect{});
 }

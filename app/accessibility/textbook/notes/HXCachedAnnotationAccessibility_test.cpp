@@ -72,5 +72,6 @@ TEST_F(HXNotesSidebarTableCellAccessibility, AChapterReadsItsNumberNameAndNoteCo
         cell->chapterName()->setText(c.name);
         cell->countLabel()->setText(c.count);
         EXPECT_EQ(UXAccessibility::label(cell.get()), c.label) << c.count;
+        EXPECT_TRUE(UXAccessibility::isElement(cell.get())) << "read as one, not its three labels";
     }
 }

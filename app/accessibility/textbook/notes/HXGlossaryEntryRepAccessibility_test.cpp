@@ -78,5 +78,6 @@ TEST_F(HXGlossaryTermTableViewCellAccessibility, ATermRowReadsItsHighlightedTerm
         Ref<HXGlossaryTermTableViewCell> cell = HXGlossaryTermTableViewCell::makeWithStyle_reuseIdentifier(UXTableViewCellStyleDefault, "term");
         cell->labelWithHighlights()->setText(term);
         EXPECT_EQ(UXAccessibility::label(cell.get()), term.substr(0, 1024));
+        EXPECT_TRUE(UXAccessibility::isElement(cell.get()));
     }
 }

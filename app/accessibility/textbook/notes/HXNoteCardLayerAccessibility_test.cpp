@@ -81,11 +81,11 @@ using HXNoteCardsControllerAccessibility = HXNoteCardLayerAccessibility;
 TEST_F(HXAnnotationNoteCardInfoAccessibility, EachKindOfCardSaysItsSides) {
     struct Case { Ref<OBObject> info; const char* front; const char* frontHint; const char* back; const char* backHint; };
     const Case cases[] = {
-        {card(2, 3, std::string("mitosis")), "yellow highlight, Page 2 text", "Double tap to show the note.", "note: mitosis",
-         "Double tap to show the highlight."},
-        {card(5, 9, std::string("%@%@")), "highlight, Page 5 text", "Double tap to show the note.", "note: %@%@",
-         "Double tap to show the highlight."},
-        {term("Osmosis"), "term: Osmosis", "Double tap to show the definition.", "definition: ", "Double tap to show the term."},
+        {card(2, 3, std::string("mitosis")), "yellow highlight, Page 2 text", "Double tap to show the highlight.", "note: mitosis",
+         "Double tap to show the note."},
+        {card(5, 9, std::string("%@%@")), "highlight, Page 5 text", "Double tap to show the highlight.", "note: %@%@",
+         "Double tap to show the note."},
+        {term("Osmosis"), "term: Osmosis", "Double tap to show the term.", "definition: ", "Double tap to show the definition."},
         {HXEmptyNoteCardInfo::make(), "", "", "", ""},
     };
     // The term's definition is read from the package, which the test's glossary has none of: it reports that.
@@ -112,10 +112,10 @@ TEST_F(HXNoteCardLayerAccessibility, OnlyTheTopCardReadsTheSideShowingWithItsNum
     EXPECT_EQ(number, "1 of 3");
     EXPECT_TRUE(UXAccessibility::isElement(card));
     EXPECT_EQ(UXAccessibility::label(card), "yellow highlight, Page 1 text, 1 of 3");
-    EXPECT_EQ(UXAccessibility::hint(card), "Double tap to show the highlight.") << "the hint of the side not showing";
+    EXPECT_EQ(UXAccessibility::hint(card), "Double tap to show the note.") << "the hint of the side not showing";
     deck->flipTopCard();
     EXPECT_EQ(UXAccessibility::label(card), "note: a note, 1 of 3");
-    EXPECT_EQ(UXAccessibility::hint(card), "Double tap to show the note.");
+    EXPECT_EQ(UXAccessibility::hint(card), "Double tap to show the highlight.");
 
     for (const Ref<HXNoteCardLayer>& other : deck->noteCards()) {
         if (other.get() == card) continue;

@@ -47,6 +47,8 @@ void obRegisterHXNotesDetailTableViewCellAccessibility(OBRegistry&) {
                  return hxaxCategoryForKey(self, "tableViewCellController", "HXNotesDetailTableViewCellControllerAccessibility",
                                            "HXNotesDetailTableViewCellController");
              })
+        // The row is read as one element: highlight, note, page and date.
+        .method("isAccessibilityElement", +[](OBObject*, OBSel) { return true; })
         .method("accessibilityLabel", &label)
         .method("accessibilityHint", &hint);
     category = d.categoryClass();

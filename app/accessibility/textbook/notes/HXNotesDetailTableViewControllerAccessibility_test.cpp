@@ -121,6 +121,7 @@ TEST_F(HXNotesDetailTableViewCellAccessibility, ANoteRowReadsHighlightNotePageAn
     const std::string withNote = UXAccessibility::label(cell(0));
     const std::string without = UXAccessibility::label(cell(1));
     EXPECT_TRUE(withNote.starts_with("yellow highlight, ")) << withNote;
+    EXPECT_TRUE(UXAccessibility::isElement(cell(0))) << "the row is read as one";
     EXPECT_NE(withNote.find(", note: remember this"), std::string::npos) << withNote;
     EXPECT_EQ(without.find("note:"), std::string::npos) << without;
 
@@ -144,6 +145,7 @@ TEST_F(HXNotesDetailTableViewHeaderViewAccessibility, AChapterHeaderReadsItsTitl
     show(notes(2));
     ASSERT_TRUE(header());
     EXPECT_EQ(UXAccessibility::label(header()), "Cells");
+    EXPECT_TRUE(UXAccessibility::isElement(header()));
     edit();
     EXPECT_EQ(UXAccessibility::hint(header()), "Double tap to select every note of this chapter.");
     EXPECT_EQ(UXAccessibility::traits(header()) & UXAccessibilityTraitSelected, 0u);

@@ -52,6 +52,8 @@ OB_REGISTERS_FN(obRegisterHXNotesDetailTableViewHeaderViewAccessibility);
 
 void obRegisterHXNotesDetailTableViewHeaderViewAccessibility(OBRegistry&) {
     RVAccessibilitySafeCategoryDefinition d("HXNotesDetailTableViewHeaderViewAccessibility", "HXNotesDetailTableViewHeaderView");
+    // The heading is read as one element, its chapter and section titles together.
+    d.method("isAccessibilityElement", +[](OBObject*, OBSel) { return true; });
     d.method("accessibilityLabel", &label).method("accessibilityHint", &hint).method("accessibilityTraits", &traits);
     category = d.categoryClass();
 }

@@ -34,6 +34,8 @@ OB_REGISTERS_FN(obRegisterHXNotesSidebarTableCellAccessibility);
 
 void obRegisterHXNotesSidebarTableCellAccessibility(OBRegistry&) {
     RVAccessibilitySafeCategoryDefinition d("HXNotesSidebarTableCellAccessibility", "HXNotesSidebarTableCell");
+    // The chapter is read as one element, not its number, name and count apart.
+    d.method("isAccessibilityElement", +[](OBObject*, OBSel) { return true; });
     d.method("accessibilityLabel", +[](OBObject* self, OBSel) {
         return __RVAccessibilityStringForVariables(
             true, {OBValue(labelText(self, "mChapterLabel")), OBValue(labelText(self, "mChapterName")),
