@@ -13,5 +13,6 @@ varying vec2 vTexCoord;
 void main() {
     vec2 corner = (RotationMatrix * vec3(Position - Center, 0.0)).xy;
     vTexCoord = TexCoord;
-    gl_Position = MVPMatrix * vec4(Center + corner + Speed.xy * SpeedMax * Percent, 0.0, 1.0);
+    // SpeedMax is a small share of the object: the drift runs several of it.
+    gl_Position = MVPMatrix * vec4(Center + corner + Speed.xy * SpeedMax * 6.0 * Percent, 0.0, 1.0);
 }
