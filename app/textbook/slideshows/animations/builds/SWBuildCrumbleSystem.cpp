@@ -30,7 +30,8 @@ double SWBuildCrumbleSystem::orderForDirection(uint64_t direction, double x, dou
     const double v = width > 0 ? x / width : 0;
     if (direction == 12) return v;
     if (direction == 11) return 1 - v;
-    if (direction != 91 && reported && !*reported) {
+    // A show without a direction (0) is common: played at random without a report.
+    if (direction != 91 && direction != 0 && reported && !*reported) {
         *reported = true;
         SWBuildReportFailure(method, kSourcePath, line, "Invalid direction!");
     }

@@ -24,7 +24,7 @@ public:
                                           Ref<OBError>* error = nullptr);
 
     // When a piece or puff at x across an object of the width breaks away, 0…1: from the left for direction
-    // 12, from the right for 11, at random for 91; any other direction is reported once and played at random.
+    // 12, from the right for 11, at random for 91 and for none (0); any other direction is reported once and played at random.
     static double orderForDirection(uint64_t direction, double x, double width, const char* method, int line,
                                     bool* reported);
     // The life span (start, length) of an order: starts spread over the delay (held to 0…1), each living the

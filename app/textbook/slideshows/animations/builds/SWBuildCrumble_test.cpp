@@ -124,6 +124,8 @@ TEST_F(SWBuildCrumbleTest, OrdersAndLifeSpans) {
         }
     }
     OBAssertionCapture capture;
+    pieces(0, 0.6, 0)->cellParameters();
+    EXPECT_TRUE(capture.reports().empty()) << "no direction at all plays at random, unreported";
     Ref<SWBuildCrumbleSystem> odd = pieces(44, 0.6, 0.1);
     for (const auto& c : odd->cellParameters()) EXPECT_TRUE(c.lifeSpan[0] >= 0 && c.lifeSpan[0] <= 0.4f);
     ASSERT_EQ(capture.reports().size(), 1u) << "reported once, then played at random";
