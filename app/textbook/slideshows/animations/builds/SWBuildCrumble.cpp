@@ -295,12 +295,12 @@ void SWBuildCrumble::renderFrameWithContext(SWAnimationPluginContext* context) {
     g.glClear(GL_COLOR_BUFFER_BIT);
 
     if (_shadowFramebuffer && _fboShader && _blurShader && _fboDataBuffer && _blurDataBuffer) {
-        if (!_oldViewportRectInitialized) {
-            GLint viewport[4] = {0, 0, 0, 0};
-            g.glGetIntegerv(GL_VIEWPORT, viewport);
-            for (size_t i = 0; i < 4; ++i) _oldViewportRect[i] = viewport[i];
-            _oldViewportRectInitialized = true;
-        }
+        // Read every frame, not only the first: the renderer may draw the warm-up frame into a view of
+        // another size, and a viewport kept from it would shrink every later frame.
+        GLint viewport[4] = {0, 0, 0, 0};
+        g.glGetIntegerv(GL_VIEWPORT, viewport);
+        for (size_t i = 0; i < 4; ++i) _oldViewportRect[i] = viewport[i];
+        _oldViewportRectInitialized = true;
         // The shadow, drawn small and flat, then blurred into the other texture.
         _shadowFramebuffer->setCurrentTextureToNext();
         _shadowFramebuffer->bindFramebuffer();

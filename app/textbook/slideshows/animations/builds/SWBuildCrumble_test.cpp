@@ -9,6 +9,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/gl/RVDGLFrameBuffer.h"
 #include "platform/frameworks/rvreading/gl/RVDGLVoronoiTriangleData.h"
+#include "platform/gl/GLFunctions.h"
 
 #include <cmath>
 #include <limits>
@@ -154,7 +155,13 @@ TEST_F(SWBuildCrumbleTest, FramesAtZeroHalfAndOneOverAWhiteSlide) {
         EXPECT_EQ(crumble->shatterSystem()->direction(), direction == 11 ? 12u : direction == 12 ? 11u : 91u);
         ASSERT_TRUE(crumble->shadowFramebuffer());
         EXPECT_EQ(crumble->shadowFramebuffer()->size(), SWBuildCrumble::shadowSize(effectFrame.size));
-        frameAt(0.5, true);  // the warm-up frame changes nothing
+        // A warm-up frame into a view of another size leaves later frames at their own viewport.
+        target->bindFramebuffer();
+        context->gl().glViewport(0, 0, 8, 8);
+        plugin->setPercent(0.5);
+        plugin->setIsWarmingUp(true);
+        crumble->renderFrameWithContext(plugin.get());
+        plugin->setIsWarmingUp(false);
         Ref<GFImage> start = frameAt(0), middle = frameAt(0.5), end = frameAt(1);
         writePNG(*middle, "crumble-" + std::to_string(direction));
         EXPECT_EQ(differencesFromSlide(*start, true), 0u) << direction << ": the slide with the object";
