@@ -269,14 +269,15 @@ TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectsPlayFromDarknessBlurAndVani
     }
 }
 
-TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectPlaysDiffuseAnvilSparkleAndShimmerToTheirEndsOnce) {
+TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectPlaysDiffuseAnvilSparkleShimmerAndCrumbleToTheirEndsOnce) {
     struct Case { const char* type; const char* name; };
     for (const Case& k : {Case{"buildOut", "com.orivane.Deskora.Showdeck.QLVDiffuse"},
                           Case{"buildIn", "com.orivane.Deskora.Showdeck.QEVAnvil"},
                           Case{"buildIn", "com.orivane.Deskora.Showdeck.QLVSparkle"},
                           Case{"buildOut", "com.orivane.Deskora.Showdeck.QLVSparkle"},
                           Case{"buildIn", "com.orivane.Deskora.Showdeck.QLVShimmer"},
-                          Case{"buildOut", "com.orivane.Deskora.Showdeck.QLVShimmer"}}) {
+                          Case{"buildOut", "com.orivane.Deskora.Showdeck.QLVShimmer"},
+                          Case{"buildOut", "com.orivane.Deskora.Showdeck.Crumble"}}) {
         OBAssertionCapture quiet;
         Ref<SWXZinjoEffect> effect = show.renderedEffect(show.effectDict(k.type, k.name, 0.4));
         int ends = 0;

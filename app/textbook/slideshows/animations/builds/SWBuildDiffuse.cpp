@@ -7,6 +7,7 @@
 #include "app/textbook/slideshows/animations/SWAnimationPluginContext.h"
 #include "app/textbook/slideshows/animations/SWBundleLookupClass.h"
 #include "app/textbook/slideshows/animations/builds/SWBuildDiffuseSystem.h"
+#include "app/textbook/slideshows/animations/builds/SWBuildEffectSupport.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBStringFormat.h"
@@ -46,15 +47,7 @@ OBValue SWBuildDiffuse::defaultAttributes() {
     return attributes;
 }
 
-uint64_t SWBuildDiffuse::oppositeDirection(uint64_t d) {
-    static constexpr uint64_t pairs[][2] = {{11, 12}, {13, 14}, {21, 24}, {22, 23}, {31, 32},
-                                            {41, 42}, {43, 44}, {111, 112}, {114, 115}, {121, 122}};
-    for (const auto& p : pairs) {
-        if (d == p[0]) return p[1];
-        if (d == p[1]) return p[0];
-    }
-    return d;
-}
+uint64_t SWBuildDiffuse::oppositeDirection(uint64_t d) { return SWBuildOppositeDirection(d); }
 
 GFRect SWBuildDiffuse::frameOfEffectWithFrame_context(GFRect r, SWAnimationPluginContext*) {
     const GFRect slide = mAnimationContext ? mAnimationContext->slideRect() : r;

@@ -49,6 +49,16 @@ UXTransform3D SWBuildPerspectiveMatrix(GFRect animationRect, GFRect frameOnCanva
     return UXTransform3DConcat(UXTransform3DConcat(offset, centre), projection);
 }
 
+uint64_t SWBuildOppositeDirection(uint64_t d) {
+    static constexpr uint64_t pairs[][2] = {{11, 12}, {13, 14}, {21, 24}, {22, 23}, {31, 32},
+                                            {41, 42}, {43, 44}, {111, 112}, {114, 115}, {121, 122}};
+    for (const auto& p : pairs) {
+        if (d == p[0]) return p[1];
+        if (d == p[1]) return p[0];
+    }
+    return d;
+}
+
 SWBlurLevelPair SWBlurLevelPairForBlur(double blur, size_t levels) {
     if (levels < 2) return {0, 0, 0};
     const double h = (std::isfinite(blur) ? std::max(blur, 0.0) : 0) * double(levels - 1);

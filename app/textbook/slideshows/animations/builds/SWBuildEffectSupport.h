@@ -12,6 +12,7 @@
 #include "platform/gl/GLFunctions.h"
 #include "platform/ui/UXTransform3D.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ void SWBuildDrawLevelMix(RVDGLShader* shader, GLuint lo, GFRect loBounds, GLuint
 template <class Level>
 void SWBuildDrawBlurLevels(RVDGLShader* shader, const std::vector<Ref<Level>>& levels, RVDGLDataBuffer& quad, double blur,
                            double opacity);
+
+// A build's direction the other way round (11 ↔ 12, 13 ↔ 14, …), as a build out plays it; any other code
+// stays as it is.
+uint64_t SWBuildOppositeDirection(uint64_t direction);
 
 // The class answers and the hooks of a frame-drawn build, registered by name.
 template <class F>
