@@ -152,7 +152,8 @@ public:
 
 struct Gallery {
     Ref<RVPObjectContext> context = RVPObjectContext::make();
-    Ref<UXWindow> window = UXWindow::make({{0, 0}, {400, 300}});
+    // Wide enough that the strip shows every thumbnail: the reader reaches only those on screen.
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {3200, 300}});
     Ref<BenchPageOwner> owner;
     Ref<RVDInteractiveCanvasController> icc;
     Ref<RVDVynCanvasViewController> cvc;
@@ -175,7 +176,7 @@ struct Gallery {
         window->addSubview(cvc->view());
         std::vector<HXWTestGalleryItem> specs(kItems);
         for (size_t i = 0; i < kItems; ++i) specs[i].caption = "Photo " + std::to_string(i + 1);
-        info = hxwTestGallery(context.get(), {400, 300}, {{0, 0}, {400, 200}}, specs, true, 10);
+        info = hxwTestGallery(context.get(), {3200, 300}, {{0, 0}, {3200, 200}}, specs, true, 10);
         icc->setInfosToDisplay({info});
         for (int i = 0; i < 2; ++i) {
             icc->layoutIfNeeded();
