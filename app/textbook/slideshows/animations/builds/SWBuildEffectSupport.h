@@ -8,6 +8,7 @@
 #include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 #include "app/textbook/slideshows/animations/SWAnimationPluginContext.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/gl/RVDTexturedRectangle.h"
 #include "platform/draw/GFGeometry.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/ui/UXTransform3D.h"
@@ -18,7 +19,6 @@
 
 class RVDGLDataBuffer;
 class RVDGLShader;
-class RVDTexturedRectangle;
 
 void SWBuildReportFailure(const char* method, const char* sourcePath, int line, const std::string& message);
 // Reports a shader that did not build, with its reason.
@@ -43,6 +43,14 @@ void SWBuildDrawBlurLevels(RVDGLShader* shader, const std::vector<Ref<Level>>& l
 // A build's direction the other way round (11 ↔ 12, 13 ↔ 14, …), as a build out plays it; any other code
 // stays as it is.
 uint64_t SWBuildOppositeDirection(uint64_t direction);
+
+// The plug-in context's textures as the values an effect's teardown takes.
+inline OBArray SWBuildTextureValues(SWAnimationPluginContext* context) {
+    OBArray textures;
+    if (context)
+        for (const Ref<RVDTexturedRectangle>& t : context->textures()) textures.push_back(OBValue(t));
+    return textures;
+}
 
 // The class answers and the hooks of a frame-drawn build, registered by name.
 template <class F>

@@ -83,9 +83,7 @@ void SWBuildShimmer::renderFrameWithContext(SWAnimationPluginContext* context) {
 
 void SWBuildShimmer::animationDidEndWithContext(SWAnimationPluginContext* context) {
     if (!mEffect) return;
-    OBArray textures;
-    for (const Ref<RVDTexturedRectangle>& t : context->textures()) textures.push_back(OBValue(t));
-    mEffect->teardownEffectWithTextures(textures);
+    mEffect->teardownEffectWithTextures(SWBuildTextureValues(context));
     mEffect = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "app/textbook/slideshows/animations/builds/SWBuildSparkle.h"
 #include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
+#include "app/textbook/slideshows/animations/builds/SWBuildEffectSupport.h"
 
 #include "app/textbook/slideshows/animations/SWAnimatedBuild.h"
 #include "app/textbook/slideshows/animations/SWAnimationAttributes.h"
@@ -88,9 +89,7 @@ void SWBuildSparkle::renderFrameWithContext(SWAnimationPluginContext* context) {
 
 void SWBuildSparkle::animationDidEndWithContext(SWAnimationPluginContext* context) {
     if (!mEffect) return;
-    OBArray textures;
-    for (const Ref<RVDTexturedRectangle>& t : context->textures()) textures.push_back(OBValue(t));
-    mEffect->teardownEffectWithTextures(textures);
+    mEffect->teardownEffectWithTextures(SWBuildTextureValues(context));
     mEffect = nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "app/textbook/slideshows/animations/builds/SWShimmerEffect.h"
 
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
+
 #include "app/textbook/slideshows/animations/SWAnimationContext.h"
 #include "app/textbook/slideshows/animations/SWAnimationPlugin.h"
 #include "app/textbook/slideshows/animations/SWBundleLookupClass.h"
@@ -174,20 +176,11 @@ void SWShimmerEffect::teardownEffectWithTextures(const OBArray&) {
 
 void SWShimmerEffect::obRegister(OBRegistry& r) {
     using E = SWShimmerEffect;
-    r.def<E, OBObject>("SWShimmerEffect")
-        .adopts(SWAnimationOpenGLEffectProtocolName)
+    SWRegisterOpenGLEffectHooks(r.def<E, OBObject>("SWShimmerEffect")
         .ivar("mDestinationRect", &E::mDestinationRect)
         .ivar("mDuration", &E::mDuration)
         .ivar("mDirection", &E::mDirection)
         .ivar("mBuildType", &E::mBuildType)
         .ivar("mTranslate", &E::mTranslate)
-        .ivar("mIsSetup", &E::mIsSetup)
-        .method<void(OBObject*)>("setupEffectIfNecessary",
-                                 [](OBObject* self) { static_cast<E*>(self)->setupEffectIfNecessary(); })
-        .method<void(OBObject*, double)>("renderEffectAtPercent:", [](OBObject* self, double percent) {
-            static_cast<E*>(self)->renderEffectAtPercent(percent);
-        })
-        .method<void(OBObject*, OBValue)>("teardownEffectWithTextures:", [](OBObject* self, OBValue textures) {
-            static_cast<E*>(self)->teardownEffectWithTextures(textures.isArray() ? textures.array() : OBArray{});
-        });
+        .ivar("mIsSetup", &E::mIsSetup));
 }

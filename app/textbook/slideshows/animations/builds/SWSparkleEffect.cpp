@@ -1,5 +1,7 @@
 #include "app/textbook/slideshows/animations/builds/SWSparkleEffect.h"
 
+#include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
+
 #include "app/textbook/slideshows/animations/SWAnimationContext.h"
 #include "app/textbook/slideshows/animations/SWAnimationPlugin.h"
 #include "app/textbook/slideshows/animations/SWBundleLookupClass.h"
@@ -178,19 +180,10 @@ void SWSparkleEffect::teardownEffectWithTextures(const OBArray&) {
 
 void SWSparkleEffect::obRegister(OBRegistry& r) {
     using E = SWSparkleEffect;
-    r.def<E, OBObject>("SWSparkleEffect")
-        .adopts(SWAnimationOpenGLEffectProtocolName)
+    SWRegisterOpenGLEffectHooks(r.def<E, OBObject>("SWSparkleEffect")
         .ivar("mDuration", &E::mDuration)
         .ivar("mDirection", &E::mDirection)
         .ivar("mBuildType", &E::mBuildType)
         .ivar("mDestinationRect", &E::mDestinationRect)
-        .ivar("mTranslate", &E::mTranslate)
-        .method<void(OBObject*)>("setupEffectIfNecessary",
-                                 [](OBObject* self) { static_cast<E*>(self)->setupEffectIfNecessary(); })
-        .method<void(OBObject*, double)>("renderEffectAtPercent:", [](OBObject* self, double percent) {
-            static_cast<E*>(self)->renderEffectAtPercent(percent);
-        })
-        .method<void(OBObject*, OBValue)>("teardownEffectWithTextures:", [](OBObject* self, OBValue textures) {
-            static_cast<E*>(self)->teardownEffectWithTextures(textures.isArray() ? textures.array() : OBArray{});
-        });
+        .ivar("mTranslate", &E::mTranslate));
 }
