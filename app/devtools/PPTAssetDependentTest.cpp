@@ -4,16 +4,12 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBStringFormat.h"
-#include "platform/dispatch/OBDispatchQueue.h"
-#include "platform/dispatch/OBDispatchSemaphore.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBManagedObjectContext.h"
-#include "platform/dispatch/OBThread.h"
 
 #include <memory>
-#include <mutex>
 
 OB_REGISTERS(PPTAssetDependentTest);
 
@@ -58,24 +54,10 @@ OBObject* PPTAssetDependentTest::asset() {
 Ref<OBObject> PPTAssetDependentTest::fetchAsset(const std::string& title) const {
     Ref<FLLibrary> library = FLLibrary::defaultLibrary();
     if (!library || title.empty()) return nullptr;
-    if (OBThread::isMainThread()) return localAssetTitled(library.get(), title);
-    struct Answer {
-        std::mutex lock;
-        Ref<OBObject> asset;
-    };
-    auto answer = std::make_shared<Answer>();
-    Ref<OBDispatchSemaphore> done = obDispatchSemaphoreCreate(0);
-    obDispatchAsync(obDispatchGetMainQueue(), [library, title, answer, done] {
-        Ref<OBObject> found = localAssetTitled(library.get(), title);
-        {
-            std::lock_guard hold(answer->lock);
-            answer->asset = std::move(found);
-        }
-        done->signal();
-    });
-    if (done->wait(obDispatchTimeAfterSeconds(kAssetLookupWait)) != 0) return nullptr;  // asked again on the next call
-    std::lock_guard hold(answer->lock);
-    return answer->asset;
+    // The screens' context lives on the main thread: the look-up runs there, never on this queue.
+    auto found = std::make_shared<Ref<OBObject>>();
+    if (!runOnMainQueueAndWait([library, title, found] { *found = localAssetTitled(library.get(), title); })) return nullptr;
+    return *found;  // none in time: asked again on the next call
 }
 
 std::string PPTAssetDependentTest::assetIDOf(OBObject* asset) {

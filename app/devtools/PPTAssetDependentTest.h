@@ -12,9 +12,6 @@ inline constexpr std::string_view kPPTBookTitle = "bookTitle";
 
 class PPTAssetDependentTest : public PPTBasicTest {
 public:
-    // How long the tests queue waits for the main queue's look-up (seconds); none found after it.
-    static constexpr double kAssetLookupWait = 10;
-
     void initWithName_options_testOptions_queue_isMainTest(const std::string& name, const OBDictionary& options,
                                                           const OBDictionary& testOptions, OBDispatchQueue* queue,
                                                           bool isMainTest) override;

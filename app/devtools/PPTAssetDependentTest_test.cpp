@@ -4,6 +4,8 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 
+#include <thread>
+
 using PPTAssetDependentTestTest = ppttest::PPTLibraryFixture;
 
 TEST_F(PPTAssetDependentTestTest, ADefinitionWithoutAStringTitleIsABrokenInvariant) {
@@ -35,4 +37,23 @@ TEST_F(PPTAssetDependentTestTest, TheBookIsTheLocalOneWithExactlyTheTitle) {
     auto* book = dynamic_cast<FLLibraryAsset*>(test->asset());  // cached: no look-up on this thread
     ASSERT_TRUE(book);
     EXPECT_EQ(book->assetID(), "local");
+}
+
+// The screens' context belongs to the main thread: the tests queue hands the look-up there and waits.
+TEST_F(PPTAssetDependentTestTest, TheLookUpRunsOnTheMainThreadWhileTheTestsQueueWaits) {
+    addBook("1", "example");
+    Ref<PPTAssetDependentTest> test = make<PPTAssetDependentTest>("PPTWaitForMigrationTest", ppttest::definition("example"));
+    ASSERT_TRUE(test);
+    std::atomic<bool> looked{false}, found{false};
+    obDispatchAsync(queue.get(), [&] {
+        found = test->asset() != nullptr;
+        looked = true;
+    });
+    OBDispatchQueue* main = obDispatchGetMainQueue();
+    for (int spins = 0; main->pendingMainBlocks() == 0 && spins < 100000000; ++spins) std::this_thread::yield();
+    ASSERT_GT(main->pendingMainBlocks(), 0u) << "the look-up went to the main queue";
+    EXPECT_FALSE(looked.load()) << "and the tests queue waits for it";
+    OBTestPump::drain();
+    EXPECT_TRUE(looked.load());
+    EXPECT_TRUE(found.load());
 }

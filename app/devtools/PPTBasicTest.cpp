@@ -6,6 +6,8 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/dispatch/OBThread.h"
 #include "platform/ui/UXApplication.h"
 
 OB_REGISTERS(PPTBasicTest);
@@ -87,6 +89,19 @@ void PPTBasicTest::receiveTestEndNotification(OBNotification*) { finishPPTTestIn
 
 void PPTBasicTest::observe(std::string_view name, const char* selector) {
     OBNotificationCenter::defaultCenter()->addObserver_selector_name_object(this, obSel(selector), name, nullptr);
+}
+
+bool PPTBasicTest::runOnMainQueueAndWait(std::function<void()> work) {
+    if (OBThread::isMainThread()) {
+        work();
+        return true;
+    }
+    Ref<OBDispatchSemaphore> done = obDispatchSemaphoreCreate(0);
+    obDispatchAsync(obDispatchGetMainQueue(), [work = std::move(work), done] {
+        work();
+        done->signal();
+    });
+    return done->wait(obDispatchTimeAfterSeconds(kMainQueueWait)) == 0;
 }
 
 Ref<OBObject> PPTBasicTest::appDelegate() { return ask(obClassNamed("FLAppDelegate"), "delegate").object(); }

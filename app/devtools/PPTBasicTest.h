@@ -77,6 +77,11 @@ protected:
     void inQueueAfter(double seconds, std::function<void(PPTBasicTest*)> block);
     // Registers the observer selector for every poster of the notice.
     void observe(std::string_view name, const char* selector);
+    // How long the tests queue waits for work it hands the main queue (seconds).
+    static constexpr double kMainQueueWait = 10;
+    // Runs the work on the main queue (at once on the main thread) and waits for it at most `kMainQueueWait`;
+    // false when it did not end in time. Work that ends later must write only state it shares by ownership.
+    static bool runOnMainQueueAndWait(std::function<void()> work);
     // On the main thread: the app's delegate (`+[FLAppDelegate delegate]`, by name: the shell is above us).
     static Ref<OBObject> appDelegate();
     // The receiver's answer to a message without arguments, when it answers it.

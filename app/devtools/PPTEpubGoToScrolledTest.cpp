@@ -6,13 +6,20 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 
+#include <memory>
+#include <optional>
+
 OB_REGISTERS(PPTEpubGoToScrolledTest);
 
 PPTEpubGoToScrolledTest::PPTEpubGoToScrolledTest() : _targetLayout(kDXTestDriverEpubLayoutVerticalScroll) {}
 
 void PPTEpubGoToScrolledTest::startTest() {
     setRunning(true);
-    if (DXTestDriver::getBookControllerLayout(bookController()) == _targetLayout) {
+    // The controller is the main thread's: its layout is read there.
+    auto layout = std::make_shared<std::optional<std::string>>();
+    Ref<OBObject> controller(bookController());
+    const bool read = runOnMainQueueAndWait([controller, layout] { *layout = DXTestDriver::getBookControllerLayout(controller.get()); });
+    if (read && *layout == _targetLayout) {
         startPPTTestInQueue();
         finishPPTTestInQueueWithResult(0);
         return;
@@ -21,7 +28,6 @@ void PPTEpubGoToScrolledTest::startTest() {
     observe(kDXTestDriverPagedToScrolledAnimationStart, "animationStart:");
     observe(kDXTestDriverPagedToScrolledAnimationEnd, "animationEnd:");
     if (!dynamic_cast<FLBookViewController*>(bookController())) return;  // nothing switches: the time-out ends it
-    Ref<OBObject> controller(bookController());
     obDispatchAsync(obDispatchGetMainQueue(), [controller, layout = _targetLayout] { DXTestDriver::setBookController_layout(controller.get(), layout); });
 }
 
