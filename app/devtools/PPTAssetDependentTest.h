@@ -8,8 +8,6 @@
 
 class OBRegistry;
 
-inline constexpr std::string_view kPPTBookTitle = "bookTitle";
-
 class PPTAssetDependentTest : public PPTBasicTest {
 public:
     void initWithName_options_testOptions_queue_isMainTest(const std::string& name, const OBDictionary& options,
