@@ -99,3 +99,20 @@ TEST_F(PPTBasicTestTest, OnlyARunningMainTestReportsAndOnlyOnce) {
     EXPECT_EQ(reports().size(), 2u);
     EXPECT_EQ(finished.load(), 3);
 }
+
+// The tests that only settle the app succeed after their pause and tell the harness nothing, even as main test.
+TEST_F(PPTBasicTestTest, TheSettlingTestsSucceedAfterTheirPauseUnmeasured) {
+    for (const auto& [name, pause] : {std::pair{"PPTGoToLibraryTest", 1.0}, std::pair{"PPTShowDVCTest", 3.0}}) {
+        SCOPED_TRACE(name);
+        finished = 0;
+        Ref<PPTBasicTest> test = make(name, ppttest::definition("Book"), true);
+        ASSERT_TRUE(test);
+        start(test.get());
+        OBTestPump::runFor(pause - 0.1);
+        EXPECT_EQ(finished.load(), 0);
+        OBTestPump::runFor(0.2);
+        EXPECT_EQ(finished.load(), 1);
+        EXPECT_FALSE(test->didTestFail());
+    }
+    EXPECT_TRUE(reports().empty());
+}
