@@ -30,8 +30,8 @@ struct BookFamily {
 };
 
 constexpr BookFamily kFamilies[] = {
-    {"epub-ltr", "EPUBTEST 0100 - Reflowable Content Tests", "PPTEpubForwardPageTurnTest", "PPTEpubBackwardPageTurnTest",
-     kGoToPaged, true},
+    {"epub-ltr", "EPUBTEST 0100 - Reflowable Content Tests", "PPTEpubForwardPageTurnTest",
+     "PPTEpubBackwardPageTurnTest", kGoToPaged, true},
     {"epub-rtl", "EPUBTEST 0130 - RTL Progression and Vertical Writing Tests", "PPTEpubForwardPageTurnTest",
      "PPTEpubBackwardPageTurnTest", kGoToPaged, true},
     {"epub-FXL", "EPUBTEST 0201 - FXL Support Tests", "PPTPageScrollerForwardPageTurnTest",
@@ -176,7 +176,8 @@ void PPTRunner::executeTestWithName_definition(const std::string& name, const OB
 void PPTRunner::prepareTestRunnerQueue_definition(const std::string& name, const OBDictionary& definition) {
     _runner->removeAllTests();
     OBDispatchQueue* queue = _queue.get();
-    if (Ref<OBObject> wait = makeTest(kMigrationWait, name, {}, definition, queue, false)) _runner->appendTest(wait.get());
+    if (Ref<OBObject> wait = makeTest(kMigrationWait, name, {}, definition, queue, false))
+        _runner->appendTest(wait.get());
     const OBArray& subTests = definition[kPPTSubTests].array();
     for (size_t i = 0; i < subTests.size(); ++i) {
         const OBValue& subTest = subTests[i];

@@ -6,6 +6,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/ui/UXApplication.h"
 
 #include <mutex>
 #include <string>
@@ -36,7 +37,8 @@ private:
 
 // Options: "label" (its name in the log), "outcome" ("pass", the default, and "fail" end it as it starts,
 // "hang" never), "hasHandler" (default true), "testTimeout", "handlerTimeout", "timeBeforeTest" (default 5, 2,
-// 1 seconds), "testTimeoutAtStart" (the time-out it sets itself as it starts).
+// 1 seconds), "testTimeoutAtStart" (the time-out it sets itself as it starts), "reportsStart" (as the main test,
+// it tells the application that its measured interval began).
 // The runner sets its hooks; `finish`, `giveHandler` and `callStaleFinish` call them as a test would, on its queue.
 class StepTest : public OBObject, public PPTTestDelegate {
 public:
@@ -67,6 +69,12 @@ public:
         _running = true;
         _staleFinish = _onTestFinished;
         if (_options.contains("testTimeoutAtStart")) _testTimeout = _options["testTimeoutAtStart"].intValue();
+        if (_mainTest && _options["reportsStart"].boolValue()) {
+            std::string name = _name;
+            obDispatchAsync(obDispatchGetMainQueue(), [name] {
+                if (UXApplication* app = UXApplication::sharedApplication()) app->startedTest(name);
+            });
+        }
         if (_outcome == "pass") finish(0);
         if (_outcome == "fail") finish(1);
     }
@@ -139,7 +147,8 @@ void registerStepClass(std::string_view name) {
     OBRegistry::shared()
         .def<C, OBObject>(name)
         .adopts("PPTTestDelegate")
-        .exposed("initWithName:options:testOptions:queue:isMainTest:", &T::initWithName_options_testOptions_queue_isMainTest)
+        .exposed("initWithName:options:testOptions:queue:isMainTest:",
+                 &T::initWithName_options_testOptions_queue_isMainTest)
         .property("mainTest", &T::mainTest)
         .property("name", &T::name);
 }
