@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace ppttest {
+namespace pptrunnertest {
 
 // What every test was asked, in order ("start A", "stop A", "terminate A").
 class Log {
@@ -173,6 +173,10 @@ inline void StepTest::registerClasses() {
 }
 
 // The main test flag of a queued test, whoever made its class.
-inline bool isMainTest(OBObject* test) { return obSendBoxed(test, obSel("mainTest")).boolValue(); }
+inline bool isMainTest(OBObject* test) {
+    for (const char* getter : {"mainTest", "isMainTest"})
+        if (obRespondsToSelector(test, obSel(getter))) return obSendBoxed(test, obSel(getter)).boolValue();
+    return false;
+}
 
-}  // namespace ppttest
+}  // namespace pptrunnertest
