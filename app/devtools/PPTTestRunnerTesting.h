@@ -1,6 +1,6 @@
 #pragma once
-// Test support for the performance test runner: a test whose behaviour its options set, a log of what the
-// tests were asked to do, and the manual clock with the queues settled.
+// Test support for the performance test runner: a test whose behaviour its options set, stand-ins of its class
+// for the catalogue's tests a program lacks, and a log of what the tests were asked to do.
 
 #include "app/devtools/PPTTestDelegate.h"
 #include "platform/core/OBRegistry.h"
@@ -10,6 +10,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pptrunnertest {
