@@ -1,6 +1,6 @@
 #pragma once
-// Test support for the performance test runner: a test whose behaviour its options set, stand-ins of its class
-// for the catalogue's tests a program lacks, and a log of what the tests were asked to do.
+// Test support for the performance test runner: a test whose behaviour its options set, and a log of what the
+// tests were asked to do.
 
 #include "app/devtools/PPTTestDelegate.h"
 #include "platform/core/OBRegistry.h"
@@ -139,9 +139,6 @@ private:
     Block _onReceiveHandler, _onTestFinished, _staleFinish;
 };
 
-template <int N>
-class NamedStepTest : public StepTest {};
-
 template <class C>
 void registerStepClass(std::string_view name) {
     using T = StepTest;
@@ -154,20 +151,9 @@ void registerStepClass(std::string_view name) {
         .property("name", &T::name);
 }
 
-// Stands in for a catalogue class the program does not have.
-template <int N>
-void registerStandIn(std::string_view name) {
-    if (!obClassNamed(name)) registerStepClass<NamedStepTest<N>>(name);
-}
-
 inline void StepTest::registerClasses() {
     static const bool registered = [] {
         registerStepClass<StepTest>("TPPTStepTest");
-        registerStandIn<0>("PPTWaitForMigrationTest");
-        registerStandIn<1>("PPTOpenBookTest");
-        registerStandIn<2>("PPTCloseBookTest");
-        registerStandIn<3>("PPTShowDVCTest");
-        registerStandIn<4>("PPTHXInteractiveCanvasControllerForwardPageTurnTest");
         return true;
     }();
     (void)registered;
