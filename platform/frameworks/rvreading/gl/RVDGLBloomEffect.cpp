@@ -98,9 +98,13 @@ void RVDGLBloomEffect::drawBloomEffectWithMVPMatrix_bloomAmount_currentGLFramebu
     gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl.glViewport(0, 0, GLsizei(_effect->size().width), GLsizei(_effect->size().height));
     if (blending) gl.glEnable(GL_BLEND);
-    gl.glBindTexture(GL_TEXTURE_2D, _blurA->currentGLTexture());
     _draw->setMat4WithTransform3D_forUniform(mvp, kRVDGLShaderUniformMVPMatrix);
     _draw->setGLint_forUniform(0, kRVDGLShaderUniformTexture);
+    // What was drawn, as it was, then its glow at the bloom amount.
+    gl.glBindTexture(GL_TEXTURE_2D, _effect->currentGLTexture());
+    _draw->setGLfloat_forUniform(1, kRVDGLShaderUniformOpacity);
+    _rectangle->drawWithShader(_draw.get());
+    gl.glBindTexture(GL_TEXTURE_2D, _blurA->currentGLTexture());
     _draw->setGLfloat_forUniform(GLfloat(bloomAmount), kRVDGLShaderUniformOpacity);
     _rectangle->drawWithShader(_draw.get());
 }

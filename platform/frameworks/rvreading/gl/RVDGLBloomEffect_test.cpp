@@ -33,6 +33,7 @@ TEST_F(RVDGLBloomEffectTest, ReadbackOfTheBloomOfABrightSquareSpreadsEvenlyAroun
     Ref<GFImage> image = read(32, 32);
     ASSERT_TRUE(image);
     GFPixel middle = pixel(*image, 16, 16), outside = pixel(*image, 9, 16), corner = pixel(*image, 0, 0);
+    EXPECT_EQ(middle.red, 255) << "the square itself, as it was drawn, under its glow";
     EXPECT_GT(middle.red, outside.red);
     EXPECT_GT(outside.red, 0);  // the glow reaches past the square
     EXPECT_EQ(corner.red, 0);   // but not across the frame
