@@ -196,6 +196,18 @@ TEST_F(SWBuildFireworksTest, FramesAtZeroHalfAndOneWithBloomAndWithout) {
         OBAssertionCapture quiet;
         endEffect();
         EXPECT_TRUE(quiet.reports().empty()) << kind;
+
+        // Played frame after frame, the trails build up and are gone by the end.
+        begun();
+        warmUp();
+        Ref<GFImage> played;
+        for (int i = 0; i <= 90; ++i) {
+            if (i == 45) { EXPECT_GT(litOutside(*frameAt(0.5)), 2000u) << kind << ": trails of many frames"; }
+            else if (i == 90) { played = frameAt(1); }
+            else frameAt(i / 90.0);
+        }
+        EXPECT_EQ(differencesFromSlide(*played, true), 0u) << kind << ": the last frame is the object as it is";
+        endEffect();
     }
 }
 
