@@ -23,7 +23,9 @@ public:
     static Ref<RVDGLBloomEffect> makeWithEffectSize(GFSize effectSize, double blurScale, Ref<OBError>* error = nullptr);
     ~RVDGLBloomEffect() override;
 
-    // "bindFramebuffer": the effect's buffer, cleared, for the bright parts to be drawn into.
+    // "bindFramebuffer": the effect's buffer, cleared, for the bright parts to be drawn into. The viewport it
+    // replaces is the one the bloom is drawn back into (a view in pixels, larger than the effect on a
+    // scaled screen).
     void bindFramebuffer();
     // "unbindFramebufferAndBindGLFramebuffer:".
     void unbindFramebufferAndBindGLFramebuffer(GLuint framebuffer);
@@ -42,6 +44,7 @@ private:
     void blurPass(RVDGLFrameBuffer& from, RVDGLFrameBuffer& to, GFPoint step);
 
     GFSize _effectSize;
+    GLint _viewport[4] = {0, 0, 0, 0};
     Ref<RVDGLFrameBuffer> _effect, _blurA, _blurB;
     Ref<RVDGLShader> _blur, _draw;
     Ref<RVDGLDataBuffer> _wholeView, _rectangle;

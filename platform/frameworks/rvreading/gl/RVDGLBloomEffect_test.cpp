@@ -42,6 +42,28 @@ TEST_F(RVDGLBloomEffectTest, ReadbackOfTheBloomOfABrightSquareSpreadsEvenlyAroun
         EXPECT_TRUE(p.isNear(pixel(*image, 9, 16), 3)) << std::hex << p.argb();
 }
 
+TEST_F(RVDGLBloomEffectTest, ReadbackOfABloomIntoAViewOfMorePixelsCoversTheWholeView) {
+    // A scaled screen: the view has twice the effect's pixels each way.
+    Ref<RVDGLFrameBuffer> show = target(64, 64);
+    ASSERT_TRUE(show);
+    Ref<RVDGLBloomEffect> bloom = RVDGLBloomEffect::makeWithEffectSize({32, 32}, 0.5);
+    ASSERT_TRUE(bloom);
+    const GLuint remembered = RVDGLFrameBuffer::currentGLFramebuffer();
+    bloom->bindFramebuffer();
+    gl().glClearColor(1, 1, 1, 1);
+    gl().glClear(GL_COLOR_BUFFER_BIT);
+    bloom->unbindFramebufferAndBindGLFramebuffer(remembered);
+    gl().glEnable(GL_BLEND);
+    gl().glBlendFunc(GL_ONE, GL_ONE);
+    bloom->drawBloomEffectWithMVPMatrix_bloomAmount_currentGLFramebuffer(RVDTransform3DMakeOrtho(0, 32, 0, 32, -1, 1), 0,
+                                                                         remembered);
+    gl().glDisable(GL_BLEND);
+    Ref<GFImage> image = read(64, 64);
+    ASSERT_TRUE(image);
+    for (auto [x, y] : {std::pair<size_t, size_t>{4, 4}, {60, 60}, {60, 4}, {4, 60}})
+        EXPECT_EQ(pixel(*image, x, y).red, 255) << x << "," << y << ": drawn back over the whole view";
+}
+
 TEST_F(RVDGLBloomEffectTest, AnEffectPastTheLimitsIsRefused) {
     Ref<OBError> error;
     EXPECT_FALSE(RVDGLBloomEffect::makeWithEffectSize({1e7, 1e7}, 0.5, &error));
