@@ -155,6 +155,16 @@ TEST_F(SWBuildFireworksTest, TheFireworksLaunchAcrossTheObjectOneAfterAnother) {
         EXPECT_FALSE(s.didDrawCenterBurst());
     }
     EXPECT_GE(startingFirst, 1u) << "one starts at once";
+    // The first frame it is alive, the one that starts at once flashes over its burst point; the others wait.
+    Ref<GFImage> flash = frameAt(0.005);
+    for (const Ref<SWBuildFireworksSystem>& f : all) {
+        EXPECT_EQ(f->didDrawCenterBurst(), f->lifeSpan()[0] == 0.001f);
+        if (!f->didDrawCenterBurst()) continue;
+        const GFPoint at = f->startingPoint();
+        const GFPixel p = swbuildtest::at(*flash, size_t(object.origin.x + at.x), size_t(GFRectGetMaxY(object) - at.y));
+        EXPECT_GT(p.alpha, 100) << "a white flash at (" << at.x << ", " << at.y << ")";
+        EXPECT_GE(std::min({p.red, p.green, p.blue}), p.alpha / 2) << "white";
+    }
     // However far a spark's colour strays, each channel stays within 0 … 1.
     SWBuildFireworksSystem& s = *all[0];
     s.setColorRandomness(50);
