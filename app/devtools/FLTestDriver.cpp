@@ -204,6 +204,14 @@ void FLTestDriver::goToLibrary() {
         Ref<OBObject> main = ask(appDelegate().get(), "mainViewController");
         if (main && obRespondsToSelector(main.get(), obSel("showLibrary"))) obSendBoxed(main.get(), obSel("showLibrary"));
     });
+    // The library's screen may refuse to go back while a transition runs (a book still opening): ask again
+    // until it shows, so the walk does not stop there.
+    Weak<FLTestDriver> weak(this);
+    obDispatchAfter(obDispatchTimeAfterSeconds(_libraryRetry), _queue.get(), [weak] {
+        Ref<FLTestDriver> self = weak.lock();
+        if (!self || !self->_machine || self->_machine->state() != FLBookReader::GoingToLibrary || self->_libraryController) return;
+        self->goToLibrary();
+    });
 }
 
 void FLTestDriver::openNextBook() {

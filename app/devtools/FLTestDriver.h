@@ -101,6 +101,9 @@ public:
     // How long a book may take to appear and paginate before it is recorded as failed and the walk goes on.
     static constexpr double kBookWait = 120;
     void setBookWait(double seconds) { _bookWait = seconds; }
+    // How long the driver waits for the library it asked for before asking again.
+    static constexpr double kLibraryRetry = 1;
+    void setLibraryRetry(double seconds) { _libraryRetry = seconds; }
     const OBArray& failedBooks() const noexcept { return _failedBooks; }
     // Runs the block on the queue while the driver lives (it is held weakly).
     void dispatchInQueue_async(OBDispatchQueue* queue, std::function<void(FLTestDriver*)> block);
@@ -133,5 +136,6 @@ private:
     int64_t _firstPage = 1;
     Ref<OBObject> _eventDispatcher;
     double _bookWait = kBookWait;
+    double _libraryRetry = kLibraryRetry;
     OBArray _failedBooks;  // {"assetID", "fail": true} of the books that never appeared or paginated
 };
