@@ -199,18 +199,20 @@ void FLTestDriver::fetchBookList() {
 
 // --- What the automation asks -------------------------------------------------------------------------------
 
-void FLTestDriver::goToLibrary() {
+void FLTestDriver::goToLibrary() { askForLibrary(++_libraryRequest); }
+
+// The library's screen refuses to go back while a transition runs (a book still opening), and the bookshelf then
+// tells of its disappearing only once that ends: until the automation hears the library, ask again.
+void FLTestDriver::askForLibrary(uint64_t request) {
     obDispatchAsync(obDispatchGetMainQueue(), [] {
         Ref<OBObject> main = ask(appDelegate().get(), "mainViewController");
         if (main && obRespondsToSelector(main.get(), obSel("showLibrary"))) obSendBoxed(main.get(), obSel("showLibrary"));
     });
-    // The library's screen may refuse to go back while a transition runs (a book still opening): ask again
-    // until it shows, so the walk does not stop there.
     Weak<FLTestDriver> weak(this);
-    obDispatchAfter(obDispatchTimeAfterSeconds(_libraryRetry), _queue.get(), [weak] {
+    obDispatchAfter(obDispatchTimeAfterSeconds(kLibraryRetry), _queue.get(), [weak, request] {
         Ref<FLTestDriver> self = weak.lock();
-        if (!self || !self->_machine || self->_machine->state() != FLBookReader::GoingToLibrary || self->_libraryController) return;
-        self->goToLibrary();
+        if (self && request == self->_libraryRequest && self->_machine && self->_machine->state() == FLBookReader::GoingToLibrary)
+            self->askForLibrary(request);
     });
 }
 

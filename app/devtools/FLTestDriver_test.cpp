@@ -259,7 +259,7 @@ TEST_F(FLTestDriverTest, ABookThatNeverComesIsRecordedAsFailedAndTheRunGoesOnToI
 }
 
 // The library's screen refuses to go back while a transition runs (a book still opening): the driver asks again,
-// a second on, until the library shows, so an unattended run does not stop there.
+// a second on, until the automation hears the library, so an unattended run does not stop there.
 TEST_F(FLTestDriverTest, GoingToTheLibraryAsksAgainUntilTheLibraryShows) {
     struct TMain : OBObject {
         void showLibrary() { ++asked; }
