@@ -208,6 +208,7 @@ void FLTestDriver::askForLibrary(uint64_t request) {
         Ref<OBObject> main = ask(appDelegate().get(), "mainViewController");
         if (main && obRespondsToSelector(main.get(), obSel("showLibrary"))) obSendBoxed(main.get(), obSel("showLibrary"));
     });
+    if (!_queue) return;
     Weak<FLTestDriver> weak(this);
     obDispatchAfter(obDispatchTimeAfterSeconds(kLibraryRetry), _queue.get(), [weak, request] {
         Ref<FLTestDriver> self = weak.lock();
