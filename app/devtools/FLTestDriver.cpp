@@ -199,10 +199,21 @@ void FLTestDriver::fetchBookList() {
 
 // --- What the automation asks -------------------------------------------------------------------------------
 
-void FLTestDriver::goToLibrary() {
+void FLTestDriver::goToLibrary() { askForLibrary(++_libraryRequest); }
+
+// The library's screen refuses to go back while a transition runs (a book still opening), and the bookshelf then
+// tells of its disappearing only once that ends: until the automation hears the library, ask again.
+void FLTestDriver::askForLibrary(uint64_t request) {
     obDispatchAsync(obDispatchGetMainQueue(), [] {
         Ref<OBObject> main = ask(appDelegate().get(), "mainViewController");
         if (main && obRespondsToSelector(main.get(), obSel("showLibrary"))) obSendBoxed(main.get(), obSel("showLibrary"));
+    });
+    if (!_queue) return;
+    Weak<FLTestDriver> weak(this);
+    obDispatchAfter(obDispatchTimeAfterSeconds(kLibraryRetry), _queue.get(), [weak, request] {
+        Ref<FLTestDriver> self = weak.lock();
+        if (self && request == self->_libraryRequest && self->_machine && self->_machine->state() == FLBookReader::GoingToLibrary)
+            self->askForLibrary(request);
     });
 }
 

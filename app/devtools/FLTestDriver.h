@@ -101,6 +101,8 @@ public:
     // How long a book may take to appear and paginate before it is recorded as failed and the walk goes on.
     static constexpr double kBookWait = 120;
     void setBookWait(double seconds) { _bookWait = seconds; }
+    // How long the driver waits for the library it asked for before asking again.
+    static constexpr double kLibraryRetry = 1;
     const OBArray& failedBooks() const noexcept { return _failedBooks; }
     // Runs the block on the queue while the driver lives (it is held weakly).
     void dispatchInQueue_async(OBDispatchQueue* queue, std::function<void(FLTestDriver*)> block);
@@ -119,6 +121,7 @@ private:
     void fetchBookList();
     void processPageTurnResult(bool turned);
     void bookWaitEnded(int64_t book);
+    void askForLibrary(uint64_t request);
 
     bool _paginationEnded = false, _loop = false, _layout = false, _power = false;
     int32_t _idSeq = 0;
@@ -133,5 +136,6 @@ private:
     int64_t _firstPage = 1;
     Ref<OBObject> _eventDispatcher;
     double _bookWait = kBookWait;
+    uint64_t _libraryRequest = 0;  // the automation's latest request for the library; older ones stop asking
     OBArray _failedBooks;  // {"assetID", "fail": true} of the books that never appeared or paginated
 };

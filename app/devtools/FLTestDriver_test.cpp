@@ -11,6 +11,8 @@
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/rvutility/RVUTemporaryDirectory.h"
+#include "platform/ui/UXApplication.h"
+#include "platform/ui/UXApplicationDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -253,5 +255,59 @@ TEST_F(FLTestDriverTest, ABookThatNeverComesIsRecordedAsFailedAndTheRunGoesOnToI
     ASSERT_TRUE(results.isDictionary());
     ASSERT_EQ(results["failed"].array().size(), 1u) << "the root results say which book failed";
     EXPECT_TRUE(results["failed"].array()[0].dictionary()["fail"].boolValue());
+    OBClock::shared().useRealTime();
+}
+
+// The library's screen refuses to go back while a transition runs (a book still opening): the driver asks again,
+// a second on, until the automation hears the library, so an unattended run does not stop there.
+TEST_F(FLTestDriverTest, GoingToTheLibraryAsksAgainUntilTheLibraryShows) {
+    struct TMain : OBObject {
+        void showLibrary() { ++asked; }
+        int asked = 0;
+    };
+    struct TAppDelegate : OBObject, UXApplicationDelegate {
+        Ref<OBObject> mainViewController() { return main; }
+        Ref<TMain> main = adopt(new TMain());
+    };
+    static const bool registered = [] {
+        OBRegistry::shared().def<TMain, OBObject>("TFLTestDriverMainViewController").exposed("showLibrary", &TMain::showLibrary);
+        OBRegistry::shared().def<TAppDelegate, OBObject>("TFLTestDriverAppDelegate").exposed("mainViewController", &TAppDelegate::mainViewController);
+        return true;
+    }();
+    (void)registered;
+    // The program's application for good: the toolkit keeps the first one launched.
+    static Ref<UXApplication> app = [] {
+        Ref<UXApplication> made = UXApplication::make();
+        made->launchWithOptions({});
+        return made;
+    }();
+    Ref<TAppDelegate> delegate = adopt(new TAppDelegate());
+    UXApplication::sharedApplication()->setDelegate(delegate.get());
+    OBClock::shared().useManualTime();
+    auto settle = [&](double seconds) {
+        for (int i = 0; i < 4; ++i) {
+            onQueue([] {});
+            OBTestPump::drain();
+        }
+        OBClock::shared().advance(seconds);
+        for (int i = 0; i < 4; ++i) {
+            onQueue([] {});
+            OBTestPump::drain();
+        }
+    };
+    FLTestDriver* d = start(false, true);  // the automation starts away from the library
+    settle(0);
+    EXPECT_EQ(delegate->main->asked, 1);
+    EXPECT_EQ(d->machine()->state(), FLBookReader::GoingToLibrary);
+    settle(FLTestDriver::kLibraryRetry + 0.01);
+    settle(FLTestDriver::kLibraryRetry + 0.01);
+    EXPECT_EQ(delegate->main->asked, 3) << "asked again each second while the library does not show";
+    Ref<OBObject> shelf = adopt(new OBObject());
+    d->libraryViewDidAppear(shelf.get());
+    settle(FLTestDriver::kLibraryRetry + 0.01);
+    settle(FLTestDriver::kLibraryRetry + 0.01);
+    EXPECT_EQ(delegate->main->asked, 3) << "shown: no more asking";
+    EXPECT_EQ(d->machine()->state(), FLBookReader::Idle) << "no book: the run ended";
+    UXApplication::sharedApplication()->setDelegate(nullptr);
     OBClock::shared().useRealTime();
 }

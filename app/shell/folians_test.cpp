@@ -1,5 +1,7 @@
 // The app as people run it: folians over a root of real books (scripts/sample-library), headless and in a
 // window of an X server (Xvfb, clicked with xdotool, captured with ImageMagick's import), and scripts/run.
+#include "app/shell/FoliansTesting.h"
+
 #include "app/accessibility/textbook/HXAccessibility.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -27,10 +29,11 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using folianstest::bin;
+using folianstest::png;
+using folianstest::readAll;
 
 namespace {
-
-std::string bin(const std::string& name) { return std::string(VYN_BINARY_DIR) + "/bin/" + name; }
 
 // The sample books imported once for the program; each test runs on a copy (the app writes its root).
 const std::string& sampleRoot() {
@@ -73,14 +76,6 @@ double differingShare(const Ref<GFImage>& a, const Ref<GFImage>& b) {
         for (size_t x = 0; x < a->width(); ++x)
             if (a->argbAt(x, y) != b->argbAt(x, y)) ++differing;
     return double(differing) / double(a->width() * a->height());
-}
-
-Ref<GFImage> png(const std::string& path) { return GFImage::makeWithContentsOfFile(path); }
-
-// What a run wrote, shown when it ended badly (a crash prints its stack there).
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class FoliansTest : public ::testing::Test {

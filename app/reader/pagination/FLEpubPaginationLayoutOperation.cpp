@@ -1,5 +1,6 @@
 #include "app/reader/pagination/FLEpubPaginationLayoutOperation.h"
 
+#include "app/reader/pagination/FLPaginationController.h"
 #include "app/reader/pagination/FLPaginationJob.h"
 #include "app/reader/pagination/FLPaginationOperationController.h"
 
@@ -151,7 +152,31 @@ void FLEpubPaginationLayoutOperation::_paginationComplete_isFailure(bool failure
         if (!dom || !dom->body() || _paginator->bounds().size.width <= 0) pages = 1;
         layoutComplete(pages == PaginatingWebView::kNotMeasured ? 0 : pages);
     }
+    reportLayoutToTestDriver(failure);
     finish();
+}
+
+// Main thread, the document still loaded: its layout as the layout test driver records it, sent on a later turn.
+void FLEpubPaginationLayoutOperation::reportLayoutToTestDriver(bool failure) {
+    Ref<OBObject> driver = FLPaginationController::layoutTestDriver();
+    if (!driver) return;
+    FLPaginationLayoutJob* job = layoutJob();
+    DXBookInfo* book = nullptr;
+    withController([&](FLPaginationOperationController& c) { book = c.book(); });
+    FLFlowingBookPlistConfiguration* configuration = job->configuration.get();
+    const Ref<ContentStyle> style = configuration ? configuration->style() : Ref<ContentStyle>();
+    const OBValue key = FLPaginationController::layoutTestBookKey(book, style.get(), configuration);
+    OBDictionary reported{{"href", OBValue(job->href)},
+                          {"url", OBValue(job->url ? job->url->absoluteString() : std::string())},
+                          {"documentOrdinal", OBValue(int64_t(job->documentOrdinal))}};
+    OBDictionary info{{"book", key}, {"job", OBValue(std::move(reported))}, {"fail", OBValue(failure)}};
+    const uint64_t measured = _paginator ? _paginator->pageCount() : 0;
+    const uint64_t pages = measured == PaginatingWebView::kNotMeasured ? 0 : measured;
+    const std::string tree = !failure && _paginator ? _paginator->renderTreeExternalRepresentation() : std::string();
+    obDispatchAsync(obDispatchGetMainQueue(), [driver, info = std::move(info), tree, pages] {
+        obSendBoxed(driver.get(), obSel("paginationControllerFinishedWebRendering:renderTree:pageCount:"),
+                    {OBValue(info), OBValue(tree), OBValue(pages)});
+    });
 }
 
 Ref<DOMRange> FLEpubPaginationLayoutOperation::DOMRangeForLocation(FLLocation* location) {

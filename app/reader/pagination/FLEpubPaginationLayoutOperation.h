@@ -63,6 +63,7 @@ private:
     FLEpubPaginationLayoutOperation(FLPaginationJob* job, OBObject* controller, DXAnnotationProvider* provider);
     void impl_cancel();
     void finish();
+    void reportLayoutToTestDriver(bool failure);
     bool isLoaded() const;
 
     std::string _bookLanguage;

@@ -420,7 +420,32 @@ void FLPaginationController::batchEnded(bool current) {
         self->updatePaginationCache();
         self->postDataLoaded();
         self->saveTextIndex();
+        self->reportBookPaginationToTestDriver();
     });
+}
+
+Ref<OBObject> FLPaginationController::layoutTestDriver() {
+    static const OBSel shared = obSel("shared"), testing = obSel("testingLayout");
+    OBClass* driverClass = obClassNamed("DXTestDriver");
+    if (!driverClass || !obRespondsToSelector(driverClass, shared)) return nullptr;
+    Ref<OBObject> driver = obSendBoxed(driverClass, shared).object();
+    if (!driver || !obRespondsToSelector(driver.get(), testing) || !obSendBoxed(driver.get(), testing).boolValue()) return nullptr;
+    return driver;
+}
+
+OBValue FLPaginationController::layoutTestBookKey(DXBookInfo* book, ContentStyle* style, FLFlowingBookPlistConfiguration* configuration) {
+    static const OBSel key = obSel("getBookKeyWithBook:style:geometry:");
+    OBClass* driverClass = obClassNamed("DXTestDriver");
+    if (!driverClass || !obRespondsToSelector(driverClass, key)) return {};
+    return obSendBoxed(driverClass, key, {OBValue(book), OBValue(style), OBValue(configuration)});
+}
+
+// Main thread, at a current batch's end: the whole book's pagination, for the layout test driver.
+void FLPaginationController::reportBookPaginationToTestDriver() {
+    Ref<OBObject> driver = layoutTestDriver();
+    if (!driver) return;
+    const OBValue key = layoutTestBookKey(_bookObject.get(), _style.get(), _configuration.get());
+    obSendBoxed(driver.get(), obSel("paginationControllerFinishedBookPagination:"), {key});
 }
 
 // The book's loaded text index is saved and let go at each batch's end (by name: search's class).

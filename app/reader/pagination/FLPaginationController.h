@@ -119,6 +119,10 @@ public:
     OBOperationQueue* prepareQueue() { return resultsQueue(); }
     // "paginationRevision": the OS build and the revision number, made once per process.
     static const std::string& sharedPaginationRevision();
+    // The developer tools' test driver (found by name) while it tests layout; none otherwise.
+    static Ref<OBObject> layoutTestDriver();
+    // The driver's key for the book laid out with the style and configuration (each may be none).
+    static OBValue layoutTestBookKey(DXBookInfo* book, ContentStyle* style, FLFlowingBookPlistConfiguration* configuration);
 
     // --- FLPaginationOperationController --------------------------------------------------------
     void addPrepareJob(FLPaginationBatchJob* job);
@@ -158,6 +162,7 @@ private:
     void reloadPaginationCache();
     void noteLoadedDocuments();
     void saveTextIndex();
+    void reportBookPaginationToTestDriver();
     void clearLoaded();
     bool onMainThread(const char* method) const;
     int64_t lastIndexNotAfter(const std::vector<int64_t>& starts, int64_t page) const;

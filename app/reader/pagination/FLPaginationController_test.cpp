@@ -2,6 +2,7 @@
 
 #include "EpubPaginationFactory.h"
 #include "FLEpubPaginationLayoutOperation.h"
+#include "FLPaginationLayoutTestReports.h"
 #include "FLPaginationTesting.h"
 
 #include "app/reader/bookmodel/FLChapterPageCount.h"
@@ -205,6 +206,39 @@ TEST_F(PaginationControllerTest, AStaleBatchWritesNothingAndAStyleChangeRepagina
     // Back to the large style: its records answer at once.
     controller->repaginateWithStyle_geometry(large.get(), configuration(1, large.get()).get());
     EXPECT_EQ(controller->pageTotal(), largeTotal);
+    controller->quit();
+    OBTestPump::drain();
+}
+
+// While layout is tested, a current batch's end tells the test driver the book's pagination ended, after every
+// document's report; a stale batch tells nothing, and a batch with nothing to lay out still ends the book.
+TEST_F(PaginationControllerTest, WhileLayoutIsTestedTheEndOfACurrentBatchIsReportedAfterItsDocuments) {
+    PaginatedBook b("F1-reflowable");
+    ASSERT_TRUE(b.book);
+    Ref<TLayoutReports> reports = TLayoutReports::make();
+    TestingLayout testing(reports.get());
+    Ref<ContentStyle> small = style(16), large = style(26);
+    Ref<FLFlowingBookPlistConfiguration> largeGeometry = configuration(1, large.get());
+    Ref<FLPaginationController> controller = FLPaginationController::newPaginationControllerForBook(b.book.get());
+    controller->repaginateWithStyle_geometry(small.get(), configuration(1, small.get()).get());
+    controller->repaginateWithStyle_geometry(large.get(), largeGeometry.get());
+    ASSERT_TRUE(runBatchToEnd(controller.get()));
+
+    const size_t documents = size_t(b.book->linearDocumentCount());
+    std::vector<std::string> expected(documents, "document");
+    expected.push_back("book");
+    EXPECT_EQ(reports->order, expected);
+    EXPECT_FALSE(reports->offMainThread);
+    const OBValue key(DXTestDriver::getBookKeyWithBook_style_geometry(b.book.get(), large.get(), largeGeometry.get()));
+    ASSERT_EQ(reports->books.size(), 1u);
+    EXPECT_EQ(reports->books[0], key);
+    for (const TLayoutReports::Layout& heard : reports->documents) EXPECT_EQ(heard.info["book"], key) << "one book, one key";
+
+    // Again under the same key: the records answer, nothing is laid out, and the book's end is told again.
+    controller->repaginateWithStyle_geometry(large.get(), largeGeometry.get());
+    ASSERT_TRUE(runBatchToEnd(controller.get()));
+    expected.push_back("book");
+    EXPECT_EQ(reports->order, expected);
     controller->quit();
     OBTestPump::drain();
 }
