@@ -668,11 +668,10 @@ void FLEPubContentViewController::reportLayoutToTestDriver(PaginatingWebView* we
     auto* c = dynamic_cast<FLFlowingBookPlistConfiguration*>(web->configuration());
     const OBValue bookKey = obSendBoxed(driverClass, obSel("getBookKeyWithBook:style:geometry:"),
                                         {OBValue(book()), OBValue(c ? c->style() : Ref<ContentStyle>()), OBValue(c)});
-    OBDictionary job;
-    if (Ref<FLDocument> doc = document()) {
-        job.set("href", OBValue(doc->href()));
-        job.set("documentOrdinal", OBValue(doc->documentOrdinal()));
-    }
+    // A view without a document still reports, under the ordinal no document has.
+    const Ref<FLDocument> doc = document();
+    OBDictionary job{{"href", OBValue(doc ? doc->href() : std::string())},
+                     {"documentOrdinal", OBValue(doc ? int64_t(doc->documentOrdinal()) : int64_t(INT32_MIN))}};
     const int64_t pages = int64_t(web->pageCount());
     OBDictionary info{{"book", bookKey}, {"job", OBValue(job)}, {"fail", OBValue(pages == 0)}};
     obSendBoxed(driver.get(), obSel("presentationControllerFinishedWebRendering:renderTree:pageCount:"),
