@@ -1,0 +1,34 @@
+#pragma once
+// A performance test that needs the library book its definition names under
+// "bookTitle": the first local book of the library whose sort title is that
+// title, exactly. The library's screen context belongs to the main thread, so
+// the look-up runs there; the tests queue waits for it, bounded.
+
+#include "app/devtools/PPTBasicTest.h"
+
+class OBRegistry;
+
+inline constexpr std::string_view kPPTBookTitle = "bookTitle";
+
+class PPTAssetDependentTest : public PPTBasicTest {
+public:
+    void initWithName_options_testOptions_queue_isMainTest(const std::string& name, const OBDictionary& options,
+                                                          const OBDictionary& testOptions, OBDispatchQueue* queue,
+                                                          bool isMainTest) override;
+    bool hasHandler() override { return true; }
+
+    // The book, looked up again on every call until one is found.
+    OBObject* asset();
+    // The definition's title; empty without one.
+    std::string bookTitle() const;
+
+    static void obRegister(OBRegistry&);
+
+protected:
+    // The book's identifier, read where the book lives (the main thread); empty without a book.
+    static std::string assetIDOf(OBObject* asset);
+
+private:
+    Ref<OBObject> fetchAsset(const std::string& title) const;
+    Ref<OBObject> _asset;
+};

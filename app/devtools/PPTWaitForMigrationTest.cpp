@@ -1,0 +1,25 @@
+#include "app/devtools/PPTWaitForMigrationTest.h"
+
+#include "platform/core/OBRegistry.h"
+
+OB_REGISTERS(PPTWaitForMigrationTest);
+
+void PPTWaitForMigrationTest::startTest() {
+    setTestTimeout(120);
+    setRunning(true);
+    inQueue([](PPTBasicTest* self) { static_cast<PPTWaitForMigrationTest*>(self)->iterationCheck(); });
+}
+
+void PPTWaitForMigrationTest::iterationCheck() {
+    if (!running()) return;
+    if (asset()) {
+        finishPPTTestWithResult(0);
+        return;
+    }
+    inQueueAfter(kRetryInterval, [](PPTBasicTest* self) { static_cast<PPTWaitForMigrationTest*>(self)->iterationCheck(); });
+}
+
+void PPTWaitForMigrationTest::obRegister(OBRegistry& r) {
+    using C = PPTWaitForMigrationTest;
+    r.def<C, PPTAssetDependentTest>("PPTWaitForMigrationTest").exposed("iterationCheck", &C::iterationCheck);
+}
