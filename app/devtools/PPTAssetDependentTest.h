@@ -5,10 +5,9 @@
 // the look-up runs there; the tests queue waits for it, bounded.
 
 #include "app/devtools/PPTBasicTest.h"
+#include "app/devtools/PPTRunner.h"  // the definitions' keys (kPPTBookTitle)
 
 class OBRegistry;
-
-inline constexpr std::string_view kPPTBookTitle = "bookTitle";
 
 class PPTAssetDependentTest : public PPTBasicTest {
 public:
