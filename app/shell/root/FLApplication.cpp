@@ -116,11 +116,15 @@ bool FLApplication::impl_runTest_options(const std::string& name, const OBDictio
 
 bool FLApplication::impl_isSettledForTests() {
     if (!obSendSuper<bool>(this, obClassOf<UXApplication>(), obSel("isSettledForTests"))) return false;
-    static const OBSel launched = obSel("appLaunchCoordinatorHasAppLaunched");
-    Ref<OBObject> coordinator = askDelegate<Ref<OBObject>>(this, "appLaunchCoordinator").value_or(nullptr);
-    if (coordinator && obRespondsToSelector(coordinator.get(), launched) && !obSend<bool>(coordinator.get(), launched))
-        return false;
-    Ref<OBObject> library = askDelegate<Ref<OBObject>>(this, "mainLibrary").value_or(nullptr);
+    // Asked boxed: whichever delegate the launch made, whatever type it answers with.
+    auto answer = [](OBObject* to, std::string_view selector) {
+        const OBSel sel = obSel(selector);
+        return to && obRespondsToSelector(to, sel) ? obSendBoxed(to, sel, {}) : OBValue();
+    };
+    Ref<OBObject> delegate(delegateObject());
+    Ref<OBObject> coordinator = answer(delegate.get(), "appLaunchCoordinator").object();
+    if (coordinator && !answer(coordinator.get(), "appLaunchCoordinatorHasAppLaunched").boolValue()) return false;
+    Ref<OBObject> library = answer(delegate.get(), "mainLibrary").object();
     auto* fetching = dynamic_cast<FLLibrary*>(library.get());
     return !fetching || !fetching->isProcessing();
 }
