@@ -9,9 +9,9 @@
 #include "app/reader/epub/DXEpubPlugin.h"
 #include "app/reader/pdf/DXPDFPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
+#include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
-#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/fllibrary/FLAsset.h"
@@ -23,21 +23,13 @@
 
 namespace {
 
-// The textbook reader, which the app too finds by its provider's name and registers last.
-Ref<OBObject> textbookPlugin() {
-    OBClass* provider = obClassNamed("HXOrivanePubAssetPluginProvider");
-    static const OBSel shared = obSel("sharedPlugin");
-    if (!provider || !obRespondsToSelector(provider, shared)) return nullptr;
-    Ref<OBObject> plugin = obSendBoxed(provider, shared, {}).object();
-    return plugin && obConformsToProtocol(plugin.get(), "DXPlugin") ? plugin : nullptr;
-}
-
 void registerReaders() {
     static const bool registered = [] {
         DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(DXEpubPlugin::make().get());
         DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(DXPDFPlugin::make().get());
         DXAudiobookPlugin::registerWithSharedRegistry();
-        if (Ref<OBObject> textbook = textbookPlugin()) DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(textbook.get());
+        // The textbook reader last, as the app registers it.
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(HXOrivanePubAssetPlugin::sharedPlugin());
         return true;
     }();
     (void)registered;
