@@ -11,7 +11,7 @@
 #include <atomic>
 #include <map>
 
-using ppttest::StepTest;
+using pptrunnertest::StepTest;
 
 namespace {
 
@@ -91,7 +91,7 @@ protected:
         Strings names;
         obDispatchSync(runner->queue(), [&] {
             for (const Ref<OBObject>& test : runner->runner()->testQueue())
-                names.push_back(obClassNameOf(test.get()) + (ppttest::isMainTest(test.get()) ? " (measured)" : ""));
+                names.push_back(obClassNameOf(test.get()) + (pptrunnertest::isMainTest(test.get()) ? " (measured)" : ""));
         });
         return names;
     }

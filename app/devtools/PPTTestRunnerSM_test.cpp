@@ -2,13 +2,13 @@
 
 #include "app/devtools/PPTTestRunnerTestingFixture.h"
 
-using ppttest::Heard;
-using ppttest::Log;
-using ppttest::StepTest;
+using pptrunnertest::Heard;
+using pptrunnertest::Log;
+using pptrunnertest::StepTest;
 
 namespace {
 
-class PPTTestRunnerSMTest : public ppttest::RunnerFixture {
+class PPTTestRunnerSMTest : public pptrunnertest::RunnerFixture {
 protected:
     PPTTestRunnerSM* machine() { return runner->machine(); }
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Test support for the performance test runner: a test whose behaviour its options set, a log of what the
-// tests were asked to do, and the manual clock with the queues settled.
+// Test support for the performance test runner: a test whose behaviour its options set, stand-ins of its class
+// for the catalogue's tests a program lacks, and a log of what the tests were asked to do.
 
 #include "app/devtools/PPTTestDelegate.h"
 #include "platform/core/OBRegistry.h"
@@ -10,9 +10,10 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace ppttest {
+namespace pptrunnertest {
 
 // What every test was asked, in order ("start A", "stop A", "terminate A").
 class Log {
@@ -173,6 +174,10 @@ inline void StepTest::registerClasses() {
 }
 
 // The main test flag of a queued test, whoever made its class.
-inline bool isMainTest(OBObject* test) { return obSendBoxed(test, obSel("mainTest")).boolValue(); }
+inline bool isMainTest(OBObject* test) {
+    for (const char* getter : {"mainTest", "isMainTest"})
+        if (obRespondsToSelector(test, obSel(getter))) return obSendBoxed(test, obSel(getter)).boolValue();
+    return false;
+}
 
-}  // namespace ppttest
+}  // namespace pptrunnertest

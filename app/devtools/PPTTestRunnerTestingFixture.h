@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ppttest {
+namespace pptrunnertest {
 
 using Heard = std::vector<std::string>;
 
@@ -44,4 +44,4 @@ protected:
     Ref<PPTTestRunner> runner = PPTTestRunner::makeWithQueue(queue.get());
 };
 
-}  // namespace ppttest
+}  // namespace pptrunnertest

@@ -4,13 +4,13 @@
 #include "app/devtools/PPTTestRunnerTestingFixture.h"
 #include "app/devtools/PPTTestSM.h"
 
-using ppttest::Heard;
-using ppttest::Log;
-using ppttest::StepTest;
+using pptrunnertest::Heard;
+using pptrunnertest::Log;
+using pptrunnertest::StepTest;
 
 namespace {
 
-class PPTTestRunnerTest : public ppttest::RunnerFixture {};
+class PPTTestRunnerTest : public pptrunnertest::RunnerFixture {};
 
 }  // namespace
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using ppttest::Log;
-using ppttest::StepTest;
+using pptrunnertest::Log;
+using pptrunnertest::StepTest;
 
 namespace {
 
