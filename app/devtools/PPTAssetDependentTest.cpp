@@ -15,6 +15,9 @@ OB_REGISTERS(PPTAssetDependentTest);
 
 namespace {
 
+// The definition's key of the book's sort title.
+constexpr std::string_view kBookTitleKey = "bookTitle";
+
 // On the main thread: the first local book of the library titled so.
 Ref<OBObject> localAssetTitled(FLLibrary* library, const std::string& title) {
     Ref<OBFetchRequest> request = OBFetchRequest::fetchRequestWithEntityName(std::string(kFLLibraryAssetEntityName));
@@ -35,14 +38,14 @@ void PPTAssetDependentTest::initWithName_options_testOptions_queue_isMainTest(co
                                                                              const OBDictionary& testOptions, OBDispatchQueue* queue,
                                                                              bool isMainTest) {
     PPTBasicTest::initWithName_options_testOptions_queue_isMainTest(name, options, testOptions, queue, isMainTest);
-    const OBValue* title = testOptions.find(std::string(kPPTBookTitle));
+    const OBValue* title = testOptions.find(std::string(kBookTitleKey));
     if (!title || !title->isString())
         OBAssertionHandler::report({"-[PPTAssetDependentTest initWithName:options:testOptions:queue:isMainTest:]", "PPTOpenBookTest", 33,
-                                    obStringWithFormat("testOptions should have a string value for key '%@'", std::string(kPPTBookTitle))});
+                                    obStringWithFormat("testOptions should have a string value for key '%@'", std::string(kBookTitleKey))});
 }
 
 std::string PPTAssetDependentTest::bookTitle() const {
-    const OBValue* title = testOptions().find(std::string(kPPTBookTitle));
+    const OBValue* title = testOptions().find(std::string(kBookTitleKey));
     return title && title->isString() ? title->string() : std::string();
 }
 

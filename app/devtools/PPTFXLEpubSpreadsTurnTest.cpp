@@ -27,6 +27,8 @@ void PPTFXLEpubSpreadsTurnTest::animationStarted() {
 }
 
 void PPTFXLEpubSpreadsTurnTest::animationEnded() {
+    // An end without its start (an animation of the turn before) would keep the count from reaching 1 again.
+    if (_animationCount == 0) return;
     if (--_animationCount == 0) finishPPTTestWithResult(0);
 }
 

@@ -21,6 +21,8 @@ TEST_F(PPTFXLEpubSpreadsTurnTestTest, OverlappingAnimationsMeasureFromTheFirstSt
         {{curlStart, slideStart, curlEnd, slideEnd}, {"started", "started", "started", "finished"}, 1},
         {{curlStart, curlEnd}, {"started", "finished"}, 1},
         {{slideStart, curlStart, curlEnd}, {"started", "started", "started"}, 0},
+        // The end of an animation of the turn before: nothing to close, and the turn is still measured.
+        {{curlEnd, slideStart, slideEnd}, {"", "started", "finished"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notices.size());
@@ -29,14 +31,16 @@ TEST_F(PPTFXLEpubSpreadsTurnTestTest, OverlappingAnimationsMeasureFromTheFirstSt
         ASSERT_TRUE(test);
         const size_t before = reports().size();
         start(test.get());
-        int starts = 0;
         for (size_t i = 0; i < c.notices.size(); ++i) {
             post(c.notices[i]);
-            ASSERT_GT(reports().size(), before) << i;
-            EXPECT_EQ(reports().back(), c.reportsAfterEach[i] + " run") << i;
-            starts = 0;
-            for (size_t r = before; r < reports().size(); ++r) starts += reports()[r] == "started run";
-            EXPECT_EQ(starts, 1) << i << ": one start per turn";
+            const std::vector<std::string> heard = since(before);
+            if (c.reportsAfterEach[i].empty()) {
+                EXPECT_TRUE(heard.empty()) << i;
+                continue;
+            }
+            ASSERT_FALSE(heard.empty()) << i;
+            EXPECT_EQ(heard.back(), c.reportsAfterEach[i] + " run") << i;
+            EXPECT_EQ(std::count(heard.begin(), heard.end(), "started run"), 1) << i << ": one start per turn";
         }
         EXPECT_EQ(finished.load(), c.finishedAfter);
         int32_t count = -1;
