@@ -5,7 +5,6 @@
 // the look-up runs there; the tests queue waits for it, bounded.
 
 #include "app/devtools/PPTBasicTest.h"
-#include "app/devtools/PPTRunner.h"  // the definitions' keys (kPPTBookTitle)
 
 class OBRegistry;
 
