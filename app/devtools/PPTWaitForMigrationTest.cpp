@@ -1,11 +1,13 @@
 #include "app/devtools/PPTWaitForMigrationTest.h"
 
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBUserDefaults.h"
 
 OB_REGISTERS(PPTWaitForMigrationTest);
 
 void PPTWaitForMigrationTest::startTest() {
-    setTestTimeout(120);
+    const int64_t stored = OBUserDefaults::standardUserDefaults()->integerForKey(kTimeoutKey);
+    setTestTimeout(stored >= 1 && stored <= 3600 ? int32_t(stored) : kTimeout);
     setRunning(true);
     inQueue([](PPTBasicTest* self) { static_cast<PPTWaitForMigrationTest*>(self)->iterationCheck(); });
 }

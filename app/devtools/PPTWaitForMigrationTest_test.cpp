@@ -1,6 +1,7 @@
 #include "app/devtools/PPTWaitForMigrationTest.h"
 
 #include "app/devtools/PPTTesting.h"
+#include "platform/core/OBUserDefaults.h"
 
 using PPTWaitForMigrationTestTest = ppttest::PPTLibraryFixture;
 
@@ -45,4 +46,22 @@ TEST_F(PPTWaitForMigrationTestTest, ATerminatedWaitStopsLooking) {
     onQueue([&] { wait->finishPPTTestWithResult(0); });
     EXPECT_TRUE(wait->didTestFail()) << "the result stays the failure it started as";
     EXPECT_EQ(finished.load(), 0);
+}
+
+// The user default sets the time-out in whole seconds within bounds; anything else leaves the 120 s.
+TEST_F(PPTWaitForMigrationTestTest, TheTimeOutComesFromTheUserDefaultWithinBounds) {
+    OBUserDefaults* defaults = OBUserDefaults::standardUserDefaults();
+    const std::pair<OBValue, int32_t> cases[] = {{OBValue(int64_t(7)), 7},     {OBValue(int64_t(3600)), 3600},
+                                                 {OBValue(int64_t(0)), 120},   {OBValue(int64_t(-5)), 120},
+                                                 {OBValue(int64_t(3601)), 120}, {OBValue(), 120}};
+    for (const auto& [stored, timeout] : cases) {
+        if (stored.isNull()) defaults->removeObjectForKey(PPTWaitForMigrationTest::kTimeoutKey);
+        else defaults->setObject(stored, PPTWaitForMigrationTest::kTimeoutKey);
+        Ref<PPTBasicTest> wait = make("PPTWaitForMigrationTest", ppttest::definition("example"), false);
+        ASSERT_TRUE(wait);
+        start(wait.get());
+        EXPECT_EQ(wait->testTimeout(), timeout) << stored.longLongValue();
+        onQueue([&] { wait->terminate(); });
+    }
+    defaults->removeObjectForKey(PPTWaitForMigrationTest::kTimeoutKey);
 }

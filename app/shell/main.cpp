@@ -1,7 +1,7 @@
 // folians: the book app.
 //
 //   folians [--root DIR] [--device phone|tablet] [--headless] [--window-scale N]
-//           [--screenshot OUT.png [--scale S] [--tap X,Y]...] [--describe]
+//           [--screenshot OUT.png [--scale S] [--tap X,Y]...] [--describe] [--run-test NAME]
 //
 // Runs the launch over the device root (DIR, else $VYN_ROOT) and shows the library in a desktop
 // window, or headless. With --screenshot or --describe the app waits until it has launched (or a
@@ -10,6 +10,10 @@
 // PNG and prints a JSON line per visible book ("assetID", "title", "frame") and one for a welcome screen
 // that is up ("welcome": its controller's class, "texts": its labels' texts), then ends with 0. Not
 // settled within 60 s: exits 1 saying why. A usage error (a tap off the screen, a bad scale) exits 2.
+//
+// With --run-test NAME the app runs its performance test of that name once the launch has settled and its
+// library has fetched, prints each report on standard output as a JSON line ({"report", "name", "failure",
+// "time"}) and exits 0 after "finished", 1 after "failed" or 180 s without either, 2 when no test has the name.
 
 #include "app/shell/root/FLAppDelegate.h"
 #include "app/shell/root/FLApplication.h"
@@ -70,7 +74,7 @@ struct Options {
 [[noreturn]] void usage(const std::string& problem) {
     std::fprintf(stderr,
                  "folians: %s\nusage: folians [--root DIR] [--device phone|tablet] [--headless] [--window-scale N] "
-                 "[--screenshot OUT.png [--scale S] [--tap X,Y]...] [--describe]\n",
+                 "[--screenshot OUT.png [--scale S] [--tap X,Y]...] [--describe] [--run-test NAME]\n",
                  problem.c_str());
     std::exit(2);
 }

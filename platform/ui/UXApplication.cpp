@@ -5,6 +5,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBProcessInfo.h"
@@ -12,6 +13,7 @@
 #include "platform/core/OBString.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/dispatch/OBTimer.h"
@@ -36,6 +38,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 
@@ -59,7 +62,7 @@ Ref<OBLog> applicationLog() { return OBLog::logWithSubsystem_category("com.oriva
 UXApplication* UXApplication::sharedApplication() { return sharedInstance; }
 void UXApplication::setShared(UXApplication* app) { sharedInstance = app; }
 
-UXApplication::UXApplication() = default;
+UXApplication::UXApplication() : _testRequestTime(OBClock::shared().now()) {}
 
 Ref<UXApplication> UXApplication::make() {
     Ref<UXApplication> app = adopt(new UXApplication());
@@ -614,6 +617,7 @@ void UXApplication::takeLaunchSnapshot() {
 }
 
 bool UXApplication::runTest_options(const std::string& name, const OBDictionary& options) {
+    if (_commandLineTest.empty()) _testRequestTime = OBClock::shared().now();
     static const OBSel sel = obSel("runTest:options:");
     return obSend<bool>(this, sel, name, options);
 }
@@ -622,20 +626,102 @@ bool UXApplication::isRunningTest(const std::string& name) const { return _runni
 
 void UXApplication::startedTest(const std::string& name) {
     _runningTests.insert(name);
-    _testReports.push_back({UXApplicationTestReport::Started, name, {}});
     applicationLog()->notice("test %s started", name.c_str());
+    report({UXApplicationTestReport::Started, name, {}});
 }
 
 void UXApplication::finishedTest(const std::string& name) {
     _runningTests.erase(name);
-    _testReports.push_back({UXApplicationTestReport::Finished, name, {}});
     applicationLog()->notice("test %s finished", name.c_str());
+    report({UXApplicationTestReport::Finished, name, {}});
 }
 
 void UXApplication::failedTest_withFailure(const std::string& name, const std::string& failure) {
     _runningTests.erase(name);
-    _testReports.push_back({UXApplicationTestReport::Failed, name, failure});
     applicationLog()->error("test %s failed: %s", name.c_str(), failure.c_str());
+    report({UXApplicationTestReport::Failed, name, failure});
+}
+
+namespace {
+
+void printTestReport(const UXApplicationTestReport& entry, double time) {
+    static constexpr const char* kinds[] = {"started", "finished", "failed"};
+    const OBValue row = OBValue::dictionary(
+        {{"report", kinds[entry.kind]}, {"name", entry.name}, {"failure", entry.failure}, {"time", OBValue(time)}});
+    std::optional<OBData> data = OBJSONSerialization::dataWithJSONObject_options_error(row, 0, nullptr);
+    if (!data) return;
+    // The harness reads the lines as they come: each leaves the process at once.
+    std::fwrite(data->bytes(), 1, data->length(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void UXApplication::report(UXApplicationTestReport entry) {
+    printTestReport(entry, OBClock::shared().now() - _testRequestTime);
+    _testReports.push_back(std::move(entry));
+    const UXApplicationTestReport& last = _testReports.back();
+    if (_commandLineTest.empty() || last.name != _commandLineTest || last.kind == UXApplicationTestReport::Started) return;
+    endCommandLineTest(last.kind == UXApplicationTestReport::Finished ? 0 : 1);
+}
+
+bool UXApplication::isSettledForTests() {
+    static const OBSel sel = obSel("isSettledForTests");
+    return obSend<bool>(this, sel);
+}
+
+bool UXApplication::impl_isSettledForTests() {
+    UXWindow* window = keyWindow();
+    UXViewController* root = window && !window->isHidden() ? window->rootViewController() : nullptr;
+    UXView* shown = root ? root->viewIfLoaded() : nullptr;
+    return _launched && shown && shown->window() == window;
+}
+
+void UXApplication::runTestFromCommandLine(const std::string& name) {
+    _commandLineTest = name;
+    _testRequestTime = OBClock::shared().now();
+    const uint64_t run = ++_commandLineRun;
+    Weak<UXApplication> weak(this);
+    obDispatchAfterSeconds(testRunLimit, obDispatchGetMainQueue(), [weak, run, name] {
+        Ref<UXApplication> app = weak.lock();
+        if (!app || app->_commandLineRun != run || app->_commandLineTest.empty()) return;
+        char why[96];
+        std::snprintf(why, sizeof why, "no result within %g s", testRunLimit);
+        applicationLog()->error("test %s: %s", name.c_str(), why);
+        printTestReport({UXApplicationTestReport::Failed, name, why}, OBClock::shared().now() - app->_testRequestTime);
+        app->endCommandLineTest(1);
+    });
+    // The launch's own queued work goes first.
+    obDispatchAsync(obDispatchGetMainQueue(), [weak, run] {
+        if (Ref<UXApplication> app = weak.lock()) app->startCommandLineTestWhenSettled(run);
+    });
+}
+
+void UXApplication::startCommandLineTestWhenSettled(uint64_t run) {
+    if (_commandLineRun != run || _commandLineTest.empty() || _terminated) return;
+    if (!isSettledForTests()) {
+        static constexpr double kSettlePoll = 0.05;
+        Weak<UXApplication> weak(this);
+        obDispatchAfterSeconds(kSettlePoll, obDispatchGetMainQueue(), [weak, run] {
+            if (Ref<UXApplication> app = weak.lock()) app->startCommandLineTestWhenSettled(run);
+        });
+        return;
+    }
+    Ref<UXApplication> keep(this);
+    const std::string name = _commandLineTest;
+    if (runTest_options(name, {})) return;
+    applicationLog()->error("no test named %s", name.c_str());
+    std::fprintf(stderr, "no test named %s\n", name.c_str());
+    endCommandLineTest(2);
+}
+
+// The report may come from deep inside a test's own work: the application ends on the next turn.
+void UXApplication::endCommandLineTest(int status) {
+    _commandLineTest.clear();
+    ++_commandLineRun;
+    Ref<UXApplication> app(this);
+    obDispatchAsync(obDispatchGetMainQueue(), [app, status] { app->terminateWithStatus(status); });
 }
 
 uint64_t UXApplication::supportedInterfaceOrientationsForWindow(UXWindow* window) {
@@ -743,10 +829,7 @@ int UXApplicationMain(int argc, char** argv, std::string_view principalClassName
     }
     app->launchWithOptions(std::move(options));
     app->startObservingShellRequests();
-    if (!test.empty())
-        obDispatchAsync(obDispatchGetMainQueue(), [app, test] {
-            if (!app->runTest_options(test, {})) applicationLog()->error("no test named %s", test.c_str());
-        });
+    if (!test.empty()) app->runTestFromCommandLine(test);
     while (!app->isTerminated()) OBRunLoop::mainRunLoop()->runMode_beforeDate(OBDefaultRunLoopMode, OBDate::distantFuture());
     int status = app->exitStatus();
     UXApplication::setShared(nullptr);
@@ -795,6 +878,7 @@ void UXApplication::obRegister(OBRegistry& r) {
         .dispatched("setStatusBarStyle:animated:", &UXApplication::impl_setStatusBarStyle)
         .dispatched("prepareForDefaultImageSnapshotForScreen:", &UXApplication::impl_prepareForDefaultImageSnapshot)
         .dispatched("runTest:options:", &UXApplication::impl_runTest)
+        .dispatched("isSettledForTests", &UXApplication::impl_isSettledForTests)
         .dispatched("nextResponder", &UXApplication::impl_nextResponder)
         .dispatched("_accessibilityMainWindow", &UXApplication::impl_accessibilityMainWindow)
         .dispatched("_accessibilitySetUpQuickSpeak", &UXApplication::impl_accessibilitySetUpQuickSpeak)

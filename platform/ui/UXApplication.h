@@ -185,13 +185,27 @@ public:
     // ("Library/Caches/Snapshots/<identifier>/Default-<Portrait|Landscape>@<scale>x.png").
     const Ref<UXImage>& launchSnapshot() const noexcept { return _launchSnapshot; }
     const std::string& launchSnapshotPath() const noexcept { return _launchSnapshotPath; }
-    // Dispatched: the test entry; the platform knows no tests and answers NO.
+    // Dispatched: the test entry; the platform knows no tests and answers NO. A call notes the
+    // moment of the request (unless a run of the command line is under way), from which the
+    // reports' times count.
     bool runTest_options(const std::string& name, const OBDictionary& options);
     bool isRunningTest(const std::string& name) const;
+    // Each report is kept, logged and printed on standard output at once as one JSON line:
+    // {"report": "started"|"finished"|"failed", "name", "failure" (empty but on "failed"),
+    //  "time" (seconds since the run was requested)}.
     void startedTest(const std::string& name);
     void finishedTest(const std::string& name);
     void failedTest_withFailure(const std::string& name, const std::string& failure);
     const std::vector<UXApplicationTestReport>& testReports() const noexcept { return _testReports; }
+    // Dispatched: whether the launch has settled enough for a test to start: launched, with a
+    // visible key window that shows its root view controller's view. Applications add their own.
+    bool isSettledForTests();
+    // The run the command line asks for: once the launch's queued work has run and the application
+    // is settled, sends runTest:options:; then ends the application with 0 after the test's
+    // "finished", 1 after its "failed" or when neither came within testRunLimit seconds of the
+    // request, 2 when runTest:options: answers NO.
+    void runTestFromCommandLine(const std::string& name);
+    static constexpr double testRunLimit = 180;
     // The delegate's answer, else every orientation.
     uint64_t supportedInterfaceOrientationsForWindow(UXWindow* window);
     // Whether the device runs the retail store demo.
@@ -267,6 +281,7 @@ private:
     void impl_setStatusBarStyle(UXStatusBarStyle style, bool animated);
     void impl_prepareForDefaultImageSnapshot(UXScreen* screen);
     bool impl_runTest(const std::string&, const OBDictionary&) { return false; }
+    bool impl_isSettledForTests();
     UXResponder* impl_nextResponder();
     UXWindow* impl_accessibilityMainWindow();
     void impl_accessibilitySetUpQuickSpeak() { _quickSpeakSetUp = true; }
@@ -278,6 +293,9 @@ private:
     void restartIdleTimer();
     void takeLaunchSnapshot();
     void deliverShellRequest(const OBDictionary& request);
+    void report(UXApplicationTestReport entry);
+    void startCommandLineTestWhenSettled(uint64_t run);
+    void endCommandLineTest(int status);
     template <class F>
     void tellDelegate(std::string_view selector, F&& call);
 
@@ -301,6 +319,10 @@ private:
     std::string _launchSnapshotPath;
     std::set<std::string> _runningTests;
     std::vector<UXApplicationTestReport> _testReports;
+    double _testRequestTime;
+    // The run of the command line: its test's name while it goes, and a number that retires its waits.
+    std::string _commandLineTest;
+    uint64_t _commandLineRun = 0;
     Ref<OBObject> _screenObserver;
     std::vector<Ref<UXApplicationShortcutItem>> _shortcutItems;
     bool _registeredForRemoteNotifications = false;
@@ -310,6 +332,6 @@ private:
 // The application main: makes the application of the first class (UXApplication when the
 // name is empty) and the delegate of the second through the runtime, runs the launch and
 // then the main run loop until the application terminates, and answers its exit status.
-// Arguments: "--open-url URL" launches with a URL, "--run-test NAME" starts a test once
-// active. An unknown class name is reported and answers 1.
+// Arguments: "--open-url URL" launches with a URL, "--run-test NAME" runs a test once the
+// launch settled (runTestFromCommandLine). An unknown class name is reported and answers 1.
 int UXApplicationMain(int argc, char** argv, std::string_view principalClassName, std::string_view delegateClassName);

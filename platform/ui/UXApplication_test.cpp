@@ -3,6 +3,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -10,6 +11,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/core/OBError.h"
 #include "platform/system/PSDevice.h"
@@ -23,9 +25,12 @@
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXURLOpener.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXViewController.h"
+#include "platform/ui/UXWindow.h"
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -44,10 +49,26 @@ public:
         if (keepStatusBar) return false;
         return obSendSuper<bool>(this, obClassOf<UXApplication>(), obSel("isStatusBarHidden"));
     }
+    // The tests it knows: "openBook" ends on the next turn, "slowBook" takes 2.5 s, "brokenBook" fails
+    // after 1 s, "silentBook" never reports.
+    int runTestCalls = 0;
     bool impl_runTest(const std::string& name, const OBDictionary&) {
-        if (name != "openBook") return false;
-        startedTest(name);
-        obDispatchAsync(obDispatchGetMainQueue(), [this, name] { finishedTest(name); });
+        ++runTestCalls;
+        Ref<TApp> self(this);
+        if (name == "openBook") {
+            startedTest(name);
+            obDispatchAsync(obDispatchGetMainQueue(), [self, name] { self->finishedTest(name); });
+        } else if (name == "slowBook") {
+            obDispatchAfterSeconds(0.5, obDispatchGetMainQueue(), [self, name] { self->startedTest(name); });
+            obDispatchAfterSeconds(2.5, obDispatchGetMainQueue(), [self, name] { self->finishedTest(name); });
+        } else if (name == "brokenBook") {
+            obDispatchAfterSeconds(1, obDispatchGetMainQueue(), [self, name] {
+                self->startedTest(name);
+                self->failedTest_withFailure(name, "PPTOpenBookTest: time out");
+            });
+        } else if (name != "silentBook") {
+            return false;
+        }
         return true;
     }
 };
@@ -157,8 +178,48 @@ void registerTestClasses() {
     (void)once;
 }
 
+// Standard output of a span, given back to the terminal however the span ends.
+class StdoutCapture {
+public:
+    StdoutCapture() { testing::internal::CaptureStdout(); }
+    ~StdoutCapture() { take(); }
+    std::string take() {
+        if (_taken) return {};
+        _taken = true;
+        return testing::internal::GetCapturedStdout();
+    }
+
+private:
+    bool _taken = false;
+};
+
 class UXApplicationTest : public UXToolkitTest {
 protected:
+    // The JSON lines a span printed on standard output.
+    static std::vector<OBValue> reportLines(const std::string& output) {
+        std::vector<OBValue> lines;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+            if (OBValue row = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(line), 0, nullptr);
+                row.isDictionary())
+                lines.push_back(row);
+        return lines;
+    }
+    // An application that launched and shows a window with a root controller's view, as a settled one does.
+    Ref<TApp> settledApp() {
+        Ref<TApp> app = TApp::make();
+        app->launchWithOptions({});
+        shownWindow = makeVisibleWindow({375, 812});
+        shownWindow->setRootViewController(UXViewController::make().get());
+        shownWindow->layoutIfNeeded();
+        return app;
+    }
+    Ref<UXWindow> shownWindow;
+    // Lets manual time run in small steps until the application ended (false after `limit` seconds).
+    static bool runUntilTerminated(UXApplication* app, double limit = UXApplication::testRunLimit + 5) {
+        for (double spent = 0; !app->isTerminated() && spent < limit; spent += 0.05) OBTestPump::runFor(0.05);
+        return app->isTerminated();
+    }
     void SetUp() override {
         registerTestClasses();
         journal().clear();
@@ -316,6 +377,100 @@ TEST_F(UXApplicationTest, TestEntryReportsAndTheIdleTimerDimsTheScreen) {
     OBTestPump::runFor(120);
     EXPECT_FALSE(UXScreen::mainScreen()->isDimmed());
     app->terminateWithStatus(0);
+}
+
+TEST_F(UXApplicationTest, EachReportIsAJSONLineTimedFromTheRequest) {
+    Ref<TApp> app = settledApp();
+    StdoutCapture output;
+    OBTestPump::runFor(4);  // time passes before the request: the times count from it
+    EXPECT_TRUE(app->runTest_options("slowBook", {}));
+    OBTestPump::runFor(3);
+    EXPECT_TRUE(app->runTest_options("brokenBook", {}));
+    OBTestPump::runFor(2);
+    const std::vector<OBValue> lines = reportLines(output.take());
+    struct Expected {
+        const char *report, *name, *failure;
+        double time;
+    };
+    const Expected expected[] = {{"started", "slowBook", "", 0.5},
+                                 {"finished", "slowBook", "", 2.5},
+                                 {"started", "brokenBook", "", 1},
+                                 {"failed", "brokenBook", "PPTOpenBookTest: time out", 1}};
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]["report"].stringValue(), expected[i].report) << i;
+        EXPECT_EQ(lines[i]["name"].stringValue(), expected[i].name) << i;
+        EXPECT_EQ(lines[i]["failure"].stringValue(), expected[i].failure) << i;
+        ASSERT_TRUE(lines[i]["time"].isNumber()) << i;
+        EXPECT_NEAR(lines[i]["time"].doubleValue(), expected[i].time, 1e-6) << i;
+    }
+    EXPECT_FALSE(app->isTerminated()) << "a request of the app's own ends nothing";
+    app->terminateWithStatus(0);
+}
+
+TEST_F(UXApplicationTest, ARunOfTheCommandLineEndsWithTheTestsOutcome) {
+    struct Case {
+        const char* name;
+        int status;
+        const char* last;  // the last line's report, none for a name nobody takes
+        double seconds;    // how long the run took
+    };
+    const Case cases[] = {{"openBook", 0, "finished", 0},
+                          {"slowBook", 0, "finished", 2.5},
+                          {"brokenBook", 1, "failed", 1},
+                          {"noSuchTest", 2, nullptr, 0},
+                          {"silentBook", 1, "failed", UXApplication::testRunLimit}};
+    for (const Case& c : cases) {
+        Ref<TApp> app = settledApp();
+        StdoutCapture output;
+        const double start = OBClock::shared().now();
+        app->runTestFromCommandLine(c.name);
+        ASSERT_TRUE(runUntilTerminated(app.get())) << c.name;
+        const std::vector<OBValue> lines = reportLines(output.take());
+        EXPECT_EQ(app->exitStatus(), c.status) << c.name;
+        EXPECT_EQ(app->runTestCalls, 1) << c.name;
+        EXPECT_NEAR(OBClock::shared().now() - start, c.seconds, 0.2) << c.name;
+        if (!c.last) {
+            EXPECT_TRUE(lines.empty()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_EQ(lines.back()["report"].stringValue(), c.last) << c.name;
+        EXPECT_EQ(lines.back()["name"].stringValue(), c.name);
+    }
+}
+
+TEST_F(UXApplicationTest, ARunOfTheCommandLineWaitsForTheLaunchToSettleAndIsBounded) {
+    // Launched, but nothing shows yet: the request waits.
+    Ref<TApp> app = TApp::make();
+    app->launchWithOptions({});
+    StdoutCapture output;
+    app->runTestFromCommandLine("openBook");
+    OBTestPump::runFor(1);
+    EXPECT_EQ(app->runTestCalls, 0);
+    Ref<UXWindow> window = makeVisibleWindow({375, 812});
+    OBTestPump::runFor(1);
+    EXPECT_EQ(app->runTestCalls, 0) << "a window without its root controller's view is not settled";
+    window->setRootViewController(UXViewController::make().get());
+    ASSERT_TRUE(runUntilTerminated(app.get()));
+    EXPECT_EQ(app->runTestCalls, 1);
+    EXPECT_EQ(app->exitStatus(), 0);
+
+    // One that never settles ends at the bound, the test never sent.
+    Ref<TApp> stuck = TApp::make();
+    window->setHidden(true);
+    stuck->launchWithOptions({});
+    stuck->runTestFromCommandLine("openBook");
+    OBTestPump::runFor(UXApplication::testRunLimit - 1);
+    EXPECT_FALSE(stuck->isTerminated());
+    OBTestPump::runFor(2);
+    EXPECT_TRUE(stuck->isTerminated());
+    EXPECT_EQ(stuck->exitStatus(), 1);
+    EXPECT_EQ(stuck->runTestCalls, 0);
+    const std::vector<OBValue> lines = reportLines(output.take());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["report"].stringValue(), "failed");
+    EXPECT_EQ(lines.back()["failure"].stringValue(), "no result within 180 s");
 }
 
 TEST_F(UXApplicationTest, BackgroundTasksExpireWhenTheAllowanceRunsOut) {

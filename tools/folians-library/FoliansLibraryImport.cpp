@@ -9,6 +9,7 @@
 #include "app/reader/epub/DXEpubPlugin.h"
 #include "app/reader/pdf/DXPDFPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
+#include "app/textbook/model/plugin/HXOrivanePubAssetPlugin.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBURL.h"
@@ -27,6 +28,8 @@ void registerReaders() {
         DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(DXEpubPlugin::make().get());
         DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(DXPDFPlugin::make().get());
         DXAudiobookPlugin::registerWithSharedRegistry();
+        // The textbook reader last, as the app registers it.
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(HXOrivanePubAssetPlugin::sharedPlugin());
         return true;
     }();
     (void)registered;

@@ -12,7 +12,8 @@
 // else the current one), waits for the first fetch and for the plist writes
 // that fetch caused, and prints one JSON object a line per book: "assetID",
 // "temporaryAssetID", "title", "author", "dataSourceIdentifier",
-// "contentType", "state", "path". With --account the library also holds that
+// "contentType", "state", "path", "sortTitle" (what the library sorts by and
+// the performance tests find a book by). With --account the library also holds that
 // store account's purchases and preorders from the purchase-history cache
 // (FoliansLibraryTolano.h). The library's own store is a temporary file,
 // removed at the end.
@@ -120,7 +121,8 @@ std::string lineFor(FLLibraryAsset* asset) {
                                        {"dataSourceIdentifier", asset->dataSourceIdentifier()},
                                        {"contentType", int64_t(asset->contentType())},
                                        {"state", int64_t(asset->state())},
-                                       {"path", asset->path()}});
+                                       {"path", asset->path()},
+                                       {"sortTitle", asset->sortTitle()}});
     auto data = OBJSONSerialization::dataWithJSONObject_options_error(row, 0, nullptr);
     return data ? std::string(reinterpret_cast<const char*>(data->bytes()), data->length()) : std::string();
 }

@@ -167,10 +167,7 @@ Ref<VXTheme> FLFlowingBookViewController::themeForStyle(int64_t style) {
 
 // The pagination controller belongs to its own library, found by name so the reader runs without it.
 Ref<OBObject> FLFlowingBookViewController::newPaginationControllerByName(DXBookInfo* book) {
-    OBClass* pagination = obClassNamed("FLPaginationController");
-    static const OBSel make = obSel("newPaginationControllerForBook:");
-    if (!pagination || !book || !obRespondsToSelector(pagination, make)) return nullptr;
-    return obSendBoxed(pagination, make, {OBValue(book)}).object();
+    return FLBookViewController::newPaginationControllerByName(book);
 }
 
 int64_t FLFlowingBookViewController::appearanceStyle() const {

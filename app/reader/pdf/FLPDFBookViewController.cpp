@@ -36,6 +36,10 @@ Ref<FLPDFBookViewController> FLPDFBookViewController::makeWithBook(DXBookInfo* b
 }
 
 void FLPDFBookViewController::initWithBook(DXBookInfo* book) {
+    // The pagination counts a PDF's pages and gives the first one to show. The EPUB readers' set-up registers
+    // the app's maker of it, but a PDF may be the first book the app opens: without one no page ever shows.
+    if (!FLBookViewController::hasPaginationControllerFactory())
+        FLBookViewController::setPaginationControllerFactory(&FLBookViewController::newPaginationControllerByName);
     FLBookViewController::initWithBook(book);
     setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierDefaultPageTheme).get());
     FLBookViewController::setPageCount(NF);  // until pagination counts the pages

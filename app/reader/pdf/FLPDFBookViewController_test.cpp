@@ -110,6 +110,28 @@ TEST(FLPDFBookViewController, ThumbnailAspectRatioComesFromTheDocument) {
     }
 }
 
+// A PDF may be the first book the app opens, before any EPUB reader registered the pagination's maker: it
+// registers the app's own, so its pages are counted and its first page shows; a maker already there stays.
+TEST(FLPDFBookViewController, APdfOpenedFirstStillGetsItsPagination) {
+    FLBookViewController::setPaginationControllerFactory(nullptr);
+    {
+        ReaderStand s("pages-10");
+        EXPECT_TRUE(FLBookViewController::hasPaginationControllerFactory());
+        EXPECT_TRUE(s.reader->paginationController()) << "the pagination controller, found by name";
+    }
+    int made = 0;
+    FLBookViewController::setPaginationControllerFactory([&made](DXBookInfo*) -> Ref<OBObject> {
+        ++made;
+        return nullptr;
+    });
+    {
+        ReaderStand s("pages-10");
+        EXPECT_FALSE(s.reader->paginationController());
+        EXPECT_EQ(made, 1) << "the maker given before is kept";
+    }
+    FLBookViewController::setPaginationControllerFactory(nullptr);
+}
+
 TEST(FLPDFBookViewController, PagesHaveLocationsBeforePaginationCountsThem) {
     ReaderStand s("pages-10");
     Ref<FLLocation> fifth = s.reader->pageLocationForPageNumber(5);

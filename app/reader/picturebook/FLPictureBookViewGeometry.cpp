@@ -48,7 +48,9 @@ GFRect FLPictureBookViewGeometry::mainWindowFrame() {
     OBObject* delegate = app ? app->delegateObject() : nullptr;
     static const OBSel window = obSel("window");
     if (delegate && obRespondsToSelector(delegate, window))
-        if (auto* w = dynamic_cast<UXView*>(obSend<Ref<OBObject>>(delegate, window).get())) return w->frame();
+        // Boxed: the app's delegate answers with its window's own type.
+        if (Ref<OBObject> answer = obSendBoxed(delegate, window, {}).object())
+            if (auto* w = dynamic_cast<UXView*>(answer.get())) return w->frame();
     if (UXWindow* key = UXWindow::keyWindow()) return key->frame();
     return UXScreen::mainScreen()->bounds();
 }

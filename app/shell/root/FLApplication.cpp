@@ -8,6 +8,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSManagedSettings.h"
 #include "platform/ui/UXColor.h"
@@ -113,6 +114,21 @@ bool FLApplication::impl_runTest_options(const std::string& name, const OBDictio
     return obSendSuper<bool>(this, obClassOf<UXApplication>(), obSel("runTest:options:"), name, options);
 }
 
+bool FLApplication::impl_isSettledForTests() {
+    if (!obSendSuper<bool>(this, obClassOf<UXApplication>(), obSel("isSettledForTests"))) return false;
+    // Asked boxed: whichever delegate the launch made, whatever type it answers with.
+    auto answer = [](OBObject* to, std::string_view selector) {
+        const OBSel sel = obSel(selector);
+        return to && obRespondsToSelector(to, sel) ? obSendBoxed(to, sel, {}) : OBValue();
+    };
+    Ref<OBObject> delegate(delegateObject());
+    Ref<OBObject> coordinator = answer(delegate.get(), "appLaunchCoordinator").object();
+    if (coordinator && !answer(coordinator.get(), "appLaunchCoordinatorHasAppLaunched").boolValue()) return false;
+    Ref<OBObject> library = answer(delegate.get(), "mainLibrary").object();
+    auto* fetching = dynamic_cast<FLLibrary*>(library.get());
+    return !fetching || !fetching->isProcessing();
+}
+
 namespace {
 
 // The shared instance of a class found by name, none when it is not in this program.
@@ -209,6 +225,7 @@ void FLApplication::obRegister(OBRegistry& r) {
         .dispatched("setStatusBarHidden:withAnimation:", &C::impl_setStatusBarHidden_withAnimation)
         .dispatched("prepareForDefaultImageSnapshotForScreen:", &C::impl_prepareForDefaultImageSnapshotForScreen)
         .dispatched("runTest:options:", &C::impl_runTest_options)
+        .dispatched("isSettledForTests", &C::impl_isSettledForTests)
         .dispatched("_accessibilitySetUpQuickSpeak", &C::impl_accessibilitySetUpQuickSpeak)
         .dispatched("_accessibilitySpeakThisPreferredHighlightColor", &C::impl_accessibilitySpeakThisPreferredHighlightColor)
         .dispatched("_accessibilitySpeakThisPreferredUnderlineColor", &C::impl_accessibilitySpeakThisPreferredUnderlineColor)

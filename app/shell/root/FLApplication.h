@@ -70,6 +70,9 @@ private:
     void impl_setStatusBarHidden_withAnimation(bool hidden, UXStatusBarAnimation animation);
     void impl_prepareForDefaultImageSnapshotForScreen(UXScreen* screen);
     bool impl_runTest_options(const std::string& name, const OBDictionary& options);
+    // A test starts over the first library screen: the platform's answer, the launch complete (condition 4)
+    // and the library's fetch done, when the delegate has them.
+    bool impl_isSettledForTests();
     // Quick speak: the base's set-up, then the shared accessibility controller's quick-speak support; the
     // colours for spoken words are the common core accessibility's (both found by name, none when absent).
     void impl_accessibilitySetUpQuickSpeak();

@@ -2,6 +2,7 @@
 
 #include "app/accessibility/app/VXCommonCoreAccessibility.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
+#include "app/shell/launch/FLAppLaunchCoordinator.h"
 
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBProcessInfo.h"
@@ -11,6 +12,9 @@
 #include "platform/system/PSManagedSettings.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/UXViewController.h"
+#include "platform/ui/UXWindow.h"
+#include "platform/dispatch/OBTestPump.h"
 
 void obRegisterLibrary_app_accessibility_app(OBRegistry&);
 
@@ -31,6 +35,8 @@ public:
         ++fadedSets;
     }
     Ref<OBObject> mainViewController() { return main; }
+    Ref<FLAppLaunchCoordinator> coordinator = FLAppLaunchCoordinator::make();
+    Ref<OBObject> appLaunchCoordinator() { return coordinator; }
 };
 
 // The performance-test runner as the developer tools will register it: it takes "known".
@@ -54,7 +60,8 @@ protected:
                 .exposed("setIsLaunching:", &TShellDelegate::setIsLaunching)
                 .exposed("statusBarFaded", &TShellDelegate::statusBarFaded)
                 .exposed("setStatusBarFaded:", &TShellDelegate::setStatusBarFaded)
-                .exposed("mainViewController", &TShellDelegate::mainViewController);
+                .exposed("mainViewController", &TShellDelegate::mainViewController)
+                .exposed("appLaunchCoordinator", &TShellDelegate::appLaunchCoordinator);
             return true;
         }();
         (void)once;
@@ -173,6 +180,19 @@ TEST_F(FLApplicationTest, ThePerformanceRunnerTakesItsTestsFirst) {
     }
     EXPECT_TRUE(app->runTest_options("known", {}));
     EXPECT_FALSE(app->runTest_options("other", {}));
+}
+
+TEST_F(FLApplicationTest, ATestOfTheCommandLineWaitsForTheLaunchToComplete) {
+    app->launchWithOptions({});
+    Ref<UXWindow> window = makeVisibleWindow({375, 812});
+    window->setRootViewController(UXViewController::make().get());
+    EXPECT_FALSE(app->isSettledForTests()) << "the launch is not complete";
+    delegate->coordinator->signalConditionSatisfied(4);
+    OBTestPump::drain();
+    EXPECT_TRUE(app->isSettledForTests());
+    window->setHidden(true);
+    EXPECT_FALSE(app->isSettledForTests()) << "the platform's answer comes first";
+    app->terminateWithStatus(0);
 }
 
 TEST_F(FLApplicationTest, TheStatusBarShowsWhileAToolbarLaysOut) {

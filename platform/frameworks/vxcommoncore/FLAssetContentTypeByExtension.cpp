@@ -12,7 +12,8 @@ struct ExtensionType {
     int16_t type;
 };
 
-constexpr std::array<ExtensionType, 8> kTypes{{{"epub", 1}, {"txt", 2}, {"pdf", 3}, {"txb", 4}, {"txbook", 4},
+// "folians" is the textbook package the textbook reader opens.
+constexpr std::array<ExtensionType, 9> kTypes{{{"epub", 1}, {"txt", 2}, {"pdf", 3}, {"txb", 4}, {"txbook", 4}, {"folians", 4},
                                               {"m4b", 6}, {"m4a", 6}, {"mp3", 6}}};
 
 }  // namespace

@@ -11,7 +11,7 @@
 TEST(FLAssetUtilities, ContentTypeFromExtensionOrEpubFolder) {
     struct Case { const char* path; int16_t type; };
     const Case cases[] = {{"/b/Book.epub", 1}, {"/b/Book.EPUB/", 1}, {"/b/notes.txt", 2}, {"/b/Scan.pdf", 3},
-                          {"/b/Course.txb", 4}, {"/b/Talk.m4b", 6}, {"/b/unknown.bin", 0}, {"", 0}};
+                          {"/b/Course.txb", 4}, {"/b/Cells.folians", 4}, {"/b/Talk.m4b", 6}, {"/b/unknown.bin", 0}, {"", 0}};
     for (const auto& c : cases) EXPECT_EQ(FLAssetUtilities::contentTypeForPath(c.path), c.type) << c.path;
 
     OBTemporaryDeviceRoot root;

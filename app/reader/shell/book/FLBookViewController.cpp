@@ -658,6 +658,15 @@ void FLBookViewController::setPaginationControllerFactory(PaginationFactory fact
     paginationFactory() = std::move(factory);
 }
 
+bool FLBookViewController::hasPaginationControllerFactory() { return bool(paginationFactory()); }
+
+Ref<OBObject> FLBookViewController::newPaginationControllerByName(DXBookInfo* book) {
+    OBClass* pagination = obClassNamed("FLPaginationController");
+    static const OBSel make = obSel("newPaginationControllerForBook:");
+    if (!pagination || !book || !obRespondsToSelector(pagination, make)) return nullptr;
+    return obSendBoxed(pagination, make, {OBValue(book)}).object();
+}
+
 OBObject* FLBookViewController::paginationController() {
     if (!_paginationController && _book && paginationFactory()) {
         _paginationController = paginationFactory()(_book.get());

@@ -299,6 +299,10 @@ public:
     // --- Pagination (made by the registered factory; none until one is registered) ---
     using PaginationFactory = std::function<Ref<OBObject>(DXBookInfo*)>;
     static void setPaginationControllerFactory(PaginationFactory factory);
+    static bool hasPaginationControllerFactory();
+    // The app's maker: FLPaginationController found by name (the readers come before the pagination), which
+    // picks the factory of the book's content type; none when it is not in the program.
+    static Ref<OBObject> newPaginationControllerByName(DXBookInfo* book);
     OBObject* paginationController();
     // A 1-based page number the pages know; NotFound and numbers outside 1…pageCount are not.
     bool isKnownPageNumber(int64_t pageNumber) const;
