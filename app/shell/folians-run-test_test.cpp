@@ -26,6 +26,7 @@ std::string bin(const std::string& name) { return std::string(VYN_BINARY_DIR) + 
 OBTestProcess::Result script(const std::string& name, const std::string& root) {
     setenv("FOLIANS_LIBRARY", bin("folians-library").c_str(), 1);
     setenv("FOLIANS_TEXTBOOK", bin("folians-textbook").c_str(), 1);
+    setenv("FOLIANS_BOOK", bin("folians-book").c_str(), 1);
     setenv("VYN_BUILD_DIR", VYN_BINARY_DIR, 1);
     return OBTestProcess::run({"/usr/bin/timeout", "180", "/bin/bash", std::string(VYN_SOURCE_DIR) + "/scripts/" + name, root});
 }

@@ -168,7 +168,10 @@ std::optional<std::string> HXMD5StringForBookAtPath(const std::string& path) {
 }
 
 std::optional<std::string> HXMD5StringForPackageDocument(const std::string& folder, const std::string& relative) {
-    const std::optional<std::string> file = HXResolvedBookFolderFile(folder, relative);
+    // The importer writes the path from the package's root; read from the folder, it is the same name.
+    const size_t named = relative.find_first_not_of('/');
+    const std::optional<std::string> file =
+        named == std::string::npos ? std::nullopt : HXResolvedBookFolderFile(folder, relative.substr(named));
     struct stat info {};
     if (!file || ::stat(file->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
     std::optional<OBData> digest = md5OfFile(*file);

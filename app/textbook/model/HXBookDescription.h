@@ -31,7 +31,8 @@ bool HXIsBookAtPath(const std::string& path);
 // following links. None when nothing is at the path.
 std::optional<std::string> HXMD5StringForBookAtPath(const std::string& path);
 // The lower-case hexadecimal MD5 of a package folder's package document, streamed; none unless the
-// document is a regular file that, every link resolved, lies inside the folder.
+// document is a regular file that, every link resolved, lies inside the folder. The path is the one the
+// summary gives, from the package's root ("/OPS/content.opf") or relative to it.
 std::optional<std::string> HXMD5StringForPackageDocument(const std::string& folder, const std::string& relative);
 
 enum HXOrientationLock : int64_t {

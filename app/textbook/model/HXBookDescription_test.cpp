@@ -184,3 +184,30 @@ TEST(HXBookDescription, FolderDigestFollowsTopLevelNamesSizesAndDates) {
     EXPECT_EQ(HXMD5StringForBookAtPath(file), hex);
     EXPECT_FALSE(HXMD5StringForBookAtPath(folder->path() + "/missing"));
 }
+
+// The importer names the package document from the package's root ("/OPS/content.opf"): that is the book's
+// own file, so the identifier comes from its contents and survives a copy that gives the files new dates.
+TEST(HXBookDescription, PackageDocumentDigestTakesTheSummarysRootedPath) {
+    auto folder = RVUTemporaryDirectory::make();
+    const std::string book = folder->path() + "/book";
+    ::mkdir(book.c_str(), 0755);
+    ::mkdir((book + "/OPS").c_str(), 0755);
+    write(book + "/OPS/content.opf", "<package/>");
+    write(folder->path() + "/outside.opf", "<package/>");
+    const OBData expected = OBDigest::digest(OBDigest::Algorithm::MD5, "<package/>", 10);
+    std::string hex;
+    for (size_t i = 0; i < expected.length(); ++i) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", static_cast<const uint8_t*>(expected.bytes())[i]);
+        hex += two;
+    }
+    for (const char* named : {"/OPS/content.opf", "OPS/content.opf", "//OPS/content.opf"})
+        EXPECT_EQ(HXMD5StringForPackageDocument(book, named), hex) << named;
+    for (const char* refused : {"", "/", "/../outside.opf", "../outside.opf", "/OPS", "/OPS/missing.opf"})
+        EXPECT_FALSE(HXMD5StringForPackageDocument(book, refused)) << refused;
+
+    const auto byFolder = HXMD5StringForBookAtPath(book);
+    setModified(book + "/OPS/content.opf", 1700000000);
+    EXPECT_NE(HXMD5StringForBookAtPath(book), byFolder) << "the folder's digest follows the dates";
+    EXPECT_EQ(HXMD5StringForPackageDocument(book, "/OPS/content.opf"), hex) << "the package document's does not";
+}
