@@ -63,6 +63,16 @@ Ref<OBObject> PPTAssetDependentTest::fetchAsset(const std::string& title) const 
     return *found;  // none in time: asked again on the next call
 }
 
+Ref<OBObject> PPTAssetDependentTest::beginBookStep() {
+    static constexpr int32_t kBookStepTimeout = 20;
+    setTestTimeout(kBookStepTimeout);
+    setRunning(true);
+    startPPTTestInQueue();
+    Ref<OBObject> book(asset());
+    if (!book) finishPPTTestInQueueWithResult(1);
+    return book;
+}
+
 std::string PPTAssetDependentTest::assetIDOf(OBObject* asset) {
     auto* book = dynamic_cast<FLLibraryAsset*>(asset);
     return book ? book->assetID() : std::string();

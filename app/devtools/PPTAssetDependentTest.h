@@ -23,6 +23,9 @@ public:
     static void obRegister(OBRegistry&);
 
 protected:
+    // The opening of a measured step on the book (open, close): its time-out, the start of the interval, and the
+    // book; with no book the step has failed and none is answered.
+    Ref<OBObject> beginBookStep();
     // The book's identifier, read where the book lives (the main thread); empty without a book.
     static std::string assetIDOf(OBObject* asset);
 

@@ -8,14 +8,8 @@
 OB_REGISTERS(PPTCloseBookTest);
 
 void PPTCloseBookTest::startTest() {
-    setTestTimeout(20);
-    setRunning(true);
-    startPPTTestInQueue();
-    Ref<OBObject> book(asset());
-    if (!book) {
-        finishPPTTestInQueueWithResult(1);
-        return;
-    }
+    Ref<OBObject> book = beginBookStep();
+    if (!book) return;
     Weak<PPTCloseBookTest> weak(this);
     obDispatchAsync(obDispatchGetMainQueue(), [weak, book] {
         static const OBSel close = obSel("closeAssetWithAssetID:animated:completion:");

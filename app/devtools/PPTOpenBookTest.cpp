@@ -8,14 +8,8 @@
 OB_REGISTERS(PPTOpenBookTest);
 
 void PPTOpenBookTest::startTest() {
-    setTestTimeout(20);
-    setRunning(true);
-    startPPTTestInQueue();
-    Ref<OBObject> book(asset());
-    if (!book) {
-        finishPPTTestInQueueWithResult(1);
-        return;
-    }
+    Ref<OBObject> book = beginBookStep();
+    if (!book) return;
     Weak<PPTOpenBookTest> weak(this);
     obDispatchAsync(obDispatchGetMainQueue(), [weak, book] {
         static const OBSel show = obSel("showAssetWithTransaction:assetID:location:options:completion:");
