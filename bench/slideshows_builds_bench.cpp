@@ -248,14 +248,30 @@ struct Playing {
     }
 };
 
+// Whether the layer's picture holds anything but transparent pixels.
+bool anyPixelDrawn(const OBObject* contents) {
+    const auto* image = dynamic_cast<const GFImage*>(contents);
+    if (!image) return false;
+    for (size_t y = 0; y < image->height(); ++y)
+        for (size_t x = 0; x < image->width(); ++x)
+            if (GFPixel::read(image->bytes(), image->bytesPerRow(), image->format(), x, y).alpha > 0) return true;
+    return false;
+}
+
 void BuildRenderer(benchmark::State& state, const Build& b) {
     Playing playing;
     if (!playing.begin(state, b)) return;
     double seconds = 0;
     const std::string name = std::string(b.label) + "Renderer";
-    vynTimed(state, name.c_str(), [&] {
-        seconds += kVynGLFrames / vynDrawLayerFrames(playing.renderer->glLayer(), playing.start, kDuration);
-    });
+    RVDGLLayer* layer = playing.renderer->glLayer();
+    const int64_t before = layer->framesDrawn();
+    vynTimed(state, name.c_str(), [&] { seconds += kVynGLFrames / vynDrawLayerFrames(layer, playing.start, kDuration); });
+    // A frame the layer did not draw would make the rate a measure of nothing.
+    const int64_t drawn = layer->framesDrawn() - before, asked = int64_t(kVynGLFrames) * int64_t(state.iterations());
+    if (drawn != asked)
+        return state.SkipWithError(("the layer drew " + std::to_string(drawn) + " of " + std::to_string(asked) + " frames").c_str());
+    layer->displayAtLayerTime(playing.start + kDuration / 2);
+    if (!anyPixelDrawn(layer->contents().get())) return state.SkipWithError("the middle frame is empty");
     record(state, name, seconds);
 }
 
