@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -59,11 +60,19 @@ struct PeerPass {
     bool clear = false;
     std::vector<GFRect> quads, textureRects;
     size_t triangles = 0;  // set: only that many triangles of the quads
+    // Set: drawn only at the percents of this window (start, length) past its start, as a particle system is.
+    std::array<double, 2> window{0, 0};
+    bool drawsAt(double percent) const {
+        if (!(window[1] > 0)) return true;
+        const double q = (percent - window[0]) / window[1];
+        return q > 0 && q <= 1;
+    }
 };
 struct PeerPlan {
     std::vector<double> bufferScales;  // each off-screen buffer's share of the layer's sides
     std::vector<PeerPass> passes;
     std::string counts;  // what the build made, for the report
+    std::string error;   // why there is nothing to compare, when there is not
     size_t quads() const {
         size_t n = 0;
         for (const PeerPass& p : passes) n += p.triangles ? (p.triangles + 1) / 2 : p.quads.size();
@@ -304,12 +313,13 @@ public:
             if (texture) texture->releaseTexture();
         glDeleteProgram(_program);
     }
-    void draw(double opacity) {
+    void draw(double percent) {
         glUseProgram(_program);
         glUniformMatrix4fv(_mvp, 1, GL_FALSE, _ortho);
         glEnable(GL_BLEND);
         for (size_t i = 0; i < _plan.passes.size(); ++i) {
             const PeerPass& pass = _plan.passes[i];
+            if (!pass.drawsAt(percent)) continue;
             RVDGLFrameBuffer* target = pass.target == PeerPass::kLayer ? _target.get() : _buffers[size_t(pass.target)].get();
             glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
             glViewport(0, 0, GLsizei(target->size().width), GLsizei(target->size().height));
@@ -319,7 +329,7 @@ public:
                 case PeerPass::Blend::Replace: glBlendFunc(GL_ONE, GL_ZERO); break;
                 case PeerPass::Blend::Add: glBlendFunc(GL_ONE, GL_ONE); break;
             }
-            glUniform1f(_opacity, GLfloat(opacity));
+            glUniform1f(_opacity, GLfloat(1 - 0.5 * percent));
             _raw[i].draw(texture(pass));
         }
         glBindFramebuffer(GL_FRAMEBUFFER, _target->framebuffer());
@@ -355,7 +365,8 @@ void PlainLoop(benchmark::State& state, const Build& b) {
     RVDGLLayer* layer = playing.renderer->glLayer();
     layer->setCurrentContext();
     const PeerPlan plan = b.plan(playing.renderer->loadPluginIfNeeded(), layer->frame());
-    if (plan.passes.empty()) return state.SkipWithError("the build made no pieces to count");
+    if (plan.passes.empty())
+        return state.SkipWithError(plan.error.empty() ? "the build made no pieces to count" : plan.error.c_str());
     Ref<RVDTexturedRectangle> object = RVDTexturedRectangle::makeWithImage(playing.show.session->GFImageForTextureName("obj"));
     object->setupSingleTexture();
     PeerFrame frame(plan, layer->frame().size, object->singleTextureName());
@@ -363,7 +374,8 @@ void PlainLoop(benchmark::State& state, const Build& b) {
     const std::string name = std::string(b.label) + "PlainLoop";
     vynTimed(state, name.c_str(), [&] {
         auto begin = std::chrono::steady_clock::now();
-        for (int f = 0; f < kVynGLFrames; ++f) frame.draw(1 - double(f) / kVynGLFrames);
+        // The percents the renderer's frames are drawn at.
+        for (int f = 0; f < kVynGLFrames; ++f) frame.draw(0.98 * f / kVynGLFrames);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     });
     state.counters["quads"] = double(plan.quads());
