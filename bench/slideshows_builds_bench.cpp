@@ -69,7 +69,7 @@ struct PeerPass {
     }
 };
 struct PeerPlan {
-    std::vector<double> bufferScales;  // each off-screen buffer's share of the layer's sides
+    std::vector<GFSize> bufferSizes;  // the off-screen buffers, as the build makes them
     std::vector<PeerPass> passes;
     std::string counts;  // what the build made, for the report
     std::string error;   // why there is nothing to compare, when there is not
@@ -168,8 +168,8 @@ PeerPlan crumblePlan(OBObject* plugin, GFRect layerFrame) {
     addGrid(pieces, object, wide, (quads + wide - 1) / wide);
     pieces.triangles = triangles;
     plan.counts = std::to_string(triangles) + " triangles";
-    if (build->shadowFramebuffer()) {
-        plan.bufferScales = {0.25, 0.25};
+    if (RVDGLFrameBuffer* shadowBuffer = build->shadowFramebuffer()) {
+        plan.bufferSizes = {shadowBuffer->size(), shadowBuffer->size()};
         PeerPass shadow = pieces;
         shadow.target = 0;
         shadow.clear = true;
@@ -289,8 +289,7 @@ class PeerFrame {
 public:
     PeerFrame(const PeerPlan& plan, GFSize layer, GLuint objectTexture) : _plan(plan), _layer(layer), _object(objectTexture) {
         _target = RVDGLFrameBuffer::makeWithSize(layer);
-        for (double scale : plan.bufferScales)
-            _buffers.push_back(RVDGLFrameBuffer::makeWithSize({std::round(layer.width * scale), std::round(layer.height * scale)}));
+        for (GFSize size : plan.bufferSizes) _buffers.push_back(RVDGLFrameBuffer::makeWithSize(size));
         for (const PeerPass& pass : plan.passes) {
             VynRawPass raw;
             raw.make(pass.quads.empty() ? std::vector<GFRect>{GFRectMake(0, 0, layer.width, layer.height)} : pass.quads,
