@@ -49,6 +49,9 @@ constexpr GFSize kShow = {1024, 768};
 // A large object, so the counts that follow its share of the slide are well above their floors.
 const GFRect kObject = GFRectMake(192, 144, 640, 480);
 
+// The percent of the frame as vynDrawLayerFrames asks the renderer for it.
+double percentOfFrame(int frame) { return 0.98 * frame / kVynGLFrames; }
+
 // One draw of the peer: textured quads (or their first triangles) into the layer's buffer or an off-screen
 // one, from the object, a picture of the animation bundle or an off-screen buffer.
 struct PeerPass {
@@ -73,10 +76,13 @@ struct PeerPlan {
     std::vector<PeerPass> passes;
     std::string counts;  // what the build made, for the report
     std::string error;   // why there is nothing to compare, when there is not
-    size_t quads() const {
+    // Quads drawn a frame, over the renderer's percents.
+    double meanQuads() const {
         size_t n = 0;
-        for (const PeerPass& p : passes) n += p.triangles ? (p.triangles + 1) / 2 : p.quads.size();
-        return n;
+        for (int f = 0; f < kVynGLFrames; ++f)
+            for (const PeerPass& p : passes)
+                if (p.drawsAt(percentOfFrame(f))) n += p.triangles ? (p.triangles + 1) / 2 : std::max<size_t>(1, p.quads.size());
+        return double(n) / kVynGLFrames;
     }
 };
 
@@ -373,17 +379,16 @@ void PlainLoop(benchmark::State& state, const Build& b) {
     const std::string name = std::string(b.label) + "PlainLoop";
     vynTimed(state, name.c_str(), [&] {
         auto begin = std::chrono::steady_clock::now();
-        // The percents the renderer's frames are drawn at.
-        for (int f = 0; f < kVynGLFrames; ++f) frame.draw(0.98 * f / kVynGLFrames);
+        for (int f = 0; f < kVynGLFrames; ++f) frame.draw(percentOfFrame(f));
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     });
-    state.counters["quads"] = double(plan.quads());
+    state.counters["quads"] = plan.meanQuads();
     const double fps = record(state, name, seconds);
     const std::string ours = std::string(b.label) + "Renderer";
     VynRatioReport::shared().compare(ours, name);
     if (fpsByName().count(ours) && fps > 0)
-        std::printf("%s fps / %s fps = %.2f (%.1f / %.1f; %s: %zu quads a frame over %.0f × %.0f)\n", ours.c_str(),
-                    name.c_str(), fpsByName()[ours] / fps, fpsByName()[ours], fps, plan.counts.c_str(), plan.quads(),
+        std::printf("%s fps / %s fps = %.2f (%.1f / %.1f; %s: %.0f quads a frame over %.0f × %.0f)\n", ours.c_str(),
+                    name.c_str(), fpsByName()[ours] / fps, fpsByName()[ours], fps, plan.counts.c_str(), plan.meanQuads(),
                     layer->frame().size.width, layer->frame().size.height);
 }
 
