@@ -1,5 +1,5 @@
 // One frame of a slide-show effect drawn by its real renderer on GL: Flame, From Darkness, Blur, Vanish, Diffuse,
-// Anvil, Sparkle, Shimmer and Crumble over a background, the Confetti transition and build out, the sheet
+// Anvil, Sparkle, Shimmer, Crumble and Fireworks over a background, the Confetti transition and build out, the sheet
 // transitions, the transitions and builds of the
 // iris, wipe, colour-plane and droplet effects at 0, 1/2 and 1, and the keys it cannot use.
 
@@ -147,11 +147,12 @@ TEST_F(UXRenderShowdeckEffect, FromDarknessBlurAndVanishDrawFromOneEndToTheOther
     }
 }
 
-TEST_F(UXRenderShowdeckEffect, DiffuseAnvilSparkleShimmerAndCrumbleGoFromOneStateOfTheSlideToTheOther) {
+TEST_F(UXRenderShowdeckEffect, DiffuseAnvilSparkleShimmerCrumbleAndFireworksGoFromOneStateOfTheSlideToTheOther) {
     struct Case { const char* effect; const char* type; double duration; };
     for (const Case& k : {Case{"QLVDiffuse", "buildOut", 2}, Case{"QEVAnvil", "buildIn", 1.5},
                           Case{"QLVSparkle", "buildIn", 2}, Case{"QLVSparkle", "buildOut", 2},
-                          Case{"QLVShimmer", "buildIn", 1.5}, Case{"QLVShimmer", "buildOut", 1.5}, Case{"Crumble", "buildOut", 2.5}}) {
+                          Case{"QLVShimmer", "buildIn", 1.5}, Case{"QLVShimmer", "buildOut", 1.5}, Case{"Crumble", "buildOut", 2.5},
+                          Case{"SWFireworks", "buildIn", 3}}) {
         auto effect = [&](double percent) {
             return std::string(R"({"effect": "com.orivane.Deskora.Showdeck.)") + k.effect + R"(", "type": ")" + k.type +
                    R"(", "duration": )" + std::to_string(k.duration) +

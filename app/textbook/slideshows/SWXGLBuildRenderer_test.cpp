@@ -269,7 +269,7 @@ TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectsPlayFromDarknessBlurAndVani
     }
 }
 
-TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectPlaysDiffuseAnvilSparkleShimmerAndCrumbleToTheirEndsOnce) {
+TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectPlaysDiffuseAnvilSparkleShimmerCrumbleAndFireworksToTheirEndsOnce) {
     struct Case { const char* type; const char* name; };
     for (const Case& k : {Case{"buildOut", "com.orivane.Deskora.Showdeck.QLVDiffuse"},
                           Case{"buildIn", "com.orivane.Deskora.Showdeck.QEVAnvil"},
@@ -277,7 +277,8 @@ TEST_F(SWXGLBuildRendererTest, TheNewerPlayersEffectPlaysDiffuseAnvilSparkleShim
                           Case{"buildOut", "com.orivane.Deskora.Showdeck.QLVSparkle"},
                           Case{"buildIn", "com.orivane.Deskora.Showdeck.QLVShimmer"},
                           Case{"buildOut", "com.orivane.Deskora.Showdeck.QLVShimmer"},
-                          Case{"buildOut", "com.orivane.Deskora.Showdeck.Crumble"}}) {
+                          Case{"buildOut", "com.orivane.Deskora.Showdeck.Crumble"},
+                          Case{"buildIn", "com.orivane.Deskora.Showdeck.SWFireworks"}}) {
         OBAssertionCapture quiet;
         Ref<SWXZinjoEffect> effect = show.renderedEffect(show.effectDict(k.type, k.name, 0.4));
         int ends = 0;

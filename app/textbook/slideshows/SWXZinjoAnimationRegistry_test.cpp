@@ -57,12 +57,13 @@ TEST(SWXZinjoAnimationRegistry, FindsFlameForBuildsInAndOutOnly) {
     EXPECT_GE(registry->classCount(), 2u);
 }
 
-TEST(SWXZinjoAnimationRegistry, FindsFromDarknessBlurAndVanishForTheTypesTheyPlay) {
+TEST(SWXZinjoAnimationRegistry, FindsFromDarknessBlurVanishAndFireworksForTheTypesTheyPlay) {
     Ref<SWXZinjoAnimationRegistry> registry = SWXZinjoAnimationRegistry::make();
     struct Case { const char* name; const char* cls; bool in, out; };
     for (const Case& k : {Case{"com.orivane.Deskora.Showdeck.FromDarkness", "SWBuildFromDarkness", true, true},
                           Case{"com.orivane.Deskora.Showdeck.Blur", "SWBuildBlur", true, true},
-                          Case{"com.orivane.Deskora.Showdeck.Vanish", "SWBuildVanish", false, true}}) {
+                          Case{"com.orivane.Deskora.Showdeck.Vanish", "SWBuildVanish", false, true},
+                          Case{"com.orivane.Deskora.Showdeck.SWFireworks", "SWBuildFireworks", true, false}}) {
         for (const auto& [type, found] : {std::pair{"buildIn", k.in}, std::pair{"buildOut", k.out}, std::pair{"transition", false}}) {
             OBClass* cls = registry->effectClassWithName_andType(k.name, type);
             EXPECT_EQ(cls != nullptr, found) << k.name << " " << type;

@@ -226,7 +226,7 @@ TEST_F(SWAnimParameterGroupTest, ThePackagedFilesHoldEveryNameTheirEffectsAskFor
                          End{"Blur", "Opacity Fade", 0, 1}, End{"Blur", "Blur Radius Curve", 0, 1},
                          End{"Vanish", "Opacity Fade", 0, 1}, End{"Vanish", "Blur Radius Curve", 0, 1},
                          End{"Vanish", "ParticleTransparency", 0, 1}, End{"Fireworks", "TextOpacityTiming", 0, 1},
-                         End{"Fireworks", "ParticleTransparency", 0, 1}}) {
+                         End{"Fireworks", "ParticleTransparency", 0, 1}, End{"Fireworks", "ParticleBurstTiming", 0, 1}}) {
         Ref<SWAnimParameterGroup> g = SWAnimParameterGroup::parameterGroupForFile(SWAnimParameterGroup::pathForParameterFile(e.file));
         EXPECT_NEAR(g->valueForAnimationCurve_atPercent(e.curve, 0), e.at0, 1e-6) << e.file << " " << e.curve;
         EXPECT_NEAR(g->valueForAnimationCurve_atPercent(e.curve, 1), e.at1, 1e-6) << e.file << " " << e.curve;

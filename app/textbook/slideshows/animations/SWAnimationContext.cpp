@@ -48,14 +48,14 @@ UXTransform3D SWAnimationContext::slideProjectionForRect(GFRect slide, double f)
 }
 
 Ref<SWAnimationContext> SWAnimationContext::makeWithShowSize(GFSize showSize, double viewScale, UXLayer* baseLayer,
-                                                             bool isBaseLayerVisible) {
+                                                             bool isBaseLayerVisible, RVDCapabilities* capabilities) {
     Ref<SWAnimationContext> c = adopt(new SWAnimationContext());
     c->slideRect_ = baseLayer ? baseLayer->bounds() : GFRectMake(0, 0, showSize.width, showSize.height);
     c->unscaledSlideRect_ = GFRectMake(0, 0, showSize.width, showSize.height);
     c->viewScale_ = viewScale;
     c->baseLayer_ = baseLayerCopy(baseLayer);
     c->slideProjectionMatrix_ = slideProjectionForRect(c->slideRect_, c->fieldOfViewInRadians_);
-    c->capabilities_ = RVDCapabilities::make();
+    c->capabilities_ = capabilities ? Ref<RVDCapabilities>(capabilities) : RVDCapabilities::make();
     c->isBaseLayerVisible_ = isBaseLayerVisible;
     return c;
 }
@@ -80,7 +80,10 @@ double SWAnimationContext::showScale() const {
 void SWAnimationContext::obRegister(OBRegistry& r) {
     using C = SWAnimationContext;
     r.def<C, OBObject>("SWAnimationContext")
-        .classMethod("initWithShowSize:viewScale:baseLayer:isBaseLayerVisible:", &C::makeWithShowSize)
+        .classMethod("initWithShowSize:viewScale:baseLayer:isBaseLayerVisible:",
+                     +[](GFSize size, double scale, UXLayer* base, bool visible) {
+                         return C::makeWithShowSize(size, scale, base, visible);
+                     })
         .exposed("slideRect", &C::slideRect)
         .exposed("unscaledSlideRect", &C::unscaledSlideRect)
         .exposed("viewScale", &C::viewScale)

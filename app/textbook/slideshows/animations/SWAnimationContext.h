@@ -16,9 +16,10 @@ class SWAnimationContext : public OBObject {
 public:
     static constexpr double fieldOfView = 0.3490658503988659;
 
-    // "initWithShowSize:viewScale:baseLayer:isBaseLayerVisible:".
+    // "initWithShowSize:viewScale:baseLayer:isBaseLayerVisible:", with this machine's capabilities unless
+    // others are given (a renderer of another class to draw for).
     static Ref<SWAnimationContext> makeWithShowSize(GFSize showSize, double viewScale, UXLayer* baseLayer,
-                                                    bool isBaseLayerVisible);
+                                                    bool isBaseLayerVisible, RVDCapabilities* capabilities = nullptr);
     ~SWAnimationContext() override;
 
     GFRect slideRect() const noexcept { return slideRect_; }

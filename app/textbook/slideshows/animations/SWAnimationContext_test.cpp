@@ -54,6 +54,11 @@ TEST_F(SWAnimationContextTest, ProjectionFor1024By768) {
     EXPECT_DOUBLE_EQ(c->pixelAspectRatio(), 1);
     EXPECT_TRUE(c->isBaseLayerVisible());
     ASSERT_TRUE(c->capabilities());
+    // Another class of renderer, given: kept as it is.
+    Ref<RVDCapabilities> older = RVDCapabilities::makeWithLimits(true, 2048, 8);
+    Ref<SWAnimationContext> given = SWAnimationContext::makeWithShowSize({1024, 768}, 1, layer.get(), true, older.get());
+    EXPECT_EQ(given->capabilities(), older.get());
+    EXPECT_TRUE(given->capabilities()->isRendererH5OrBelow());
 }
 
 TEST_F(SWAnimationContextTest, ASmallSlideKeepsTheNearPlaneAtOne) {

@@ -5,15 +5,23 @@
 
 OB_REGISTERS(RVDCapabilities);
 
-RVDCapabilities::RVDCapabilities() {
+Ref<RVDCapabilities> RVDCapabilities::make() {
     const GLCapabilities& caps = GLContext::sharedCapabilities();
-    _available = caps.available;
-    _maxTextureSize = caps.maxTextureSize;
-    _maxTextureUnits = caps.maxTextureUnits;
-    _summary = caps.summary();
+    Ref<RVDCapabilities> c = makeWithLimits(caps.available, caps.maxTextureSize, caps.maxTextureUnits);
+    c->_summary = caps.summary();
+    return c;
 }
 
-Ref<RVDCapabilities> RVDCapabilities::make() { return adopt(new RVDCapabilities()); }
+Ref<RVDCapabilities> RVDCapabilities::makeWithLimits(bool available, int64_t maximumTextureSize, int64_t maximumTextureUnits) {
+    Ref<RVDCapabilities> c = adopt(new RVDCapabilities());
+    c->_available = available;
+    c->_maxTextureSize = available ? maximumTextureSize : 0;
+    c->_maxTextureUnits = available ? maximumTextureUnits : 0;
+    c->_summary = available ? "OpenGL ES, textures of " + std::to_string(c->_maxTextureSize) + " a side, " +
+                                  std::to_string(c->_maxTextureUnits) + " texture units"
+                            : "none";
+    return c;
+}
 
 void RVDCapabilities::obRegister(OBRegistry& r) {
     r.def<RVDCapabilities, OBObject>("RVDCapabilities")

@@ -12,6 +12,9 @@ class OBRegistry;
 class RVDCapabilities : public OBObject {
 public:
     static Ref<RVDCapabilities> make();
+    // A renderer of the limits given, not this machine's (a renderer measured elsewhere, or another class of
+    // renderer to draw for).
+    static Ref<RVDCapabilities> makeWithLimits(bool available, int64_t maximumTextureSize, int64_t maximumTextureUnits);
 
     bool isOpenGLAvailable() const noexcept { return _available; }
     int64_t maximumTextureSize() const noexcept { return _maxTextureSize; }
@@ -27,7 +30,7 @@ public:
     static void obRegister(OBRegistry&);
 
 private:
-    RVDCapabilities();
+    RVDCapabilities() = default;
 
     bool _available = false;
     int64_t _maxTextureSize = 0, _maxTextureUnits = 0;

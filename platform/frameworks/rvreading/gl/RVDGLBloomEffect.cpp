@@ -62,6 +62,7 @@ RVDGLBloomEffect::~RVDGLBloomEffect() = default;
 GFSize RVDGLBloomEffect::blurSize() const noexcept { return _blurA->size(); }
 
 void RVDGLBloomEffect::bindFramebuffer() {
+    _effect->gl().glGetIntegerv(GL_VIEWPORT, _viewport);
     _effect->bindFramebuffer();
     _effect->gl().glClearColor(0, 0, 0, 0);
     _effect->gl().glClear(GL_COLOR_BUFFER_BIT);
@@ -96,11 +97,16 @@ void RVDGLBloomEffect::drawBloomEffectWithMVPMatrix_bloomAmount_currentGLFramebu
     blurPass(*_blurA, *_blurB, {1 / small.width, 0});
     blurPass(*_blurB, *_blurA, {0, 1 / small.height});
     gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    gl.glViewport(0, 0, GLsizei(_effect->size().width), GLsizei(_effect->size().height));
+    if (_viewport[2] > 0 && _viewport[3] > 0) gl.glViewport(_viewport[0], _viewport[1], _viewport[2], _viewport[3]);
+    else gl.glViewport(0, 0, GLsizei(_effect->size().width), GLsizei(_effect->size().height));
     if (blending) gl.glEnable(GL_BLEND);
-    gl.glBindTexture(GL_TEXTURE_2D, _blurA->currentGLTexture());
     _draw->setMat4WithTransform3D_forUniform(mvp, kRVDGLShaderUniformMVPMatrix);
     _draw->setGLint_forUniform(0, kRVDGLShaderUniformTexture);
+    // What was drawn, as it was, then its glow at the bloom amount.
+    gl.glBindTexture(GL_TEXTURE_2D, _effect->currentGLTexture());
+    _draw->setGLfloat_forUniform(1, kRVDGLShaderUniformOpacity);
+    _rectangle->drawWithShader(_draw.get());
+    gl.glBindTexture(GL_TEXTURE_2D, _blurA->currentGLTexture());
     _draw->setGLfloat_forUniform(GLfloat(bloomAmount), kRVDGLShaderUniformOpacity);
     _rectangle->drawWithShader(_draw.get());
 }

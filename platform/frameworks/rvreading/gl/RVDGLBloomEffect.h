@@ -1,7 +1,8 @@
 #pragma once
-// Bloom: what is drawn into the effect's frame buffer is shrunk by the blur scale, blurred
-// (nine taps across, then down) and drawn back over the frame, scaled by the bloom amount,
-// with whatever blending the caller set (one, one for a glow).
+// Bloom: what is drawn into the effect's frame buffer is drawn back over the frame as it is,
+// and with it its glow: the same shrunk by the blur scale, blurred (nine taps across, then
+// down) and scaled by the bloom amount; both with whatever blending the caller set (one, one
+// for a glow).
 
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"
@@ -22,12 +23,14 @@ public:
     static Ref<RVDGLBloomEffect> makeWithEffectSize(GFSize effectSize, double blurScale, Ref<OBError>* error = nullptr);
     ~RVDGLBloomEffect() override;
 
-    // "bindFramebuffer": the effect's buffer, cleared, for the bright parts to be drawn into.
+    // "bindFramebuffer": the effect's buffer, cleared, for the bright parts to be drawn into. The viewport it
+    // replaces is the one the bloom is drawn back into (a view in pixels, larger than the effect on a
+    // scaled screen).
     void bindFramebuffer();
     // "unbindFramebufferAndBindGLFramebuffer:".
     void unbindFramebufferAndBindGLFramebuffer(GLuint framebuffer);
-    // "drawBloomEffectWithMVPMatrix:bloomAmount:currentGLFramebuffer:": the glow, as a rectangle of the
-    // effect's size at the origin under the matrix, into the frame buffer given.
+    // "drawBloomEffectWithMVPMatrix:bloomAmount:currentGLFramebuffer:": what was drawn and its glow, each
+    // as a rectangle of the effect's size at the origin under the matrix, into the frame buffer given.
     void drawBloomEffectWithMVPMatrix_bloomAmount_currentGLFramebuffer(const UXTransform3D& mvp, double bloomAmount,
                                                                        GLuint framebuffer);
 
@@ -41,6 +44,7 @@ private:
     void blurPass(RVDGLFrameBuffer& from, RVDGLFrameBuffer& to, GFPoint step);
 
     GFSize _effectSize;
+    GLint _viewport[4] = {0, 0, 0, 0};
     Ref<RVDGLFrameBuffer> _effect, _blurA, _blurB;
     Ref<RVDGLShader> _blur, _draw;
     Ref<RVDGLDataBuffer> _wholeView, _rectangle;

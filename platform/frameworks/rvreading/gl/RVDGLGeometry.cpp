@@ -22,6 +22,7 @@ GFPoint RVDPointFromNormalizedRect(GFPoint normalized, GFRect rect) {
 }
 
 GFPoint RVDMultiplyPointScalar(GFPoint point, GFFloat scalar) { return GFPointMake(point.x * scalar, point.y * scalar); }
+GFSize RVDMultiplySizeScalar(GFSize size, GFFloat scalar) { return GFSizeMake(size.width * scalar, size.height * scalar); }
 
 GFFloat RVDAngleFromDelta(GFFloat dx, GFFloat dy) { return dx == 0 && dy == 0 ? 0 : std::atan2(dy, dx); }
 

@@ -32,6 +32,8 @@ GFFloat RVDMixFloats(GFFloat a, GFFloat b, GFFloat t);
 GFPoint RVDPointFromNormalizedRect(GFPoint normalized, GFRect rect);
 // (x s, y s).
 GFPoint RVDMultiplyPointScalar(GFPoint point, GFFloat scalar);
+// (width s, height s).
+GFSize RVDMultiplySizeScalar(GFSize size, GFFloat scalar);
 // The angle in radians (−π … π) of the direction (dx, dy); 0 for the zero delta.
 GFFloat RVDAngleFromDelta(GFFloat dx, GFFloat dy);
 // How far apart two angles lie the short way round, 0 … π.

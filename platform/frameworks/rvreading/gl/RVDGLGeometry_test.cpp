@@ -72,4 +72,5 @@ TEST(RVDGLGeometry, AnglesMixTheShortWayRoundAcrossTheHalfTurn) {
     EXPECT_NEAR(RVDMixAnglesInRadians(-0.25, 0.25, 0.5), 0, 1e-12);
     EXPECT_NEAR(RVDDistanceBetweenAnglesInRadians(0.5, 0.5 + 4 * M_PI), 0, 1e-12);
     EXPECT_EQ(RVDMultiplyPointScalar(GFPointMake(2, -3), 0.5), GFPointMake(1, -1.5));
+    EXPECT_EQ(RVDMultiplySizeScalar(GFSizeMake(0.6, 1.2), 768.0 / 100), GFSizeMake(0.6 * 7.68, 1.2 * 7.68));
 }
