@@ -12,6 +12,8 @@
 #include "app/textbook/slideshows/animations/SWBundleLookupClass.h"
 #include "app/textbook/slideshows/animations/builds/SWBuildCrumble.h"
 #include "app/textbook/slideshows/animations/builds/SWBuildCrumbleSystem.h"
+#include "app/textbook/slideshows/animations/builds/SWBuildFireworks.h"
+#include "app/textbook/slideshows/animations/builds/SWBuildFireworksSystem.h"
 #include "app/textbook/slideshows/animations/builds/SWBuildShimmer.h"
 #include "app/textbook/slideshows/animations/builds/SWBuildSmokeSystem.h"
 #include "app/textbook/slideshows/animations/builds/SWShimmerEffect.h"
@@ -21,6 +23,7 @@
 #include "platform/core/OBClass.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
+#include "platform/frameworks/rvreading/gl/RVDGLBloomEffect.h"
 #include "platform/frameworks/rvreading/gl/RVDGLFrameBuffer.h"
 #include "platform/frameworks/rvreading/gl/RVDGLGeometry.h"
 #include "platform/frameworks/rvreading/gl/RVDGLLayer.h"
@@ -39,6 +42,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -206,10 +210,80 @@ PeerPlan crumblePlan(OBObject* plugin, GFRect layerFrame) {
     return plan;
 }
 
+// A firework's sparks as squares of their mean size, spread over a disc of half its size about its burst
+// point, drawn only while it is alive.
+PeerPass sparkPass(const SWBuildFireworksSystem& firework, GFRect object, int target) {
+    PeerPass pass;
+    pass.target = target;
+    pass.source = PeerPass::kImageTexture;
+    pass.image = "SWBuildFireworks";
+    const auto [start, length] = firework.lifeSpan();
+    pass.window = {double(start), double(length)};
+    const GFSize range = firework.randomParticleSizeMinMax();
+    const double side = std::max(1.0, (range.width + range.height) / 2);
+    const GFPoint at{object.origin.x + firework.startingPoint().x, object.origin.y + firework.startingPoint().y};
+    const size_t n = firework.particleCount();
+    for (size_t i = 0; i < n; ++i) {
+        const double r = firework.maxDistance() / 2 * std::sqrt((double(i) + 0.5) / double(n)), a = 2.399963 * double(i);
+        pass.quads.push_back(GFRectMake(at.x + r * std::cos(a) - side / 2, at.y + r * std::sin(a) - side / 2, side, side));
+    }
+    return pass;
+}
+
+// Fireworks with bloom: the object; last frame's trails into the trails buffer and the sparks of each firework
+// alive over them; the trails and the sparks again into the bloom buffer; that shrunk to the blur size and
+// blurred across and down; then the bloom buffer and its glow added over the layer.
+PeerPlan fireworksPlan(OBObject* plugin, GFRect layerFrame) {
+    PeerPlan plan;
+    auto* build = dynamic_cast<SWBuildFireworks*>(plugin);
+    if (!build || build->fireworksSystems().empty() || !build->framebuffer()) return plan;
+    if (!build->shouldApplyBloomEffect() || !build->bloomEffect()) {
+        plan.error = "this renderer is of the older class: no bloom";
+        return plan;
+    }
+    const GFRect object = objectInLayer(layerFrame);
+    enum { kTrails, kLastTrails, kBloom, kBlurA, kBlurB };
+    const GFSize trails = build->framebuffer()->size(), blur = build->bloomEffect()->blurSize();
+    plan.bufferSizes = {trails, trails, build->bloomEffect()->effectSize(), blur, blur};
+    PeerPass drawn;
+    drawn.clear = true;
+    drawn.quads = {object};
+    plan.passes.push_back(drawn);
+    PeerPass last = wholeLayer(kTrails, kLastTrails);
+    last.clear = true;
+    plan.passes.push_back(last);
+    size_t sparks = 0;
+    for (const Ref<SWBuildFireworksSystem>& firework : build->fireworksSystems()) {
+        plan.passes.push_back(sparkPass(*firework, object, kTrails));
+        sparks += firework->particleCount();
+    }
+    PeerPass bloom = wholeLayer(kBloom, kTrails);
+    bloom.clear = true;
+    plan.passes.push_back(bloom);
+    for (const Ref<SWBuildFireworksSystem>& firework : build->fireworksSystems())
+        plan.passes.push_back(sparkPass(*firework, object, kBloom));
+    for (auto [target, source] : {std::pair{kBlurA, kBloom}, {kBlurB, kBlurA}, {kBlurA, kBlurB}}) {
+        PeerPass pass = wholeLayer(target, source);
+        pass.clear = true;
+        pass.blend = PeerPass::Blend::Replace;
+        plan.passes.push_back(pass);
+    }
+    for (int source : {kBloom, kBlurA}) {
+        PeerPass pass = wholeLayer(PeerPass::kLayer, source);
+        pass.blend = PeerPass::Blend::Add;
+        plan.passes.push_back(pass);
+    }
+    plan.counts = std::to_string(build->fireworksSystems().size()) + " fireworks of " +
+                  std::to_string(build->fireworksSystems().front()->particleCount()) + " sparks (" +
+                  std::to_string(sparks) + "), bloom";
+    return plan;
+}
+
 const Build kBuilds[] = {
     {"ShimmerIn", "SWBuildShimmer", SWAnimatedBuild::BuildIn, 0, shimmerPlan},
     {"ShimmerOut", "SWBuildShimmer", SWAnimatedBuild::BuildOut, 0, shimmerPlan},
     {"CrumbleOut", "SWBuildCrumble", SWAnimatedBuild::BuildOut, 11, crumblePlan},
+    {"FireworksIn", "SWBuildFireworks", SWAnimatedBuild::BuildIn, 0, fireworksPlan},
 };
 
 // The frames per second each benchmark measured, for the ratio printed after its peer.
