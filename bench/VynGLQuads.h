@@ -8,14 +8,31 @@
 #include "platform/frameworks/rvreading/gl/RVDGLLayer.h"
 
 #include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 inline constexpr int kVynGLFrames = 60;
+
+// The frames per second each benchmark of the run measured, for the ratio printed after its peer.
+inline std::map<std::string, double>& vynGLFpsByName() {
+    static std::map<std::string, double> shared;
+    return shared;
+}
+
+// Frames per second over every iteration of kVynGLFrames frames, kept for the ratio.
+inline double vynRecordGLFps(benchmark::State& state, const std::string& name, double seconds) {
+    const double fps = seconds > 0 ? double(kVynGLFrames) * double(state.iterations()) / seconds : 0;
+    state.counters["fps"] = fps;
+    vynGLFpsByName()[name] = fps;
+    return fps;
+}
 
 inline const char* const kVynQuadVertex =
     "uniform mat4 MVPMatrix;\nattribute vec2 Position;\nattribute vec2 TexCoord;\nvarying vec2 vTexCoord;\n"

@@ -286,19 +286,6 @@ const Build kBuilds[] = {
     {"FireworksIn", "SWBuildFireworks", SWAnimatedBuild::BuildIn, 0, fireworksPlan},
 };
 
-// The frames per second each benchmark measured, for the ratio printed after its peer.
-std::map<std::string, double>& fpsByName() {
-    static std::map<std::string, double> shared;
-    return shared;
-}
-
-double record(benchmark::State& state, const std::string& name, double seconds) {
-    const double fps = seconds > 0 ? double(kVynGLFrames) * double(state.iterations()) / seconds : 0;
-    state.counters["fps"] = fps;
-    fpsByName()[name] = fps;
-    return fps;
-}
-
 // The build renderer of the row over the test show, begun (its warm-up frame drawn) and held at its first
 // frame; false, with the benchmark skipped, when the class is not registered or cannot draw here.
 struct Playing {
@@ -361,7 +348,7 @@ void BuildRenderer(benchmark::State& state, const Build& b) {
         return state.SkipWithError(("the layer drew " + std::to_string(drawn) + " of " + std::to_string(asked) + " frames").c_str());
     layer->displayAtLayerTime(playing.start + kDuration / 2);
     if (!anyPixelDrawn(layer->contents().get())) return state.SkipWithError("the middle frame is empty");
-    record(state, name, seconds);
+    vynRecordGLFps(state, name, seconds);
 }
 
 // The plan's passes in static buffers with their textures and targets, drawn with the plain program.
@@ -457,12 +444,12 @@ void PlainLoop(benchmark::State& state, const Build& b) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     });
     state.counters["quads"] = plan.meanQuads();
-    const double fps = record(state, name, seconds);
+    const double fps = vynRecordGLFps(state, name, seconds);
     const std::string ours = std::string(b.label) + "Renderer";
     VynRatioReport::shared().compare(ours, name);
-    if (fpsByName().count(ours) && fps > 0)
+    if (vynGLFpsByName().count(ours) && fps > 0)
         std::printf("%s fps / %s fps = %.2f (%.1f / %.1f; %s: %.0f quads a frame over %.0f × %.0f)\n", ours.c_str(),
-                    name.c_str(), fpsByName()[ours] / fps, fpsByName()[ours], fps, plan.counts.c_str(), plan.meanQuads(),
+                    name.c_str(), vynGLFpsByName()[ours] / fps, vynGLFpsByName()[ours], fps, plan.counts.c_str(), plan.meanQuads(),
                     layer->frame().size.width, layer->frame().size.height);
 }
 

@@ -39,20 +39,6 @@ struct Effect {
 };
 const Effect kEffects[] = {{"SWTransitionConfetti", 122, 10000}, {"SWTransitionFlop", 11, 0}, {"SWTransitionPageFlip", 11, 0}};
 
-// The frames per second each benchmark measured, for the ratio printed after its peer.
-std::map<std::string, double>& fpsByName() {
-    static std::map<std::string, double> shared;
-    return shared;
-}
-
-// Frames per second over every iteration, kept for the ratio.
-double record(benchmark::State& state, const std::string& name, double seconds) {
-    const double fps = seconds > 0 ? double(kVynGLFrames) * double(state.iterations()) / seconds : 0;
-    state.counters["fps"] = fps;
-    fpsByName()[name] = fps;
-    return fps;
-}
-
 // The renderer of the effect over the test show, started and held at its first frame; null when the class
 // is not registered or cannot draw here.
 struct Playing {
@@ -92,7 +78,7 @@ void TransitionRenderer(benchmark::State& state, const Effect& e) {
     vynTimed(state, name.c_str(), [&] {
         seconds += kVynGLFrames / vynDrawLayerFrames(playing.renderer->glLayer(), playing.start, kDuration);
     });
-    record(state, name, seconds);
+    vynRecordGLFps(state, name, seconds);
 }
 
 // The incoming slide, then the outgoing one whole or as a grid of pieces each showing its part, fading.
@@ -147,14 +133,14 @@ void PlainLoop(benchmark::State& state, const Effect& e) {
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     });
-    const double fps = record(state, name, seconds);
+    const double fps = vynRecordGLFps(state, name, seconds);
     incoming.free(), outgoing.free();
     glDeleteProgram(program);
     const std::string ours = std::string(e.className) + "Renderer";
     VynRatioReport::shared().compare(ours, name);
-    if (fpsByName().count(ours) && fps > 0)
-        std::printf("%s fps / %s fps = %.2f (%.1f / %.1f)\n", ours.c_str(), name.c_str(), fpsByName()[ours] / fps,
-                    fpsByName()[ours], fps);
+    if (vynGLFpsByName().count(ours) && fps > 0)
+        std::printf("%s fps / %s fps = %.2f (%.1f / %.1f)\n", ours.c_str(), name.c_str(), vynGLFpsByName()[ours] / fps,
+                    vynGLFpsByName()[ours], fps);
 }
 
 const bool registered = [] {
