@@ -23,13 +23,8 @@ protected:
 TEST_F(SWBuildAnvilTest, ClassAnswersByName) {
     OBClass* cls = obClassNamed("SWBuildAnvil");
     ASSERT_TRUE(cls);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationName")).stringValue(), "com.orivane.Deskora.Showdeck.QEVAnvil");
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationCategory")).longLongValue(), 203);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationFilter")).stringValue(), "Standard");
+    swbuildtesting::expectBuildClassAnswers(cls, "com.orivane.Deskora.Showdeck.QEVAnvil", 203, {1});
     EXPECT_EQ(obSendBoxed(cls, obSel("directionType")).longLongValue(), 8);
-    const OBValue types = obSendBoxed(cls, obSel("supportedTypes"));
-    ASSERT_EQ(types.array().size(), 1u);
-    EXPECT_EQ(types[0].longLongValue(), 1);
     EXPECT_DOUBLE_EQ(obSendBoxed(cls, obSel("defaultAttributes"))["SWBuildAttributesDuration"].doubleValue(), 1.5);
     EXPECT_TRUE(obSendBoxed(cls, obSel("requiresSingleTexturePerStage")).boolValue());
     for (const char* name : {"SWBuildAnvilSystem", "SWBuildAnvilSmokeSystem", "SWBuildAnvilSpecksSystem"}) {

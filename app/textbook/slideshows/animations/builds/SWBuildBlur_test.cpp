@@ -26,10 +26,7 @@ protected:
 TEST_F(SWBuildBlurTest, ClassAnswersByName) {
     OBClass* cls = obClassNamed("SWBuildBlur");
     ASSERT_TRUE(cls);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationName")).stringValue(), "com.orivane.Deskora.Showdeck.Blur");
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationCategory")).longLongValue(), 201);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationFilter")).stringValue(), "Standard");
-    EXPECT_EQ(obSendBoxed(cls, obSel("supportedTypes")).array().size(), 2u);
+    swbuildtesting::expectBuildClassAnswers(cls, "com.orivane.Deskora.Showdeck.Blur", 201, {1, 2});
     EXPECT_EQ(obSendBoxed(cls, obSel("directionType")).unsignedLongLongValue(), 8u);
     EXPECT_DOUBLE_EQ(obSendBoxed(cls, obSel("defaultAttributes"))["SWBuildAttributesDuration"].doubleValue(), 1.5);
     EXPECT_TRUE(obSendBoxed(cls, obSel("requiresSingleTexturePerStage")).boolValue());

@@ -39,12 +39,7 @@ protected:
 TEST_F(SWBuildCrumbleTest, ClassAnswersByName) {
     OBClass* cls = obClassNamed("SWBuildCrumble");
     ASSERT_TRUE(cls);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationName")).stringValue(), "com.orivane.Deskora.Showdeck.Crumble");
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationCategory")).longLongValue(), 203);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationFilter")).stringValue(), "Standard");
-    const OBValue types = obSendBoxed(cls, obSel("supportedTypes"));
-    ASSERT_EQ(types.array().size(), 1u);
-    EXPECT_EQ(types[0].longLongValue(), 2);
+    swbuildtesting::expectBuildClassAnswers(cls, "com.orivane.Deskora.Showdeck.Crumble", 203, {2});
     EXPECT_DOUBLE_EQ(obSendBoxed(cls, obSel("defaultAttributes"))["SWBuildAttributesDuration"].doubleValue(), 2.5);
     EXPECT_TRUE(obSendBoxed(cls, obSel("requiresSingleTexturePerStage")).boolValue());
     EXPECT_TRUE(obConformsToProtocol(cls->makeInstance().get(), "SWFrameBuildAnimator"));

@@ -28,13 +28,8 @@ protected:
 TEST_F(SWBuildDiffuseTest, ClassAnswersByName) {
     OBClass* cls = obClassNamed("SWBuildDiffuse");
     ASSERT_TRUE(cls);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationName")).stringValue(), "com.orivane.Deskora.Showdeck.QLVDiffuse");
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationCategory")).longLongValue(), 203);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationFilter")).stringValue(), "Standard");
+    swbuildtesting::expectBuildClassAnswers(cls, "com.orivane.Deskora.Showdeck.QLVDiffuse", 203, {2});
     EXPECT_EQ(obSendBoxed(cls, obSel("directionType")).longLongValue(), 8);
-    const OBValue types = obSendBoxed(cls, obSel("supportedTypes"));
-    ASSERT_EQ(types.array().size(), 1u);
-    EXPECT_EQ(types[0].longLongValue(), 2);
     EXPECT_DOUBLE_EQ(obSendBoxed(cls, obSel("defaultAttributes"))["SWBuildAttributesDuration"].doubleValue(), 2);
     EXPECT_TRUE(obSendBoxed(cls, obSel("requiresSingleTexturePerStage")).boolValue());
     EXPECT_TRUE(obConformsToProtocol(cls->makeInstance().get(), "SWFrameBuildAnimator"));

@@ -55,13 +55,8 @@ protected:
 TEST_F(SWBuildFireworksTest, ClassAnswersByName) {
     OBClass* cls = obClassNamed("SWBuildFireworks");
     ASSERT_TRUE(cls);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationName")).stringValue(), "com.orivane.Deskora.Showdeck.SWFireworks");
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationCategory")).longLongValue(), 203);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationFilter")).stringValue(), "Standard");
+    swbuildtesting::expectBuildClassAnswers(cls, "com.orivane.Deskora.Showdeck.SWFireworks", 203, {1});
     EXPECT_EQ(obSendBoxed(cls, obSel("directionType")).longLongValue(), 8);
-    const OBValue types = obSendBoxed(cls, obSel("supportedTypes"));
-    ASSERT_EQ(types.array().size(), 1u);
-    EXPECT_EQ(types[0].longLongValue(), 1);
     const OBValue duration = obSendBoxed(cls, obSel("defaultAttributes"))["SWBuildAttributesDuration"];
     EXPECT_TRUE(duration.isInteger());
     EXPECT_EQ(duration.longLongValue(), 3);

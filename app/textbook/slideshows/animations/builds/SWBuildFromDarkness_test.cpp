@@ -33,9 +33,7 @@ Ref<GFImage> framedImage(size_t width, size_t height) {
 TEST_F(SWBuildFromDarknessTest, ClassAnswersByName) {
     OBClass* cls = obClassNamed("SWBuildFromDarkness");
     ASSERT_TRUE(cls);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationName")).stringValue(), "com.orivane.Deskora.Showdeck.FromDarkness");
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationCategory")).longLongValue(), 201);
-    EXPECT_EQ(obSendBoxed(cls, obSel("supportedTypes")).array().size(), 2u);
+    swbuildtesting::expectBuildClassAnswers(cls, "com.orivane.Deskora.Showdeck.FromDarkness", 201, {1, 2});
     EXPECT_DOUBLE_EQ(obSendBoxed(cls, obSel("defaultAttributes"))["SWBuildAttributesDuration"].doubleValue(), 2.5);
     EXPECT_TRUE(obSendBoxed(cls, obSel("requiresSingleTexturePerStage")).boolValue());
     EXPECT_TRUE(obConformsToProtocol(cls->makeInstance().get(), "SWFrameBuildAnimator"));

@@ -24,11 +24,8 @@ protected:
 TEST_F(SWBuildShimmerTest, ClassAnswersByName) {
     OBClass* cls = obClassNamed("SWBuildShimmer");
     ASSERT_TRUE(cls);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationName")).stringValue(), "com.orivane.Deskora.Showdeck.QLVShimmer");
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationCategory")).longLongValue(), 203);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationFilter")).stringValue(), "Standard");
+    swbuildtesting::expectBuildClassAnswers(cls, "com.orivane.Deskora.Showdeck.QLVShimmer", 203, {1, 2});
     EXPECT_EQ(obSendBoxed(cls, obSel("directionType")).longLongValue(), 8);
-    EXPECT_EQ(obSendBoxed(cls, obSel("supportedTypes")).array().size(), 2u);
     EXPECT_DOUBLE_EQ(obSendBoxed(cls, obSel("defaultAttributes"))["SWBuildAttributesDuration"].doubleValue(), 1.5);
     EXPECT_TRUE(obSendBoxed(cls, obSel("requiresSingleTexturePerStage")).boolValue());
     EXPECT_TRUE(obClassNamed("SWShimmerEffect")->conformsTo(obProtocolNamed("SWAnimationOpenGLEffect")));

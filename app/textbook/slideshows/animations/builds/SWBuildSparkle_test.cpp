@@ -28,12 +28,7 @@ protected:
 TEST_F(SWBuildSparkleTest, ClassAnswersByName) {
     OBClass* cls = obClassNamed("SWBuildSparkle");
     ASSERT_TRUE(cls);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationName")).stringValue(), "com.orivane.Deskora.Showdeck.QLVSparkle");
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationCategory")).longLongValue(), 203);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationFilter")).stringValue(), "Standard");
-    const OBValue types = obSendBoxed(cls, obSel("supportedTypes"));
-    ASSERT_EQ(types.array().size(), 2u);
-    EXPECT_EQ(types[1].longLongValue(), 2);
+    swbuildtesting::expectBuildClassAnswers(cls, "com.orivane.Deskora.Showdeck.QLVSparkle", 203, {1, 2});
     EXPECT_DOUBLE_EQ(obSendBoxed(cls, obSel("defaultAttributes"))["SWBuildAttributesDuration"].doubleValue(), 2);
     EXPECT_TRUE(obSendBoxed(cls, obSel("requiresSingleTexturePerStage")).boolValue());
     ASSERT_TRUE(obClassNamed("SWSparkleEffect"));

@@ -30,11 +30,7 @@ protected:
 TEST_F(SWBuildVanishTest, ClassAnswersByName) {
     OBClass* cls = obClassNamed("SWBuildVanish");
     ASSERT_TRUE(cls);
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationName")).stringValue(), "com.orivane.Deskora.Showdeck.Vanish");
-    EXPECT_EQ(obSendBoxed(cls, obSel("animationCategory")).longLongValue(), 203);
-    const OBValue types = obSendBoxed(cls, obSel("supportedTypes"));
-    ASSERT_EQ(types.array().size(), 1u);
-    EXPECT_EQ(types[0].longLongValue(), 2);
+    swbuildtesting::expectBuildClassAnswers(cls, "com.orivane.Deskora.Showdeck.Vanish", 203, {2});
     EXPECT_DOUBLE_EQ(obSendBoxed(cls, obSel("defaultAttributes"))["SWBuildAttributesDuration"].doubleValue(), 2);
     EXPECT_TRUE(obClassNamed("SWBuildVanishBlurTexture"));
     EXPECT_TRUE(obClassNamed("SWBuildVanishParticleSystem"));

@@ -7,6 +7,7 @@
 #include "app/textbook/slideshows/animations/SWAnimationContext.h"
 #include "app/textbook/slideshows/animations/SWAnimationPluginContext.h"
 #include "app/textbook/slideshows/animations/SWFrameBuildAnimator.h"
+#include "app/textbook/slideshows/animations/builds/SWBuildClassAnswersTesting.h"
 #include "platform/core/OBError.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvreading/gl/RVDGLFrameBuffer.h"
