@@ -32,6 +32,7 @@
 #include "platform/ui/UXViewController.h"
 
 #include <cmath>
+#include <utility>
 
 OB_REGISTERS(HXInteractiveCanvasController);
 
@@ -231,13 +232,27 @@ double HXInteractiveCanvasController::pageRightTarget(double x, double w, double
     return target;
 }
 
+// The turn animates the scroll view to the target; its end is told once, from the animation's completion, also when
+// the animation is cut short (a drag, another scroll). A turn begun while one is under way ends that one first, so
+// the starts and ends pair up.
 void HXInteractiveCanvasController::turnPageTo(double x) {
     UXScrollView* scroll = scrollView();
     if (!scroll || !std::isfinite(x)) return;
+    endPageTurn();
+    const uint64_t turn = ++mPageTurn;
+    mPageTurning = true;
     OBNotificationCenter::defaultCenter()->postNotificationName_object(kHXPPT_interactiveCanvasPageTurnStart, this);
-    setContentOffset({x, scroll->contentOffset().y});
+    Weak<HXInteractiveCanvasController> weak(this);
+    scroll->setContentOffset_animated_completionBlock(offsetInsideContent({x, scroll->contentOffset().y}), true,
+                                                      [weak, turn](bool) {
+                                                          Ref<HXInteractiveCanvasController> self = weak.lock();
+                                                          if (self && self->mPageTurn == turn) self->endPageTurn();
+                                                      });
+}
+
+void HXInteractiveCanvasController::endPageTurn() {
+    if (!std::exchange(mPageTurning, false)) return;
     OBNotificationCenter::defaultCenter()->postNotificationName_object(kHXPPT_interactiveCanvasPageTurnEnd, this);
-    scrollViewDidEndScrollingAnimation(scroll);  // the turn is immediate: the canvas's delegate hears it stopped
 }
 
 void HXInteractiveCanvasController::pageLeft() {

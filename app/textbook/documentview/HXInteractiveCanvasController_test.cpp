@@ -10,6 +10,8 @@
 #include "platform/frameworks/rvreading/canvas/RVDFreeTransformGestureRecognizer.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBURL.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
@@ -123,6 +125,57 @@ TEST_F(HXInteractiveCanvasControllerTest, TheDocumentsCanvasIsTheTextbooksAndMar
     touch->tap(leftMargin);
     OBClock::shared().advance(1);
     EXPECT_EQ(vc->currentAbsolutePageIndex(), 0u) << "nothing before the first page";
+}
+
+TEST_F(HXInteractiveCanvasControllerTest, APageTurnAnimatesFromItsStartNoticeToItsEndNoticeOnceAtTheTarget) {
+    open({false, true, false, {{4}}, kPageSize});
+    ASSERT_TRUE(icc());
+    UXScrollView* scroll = icc()->scrollView();
+    const double w = scroll->bounds().size.width, y = scroll->contentOffset().y;
+    ASSERT_GT(w, 0);
+    std::vector<std::string> heard;
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    auto note = [&](std::string_view name) {
+        return center->addObserverForName_object_queue_usingBlock(name, icc(), nullptr, [&heard, name](OBNotification*) {
+            heard.emplace_back(name);
+        });
+    };
+    Ref<OBObject> start = note(kHXPPT_interactiveCanvasPageTurnStart), end = note(kHXPPT_interactiveCanvasPageTurnEnd);
+
+    icc()->pageRight();
+    EXPECT_EQ(heard, std::vector<std::string>{std::string(kHXPPT_interactiveCanvasPageTurnStart)});
+    EXPECT_EQ(scroll->contentOffset().x, 0) << "the offset moves over time, not at once";
+    EXPECT_TRUE(icc()->isPageTurning());
+    EXPECT_TRUE(icc()->currentlyScrolling());
+    icc()->pageRight();
+    EXPECT_EQ(heard.size(), 1u) << "no paging while the canvas scrolls";
+    OBClock::shared().advance(UXScrollView::animationDuration / 2);
+    const double midway = scroll->contentOffset().x;
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, w);
+    EXPECT_EQ(heard.size(), 1u);
+    OBClock::shared().advance(UXScrollView::animationDuration);
+    EXPECT_EQ(heard, (std::vector<std::string>{std::string(kHXPPT_interactiveCanvasPageTurnStart),
+                                               std::string(kHXPPT_interactiveCanvasPageTurnEnd)}));
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, w);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, y);
+    EXPECT_FALSE(icc()->isPageTurning());
+    EXPECT_FALSE(icc()->currentlyScrolling());
+    OBClock::shared().advance(1);
+    EXPECT_EQ(heard.size(), 2u) << "the end is told once";
+
+    // A turn cut short by an unanimated jump still ends, once, where the jump left it.
+    heard.clear();
+    icc()->pageLeft();
+    OBClock::shared().advance(UXScrollView::animationDuration / 3);
+    scroll->setContentOffset_animated({2 * w, y}, false);
+    EXPECT_EQ(heard, (std::vector<std::string>{std::string(kHXPPT_interactiveCanvasPageTurnStart),
+                                               std::string(kHXPPT_interactiveCanvasPageTurnEnd)}));
+    OBClock::shared().advance(1);
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 2 * w);
+    center->removeObserver(start.get());
+    center->removeObserver(end.get());
 }
 
 TEST_F(HXInteractiveCanvasControllerTest, AContextHeldTwiceIsReportedAndReplaced) {

@@ -246,6 +246,8 @@ protected:
     virtual Ref<RVDScrollView> makeScrollView();
     // The engine's own selection step, for a subclass's override to go on with.
     void impl_setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags);
+    // Inside the content grown by the scroll view's insets, as a drag may reach.
+    GFPoint offsetInsideContent(GFPoint offset) const;
 
 private:
     struct ThreadedPass;
@@ -258,7 +260,6 @@ private:
     void impl_canvasDidLayout(RVDCanvas* canvas);
     std::vector<Ref<UXLayer>> impl_noLayers() { return {}; }
     void updateViewGeometry();
-    GFPoint offsetInsideContent(GFPoint offset) const;
     bool impl_canHandleGesture(RVDGesture* g) { return canHandleGesture(g); }
     OBObject* impl_canvasEditor() { return _canvasEditor.get(); }
     UXResponder* impl_textInputResponder() { return _textInputResponder.get(); }
