@@ -238,6 +238,7 @@ public:
         popUpLayer = layer;
     }
     void wasTapped(OBObject*) { ++taps; }
+    bool allowPaging(OBObject*) { return true; }
     OBObject* books(OBObject*) { return navigators ? this : nullptr; }
     OBObject* documents(OBObject*) { return navigators ? this : nullptr; }
     Ref<OBObject> linkForURLInStorage(OBURL* url, OBObject*) {
@@ -281,6 +282,7 @@ void registerOwnerDoubles() {
             .exposed("presentRepExpanded:", &TCanvasOwner::presentRepExpanded)
             .exposed("presentPopoverForPopUpInfo:withFrame:inLayer:", &TCanvasOwner::presentPopover)
             .exposed("interactiveCanvasControllerWasTapped:", &TCanvasOwner::wasTapped)
+            .exposed("interactiveCanvasControllerAllowPaging:", &TCanvasOwner::allowPaging)
             .exposed("bookNavigatorForInteractiveCanvasController:", &TCanvasOwner::books)
             .exposed("documentNavigatorForInteractiveCanvasController:", &TCanvasOwner::documents)
             .exposed("linkForURL:inStorage:", &TCanvasOwner::linkForURLInStorage)
@@ -349,6 +351,33 @@ TEST_F(HXInteractiveCanvasControllerOwnedTest, PressableRepsPopUpExpandOrFollowT
     unowned->pressableRepWasPressed_atPoint(pressable(2, info.get()).get(), {5, 5});
     EXPECT_EQ(owner->expanded.size(), 1u);
     unowned->teardown();
+}
+
+TEST_F(HXInteractiveCanvasControllerOwnedTest, ATurnAllowedDuringATurnEndsTheFirstBeforeItStarts) {
+    UXScrollView* scroll = icc->scrollView();
+    scroll->setFrame({{0, 0}, {100, 100}});
+    scroll->setContentSize({400, 100});
+    std::vector<std::string> heard;
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    Ref<OBObject> tokens[2];
+    int i = 0;
+    for (std::string_view name : {kHXPPT_interactiveCanvasPageTurnStart, kHXPPT_interactiveCanvasPageTurnEnd})
+        tokens[i++] = center->addObserverForName_object_queue_usingBlock(
+            name, icc.get(), nullptr, [&heard, name](OBNotification*) {
+                heard.emplace_back(name == kHXPPT_interactiveCanvasPageTurnStart ? "start" : "end");
+            });
+    // The cut-short first turn never hears its animation end, so the second one's hoist of the mask is reported.
+    OBAssertionCapture capture;
+    icc->pageRight();
+    OBClock::shared().advance(UXScrollView::animationDuration / 2);
+    const double midway = scroll->contentOffset().x;
+    ASSERT_GT(midway, 0);
+    icc->pageRight();  // the owner allows paging while the canvas scrolls
+    EXPECT_EQ(heard, (std::vector<std::string>{"start", "end", "start"}));
+    OBClock::shared().advance(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"start", "end", "start", "end"}));
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, midway + 100) << "a page on from where the first turn stood";
+    for (auto& token : tokens) center->removeObserver(token.get());
 }
 
 TEST_F(HXInteractiveCanvasControllerOwnedTest, AnImmediateTapOffLinksReportsTheTapOnlyOnceItsDelayPassed) {
