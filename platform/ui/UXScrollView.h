@@ -100,6 +100,10 @@ public:
     void setContentOffset_animated_completionBlock(GFPoint offset, bool animated, OffsetCompletion completion);
     // An animated offset is under way.
     bool isScrollAnimating() const noexcept { return _motion == Motion::Animation; }
+    // Cuts an animated offset short where it stands (its completion hears it did not finish).
+    void stopScrollingAnimation() {
+        if (_motion == Motion::Animation) stopMotion(false);
+    }
     void _setContentOffset_duration_animationCurve(GFPoint offset, double duration, UXViewAnimationCurve curve);
     GFSize contentSize() const noexcept { return _contentSize; }
     void setContentSize(GFSize size);

@@ -244,10 +244,20 @@ void HXInteractiveCanvasController::turnPageTo(double x) {
     OBNotificationCenter::defaultCenter()->postNotificationName_object(kHXPPT_interactiveCanvasPageTurnStart, this);
     Weak<HXInteractiveCanvasController> weak(this);
     scroll->setContentOffset_animated_completionBlock(offsetInsideContent({x, scroll->contentOffset().y}), true,
-                                                      [weak, turn](bool) {
+                                                      [weak, turn](bool finished) {
                                                           Ref<HXInteractiveCanvasController> self = weak.lock();
-                                                          if (self && self->mPageTurn == turn) self->endPageTurn();
+                                                          if (!self) return;
+                                                          if (!finished) self->pageTurnWasCutShort();
+                                                          if (self->mPageTurn == turn) self->endPageTurn();
                                                       });
+}
+
+// Cut short by a drag or a jump, the turn's animation never ends at the scroll view's delegate: the canvas stops
+// counting it as scrolling (else paging stays refused) and the mask it hoisted goes back.
+void HXInteractiveCanvasController::pageTurnWasCutShort() {
+    if (UXScrollView* scroll = scrollView(); scroll && scroll->isScrollAnimating()) return;  // another scroll runs
+    scrollAnimationWasCutShort();
+    if (mHoistedMaskLayer) unhoistMaskLayer();
 }
 
 void HXInteractiveCanvasController::endPageTurn() {

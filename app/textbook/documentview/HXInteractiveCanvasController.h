@@ -190,6 +190,7 @@ private:
     bool pagingAllowed();
     void turnPageTo(double x);
     void endPageTurn();
+    void pageTurnWasCutShort();
     uint64_t mPageTurn = 0;  // counts the turns begun; a cut-short turn's late completion is not the current one's
     bool mPageTurning = false;
     GFPoint unscaledLocation(RVDGesture* gesture) const;

@@ -174,6 +174,7 @@ TEST_F(HXInteractiveCanvasControllerTest, APageTurnAnimatesFromItsStartNoticeToI
     OBClock::shared().advance(1);
     EXPECT_EQ(heard.size(), 2u);
     EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 2 * w);
+    EXPECT_FALSE(icc()->currentlyScrolling()) << "a cut-short turn leaves paging allowed";
     center->removeObserver(start.get());
     center->removeObserver(end.get());
 }
@@ -366,8 +367,6 @@ TEST_F(HXInteractiveCanvasControllerOwnedTest, ATurnAllowedDuringATurnEndsTheFir
             name, icc.get(), nullptr, [&heard, name](OBNotification*) {
                 heard.emplace_back(name == kHXPPT_interactiveCanvasPageTurnStart ? "start" : "end");
             });
-    // The cut-short first turn never hears its animation end, so the second one's hoist of the mask is reported.
-    OBAssertionCapture capture;
     icc->pageRight();
     OBClock::shared().advance(UXScrollView::animationDuration / 2);
     const double midway = scroll->contentOffset().x;

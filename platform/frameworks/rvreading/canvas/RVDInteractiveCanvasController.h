@@ -248,6 +248,8 @@ protected:
     void impl_setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags);
     // Inside the content grown by the scroll view's insets, as a drag may reach.
     GFPoint offsetInsideContent(GFPoint offset) const;
+    // An animated scroll of ours was cut short: the scroll view tells no end of it, so the canvas stops counting it.
+    void scrollAnimationWasCutShort() noexcept { _animatingScroll = false; }
 
 private:
     struct ThreadedPass;
