@@ -1,6 +1,7 @@
 #include "platform/ui/UXScrollView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
@@ -89,6 +90,7 @@ void UXScrollViewPanGestureRecognizer::obRegister(OBRegistry& r) {
 
 UXScrollView::~UXScrollView() {
     if (_frameTimer) _frameTimer->invalidate();
+    if (OffsetCompletion completion = std::exchange(_offsetCompletion, nullptr)) completion(false);
     if (_holdsTrackingMode) UXLeaveTrackingRunLoopMode();
 }
 
@@ -275,6 +277,14 @@ void UXScrollView::impl_setContentOffset_animated(GFPoint offset, bool animated)
         return setContentOffset(offset);
     }
     _setContentOffset_duration_animationCurve(offset, animationDuration, UXViewAnimationCurveEaseInOut);
+}
+
+void UXScrollView::setContentOffset_animated_completionBlock(GFPoint offset, bool animated, OffsetCompletion completion) {
+    const uint64_t before = _motionSerial;
+    setContentOffset_animated(offset, animated);  // dispatched: a subclass's own preparation runs
+    if (!completion) return;
+    if (_motion == Motion::Animation && _motionSerial != before) _offsetCompletion = std::move(completion);
+    else completion(contentOffset() == offset);
 }
 
 void UXScrollView::_setContentOffset_duration_animationCurve(GFPoint offset, double duration, UXViewAnimationCurve curve) {
@@ -481,6 +491,7 @@ void UXScrollView::endDrag(GFPoint velocity) {
 
 void UXScrollView::startMotion(GFPoint to, double duration, Progress progress, Motion kind) {
     _motion = kind;
+    ++_motionSerial;
     _motionFrom = contentOffset();
     _motionTo = to;
     _motionStart = now();
@@ -520,16 +531,22 @@ void UXScrollView::stopMotion(bool finished) {
     _motion = Motion::None;
     if (kind == Motion::None) return;
     Ref<UXScrollView> keep(this);
+    OffsetCompletion completion = std::exchange(_offsetCompletion, nullptr);
     if (kind == Motion::Deceleration) _decelerating = false;
     updateTrackingMode();
-    if (!finished) return;
+    if (!finished) {
+        if (completion) completion(false);
+        return;
+    }
     showIndicators(false);
     if (kind == Motion::Deceleration)
         uxTellDelegate(_delegate, OB_SEL("scrollViewDidEndDecelerating:"),
                        [&](UXScrollViewDelegate* d) { d->scrollViewDidEndDecelerating(this); });
-    else if (kind == Motion::Animation)
+    else if (kind == Motion::Animation) {
         uxTellDelegate(_delegate, OB_SEL("scrollViewDidEndScrollingAnimation:"),
                        [&](UXScrollViewDelegate* d) { d->scrollViewDidEndScrollingAnimation(this); });
+        if (completion) completion(true);
+    }
     else if (kind == Motion::Zoom)
         uxTellDelegate(_delegate, OB_SEL("scrollViewDidEndZooming:withView:atScale:"), [&](UXScrollViewDelegate* d) {
             d->scrollViewDidEndZooming_withView_atScale(this, zoomingView(), _zoomScale);

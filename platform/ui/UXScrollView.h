@@ -93,6 +93,17 @@ public:
     // Dispatched, both: a subclass that overrides either is reached through any pointer.
     void setContentOffset(GFPoint offset);
     void setContentOffset_animated(GFPoint offset, bool animated);
+    // As setContentOffset:animated:, then the completion once: finished when the offset got there (at once
+    // unanimated), not finished when the move was cut short (another motion, a drag, an unanimated offset, the
+    // view going away).
+    using OffsetCompletion = std::function<void(bool finished)>;
+    void setContentOffset_animated_completionBlock(GFPoint offset, bool animated, OffsetCompletion completion);
+    // An animated offset is under way.
+    bool isScrollAnimating() const noexcept { return _motion == Motion::Animation; }
+    // Cuts an animated offset short where it stands (its completion hears it did not finish).
+    void stopScrollingAnimation() {
+        if (_motion == Motion::Animation) stopMotion(false);
+    }
     void _setContentOffset_duration_animationCurve(GFPoint offset, double duration, UXViewAnimationCurve curve);
     GFSize contentSize() const noexcept { return _contentSize; }
     void setContentSize(GFSize size);
@@ -283,4 +294,6 @@ private:
     double _motionStart = 0, _motionDuration = 0;
     Progress _progress;
     Ref<OBTimer> _frameTimer;
+    OffsetCompletion _offsetCompletion;  // the running animated offset's
+    uint64_t _motionSerial = 0;          // counts the motions started
 };

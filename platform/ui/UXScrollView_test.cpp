@@ -353,6 +353,44 @@ TEST_F(UXScrollViewTest, AnimatedOffsetsEndWithTheirCallback) {
     EXPECT_EQ(recorder->calls, (Calls{"scroll", "didEndScrollingAnimation"}));
 }
 
+TEST_F(UXScrollViewTest, AnAnimatedOffsetsCompletionIsToldOnceWhetherItArrivedOrWasCutShort) {
+    std::vector<std::string> told;
+    auto completion = [&told](const char* name) {
+        return [&told, name](bool finished) { told.push_back(std::string(name) + (finished ? " arrived" : " cut")); };
+    };
+    scroll->setContentOffset_animated_completionBlock({0, 500}, true, completion("a"));
+    EXPECT_TRUE(scroll->isScrollAnimating());
+    EXPECT_TRUE(told.empty());
+    OBTestPump::runFor(UXScrollView::animationDuration);
+    EXPECT_EQ(told, (Calls{"a arrived"}));
+    EXPECT_EQ(recorder->calls.back(), "didEndScrollingAnimation") << "the delegate hears the end before the completion";
+
+    // Cut short by another animated offset, by an unanimated one, by a drag; unanimated it arrives at once.
+    told.clear();
+    scroll->setContentOffset_animated_completionBlock({0, 1000}, true, completion("b"));
+    OBTestPump::runFor(UXScrollView::animationDuration / 3);
+    scroll->setContentOffset_animated_completionBlock({0, 1500}, true, completion("c"));
+    EXPECT_EQ(told, (Calls{"b cut"}));
+    scroll->setContentOffset_animated({0, 200}, false);
+    EXPECT_EQ(told, (Calls{"b cut", "c cut"}));
+    scroll->setContentOffset_animated_completionBlock({0, 300}, false, completion("d"));
+    EXPECT_EQ(told, (Calls{"b cut", "c cut", "d arrived"}));
+    scroll->setContentOffset_animated_completionBlock({0, 2000}, true, completion("e"));
+    OBTestPump::runFor(UXScrollView::animationDuration / 3);
+    driver->pan({160, 400}, {160, 100}, 0.3, 10);
+    settle();
+    EXPECT_EQ(told, (Calls{"b cut", "c cut", "d arrived", "e cut"}));
+    EXPECT_FALSE(scroll->isScrollAnimating());
+
+    // A view that goes away mid-animation still tells its completion.
+    told.clear();
+    Ref<UXScrollView> brief = UXScrollView::make({{0, 0}, {320, 480}});
+    brief->setContentSize({320, 5000});
+    brief->setContentOffset_animated_completionBlock({0, 500}, true, completion("f"));
+    brief = nullptr;
+    EXPECT_EQ(told, (Calls{"f cut"}));
+}
+
 TEST_F(UXScrollViewTest, NonFiniteValuesAreRefused) {
     scroll->setContentOffset({0, 40});
     scroll->setContentOffset({NAN, 10});

@@ -93,7 +93,7 @@ void HXInteractiveCanvasController::scrollViewDidEndDecelerating(UXScrollView* s
 }
 
 void HXInteractiveCanvasController::scrollViewDidEndScrollingAnimation(UXScrollView* scroll) {
-    // An immediate page turn reports its end too; only an animated scroll hoisted the mask.
+    // Only an animated scroll that announced itself hoisted the mask.
     const bool animated = animatingScroll();
     RVWPInteractiveCanvasController::scrollViewDidEndScrollingAnimation(scroll);
     evaluateOverscroll(scroll, kOverscrollMotionEnded);

@@ -32,6 +32,7 @@
 #include "platform/ui/UXViewController.h"
 
 #include <cmath>
+#include <utility>
 
 OB_REGISTERS(HXInteractiveCanvasController);
 
@@ -231,13 +232,37 @@ double HXInteractiveCanvasController::pageRightTarget(double x, double w, double
     return target;
 }
 
+// The turn animates the scroll view to the target; its end is told once, from the animation's completion, also when
+// the animation is cut short (a drag, another scroll). A turn begun while one is under way ends that one first, so
+// the starts and ends pair up.
 void HXInteractiveCanvasController::turnPageTo(double x) {
     UXScrollView* scroll = scrollView();
     if (!scroll || !std::isfinite(x)) return;
+    endPageTurn();
+    const uint64_t turn = ++mPageTurn;
+    mPageTurning = true;
     OBNotificationCenter::defaultCenter()->postNotificationName_object(kHXPPT_interactiveCanvasPageTurnStart, this);
-    setContentOffset({x, scroll->contentOffset().y});
+    Weak<HXInteractiveCanvasController> weak(this);
+    scroll->setContentOffset_animated_completionBlock(offsetInsideContent({x, scroll->contentOffset().y}), true,
+                                                      [weak, turn](bool finished) {
+                                                          Ref<HXInteractiveCanvasController> self = weak.lock();
+                                                          if (!self) return;
+                                                          if (!finished) self->pageTurnWasCutShort();
+                                                          if (self->mPageTurn == turn) self->endPageTurn();
+                                                      });
+}
+
+// Cut short by a drag or a jump, the turn's animation never ends at the scroll view's delegate: the canvas stops
+// counting it as scrolling (else paging stays refused) and the mask it hoisted goes back.
+void HXInteractiveCanvasController::pageTurnWasCutShort() {
+    if (UXScrollView* scroll = scrollView(); scroll && scroll->isScrollAnimating()) return;  // another scroll runs
+    scrollAnimationWasCutShort();
+    if (mHoistedMaskLayer) unhoistMaskLayer();
+}
+
+void HXInteractiveCanvasController::endPageTurn() {
+    if (!std::exchange(mPageTurning, false)) return;
     OBNotificationCenter::defaultCenter()->postNotificationName_object(kHXPPT_interactiveCanvasPageTurnEnd, this);
-    scrollViewDidEndScrollingAnimation(scroll);  // the turn is immediate: the canvas's delegate hears it stopped
 }
 
 void HXInteractiveCanvasController::pageLeft() {

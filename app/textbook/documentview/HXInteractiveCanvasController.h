@@ -73,6 +73,8 @@ public:
     // One page turn, when paging is allowed; the offset the turn goes to (the current one when it does not).
     void pageLeft();
     void pageRight();
+    // A turn's animation is under way (between its start and end notices).
+    bool isPageTurning() const noexcept { return mPageTurning; }
     static double pageLeftTarget(double x, double width, double contentWidth, bool paging);
     static double pageRightTarget(double x, double width, double contentWidth, bool paging);
 
@@ -187,6 +189,10 @@ private:
     bool askDelegateAboutPoint(const char* selector, GFPoint point);
     bool pagingAllowed();
     void turnPageTo(double x);
+    void endPageTurn();
+    void pageTurnWasCutShort();
+    uint64_t mPageTurn = 0;  // counts the turns begun; a cut-short turn's late completion is not the current one's
+    bool mPageTurning = false;
     GFPoint unscaledLocation(RVDGesture* gesture) const;
     bool gestureHitsLink(RVDGesture* gesture) const;
     bool pointIsOnHighlight(RVDRep* rep, GFPoint unscaledPoint) const;

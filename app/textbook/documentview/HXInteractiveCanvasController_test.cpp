@@ -10,6 +10,8 @@
 #include "platform/frameworks/rvreading/canvas/RVDFreeTransformGestureRecognizer.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBURL.h"
+#include "platform/core/OBNotificationCenter.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
@@ -125,6 +127,58 @@ TEST_F(HXInteractiveCanvasControllerTest, TheDocumentsCanvasIsTheTextbooksAndMar
     EXPECT_EQ(vc->currentAbsolutePageIndex(), 0u) << "nothing before the first page";
 }
 
+TEST_F(HXInteractiveCanvasControllerTest, APageTurnAnimatesFromItsStartNoticeToItsEndNoticeOnceAtTheTarget) {
+    open({false, true, false, {{4}}, kPageSize});
+    ASSERT_TRUE(icc());
+    UXScrollView* scroll = icc()->scrollView();
+    const double w = scroll->bounds().size.width, y = scroll->contentOffset().y;
+    ASSERT_GT(w, 0);
+    std::vector<std::string> heard;
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    auto note = [&](std::string_view name) {
+        return center->addObserverForName_object_queue_usingBlock(name, icc(), nullptr, [&heard, name](OBNotification*) {
+            heard.emplace_back(name);
+        });
+    };
+    Ref<OBObject> start = note(kHXPPT_interactiveCanvasPageTurnStart), end = note(kHXPPT_interactiveCanvasPageTurnEnd);
+
+    icc()->pageRight();
+    EXPECT_EQ(heard, std::vector<std::string>{std::string(kHXPPT_interactiveCanvasPageTurnStart)});
+    EXPECT_EQ(scroll->contentOffset().x, 0) << "the offset moves over time, not at once";
+    EXPECT_TRUE(icc()->isPageTurning());
+    EXPECT_TRUE(icc()->currentlyScrolling());
+    icc()->pageRight();
+    EXPECT_EQ(heard.size(), 1u) << "no paging while the canvas scrolls";
+    OBClock::shared().advance(UXScrollView::animationDuration / 2);
+    const double midway = scroll->contentOffset().x;
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, w);
+    EXPECT_EQ(heard.size(), 1u);
+    OBClock::shared().advance(UXScrollView::animationDuration);
+    EXPECT_EQ(heard, (std::vector<std::string>{std::string(kHXPPT_interactiveCanvasPageTurnStart),
+                                               std::string(kHXPPT_interactiveCanvasPageTurnEnd)}));
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, w);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, y);
+    EXPECT_FALSE(icc()->isPageTurning());
+    EXPECT_FALSE(icc()->currentlyScrolling());
+    OBClock::shared().advance(1);
+    EXPECT_EQ(heard.size(), 2u) << "the end is told once";
+
+    // A turn cut short by an unanimated jump still ends, once, where the jump left it.
+    heard.clear();
+    icc()->pageLeft();
+    OBClock::shared().advance(UXScrollView::animationDuration / 3);
+    scroll->setContentOffset_animated({2 * w, y}, false);
+    EXPECT_EQ(heard, (std::vector<std::string>{std::string(kHXPPT_interactiveCanvasPageTurnStart),
+                                               std::string(kHXPPT_interactiveCanvasPageTurnEnd)}));
+    OBClock::shared().advance(1);
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, 2 * w);
+    EXPECT_FALSE(icc()->currentlyScrolling()) << "a cut-short turn leaves paging allowed";
+    center->removeObserver(start.get());
+    center->removeObserver(end.get());
+}
+
 TEST_F(HXInteractiveCanvasControllerTest, AContextHeldTwiceIsReportedAndReplaced) {
     open({false, true, false, {{1}}, kPageSize});
     OBAssertionCapture capture;
@@ -185,6 +239,7 @@ public:
         popUpLayer = layer;
     }
     void wasTapped(OBObject*) { ++taps; }
+    bool allowPaging(OBObject*) { return true; }
     OBObject* books(OBObject*) { return navigators ? this : nullptr; }
     OBObject* documents(OBObject*) { return navigators ? this : nullptr; }
     Ref<OBObject> linkForURLInStorage(OBURL* url, OBObject*) {
@@ -228,6 +283,7 @@ void registerOwnerDoubles() {
             .exposed("presentRepExpanded:", &TCanvasOwner::presentRepExpanded)
             .exposed("presentPopoverForPopUpInfo:withFrame:inLayer:", &TCanvasOwner::presentPopover)
             .exposed("interactiveCanvasControllerWasTapped:", &TCanvasOwner::wasTapped)
+            .exposed("interactiveCanvasControllerAllowPaging:", &TCanvasOwner::allowPaging)
             .exposed("bookNavigatorForInteractiveCanvasController:", &TCanvasOwner::books)
             .exposed("documentNavigatorForInteractiveCanvasController:", &TCanvasOwner::documents)
             .exposed("linkForURL:inStorage:", &TCanvasOwner::linkForURLInStorage)
@@ -296,6 +352,31 @@ TEST_F(HXInteractiveCanvasControllerOwnedTest, PressableRepsPopUpExpandOrFollowT
     unowned->pressableRepWasPressed_atPoint(pressable(2, info.get()).get(), {5, 5});
     EXPECT_EQ(owner->expanded.size(), 1u);
     unowned->teardown();
+}
+
+TEST_F(HXInteractiveCanvasControllerOwnedTest, ATurnAllowedDuringATurnEndsTheFirstBeforeItStarts) {
+    UXScrollView* scroll = icc->scrollView();
+    scroll->setFrame({{0, 0}, {100, 100}});
+    scroll->setContentSize({400, 100});
+    std::vector<std::string> heard;
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    Ref<OBObject> tokens[2];
+    int i = 0;
+    for (std::string_view name : {kHXPPT_interactiveCanvasPageTurnStart, kHXPPT_interactiveCanvasPageTurnEnd})
+        tokens[i++] = center->addObserverForName_object_queue_usingBlock(
+            name, icc.get(), nullptr, [&heard, name](OBNotification*) {
+                heard.emplace_back(name == kHXPPT_interactiveCanvasPageTurnStart ? "start" : "end");
+            });
+    icc->pageRight();
+    OBClock::shared().advance(UXScrollView::animationDuration / 2);
+    const double midway = scroll->contentOffset().x;
+    ASSERT_GT(midway, 0);
+    icc->pageRight();  // the owner allows paging while the canvas scrolls
+    EXPECT_EQ(heard, (std::vector<std::string>{"start", "end", "start"}));
+    OBClock::shared().advance(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"start", "end", "start", "end"}));
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, midway + 100) << "a page on from where the first turn stood";
+    for (auto& token : tokens) center->removeObserver(token.get());
 }
 
 TEST_F(HXInteractiveCanvasControllerOwnedTest, AnImmediateTapOffLinksReportsTheTapOnlyOnceItsDelayPassed) {

@@ -511,6 +511,8 @@ void RVDInteractiveCanvasController::tellDelegate(std::string_view selector) {
 }
 
 void RVDInteractiveCanvasController::scrollViewWillBeginDragging(UXScrollView*) {
+    // A drag cuts a scroll animation short, and the scroll view tells no end of a cut animation.
+    _animatingScroll = false;
     OBNotificationCenter::defaultCenter()->postNotificationName_object(RVDCanvasWillScrollNotification, this);
     tellDelegate("interactiveCanvasControllerWillScroll:");
 }

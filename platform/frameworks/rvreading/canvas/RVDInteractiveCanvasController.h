@@ -246,6 +246,10 @@ protected:
     virtual Ref<RVDScrollView> makeScrollView();
     // The engine's own selection step, for a subclass's override to go on with.
     void impl_setSelection_onModel_withFlags(OBObject* selection, OBObject* model, uint64_t flags);
+    // Inside the content grown by the scroll view's insets, as a drag may reach.
+    GFPoint offsetInsideContent(GFPoint offset) const;
+    // An animated scroll of ours was cut short: the scroll view tells no end of it, so the canvas stops counting it.
+    void scrollAnimationWasCutShort() noexcept { _animatingScroll = false; }
 
 private:
     struct ThreadedPass;
@@ -258,7 +262,6 @@ private:
     void impl_canvasDidLayout(RVDCanvas* canvas);
     std::vector<Ref<UXLayer>> impl_noLayers() { return {}; }
     void updateViewGeometry();
-    GFPoint offsetInsideContent(GFPoint offset) const;
     bool impl_canHandleGesture(RVDGesture* g) { return canHandleGesture(g); }
     OBObject* impl_canvasEditor() { return _canvasEditor.get(); }
     UXResponder* impl_textInputResponder() { return _textInputResponder.get(); }

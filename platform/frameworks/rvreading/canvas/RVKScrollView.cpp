@@ -12,6 +12,8 @@ void obRegisterRVKScrollViewDelegateProtocol(OBRegistry& r) {
 
 void RVKScrollView::impl_setContentOffset_animated(GFPoint offset, bool animated) {
     static const OBSel sel = obSel("scrollView:willAnimateToContentOffset:");
+    // An animation under way is cut short before the next is announced, so its end comes first.
+    if (animated) stopScrollingAnimation();
     if (animated)
         if (auto held = weakDelegate().lock(); held.object && obRespondsToSelector(held.object.get(), sel))
             obSend<void>(held.object.get(), sel, static_cast<UXScrollView*>(this), offset);
