@@ -275,12 +275,10 @@ TEST_F(FLTestDriverTest, GoingToTheLibraryAsksAgainUntilTheLibraryShows) {
         return true;
     }();
     (void)registered;
-    // The program's application for good: the toolkit keeps the first one launched.
-    static Ref<UXApplication> app = [] {
-        Ref<UXApplication> made = UXApplication::make();
-        made->launchWithOptions({});
-        return made;
-    }();
+    // This test's own application: the shared one while it lives, so later tests launch theirs.
+    Ref<UXApplication> app = UXApplication::make();
+    app->launchWithOptions({});
+    ASSERT_EQ(UXApplication::sharedApplication(), app.get());
     Ref<TAppDelegate> delegate = adopt(new TAppDelegate());
     UXApplication::sharedApplication()->setDelegate(delegate.get());
     OBClock::shared().useManualTime();
@@ -308,6 +306,6 @@ TEST_F(FLTestDriverTest, GoingToTheLibraryAsksAgainUntilTheLibraryShows) {
     settle(FLTestDriver::kLibraryRetry + 0.01);
     EXPECT_EQ(delegate->main->asked, 3) << "shown: no more asking";
     EXPECT_EQ(d->machine()->state(), FLBookReader::Idle) << "no book: the run ended";
-    UXApplication::sharedApplication()->setDelegate(nullptr);
+    app->setDelegate(nullptr);
     OBClock::shared().useRealTime();
 }

@@ -8,6 +8,7 @@
 #include "app/reader/registry/engine/DXAssetEngine.h"
 #include "app/shell/root/FLAppDelegate.h"
 #include "app/shell/root/FLApplication.h"
+#include "app/shell/root/FLMainViewController.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBMethod.h"
 #include "platform/core/OBRuntime.h"
@@ -79,6 +80,9 @@ protected:
         OBTestPump::drain();
     }
     void TearDown() override {
+        // A launch left waiting (behind a welcome) still has its root answering the store pages' centre.
+        if (delegate)
+            if (auto* main = dynamic_cast<FLMainViewController*>(delegate->mainViewController().get())) main->invalidate();
         if (delegate) delegate->_cleanup();
         DXAssetEngine::setAppInfoMgr(nullptr);
         DXAssetEngine::setStoreMgr(nullptr);
