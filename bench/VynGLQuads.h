@@ -2,6 +2,7 @@
 // For the slide-show GL benchmarks: the animation bundle found beside the build's programs, frames of a
 // renderer's GL layer as its display link would ask them, and the plain peer: textured quads in static
 // buffers drawn with a minimal texture-and-opacity program.
+#include "VynRatioReport.h"
 #include "VynRawGL.h"
 
 #include "platform/draw/GFGeometry.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -32,6 +34,22 @@ inline double vynRecordGLFps(benchmark::State& state, const std::string& name, d
     state.counters["fps"] = fps;
     vynGLFpsByName()[name] = fps;
     return fps;
+}
+
+// Prints ours ÷ the peer's frames per second (the peer just measured at peerFps), with a detail of what was drawn,
+// and has the run's ratio report compare the two.
+inline void vynReportGLFpsRatio(const std::string& ours, const std::string& peer, double peerFps, const std::string& detail = {}) {
+    VynRatioReport::shared().compare(ours, peer);
+    if (!vynGLFpsByName().count(ours) || peerFps <= 0) return;
+    std::printf("%s fps / %s fps = %.2f (%.1f / %.1f%s%s)\n", ours.c_str(), peer.c_str(), vynGLFpsByName()[ours] / peerFps,
+                vynGLFpsByName()[ours], peerFps, detail.empty() ? "" : "; ", detail.c_str());
+}
+
+// Registers "<label>Renderer" and "<label>PlainLoop" for one row, three iterations each, in milliseconds.
+template <class Row, class Ours, class Peer>
+void vynRegisterGLPair(const std::string& label, Ours ours, Peer peer, const Row& row) {
+    benchmark::RegisterBenchmark((label + "Renderer").c_str(), ours, row)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark((label + "PlainLoop").c_str(), peer, row)->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
 inline const char* const kVynQuadVertex =

@@ -445,23 +445,14 @@ void PlainLoop(benchmark::State& state, const Build& b) {
     });
     state.counters["quads"] = plan.meanQuads();
     const double fps = vynRecordGLFps(state, name, seconds);
-    const std::string ours = std::string(b.label) + "Renderer";
-    VynRatioReport::shared().compare(ours, name);
-    if (vynGLFpsByName().count(ours) && fps > 0)
-        std::printf("%s fps / %s fps = %.2f (%.1f / %.1f; %s: %.0f quads a frame over %.0f × %.0f)\n", ours.c_str(),
-                    name.c_str(), vynGLFpsByName()[ours] / fps, vynGLFpsByName()[ours], fps, plan.counts.c_str(), plan.meanQuads(),
-                    layer->frame().size.width, layer->frame().size.height);
+    char detail[160];
+    std::snprintf(detail, sizeof detail, "%s: %.0f quads a frame over %.0f × %.0f", plan.counts.c_str(), plan.meanQuads(),
+                  layer->frame().size.width, layer->frame().size.height);
+    vynReportGLFpsRatio(std::string(b.label) + "Renderer", name, fps, detail);
 }
 
 const bool registered = [] {
-    for (const Build& b : kBuilds) {
-        benchmark::RegisterBenchmark((std::string(b.label) + "Renderer").c_str(), BuildRenderer, b)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark((std::string(b.label) + "PlainLoop").c_str(), PlainLoop, b)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-    }
+    for (const Build& b : kBuilds) vynRegisterGLPair(b.label, BuildRenderer, PlainLoop, b);
     return true;
 }();
 

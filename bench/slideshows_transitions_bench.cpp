@@ -136,22 +136,11 @@ void PlainLoop(benchmark::State& state, const Effect& e) {
     const double fps = vynRecordGLFps(state, name, seconds);
     incoming.free(), outgoing.free();
     glDeleteProgram(program);
-    const std::string ours = std::string(e.className) + "Renderer";
-    VynRatioReport::shared().compare(ours, name);
-    if (vynGLFpsByName().count(ours) && fps > 0)
-        std::printf("%s fps / %s fps = %.2f (%.1f / %.1f)\n", ours.c_str(), name.c_str(), vynGLFpsByName()[ours] / fps,
-                    vynGLFpsByName()[ours], fps);
+    vynReportGLFpsRatio(std::string(e.className) + "Renderer", name, fps);
 }
 
 const bool registered = [] {
-    for (const Effect& e : kEffects) {
-        benchmark::RegisterBenchmark((std::string(e.className) + "Renderer").c_str(), TransitionRenderer, e)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark((std::string(e.className) + "PlainLoop").c_str(), PlainLoop, e)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-    }
+    for (const Effect& e : kEffects) vynRegisterGLPair(e.className, TransitionRenderer, PlainLoop, e);
     return true;
 }();
 
