@@ -1,4 +1,5 @@
 #include "app/textbook/slideshows/animations/builds/SWBuildAnvil.h"
+#include "app/textbook/slideshows/animations/builds/SWBuildEffectSupport.h"
 #include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 
 #include "app/textbook/slideshows/animations/SWAnimatedBuild.h"
@@ -40,11 +41,6 @@ GLFunctions& gl() { return GLContext::current()->gl(); }
 
 void fail(int line, const std::string& message) {
     RVUAssertionHandler::currentHandler()->report(kMethod, kSourcePath, line, message);
-}
-
-bool finiteRect(GFRect r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
-           std::isfinite(r.size.height);
 }
 
 Ref<RVDGLTextureInfo> loadImage(const char* name, int line) {
@@ -104,7 +100,7 @@ double SWBuildAnvil::specksOpacity(double progress) { return RVUClamp(1 - 2 * RV
 GFRect SWBuildAnvil::frameOfEffectWithFrame_context(GFRect r, SWAnimationPluginContext*) {
     _drawableFrame = r;
     const GFRect slide = mAnimationContext ? mAnimationContext->slideRect() : r;
-    if (!finiteRect(r) || !finiteRect(slide) || !(r.size.width > 0 && r.size.height > 0)) {
+    if (!SWBuildRectIsFinite(r) || !SWBuildRectIsFinite(slide) || !(r.size.width > 0 && r.size.height > 0)) {
         _frameRect = GFRectZero;  // nothing to drop: the renderer ends without drawing
         return _frameRect;
     }

@@ -1,4 +1,5 @@
 #include "app/textbook/slideshows/animations/builds/SWBuildConfetti.h"
+#include "app/textbook/slideshows/animations/builds/SWBuildEffectSupport.h"
 #include "app/textbook/slideshows/animations/SWFrameHooksRegistration.h"
 
 #include "app/textbook/slideshows/animations/SWAnimatedBuild.h"
@@ -28,11 +29,6 @@ namespace {
 constexpr const char* kSourcePath = "Tamble/Classes/Widgets/Showdeck/Animations/Builds/SWBuildConfetti";
 
 GLFunctions& gl() { return GLContext::current()->gl(); }
-
-bool finiteRect(GFRect r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
-           std::isfinite(r.size.height);
-}
 
 }  // namespace
 
@@ -106,7 +102,7 @@ GFRect SWBuildConfetti::frameOfEffectWithFrame_context(GFRect r, SWAnimationPlug
     const uint64_t direction = build ? build->direction() : directionScatter;
     const GFRect slide = mAnimationContext ? mAnimationContext->slideRect() : r;
     // Nothing to break up: an empty rectangle, which the renderer ends without drawing.
-    if (!finiteRect(r) || !finiteRect(slide) || !(r.size.width > 0 && r.size.height > 0)) {
+    if (!SWBuildRectIsFinite(r) || !SWBuildRectIsFinite(slide) || !(r.size.width > 0 && r.size.height > 0)) {
         mFrameRect = GFRectZero;
         return mFrameRect;
     }

@@ -39,11 +39,6 @@ constexpr double kDegrees = 0.017453292519943295;
 
 GLFunctions& gl() { return GLContext::current()->gl(); }
 
-bool finiteRect(GFRect r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
-           std::isfinite(r.size.height);
-}
-
 // Counts from the parameter file and the object's share, held to what a system holds.
 size_t boundedCount(double share, double perSlide, size_t maximum) {
     const double n = share * perSlide;
@@ -116,7 +111,7 @@ void SWBuildCrumble::initWithAnimationContext(SWAnimationContext* context) {
 GFRect SWBuildCrumble::frameOfEffectWithFrame_context(GFRect r, SWAnimationPluginContext*) {
     _drawableFrame = r;
     const GFRect slide = mAnimationContext ? mAnimationContext->slideRect() : r;
-    if (!finiteRect(r) || !finiteRect(slide) || !(r.size.width > 0 && r.size.height > 0)) {
+    if (!SWBuildRectIsFinite(r) || !SWBuildRectIsFinite(slide) || !(r.size.width > 0 && r.size.height > 0)) {
         _animationRect = GFRectZero;  // nothing to break: the renderer ends without drawing
         return _animationRect;
     }

@@ -30,11 +30,6 @@ constexpr const char* kSourcePath = "Tamble/Classes/Widgets/Showdeck/Animations/
 
 GLFunctions& gl() { return GLContext::current()->gl(); }
 
-bool finiteRect(GFRect r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
-           std::isfinite(r.size.height);
-}
-
 }  // namespace
 
 Ref<SWBuildDiffuse> SWBuildDiffuse::make() { return adopt(new SWBuildDiffuse()); }
@@ -52,7 +47,7 @@ uint64_t SWBuildDiffuse::oppositeDirection(uint64_t d) { return SWBuildOppositeD
 GFRect SWBuildDiffuse::frameOfEffectWithFrame_context(GFRect r, SWAnimationPluginContext*) {
     const GFRect slide = mAnimationContext ? mAnimationContext->slideRect() : r;
     // Nothing to break up: an empty rectangle, which the renderer ends without drawing.
-    if (!finiteRect(r) || !finiteRect(slide) || !(r.size.width > 0 && r.size.height > 0)) {
+    if (!SWBuildRectIsFinite(r) || !SWBuildRectIsFinite(slide) || !(r.size.width > 0 && r.size.height > 0)) {
         mFrameRect = GFRectZero;
         return mFrameRect;
     }

@@ -21,6 +21,10 @@ void SWBuildReportShaderError(const RVDGLShader* shader, const char* method, con
         SWBuildReportFailure(method, sourcePath, 0, shader->error()->localizedDescription());
 }
 
+bool SWBuildRectIsFinite(GFRect r) {
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) && std::isfinite(r.size.height);
+}
+
 GFRect SWBuildBoundsWithinRect(GFRect frame, GFRect unionRect) {
     const GFPoint a = RVDNormalizedPointInRect(frame.origin, unionRect);
     const GFPoint b = RVDNormalizedPointInRect(

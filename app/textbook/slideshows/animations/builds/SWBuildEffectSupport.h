@@ -24,6 +24,9 @@ void SWBuildReportFailure(const char* method, const char* sourcePath, int line, 
 // Reports a shader that did not build, with its reason.
 void SWBuildReportShaderError(const RVDGLShader* shader, const char* method, const char* sourcePath);
 
+// Every coordinate a finite number: a show file's frame may hold none.
+bool SWBuildRectIsFinite(GFRect r);
+
 // The rectangle between the normalised positions of the frame's two corners within the union.
 GFRect SWBuildBoundsWithinRect(GFRect frame, GFRect unionRect);
 // A rectangle over the texture's image pixels (y down from its top left) in the quad's points (y up from

@@ -38,11 +38,6 @@ constexpr const char* kSourcePath = "Tamble/Classes/Widgets/Showdeck/Animations/
 
 GLFunctions& gl() { return GLContext::current()->gl(); }
 
-bool finiteRect(GFRect r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
-           std::isfinite(r.size.height);
-}
-
 // clamp((p − from) ÷ (1 − from)): a ramp that starts at `from` and ends at 1; from 1 on it steps at 1.
 double rampFrom(double p, double from) {
     if (!(from < 1)) return p >= 1 ? 1 : 0;
@@ -135,7 +130,7 @@ GFRect SWBuildFireworks::frameOfEffectWithFrame_context(GFRect frame, SWAnimatio
     _drawableFrame = frame;
     const GFRect slide = mAnimationContext ? mAnimationContext->slideRect() : GFRectZero;
     // An object or slide without a finite area gives nothing to draw: the renderer makes no layer and ends.
-    const bool drawable = finiteRect(frame) && finiteRect(slide) && frame.size.width > 0 && frame.size.height > 0 &&
+    const bool drawable = SWBuildRectIsFinite(frame) && SWBuildRectIsFinite(slide) && frame.size.width > 0 && frame.size.height > 0 &&
                           slide.size.width > 0 && slide.size.height > 0;
     _frameRect = drawable ? slide : GFRectZero;
     return _frameRect;

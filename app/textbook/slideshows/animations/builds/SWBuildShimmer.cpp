@@ -24,11 +24,6 @@ namespace {
 
 constexpr const char* kSourcePath = "Tamble/Classes/Widgets/Showdeck/Animations/Builds/SWBuildShimmer";
 
-bool finiteRect(GFRect r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
-           std::isfinite(r.size.height);
-}
-
 }  // namespace
 
 Ref<SWBuildShimmer> SWBuildShimmer::make() { return adopt(new SWBuildShimmer()); }
@@ -44,7 +39,7 @@ OBValue SWBuildShimmer::defaultAttributes() {
 GFRect SWBuildShimmer::frameOfEffectWithFrame_context(GFRect r, SWAnimationPluginContext*) {
     mDrawableFrame = r;
     const GFRect slide = mAnimationContext ? mAnimationContext->slideRect() : r;
-    if (!finiteRect(r) || !finiteRect(slide) || !(r.size.width > 0 && r.size.height > 0)) {
+    if (!SWBuildRectIsFinite(r) || !SWBuildRectIsFinite(slide) || !(r.size.width > 0 && r.size.height > 0)) {
         mFrameRect = GFRectZero;  // nothing to dissolve: the renderer ends without drawing
         return mFrameRect;
     }

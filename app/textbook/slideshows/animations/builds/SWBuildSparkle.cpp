@@ -25,11 +25,6 @@ namespace {
 
 constexpr const char* kSourcePath = "Tamble/Classes/Widgets/Showdeck/Animations/Builds/SWBuildSparkle";
 
-bool finiteRect(GFRect r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
-           std::isfinite(r.size.height);
-}
-
 }  // namespace
 
 Ref<SWBuildSparkle> SWBuildSparkle::make() { return adopt(new SWBuildSparkle()); }
@@ -45,7 +40,7 @@ OBValue SWBuildSparkle::defaultAttributes() {
 GFRect SWBuildSparkle::frameOfEffectWithFrame_context(GFRect r, SWAnimationPluginContext*) {
     mDrawableFrame = r;
     const GFRect slide = mAnimationContext ? mAnimationContext->slideRect() : r;
-    if (!finiteRect(r) || !finiteRect(slide) || !(r.size.width > 0 && r.size.height > 0)) {
+    if (!SWBuildRectIsFinite(r) || !SWBuildRectIsFinite(slide) || !(r.size.width > 0 && r.size.height > 0)) {
         mFrameRect = GFRectZero;  // nothing to sweep: the renderer ends without drawing
         return mFrameRect;
     }
