@@ -10,6 +10,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/gl/RVDTexturedRectangle.h"
 #include "platform/draw/GFGeometry.h"
+#include "platform/gl/GLContext.h"
 #include "platform/gl/GLFunctions.h"
 #include "platform/ui/UXTransform3D.h"
 
@@ -53,6 +54,22 @@ inline OBArray SWBuildTextureValues(SWAnimationPluginContext* context) {
     if (context)
         for (const Ref<RVDTexturedRectangle>& t : context->textures()) textures.push_back(OBValue(t));
     return textures;
+}
+
+// A build that hands its frames to an effect object of its own: each frame clears and draws the effect at the
+// context's percent; the end tears it down with the context's textures and lets it go. No effect: nothing.
+template <class Effect>
+void SWBuildRenderEffectFrame(Effect* effect, SWAnimationPluginContext* context) {
+    if (!effect) return;
+    GLContext::current()->gl().glClear(GL_COLOR_BUFFER_BIT);
+    effect->renderEffectAtPercent(context->percent());
+}
+
+template <class Effect>
+void SWBuildEndEffect(Ref<Effect>& effect, SWAnimationPluginContext* context) {
+    if (!effect) return;
+    effect->teardownEffectWithTextures(SWBuildTextureValues(context));
+    effect = nullptr;
 }
 
 // The class answers and the hooks of a frame-drawn build, registered by name.

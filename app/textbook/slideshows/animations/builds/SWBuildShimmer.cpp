@@ -70,17 +70,9 @@ void SWBuildShimmer::animationWillBeginWithContext(SWAnimationPluginContext* con
                                     build ? build->direction() : 0, build ? build->buildType() : SWAnimatedBuild::BuildIn);
 }
 
-void SWBuildShimmer::renderFrameWithContext(SWAnimationPluginContext* context) {
-    if (!mEffect) return;
-    GLContext::current()->gl().glClear(GL_COLOR_BUFFER_BIT);
-    mEffect->renderEffectAtPercent(context->percent());
-}
+void SWBuildShimmer::renderFrameWithContext(SWAnimationPluginContext* context) { SWBuildRenderEffectFrame(mEffect.get(), context); }
 
-void SWBuildShimmer::animationDidEndWithContext(SWAnimationPluginContext* context) {
-    if (!mEffect) return;
-    mEffect->teardownEffectWithTextures(SWBuildTextureValues(context));
-    mEffect = nullptr;
-}
+void SWBuildShimmer::animationDidEndWithContext(SWAnimationPluginContext* context) { SWBuildEndEffect(mEffect, context); }
 
 void SWBuildShimmer::obRegister(OBRegistry& r) {
     using F = SWBuildShimmer;

@@ -76,17 +76,9 @@ void SWBuildSparkle::animationWillBeginWithContext(SWAnimationPluginContext* con
                                     build ? build->direction() : 11, build ? build->buildType() : SWAnimatedBuild::BuildIn);
 }
 
-void SWBuildSparkle::renderFrameWithContext(SWAnimationPluginContext* context) {
-    if (!mEffect) return;
-    GLContext::current()->gl().glClear(GL_COLOR_BUFFER_BIT);
-    mEffect->renderEffectAtPercent(context->percent());
-}
+void SWBuildSparkle::renderFrameWithContext(SWAnimationPluginContext* context) { SWBuildRenderEffectFrame(mEffect.get(), context); }
 
-void SWBuildSparkle::animationDidEndWithContext(SWAnimationPluginContext* context) {
-    if (!mEffect) return;
-    mEffect->teardownEffectWithTextures(SWBuildTextureValues(context));
-    mEffect = nullptr;
-}
+void SWBuildSparkle::animationDidEndWithContext(SWAnimationPluginContext* context) { SWBuildEndEffect(mEffect, context); }
 
 void SWBuildSparkle::obRegister(OBRegistry& r) {
     using F = SWBuildSparkle;
