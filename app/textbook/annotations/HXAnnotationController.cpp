@@ -366,37 +366,37 @@ std::map<std::string, Ref<DXAnnotation>> HXAnnotationController::recordsForKey(c
 }
 
 Ref<HXAnnotationCache> HXAnnotationController::cacheForKey(const std::string& key, HXModelNode* node) {
-    {
-        std::lock_guard hold(_lock);
-        auto it = _nodes.find(key);
-        if (it != _nodes.end() && it->second.cache) return it->second.cache;
-    }
     auto* content = dynamic_cast<HXModelContentNode*>(node);
-    std::map<std::string, Ref<HXCachedAnnotation>> snapshots;
-    bool haveSnapshots = false;
-    {
-        std::lock_guard hold(_lock);
-        auto it = _nodes.find(key);
-        if (it != _nodes.end() && it->second.snapshots) {
-            snapshots = *it->second.snapshots;
-            haveSnapshots = true;
+    // The store is read outside the lock: an edit or invalidation meanwhile makes what was read stale, so it is
+    // not kept and the read starts again.
+    for (;;) {
+        uint64_t seen = 0;
+        std::optional<std::map<std::string, Ref<HXCachedAnnotation>>> kept;
+        {
+            std::lock_guard hold(_lock);
+            auto it = _nodes.find(key);
+            if (it != _nodes.end() && it->second.cache) return it->second.cache;
+            seen = _cacheEdits;
+            if (it != _nodes.end()) kept = it->second.snapshots;
         }
-    }
-    if (!haveSnapshots) {
-        Ref<OBManagedObjectContext> moc = p_newContext();
-        if (moc)
+        std::map<std::string, Ref<HXCachedAnnotation>> snapshots;
+        if (kept) {
+            snapshots = std::move(*kept);
+        } else if (Ref<OBManagedObjectContext> moc = p_newContext()) {
             for (const auto& [uuid, record] : recordsForKey(key, node, moc.get()))
                 snapshots.emplace(uuid, HXCachedAnnotation::makeWithAnnotation_contentNode(record.get(), content));
+        }
+        List list;
+        list.reserve(snapshots.size());
+        for (const auto& [uuid, s] : snapshots) list.push_back(s);
+        Ref<HXAnnotationCache> cache = HXAnnotationCache::makeWithAnnotations_contentNode(list, content);
         std::lock_guard hold(_lock);
-        _nodes[key].snapshots = snapshots;
+        if (_cacheEdits != seen) continue;
+        NodeState& state = _nodes[key];
+        if (!kept) state.snapshots = std::move(snapshots);
+        state.cache = cache;
+        return cache;
     }
-    List list;
-    list.reserve(snapshots.size());
-    for (const auto& [uuid, s] : snapshots) list.push_back(s);
-    Ref<HXAnnotationCache> cache = HXAnnotationCache::makeWithAnnotations_contentNode(list, content);
-    std::lock_guard hold(_lock);
-    _nodes[key].cache = cache;
-    return cache;
 }
 
 Ref<HXAnnotationCache> HXAnnotationController::cachedAnnotationsForContentNode(HXModelContentNode* node) {
@@ -543,6 +543,7 @@ void HXAnnotationController::invalidate() {
     {
         std::lock_guard hold(_lock);
         _nodes.clear();
+        ++_cacheEdits;
         if (auto* model = dynamic_cast<HXDocumentNavigationModel*>(documentNavigationModel().get()))
             for (const auto& node : model->contentNodes()) keys.push_back(node->nodeGUID());
     }
@@ -651,6 +652,7 @@ void HXAnnotationController::applyChangeListToCaches(HXAnnotationChangeList* lis
         Ref<HXModelNode> node = nodeForKey(nodeID);
         const std::string key = keyOf(node.get());
         auto* content = dynamic_cast<HXModelContentNode*>(node.get());
+        ++_cacheEdits;
         NodeState& state = _nodes[key];
         const Ref<HXAnnotationCache> old = state.cache;
         Ref<HXAnnotationCache> cache = old;

@@ -293,6 +293,8 @@ private:
     void p_finishRescue(const std::optional<std::vector<RescuePlacement>>& placements);
 
     mutable std::recursive_mutex _lock;
+    // Raised by every edit of the caches and every invalidation, under the lock: a read begun before one keeps nothing.
+    uint64_t _cacheEdits = 0;
     Ref<OBObject> mAnnotationProvider;
     Weak<OBObject> mDocumentNavModel;
     std::string mAnnotationID;
