@@ -218,25 +218,45 @@ function(vyn_library)
   set(VYN_CURRENT_TARGET ${target} PARENT_SCOPE)
 endfunction()
 
-# Every executable runs the registration of the libraries it links, before main's own work.
+# Every executable runs the registration of the libraries it links, before main's own work. The file is
+# written once every folder is added, from the links the program has then: a library a folder links to the
+# program after making it (target_link_libraries) registers too.
 function(vyn_link_registration exe)
-  vyn_registering_deps(deps ${ARGN})
-  set(calls "")
-  set(decls "")
-  foreach(dep IN LISTS deps)
-    string(APPEND decls "void obRegisterLibrary_${dep}(OBRegistry&);\n")
-    string(APPEND calls "    obRegisterLibrary_${dep}(r);\n")
-  endforeach()
+  cmake_parse_arguments(ARG "LENIENT" "" "" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${exe}_registerall.cpp)
-  file(CONFIGURE OUTPUT ${out} CONTENT
+  set_target_properties(${exe} PROPERTIES VYN_REGISTERALL "${out}" VYN_REGISTERALL_LENIENT "${ARG_LENIENT}")
+  set_property(GLOBAL APPEND PROPERTY VYN_REGISTERING_PROGRAMS ${exe})
+  target_sources(${exe} PRIVATE ${out})
+endfunction()
+
+function(vyn_write_registrations)
+  get_property(programs GLOBAL PROPERTY VYN_REGISTERING_PROGRAMS)
+  foreach(exe IN LISTS programs)
+    get_target_property(out ${exe} VYN_REGISTERALL)
+    get_target_property(lenient ${exe} VYN_REGISTERALL_LENIENT)
+    get_target_property(links ${exe} LINK_LIBRARIES)
+    if(lenient)
+      vyn_registering_deps(deps LENIENT ${links})
+    else()
+      vyn_registering_deps(deps ${links})
+    endif()
+    list(REMOVE_DUPLICATES deps)
+    set(calls "")
+    set(decls "")
+    foreach(dep IN LISTS deps)
+      string(APPEND decls "void obRegisterLibrary_${dep}(OBRegistry&);\n")
+      string(APPEND calls "    obRegisterLibrary_${dep}(r);\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${out} CONTENT
 "// Generated: runs the runtime registration of every library ${exe} links.
 #include \"platform/core/OBRuntime.h\"
 ${decls}
 void obRegisterAllLibraries([[maybe_unused]] OBRegistry& r) {
 ${calls}}
 " @ONLY)
-  target_sources(${exe} PRIVATE ${out})
+  endforeach()
 endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vyn_write_registrations)
 
 # ONE_PROCESS: ctest runs the test program whole, all its cases in one process, as one test
 # (the cases share the process's shared objects, and a case that leaves them broken shows).
