@@ -54,6 +54,8 @@ ROW_CLASS_MEMBER = {"KindOf"}
 ROW_SELECTOR = {"OwnInstanceMethod", "ClassMethod", "CompleteInstanceMethod", "CompleteClassMethod",
                 "RequiredInstanceMethod", "OptionalInstanceMethod"}
 ROW_PROTOCOL = {"RequiredInstanceMethod", "OptionalInstanceMethod"}
+# The programs that run the app's screens: all the app's code may ask for runs in them.
+WHOLE_PROGRAMS = ("folians", "folians-book-reader")
 ALLOWED = re.compile(r"^\| `(class|protocol|selector|category)` \| `([^`]+)` \| (.+) \|$")
 
 
@@ -348,7 +350,7 @@ def faults(root, graph):
                 continue
             if not everything.has(use.kind, use.name):
                 found.add("%s: %s \"%s\" is registered by no library" % (rel(path), use.kind, use.name))
-    programs = [t for t in tree.targets.values() if t.kind == "executable"]
+    programs = [tree.targets[name] for name in WHOLE_PROGRAMS if name in tree.targets]
     for program in programs:
         libs = tree.closure(program.name)
         regs = tree.registered_by(libs)
@@ -358,6 +360,8 @@ def faults(root, graph):
             for use in tree.uses[path]:
                 if (use.kind, use.name) in allowed or not everything.has(use.kind, use.name):
                     continue
+                if use.kind == "selector" and not rel(path).startswith("app/"):
+                    continue  # the platform's layers ask their delegates' optional messages of any program
                 if not regs.has(use.kind, use.name):
                     found.add("%s: %s \"%s\" is asked for in %s, which does not link what registers it" % (
                         rel(path), use.kind, use.name, program.name))
