@@ -360,8 +360,8 @@ def faults(root, graph):
             for use in tree.uses[path]:
                 if (use.kind, use.name) in allowed or not everything.has(use.kind, use.name):
                     continue
-                if use.kind == "selector" and not rel(path).startswith("app/"):
-                    continue  # the platform's layers ask their delegates' optional messages of any program
+                if not rel(path).startswith("app/"):
+                    continue  # the platform's layers, shared with the daemons, ask for what the program has
                 if not regs.has(use.kind, use.name):
                     found.add("%s: %s \"%s\" is asked for in %s, which does not link what registers it" % (
                         rel(path), use.kind, use.name, program.name))
