@@ -94,12 +94,11 @@ OBValue FLLibraryPreviewCoverWorker::_valueOfAnnotationProperty_activityType_boo
     if (key != "kDXAssetActivityItemProviderPropertyStoreUrl" || book->storeID().empty()) return {};
     // The store link from the asset engine's store client, when the reader's engine is there.
     OBClass* engine = obClassNamed("DXAssetEngine");
-    if (!engine || !obRespondsToSelector(engine, obSel("sharedEngine"))) return {};
-    Ref<OBObject> client = obSendBoxed(engine, obSel("sharedEngine")).object();
-    for (const char* step : {"storeManager", "clientApplicationController"}) {
-        if (!client || !obRespondsToSelector(client.get(), obSel(step))) return {};
-        client = obSendBoxed(client.get(), obSel(step)).object();
-    }
+    if (!engine || !obRespondsToSelector(engine, obSel("storeMgr"))) return {};
+    Ref<OBObject> client = obSendBoxed(engine, obSel("storeMgr")).object();
+    static const OBSel controller = obSel("clientApplicationController");
+    if (!client || !obRespondsToSelector(client.get(), controller)) return {};
+    client = obSendBoxed(client.get(), controller).object();
     static const OBSel url = obSel("bookUrlForStoreId:");
     return client && obRespondsToSelector(client.get(), url) ? obSendBoxed(client.get(), url, {OBValue(book->storeID())}) : OBValue();
 }

@@ -184,9 +184,16 @@ std::function<double(FLLibraryAsset*)>& FLLibraryViewController::bookHighWaterMa
 // --- Swipes to the neighbouring collections ------------------------------------------------------------------------
 
 void FLLibraryViewController::_didSwipe(OBObject* sender) {
-    auto* swipe = dynamic_cast<UXSwipeGestureRecognizer*>(sender);
-    if (!swipe || (_transitionViewController && _transitionViewController->isTransitioning()) || viewType() != 0) return;
-    const bool rightward = swipe->direction() & UXSwipeGestureRecognizerDirectionRight;
+    if (auto* swipe = dynamic_cast<UXSwipeGestureRecognizer*>(sender))
+        swipeToNeighbouringCollection(swipe->direction() & UXSwipeGestureRecognizerDirectionRight);
+}
+
+// The shelf's own swipes (the screen reader's three-finger scroll) move between collections as the root view's do.
+void FLLibraryViewController::libraryBooksViewControllerDidSwipeRight(OBObject*) { swipeToNeighbouringCollection(true); }
+void FLLibraryViewController::libraryBooksViewControllerDidSwipeLeft(OBObject*) { swipeToNeighbouringCollection(false); }
+
+void FLLibraryViewController::swipeToNeighbouringCollection(bool rightward) {
+    if ((_transitionViewController && _transitionViewController->isTransitioning()) || viewType() != 0) return;
     FLCollection* current = currentCollection();
     if (current && current->isSeriesCollection()) {
         if (rightward) backButtonPressed(nullptr);

@@ -174,6 +174,18 @@ TEST_F(FLLibraryCollectionsTest, SwipesMoveToTheNeighbouringCollectionsInTheGrid
     EXPECT_EQ(current(), custom);
 }
 
+TEST_F(FLLibraryCollectionsTest, TheShelfsOwnSwipesReachTheScreen) {
+    addBooks(device.get(), {{"a", {}}});
+    const std::string custom = customCollection({"a"});
+    showWithHost(custom);
+    Ref<FLCollection> before = library->collectionProvider()->collectionBeforeCollection(collection(custom).get());
+    ASSERT_TRUE(before);
+    // The screen reader's three-finger scroll sends the shelf its swipe with no recogniser.
+    obSend<void>(static_cast<OBObject*>(screen->topViewController()), obSel("rightSwipeGesture:"), static_cast<OBObject*>(nullptr));
+    settle();
+    EXPECT_EQ(current(), before->collectionID());
+}
+
 TEST_F(FLLibraryCollectionsTest, ASwipeRightLeavesASeries) {
     addBooks(device.get(), {{"s-1", fields({{"seriesID", "s"}})}});
     const std::string series = seriesCollection("s");

@@ -714,6 +714,8 @@ void FLLibraryViewController::obRegister(OBRegistry& r) {
         .exposed("backButtonPressed:", &C::backButtonPressed)
         .exposed("uploadProgressButtonPressed:", &C::uploadProgressButtonPressed)
         .exposed("_didSwipe:", &C::_didSwipe)
+        .exposed("libraryBooksViewControllerDidSwipeRight:", &C::libraryBooksViewControllerDidSwipeRight)
+        .exposed("libraryBooksViewControllerDidSwipeLeft:", &C::libraryBooksViewControllerDidSwipeLeft)
         .exposed("_seriesControlValueChanged:", &C::_seriesControlValueChanged)
         .exposed("cloudSyncCollectionsChanged:", &C::cloudSyncCollectionsChanged)
         .exposed("setCollection:", &C::setCollection)

@@ -209,6 +209,10 @@ public:
     // How far the user has read a book, 0 to 1. The reading-progress service sets it; until then nothing counts as read.
     static std::function<double(FLLibraryAsset*)>& bookHighWaterMarkProgress();
     void _didSwipe(OBObject* sender);
+    // "libraryBooksViewControllerDidSwipeRight:" / "…Left:": the shelf's swipes, with no recogniser.
+    void libraryBooksViewControllerDidSwipeRight(OBObject* booksViewController);
+    void libraryBooksViewControllerDidSwipeLeft(OBObject* booksViewController);
+    void swipeToNeighbouringCollection(bool rightward);
     UXSegmentedControl* _rebuildSeriesSegmentedControl();
     UXSegmentedControl* seriesSegmentedControl() const noexcept { return _seriesSegmentedControl.get(); }
     void _seriesControlValueChanged(OBObject* sender);

@@ -4,6 +4,7 @@
 #include "app/shell/presenting/FLMinifiedAssetPresenter.h"
 #include "app/shell/presenting/FLMinifiedAssetPresenting.h"
 #include "app/shell/presenting/FLPresenting.h"
+#include "platform/core/OBBlock.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
@@ -248,10 +249,24 @@ void FLMinifiedFlowController::minifiedBarAnimatorAnimateShowIfNeededToViewContr
     layoutMinibar(shown, controller);
 }
 
+namespace {
+
+// A cover's peek opens through the mini bar by name, handing its completion as a block.
+void prepareToOpenByName(OBObject* self, OBSel, OBObject* presenter, bool animated, OBObject* completion) {
+    Ref<OBBlock> block(dynamic_cast<OBBlock*>(completion));
+    static_cast<FLMinifiedFlowController*>(self)->minifiedPresenterPrepareToOpen_animated_completion(
+        presenter, animated, [block] {
+            if (block) block->invoke<void>();
+        });
+}
+
+}  // namespace
+
 void FLMinifiedFlowController::obRegister(OBRegistry& r) {
     using C = FLMinifiedFlowController;
     r.def<C, OBObject>("FLMinifiedFlowController")
         .adopts(FLMinifiedPresentingProtocolName)
+        .function("minifiedPresenterPrepareToOpen:animated:completion:", &prepareToOpenByName)
         .adopts("FLMinifiedBarAnimating")
         .exposed("toggleMinibarVisibility:", &C::toggleMinibarVisibility)
         .exposed("minifiedPresenterOpen:", &C::minifiedPresenterOpen)

@@ -92,4 +92,6 @@ std::string DXAssetEngine::cachePathForAssetID(const std::string& assetID) {
     return cachePathForAssetType_withAssetID("DX", assetID);
 }
 
-void DXAssetEngine::obRegister(OBRegistry& r) { r.def<DXAssetEngine, OBObject>("DXAssetEngine").factory(nullptr); }
+void DXAssetEngine::obRegister(OBRegistry& r) {
+    r.def<DXAssetEngine, OBObject>("DXAssetEngine").factory(nullptr).classMethod("storeMgr", &DXAssetEngine::storeMgr);
+}
