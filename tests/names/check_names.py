@@ -334,7 +334,7 @@ class Tree:
 
 def faults(root, graph):
     tree = Tree(root, graph)
-    allowed = read_allowed(os.path.join(HERE, "README.md"))
+    allowed = read_allowed(os.path.join(root, "tests", "names", "README.md"))
     everything = Registrations()
     for regs in tree.regs.values():
         everything.merge(regs)
