@@ -2,7 +2,6 @@
 // window of an X server (Xvfb, clicked with xdotool, captured with ImageMagick's import), and scripts/run.
 #include "app/shell/FoliansTesting.h"
 
-#include "app/accessibility/textbook/HXAccessibility.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBUserDefaults.h"
@@ -22,7 +21,6 @@
 #include <signal.h>
 #include <optional>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -193,24 +191,47 @@ TEST_F(FoliansTest, HeadlessTheLibraryShowsItsBooksAndATapOpensTheFirstPage) {
     EXPECT_GT(differingShare(library, png(file("book.png"))), 0.5);
 }
 
-// The screen reader already running when the app starts: the platform loads its support once the app has
-// launched, and the app's own accessibility start-up runs (its validation lines on standard error).
-TEST_F(FoliansTest, LaunchedWithTheScreenReaderRunningTheAppsAccessibilityStartUpRuns) {
+// The screen reader already running when the app starts, its validation reporting: the platform loads its
+// support once the app has launched, the app's accessibility start-up runs, and over the library and each kind
+// of book every category the app's lists name installs and every class and member its tables check is there.
+TEST_F(FoliansTest, WithTheScreenReaderRunningEveryKindOfBookOpensWithNoNameMissing) {
+    setenv("FOLIANS_LIBRARY", bin("folians-library").c_str(), 1);
+    setenv("FOLIANS_TEXTBOOK", bin("folians-textbook").c_str(), 1);
+    setenv("FOLIANS_BOOK", bin("folians-book").c_str(), 1);
+    OBTestProcess::Result filled =
+        OBTestProcess::run({"/usr/bin/timeout", "180", "/bin/bash", std::string(VYN_SOURCE_DIR) + "/scripts/test-books", root.path()});
+    ASSERT_EQ(filled.status, 0) << filled.output;
     Ref<OBUserDefaults> accessibility = OBUserDefaults::makeWithSuiteName("com.orivane.Accessibility");
     accessibility->setBool(true, "ScreenReaderEnabled");
     accessibility->setBool(true, "ReportValidationErrors");
     ASSERT_TRUE(accessibility->synchronize());
-    OBTestProcess::Result shown = OBTestProcess::run(
-        {"/bin/sh", "-c", "exec /usr/bin/timeout 90 \"$0\" --root \"$1\" --headless --describe 2>&1", bin("folians"), root.path()});
-    ASSERT_EQ(shown.status, 0) << shown.output;
-    EXPECT_NE(shown.output.find("AX: Validated AX methods in DXBookPlugins"), std::string::npos) << shown.output;
-    // The textbook's lists name categories of screens still to come: only those may be missing.
-    std::set<std::string> textbook;
-    for (auto names : {HXAccessibility::baseSafeCategoryNames(), HXAccessibility::extraSafeCategoryNames()})
-        textbook.insert(names.begin(), names.end());
-    const std::regex missing("Failed installing safe category: (\\S+) does not exist in runtime");
-    for (auto it = std::sregex_iterator(shown.output.begin(), shown.output.end(), missing); it != std::sregex_iterator(); ++it)
-        EXPECT_TRUE(textbook.count((*it)[1].str())) << (*it)[1].str() << ": every category the app's lists name is built and installs";
+    auto run = [&](const std::vector<std::string>& args) {
+        std::string command = "exec /usr/bin/timeout 120 \"$0\" --root \"$1\" --headless --device tablet";
+        for (size_t i = 0; i < args.size(); ++i) command += " \"$" + std::to_string(i + 2) + "\"";
+        std::vector<std::string> argv = {"/bin/sh", "-c", command + " 2>&1", bin("folians"), root.path()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return OBTestProcess::run(argv);
+    };
+    OBTestProcess::Result library = run({"--describe"});
+    ASSERT_EQ(library.status, 0) << library.output;
+    EXPECT_NE(library.output.find("AX: Validated AX methods in DXBookPlugins"), std::string::npos) << library.output;
+    std::vector<std::pair<std::string, std::string>> runs = {{"the library", library.output}};
+    const std::vector<Cell> cells = cellsIn(library.output);
+    for (const char* title : {"EPUBTEST 0100 - Reflowable Content Tests", "example", "The adventures of quillibaxer",
+                              "EPUBTEST 0201 - FXL Support Tests"}) {
+        auto cell = std::find_if(cells.begin(), cells.end(), [&](const Cell& c) { return c.title == title; });
+        ASSERT_NE(cell, cells.end()) << title << " is not on the library's first screen: " << library.output;
+        OBTestProcess::Result opened = run({"--screenshot", file("book.png"), "--tap", center(*cell)});
+        EXPECT_EQ(opened.status, 0) << title << ": " << opened.output;
+        runs.emplace_back(title, opened.output);
+    }
+    const std::regex missing("does not exist|[Mm]issing|not present|Failed (installing|adding)|is not a kind of|"
+                             "is different for method|is not the right type");
+    for (const auto& [what, output] : runs) {
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_FALSE(std::regex_search(line, missing)) << what << ": " << line;
+    }
 }
 
 TEST_F(FoliansTest, InAWindowTheFrameIsTheHeadlessOneAClickOpensTheBookAndClosingExitsZero) {
