@@ -198,6 +198,9 @@ TEST_F(FoliansTest, WithTheScreenReaderRunningEveryKindOfBookOpensWithNoNameMiss
     setenv("FOLIANS_LIBRARY", bin("folians-library").c_str(), 1);
     setenv("FOLIANS_TEXTBOOK", bin("folians-textbook").c_str(), 1);
     setenv("FOLIANS_BOOK", bin("folians-book").c_str(), 1);
+    // The test books alone, so each kind is on the library's first screen.
+    fs::remove_all(root.path());
+    fs::create_directories(root.path());
     OBTestProcess::Result filled =
         OBTestProcess::run({"/usr/bin/timeout", "180", "/bin/bash", std::string(VYN_SOURCE_DIR) + "/scripts/test-books", root.path()});
     ASSERT_EQ(filled.status, 0) << filled.output;
