@@ -189,9 +189,9 @@ bool UXPresentationController::runPresentation(bool animated, std::function<void
     return true;
 }
 
-void UXPresentationController::runDismissal(bool animated, std::function<void()> completion) {
+bool UXPresentationController::runDismissal(bool animated, std::function<void()> completion) {
     Ref<UXViewController> presented(presentedViewController()), presenter(presentingViewController());
-    if (!presented || !presenter || !_container) return;
+    if (!presented || !presenter || !_container) return false;
     Ref<UXPresentationController> keep(this);
     dismissalTransitionWillBegin();
     UXView* shown = presentedView();
@@ -216,13 +216,17 @@ void UXPresentationController::runDismissal(bool animated, std::function<void()>
         keep->dismissalTransitionDidEnd(done);
         if (!done) {
             if (keep->_removedPresenter) presenter->view()->removeFromSuperview();
+            if (Ref<UXViewController> presented = keep->presentedViewController())
+                UXViewController::dismissalWasCancelled(presenter.get(), presented.get());
             return;
         }
         keep->_container->removeFromSuperview();
         keep->unlink();
         if (completion) completion();
+        UXViewController::dismissalDidEnd(presenter.get());
     });
     context->run();
+    return true;
 }
 
 Ref<UXView> UXPresentationController::makeContainerView(GFRect bounds) { return UXView::make(bounds); }

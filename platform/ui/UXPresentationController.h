@@ -76,7 +76,8 @@ public:
     // --- Run by the controllers -------------------------------------------------------------------
     // The container is made in the window; false when there is none (nothing happens then).
     bool runPresentation(bool animated, std::function<void()> completion);
-    void runDismissal(bool animated, std::function<void()> completion);
+    // False when there is nothing to dismiss (no presenter, presented or container).
+    bool runDismissal(bool animated, std::function<void()> completion);
 
     static void obRegister(OBRegistry&);
 

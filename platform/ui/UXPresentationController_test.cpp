@@ -6,6 +6,8 @@
 #include "platform/ui/UXTransitionContext.h"
 #include "platform/ui/UXViewControllerTransitioningDelegate.h"
 
+#include <algorithm>
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -143,6 +145,27 @@ TEST_F(UXPresentationControllerTest, ASecondPresentationIsRefused) {
     EXPECT_EQ(log, Log{});
     EXPECT_EQ(a->presentedViewController(), b.get());
     EXPECT_EQ(c->presentingViewController(), nullptr);
+}
+
+TEST_F(UXPresentationControllerTest, APresentationAskedForDuringADismissalComesUpOnceItEnds) {
+    // A menu that closes on its way to the screen it chose: the screen is not refused for the closing menu.
+    Ref<UXLoggingController> c = UXLoggingController::make("c", &log);
+    a->presentViewController_animated_completion(b.get(), false);
+    log.clear();
+    a->dismissViewControllerAnimated_completion(true, noting("dismissed"));
+    a->presentViewController_animated_completion(c.get(), false, noting("presented"));
+    EXPECT_EQ(a->presentedViewController(), b.get()) << "b is still on its way out";
+    OBTestPump::runFor(UXTransitionContext::defaultDuration);
+    EXPECT_EQ(a->presentedViewController(), c.get());
+    EXPECT_EQ(c->presentingViewController(), a.get());
+    EXPECT_EQ(b->presentingViewController(), nullptr);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.back(), "presented");
+    EXPECT_NE(std::find(log.begin(), log.end(), "dismissed"), log.end());
+    // Outside a dismissal a second presentation is still refused.
+    Ref<UXLoggingController> d = UXLoggingController::make("d", &log);
+    a->presentViewController_animated_completion(d.get(), false, noting("second"));
+    EXPECT_EQ(a->presentedViewController(), c.get());
 }
 
 TEST_F(UXPresentationControllerTest, APopoverInACompactWidthAsksTheDelegateAndAdapts) {

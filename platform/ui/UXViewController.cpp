@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 OB_REGISTERS(UXViewController);
 
@@ -398,6 +399,14 @@ void UXViewController::presentViewController_animated_completion(UXViewControlle
     if (!controller) return;
     UXViewController* presenter = this;
     while (UXViewController* p = presenter->parentViewController()) presenter = p;
+    if (presenter->_presented && presenter->_presented->_beingDismissed && !presenter->_presentAfterDismissal) {
+        // A menu closing on its way to the screen it chose: that screen comes up once the menu has gone.
+        Ref<UXViewController> keepPresenter(this), keepController(controller);
+        presenter->_presentAfterDismissal = [keepPresenter, keepController, animated, completion = std::move(completion)]() mutable {
+            keepPresenter->presentViewController_animated_completion(keepController.get(), animated, std::move(completion));
+        };
+        return;
+    }
     if (presenter->_presented)
         return logPresentationRefusal("which is already presenting", controller, presenter);
     if (controller->presentingViewController() || controller->parentViewController() || controller == presenter)
@@ -456,10 +465,23 @@ UXPresentationController* UXViewController::presentationController() {
 }
 
 void UXViewController::unlinkPresentation(UXViewController* presenter, UXViewController* presented) {
-    Ref<UXViewController> keep(presented);
+    Ref<UXViewController> keep(presented), keepPresenter(presenter);
     if (presenter->_presented == keep) presenter->_presented = nullptr;
     presented->_presenting = nullptr;
     presented->_presentationController = nullptr;
+    presented->_beingDismissed = false;
+}
+
+void UXViewController::dismissalDidEnd(UXViewController* presenter) {
+    if (std::function<void()> next = std::exchange(presenter->_presentAfterDismissal, nullptr)) next();
+}
+
+void UXViewController::dismissalWasCancelled(UXViewController* presenter, UXViewController* presented) {
+    presented->_beingDismissed = false;
+    if (presenter->_presentAfterDismissal) {
+        presenter->_presentAfterDismissal = nullptr;
+        logPresentationRefusal("which is still presenting: its dismissal was cancelled", presented, presenter);
+    }
 }
 
 void UXViewController::dismissViewControllerAnimated_completion(bool animated, std::function<void()> completion) {
@@ -471,7 +493,8 @@ void UXViewController::dismissViewControllerAnimated_completion(bool animated, s
     Ref<UXViewController> presented = presenter->_presented;
     // What the presented one presents goes first, at once.
     if (presented->_presented) presented->dismissViewControllerAnimated_completion(false);
-    presented->presentationController()->runDismissal(animated, std::move(completion));
+    presented->_beingDismissed = true;
+    if (!presented->presentationController()->runDismissal(animated, std::move(completion))) presented->_beingDismissed = false;
 }
 
 void UXViewController::dismissViewControllerWithTransition_completion(int64_t transition, std::function<void()> completion) {
@@ -659,3 +682,4 @@ void UXViewController::obRegister(OBRegistry& r) {
         .dispatched("didReceiveMemoryWarning", &UXViewController::impl_didReceiveMemoryWarning)
         .dispatched("nextResponder", &UXViewController::impl_nextResponder);
 }
+

@@ -187,6 +187,11 @@ public:
     bool isInPopoverPresentation();
     // Ends a presentation's links (run by its presentation controller).
     static void unlinkPresentation(UXViewController* presenter, UXViewController* presented);
+    // A dismissal has ended, its completion run: a presentation asked for meanwhile comes up now.
+    static void dismissalDidEnd(UXViewController* presenter);
+    // A dismissal that was cancelled (an interactive one let go): the presentation stays, and one asked for
+    // meanwhile is refused.
+    static void dismissalWasCancelled(UXViewController* presenter, UXViewController* presented);
 
     // --- Transitions ------------------------------------------------------------------------
     // The coordinator of the transition this controller (or, failing that, its parent) is in; null outside one.
@@ -270,6 +275,9 @@ private:
     Ref<UXPresentationController> makePresentationController(UXViewController* presenter);
     Ref<UXViewController> _presented;
     Weak<UXViewController> _presenting;
+    bool _beingDismissed = false;
+    // A presentation asked for while the presented one was being dismissed.
+    std::function<void()> _presentAfterDismissal;
     Ref<UXPresentationController> _presentationController;
     Weak<OBObject> _transitioningDelegate;
     int64_t _modalStyle = 0;

@@ -379,6 +379,9 @@ public:
             if (!pressToolbarButton(toolbarButton(w[0]), w[0], problem)) return false;
         } else if (s.name == "row") {
             if (!foliansBookTextbookTapRow(topPresented(), _window, w[0], problem)) return false;
+            // A row that opens a screen (the contents menu's "Glossary") ends with that screen up.
+            settle();
+            if (_reader->isGlossaryPresenting()) waitForFront("glossary");
         } else if (s.name == "resize") {
             resize(foliansBookResizeStepSize(w));
         } else if (s.name == "wait") {
@@ -435,6 +438,7 @@ private:
 
     std::string front() const {
         if (!_reader || _reader->isClosing() || !HXOrivanePubAssetPlugin::sharedPlugin()->currentBook()) return "closed";
+        if (_reader->isGlossaryVisible()) return "glossary";
         UXViewController* shown = _reader->visibleViewController();
         if (!shown) return "none";
         if (shown == _reader->documentViewController()) return "page";

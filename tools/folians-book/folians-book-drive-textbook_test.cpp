@@ -472,3 +472,19 @@ TEST_F(FoliansBookDriveTextbook, TheWholeFixturesGalleryShowsItsRedFirstPicture)
     // The 400 × 300 picture at the page's scale, nearly all of it in view.
     EXPECT_GT(inksOf(png("gallery")).red, 50000u);
 }
+
+// The whole fixture has a glossary: its contents button offers the contents or the glossary, and the menu's
+// "Glossary" brings up the glossary screen at its first entry.
+TEST_F(FoliansBookDriveTextbook, TheContentsMenusGlossaryOpensTheGlossaryScreen) {
+    ToolRun fixture = runTool(FOLIANS_TEXTBOOK_TOOL, "fixture '" + book + "'", tmp, "fixture");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    book += "/book.folians";
+    ToolRun r = drive("toc button toc-glossary row Glossary");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[1]["popover"]["kind"].string(), "toc-glossary");
+    EXPECT_EQ(lines[2]["front"].string(), "glossary") << r.out;
+    EXPECT_NE(lines[2]["popover"]["kind"].string(), "toc-glossary") << "the menu closed on its way: " << r.out;
+    EXPECT_EQ(r.err.find("Attempt to present"), std::string::npos) << r.err;
+}

@@ -798,6 +798,7 @@ void HXBookViewController::obRegister(OBRegistry& r) {
         .factory([] { return Ref<OBObject>(makeController<C>()); })
         .adopts("DXAssetViewController")
         .adopts("HXBookViewDelegate")
+        .adopts("HXTOCGlossaryMenuPopoverViewControllerDelegate")
         .ivar("mIsClosing", &C::mIsClosing)
         .ivar("mIsCompleteBook", &C::mIsCompleteBook)
         .ivar("mHaveCalledDidOpen", &C::mHaveCalledDidOpen)

@@ -22,6 +22,7 @@
 #include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/navigation/HXToolbarDelegate.h"
+#include "app/textbook/bookview/HXTOCGlossaryMenuPopoverViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarThemeDelegate.h"
 #include "app/textbook/navigation/HXBookmarkMenuPopoverUserModelDelegate.h"
 #include "app/textbook/navigation/HXBookmarkMenuPopoverViewDelegate.h"
@@ -88,6 +89,8 @@ class HXBookViewController : public UXViewController, public DXAssetViewControll
                              public HXToolbarControllerDelegate, public HXToolbarThemeDelegate,
                              // The contents' delegate, which is also the toolbar delegate.
                              public HXTOCViewControllerDelegate,
+                             // The contents button's menu of contents and glossary.
+                             public HXTOCGlossaryMenuPopoverViewControllerDelegate,
                              // The split transitions' delegate.
                              public HXTransitionViewDelegate,
                              public HXDisplaySettingsViewControllerDelegate,
@@ -412,7 +415,7 @@ public:
     void p_unloadGlossaryViewControllerIfHiding();
     void p_showGlossary();
     void impl_p_showGlossary();
-    void showGlossary(OBObject* sender);
+    void showGlossary(OBObject* sender) override;
     void showGlossaryEntry(OBObject* entry);
     void showGlossaryEntryAtPath(const std::string& path);
     void hideGlossaryWithDestinationViewController(UXViewController* destination);
@@ -465,7 +468,7 @@ public:
     void showGlossaryViewWithAnchor(OBObject*) {}
     void navigationUnitDidChange(OBObject*) {}
     void recordOutgoingMajorNavigationJump();
-    void willJumpToTOC();
+    void willJumpToTOC() override;
     void updateNavigationAffordances();
     void willJumpToPageLocation(OBObject* location);
     void didJumpToPageLocation(OBObject* location);
@@ -515,14 +518,14 @@ public:
     void impl_p_showDVCAnimated_withLink(bool animated, OBObject* link);
     void p_insertDVCBehind();    // "p_insertDVCInBack"
     void p_insertDVCInBackAnimated(bool animated);
-    void showTOC();
+    void showTOC() override;
     void impl_showTOC();
     void hideTOC();
     void removeTOC();
     void putTOCInBack();
     void p_updateTOCForUpcomingPresentationModeChange();
     void p_updateTOCForPresentationModeChange();
-    bool isTOCButtonApplicable();
+    bool isTOCButtonApplicable() override;
     bool isTOCVisible();
     bool isDisallowRotate() const noexcept { return _disallowRotate; }
     void transitionWillBegin(HXTransitionView* transition) override;
