@@ -237,6 +237,30 @@ TEST_F(FoliansTest, WithTheScreenReaderRunningEveryKindOfBookOpensWithNoNameMiss
     }
 }
 
+// A textbook with a glossary: its contents button offers the contents or the glossary, and "Glossary" brings the
+// glossary's screen up over the book (its screens are made by name in the app).
+TEST_F(FoliansTest, TheTextbooksContentsMenuOpensItsGlossary) {
+    fs::remove_all(root.path());
+    fs::create_directories(root.path());
+    ASSERT_EQ(OBTestProcess::run({bin("folians-textbook"), "fixture", file("made"), "--zip"}).status, 0);
+    fs::copy_file(file("made/book.folians.zip"), file("Glossary book.folians"));
+    OBTestProcess::Result imported = OBTestProcess::run({bin("folians-library"), "--root", root.path(), "import", file("Glossary book.folians")});
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    auto tapped = [&](const std::string& shot, const std::vector<std::string>& taps) {
+        std::vector<std::string> args = {"--headless", "--device", "tablet", "--screenshot", file(shot), "--scale", "1", "--describe"};
+        for (const std::string& t : taps) args.insert(args.end(), {"--tap", t});
+        return folians(args);
+    };
+    const std::vector<Cell> cells = cellsIn(tapped("library.png", {}).output);
+    ASSERT_EQ(cells.size(), 1u);
+    // The book, its contents button (the toolbar's second on the left), then the menu's second row.
+    ASSERT_EQ(tapped("menu.png", {center(cells[0]), "45,42"}).status, 0);
+    OBTestProcess::Result glossary = tapped("glossary.png", {center(cells[0]), "45,42", "151,131"});
+    ASSERT_EQ(glossary.status, 0) << glossary.output;
+    EXPECT_EQ(glossary.output.find("Attempt to present"), std::string::npos) << glossary.output;
+    EXPECT_GT(differingShare(png(file("menu.png")), png(file("glossary.png"))), 0.3) << "the glossary's screen is up";
+}
+
 TEST_F(FoliansTest, InAWindowTheFrameIsTheHeadlessOneAClickOpensTheBookAndClosingExitsZero) {
     Ref<GFImage> expected;
     const std::vector<Cell> cells = headlessLibrary("headless.png", expected);
