@@ -161,6 +161,7 @@ AHFolderDrive::Outcome AHFolderDrive::locate(const std::string& drivePath, bool 
     }
     bool found = RKSplitPathInFolder(folder, drivePath, &item->base, &item->name);
     int err = errno;
+    _namesWalked += namesOf(drivePath).size();
     ::close(folder);
     if (!found) return failure("reach", drivePath, err);
     return {};
@@ -242,24 +243,43 @@ AHFolderDrive::Outcome AHFolderDrive::serveItems(const std::string& call, const 
     return {TXStatusItemsFailed, std::to_string(results.size()) + " of " + std::to_string(items.size()) + " items failed"};
 }
 
+// Every missing folder on the way is made, one name at a time, each step from the folder the step before
+// opened: a deep path costs a step a name. Nothing on the way is a link (it would lead out of the drive).
 AHFolderDrive::Outcome AHFolderDrive::createDirectory(const std::string& path) {
     if (Outcome o = refusal(path); o.status != 0) return o;
-    // Every missing folder on the way is made, one name at a time.
     std::vector<std::string> names = namesOf(path);
-    std::string prefix;
-    for (const std::string& name : names) {
-        prefix += (prefix.empty() ? "" : "/") + name;
-        Item item;
-        if (Outcome o = locate(prefix, false, &item); o.status != 0) return o;
-        if (::mkdirat(item.base, item.name.c_str(), 0755) == 0) continue;
+    int folder = ::open(_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return failure("open the drive for", path, errno);
+    Outcome outcome;
+    for (size_t i = 0; i < names.size(); ++i) {
+        bool last = i + 1 == names.size();
+        outcome = makeFolder(folder, names[i], path, last);
+        if (outcome.status != 0 || last) break;
+        int next = ::openat(folder, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         int err = errno;
+        ++_namesWalked;
+        // A folder replaced since it was looked at: by a link it still leads out of the drive.
         struct stat st;
-        if (err != EEXIST || ::fstatat(item.base, item.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return failure("create", path, err);
-        if (S_ISLNK(st.st_mode)) return failure("create", path, ELOOP);
-        if (!S_ISDIR(st.st_mode) && &name != &names.back()) return failure("create", path, ENOTDIR);
-        if (!S_ISDIR(st.st_mode)) return {TXStatusExists, "Not a directory: " + path};
+        if (next < 0 && err == ENOTDIR && ::fstatat(folder, names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(st.st_mode))
+            err = ELOOP;
+        if (next < 0) outcome = failure("create", path, err);
+        ::close(folder);
+        folder = next;
+        if (next < 0) return outcome;
     }
+    ::close(folder);
+    return outcome;
+}
+
+AHFolderDrive::Outcome AHFolderDrive::makeFolder(int parent, const std::string& name, const std::string& path, bool last) {
+    if (::mkdirat(parent, name.c_str(), 0755) == 0) return {};
+    int err = errno;
+    struct stat st;
+    if (err != EEXIST || ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failure("create", path, err);
+    if (S_ISLNK(st.st_mode)) return failure("create", path, ELOOP);
+    if (!S_ISDIR(st.st_mode) && !last) return failure("create", path, ENOTDIR);
+    if (!S_ISDIR(st.st_mode)) return {TXStatusExists, "Not a directory: " + path};
     return {};
 }
 
