@@ -334,6 +334,19 @@ AHFolderDrive::Outcome AHFolderDrive::copy(const std::string& source, const std:
     return {};
 }
 
+// A partial file's name, held for one upload while it is under way.
+struct AHFolderDrive::PartialClaim {
+    AHFolderDrive& drive;
+    PartialKey key;
+    PartialClaim(AHFolderDrive& d, PartialKey k) : drive(d), key(std::move(k)) {}
+    PartialClaim(const PartialClaim&) = delete;
+    PartialClaim& operator=(const PartialClaim&) = delete;
+    ~PartialClaim() {
+        std::lock_guard guard(drive._partialsLock);
+        drive._partials.erase(key);
+    }
+};
+
 struct AHFolderDrive::Transfer {
     bool upload = false;
     std::string from, devicePath, drivePath;
@@ -342,6 +355,7 @@ struct AHFolderDrive::Transfer {
     Item item;
     int local = -1;  // the partial file an upload writes, the file a download reads
     std::string partial;
+    std::unique_ptr<PartialClaim> claim;  // let go once the partial file is renamed or removed
     std::vector<uint8_t> block;
     TXHostDeviceIO::Ticket opening = 0, closing = 0;
     // An upload's file work runs on its lane: the partial file made (`made` tells when), its blocks
@@ -450,6 +464,7 @@ void AHFolderDrive::finishPartial(Transfer& t) {
     if (t.outcome.status == 0 && ::renameat(t.item.base, t.partial.c_str(), t.item.base, t.item.name.c_str()) != 0)
         t.outcome = failure("write", t.drivePath, errno);
     if (t.outcome.status != 0) ::unlinkat(t.item.base, t.partial.c_str(), 0);
+    t.claim.reset();
 }
 
 void AHFolderDrive::writeUpload(Transfer& t, OBData bytes) {
@@ -476,9 +491,29 @@ void AHFolderDrive::openPartial(Transfer& t) {
         t.outcome = o;
         return;
     }
-    t.partial = "." + t.item.name + ".part";
+    if (!claimPartial(t)) {
+        t.outcome = failure("write", t.drivePath, errno);
+        return;
+    }
     t.local = ::openat(t.item.base, t.partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (t.local < 0) t.outcome = failure("write", t.drivePath, errno);
+}
+
+// Uploads to one path under way at once (two items of a request naming it) each write a partial file of
+// their own, so each is written whole and renamed into place in turn, as they would be one at a time.
+// The first takes ".NAME.part", the others ".NAME.part~N", which no other file's partial name can be.
+bool AHFolderDrive::claimPartial(Transfer& t) {
+    struct stat folder;
+    if (::fstat(t.item.base, &folder) != 0) return false;
+    std::lock_guard guard(_partialsLock);
+    std::string name = "." + t.item.name + ".part";
+    for (size_t n = 1; _partials.count({folder.st_dev, folder.st_ino, name}); ++n)
+        name = "." + t.item.name + ".part~" + std::to_string(n);
+    PartialKey key{folder.st_dev, folder.st_ino, name};
+    _partials.insert(key);
+    t.partial = std::move(name);
+    t.claim = std::make_unique<PartialClaim>(*this, std::move(key));
+    return true;
 }
 
 // The open brings the first block (a small file whole, with its end).

@@ -15,7 +15,11 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <sys/types.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -95,6 +99,7 @@ private:
     void moveContents(Transfer& transfer, TXHostDeviceIO& io);
     void completeTransfer(Transfer& transfer, TXHostDeviceIO& io);
     void makePartial(Transfer& transfer);
+    bool claimPartial(Transfer& transfer);
     void openPartial(Transfer& transfer);
     void finishPartial(Transfer& transfer);
     void readRest(Transfer& transfer, int fd, bool end, TXHostDeviceIO& io);
@@ -128,4 +133,9 @@ private:
     // The device answered a batch with a refusal (one without batches): uploads go file by file.
     bool _batchReadsRefused = false;
     mutable std::atomic<size_t> _namesWalked{0};  // the lanes walk to their partial files too
+    // The partial files of the uploads under way, by folder (device, inode) and name.
+    using PartialKey = std::tuple<dev_t, ino_t, std::string>;
+    struct PartialClaim;
+    std::mutex _partialsLock;
+    std::set<PartialKey> _partials;
 };

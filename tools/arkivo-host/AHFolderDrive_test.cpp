@@ -246,6 +246,26 @@ TEST_F(AHDrive, AnUploadsFilesGoInBatchesEachItemAnsweredAsAlone) {
     EXPECT_EQ(listing(outside), (std::vector<std::string>{"secret", "victim"}));
 }
 
+// Two items of one upload batch name the same drive path: each is written and renamed into place in
+// turn, as one at a time, so both succeed and the path holds the later one, whole.
+TEST_F(AHDrive, TwoFilesOfABatchToOnePathAreEachWrittenWhole) {
+    std::string text;
+    ASSERT_EQ(TXCreateDirectory(connection, "M", {}, &text), 0) << text;
+    writeFile(root.path() + "/var/mobile/long", "the longer of the two files");
+    writeFile(root.path() + "/var/mobile/short", "short");
+    writeFile(root.path() + "/var/mobile/other", "other");
+    OBDictionary map;
+    map.set("/var/mobile/long", OBValue("M/same"));
+    map.set("/var/mobile/other", OBValue("M/other"));
+    map.set("/var/mobile/short", OBValue("./M//same"));
+    OBDictionary results;
+    EXPECT_EQ(TXUploadFiles(connection, map, {}, &results, &text), 0) << text;
+    for (const auto& [item, result] : results) ADD_FAILURE() << item << ": " << result[TXFileErrorString].stringValue();
+    EXPECT_EQ(readFile(drive + "/M/same"), "short");
+    EXPECT_EQ(readFile(drive + "/M/other"), "other");
+    EXPECT_EQ(listing(drive + "/M"), (std::vector<std::string>{"other", "same"})) << "no partial file is left";
+}
+
 // The drive made in this process: the work a request's path costs, counted.
 TEST(AHFolderDrive, ADeepPathIsMadeWithAStepAName) {
     OBTemporaryDeviceRoot root;
