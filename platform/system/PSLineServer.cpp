@@ -55,6 +55,8 @@ void PSLineServer::readFrom(int fd) {
     input.append(buffer, size_t(n));
     size_t start = 0;
     for (size_t nl; (nl = input.find('\n', start)) != std::string::npos; start = nl + 1) {
+        // A line may end in the read that takes it past the limit: it is measured whole.
+        if (nl - start > _maximumLine) return drop(fd);
         if (!handle(fd, std::string_view(input).substr(start, nl - start))) return drop(fd);
         if (!_clients.count(fd)) return;  // an answer could not be sent: the client is gone
     }
