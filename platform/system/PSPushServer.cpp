@@ -5,11 +5,12 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
-#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/system/PSLineServer.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSPushStore.h"
 #include "platform/system/PSUnixSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -42,13 +43,14 @@ std::vector<std::string> splitTopics(std::string_view list) {
     return topics;
 }
 
-// Everything the server keeps, as one dictionary:
-// {"Tokens": {"env port": data}, "Ports": {port: {"Environment", "Topics": [..], "Held": [{"Topic", "Payload"}]}}}
+// What the server keeps in memory; the messages held for ports stay in the store until they go out.
+// Every change goes to the store as it is made.
 class Server final : public PSLineServer {
 public:
-    explicit Server(int listener) : PSLineServer(listener, PSPushServer::MaximumLine) {
-        OBValue stored = OBPropertyListSerialization::propertyListWithContentsOfFile(PSPushServer::statePath(), 0, nullptr, nullptr);
-        _state = stored.isDictionary() ? stored : OBValue(OBDictionary());
+    Server(int listener, Ref<PSPushStore> store) : PSLineServer(listener, PSPushServer::MaximumLine), _store(std::move(store)) {
+        PSPushStore::Contents kept = _store->load();
+        _tokens = std::move(kept.tokens);
+        _ports = std::move(kept.ports);
     }
 
 private:
@@ -77,32 +79,33 @@ private:
     }
 
     void claim(int fd, const std::string& environment, const std::string& port) {
-        auto held = _live.find(port);
-        if (_claims.count(fd) || held != _live.end()) return reply(fd, "NO the port belongs to another connection");
+        if (_claims.count(fd) || _live.count(port)) return reply(fd, "NO the port belongs to another connection");
         _live[port] = fd;
         _claims[fd] = port;
-        OBValue entry = portEntry(port);
-        entry.set("Environment", environment);
-        OBArray waiting = entry["Held"].isArray() ? entry["Held"].array() : OBArray();
-        entry.set("Held", OBArray());
-        setPortEntry(port, entry);
+        PSPushStore::Port& entry = _ports[port];
+        entry.environment = environment;
+        _store->setPort(port, entry);
         reply(fd, "OK " + hex(token(environment, port)));
-        for (const auto& m : waiting) reply(fd, "M " + m["Topic"].string() + " " + m["Payload"].string());
+        while (entry.held > 0) {
+            std::optional<std::pair<std::string, std::string>> message = _store->takeOldestHeld(port);
+            if (!message) {
+                entry.held = 0;  // the store has no more (it logged why)
+                break;
+            }
+            --entry.held;
+            reply(fd, "M " + message->first + " " + message->second);
+        }
     }
 
     bool setTopics(int fd, std::string_view list) {
         auto claimed = _claims.find(fd);
         std::vector<std::string> topics = splitTopics(list);
         if (claimed == _claims.end() || topics.size() > PSPushServer::MaximumTopics) return false;
-        const std::string& port = claimed->second;
-        OBArray stored;
-        for (const auto& t : topics) {
+        for (const auto& t : topics)
             if (!PSPushServer::isValidName(t)) return false;
-            stored.push_back(OBValue(t));
-        }
-        OBValue entry = portEntry(port);
-        entry.set("Topics", OBValue(std::move(stored)));
-        setPortEntry(port, entry);
+        PSPushStore::Port& entry = _ports[claimed->second];
+        entry.topics = std::move(topics);
+        _store->setPort(claimed->second, entry);
         return true;
     }
 
@@ -115,7 +118,7 @@ private:
         if (!PSPushServer::isValidEnvironment(environment) || !PSPushServer::isValidName(topic) || !userInfo.isDictionary())
             return false;
         const char* result = "dropped";
-        for (const auto& [port, entry] : portsEnabling(environment, topic)) {
+        for (const std::string& port : portsEnabling(environment, topic)) {
             auto live = _live.find(port);
             if (live != _live.end()) {
                 reply(live->second, "M " + topic + " " + payload);
@@ -129,103 +132,58 @@ private:
         return true;
     }
 
-    std::vector<std::pair<std::string, OBValue>> portsEnabling(const std::string& environment, const std::string& topic) {
-        std::vector<std::pair<std::string, OBValue>> found;
-        for (const auto& [port, entry] : ports().dictionary()) {
-            if (entry["Environment"].string() != environment) continue;
-            for (const auto& t : entry["Topics"].array())
-                if (t.string() == topic) found.emplace_back(port, entry);
-        }
+    std::vector<std::string> portsEnabling(const std::string& environment, const std::string& topic) const {
+        std::vector<std::string> found;
+        for (const auto& [port, entry] : _ports)
+            if (entry.environment == environment && std::find(entry.topics.begin(), entry.topics.end(), topic) != entry.topics.end())
+                found.push_back(port);
         return found;
     }
 
     void hold(const std::string& port, const std::string& topic, const std::string& payload) {
-        OBValue entry = portEntry(port);
-        OBArray held = entry["Held"].isArray() ? entry["Held"].array() : OBArray();
-        held.push_back(OBValue::dictionary({{"Topic", topic}, {"Payload", payload}}));
-        if (held.size() > PSPushServer::MaximumHeldMessages) {
-            held.erase(held.begin());
+        PSPushStore::Port& entry = _ports[port];
+        if (entry.held >= PSPushServer::MaximumHeldMessages && _store->dropOldestHeld(port)) {
+            --entry.held;
             static const Ref<OBLog> log = OBLog::logWithSubsystem_category("com.orivane.pushd", "server");
             log->error("Dropped the oldest message held for %@", port);
         }
-        entry.set("Held", OBValue(std::move(held)));
-        setPortEntry(port, entry);
+        if (_store->hold(port, topic, payload)) ++entry.held;
         PSNotifyCenter::shared()->post(std::string(PSPushWaitingNotificationPrefix) + port);
     }
 
     void rotate(int fd, const std::string& environment, const std::string& port) {
-        OBValue tokens = _state["Tokens"].isDictionary() ? _state["Tokens"] : OBValue(OBDictionary());
         OBData fresh = freshToken();
-        tokens.set(environment + " " + port, OBValue(fresh));
-        _state.set("Tokens", tokens);
-        save();
+        _tokens[{environment, port}] = fresh;
+        _store->setToken(environment, port, fresh);
         reply(fd, "OK " + hex(fresh));
         auto live = _live.find(port);
-        if (live != _live.end() && portEntry(port)["Environment"].string() == environment)
-            reply(live->second, "T " + hex(fresh));
+        if (live != _live.end() && _ports[port].environment == environment) reply(live->second, "T " + hex(fresh));
     }
 
     void listPorts(int fd) {
-        for (const auto& [port, entry] : ports().dictionary()) {
+        for (const auto& [port, entry] : _ports) {
             std::string topics;
-            for (const auto& t : entry["Topics"].array()) topics += (topics.empty() ? "" : ",") + t.string();
-            reply(fd, "PORT " + port + " " + entry["Environment"].string() + (_live.count(port) ? " live" : " idle") + " held " +
-                          std::to_string(entry["Held"].count()) + " topics " + topics);
+            for (const auto& t : entry.topics) topics += (topics.empty() ? "" : ",") + t;
+            reply(fd, "PORT " + port + " " + entry.environment + (_live.count(port) ? " live" : " idle") + " held " +
+                          std::to_string(entry.held) + " topics " + topics);
         }
         reply(fd, "END");
     }
 
     OBData token(const std::string& environment, const std::string& port) {
-        std::string key = environment + " " + port;
-        const OBValue& known = _state["Tokens"][key];
-        if (known.isData()) return known.data();
-        OBValue tokens = _state["Tokens"].isDictionary() ? _state["Tokens"] : OBValue(OBDictionary());
+        auto known = _tokens.find({environment, port});
+        if (known != _tokens.end()) return known->second;
         OBData fresh = freshToken();
-        tokens.set(key, OBValue(fresh));
-        _state.set("Tokens", tokens);
-        save();
+        _tokens[{environment, port}] = fresh;
+        _store->setToken(environment, port, fresh);
         return fresh;
-    }
-
-    const OBValue& ports() {
-        if (!_state["Ports"].isDictionary()) _state.set("Ports", OBDictionary());
-        return _state["Ports"];
-    }
-    OBValue portEntry(const std::string& port) {
-        const OBValue& entry = ports()[port];
-        return entry.isDictionary() ? entry : OBValue(OBDictionary());
-    }
-    void setPortEntry(const std::string& port, OBValue entry) {
-        OBValue all = ports();
-        all.set(port, std::move(entry));
-        _state.set("Ports", std::move(all));
-        save();
-    }
-
-    void save() {
-        std::string path = PSPushServer::statePath();
-        OBFileManager::defaultManager()->createDirectoryAtPath(path.substr(0, path.find_last_of('/')), true);
-        // Written to a file only the user reads, then moved into place: tokens are secrets.
-        std::string temporary = path + ".new";
-        auto data = OBPropertyListSerialization::dataWithPropertyList_format_options_error(_state, OBPropertyListBinaryFormat_v1_0, 0,
-                                                                                          nullptr);
-        int out = data ? ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600) : -1;
-        if (out < 0) return;
-        bool ok = ::fchmod(out, 0600) == 0;
-        for (size_t done = 0; ok && done < data->size();) {
-            ssize_t n = ::write(out, data->bytes() + done, data->size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            ok = n > 0;
-            done += ok ? size_t(n) : 0;
-        }
-        ok = ok && ::fsync(out) == 0;
-        ::close(out);
-        if (ok) std::rename(temporary.c_str(), path.c_str());
     }
 
     void reply(int fd, const std::string& line) { send(fd, line + "\n"); }
 
-    OBValue _state;
+    Ref<PSPushStore> _store;
+    std::map<std::pair<std::string, std::string>, OBData> _tokens;  // (environment, port) → token
+    std::map<std::string, PSPushStore::Port> _ports;
     std::map<std::string, int> _live;    // port → the connection that claimed it
     std::map<int, std::string> _claims;  // connection → its port
 };
@@ -234,7 +192,8 @@ private:
 
 std::string PSPushServer::socketPath() { return OBDeviceRoot::runFolder() + "/pushd.sock"; }
 std::string PSPushServer::lockPath() { return OBDeviceRoot::runFolder() + "/pushd.lock"; }
-std::string PSPushServer::statePath() { return OBDeviceRoot::hostPath("/var/db/vyn/push/State.plist"); }
+std::string PSPushServer::statePath() { return OBDeviceRoot::hostPath("/var/db/vyn/push/State.sqlite"); }
+std::string PSPushServer::earlierStatePath() { return OBDeviceRoot::hostPath("/var/db/vyn/push/State.plist"); }
 
 bool PSPushServer::isValidEnvironment(std::string_view environment) {
     return environment == PSPushEnvironmentProduction || environment == PSPushEnvironmentDevelopment;
@@ -254,10 +213,11 @@ bool PSPushServer::serve(double idleSeconds) {
         if (lock >= 0) ::close(lock);
         return false;
     }
-    int listener = PSUnixSocket::listenAt(socketPath());
+    Ref<PSPushStore> store = PSPushStore::open(statePath(), earlierStatePath());
+    int listener = store ? PSUnixSocket::listenAt(socketPath()) : -1;
     if (listener >= 0) {
         ::chmod(socketPath().c_str(), 0600);
-        Server(listener).run(OBDeviceRoot::path(), idleSeconds);
+        Server(listener, std::move(store)).run(OBDeviceRoot::path(), idleSeconds);
         ::close(listener);
         ::unlink(socketPath().c_str());
     }

@@ -34,6 +34,8 @@ public:
     static std::string lockPath();
     // The state kept across runs (mode 0600): tokens, topics and held messages.
     static std::string statePath();
+    // The whole-file state of earlier runs, taken into the store once.
+    static std::string earlierStatePath();
 
     static bool isValidEnvironment(std::string_view environment);
     // Ports and topics travel as words and name notifications: printable, no blanks or commas,

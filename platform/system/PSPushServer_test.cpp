@@ -1,7 +1,9 @@
 // The real push service (vyn-pushd, started on demand in the test's root) against clients on raw
-// sockets: what a client may cost it.
+// sockets: what a client may cost it, and the state an earlier run left.
 #include "platform/system/PSPushServer.h"
 
+#include "platform/core/OBData.h"
+#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/system/PSPushConnection.h"
 #include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -9,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +70,11 @@ protected:
         ASSERT_FALSE(PSPushConnection::askService("PORTS").empty());
     }
     void TearDown() override { ::unsetenv("VYN_PUSHD"); }
+    static std::string ports() {
+        std::string text;
+        for (const std::string& line : PSPushConnection::askService("PORTS")) text += line + "\n";
+        return text;
+    }
 
     OBTemporaryDeviceRoot root;
 };
@@ -90,4 +99,34 @@ TEST_F(PSPushServerTest, ALineLongerThanTheLimitDropsItsClient) {
         std::optional<std::string> answer = client.readLine();
         EXPECT_EQ(answer.value_or("(closed)"), c.answered ? "RESULT dropped" : "(closed)");
     }
+}
+
+// A root whose state an earlier run wrote whole keeps its tokens, topics and held messages; the store
+// takes them over, and it too is readable by the user alone.
+TEST_F(PSPushServerTest, TheStateOfAnEarlierRunIsTakenOver) {
+    // A root of its own, whose service starts once the file is in place.
+    OBTemporaryDeviceRoot old;
+    const OBData token = OBData::fromHexadecimalString(std::string(64, 'a')).value();
+    OBValue state(OBDictionary{
+        {"Tokens", OBValue(OBDictionary{{"production kept", OBValue(token)}})},
+        {"Ports", OBValue(OBDictionary{{"kept", OBValue(OBDictionary{
+                                                    {"Environment", OBValue("production")},
+                                                    {"Topics", OBValue(OBArray{OBValue("t")})},
+                                                    {"Held", OBValue(OBArray{OBValue(OBDictionary{
+                                                                 {"Topic", OBValue("t")}, {"Payload", OBValue("{\"n\":1}")}})})},
+                                                })}})},
+    });
+    std::filesystem::create_directories(std::filesystem::path(PSPushServer::earlierStatePath()).parent_path());
+    ASSERT_TRUE(OBPropertyListSerialization::dataWithPropertyList_format_options_error(state, OBPropertyListBinaryFormat_v1_0, 0,
+                                                                                       nullptr)
+                    ->writeToFile_atomically(PSPushServer::earlierStatePath(), true));
+
+    EXPECT_EQ(ports(), "PORT kept production idle held 1 topics t\nEND\n");
+    EXPECT_FALSE(std::filesystem::exists(PSPushServer::earlierStatePath())) << "the secrets are kept in one place";
+    struct stat st {};
+    ASSERT_EQ(::stat(PSPushServer::statePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    RawClient client;
+    EXPECT_EQ(client.ask("CONNECT production kept"), "OK " + std::string(64, 'a'));
+    EXPECT_EQ(client.readLine().value_or("(closed)"), "M t {\"n\":1}");
 }
