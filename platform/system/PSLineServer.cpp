@@ -33,7 +33,17 @@ void PSLineServer::run(const std::string& root, double idleSeconds) {
 }
 
 void PSLineServer::accept() {
-    for (int fd; (fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) _clients[fd] = Buffers{};
+    for (int fd; (fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) {
+        Buffers& c = _clients[fd] = Buffers{};
+        struct ucred credentials {};
+        socklen_t length = sizeof credentials;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0) c.user = credentials.uid;
+    }
+}
+
+uid_t PSLineServer::clientUser(int fd) const {
+    auto it = _clients.find(fd);
+    return it == _clients.end() ? uid_t(-1) : it->second.user;
 }
 
 void PSLineServer::drop(int fd) {

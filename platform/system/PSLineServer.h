@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 class PSLineServer {
 public:
@@ -28,11 +29,14 @@ protected:
     // Queues the text for the client and writes what the socket takes; nothing when it is gone.
     void send(int fd, const std::string& text);
     bool hasClient(int fd) const { return _clients.count(fd) != 0; }
+    // The user the client connected as, from its socket's peer credentials.
+    uid_t clientUser(int fd) const;
 
 private:
     struct Buffers {
         std::string input;
         std::string output;
+        uid_t user = uid_t(-1);
     };
     void accept();
     void drop(int fd);

@@ -43,14 +43,16 @@ std::vector<std::string> splitTopics(std::string_view list) {
     return topics;
 }
 
-// What the server keeps in memory; the messages held for ports stay in the store until they go out.
-// Every change goes to the store as it is made.
+// What the server keeps in memory, bounded by the ports users may make; the messages held for
+// ports stay in the store until they go out. Every change goes to the store as it is made.
 class Server final : public PSLineServer {
 public:
     Server(int listener, Ref<PSPushStore> store) : PSLineServer(listener, PSPushServer::MaximumLine), _store(std::move(store)) {
         PSPushStore::Contents kept = _store->load();
         _tokens = std::move(kept.tokens);
         _ports = std::move(kept.ports);
+        _owners = std::move(kept.owners);
+        for (const auto& [port, user] : _owners) ++_owned[user];
     }
 
 private:
@@ -73,13 +75,29 @@ private:
         if (verb == "SEND") return sendMessage(fd, rest);
         if (!PSPushServer::isValidEnvironment(a) || !PSPushServer::isValidName(b)) return false;
         if (verb == "CONNECT") return claim(fd, a, b), true;
-        if (verb == "TOKEN") return reply(fd, "OK " + hex(token(a, b))), true;
+        if (verb == "TOKEN") return answerToken(fd, a, b), true;
         if (verb == "ROTATE") return rotate(fd, a, b), true;
         return false;
     }
 
+    // A port is its first user's: another user may not take its token, its messages or its claim,
+    // and a user makes only so many.
+    bool mayUse(int fd, const std::string& port) {
+        uid_t user = clientUser(fd);
+        auto owner = _owners.find(port);
+        if (owner != _owners.end() && owner->second != user) return reply(fd, "NO the port belongs to another user"), false;
+        if (owner != _owners.end()) return true;
+        if (_owned[user] >= PSPushServer::MaximumPortsPerUser) return reply(fd, "NO too many ports for this user"), false;
+        // A port kept from before owners were recorded goes to the first user that uses it.
+        _owners[port] = user;
+        ++_owned[user];
+        _store->setOwner(port, user);
+        return true;
+    }
+
     void claim(int fd, const std::string& environment, const std::string& port) {
         if (_claims.count(fd) || _live.count(port)) return reply(fd, "NO the port belongs to another connection");
+        if (!mayUse(fd, port)) return;
         _live[port] = fd;
         _claims[fd] = port;
         PSPushStore::Port& entry = _ports[port];
@@ -151,7 +169,12 @@ private:
         PSNotifyCenter::shared()->post(std::string(PSPushWaitingNotificationPrefix) + port);
     }
 
+    void answerToken(int fd, const std::string& environment, const std::string& port) {
+        if (mayUse(fd, port)) reply(fd, "OK " + hex(token(environment, port)));
+    }
+
     void rotate(int fd, const std::string& environment, const std::string& port) {
+        if (!mayUse(fd, port)) return;
         OBData fresh = freshToken();
         _tokens[{environment, port}] = fresh;
         _store->setToken(environment, port, fresh);
@@ -184,8 +207,10 @@ private:
     Ref<PSPushStore> _store;
     std::map<std::pair<std::string, std::string>, OBData> _tokens;  // (environment, port) → token
     std::map<std::string, PSPushStore::Port> _ports;
-    std::map<std::string, int> _live;    // port → the connection that claimed it
-    std::map<int, std::string> _claims;  // connection → its port
+    std::map<std::string, uid_t> _owners;  // port → the user that made it
+    std::map<uid_t, size_t> _owned;        // user → how many ports it made
+    std::map<std::string, int> _live;      // port → the connection that claimed it
+    std::map<int, std::string> _claims;    // connection → its port
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The real push service (vyn-pushd, started on demand in the test's root) against clients on raw
-// sockets: what a client may cost it, and the state an earlier run left.
+// sockets: what a client may cost it, which ports a user may use, and the state an earlier run left.
 #include "platform/system/PSPushServer.h"
 
 #include "platform/core/OBData.h"
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/system/PSPushConnection.h"
 #include "platform/system/PSUnixSocket.h"
@@ -11,9 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +60,45 @@ private:
     int _fd;
     std::string _buffer;
 };
+
+// A connection the user nobody made (only root can make one), handed back to this process: the service
+// sees nobody's credentials on it.
+int connectAsNobody(const std::string& socketPath) {
+    // nobody needs a way through the test's folders to the socket (the root's own folder and those in it).
+    const std::filesystem::path top = std::filesystem::path(OBDeviceRoot::path()).parent_path();
+    for (auto path = std::filesystem::path(socketPath).parent_path(); path.string().size() >= top.string().size();
+         path = path.parent_path())
+        if (::chmod(path.c_str(), 0755) != 0) break;
+    ::chmod(socketPath.c_str(), 0777);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return -1;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only system calls: the test process has threads.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(1);
+        ::_exit(PSUnixSocket::sendWithDescriptors(pair[1], "c", 1, &fd, 1) == 1 ? 0 : 1);
+    }
+    ::close(pair[1]);
+    char byte;
+    char control[CMSG_SPACE(sizeof(int))] = {};
+    iovec io{&byte, 1};
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    int fd = -1;
+    if (::recvmsg(pair[0], &message, 0) == 1)
+        if (cmsghdr* c = CMSG_FIRSTHDR(&message); c && c->cmsg_type == SCM_RIGHTS) std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+    ::close(pair[0]);
+    if (pid > 0) ::waitpid(pid, nullptr, 0);
+    return fd;
+}
 
 // A SEND line of exactly `length` bytes.
 std::string sendLine(const std::string& topic, size_t index, size_t length) {
@@ -99,6 +143,38 @@ TEST_F(PSPushServerTest, ALineLongerThanTheLimitDropsItsClient) {
         std::optional<std::string> answer = client.readLine();
         EXPECT_EQ(answer.value_or("(closed)"), c.answered ? "RESULT dropped" : "(closed)");
     }
+}
+
+// A user makes only so many ports; those it made answer on. A port made by one user is refused to
+// another: neither its token nor its claim (and so none of its messages) goes to anyone else.
+TEST_F(PSPushServerTest, APortIsItsMakersAndAUserMakesOnlySoMany) {
+    RawClient maker;
+    std::vector<std::string> tokens;
+    for (size_t i = 0; i < PSPushServer::MaximumPortsPerUser; ++i) {
+        std::string answer = maker.ask("TOKEN production p" + std::to_string(i));
+        ASSERT_EQ(answer.rfind("OK ", 0), 0u) << i << ": " << answer;
+        tokens.push_back(answer);
+    }
+    EXPECT_EQ(maker.ask("TOKEN production one-too-many"), "NO too many ports for this user");
+    EXPECT_EQ(maker.ask("ROTATE development one-too-many"), "NO too many ports for this user");
+    EXPECT_EQ(maker.ask("CONNECT production one-too-many"), "NO too many ports for this user");
+    EXPECT_EQ(maker.ask("TOKEN production p0"), tokens[0]);
+    EXPECT_EQ(maker.ask("TOKEN development p1").rfind("OK ", 0), 0u) << "an environment's token of a port made";
+    EXPECT_EQ(maker.ask("CONNECT production p2"), tokens[2]);
+
+    if (::geteuid() != 0) return;  // only root can connect as another user
+    RawClient nobody(connectAsNobody(PSPushServer::socketPath()));
+    ASSERT_TRUE(nobody.isOpen());
+    for (const char* request : {"TOKEN production p3", "ROTATE production p3", "CONNECT production p3"})
+        EXPECT_EQ(nobody.ask(request), "NO the port belongs to another user") << request;
+    std::string theirs = nobody.ask("CONNECT production theirs");
+    ASSERT_EQ(theirs.rfind("OK ", 0), 0u) << theirs;
+    ASSERT_TRUE(nobody.write("TOPICS t\n"));
+    RawClient other;
+    for (const char* request : {"TOKEN production theirs", "ROTATE development theirs"})
+        EXPECT_EQ(other.ask(request), "NO the port belongs to another user") << request;
+    EXPECT_EQ(other.ask("TOKEN production p3"), tokens[3]) << "root's own ports answer on";
+    EXPECT_EQ(nobody.ask("TOKEN production theirs"), theirs) << "nothing was rotated";
 }
 
 // A root whose state an earlier run wrote whole keeps its tokens, topics and held messages; the store

@@ -19,6 +19,7 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS tokens (environment TEXT NOT NULL, port TEXT NOT NULL, token BLOB NOT NULL,"
     " PRIMARY KEY (environment, port));"
     "CREATE TABLE IF NOT EXISTS ports (port TEXT PRIMARY KEY, environment TEXT NOT NULL, topics TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS owners (port TEXT PRIMARY KEY, user INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS held (id INTEGER PRIMARY KEY AUTOINCREMENT, port TEXT NOT NULL, topic TEXT NOT NULL,"
     " payload TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS held_by_port ON held (port, id);";
@@ -31,6 +32,7 @@ const Ref<OBLog>& storeLog() {
 void bind(sqlite3_stmt* s, int index, std::string_view text) {
     sqlite3_bind_text(s, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
 }
+void bind(sqlite3_stmt* s, int index, int64_t number) { sqlite3_bind_int64(s, index, number); }
 void bind(sqlite3_stmt* s, int index, const OBData& data) {
     sqlite3_bind_blob(s, index, data.bytes(), int(data.length()), SQLITE_TRANSIENT);
 }
@@ -124,7 +126,7 @@ bool PSPushStore::failed(const char* doing) {
     return false;
 }
 
-// The earlier whole-file state, in one transaction: its tokens, ports and held messages.
+// The earlier whole-file state, in one transaction: its tokens, ports (they had no owner) and held messages.
 bool PSPushStore::takeIn(const std::string& earlierStatePath) {
     struct stat st;
     if (::lstat(earlierStatePath.c_str(), &st) != 0) return true;
@@ -167,6 +169,8 @@ PSPushStore::Contents PSPushStore::load() {
         });
     if (sqlite3_stmt* s = statement("SELECT port, environment, topics FROM ports"))
         step(s, [&](sqlite3_stmt* row) { c.ports[column(row, 0)] = Port{column(row, 1), split(column(row, 2)), 0}; });
+    if (sqlite3_stmt* s = statement("SELECT port, user FROM owners"))
+        step(s, [&](sqlite3_stmt* row) { c.owners[column(row, 0)] = uid_t(sqlite3_column_int64(row, 1)); });
     if (sqlite3_stmt* s = statement("SELECT port, count(*) FROM held GROUP BY port"))
         step(s, [&](sqlite3_stmt* row) {
             auto port = c.ports.find(column(row, 0));
@@ -187,6 +191,13 @@ bool PSPushStore::setPort(std::string_view port, const Port& entry) {
     if (!s) return false;
     bindAll(s, port, std::string_view(entry.environment), std::string_view(joined(entry.topics)));
     return step(s) || failed("keep a port");
+}
+
+bool PSPushStore::setOwner(std::string_view port, uid_t user) {
+    sqlite3_stmt* s = statement("INSERT OR REPLACE INTO owners (port, user) VALUES (?, ?)");
+    if (!s) return false;
+    bindAll(s, port, int64_t(user));
+    return step(s) || failed("keep a port's owner");
 }
 
 bool PSPushStore::hold(std::string_view port, std::string_view topic, std::string_view payload) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the push service keeps across runs: each (environment, port)'s token,
-// each port's environment and enabled topics, and the messages held for
+// each port's environment, enabled topics and owner, and the messages held for
 // ports without a live connection. One SQLite file that only the user reads;
 // each change is a statement of its own, so a change costs the same however much
 // is kept. A state file of the earlier form (one property list written whole on
@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
     struct Contents {
         std::map<std::pair<std::string, std::string>, OBData> tokens;  // by (environment, port)
         std::map<std::string, Port> ports;
+        std::map<std::string, uid_t> owners;  // port → the user that made it
     };
 
     // Null when the store cannot be opened or made (mode 0600).
@@ -42,6 +44,7 @@ public:
     // False when the change could not be written (it is logged).
     bool setToken(std::string_view environment, std::string_view port, const OBData& token);
     bool setPort(std::string_view port, const Port& entry);
+    bool setOwner(std::string_view port, uid_t user);
     bool hold(std::string_view port, std::string_view topic, std::string_view payload);
     bool dropOldestHeld(std::string_view port);
     // The port's oldest held message (topic, payload), taken out of the store.
