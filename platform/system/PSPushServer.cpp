@@ -47,7 +47,8 @@ std::vector<std::string> splitTopics(std::string_view list) {
 // ports stay in the store until they go out. Every change goes to the store as it is made.
 class Server final : public PSLineServer {
 public:
-    Server(int listener, Ref<PSPushStore> store) : PSLineServer(listener, PSPushServer::MaximumLine), _store(std::move(store)) {
+    Server(int listener, Ref<PSPushStore> store)
+        : PSLineServer(listener, PSPushServer::MaximumLine, PSPushServer::MaximumQueuedOutput), _store(std::move(store)) {
         PSPushStore::Contents kept = _store->load();
         _tokens = std::move(kept.tokens);
         _ports = std::move(kept.ports);
@@ -57,10 +58,17 @@ public:
 
 private:
     void clientDidEnd(int fd) override {
+        _listing.erase(fd);
         auto claimed = _claims.find(fd);
         if (claimed == _claims.end()) return;
         _live.erase(claimed->second);
         _claims.erase(claimed);
+    }
+
+    void clientDidDrain(int fd) override {
+        if (_listing.count(fd)) listMorePorts(fd);
+        auto claimed = _claims.find(fd);
+        if (claimed != _claims.end()) deliverHeld(fd, claimed->second);
     }
 
     // False for a line that breaks the protocol: the client is dropped.
@@ -96,7 +104,10 @@ private:
     }
 
     void claim(int fd, const std::string& environment, const std::string& port) {
-        if (_claims.count(fd) || _live.count(port)) return reply(fd, "NO the port belongs to another connection");
+        if (_claims.count(fd) || _live.count(port)) {
+            reply(fd, "NO the port belongs to another connection");
+            return;
+        }
         if (!mayUse(fd, port)) return;
         _live[port] = fd;
         _claims[fd] = port;
@@ -104,7 +115,14 @@ private:
         entry.environment = environment;
         _store->setPort(port, entry);
         reply(fd, "OK " + hex(token(environment, port)));
-        while (entry.held > 0) {
+        deliverHeld(fd, port);
+    }
+
+    // Held messages go out a few at a time as the connection takes them, so a long backlog is never
+    // all in memory; messages that come meanwhile are held behind them, in order.
+    void deliverHeld(int fd, const std::string& port) {
+        PSPushStore::Port& entry = _ports[port];
+        while (entry.held > 0 && hasClient(fd) && queuedOutput(fd) < PSPushServer::MaximumLine) {
             std::optional<std::pair<std::string, std::string>> message = _store->takeOldestHeld(port);
             if (!message) {
                 entry.held = 0;  // the store has no more (it logged why)
@@ -137,16 +155,26 @@ private:
             return false;
         const char* result = "dropped";
         for (const std::string& port : portsEnabling(environment, topic)) {
-            auto live = _live.find(port);
-            if (live != _live.end()) {
-                reply(live->second, "M " + topic + " " + payload);
+            if (deliver(port, topic, payload)) {
                 result = "delivered";
-            } else {
-                hold(port, topic, payload);
-                if (std::string_view(result) != "delivered") result = "held";
+                continue;
             }
+            hold(port, topic, payload);
+            if (std::string_view(result) != "delivered") result = "held";
         }
         reply(fd, std::string("RESULT ") + result);
+        return true;
+    }
+
+    // To the port's live connection, behind any messages still held for it; false when it has none (or
+    // it was dropped now for not reading what it is sent): the message is then held.
+    bool deliver(const std::string& port, const std::string& topic, const std::string& payload) {
+        auto live = _live.find(port);
+        if (live == _live.end()) return false;
+        int client = live->second;
+        if (_ports[port].held == 0) return reply(client, "M " + topic + " " + payload);
+        hold(port, topic, payload);
+        deliverHeld(client, port);
         return true;
     }
 
@@ -166,7 +194,7 @@ private:
             log->error("Dropped the oldest message held for %@", port);
         }
         if (_store->hold(port, topic, payload)) ++entry.held;
-        PSNotifyCenter::shared()->post(std::string(PSPushWaitingNotificationPrefix) + port);
+        if (!_live.count(port)) PSNotifyCenter::shared()->post(std::string(PSPushWaitingNotificationPrefix) + port);
     }
 
     void answerToken(int fd, const std::string& environment, const std::string& port) {
@@ -183,14 +211,30 @@ private:
         if (live != _live.end() && _ports[port].environment == environment) reply(live->second, "T " + hex(fresh));
     }
 
+    // The answer goes out a few lines at a time as the client takes them; its next request waits for the end.
     void listPorts(int fd) {
-        for (const auto& [port, entry] : _ports) {
+        _listing[fd] = std::string();  // no port is named ""
+        holdInput(fd, true);
+        listMorePorts(fd);
+    }
+
+    void listMorePorts(int fd) {
+        std::string last = _listing.at(fd);
+        for (auto it = _ports.upper_bound(last); it != _ports.end(); ++it) {
+            if (queuedOutput(fd) >= PSPushServer::MaximumLine) {
+                _listing[fd] = last;  // more once the client has taken these
+                return;
+            }
+            const auto& [port, entry] = *it;
             std::string topics;
             for (const auto& t : entry.topics) topics += (topics.empty() ? "" : ",") + t;
-            reply(fd, "PORT " + port + " " + entry.environment + (_live.count(port) ? " live" : " idle") + " held " +
-                          std::to_string(entry.held) + " topics " + topics);
+            if (!reply(fd, "PORT " + port + " " + entry.environment + (_live.count(port) ? " live" : " idle") + " held " +
+                               std::to_string(entry.held) + " topics " + topics))
+                return;
+            last = port;
         }
-        reply(fd, "END");
+        _listing.erase(fd);
+        if (reply(fd, "END")) holdInput(fd, false);
     }
 
     OBData token(const std::string& environment, const std::string& port) {
@@ -202,7 +246,7 @@ private:
         return fresh;
     }
 
-    void reply(int fd, const std::string& line) { send(fd, line + "\n"); }
+    bool reply(int fd, const std::string& line) { return send(fd, line + "\n"); }
 
     Ref<PSPushStore> _store;
     std::map<std::pair<std::string, std::string>, OBData> _tokens;  // (environment, port) → token
@@ -211,6 +255,7 @@ private:
     std::map<uid_t, size_t> _owned;        // user → how many ports it made
     std::map<std::string, int> _live;      // port → the connection that claimed it
     std::map<int, std::string> _claims;    // connection → its port
+    std::map<int, std::string> _listing;   // connection → the last port its PORTS answer has listed
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
 // environment that enabled its topic: to the port's live connection, else it
 // is held for the port (at most 100, the oldest dropped) and
 // "com.orivane.push.waiting.<port>" is posted, and it comes at the port's next
-// connection.
+// connection, the held ones sent as the connection takes them.
 //
 // Clients speak lines (at most 64 KiB):
 //   "CONNECT env port"  claim the port → "OK <token hex>" or "NO <reason>"; held messages follow
@@ -18,7 +18,8 @@
 //   "TOKEN env port" → "OK <hex>"        "ROTATE env port" → "OK <hex>", and "T <hex>" to the live connection
 //                      (either "NO <reason>" for a port the client may not use)
 //   "PORTS" → "PORT port env live|idle held N topics t1,t2" lines, then "END"
-// and the live connection of a port gets "M topic json" for each message.
+// and the live connection of a port gets "M topic json" for each message. A
+// client whose unsent answers pass 256 KiB does not read them and is dropped.
 
 #include <cstddef>
 #include <string>
@@ -33,6 +34,7 @@ public:
     static constexpr size_t MaximumHeldMessages = 100;
     static constexpr size_t MaximumLine = 64 * 1024;
     static constexpr size_t MaximumTopics = 64;
+    static constexpr size_t MaximumQueuedOutput = 256 * 1024;
     static constexpr size_t MaximumPortsPerUser = 128;
 
     static std::string socketPath();

@@ -125,6 +125,42 @@ protected:
 
 }  // namespace
 
+// A live port whose connection takes nothing it is sent: past the bound on its unsent output the
+// connection is dropped, the messages after it are held, and they all come at the next connection.
+TEST_F(PSPushServerTest, AConnectionThatDoesNotReadIsDroppedAndItsMessagesHeld) {
+    RawClient stalled;
+    ASSERT_TRUE(stalled.write("CONNECT production p\nTOPICS t\nPORTS\n"));
+    ASSERT_EQ(stalled.readLine().value_or("").rfind("OK ", 0), 0u);
+    ASSERT_EQ(stalled.readLine().value_or(""), "PORT p production live held 0 topics t");  // the topics are in place
+    ASSERT_EQ(stalled.readLine().value_or(""), "END");
+
+    const size_t count = 90, length = 60000;  // 5.4 MB, far past what the socket and the bound take
+    size_t firstHeld = count;
+    for (size_t i = 0; i < count; ++i) {
+        std::vector<std::string> answer = PSPushConnection::askService(sendLine("t", i, length));
+        ASSERT_FALSE(answer.empty());
+        if (answer.back() == "RESULT held" && firstHeld == count) firstHeld = i;
+        if (i > firstHeld) {
+            EXPECT_EQ(answer.back(), "RESULT held") << i;
+        }
+    }
+    ASSERT_LT(firstHeld, count) << "every message was queued for the connection that does not read";
+    EXPECT_EQ(ports(), "PORT p production idle held " + std::to_string(count - firstHeld) + " topics t\nEND\n");
+    // What the socket had taken, then the end: the service let the connection go.
+    for (std::optional<std::string> line = stalled.readLine(); line; line = stalled.readLine()) continue;
+
+    // The held messages come in order at the next connection, sent as it takes them.
+    RawClient next;
+    ASSERT_TRUE(next.write("CONNECT production p\n"));
+    ASSERT_EQ(next.readLine().value_or("").rfind("OK ", 0), 0u);
+    for (size_t i = firstHeld; i < count; ++i) {
+        std::optional<std::string> line = next.readLine();
+        ASSERT_TRUE(line) << i;
+        EXPECT_EQ(line->rfind("M t {\"i\":" + std::to_string(i) + ",\"pad\"", 0), 0u) << i;
+    }
+    EXPECT_EQ(ports(), "PORT p production live held 0 topics t\nEND\n");
+}
+
 // The stated limit holds whatever the line's length is next to the service's reads.
 TEST_F(PSPushServerTest, ALineLongerThanTheLimitDropsItsClient) {
     struct Case {
