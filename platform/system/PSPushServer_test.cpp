@@ -242,3 +242,18 @@ TEST_F(PSPushServerTest, TheStateOfAnEarlierRunIsTakenOver) {
     EXPECT_EQ(client.ask("CONNECT production kept"), "OK " + std::string(64, 'a'));
     EXPECT_EQ(client.readLine().value_or("(closed)"), "M t {\"n\":1}");
 }
+
+// A state file that does not read is never served from nor written over: it is kept aside, and the
+// service starts afresh.
+TEST_F(PSPushServerTest, AStateThatDoesNotReadIsKeptAsideAndTheServiceStartsAfresh) {
+    OBTemporaryDeviceRoot broken;  // a root of its own, whose service starts once the file is in place
+    std::filesystem::create_directories(std::filesystem::path(PSPushServer::statePath()).parent_path());
+    const std::string garbage(8192, 'x');
+    ASSERT_TRUE(OBData::fromString(garbage).writeToFile_atomically(PSPushServer::statePath(), true));
+    std::vector<std::string> answer = PSPushConnection::askService("TOKEN production fresh");
+    ASSERT_FALSE(answer.empty());
+    EXPECT_EQ(answer.back().rfind("OK ", 0), 0u) << answer.back();
+    std::optional<OBData> kept = OBData::dataWithContentsOfFile(PSPushServer::statePath() + ".unreadable");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->toString(), garbage);
+}

@@ -6,6 +6,7 @@
 #include "platform/core/OBValue.h"
 
 #include <fcntl.h>
+#include <cstdio>
 #include <filesystem>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -77,32 +78,45 @@ bool step(sqlite3_stmt* s) {
     return step(s, [](sqlite3_stmt*) {});
 }
 
+// The store's database, made for the user alone, with its tables; null with the SQLite code of the failure.
+sqlite3* openDatabase(const std::string& path, int* code) {
+    // Made before SQLite sees it: tokens are secrets, and its journal takes the same mode.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        if (fd >= 0) ::close(fd);
+        storeLog()->error("Could not make the push state %@", path);
+        *code = SQLITE_CANTOPEN;
+        return nullptr;
+    }
+    ::close(fd);
+    sqlite3* db = nullptr;
+    *code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    // Written ahead and checkpointed now and then: a change costs one append, not a rewrite.
+    if (*code == SQLITE_OK) *code = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (*code == SQLITE_OK) *code = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    if (*code == SQLITE_OK) return db;
+    storeLog()->error("Could not open the push state %@: %@", path, std::string(db ? sqlite3_errmsg(db) : "no memory"));
+    sqlite3_close(db);
+    return nullptr;
+}
+
 }  // namespace
 
 Ref<PSPushStore> PSPushStore::open(const std::string& path, const std::string& earlierStatePath) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    // Made for the user alone before SQLite sees it: tokens are secrets, and its journal takes the same mode.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
-        if (fd >= 0) ::close(fd);
-        storeLog()->error("Could not make the push state %@", path);
-        return nullptr;
+    int code = SQLITE_OK;
+    sqlite3* db = openDatabase(path, &code);
+    if (!db && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)) {
+        // A state that does not read is kept aside, never served from or written over: the service starts afresh.
+        storeLog()->error("The push state %@ does not read; it is kept aside and the service starts afresh", path);
+        std::rename(path.c_str(), (path + ".unreadable").c_str());
+        for (const char* journal : {"-wal", "-shm"}) ::unlink((path + journal).c_str());
+        db = openDatabase(path, &code);
     }
-    ::close(fd);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
-        storeLog()->error("Could not open the push state %@: %@", path, std::string(db ? sqlite3_errmsg(db) : "no memory"));
-        sqlite3_close(db);
-        return nullptr;
-    }
+    if (!db) return nullptr;
     Ref<PSPushStore> store = adopt(new PSPushStore(db));
-    // Written ahead and checkpointed now and then: a change costs one append, not a rewrite.
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK || !store->takeIn(earlierStatePath)) {
-        store->failed("open");
-        return nullptr;
-    }
+    if (!store->takeIn(earlierStatePath)) return nullptr;
     return store;
 }
 

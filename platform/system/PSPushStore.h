@@ -36,7 +36,8 @@ public:
         std::map<std::string, uid_t> owners;  // port → the user that made it
     };
 
-    // Null when the store cannot be opened or made (mode 0600).
+    // Null when the store cannot be opened or made (mode 0600). A file there that is no store is kept
+    // aside as "<path>.unreadable" and a fresh store made.
     static Ref<PSPushStore> open(const std::string& path, const std::string& earlierStatePath);
     ~PSPushStore() override;
 
