@@ -25,6 +25,8 @@ void PSLineServer::run(const std::string& root, double idleSeconds) {
         if (fds[0].revents & POLLIN) accept();
         for (size_t i = 1; i < fds.size(); ++i) {
             int fd = fds[i].fd;
+            // Dropped while an earlier client was served: its number may name another descriptor by now.
+            if (!_clients.count(fd)) continue;
             // A client that writes and exits at once hangs up with its line still unread: read
             // first, and drop it once the read meets the end.
             if (fds[i].revents & POLLIN) readFrom(fd);
