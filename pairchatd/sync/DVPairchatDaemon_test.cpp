@@ -6,17 +6,23 @@
 #include "pairchatd/sync/DVPemtoCryptographer.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBProcessInfo.h"
+#include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/duomirror/DMRSyncCoordinator.h"
+#include "platform/frameworks/peerlink/PeerlinkLink.h"
+#include "platform/frameworks/tradewell/VSWyreChannel.h"
 #include "platform/system/PSLaunchSession.h"
 #include "platform/system/PSLockState.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/system/PSScheduledActivity.h"
+#include "platform/system/PSUnixSocket.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <future>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace pairchattest;
 
@@ -260,4 +266,52 @@ TEST_F(DVPairchatDaemonTest, RefusedMoves) {
     handler.join();
     EXPECT_TRUE(logged("[DeviceSaltSync] Failed to finish wyre_activity after syncing device salt"));
     EXPECT_EQ(arrivalsOfType(0), 1u);
+}
+
+// A paired device that takes the salt's request and never answers: the run waits out the reply deadline
+// on the dispatch clock, the failed send is logged and the activity is done; the next run, with a device
+// that answers, sends the salt.
+TEST(DVPairchatDaemon, ASaltRunEndsWhenThePairedDeviceNeverAnswers) {
+    OBTemporaryDeviceRoot root;
+    PSNotifyCenter::setUsesInProcessHub(true);
+    grantThisProcess();
+    addSalt(Salt);
+    Ref<DVPairchatDaemon> daemon = DVPairchatDaemon::make();
+    const std::string devicePath = VSWyreChannel::socketPathForService(PeerlinkLinkServiceName);
+    int listener = PSUnixSocket::listenAt(devicePath);
+    ASSERT_GE(listener, 0);
+    OBManualClockScope clock;
+    OBLogCapture capture;
+
+    Ref<PSScheduledActivity> silent = PSScheduledActivity::registerActivity("salt.silent", OBValue(), nullptr, [](PSScheduledActivity*) {});
+    PSScheduledActivity::deliver("salt.silent", PSScheduledActivityStateRun, OBValue());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return silent->state() == PSScheduledActivityStateRun; }));
+    std::thread handler([&] { daemon->deviceSaltSyncActivityChanged(silent.get()); });
+    int device = -1;
+    char byte;
+    // The request arrives and is taken; no answer goes back.
+    EXPECT_TRUE(OBTestPump::runUntil([&] {
+        if (device < 0) device = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        return device >= 0 && ::recv(device, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+    }));
+    EXPECT_EQ(silent->state(), PSScheduledActivityStateContinue);
+    OBTestPump::runFor(PeerlinkLinkReplyTimeout);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return silent->state() == PSScheduledActivityStateDone; }));
+    // Without the deadline the run would wait for as long as the device stays: let it go, so the test ends either way.
+    ::close(device);
+    ::close(listener);
+    ::unlink(devicePath.c_str());
+    handler.join();
+    EXPECT_TRUE(capture.contains("sendProtobufData failed - The paired device did not answer in time."));
+    EXPECT_NE(messagingEvents().find("[DeviceSaltSync] Finished syncing device salt"), std::string::npos);
+
+    WristSim sim;
+    Ref<PSScheduledActivity> next = PSScheduledActivity::registerActivity("salt.next", OBValue(), nullptr, [](PSScheduledActivity*) {});
+    PSScheduledActivity::deliver("salt.next", PSScheduledActivityStateRun, OBValue());
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return next->state() == PSScheduledActivityStateRun; }));
+    daemon->deviceSaltSyncActivityChanged(next.get());
+    EXPECT_EQ(next->state(), PSScheduledActivityStateDone);
+    std::vector<OBValue> arrivals = WristSim::arrivals();
+    ASSERT_EQ(arrivals.size(), 1u);
+    EXPECT_EQ(arrivals[0]["type"].longLongValue(), 0);
 }

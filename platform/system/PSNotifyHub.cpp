@@ -20,6 +20,8 @@
 namespace {
 
 constexpr size_t kMaxLine = 1024;
+// Notices waiting for an observer that does not read: thousands of them, then it is dropped.
+constexpr size_t kMaxOutput = size_t(1) << 20;
 
 class Hub final : public PSLineServer {
 public:
@@ -101,7 +103,7 @@ bool PSNotifyHub::serve(const std::string& root, double idleSeconds) {
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
         ok = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listener, 64) == 0;
     }
-    if (ok) Hub(listener, kMaxLine).run(root, idleSeconds);
+    if (ok) Hub(listener, kMaxLine, kMaxOutput).run(root, idleSeconds);
     if (listener >= 0) ::close(listener);
     ::unlink(path.c_str());
     ::close(lock);

@@ -5,11 +5,12 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBLog.h"
-#include "platform/core/OBPropertyListSerialization.h"
 #include "platform/system/PSLineServer.h"
 #include "platform/system/PSNotifyCenter.h"
+#include "platform/system/PSPushStore.h"
 #include "platform/system/PSUnixSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -42,21 +43,32 @@ std::vector<std::string> splitTopics(std::string_view list) {
     return topics;
 }
 
-// Everything the server keeps, as one dictionary:
-// {"Tokens": {"env port": data}, "Ports": {port: {"Environment", "Topics": [..], "Held": [{"Topic", "Payload"}]}}}
+// What the server keeps in memory, bounded by the ports users may make; the messages held for
+// ports stay in the store until they go out. Every change goes to the store as it is made.
 class Server final : public PSLineServer {
 public:
-    explicit Server(int listener) : PSLineServer(listener, PSPushServer::MaximumLine) {
-        OBValue stored = OBPropertyListSerialization::propertyListWithContentsOfFile(PSPushServer::statePath(), 0, nullptr, nullptr);
-        _state = stored.isDictionary() ? stored : OBValue(OBDictionary());
+    Server(int listener, Ref<PSPushStore> store)
+        : PSLineServer(listener, PSPushServer::MaximumLine, PSPushServer::MaximumQueuedOutput), _store(std::move(store)) {
+        PSPushStore::Contents kept = _store->load();
+        _tokens = std::move(kept.tokens);
+        _ports = std::move(kept.ports);
+        _owners = std::move(kept.owners);
+        for (const auto& [port, user] : _owners) ++_owned[user];
     }
 
 private:
     void clientDidEnd(int fd) override {
+        _listing.erase(fd);
         auto claimed = _claims.find(fd);
         if (claimed == _claims.end()) return;
         _live.erase(claimed->second);
         _claims.erase(claimed);
+    }
+
+    void clientDidDrain(int fd) override {
+        if (_listing.count(fd)) listMorePorts(fd);
+        auto claimed = _claims.find(fd);
+        if (claimed != _claims.end()) deliverHeld(fd, claimed->second);
     }
 
     // False for a line that breaks the protocol: the client is dropped.
@@ -71,38 +83,65 @@ private:
         if (verb == "SEND") return sendMessage(fd, rest);
         if (!PSPushServer::isValidEnvironment(a) || !PSPushServer::isValidName(b)) return false;
         if (verb == "CONNECT") return claim(fd, a, b), true;
-        if (verb == "TOKEN") return reply(fd, "OK " + hex(token(a, b))), true;
+        if (verb == "TOKEN") return answerToken(fd, a, b), true;
         if (verb == "ROTATE") return rotate(fd, a, b), true;
         return false;
     }
 
+    // A port is its first user's: another user may not take its token, its messages or its claim,
+    // and a user makes only so many.
+    bool mayUse(int fd, const std::string& port) {
+        uid_t user = clientUser(fd);
+        auto owner = _owners.find(port);
+        if (owner != _owners.end() && owner->second != user) return reply(fd, "NO the port belongs to another user"), false;
+        if (owner != _owners.end()) return true;
+        if (_owned[user] >= PSPushServer::MaximumPortsPerUser) return reply(fd, "NO too many ports for this user"), false;
+        // A port kept from before owners were recorded goes to the first user that uses it.
+        _owners[port] = user;
+        ++_owned[user];
+        _store->setOwner(port, user);
+        return true;
+    }
+
     void claim(int fd, const std::string& environment, const std::string& port) {
-        auto held = _live.find(port);
-        if (_claims.count(fd) || held != _live.end()) return reply(fd, "NO the port belongs to another connection");
+        if (_claims.count(fd) || _live.count(port)) {
+            reply(fd, "NO the port belongs to another connection");
+            return;
+        }
+        if (!mayUse(fd, port)) return;
         _live[port] = fd;
         _claims[fd] = port;
-        OBValue entry = portEntry(port);
-        entry.set("Environment", environment);
-        OBArray waiting = entry["Held"].isArray() ? entry["Held"].array() : OBArray();
-        entry.set("Held", OBArray());
-        setPortEntry(port, entry);
+        PSPushStore::Port& entry = _ports[port];
+        entry.environment = environment;
+        _store->setPort(port, entry);
         reply(fd, "OK " + hex(token(environment, port)));
-        for (const auto& m : waiting) reply(fd, "M " + m["Topic"].string() + " " + m["Payload"].string());
+        deliverHeld(fd, port);
+    }
+
+    // Held messages go out a few at a time as the connection takes them, so a long backlog is never
+    // all in memory; messages that come meanwhile are held behind them, in order.
+    void deliverHeld(int fd, const std::string& port) {
+        PSPushStore::Port& entry = _ports[port];
+        while (entry.held > 0 && hasClient(fd) && queuedOutput(fd) < PSPushServer::MaximumLine) {
+            std::optional<std::pair<std::string, std::string>> message = _store->takeOldestHeld(port);
+            if (!message) {
+                entry.held = 0;  // the store has no more (it logged why)
+                break;
+            }
+            --entry.held;
+            reply(fd, "M " + message->first + " " + message->second);
+        }
     }
 
     bool setTopics(int fd, std::string_view list) {
         auto claimed = _claims.find(fd);
         std::vector<std::string> topics = splitTopics(list);
         if (claimed == _claims.end() || topics.size() > PSPushServer::MaximumTopics) return false;
-        const std::string& port = claimed->second;
-        OBArray stored;
-        for (const auto& t : topics) {
+        for (const auto& t : topics)
             if (!PSPushServer::isValidName(t)) return false;
-            stored.push_back(OBValue(t));
-        }
-        OBValue entry = portEntry(port);
-        entry.set("Topics", OBValue(std::move(stored)));
-        setPortEntry(port, entry);
+        PSPushStore::Port& entry = _ports[claimed->second];
+        entry.topics = std::move(topics);
+        _store->setPort(claimed->second, entry);
         return true;
     }
 
@@ -115,126 +154,116 @@ private:
         if (!PSPushServer::isValidEnvironment(environment) || !PSPushServer::isValidName(topic) || !userInfo.isDictionary())
             return false;
         const char* result = "dropped";
-        for (const auto& [port, entry] : portsEnabling(environment, topic)) {
-            auto live = _live.find(port);
-            if (live != _live.end()) {
-                reply(live->second, "M " + topic + " " + payload);
+        for (const std::string& port : portsEnabling(environment, topic)) {
+            if (deliver(port, topic, payload)) {
                 result = "delivered";
-            } else {
-                hold(port, topic, payload);
-                if (std::string_view(result) != "delivered") result = "held";
+                continue;
             }
+            hold(port, topic, payload);
+            if (std::string_view(result) != "delivered") result = "held";
         }
         reply(fd, std::string("RESULT ") + result);
         return true;
     }
 
-    std::vector<std::pair<std::string, OBValue>> portsEnabling(const std::string& environment, const std::string& topic) {
-        std::vector<std::pair<std::string, OBValue>> found;
-        for (const auto& [port, entry] : ports().dictionary()) {
-            if (entry["Environment"].string() != environment) continue;
-            for (const auto& t : entry["Topics"].array())
-                if (t.string() == topic) found.emplace_back(port, entry);
-        }
+    // To the port's live connection, behind any messages still held for it; false when it has none (or
+    // it was dropped now for not reading what it is sent): the message is then held.
+    bool deliver(const std::string& port, const std::string& topic, const std::string& payload) {
+        auto live = _live.find(port);
+        if (live == _live.end()) return false;
+        int client = live->second;
+        if (_ports[port].held == 0) return reply(client, "M " + topic + " " + payload);
+        hold(port, topic, payload);
+        deliverHeld(client, port);
+        return true;
+    }
+
+    std::vector<std::string> portsEnabling(const std::string& environment, const std::string& topic) const {
+        std::vector<std::string> found;
+        for (const auto& [port, entry] : _ports)
+            if (entry.environment == environment && std::find(entry.topics.begin(), entry.topics.end(), topic) != entry.topics.end())
+                found.push_back(port);
         return found;
     }
 
     void hold(const std::string& port, const std::string& topic, const std::string& payload) {
-        OBValue entry = portEntry(port);
-        OBArray held = entry["Held"].isArray() ? entry["Held"].array() : OBArray();
-        held.push_back(OBValue::dictionary({{"Topic", topic}, {"Payload", payload}}));
-        if (held.size() > PSPushServer::MaximumHeldMessages) {
-            held.erase(held.begin());
+        PSPushStore::Port& entry = _ports[port];
+        if (entry.held >= PSPushServer::MaximumHeldMessages && _store->dropOldestHeld(port)) {
+            --entry.held;
             static const Ref<OBLog> log = OBLog::logWithSubsystem_category("com.orivane.pushd", "server");
             log->error("Dropped the oldest message held for %@", port);
         }
-        entry.set("Held", OBValue(std::move(held)));
-        setPortEntry(port, entry);
-        PSNotifyCenter::shared()->post(std::string(PSPushWaitingNotificationPrefix) + port);
+        if (_store->hold(port, topic, payload)) ++entry.held;
+        if (!_live.count(port)) PSNotifyCenter::shared()->post(std::string(PSPushWaitingNotificationPrefix) + port);
+    }
+
+    void answerToken(int fd, const std::string& environment, const std::string& port) {
+        if (mayUse(fd, port)) reply(fd, "OK " + hex(token(environment, port)));
     }
 
     void rotate(int fd, const std::string& environment, const std::string& port) {
-        OBValue tokens = _state["Tokens"].isDictionary() ? _state["Tokens"] : OBValue(OBDictionary());
+        if (!mayUse(fd, port)) return;
         OBData fresh = freshToken();
-        tokens.set(environment + " " + port, OBValue(fresh));
-        _state.set("Tokens", tokens);
-        save();
+        _tokens[{environment, port}] = fresh;
+        _store->setToken(environment, port, fresh);
         reply(fd, "OK " + hex(fresh));
         auto live = _live.find(port);
-        if (live != _live.end() && portEntry(port)["Environment"].string() == environment)
-            reply(live->second, "T " + hex(fresh));
+        if (live != _live.end() && _ports[port].environment == environment) reply(live->second, "T " + hex(fresh));
     }
 
+    // The answer goes out a few lines at a time as the client takes them; its next request waits for the end.
     void listPorts(int fd) {
-        for (const auto& [port, entry] : ports().dictionary()) {
+        _listing[fd] = std::string();  // no port is named ""
+        holdInput(fd, true);
+        listMorePorts(fd);
+    }
+
+    void listMorePorts(int fd) {
+        std::string last = _listing.at(fd);
+        for (auto it = _ports.upper_bound(last); it != _ports.end(); ++it) {
+            if (queuedOutput(fd) >= PSPushServer::MaximumLine) {
+                _listing[fd] = last;  // more once the client has taken these
+                return;
+            }
+            const auto& [port, entry] = *it;
             std::string topics;
-            for (const auto& t : entry["Topics"].array()) topics += (topics.empty() ? "" : ",") + t.string();
-            reply(fd, "PORT " + port + " " + entry["Environment"].string() + (_live.count(port) ? " live" : " idle") + " held " +
-                          std::to_string(entry["Held"].count()) + " topics " + topics);
+            for (const auto& t : entry.topics) topics += (topics.empty() ? "" : ",") + t;
+            if (!reply(fd, "PORT " + port + " " + entry.environment + (_live.count(port) ? " live" : " idle") + " held " +
+                               std::to_string(entry.held) + " topics " + topics))
+                return;
+            last = port;
         }
-        reply(fd, "END");
+        _listing.erase(fd);
+        if (reply(fd, "END")) holdInput(fd, false);
     }
 
     OBData token(const std::string& environment, const std::string& port) {
-        std::string key = environment + " " + port;
-        const OBValue& known = _state["Tokens"][key];
-        if (known.isData()) return known.data();
-        OBValue tokens = _state["Tokens"].isDictionary() ? _state["Tokens"] : OBValue(OBDictionary());
+        auto known = _tokens.find({environment, port});
+        if (known != _tokens.end()) return known->second;
         OBData fresh = freshToken();
-        tokens.set(key, OBValue(fresh));
-        _state.set("Tokens", tokens);
-        save();
+        _tokens[{environment, port}] = fresh;
+        _store->setToken(environment, port, fresh);
         return fresh;
     }
 
-    const OBValue& ports() {
-        if (!_state["Ports"].isDictionary()) _state.set("Ports", OBDictionary());
-        return _state["Ports"];
-    }
-    OBValue portEntry(const std::string& port) {
-        const OBValue& entry = ports()[port];
-        return entry.isDictionary() ? entry : OBValue(OBDictionary());
-    }
-    void setPortEntry(const std::string& port, OBValue entry) {
-        OBValue all = ports();
-        all.set(port, std::move(entry));
-        _state.set("Ports", std::move(all));
-        save();
-    }
+    bool reply(int fd, const std::string& line) { return send(fd, line + "\n"); }
 
-    void save() {
-        std::string path = PSPushServer::statePath();
-        OBFileManager::defaultManager()->createDirectoryAtPath(path.substr(0, path.find_last_of('/')), true);
-        // Written to a file only the user reads, then moved into place: tokens are secrets.
-        std::string temporary = path + ".new";
-        auto data = OBPropertyListSerialization::dataWithPropertyList_format_options_error(_state, OBPropertyListBinaryFormat_v1_0, 0,
-                                                                                          nullptr);
-        int out = data ? ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600) : -1;
-        if (out < 0) return;
-        bool ok = ::fchmod(out, 0600) == 0;
-        for (size_t done = 0; ok && done < data->size();) {
-            ssize_t n = ::write(out, data->bytes() + done, data->size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            ok = n > 0;
-            done += ok ? size_t(n) : 0;
-        }
-        ok = ok && ::fsync(out) == 0;
-        ::close(out);
-        if (ok) std::rename(temporary.c_str(), path.c_str());
-    }
-
-    void reply(int fd, const std::string& line) { send(fd, line + "\n"); }
-
-    OBValue _state;
-    std::map<std::string, int> _live;    // port → the connection that claimed it
-    std::map<int, std::string> _claims;  // connection → its port
+    Ref<PSPushStore> _store;
+    std::map<std::pair<std::string, std::string>, OBData> _tokens;  // (environment, port) → token
+    std::map<std::string, PSPushStore::Port> _ports;
+    std::map<std::string, uid_t> _owners;  // port → the user that made it
+    std::map<uid_t, size_t> _owned;        // user → how many ports it made
+    std::map<std::string, int> _live;      // port → the connection that claimed it
+    std::map<int, std::string> _claims;    // connection → its port
+    std::map<int, std::string> _listing;   // connection → the last port its PORTS answer has listed
 };
 
 }  // namespace
 
 std::string PSPushServer::socketPath() { return OBDeviceRoot::runFolder() + "/pushd.sock"; }
 std::string PSPushServer::lockPath() { return OBDeviceRoot::runFolder() + "/pushd.lock"; }
-std::string PSPushServer::statePath() { return OBDeviceRoot::hostPath("/var/db/vyn/push/State.plist"); }
+std::string PSPushServer::statePath() { return OBDeviceRoot::hostPath("/var/db/vyn/push/State.sqlite"); }
+std::string PSPushServer::earlierStatePath() { return OBDeviceRoot::hostPath("/var/db/vyn/push/State.plist"); }
 
 bool PSPushServer::isValidEnvironment(std::string_view environment) {
     return environment == PSPushEnvironmentProduction || environment == PSPushEnvironmentDevelopment;
@@ -254,10 +283,11 @@ bool PSPushServer::serve(double idleSeconds) {
         if (lock >= 0) ::close(lock);
         return false;
     }
-    int listener = PSUnixSocket::listenAt(socketPath());
+    Ref<PSPushStore> store = PSPushStore::open(statePath(), earlierStatePath());
+    int listener = store ? PSUnixSocket::listenAt(socketPath()) : -1;
     if (listener >= 0) {
         ::chmod(socketPath().c_str(), 0600);
-        Server(listener).run(OBDeviceRoot::path(), idleSeconds);
+        Server(listener, std::move(store)).run(OBDeviceRoot::path(), idleSeconds);
         ::close(listener);
         ::unlink(socketPath().c_str());
     }

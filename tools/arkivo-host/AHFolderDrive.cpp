@@ -161,6 +161,7 @@ AHFolderDrive::Outcome AHFolderDrive::locate(const std::string& drivePath, bool 
     }
     bool found = RKSplitPathInFolder(folder, drivePath, &item->base, &item->name);
     int err = errno;
+    _namesWalked += namesOf(drivePath).size();
     ::close(folder);
     if (!found) return failure("reach", drivePath, err);
     return {};
@@ -242,24 +243,43 @@ AHFolderDrive::Outcome AHFolderDrive::serveItems(const std::string& call, const 
     return {TXStatusItemsFailed, std::to_string(results.size()) + " of " + std::to_string(items.size()) + " items failed"};
 }
 
+// Every missing folder on the way is made, one name at a time, each step from the folder the step before
+// opened: a deep path costs a step a name. Nothing on the way is a link (it would lead out of the drive).
 AHFolderDrive::Outcome AHFolderDrive::createDirectory(const std::string& path) {
     if (Outcome o = refusal(path); o.status != 0) return o;
-    // Every missing folder on the way is made, one name at a time.
     std::vector<std::string> names = namesOf(path);
-    std::string prefix;
-    for (const std::string& name : names) {
-        prefix += (prefix.empty() ? "" : "/") + name;
-        Item item;
-        if (Outcome o = locate(prefix, false, &item); o.status != 0) return o;
-        if (::mkdirat(item.base, item.name.c_str(), 0755) == 0) continue;
+    int folder = ::open(_folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return failure("open the drive for", path, errno);
+    Outcome outcome;
+    for (size_t i = 0; i < names.size(); ++i) {
+        bool last = i + 1 == names.size();
+        outcome = makeFolder(folder, names[i], path, last);
+        if (outcome.status != 0 || last) break;
+        int next = ::openat(folder, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         int err = errno;
+        ++_namesWalked;
+        // A folder replaced since it was looked at: by a link it still leads out of the drive.
         struct stat st;
-        if (err != EEXIST || ::fstatat(item.base, item.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return failure("create", path, err);
-        if (S_ISLNK(st.st_mode)) return failure("create", path, ELOOP);
-        if (!S_ISDIR(st.st_mode) && &name != &names.back()) return failure("create", path, ENOTDIR);
-        if (!S_ISDIR(st.st_mode)) return {TXStatusExists, "Not a directory: " + path};
+        if (next < 0 && err == ENOTDIR && ::fstatat(folder, names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(st.st_mode))
+            err = ELOOP;
+        if (next < 0) outcome = failure("create", path, err);
+        ::close(folder);
+        folder = next;
+        if (next < 0) return outcome;
     }
+    ::close(folder);
+    return outcome;
+}
+
+AHFolderDrive::Outcome AHFolderDrive::makeFolder(int parent, const std::string& name, const std::string& path, bool last) {
+    if (::mkdirat(parent, name.c_str(), 0755) == 0) return {};
+    int err = errno;
+    struct stat st;
+    if (err != EEXIST || ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failure("create", path, err);
+    if (S_ISLNK(st.st_mode)) return failure("create", path, ELOOP);
+    if (!S_ISDIR(st.st_mode) && !last) return failure("create", path, ENOTDIR);
+    if (!S_ISDIR(st.st_mode)) return {TXStatusExists, "Not a directory: " + path};
     return {};
 }
 
@@ -314,6 +334,19 @@ AHFolderDrive::Outcome AHFolderDrive::copy(const std::string& source, const std:
     return {};
 }
 
+// A partial file's name, held for one upload while it is under way.
+struct AHFolderDrive::PartialClaim {
+    AHFolderDrive& drive;
+    PartialKey key;
+    PartialClaim(AHFolderDrive& d, PartialKey k) : drive(d), key(std::move(k)) {}
+    PartialClaim(const PartialClaim&) = delete;
+    PartialClaim& operator=(const PartialClaim&) = delete;
+    ~PartialClaim() {
+        std::lock_guard guard(drive._partialsLock);
+        drive._partials.erase(key);
+    }
+};
+
 struct AHFolderDrive::Transfer {
     bool upload = false;
     std::string from, devicePath, drivePath;
@@ -322,6 +355,7 @@ struct AHFolderDrive::Transfer {
     Item item;
     int local = -1;  // the partial file an upload writes, the file a download reads
     std::string partial;
+    std::unique_ptr<PartialClaim> claim;  // let go once the partial file is renamed or removed
     std::vector<uint8_t> block;
     TXHostDeviceIO::Ticket opening = 0, closing = 0;
     // An upload's file work runs on its lane: the partial file made (`made` tells when), its blocks
@@ -430,6 +464,7 @@ void AHFolderDrive::finishPartial(Transfer& t) {
     if (t.outcome.status == 0 && ::renameat(t.item.base, t.partial.c_str(), t.item.base, t.item.name.c_str()) != 0)
         t.outcome = failure("write", t.drivePath, errno);
     if (t.outcome.status != 0) ::unlinkat(t.item.base, t.partial.c_str(), 0);
+    t.claim.reset();
 }
 
 void AHFolderDrive::writeUpload(Transfer& t, OBData bytes) {
@@ -456,9 +491,29 @@ void AHFolderDrive::openPartial(Transfer& t) {
         t.outcome = o;
         return;
     }
-    t.partial = "." + t.item.name + ".part";
+    if (!claimPartial(t)) {
+        t.outcome = failure("write", t.drivePath, errno);
+        return;
+    }
     t.local = ::openat(t.item.base, t.partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (t.local < 0) t.outcome = failure("write", t.drivePath, errno);
+}
+
+// Uploads to one path under way at once (two items of a request naming it) each write a partial file of
+// their own, so each is written whole and renamed into place in turn, as they would be one at a time.
+// The first takes ".NAME.part", the others ".NAME.part~N", which no other file's partial name can be.
+bool AHFolderDrive::claimPartial(Transfer& t) {
+    struct stat folder;
+    if (::fstat(t.item.base, &folder) != 0) return false;
+    std::lock_guard guard(_partialsLock);
+    std::string name = "." + t.item.name + ".part";
+    for (size_t n = 1; _partials.count({folder.st_dev, folder.st_ino, name}); ++n)
+        name = "." + t.item.name + ".part~" + std::to_string(n);
+    PartialKey key{folder.st_dev, folder.st_ino, name};
+    _partials.insert(key);
+    t.partial = std::move(name);
+    t.claim = std::make_unique<PartialClaim>(*this, std::move(key));
+    return true;
 }
 
 // The open brings the first block (a small file whole, with its end).

@@ -11,10 +11,15 @@
 #include "platform/core/OBObject.h"
 #include "platform/frameworks/tetherix/TXHostDriveHandler.h"
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <sys/types.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,6 +37,8 @@ public:
     void progressUpdated(double percentage, uint64_t size) override;
     // The link's socket, for the requests the fault plan holds or cuts.
     void setLinkDescriptor(int fd) noexcept { _linkFD = fd; }
+    // The names the drive's walks have taken so far, one folder each: what the requests' paths cost.
+    size_t namesWalked() const noexcept { return _namesWalked; }
 
     // How much a read of a device file asks for: whole blocks of 16 bytes.
     static constexpr size_t ReadLength = 64 * 1024;
@@ -72,6 +79,8 @@ private:
     Outcome serveOne(const std::string& call, const std::string& path, const std::string& destination,
                      TXHostDeviceIO& io);
     Outcome createDirectory(const std::string& path);
+    // One folder of a path being made, in the folder before it; an existing folder will do.
+    static Outcome makeFolder(int parent, const std::string& name, const std::string& path, bool last);
     Outcome contents(const std::string& path, OBDictionary* reply);
     Outcome copy(const std::string& source, const std::string& destination);
     // A transfer is planned (an upload's partial file made on its lane), started (its device open sent,
@@ -90,6 +99,7 @@ private:
     void moveContents(Transfer& transfer, TXHostDeviceIO& io);
     void completeTransfer(Transfer& transfer, TXHostDeviceIO& io);
     void makePartial(Transfer& transfer);
+    bool claimPartial(Transfer& transfer);
     void openPartial(Transfer& transfer);
     void finishPartial(Transfer& transfer);
     void readRest(Transfer& transfer, int fd, bool end, TXHostDeviceIO& io);
@@ -122,4 +132,10 @@ private:
     Ref<AHFileWriters> _writers;
     // The device answered a batch with a refusal (one without batches): uploads go file by file.
     bool _batchReadsRefused = false;
+    mutable std::atomic<size_t> _namesWalked{0};  // the lanes walk to their partial files too
+    // The partial files of the uploads under way, by folder (device, inode) and name.
+    using PartialKey = std::tuple<dev_t, ino_t, std::string>;
+    struct PartialClaim;
+    std::mutex _partialsLock;
+    std::set<PartialKey> _partials;
 };

@@ -4,6 +4,8 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/frameworks/tetherix/TXDeviceIOSession.h"
 #include "platform/frameworks/tetherix/TXFrameChannel.h"
+#include "platform/frameworks/tetherix/TXHostDeviceIO.h"
+#include "tools/arkivo-host/AHFaultPlan.h"
 #include "platform/frameworks/tetherix/TXSocket.h"
 #include "platform/frameworks/tetherix/TXWire.h"
 #include "platform/frameworks/tetherix/Tetherix.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <filesystem>
 #include <map>
@@ -241,6 +244,49 @@ TEST_F(AHDrive, AnUploadsFilesGoInBatchesEachItemAnsweredAsAlone) {
     expectUploaded(drive, expected);
     EXPECT_EQ(readFile(drive + "/M/gone"), "(none)");
     EXPECT_EQ(listing(outside), (std::vector<std::string>{"secret", "victim"}));
+}
+
+// Two items of one upload batch name the same drive path: each is written and renamed into place in
+// turn, as one at a time, so both succeed and the path holds the later one, whole.
+TEST_F(AHDrive, TwoFilesOfABatchToOnePathAreEachWrittenWhole) {
+    std::string text;
+    ASSERT_EQ(TXCreateDirectory(connection, "M", {}, &text), 0) << text;
+    writeFile(root.path() + "/var/mobile/long", "the longer of the two files");
+    writeFile(root.path() + "/var/mobile/short", "short");
+    writeFile(root.path() + "/var/mobile/other", "other");
+    OBDictionary map;
+    map.set("/var/mobile/long", OBValue("M/same"));
+    map.set("/var/mobile/other", OBValue("M/other"));
+    map.set("/var/mobile/short", OBValue("./M//same"));
+    OBDictionary results;
+    EXPECT_EQ(TXUploadFiles(connection, map, {}, &results, &text), 0) << text;
+    for (const auto& [item, result] : results) ADD_FAILURE() << item << ": " << result[TXFileErrorString].stringValue();
+    EXPECT_EQ(readFile(drive + "/M/same"), "short");
+    EXPECT_EQ(readFile(drive + "/M/other"), "other");
+    EXPECT_EQ(listing(drive + "/M"), (std::vector<std::string>{"other", "same"})) << "no partial file is left";
+}
+
+// The drive made in this process: the work a request's path costs, counted.
+TEST(AHFolderDrive, ADeepPathIsMadeWithAStepAName) {
+    OBTemporaryDeviceRoot root;
+    std::string drive = root.makeFolder("/host/drive");
+    Ref<AHFolderDrive> folder = AHFolderDrive::make(drive, nullptr, nullptr);
+    Ref<TXHostDeviceIO> io = TXHostDeviceIO::make(nullptr);
+    const size_t depth = 300;
+    std::string path;
+    for (size_t i = 0; i < depth; ++i) path += "d/";
+    auto create = [&](const std::string& drivePath) {
+        return folder->handleDriveRequest({{"TXCall", OBValue("CreateDirectory")}, {"TXPath", OBValue(drivePath)}}, *io);
+    };
+    EXPECT_EQ(create(path)["TXStatus"].intValue(), 0);
+    EXPECT_LE(folder->namesWalked(), depth) << "each folder on the way is walked once";
+    EXPECT_TRUE(std::filesystem::is_directory(drive + "/" + path));
+    // Again, every folder already there, and once more to a file at the end.
+    size_t before = folder->namesWalked();
+    EXPECT_EQ(create(path)["TXStatus"].intValue(), 0);
+    writeFile(drive + "/" + path + "f", "f");
+    EXPECT_EQ(create(path + "f")["TXStatus"].intValue(), TXStatusExists);
+    EXPECT_LE(folder->namesWalked() - before, 2 * depth);
 }
 
 // A device from before batches answers a ReadFiles as any operation it does not know: the host

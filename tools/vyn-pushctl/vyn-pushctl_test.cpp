@@ -90,7 +90,7 @@ TEST_F(PushConnection, TheTokenSurvivesARestartOfTheServiceAndOnlyTheUserReadsIt
     ASSERT_TRUE(other);
     EXPECT_NE(hex(other->publicToken()), first);
     struct stat st{};
-    ASSERT_EQ(::stat((root.path() + "/var/db/vyn/push/State.plist").c_str(), &st), 0);
+    ASSERT_EQ(::stat((root.path() + "/var/db/vyn/push/State.sqlite").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 

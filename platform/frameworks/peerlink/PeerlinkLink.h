@@ -2,8 +2,11 @@
 // The socket between this phone's Peerlink and the paired device: Tradewell's
 // messaging to "<run folder>/com.orivane.peerlink.sock", where the paired device
 // (here `wrist-sim`) listens. One connection per process, made on the first send
-// and again after the other end went. Every request waits for its answer; an
-// answer with an error under "2" fails the request with that error.
+// and again after the other end went. Every request waits for its answer, for
+// at most PeerlinkLinkReplyTimeout on the dispatch clock: a device that takes a
+// request and never answers would otherwise hold its sender for as long as it
+// stays connected. An answer with an error under "2" fails the request with
+// that error.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
@@ -45,13 +48,16 @@ inline constexpr std::string_view PeerlinkLinkValuesKey = "13";
 // A file sent as a resource travels whole inside one message, well under the
 // messaging's own frame limit; larger files are refused on both sides.
 inline constexpr size_t PeerlinkMaximumResourceLength = 8u << 20;
+// Seconds a request waits for the device's answer (a file of the largest size included); past it the
+// request fails and the connection is let go, so the next request connects afresh.
+inline constexpr double PeerlinkLinkReplyTimeout = 60;
 
 class PeerlinkLink : public OBObject {
 public:
     static PeerlinkLink* shared();
 
     // Sends the request and waits for its answer; null with an error when the paired
-    // device cannot be reached, the link broke or the answer holds an error.
+    // device cannot be reached, the link broke, no answer came in time or the answer holds an error.
     Ref<VSWyreMessage> request(const OBValue& dictionary, Ref<OBError>* outError);
 
     static void obRegister(OBRegistry&);
@@ -59,6 +65,7 @@ public:
 private:
     PeerlinkLink() = default;
     Ref<VSWyreConnection> connection(Ref<OBError>* outError);
+    void letGo(VSWyreConnection* connection);
 
     std::mutex _lock;
     Ref<VSWyreConnection> _connection;

@@ -27,6 +27,7 @@ const char* descriptionOf(PeerlinkError code) {
     case PeerlinkErrorResourceUnreadable: return "The file to send cannot be read.";
     case PeerlinkErrorResourceTooLarge: return "The file to send is too large.";
     case PeerlinkErrorBadRequest: return "The message is not one the paired device takes.";
+    case PeerlinkErrorTimedOut: return "The paired device did not answer in time.";
     }
     return "The message could not be sent.";
 }

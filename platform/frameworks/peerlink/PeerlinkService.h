@@ -40,6 +40,7 @@ enum PeerlinkError : int64_t {
     PeerlinkErrorResourceUnreadable = 5,
     PeerlinkErrorResourceTooLarge = 6,
     PeerlinkErrorBadRequest = 7,
+    PeerlinkErrorTimedOut = 8,
 };
 
 class PeerlinkService : public OBObject {
