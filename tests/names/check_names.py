@@ -47,7 +47,7 @@ DECLARED = re.compile(r"\.\s*(?:required|optional|requiredClass|optionalClass)\s
                       + NAME)
 IVAR_DEF = re.compile(r"\.\s*ivar\s*(?:<[^;()]*>)?\s*\(\s*" + NAME)
 # `constexpr std::string_view kName = "Name";`, `const char* kName{"Name"}`.
-CONSTANT = re.compile(r"\b([A-Za-z_]\w*)\s*(?:=\s*|\{\s*)" + NAME + r"\s*[;}]")
+CONSTANT = re.compile(r"\b([A-Za-z_]\w*)\s*(?:\[\s*\])?\s*(?:=\s*|\{\s*)" + NAME + r"\s*[;}]")
 BRACE_LIST = re.compile(r"=\s*\{((?:\s*" + NAME + r"\s*,)+\s*(?:" + NAME + r"\s*,?)?\s*)\}")
 ROW = re.compile(r"\{\s*(?:K|RVAccessibilityValidationKind)::(\w+)\s*,\s*(\w+|" + NAME + r")\s*,\s*(\w+|" + NAME + r")")
 ROW_CLASS_MEMBER = {"KindOf"}
@@ -56,12 +56,12 @@ ROW_SELECTOR = {"OwnInstanceMethod", "ClassMethod", "CompleteInstanceMethod", "C
 ROW_PROTOCOL = {"RequiredInstanceMethod", "OptionalInstanceMethod"}
 # The programs that run the app's screens: all the app's code may ask for runs in them.
 WHOLE_PROGRAMS = ("folians", "folians-book-reader")
-ALLOWED = re.compile(r"^\| `(class|protocol|selector|category)` \| `([^`]+)` \| (.+) \|$")
+ALLOWED = re.compile(r"^\| `(class|protocol|classOrProtocol|selector|category)` \| `([^`]+)` \| (.+) \|$")
 
 
 def is_test_source(path):
     name = os.path.basename(path)
-    return name.endswith(("_test.cpp", "_helper.cpp")) or "Testing" in name
+    return name.endswith(("_test.cpp", "_helper.cpp")) or "Testing" in name or "TestClient" in name
 
 
 def read_sources(root):
@@ -104,7 +104,8 @@ class Registrations:
             return name in self.selectors or name in self.ivars or "_" + name in self.ivars
         if kind == "classOrProtocol":
             return self.has("class", name) or self.has("protocol", name)
-        return name in self.categories
+        # A category looked up by name may be the base every category derives from, a plain class.
+        return name in self.categories or name in self.classes
 
 
 class Constants:
