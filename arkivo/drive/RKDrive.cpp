@@ -251,5 +251,15 @@ bool RKDrive::_usage(const std::string& path, uint64_t* count, uint64_t* size, c
 OB_REGISTERS(RKDrive);
 
 void RKDrive::obRegister(OBRegistry& r) {
-    r.def<RKDrive, OBObject>("RKDrive").factory(nullptr);
+    // The primitives every concrete drive answers; on the base they raise as an unknown selector does.
+    r.def<RKDrive, OBObject>("RKDrive")
+        .factory(nullptr)
+        .exposed("createDirectoryAtPath:options:error:", &RKDrive::createDirectoryAtPath_options_error)
+        .exposed("contentsOfDirectoryAtPath:options:error:", &RKDrive::contentsOfDirectoryAtPath_options_error)
+        .exposed("copyItemAtPath:toPath:options:error:", &RKDrive::copyItemAtPath_toPath_options_error)
+        .exposed("uploadFilesAtPaths:options:results:error:", &RKDrive::uploadFilesAtPaths_options_results_error)
+        .exposed("downloadFilesAtPaths:options:results:error:", &RKDrive::downloadFilesAtPaths_options_results_error)
+        .exposed("moveItemsAtPaths:options:results:error:", &RKDrive::moveItemsAtPaths_options_results_error)
+        .exposed("removeItemsAtPaths:options:results:error:", &RKDrive::removeItemsAtPaths_options_results_error)
+        .exposed("freeSpace:error:", &RKDrive::freeSpace_error);
 }

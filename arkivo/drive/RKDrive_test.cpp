@@ -173,3 +173,15 @@ TEST(RKDrive, ThePrimitivesOfTheBaseAreUnrecognised) {
     EXPECT_THROW(drive->createDirectoryAtPath_options_error("B", {}, &error), OBException);
     EXPECT_THROW(drive->RKDrive::freeSpace_error(nullptr, &error), OBException);
 }
+
+TEST(RKDrive, ThePrimitivesAreFoundByNameAndReachTheDrivesOwn) {
+    auto drive = tree();
+    static const OBSel listing = obSel("contentsOfDirectoryAtPath:options:error:");
+    ASSERT_TRUE(obRespondsToSelector(drive.get(), listing));
+    Ref<OBError> error;
+    auto contents = obSend<std::optional<OBDictionary>>(drive.get(), listing, std::string("B/a/b"), OBDictionary(), &error);
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->size(), 1u);
+    EXPECT_THROW(obSend<bool>(drive.get(), obSel("freeSpace:error:"), (uint64_t*)nullptr, &error), OBException)
+        << "a primitive the drive does not give stays unrecognised";
+}

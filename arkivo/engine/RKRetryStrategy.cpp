@@ -1,5 +1,6 @@
 #include "arkivo/engine/RKRetryStrategy.h"
 
+#include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rekeep/RKDebugContext.h"
 #include "platform/frameworks/rekeep/RKEngine.h"
@@ -28,6 +29,9 @@ void RKRetryStrategy::obRegister(OBRegistry& r) {
         .property("consecutiveRetryCount", &RKRetryStrategy::consecutiveRetryCount)
         .property("softConsecutiveRetryLimit", &RKRetryStrategy::softConsecutiveRetryLimit)
         .property("hardConsecutiveRetryLimit", &RKRetryStrategy::hardConsecutiveRetryLimit)
+        // The decisions subclasses make; the base raises as an unknown selector does.
+        .exposed("canRetryAfterError:", &RKRetryStrategy::canRetryAfterError)
+        .exposed("shouldRetryAfterError:hard:", &RKRetryStrategy::shouldRetryAfterError_hard)
         .ivar("_lastAttemptStartTime", &RKRetryStrategy::_lastAttemptStartTime)
         .ivar("_consecutiveRetryStartTime", &RKRetryStrategy::_consecutiveRetryStartTime)
         .ivar("_totalRetryCount", &RKRetryStrategy::_totalRetryCount);

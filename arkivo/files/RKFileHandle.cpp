@@ -98,7 +98,13 @@ void RKFileHandle::obRegister(OBRegistry& r) {
     r.def<RKFileHandle, OBObject>("RKFileHandle")
         .factory({})
         .property("path", &RKFileHandle::path)
-        .property("fd", &RKFileHandle::fd);
+        .property("fd", &RKFileHandle::fd)
+        // What every concrete handle answers; the base raises as an unknown selector does.
+        .exposed("validateEncryptionKey:error:", &RKFileHandle::validateEncryptionKey_error)
+        .exposed("statWithBuffer:error:", &RKFileHandle::statWithBuffer_error)
+        .exposed("readWithBytes:length:error:", &RKFileHandle::readWithBytes_length_error)
+        .exposed("writeWithBytes:length:error:", &RKFileHandle::writeWithBytes_length_error)
+        .exposed("closeWithError:", &RKFileHandle::closeWithError);
     r.protocol("RKFileHandleFactory").required<Ref<RKFileHandle>(const std::string&, int, uint16_t, Ref<OBError>*)>(
         "fileHandleWithPath:flags:mode:error:");
 }

@@ -16,13 +16,21 @@ bool uxCanPerformTextEditAction(const UXKeyInput& input, OBSel action, bool edit
 // Performs it when it can; answers whether it did.
 bool uxPerformTextEditAction(UXKeyInput& input, OBSel action, bool editable);
 
-// Registers the standard edit actions on a class of text inputs (its objects are UXKeyInputs).
+// The action's method on a class of text inputs (its objects are UXKeyInputs).
+inline std::function<void(OBObject*, OBObject*)> uxTextEditActionMethod(const char* name) {
+    OBSel action = obSel(name);
+    return [action](OBObject* self, OBObject*) {
+        if (auto* input = dynamic_cast<UXKeyInput*>(self)) uxPerformTextEditAction(*input, action, input->isTextEditable());
+    };
+}
+
+// Registers the standard edit actions on a class of text inputs, each under its own name.
 template <class Builder>
 void uxRegisterTextEditActions(Builder&& builder) {
-    for (const char* name : {"cut:", "copy:", "paste:", "select:", "selectAll:", "delete:"}) {
-        OBSel action = obSel(name);
-        builder.method(name, std::function<void(OBObject*, OBObject*)>([action](OBObject* self, OBObject*) {
-            if (auto* input = dynamic_cast<UXKeyInput*>(self)) uxPerformTextEditAction(*input, action, input->isTextEditable());
-        }));
-    }
+    builder.method("cut:", uxTextEditActionMethod("cut:"))
+        .method("copy:", uxTextEditActionMethod("copy:"))
+        .method("paste:", uxTextEditActionMethod("paste:"))
+        .method("select:", uxTextEditActionMethod("select:"))
+        .method("selectAll:", uxTextEditActionMethod("selectAll:"))
+        .method("delete:", uxTextEditActionMethod("delete:"));
 }

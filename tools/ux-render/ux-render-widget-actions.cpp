@@ -142,10 +142,10 @@ public:
         return h && h->handleGesture(gesture);
     }
 
-    static void registerAs(OBRegistry& r, const char* name) {
+    // The members of the class registered under its name at the call.
+    static void registerMembers(OBClassBuilder<UXRenderPressableRep<Base>>&& builder) {
         using C = UXRenderPressableRep<Base>;
-        r.def<C, Base>(name)
-            .factory([] { return Ref<OBObject>(adopt(new C())); })
+        builder.factory([] { return Ref<OBObject>(adopt(new C())); })
             .adopts(HXWPressableRepProtocol)
             .adopts("HXWExpandableRep")
             .adopts("RVDGestureTarget")
@@ -196,8 +196,10 @@ void registerOnce() {
     static const bool once = [] {
         OBRegistry& r = OBRegistry::shared();
         UXRenderWidgetHost::obRegister(r);
-        UXRenderPressableRep<RVDShapeRep>::registerAs(r, "UXRenderExpandableWidgetRep");
-        UXRenderPressableRep<HXContainerRep>::registerAs(r, "UXRenderExpandableContainerRep");
+        using WidgetRep = UXRenderPressableRep<RVDShapeRep>;
+        using ContainerRep = UXRenderPressableRep<HXContainerRep>;
+        WidgetRep::registerMembers(r.def<WidgetRep, RVDShapeRep>("UXRenderExpandableWidgetRep"));
+        ContainerRep::registerMembers(r.def<ContainerRep, HXContainerRep>("UXRenderExpandableContainerRep"));
         UXRenderExpandableShapeInfo::obRegister(r);
         return true;
     }();

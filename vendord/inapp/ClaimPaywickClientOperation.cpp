@@ -8,6 +8,10 @@
 #include "platform/system/PSApplicationRecord.h"
 #include "vendord/inapp/PaywickClientIdentity.h"
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 
 OB_REGISTERS(ClaimPaywickClientOperation);
 
@@ -72,24 +76,35 @@ void ClaimPaywickClientOperation::run() {
     setSuccess(true);
 }
 
-// The application-store daemon's helper lives with the installs and is reached by name; it answers the
-// bundle identifiers it claimed (none while it offers no such check).
+// The application-store daemon's helper lives with the installs and is reached by name, a new one for the
+// check; the run waits for its answer, the bundle identifiers it claimed. Without that daemon's framework no
+// request goes and no answer will come, so nothing is waited for.
 std::vector<std::string> ClaimPaywickClientOperation::_checkFirstPartyClaims() {
+    static const OBSel check = obSel("tellGallimartdToCheckFirstPartyClaimsWithAuditTokenData:completionBlock:");
     OBClass* helperClass = obClassNamed("GallimartdHelper");
-    OBSel check = obSel("copyFirstPartyClaimsWithAuditTokenData:");
-    Ref<OBObject> helper = helperClass && obRespondsToSelector(helperClass, obSel("make"))
-                               ? obSendBoxed(helperClass, obSel("make")).object()
-                               : nullptr;
+    Ref<OBObject> helper = helperClass ? helperClass->makeInstance() : nullptr;
     if (!helper || !obRespondsToSelector(helper.get(), check)) {
         VSDebugLog(1, "%@: No first-party claim service", kClassName);
         return {};
     }
-    std::vector<std::string> claimed;
-    const OBValue bundles = obSendBoxed(helper.get(), check, {OBValue(clientAuditTokenData())});
-    if (bundles.isArray())
-        for (const auto& bundle : bundles.array())
-            if (bundle.isString()) claimed.push_back(bundle.string());
-    return claimed;
+    struct Answer {
+        std::mutex lock;
+        std::condition_variable answered;
+        bool done = false;
+        std::vector<std::string> claimed;
+    };
+    auto answer = std::make_shared<Answer>();
+    using Reply = std::function<void(bool, OBArray, Ref<OBError>)>;
+    bool sent = obSend<bool>(helper.get(), check, clientAuditTokenData(), Reply([answer](bool, OBArray bundles, Ref<OBError>) {
+        std::lock_guard guard(answer->lock);
+        for (const auto& bundle : bundles)
+            if (bundle.isString()) answer->claimed.push_back(bundle.string());
+        answer->done = true;
+        answer->answered.notify_all();
+    }));
+    std::unique_lock guard(answer->lock);
+    if (sent) answer->answered.wait(guard, [&] { return answer->done; });
+    return answer->claimed;
 }
 
 void ClaimPaywickClientOperation::_setStoreValuesOfRecord(const std::string& bundleIdentifier) {

@@ -4,6 +4,7 @@
 #include "platform/system/PSApplicationProxy.h"
 #include "platform/system/PSApplicationRecord.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "vendord/downloads/queue/GallimartdTestClient.h"
 #include "vendord/inapp/PaywickClientIdentity.h"
 
 #include <gtest/gtest.h>
@@ -55,4 +56,39 @@ TEST(ClaimPaywickClientOperation, ASystemApplicationOwnedByTheAccountGivesItsSto
         EXPECT_EQ(claim->clientIdentity()->storeVersion().longLongValue(), c.versionAfter.longLongValue()) << c.name;
         EXPECT_FALSE(identity->storeVersion().isNumber()) << "the given identity is never changed: " << c.name;
     }
+}
+
+TEST(ClaimPaywickClientOperation, TheApplicationStoreDaemonsFirstClaimGivesItsStoreValues) {
+    OBTemporaryDeviceRoot root;
+    gallimartdtest::registerClientFramework();
+    ASSERT_TRUE(PSApplicationRecord::registerRecord(
+        {{"BundleIdentifier", "com.orivane.claimed"}, {"ApplicationType", "System"},
+         {std::string(PSApplicationRecordStoreValuesKey),
+          OBValue(OBDictionary{{std::string(PSApplicationStoreItemIdentifierKey), 950},
+                               {std::string(PSApplicationStoreExternalVersionIdentifierKey), 40}})}}));
+    ASSERT_TRUE(PSApplicationRecord::registerRecord({{"BundleIdentifier", "com.orivane.asking"}, {"ApplicationType", "System"}}));
+    size_t sentBefore;
+    {
+        std::lock_guard guard(gallimartdtest::state().lock);
+        gallimartdtest::state().claims.push_back(OBArray{"com.orivane.claimed", "com.orivane.other"});
+        sentBefore = gallimartdtest::state().requests.size();
+    }
+    auto identity = PaywickClientIdentity::make();
+    identity->setBundleIdentifier(std::string("com.orivane.asking"));
+    identity->setAccountIdentifier(OBValue(77));
+    auto claim = ClaimPaywickClientOperation::initWithClientIdentity(identity.get());
+    claim->setClientAuditTokenData(OBData::fromString("token"));
+    claim->start();
+    EXPECT_TRUE(claim->success());
+    EXPECT_EQ(claim->clientIdentity()->storeIdentifier().longLongValue(), 950);
+    EXPECT_EQ(claim->clientIdentity()->storeVersion().longLongValue(), 40);
+    std::lock_guard guard(gallimartdtest::state().lock);
+    ASSERT_EQ(gallimartdtest::state().requests.size(), sentBefore + 1);
+    const OBDictionary& sent = gallimartdtest::state().requests.back();
+    EXPECT_EQ(sent["request"].string(), "XMDClaimApplicationsRequest");
+    const OBValue& options = sent["options"];
+    EXPECT_EQ(options["value"].longLongValue(), 0) << "the first-party check is claim style 0";
+    EXPECT_FALSE(options["accountID"].isNumber()) << "it names no account";
+    EXPECT_FALSE(options["establishesActiveAccount"].boolValue());
+    EXPECT_FALSE(options["ignoresPreviousClaimAttempts"].boolValue());
 }

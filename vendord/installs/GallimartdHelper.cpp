@@ -327,6 +327,46 @@ void GallimartdHelper::reloadGallimartdUpdatesWithCompletionBlock(std::function<
                    {OBValue(Ref<OBObject>(reply))});
 }
 
+bool GallimartdHelper::
+    _tellGallimartdToCheckClaimsForAccountID_claimStyle_clientAuditTokenData_establishActiveAccounts_ignoresPreviousClaimAttempts_completionBlock(
+        const OBValue& accountID, int64_t claimStyle, const OBData&, bool establishActiveAccounts,
+        bool ignoresPreviousClaimAttempts, ClaimsReply completion) {
+    VSDebugLog(2, "[%@]: tellGallimartdToCheckClaimsForAccountID for accountID: %@ claimStyle: %ld", kClassName, accountID,
+               (long)claimStyle);
+    recordHandOff("-[GallimartdHelper _tellGallimartdToCheckClaimsForAccountID:claimStyle:clientAuditTokenData:"
+                  "establishActiveAccounts:ignoresPreviousClaimAttempts:completionBlock:]",
+                  {accountID, claimStyle, establishActiveAccounts, ignoresPreviousClaimAttempts});
+    Ref<OBObject> options = makeClientObject("XMDClaimApplicationsRequestOptions", "initWithClaimStyle:", {claimStyle});
+    if (!options) return false;
+    if (!accountID.isNull()) sendIfAnswered(options.get(), "setAccountID:", {accountID});
+    sendIfAnswered(options.get(), "setEstablishesActiveAccount:", {establishActiveAccounts});
+    sendIfAnswered(options.get(), "setIgnoresPreviousClaimAttempts:", {ignoresPreviousClaimAttempts});
+    Ref<GallimartdHelper> self(this);
+    return sendRequest("XMDClaimApplicationsRequest", options, "sendRequestWithCompletionBlock:",
+                       OBBlock::make<void, bool, OBValue, OBValue>(std::function<void(bool, OBValue, OBValue)>(
+                           [self, completion = std::move(completion)](bool result, OBValue claimed, OBValue error) {
+                               VSDebugLog(2, "[%@]: gallimartd replied to claim request with result: %d claimedBundleIdentifiers: [%@] error: %@",
+                                          kClassName, int(result), joined(claimed.array()), error);
+                               if (completion) completion(result, claimed.array(), error.objectAs<OBError>());
+                           })));
+}
+
+bool GallimartdHelper::tellGallimartdToCheckClaimsEstablishingActiveAccounts_ignoringPreviousClaimAttempts_completionBlock(
+    bool establishActiveAccounts, bool ignoresPreviousClaimAttempts, ClaimsReply completion) {
+    return _tellGallimartdToCheckClaimsForAccountID_claimStyle_clientAuditTokenData_establishActiveAccounts_ignoresPreviousClaimAttempts_completionBlock(
+        OBValue(), 1, OBData(), establishActiveAccounts, ignoresPreviousClaimAttempts, std::move(completion));
+}
+
+bool GallimartdHelper::tellGallimartdToCheckFirstPartyClaimsWithAuditTokenData_completionBlock(const OBData& clientAuditTokenData,
+                                                                                               ClaimsReply completion) {
+    return _tellGallimartdToCheckClaimsForAccountID_claimStyle_clientAuditTokenData_establishActiveAccounts_ignoresPreviousClaimAttempts_completionBlock(
+        OBValue(), 0, clientAuditTokenData, false, false, std::move(completion));
+}
+
+bool GallimartdHelper::tellGallimartdToCheckFirstPartyClaimsWithCompletionBlock(ClaimsReply completion) {
+    return tellGallimartdToCheckFirstPartyClaimsWithAuditTokenData_completionBlock(OBData(), std::move(completion));
+}
+
 void GallimartdHelper::obRegister(OBRegistry& r) {
     r.def<GallimartdHelper, ServiceCallRecord>("GallimartdHelper")
         .classMethod("divertSoftwareClaimPurchase:", &GallimartdHelper::divertSoftwareClaimPurchase)
@@ -336,5 +376,11 @@ void GallimartdHelper::obRegister(OBRegistry& r) {
         .exposed("divertStoreQueueRequestWithItems:", &GallimartdHelper::divertStoreQueueRequestWithItemValues)
         .exposed("divertExternalDownloads:forClientIdentifier:", &GallimartdHelper::divertExternalDownloads_forClientIdentifier)
         .exposed("divertManifestDownloads:", &GallimartdHelper::divertManifestDownloads)
-        .exposed("shouldUseGallimartdForUpdates", &GallimartdHelper::shouldUseGallimartdForUpdates);
+        .exposed("shouldUseGallimartdForUpdates", &GallimartdHelper::shouldUseGallimartdForUpdates)
+        .exposed("tellGallimartdToCheckClaimsEstablishingActiveAccounts:ignoringPreviousClaimAttempts:completionBlock:",
+                 &GallimartdHelper::tellGallimartdToCheckClaimsEstablishingActiveAccounts_ignoringPreviousClaimAttempts_completionBlock)
+        .exposed("tellGallimartdToCheckFirstPartyClaimsWithAuditTokenData:completionBlock:",
+                 &GallimartdHelper::tellGallimartdToCheckFirstPartyClaimsWithAuditTokenData_completionBlock)
+        .exposed("tellGallimartdToCheckFirstPartyClaimsWithCompletionBlock:",
+                 &GallimartdHelper::tellGallimartdToCheckFirstPartyClaimsWithCompletionBlock);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Hands application work to the separate application-store daemon through its
 // client framework, whose classes (prefix XMD) are found by name at run time:
-// claims, queue checks and job manifests of purchases, store-queue items and
+// claims and their checks, queue checks and job manifests of purchases, store-queue items and
 // downloads; the jobs it takes are marked diverted in the downloads database
 // and those it refuses fail. That daemon and its framework are not part of
 // this system: without them every lookup gives nothing and no request goes.
@@ -9,6 +9,8 @@
 // which tests and the daemon's diagnostics read). A new helper is made for
 // each hand-off.
 
+#include "platform/core/OBData.h"
+#include "platform/core/OBError.h"
 #include "vendord/frame/ServiceCallRecord.h"
 
 #include <cstdint>
@@ -51,6 +53,19 @@ public:
     // when given, gets the success flag and the error once it replies; never without its framework).
     void hideGallimartdPendingUpdatesBadge();
     void reloadGallimartdUpdatesWithCompletionBlock(std::function<void(bool success, Ref<OBError> error)> completion);
+    // Claims of applications that came with the device, checked by that daemon. The block, when given, gets
+    // the result flag, the claimed bundle identifiers and the error once it replies; each answers whether
+    // the request went (never without the framework, and then the block never runs).
+    using ClaimsReply = std::function<void(bool result, OBArray claimedBundleIdentifiers, Ref<OBError> error)>;
+    bool _tellGallimartdToCheckClaimsForAccountID_claimStyle_clientAuditTokenData_establishActiveAccounts_ignoresPreviousClaimAttempts_completionBlock(
+        const OBValue& accountID, int64_t claimStyle, const OBData& clientAuditTokenData, bool establishActiveAccounts,
+        bool ignoresPreviousClaimAttempts, ClaimsReply completion);
+    bool tellGallimartdToCheckClaimsEstablishingActiveAccounts_ignoringPreviousClaimAttempts_completionBlock(
+        bool establishActiveAccounts, bool ignoresPreviousClaimAttempts, ClaimsReply completion);
+    // The first-party check for a client: its audit token data is taken, but the options carry no field for it.
+    bool tellGallimartdToCheckFirstPartyClaimsWithAuditTokenData_completionBlock(const OBData& clientAuditTokenData,
+                                                                                 ClaimsReply completion);
+    bool tellGallimartdToCheckFirstPartyClaimsWithCompletionBlock(ClaimsReply completion);
     // Whether the client framework is part of the program.
     static bool isClientFrameworkAvailable();
 

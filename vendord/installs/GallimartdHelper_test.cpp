@@ -192,3 +192,48 @@ TEST_F(GallimartdHelperClientTest, PurchasesQueueItemsClaimsAndQueueChecksAreSen
     EXPECT_EQ(sent[4]["options"]["accountID"].longLongValue(), 44);
     EXPECT_EQ(sent[4]["options"]["value"][0].stringValue(), "com.example.free");
 }
+
+TEST_F(GallimartdHelperClientTest, ClaimChecksSendTheirStyleAndFlagsAndHandTheReplyOn) {
+    {
+        std::lock_guard guard(gallimartdtest::state().lock);
+        gallimartdtest::state().claims = {OBArray{"com.orivane.one"}, OBArray{}};
+    }
+    struct Case {
+        const char* name;
+        std::function<bool(GallimartdHelper*, GallimartdHelper::ClaimsReply)> check;
+        int64_t style;
+        bool establishes, ignores;
+        OBArray claimed;
+    };
+    const Case cases[] = {
+        {"first-party, for a client's token",
+         [](GallimartdHelper* h, GallimartdHelper::ClaimsReply reply) {
+             return h->tellGallimartdToCheckFirstPartyClaimsWithAuditTokenData_completionBlock(OBData::fromString("token"), reply);
+         },
+         0, false, false, OBArray{"com.orivane.one"}},
+        {"after a sign-in, keeping earlier attempts",
+         [](GallimartdHelper* h, GallimartdHelper::ClaimsReply reply) {
+             return h->tellGallimartdToCheckClaimsEstablishingActiveAccounts_ignoringPreviousClaimAttempts_completionBlock(false, false, reply);
+         },
+         1, false, false, OBArray{}},
+        {"after a sign-in, establishing the account",
+         [](GallimartdHelper* h, GallimartdHelper::ClaimsReply reply) {
+             return h->tellGallimartdToCheckClaimsEstablishingActiveAccounts_ignoringPreviousClaimAttempts_completionBlock(true, true, reply);
+         },
+         1, true, true, OBArray{}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::optional<OBArray> replied;
+        EXPECT_TRUE(c.check(GallimartdHelper::make().get(), [&](bool, OBArray claimed, Ref<OBError>) { replied = claimed; })) << c.name;
+        ASSERT_TRUE(replied) << c.name;
+        EXPECT_EQ(OBValue(*replied), OBValue(c.claimed)) << c.name;
+        auto sent = requests();
+        ASSERT_EQ(sent.size(), i + 1) << c.name;
+        EXPECT_EQ(sent[i]["request"].stringValue(), "XMDClaimApplicationsRequest") << c.name;
+        EXPECT_EQ(sent[i]["options"]["value"].longLongValue(), c.style) << c.name;
+        EXPECT_TRUE(sent[i]["options"]["accountID"].isNull()) << "no account is named: " << c.name;
+        EXPECT_EQ(sent[i]["options"]["establishesActiveAccount"].boolValue(), c.establishes) << c.name;
+        EXPECT_EQ(sent[i]["options"]["ignoresPreviousClaimAttempts"].boolValue(), c.ignores) << c.name;
+    }
+}

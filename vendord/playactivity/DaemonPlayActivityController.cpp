@@ -21,7 +21,7 @@
 OB_REGISTERS(DaemonPlayActivityController);
 
 namespace {
-const char kClassName[] = "DaemonPlayActivityController";
+constexpr const char* kClassName = "DaemonPlayActivityController";
 const std::string Chimro(VSVPlayActivityControllerEndpointIdentifierChimro);
 
 std::mutex sharedLock;

@@ -98,6 +98,7 @@ void VSVSubscriptionStatusCoordinatorDaemon::obRegister(OBRegistry&) {
     // The daemon's merge replaces the coordinator's recording for every caller.
     coordinator->metaclass()->replaceMethod(obSel("updateWithResponseDictionary:accountIdentifier:"),
                                             new obdetail::StaticImp<void, OBDictionary, OBValue>(&updateWithResponseDictionary_accountIdentifier));
-    coordinator->metaclass()->replaceMethod(obSel("removeSubscriptionDefaultsForAccountDSID:"),
-                                            new obdetail::StaticImp<void, OBValue>(&removeDefaultsForAccountDSID));
+    // The framework has no removal of its own: the daemon adds it.
+    coordinator->metaclass()->addMethod(obSel("removeSubscriptionDefaultsForAccountDSID:"),
+                                        new obdetail::StaticImp<void, OBValue>(&removeDefaultsForAccountDSID));
 }

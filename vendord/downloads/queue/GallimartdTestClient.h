@@ -3,12 +3,14 @@
 // the tests of the job records made here and of the hand-off (vendord/installs):
 // the classes found by name. Requests are recorded
 // (`requests()`) and install manifests are answered with the job results the
-// test queued (`answerNextManifestWith`), at once on the sender's thread.
+// test queued (`answerNextManifestWith`), and claims with the bundle identifiers
+// queued in `state().claims`, at once on the sender's thread.
 
 #include "platform/core/OBBlock.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBRuntime.h"
 
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -61,6 +63,7 @@ struct State {
     std::mutex lock;
     std::vector<OBDictionary> requests;  // {"request", "options"/"manifest", ...}
     std::vector<std::vector<Ref<JobResult>>> answers;
+    std::vector<OBArray> claims;  // the bundle identifiers the next claim replies claim
 };
 inline State& state() {
     static State s;
@@ -110,7 +113,15 @@ public:
     }
     void sendClaim(const OBValue& block) {
         record();
-        if (auto b = block.objectAs<OBBlock>()) b->invoke<void, bool, OBValue, OBValue>(true, OBValue(OBArray{}), OBValue());
+        OBArray claimed;
+        {
+            std::lock_guard guard(state().lock);
+            if (!state().claims.empty()) {
+                claimed = state().claims.front();
+                state().claims.erase(state().claims.begin());
+            }
+        }
+        if (auto b = block.objectAs<OBBlock>()) b->invoke<void, bool, OBValue, OBValue>(true, OBValue(std::move(claimed)), OBValue());
     }
     void sendCheck(const OBValue& block) {
         record();
@@ -128,10 +139,11 @@ template <int N>
 class RequestOf : public Request {};
 
 template <int N>
-void registerOptions(OBRegistry& r, const char* name, const char* initialiser) {
+void registerOptions(OBRegistry& r, const char* name, std::initializer_list<const char*> initialisers) {
     auto o = r.def<OptionsOf<N>, Fields>(name).factory([] { return Ref<OBObject>(adopt(new OptionsOf<N>())); });
-    o.exposed(initialiser, &OptionsOf<N>::initWithValue);
-    for (const char* key : {"accountID", "suppressErrorDialogs", "purchaseID", "httpHeaders"}) {
+    for (const char* initialiser : initialisers) o.exposed(initialiser, &OptionsOf<N>::initWithValue);
+    for (const char* key : {"accountID", "suppressErrorDialogs", "purchaseID", "httpHeaders", "establishesActiveAccount",
+                            "ignoresPreviousClaimAttempts"}) {
         std::string setter = std::string("set") + char(std::toupper(key[0])) + (key + 1) + ":";
         std::string k = key;
         o.method(setter, std::function<void(OBObject*, const OBValue&)>([k](OBObject* self, const OBValue& v) { static_cast<Fields*>(self)->set(k, v); }));
@@ -181,9 +193,9 @@ inline void registerClientFramework() {
             .exposed("persistentID", &JobResult::persistentID)
             .exposed("status", &JobResult::status)
             .exposed("error", &JobResult::error);
-        registerOptions<0>(r, "XMDInstallManifestRequestOptions", "initWithManifest:");
-        registerOptions<1>(r, "XMDCheckQueueRequestOptions", "initWithReason:");
-        registerOptions<2>(r, "XMDClaimApplicationsRequestOptions", "initWithBundleIdentifiers:");
+        registerOptions<0>(r, "XMDInstallManifestRequestOptions", {"initWithManifest:"});
+        registerOptions<1>(r, "XMDCheckQueueRequestOptions", {"initWithReason:"});
+        registerOptions<2>(r, "XMDClaimApplicationsRequestOptions", {"initWithBundleIdentifiers:", "initWithClaimStyle:"});
         registerRequest<0>(r, "XMDInstallManifestRequest", "startWithCompletionBlock:", &Request::start);
         registerRequest<1>(r, "XMDCheckQueueRequest", "sendRequestCompletionBlock:", &Request::sendCheck);
         registerRequest<2>(r, "XMDClaimApplicationsRequest", "sendRequestWithCompletionBlock:", &Request::sendClaim);
