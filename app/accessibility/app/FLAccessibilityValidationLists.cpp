@@ -370,7 +370,8 @@ constexpr RVAccessibilityValidationCheck kReaderPluginChecks[] = {
     {K::CompleteInstanceMethod, "UXViewController", "dismissViewControllerAnimated:completion:", "v", {"B", "@?"}},
     {K::KindOf, "DXNoteFullscreenEditorController", "UXViewController", ""},
     {K::CompleteInstanceMethod, "DXNoteFullscreenEditorController", "textView", "@"},
-    {K::OwnInstanceMethod, "DXBookInfo", "suppressTOC", ""},
+    // "suppressTOC" is an attribute of the book's entity, answered by key by every managed object of it.
+    {K::KindOf, "DXBookInfo", "OBManagedObject", ""},
     {K::OwnInstanceMethod, "FLScrubberControl", "progress", ""},
     {K::OwnInstanceMethod, "FLScrubberControl", "value", ""},
     {K::OwnInstanceMethod, "FLScrubberControl", "pageNumber", ""},
