@@ -175,7 +175,7 @@ constexpr RVAccessibilityValidationCheck kAppChecksHead[] = {
     {K::IvarType, "UXCalloutBar", "m_extraButtons", "OBMutableArray"},
     {K::OwnInstanceMethod, "WebPlugInView", "webPlugInStart", ""},
     {K::KindOf, "FLAssetPresentingViewController", "UXViewController", ""},
-    {K::CompleteInstanceMethod, "FLAssetPresentingViewController", "assetViewController", "@"},
+    {K::CompleteInstanceMethod, "FLAssetPresentingViewController", "assetPresenterAssetViewController", "@"},
     {K::CompleteInstanceMethod, "FLAssetPresentingViewController", "assetViewController:requestClose:", "B", {"@", "B"}},
     {K::KindOf, "FLLibraryViewController", "UXViewController", ""},
     {K::CompleteInstanceMethod, "FLLibraryViewController", "_applyCurrentThemeAnimated:", "v", {"B"}},
