@@ -27,9 +27,17 @@ void UXPageControl::setNumberOfPages(int64_t pages) {
 }
 
 void UXPageControl::setCurrentPage(int64_t page) {
+    const int64_t was = _current;
     _current = std::clamp<int64_t>(page, 0, std::max<int64_t>(0, _pages - 1));
     _displayed = _current;
     setNeedsLayout();
+    if (_current != was) currentPageDidChange();
+}
+
+void UXPageControl::currentPageDidChange() {
+    // Answered once the accessibility runtime is linked; sent by name so a category's replacement is heard.
+    static const OBSel sel = obSel("_accessibilityCurrentPageDidChange");
+    if (obRespondsToSelector(this, sel)) obSend<void>(this, sel);
 }
 
 void UXPageControl::setHidesForSinglePage(bool on) {
@@ -76,6 +84,7 @@ void UXPageControl::impl_endTracking(UXTouch* touch, UXEvent* event) {
     _current = next;
     if (!_defers) _displayed = next;
     setNeedsLayout();
+    currentPageDidChange();
     sendActionsForControlEvents(UXControlEventValueChanged, event);
 }
 

@@ -2,7 +2,8 @@
 // A row of dots, one a page, the current one lit. A tap to the left of the
 // current dot goes back a page, to the right on a page, and sends value
 // changed (the dots wait for updateCurrentPageDisplay when display is
-// deferred). Dots are 7 points wide, 16 apart; the control is 37 high.
+// deferred). Dots are 7 points wide, 16 apart; the control is 37 high. A
+// change of the current page is sent as "_accessibilityCurrentPageDidChange".
 
 #include "platform/ui/UXControl.h"
 
@@ -44,6 +45,8 @@ private:
     void impl_layoutSubviews();
     GFSize impl_sizeThatFits(GFSize) { return sizeForNumberOfPages(_pages); }
     void impl_endTracking(UXTouch* touch, UXEvent* event);
+    // Tells the screen reader the current page moved.
+    void currentPageDidChange();
 
     int64_t _pages = 0, _current = 0, _displayed = 0;
     bool _hidesForSinglePage = false, _defers = false;

@@ -127,8 +127,8 @@ void runChecks(std::span<const RVAccessibilityValidationCheck> checks) {
 // --- Quick speak -------------------------------------------------------------------------------------
 
 std::string& menuHelperClassName() {
-    static std::string name = "AXQSMenuHelper";
-    return name;
+    static std::string helperClass = "AXQSMenuHelper";
+    return helperClass;
 }
 
 bool menuHelperExists() { return obClassNamed(menuHelperClassName()) != nullptr; }

@@ -19,20 +19,23 @@ bool isKindOfClassNamed(const OBObject* object, std::string_view name) {
 }
 
 // A host without the app's delegate object (a tool that shows one book) has the reader as its key window's root.
-Ref<OBObject> keyWindowBookController() {
+Ref<OBObject> keyWindowRoot(bool (*isReader)(const OBObject*)) {
     UXWindow* window = UXWindow::keyWindow();
     UXViewController* root = window ? window->rootViewController() : nullptr;
-    return isKindOfClassNamed(root, "FLBookViewController") ? Ref<OBObject>(root) : nullptr;
+    return isReader(root) ? Ref<OBObject>(root) : nullptr;
 }
 
+bool isBookReader(const OBObject* root) { return isKindOfClassNamed(root, "FLBookViewController"); }
+bool isAnyReader(const OBObject* root) { return root && obConformsToProtocol(root, "DXAssetViewController"); }
+
 // The open book's controller through the delegate's presenters, each read guarded.
-Ref<OBObject> openBookController() {
+Ref<OBObject> openBookController(bool (*isReader)(const OBObject*)) {
     OBClass* delegateClass = OBRegistry::shared().classNamed("FLAppDelegate");
     static const OBSel delegateSel = obSel("delegate");
-    if (!delegateClass || !obRespondsToSelector(delegateClass, delegateSel)) return keyWindowBookController();
+    if (!delegateClass || !obRespondsToSelector(delegateClass, delegateSel)) return keyWindowRoot(isReader);
     // Boxed: the class answers its delegate as its own type.
     Ref<OBObject> at = obSendBoxed(delegateClass, delegateSel).object();
-    if (!at) return keyWindowBookController();
+    if (!at) return keyWindowRoot(isReader);
     for (std::string_view key : {"bookPresenter", "bookPresenterCurrentlyOpenBook", "assetPresenterAssetViewController"}) {
         if (!at) return nullptr;
         at = vxaxValueForKey(at.get(), key).object();
@@ -55,8 +58,10 @@ void FLAccessibilityPerformSafeBlock(const std::function<void()>& block) {
     }
 }
 
+Ref<OBObject> FLAccessibilityOpenAssetViewController() { return openBookController(&isAnyReader); }
+
 Ref<OBObject> _FLAccessibilityBookViewController() {
-    Ref<OBObject> controller = openBookController();
+    Ref<OBObject> controller = openBookController(&isBookReader);
     if (!controller) return nullptr;
     bool abortNow = false;
     OBObject* cast = __VXAccessibilityCastAsSafeCategory(

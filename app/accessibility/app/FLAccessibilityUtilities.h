@@ -27,6 +27,8 @@ void FLAccessibilityPerformSafeBlock(const std::function<void()>& block);
 
 // The view controller of the open book (cast to its accessibility category), or none.
 Ref<OBObject> _FLAccessibilityBookViewController();
+// The open book's reader of any kind (a textbook's too), uncast; none with no book open.
+Ref<OBObject> FLAccessibilityOpenAssetViewController();
 // The first page shown, 0 with no open book.
 int64_t _FLAccessibilityCurrentPageNumber();
 // The book's page count: the scrubber's for picture books, PDF and flowing books,

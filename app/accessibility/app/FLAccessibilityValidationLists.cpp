@@ -175,7 +175,7 @@ constexpr RVAccessibilityValidationCheck kAppChecksHead[] = {
     {K::IvarType, "UXCalloutBar", "m_extraButtons", "OBMutableArray"},
     {K::OwnInstanceMethod, "WebPlugInView", "webPlugInStart", ""},
     {K::KindOf, "FLAssetPresentingViewController", "UXViewController", ""},
-    {K::CompleteInstanceMethod, "FLAssetPresentingViewController", "assetViewController", "@"},
+    {K::CompleteInstanceMethod, "FLAssetPresentingViewController", "assetPresenterAssetViewController", "@"},
     {K::CompleteInstanceMethod, "FLAssetPresentingViewController", "assetViewController:requestClose:", "B", {"@", "B"}},
     {K::KindOf, "FLLibraryViewController", "UXViewController", ""},
     {K::CompleteInstanceMethod, "FLLibraryViewController", "_applyCurrentThemeAnimated:", "v", {"B"}},
@@ -370,7 +370,8 @@ constexpr RVAccessibilityValidationCheck kReaderPluginChecks[] = {
     {K::CompleteInstanceMethod, "UXViewController", "dismissViewControllerAnimated:completion:", "v", {"B", "@?"}},
     {K::KindOf, "DXNoteFullscreenEditorController", "UXViewController", ""},
     {K::CompleteInstanceMethod, "DXNoteFullscreenEditorController", "textView", "@"},
-    {K::OwnInstanceMethod, "DXBookInfo", "suppressTOC", ""},
+    // "suppressTOC" is an attribute of the book's entity, answered by key by every managed object of it.
+    {K::KindOf, "DXBookInfo", "OBManagedObject", ""},
     {K::OwnInstanceMethod, "FLScrubberControl", "progress", ""},
     {K::OwnInstanceMethod, "FLScrubberControl", "value", ""},
     {K::OwnInstanceMethod, "FLScrubberControl", "pageNumber", ""},

@@ -77,4 +77,15 @@ TEST(FLAccessibilityValidationLists, PassOverTheLinkedAppReportsEachFailureByNam
     EXPECT_EQ(capture.lines.size(), failures);
 }
 
+// The book's rows hold before any book was read: its contents flag is an attribute of its entity, read by key.
+TEST(FLAccessibilityValidationLists, TheBookRowsHoldOfItsManagedAttributes) {
+    RVAccessibilityValidationCapture capture;
+    std::vector<RVAccessibilityValidationCheck> book;
+    for (const auto& c : DXAccessibilityReaderPluginValidationChecks())
+        if (c.owner == "DXBookInfo") book.push_back(c);
+    ASSERT_FALSE(book.empty());
+    for (const auto* failed : RVAccessibilityRunValidationChecks(book, false, false))
+        ADD_FAILURE() << RVAccessibilityDescribeValidationCheck(*failed);
+}
+
 }  // namespace

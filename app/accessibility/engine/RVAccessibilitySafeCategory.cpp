@@ -183,7 +183,7 @@ void registerBase(OBRegistry& r) {
     side->addMethod(obSel("rvaxTargetClassName"), obImpFromFunction(&base_rvaxTargetClassName));
     side->addMethod(obSel("rvaxTargetClass"), obImpFromFunction(&base_rvaxTargetClass));
     side->addMethod(obSel("rvaxBaseSafeCategoryClass"), obImpFromFunction(&base_rvaxBaseSafeCategoryClass));
-    side->addMethod(selDependencies(), obImpFromFunction(&base_rvaxAddDependencies));
+    side->addMethod(obSel("rvaxAddSafeCategoryDependenciesToCollection:"), obImpFromFunction(&base_rvaxAddDependencies));
     side->addMethod(obSel("_rvaxInitializeSafeCategory"), obImpFromFunction(&base_rvaxInitialize));
     side->addMethod(obSel("_rvaxAddCategoryMethod:toClass:isClass:"), obImpFromFunction(&base_rvaxAddCategoryMethod));
     side->addMethod(obSel("_rvaxInstallSafeCategoryOnClassNamed:"), obImpFromFunction(&base_rvaxInstallOnClassNamed));

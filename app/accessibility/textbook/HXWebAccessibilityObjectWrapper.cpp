@@ -1,4 +1,5 @@
 // Web content shown inside a textbook speaks in the book's language.
+#include "app/accessibility/app/FLAccessibilityUtilities.h"
 #include "app/accessibility/engine/OBObject+RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "platform/core/OBCanonicalLanguageIdentifier.h"
@@ -11,11 +12,14 @@ namespace {
 
 OBClass* category = nullptr;
 
-// The open book's view controller: the application delegate's book controller's existing view controller.
+// The open book's view controller: the application delegate's book controller's existing view controller
+// where the delegate keeps one, else the reader its book presenter shows.
 Ref<OBObject> bookViewController(OBObject*, OBSel) {
     UXApplication* app = UXApplication::sharedApplication();
     Ref<OBObject> delegate = app ? rvaxValueForKey(app, "delegate").object() : nullptr;
-    Ref<OBObject> books = delegate ? rvaxValueForKey(delegate.get(), "bookController").object() : nullptr;
+    static const OBSel bookController = obSel("bookController");
+    if (!delegate || !obRespondsToSelector(delegate.get(), bookController)) return FLAccessibilityOpenAssetViewController();
+    Ref<OBObject> books = rvaxValueForKey(delegate.get(), "bookController").object();
     return books ? rvaxValueForKey(books.get(), "existingViewController").object() : nullptr;
 }
 

@@ -28,6 +28,10 @@ public:
     Ref<OBObject> bookController() { return books; }
 };
 
+// The app's own delegate keeps no book controller: the open book is the reader its presenter shows (a tool's
+// window shows the reader as its root).
+class TPlainDelegate : public OBObject, public UXApplicationDelegate {};
+
 class HXWebAccessibilityObjectWrapper : public UXToolkitTest {
 protected:
     void SetUp() override {
@@ -35,6 +39,7 @@ protected:
             OBRegistry& r = OBRegistry::shared();
             r.def<TBookController, OBObject>("THXAXBookController").exposed("existingViewController", &TBookController::existingViewController);
             r.def<TBookDelegate, OBObject>("THXAXBookDelegate").adopts("UXApplicationDelegate").exposed("bookController", &TBookDelegate::bookController);
+            r.def<TPlainDelegate, OBObject>("THXAXPlainDelegate").adopts("UXApplicationDelegate");
             return true;
         }();
         (void)once;
@@ -76,4 +81,19 @@ TEST_F(HXWebAccessibilityObjectWrapper, WebContentSpeaksInTheOpenTextbooksLangua
     delegate->books->existing = make<OBObject>();  // another kind of screen
     EXPECT_EQ(language(), own);
     delegate->books->existing = nullptr;
+}
+
+// Without a book controller on the delegate, web content still speaks in the language of the textbook on screen.
+TEST_F(HXWebAccessibilityObjectWrapper, WithoutABookControllerTheShownTextbookGivesTheLanguage) {
+    Ref<TPlainDelegate> plain = make<TPlainDelegate>();
+    app->setDelegate(plain.get());
+    const std::string own = language();
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<HXBookViewController> book = HXBookViewController::makeWithBookDescription(
+        HXBookDescription::makeWithAsset_summary(nullptr, {{"book-info-language", OBValue(std::string("en_us"))}}));
+    window->setRootViewController(book.get());
+    EXPECT_EQ(language(), "en-US");
+    window->setRootViewController(nullptr);
+    EXPECT_EQ(language(), own);
+    app->setDelegate(delegate.get());
 }

@@ -1,15 +1,21 @@
 #include "platform/ui/accessibility/UXAccessibilityDriver.h"
 
+#include "platform/core/OBBoxing.h"
+#include "platform/core/OBRange.h"
 #include "platform/core/OBRegistry.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBStringFormat.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
+#include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
 #include "platform/ui/accessibility/UXAccessibilityCustomAction.h"
 
 #include <algorithm>
+#include <cctype>
+#include <sstream>
 
 OB_REGISTERS(UXAccessibilityDriver);
 
@@ -25,6 +31,14 @@ UXWindow* frontWindow() {
         if (!(*it)->isHidden()) return it->get();
     return nullptr;
 }
+
+// The readers alive now, main thread only.
+std::vector<UXAccessibilityDriver*>& liveDrivers() {
+    static std::vector<UXAccessibilityDriver*> drivers;
+    return drivers;
+}
+
+void unregisterElement(OBObject* self, OBSel) { UXAccessibilityDriver::forgetElement(self); }
 
 }  // namespace
 
@@ -42,10 +56,25 @@ Ref<UXAccessibilityDriver> UXAccessibilityDriver::makeForWindow(UXWindow* window
         if (Ref<UXAccessibilityDriver> self = weak.lock()) self->_notifications.push_back({n, argument});
     });
     UXAccessibility::loadSupport();
+    liveDrivers().push_back(d.get());
     return d;
 }
 
-UXAccessibilityDriver::~UXAccessibilityDriver() { UXAccessibility::removeObserver(_observer); }
+UXAccessibilityDriver::~UXAccessibilityDriver() {
+    UXAccessibility::removeObserver(_observer);
+    std::erase(liveDrivers(), this);
+}
+
+void UXAccessibilityDriver::forgetElement(OBObject* element) {
+    if (!element) return;
+    for (UXAccessibilityDriver* d : liveDrivers())
+        if (d->_focused.get() == element) {
+            // Let go on a later turn: the element may be running its own unregistration now.
+            obDispatchAsync(obDispatchGetMainQueue(), [gone = std::move(d->_focused)] {});
+            d->_wordIndex = -1;
+            d->_word.clear();
+        }
+}
 
 UXWindow* UXAccessibilityDriver::window() const { return _followsKeyWindow ? frontWindow() : _window.lock().get(); }
 
@@ -72,6 +101,8 @@ void UXAccessibilityDriver::focus(OBObject* element) {
     if (element == _focused.get()) return;
     Ref<OBObject> old = std::move(_focused);
     _focused = Ref<OBObject>(element);
+    _wordIndex = -1;
+    _word.clear();
     if (old) obSend<void>(old, lost);
     if (_focused) obSend<void>(_focused, gained);
 }
@@ -90,6 +121,46 @@ bool UXAccessibilityDriver::moveFocus(int step) {
     focus(all[size_t(index)].get());
     return true;
 }
+
+namespace {
+
+// What the element reads, word by word.
+std::vector<std::string> wordsOf(OBObject* element) {
+    static const OBSel pageContent = obSel("_accessibilityPageContent");
+    const OBValue spoken =
+        obRespondsToSelector(element, pageContent) ? obSendBoxed(element, pageContent) : OBValue(UXAccessibility::label(element));
+    std::vector<std::string> words;
+    std::istringstream in(UXAccessibilityAttributedString::plainText(spoken));
+    // A word is spoken without the punctuation around it; punctuation alone is no word.
+    auto isPunctuation = [](char c) { return std::ispunct(static_cast<unsigned char>(c)) != 0; };
+    for (std::string word; in >> word;) {
+        const auto first = std::find_if_not(word.begin(), word.end(), isPunctuation);
+        const auto last = std::find_if_not(word.rbegin(), word.rend(), isPunctuation).base();
+        if (first < last) words.emplace_back(first, last);
+    }
+    return words;
+}
+
+}  // namespace
+
+bool UXAccessibilityDriver::moveWord(int step) {
+    static const OBSel handOver = obSel("_accessibilitySetCurrentWordInPageContext:");
+    if (!_focused) return false;
+    const std::vector<std::string> words = wordsOf(_focused.get());
+    const int64_t next = _wordIndex < 0 && step < 0 ? int64_t(words.size()) - 1 : _wordIndex + step;
+    if (next < 0 || next >= int64_t(words.size())) return false;
+    _wordIndex = next;
+    _word = words[size_t(next)];
+    if (obRespondsToSelector(_focused.get(), handOver)) {
+        OBDictionary context;
+        context.set("contextRange", obBox(OBMakeRange(uint64_t(next), 1)));
+        obSend<void>(_focused.get(), handOver, context);
+    }
+    return true;
+}
+
+bool UXAccessibilityDriver::focusNextWord() { return moveWord(1); }
+bool UXAccessibilityDriver::focusPreviousWord() { return moveWord(-1); }
 
 bool UXAccessibilityDriver::focusNext() { return moveFocus(1); }
 bool UXAccessibilityDriver::focusPrevious() { return moveFocus(-1); }
@@ -175,4 +246,6 @@ bool UXAccessibilityDriver::activateRotorItem(const std::string& title, size_t n
 
 void UXAccessibilityDriver::obRegister(OBRegistry& r) {
     r.def<UXAccessibilityDriver, OBObject>("UXAccessibilityDriver").factory({});
+    // The reader's bookkeeping: any element may leave it.
+    r.extend<OBObject>().function("_accessibilityUnregister", unregisterElement);
 }

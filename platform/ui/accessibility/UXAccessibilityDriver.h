@@ -1,7 +1,9 @@
 #pragma once
 // A headless screen reader: reads the key window's elements in reading order,
-// moves its focus over them (telling the elements), activates the focused one,
-// scrolls by page from it up through its containers, and records every
+// moves its focus over them (telling the elements) and over the focused one's
+// words (handing it the word's place), activates the focused one,
+// scrolls by page from it up through its containers, lets go of an element that
+// unregisters ("_accessibilityUnregister", answered by every object), and records every
 // accessibility notification posted while it lives. Main thread only.
 
 #include "platform/core/OBObject.h"
@@ -40,6 +42,14 @@ public:
     // Moves to the next or previous element in reading order; false at either end.
     bool focusNext();
     bool focusPrevious();
+    // The words rotor on the focused element: moves to the next or previous word of what it reads (its
+    // `_accessibilityPageContent` when it answers that, else its label) and hands it the word's place
+    // (`_accessibilitySetCurrentWordInPageContext:` with "contextRange", the word's index and one word, when it
+    // answers that), so a double tap acts on that word. False with nothing focused or past either end; a new
+    // focus starts before the first word.
+    bool focusNextWord();
+    bool focusPreviousWord();
+    const std::string& currentWord() const noexcept { return _word; }
     // Sends `accessibilityActivate` to the focused element; false when nothing is focused or it declined.
     bool activate();
     // Sends `accessibilityScroll:` to the focused element and up its containers until one scrolls.
@@ -64,6 +74,10 @@ public:
     // activation point when it declines. False when there is no such item.
     bool activateRotorItem(const std::string& title, size_t n);
 
+    // What the platform's `_accessibilityUnregister` does for every reader: an element that leaves the
+    // bookkeeping is no longer focused (it hears nothing more).
+    static void forgetElement(OBObject* element);
+
     const std::vector<Notification>& notifications() const noexcept { return _notifications; }
     void clearNotifications() { _notifications.clear(); }
 
@@ -72,6 +86,7 @@ public:
 private:
     UXAccessibilityDriver() = default;
     bool moveFocus(int step);
+    bool moveWord(int step);
     bool step(const char* selector);
     // Asks the focused element (the window when none) and then its containers, each once, until one answers yes.
     bool askUpTheContainers(const std::function<bool(OBObject*)>& ask);
@@ -79,6 +94,8 @@ private:
     Weak<UXWindow> _window;
     bool _followsKeyWindow = false;
     Ref<OBObject> _focused;
+    int64_t _wordIndex = -1;  // in the focused element's words; -1 before the first
+    std::string _word;
     std::vector<Notification> _notifications;
     int _observer = 0;
 };

@@ -258,3 +258,35 @@ TEST_F(UXAccessibilityTest, DriverListsAndActivatesTheFocusedElementsRotorItems)
     EXPECT_EQ(note->activations, 1);
     EXPECT_EQ(target->taps, 1) << "a declined item is tapped where it is";
 }
+
+// The words rotor walks what the focused element reads, without the punctuation around a word; a new focus starts
+// over, and backwards from the start begins at the last word.
+TEST_F(UXAccessibilityTest, DriverWalksTheFocusedElementsWords) {
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::make();
+    EXPECT_FALSE(driver->focusNextWord()) << "nothing focused";
+    Ref<TFocusable> line = TFocusable::make("the keeper,  climbed - \"up\""), other = TFocusable::make("stairs");
+    driver->focus(line.get());
+    std::vector<std::string> walked;
+    while (driver->focusNextWord()) walked.push_back(driver->currentWord());
+    EXPECT_EQ(walked, (std::vector<std::string>{"the", "keeper", "climbed", "up"}));
+    EXPECT_TRUE(driver->focusPreviousWord());
+    EXPECT_EQ(driver->currentWord(), "climbed");
+    driver->focus(other.get());
+    EXPECT_EQ(driver->currentWord(), "");
+    EXPECT_TRUE(driver->focusPreviousWord());
+    EXPECT_EQ(driver->currentWord(), "stairs");
+    EXPECT_FALSE(driver->focusPreviousWord());
+}
+
+// An element that leaves the reader's bookkeeping is no longer focused; another's leaving changes nothing.
+TEST_F(UXAccessibilityTest, DriverLetsGoOfAnElementThatUnregisters) {
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::make();
+    Ref<TFocusable> focused = TFocusable::make("page"), other = TFocusable::make("other");
+    driver->focus(focused.get());
+    obSend<void>(other.get(), obSel("_accessibilityUnregister"));
+    EXPECT_EQ(driver->focusedElement(), focused.get());
+    obSend<void>(focused.get(), obSel("_accessibilityUnregister"));
+    EXPECT_EQ(driver->focusedElement(), nullptr);
+    EXPECT_FALSE(driver->focusNextWord());
+    EXPECT_EQ(focused->events, (std::vector<std::string>{"gained"})) << "a gone element hears nothing more";
+}

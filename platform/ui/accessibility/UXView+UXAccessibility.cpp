@@ -9,6 +9,7 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXPageControl.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXSlider.h"
 #include "platform/ui/UXTableView.h"
@@ -258,6 +259,11 @@ void sliderSetValue(OBObject* self, OBSel, float value, bool sendAction) {
     slider->setValue(value);
     if (sendAction && slider->value() != before) slider->sendActionsForControlEvents(UXControlEventValueChanged);
 }
+// A page control's page moved: the screen reader hears its value changed.
+void pageControlPageDidChange(OBObject* self, OBSel) {
+    UXAccessibility::postNotification(UXAccessibilityValueChangedNotification, OBValue(Ref<OBObject>(self)));
+}
+
 void sliderIncrement(OBObject* self, OBSel) { obSend<void>(self, OB_SEL("_accessibilityBumpValue:"), true); }
 void sliderDecrement(OBObject* self, OBSel) { obSend<void>(self, OB_SEL("_accessibilityBumpValue:"), false); }
 
@@ -312,6 +318,7 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("_accessibilityBumpValue:", sliderBump)
         .function("accessibilityIncrement", sliderIncrement)
         .function("accessibilityDecrement", sliderDecrement);
+    r.extend<UXPageControl>().function("_accessibilityCurrentPageDidChange", pageControlPageDidChange);
     r.extend<UXApplication>()
         .function("accessibilityInitialize", doesNothing)
         .function("_loadAllAccessibilityInformation", applicationLoadAllAccessibilityInformation);

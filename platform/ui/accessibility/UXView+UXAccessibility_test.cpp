@@ -1,4 +1,5 @@
 #include "platform/ui/UXLayer.h"
+#include "platform/ui/UXPageControl.h"
 #include "platform/ui/UXSlider.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
@@ -59,4 +60,24 @@ TEST_F(UXAccessibilityTest, ALayerIsFramedThroughTheViewThatHoldsIt) {
     Ref<UXLayer> loose = UXLayer::make();
     loose->setFrame({{5, 5}, {30, 40}});
     EXPECT_EQ(UXAccessibility::frame(loose.get()), GFRect{});
+}
+
+// A page control whose page moves, by its owner or by a tap, tells the screen reader; an unchanged page does not.
+TEST_F(UXAccessibilityTest, APageControlSaysItsPageMoved) {
+    record();
+    Ref<UXPageControl> dots = UXPageControl::make({{0, 0}, {200, 37}});
+    dots->setNumberOfPages(4);
+    auto changes = [&] {
+        size_t n = 0;
+        for (const Heard& h : heard)
+            if (h.number == UXAccessibilityValueChangedNotification && h.argument.object().get() == dots.get()) ++n;
+        heard.clear();
+        return n;
+    };
+    changes();
+    dots->setCurrentPage(2);
+    EXPECT_EQ(changes(), 1u);
+    dots->setCurrentPage(2);
+    dots->setCurrentPage(9);
+    EXPECT_EQ(changes(), 1u) << "kept within the pages: 3 once";
 }

@@ -3,6 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTesting.h"
+#include "platform/ui/accessibility/UXAccessibilityDriver.h"
 #include "platform/web/accessibility/WebAccessibilityObjectWrapper.h"
 #include "platform/web/accessibility/WebAccessibilityTextMarker.h"
 #include "platform/web/dom/DOMDocument.h"
@@ -113,4 +114,15 @@ TEST_F(WebAccessibilityObjectWrapperBookReading, MarkersGiveBoundsPositionsDataA
     std::vector<GFRect> rects = obSend<std::vector<GFRect>>(frame, obSel("_rectsForRange:"), converted);
     ASSERT_FALSE(rects.empty());
     EXPECT_EQ(rects[0].origin.x, 40);
+}
+
+// A page that leaves its frame leaves the screen reader's bookkeeping: a reader on it lets it go.
+TEST_F(WebAccessibilityObjectWrapperBookReading, ALeavingPageLeavesTheReader) {
+    Ref<OBObject> page = obSend<Ref<OBObject>>(view->browserView(), obSel("accessibilityElementAtIndex:"), int64_t(0));
+    ASSERT_TRUE(page);
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::make();
+    driver->focus(page.get());
+    view->loadHTMLString_baseURL("<html><body><p>next</p></body></html>", OBURL::URLWithString("xtbook://b/OPS/x.html"));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return view->browserView()->mainFrame()->DOMDocument() != document.get(); }));
+    EXPECT_EQ(driver->focusedElement(), nullptr);
 }

@@ -367,8 +367,24 @@ bool WebAccessibilityObjectWrapper::impl_activate() {
     return n->dispatchEvent(click.get());
 }
 
+namespace {
+
+// A document that leaves its frame: every wrapper made for one of its nodes leaves the screen reader's bookkeeping.
+void unregisterWrappers(OBObject* self, OBSel) {
+    static const OBSel unregister = obSel("_accessibilityUnregister");
+    auto* document = static_cast<DOMNode*>(self);
+    std::vector<Ref<OBObject>> made;
+    for (DOMNode* n = document; n; n = n->traverseNext(document))
+        if (Ref<OBObject> w = obGetAssociatedObject(n, &wrapperKey).object()) made.push_back(std::move(w));
+    for (const Ref<OBObject>& w : made)
+        if (obRespondsToSelector(w.get(), unregister)) obSend<void>(w.get(), unregister);
+}
+
+}  // namespace
+
 void WebAccessibilityObjectWrapper::obRegister(OBRegistry& r) {
     using W = WebAccessibilityObjectWrapper;
+    r.extend<DOMDocument>().function("_accessibilityUnregisterWrappers", unregisterWrappers);
     r.def<W, OBObject>("WebAccessibilityObjectWrapper")
         .dispatched("accessibilityRole", &W::impl_role)
         .dispatched("accessibilityLabel", &W::impl_label)

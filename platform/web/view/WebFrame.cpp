@@ -274,12 +274,19 @@ void WebFrame::runLoad(const std::shared_ptr<PendingLoad>& load) {
     commit(load, document);
 }
 
+// The page that goes leaves the screen reader's bookkeeping (answered once web accessibility is linked).
+void WebFrame::unregisterAccessibility(::DOMDocument* leaving) {
+    static const OBSel sel = obSel("_accessibilityUnregisterWrappers");
+    if (leaving && obRespondsToSelector(leaving, sel)) obSend<void>(leaving, sel);
+}
+
 void WebFrame::commit(const std::shared_ptr<PendingLoad>& load, Ref<::DOMDocument> document) {
     WebView* view = webView();
     tearDownScriptWorld();
     _children.clear();
     _styleSheets.clear();
     _dataSource = std::move(_provisionalDataSource);
+    unregisterAccessibility(_document.get());
     _document = std::move(document);
     if (_selection) _selection->reset();
     attachGeometry();

@@ -89,6 +89,7 @@ private:
     void runLoad(const std::shared_ptr<PendingLoad>& load);
     void failProvisional(Ref<OBError> error);
     void commit(const std::shared_ptr<PendingLoad>& load, Ref<::DOMDocument> document);
+    static void unregisterAccessibility(::DOMDocument* leaving);
     void makeScriptWorld();
     void attachGeometry();
     void tearDownScriptWorld();

@@ -33,8 +33,10 @@ OBArray speakThisElementsAndStrings(OBObject* self, OBSel sel) {
     return kept;
 }
 
+// The reader, as the container answers it to those it presents for.
 Ref<OBObject> assetViewController(OBObject* self, OBSel) {
-    return flaxCastAsClass(obClassOf<UXViewController>(), vxaxValueForKey(self, "assetViewController").object().get());
+    return flaxCastAsClass(obClassOf<UXViewController>(),
+                           vxaxValueForKey(self, "assetPresenterAssetViewController").object().get());
 }
 
 bool performEscape(OBObject* self, OBSel) {

@@ -27,8 +27,7 @@ inline void flaxInstallReaderControlCategories() {
               obClassOf<FLAudioController>(), obClassOf<FLThumbnailDirectory>(), obClassOf<FLSpreadThumbnailDirectoryCell>(),
               obClassOf<FLSwitcherContent>(), obClassOf<UXCalloutBar>(), obClassOf<VXToolbar>(), obClassOf<FLTappyScrollView>()})
             (void)target;
-        for (std::string_view name : FLReaderControlAccessibilityCategoryNames)
-            if (name != "FLUXToolbarButtonAccessibility") VXAccessibilityInstallSafeCategory(name);
+        for (std::string_view name : FLReaderControlAccessibilityCategoryNames) VXAccessibilityInstallSafeCategory(name);
         return true;
     }();
     (void)installed;

@@ -1,22 +1,25 @@
 // Toolbar buttons that show only an image: the brightness and bookmark images
-// are named by their resource.
+// are named by their resource (the file the button's image was read from).
 #include "app/accessibility/app/FLAccessibilityUtilities.h"
 #include "app/accessibility/app/OBObject+VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/reader/FLAXReaderControls.h"
 #include "platform/core/OBRuntime.h"
 
+#include <filesystem>
+#include <string>
+
 namespace {
 
 OBClass* category = nullptr;
 
-// The resource name of the image the button shows, empty when it shows none.
+// The resource name of the image the button shows ("name.png", without the file's scale or idiom
+// suffix), empty when it shows none.
 std::string imageName(OBObject* self) {
-    Ref<OBObject> info = flaxField(self, "_info");
-    const OBClass* swappable = obClassNamed("UXSwappableImageView");
-    if (!info || !swappable || !obIsKindOfClass(info.get(), swappable)) return {};
-    Ref<OBObject> image = flaxField(info.get(), "_value");
-    return vxaxValueForKey(image.get(), "accessibilityIdentification").stringValue();
+    const std::string file = std::filesystem::path(vxaxValueForKey(self, "_accessibilityImagePath").stringValue()).filename().string();
+    const size_t dot = file.rfind('.');
+    const std::string stem = file.substr(0, dot), extension = dot == std::string::npos ? std::string() : file.substr(dot);
+    return stem.substr(0, stem.find_first_of("@~")) + extension;
 }
 
 std::string label(OBObject* self, OBSel sel) {
@@ -33,9 +36,9 @@ std::string label(OBObject* self, OBSel sel) {
 
 OB_REGISTERS_FN(obRegisterFLUXToolbarButtonAccessibility);
 
-// The platform's private toolbar button, found by name.
+// A toolbar shows each of its items as a plain button of the toolkit, found by name.
 void obRegisterFLUXToolbarButtonAccessibility(OBRegistry&) {
-    VXAccessibilitySafeCategoryDefinition d("FLUXToolbarButtonAccessibility", "UXToolbarButton");
+    VXAccessibilitySafeCategoryDefinition d("FLUXToolbarButtonAccessibility", "UXButton");
     d.method("accessibilityLabel", &label);
     category = d.categoryClass();
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/accessibility/UXAccessibility.h"
 #include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
 #include "platform/ui/accessibility/UXAccessibilityConstants.h"
+#include "platform/ui/accessibility/UXAccessibilityDriver.h"
 #include "platform/web/accessibility/WebAccessibilityObjectWrapper+BookReading.h"
 #include "platform/web/accessibility/WebAccessibilityObjectWrapper.h"
 #include "platform/web/accessibility/WebAccessibilityTextMarker.h"
@@ -312,6 +313,33 @@ TEST_F(BooksAccessibilityObjectWrapperTest, ActivatingFollowsALinkThroughTheRead
     auto stored = _AXGetData(pageView(), "StoredDOMRange").objectAs<DOMRange>();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->startContainer(), pageView()->mainFrameDocument()->getElementById("map"));
+}
+
+// The screen reader's words rotor on the page hands over the word's place: a double tap selects the word it is on.
+TEST_F(BooksAccessibilityObjectWrapperTest, TheReadersWordIsTheOneADoubleTapSelects) {
+    show(book().get());
+    Ref<OBObject> root = pageRoot();
+    ASSERT_TRUE(root);
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::make();
+    driver->focus(root.get());
+    ASSERT_TRUE(driver->focusNextWord() && driver->focusNextWord());
+    EXPECT_TRUE(driver->activate());
+    EXPECT_EQ(pageView()->browserView()->selectedDOMRange()->text(), driver->currentWord());
+    driver->focus(nullptr);
+}
+
+// A book page's wrapper leaves the reader's bookkeeping a little later, so a page turn does not lose the place.
+TEST_F(BooksAccessibilityObjectWrapperTest, ABookPageUnregistersLater) {
+    show(book().get());
+    Ref<OBObject> root = pageRoot();
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(obSend<bool>(root.get(), obSel("_accessibilityIsInBookContent"))) << "as the reader found when it read the page";
+    Ref<UXAccessibilityDriver> driver = UXAccessibilityDriver::make();
+    driver->focus(root.get());
+    obSend<void>(root.get(), obSel("_accessibilityUnregister"));
+    EXPECT_EQ(driver->focusedElement(), root.get()) << "still the reader's place";
+    OBTestPump::runFor(1.6);
+    EXPECT_EQ(driver->focusedElement(), nullptr);
 }
 
 TEST_F(BooksAccessibilityObjectWrapperTest, MarkerDataIsNilOnlyWhenEveryByteIsZero) {

@@ -159,10 +159,6 @@ Ref<OBObject> initPointPathSource(OBObject* self, OBSel sel, int32_t type, GFPoi
     return made;
 }
 
-void pathSourceKind(const char* category, const char* target, std::string (*inferred)(OBObject*, OBSel)) {
-    RVAccessibilitySafeCategoryDefinition(category, target, "RVDPathSourceAccessibility").method("_rvaxInferredLabel", inferred);
-}
-
 }  // namespace
 
 OB_REGISTERS_FN(obRegisterRVDPathSourceAccessibility);
@@ -222,13 +218,17 @@ void obRegisterRVDPathSourceAccessibility(OBRegistry&) {
                     return std::string();
                 })
         .method("_rvaxNumberOfSides", +[](OBObject* self, OBSel) { return scalarSides(self); });
-    pathSourceKind("RVDBezierPathSourceAccessibility", "RVDBezierPathSource",
-                   +[](OBObject* self, OBSel) { return pathLabel(self, "mPath"); });
-    pathSourceKind("RVDEditableBezierPathSourceAccessibility", "RVDEditableBezierPathSource",
-                   +[](OBObject* self, OBSel) { return pathLabel(self, "bezierPath"); });
-    pathSourceKind("RVDCalloutPathSourceAccessibility", "RVDCalloutPathSource", +[](OBObject* self, OBSel) {
-        return L(rvaxBoolValueForKey(self, "isTailAtCenter") ? "RoundQuoteBubble" : "BoxQuoteBubble");
-    });
-    pathSourceKind("RVDConnectionLinePathSourceAccessibility", "RVDConnectionLinePathSource",
-                   +[](OBObject*, OBSel) { return L("ConnectionLine"); });
+    // The other kinds only infer their label.
+    RVAccessibilitySafeCategoryDefinition("RVDBezierPathSourceAccessibility", "RVDBezierPathSource", "RVDPathSourceAccessibility")
+        .method("_rvaxInferredLabel", +[](OBObject* self, OBSel) { return pathLabel(self, "mPath"); });
+    RVAccessibilitySafeCategoryDefinition("RVDEditableBezierPathSourceAccessibility", "RVDEditableBezierPathSource",
+                                          "RVDPathSourceAccessibility")
+        .method("_rvaxInferredLabel", +[](OBObject* self, OBSel) { return pathLabel(self, "bezierPath"); });
+    RVAccessibilitySafeCategoryDefinition("RVDCalloutPathSourceAccessibility", "RVDCalloutPathSource", "RVDPathSourceAccessibility")
+        .method("_rvaxInferredLabel", +[](OBObject* self, OBSel) {
+            return L(rvaxBoolValueForKey(self, "isTailAtCenter") ? "RoundQuoteBubble" : "BoxQuoteBubble");
+        });
+    RVAccessibilitySafeCategoryDefinition("RVDConnectionLinePathSourceAccessibility", "RVDConnectionLinePathSource",
+                                          "RVDPathSourceAccessibility")
+        .method("_rvaxInferredLabel", +[](OBObject*, OBSel) { return L("ConnectionLine"); });
 }

@@ -15,11 +15,6 @@ std::string localized(OBObject*, OBSel) { return RVAccessibilityLocalizedString(
 constexpr char kShadow[] = "shadow", kDropShadow[] = "drop.shadow", kContactShadow[] = "contact.shadow",
                kCurvedShadow[] = "curved.shadow";
 
-void kind(const char* category, const char* target, std::string (*description)(OBObject*, OBSel)) {
-    RVAccessibilitySafeCategoryDefinition(category, target, "RVDShadowAccessibility")
-        .method("rvaxShadowTypeDescription", description);
-}
-
 }  // namespace
 
 OB_REGISTERS_FN(obRegisterRVDShadowAccessibility);
@@ -40,9 +35,13 @@ void obRegisterRVDShadowAccessibility(OBRegistry&) {
                 })
         .method("_rvaxShadowAngle", +[](OBObject* self, OBSel) { return rvaxDoubleValueForKey(self, "mAngle"); })
         .method("_rvaxShadowColor", +[](OBObject* self, OBSel) { return rvaxDescriptionReadAs(self, "RVUColor", "RVUColorAccessibility"); });
-    kind("RVDDropShadowAccessibility", "RVDDropShadow", &localized<kDropShadow>);
-    kind("RVDContactShadowAccessibility", "RVDContactShadow", &localized<kContactShadow>);
-    kind("RVDCurvedShadowAccessibility", "RVDCurvedShadow", &localized<kCurvedShadow>);
+    // Each kind of shadow only names itself.
+    RVAccessibilitySafeCategoryDefinition("RVDDropShadowAccessibility", "RVDDropShadow", "RVDShadowAccessibility")
+        .method("rvaxShadowTypeDescription", &localized<kDropShadow>);
+    RVAccessibilitySafeCategoryDefinition("RVDContactShadowAccessibility", "RVDContactShadow", "RVDShadowAccessibility")
+        .method("rvaxShadowTypeDescription", &localized<kContactShadow>);
+    RVAccessibilitySafeCategoryDefinition("RVDCurvedShadowAccessibility", "RVDCurvedShadow", "RVDShadowAccessibility")
+        .method("rvaxShadowTypeDescription", &localized<kCurvedShadow>);
 
     RVAccessibilitySafeCategoryDefinition("RVDReflectionAccessibility", "RVDReflection")
         .method("rvaxDescription",

@@ -33,9 +33,11 @@ OB_REGISTERS_FN(obRegisterRVKAlarmClockStepperAccessibility);
 void obRegisterRVKAlarmClockStepperAccessibility(OBRegistry&) {
     OBClass* root = obClassOf<OBObject>();
     // A class that answers one already keeps its own answer.
-    for (const char* selector : {"handleUpButtonTouchDownEvent:", "handleUpButtonTouchUpInsideEvent:", "handleDownButtonTouchDownEvent:",
-                                 "handleDownButtonTouchUpInsideEvent:"})
-        root->addMethod(obSel(selector), obImpFromFunction(+[](OBObject*, OBSel, OBObject*) {}));
+    const auto nothing = +[](OBObject*, OBSel, OBObject*) {};
+    root->addMethod(obSel("handleUpButtonTouchDownEvent:"), obImpFromFunction(nothing));
+    root->addMethod(obSel("handleUpButtonTouchUpInsideEvent:"), obImpFromFunction(nothing));
+    root->addMethod(obSel("handleDownButtonTouchDownEvent:"), obImpFromFunction(nothing));
+    root->addMethod(obSel("handleDownButtonTouchUpInsideEvent:"), obImpFromFunction(nothing));
 
     RVAccessibilitySafeCategoryDefinition d("RVKAlarmClockStepperAccessibility", "RVKAlarmClockStepper");
     d.method("isAccessibilityElement", +[](OBObject*, OBSel) { return true; })

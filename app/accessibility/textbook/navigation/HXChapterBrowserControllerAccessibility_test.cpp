@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <set>
 
 namespace {
 
@@ -109,4 +110,25 @@ TEST_F(HXChapterBrowserControllerAccessibility, TheStripSpeaksItsPagesAndMovesBe
     EXPECT_LE(moved, x + 0.4 * w + 0.5);
     EXPECT_LE(moved, strip->contentSize().width - w + 0.5) << "never past the content";
     RVAccessibility::sharedInstance()->setCurrentlyFocusedElement(nullptr);
+}
+
+// A step of the dot control moves the browser to the next chapter; the strip is rebuilt for it at once, so the
+// thumbnails in view are the new chapter's, not the old one's until a touch ends.
+TEST_F(HXChapterBrowserControllerAccessibility, AStepOfTheDotControlRebuildsTheStripForTheNewChapter) {
+    ASSERT_TRUE(openBrowser({6, 6}));
+    OBTestPump::runFor(1);
+    window->layoutIfNeeded();
+    UXScrollView* strip = browser->pagesScrollView();
+    ASSERT_TRUE(strip);
+    auto chaptersInView = [&] {
+        std::set<uint64_t> chapters;
+        const double x = strip->contentOffset().x, w = strip->frame().size.width;
+        for (HXPageThumbnailView* t : browser->thumbnailSubviews())
+            if (!t->isHidden() && GFRectGetMaxX(t->frame()) > x && GFRectGetMinX(t->frame()) < x + w) chapters.insert(t->chapterIndex());
+        return chapters;
+    };
+    ASSERT_EQ(chaptersInView(), std::set<uint64_t>{0});
+    obSend<void>(browser->chapterPageControl(), obSel("accessibilityIncrement"));
+    EXPECT_EQ(browser->chapterIndex(), 1u);
+    EXPECT_EQ(chaptersInView(), std::set<uint64_t>{1});
 }

@@ -1172,6 +1172,8 @@ void HXChapterBrowserController::obRegister(OBRegistry& r) {
         .exposed("takeTouchUpFromPageControl:", &C::takeTouchUpFromPageControl)
         .dispatched("takeChapterIndexFrom:", &C::impl_takeChapterIndexFrom)
         .dispatched("p_backgroundScrollingDidEnd", &C::impl_backgroundScrollingDidEnd)
+        .exposed("p_resetPagesScrollViewAndCapThumbCount:firstVisibleRelativePage:resetContentOffset:",
+                 &C::p_resetPagesScrollViewAndCapThumbCount_firstVisibleRelativePage_resetContentOffset)
         .exposed("frameForPageThumbAtIndex:chapterIndex:", &C::frameForPageThumbAtIndex_chapterIndex)
         .exposed("prepareToScrollToThumbnailAtIndex:chapterIndex:", &C::prepareToScrollToThumbnailAtIndex_chapterIndex)
         .exposed("scrollToThumbnailAtIndex:", &C::scrollToThumbnailAtIndex)

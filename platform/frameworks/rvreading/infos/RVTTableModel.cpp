@@ -179,6 +179,7 @@ void RVTTableModel::obRegister(OBRegistry& r) {
         .exposed("numberOfHeaderRows", &RVTTableModel::numberOfHeaderRows)
         .exposed("numberOfHeaderColumns", &RVTTableModel::numberOfHeaderColumns)
         .exposed("numberOfFooterRows", &RVTTableModel::numberOfFooterRows)
+        .exposed("stringForCellID:", &RVTTableModel::stringForCellID)
         .exposed("columnNameForCellID:cellRangeContainingName:restrictToBodyRange:",
                  &RVTTableModel::columnNameForCellID_cellRangeContainingName_restrictToBodyRange)
         .exposed("rowNameForCellID:cellRangeContainingName:restrictToBodyRange:",

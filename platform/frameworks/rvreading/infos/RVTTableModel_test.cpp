@@ -33,6 +33,8 @@ TEST(RVTTableModel, AnswersTheTablesSizeRangeAndNameAndCutsRangesToIt) {
         {R::Method, "RVTTableModel", "numberOfRows", "S"},
         {R::Method, "RVTTableModel", "range", "{?={?=SCC}{?=SS}}"},
         {R::Method, "RVTTableModel", "tableName", "@"},
+        // A find result in a table is spoken with its cell's text, asked by name.
+        {R::Method, "RVTTableModel", "stringForCellID:", "@", {"{?=SCC}"}},
     };
     for (const std::string& failure : obValidationFailures(rows)) ADD_FAILURE() << failure;
 }

@@ -142,6 +142,8 @@ void RVDLayout::impl_validate() {
 
 void RVDLayout::invalidate() { markInvalidAndTell(true); }
 void RVDLayout::invalidateSize() { markInvalidAndTell(false); }
+// A frame that moves may move what depends on it, whatever it relies on.
+void RVDLayout::invalidateFrame() { markInvalidAndTell(true); }
 
 void RVDLayout::markInvalidAndTell(bool always) {
     RVDLayoutController* c = layoutController();
@@ -222,6 +224,7 @@ void RVDLayout::obRegister(OBRegistry& r) {
         .dispatched("validate", &RVDLayout::impl_validate)
         .dispatched("invalidate", &RVDLayout::invalidate)
         .exposed("invalidateSize", &RVDLayout::invalidateSize)
+        .exposed("invalidateFrame", &RVDLayout::invalidateFrame)
         .exposed("invalidateChildren", &RVDLayout::invalidateChildren)
         .dispatched("dependentsRelyOnSize", &RVDLayout::impl_dependentsRelyOnSize)
         .dispatched("additionalDependenciesForChildLayout:", &RVDLayout::impl_additionalDependenciesForChildLayout)

@@ -50,6 +50,7 @@ public:
     void validate();                                          // "validate"
     void invalidate();                                        // "invalidate": this and its dependants
     void invalidateSize();                                    // "invalidateSize": dependants only when they rely on it
+    void invalidateFrame();                                   // "invalidateFrame": the frame anew, dependants told
     void invalidateChildren();                                // "invalidateChildren"
     bool needsValidation() const noexcept { return _needsValidation; }
     bool dependentsRelyOnSize();                              // "dependentsRelyOnSize", dispatched, false

@@ -228,6 +228,14 @@ TEST_F(RVDLayoutControllerTest, InvalidatingOneLayoutRevalidatesItsDependantsOnl
     EXPECT_EQ(validations()[f], 1);
     EXPECT_EQ(validations()[t], 0);
 
+    // A new frame asked by name (as the screen reader's media controls do) reaches the dependants too.
+    validations().clear();
+    obSend<void>(f, obSel("invalidateFrame"));
+    controller->validateLayouts();
+    EXPECT_EQ(validations()[f], 1);
+    EXPECT_EQ(validations()[t], 1);
+    EXPECT_EQ(validations()[c], 0);
+
     // Dragging moves the layout by hand on top of its info's place.
     f->dragBy({5, 7});
     controller->validateLayouts();

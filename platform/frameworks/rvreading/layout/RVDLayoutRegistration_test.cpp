@@ -11,6 +11,7 @@ TEST(RVDLayoutRegistration, TheValidationRowsAnswerWithTheirEncodings) {
         {R::Method, "RVDLayout", "info", "@"},
         {R::Method, "RVDLayout", "inspectorGeometry", "@"},
         {R::Method, "RVDLayout", "invalidate", "v"},
+        {R::Method, "RVDLayout", "invalidateFrame", "v"},
         {R::Method, "RVDLayout", "layoutController", "@"},
         {R::Method, "RVDLayoutController", "canvas", "@"},
         {R::Method, "RVDLayoutController", "rootLayout", "@"},
@@ -28,3 +29,4 @@ TEST(RVDLayoutRegistration, TheValidationRowsAnswerWithTheirEncodings) {
     };
     for (const std::string& failure : obValidationFailures(rows)) ADD_FAILURE() << failure;
 }
+
