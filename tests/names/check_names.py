@@ -56,6 +56,10 @@ ROW_SELECTOR = {"OwnInstanceMethod", "ClassMethod", "CompleteInstanceMethod", "C
 ROW_PROTOCOL = {"RequiredInstanceMethod", "OptionalInstanceMethod"}
 # The programs that run the app's screens: all the app's code may ask for runs in them.
 WHOLE_PROGRAMS = ("folians", "folians-book-reader")
+# The platform's value kinds: typed readers take their names in place of a class, and answer them as values.
+VALUE_KINDS = {"OBData", "OBString", "OBArray", "OBDictionary", "OBNumber", "OBDate", "OBValue"}
+# A selector kept as a value and compared, not sent: `selector == OB_SEL("compare:")`.
+COMPARED = re.compile(r"(?:[=!]=\s*$)")
 ALLOWED = re.compile(r"^\| `(class|protocol|classOrProtocol|selector|category)` \| `([^`]+)` \| (.+) \|$")
 
 
@@ -241,9 +245,12 @@ def uses_of(path, text, wrappers, includes, constants, categories):
         if len(args) <= k:
             continue
         arg = args[k]
+        if kind == "selector" and (COMPARED.search(text[max(0, c.start() - 8):c.start()]) or
+                                   re.match(r"\s*[=!]=", text[c.end() + len(",".join(args)) + 1:])):
+            continue
         m = re.fullmatch(NAME, arg)
         value = m.group(1) if m else (constants.value(path, arg) if re.fullmatch(r"[A-Za-z_][\w:]*", arg) else None)
-        if value:
+        if value and not (kind == "class" and value in VALUE_KINDS):
             found.append(Use(path, kind, value))
     for m in BRACE_LIST.finditer(text):
         names = re.findall(NAME, m.group(1))

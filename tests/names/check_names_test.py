@@ -34,6 +34,7 @@ FILES = {
         constexpr std::string_view kPanel = "Panel";
         // A wrapper: its string parameter is a class name.
         Ref<OBObject> makeNamed(std::string_view className) { return obClassNamed(className)->makeInstance(); }
+        OBValue readTyped(std::string_view className) { return className == "OBData" ? OBValue() : OBValue(obClassNamed(className)); }
         }
         void Screen::load(OBObject* model) {
             obClassNamed("Model");
@@ -47,6 +48,8 @@ FILES = {
             obConformsToProtocol(model, "ModelSource");
             obConformsToProtocol(model, "ModelSorce");               // misspelt
             obSend<void>(model, obSel("outsideMessage"));            // allowed in the README
+            if (sortSelector == OB_SEL("neverSent:")) return;         // kept as a value and compared, not sent
+            readTyped("OBData");                                      // a value kind, not a class
         }
     """,
     "app/screen/Screen.h": "",
