@@ -319,6 +319,7 @@ void VXRenderingCache::obRegister(OBRegistry& r) {
         .dispatched("cacheDirectory", &VXRenderingCache::impl_cacheDirectory)
         .dispatched("persistentCacheFileName", &VXRenderingCache::impl_persistentCacheFileName)
         .dispatched("storeImage:forKey:size:format:", &VXRenderingCache::impl_storeImage_forKey_size_format)
+        .exposed("clear", &VXRenderingCache::clear)
         .exposed("hasImageForKey:", &VXRenderingCache::hasImageForKey)
         .exposed("fetchImageForKey:", &VXRenderingCache::fetchImageForKey)
         .property("masterImageSize", &VXRenderingCache::masterImageSize, &VXRenderingCache::setMasterImageSize)

@@ -5,6 +5,7 @@
 #include "FLStyleManager.h"
 
 #include "app/mediacore/themes/VXTheme.h"
+#include "app/reader/bookmodel/DXBookInfo.h"
 #include "app/mediacore/views/VXRadialProgressButton.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBIndexPath.h"
@@ -78,10 +79,11 @@ FLFont* FLAppearanceFontViewController::fontAtRow(int64_t row) const {
     return row >= 0 && size_t(row) < _fonts.size() ? _fonts[size_t(row)].get() : nullptr;
 }
 
+DXBookInfo* FLAppearanceFontViewController::bookInfo() const { return dynamic_cast<DXBookInfo*>(_book.get()); }
+
 bool FLAppearanceFontViewController::usesGlobalStyle() const {
-    if (!_book) return false;
-    const OBValue global = obSend<OBValue>(_book.get(), obSel("useGlobalContentStyle"));
-    return global.boolValue();
+    DXBookInfo* book = bookInfo();
+    return book && book->useGlobalContentStyle().boolValue();
 }
 
 // --- Views ---------------------------------------------------------------------------------------------
@@ -289,7 +291,7 @@ void FLAppearanceFontViewController::tableView_didSelectRowAtIndexPath(UXTableVi
     if (!font) return;
     tableView_setSelectionState_cell(table, true, dynamic_cast<FLFontTableViewCell*>(table->cellForRowAtIndexPath(indexPath)));
     const std::string family = font->familyName();
-    if (_book) obSend<void>(_book.get(), obSel("setUseGlobalContentStyle:"), OBValue(!family.empty()));
+    if (DXBookInfo* book = bookInfo()) book->setUseGlobalContentStyle(OBValue(!family.empty()));
     FLStyleManager* manager = styleManager();
     // The global-style switch alone changes the page when the font stays.
     if (family == manager->font()) manager->notifyStyleChanged();

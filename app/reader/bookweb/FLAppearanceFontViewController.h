@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class DXBookInfo;
 class FLFont;
 class FLFontTableViewCell;
 class OBNotification;
@@ -72,6 +73,8 @@ private:
     void stopObservingFailures();
     void impl_observeValueForKeyPath(const std::string& keyPath, OBObject* object, const OBDictionary& change, void* context);
     FLFont* fontAtRow(int64_t row) const;
+    // The open book's record, whose "use global content style" switch the chooser reads and sets.
+    DXBookInfo* bookInfo() const;
     bool usesGlobalStyle() const;
     void setAccessory(FLFontTableViewCell* cell, FLFont* font, int64_t row);
     void reloadRowOfFont(FLFont* font);

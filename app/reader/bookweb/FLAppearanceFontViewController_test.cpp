@@ -3,6 +3,8 @@
 #include "FLFont.h"
 #include "FLFontTableViewCell.h"
 #include "platform/system/lookup/PSFontAssetTesting.h"
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/bookmodel/FLBookDatabaseTesting.h"
 #include "FLStyleManager.h"
 
 #include "app/mediacore/views/VXRadialProgressButton.h"
@@ -32,28 +34,11 @@
 
 namespace {
 
-// The open book's global-style switch.
-class TFontBook : public OBObject {
-public:
-    OBValue global = OBValue(false);
-    OBValue useGlobalContentStyle() { return global; }
-    void setUseGlobalContentStyle(OBValue on) { global = on; }
-};
-
-void registerBook() {
-    static bool once = [] {
-        OBRegistry::shared()
-            .def<TFontBook, OBObject>("TFontBook")
-            .property("useGlobalContentStyle", &TFontBook::useGlobalContentStyle, &TFontBook::setUseGlobalContentStyle);
-        return true;
-    }();
-    (void)once;
-}
-
 class FontChooserTest : public UXToolkitTest {
 protected:
-    OBTemporaryDeviceRoot root;
-    Ref<TFontBook> book = adopt(new TFontBook());
+    // The open book's record, in a store of its own.
+    bookdbtest::BookDatabase db;
+    Ref<DXBookInfo> book = DXBookInfo::newBlankBook(db.context.get());
     Ref<FLAppearanceFontViewController> chooser = FLAppearanceFontViewController::make();
     Ref<UXNavigationController> navigation;
     Ref<UXWindow> window;
@@ -61,7 +46,6 @@ protected:
     FLStyleManager* manager = FLStyleManager::sharedInstance();
     std::string savedFont = manager->font();
 
-    void SetUp() override { registerBook(); }
     void TearDown() override {
         global->removeObjectForKey("UXUserInterfaceLayoutDirection");
         if (manager->font() != savedFont) manager->setFont(savedFont);
@@ -137,7 +121,7 @@ TEST_F(FontChooserTest, RowsShowTheirFontsStateAndTheCheckMark) {
     EXPECT_EQ((row(2))->label()->font()->pointSize(), 20);
 
     // Global style on: the style manager's font carries the mark, the book's own fonts not.
-    book->global = OBValue(true);
+    book->setUseGlobalContentStyle(OBValue(true));
     EXPECT_TRUE((row(0))->selectionView()->isHidden());
     EXPECT_FALSE((row(1))->selectionView()->isHidden());
     EXPECT_EQ(chooser->indexPathForSelectedFont()->row(), 1);
@@ -152,13 +136,13 @@ TEST_F(FontChooserTest, ChoosingTheFontInUseTurnsGlobalStyleOnWithoutChangingIt)
         FLStyleManagerDidChangeStyleNotification, nullptr, nullptr, [&](OBNotification*) { ++styleChanges; });
     chooser->tableView_didSelectRowAtIndexPath(chooser->tableView(), OBIndexPath::indexPathForRow_inSection(1, 0).get());
     OBTestPump::drain();
-    EXPECT_TRUE(book->global.boolValue());
+    EXPECT_TRUE(book->useGlobalContentStyle().boolValue());
     EXPECT_EQ(manager->font(), "DejaVu Serif");
     EXPECT_GE(styleChanges, 1) << "the style is applied again";
     chooser->tableView_didSelectRowAtIndexPath(chooser->tableView(), OBIndexPath::indexPathForRow_inSection(2, 0).get());
     EXPECT_EQ(manager->font(), "DejaVu Sans");
     chooser->tableView_didSelectRowAtIndexPath(chooser->tableView(), OBIndexPath::indexPathForRow_inSection(0, 0).get());
-    EXPECT_FALSE(book->global.boolValue()) << "back to the book's own fonts";
+    EXPECT_FALSE(book->useGlobalContentStyle().boolValue()) << "back to the book's own fonts";
     OBNotificationCenter::defaultCenter()->removeObserver(token.get());
 }
 
@@ -249,7 +233,7 @@ TEST_F(FontChooserTest, NamesAreDrawnInAFaceThatHasTheirCharactersAndTheMarkFoll
 // pushes this chooser with the style manager's fonts.
 TEST_F(FontChooserTest, TheAppearanceMenusFontsRowOpensTheChooser) {
     OBManualClockScope clock;
-    book->global = OBValue(true);
+    book->setUseGlobalContentStyle(OBValue(true));
     manager->setFont("DejaVu Serif");
     Ref<FLAppearanceViewController> appearance = FLAppearanceViewController::make();
     Ref<FLAppearanceFontViewController> real(dynamic_cast<FLAppearanceFontViewController*>(appearance->fontViewController()));
@@ -300,7 +284,7 @@ TEST_F(FontChooserTest, TheAppearanceMenusFontsRowOpensTheChooser) {
     }
 
     // Back with the book's own fonts chosen: the bar hides again and the row says so.
-    book->global = OBValue(false);
+    book->setUseGlobalContentStyle(OBValue(false));
     navigation->popViewControllerAnimated(false);
     commit();
     EXPECT_TRUE(navigation->isNavigationBarHidden());

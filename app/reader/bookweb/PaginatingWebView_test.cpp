@@ -57,16 +57,6 @@ std::string paragraphs(int n, const std::string& attributes = "") {
 
 class PaginatingTest : public UXToolkitTest {
 protected:
-    void SetUp() override {
-        UXToolkitTest::SetUp();
-        // The reader's layout classes live above this library, so this program registers them itself.
-        static bool once = [] {
-            FLFlowingBookPlistConfigurationEnvironment::obRegister(OBRegistry::shared());
-            FLFlowingBookPlistConfiguration::obRegister(OBRegistry::shared());
-            return true;
-        }();
-        (void)once;
-    }
     Ref<FLFlowingBookPlistConfiguration> configuration(uint64_t layout, const std::string& family = "") {
         Ref<FLFlowingBookPlistConfiguration> c = FLFlowingBookPlistConfiguration::make();
         c->setLayout(layout);

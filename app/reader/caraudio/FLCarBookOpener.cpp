@@ -40,8 +40,11 @@ bool FLCarBookOpener::showAsset(OBObject* delegate, const std::string& assetID, 
     Ref<OBObject> presenter = bookPresenter(delegate);
     if (!presenter) return false;
     Ref<OBObject> transaction = sendIfAnswered(delegate, "newShowAssetTransaction").object();
-    sendIfAnswered(transaction.get(), "setCancelHandler:",
-                   {OBValue(Ref<OBObject>(OBBlock::make(std::function<void()>([assetID] { openerLog().info("playback tx cancelled %@", assetID); }))))});
+    // The user transaction runs its cancel blocks if a newer one cancels it before the book opens.
+    static const OBSel whenCancelled = obSel("whenCancelled:");
+    if (transaction && obRespondsToSelector(transaction.get(), whenCancelled))
+        obSend<void>(transaction.get(), whenCancelled,
+                     std::function<void()>([assetID] { openerLog().info("playback tx cancelled %@", assetID); }));
     sendIfAnswered(presenter.get(), "showAssetWithTransaction:assetID:location:options:completion:",
                    {OBValue(transaction), OBValue(assetID), OBValue(std::move(location)), OBValue(std::move(options)),
                     opened ? OBValue(Ref<OBObject>(OBBlock::make(std::move(opened)))) : OBValue()});

@@ -334,12 +334,11 @@ void DXEPubProofingHelper::syncDidStopWithReason(int32_t reason) {
             saveContext();
             if (book->isFixedLayout()) {
                 // The picture books' page images of this book are stale now.
-                if (OBClass* cache = obClassNamed("DXPictureBookRenderingCache"))
-                    if (Ref<OBObject> made = cache->makeInstance()) {
-                        const OBValue inited = flSendIfAnswered(made.get(), "initWithIdentifier:memorySize:",
-                                                                {OBValue(databaseKey()), OBValue(int64_t(1024))});
-                        flSendIfAnswered(inited.isObject() && inited.object() ? inited.object().get() : made.get(), "clear");
-                    }
+                if (OBClass* cache = obClassNamed("DXPictureBookRenderingCache")) {
+                    const OBValue made = flSendIfAnswered(cache, "initWithIdentifier:memorySize:",
+                                                          {OBValue(databaseKey()), OBValue(int64_t(1024))});
+                    flSendIfAnswered(made.object().get(), "clear");
+                }
             }
         }
     }

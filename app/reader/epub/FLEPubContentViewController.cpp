@@ -395,10 +395,8 @@ bool FLEPubContentViewController::impl_isLocationVisible(FLLocation* location) {
 }
 
 GFRect FLEPubContentViewController::contentRectForLocation(FLLocation* location) {
-    // The highlight layer answers it where it is there; until then the rects come from the DOM here.
-    static const OBSel sel = obSel("contentRectForLocation:");
-    if (obClassOf<FLHTMLContentViewController>()->lookupMethod(sel))
-        return obSendSuper<GFRect>(this, obClassOf<FLHTMLContentViewController>(), sel, location);
+    // A chapter's own geometry: the text a reading position stands before, an anchor's own box (none for
+    // a bare document), which its page titles and page ranges count on.
     if (!location || !_paginatingWebView) return GFRectNull;
     if (dynamic_cast<FLEpubLocation*>(location) || dynamic_cast<FLEpubCFILocation*>(location)) {
         // A reading position is a collapsed range, which has no line box: its next character gives it one.
@@ -716,6 +714,7 @@ void FLEPubContentViewController::obRegister(OBRegistry& r) {
         .property("shouldScrollToEnd", &C::shouldScrollToEnd, &C::setShouldScrollToEnd)
         .property("pendingAdjustForScrollMode", &C::pendingAdjustForScrollMode, &C::setPendingAdjustForScrollMode)
         .exposed("adornmentScrollView", &C::adornmentScrollView)
+        .exposed("contentRectForLocation:", &C::contentRectForLocation)
         .dispatched("releaseViews", &C::impl_releaseViews)
         .dispatched("loadView", &C::impl_loadView)
         .dispatched("load", &C::impl_load)

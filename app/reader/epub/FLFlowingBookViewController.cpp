@@ -435,12 +435,17 @@ void FLFlowingBookViewController::impl_viewWillAppear(bool animated) {
         if (auto* scrolling = dynamic_cast<FLScrollingPageViewController*>(_pageViewController.get());
             scrolling && configuration()->enviroment() && configuration()->enviroment()->isCompactWidth())
             scrolling->scrollModeMustDie();
-        if (isMovingToParentViewController() || !firstContent()) turnToInitialPage(false);
+        if (!_movieIsFullscreen && (isMovingToParentViewController() || !firstContent())) turnToInitialPage(false);
     }
     setControlsVisible_animated(true, false);
     setNeedsStatusBarAppearanceUpdate();
     setupNotifications();
     overlayAndAutoNightWillAppear(animated);
+}
+
+void FLFlowingBookViewController::contentViewControllerDidEnterFullscreen(FLContentViewController*) {
+    if (presentedViewController()) dismissViewControllerAnimated_completion(false, nullptr);
+    _movieIsFullscreen = true;
 }
 
 void FLFlowingBookViewController::impl_viewWillLayoutSubviews() {
@@ -1495,6 +1500,9 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .property("layout", &C::layout, &C::setLayout)
         .property("pendingAppearanceStyle", &C::pendingAppearanceStyle, &C::setPendingAppearanceStyle)
         .property("bypassRepagination", &C::bypassRepagination, &C::setBypassRepagination)
+        .property("movieIsFullscreen", &C::movieIsFullscreen, &C::setMovieIsFullscreen)
+        .exposed("contentViewControllerDidEnterFullscreen:", &C::contentViewControllerDidEnterFullscreen)
+        .exposed("contentViewControllerDidExitFullscreen:", &C::contentViewControllerDidExitFullscreen)
         .property("isRotating", &C::isRotating, &C::setIsRotating)
         .property("style", &C::style, &C::setStyle)
         .property("rotateLocation", &C::rotateLocation, &C::setRotateLocation)

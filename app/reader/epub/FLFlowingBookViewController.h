@@ -138,6 +138,12 @@ public:
     static void mergeOrthography(DXBookInfo* book, FLDocument* document, const FLHTMLContentViewController::Orthography& found);
     bool bypassRepagination() const noexcept { return _bypassRepagination; }
     void setBypassRepagination(bool bypass) { _bypassRepagination = bypass; }
+    // A movie of the page playing full screen: whatever the reader presents goes, and the reader coming
+    // back from it keeps its page.
+    bool movieIsFullscreen() const noexcept { return _movieIsFullscreen; }
+    void setMovieIsFullscreen(bool fullscreen) { _movieIsFullscreen = fullscreen; }
+    void contentViewControllerDidEnterFullscreen(FLContentViewController* controller);
+    void contentViewControllerDidExitFullscreen(FLContentViewController*) { _movieIsFullscreen = false; }
     bool isRotating() const noexcept { return _isRotating; }
     void setIsRotating(bool rotating) { _isRotating = rotating; }
     GFSize sizeAfterLastLayout() const noexcept { return _sizeAfterLastLayout; }
@@ -827,6 +833,7 @@ private:
     int64_t _styleBeforeAutoNight = StyleWhite;
     int64_t _pendingOrientation = 0;
     bool _bypassRepagination = true;
+    bool _movieIsFullscreen = false;
     bool _isRotating = false;
     bool _areNotificationsSetup = false;
     GFSize _sizeAfterLastLayout{-1, -1};

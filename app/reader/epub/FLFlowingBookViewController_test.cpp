@@ -656,6 +656,21 @@ TEST_F(ShownReaderTest, TheDirectorySwitcherIsMadeOnceWithTheContentsBookmarksAn
     }
 }
 
+// A movie of the page going full screen takes down what the reader presents; the reader knows until it ends.
+TEST_F(ShownReaderTest, AMovieGoingFullScreenDismissesWhatTheReaderPresents) {
+    show(writeBook("movie", "").get());
+    auto* chapter = dynamic_cast<FLHTMLContentViewController*>(content());
+    ASSERT_NE(chapter, nullptr);
+    Ref<UXViewController> menu = UXViewController::make();
+    reader->presentViewController_animated_completion(menu.get(), false, nullptr);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return reader->presentedViewController() == menu.get(); }));
+    chapter->webViewDidEnterFullscreen(nullptr);
+    EXPECT_TRUE(reader->movieIsFullscreen());
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return reader->presentedViewController() == nullptr; }));
+    chapter->webViewDidExitFullscreen(nullptr);
+    EXPECT_FALSE(reader->movieIsFullscreen());
+}
+
 TEST_F(ShownReaderTest, TheChapterPassesMemoryWarningsAndRotationsToItsWebView) {
     show(writeBook("chores", "").get());
     auto* chapter = dynamic_cast<FLEPubContentViewController*>(content());

@@ -34,10 +34,12 @@
 #include "platform/dispatch/OBObject+OBPerforming.h"
 #include "platform/persist/OBFetchRequest.h"
 #include "platform/persist/OBSortDescriptor.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTouch.h"
+#include "platform/web/css/ComputedStyle.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
 #include "platform/web/dom/DOMGeometry.h"
@@ -550,6 +552,27 @@ GFRect FLHTMLContentViewController::_contentRectForLocation_visible(FLLocation* 
     return GFRectNull;
 }
 
+Ref<UXColor> FLHTMLContentViewController::backgroundColorForLocation(FLLocation* location) {
+    Ref<DOMRange> range = location ? rangeOfLocation(location) : nullptr;
+    if (!range || !range->collapsed()) return nullptr;
+    DOMNode* node = range->startContainer();
+    if (node && node->nodeType() == DOM_ELEMENT_NODE) node = node->childAt(size_t(range->startOffset()));
+    DOMElement* element = node ? node->parentElement() : nullptr;
+    DOMDocument* document = element ? element->ownerDocument() : nullptr;
+    DOMGeometry* geometry = document ? document->geometry() : nullptr;
+    while (element && geometry) {
+        const CSSColor color = CSSColor::parse(geometry->computedStyle(element, "background-color").value_or(""));
+        if (color.valid && color.a > 0) {
+            if (color.a < 255) return UXColor::clearColor();
+            return UXColor::colorWithRed_green_blue_alpha(color.r / 255.0, color.g / 255.0, color.b / 255.0, 1);
+        }
+        if (element == document->body()) return nullptr;
+        element = element->parentElement();
+        if (element && element->localName() == "img") return UXColor::clearColor();
+    }
+    return nullptr;
+}
+
 bool FLHTMLContentViewController::locationIsVertical(FLLocation* location) {
     auto* anchor = dynamic_cast<FLAnchorLocation*>(location);
     if (!anchor || anchor->anchor().empty() || !_webView) return false;
@@ -615,6 +638,8 @@ void FLHTMLContentViewController::registerHighlights(OBClassBuilder<FLHTMLConten
         .dispatched("clearSelectionHighlights", &C::clearSelectionHighlightsHere)
         .exposed("DOMRangeForAnnotation:", &C::DOMRangeForAnnotation)
         .exposed("_contentRectForLocation:visible:", &C::_contentRectForLocation_visible)
+        .exposed("contentRectForLocation:", &C::contentRectForLocation)
+        .exposed("backgroundColorForLocation:", &C::backgroundColorForLocation)
         .exposed("rectForDOMRange:", &C::rectForDOMRange)
         .exposed("visibleRectForDOMRange:", &C::visibleRectForDOMRange)
         .exposed("rectForSelection", &C::rectForSelection)

@@ -5,6 +5,7 @@
 #include "FLEPubContentViewController.h"
 #include "FLEpubReaderTesting.h"
 #include "FLHTMLContentViewControllerDummyAnnotation.h"
+#include "FLHTMLContentViewControllerDummyLocation.h"
 
 #include "app/reader/annotations/views/DXHighlightContainerLayer.h"
 #include "app/reader/annotations/views/DXHighlightRenderingController.h"
@@ -17,6 +18,7 @@
 #include "platform/persist/OBFetchedResultsController.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/ui/UXButton.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXGestureRecognizer.h"
 #include "platform/ui/UXTouchDriver.h"
 #include "app/reader/annotations/views/DXHighlightLine.h"
@@ -390,6 +392,34 @@ TEST_F(FLHTMLContentViewControllerMarks, SelectionViewsAndVerticalAnchors) {
     EXPECT_EQ(dummy->annotationSelectedText(), "keeper");
     EXPECT_EQ(dummy->annotationUuid(), "FLHTMLContentViewControllerDummyAnnotationUUID");
     EXPECT_FALSE(dummy->cfi().empty());
+}
+
+// The page colour behind a reading position, as the reader asks it by name for a preview's background.
+TEST_F(FLHTMLContentViewControllerMarks, TheColourBehindAPlaceIsTheNearestElementsOwn) {
+    showBook("colours");
+    DOMDocument* document = chapter()->webView()->mainFrameDocument();
+    document->getElementById("p0")->setAttribute_value("style", "background-color: rgb(51, 102, 153)");
+    document->getElementById("p1")->setAttribute_value("style", "background-color: rgba(51, 102, 153, 0.5)");
+    document->body()->setAttribute_value("style", "background-color: transparent");
+    auto colourAt = [&](const std::string& id, uint64_t from, uint64_t to) {
+        Ref<FLHTMLContentViewControllerDummyLocation> at = FLHTMLContentViewControllerDummyLocation::make(chapter()->ordinal());
+        at->setDomRange(textRange(id, from, to).get());
+        return obSend<Ref<UXColor>>(chapter(), obSel("backgroundColorForLocation:"), static_cast<FLLocation*>(at.get()));
+    };
+    Ref<UXColor> own = colourAt("p0", 5, 5);
+    ASSERT_NE(own, nullptr);
+    GFFloat r = 0, g = 0, b = 0, a = 0;
+    ASSERT_TRUE(own->getRed_green_blue_alpha(&r, &g, &b, &a));
+    EXPECT_NEAR(r, 0.2, 0.01);
+    EXPECT_NEAR(g, 0.4, 0.01);
+    EXPECT_NEAR(b, 0.6, 0.01);
+    EXPECT_EQ(a, 1);
+    Ref<UXColor> seeThrough = colourAt("p1", 5, 5);
+    ASSERT_NE(seeThrough, nullptr);
+    ASSERT_TRUE(seeThrough->getRed_green_blue_alpha(&r, &g, &b, &a));
+    EXPECT_EQ(a, 0) << "a see-through colour gives the clear colour";
+    EXPECT_EQ(colourAt("p2", 5, 5), nullptr) << "nothing but the body around it";
+    EXPECT_EQ(colourAt("p0", 5, 9), nullptr) << "a selection is no place";
 }
 
 }  // namespace

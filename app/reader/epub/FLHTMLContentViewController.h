@@ -27,6 +27,7 @@ class DOMNode;
 class DOMRange;
 class DXAnnotation;
 class OBIndexPath;
+class UXColor;
 class UXGestureRecognizer;
 class DXHighlightRenderingController;
 class FLHTMLContentViewControllerDummyAnnotation;
@@ -110,6 +111,11 @@ public:
     Ref<DOMRange> rangeOfLocation(FLLocation* location);
     Ref<DOMRange> DOMRangeForAnnotation(DXAnnotation* annotation);
     GFRect _contentRectForLocation_visible(FLLocation* location, bool visible);
+    // The whole rect of a location, shown or not, in web-engine coordinates.
+    GFRect contentRectForLocation(FLLocation* location) { return _contentRectForLocation_visible(location, false); }
+    // The page colour behind a reading position (a collapsed range): the first element around it with a
+    // colour of its own, clear for a see-through one or inside a picture; none when only the body is left.
+    Ref<UXColor> backgroundColorForLocation(FLLocation* location);
     GFRect rectForDOMRange(DOMRange* range);
     GFRect visibleRectForDOMRange(DOMRange* range);
     GFRect rectForSelection();

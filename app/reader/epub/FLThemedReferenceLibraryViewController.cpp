@@ -136,6 +136,9 @@ void FLThemedReferenceLibraryViewController::obRegister(OBRegistry& r) {
         .exposed("tableView:willDisplayCell:forRowAtIndexPath:", &C::tableView_willDisplayCell_forRowAtIndexPath)
         .dispatched("viewDidLoad", &C::impl_viewDidLoad)
         .dispatched("viewDidDisappear:", &C::impl_viewDidDisappear);
+    // Told when the dictionary has gone; asked first, so a delegate may leave it out.
+    r.protocol("FLThemedReferenceLibraryViewControllerDelegate")
+        .optional<void(FLThemedReferenceLibraryViewController*)>("themedReferenceLibraryViewControllerDidDismiss:");
     // The category "FLRLSwizzle" of the platform screen: the hooks its colours are exchanged with (dispatched,
     // so the exchange reaches C++ callers too).
     r.extend<UXReferenceLibraryViewController>()

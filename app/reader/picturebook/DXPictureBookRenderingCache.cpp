@@ -423,11 +423,19 @@ void DXPictureBookRenderingCache::impl_storeImage_forKey_size_format(UXImage* im
                       format);
 }
 
+namespace {
+// The cache of a book as code without the reader's configuration makes it by name (to clear it).
+Ref<OBObject> cacheWithIdentifier_memorySize(std::string identifier, int64_t memorySize) {
+    return DXPictureBookRenderingCache::makeWithIdentifier_configuration_memorySize(identifier, nullptr, memorySize);
+}
+}  // namespace
+
 void DXPictureBookRenderingCache::obRegister(OBRegistry& r) {
     using C = DXPictureBookRenderingCache;
     r.def<C, VXRenderingCache>("DXPictureBookRenderingCache")
         .factory(nullptr)
         .classMethod("initWithIdentifier:configuration:memorySize:", &C::initWithIdentifier_configuration_memorySize)
+        .classMethod("initWithIdentifier:memorySize:", &cacheWithIdentifier_memorySize)
         .adopts("VXThumbnailRenderingCache")
         .dispatched("cachePrefix", &C::impl_cachePrefix)
         .dispatched("storeImage:forKey:size:format:", &C::impl_storeImage_forKey_size_format)

@@ -3,7 +3,10 @@
 #include "app/reader/picturebook/DXPictureBookRenderingCacheOperation.h"
 #include "app/reader/picturebook/DXPictureBookTesting.h"
 
+#include "app/reader/epub/DXEPubProofingHelper.h"
+
 #include "platform/core/OBBlock.h"
+#include "platform/core/OBFileManager.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
@@ -82,7 +85,74 @@ protected:
     }
 };
 
+// The author-preview host's manifest of a first sync: every file of the bundle "Proof.epub" is new.
+class THostManifest : public OBObject {
+public:
+    OBDictionary metadata;
+    OBArray manifest;
+    OBDictionary getMetadata() const { return metadata; }
+    int64_t getSyncType() const { return 2; }
+    OBArray getManifest() const { return manifest; }
+    static Ref<THostManifest> make() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<THostManifest, OBObject>("TPictureBookHostManifest")
+                .exposed("metadata", &THostManifest::getMetadata)
+                .exposed("syncType", &THostManifest::getSyncType)
+                .exposed("manifest", &THostManifest::getManifest);
+            return true;
+        }();
+        (void)once;
+        return adopt(new THostManifest());
+    }
+};
+
 }  // namespace
+
+// A finished author preview of a fixed-layout book empties the page images kept of it, so the new pages show.
+TEST_F(DXPictureBookRenderingCacheTest, AFinishedPreviewOfTheBookEmptiesItsPageImages) {
+    const std::map<std::string, std::string> files = {
+        {"META-INF/container.xml", "<?xml version=\"1.0\"?>\n<container version=\"1.0\" "
+                                   "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\"><rootfiles><rootfile "
+                                   "full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
+                                   "</rootfiles></container>\n"},
+        {"OEBPS/content.opf",
+         "<?xml version=\"1.0\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"uid\">"
+         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:identifier id=\"uid\">urn:uuid:proof</dc:identifier>"
+         "<dc:title>Proof</dc:title><dc:language>en</dc:language><meta property=\"rendition:layout\">pre-paginated</meta>"
+         "</metadata><manifest><item id=\"p1\" href=\"page1.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>"
+         "<spine><itemref idref=\"p1\"/></spine></package>\n"},
+        {"OEBPS/page1.xhtml", pbtest::pageDocument(1, declared)},
+    };
+    const OBDictionary metadata{{"Package Hash", OBValue(std::string("proof-hash"))},
+                                {"BundleName", OBValue(std::string("Proof.epub"))}};
+    Ref<THostManifest> host = THostManifest::make();
+    host->metadata = metadata;
+    for (const auto& [path, text] : files)
+        host->manifest.push_back(OBValue(OBDictionary{{"path", OBValue("/Proof.epub/" + path)},
+                                                      {"modifyType", OBValue(int64_t(2))},
+                                                      {"contentsHash", OBValue("h:" + text)}}));
+    const std::string root = db.root.path() + "/Proofing";
+    Ref<DXEPubProofingHelper> helper = DXEPubProofingHelper::makeWithMetadata(metadata, db.source.get());
+    helper->syncWillStartWithDestRootPath(root);
+    ASSERT_TRUE(helper->clientManifestGivenHostManifestContainer_stayAlive(host.get(), {}).isArray());
+    for (const auto& [path, text] : files) {
+        const std::string file = root + "/Proof.epub/" + path;
+        OBFileManager::defaultManager()->createDirectoryAtPath(file.substr(0, file.rfind('/')), true);
+        ASSERT_TRUE(OBData::fromString(text).writeToFile_atomically(file, false));
+    }
+    Ref<DXPictureBookRenderingCache> pages =
+        DXPictureBookRenderingCache::makeWithIdentifier_configuration_memorySize(helper->databaseKey(), nullptr, 0);
+    pages->storeImage_forKey_size_format(solid({300, 40}, 0.2, 0.4, 0.6).get(), "p00000001", {300, 40},
+                                         VXRenderingCacheSerializeFormatJPEG);
+    finish(pages.get());
+    ASSERT_TRUE(pages->hasImageForKey("p00000001"));
+
+    helper->syncDidStopWithReason(0);
+    auto* record = dynamic_cast<DXBookInfo*>(helper->asset());
+    ASSERT_TRUE(record && record->isFixedLayout());
+    EXPECT_FALSE(pages->hasImageForKey("p00000001"));
+}
 
 TEST_F(DXPictureBookRenderingCacheTest, KeysSortByWidthThenHeightAndTheFileIsOnePlainName) {
     ASSERT_TRUE(book);

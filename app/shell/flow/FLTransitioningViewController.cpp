@@ -179,7 +179,12 @@ void FLTransitioningViewController::impl_childContentSizeDidChange(UXViewControl
 
 void FLTransitioningViewController::obRegister(OBRegistry& r) {
     using C = FLTransitioningViewController;
-    r.protocol("FLTransitioningViewControllerDelegate");
+    // Told before and after each swap, each only when the delegate answers it.
+    r.protocol("FLTransitioningViewControllerDelegate")
+        .optional<void(FLTransitioningViewController*, UXViewController*, UXViewController*)>(
+            "transitionController:willTransitionFromViewController:toViewController:")
+        .optional<void(FLTransitioningViewController*, UXViewController*, UXViewController*)>(
+            "transitionController:didTransitionFromViewController:toViewController:");
     r.def<C, VXViewController>("FLTransitioningViewController")
         .adopts("UXNavigationControllerDelegate")
         .ivar("transitioning", &C::_transitioning)

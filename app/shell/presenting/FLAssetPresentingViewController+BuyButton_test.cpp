@@ -34,13 +34,14 @@ class FLAssetPresentingViewControllerBuyButtonTest : public presentingtest::Pres
 protected:
     std::unique_ptr<VSTestStoreBag> store;
 
-    // The store sells 3001 to 3004 at $4.99 and has 3090 without an offer. The publishing service keeps profiles
-    // for the process, so each test asks for identifiers of its own.
+    // The store sells 3001 to 3004 and 3100 to 3149 at $4.99 and has 3090 without an offer. The publishing service
+    // keeps profiles for the process, so each test asks for identifiers of its own (a repeated one, for a new one
+    // from the second range each time).
     void startStore() {
         const std::string scenario = db.root.path() + "/scenario.json";
         std::ofstream out(scenario);
         out << R"({"accounts": [{"dsid": 1, "orivaneId": "a@example.com", "password": "p"}], "items": [)";
-        for (int id = 3001; id <= 3004; ++id)
+        for (int id = 3001; id <= 3149; id = id == 3004 ? 3100 : id + 1)
             out << R"({"itemId": )" << id << R"(, "title": "Keeper", "artist": "A. Keeper", "metadata": {"priceFormatted": "$4.99",
                       "buyParams": "productType=C&salableAdamId=)" << id << R"(&pricingParameters=STDQ"}},)";
         out << R"({"itemId": 3090, "title": "No offer"}]})";
@@ -120,13 +121,15 @@ TEST(FLAssetPresentingViewController, BuyButtonSideInsets) {
 
 TEST_F(FLAssetPresentingViewControllerBuyButtonTest, TheProfileIsFetchedOnceAndPricesTheButton) {
     startStore();
+    static int run = 0;
+    const std::string id = std::to_string(3100 + run++ % 50);
     Ref<FLAssetPresentingViewController> container = plainContainer("S1");
-    Ref<OBObject> first = container->assetViewControllerBuyButtonItem_isSample_isPreorder_storeID(nullptr, true, false, "3001");
+    Ref<OBObject> first = container->assetViewControllerBuyButtonItem_isSample_isPreorder_storeID(nullptr, true, false, id);
     ASSERT_TRUE(first);
-    EXPECT_EQ(container->assetViewControllerBuyButtonItem_isSample_isPreorder_storeID(nullptr, true, false, "3001"), first);
+    EXPECT_EQ(container->assetViewControllerBuyButtonItem_isSample_isPreorder_storeID(nullptr, true, false, id), first);
     EXPECT_EQ(container->assetViewControllerBuyButtonItem_isSample_isPreorder_storeID(nullptr, true, false, "3002"), first)
         << "the first store identifier stays";
-    EXPECT_EQ(container->storeID(), "3001");
+    EXPECT_EQ(container->storeID(), id);
     EXPECT_EQ(container->assetViewControllerProductProfile(nullptr).get(), container->sampleProfileFuture());
     VXButtonAndRadialProgress* button = container->buyButton();
     ASSERT_TRUE(button);
@@ -138,7 +141,7 @@ TEST_F(FLAssetPresentingViewControllerBuyButtonTest, TheProfileIsFetchedOnceAndP
     EXPECT_EQ(requests(kLookupPath).size(), 1u);
     auto* profile = dynamic_cast<DXUserPublishingProductProfile*>(container->sampleProfileFuture()->value().objectPointer());
     ASSERT_TRUE(profile);
-    EXPECT_EQ(profile->buyParameters(), "productType=C&salableAdamId=3001&pricingParameters=STDQ");
+    EXPECT_EQ(profile->buyParameters(), "productType=C&salableAdamId=" + id + "&pricingParameters=STDQ");
     EXPECT_EQ(profile->author(), "A. Keeper");
     EXPECT_EQ(button->button()->titleForState(UXControlStateNormal), "$4.99");
     EXPECT_FALSE(button->button()->isHidden());

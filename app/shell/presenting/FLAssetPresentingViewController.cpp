@@ -6,6 +6,7 @@
 
 #include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
 #include "app/library/cloudsync/FLCloudSyncManager.h"
+#include "app/library/datasources/FLLibraryDataSourceIdentifiers.h"
 #include "app/mediacore/controllers/VXViewControllerNullAnimationTransitionCoordinator.h"
 #include "app/reader/bookmodel/FLBookProtocolCache.h"
 #include "app/reader/registry/DXAssetProtocol.h"
@@ -733,9 +734,9 @@ void FLAssetPresentingViewController::confirmSuccessfulOpen() {
     const std::string type = r ? r->assetBookType() : std::string();
     PSAggregateStatistics::addValue_forScalarKey(1, "com.orivane.folians.bookopened." + type);
     if (Ref<FLLibraryAsset> asset = libraryAsset()) {
-        static const OBSel ubiquitous = obSel("isUbiquitousBook");
+        // A book of the cloud document container is one the ubiquity source lists.
         if (!asset->storeID().empty()) PSAggregateStatistics::addValue_forScalarKey(1, "com.orivane.folians.bookopened-store." + type);
-        else if (obRespondsToSelector(asset.get(), ubiquitous) && obSendBoxed(asset.get(), ubiquitous).boolValue())
+        else if (asset->dataSourceIdentifier() == kFLLibraryDataSourceUbiquityIdentifier)
             PSAggregateStatistics::addValue_forScalarKey(1, "com.orivane.folians.bookopened-ubiquity." + type);
     }
     updateLastBook(_assetID);

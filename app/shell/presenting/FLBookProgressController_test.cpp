@@ -39,6 +39,13 @@ DXAnnotationProvider* processAnnotations() {
 
 class FLBookProgressControllerTest : public presentingtest::PresentingTest {
 protected:
+    // The annotation store lives for the process: each test's books are books of their own, however often it runs.
+    static int& serial() {
+        static int n = 0;
+        return n;
+    }
+    const std::string suffix = "-" + std::to_string(++serial());
+    std::string id(const std::string& name) const { return name + suffix; }
     // Once per process; later pre-warms are ignored.
     static FLBookProgressController* warm() {
         FLBookProgressController::preWarmWithAnnotationProvider(processAnnotations());
@@ -132,38 +139,38 @@ TEST_F(FLBookProgressControllerTest, ABooksProgressComesFromItsReadingAnnotation
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->annotationProvider().get(), processAnnotations());
     Ref<OBManagedObjectContext> moc = processAnnotations()->newManagedObjectContext();
-    EXPECT_EQ(shared->_progressForAssetID_moc("P-none", moc.get()), 0);
-    annotate("P-half", 0.42f);
-    EXPECT_NEAR(shared->_progressForAssetID_moc("P-half", moc.get()), 0.42, 1e-6);
-    annotate("P-empty", std::nullopt);
-    EXPECT_EQ(shared->_progressForAssetID_moc("P-empty", moc.get()), DBL_MAX);
-    annotate("P-two", 0.5f);
-    annotate("P-two", 0.6f);
-    EXPECT_EQ(shared->_progressForAssetID_moc("P-two", moc.get()), 0);
-    EXPECT_EQ(shared->_progressForAssetID_moc("P-half", nullptr), 0);
+    EXPECT_EQ(shared->_progressForAssetID_moc(id("P-none"), moc.get()), 0);
+    annotate(id("P-half"), 0.42f);
+    EXPECT_NEAR(shared->_progressForAssetID_moc(id("P-half"), moc.get()), 0.42, 1e-6);
+    annotate(id("P-empty"), std::nullopt);
+    EXPECT_EQ(shared->_progressForAssetID_moc(id("P-empty"), moc.get()), DBL_MAX);
+    annotate(id("P-two"), 0.5f);
+    annotate(id("P-two"), 0.6f);
+    EXPECT_EQ(shared->_progressForAssetID_moc(id("P-two"), moc.get()), 0);
+    EXPECT_EQ(shared->_progressForAssetID_moc(id("P-half"), nullptr), 0);
 }
 
 TEST_F(FLBookProgressControllerTest, ALibraryBooksLine) {
     ASSERT_TRUE(warm());
-    addBook("L-new", "", {{"sample", false}});
-    addBook("L-sample", "", {{"sample", true}});
-    addBook("L-read", "");
-    addBook("L-unread", "");
-    addBook("L-empty", "");
-    annotate("L-new", 0.5f);
-    annotate("L-read", 0.42f);
-    annotate("L-empty", std::nullopt);
-    Ref<FLLibraryAsset> fresh = library->libraryAssetOnMainQueueWithAssetID("L-new");
+    addBook(id("L-new"), "", {{"sample", false}});
+    addBook(id("L-sample"), "", {{"sample", true}});
+    addBook(id("L-read"), "");
+    addBook(id("L-unread"), "");
+    addBook(id("L-empty"), "");
+    annotate(id("L-new"), 0.5f);
+    annotate(id("L-read"), 0.42f);
+    annotate(id("L-empty"), std::nullopt);
+    Ref<FLLibraryAsset> fresh = library->libraryAssetOnMainQueueWithAssetID(id("L-new"));
     ASSERT_TRUE(fresh);
     fresh->setValue_forKey(true, kFLLibraryAssetIsNewKey);
-    Ref<FLLibraryAsset> sample = library->libraryAssetOnMainQueueWithAssetID("L-sample");
+    Ref<FLLibraryAsset> sample = library->libraryAssetOnMainQueueWithAssetID(id("L-sample"));
     ASSERT_TRUE(sample);
     sample->setValue_forKey(true, kFLLibraryAssetIsNewKey);
-    EXPECT_EQ(lineFor("L-new"), "New");
-    EXPECT_EQ(lineFor("L-sample"), "Sample");  // even when new
-    EXPECT_EQ(lineFor("L-read"), "42%");
-    EXPECT_EQ(lineFor("L-unread"), "Started");
-    EXPECT_EQ(lineFor("L-empty"), "");
+    EXPECT_EQ(lineFor(id("L-new")), "New");
+    EXPECT_EQ(lineFor(id("L-sample")), "Sample");  // even when new
+    EXPECT_EQ(lineFor(id("L-read")), "42%");
+    EXPECT_EQ(lineFor(id("L-unread")), "Started");
+    EXPECT_EQ(lineFor(id("L-empty")), "");
     int calls = 0;
     FLBookProgressController::progressStringForLibraryAsset_completion(nullptr, [&](std::string text) {
         ++calls;

@@ -165,4 +165,8 @@ void FLMinifiedAssetPresenter::obRegister(OBRegistry& r) {
         .exposed("minifiedViewControllerReveal", &C::minifiedViewControllerReveal)
         .exposed("minifiedViewControllerRequestClose", &C::minifiedViewControllerRequestClose)
         .function("minifiedControllerRequestClose:", &requestCloseFromController);
+    // A mini bar view controller, as far as the presenter uses one: its height and its delegate.
+    r.protocol("DXAssetMinibarViewController")
+        .required<double()>("minifiedViewControllerMinibarHeight")
+        .required<void(OBObject*)>("setDelegate:");
 }

@@ -339,4 +339,17 @@ void FLMainFlowController::obRegisterAnimators(OBRegistry& r) {
         .exposed("viewControllerForStatusBarStyle", &C::viewControllerForStatusBarStyle)
         .exposed("viewControllerForStatusBarHidden", &C::viewControllerForStatusBarHidden)
         .exposed("whitePointAdaptivityStyle", &C::whitePointAdaptivityStyle);
+    // The two roles a cover open animates between, as the animator choice above asks them.
+    r.protocol(kCoverAnimatingHost)
+        .required<Ref<OBObject>(OBObject*)>("coverAnimationHostSourceForItem:")
+        .required<bool(OBObject*)>("coverAnimationHostIsFullyVisible:")
+        .required<void(OBObject*)>("coverAnimationHostScrollToMakeVisible:")
+        .optional<OBArray()>("coverAnimationHostTopViewsToFadeOut")
+        .optional<Ref<UXView>()>("coverAnimationHostBackgroundTransitionView");
+    r.protocol("BCCoverAnimatingSource")
+        .required<GFRect()>("coverAnimationSourceFrame")
+        .required<Ref<UXImage>()>("coverAnimationSourceImage")
+        .required<bool()>("coverAnimationSourceUseLargeCover")
+        .required<void()>("coverAnimationSourcePrepare")
+        .required<void()>("coverAnimationSourceFinalize");
 }

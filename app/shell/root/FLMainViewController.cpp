@@ -734,6 +734,7 @@ void FLMainViewController::obRegister(OBRegistry& r) {
         .exposed("adjustStoreAndTabBarVisibility:", &C::adjustStoreAndTabBarVisibility)
         .exposed("profileConnectionDidReceiveEffectiveSettingsChangedNotification:userInfo:",
                  &C::profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo)
+        .exposed("welcomePresenter", &C::welcomePresenter)
         .exposed("presentWelcomeViewController:", &C::presentWelcomeViewController)
         .exposed("dismissWelcomeViewControllerAnimated:completion:", &C::dismissWelcomeViewControllerAnimated_completion)
         .exposed("mainFlowControllerCanShowStore:", &C::mainFlowControllerCanShowStore)

@@ -128,6 +128,8 @@ public:
     // --- Welcome (FLWelcomePresenting) -----------------------------------------------------------------------
     UXViewController* welcomeViewController() const noexcept { return _welcomeViewController.get(); }
     UXViewController* upgradeViewController() const noexcept { return _upgradeViewController.get(); }
+    // The root tab controller presents the welcome screen itself.
+    FLMainViewController* welcomePresenter() noexcept { return this; }
     void presentWelcomeViewController(UXViewController* welcome);
     void dismissWelcomeViewControllerAnimated_completion(bool animated, Done completion);
 

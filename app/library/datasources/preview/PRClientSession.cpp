@@ -187,5 +187,9 @@ void PRClientSession::obRegister(OBRegistry& r) {
         .exposed("stopSession", &PRClientSession::stopSession)
         .classMethod("clientVersion", &PRClientSession::clientVersion)
         .classMethod("minHostVersion", &PRClientSession::minHostVersion);
-    r.protocol("PRClientSessionDelegate");
+    // The two messages the session asks the delegate about before sending them.
+    r.protocol("PRClientSessionDelegate")
+        .optional<void(PRClientSession*, uint64_t)>("session:hostManifestDidSyncWithUnsupportedVersion:")
+        .optional<void(PRClientSession*, const std::string&, const std::string&, double)>(
+            "session:assetDidChangeDownloadProgress:withPath:progress:");
 }

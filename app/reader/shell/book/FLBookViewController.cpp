@@ -992,12 +992,12 @@ void FLBookViewController::impl_contentFailedToLoadWithError(OBError* error) {
 
 // --- Previews and footnotes -------------------------------------------------------------------
 
-UXColor* FLBookViewController::backgroundColorForLocation(FLLocation* location) {
+Ref<UXColor> FLBookViewController::backgroundColorForLocation(FLLocation* location) {
     static const OBSel sel = obSel("backgroundColorForLocation:");
     for (auto& [key, controller] : _contentViewControllers)
         if (controller->isLocationFromThisDocument(location) && obRespondsToSelector(controller.get(), sel))
-            if (UXColor* color = obSend<UXColor*>(controller.get(), sel, location)) return color;
-    return theme() ? theme()->contentBackgroundColor().get() : nullptr;
+            if (Ref<UXColor> color = obSend<Ref<UXColor>>(controller.get(), sel, location)) return color;
+    return theme() ? theme()->contentBackgroundColor() : nullptr;
 }
 
 void FLBookViewController::showPreviewForResource_atLocation(const OBValue& resource, FLLocation* location) {
@@ -1008,7 +1008,7 @@ void FLBookViewController::showPreviewForResource_atLocation(const OBValue& reso
     preview->setTheme(theme());
     addChildViewController(preview.get());
     preview->view()->setFrame(view()->bounds());
-    if (UXColor* color = backgroundColorForLocation(location)) preview->view()->setBackgroundColor(color);
+    if (Ref<UXColor> color = backgroundColorForLocation(location)) preview->view()->setBackgroundColor(color);
     view()->addSubview(preview->view());
     _preview = preview;
     _previewVisible = true;

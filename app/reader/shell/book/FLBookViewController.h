@@ -583,7 +583,7 @@ private:
     void impl_jumpToLocation_animated(FLLocation*, bool) {}
     void impl_showPreviewForLocation(FLLocation* location);
     Ref<FLContentViewController> impl_contentViewControllerForLocation_isPreview(FLLocation*, bool) { return nullptr; }
-    UXColor* backgroundColorForLocation(FLLocation* location);
+    Ref<UXColor> backgroundColorForLocation(FLLocation* location);
     void impl_setSection_animated(int64_t section, bool) { _section = section; }
     void impl_viewDidAppear(bool animated);
     void impl_viewWillDisappear(bool animated);
