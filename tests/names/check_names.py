@@ -375,7 +375,9 @@ def faults(root, graph):
                         rel(path), use.kind, use.name, program.name))
                 elif use.kind == "category":
                     target = regs.categories.get(use.name)
-                    if target and not regs.has("class", target) and ("class", target) not in allowed:
+                    if target and ("class", target) in allowed:
+                        used_allowances.add(("class", target))
+                    elif target and not regs.has("class", target):
                         found.add("%s: category \"%s\" is installed in %s on \"%s\", which it does not register" % (
                             rel(path), use.name, program.name, target))
     for kind, name in sorted(set(allowed) - used_allowances):

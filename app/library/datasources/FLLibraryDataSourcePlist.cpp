@@ -706,6 +706,7 @@ void FLLibraryDataSourcePlist::obRegister(OBRegistry& r) {
         .adopts("FLLibraryDataSource")
         .adopts("FLMaintainsFetchDigest")
         .adopts("FLAssetMetadataProvider")
+        .exposed("deleteAssetIDs:completion:", &FLLibraryDataSourcePlist::deleteAssetIDs_completion)
         .exposed("storeIDsForThinnedBooks", &FLLibraryDataSourcePlist::storeIDsForThinnedBooks)
         .classMethod("initWithPlistKind:identifier:assetMetadataProvider:coverImageHelper:assetMetadataCache:",
                      &FLLibraryDataSourcePlist::initWithPlistKind)

@@ -1004,6 +1004,16 @@ OBDictionary FLLibrary::metadataForAssetAtURL(OBURL* url) {
     return {};
 }
 
+void FLLibrary::deleteAssetIDs(const OBArray& assetIDs) {
+    std::vector<std::string> ids;
+    for (const OBValue& id : assetIDs)
+        if (id.isString() && !id.string().empty()) ids.push_back(id.string());
+    if (ids.empty()) return;
+    static const OBSel remove = obSel("deleteAssetIDs:completion:");
+    for (const Ref<OBObject>& source : dataSources())
+        if (obRespondsToSelector(source.get(), remove)) obSend<void>(source.get(), remove, ids, FLSuccessCompletion());
+}
+
 // --- Look-ups --------------------------------------------------------------------------------------------
 
 std::vector<Ref<FLLibraryAsset>> FLLibrary::libraryAssetsWithAssetIDsContainedInList_inManagedObjectContext(
@@ -1196,6 +1206,7 @@ void FLLibrary::obRegister(OBRegistry& r) {
         .exposed("managedBooksDidChange", &FLLibrary::managedBooksDidChange)
         .exposed("clearAgingDocumentInbox", &FLLibrary::clearAgingDocumentInbox)
         .exposed("metadataForAssetAtURL:", &FLLibrary::metadataForAssetAtURL)
+        .exposed("deleteAssetIDs:", &FLLibrary::deleteAssetIDs)
         .exposed("migrateLibraryIfNeeded", &FLLibrary::migrateLibraryIfNeeded)
         .exposed("cleanupDefaultCollections", &FLLibrary::cleanupDefaultCollections)
         .exposed("significantCollectionChange", &FLLibrary::significantCollectionChange)

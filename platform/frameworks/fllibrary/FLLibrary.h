@@ -157,6 +157,9 @@ public:
     void clearAgingDocumentInbox();
     // The books-plist entry of a book's file, from the first metadata provider that has one.
     OBDictionary metadataForAssetAtURL(OBURL* url);
+    // "deleteAssetIDs:": removes the library entries of the books with these identifiers (their files stay), in
+    // every source that keeps entries.
+    void deleteAssetIDs(const OBArray& assetIDs);
 
     // --- Look-ups -------------------------------------------------------------------------------
     std::vector<Ref<FLLibraryAsset>> libraryAssetsWithAssetIDsContainedInList_inManagedObjectContext(
