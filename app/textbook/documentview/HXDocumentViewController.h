@@ -324,6 +324,8 @@ public:
     double guidedPanZoomedOutViewScale() const;
     double guidedPanFillScreenViewScale();
     void guidedPanWillBegin();
+    // Only towards a page target, while pages are displaced: the other pages fade out over the animation's later part.
+    void guidedPanWillAnimateFrom_to_duration(OBObject* from, OBObject* to, double duration);
     void guidedPanDidEnd();
     uint64_t guidedPanPageIndexForLayout(OBObject* layout);
     void interactiveCanvasController_didZoomToColumn_ofRep(OBObject* canvasController, OBObject* column, OBObject* rep);
