@@ -842,6 +842,7 @@ void UXApplication::obRegister(OBRegistry& r) {
         .classMethod("isRunningInStoreDemoMode", &UXApplication::isRunningInStoreDemoMode)
         .exposed("userInterfaceLayoutDirection", &UXApplication::userInterfaceLayoutDirection)
         .exposed("delegate", &UXApplication::delegateObject)
+        .exposed("statusBarControllingWindow", &UXApplication::statusBarControllingWindow)
         .exposed("setDelegate:", &UXApplication::setDelegate)
         .exposed("applicationState", &UXApplication::applicationState)
         .exposed("windows", &UXApplication::windows)

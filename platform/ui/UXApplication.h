@@ -105,6 +105,8 @@ public:
 
     std::vector<Ref<UXWindow>> windows() const;
     UXWindow* keyWindow() const;
+    // "statusBarControllingWindow": the window whose root view controller decides the status bar, the key window.
+    UXWindow* statusBarControllingWindow() const { return keyWindow(); }
 
     // --- Events ----------------------------------------------------------------------
     // Dispatched: touches go to the windows of their touches; every event lights the screen and

@@ -364,13 +364,20 @@ bool UXViewController::prefersStatusBarHidden() {
 }
 
 UXViewController* UXViewController::childViewControllerForStatusBarStyle() {
+    if (UXViewController* presented = presentedStatusBarViewController()) return presented;
     static const OBSel sel = obSel("childViewControllerForStatusBarStyle");
     return obSend<UXViewController*>(this, sel);
 }
 
 UXViewController* UXViewController::childViewControllerForStatusBarHidden() {
+    if (UXViewController* presented = presentedStatusBarViewController()) return presented;
     static const OBSel sel = obSel("childViewControllerForStatusBarHidden");
     return obSend<UXViewController*>(this, sel);
+}
+
+void UXViewController::setPresentedStatusBarViewController(UXViewController* controller) {
+    _presentedStatusBarViewController = Weak<UXViewController>(controller);
+    setNeedsStatusBarAppearanceUpdate();
 }
 
 void UXViewController::setNeedsStatusBarAppearanceUpdate() {
@@ -623,6 +630,8 @@ void UXViewController::obRegister(OBRegistry& r) {
         .property("additionalSafeAreaInsets", &UXViewController::additionalSafeAreaInsets,
                   &UXViewController::setAdditionalSafeAreaInsets)
         .exposed("setNeedsStatusBarAppearanceUpdate", &UXViewController::setNeedsStatusBarAppearanceUpdate)
+        .exposed("presentedStatusBarViewController", &UXViewController::presentedStatusBarViewController)
+        .exposed("setPresentedStatusBarViewController:", &UXViewController::setPresentedStatusBarViewController)
         .exposed("presentedViewController", &UXViewController::presentedViewController)
         .exposed("presentingViewController", &UXViewController::presentingViewController)
         .exposed("presentViewController:animated:completion:", &UXViewController::presentViewController_animated_completion)

@@ -146,11 +146,17 @@ public:
     // Turns the interface to where the device points when the key window's root now allows it
     // (a rotation refused earlier can happen now).
     static void attemptRotationToDeviceOrientation();
-    // Dispatched: the default style, not hidden, no child deciding.
+    // Dispatched: the default style, not hidden, no child deciding. A presented status-bar view controller, while
+    // one is set, decides before any child.
     UXStatusBarStyle preferredStatusBarStyle();
     bool prefersStatusBarHidden();
     UXViewController* childViewControllerForStatusBarStyle();
     UXViewController* childViewControllerForStatusBarHidden();
+    // "presentedStatusBarViewController": a controller shown over this one (a pop-over's content) whose status-bar
+    // style and hidden state this one takes while it is set; held weakly, none by default. Setting it applies the
+    // preferences again.
+    UXViewController* presentedStatusBarViewController() const { return _presentedStatusBarViewController.lock().get(); }
+    void setPresentedStatusBarViewController(UXViewController* controller);
     // Asks the application to apply the key window's preferences again.
     void setNeedsStatusBarAppearanceUpdate();
     // Dispatched; empty by default. Every controller hears the application's memory warnings.
@@ -278,6 +284,7 @@ private:
     bool _beingDismissed = false;
     // A presentation asked for while the presented one was being dismissed.
     std::function<void()> _presentAfterDismissal;
+    Weak<UXViewController> _presentedStatusBarViewController;
     Ref<UXPresentationController> _presentationController;
     Weak<OBObject> _transitioningDelegate;
     int64_t _modalStyle = 0;

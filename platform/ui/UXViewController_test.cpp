@@ -42,6 +42,10 @@ public:
     bool impl_forwards() { return forwards; }
     uint64_t orientations = UXInterfaceOrientationMaskAllButUpsideDown;
     uint64_t impl_orientations() { return orientations; }
+    UXStatusBarStyle style = UXStatusBarStyleDefault;
+    bool hidesStatusBar = false;
+    UXStatusBarStyle impl_style() { return style; }
+    bool impl_hidesStatusBar() { return hidesStatusBar; }
 };
 
 void registerTestClasses() {
@@ -59,7 +63,9 @@ void registerTestClasses() {
             .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &TController::impl_size)
             .dispatched("didReceiveMemoryWarning", &TController::impl_memory)
             .dispatched("shouldAutomaticallyForwardAppearanceMethods", &TController::impl_forwards)
-            .dispatched("supportedInterfaceOrientations", &TController::impl_orientations);
+            .dispatched("supportedInterfaceOrientations", &TController::impl_orientations)
+            .dispatched("preferredStatusBarStyle", &TController::impl_style)
+            .dispatched("prefersStatusBarHidden", &TController::impl_hidesStatusBar);
         return true;
     }();
     (void)once;
@@ -110,6 +116,33 @@ TEST_F(UXViewControllerTest, RootControllerAppearsWithItsWindow) {
                                              "root viewWillDisappear", "root viewDidDisappear"}));
     GFRect f = root->view()->frame();
     EXPECT_TRUE(GFRectEqualToRect(f, window->bounds()));
+}
+
+// A pop-over's controller set as the presented status-bar view controller of the status-bar controlling window's
+// root decides the status bar while it is set; cleared by name (as a closing pop-over does), the root decides again.
+TEST_F(UXViewControllerTest, APresentedStatusBarControllerDecidesTheStatusBarWhileSet) {
+    Ref<TController> root = controller("root"), popover = controller("popover");
+    popover->style = UXStatusBarStyleLightContent;
+    popover->hidesStatusBar = true;
+    Ref<UXWindow> window = UXWindow::make();
+    window->setRootViewController(root.get());
+    window->makeKeyAndVisible();
+    Ref<UXApplication> app = UXApplication::make();
+    EXPECT_EQ(obSendBoxed(app.get(), obSel("statusBarControllingWindow")).object().get(), static_cast<OBObject*>(window.get()));
+    EXPECT_EQ(root->childViewControllerForStatusBarStyle(), nullptr);
+    root->setPresentedStatusBarViewController(popover.get());
+    EXPECT_EQ(root->childViewControllerForStatusBarStyle(), popover.get());
+    EXPECT_EQ(root->childViewControllerForStatusBarHidden(), popover.get());
+    // What the application applies from the key window's root.
+    app->updateStatusBarAppearance();
+    EXPECT_EQ(app->statusBarStyle(), UXStatusBarStyleLightContent);
+    EXPECT_TRUE(app->isStatusBarHidden());
+    obSendBoxed(root.get(), obSel("setPresentedStatusBarViewController:"), {OBValue()});
+    EXPECT_FALSE(root->presentedStatusBarViewController());
+    app->updateStatusBarAppearance();
+    EXPECT_EQ(app->statusBarStyle(), UXStatusBarStyleDefault);
+    EXPECT_FALSE(app->isStatusBarHidden());
+    window->setHidden(true);
 }
 
 TEST_F(UXViewControllerTest, ChildAddedAndRemovedHearsItsCallbacksInOrder) {

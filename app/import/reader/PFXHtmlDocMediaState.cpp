@@ -134,7 +134,7 @@ void PFXHtmlDocMediaState::setWhitespaceValue_forStyleSelector(int32_t mode, con
 OBObject* PFXHtmlDocMediaState::sourceDrawableInfoForIdentifier(const std::string& identifier) const {
     auto found = _sourceDrawableInfoForIdentifier.find(identifier);
     if (found == _sourceDrawableInfoForIdentifier.end()) return nullptr;
-    return obConformsToProtocol(found->second.get(), "RVWPPopUpOwner") ? found->second.get() : nullptr;
+    return obConformsToProtocol(found->second.get(), "RVWPopUpOwner") ? found->second.get() : nullptr;
 }
 
 void PFXHtmlDocMediaState::setSourceDrawableInfo_forIdentifier(Ref<OBObject> info, const std::string& identifier) {

@@ -80,7 +80,7 @@ public:
     int32_t whitespaceValueForStyleSelector(const OBObject* selector) const;
     void setWhitespaceValue_forStyleSelector(int32_t mode, const OBObject* selector);
 
-    // A pop-up source: an object answering "RVWPPopUpOwner".
+    // A pop-up source: an object answering "RVWPopUpOwner".
     OBObject* sourceDrawableInfoForIdentifier(const std::string& identifier) const;
     void setSourceDrawableInfo_forIdentifier(Ref<OBObject> info, const std::string& identifier);
 

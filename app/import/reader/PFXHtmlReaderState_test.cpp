@@ -8,6 +8,7 @@
 #include "app/import/reader/PFXHtmlTesting.h"
 #include "app/import/reader/PFXStreamReader.h"
 #include "app/textbook/model/HXDocumentProperties.h"
+#include "app/textbook/widgets/HXWGutterInfo.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -329,6 +330,24 @@ TEST(PFXHtmlDocMediaState, CachesBySelectorAndScratchStorage) {
     EXPECT_EQ(scratch, media->temporaryTableCellStorage());
     EXPECT_EQ(scratch->length(), 0u);
     EXPECT_EQ(media->characterPositionForDrawableAnchorId("d"), PFXHtmlDocMediaState::kNotFound);
+}
+
+// A noteref's source is kept for its pop-up only when it owns one: the body's end then hands it its target.
+TEST(PFXHtmlDocMediaState, PopUpSourcesAreOnlyObjectsThatOwnAPopUp) {
+    Read read;
+    Ref<RVWPStorage> body = RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
+        read.context.get(), "", RVWPStorageKindBody, RVSStylesheet::makeWithContext_canCullStyles(read.context.get(), false).get());
+    auto media = PFXHtmlDocMediaState::makeWithStorage(body, read.state.get());
+    Ref<HXWGutterInfo> owner = HXWGutterInfo::makeWithContext(read.context.get());
+    Ref<OBObject> plain = read.info();
+    media->setSourceDrawableInfo_forIdentifier(owner, "note1");
+    media->setSourceDrawableInfo_forIdentifier(plain, "note2");
+    media->setSourceDrawableInfo_forIdentifier(owner, "");
+    media->setSourceDrawableInfo_forIdentifier(nullptr, "note3");
+    EXPECT_EQ(media->sourceDrawableInfoForIdentifier("note1"), owner.get());
+    EXPECT_EQ(media->sourceDrawableInfoForIdentifier("note2"), nullptr) << "text owns no pop-up";
+    EXPECT_EQ(media->sourceDrawableInfoForIdentifier(""), nullptr);
+    EXPECT_EQ(media->sourceDrawableInfoForIdentifier("note3"), nullptr);
 }
 
 TEST(PFXHtmlMonoMediaStackEntry, TheOutermostElementWritesIntoTheBodyAndChildrenInherit) {

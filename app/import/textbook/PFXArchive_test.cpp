@@ -63,6 +63,9 @@ TEST(PFXArchive, OpensFoldersAndZipsOnlyWhenAllowed) {
     OBAssertionCapture capture;
     EXPECT_EQ(zip->rootFolder(), "");
     EXPECT_TRUE(capture.contains("only call when directory"));
+    // The book library says where the user's copy of a folder lives: a book of one user's is its own.
+    EXPECT_EQ(folder->perUserRootFolder(), p.folder);
+    EXPECT_EQ(zip->perUserRootFolder(), "");
 }
 
 TEST(PFXArchive, FindsNothingOutsideThePackageFolder) {

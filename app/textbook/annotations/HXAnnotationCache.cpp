@@ -387,5 +387,12 @@ void HXAnnotationCache::obRegister(OBRegistry& r) {
         .exposed("numberOfHighlightAnnotations", &C::numberOfHighlightAnnotations)
         .exposed("numberOfBookmarkAnnotations", &C::numberOfBookmarkAnnotations)
         .exposed("numberOfOrphanedAnnotations", &C::numberOfOrphanedAnnotations)
-        .exposed("needsMigration", &C::needsMigration);
+        .exposed("needsMigration", &C::needsMigration)
+        // The text editor asks what the selection holds by name.
+        .exposed("storage:hasAnnotationWithNoteInRange:", &C::storage_hasAnnotationWithNoteInRange)
+        .exposed("storage:hasAnnotationInRange:", &C::storage_hasAnnotationInRange)
+        .exposed("storage:hasAnnotationStrictlyContainingRange:", &C::storage_hasAnnotationStrictlyContainingRange)
+        .exposed("storage:hasAnnotationWithExactRange:", &C::storage_hasAnnotationWithExactRange)
+        .exposed("storage:hasAnnotationThatMatchesStyle:inRange:", &C::storage_hasAnnotationThatMatchesStyle_inRange)
+        .exposed("storage:containsSomeUnhighlightedTextInRange:", &C::storage_containsSomeUnhighlightedTextInRange);
 }

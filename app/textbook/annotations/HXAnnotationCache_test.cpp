@@ -174,6 +174,17 @@ TEST(HXAnnotationCache, RangeWalksStopAtTheRangesEndAndAnswerTheStoragePredicate
     EXPECT_TRUE(cache->storage_hasAnnotationWithExactRange(s, {2, 4}));
     EXPECT_TRUE(cache->storage_hasAnnotationThatMatchesStyle_inRange(s, 6, {11, 2}));
     EXPECT_FALSE(cache->storage_hasAnnotationThatMatchesStyle_inRange(s, 3, {11, 2}));
+    // The text editor asks these by name, its arguments boxed.
+    auto asked = [&](const char* selector, OBArray args) {
+        args.insert(args.begin(), OBValue(static_cast<OBObject*>(s)));
+        return obSendBoxed(cache.get(), obSel(selector), args).boolValue();
+    };
+    EXPECT_TRUE(asked("storage:hasAnnotationInRange:", {obBox(OBRange{3, 2})}));
+    EXPECT_FALSE(asked("storage:containsSomeUnhighlightedTextInRange:", {obBox(OBRange{3, 2})}));
+    EXPECT_TRUE(asked("storage:hasAnnotationWithNoteInRange:", {obBox(OBRange{2, 1})}));
+    EXPECT_TRUE(asked("storage:hasAnnotationStrictlyContainingRange:", {obBox(OBRange{3, 2})}));
+    EXPECT_TRUE(asked("storage:hasAnnotationWithExactRange:", {obBox(OBRange{2, 4})}));
+    EXPECT_TRUE(asked("storage:hasAnnotationThatMatchesStyle:inRange:", {OBValue(6), obBox(OBRange{11, 2})}));
     EXPECT_FALSE(cache->hasAnnotationWithNoteInAbsolutePhysicalPageIndex(first->annotationAbsolutePhysicalPageIndex()))
         << "an empty note is no note on a page";
     int visited = 0;

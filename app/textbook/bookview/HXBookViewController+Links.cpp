@@ -330,7 +330,7 @@ void HXBookViewController::didRevealTOC() {
     auto* canvas = dynamic_cast<UXViewController*>(canvasObject.get());
     didTransitionFromViewController_toTOCViewController(canvas ? canvas : mDocumentViewController.get(), browser);
     if (mDocumentViewController->isViewLoaded()) mDocumentViewController->view()->removeFromSuperview();
-    sendBoxed(this, "setAllowVisibleInfoUpdatesInLandscape:", {OBValue(false)});
+    sendBoxed(mDocumentViewController.get(), "setVisibleInfoUpdatesAllowedInLandscape:", {OBValue(false)});
     mDocumentViewController->hidePageThumbnailsAnimated_duration(false, 0);
     recordOutgoingMajorNavigationJump();
 }

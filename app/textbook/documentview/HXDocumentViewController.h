@@ -112,6 +112,9 @@ public:
     void setVisibleRelativePageRange(OBRange range) { _visibleRelativePageRange = range; }
     bool preventVisibleInfoUpdates() const noexcept { return _preventVisibleInfoUpdates; }
     void setPreventVisibleInfoUpdates(bool on) { _preventVisibleInfoUpdates = on; }
+    // Set by the book view as the reader leaves for the chapter browser and comes back; only kept.
+    bool visibleInfoUpdatesAllowedInLandscape() const noexcept { return _visibleInfoUpdatesAllowedInLandscape; }
+    void setVisibleInfoUpdatesAllowedInLandscape(bool on) { _visibleInfoUpdatesAllowedInLandscape = on; }
     bool firstLoad() const noexcept { return _firstLoad; }
     void setFirstLoad(bool on) { _firstLoad = on; }
     uint64_t lastAbsolutePageIndex() const noexcept { return _lastAbsolutePageIndex; }
@@ -324,6 +327,8 @@ public:
     double guidedPanZoomedOutViewScale() const;
     double guidedPanFillScreenViewScale();
     void guidedPanWillBegin();
+    // Only towards a page target, while pages are displaced: the other pages fade out over the animation's later part.
+    void guidedPanWillAnimateFrom_to_duration(OBObject* from, OBObject* to, double duration);
     void guidedPanDidEnd();
     uint64_t guidedPanPageIndexForLayout(OBObject* layout);
     void interactiveCanvasController_didZoomToColumn_ofRep(OBObject* canvasController, OBObject* column, OBObject* rep);
@@ -734,6 +739,7 @@ private:
     uint32_t _pagePaddingOptions = 0;
     OBRange _visibleRelativePageRange{OBNotFound, 0};
     bool _preventVisibleInfoUpdates = false;
+    bool _visibleInfoUpdatesAllowedInLandscape = false;
     bool _firstLoad = true;
     bool _isTwoUp = false, _fromTwoUpToOneUp = false, _fromOneUpToTwoUp = false;
     bool _showFlowModeIfAvailable = false;

@@ -247,6 +247,8 @@ void obRegisterHXDocumentViewControllerAnswers(OBRegistry& r) {
         .property("revealTOCDelegate", &C::revealTOCDelegate, &C::setRevealTOCDelegate)
         .property("documentLinkResolver", &C::documentLinkResolver, &C::setDocumentLinkResolver)
         .property("preventVisibleInfoUpdates", &C::preventVisibleInfoUpdates, &C::setPreventVisibleInfoUpdates)
+        .property("visibleInfoUpdatesAllowedInLandscape", &C::visibleInfoUpdatesAllowedInLandscape,
+                  &C::setVisibleInfoUpdatesAllowedInLandscape)
         .property("visibleRelativePageRange", &C::visibleRelativePageRange, &C::setVisibleRelativePageRange)
         .property("firstLoad", &C::firstLoad, &C::setFirstLoad)
         .property("lastAbsolutePageIndex", &C::lastAbsolutePageIndex, &C::setLastAbsolutePageIndex)

@@ -36,6 +36,22 @@ bool askBool(OBObject* object, const char* selector) {
     return object && obRespondsToSelector(object, sel) && obSend<bool>(object, sel);
 }
 
+// A guided pan target's kind; a page target is kind 0, as is no target at all.
+int32_t targetKind(OBObject* target) {
+    static const OBSel sel = obSel("guidedPanTargetKind");
+    return target && obRespondsToSelector(target, sel) ? obSend<int32_t>(target, sel) : 0;
+}
+
+constexpr double kGuidedPanFadeInDuration = 0.15;
+
+// Fades the pages the enumerator gives, the initial page staying opaque.
+void animateDisplacement(OBObject* displacement, double progress, double delay, double duration, int64_t page,
+                         HXPageViewEnumerator pages) {
+    static const OBSel sel = obSel("animateOpacityAndDisplaymentProgess:delay:duration:initialPageIndex:enumerator:");
+    if (displacement && obRespondsToSelector(displacement, sel))
+        obSend<void>(displacement, sel, progress, delay, duration, page, std::move(pages));
+}
+
 }  // namespace
 
 void HXDocumentViewController::p_setUpViewCollaborators() {
@@ -131,6 +147,26 @@ void HXDocumentViewController::guidedPanWillBegin() {
     _inGuidedPan = true;
     static const OBSel hide = obSel("hideToolbarAnimated:");
     if (OBObject* toolbar = toolbarDelegate(); toolbar && obRespondsToSelector(toolbar, hide)) obSend<void>(toolbar, hide, true);
+    if (!p_allowsPageDisplacement()) return;
+    const uint64_t current = currentRelativePageIndex();
+    animateDisplacement(_pageViewDisplacement.get(), 0, 0, kGuidedPanFadeInDuration, current == OBNotFound ? -1 : int64_t(current),
+                        p_pageDisplacementEnumerator(nullptr, false, true));
+}
+
+void HXDocumentViewController::guidedPanWillAnimateFrom_to_duration(OBObject* from, OBObject* to, double duration) {
+    static const OBSel pageIndex = obSel("guidedPanRelativePageIndexWithController:");
+    if (!p_allowsPageDisplacement() || !to || targetKind(to) != 0 || !obRespondsToSelector(to, pageIndex)) return;
+    // Boxed: the target takes the guided pan controller as its own class.
+    const int64_t page = obSendBoxed(to, pageIndex, {OBValue(_guidedPanController)}).longLongValue();
+    // From a column the fade starts sooner: the zoom out to the page is longer.
+    const double share = from && targetKind(from) != 0 ? 0.2 : 0.5;
+    HXPageViewEnumerator pages = p_pageDisplacementEnumerator(nullptr, false, true);
+    animateDisplacement(_pageViewDisplacement.get(), 1, share * duration, (1 - share) * duration, page,
+                        [pages, page](const HXPageViewBlock& block) {
+                            pages([&](OBObject* view, int64_t index) {
+                                if (index != page) block(view, index);
+                            });
+                        });
 }
 
 void HXDocumentViewController::guidedPanDidEnd() {
@@ -185,6 +221,7 @@ void obRegisterHXDocumentViewControllerGuidedPan(OBRegistry& r) {
         .exposed("guidedPanZoomedOutViewScale", &C::guidedPanZoomedOutViewScale)
         .exposed("guidedPanFillScreenViewScale", &C::guidedPanFillScreenViewScale)
         .exposed("guidedPanWillBegin", &C::guidedPanWillBegin)
+        .exposed("guidedPanWillAnimateFrom:to:duration:", &C::guidedPanWillAnimateFrom_to_duration)
         .exposed("guidedPanDidEnd", &C::guidedPanDidEnd)
         .exposed("guidedPanPageIndexForLayout:", &C::guidedPanPageIndexForLayout)
         .exposed("interactiveCanvasController:didZoomToColumn:ofRep:", &C::interactiveCanvasController_didZoomToColumn_ofRep)

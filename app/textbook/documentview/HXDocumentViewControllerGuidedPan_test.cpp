@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace hxdocumentviewtest;
@@ -27,12 +28,45 @@ public:
     std::vector<bool> hides;
 };
 
+// The page-view displacement (the navigation's, absent here) as the guided pan fades the pages: each fade with
+// the page indexes it was handed.
+class TFadingDisplacement : public OBObject {
+public:
+    struct Fade {
+        double progress, delay, duration;
+        int64_t page;
+        std::vector<int64_t> pages;
+    };
+    std::vector<Fade> fades;
+    void animate(double progress, double delay, double duration, int64_t page, HXPageViewEnumerator enumerator) {
+        Fade fade{progress, delay, duration, page, {}};
+        if (enumerator) enumerator([&](OBObject*, int64_t index) { fade.pages.push_back(index); });
+        fades.push_back(std::move(fade));
+    }
+};
+
+// A guided pan target: a page (kind 0) or a column (kind 1).
+class TPanTarget : public OBObject {
+public:
+    int32_t kind = 0;
+    int64_t page = 0;
+    int32_t guidedPanTargetKind() { return kind; }
+    int64_t guidedPanRelativePageIndexWithController(OBObject*) { return page; }
+};
+
 class HXDocumentViewControllerGuidedPanTest : public DocumentViewTest {
 protected:
     void SetUp() override {
         DocumentViewTest::SetUp();
         static bool once = [] {
             OBRegistry::shared().def<TToolbar, OBObject>("THXGuidedPanToolbar").exposed("hideToolbarAnimated:", &TToolbar::hideToolbarAnimated);
+            OBRegistry::shared()
+                .def<TFadingDisplacement, OBObject>("THXGuidedPanDisplacement")
+                .exposed("animateOpacityAndDisplaymentProgess:delay:duration:initialPageIndex:enumerator:", &TFadingDisplacement::animate);
+            OBRegistry::shared()
+                .def<TPanTarget, OBObject>("THXGuidedPanTarget")
+                .exposed("guidedPanTargetKind", &TPanTarget::guidedPanTargetKind)
+                .exposed("guidedPanRelativePageIndexWithController:", &TPanTarget::guidedPanRelativePageIndexWithController);
             return true;
         }();
         (void)once;
@@ -77,6 +111,53 @@ TEST_F(HXDocumentViewControllerGuidedPanTest, GuidedPanHidesTheToolbarAndFindsPa
         EXPECT_EQ(vc->guidedPanPageIndexForLayout(layout), info->absolutePageIndex() - 2);
     }
     EXPECT_EQ(vc->guidedPanPageIndexForLayout(nullptr), OBNotFound);
+}
+
+// With the pages displaced, a guided pan shows every page as it begins and, on its way to a page, fades the others
+// out over the animation's later part: the later half, or the last four fifths coming from a column.
+TEST_F(HXDocumentViewControllerGuidedPanTest, OnItsWayToAPageTheGuidedPanFadesTheOtherPages) {
+    open({false, true, false, {{3}}, {300, 700}});
+    ASSERT_TRUE(vc->p_allowsPageDisplacement());
+    Ref<TFadingDisplacement> displacement = adopt(new TFadingDisplacement());
+    vc->setPageViewDisplacement(displacement);
+    obSend<void>(vc.get(), OB_SEL("guidedPanWillBegin"));
+    ASSERT_EQ(displacement->fades.size(), 1u);
+    const TFadingDisplacement::Fade& shown = displacement->fades[0];
+    EXPECT_EQ(shown.progress, 0);
+    EXPECT_EQ(shown.delay, 0);
+    EXPECT_DOUBLE_EQ(shown.duration, 0.15);
+    EXPECT_EQ(shown.page, int64_t(vc->currentRelativePageIndex()));
+    EXPECT_FALSE(shown.pages.empty());
+
+    auto target = [](int32_t kind, int64_t page) {
+        Ref<TPanTarget> made = adopt(new TPanTarget());
+        made->kind = kind, made->page = page;
+        return made;
+    };
+    Ref<TPanTarget> column = target(1, 0), first = target(0, 0), last = target(0, 2);
+    const OBSel willAnimate = obSel("guidedPanWillAnimateFrom:to:duration:");
+    struct Case {
+        OBObject *from, *to;
+        bool fades;
+        double delay, duration;
+    } cases[] = {{column.get(), last.get(), true, 0.2, 0.8},
+                 {first.get(), last.get(), true, 0.5, 0.5},
+                 {nullptr, last.get(), true, 0.5, 0.5},
+                 {last.get(), column.get(), false, 0, 0}};
+    for (const Case& c : cases) {
+        displacement->fades.clear();
+        obSend<void>(vc.get(), willAnimate, c.from, c.to, 1.0);
+        ASSERT_EQ(displacement->fades.size(), c.fades ? 1u : 0u);
+        if (!c.fades) continue;
+        const TFadingDisplacement::Fade& fade = displacement->fades[0];
+        EXPECT_EQ(fade.progress, 1);
+        EXPECT_DOUBLE_EQ(fade.delay, c.delay);
+        EXPECT_DOUBLE_EQ(fade.duration, c.duration);
+        EXPECT_EQ(fade.page, 2);
+        EXPECT_EQ(std::count(fade.pages.begin(), fade.pages.end(), 2), 0) << "the page it goes to stays";
+        EXPECT_FALSE(fade.pages.empty());
+    }
+    obSend<void>(vc.get(), OB_SEL("guidedPanDidEnd"));
 }
 
 TEST_F(HXDocumentViewControllerGuidedPanTest, WithoutAGuidedPanControllerNoDragIsGuided) {

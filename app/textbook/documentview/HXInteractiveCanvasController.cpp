@@ -488,6 +488,10 @@ void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
         .dispatched("freeTransformGestureRecognizerForGestureDispatcher:", &C::impl_freeTransformGestureRecognizer)
         .dispatched("setSelection:onModel:withFlags:", &C::impl_setSelection)
         .exposed("hitRep:allowsAllReps:", &C::hitRep_allowsAllReps)
+        .function("gestureHitLink:", +[](OBObject* self, OBSel, OBObject* gesture) {
+            auto* g = dynamic_cast<RVDGesture*>(gesture);
+            return g && static_cast<C*>(self)->gestureHitLink(g);
+        })
         .exposed("visibleUnscaledRect", &C::readerVisibleUnscaledRect)
         .exposed("scrollView:willAnimateToContentOffset:", &C::scrollView_willAnimateToContentOffset)
         .exposed("isCompactWidth", &C::isCompactWidth)

@@ -27,6 +27,11 @@
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/frameworks/rvreading/canvas/RVWPTextBoxTesting.h"
+#include "app/textbook/model/HXWPStorage.h"
+#include "platform/draw/GFFont.h"
+#include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
+#include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/styles/RVWPParagraphStyle.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 
 #include <gtest/gtest.h>
@@ -377,6 +382,32 @@ TEST_F(HXInteractiveCanvasControllerOwnedTest, ATurnAllowedDuringATurnEndsTheFir
     EXPECT_EQ(heard, (std::vector<std::string>{"start", "end", "start", "end"}));
     EXPECT_DOUBLE_EQ(scroll->contentOffset().x, midway + 100) << "a page on from where the first turn stood";
     for (auto& token : tokens) center->removeObserver(token.get());
+}
+
+// An expanded widget asks the canvas by name whether a gesture hit a link of its text, to leave the tap to the link.
+TEST_F(HXInteractiveCanvasControllerOwnedTest, AGestureOnALinkOfTheTextIsSaidToHitIt) {
+    GFFont::setUsesTestMetrics(true);  // 4 points a character, lines 9 high
+    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);
+    Ref<RVSStyle> style = RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "Body", nullptr, false);
+    style->setValue_forProperty(OBValue(8.0), 17);
+    Ref<HXWPStorage> text = HXWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle(
+        context.get(), "aaaa bbbb cccc dddd", RVWPStorageKindBody, sheet.get(), style.get());
+    text->addSmartField_toRange(
+        RVWPHyperlinkField::makeWithContext_url(context.get(), OBURL::URLWithString("https://example.org/")).get(), {0, 4});
+    Ref<RVWPShapeInfo> box = RVWPShapeInfo::makeWithContext_geometry_style_wpStorage(
+        context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 20}, {44, 200}), nullptr, text);
+    icc->setInfosToDisplay({box});
+    icc->layoutIfNeeded();
+    auto hitsLink = [&](GFPoint unscaled) {
+        Ref<RVDGesture> tap = RVDGesture::makeWithKind(std::string(RVWPImmediateSingleTap));
+        tap->setBoundsLocation(icc->convertUnscaledToBoundsPoint(unscaled));
+        return obSend<bool>(icc.get(), obSel("gestureHitLink:"), static_cast<OBObject*>(tap.get()));
+    };
+    EXPECT_TRUE(hitsLink({12, 24})) << "on the linked word";
+    EXPECT_FALSE(hitsLink({12, 33})) << "the next line is plain text";
+    EXPECT_FALSE(hitsLink({300, 300})) << "off the text";
+    EXPECT_FALSE(obSend<bool>(icc.get(), obSel("gestureHitLink:"), static_cast<OBObject*>(nullptr)));
+    GFFont::setUsesTestMetrics(false);
 }
 
 TEST_F(HXInteractiveCanvasControllerOwnedTest, AnImmediateTapOffLinksReportsTheTapOnlyOnceItsDelayPassed) {

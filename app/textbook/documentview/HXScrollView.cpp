@@ -57,7 +57,8 @@ UXView* HXScrollView::decideAsOuterScrollView(UXView* hit, GFPoint point) {
                 setScrollEnabled(true);
                 return this;
             }
-        setScrollEnabled(isSettledOnFirstOrLastPage(inner) && !inner->disableParentScrollOnFirstOrLastPage());
+        setScrollEnabled(isSettledOnFirstOrLastPage(inner) && !inner->disableParentScrollOnFirstOrLastPage() &&
+                         mayPassScrollEventsToNextResponder(inner));
     }
     return hit;
 }

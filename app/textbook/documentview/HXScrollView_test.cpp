@@ -108,11 +108,13 @@ TEST_F(HXScrollViewTest, ATouchInAWidgetDecidesWhetherTheDocumentScrolls) {
         double widgetOffset;
         bool disableParent, handleNaturally, widgetScrolls, suspend;
         bool documentScrolls;
+        bool keepsScrolls = false;
     } cases[] = {
         {"the widget between pages keeps the pan", 200, false, false, true, false, false},
         {"on its first page the document scrolls", 0, false, false, true, false, true},
         {"on its last page the document scrolls", 400, false, false, true, false, true},
         {"unless the widget keeps the document still", 0, true, false, true, false, false},
+        {"or keeps its scrolls to itself", 400, false, false, true, false, false, true},
         {"a widget that scrolls naturally leaves it to the platform", 200, false, true, true, false, true},
         {"a widget that cannot scroll", 200, false, false, false, false, true},
         {"suspended, whatever is touched", 0, false, false, true, true, false},
@@ -123,6 +125,7 @@ TEST_F(HXScrollViewTest, ATouchInAWidgetDecidesWhetherTheDocumentScrolls) {
         inner->setContentOffset({c.widgetOffset, 0});
         inner->setDisableParentScrollOnFirstOrLastPage(c.disableParent);
         inner->setHandleNaturally(c.handleNaturally);
+        obSend<void>(inner, OB_SEL("setMayPassScrollEventsToNextResponder:"), !c.keepsScrolls);
         outer->setSuspendScrolling(c.suspend);
         outer->setScrollEnabled(!c.documentScrolls);
         UXView* hit = touch({150, 120});

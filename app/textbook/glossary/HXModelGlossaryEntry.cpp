@@ -5,6 +5,7 @@
 #include "app/textbook/glossary/HXModelGlossaryEntryFlushable.h"
 #include "app/textbook/glossary/OBString+HXGlossaryAdditions.h"
 #include "app/textbook/model/HXWPStorage.h"
+#include "platform/core/OBBlock.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBOperationQueue.h"
@@ -154,5 +155,12 @@ void HXModelGlossaryEntry::obRegister(OBRegistry& r) {
                  &C::storageAnchorAfterAnchor_forNthInstance_ofSearchString)
         .function("containsPrefix:", +[](OBObject* self, OBSel, const std::string& prefix) {
             return static_cast<C*>(self)->containsPrefix(prefix);
+        })
+        // A study card's back asks by name, with a block of the entry and its info.
+        .function("synchronouslyLoadInfoOnComplete:", +[](OBObject* self, OBSel, OBBlock* block) {
+            const auto* done = block ? block->function<void(OBObject*, OBObject*)>() : nullptr;
+            if (!done) return;
+            static_cast<C*>(self)->synchronouslyLoadInfoOnComplete(
+                [done](HXModelGlossaryEntry* entry, HXGlossaryEntryInfo* info) { (*done)(entry, info); });
         });
 }

@@ -204,5 +204,7 @@ void HXModelLink::obRegister(OBRegistry& r) {
         .exposed("isChapterGuidLink", &HXModelLink::isChapterGuidLink)
         .exposed("isCustomPage", &HXModelLink::isCustomPage)
         .exposed("isDynamic", &HXModelLink::isDynamic)
-        .exposed("isOrdinary", &HXModelLink::isOrdinary);
+        .exposed("isOrdinary", &HXModelLink::isOrdinary)
+        .exposed("targetIsOrivanePub", &HXModelLink::targetIsOrivanePub)
+        .exposed("targetIsFolians", &HXModelLink::targetIsFolians);
 }

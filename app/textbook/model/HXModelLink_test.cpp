@@ -1,6 +1,7 @@
 #include "HXModelLink.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,9 @@ TEST(HXModelLink, ClassifiesTargets) {
         SCOPED_TRACE(c.target);
         auto link = HXModelLink::makeWithTarget_context(c.target, nullptr);
         EXPECT_EQ(link->targetIsOrivanePub(), c.pub);
+        // Asked by name too, as an expanded widget asks whether a link leads into the book.
+        EXPECT_EQ(obSend<bool>(link.get(), obSel("targetIsOrivanePub")), c.pub);
+        EXPECT_EQ(obSend<bool>(link.get(), obSel("targetIsFolians")), std::string_view(c.target).starts_with("folians:"));
         EXPECT_EQ(link->isRelative(), c.relative);
         EXPECT_EQ(link->isOrdinary(), c.ordinary);
         EXPECT_EQ(link->isPageLink(), c.page);

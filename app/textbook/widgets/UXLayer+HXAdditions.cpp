@@ -1,6 +1,7 @@
 #include "UXLayer+HXAdditions.h"
 
 #include "platform/core/OBBoxing.h"
+#include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBSel.h"
 #include "platform/draw/GFContext.h"
@@ -19,6 +20,8 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+OB_REGISTERS_FN(obRegisterUXLayerHXAdditions);
 
 namespace {
 
@@ -223,4 +226,18 @@ Ref<RVDBezierPath> tracedShadowPathWithScale(UXLayer* layer, double scale) {
     if (traced) return traced;
     const bool usable = std::isfinite(pixels.width) && std::isfinite(pixels.height);
     return RVDBezierPath::bezierPathWithRect({{0, 0}, usable ? pixels : GFSize{}});
+}
+
+// The press animations are sent by name to whatever layer a pressable rep animates.
+void obRegisterUXLayerHXAdditions(OBRegistry& r) {
+    r.extend<UXLayer>()
+        .function("addPressAnimationFromPoint:scale:", +[](OBObject* self, OBSel, GFPoint point, double scale) {
+            addPressAnimationFromPoint_scale(dynamic_cast<UXLayer*>(self), point, scale);
+        })
+        .function("addRecoilAnimationFromPoint:hardRebound:", +[](OBObject* self, OBSel, GFPoint point, bool hardRebound) {
+            addRecoilAnimationFromPoint_hardRebound(dynamic_cast<UXLayer*>(self), point, hardRebound);
+        })
+        .function("addRelaxAnimationFromPoint:", +[](OBObject* self, OBSel, GFPoint point) {
+            addRelaxAnimationFromPoint(dynamic_cast<UXLayer*>(self), point);
+        });
 }

@@ -8,6 +8,9 @@
 #include "platform/core/OBError.h"
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
+#include "platform/core/OBURL.h"
 #include "platform/system/PSDevice.h"
 #include "platform/system/skyvault/PSSkyvaultDevice.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -65,6 +68,39 @@ TEST(SYLibrary, MultiUserFollowsTheDeviceAndStoreBooksAreShareable) {
     auto container = SYLibrary::defaultLibrary()->sharedBooksContainerPath();
     ASSERT_TRUE(container);
     EXPECT_EQ(*container, OBDeviceRoot::hostPath("/var/containers/Shared/SystemGroup/systemgroup.com.orivane.media.shared.books/Library"));
+}
+
+// A book kept once for all users has each user's own copy under their Library; any other book is theirs already.
+TEST(SYLibrary, ASharedBookHasAPerUserPlaceAndAnyOtherKeepsItsOwn) {
+    OBTemporaryDeviceRoot root;
+    auto device = PSDevice::currentDevice();
+    const PSDeviceModel before = device->model();
+    Ref<SYLibrary> library = SYLibrary::defaultBookLibrary();
+    EXPECT_EQ(library, SYLibrary::defaultLibrary());
+    const std::string sharedBook = *library->sharedBooksContainerPath() + "/Book.epub";
+    const std::string ownBook = root.path() + "/Books/Own.epub";
+    // Asked by name, as the package readers ask.
+    const Ref<OBObject> byName = obSendBoxed(obClassNamed("SYLibrary"), obSel("defaultBookLibrary")).object();
+    ASSERT_EQ(byName.get(), library.get());
+    auto perUser = [&](const std::string& path) {
+        Ref<OBURL> url = obSendBoxed(byName.get(), obSel("perUserBookURLForBookURL:"),
+                                     {OBValue(OBURL::fileURLWithPath_isDirectory(path, true))})
+                             .objectAs<OBURL>();
+        return url ? url->path() : std::string("(none)");
+    };
+    PSDeviceModel shared = before;
+    shared.multiUser = true;
+    device->setModel(shared);
+    const std::string userLibrary = OBFileManager::defaultManager()->pathForDirectory(OBLibraryDirectory);
+    EXPECT_EQ(perUser(sharedBook), userLibrary + "/PerUserBooks/Book.epub");
+    EXPECT_EQ(perUser(ownBook), ownBook);
+    EXPECT_EQ(perUser(*library->sharedBooksContainerPath() + "Other/Book.epub"),
+              *library->sharedBooksContainerPath() + "Other/Book.epub") << "beside the container, not in it";
+    device->setModel(before);
+    shared.multiUser = false;
+    device->setModel(shared);
+    EXPECT_EQ(perUser(sharedBook), sharedBook) << "one user: every book is theirs";
+    device->setModel(before);
 }
 
 TEST(SYLibrary, ACourseBookIsRecordedInTheCourseContainer) {

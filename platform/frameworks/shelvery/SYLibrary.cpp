@@ -5,6 +5,8 @@
 #include "VXLibraryPlist.h"
 
 #include "platform/core/OBError.h"
+#include "platform/core/OBString.h"
+#include "platform/core/OBURL.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBFileManager.h"
@@ -39,6 +41,18 @@ void SYLibrary::addMelodexUBookToLibraryWithPermlink_title_result(const std::str
     if (result) result(saved, error);
 }
 
+Ref<OBURL> SYLibrary::perUserBookURLForBookURL(OBURL* url) const {
+    Ref<OBURL> same(url);
+    if (!url || !url->isFileURL() || !isMultiUser()) return same;
+    const std::optional<std::string> shared = sharedBooksContainerPath();
+    const std::string path = obStringByStandardizingPath(url->path());
+    if (!shared || path.size() <= shared->size() || path.compare(0, shared->size(), *shared) != 0 || path[shared->size()] != '/')
+        return same;
+    const std::string library = OBFileManager::defaultManager()->pathForDirectory(OBLibraryDirectory);
+    if (library.empty()) return same;
+    return OBURL::fileURLWithPath_isDirectory(library + "/PerUserBooks" + path.substr(shared->size()), true);
+}
+
 std::optional<std::string> SYLibrary::sharedBooksContainerPath() const {
     uint64_t error = 0;
     std::string container = PSContainerManager::defaultManager()->systemGroupContainerPathForIdentifier(kSharedBooksContainerIdentifier, &error);
@@ -51,6 +65,8 @@ std::optional<std::string> SYLibrary::sharedBooksContainerPath() const {
 void SYLibrary::obRegister(OBRegistry& r) {
     r.def<SYLibrary, OBObject>("SYLibrary")
         .classMethod("defaultLibrary", &SYLibrary::defaultLibrary)
+        .classMethod("defaultBookLibrary", &SYLibrary::defaultBookLibrary)
+        .exposed("perUserBookURLForBookURL:", &SYLibrary::perUserBookURLForBookURL)
         .exposed("isMultiUser", &SYLibrary::isMultiUser)
         .exposed("isShareableBook:", &SYLibrary::isShareableBook);
 }

@@ -12,6 +12,7 @@
 
 class OBError;
 class OBRegistry;
+class OBURL;
 
 inline constexpr std::string_view kSharedBooksContainerIdentifier = "systemgroup.com.orivane.media.shared.books";
 
@@ -19,6 +20,13 @@ class SYLibrary : public OBObject {
 public:
     // "defaultLibrary".
     static Ref<SYLibrary> defaultLibrary();
+
+    // "defaultBookLibrary": the same library, by the name the package readers ask.
+    static Ref<SYLibrary> defaultBookLibrary() { return defaultLibrary(); }
+    // "perUserBookURLForBookURL:": where this user's own copy of a book folder lives. On a device several users
+    // share, a book kept once in the shared books container has it in the user's Library under "PerUserBooks", at
+    // the same path as in the container; every other book is the user's already and keeps its URL.
+    Ref<OBURL> perUserBookURLForBookURL(OBURL* url) const;
 
     // "isMultiUser": the device model says several users share it.
     bool isMultiUser() const;

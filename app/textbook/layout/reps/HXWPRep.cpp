@@ -11,18 +11,23 @@
 
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFColor.h"
+#include "platform/draw/GFPath.h"
 #include "platform/frameworks/rvreading/app/RVWPEditingController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
+#include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionShapeLayer.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
 #include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
+#include "platform/frameworks/rvreading/storage/RVWPSmartField.h"
 #include "platform/frameworks/rvutility/RVUDevice.h"
 #include "platform/frameworks/vxcommoncore/DXAnnotationTheme.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXShapeLayer.h"
+#include "platform/ui/UXTransaction.h"
 
 OB_REGISTERS(HXWPRep);
 
@@ -361,8 +366,43 @@ void HXWPRep::impl_updateFromLayout() {
     if (hxAnswers(_highlightController.get(), "updateFromLayout")) obSend<void>(_highlightController.get(), OB_SEL("updateFromLayout"));
 }
 
+// The pressed link's wash.
+
+void HXWPRep::setHighlightedHyperlinkField(OBObject* field) {
+    auto* link = dynamic_cast<RVWPSmartField*>(field);
+    if (link == _highlightedHyperlinkField.get()) return;
+    _highlightedHyperlinkField = Ref<RVWPSmartField>(link);
+    if (link) updateHyperlinkHighlightLayer();
+    if (RVDCanvas* c = canvas()) c->setNeedsRepUpdate();
+}
+
+// A rounded rect a line of the link's text, in canvas bounds coordinates like every collected layer.
+void HXWPRep::updateHyperlinkHighlightLayer() {
+    if (!_hyperlinkHighlightLayer) {
+        _hyperlinkHighlightLayer = RVDNoDefaultImplicitActionShapeLayer::make();
+        _hyperlinkHighlightLayer->setAnchorPoint({0, 0});
+        _hyperlinkHighlightLayer->setFillColor(GFColor::makeRGB(0, 0, 0, 0.2));
+    }
+    RVWPStorage* text = storage();
+    const OBRange range = text && _highlightedHyperlinkField ? text->rangeOfSmartField(_highlightedHyperlinkField.get()) : OBInvalidRange;
+    Ref<GFPath> path = GFPath::make();
+    if (range.location != OBNotFound)
+        for (const OBRange& line : lineRanges(range))
+            if (const GFRect rect = rectForHighlight_lineHasAttachment(line, false); !GFRectIsNull(rect)) path->addRect(rect);
+    const GFFloat scale = canvas() ? canvas()->viewScale() : 1;
+    UXTransaction::begin();
+    UXTransaction::setDisableActions(true);
+    _hyperlinkHighlightLayer->setAffineTransform(GFAffineTransformConcat(transformInRoot(), GFAffineTransformMakeScale(scale, scale)));
+    _hyperlinkHighlightLayer->setPath(path);
+    UXTransaction::commit();
+}
+
 std::vector<Ref<UXLayer>> HXWPRep::impl_overlayLayers() {
     std::vector<Ref<UXLayer>> layers = obSendSuper<std::vector<Ref<UXLayer>>>(this, obClassOf<RVWPRep>(), OB_SEL("overlayLayers"));
+    if (_highlightedHyperlinkField) {
+        updateHyperlinkHighlightLayer();
+        layers.emplace_back(_hyperlinkHighlightLayer.get());
+    }
     if (!_linkPulseController || _linkPulseController->layers().empty()) return layers;
     // The pulse layers follow the text when its layout moved since they were placed.
     if (const Ref<RVDLayoutGeometry> root = layout() ? layout()->geometryInRoot() : nullptr) {
@@ -446,5 +486,7 @@ void HXWPRep::obRegister(OBRegistry& r) {
         .exposed("canEditWithEditor:", &HXWPRep::canEditWithEditor)
         .exposed("repForDragging", &HXWPRep::repForDragging)
         .exposed("popoverPresentationRectForRange:", &HXWPRep::popoverPresentationRectForRange)
-        .exposed("firstLineBaseline", &HXWPRep::firstLineBaseline);
+        .exposed("firstLineBaseline", &HXWPRep::firstLineBaseline)
+        .exposed("highlightedHyperlinkField", &HXWPRep::highlightedHyperlinkField)
+        .exposed("setHighlightedHyperlinkField:", &HXWPRep::setHighlightedHyperlinkField);
 }

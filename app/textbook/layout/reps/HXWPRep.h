@@ -10,6 +10,8 @@
 #include "app/reader/annotations/views/DXMarginNotesController.h"
 #include "platform/frameworks/rvreading/app/RVKHighlightArrayController.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
+#include "platform/frameworks/rvreading/storage/RVWPSmartField.h"
+#include "platform/ui/UXShapeLayer.h"
 
 #include <mutex>
 #include <vector>
@@ -71,6 +73,12 @@ public:
     void setLastPositionInRoot(GFPoint point) { _lastPositionInRoot = point; }
     RVKHighlightArrayController* linkPulseController() const noexcept { return _linkPulseController.get(); }
 
+    // A pressed link: its text shows under a grey wash until the press ends; none takes the wash away.
+    OBObject* highlightedHyperlinkField() const noexcept { return _highlightedHyperlinkField.get(); }
+    void setHighlightedHyperlinkField(OBObject* field);
+    // Made with the first pressed link.
+    UXShapeLayer* hyperlinkHighlightLayer() const noexcept { return _hyperlinkHighlightLayer.get(); }
+
     static void obRegister(OBRegistry&);
 
 protected:
@@ -94,6 +102,7 @@ private:
 
     OBObject* canvasControllerObject() const;
     void setLinkPulseControllerActive(bool active, bool autohide);
+    void updateHyperlinkHighlightLayer();
     void updateLinkAnimationForRange(OBRange range, bool animate);
     // One range per line of the range, over the columns in order.
     std::vector<OBRange> lineRanges(OBRange range);
@@ -109,4 +118,6 @@ private:
     double _linkPulseActivationTime = 0;
     GFPoint _lastPositionInRoot{};
     bool _updatingPulse = false;
+    Ref<RVWPSmartField> _highlightedHyperlinkField;
+    Ref<UXShapeLayer> _hyperlinkHighlightLayer;
 };

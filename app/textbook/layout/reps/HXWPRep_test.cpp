@@ -14,6 +14,7 @@
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
+#include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/frameworks/rvreading/storage/RVWPSearchReference.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
@@ -220,6 +221,29 @@ TEST_F(HXWPRepTest, ALinkPulseShowsOnceAndGoesAfterItsTime) {
     OBTestPump::runFor(0.1);
     rep->updateFromLayout();
     EXPECT_FALSE(rep->linkPulseController());
+}
+
+// A pressed link, asked by name as its action starts, shows a wash over each of its lines until the press ends.
+TEST_F(HXWPRepTest, APressedLinkShowsAWashOverItsLinesUntilThePressEnds) {
+    Ref<RVWPHyperlinkField> link = RVWPHyperlinkField::makeWithContext_url(context.get(), OBURL::URLWithString("https://example.org/"));
+    text->addSmartField_toRange(link.get(), {5, 9});  // "bbbb cccc" over two lines
+    auto washed = [&] {
+        for (const Ref<UXLayer>& layer : rep->overlayLayers())
+            if (layer.get() == rep->hyperlinkHighlightLayer()) return true;
+        return false;
+    };
+    EXPECT_FALSE(washed());
+    obSend<void>(rep.get(), obSel("setHighlightedHyperlinkField:"), static_cast<OBObject*>(link.get()));
+    EXPECT_EQ(rep->highlightedHyperlinkField(), link.get());
+    ASSERT_TRUE(washed());
+    const GFRect shown = rep->hyperlinkHighlightLayer()->path()->boundingBox();
+    const GFRect lines = GFRectUnion(rep->rectForHighlight_lineHasAttachment({5, 5}, false),
+                                     rep->rectForHighlight_lineHasAttachment({10, 4}, false));
+    EXPECT_NEAR(shown.size.height, lines.size.height, 0.01) << "both lines";
+    obSend<void>(rep.get(), obSel("setHighlightedHyperlinkField:"), static_cast<OBObject*>(nullptr));
+    EXPECT_FALSE(washed());
+    rep->setHighlightedHyperlinkField(box.get());
+    EXPECT_FALSE(rep->highlightedHyperlinkField()) << "only a field of the text";
 }
 
 TEST_F(HXWPRepTest, PopoverRectsLinesAndBaselines) {

@@ -1,6 +1,7 @@
 #include "UXScrollView+HXAdditions.h"
 
 #include "app/textbook/model/additions/UXView+HXAdditions.h"
+#include "platform/core/OBAssociation.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXPanGestureRecognizer.h"
@@ -13,6 +14,7 @@ OB_REGISTERS_FN(obRegisterUXScrollViewHXAdditions);
 namespace {
 
 constexpr double kSettledTolerance = 0.01;
+const char kKeepsScrollsKey = 0;  // its address keys the flag: set while the view keeps its scrolls
 
 bool cancelsPan(UXGestureRecognizer* recognizer) {
     const UXGestureRecognizerState state = recognizer->state();
@@ -53,8 +55,21 @@ void hx_killPans(UXScrollView* scrollView) {
 
 GFPoint spi_pageDecelerationTarget(const UXScrollView* scrollView) { return scrollView->pageDecelerationTarget(); }
 
+bool mayPassScrollEventsToNextResponder(const UXScrollView* scrollView) {
+    return !scrollView || !obGetAssociatedObject(scrollView, &kKeepsScrollsKey).boolValue();
+}
+
+void setMayPassScrollEventsToNextResponder(UXScrollView* scrollView, bool mayPass) {
+    if (scrollView) obSetAssociatedObject(scrollView, &kKeepsScrollsKey, mayPass ? OBValue() : OBValue(true));
+}
+
 void obRegisterUXScrollViewHXAdditions(OBRegistry& r) {
-    r.extend<UXScrollView>().method<GFPoint(OBObject*)>("spi_pageDecelerationTarget", [](OBObject* o) {
-        return spi_pageDecelerationTarget(static_cast<UXScrollView*>(o));
-    });
+    r.extend<UXScrollView>()
+        .method<GFPoint(OBObject*)>("spi_pageDecelerationTarget",
+                                    [](OBObject* o) { return spi_pageDecelerationTarget(static_cast<UXScrollView*>(o)); })
+        .method<bool(OBObject*)>("mayPassScrollEventsToNextResponder",
+                                 [](OBObject* o) { return mayPassScrollEventsToNextResponder(static_cast<UXScrollView*>(o)); })
+        .method<void(OBObject*, bool)>("setMayPassScrollEventsToNextResponder:", [](OBObject* o, bool mayPass) {
+            setMayPassScrollEventsToNextResponder(static_cast<UXScrollView*>(o), mayPass);
+        });
 }

@@ -4,6 +4,7 @@
 #include "HXNoteCardStorageLayer.h"
 #include "HXStudyOptions.h"
 
+#include "app/textbook/model/HXWPStorage.h"
 #include "platform/core/OBBlock.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
@@ -59,10 +60,11 @@ void HXGlossaryNoteCardInfo::populateNoteCardBack(HXNoteCardContentLayer* face) 
     Ref<HXNoteCardContentLayer> target(face);
     std::function<void(OBObject*, OBObject*)> filled = [target](OBObject*, OBObject* info) {
         if (!answers(info, OB_SEL("bodyStorage"))) return;
-        RVWPStorage* definition = obSend<RVWPStorage*>(info, OB_SEL("bodyStorage"));
+        // The entry's info answers the textbook's own storage.
+        const Ref<HXWPStorage> definition = obSend<Ref<HXWPStorage>>(info, OB_SEL("bodyStorage"));
         if (!definition) return;
         Ref<HXNoteCardStorageLayer> body = HXNoteCardStorageLayer::make();
-        body->setStorage_range(definition, definition->range());
+        body->setStorage_range(definition.get(), definition->range());
         body->setCardTextSettings(nullptr, kDefinitionCharacterSpacing, kNaturalAlignment);
         target->setBodyLayer(body.get());
     };

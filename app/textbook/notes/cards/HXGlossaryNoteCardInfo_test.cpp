@@ -6,6 +6,7 @@
 #include "HXStudyOptionsTesting.h"
 
 #include "app/textbook/documentview/HXMultiLineLabel.h"
+#include "app/textbook/glossary/HXGlossaryTesting.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBBlock.h"
@@ -17,59 +18,20 @@
 
 namespace {
 
-// A glossary entry as the glossary model answers a card: its term, its context and its definition, loaded
-// at once.
-class TGlossaryInfo : public OBObject {
-public:
-    Ref<RVWPStorage> body;
-    RVWPStorage* bodyStorage() { return body.get(); }
-};
-
-class TGlossaryEntry : public OBObject {
-public:
-    std::string text;
-    Ref<RVPObjectContext> ctx;
-    Ref<TGlossaryInfo> info = adopt(new TGlossaryInfo());
-    std::string term() { return text; }
-    RVPObjectContext* context() { return ctx.get(); }
-    void synchronouslyLoadInfoOnComplete(OBBlock* block) {
-        if (auto* fn = block ? block->function<void(OBObject*, OBObject*)>() : nullptr) (*fn)(this, info.get());
-    }
-};
-
 using studyoptionstest::StudyOptionsTest;
 
 class HXGlossaryNoteCardInfoTest : public StudyOptionsTest {
 protected:
-    void SetUp() override {
-        StudyOptionsTest::SetUp();
-        static bool once = [] {
-            OBRegistry::shared().def<TGlossaryInfo, OBObject>("TGlossaryInfo").exposed("bodyStorage", &TGlossaryInfo::bodyStorage);
-            OBRegistry::shared()
-                .def<TGlossaryEntry, OBObject>("TGlossaryEntry")
-                .exposed("term", &TGlossaryEntry::term)
-                .exposed("context", &TGlossaryEntry::context)
-                .exposed("synchronouslyLoadInfoOnComplete:", &TGlossaryEntry::synchronouslyLoadInfoOnComplete);
-            return true;
-        }();
-        (void)once;
-    }
+    // A card of the book's own glossary entry; its definition is what the entry's document reads.
     Ref<HXGlossaryNoteCardInfo> card(const std::string& term) {
-        Ref<TGlossaryEntry> entry = adopt(new TGlossaryEntry());
-        entry->text = term;
-        entry->ctx = context;
-        entry->info->body = RVWPStorage::makeWithContext_string_kind_stylesheet_paragraphStyle_listStyle(
-            context.get(), "The meaning of " + term, RVWPStorageKindBody, sheet.get(),
-            RVWPParagraphStyle::makeWithContext_name_overridePropertyMap_isVariation(context.get(), "Body", nullptr, false).get());
         Ref<HXGlossaryNoteCardInfo> info = HXGlossaryNoteCardInfo::make();
-        info->setGlossaryEntry(entry.get());
+        info->setGlossaryEntry(book.add("/" + term + ".xhtml", term).get());
         info->setTitle("GLOSSARY TERM");
         info->setBackTitle("DEFINITION");
         return info;
     }
-    Ref<RVPObjectContext> context = RVPObjectContext::make();
-    Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
-    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);
+    HXGlossaryTestBook book;
+    HXGlossaryTestReader reader{{{"/Mitosis.xhtml", {"Mitosis", "The meaning of Mitosis", "", ""}}}};
 };
 
 TEST_F(HXGlossaryNoteCardInfoTest, TermsOrderWithoutCaseTheFirstOnTop) {

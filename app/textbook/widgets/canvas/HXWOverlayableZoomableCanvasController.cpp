@@ -605,6 +605,11 @@ void HXWOverlayableZoomableCanvasController::interactiveCanvasControllerDidZoom(
 
 void HXWOverlayableZoomableCanvasController::obRegister(OBRegistry& r) {
     using C = HXWOverlayableZoomableCanvasController;
+    // What the controller tells its delegate when the delegate answers it.
+    r.protocol("HXWOverlayableZoomableCanvasControllerDelegate")
+        .optional<void(OBObject*, double)>("overlayableZoomableCanvasController:willZoomAtScale:")
+        .optional<void(OBObject*, OBObject*)>("overlayableZoomableCanvasController:registeredLayoutInContainerICC:")
+        .optional<void(OBObject*, OBObject*)>("overlayableZoomableCanvasController:unregisteredLayoutInContainerICC:");
     r.def<C, OBObject>("HXWOverlayableZoomableCanvasController")
         .exposed("scrollContainerICC", &C::scrollContainerICC)
         .exposed("scrollContentICC", &C::scrollContentICC)

@@ -491,6 +491,14 @@ void HXWPagedCanvasController::impl_teardownView() {
 
 void HXWPagedCanvasController::obRegister(OBRegistry& r) {
     using C = HXWPagedCanvasController;
+    // What the controller tells its delegate when the delegate answers it.
+    r.protocol("HXWPagedCanvasControllerDelegate")
+        .optional<void(OBObject*)>("pagedCanvasControllerDidScroll:")
+        .optional<void(OBObject*)>("pagedCanvasControllerDidStopScrolling:")
+        .optional<OBObject*(OBObject*, std::string, OBObject*)>("pagedCanvasController:delegateConformingToProtocol:forRep:")
+        .optional<void(OBObject*, std::vector<Ref<OBObject>>)>("pagedCanvasController:willUpdateWithInfosToDisplay:")
+        .optional<void(OBObject*)>("pagedCanvasControllerDidLayout:")
+        .optional<void(OBObject*)>("pagedCanvasControllerDidLayoutAndRenderOnBackgroundThread:");
     r.def<C, OBObject>("HXWPagedCanvasController")
         .exposed("documentRoot", &C::documentRoot)
         .exposed("delegate", &C::delegate)

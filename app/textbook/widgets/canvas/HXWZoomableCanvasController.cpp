@@ -283,6 +283,9 @@ void HXWZoomableCanvasController::teardownView() {
 
 void HXWZoomableCanvasController::obRegister(OBRegistry& r) {
     using C = HXWZoomableCanvasController;
+    // What the controller tells its delegate after a zoom, when the delegate answers it.
+    r.protocol("HXWZoomableCanvasControllerDelegate")
+        .optional<void(OBObject*, double)>("zoomableCanvasController:didEndZoomingAtScale:");
     r.def<C, OBObject>("HXWZoomableCanvasController")
         .exposed("documentRoot", &C::documentRoot)
         .exposed("delegate", &C::delegate)

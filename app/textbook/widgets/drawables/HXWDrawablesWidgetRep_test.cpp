@@ -15,6 +15,8 @@
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
 #include "platform/frameworks/rvreading/infos/RVDPathSource.h"
+#include "platform/ui/UXAnimation.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXScrollView.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +198,26 @@ TEST_F(HXWDrawablesWidgetRepTest, TheCaptionOpensOnATapAndTwoTapsBringBackItsLin
     EXPECT_EQ(view->animated, (std::vector<int64_t>{1, 1}));
     EXPECT_EQ(view->invalidated, (std::vector<int64_t>{1, 1}));
     EXPECT_DOUBLE_EQ(view->duration, 0.25);
+}
+
+// An expanded view drawn over a canvas keeps the canvas's content out of sight until it is up: the rep brings the
+// canvas back when the expanded view has presented it.
+TEST_F(HXWDrawablesWidgetRepTest, TheCanvasKeptOutOfSightComesBackOnceTheExpandedViewIsUp) {
+    HXWDrawablesWidgetRep* rep = showWidget();
+    ASSERT_TRUE(rep);
+    Ref<TExpandedView> view = adopt(new TExpandedView());
+    rep->expandedWillPresentWithController(view.get());
+    const OBSel suppressed = obSel("shouldSuppressRendering"), suppress = obSel("setShouldSuppressRendering:animated:");
+    EXPECT_FALSE(obSend<bool>(icc.get(), suppressed)) << "not expanding from a pinch";
+    UXLayer* canvasLayer = icc->canvasView()->canvasLayer();
+    obSend<void>(icc.get(), suppress, true, true);
+    EXPECT_TRUE(obSend<bool>(icc.get(), suppressed));
+    EXPECT_EQ(canvasLayer->opacity(), 0);
+    EXPECT_TRUE(canvasLayer->animationForKey("hxwSuppressRendering")) << "faded out";
+    rep->didPresentExpanded();
+    EXPECT_FALSE(obSend<bool>(icc.get(), suppressed));
+    EXPECT_EQ(canvasLayer->opacity(), 1);
+    EXPECT_FALSE(canvasLayer->animationForKey("hxwSuppressRendering")) << "back at once";
 }
 
 TEST_F(HXWDrawablesWidgetRepTest, WhatItPresentsExpandedAndItsAnswersThere) {

@@ -208,6 +208,8 @@ TEST_F(HXWPopUpContentProviderTest, TheCanvasShowsTheFrameCanvasAndAnswersItsQue
     EXPECT_EQ(icc->canvas()->unscaledSize(), (GFSize{300, 400}));
     EXPECT_TRUE(obIsKindOfClass(icc, obClassNamed("HXWScrollableInteractiveCanvasController")));
     EXPECT_EQ(canvas->scrollView()->contentInset(), (GFEdgeInsets{4, 0, 4, 0}));
+    EXPECT_FALSE(obSend<bool>(canvas->scrollView(), obSel("mayPassScrollEventsToNextResponder")))
+        << "the pop-up's scrolls stay its own";
     EXPECT_EQ(provider->popoverTheme(), popUp->theme.get());
     EXPECT_EQ(provider->popupInfo(), popUp.get());
     EXPECT_EQ(provider->unscaledContentSizeForFillScreen(), (GFSize{300, 400}));

@@ -1,10 +1,12 @@
 #include "HXWPressableRepGestureTargetHandler.h"
 
+#include "app/textbook/widgets/UXLayer+HXAdditions.h"
 #include "app/textbook/widgets/reps/HXWCanvasTesting.h"
 #include "app/textbook/widgets/reps/HXWPressableRep.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDShapeRep.h"
+#include "platform/ui/UXAnimation.h"
 #include "platform/ui/UXScrollView.h"
 
 #include <gtest/gtest.h>
@@ -134,14 +136,21 @@ TEST_F(HXWPressableRepGestureTargetHandlerTest, SlidingOffRelaxesSlidingBackPres
     // The press point is the centre of the animated layer, where its superlayer sees it.
     const GFRect frame = rep->layer()->frame();
     EXPECT_EQ(rep->handler->pressPoint(), (GFPoint{GFRectGetMidX(frame), GFRectGetMidY(frame)}));
+    // The layer dips under the finger, relaxes as it slides off and springs back on release.
+    auto animating = [&](std::string_view key) { return rep->layer()->animationForKey(key) != nullptr; };
+    EXPECT_TRUE(animating(kHXPressAnimationKey));
 
     touch->touchMove(finger, kOutside);
     EXPECT_FALSE(rep->handler->isPressableAtPoint()) << "slid off: relaxed";
     EXPECT_TRUE(rep->handler->isPressed());
+    EXPECT_TRUE(animating(kHXRelaxAnimationKey));
+    EXPECT_FALSE(animating(kHXPressAnimationKey));
     touch->touchMove(finger, kInside);
     EXPECT_TRUE(rep->handler->isPressableAtPoint()) << "slid back: pressed again";
+    EXPECT_TRUE(animating(kHXPressAnimationKey));
     touch->touchUp(finger);
     EXPECT_FALSE(rep->handler->isPressed());
+    EXPECT_TRUE(animating(kHXRecoilAnimationKey));
     EXPECT_TRUE(presses->presses.empty()) << "the action waits for the recoil to end";
     settle();
     ASSERT_EQ(presses->presses.size(), 1u);
