@@ -254,9 +254,8 @@ bool PSPushServer::serve(double idleSeconds) {
         if (lock >= 0) ::close(lock);
         return false;
     }
-    int listener = PSUnixSocket::listenAt(socketPath());
+    int listener = PSUnixSocket::listenAt(socketPath());  // owner only
     if (listener >= 0) {
-        ::chmod(socketPath().c_str(), 0600);
         Server(listener).run(OBDeviceRoot::path(), idleSeconds);
         ::close(listener);
         ::unlink(socketPath().c_str());

@@ -20,6 +20,7 @@
 #include <limits>
 #include <poll.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -362,6 +363,33 @@ TEST(PSServiceLauncher, RefusesABadJobFileNamingIt) {
         ASSERT_TRUE(error);
         EXPECT_NE(error->localizedDescription().find(path), std::string::npos) << error->localizedDescription();
         EXPECT_NE(error->localizedDescription().find(c.why), std::string::npos) << error->localizedDescription();
+    }
+}
+
+// Under any umask only the owner may connect: anyone connected may stop the launcher, and a job's
+// socket starts its daemon. The folders it makes on the way are not others' to write in either.
+TEST(PSServiceLauncher, ItsSocketsAreTheOwnersWhateverTheUmask) {
+    OBTemporaryDeviceRoot root;
+    Ref<PSServiceLauncher> launcher = PSServiceLauncher::make(false);
+    ASSERT_TRUE(launcher->addJob(OBValue::dictionary({{"Label", "com.orivane.test.modes"},
+                                                      {"ProgramArguments", OBArray{"/bin/true"}},
+                                                      {"Sockets", OBDictionary{{"job", "made/here/job.sock"}}}}),
+                                 nullptr));
+    const mode_t saved = ::umask(0);
+    Ref<OBError> error;
+    const bool started = launcher->start(&error);
+    ::umask(saved);
+    ASSERT_TRUE(started) << (error ? error->localizedDescription() : "");
+    const std::string run = OBDeviceRoot::runFolder();
+    struct Case {
+        std::string path;
+        mode_t mode;
+    };
+    for (const Case& c : {Case{PSLaunchProtocol::socketPath(), 0600}, Case{run + "/made/here/job.sock", 0600},
+                          Case{run + "/made/here", 0755}, Case{run + "/made", 0755}}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(c.path.c_str(), &status), 0) << c.path;
+        EXPECT_EQ(status.st_mode & 07777, c.mode) << c.path;
     }
 }
 
