@@ -6,7 +6,8 @@
 // those across the daemon's runs and holds it while one runs). A started program
 // checks in (PSLaunchSession) and reports its open process transactions; once
 // it has none for the job's idle interval, the launcher ends it. Its sockets are
-// the owner's alone whatever the umask. All its times
+// the owner's alone whatever the umask, and it never waits on a peer that does
+// not read (it drops one). All its times
 // run on the dispatch clock, which tests make manual: then every daemon it
 // started moves with it (see PSLaunchProtocol.h).
 //

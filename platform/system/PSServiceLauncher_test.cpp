@@ -18,12 +18,30 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The next line the peer sends, or "" when none comes (a guard against a hang, not a time-out).
+std::string nextLine(int fd) {
+    std::string line;
+    for (char c = 0; c != '\n';) {
+        pollfd readable{fd, POLLIN, 0};
+        if (::poll(&readable, 1, 20000) != 1 || ::read(fd, &c, 1) != 1) return "";
+        line += c;
+    }
+    return line;
+}
+
+std::string answerTo(int fd, const std::string& line) {
+    return PSUnixSocket::writeAll(fd, line + "\n") ? nextLine(fd) : "";
+}
 
 const std::string Bin = std::string(VYN_BINARY_DIR) + "/bin/";
 const std::string Label = "com.orivane.test.helper";
@@ -364,6 +382,38 @@ TEST(PSServiceLauncher, RefusesABadJobFileNamingIt) {
         EXPECT_NE(error->localizedDescription().find(path), std::string::npos) << error->localizedDescription();
         EXPECT_NE(error->localizedDescription().find(c.why), std::string::npos) << error->localizedDescription();
     }
+}
+
+// Sends `silent`'s lines, never reading the answers, until the launcher hangs up on it; `other`
+// is answered after each send.
+void floodUntilDropped(int silent, int other) {
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += "STATUS nobody\n";
+    for (bool dropped = false; !dropped;) {
+        pollfd room{silent, POLLOUT, 0};
+        ASSERT_EQ(::poll(&room, 1, 20000), 1) << "the launcher stopped reading";
+        ssize_t sent = ::send(silent, lines.data(), lines.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        dropped = sent < 0 && (errno == EPIPE || errno == ECONNRESET);
+        ASSERT_TRUE(dropped || sent > 0 || errno == EAGAIN) << std::strerror(errno);
+        ASSERT_EQ(answerTo(other, "STATUS nobody"), "ERR unknown job\n") << "the other client is not served";
+    }
+}
+
+// A client that sends and never reads costs the launcher a bounded queue of answers, then its
+// connection; the launcher never waits on it, so another client is answered all along.
+TEST(PSServiceLauncher, AClientThatNeverReadsIsDroppedWhileAnotherIsServed) {
+    OBTemporaryDeviceRoot root;
+    Ref<PSServiceLauncher> launcher = PSServiceLauncher::make(false);
+    Ref<OBError> error;
+    ASSERT_TRUE(launcher->start(&error)) << (error ? error->localizedDescription() : "");
+    int silent = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath());
+    int other = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath());
+    EXPECT_GE(silent, 0);
+    EXPECT_GE(other, 0);
+    if (silent >= 0 && other >= 0) floodUntilDropped(silent, other);
+    // Before the launcher goes, which waits for what its queue is doing.
+    ::close(silent);
+    ::close(other);
 }
 
 // Under any umask only the owner may connect: anyone connected may stop the launcher, and a job's
