@@ -120,6 +120,7 @@ struct Job {
     bool ending = false;
     bool checkedIn = false;
     int quickFailures = 0;
+    bool throttled = false;  // failed too often: no start until the throttle's timer lets it go
     PeerRef session;
     std::set<std::string> streams;
     std::vector<QueuedEvent> queued;
@@ -214,12 +215,7 @@ struct PSServiceLauncher::Impl {
     }
 
     void spawn(Job& job) {
-        if (job.pid != 0 || stopping) return;
-        if (job.quickFailures >= 3) {
-            launcherLog()->error("%@: not started again after %d failed launches", job.label, job.quickFailures);
-            quiet(job);
-            return;
-        }
+        if (job.pid != 0 || stopping || job.throttled) return;
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string_view entry(*e);
@@ -317,8 +313,29 @@ struct PSServiceLauncher::Impl {
             finishStopIfDone();
             return;
         }
+        if (job.quickFailures >= PSServiceLauncherFailedLaunchesBeforeThrottle) return throttle(job);
+        startOnDemand(job);
+    }
+
+    // Starts again for what waits (a connection, an event, a due activity) and listens for more.
+    void startOnDemand(Job& job) {
         listen(job);
         if (!job.queued.empty()) spawn(job);
+        for (const auto& name : dueActivities(job)) offer(job, name);
+    }
+
+    // A daemon that keeps failing at its start is started again, only not at once: its clients and
+    // events wait (its sockets keep their connections) while the throttle runs on the launcher's clock.
+    void throttle(Job& job) {
+        launcherLog()->error("%@: %d failed launches in a row, starting it again in %g s", job.label, job.quickFailures,
+                             PSServiceLauncherThrottleInterval);
+        job.throttled = true;
+        Job* target = &job;
+        obDispatchAfterSeconds(PSServiceLauncherThrottleInterval, queue.get(), whileAlive([this, target] {
+            if (stopping) return;
+            target->throttled = false;
+            startOnDemand(*target);
+        }));
     }
 
     void reconsiderIdle(Job& job) {
@@ -553,13 +570,17 @@ struct PSServiceLauncher::Impl {
         }
     }
 
+    static std::vector<std::string> dueActivities(const Job& job) {
+        std::vector<std::string> due;
+        for (const auto& [name, activity] : job.activities)
+            if (activity.due) due.push_back(name);
+        return due;
+    }
+
     void conditionsChanged() {
         for (auto& [label, job] : jobs) {
             lookAtBackgroundJobs(*job);
-            std::vector<std::string> due;
-            for (const auto& [name, activity] : job->activities)
-                if (activity.due) due.push_back(name);
-            for (const auto& name : due) offer(*job, name);
+            for (const auto& name : dueActivities(*job)) offer(*job, name);
         }
     }
 

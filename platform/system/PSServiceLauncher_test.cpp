@@ -144,6 +144,28 @@ TEST_F(LaunchedHelper, OnlyExitsSoonAfterTheStartCountAsFailedLaunches) {
 
 const std::string Helper = std::string(VYN_HELPERS_DIR) + "/ps-launch-helper";
 
+// Failing again and again right after its start (an error, a kill from outside), a daemon started on
+// demand is not given up on: after three failed launches each start waits the throttle, on the
+// launcher's clock, and the connection that waited starts it then.
+TEST_F(LaunchedHelper, AJobThatKeepsFailingAtItsStartIsStartedAgainAfterItsThrottle) {
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--session"}}, {"Sockets", OBDictionary{{"helper", "helper.sock"}}}}));
+    const std::string socketPath = OBDeviceRoot::runFolder() + "/helper.sock";
+    for (size_t run = 1; run <= 5; ++run) {
+        SCOPED_TRACE(run);
+        int fd = PSUnixSocket::connectTo(socketPath);
+        ASSERT_GE(fd, 0);
+        if (run > size_t(PSServiceLauncherFailedLaunchesBeforeThrottle)) {
+            ASSERT_EQ(ctl({"advance", std::to_string(int(PSServiceLauncherThrottleInterval) - 1)}), "OK\n");
+            EXPECT_EQ(status()[4], std::to_string(run - 1)) << "started again within its throttle";
+            ASSERT_EQ(ctl({"advance", "1"}), "OK\n");
+        }
+        ASSERT_TRUE(waitFor("session", run)) << "not started again";
+        PSUnixSocket::writeAll(fd, "1\n");
+        ::close(fd);
+        ASSERT_EQ(ctl({"wait-exit", Label}), "OK 1\n");
+    }
+}
+
 TEST_F(LaunchedHelper, CheckInActivityStartsItsDaemonAndHoldsItUntilDone) {
     launch(helperJob({{"ProgramArguments", OBArray{Helper, "--checkin", "a"}},
                       {"IdleExitInterval", 20},
