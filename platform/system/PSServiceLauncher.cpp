@@ -152,6 +152,13 @@ constexpr double MinimumRealExitBound = 10, MaximumRealExitBound = 600;
 // Answers a peer may leave unread before it is dropped: the launcher never waits on one peer.
 constexpr size_t MaximumWaitingOutput = size_t(1) << 20;
 
+// The process at the other end of a connection, as the kernel tells it; 0 when it does not.
+pid_t peerProcess(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 ? credentials.pid : 0;
+}
+
 }  // namespace
 
 struct PSServiceLauncher::Impl {
@@ -718,6 +725,11 @@ struct PSServiceLauncher::Impl {
         if (verb == "HELLO" && w.size() == 3) {
             Job* job = jobNamed(w[1]);
             if (!job || job->pid != pid_t(std::strtol(w[2].c_str(), nullptr, 10))) return say(peer, "ERR unknown job");
+            // The pid is no secret (STATUS prints it): only the daemon's own process speaks for its session.
+            if (pid_t from = peerProcess(peer->fd); from != job->pid) {
+                launcherLog()->error("%@: a check-in from pid %d, not the job's %d, refused", job->label, int(from), int(job->pid));
+                return say(peer, "ERR unknown job");
+            }
             peer->label = w[1];
             job->session = peer;
             job->checkedIn = true;

@@ -166,6 +166,23 @@ TEST_F(LaunchedHelper, AJobThatKeepsFailingAtItsStartIsStartedAgainAfterItsThrot
     }
 }
 
+// The pid STATUS prints is no key: another process that checks in with it is refused, and the
+// daemon's own session goes on (its events still reach it).
+TEST_F(LaunchedHelper, ACheckInFromAnotherProcessWithTheDaemonsPidIsRefused) {
+    launch(helperJob());
+    event("ping");
+    ASSERT_TRUE(waitFor("control ping {}"));
+    const std::string pid = status()[2];
+    int impostor = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath());
+    ASSERT_GE(impostor, 0);
+    EXPECT_EQ(answerTo(impostor, "HELLO " + Label + " " + pid), "ERR unknown job\n");
+    ASSERT_TRUE(PSUnixSocket::writeAll(impostor, "T 0\n"));
+    event("pong");
+    EXPECT_TRUE(waitFor("control pong {}")) << "the impostor took the daemon's session";
+    EXPECT_EQ(status()[2], pid);
+    ::close(impostor);
+}
+
 TEST_F(LaunchedHelper, CheckInActivityStartsItsDaemonAndHoldsItUntilDone) {
     launch(helperJob({{"ProgramArguments", OBArray{Helper, "--checkin", "a"}},
                       {"IdleExitInterval", 20},
