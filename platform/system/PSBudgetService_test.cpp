@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 TEST(PSBudgetService, ATicketNeedsABudgetAndIsStablePlainAndOwnToItsValueAndClient) {
-    PSBudgetService* service = PSBudgetService::serviceForClient(27);
-    EXPECT_EQ(PSBudgetService::serviceForClient(27), service);
+    // Services live for the process: each run of the test takes clients of its own.
+    static int runs = 0;
+    const int client = 27 + 2 * runs++;
+    PSBudgetService* service = PSBudgetService::serviceForClient(client);
+    EXPECT_EQ(PSBudgetService::serviceForClient(client), service);
     EXPECT_EQ(service->representationForAttribute_value(PSBudgetAttributeTypeBundleIdentifier, "com.example.app"), "");
     service->associateAttribute_withBudget(PSBudgetAttributeTypeBundleIdentifier, PSBudgetEnergy);
     service->associateAttribute_withBudget(PSBudgetAttributeTypeBundleIdentifier, PSBudgetNetwork);
@@ -16,7 +19,7 @@ TEST(PSBudgetService, ATicketNeedsABudgetAndIsStablePlainAndOwnToItsValueAndClie
     // A hostile value still gives a plain word.
     std::string odd = service->representationForAttribute_value(PSBudgetAttributeTypeBundleIdentifier, "../x/\n");
     for (char c : ticket + odd) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '.') << ticket << " " << odd;
-    PSBudgetService* other = PSBudgetService::serviceForClient(28);
+    PSBudgetService* other = PSBudgetService::serviceForClient(client + 1);
     other->associateAttribute_withBudget(PSBudgetAttributeTypeBundleIdentifier, PSBudgetEnergy);
     other->associateAttribute_withBudget(PSBudgetAttributeTypeBundleIdentifier, PSBudgetNetwork);
     EXPECT_NE(other->representationForAttribute_value(PSBudgetAttributeTypeBundleIdentifier, "com.example.app"), ticket);

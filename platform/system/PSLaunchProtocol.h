@@ -4,7 +4,8 @@
 // payload travels as the hexadecimal digits of a binary property list.
 //
 // A daemon it started (its label in $VYN_LAUNCH_LABEL):
-//   "HELLO label pid"         checks in                  "T count"  open process transactions
+//   "HELLO label pid"         checks in (taken from that process only)
+//   "T count"                 open process transactions
 //   "STREAM name"             asks for an event stream's events (queued ones come at once)
 //   "ACK id"                  a clock advance is done
 //   "AREG name hex|-"         registers a scheduled activity with criteria, or "-" to check in

@@ -1,19 +1,15 @@
 #include "platform/system/PSNotifyHub.h"
 
 #include "platform/system/PSLineServer.h"
+#include "platform/system/PSUnixSocket.h"
 
 #include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <fcntl.h>
 #include <map>
-#include <poll.h>
 #include <set>
 #include <sstream>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -95,14 +91,9 @@ bool PSNotifyHub::serve(const std::string& root, double idleSeconds) {
     }
     std::string path = socketPath(root);
     ::unlink(path.c_str());
-    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    bool ok = listener >= 0 && path.size() < sizeof address.sun_path;
-    if (ok) {
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        ok = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listener, 64) == 0;
-    }
+    // Only this root's programs (the user's own) post and observe here, whatever the starter's umask.
+    int listener = PSUnixSocket::bindListening(path);
+    bool ok = listener >= 0;
     if (ok) Hub(listener, kMaxLine, kMaxOutput).run(root, idleSeconds);
     if (listener >= 0) ::close(listener);
     ::unlink(path.c_str());

@@ -284,9 +284,8 @@ bool PSPushServer::serve(double idleSeconds) {
         return false;
     }
     Ref<PSPushStore> store = PSPushStore::open(statePath(), earlierStatePath());
-    int listener = store ? PSUnixSocket::listenAt(socketPath()) : -1;
+    int listener = store ? PSUnixSocket::listenAt(socketPath()) : -1;  // owner only
     if (listener >= 0) {
-        ::chmod(socketPath().c_str(), 0600);
         Server(listener, std::move(store)).run(OBDeviceRoot::path(), idleSeconds);
         ::close(listener);
         ::unlink(socketPath().c_str());

@@ -51,9 +51,13 @@ struct Peer {
     Ref<OBDispatchSource> source;
     PSLaunchProtocol::LineBuffer buffer;
     std::string label;  // set by HELLO: a daemon's session
-    void say(const std::string& line) const {
-        if (fd >= 0) PSUnixSocket::writeAll(fd, line + "\n");
-    }
+    // Lines the socket has not taken yet, from `sent` on; watched for room on a copy of the socket
+    // (a descriptor takes one source).
+    std::string output;
+    size_t sent = 0;
+    Ref<OBDispatchSource> writeSource;
+    bool broken = false;  // does not read what it is told: dropped on the queue's next turn
+    size_t waiting() const { return output.size() - sent; }
 };
 using PeerRef = std::shared_ptr<Peer>;
 
@@ -116,6 +120,7 @@ struct Job {
     bool ending = false;
     bool checkedIn = false;
     int quickFailures = 0;
+    bool throttled = false;  // failed too often: no start until the throttle's timer lets it go
     PeerRef session;
     std::set<std::string> streams;
     std::vector<QueuedEvent> queued;
@@ -144,6 +149,15 @@ constexpr size_t MaximumJobsPerService = 1000;
 constexpr size_t MaximumQueuedEvents = 1024;
 // The real-time bound on a stop under a manual clock, in seconds.
 constexpr double MinimumRealExitBound = 10, MaximumRealExitBound = 600;
+// Answers a peer may leave unread before it is dropped: the launcher never waits on one peer.
+constexpr size_t MaximumWaitingOutput = size_t(1) << 20;
+
+// The process at the other end of a connection, as the kernel tells it; 0 when it does not.
+pid_t peerProcess(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 ? credentials.pid : 0;
+}
 
 }  // namespace
 
@@ -174,11 +188,7 @@ struct PSServiceLauncher::Impl {
         lifetime.reset();
         for (int token : notifyTokens) PSNotifyCenter::shared()->cancel(token);
         notifyTokens.clear();
-        for (const auto& peer : peers) {
-            peer->source->cancel();
-            if (peer->fd >= 0) ::close(peer->fd);
-            peer->fd = -1;
-        }
+        for (const auto& peer : peers) closePeer(*peer);
         peers.clear();
         if (controlSource) controlSource->cancel();
         for (auto& [label, job] : jobs) {
@@ -212,12 +222,7 @@ struct PSServiceLauncher::Impl {
     }
 
     void spawn(Job& job) {
-        if (job.pid != 0 || stopping) return;
-        if (job.quickFailures >= 3) {
-            launcherLog()->error("%@: not started again after %d failed launches", job.label, job.quickFailures);
-            quiet(job);
-            return;
-        }
+        if (job.pid != 0 || stopping || job.throttled) return;
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string_view entry(*e);
@@ -309,14 +314,35 @@ struct PSServiceLauncher::Impl {
         job.transactions = 0;
         job.idleGeneration += 1;
         activitiesAfterExit(job);
-        for (auto& waiter : job.exitWaiters) waiter->say("OK " + std::to_string(job.lastExitStatus));
+        for (auto& waiter : job.exitWaiters) say(waiter, "OK " + std::to_string(job.lastExitStatus));
         job.exitWaiters.clear();
         if (stopping) {
             finishStopIfDone();
             return;
         }
+        if (job.quickFailures >= PSServiceLauncherFailedLaunchesBeforeThrottle) return throttle(job);
+        startOnDemand(job);
+    }
+
+    // Starts again for what waits (a connection, an event, a due activity) and listens for more.
+    void startOnDemand(Job& job) {
         listen(job);
         if (!job.queued.empty()) spawn(job);
+        for (const auto& name : dueActivities(job)) offer(job, name);
+    }
+
+    // A daemon that keeps failing at its start is started again, only not at once: its clients and
+    // events wait (its sockets keep their connections) while the throttle runs on the launcher's clock.
+    void throttle(Job& job) {
+        launcherLog()->error("%@: %d failed launches in a row, starting it again in %g s", job.label, job.quickFailures,
+                             PSServiceLauncherThrottleInterval);
+        job.throttled = true;
+        Job* target = &job;
+        obDispatchAfterSeconds(PSServiceLauncherThrottleInterval, queue.get(), whileAlive([this, target] {
+            if (stopping) return;
+            target->throttled = false;
+            startOnDemand(*target);
+        }));
     }
 
     void reconsiderIdle(Job& job) {
@@ -361,7 +387,7 @@ struct PSServiceLauncher::Impl {
     void queueEvent(Job& job, QueuedEvent event) {
         // A daemon being ended would drop it: it waits for the next start instead.
         if (job.session && !job.ending && job.streams.count(event.stream)) {
-            job.session->say("EVENT " + event.stream + " " + event.name + " " + event.hex);
+            say(job.session, "EVENT " + event.stream + " " + event.name + " " + event.hex);
             return;
         }
         // Anyone may post what a job matches: while its daemon does not run, only the latest are kept.
@@ -423,7 +449,7 @@ struct PSServiceLauncher::Impl {
         if (!job.session || !activity.registered) return;  // handed over once the daemon registers it
         activity.due = false;
         activity.state = PSScheduledActivityStateRun;
-        job.session->say(activityLine(name, activity, PSScheduledActivityStateRun));
+        say(job.session, activityLine(name, activity, PSScheduledActivityStateRun));
         reconsiderIdle(job);
     }
 
@@ -440,7 +466,7 @@ struct PSServiceLauncher::Impl {
             }
         }
         activity.registered = true;
-        job.session->say(activityLine(name, activity, PSScheduledActivityStateCheckIn));
+        say(job.session, activityLine(name, activity, PSScheduledActivityStateCheckIn));
         offer(job, name);
     }
 
@@ -551,13 +577,17 @@ struct PSServiceLauncher::Impl {
         }
     }
 
+    static std::vector<std::string> dueActivities(const Job& job) {
+        std::vector<std::string> due;
+        for (const auto& [name, activity] : job.activities)
+            if (activity.due) due.push_back(name);
+        return due;
+    }
+
     void conditionsChanged() {
         for (auto& [label, job] : jobs) {
             lookAtBackgroundJobs(*job);
-            std::vector<std::string> due;
-            for (const auto& [name, activity] : job->activities)
-                if (activity.due) due.push_back(name);
-            for (const auto& name : due) offer(*job, name);
+            for (const auto& name : dueActivities(*job)) offer(*job, name);
         }
     }
 
@@ -596,10 +626,17 @@ struct PSServiceLauncher::Impl {
         peers.insert(peer);
     }
 
+    static void closePeer(Peer& peer) {
+        if (peer.fd < 0) return;
+        peer.source->cancel();
+        if (peer.writeSource) peer.writeSource->cancel();
+        ::close(peer.fd);
+        peer.fd = -1;
+    }
+
     void drop(const PeerRef& peer) {
-        peer->source->cancel();
-        ::close(peer->fd);
-        peer->fd = -1;
+        if (peer->fd < 0) return;
+        closePeer(*peer);
         for (auto& advance : advances) advance.waiting.erase(peer.get());
         for (auto& [label, job] : jobs) {
             if (job->session == peer) job->session = nullptr;
@@ -609,6 +646,59 @@ struct PSServiceLauncher::Impl {
         finishAdvances();
     }
 
+    // Never waits on the peer: what its socket does not take waits here, and a peer that leaves
+    // too much unread is dropped (later, on the queue: its callers may be walking the lists it is in).
+    void say(const PeerRef& peer, const std::string& line) {
+        if (!peer || peer->fd < 0 || peer->broken) return;
+        if (peer->waiting() > MaximumWaitingOutput) {
+            launcherLog()->error("dropping a client that does not read its answers (%zu bytes waiting)", peer->waiting());
+            return breakOff(peer);
+        }
+        peer->output += line;
+        peer->output += '\n';
+        flush(peer);
+    }
+
+    void flush(const PeerRef& peer) {
+        while (peer->waiting() > 0) {
+            ssize_t n = ::send(peer->fd, peer->output.data() + peer->sent, peer->waiting(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                peer->sent += size_t(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (peer->sent > MaximumWaitingOutput) peer->output.erase(0, std::exchange(peer->sent, 0));
+                return watchOutput(peer);
+            } else {
+                return breakOff(peer);
+            }
+        }
+        peer->output.clear();
+        peer->sent = 0;
+        if (peer->writeSource) std::exchange(peer->writeSource, nullptr)->cancel();
+    }
+
+    void watchOutput(const PeerRef& peer) {
+        if (peer->writeSource) return;
+        int copy = ::fcntl(peer->fd, F_DUPFD_CLOEXEC, 0);
+        if (copy >= 0) peer->writeSource = OBDispatchSource::make(OBDispatchSourceType::Write, uintptr_t(copy), 0, queue.get());
+        if (!peer->writeSource) {
+            if (copy >= 0) ::close(copy);
+            return breakOff(peer);
+        }
+        std::weak_ptr<Peer> weak = peer;
+        peer->writeSource->setEventHandler(whileAlive([this, weak] {
+            if (auto p = weak.lock(); p && p->fd >= 0 && !p->broken) flush(p);
+        }));
+        peer->writeSource->setCancelHandler([copy] { ::close(copy); });
+        peer->writeSource->resume();
+    }
+
+    void breakOff(const PeerRef& peer) {
+        if (std::exchange(peer->broken, true)) return;
+        obDispatchAsync(queue.get(), whileAlive([this, peer] { drop(peer); }));
+    }
+
     void readable(const PeerRef& peer) {
         char chunk[8192];
         ssize_t n = ::read(peer->fd, chunk, sizeof chunk);
@@ -616,7 +706,11 @@ struct PSServiceLauncher::Impl {
         if (n <= 0) return drop(peer);
         peer->buffer.append(chunk, size_t(n));
         if (peer->buffer.overflowed()) return drop(peer);
-        while (auto line = peer->buffer.nextLine()) received(peer, PSLaunchProtocol::split(*line));
+        while (!peer->broken && peer->fd >= 0) {
+            auto line = peer->buffer.nextLine();
+            if (!line) break;
+            received(peer, PSLaunchProtocol::split(*line));
+        }
     }
 
     Job* jobNamed(const std::string& label) {
@@ -630,7 +724,12 @@ struct PSServiceLauncher::Impl {
         // A daemon's session.
         if (verb == "HELLO" && w.size() == 3) {
             Job* job = jobNamed(w[1]);
-            if (!job || job->pid != pid_t(std::strtol(w[2].c_str(), nullptr, 10))) return peer->say("ERR unknown job");
+            if (!job || job->pid != pid_t(std::strtol(w[2].c_str(), nullptr, 10))) return say(peer, "ERR unknown job");
+            // The pid is no secret (STATUS prints it): only the daemon's own process speaks for its session.
+            if (pid_t from = peerProcess(peer->fd); from != job->pid) {
+                launcherLog()->error("%@: a check-in from pid %d, not the job's %d, refused", job->label, int(from), int(job->pid));
+                return say(peer, "ERR unknown job");
+            }
             peer->label = w[1];
             job->session = peer;
             job->checkedIn = true;
@@ -647,7 +746,7 @@ struct PSServiceLauncher::Impl {
                 job->streams.insert(w[1]);
                 std::vector<QueuedEvent> keep;
                 for (auto& event : job->queued) {
-                    if (event.stream == w[1]) peer->say("EVENT " + event.stream + " " + event.name + " " + event.hex);
+                    if (event.stream == w[1]) say(peer, "EVENT " + event.stream + " " + event.name + " " + event.hex);
                     else keep.push_back(event);
                 }
                 job->queued = std::move(keep);
@@ -671,15 +770,15 @@ struct PSServiceLauncher::Impl {
         // A control client.
         if (verb == "STATUS" && w.size() == 2) {
             Job* job = jobNamed(w[1]);
-            if (!job) return peer->say("ERR unknown job");
-            peer->say("OK " + std::to_string(job->pid != 0) + " " + std::to_string(job->pid) + " " +
-                      std::to_string(job->transactions) + " " + std::to_string(job->launches) + " " +
-                      std::to_string(job->lastExitStatus));
+            if (!job) return say(peer, "ERR unknown job");
+            say(peer, "OK " + std::to_string(job->pid != 0) + " " + std::to_string(job->pid) + " " +
+                          std::to_string(job->transactions) + " " + std::to_string(job->launches) + " " +
+                          std::to_string(job->lastExitStatus));
         } else if (verb == "EVENT" && (w.size() == 4 || w.size() == 5)) {
             Job* job = jobNamed(w[1]);
-            if (!job) return peer->say("ERR unknown job");
+            if (!job) return say(peer, "ERR unknown job");
             queueEvent(*job, {w[2], w[3], w.size() == 5 ? w[4] : PSLaunchProtocol::encodePayload({})});
-            peer->say("OK");
+            say(peer, "OK");
         } else if (verb == "MATCH" && (w.size() == 3 || w.size() == 4)) {
             // An event for whichever jobs declared it, when the sender cannot know their labels.
             int64_t matched = 0;
@@ -691,35 +790,35 @@ struct PSServiceLauncher::Impl {
                 queueEvent(*job, {w[1], w[2], w.size() == 4 ? w[3] : PSLaunchProtocol::encodePayload({})});
                 ++matched;
             }
-            peer->say("OK " + std::to_string(matched));
+            say(peer, "OK " + std::to_string(matched));
         } else if (verb == "ACTIVITY" && w.size() == 3) {
             Job* job = jobNamed(w[1]);
-            if (!job) return peer->say("ERR unknown job");
+            if (!job) return say(peer, "ERR unknown job");
             fallDue(*job, w[2]);
-            peer->say("OK");
+            say(peer, "OK");
         } else if (verb == "WAITING" && w.size() == 2) {
             Job* job = jobNamed(w[1]);
-            if (!job) return peer->say("ERR unknown job");
+            if (!job) return say(peer, "ERR unknown job");
             OBValue list = OBValue(OBArray{});
             for (const auto& event : job->queued) list.append(OBValue::dictionary({{"Stream", event.stream}, {"Name", event.name}}));
-            peer->say("OK " + PSLaunchProtocol::encodePayload(list));
+            say(peer, "OK " + PSLaunchProtocol::encodePayload(list));
         } else if (verb == "ACTIVITIES" && w.size() == 2) {
             Job* job = jobNamed(w[1]);
-            if (!job) return peer->say("ERR unknown job");
-            peer->say("OK " + PSLaunchProtocol::encodePayload(describeActivities(*job)));
+            if (!job) return say(peer, "ERR unknown job");
+            say(peer, "OK " + PSLaunchProtocol::encodePayload(describeActivities(*job)));
         } else if (verb == "JOBS" && w.size() == 2) {
             Job* job = jobOfService(w[1]);
-            if (!job) return peer->say("ERR no job takes that service");
+            if (!job) return say(peer, "ERR no job takes that service");
             lookAtBackgroundJobs(*job);
-            peer->say("OK " + PSLaunchProtocol::encodePayload(describeBackgroundJobs(*job, w[1])));
+            say(peer, "OK " + PSLaunchProtocol::encodePayload(describeBackgroundJobs(*job, w[1])));
         } else if (verb == "CONDITION" && w.size() == 3) {
-            peer->say(setCondition(w[1], w[2]) ? "OK" : "ERR unknown condition");
+            say(peer, setCondition(w[1], w[2]) ? "OK" : "ERR unknown condition");
         } else if (verb == "ADVANCE" && w.size() == 2) {
-            if (!manual) return peer->say("ERR the launcher runs on the real clock");
+            if (!manual) return say(peer, "ERR the launcher runs on the real clock");
             Advance advance{nextAdvance++, std::strtod(w[1].c_str(), nullptr), peer, {}};
             for (auto& [label, job] : jobs) {
                 if (job->session) {
-                    job->session->say("ADVANCE " + std::to_string(advance.id) + " " + w[1]);
+                    say(job->session, "ADVANCE " + std::to_string(advance.id) + " " + w[1]);
                     advance.waiting.insert(job->session.get());
                 }
             }
@@ -727,16 +826,16 @@ struct PSServiceLauncher::Impl {
             finishAdvances();
         } else if (verb == "WAIT-EXIT" && w.size() == 2) {
             Job* job = jobNamed(w[1]);
-            if (!job) return peer->say("ERR unknown job");
-            if (job->pid == 0) return peer->say("OK " + std::to_string(job->lastExitStatus));
+            if (!job) return say(peer, "ERR unknown job");
+            if (job->pid == 0) return say(peer, "OK " + std::to_string(job->lastExitStatus));
             job->exitWaiters.push_back(peer);
         } else if (verb == "STOP" || verb == "REBOOT") {
             // A reboot is a stop that the program serving the launcher follows with a new start.
             reboot = verb == "REBOOT";
-            peer->say("OK");
+            say(peer, "OK");
             beginStop();
         } else {
-            peer->say("ERR unknown command");
+            say(peer, "ERR unknown command");
         }
     }
 
@@ -746,7 +845,7 @@ struct PSServiceLauncher::Impl {
             Advance done = std::move(advances.front());
             advances.erase(advances.begin());
             OBClock::shared().advance(done.seconds);
-            done.requester->say("OK");
+            say(done.requester, "OK");
         }
     }
 

@@ -5,7 +5,9 @@
 // takes, or when one of its scheduled activities falls due (the launcher keeps
 // those across the daemon's runs and holds it while one runs). A started program
 // checks in (PSLaunchSession) and reports its open process transactions; once
-// it has none for the job's idle interval, the launcher ends it. All its times
+// it has none for the job's idle interval, the launcher ends it. Its sockets are
+// the owner's alone whatever the umask, and it never waits on a peer that does
+// not read (it drops one). All its times
 // run on the dispatch clock, which tests make manual: then every daemon it
 // started moves with it (see PSLaunchProtocol.h).
 //
@@ -45,9 +47,12 @@ inline constexpr std::string_view PSLaunchURLTransferStream = "com.orivane.wiret
 // an event of this stream (the control line "MATCH stream event payload"); nothing on the hub fires it.
 inline constexpr std::string_view PSLaunchDuomirrorSyncStream = "com.orivane.duomirror.sync";
 inline constexpr std::string_view PSLaunchEventNotificationKey = "Notification";
-// An exit with an error this soon after the start is a failed launch; after three in a row the job
-// is not started again.
+// An exit with an error this soon after the start is a failed launch. After three in a row each
+// start waits the throttle (launcher clock) after the exit: a daemon clients start on demand is
+// never given up on, and one that cannot start costs one start per throttle.
 inline constexpr double PSServiceLauncherFailedLaunchInterval = 10;
+inline constexpr int PSServiceLauncherFailedLaunchesBeforeThrottle = 3;
+inline constexpr double PSServiceLauncherThrottleInterval = 10;
 
 class PSServiceLauncher : public OBObject {
 public:

@@ -18,11 +18,30 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The next line the peer sends, or "" when none comes (a guard against a hang, not a time-out).
+std::string nextLine(int fd) {
+    std::string line;
+    for (char c = 0; c != '\n';) {
+        pollfd readable{fd, POLLIN, 0};
+        if (::poll(&readable, 1, 20000) != 1 || ::read(fd, &c, 1) != 1) return "";
+        line += c;
+    }
+    return line;
+}
+
+std::string answerTo(int fd, const std::string& line) {
+    return PSUnixSocket::writeAll(fd, line + "\n") ? nextLine(fd) : "";
+}
 
 const std::string Bin = std::string(VYN_BINARY_DIR) + "/bin/";
 const std::string Label = "com.orivane.test.helper";
@@ -124,6 +143,45 @@ TEST_F(LaunchedHelper, OnlyExitsSoonAfterTheStartCountAsFailedLaunches) {
 }
 
 const std::string Helper = std::string(VYN_HELPERS_DIR) + "/ps-launch-helper";
+
+// Failing again and again right after its start (an error, a kill from outside), a daemon started on
+// demand is not given up on: after three failed launches each start waits the throttle, on the
+// launcher's clock, and the connection that waited starts it then.
+TEST_F(LaunchedHelper, AJobThatKeepsFailingAtItsStartIsStartedAgainAfterItsThrottle) {
+    launch(helperJob({{"ProgramArguments", OBArray{Helper, "--session"}}, {"Sockets", OBDictionary{{"helper", "helper.sock"}}}}));
+    const std::string socketPath = OBDeviceRoot::runFolder() + "/helper.sock";
+    for (size_t run = 1; run <= 5; ++run) {
+        SCOPED_TRACE(run);
+        int fd = PSUnixSocket::connectTo(socketPath);
+        ASSERT_GE(fd, 0);
+        if (run > size_t(PSServiceLauncherFailedLaunchesBeforeThrottle)) {
+            ASSERT_EQ(ctl({"advance", std::to_string(int(PSServiceLauncherThrottleInterval) - 1)}), "OK\n");
+            EXPECT_EQ(status()[4], std::to_string(run - 1)) << "started again within its throttle";
+            ASSERT_EQ(ctl({"advance", "1"}), "OK\n");
+        }
+        ASSERT_TRUE(waitFor("session", run)) << "not started again";
+        PSUnixSocket::writeAll(fd, "1\n");
+        ::close(fd);
+        ASSERT_EQ(ctl({"wait-exit", Label}), "OK 1\n");
+    }
+}
+
+// The pid STATUS prints is no key: another process that checks in with it is refused, and the
+// daemon's own session goes on (its events still reach it).
+TEST_F(LaunchedHelper, ACheckInFromAnotherProcessWithTheDaemonsPidIsRefused) {
+    launch(helperJob());
+    event("ping");
+    ASSERT_TRUE(waitFor("control ping {}"));
+    const std::string pid = status()[2];
+    int impostor = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath());
+    ASSERT_GE(impostor, 0);
+    EXPECT_EQ(answerTo(impostor, "HELLO " + Label + " " + pid), "ERR unknown job\n");
+    ASSERT_TRUE(PSUnixSocket::writeAll(impostor, "T 0\n"));
+    event("pong");
+    EXPECT_TRUE(waitFor("control pong {}")) << "the impostor took the daemon's session";
+    EXPECT_EQ(status()[2], pid);
+    ::close(impostor);
+}
 
 TEST_F(LaunchedHelper, CheckInActivityStartsItsDaemonAndHoldsItUntilDone) {
     launch(helperJob({{"ProgramArguments", OBArray{Helper, "--checkin", "a"}},
@@ -362,6 +420,65 @@ TEST(PSServiceLauncher, RefusesABadJobFileNamingIt) {
         ASSERT_TRUE(error);
         EXPECT_NE(error->localizedDescription().find(path), std::string::npos) << error->localizedDescription();
         EXPECT_NE(error->localizedDescription().find(c.why), std::string::npos) << error->localizedDescription();
+    }
+}
+
+// Sends `silent`'s lines, never reading the answers, until the launcher hangs up on it; `other`
+// is answered after each send.
+void floodUntilDropped(int silent, int other) {
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += "STATUS nobody\n";
+    for (bool dropped = false; !dropped;) {
+        pollfd room{silent, POLLOUT, 0};
+        ASSERT_EQ(::poll(&room, 1, 20000), 1) << "the launcher stopped reading";
+        ssize_t sent = ::send(silent, lines.data(), lines.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        dropped = sent < 0 && (errno == EPIPE || errno == ECONNRESET);
+        ASSERT_TRUE(dropped || sent > 0 || errno == EAGAIN) << std::strerror(errno);
+        ASSERT_EQ(answerTo(other, "STATUS nobody"), "ERR unknown job\n") << "the other client is not served";
+    }
+}
+
+// A client that sends and never reads costs the launcher a bounded queue of answers, then its
+// connection; the launcher never waits on it, so another client is answered all along.
+TEST(PSServiceLauncher, AClientThatNeverReadsIsDroppedWhileAnotherIsServed) {
+    OBTemporaryDeviceRoot root;
+    Ref<PSServiceLauncher> launcher = PSServiceLauncher::make(false);
+    Ref<OBError> error;
+    ASSERT_TRUE(launcher->start(&error)) << (error ? error->localizedDescription() : "");
+    int silent = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath());
+    int other = PSUnixSocket::connectTo(PSLaunchProtocol::socketPath());
+    EXPECT_GE(silent, 0);
+    EXPECT_GE(other, 0);
+    if (silent >= 0 && other >= 0) floodUntilDropped(silent, other);
+    // Before the launcher goes, which waits for what its queue is doing.
+    ::close(silent);
+    ::close(other);
+}
+
+// Under any umask only the owner may connect: anyone connected may stop the launcher, and a job's
+// socket starts its daemon. The folders it makes on the way are not others' to write in either.
+TEST(PSServiceLauncher, ItsSocketsAreTheOwnersWhateverTheUmask) {
+    OBTemporaryDeviceRoot root;
+    Ref<PSServiceLauncher> launcher = PSServiceLauncher::make(false);
+    ASSERT_TRUE(launcher->addJob(OBValue::dictionary({{"Label", "com.orivane.test.modes"},
+                                                      {"ProgramArguments", OBArray{"/bin/true"}},
+                                                      {"Sockets", OBDictionary{{"job", "made/here/job.sock"}}}}),
+                                 nullptr));
+    const mode_t saved = ::umask(0);
+    Ref<OBError> error;
+    const bool started = launcher->start(&error);
+    ::umask(saved);
+    ASSERT_TRUE(started) << (error ? error->localizedDescription() : "");
+    const std::string run = OBDeviceRoot::runFolder();
+    struct Case {
+        std::string path;
+        mode_t mode;
+    };
+    for (const Case& c : {Case{PSLaunchProtocol::socketPath(), 0600}, Case{run + "/made/here/job.sock", 0600},
+                          Case{run + "/made/here", 0755}, Case{run + "/made", 0755}}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(c.path.c_str(), &status), 0) << c.path;
+        EXPECT_EQ(status.st_mode & 07777, c.mode) << c.path;
     }
 }
 

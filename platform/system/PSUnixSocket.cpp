@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -22,25 +23,42 @@ bool fillAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
+// Missing folders on the way, closed to others' writes whatever the umask: whoever may write in
+// the folder may put a socket of their own in place of ours.
+void makeFolders(const std::filesystem::path& folder) {
+    if (folder.empty() || ::mkdir(folder.c_str(), 0755) == 0 || errno != ENOENT) return;
+    makeFolders(folder.parent_path());
+    ::mkdir(folder.c_str(), 0755);
+}
+
 }  // namespace
 
 bool PSUnixSocket::fitsAddress(std::string_view path) { return !path.empty() && path.size() < sizeof(sockaddr_un::sun_path); }
 
-int PSUnixSocket::listenAt(const std::string& path, int backlog) {
-    sockaddr_un address;
-    if (!fillAddress(path, address)) return -1;
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    ::unlink(path.c_str());
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return -1;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, backlog) != 0) {
-        int saved = errno;
-        ::close(fd);
-        errno = saved;
+int PSUnixSocket::listenAt(const std::string& path, int backlog, mode_t mode) {
+    if (!fitsAddress(path)) {
+        errno = ENAMETOOLONG;
         return -1;
     }
-    return fd;
+    makeFolders(std::filesystem::path(path).parent_path());
+    ::unlink(path.c_str());
+    return bindListening(path, backlog, mode);
+}
+
+int PSUnixSocket::bindListening(const std::string& path, int backlog, mode_t mode) {
+    sockaddr_un address;
+    if (!fillAddress(path, address)) return -1;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    // The file takes the umask at the bind; nobody can connect before the listen, so its mode is
+    // set in between.
+    bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (bound && ::chmod(path.c_str(), mode) == 0 && ::listen(fd, backlog) == 0) return fd;
+    int saved = errno;
+    if (bound) ::unlink(path.c_str());
+    ::close(fd);
+    errno = saved;
+    return -1;
 }
 
 int PSUnixSocket::connectTo(const std::string& path) {

@@ -11,8 +11,11 @@
 class PSUnixSocket {
 public:
     // A listening socket bound to the path (a stale socket file is replaced, its folder
-    // made); -1 with errno set on failure. Close-on-exec and non-blocking.
-    static int listenAt(const std::string& path, int backlog = 64);
+    // made); -1 with errno set on failure. Close-on-exec and non-blocking. The socket file
+    // gets `mode` whatever the umask (owner only unless told), before anyone can connect.
+    static int listenAt(const std::string& path, int backlog = 64, mode_t mode = 0600);
+    // The same in a folder that is already there, at a path that is free: nothing is made or removed.
+    static int bindListening(const std::string& path, int backlog = 64, mode_t mode = 0600);
     // A connected socket, close-on-exec and blocking; -1 with errno set on failure.
     static int connectTo(const std::string& path);
     // Whether the path fits a socket address (108 bytes with its terminator).

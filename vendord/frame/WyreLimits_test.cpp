@@ -222,6 +222,22 @@ TEST_F(WyreLimits, ClientsPastTheConnectionCapAreRefusedAndTheDaemonAnswersOn) {
     EXPECT_TRUE(backNearStart());
 }
 
+// As many connections as the cap allows that never send a byte lock no other client of the same
+// user out: each new client closes the oldest of them.
+TEST_F(WyreLimits, ConnectionsThatNeverSpeakLockNoClientOut) {
+    std::vector<int> silent;
+    for (size_t i = 0; i < VSWyreMaximumConnectionsPerUser; ++i) {
+        silent.push_back(connectRaw());
+        ASSERT_GE(silent.back(), 0);
+    }
+    EXPECT_TRUE(answers134()) << "a client of the same user was locked out";
+    EXPECT_TRUE(keeper->sendMessageWithReplySync(VSWyreMessage::make(VSWyreCreateMessageDictionary(134)).get(), nullptr))
+        << "a client that spoke was closed to make room";
+    EXPECT_NE(daemonLog().find("closed the oldest connection that had sent nothing"), std::string::npos);
+    for (int fd : silent) ::close(fd);
+    EXPECT_TRUE(backNearStart());
+}
+
 TEST_F(WyreLimits, DescriptorsPassedInFramesNeverFinishedAreGivenBack) {
     struct Case {
         const char* what;

@@ -167,9 +167,36 @@ bool VSWyreServer::turnAwayOne() {
 }
 
 bool VSWyreServer::hasRoomFor(uint32_t user) const {
-    if (_connections.size() >= _maximum) return false;
+    if (_connections.size() - _closing >= _maximum) return false;
     auto it = _connectionsPerUser.find(user);
     return it == _connectionsPerUser.end() || it->second < _maximumPerUser;
+}
+
+// The oldest first: a client that has just connected has its first message on the way.
+Ref<VSWyreChannel> VSWyreServer::makeRoomFor(uint32_t user) {
+    auto mine = _connectionsPerUser.find(user);
+    bool userFull = mine != _connectionsPerUser.end() && mine->second >= _maximumPerUser;
+    Client* oldest = nullptr;
+    for (auto& [raw, client] : _connections)
+        if (!client.spoke && !client.closing && (!userFull || client.user == user) && (!oldest || client.order < oldest->order))
+            oldest = &client;
+    if (!oldest) return nullptr;
+    oldest->closing = true;
+    ++_closing;
+    if (auto theirs = _connectionsPerUser.find(oldest->user); theirs != _connectionsPerUser.end() && --theirs->second == 0)
+        _connectionsPerUser.erase(theirs);
+    return oldest->channel;
+}
+
+// Logged as a run starts and every 1024th of it, as refusals are.
+void VSWyreServer::logRoomMade(uint32_t user) {
+    size_t run;
+    {
+        std::lock_guard lock(_lock);
+        run = ++_roomMadeInRun;
+    }
+    if (run == 1 || run % 1024 == 0)
+        VSDebugLog(1, "VSWyreServer: closed the oldest connection that had sent nothing to take one of user %u (%zu in a row)", user, run);
 }
 
 // Logged as a run of refusals starts, every 1024th of it and, when it ends, with its count: a
@@ -202,17 +229,30 @@ void VSWyreServer::serve(int fd) {
     // Counted before anything is made for the client, so a refusal costs next to nothing.
     uint32_t user = peerUser(fd);
     bool room;
+    Ref<VSWyreChannel> silent;
     {
         std::lock_guard lock(_lock);
         room = hasRoomFor(user);
+        if (room) {
+            _roomMadeInRun = 0;
+        } else {
+            silent = makeRoomFor(user);
+            room = bool(silent);
+        }
         if (room) ++_connectionsPerUser[user];
+    }
+    if (silent) {
+        logRoomMade(user);
+        silent->cancel();
     }
     if (!room) return refuse(fd, user);
     endRefusals();
     Ref<VSWyreChannel> channel = VSWyreChannel::makeWithDescriptor(fd);
     {
         std::lock_guard lock(_lock);
-        _connections[channel.get()] = Client{channel, user};
+        Client client{channel, user};
+        client.order = ++_accepted;
+        _connections[channel.get()] = client;
     }
     // A connected client keeps the daemon alive until it goes.
     PSLaunchSession::shared()->beginTransaction();
@@ -231,7 +271,9 @@ void VSWyreServer::serve(int fd) {
 void VSWyreServer::received(VSWyreChannel* channel, const Ref<VSWyreMessage>& message) {
     {
         std::lock_guard lock(_lock);
-        if (!_connections.count(channel)) return;
+        auto it = _connections.find(channel);
+        if (it == _connections.end() || it->second.closing) return;
+        it->second.spoke = true;
     }
     dispatch(Ref<VSWyreChannel>(channel), message);
 }
@@ -283,8 +325,11 @@ void VSWyreServer::disconnected(VSWyreChannel* channel) {
         auto it = _connections.find(channel);
         if (it != _connections.end()) {
             refused = it->second.refused;
-            auto mine = _connectionsPerUser.find(it->second.user);
-            if (mine != _connectionsPerUser.end() && --mine->second == 0) _connectionsPerUser.erase(mine);
+            if (it->second.closing) {
+                --_closing;
+            } else if (auto mine = _connectionsPerUser.find(it->second.user); mine != _connectionsPerUser.end() && --mine->second == 0) {
+                _connectionsPerUser.erase(mine);
+            }
             _connections.erase(it);
         }
     }

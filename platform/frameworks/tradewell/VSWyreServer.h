@@ -14,9 +14,11 @@
 // queue after every message it sent was handed out, so an answer sent just
 // before a close is handled first. A spare descriptor is held open, so that with the process's descriptor table
 // full a waiting client is turned away rather than left to wake the listener. Connections are
-// capped per peer user and in all: past a cap a new client is closed as it is accepted (and
-// logged), so one user's processes cannot take every descriptor and thread of the daemon while
-// the clients already connected are served on.
+// capped per peer user and in all, so one user's processes cannot take every descriptor and thread
+// of the daemon while the clients already connected are served on. At a cap the oldest connection
+// that has not sent a whole message yet (of that user, for the user's cap) is closed to make room,
+// so connections that say nothing never lock a client out; with none, the new client is closed
+// as it is accepted. Both are logged.
 
 #include "platform/core/OBError.h"
 #include "platform/core/OBObject.h"
@@ -72,6 +74,10 @@ private:
     void serve(int fd);
     // Under the lock: whether a client of the user may connect now.
     bool hasRoomFor(uint32_t user) const;
+    // Under the lock: closes the oldest connection that has sent no whole message and could make
+    // room for a client of the user (null when there is none), and takes it out of the counts.
+    Ref<VSWyreChannel> makeRoomFor(uint32_t user);
+    void logRoomMade(uint32_t user);
     void refuse(int fd, uint32_t user);
     void endRefusals();
     void received(VSWyreChannel* channel, const Ref<VSWyreMessage>& message);
@@ -93,12 +99,18 @@ private:
         Ref<VSWyreChannel> channel;
         uint32_t user = 0;
         int64_t refused = 0;
+        uint64_t order = 0;     // of its accept
+        bool spoke = false;     // a whole message came
+        bool closing = false;   // closed to make room: counted no more
     };
     std::map<VSWyreChannel*, Client> _connections;
     std::map<uint32_t, size_t> _connectionsPerUser;
     size_t _maximumPerUser = VSWyreMaximumConnectionsPerUser;
     size_t _maximum = VSWyreMaximumConnections;
     size_t _refusedInRun = 0;  // refusals since a client was last taken
+    size_t _closing = 0;       // connections closed to make room whose close is not handled yet
+    size_t _roomMadeInRun = 0; // connections closed to make room since a client last found room
+    uint64_t _accepted = 0;
     bool _started = false;
     int _listener = -1;
     int _spare = -1;

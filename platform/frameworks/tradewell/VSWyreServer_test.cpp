@@ -257,4 +257,45 @@ TEST_F(VSWyreServerTest, ClientsPastTheConnectionCapsAreRefusedWhileTheConnected
     }
 }
 
+// Connections that never send a whole message hold no place at a cap: a new client closes the
+// oldest of them and is served, while those that have spoken are never closed for it. Once every
+// place is held by a client that spoke, a new one is refused as before.
+TEST_F(VSWyreServerTest, ConnectionsThatSayNothingMakeRoomAtTheCapsOldestFirst) {
+    struct Case {
+        const char* what;
+        size_t perUser, total;
+    };
+    for (const Case& c : {Case{"the cap per user", 3, 50}, Case{"the cap in all", 50, 3}}) {
+        SCOPED_TRACE(c.what);
+        server->setConnectionLimitsForTesting(c.perUser, c.total);
+        OBLogCapture log;
+        const std::string path = VSWyreChannel::socketPathForService("tw-limits");
+        std::vector<Ref<VSWyreChannel>> spoken{connect()};
+        ASSERT_TRUE(ask(spoken.back().get(), 1));
+        // One never writes; the other leaves its first frame unfinished.
+        int silent[2] = {PSUnixSocket::connectTo(path), PSUnixSocket::connectTo(path)};
+        ASSERT_GE(silent[0], 0);
+        ASSERT_GE(silent[1], 0);
+        ASSERT_TRUE(PSUnixSocket::writeAll(silent[1], "\x01"));
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return server->connectionCount() == 3; }));
+        for (int i = 0; i < 2; ++i) {
+            spoken.push_back(connect());
+            EXPECT_TRUE(ask(spoken.back().get(), 1)) << "newcomer " << i << " locked out";
+            EXPECT_TRUE(isRefused(silent[i])) << "the oldest silent connection kept";
+            if (i == 0) {
+                char byte;
+                EXPECT_EQ(::recv(silent[1], &byte, 1, MSG_DONTWAIT), -1) << "a newer silent connection closed too";
+            }
+        }
+        EXPECT_TRUE(log.contains("closed the oldest connection that had sent nothing"));
+        int refused = PSUnixSocket::connectTo(path);
+        ASSERT_GE(refused, 0);
+        EXPECT_TRUE(isRefused(refused)) << "a client that spoke was closed to make room";
+        for (auto& client : spoken) EXPECT_TRUE(ask(client.get(), 1)) << "a client that spoke is served on";
+        for (int fd : {silent[0], silent[1], refused}) ::close(fd);
+        for (auto& client : spoken) client->cancel();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return server->connectionCount() == 0; }));
+    }
+}
+
 }  // namespace
