@@ -21,6 +21,7 @@
 #include <signal.h>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -143,6 +144,17 @@ private:
     std::optional<std::string> _old;
 };
 
+// The names the names check allows to be absent (tests/names/README.md): their owners are outside this system.
+std::set<std::string> allowedNames() {
+    std::set<std::string> names;
+    std::istringstream rows(readAll(std::string(VYN_SOURCE_DIR) + "/tests/names/README.md"));
+    static const std::regex row("^\\| `[A-Za-z]+` \\| `([^`]+)` \\|");
+    std::smatch m;
+    for (std::string line; std::getline(rows, line);)
+        if (std::regex_search(line, m, row)) names.insert(m[1].str());
+    return names;
+}
+
 std::string center(const Cell& cell) {
     return std::to_string(int(cell.x + cell.width / 2)) + "," + std::to_string(int(cell.y + cell.height / 2));
 }
@@ -230,10 +242,18 @@ TEST_F(FoliansTest, WithTheScreenReaderRunningEveryKindOfBookOpensWithNoNameMiss
     }
     const std::regex missing("does not exist|[Mm]issing|not present|Failed (installing|adding)|is not a kind of|"
                              "is different for method|is not the right type");
+    // Only names whose owners are outside this system may be absent: the names check's allowances.
+    const std::set<std::string> outside = allowedNames();
+    auto namesAnOutsideOwner = [&](const std::string& line) {
+        static const std::regex word("[A-Za-z_][A-Za-z0-9_:]*");
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), word); it != std::sregex_iterator(); ++it)
+            if (outside.count(it->str())) return true;
+        return false;
+    };
     for (const auto& [what, output] : runs) {
         std::istringstream lines(output);
         for (std::string line; std::getline(lines, line);)
-            EXPECT_FALSE(std::regex_search(line, missing)) << what << ": " << line;
+            EXPECT_FALSE(std::regex_search(line, missing) && !namesAnOutsideOwner(line)) << what << ": " << line;
     }
 }
 

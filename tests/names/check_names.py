@@ -54,6 +54,8 @@ ROW_CLASS_MEMBER = {"KindOf"}
 ROW_SELECTOR = {"OwnInstanceMethod", "ClassMethod", "CompleteInstanceMethod", "CompleteClassMethod",
                 "RequiredInstanceMethod", "OptionalInstanceMethod"}
 ROW_PROTOCOL = {"RequiredInstanceMethod", "OptionalInstanceMethod"}
+BUILDERS = ("platform/core/OBRegistry.h", "platform/core/OBRegistry.cpp", "platform/core/OBProtocol.h",
+            "platform/core/OBProtocol.cpp", "platform/core/OBClass.h", "platform/core/OBClass.cpp")
 # The programs that run the app's screens: all the app's code may ask for runs in them.
 WHOLE_PROGRAMS = ("folians", "folians-book-reader")
 # The platform's value kinds: typed readers take their names in place of a class, and answer them as values.
@@ -201,6 +203,8 @@ def find_wrappers(sources, includes):
     while changed:
         changed = False
         for path, text in sources.items():
+            if path.endswith(BUILDERS):
+                continue  # the registration builders take names to register, not to ask for
             visible = visible_in(path, wrappers, includes)
             calls = re.compile(r"(?<![\w])(%s)\s*(?:<[^;(){}]*>)?\s*\(" % "|".join(sorted(visible, key=len, reverse=True)))
             locals_ = local_ranges(text)
