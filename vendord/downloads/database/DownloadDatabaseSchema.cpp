@@ -12,6 +12,7 @@
 #include "vendord/downloads/database/DownloadPolicyEntity.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
 
+#include <algorithm>
 #include <map>
 #include <sqlite3.h>
 
@@ -273,7 +274,16 @@ const std::vector<DownloadDatabaseTable> kTables = {
       "bundle_id TEXT",
       "type INTEGER DEFAULT 0"},
      {"PRIMARY KEY (pid)"}},
+    // The largest id each table below ever gave a row (kSequencedTables): SQLite's own choice is the
+    // largest id now in the table plus one, so the id of a finished download would come round again.
+    {"pid_sequence",
+     {"name TEXT NOT NULL",
+      "seq INTEGER NOT NULL DEFAULT 0"},
+     {"PRIMARY KEY (name)"}},
 };
+
+// Tables whose ids name things outside the file: a download's folder, an asset's installed name.
+constexpr std::string_view kSequencedTables[] = {"download", "asset"};
 
 // Made right after its table, before "trnsaction".
 constexpr std::string_view kWorkspaceStateIndex =
@@ -533,6 +543,31 @@ void DownloadDatabaseSchema::createSchemaInDatabase(VSSQLiteDatabase* database) 
     if (existing) return;
     insertSeedRows(database);
     database->setUserVersion(DownloadDatabaseSchemaCurrentVersion);
+}
+
+namespace {
+
+int64_t integerOfQuery(VSSQLiteDatabase* database, const std::string& sql, const OBArray& bindings) {
+    int64_t value = 0;
+    database->prepareStatementForSQL_cache_usingBlock(sql, true, [&](VSSQLiteStatement* statement) {
+        if (statement->bindValues(bindings) && statement->statementHasRowAfterStepping()) value = statement->int64AtColumn(0);
+    });
+    return value;
+}
+
+}  // namespace
+
+int64_t DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase(std::string_view table, int64_t chosen, VSSQLiteDatabase* database) {
+    if (std::find(std::begin(kSequencedTables), std::end(kSequencedTables), table) == std::end(kSequencedTables)) return chosen;
+    const std::string name(table);
+    // The table's own largest too: a build that knew no sequence may have added rows since.
+    int64_t given = std::max(integerOfQuery(database, "SELECT seq FROM pid_sequence WHERE name = ?", {name}),
+                             integerOfQuery(database, "SELECT MAX(pid) FROM " + name, {}));
+    int64_t id = chosen > 0 ? chosen : given + 1;
+    // Without its sequence (a file whose setup failed) the id stays SQLite's choice, as before.
+    if (!database->executeSQL_bindings("INSERT OR REPLACE INTO pid_sequence (name, seq) VALUES (?, ?)", {name, std::max(given, id)}))
+        return chosen;
+    return id;
 }
 
 void DownloadDatabaseSchema::createFunctionsInDatabase(VSSQLiteDatabase* database) {

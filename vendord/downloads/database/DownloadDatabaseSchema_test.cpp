@@ -275,6 +275,9 @@ const std::vector<ExpectedTable> kExpected = {
      {{"pid", "INTEGER", 0, "", 1},
       {"bundle_id", "TEXT", 0, "", 0},
       {"type", "INTEGER", 0, "0", 0}}},
+    {"pid_sequence",
+     {{"name", "TEXT", 1, "", 1},
+      {"seq", "INTEGER", 1, "0", 0}}},
 };
 
 // The columns each migration step adds, by the versions it starts from.
@@ -421,7 +424,7 @@ TEST_F(DownloadDatabaseSchemaTest, ANewFileHasExactlyTheGivenTablesIndicesAndSee
     for (const auto& row : db.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")) tables.push_back(row[0]);
     std::vector<std::string> expectedTables;
     for (const auto& table : kExpected) expectedTables.emplace_back(table.name);
-    EXPECT_EQ(tables, expectedTables) << "sixteen tables, in the order they are created";
+    EXPECT_EQ(tables, expectedTables) << "seventeen tables, in the order they are created";
     for (const auto& table : kExpected) {
         std::vector<ColumnInfo> expected;
         for (const auto& c : table.columns)
@@ -441,6 +444,7 @@ TEST_F(DownloadDatabaseSchemaTest, ANewFileHasExactlyTheGivenTablesIndicesAndSee
          {{"download_priority_order_key", "0", "c"}, {"download_is_restore", "0", "c"}, {"download_kind", "0", "c"},
           {"download_purchase_id", "0", "c"}, {"download_store_item_id", "0", "c"}}},
         {"persistent_download", {{"sqlite_autoindex_persistent_download_1", "1", "pk"}}},
+        {"pid_sequence", {{"sqlite_autoindex_pid_sequence_1", "1", "pk"}}},
         {"preorder", {{"preorder_preorder_id", "0", "c"}}},
         {"purchase", {{"purchase_state_order_id", "0", "c"}}},
     };
