@@ -4,7 +4,8 @@
 // the book app's tools find it there. A daemon killed mid-transfer goes on by range when it is
 // started again, one killed while installing finishes the book then, and a book added by its address ends
 // the same way without the store's metadata; a forbidden transfer fails with the URL loading domain's -1102.
-// Two books bought one after the other each end in a folder of their own.
+// Two books bought one after the other each end in a folder of their own; a store's answer naming a local
+// file fails its download.
 #include "platform/core/OBData.h"
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBPropertyListSerialization.h"
@@ -57,7 +58,11 @@ protected:
         std::string scenario = root.path() + "/scenario.json";
         std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
  "items": [{"itemId": 1001, "title": "The Reflowable Fixture", "artist": "Vyn Fixtures", "file": "book.epub", "chunkSize": 1024},
-           {"itemId": 2003, "title": "The Almanac Fixture", "artist": "Vyn Fixtures", "file": "almanac.epub", "chunkSize": 1024}],
+           {"itemId": 2003, "title": "The Almanac Fixture", "artist": "Vyn Fixtures", "file": "almanac.epub", "chunkSize": 1024},
+           {"itemId": 9, "title": "Passwords", "metadata": {"VSDownloadMetadataKeyAssets": [
+               {"VSDownloadMetadataKeyURL": "file:///etc/passwd", "VSDownloadMetadataKeyFileExtension": "pdf"}]}},
+           {"itemId": 10, "title": "Outside", "metadata": {"VSDownloadMetadataKeyAssets": [
+               {"VSDownloadMetadataKeyURL": "file://)" + kReflowable.string() + R"(", "VSDownloadMetadataKeyFileExtension": "epub"}]}}],
  "files": {"almanac.epub": ")" + kAlmanac.string() + R"("},
  "signInRequired": []})";
         ASSERT_GT(startStore(scenario), 0) << storeFirstLine;
@@ -204,6 +209,29 @@ TEST_F(BookInstallEndToEnd, TwoBooksBoughtOneAfterTheOtherEachEndInTheirOwnFolde
     EXPECT_EQ(folderOfTitle, (std::map<std::string, std::string>{{"The Reflowable Fixture", pathOfItem[1001]},
                                                                  {"The Almanac Fixture", pathOfItem[2003]}}))
         << listed.output;
+}
+
+// A store's answer whose asset is a local file (a system file, a book outside the device's folders) is never
+// fetched: the download fails with its error and nothing reaches the library.
+TEST_F(BookInstallEndToEnd, AStoresAnswerNamingALocalFileFailsTheDownloadAndInstallsNothing) {
+    for (int64_t item : {9, 10}) {
+        SCOPED_TRACE(item);
+        std::string download = buy(item);
+        ASSERT_FALSE(download.empty());
+        ASSERT_TRUE(waitFor([&] { return phaseOf(download) == "VSDownloadPhaseFailed"; })) << phaseOf(download);
+        Ref<OBError> error = storedError(download);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain(), OBURLErrorDomain);
+        EXPECT_EQ(error->code(), OBURLErrorUnsupportedURL);
+    }
+    std::vector<std::string> installed;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(purchases(), ignored))
+        if (entry.path().filename() != "Purchases.plist") installed.push_back(entry.path().filename().string());
+    EXPECT_EQ(installed, std::vector<std::string>{});
+    EXPECT_TRUE(manifestBooks().empty());
+    auto listed = OBTestProcess::run({Bin + "folians-library", "list"});
+    EXPECT_EQ(listed.output, "");
 }
 
 TEST_F(BookInstallEndToEnd, ADaemonKilledMidTransferGoesOnByRangeAndStillInstallsTheBook) {

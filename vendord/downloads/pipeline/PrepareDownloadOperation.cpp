@@ -32,6 +32,7 @@
 #include "platform/net/OBHTTPCookieStorage.h"
 #include "platform/net/OBHTTPURLResponse.h"
 #include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLError.h"
 #include "platform/system/PSBudgetService.h"
 #include "platform/system/PSContentCacheLocator.h"
 #include "platform/system/PSManagedSettings.h"
@@ -42,13 +43,16 @@
 #include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/database/DownloadsSession.h"
+#include "vendord/downloads/database/FinishDownloadAssetMemoryEntity.h"
 #include "vendord/downloads/pipeline/FilesystemDownloadDataConsumer.h"
 #include "vendord/downloads/pipeline/FlowpackDownloadDataConsumer.h"
 #include "vendord/downloads/pipeline/PrepareDownloadResponse.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <limits>
+#include <sys/stat.h>
 
 OB_REGISTERS(PrepareDownloadOperation);
 
@@ -114,6 +118,13 @@ bool isHTTPMethod(const OBValue& method) {
 Ref<OBURL> webOrFileURL(const OBValue& value) {
     if (!value.isString() || value.string().empty()) return nullptr;
     return OBURL::URLWithString(value.string());
+}
+
+// An address the transfers take: http or https with a host, as a redirect must be too.
+bool isWebURL(const OBURL* url) {
+    std::string scheme = url ? url->scheme().value_or(std::string()) : std::string();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return (scheme == "http" || scheme == "https") && !url->host().value_or(std::string()).empty();
 }
 
 std::set<std::string> automaticDownloadKinds() {
@@ -343,6 +354,14 @@ void PrepareDownloadOperation::useLocalCacheServer(VSMemoryEntity* asset) {
         VSDebugLog(1, "%@: No local cache URL for asset: %lld, error: %@", kClassName, (long long)asset->databaseID(),
                    failure ? failure->description() : std::string());
     }
+}
+
+bool PrepareDownloadOperation::isClientFileOfUserFolders(const OBURL* url) const {
+    if (!url || !url->isFileURL() || isSet(value("is_from_store"))) return false;
+    std::string path = url->path();
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) &&
+           FinishDownloadAssetMemoryEntity::isPathInUserFolders(path);
 }
 
 bool PrepareDownloadOperation::hasFileForAsset(VSMemoryEntity* asset, bool* wasFlaggedDownloaded) {
@@ -720,6 +739,17 @@ Ref<PrepareDownloadResponse> PrepareDownloadOperation::prepare() {
     }
     Ref<OBURL> assetURL = webOrFileURL(asset->valueForProperty("url"));
     if (haveFile && assetURL && assetURL->isFileURL()) return verdict(PrepareDownloadResultFinishOnly, 3, "%@: Skipping prepare for file URL download: %lld");
+    if (!isWebURL(assetURL.get())) {
+        // Only the web is fetched, never a local file a store's answer or a redirect names. A client's own file
+        // of the user's folders needs no transfer: the install moves it in.
+        if (isClientFileOfUserFolders(assetURL.get()))
+            return verdict(PrepareDownloadResultFinishOnly, 2, "%@: Finish only for a client's file URL download: %lld");
+        VSDebugLog(1, "%@: Fail download: %lld, its asset's URL is not http or https: %@", kClassName, (long long)id,
+                   assetURL ? assetURL->absoluteString() : std::string());
+        response->setError(obURLError(OBURLErrorUnsupportedURL, assetURL.get(), "a download's asset is fetched only over http or https"));
+        response->setResult(PrepareDownloadResultFail);
+        return response;
+    }
 
     if (asset->valueForProperty("bytes_total").longLongValue() < 1) {
         int64_t size = requestAssetSize(asset);

@@ -19,6 +19,7 @@
 
 class DownloadsSession;
 class OBMutableURLRequest;
+class OBURL;
 class OBRegistry;
 class PrepareDownloadResponse;
 class VSDownloadPolicy;
@@ -65,6 +66,8 @@ private:
     VSMemoryEntity* chooseAsset();
     void useLocalCacheServer(VSMemoryEntity* asset);
     bool hasFileForAsset(VSMemoryEntity* asset, bool* wasFlaggedDownloaded);
+    // A file URL a client named (no store download) of a real file or folder in the user's folders.
+    bool isClientFileOfUserFolders(const OBURL* url) const;
     bool isSharedBookInManifest() const;
     bool shouldCancelDuplicate() const;
     bool shouldCancelAutomaticDownload() const;

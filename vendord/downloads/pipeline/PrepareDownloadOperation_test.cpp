@@ -28,6 +28,7 @@
 #include "platform/frameworks/vm3/VM3MediaLibrary.h"
 #include "platform/frameworks/vm3/VM3Track.h"
 #include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLError.h"
 #include "platform/net/OBURLSession.h"
 #include "platform/net/OBURLSessionAssetDownloadTask.h"
 #include "platform/net/OBURLSessionConfiguration.h"
@@ -190,6 +191,12 @@ TEST_F(PrepareDownloadOperationTest, EveryVerdictInItsOrder) {
         {"flagged downloaded and there", VSDownloadKindEBook, {}, {{"url", fileURL}, {"is_downloaded", 1}}, {}, {}, PrepareDownloadResultFinishOnly},
         {"flagged downloaded but gone", VSDownloadKindEBook, {}, {{"url", url}, {"bytes_total", 10}, {"is_downloaded", 1}}, {}, {}, PrepareDownloadResultPrepared},
         {"an ordinary book", VSDownloadKindEBook, {{"bundle_id", "com.orivane.Folians"}}, sized, {}, {}, PrepareDownloadResultPrepared},
+        // Only the web is fetched: a local file comes in only as a client's own, moved in by the install.
+        {"a store's answer naming a system file", VSDownloadKindEBook, {{"is_from_store", 1}}, {{"url", "file:///etc/passwd"}}, {}, {}, PrepareDownloadResultFail},
+        {"a store's answer naming a file of the user's", VSDownloadKindEBook, {{"is_from_store", 1}}, {{"url", fileURL}}, {}, {}, PrepareDownloadResultFail},
+        {"a client's system file", VSDownloadKindEBook, {}, {{"url", "file:///etc/passwd"}}, {}, {}, PrepareDownloadResultFail},
+        {"another scheme", VSDownloadKindEBook, {}, {{"url", "ftp://dl.example/b.epub"}, {"bytes_total", 10}}, {}, {}, PrepareDownloadResultFail},
+        {"a client's file of the user's folders", VSDownloadKindEBook, {}, {{"url", fileURL}}, {}, {}, PrepareDownloadResultFinishOnly},
     };
     std::vector<int64_t> ids;
     for (const Case& c : cases) {
@@ -212,6 +219,11 @@ TEST_F(PrepareDownloadOperationTest, EveryVerdictInItsOrder) {
         EXPECT_EQ(r->kind(), cases[i].kind);
         ASSERT_TRUE(r->downloadHandle());
         EXPECT_EQ(r->downloadHandle()->downloadID(), ids[i]);
+        if (cases[i].verdict != PrepareDownloadResultFail) continue;
+        ASSERT_TRUE(r->error());
+        EXPECT_EQ(r->error()->domain(), OBURLErrorDomain);
+        EXPECT_EQ(r->error()->code(), OBURLErrorUnsupportedURL);
+        EXPECT_FALSE(r->URLRequest()) << "nothing is fetched";
     }
     PrepareDownloadResponse* software = responses[ids[0]].get();
     EXPECT_GT(software->mediaAssetIdentifier(), 0);
