@@ -26,6 +26,7 @@
 #include "platform/frameworks/tradewell/VSNetworkConstraints.h"
 #include "platform/frameworks/tradewell/VSSQLitePredicate.h"
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
+#include "platform/frameworks/tradewell/VSSQLiteQueryDescriptor.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSVCookieStorage.h"
 #include "platform/net/OBHTTPCookie.h"
@@ -194,23 +195,41 @@ const std::string kPhaseProperty = "IFNULL(download_state.phase, \"VSDownloadPha
 void PrepareDownloadOperation::enumerateOperationsWithDownloadQuery_session_usingBlock(VSSQLiteQuery* query, DownloadsSession* session,
                                                                                        const EnumerationBlock& block) {
     if (!query || !session) return;
-    // The rows first, then their assets: one statement at a time on the connection.
+    // A page of rows, then their assets: one statement at a time on the connection. The ids alone are read
+    // whole (a table of a million rows held as snapshots took gigabytes).
+    std::vector<int64_t> ids = query->copyEntityIdentifiers();
+    bool stop = false;
+    for (size_t from = 0; from < ids.size() && !stop; from += DownloadPageSize) {
+        std::vector<int64_t> page(ids.begin() + from, ids.begin() + std::min(ids.size(), from + DownloadPageSize));
+        for (const auto& download : _downloadsWithIdentifiers_query_session(std::move(page), query, session)) {
+            std::vector<Ref<VSMemoryEntity>> assets = _mediaAssetsForDownloadIdentifier_session(download->databaseID(), session);
+            if (assets.empty()) continue;
+            Ref<VSDownloadPolicy> policy;
+            if (DownloadPolicyManager* manager = session->policyManager())
+                policy = manager->downloadPolicyForID(download->valueForProperty("policy_id").longLongValue());
+            Ref<PrepareDownloadOperation> operation = _initWithDownload_mediaAssets_policy(download, std::move(assets), std::move(policy));
+            block(operation.get(), &stop);
+            if (stop) break;
+        }
+    }
+}
+
+std::vector<Ref<VSMemoryEntity>> PrepareDownloadOperation::_downloadsWithIdentifiers_query_session(std::vector<int64_t> ids, VSSQLiteQuery* query,
+                                                                                                   DownloadsSession* session) {
+    OBArray values;
+    for (int64_t id : ids) values.push_back(id);
+    Ref<VSSQLiteQueryDescriptor> descriptor = query->descriptor()->copy();
+    std::vector<Ref<VSSQLitePredicate>> conditions{VSSQLiteContainsPredicate::containsPredicateWithProperty_values("pid", std::move(values))};
+    if (descriptor->predicate()) conditions.insert(conditions.begin(), Ref<VSSQLitePredicate>(descriptor->predicate()));
+    descriptor->setPredicate(VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(std::move(conditions)));
+    descriptor->setLimitCount(0);
     std::vector<Ref<VSMemoryEntity>> downloads;
     const auto& properties = downloadProperties();
-    query->enumeratePersistentIDsAndProperties_usingBlock(properties, [&](int64_t pid, const OBArray& values, bool*) {
-        downloads.push_back(VSMemoryEntity::snapshotWithDatabaseID_properties_values(pid, properties, values));
-    });
-    bool stop = false;
-    for (const auto& download : downloads) {
-        std::vector<Ref<VSMemoryEntity>> assets = _mediaAssetsForDownloadIdentifier_session(download->databaseID(), session);
-        if (assets.empty()) continue;
-        Ref<VSDownloadPolicy> policy;
-        if (DownloadPolicyManager* manager = session->policyManager())
-            policy = manager->downloadPolicyForID(download->valueForProperty("policy_id").longLongValue());
-        Ref<PrepareDownloadOperation> operation = _initWithDownload_mediaAssets_policy(download, std::move(assets), std::move(policy));
-        block(operation.get(), &stop);
-        if (stop) break;
-    }
+    VSSQLiteQuery::queryWithDatabase_descriptor(session->database(), descriptor.get())
+        ->enumeratePersistentIDsAndProperties_usingBlock(properties, [&](int64_t pid, const OBArray& row, bool*) {
+            downloads.push_back(VSMemoryEntity::snapshotWithDatabaseID_properties_values(pid, properties, row));
+        });
+    return downloads;
 }
 
 std::vector<Ref<VSMemoryEntity>> PrepareDownloadOperation::_mediaAssetsForDownloadIdentifier_session(int64_t downloadID, DownloadsSession* session) {

@@ -238,6 +238,32 @@ TEST_F(PrepareDownloadOperationTest, EveryVerdictInItsOrder) {
     ASSERT_TRUE(PSManagedSettings::setEffectiveBoolValue(PSFeatureMediaStoreAllowed, PSManagedBoolNoData));
 }
 
+// The enumeration reads its rows a page at a time, handing a page's operations out before it reads the next:
+// rows deleted while the first one is handed out still give the rest of its page, which was read already, and
+// nothing after it. So what it holds is one page of rows, however large the table.
+TEST_F(PrepareDownloadOperationTest, TheEnumerationHoldsOnePageOfRowsAtATime) {
+    const size_t page = PrepareDownloadOperation::DownloadPageSize;
+    std::vector<Ref<Download>> many;
+    for (size_t i = 0; i < 2 * page + 1; ++i) {
+        Ref<Download> d = download(VSDownloadKindEBook);
+        d->setAssets({media({{"url", "https://dl.example/b.epub"}, {"bytes_total", 10}})});
+        many.push_back(d);
+    }
+    ASSERT_EQ(add(many).size(), many.size());
+    std::vector<int64_t> handed;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        auto query = DownloadEntity::queryWithDatabase_predicate(session->database(), nullptr, {"order_key"});
+        PrepareDownloadOperation::enumerateOperationsWithDownloadQuery_session_usingBlock(query.get(), session, [&](PrepareDownloadOperation* operation, bool*) {
+            if (handed.empty()) {
+                EXPECT_TRUE(session->database()->executeSQL("DELETE FROM download"));
+            }
+            handed.push_back(operation->downloadIdentifier());
+        });
+    });
+    ASSERT_EQ(handed.size(), page) << "the first page, read before its rows went, and no later one";
+    EXPECT_TRUE(std::is_sorted(handed.begin(), handed.end())) << "in the query's order";
+}
+
 // A song or film bought again while the library holds it with its file is cancelled before it fetches anything;
 // a track without its file, a family member's, another item or a kind the library does not hold goes on.
 TEST_F(PrepareDownloadOperationTest, ADuplicateOfATrackTheLibraryHoldsWithItsFileIsCancelled) {
