@@ -13,7 +13,9 @@
 #include "vendord/downloads/database/DownloadsDirectory.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <set>
 #include <sqlite3.h>
 
 namespace {
@@ -526,23 +528,127 @@ std::string DownloadDatabaseSchema::createStatementForTable(const DownloadDataba
 
 std::string DownloadDatabaseSchema::databasePath() { return DownloadsRootDirectoryPath() + "/" + std::string(DownloadDatabaseFileName); }
 
+namespace {
+
+void createTables(VSSQLiteDatabase* database) {
+    // The results are not looked at: a statement that fails does not stop the setup.
+    for (const auto& table : kTables) {
+        if (table.name == "trnsaction") database->executeSQL(kWorkspaceStateIndex);
+        database->executeSQL(DownloadDatabaseSchema::createStatementForTable(table));
+    }
+}
+
+// A column as the file declares it.
+struct FileColumn {
+    std::string type;
+    bool notNull = false;
+    bool hasDefault = false;
+    int64_t keyPosition = 0;  // 0: not in the primary key
+};
+
+std::map<std::string, FileColumn> columnsInFile(VSSQLiteDatabase* database, std::string_view table) {
+    std::map<std::string, FileColumn> columns;
+    database->prepareStatementForSQL_cache_usingBlock("PRAGMA table_info(" + std::string(table) + ")", false, [&](VSSQLiteStatement* statement) {
+        while (statement->statementHasRowAfterStepping())
+            columns[statement->stringAtColumn(1)] = {statement->stringAtColumn(2), statement->int64AtColumn(3) != 0,
+                                                     !statement->valueAtColumn(4).isNull(), statement->int64AtColumn(5)};
+    });
+    return columns;
+}
+
+// The columns "PRIMARY KEY (a, b)" names, in order.
+std::vector<std::string> keyColumnsOf(const DownloadDatabaseTable& table) {
+    std::vector<std::string> key;
+    constexpr std::string_view prefix = "PRIMARY KEY (";
+    for (std::string_view constraint : table.constraints) {
+        if (!constraint.starts_with(prefix)) continue;
+        std::string_view names = constraint.substr(prefix.size(), constraint.find(')') - prefix.size());
+        for (size_t at = 0; at <= names.size();) {
+            size_t comma = std::min(names.find(',', at), names.size());
+            std::string_view name = names.substr(at, comma - at);
+            while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+            key.emplace_back(name);
+            at = comma + 1;
+        }
+    }
+    return key;
+}
+
+std::string uppercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+// Why the file's table cannot take the rows of ours (empty when it can), after adding the columns it lacks.
+std::string repairTable(VSSQLiteDatabase* database, const DownloadDatabaseTable& table) {
+    std::map<std::string, FileColumn> found = columnsInFile(database, table.name);
+    std::vector<std::string> key = keyColumnsOf(table), foundKey;
+    for (const auto& [name, column] : found)
+        if (column.keyPosition > 0) {
+            if (foundKey.size() < size_t(column.keyPosition)) foundKey.resize(size_t(column.keyPosition));
+            foundKey[size_t(column.keyPosition - 1)] = name;
+        }
+    if (foundKey != key) return "its key is not the one its rows are named by";
+    // A single "pid" key is the row id only when it is declared INTEGER.
+    if (key == std::vector<std::string>{"pid"} && uppercase(found["pid"].type) != "INTEGER") return "its pid is not the row id";
+    std::set<std::string> ours;
+    for (std::string_view declaration : table.columns) {
+        std::string name(declaration.substr(0, declaration.find(' ')));
+        ours.insert(name);
+        if (found.count(name)) continue;
+        if (!database->executeSQL("ALTER TABLE " + std::string(table.name) + " ADD COLUMN " + std::string(declaration) + ";"))
+            return "the column " + name + " it lacks cannot be added";
+        VSDebugLog(1, "DownloadDatabaseSchema: added the column %@ the %@ table lacked", name, table.name);
+    }
+    const auto& legacy = DownloadDatabaseSchema::legacyColumnsOfTable(table.name);
+    for (const auto& [name, column] : found)
+        if (!ours.count(name) && std::find(legacy.begin(), legacy.end(), name) == legacy.end() && column.notNull && !column.hasDefault)
+            return "its column " + name + " needs a value no write gives";
+    return {};
+}
+
+// Every table dropped and made anew, with the seed rows and the current version; the ids the sequenced tables
+// gave are kept, so a reset never gives one again.
+void resetTables(VSSQLiteDatabase* database) {
+    std::map<std::string, int64_t> given;
+    for (std::string_view table : kSequencedTables)
+        given[std::string(table)] = DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase(table, 0, database);
+    for (const auto& table : kTables) database->executeSQL("DROP TABLE IF EXISTS " + std::string(table.name) + ";");
+    createTables(database);
+    insertSeedRows(database);
+    for (const auto& [table, id] : given)
+        database->executeSQL_bindings("INSERT OR REPLACE INTO pid_sequence (name, seq) VALUES (?, ?)", {table, id});
+    database->setUserVersion(DownloadDatabaseSchemaCurrentVersion);
+}
+
+}  // namespace
+
 void DownloadDatabaseSchema::createSchemaInDatabase(VSSQLiteDatabase* database) {
     bool existing = false;
     database->prepareStatementForSQL_cache_usingBlock("SELECT name FROM sqlite_master WHERE name='download';", false,
                                                       [&](VSSQLiteStatement* statement) {
                                                           existing = statement->statementHasRowAfterStepping();
                                                       });
-    // The results are not looked at: a statement that fails does not stop the setup.
     database->executeSQL("PRAGMA legacy_file_format = 0;");
-    for (const auto& table : kTables) {
-        if (table.name == "trnsaction") database->executeSQL(kWorkspaceStateIndex);
-        database->executeSQL(createStatementForTable(table));
-    }
-    if (existing) _migrateToCurrentUserVersionUsingDatabase(database);
+    createTables(database);
+    if (existing && _migrateToCurrentUserVersionUsingDatabase(database) && database->userVersion() == DownloadDatabaseSchemaCurrentVersion)
+        _repairTablesOfCurrentVersionInDatabase(database);
     for (auto index : kIndices) database->executeSQL(index);
     if (existing) return;
     insertSeedRows(database);
     database->setUserVersion(DownloadDatabaseSchemaCurrentVersion);
+}
+
+bool DownloadDatabaseSchema::_repairTablesOfCurrentVersionInDatabase(VSSQLiteDatabase* database) {
+    for (const auto& table : kTables) {
+        std::string why = repairTable(database, table);
+        if (why.empty()) continue;
+        VSDebugLog(0, "DownloadDatabaseSchema: the %@ table of the downloads database cannot be written: %@; the database is reset",
+                   table.name, why);
+        resetTables(database);
+        return false;
+    }
+    return true;
 }
 
 namespace {

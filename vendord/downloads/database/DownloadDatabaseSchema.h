@@ -39,6 +39,11 @@ public:
     static int64_t newPersistentIDForTable_chosen_inDatabase(std::string_view table, int64_t chosen, VSSQLiteDatabase* database);
     // Walks the file's version forward step by step; true when it reached the current one.
     static bool _migrateToCurrentUserVersionUsingDatabase(VSSQLiteDatabase* database);
+    // A file that says it is of the current version is held to it: a column a table lacks is added, and a table
+    // no write could go into (its key is not its rows' name, a column it lacks cannot be added, a column of its
+    // own needs a value no write gives) has every table reset, emptied and set up again, the ids given kept.
+    // Both are logged. False when it reset.
+    static bool _repairTablesOfCurrentVersionInDatabase(VSSQLiteDatabase* database);
 
     // The tables in the order they are created.
     static const std::vector<DownloadDatabaseTable>& tables();
