@@ -1,6 +1,7 @@
 #include "vendord/downloads/pipeline/DownloadPipeline.h"
 #include "vendord/downloads/pipeline/ExpiredDownloadRecoveryOperation.h"
 
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBDigest.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBClock.h"
@@ -283,6 +284,42 @@ TEST_F(DownloadPipelineTest, AStopCancelsTheTransferAndAPauseKeepsWhatIsOnDisk) 
     EXPECT_GT(kept, 0u);
     EXPECT_LT(kept, _file.size());
     EXPECT_EQ(_file.compare(0, kept, DownloadPipelineTestFileContents(paused)), 0) << "only the file's own bytes, in order";
+}
+
+// A transfer the disk has no room for stops short of filling it, keeps what it wrote and fails as the space
+// error, which clients see; once there is room again (the device's free space set anew) it goes on from what is
+// on disk, by range, and installs.
+TEST_F(DownloadPipelineTest, ATransferWithoutRoomFailsAsTheSpaceErrorAndGoesOnOnceThereIsRoom) {
+    fault(R"({"path": "/files/book.bin", "bytesPerSecond": 1000000, "count": 1})");
+    std::string path = destination("full.bin");
+    int64_t id = addBook(path);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return fs::exists(path) && fs::file_size(path) > 2 * kChunk; }));
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(DownloadPipeline::kDiskSpaceReserve));
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseFailed)) << phaseOf(id);
+    Ref<OBError> error = DownloadPipelineTestStoredError(database.get(), id);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), VSErrorDomain);
+    EXPECT_EQ(error->code(), 103);
+    uint64_t kept = fs::file_size(path);
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, _file.size());
+    database->dispatchBlockSync([&] { EXPECT_TRUE(database->pipeline()->downloadIDsWaitingForSpace().contains(id)); });
+
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(uint64_t(1) << 40));
+    // A download that failed once is no longer kept for the shelf when it finishes: the installed book tells.
+    auto installedBook = [&] {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(OBDeviceRoot::hostPath("/var/mobile/Media/Books/Purchases"), ignored))
+            if (entry.is_regular_file() && DownloadPipelineTestFileContents(entry.path().string()) == _file) return true;
+        return false;
+    };
+    ASSERT_TRUE(OBTestPump::runUntil(installedBook, 30)) << phaseOf(id);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return phaseOf(id) != VSDownloadPhaseFailed && working().empty(); }));
+    std::vector<std::string> ranges = rangesAsked();
+    ASSERT_EQ(ranges.size(), 2u);
+    ASSERT_EQ(ranges[1].rfind("bytes=", 0), 0u) << ranges[1];
+    EXPECT_GT(std::stoull(ranges[1].substr(6)), 0u) << "it went on from what was on disk";
+    database->dispatchBlockSync([&] { EXPECT_TRUE(database->pipeline()->downloadIDsWaitingForSpace().empty()); });
 }
 
 TEST_F(DownloadPipelineTest, AddingWhatIsAlreadyInThePipelineOnlyReloadsAndReconnectingPreparesTheRunnable) {
