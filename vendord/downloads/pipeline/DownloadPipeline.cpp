@@ -261,6 +261,7 @@ void DownloadPipeline::stopDownloadsWithIdentifiers_reason(const DownloadIDOrder
         _preparationOperations.erase(found);
     }
     for (int64_t id : ids) _preparationDownloadIDs.remove(id);
+    _continuePreparationWalks();
     std::vector<const OBObject*> stoppedSessions;
     for (auto& [object, work] : _taskStates) {
         int64_t id = work.state->downloadIdentifier();
@@ -347,24 +348,46 @@ void DownloadPipeline::reconnectWithURLSessionTasks() {
 void DownloadPipeline::_prepareDownloadsMatchingPredicate(Ref<VSSQLitePredicate> predicate, bool ignoreDownloadHandlers, bool filtersExistingTasks) {
     Ref<DownloadsDatabase> db = database();
     if (!db) return;
-    std::set<int64_t> existing;
-    if (filtersExistingTasks)
-        for (const auto& [object, work] : _taskStates) existing.insert(work.state->downloadIdentifier());
-    Weak<DownloadPipeline> weak(this);
+    PreparationWalk walk{std::move(predicate), ignoreDownloadHandlers, filtersExistingTasks, {}, 0};
     db->readUsingTransactionBlock([&](DownloadsSession* session) {
-        auto query = DownloadEntity::queryWithDatabase_predicate(session->database(), predicate, {"order_key"});
-        PrepareDownloadOperation::enumerateOperationsWithDownloadQuery_session_usingBlock(query.get(), session, [&](PrepareDownloadOperation* operation, bool*) {
-            int64_t id = operation->downloadIdentifier();
-            if (existing.count(id) || _preparationDownloadIDs.contains(id)) return;
-            operation->setIgnoresDownloadHandler(ignoreDownloadHandlers);
-            operation->setOutputBlock([weak](PrepareDownloadOperation* op, PrepareDownloadResponse* response) {
-                if (Ref<DownloadPipeline> self = weak.lock()) self->_finishPreparation(op, response);
-            });
-            _preparationDownloadIDs.add(id);
-            _preparationOperations[id] = operation;
-            _preparationOperationQueue->addOperation(operation);
-        });
+        walk.ids = DownloadEntity::queryWithDatabase_predicate(session->database(), walk.predicate, {"order_key"})->copyEntityIdentifiers();
     });
+    if (!walk.ids.empty()) _preparationWalks.push_back(std::move(walk));
+    _continuePreparationWalks();
+}
+
+void DownloadPipeline::_continuePreparationWalks() {
+    Ref<DownloadsDatabase> db = database();
+    if (!db) return;
+    const size_t backlog = PrepareDownloadOperation::DownloadPageSize;
+    Weak<DownloadPipeline> weak(this);
+    while (!_preparationWalks.empty() && _preparationOperations.size() < backlog) {
+        PreparationWalk& walk = _preparationWalks.front();
+        size_t end = std::min(walk.ids.size(), walk.next + backlog - _preparationOperations.size());
+        std::vector<int64_t> slice(walk.ids.begin() + walk.next, walk.ids.begin() + end);
+        walk.next = end;
+        std::set<int64_t> existing;
+        if (walk.filtersExistingTasks)
+            for (const auto& [object, work] : _taskStates) existing.insert(work.state->downloadIdentifier());
+        bool ignores = walk.ignoresDownloadHandlers;
+        db->readUsingTransactionBlock([&](DownloadsSession* session) {
+            // The walk's own condition again: a download may have moved on since the walk began.
+            auto query = DownloadEntity::queryWithDatabase_predicate(session->database(), walk.predicate, {"order_key"});
+            PrepareDownloadOperation::enumerateOperationsWithDownloadIdentifiers_query_session_usingBlock(
+                slice, query.get(), session, [&](PrepareDownloadOperation* operation, bool*) {
+                    int64_t id = operation->downloadIdentifier();
+                    if (existing.count(id) || _preparationDownloadIDs.contains(id)) return;
+                    operation->setIgnoresDownloadHandler(ignores);
+                    operation->setOutputBlock([weak](PrepareDownloadOperation* op, PrepareDownloadResponse* response) {
+                        if (Ref<DownloadPipeline> self = weak.lock()) self->_finishPreparation(op, response);
+                    });
+                    _preparationDownloadIDs.add(id);
+                    _preparationOperations[id] = operation;
+                    _preparationOperationQueue->addOperation(operation);
+                });
+        });
+        if (walk.next >= walk.ids.size()) _preparationWalks.pop_front();
+    }
     _reloadKeepAliveAssertion();
 }
 
@@ -378,6 +401,7 @@ void DownloadPipeline::_finishPreparation(PrepareDownloadOperation* operation, P
             if (!self) return;
             auto found = self->_preparationOperations.find(op->downloadIdentifier());
             if (found != self->_preparationOperations.end() && found->second.get() == op.get()) self->_preparationOperations.erase(found);
+            self->_continuePreparationWalks();
         });
     }
     if (operation->isCancelled() || !response) return;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -184,6 +185,8 @@ private:
     explicit DownloadPipeline(DownloadsDatabase* database);
     Ref<DownloadsDatabase> database() const;
     void _prepareDownloadsMatchingPredicate(Ref<VSSQLitePredicate> predicate, bool ignoreDownloadHandlers, bool filtersExistingTasks);
+    // Queues the walks' next downloads while fewer than a page of preparations wait. On the database's queue.
+    void _continuePreparationWalks();
     void _finishPreparation(PrepareDownloadOperation* operation, PrepareDownloadResponse* response);
     Ref<OBURLSession> _sessionForResponse(const PrepareDownloadResponse* response);
     void _invalidateOldestIdleSession();
@@ -253,6 +256,16 @@ private:
     std::set<Ref<PipelineDownloadTaskState>> _dirtyTaskStates;
     DownloadIDOrderedSet _preparationDownloadIDs;
     std::map<int64_t, Ref<PrepareDownloadOperation>> _preparationOperations;
+    // The downloads a preparation walk selected (their ids in queue order) and has yet to queue: at most a page
+    // of preparations waits at a time, so a queue of any length costs its ids, not an operation each.
+    struct PreparationWalk {
+        Ref<VSSQLitePredicate> predicate;
+        bool ignoresDownloadHandlers = false;
+        bool filtersExistingTasks = false;
+        std::vector<int64_t> ids;
+        size_t next = 0;
+    };
+    std::deque<PreparationWalk> _preparationWalks;
     struct Session {
         Ref<OBURLSession> session;
         uint64_t lastUse = 0;

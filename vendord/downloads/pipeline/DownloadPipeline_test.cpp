@@ -35,6 +35,7 @@
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/downloads/install/FinishDownloadStepOperation.h"
 #include "vendord/downloads/pipeline/PipelineDownloadTaskState.h"
+#include "vendord/downloads/pipeline/PrepareDownloadOperation.h"
 #include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
 #include "vendord/downloads/pipeline/DownloadTransferErrors.h"
 #include "vendord/frame/DaemonServiceSeams.h"
@@ -284,6 +285,31 @@ TEST_F(DownloadPipelineTest, AStopCancelsTheTransferAndAPauseKeepsWhatIsOnDisk) 
     EXPECT_GT(kept, 0u);
     EXPECT_LT(kept, _file.size());
     EXPECT_EQ(_file.compare(0, kept, DownloadPipelineTestFileContents(paused)), 0) << "only the file's own bytes, in order";
+}
+
+// However many downloads a walk selects, a page of them waits for preparation at a time; the rest follow as those
+// are prepared (here each fails at once: its address is not the web's).
+TEST_F(DownloadPipelineTest, APreparationWalkQueuesAPageOfDownloadsAtATime) {
+    const size_t page = PrepareDownloadOperation::DownloadPageSize;
+    std::vector<Ref<Download>> many;
+    for (size_t i = 0; i < 2 * page + 1; ++i) {
+        Ref<DownloadAsset> asset = DownloadAsset::make();
+        asset->setPropertyValues(OBDictionary{{"asset_type", std::string(VSDownloadAssetTypeMedia)}, {"url", "ftp://dl.example/b.bin"}});
+        Ref<Download> d = download(VSDownloadKindEBook);
+        d->setAssets({asset});
+        many.push_back(d);
+    }
+    std::vector<int64_t> ids;
+    size_t waiting = 0;
+    // In one turn of the database's queue: no preparation's end is taken meanwhile.
+    database->dispatchBlockSync([&] {
+        ids = add(many);
+        waiting = database->pipeline()->preparationDownloadIDs().size();
+    });
+    ASSERT_EQ(ids.size(), many.size());
+    EXPECT_EQ(waiting, page);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return phaseOf(ids.back()) == VSDownloadPhaseFailed; }, 60)) << phaseOf(ids.back());
+    EXPECT_TRUE(std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return phaseOf(id) == VSDownloadPhaseFailed; }));
 }
 
 // A transfer the disk has no room for stops short of filling it, keeps what it wrote and fails as the space

@@ -195,9 +195,15 @@ const std::string kPhaseProperty = "IFNULL(download_state.phase, \"VSDownloadPha
 void PrepareDownloadOperation::enumerateOperationsWithDownloadQuery_session_usingBlock(VSSQLiteQuery* query, DownloadsSession* session,
                                                                                        const EnumerationBlock& block) {
     if (!query || !session) return;
-    // A page of rows, then their assets: one statement at a time on the connection. The ids alone are read
-    // whole (a table of a million rows held as snapshots took gigabytes).
-    std::vector<int64_t> ids = query->copyEntityIdentifiers();
+    // The ids alone are read whole (a table of a million rows held as snapshots took gigabytes).
+    enumerateOperationsWithDownloadIdentifiers_query_session_usingBlock(query->copyEntityIdentifiers(), query, session, block);
+}
+
+void PrepareDownloadOperation::enumerateOperationsWithDownloadIdentifiers_query_session_usingBlock(const std::vector<int64_t>& ids,
+                                                                                                  VSSQLiteQuery* query, DownloadsSession* session,
+                                                                                                  const EnumerationBlock& block) {
+    if (!query || !session) return;
+    // A page of rows, then their assets: one statement at a time on the connection.
     bool stop = false;
     for (size_t from = 0; from < ids.size() && !stop; from += DownloadPageSize) {
         std::vector<int64_t> page(ids.begin() + from, ids.begin() + std::min(ids.size(), from + DownloadPageSize));

@@ -41,6 +41,9 @@ public:
     // a table of any size costs the enumeration its ids and one page of rows.
     static void enumerateOperationsWithDownloadQuery_session_usingBlock(VSSQLiteQuery* query, DownloadsSession* session,
                                                                         const EnumerationBlock& block);
+    // The same over the ids given (of the query's rows, in their order), a page of rows at a time.
+    static void enumerateOperationsWithDownloadIdentifiers_query_session_usingBlock(const std::vector<int64_t>& ids, VSSQLiteQuery* query,
+                                                                                     DownloadsSession* session, const EnumerationBlock& block);
     // The rows of the query among the ids, snapshots in the query's order.
     static std::vector<Ref<VSMemoryEntity>> _downloadsWithIdentifiers_query_session(std::vector<int64_t> ids, VSSQLiteQuery* query,
                                                                                    DownloadsSession* session);
