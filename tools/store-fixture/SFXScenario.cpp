@@ -104,13 +104,17 @@ Ref<SFXScenario> SFXScenario::makeDefault(const std::string& bookPath) {
 }
 
 bool SFXScenario::writeFixtureBook(const std::string& path, Ref<OBError>* outError) {
-    const std::filesystem::path root = std::filesystem::path(VYN_FIXTURE_BOOK_DIR);
+    return writeBookOfFolder_toPath_error(VYN_FIXTURE_BOOK_DIR, path, outError);
+}
+
+bool SFXScenario::writeBookOfFolder_toPath_error(const std::string& folder, const std::string& path, Ref<OBError>* outError) {
+    const std::filesystem::path root = std::filesystem::path(folder);
     Ref<SFUZipOutputStream> zip = SFUZipOutputStream::makeWithPath(path, outError);
     if (!zip) return false;
     // The mimetype comes first and stored, as a reading system looks for it.
     bool written = addTree(zip.get(), root, root / "mimetype") && addTree(zip.get(), root, root);
     if (!zip->close(outError) || !written) {
-        if (outError && !*outError) *outError = scenarioError("the fixture book could not be zipped");
+        if (outError && !*outError) *outError = scenarioError("the book of " + folder + " could not be zipped");
         return false;
     }
     return true;

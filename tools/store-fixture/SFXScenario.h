@@ -56,6 +56,8 @@ public:
     static Ref<SFXScenario> makeDefault(const std::string& bookPath);
     // Zips the reflowable book of the shared test fixtures into `path` (mimetype first, stored).
     static bool writeFixtureBook(const std::string& path, Ref<OBError>* outError);
+    // Zips the book unpacked in `folder` into `path` the same way.
+    static bool writeBookOfFolder_toPath_error(const std::string& folder, const std::string& path, Ref<OBError>* outError);
     // Null with the error when the document is no scenario.
     static Ref<SFXScenario> makeWithJSON(const OBValue& document, Ref<OBError>* outError);
     static Ref<SFXScenario> makeWithContentsOfFile(const std::string& path, Ref<OBError>* outError);

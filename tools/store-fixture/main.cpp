@@ -81,19 +81,31 @@ Options parse(ToolArguments& args) {
     return o;
 }
 
-// The default scenario's book, zipped from the shared fixtures into a folder removed at exit.
+// The default scenario's book, zipped from the shared fixtures, and the books a scenario names by their
+// unpacked folders, zipped, into a folder removed at exit.
 struct FixtureBook {
     std::string folder;
     ~FixtureBook() {
         std::error_code ec;
         if (!folder.empty()) std::filesystem::remove_all(folder, ec);
     }
-    std::string make(Ref<OBError>* error) {
+    bool makeFolder() {
+        if (!folder.empty()) return true;
         std::string pattern = (std::filesystem::temp_directory_path() / "store-fixture.XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return {};
+        if (!::mkdtemp(pattern.data())) return false;
         folder = pattern;
+        return true;
+    }
+    std::string make(Ref<OBError>* error) {
+        if (!makeFolder()) return {};
         std::string path = folder + "/book.epub";
         return SFXScenario::writeFixtureBook(path, error) ? path : std::string();
+    }
+    // The zip of the book unpacked in `source`, served as `name` (a plain file name).
+    std::string zip(const std::string& name, const std::string& source, Ref<OBError>* error) {
+        if (!makeFolder()) return {};
+        std::string path = folder + "/" + name;
+        return SFXScenario::writeBookOfFolder_toPath_error(source, path, error) ? path : std::string();
     }
 };
 
@@ -139,6 +151,16 @@ int serve(const Options& o) {
         return 1;
     }
     for (const auto& [name, path] : o.files) scenario->files[name] = path;
+    // A scenario's file that names a folder is the book unpacked there, served zipped.
+    for (auto& [name, path] : scenario->files) {
+        if (!std::filesystem::is_directory(path)) continue;
+        bool plain = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+        path = plain ? book.zip(name, path, &error) : std::string();
+        if (path.empty()) {
+            std::fprintf(stderr, "store-fixture: %s\n", error ? error->localizedDescription().c_str() : "a book could not be zipped");
+            return 1;
+        }
+    }
     // A scenario's item of "book.epub" without a file of that name gets the fixture book.
     bool wantsBook = std::any_of(scenario->items.begin(), scenario->items.end(), [](const SFXItem& i) { return i.file == "book.epub"; });
     if (wantsBook && !scenario->files.count("book.epub")) {

@@ -6,7 +6,9 @@
 //       endpoint under "2" and also prints the first response that arrives on it. --then sends a second message, with the KEY=JSON words after
 //       it, after the first on the same connection and prints both answers: the first's is "none"
 //       when it had not come by the time the second was answered (the daemon handles one
-//       connection's messages in order).
+//       connection's messages in order). Status 1, with why on standard error, when the request failed:
+//       no reply in time (with --endpoint: neither a reply nor a response), the connection ended before its
+//       reply, or the daemon takes no such message (its error 1000 or 1001).
 //   vendorctl library | removable | library-set: the software library's messages (VendorctlSoftwareLibrary.cpp).
 //   vendorctl register EXECUTABLE BUNDLE-IDENTIFIER [ENTITLEMENTS-JSON]
 //       Adds the executable, as it is now, to the entitlement registry.
@@ -259,6 +261,19 @@ Ref<VSWyreMessage> takeMessage(ToolArguments& args) {
     return request;
 }
 
+// The frame's own refusal of a message: no handler takes its number (1000), or it has none (1001).
+bool isUnhandled(const std::optional<OBValue>& reply) {
+    if (!reply) return false;
+    Ref<OBError> error = VSWyreCreateCFObjectFromWyreObject(*reply)["2"].objectAs<OBError>();
+    return error && error->domain() == "VSErrorDomain" && (error->code() == 1000 || error->code() == 1001);
+}
+
+// A reply, or why none came: the connection's error (it ended, was refused) rather than a time-out.
+struct Reply {
+    std::shared_ptr<Waiter> waiter = std::make_shared<Waiter>();
+    std::shared_ptr<std::string> failure = std::make_shared<std::string>();
+};
+
 int send(const std::string& service, double timeout, ToolArguments& args) {
     auto request = takeMessage(args);
     bool endpoint = false;
@@ -280,31 +295,50 @@ int send(const std::string& service, double timeout, ToolArguments& args) {
     auto channel = connect(service);
     if (!channel) return 1;
     channel->resume();
-    // Both answers are handled on one serial queue, in the order they arrived.
+    // Both answers are handled on one serial queue, in the order they arrived. A connection that ends before
+    // its reply answers none, and why.
     auto answers = obDispatchQueueCreate("com.orivane.vendorctl.answers", OBDispatchQueueSerial);
-    auto recorder = [](std::shared_ptr<Waiter> into) {
+    auto recorder = [](const Reply& into) {
         return [into](const Ref<VSWyreMessage>& r, const Ref<OBError>& e) {
-            into->put(r ? r->dictionary() : OBValue(OBDictionary{{"error", e ? e->localizedDescription() : std::string()}}));
+            if (r) return into.waiter->put(r->dictionary());
+            *into.failure = e ? e->localizedDescription() : std::string("the connection ended");
+            into.waiter->put(OBValue());
         };
     };
-    auto reply = std::make_shared<Waiter>();
+    // What came: the printed line, and on standard error why a request failed. Whether it failed.
+    auto said = [](const char* what, const Reply& reply, const std::optional<OBValue>& answer, bool required) {
+        bool broken = answer && answer->isNull();
+        std::printf("%s: %s\n", what, answer && !broken ? show(*answer).c_str() : "none");
+        if (broken) std::fprintf(stderr, "vendorctl: no %s: %s\n", what, reply.failure->c_str());
+        else if (isUnhandled(answer)) std::fprintf(stderr, "vendorctl: the daemon takes no such message\n");
+        else if (!answer && required) std::fprintf(stderr, "vendorctl: no %s came in time\n", what);
+        else return false;
+        return true;
+    };
+    Reply reply;
     channel->sendMessageWithReply(request.get(), answers.get(), recorder(reply));
     if (then) {
-        auto second = std::make_shared<Waiter>();
+        Reply second;
         channel->sendMessageWithReply(then.get(), answers.get(), recorder(second));
-        auto secondAnswer = second->take(timeout);
-        auto first = reply->peek();
-        std::printf("reply: %s\n", first ? show(*first).c_str() : "none");
-        std::printf("then: %s\n", secondAnswer ? show(*secondAnswer).c_str() : "none");
-        return secondAnswer ? 0 : 1;
+        auto secondAnswer = second.waiter->take(timeout);
+        // The first had its answer before the second's, unless it has none.
+        auto first = reply.waiter->peek();
+        bool failed = said("reply", reply, first, false);
+        failed = said("then", second, secondAnswer, true) || failed;
+        return failed ? 1 : 0;
     }
-    auto answer = reply->take(timeout);
-    std::printf("reply: %s\n", answer ? show(*answer).c_str() : "none");
+    auto answer = reply.waiter->take(timeout);
+    // A message answered on the endpoint only has no reply: its response is what it answers.
+    bool failed = said("reply", reply, answer, !endpoint);
     if (endpoint) {
         auto callbackAnswer = response->take(timeout);
         std::printf("response: %s\n", callbackAnswer ? show(*callbackAnswer).c_str() : "none");
+        if (!answer && !callbackAnswer) {
+            std::fprintf(stderr, "vendorctl: neither a reply nor a response came in time\n");
+            failed = true;
+        }
     }
-    return answer ? 0 : 1;
+    return failed ? 1 : 0;
 }
 
 // The store's download manager of the tool, following the kinds.

@@ -30,8 +30,11 @@ OB_REGISTERS_FN(obRegisterFPExtractorDelegate);
 
 namespace {
 
-Ref<OBError> extractorError(int64_t code, const std::string& description) {
-    return OBError::make(std::string(FPExtractorErrorDomain), code, description);
+Ref<OBError> extractorError(int64_t code, const std::string& description, int posixError = 0) {
+    OBDictionary info{{std::string(OBLocalizedDescriptionKey), description}};
+    // What the file system said, so a caller can tell a full disk from a bad archive.
+    if (posixError) info.set(std::string(OBUnderlyingErrorKey), OBValue(OBError::posix(posixError)));
+    return OBError::make(std::string(FPExtractorErrorDomain), code, std::move(info));
 }
 
 std::string lowercased(std::string text) {
@@ -199,9 +202,13 @@ struct FPExtractor::Impl {
         if (auto d = delegate.lock()) send(d.view);
     }
 
-    bool fail(int64_t code, const std::string& description) {
-        if (!error) error = extractorError(code, description);
+    bool fail(int64_t code, const std::string& description, int posixError = 0) {
+        if (!error) error = extractorError(code, description, posixError);
         return false;
+    }
+    // The file system refused: its errno goes underneath, and into the description when `says`.
+    bool failInDestination(const std::string& what, int posixError, bool says = true) {
+        return fail(FPExtractorErrorDestination, says ? what + ": " + std::strerror(posixError) : what, posixError);
     }
 
     // --- Checking chunks as they arrive ---
@@ -319,13 +326,12 @@ struct FPExtractor::Impl {
 
     bool writeFile(struct archive* a, const std::string& name) {
         std::string last;
-        if (!makeFolders(root, parentOf(name)))
-            return fail(FPExtractorErrorDestination, "Cannot make the folder of \"" + name + "\": " + std::strerror(errno));
+        if (!makeFolders(root, parentOf(name))) return failInDestination("Cannot make the folder of \"" + name + "\"", errno);
         int base = splitInRoot(root, name, &last);
         int fd = base < 0 ? -1
                           : ::openat(base, last.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (base >= 0) ::close(base);
-        if (fd < 0) return fail(FPExtractorErrorDestination, "Cannot make \"" + name + "\": " + std::strerror(errno));
+        if (fd < 0) return failInDestination("Cannot make \"" + name + "\"", errno);
         std::vector<char> buffer(64 * 1024);
         uint64_t size = 0;
         bool ok = true;
@@ -338,8 +344,13 @@ struct FPExtractor::Impl {
             if (n == 0) break;
             size += uint64_t(n);
             totalWritten += uint64_t(n);
-            if (!checkSize(size, a, name) || ::write(fd, buffer.data(), size_t(n)) != n) {
-                ok = error ? false : fail(FPExtractorErrorDestination, "Cannot write \"" + name + "\"");
+            if (!checkSize(size, a, name)) {
+                ok = false;
+                break;
+            }
+            if (ssize_t written = ::write(fd, buffer.data(), size_t(n)); written != n) {
+                // A short write is the file system out of room.
+                ok = failInDestination("Cannot write \"" + name + "\"", written < 0 ? errno : ENOSPC, false);
                 break;
             }
         }
@@ -358,10 +369,10 @@ struct FPExtractor::Impl {
         std::string name;
         if (!checkEntry(entry, name)) return false;
         if (!writeRecord(root, {streamStart + uint64_t(archive_read_header_position(a)), name, false}))
-            return fail(FPExtractorErrorDestination, "Cannot write the extraction record");
+            return failInDestination("Cannot write the extraction record", errno, false);
         if (archive_entry_filetype(entry) == AE_IFDIR) {
             if (makeFolders(root, name)) return true;
-            return fail(FPExtractorErrorDestination, "Cannot make \"" + name + "\": " + std::strerror(errno));
+            return failInDestination("Cannot make \"" + name + "\"", errno);
         }
         return writeFile(a, name);
     }

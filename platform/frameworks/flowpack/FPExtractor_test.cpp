@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <future>
 #include <map>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -354,6 +357,31 @@ TEST_F(FPExtractorTest, ALinkInTheDestinationIsNotFollowed) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), FPExtractorErrorDestination);
     EXPECT_TRUE(fs::is_empty(_dir / "elsewhere"));
+}
+
+// A write the file system refuses (here past the process's file size limit, as a full disk would) fails the
+// stream with the destination's code and the POSIX error underneath, so a caller can tell it from a bad archive.
+TEST_F(FPExtractorTest, AWriteTheFileSystemRefusesCarriesItsPOSIXErrorUnderneath) {
+    std::string zip = makeZip({{"big.bin", "0123456789abcdef", 16384}});
+    uint64_t offset = 0;
+    auto x = FPExtractor::makeWithPath_options_resumptionOffset(dest(), {}, &offset);
+    struct rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto restore = [&] { ::setrlimit(RLIMIT_FSIZE, &before); };
+    auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Ref<OBError> error = supply(x.get(), zip, 0, zip.size(), 4096);
+    if (!error) error = finish(x.get());
+    restore();
+    std::signal(SIGXFSZ, signal);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), FPExtractorErrorDestination);
+    auto* cause = dynamic_cast<OBError*>(error->userInfo()[OBUnderlyingErrorKey].object().get());
+    ASSERT_TRUE(cause) << error->description();
+    EXPECT_EQ(cause->domain(), OBPOSIXErrorDomain);
+    EXPECT_EQ(cause->code(), EFBIG);
 }
 
 }  // namespace

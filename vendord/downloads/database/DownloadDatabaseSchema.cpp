@@ -12,7 +12,10 @@
 #include "vendord/downloads/database/DownloadPolicyEntity.h"
 #include "vendord/downloads/database/DownloadsDirectory.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
+#include <set>
 #include <sqlite3.h>
 
 namespace {
@@ -273,7 +276,16 @@ const std::vector<DownloadDatabaseTable> kTables = {
       "bundle_id TEXT",
       "type INTEGER DEFAULT 0"},
      {"PRIMARY KEY (pid)"}},
+    // The largest id each table below ever gave a row (kSequencedTables): SQLite's own choice is the
+    // largest id now in the table plus one, so the id of a finished download would come round again.
+    {"pid_sequence",
+     {"name TEXT NOT NULL",
+      "seq INTEGER NOT NULL DEFAULT 0"},
+     {"PRIMARY KEY (name)"}},
 };
+
+// Tables whose ids name things outside the file: a download's folder, an asset's installed name.
+constexpr std::string_view kSequencedTables[] = {"download", "asset"};
 
 // Made right after its table, before "trnsaction".
 constexpr std::string_view kWorkspaceStateIndex =
@@ -516,23 +528,152 @@ std::string DownloadDatabaseSchema::createStatementForTable(const DownloadDataba
 
 std::string DownloadDatabaseSchema::databasePath() { return DownloadsRootDirectoryPath() + "/" + std::string(DownloadDatabaseFileName); }
 
+namespace {
+
+void createTables(VSSQLiteDatabase* database) {
+    // The results are not looked at: a statement that fails does not stop the setup.
+    for (const auto& table : kTables) {
+        if (table.name == "trnsaction") database->executeSQL(kWorkspaceStateIndex);
+        database->executeSQL(DownloadDatabaseSchema::createStatementForTable(table));
+    }
+}
+
+// A column as the file declares it.
+struct FileColumn {
+    std::string type;
+    bool notNull = false;
+    bool hasDefault = false;
+    int64_t keyPosition = 0;  // 0: not in the primary key
+};
+
+std::map<std::string, FileColumn> columnsInFile(VSSQLiteDatabase* database, std::string_view table) {
+    std::map<std::string, FileColumn> columns;
+    database->prepareStatementForSQL_cache_usingBlock("PRAGMA table_info(" + std::string(table) + ")", false, [&](VSSQLiteStatement* statement) {
+        while (statement->statementHasRowAfterStepping())
+            columns[statement->stringAtColumn(1)] = {statement->stringAtColumn(2), statement->int64AtColumn(3) != 0,
+                                                     !statement->valueAtColumn(4).isNull(), statement->int64AtColumn(5)};
+    });
+    return columns;
+}
+
+// The columns "PRIMARY KEY (a, b)" names, in order.
+std::vector<std::string> keyColumnsOf(const DownloadDatabaseTable& table) {
+    std::vector<std::string> key;
+    constexpr std::string_view prefix = "PRIMARY KEY (";
+    for (std::string_view constraint : table.constraints) {
+        if (!constraint.starts_with(prefix)) continue;
+        std::string_view names = constraint.substr(prefix.size(), constraint.find(')') - prefix.size());
+        for (size_t at = 0; at <= names.size();) {
+            size_t comma = std::min(names.find(',', at), names.size());
+            std::string_view name = names.substr(at, comma - at);
+            while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+            key.emplace_back(name);
+            at = comma + 1;
+        }
+    }
+    return key;
+}
+
+std::string uppercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+// Why the file's table cannot take the rows of ours (empty when it can), after adding the columns it lacks.
+std::string repairTable(VSSQLiteDatabase* database, const DownloadDatabaseTable& table) {
+    std::map<std::string, FileColumn> found = columnsInFile(database, table.name);
+    std::vector<std::string> key = keyColumnsOf(table), foundKey;
+    for (const auto& [name, column] : found)
+        if (column.keyPosition > 0) {
+            if (foundKey.size() < size_t(column.keyPosition)) foundKey.resize(size_t(column.keyPosition));
+            foundKey[size_t(column.keyPosition - 1)] = name;
+        }
+    if (foundKey != key) return "its key is not the one its rows are named by";
+    // A single "pid" key is the row id only when it is declared INTEGER.
+    if (key == std::vector<std::string>{"pid"} && uppercase(found["pid"].type) != "INTEGER") return "its pid is not the row id";
+    std::set<std::string> ours;
+    for (std::string_view declaration : table.columns) {
+        std::string name(declaration.substr(0, declaration.find(' ')));
+        ours.insert(name);
+        if (found.count(name)) continue;
+        if (!database->executeSQL("ALTER TABLE " + std::string(table.name) + " ADD COLUMN " + std::string(declaration) + ";"))
+            return "the column " + name + " it lacks cannot be added";
+        VSDebugLog(1, "DownloadDatabaseSchema: added the column %@ the %@ table lacked", name, table.name);
+    }
+    const auto& legacy = DownloadDatabaseSchema::legacyColumnsOfTable(table.name);
+    for (const auto& [name, column] : found)
+        if (!ours.count(name) && std::find(legacy.begin(), legacy.end(), name) == legacy.end() && column.notNull && !column.hasDefault)
+            return "its column " + name + " needs a value no write gives";
+    return {};
+}
+
+// Every table dropped and made anew, with the seed rows and the current version; the ids the sequenced tables
+// gave are kept, so a reset never gives one again.
+void resetTables(VSSQLiteDatabase* database) {
+    std::map<std::string, int64_t> given;
+    for (std::string_view table : kSequencedTables)
+        given[std::string(table)] = DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase(table, 0, database);
+    for (const auto& table : kTables) database->executeSQL("DROP TABLE IF EXISTS " + std::string(table.name) + ";");
+    createTables(database);
+    insertSeedRows(database);
+    for (const auto& [table, id] : given)
+        database->executeSQL_bindings("INSERT OR REPLACE INTO pid_sequence (name, seq) VALUES (?, ?)", {table, id});
+    database->setUserVersion(DownloadDatabaseSchemaCurrentVersion);
+}
+
+}  // namespace
+
 void DownloadDatabaseSchema::createSchemaInDatabase(VSSQLiteDatabase* database) {
     bool existing = false;
     database->prepareStatementForSQL_cache_usingBlock("SELECT name FROM sqlite_master WHERE name='download';", false,
                                                       [&](VSSQLiteStatement* statement) {
                                                           existing = statement->statementHasRowAfterStepping();
                                                       });
-    // The results are not looked at: a statement that fails does not stop the setup.
     database->executeSQL("PRAGMA legacy_file_format = 0;");
-    for (const auto& table : kTables) {
-        if (table.name == "trnsaction") database->executeSQL(kWorkspaceStateIndex);
-        database->executeSQL(createStatementForTable(table));
-    }
-    if (existing) _migrateToCurrentUserVersionUsingDatabase(database);
+    createTables(database);
+    if (existing && _migrateToCurrentUserVersionUsingDatabase(database) && database->userVersion() == DownloadDatabaseSchemaCurrentVersion)
+        _repairTablesOfCurrentVersionInDatabase(database);
     for (auto index : kIndices) database->executeSQL(index);
     if (existing) return;
     insertSeedRows(database);
     database->setUserVersion(DownloadDatabaseSchemaCurrentVersion);
+}
+
+bool DownloadDatabaseSchema::_repairTablesOfCurrentVersionInDatabase(VSSQLiteDatabase* database) {
+    for (const auto& table : kTables) {
+        std::string why = repairTable(database, table);
+        if (why.empty()) continue;
+        VSDebugLog(0, "DownloadDatabaseSchema: the %@ table of the downloads database cannot be written: %@; the database is reset",
+                   table.name, why);
+        resetTables(database);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+int64_t integerOfQuery(VSSQLiteDatabase* database, const std::string& sql, const OBArray& bindings) {
+    int64_t value = 0;
+    database->prepareStatementForSQL_cache_usingBlock(sql, true, [&](VSSQLiteStatement* statement) {
+        if (statement->bindValues(bindings) && statement->statementHasRowAfterStepping()) value = statement->int64AtColumn(0);
+    });
+    return value;
+}
+
+}  // namespace
+
+int64_t DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase(std::string_view table, int64_t chosen, VSSQLiteDatabase* database) {
+    if (std::find(std::begin(kSequencedTables), std::end(kSequencedTables), table) == std::end(kSequencedTables)) return chosen;
+    const std::string name(table);
+    // The table's own largest too: a build that knew no sequence may have added rows since.
+    int64_t given = std::max(integerOfQuery(database, "SELECT seq FROM pid_sequence WHERE name = ?", {name}),
+                             integerOfQuery(database, "SELECT MAX(pid) FROM " + name, {}));
+    int64_t id = chosen > 0 ? chosen : given + 1;
+    // Without its sequence (a file whose setup failed) the id stays SQLite's choice, as before.
+    if (!database->executeSQL_bindings("INSERT OR REPLACE INTO pid_sequence (name, seq) VALUES (?, ?)", {name, std::max(given, id)}))
+        return chosen;
+    return id;
 }
 
 void DownloadDatabaseSchema::createFunctionsInDatabase(VSSQLiteDatabase* database) {

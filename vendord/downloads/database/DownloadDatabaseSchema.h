@@ -1,6 +1,6 @@
 #pragma once
 // The file format of the downloads database "downloads.28.sqlitedb": its
-// place, its sixteen tables with their columns, keys and indices, the rows a
+// place, its seventeen tables with their columns, keys and indices, the rows a
 // new file starts with, the SQL function every connection registers, and the
 // walk that brings a file of an earlier version to the current one.
 
@@ -32,8 +32,18 @@ public:
     static void createSchemaInDatabase(VSSQLiteDatabase* database);
     // Registers VNDDGetAssetPath on the database's connection.
     static void createFunctionsInDatabase(VSSQLiteDatabase* database);
+    // The id a new row of the table takes, inside the write that adds it: for the tables whose ids
+    // name files or folders ("download", "asset"), one above every id the table ever gave (kept in
+    // "pid_sequence"), so a finished download's id never names a later one; `chosen` (above 0) when
+    // the caller names the row, raising what is kept. Other tables: `chosen` (0: SQLite's choice).
+    static int64_t newPersistentIDForTable_chosen_inDatabase(std::string_view table, int64_t chosen, VSSQLiteDatabase* database);
     // Walks the file's version forward step by step; true when it reached the current one.
     static bool _migrateToCurrentUserVersionUsingDatabase(VSSQLiteDatabase* database);
+    // A file that says it is of the current version is held to it: a column a table lacks is added, and a table
+    // no write could go into (its key is not its rows' name, a column it lacks cannot be added, a column of its
+    // own needs a value no write gives) has every table reset, emptied and set up again, the ids given kept.
+    // Both are logged. False when it reset.
+    static bool _repairTablesOfCurrentVersionInDatabase(VSSQLiteDatabase* database);
 
     // The tables in the order they are created.
     static const std::vector<DownloadDatabaseTable>& tables();

@@ -275,6 +275,9 @@ const std::vector<ExpectedTable> kExpected = {
      {{"pid", "INTEGER", 0, "", 1},
       {"bundle_id", "TEXT", 0, "", 0},
       {"type", "INTEGER", 0, "0", 0}}},
+    {"pid_sequence",
+     {{"name", "TEXT", 1, "", 1},
+      {"seq", "INTEGER", 1, "0", 0}}},
 };
 
 // The columns each migration step adds, by the versions it starts from.
@@ -421,7 +424,7 @@ TEST_F(DownloadDatabaseSchemaTest, ANewFileHasExactlyTheGivenTablesIndicesAndSee
     for (const auto& row : db.rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid")) tables.push_back(row[0]);
     std::vector<std::string> expectedTables;
     for (const auto& table : kExpected) expectedTables.emplace_back(table.name);
-    EXPECT_EQ(tables, expectedTables) << "sixteen tables, in the order they are created";
+    EXPECT_EQ(tables, expectedTables) << "seventeen tables, in the order they are created";
     for (const auto& table : kExpected) {
         std::vector<ColumnInfo> expected;
         for (const auto& c : table.columns)
@@ -441,6 +444,7 @@ TEST_F(DownloadDatabaseSchemaTest, ANewFileHasExactlyTheGivenTablesIndicesAndSee
          {{"download_priority_order_key", "0", "c"}, {"download_is_restore", "0", "c"}, {"download_kind", "0", "c"},
           {"download_purchase_id", "0", "c"}, {"download_store_item_id", "0", "c"}}},
         {"persistent_download", {{"sqlite_autoindex_persistent_download_1", "1", "pk"}}},
+        {"pid_sequence", {{"sqlite_autoindex_pid_sequence_1", "1", "pk"}}},
         {"preorder", {{"preorder_preorder_id", "0", "c"}}},
         {"purchase", {{"purchase_state_order_id", "0", "c"}}},
     };
@@ -592,11 +596,18 @@ TEST_F(DownloadDatabaseSchemaTest, JoinedVersionsSkipTheStepsOfOtherBuildLines) 
         RawDatabase db(DownloadDatabaseSchema::databasePath());
         if (!c.added) db.exec(std::string("ALTER TABLE ") + c.table + " DROP COLUMN " + c.column);
         db.exec("PRAGMA user_version = " + std::to_string(c.from));
-        open();
-        bool present = false;
-        for (const auto& column : tableInfo(db, c.table)) present = present || std::get<0>(column) == c.column;
-        EXPECT_EQ(present, c.added) << c.column << " from " << c.from;
+        EXPECT_TRUE(DownloadDatabaseSchema::_migrateToCurrentUserVersionUsingDatabase(
+            VSSQLiteDatabase::initWithDatabasePath(DownloadDatabaseSchema::databasePath()).get()));
+        auto present = [&] {
+            bool found = false;
+            for (const auto& column : tableInfo(db, c.table)) found = found || std::get<0>(column) == c.column;
+            return found;
+        };
+        EXPECT_EQ(present(), c.added) << c.column << " from " << c.from;
         EXPECT_EQ(db.value("PRAGMA user_version"), "10004");
+        // The open's check of the current version then adds what the walk left out.
+        open();
+        EXPECT_TRUE(present()) << c.column << " from " << c.from;
     }
 }
 
@@ -631,6 +642,62 @@ TEST_F(DownloadDatabaseSchemaTest, AVersionWithoutAStepStaysAndItsWritesFail) {
     });
     EXPECT_FALSE(changeset) << "the columns later versions added are missing";
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM download"), "1");
+}
+
+// A file that says it is of the current version but whose tables are not (made by hand, or by a build that
+// went wrong) is held to the schema at open: a missing column is added and the rows kept; a table no write
+// could go into resets the file, logged, keeping the ids it gave. Either way the next download is written.
+TEST_F(DownloadDatabaseSchemaTest, AFileOfTheCurrentVersionWithWrongColumnsIsMendedOrResetAtOpen) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> statements;
+        bool reset;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a download table short of columns",
+         {"DROP TABLE download", "CREATE TABLE download (pid INTEGER, title TEXT, PRIMARY KEY (pid))",
+          "INSERT INTO download (pid, title) VALUES (7, 'kept')"},
+         false, "added the column kind the download table lacked"},
+        {"a client table without the identifier it cannot do without",
+         {"DROP TABLE client", "CREATE TABLE client (pid INTEGER, PRIMARY KEY (pid))", "INSERT INTO client (pid) VALUES (1)"}, true,
+         "the column client_id it lacks cannot be added"},
+        {"a download table keyed by text", {"DROP TABLE download", "CREATE TABLE download (pid TEXT PRIMARY KEY, title TEXT)",
+                                            "INSERT INTO download (pid, title) VALUES (7, 'kept')"},
+         true, "its pid is not the row id"},
+        {"an asset table with a column no write fills",
+         {"DROP TABLE asset", "CREATE TABLE asset (pid INTEGER, download_id INTEGER, owner TEXT NOT NULL, PRIMARY KEY (pid))"}, true,
+         "its column owner needs a value no write gives"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeFileOfVersion(10004);
+        {
+            RawDatabase db(DownloadDatabaseSchema::databasePath());
+            for (const char* statement : c.statements) ASSERT_TRUE(db.exec(statement)) << statement;
+        }
+        OBLogCapture log;
+        auto database = open();
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_EQ(log.contains("the database is reset"), c.reset);
+        RawDatabase db(DownloadDatabaseSchema::databasePath());
+        EXPECT_EQ(db.value("PRAGMA user_version"), "10004");
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM application_id"), "5");
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM download WHERE title = 'kept'"), c.reset ? "0" : "1");
+        auto download = Download::make();
+        download->setValue_forProperty("VSDownloadKindEBook", "kind");
+        auto asset = DownloadAsset::make();
+        asset->setPropertyValues(OBDictionary{{"asset_type", std::string("VSDownloadAssetTypeMedia")}, {"url", std::string("https://store.example/b.epub")}});
+        download->setAssets({asset});
+        int64_t id = 0;
+        database->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            auto added = transaction->addDownloads({download});
+            if (added) id = added->ids().front();
+            return added.has_value();
+        });
+        EXPECT_GT(id, 7) << "written, and above every id the file gave";
+        EXPECT_EQ(db.value("SELECT COUNT(*) FROM asset WHERE download_id = " + std::to_string(id)), "1");
+    }
 }
 
 TEST_F(DownloadDatabaseSchemaTest, VersionsAtOrAboveTheCurrentOneAreLeftAlone) {

@@ -329,7 +329,8 @@ Ref<DownloadsChangeset> DownloadEntity::setAssetsUsingDownload(const Download* d
         if (row) {
             row->setValuesWithDictionary(asset->propertyValues());
         } else {
-            row = DownloadAssetEntity::initWithPropertyValues_inDatabase(asset->propertyValues(), database());
+            row = DownloadAssetEntity::initWithPropertyValues_inDatabase(
+                asset->propertyValues(), database(), DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase("asset", 0, database()));
             if (!row) return nullptr;
         }
         OBValue cookie = row->copyStoreDownloadKeyCookie();

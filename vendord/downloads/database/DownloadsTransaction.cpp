@@ -11,6 +11,7 @@
 #include "platform/frameworks/tradewell/VSSQLiteQueryDescriptor.h"
 #include "vendord/downloads/database/ApplicationHandle.h"
 #include "vendord/downloads/database/DownloadApplicationIdentifierEntity.h"
+#include "vendord/downloads/database/DownloadDatabaseSchema.h"
 #include "vendord/downloads/database/DownloadEntity.h"
 #include "vendord/downloads/database/DownloadPolicyManager.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
@@ -208,7 +209,8 @@ std::optional<DownloadIDOrderedSet> DownloadsTransaction::importDownloads_initia
             }
         }
         download->setValue_forProperty(OBValue(), "application_id.bundle_id");
-        int64_t chosen = _keepsDownloadIdentifiers ? download->databaseID() : 0;
+        int64_t chosen = DownloadDatabaseSchema::newPersistentIDForTable_chosen_inDatabase(
+            "download", _keepsDownloadIdentifiers ? download->databaseID() : 0, database());
         auto row = DownloadEntity::initWithPropertyValues_inDatabase(download->propertyValues(), database(), chosen);
         if (!row) break;
         int64_t id = row->persistentID();

@@ -378,4 +378,45 @@ TEST_F(DownloadsTransactionTest, ARewriteReplacesValuesAndAssetsAndUpdatesAppPla
         EXPECT_EQ(updated, c.placeholderUpdate) << c.what;
     }
 }
+// A download's id names its folder and its asset's id the installed file: once the rows are gone, a
+// later download must not take them (SQLite alone would give the largest id now there plus one).
+TEST_F(DownloadsTransactionTest, IdsOfDownloadsAndAssetsThatLeftAreNeverGivenAgain) {
+    auto withAsset = [&] {
+        auto d = download(VSDownloadKindEBook);
+        auto asset = DownloadAsset::make();
+        asset->setPropertyValues(OBDictionary{{"asset_type", std::string(VSDownloadAssetTypeMedia)},
+                                              {"url", std::string("https://store.example/book.epub")}});
+        d->setAssets({asset});
+        return d;
+    };
+    OBTestSQLiteFile file(DownloadDatabaseSchema::databasePath());
+    auto idsOf = [&](const char* table) {
+        std::vector<int64_t> ids;
+        for (const auto& row : file.rows(std::string("SELECT pid FROM ") + table + " ORDER BY pid")) ids.push_back(std::stoll(row[0]));
+        return ids;
+    };
+    int64_t first = add({withAsset()}).front();
+    int64_t firstAsset = idsOf("asset").front();
+    write([&](DownloadsTransaction* t) {
+        EXPECT_TRUE(DownloadEntity::initWithPersistentID_inDatabase(first, t->database())->deleteFromDatabase());
+    });
+    ASSERT_TRUE(idsOf("download").empty());
+    ASSERT_TRUE(idsOf("asset").empty());
+    int64_t second = add({withAsset()}).front();
+    EXPECT_GT(second, first);
+    ASSERT_EQ(idsOf("asset").size(), 1u);
+    EXPECT_GT(idsOf("asset").front(), firstAsset);
+
+    // A row an earlier build added without the sequence counts too: the next id is above it.
+    ASSERT_TRUE(file.exec("INSERT INTO download (pid, kind, order_key) VALUES (40, 'VSDownloadKindEBook', 1000)"));
+    EXPECT_EQ(add({download(VSDownloadKindEBook)}).front(), 41);
+    // A row the caller names (a purchase's placeholder) raises the sequence past its id.
+    write([&](DownloadsTransaction* t) {
+        auto named = download(VSDownloadKindEBook);
+        named->setDatabaseID(70);
+        EXPECT_EQ(t->addDownloadsWithTheirIdentifiers({named})->ids(), std::vector<int64_t>{70});
+    });
+    EXPECT_EQ(add({download(VSDownloadKindEBook)}).front(), 71);
+}
+
 }  // namespace

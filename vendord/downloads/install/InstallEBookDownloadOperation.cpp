@@ -171,6 +171,36 @@ OBDictionary InstallEBookDownloadOperation::_newManifestEntry_withFileName(bool 
     return entry;
 }
 
+bool InstallEBookDownloadOperation::_isEntryOfThisBook(const OBDictionary& entry) const {
+    FinishDownloadMemoryEntity* d = download();
+    int64_t item = d->storeItemIdentifier().longLongValue(), listed = entry["s"].longLongValue();
+    if (item != 0 || listed != 0) return item == listed;
+    std::string permalink = d->downloadPermalink(), listedPermalink = entry["MelodexU Permlink"].stringValue();
+    if (!permalink.empty() || !listedPermalink.empty()) return permalink == listedPermalink;
+    OBValue library = d->libraryItemIdentifier(), listedLibrary = entry["Persistent ID"];
+    if (!library.isNull() || !listedLibrary.isNull()) return library.stringValue() == listedLibrary.stringValue();
+    return entry["Name"].stringValue() == d->title();
+}
+
+std::string InstallEBookDownloadOperation::_nameFreeOfOtherBooks_inManifest_folder(const std::string& name, EBookManifest* manifest,
+                                                                                  const std::string& folder) {
+    auto heldByAnother = [&](const std::string& candidate) {
+        for (const OBValue& entry : manifest->manifestEntriesWithProperty_equalToValue_limitCount("Path", candidate, SIZE_MAX))
+            if (!_isEntryOfThisBook(entry.dictionary())) return true;
+        return false;
+    };
+    if (!heldByAnother(name)) return name;
+    const std::string stem = fs::path(name).stem().string(), extension = fs::path(name).extension().string();
+    for (int n = 1; n < kMaximumNumberedNames; ++n) {
+        std::string candidate = stem + "-" + std::to_string(n) + extension;
+        if (!exists((fs::path(folder) / candidate).string()) && manifest->manifestEntriesWithProperty_equalToValue_limitCount("Path", candidate, 1).empty()) {
+            VSDebugLog(1, "%@: %@ is another book's, installing as %@", kClassName, name, candidate);
+            return candidate;
+        }
+    }
+    return {};
+}
+
 // Moves a folder or a single file into place unless it is there already.
 bool InstallEBookDownloadOperation::_installFolderOrFile_toPath_error(const std::string& local, const std::string& destination, Ref<OBError>* error) {
     if (fs::path(local).lexically_normal() == fs::path(destination).lexically_normal()) {
@@ -205,6 +235,14 @@ bool InstallEBookDownloadOperation::_installMediaAsset_assetInstalledPath_fileNa
     if (!folder || name.empty()) {
         if (error) *error = VSError(10, "The book has no place to go.");
         return false;
+    }
+    if (!_isSharedDownload) {
+        std::string free = _nameFreeOfOtherBooks_inManifest_folder(name, manifest.get(), *folder);
+        if (free.empty()) {
+            if (error) *error = VSError(10, "The book has no free name to go under.");
+            return false;
+        }
+        if (free != name) _freeFileName = name = free;
     }
     std::string destination = (fs::path(*folder) / name).string();
     VSDebugLog(2, "%@: Saving Book to : %@", kClassName, destination);
@@ -279,7 +317,7 @@ bool InstallEBookDownloadOperation::_writeManifest(EBookManifest* manifest) {
 
 bool InstallEBookDownloadOperation::_addPurchaseManifestItem(bool existingSharedBook) {
     Ref<EBookManifest> manifest = _bookManifest();
-    std::string fileName = FinishDownloadMemoryEntity::destinationFileNameForAsset(download()->mediaAsset());
+    std::string fileName = _freeFileName.value_or(FinishDownloadMemoryEntity::destinationFileNameForAsset(download()->mediaAsset()));
     if (!_isSharedDownload) {
         VSDebugLog(2, "%@: Updating purchase manifest: %@", kClassName, manifest->manifestPath());
         // An entry already there may still be waiting to be written (an earlier attempt of this install).
@@ -287,7 +325,7 @@ bool InstallEBookDownloadOperation::_addPurchaseManifestItem(bool existingShared
             if (auto existing = _existingManifestEntry())
                 manifest->setValue_forKey_inEntryWithProperty_equalToValue(fileName, "Path", "Persistent ID", download()->libraryItemIdentifier());
             else
-                manifest->addManifestEntry(_newManifestEntry_withFileName(false, {}));
+                manifest->addManifestEntry(_newManifestEntry_withFileName(false, _freeFileName.value_or(std::string())));
         }
         return _writeManifest(manifest.get());
     }

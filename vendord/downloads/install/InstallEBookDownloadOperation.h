@@ -49,8 +49,17 @@ private:
     bool _addPurchaseManifestItem(bool existingSharedBook);
     bool _writeManifest(EBookManifest* manifest);
     void _removeDuplicateEntry(EBookManifest* manifest);
+    // Whether the manifest entry records this download's book (its store item, permalink or library
+    // item, else its title when neither names any).
+    bool _isEntryOfThisBook(const OBDictionary& entry) const;
+    // The name, or the next free "name-N.ext" when the manifest gives the name to another book: an
+    // install never goes over a book the manifest lists (its download's id may have named both). Empty
+    // when no name is free.
+    std::string _nameFreeOfOtherBooks_inManifest_folder(const std::string& name, EBookManifest* manifest, const std::string& folder);
     OBValue storeMetadataValue(std::string_view key) const;
 
     bool _isSharedDownload = false;
     std::optional<std::string> _bookPath;
+    // The name the book went in under when another book's entry held the one it would have had.
+    std::optional<std::string> _freeFileName;
 };

@@ -4,7 +4,10 @@
 // the book app's tools find it there. A daemon killed mid-transfer goes on by range when it is
 // started again, one killed while installing finishes the book then, and a book added by its address ends
 // the same way without the store's metadata; a forbidden transfer fails with the URL loading domain's -1102.
+// Two books bought one after the other each end in a folder of their own; a store's answer naming a local
+// file fails its download.
 #include "platform/core/OBData.h"
+#include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/frameworks/tradewell/VSCoding.h"
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -42,6 +46,10 @@ OBValue plistAt(const fs::path& path) {
     return OBPropertyListSerialization::propertyListWithData_options_format_error(OBData::fromString(bytes), 0, nullptr, nullptr);
 }
 
+const fs::path kReflowable = fs::path(VYN_SOURCE_DIR) / "tests/fixtures/epub/F1-reflowable";
+// Item 2003's book: the store serves it zipped.
+const fs::path kAlmanac = fs::path(VYN_SOURCE_DIR) / "tests/fixtures/epub/F2-epub2-ncx";
+
 class BookInstallEndToEnd : public VendordEndToEndFixture {
 protected:
     void SetUp() override {
@@ -49,7 +57,13 @@ protected:
         // sign-in, and checks the book in chunks of 1 KiB, so a cut transfer has verified bytes to go on from.
         std::string scenario = root.path() + "/scenario.json";
         std::ofstream(scenario) << R"({"accounts": [{"dsid": 1234567890, "orivaneId": "reader@example.com", "password": "fixture-password"}],
- "items": [{"itemId": 1001, "title": "The Reflowable Fixture", "artist": "Vyn Fixtures", "file": "book.epub", "chunkSize": 1024}],
+ "items": [{"itemId": 1001, "title": "The Reflowable Fixture", "artist": "Vyn Fixtures", "file": "book.epub", "chunkSize": 1024},
+           {"itemId": 2003, "title": "The Almanac Fixture", "artist": "Vyn Fixtures", "file": "almanac.epub", "chunkSize": 1024},
+           {"itemId": 9, "title": "Passwords", "metadata": {"VSDownloadMetadataKeyAssets": [
+               {"VSDownloadMetadataKeyURL": "file:///etc/passwd", "VSDownloadMetadataKeyFileExtension": "pdf"}]}},
+           {"itemId": 10, "title": "Outside", "metadata": {"VSDownloadMetadataKeyAssets": [
+               {"VSDownloadMetadataKeyURL": "file://)" + kReflowable.string() + R"(", "VSDownloadMetadataKeyFileExtension": "epub"}]}}],
+ "files": {"almanac.epub": ")" + kAlmanac.string() + R"("},
  "signInRequired": []})";
         ASSERT_GT(startStore(scenario), 0) << storeFirstLine;
         VendordEndToEndFixture::SetUp();
@@ -70,8 +84,8 @@ protected:
             if (condition()) return true;
         return false;
     }
-    std::string buy() {
-        auto bought = OBTestProcess::run({reader, "--timeout", "30", "buy", "--item", "1001", "--manager", "reader"});
+    std::string buy(int64_t item = 1001) {
+        auto bought = OBTestProcess::run({reader, "--timeout", "30", "buy", "--item", std::to_string(item), "--manager", "reader"});
         std::smatch m;
         if (!std::regex_match(bought.output, m, std::regex(R"(purchase (\d+) downloads (\d+) error none\n)"))) {
             ADD_FAILURE() << bought.output;
@@ -116,9 +130,8 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // Every file of the fixture's book is in the folder, byte for byte.
-    static void expectTheFixtureBookIn(const fs::path& folder) {
-        const fs::path book = fs::path(VYN_SOURCE_DIR) / "tests/fixtures/epub/F1-reflowable";
+    // Every file of the fixture's book (the store's "book.epub", unless another is named) is in the folder, byte for byte.
+    static void expectTheFixtureBookIn(const fs::path& folder, const fs::path& book = kReflowable) {
         size_t files = 0;
         for (const auto& entry : fs::recursive_directory_iterator(book)) {
             if (!entry.is_regular_file()) continue;
@@ -162,6 +175,63 @@ TEST_F(BookInstallEndToEnd, ABoughtBookEndsInThePurchasedBooksWithItsMetadataAnd
     auto info = OBTestProcess::run({Bin + "folians-book", "info", folder.string()});
     EXPECT_EQ(info.status, 0) << info.output;
     EXPECT_NE(info.output.find("\"documents\""), std::string::npos) << info.output;
+}
+
+// The first book's download is finished and gone from the table when the second is bought: the second takes
+// neither its id nor its folder, and each entry of the manifest names its own book's files.
+TEST_F(BookInstallEndToEnd, TwoBooksBoughtOneAfterTheOtherEachEndInTheirOwnFolder) {
+    std::string first = buy(1001);
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(waitFor([&] { return DownloadPipelineTestFinishReports(storePort) == std::vector<int64_t>{1001}; }));
+    ASSERT_TRUE(waitFor([&] { return rows("SELECT pid FROM download").empty(); })) << "the finished download left the table";
+    std::string second = buy(2003);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first) << "a download id is never given twice";
+    ASSERT_TRUE(waitFor([&] { return manifestBooks().size() == 2 && bookFolders().size() == 2; })) << "both books were installed";
+
+    std::map<int64_t, std::string> pathOfItem;
+    for (const OBValue& entry : manifestBooks()) pathOfItem[entry["s"].longLongValue()] = entry["Path"].stringValue();
+    ASSERT_EQ(pathOfItem.size(), 2u);
+    EXPECT_NE(pathOfItem[1001], pathOfItem[2003]);
+    EXPECT_EQ(bookFolders(), (std::vector<std::string>{std::min(pathOfItem[1001], pathOfItem[2003]), std::max(pathOfItem[1001], pathOfItem[2003])}));
+    expectTheFixtureBookIn(purchases() / pathOfItem[1001]);
+    expectTheFixtureBookIn(purchases() / pathOfItem[2003], kAlmanac);
+
+    // The book app lists each title over its own book's folder.
+    auto listed = OBTestProcess::run({Bin + "folians-library", "list"});
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    std::map<std::string, std::string> folderOfTitle;
+    std::istringstream lines(listed.output);
+    for (std::string line; std::getline(lines, line);) {
+        OBValue book = OBJSONSerialization::JSONObjectWithData_options_error(OBData::fromString(line), 0, nullptr);
+        folderOfTitle[book["title"].stringValue()] = fs::path(book["path"].stringValue()).filename().string();
+    }
+    EXPECT_EQ(folderOfTitle, (std::map<std::string, std::string>{{"The Reflowable Fixture", pathOfItem[1001]},
+                                                                 {"The Almanac Fixture", pathOfItem[2003]}}))
+        << listed.output;
+}
+
+// A store's answer whose asset is a local file (a system file, a book outside the device's folders) is never
+// fetched: the download fails with its error and nothing reaches the library.
+TEST_F(BookInstallEndToEnd, AStoresAnswerNamingALocalFileFailsTheDownloadAndInstallsNothing) {
+    for (int64_t item : {9, 10}) {
+        SCOPED_TRACE(item);
+        std::string download = buy(item);
+        ASSERT_FALSE(download.empty());
+        ASSERT_TRUE(waitFor([&] { return phaseOf(download) == "VSDownloadPhaseFailed"; })) << phaseOf(download);
+        Ref<OBError> error = storedError(download);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain(), OBURLErrorDomain);
+        EXPECT_EQ(error->code(), OBURLErrorUnsupportedURL);
+    }
+    std::vector<std::string> installed;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(purchases(), ignored))
+        if (entry.path().filename() != "Purchases.plist") installed.push_back(entry.path().filename().string());
+    EXPECT_EQ(installed, std::vector<std::string>{});
+    EXPECT_TRUE(manifestBooks().empty());
+    auto listed = OBTestProcess::run({Bin + "folians-library", "list"});
+    EXPECT_EQ(listed.output, "");
 }
 
 TEST_F(BookInstallEndToEnd, ADaemonKilledMidTransferGoesOnByRangeAndStillInstallsTheBook) {

@@ -115,6 +115,25 @@ TEST_F(InstallEBookDownloadOperationTest, AnEPUBEndsAsAFolderWithArtworkMetadata
     EXPECT_EQ(entriesOf(purchases() + "/Purchases.plist").size(), 1u);
 }
 
+// Another book the manifest lists under the name (an earlier download of the same id) keeps its folder and its
+// entry: the new book goes in under the next free name, recorded there.
+TEST_F(InstallEBookDownloadOperationTest, ANameTheManifestGivesAnotherBookIsNeverInstalledOver) {
+    const std::string place = "file:///var/mobile/Media/Books/Purchases/7.epub";
+    auto first = book(zipOf(kEPUB), {{"store_item_id", int64_t(1001)}}, {{"destination_url", place}}, false);
+    ASSERT_EQ(run(InstallEBookDownloadOperation::initWithDownload(first.get()).get())->result(), FinishDownloadResultSuccess);
+    const Files other{{"mimetype", "application/epub+zip"}, {"META-INF/container.xml", "<container/>"}, {"OEBPS/ch1.xhtml", "<html>two</html>"}};
+    auto second = book(zipOf(other), {{"store_item_id", int64_t(2003)}, {"title", "The Other Book"}}, {{"destination_url", place}}, false);
+    auto response = run(InstallEBookDownloadOperation::initWithDownload(second.get()).get());
+    ASSERT_EQ(response->result(), FinishDownloadResultSuccess) << (response->error() ? response->error()->description() : "");
+    EXPECT_EQ(response->mediaAssetInstallPath(), purchases() + "/7-1.epub");
+    EXPECT_EQ(readFile(purchases() + "/7.epub/OEBPS/ch1.xhtml"), "<html>one</html>") << "the first book is left as it was";
+    EXPECT_EQ(readFile(purchases() + "/7-1.epub/OEBPS/ch1.xhtml"), "<html>two</html>");
+    std::vector<std::pair<std::string, int64_t>> listed;
+    for (const OBValue& entry : entriesOf(purchases() + "/Purchases.plist"))
+        listed.emplace_back(entry.dictionary()["Path"].stringValue(), entry.dictionary()["s"].longLongValue());
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, int64_t>>{{"7.epub", 1001}, {"7-1.epub", 2003}}));
+}
+
 // The book app holding the desktop-sync lock past the manifest write's own retries: the step answers only once
 // the entry is in the file, and a stop meanwhile leaves the download unfinished (result 2) with the entry pending.
 TEST_F(InstallEBookDownloadOperationTest, TheInstallAnswersOnlyOnceItsManifestEntryIsWritten) {

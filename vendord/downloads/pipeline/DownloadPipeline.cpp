@@ -26,6 +26,9 @@
 #include "platform/net/OBURLSessionConfiguration.h"
 #include "platform/net/OBURLSessionDataTask.h"
 #include "platform/net/OBURLSessionTask.h"
+#include "platform/system/PSDeviceConditions.h"
+#include "platform/system/PSFreeSpace.h"
+#include "platform/system/PSNotifyCenter.h"
 #include "vendord/downloads/database/ApplicationHandle.h"
 #include "vendord/downloads/database/DownloadAssetEntity.h"
 #include "vendord/downloads/database/DownloadEntity.h"
@@ -53,6 +56,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -160,6 +164,8 @@ DownloadPipeline::DownloadPipeline(DownloadsDatabase* database)
 DownloadPipeline::~DownloadPipeline() {
     if (_progressTimer) _progressTimer->cancel();
     if (_reconnectTimer) _reconnectTimer->cancel();
+    if (_spaceTimer) _spaceTimer->cancel();
+    if (_spaceNotifyToken >= 0) PSNotifyCenter::shared()->cancel(_spaceNotifyToken);
     for (auto& [identifier, entry] : _urlSessions) entry.session->finishTasksAndInvalidate();
 }
 
@@ -255,6 +261,7 @@ void DownloadPipeline::stopDownloadsWithIdentifiers_reason(const DownloadIDOrder
         _preparationOperations.erase(found);
     }
     for (int64_t id : ids) _preparationDownloadIDs.remove(id);
+    _continuePreparationWalks();
     std::vector<const OBObject*> stoppedSessions;
     for (auto& [object, work] : _taskStates) {
         int64_t id = work.state->downloadIdentifier();
@@ -341,24 +348,46 @@ void DownloadPipeline::reconnectWithURLSessionTasks() {
 void DownloadPipeline::_prepareDownloadsMatchingPredicate(Ref<VSSQLitePredicate> predicate, bool ignoreDownloadHandlers, bool filtersExistingTasks) {
     Ref<DownloadsDatabase> db = database();
     if (!db) return;
-    std::set<int64_t> existing;
-    if (filtersExistingTasks)
-        for (const auto& [object, work] : _taskStates) existing.insert(work.state->downloadIdentifier());
-    Weak<DownloadPipeline> weak(this);
+    PreparationWalk walk{std::move(predicate), ignoreDownloadHandlers, filtersExistingTasks, {}, 0};
     db->readUsingTransactionBlock([&](DownloadsSession* session) {
-        auto query = DownloadEntity::queryWithDatabase_predicate(session->database(), predicate, {"order_key"});
-        PrepareDownloadOperation::enumerateOperationsWithDownloadQuery_session_usingBlock(query.get(), session, [&](PrepareDownloadOperation* operation, bool*) {
-            int64_t id = operation->downloadIdentifier();
-            if (existing.count(id) || _preparationDownloadIDs.contains(id)) return;
-            operation->setIgnoresDownloadHandler(ignoreDownloadHandlers);
-            operation->setOutputBlock([weak](PrepareDownloadOperation* op, PrepareDownloadResponse* response) {
-                if (Ref<DownloadPipeline> self = weak.lock()) self->_finishPreparation(op, response);
-            });
-            _preparationDownloadIDs.add(id);
-            _preparationOperations[id] = operation;
-            _preparationOperationQueue->addOperation(operation);
-        });
+        walk.ids = DownloadEntity::queryWithDatabase_predicate(session->database(), walk.predicate, {"order_key"})->copyEntityIdentifiers();
     });
+    if (!walk.ids.empty()) _preparationWalks.push_back(std::move(walk));
+    _continuePreparationWalks();
+}
+
+void DownloadPipeline::_continuePreparationWalks() {
+    Ref<DownloadsDatabase> db = database();
+    if (!db) return;
+    const size_t backlog = PrepareDownloadOperation::DownloadPageSize;
+    Weak<DownloadPipeline> weak(this);
+    while (!_preparationWalks.empty() && _preparationOperations.size() < backlog) {
+        PreparationWalk& walk = _preparationWalks.front();
+        size_t end = std::min(walk.ids.size(), walk.next + backlog - _preparationOperations.size());
+        std::vector<int64_t> slice(walk.ids.begin() + walk.next, walk.ids.begin() + end);
+        walk.next = end;
+        std::set<int64_t> existing;
+        if (walk.filtersExistingTasks)
+            for (const auto& [object, work] : _taskStates) existing.insert(work.state->downloadIdentifier());
+        bool ignores = walk.ignoresDownloadHandlers;
+        db->readUsingTransactionBlock([&](DownloadsSession* session) {
+            // The walk's own condition again: a download may have moved on since the walk began.
+            auto query = DownloadEntity::queryWithDatabase_predicate(session->database(), walk.predicate, {"order_key"});
+            PrepareDownloadOperation::enumerateOperationsWithDownloadIdentifiers_query_session_usingBlock(
+                slice, query.get(), session, [&](PrepareDownloadOperation* operation, bool*) {
+                    int64_t id = operation->downloadIdentifier();
+                    if (existing.count(id) || _preparationDownloadIDs.contains(id)) return;
+                    operation->setIgnoresDownloadHandler(ignores);
+                    operation->setOutputBlock([weak](PrepareDownloadOperation* op, PrepareDownloadResponse* response) {
+                        if (Ref<DownloadPipeline> self = weak.lock()) self->_finishPreparation(op, response);
+                    });
+                    _preparationDownloadIDs.add(id);
+                    _preparationOperations[id] = operation;
+                    _preparationOperationQueue->addOperation(operation);
+                });
+        });
+        if (walk.next >= walk.ids.size()) _preparationWalks.pop_front();
+    }
     _reloadKeepAliveAssertion();
 }
 
@@ -372,6 +401,7 @@ void DownloadPipeline::_finishPreparation(PrepareDownloadOperation* operation, P
             if (!self) return;
             auto found = self->_preparationOperations.find(op->downloadIdentifier());
             if (found != self->_preparationOperations.end() && found->second.get() == op.get()) self->_preparationOperations.erase(found);
+            self->_continuePreparationWalks();
         });
     }
     if (operation->isCancelled() || !response) return;
@@ -529,6 +559,7 @@ void DownloadPipeline::_applyPrepareResult(DownloadsTransaction* transaction, Pr
     default:
         VSDebugLog(1, "[Download]: Fail download after failed prepare: %lld", (long long)id);
         _failDownloadWithIdentifier_error_transaction(id, response->error(), transaction);
+        if (IsOutOfSpaceError(response->error())) _waitForSpaceWithDownloadIdentifier(id);
     }
 }
 
@@ -982,7 +1013,10 @@ void DownloadPipeline::URLSession_dataTask_didReceiveResponse_completionHandler(
 void DownloadPipeline::URLSession_dataTask_didReceiveData(OBURLSession*, OBURLSessionDataTask* task, const OBData& data) {
     Ref<DownloadDataConsumer> consumer = OBURLSessionTask_MelodexStoreDataConsumer(task);
     Ref<OBError> error;
-    if (!consumer || !consumer->consumeData(data, &error)) {
+    // The transfer stops short of a full disk, so its end (and every other write of the database) still goes in.
+    bool room = _leavesReserveAfterWriting(data.length());
+    if (!room) error = OBError::posix(ENOSPC, DownloadsRootDirectoryPath());
+    if (!room || !consumer || !consumer->consumeData(data, &error)) {
         // A task of an earlier run has no consumer: its bytes have nowhere to go.
         if (!error) error = VSError(VSErrorUnknown, "The transfer has no data consumer.");
         VSDebugLog(1, "[Download]: Consumer failed for task: %lu with error: %@", (unsigned long)task->taskIdentifier(), error);
@@ -1087,11 +1121,22 @@ void DownloadPipeline::URLSession_task_didCompleteWithError(OBURLSession*, OBURL
     if (!db) return;
     Weak<DownloadPipeline> weak(this);
     Ref<OBURLSessionTask> held(task);
-    db->modifyAsyncUsingTransactionBlock([weak, held, failure, succeeded](DownloadsTransaction* transaction) {
+    db->dispatchBlockAsync([weak, held, failure, succeeded] {
         Ref<DownloadPipeline> self = weak.lock();
-        if (!self) return false;
-        self->_taskDidComplete(transaction, held.get(), failure, succeeded);
-        return true;
+        Ref<DownloadsDatabase> db = self ? self->database() : nullptr;
+        if (!db) return;
+        int64_t downloadID = 0;
+        bool answered = false;
+        Ref<DownloadsChangeset> written = db->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+            if (Work* work = self->_workForTask(held.get())) downloadID = work->state->downloadIdentifier();
+            self->_taskDidComplete(transaction, held.get(), failure, succeeded);
+            return answered = true;
+        });
+        // The end could not be written (a full disk): the task is gone, so the download would sit as it was.
+        if (answered && !written && downloadID) {
+            VSDebugLog(1, "[Download]: The end of download: %lld was not written, it waits for space", (long long)downloadID);
+            self->_waitForSpaceWithDownloadIdentifier(downloadID);
+        }
     });
 }
 
@@ -1133,6 +1178,19 @@ void DownloadPipeline::_taskDidFail(DownloadsTransaction* transaction, OBURLSess
     Ref<OBError> failure = cancelError ? cancelError : error;
     VSDebugLog(1, "[Download]: Download task failed: %lu for download: %lld with error: %@", taskID, (long long)id, failure);
     auto asset = DownloadAssetEntity::initWithPersistentID_inDatabase(state->mediaAssetIdentifier(), transaction->database());
+    if (IsOutOfSpaceError(failure.get())) {
+        // Shown as the space failure, what is on disk kept: once there is room the transfer goes on from it.
+        VSDebugLog(1, "[Download]: No room for download: %lld, it waits for space", (long long)id);
+        Ref<OBError> space = failure;
+        if (!(failure->domain() == VSErrorDomain && failure->code() == 103))
+            space = OBError::make(std::string(VSErrorDomain), 103,
+                                  OBDictionary{{std::string(OBLocalizedDescriptionKey), "There is not enough space on the device."},
+                                               {std::string(OBUnderlyingErrorKey), OBValue(failure)}});
+        _failDownloadWithIdentifier_error_transaction(id, space, transaction);
+        _procezuDadorizaFailureWithTaskState_cancelReason(state, reason, transaction);
+        _waitForSpaceWithDownloadIdentifier(id);
+        return;
+    }
     if (IsLocalCacheFailureError(failure.get()) && asset && asset->valueForProperty("is_local_cache_server").boolValue()) {
         VSDebugLog(1, "[Download]: task: %lu, for download: %lld, after local cache failure", taskID, (long long)id);
         // With a second media asset the download goes on from that one; else this one is asked of the store's server.
@@ -1255,6 +1313,72 @@ void DownloadPipeline::_scheduleReconnect() {
     }
     // A later loss moves a pending reconnect on.
     _reconnectTimer->setTimer(obDispatchTimeAfterSeconds(kReconnectDelay), OBDispatchTimeForever, 0);
+}
+
+// MARK: - Waiting for space
+
+bool DownloadPipeline::_leavesReserveAfterWriting(uint64_t length) {
+    std::lock_guard guard(_spaceLock);
+    auto fits = [&] { return _spaceFree >= kDiskSpaceReserve && _spaceFree - kDiskSpaceReserve >= _spaceWrittenSince + length; };
+    if (!_spaceMeasured || _spaceWrittenSince >= kSpaceMeasureStride || !fits()) {
+        _spaceFree = PSFreeSpace::availableBytesAtPath(DownloadsRootDirectoryPath());
+        _spaceWrittenSince = 0;
+        _spaceMeasured = true;
+    }
+    if (!fits()) return false;
+    _spaceWrittenSince += length;
+    return true;
+}
+
+void DownloadPipeline::_waitForSpaceWithDownloadIdentifier(int64_t downloadID) {
+    _downloadsWaitingForSpace.add(downloadID);
+    Ref<DownloadsDatabase> db = database();
+    if (!db) return;
+    Weak<DownloadPipeline> weak(this);
+    auto retry = [weak] {
+        if (Ref<DownloadPipeline> self = weak.lock()) self->_retryDownloadsWaitingForSpace();
+    };
+    if (_spaceNotifyToken < 0) {
+        Weak<DownloadsDatabase> weakDatabase(db.get());
+        PSNotifyCenter::shared()->registerDispatch(PSDeviceConditionsDidChangeNotification, &_spaceNotifyToken, nullptr, [weakDatabase, retry](int) {
+            if (Ref<DownloadsDatabase> onQueue = weakDatabase.lock()) onQueue->dispatchBlockAsync(retry);
+        });
+    }
+    if (_spaceTimer) return;
+    _spaceTimer = db->newDispatchSourceWithType(OBDispatchSourceType::Timer);
+    if (!_spaceTimer) return;
+    _spaceTimer->setEventHandler(retry);
+    uint64_t interval = uint64_t(kSpaceRetryInterval * 1e9);
+    _spaceTimer->setTimer(obDispatchTimeAfterSeconds(kSpaceRetryInterval), interval, 0);
+    _spaceTimer->resume();
+}
+
+void DownloadPipeline::_retryDownloadsWaitingForSpace() {
+    Ref<DownloadsDatabase> db = database();
+    if (_downloadsWaitingForSpace.empty() || !db) return;
+    if (PSFreeSpace::availableBytesAtPath(DownloadsRootDirectoryPath()) <= kDiskSpaceReserve) return;
+    DownloadIDOrderedSet waiting = _downloadsWaitingForSpace;
+    Ref<DownloadsChangeset> written = db->modifyUsingTransactionBlock([&](DownloadsTransaction* transaction) {
+        DownloadIDOrderedSet failed, unwritten;
+        for (int64_t id : waiting) {
+            auto download = DownloadEntity::initWithPersistentID_inDatabase(id, transaction->database());
+            if (!download->existsInDatabase()) continue;
+            // A download cancelled, finished or paused meanwhile is left as it is.
+            std::string phase = download->valueForProperty(DownloadEntityPropertyPhaseOrWaiting).stringValue();
+            if (phase == VSDownloadPhaseFailed) failed.add(id);
+            else if (!VSDownloadPhaseIsFinishedPhase(phase) && phase != VSDownloadPhasePaused) unwritten.add(id);
+        }
+        VSDebugLog(2, "[Download]: There is room again for download(s): %@", joinedIDs(waiting));
+        if (!failed.empty()) transaction->resetDownloadsWithIdentifiers(failed, false);
+        if (!unwritten.empty()) transaction->retryDownloadsWithIdentifiers(unwritten);
+        return true;
+    });
+    // Still nothing can be written: the next look tries again.
+    if (!written) return;
+    for (int64_t id : waiting) _downloadsWaitingForSpace.remove(id);
+    if (!_downloadsWaitingForSpace.empty()) return;
+    if (_spaceTimer) _spaceTimer->cancel();
+    _spaceTimer = nullptr;
 }
 
 // MARK: - Challenges

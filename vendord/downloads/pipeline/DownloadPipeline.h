@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -61,6 +62,12 @@ public:
     static constexpr double kProgressCommitInterval = 0.5;
     static constexpr double kReconnectDelay = 10;
     static constexpr double kMaximumRetryAfter = 3600;
+    // Room a transfer leaves free below the downloads folder, so a download's end can still be written.
+    static constexpr uint64_t kDiskSpaceReserve = 1 << 20;
+    // How often downloads that found no room look for it again (also whenever the device's conditions change).
+    static constexpr double kSpaceRetryInterval = 30;
+    // The free space is measured again after this many bytes written (and whenever the estimate says no room).
+    static constexpr uint64_t kSpaceMeasureStride = 256 << 10;
 
     // Made by the database it serves, which keeps it for its life; it holds the database weakly.
     static Ref<DownloadPipeline> initWithDownloadsDatabase(DownloadsDatabase* database);
@@ -115,6 +122,8 @@ public:
     // What the pipeline holds now (tests, logs): downloads being prepared, and downloads with work.
     DownloadIDOrderedSet preparationDownloadIDs() const;
     std::vector<int64_t> downloadIDsWithTasks() const;
+    // The downloads that wait for room on the disk, on the database's queue.
+    DownloadIDOrderedSet downloadIDsWaitingForSpace() const { return _downloadsWaitingForSpace; }
     size_t URLSessionCount() const;
     // Ends every task of its sessions as a lost transfer service does (-997).
     void _disconnectAllTasksForTesting();
@@ -176,6 +185,8 @@ private:
     explicit DownloadPipeline(DownloadsDatabase* database);
     Ref<DownloadsDatabase> database() const;
     void _prepareDownloadsMatchingPredicate(Ref<VSSQLitePredicate> predicate, bool ignoreDownloadHandlers, bool filtersExistingTasks);
+    // Queues the walks' next downloads while fewer than a page of preparations wait. On the database's queue.
+    void _continuePreparationWalks();
     void _finishPreparation(PrepareDownloadOperation* operation, PrepareDownloadResponse* response);
     Ref<OBURLSession> _sessionForResponse(const PrepareDownloadResponse* response);
     void _invalidateOldestIdleSession();
@@ -204,6 +215,13 @@ private:
     bool _attemptRecoveryForDownloadWithTaskState_databaseSession(PipelineDownloadTaskState* state, DownloadsSession* session);
     void _finishRecoveryWithOperation_response(const OBObject* operation, int64_t result, const Ref<OBError>& error);
     void _scheduleReconnect();
+    // A download whose transfer found no room, or whose end could not be written: tried again (reset when it
+    // failed, prepared again when its end went unwritten) once more than the reserve is free, looked at every
+    // kSpaceRetryInterval and whenever the device's conditions change. On the database's queue.
+    void _waitForSpaceWithDownloadIdentifier(int64_t downloadID);
+    // Whether the bytes leave the reserve free below the downloads folder; counts them as written. Any thread.
+    bool _leavesReserveAfterWriting(uint64_t length);
+    void _retryDownloadsWaitingForSpace();
     void _applyFinishResponse(DownloadsTransaction* transaction, PipelineDownloadTaskState* state, FinishDownloadResponse* response);
     // An automatic update ended: the installed-updates bulletin once no other automatic update runs.
     void _postUpdateBulletinIfNeededAfterAutomaticType(int64_t automaticType);
@@ -238,6 +256,16 @@ private:
     std::set<Ref<PipelineDownloadTaskState>> _dirtyTaskStates;
     DownloadIDOrderedSet _preparationDownloadIDs;
     std::map<int64_t, Ref<PrepareDownloadOperation>> _preparationOperations;
+    // The downloads a preparation walk selected (their ids in queue order) and has yet to queue: at most a page
+    // of preparations waits at a time, so a queue of any length costs its ids, not an operation each.
+    struct PreparationWalk {
+        Ref<VSSQLitePredicate> predicate;
+        bool ignoresDownloadHandlers = false;
+        bool filtersExistingTasks = false;
+        std::vector<int64_t> ids;
+        size_t next = 0;
+    };
+    std::deque<PreparationWalk> _preparationWalks;
     struct Session {
         Ref<OBURLSession> session;
         uint64_t lastUse = 0;
@@ -246,6 +274,14 @@ private:
     uint64_t _sessionUses = 0;
     Ref<OBDispatchSource> _progressTimer;
     Ref<OBDispatchSource> _reconnectTimer;
+    DownloadIDOrderedSet _downloadsWaitingForSpace;
+    Ref<OBDispatchSource> _spaceTimer;
+    int _spaceNotifyToken = -1;
+    // The free space last measured and what transfers wrote since, under the lock.
+    std::mutex _spaceLock;
+    bool _spaceMeasured = false;
+    uint64_t _spaceFree = 0;
+    uint64_t _spaceWrittenSince = 0;
     bool _holdingKeepAliveAssertion = false;
     std::mutex _authenticationQueueLock;
     Ref<VIOperationQueue> _authenticationQueue;

@@ -1,6 +1,7 @@
 #include "vendord/downloads/pipeline/DownloadPipeline.h"
 #include "vendord/downloads/pipeline/ExpiredDownloadRecoveryOperation.h"
 
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBDigest.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/dispatch/OBClock.h"
@@ -34,6 +35,7 @@
 #include "vendord/downloads/install/FinishDownloadResponse.h"
 #include "vendord/downloads/install/FinishDownloadStepOperation.h"
 #include "vendord/downloads/pipeline/PipelineDownloadTaskState.h"
+#include "vendord/downloads/pipeline/PrepareDownloadOperation.h"
 #include "vendord/downloads/pipeline/DownloadPipelineTestSupport.h"
 #include "vendord/downloads/pipeline/DownloadTransferErrors.h"
 #include "vendord/frame/DaemonServiceSeams.h"
@@ -283,6 +285,67 @@ TEST_F(DownloadPipelineTest, AStopCancelsTheTransferAndAPauseKeepsWhatIsOnDisk) 
     EXPECT_GT(kept, 0u);
     EXPECT_LT(kept, _file.size());
     EXPECT_EQ(_file.compare(0, kept, DownloadPipelineTestFileContents(paused)), 0) << "only the file's own bytes, in order";
+}
+
+// However many downloads a walk selects, a page of them waits for preparation at a time; the rest follow as those
+// are prepared (here each fails at once: its address is not the web's).
+TEST_F(DownloadPipelineTest, APreparationWalkQueuesAPageOfDownloadsAtATime) {
+    const size_t page = PrepareDownloadOperation::DownloadPageSize;
+    std::vector<Ref<Download>> many;
+    for (size_t i = 0; i < 2 * page + 1; ++i) {
+        Ref<DownloadAsset> asset = DownloadAsset::make();
+        asset->setPropertyValues(OBDictionary{{"asset_type", std::string(VSDownloadAssetTypeMedia)}, {"url", "ftp://dl.example/b.bin"}});
+        Ref<Download> d = download(VSDownloadKindEBook);
+        d->setAssets({asset});
+        many.push_back(d);
+    }
+    std::vector<int64_t> ids;
+    size_t waiting = 0;
+    // In one turn of the database's queue: no preparation's end is taken meanwhile.
+    database->dispatchBlockSync([&] {
+        ids = add(many);
+        waiting = database->pipeline()->preparationDownloadIDs().size();
+    });
+    ASSERT_EQ(ids.size(), many.size());
+    EXPECT_EQ(waiting, page);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return phaseOf(ids.back()) == VSDownloadPhaseFailed; }, 60)) << phaseOf(ids.back());
+    EXPECT_TRUE(std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return phaseOf(id) == VSDownloadPhaseFailed; }));
+}
+
+// A transfer the disk has no room for stops short of filling it, keeps what it wrote and fails as the space
+// error, which clients see; once there is room again (the device's free space set anew) it goes on from what is
+// on disk, by range, and installs.
+TEST_F(DownloadPipelineTest, ATransferWithoutRoomFailsAsTheSpaceErrorAndGoesOnOnceThereIsRoom) {
+    fault(R"({"path": "/files/book.bin", "bytesPerSecond": 1000000, "count": 1})");
+    std::string path = destination("full.bin");
+    int64_t id = addBook(path);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return fs::exists(path) && fs::file_size(path) > 2 * kChunk; }));
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(DownloadPipeline::kDiskSpaceReserve));
+    ASSERT_TRUE(waitForPhase(id, VSDownloadPhaseFailed)) << phaseOf(id);
+    Ref<OBError> error = DownloadPipelineTestStoredError(database.get(), id);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), VSErrorDomain);
+    EXPECT_EQ(error->code(), 103);
+    uint64_t kept = fs::file_size(path);
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, _file.size());
+    database->dispatchBlockSync([&] { EXPECT_TRUE(database->pipeline()->downloadIDsWaitingForSpace().contains(id)); });
+
+    ASSERT_TRUE(PSFreeSpace::setOverrideBytes(uint64_t(1) << 40));
+    // A download that failed once is no longer kept for the shelf when it finishes: the installed book tells.
+    auto installedBook = [&] {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(OBDeviceRoot::hostPath("/var/mobile/Media/Books/Purchases"), ignored))
+            if (entry.is_regular_file() && DownloadPipelineTestFileContents(entry.path().string()) == _file) return true;
+        return false;
+    };
+    ASSERT_TRUE(OBTestPump::runUntil(installedBook, 30)) << phaseOf(id);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return phaseOf(id) != VSDownloadPhaseFailed && working().empty(); }));
+    std::vector<std::string> ranges = rangesAsked();
+    ASSERT_EQ(ranges.size(), 2u);
+    ASSERT_EQ(ranges[1].rfind("bytes=", 0), 0u) << ranges[1];
+    EXPECT_GT(std::stoull(ranges[1].substr(6)), 0u) << "it went on from what was on disk";
+    database->dispatchBlockSync([&] { EXPECT_TRUE(database->pipeline()->downloadIDsWaitingForSpace().empty()); });
 }
 
 TEST_F(DownloadPipelineTest, AddingWhatIsAlreadyInThePipelineOnlyReloadsAndReconnectingPreparesTheRunnable) {

@@ -4,6 +4,7 @@
 #include "platform/frameworks/tradewell/VSError.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <initializer_list>
 
 namespace {
@@ -44,4 +45,13 @@ bool CanAttemptExpiredDownloadRecoveryWithError(const OBError* error) {
     if (!error) return false;
     const OBValue& status = error->userInfo()[VSErrorHTTPStatusCodeKey];
     return (status.isNumber() && status.longLongValue() == 403) || (inDomain(error, OBURLErrorDomain) && error->code() == -1102);
+}
+
+bool IsOutOfSpaceError(const OBError* error) {
+    if (inDomain(error, VSErrorDomain)) return error->code() == 103;
+    if (inDomain(error, OBPOSIXErrorDomain)) return among(error->code(), {ENOSPC, EDQUOT, EFBIG});
+    if (!error) return false;
+    const OBValue& underlying = error->userInfo()[OBUnderlyingErrorKey];
+    auto* cause = dynamic_cast<OBError*>(underlying.object().get());
+    return cause && cause != error && inDomain(cause, OBPOSIXErrorDomain) && among(cause->code(), {ENOSPC, EDQUOT, EFBIG});
 }

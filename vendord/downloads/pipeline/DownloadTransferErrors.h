@@ -2,8 +2,9 @@
 // How the pipeline sorts a transfer's error: whether the local cache server
 // failed to serve the asset (the download goes to the store's server
 // instead), whether a streamed media download should be fetched as a file,
-// whether its partial file is worth keeping, and whether a failed finish step
-// leaves the downloaded asset unusable. None has side effects.
+// whether its partial file is worth keeping, whether a failed finish step
+// leaves the downloaded asset unusable, and whether the disk had no room for
+// it. None has side effects.
 
 #include <string_view>
 
@@ -27,3 +28,6 @@ bool ShouldDiscardPartialFileForError(const OBError* error);
 bool ErrorInvalidatesDownloadedAsset(const OBError* error);
 // The store refused an expired download (HTTP 403, or the URL loading domain's -1102): its URLs may be refreshed.
 bool CanAttemptExpiredDownloadRecoveryWithError(const OBError* error);
+// The file system had no room for the transfer's bytes: a POSIX error of no space, of the quota or of the file
+// size limit, itself or under the error (the streaming extractor's), or the store framework's space error (103).
+bool IsOutOfSpaceError(const OBError* error);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace {
 
 Ref<OBError> error(std::string_view domain, int64_t code, OBDictionary info = {}) { return OBError::make(std::string(domain), code, std::move(info)); }
@@ -49,4 +51,25 @@ TEST(DownloadTransferErrors, EachClassAnswersByDomainCodeAndStatus) {
         EXPECT_EQ(ErrorInvalidatesDownloadedAsset(c.error.get()), c.invalidates);
     }
     EXPECT_FALSE(IsLocalCacheFailureError(nullptr));
+}
+
+TEST(DownloadTransferErrors, NoRoomIsAPOSIXSpaceErrorItselfOrUnderneathOrTheStoresSpaceError) {
+    auto under = [](Ref<OBError> cause) { return OBDictionary{{std::string(OBUnderlyingErrorKey), OBValue(cause)}}; };
+    struct Case {
+        const char* name;
+        Ref<OBError> error;
+        bool noRoom;
+    };
+    const Case cases[] = {
+        {"no space", OBError::posix(ENOSPC, "/x"), true},
+        {"over the quota", OBError::posix(EDQUOT), true},
+        {"past the file size limit", OBError::posix(EFBIG), true},
+        {"the store framework's space error", error(VSErrorDomain, 103), true},
+        {"the extractor's failed write over no space", error("FPExtractorErrorDomain", 7, under(OBError::posix(ENOSPC))), true},
+        {"another write error", OBError::posix(EIO), false},
+        {"another error over another POSIX error", error("FPExtractorErrorDomain", 7, under(OBError::posix(EACCES))), false},
+        {"a space code of another domain", error(OBURLErrorDomain, ENOSPC), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsOutOfSpaceError(c.error.get()), c.noRoom) << c.name;
+    EXPECT_FALSE(IsOutOfSpaceError(nullptr));
 }

@@ -26,12 +26,14 @@
 #include "platform/frameworks/tradewell/VSNetworkConstraints.h"
 #include "platform/frameworks/tradewell/VSSQLitePredicate.h"
 #include "platform/frameworks/tradewell/VSSQLiteQuery.h"
+#include "platform/frameworks/tradewell/VSSQLiteQueryDescriptor.h"
 #include "platform/frameworks/tradewell/VSURLBagContext.h"
 #include "platform/frameworks/tradewell/VSVCookieStorage.h"
 #include "platform/net/OBHTTPCookie.h"
 #include "platform/net/OBHTTPCookieStorage.h"
 #include "platform/net/OBHTTPURLResponse.h"
 #include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLError.h"
 #include "platform/system/PSBudgetService.h"
 #include "platform/system/PSContentCacheLocator.h"
 #include "platform/system/PSManagedSettings.h"
@@ -42,13 +44,16 @@
 #include "vendord/downloads/database/DownloadsDatabaseGarbageCollectionOperation.h"
 #include "vendord/downloads/database/DownloadsServiceSeams.h"
 #include "vendord/downloads/database/DownloadsSession.h"
+#include "vendord/downloads/database/FinishDownloadAssetMemoryEntity.h"
 #include "vendord/downloads/pipeline/FilesystemDownloadDataConsumer.h"
 #include "vendord/downloads/pipeline/FlowpackDownloadDataConsumer.h"
 #include "vendord/downloads/pipeline/PrepareDownloadResponse.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <limits>
+#include <sys/stat.h>
 
 OB_REGISTERS(PrepareDownloadOperation);
 
@@ -114,6 +119,13 @@ bool isHTTPMethod(const OBValue& method) {
 Ref<OBURL> webOrFileURL(const OBValue& value) {
     if (!value.isString() || value.string().empty()) return nullptr;
     return OBURL::URLWithString(value.string());
+}
+
+// An address the transfers take: http or https with a host, as a redirect must be too.
+bool isWebURL(const OBURL* url) {
+    std::string scheme = url ? url->scheme().value_or(std::string()) : std::string();
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return (scheme == "http" || scheme == "https") && !url->host().value_or(std::string()).empty();
 }
 
 std::set<std::string> automaticDownloadKinds() {
@@ -183,23 +195,47 @@ const std::string kPhaseProperty = "IFNULL(download_state.phase, \"VSDownloadPha
 void PrepareDownloadOperation::enumerateOperationsWithDownloadQuery_session_usingBlock(VSSQLiteQuery* query, DownloadsSession* session,
                                                                                        const EnumerationBlock& block) {
     if (!query || !session) return;
-    // The rows first, then their assets: one statement at a time on the connection.
+    // The ids alone are read whole (a table of a million rows held as snapshots took gigabytes).
+    enumerateOperationsWithDownloadIdentifiers_query_session_usingBlock(query->copyEntityIdentifiers(), query, session, block);
+}
+
+void PrepareDownloadOperation::enumerateOperationsWithDownloadIdentifiers_query_session_usingBlock(const std::vector<int64_t>& ids,
+                                                                                                  VSSQLiteQuery* query, DownloadsSession* session,
+                                                                                                  const EnumerationBlock& block) {
+    if (!query || !session) return;
+    // A page of rows, then their assets: one statement at a time on the connection.
+    bool stop = false;
+    for (size_t from = 0; from < ids.size() && !stop; from += DownloadPageSize) {
+        std::vector<int64_t> page(ids.begin() + from, ids.begin() + std::min(ids.size(), from + DownloadPageSize));
+        for (const auto& download : _downloadsWithIdentifiers_query_session(std::move(page), query, session)) {
+            std::vector<Ref<VSMemoryEntity>> assets = _mediaAssetsForDownloadIdentifier_session(download->databaseID(), session);
+            if (assets.empty()) continue;
+            Ref<VSDownloadPolicy> policy;
+            if (DownloadPolicyManager* manager = session->policyManager())
+                policy = manager->downloadPolicyForID(download->valueForProperty("policy_id").longLongValue());
+            Ref<PrepareDownloadOperation> operation = _initWithDownload_mediaAssets_policy(download, std::move(assets), std::move(policy));
+            block(operation.get(), &stop);
+            if (stop) break;
+        }
+    }
+}
+
+std::vector<Ref<VSMemoryEntity>> PrepareDownloadOperation::_downloadsWithIdentifiers_query_session(std::vector<int64_t> ids, VSSQLiteQuery* query,
+                                                                                                   DownloadsSession* session) {
+    OBArray values;
+    for (int64_t id : ids) values.push_back(id);
+    Ref<VSSQLiteQueryDescriptor> descriptor = query->descriptor()->copy();
+    std::vector<Ref<VSSQLitePredicate>> conditions{VSSQLiteContainsPredicate::containsPredicateWithProperty_values("pid", std::move(values))};
+    if (descriptor->predicate()) conditions.insert(conditions.begin(), Ref<VSSQLitePredicate>(descriptor->predicate()));
+    descriptor->setPredicate(VSSQLiteCompoundPredicate::predicateMatchingAllPredicates(std::move(conditions)));
+    descriptor->setLimitCount(0);
     std::vector<Ref<VSMemoryEntity>> downloads;
     const auto& properties = downloadProperties();
-    query->enumeratePersistentIDsAndProperties_usingBlock(properties, [&](int64_t pid, const OBArray& values, bool*) {
-        downloads.push_back(VSMemoryEntity::snapshotWithDatabaseID_properties_values(pid, properties, values));
-    });
-    bool stop = false;
-    for (const auto& download : downloads) {
-        std::vector<Ref<VSMemoryEntity>> assets = _mediaAssetsForDownloadIdentifier_session(download->databaseID(), session);
-        if (assets.empty()) continue;
-        Ref<VSDownloadPolicy> policy;
-        if (DownloadPolicyManager* manager = session->policyManager())
-            policy = manager->downloadPolicyForID(download->valueForProperty("policy_id").longLongValue());
-        Ref<PrepareDownloadOperation> operation = _initWithDownload_mediaAssets_policy(download, std::move(assets), std::move(policy));
-        block(operation.get(), &stop);
-        if (stop) break;
-    }
+    VSSQLiteQuery::queryWithDatabase_descriptor(session->database(), descriptor.get())
+        ->enumeratePersistentIDsAndProperties_usingBlock(properties, [&](int64_t pid, const OBArray& row, bool*) {
+            downloads.push_back(VSMemoryEntity::snapshotWithDatabaseID_properties_values(pid, properties, row));
+        });
+    return downloads;
 }
 
 std::vector<Ref<VSMemoryEntity>> PrepareDownloadOperation::_mediaAssetsForDownloadIdentifier_session(int64_t downloadID, DownloadsSession* session) {
@@ -343,6 +379,14 @@ void PrepareDownloadOperation::useLocalCacheServer(VSMemoryEntity* asset) {
         VSDebugLog(1, "%@: No local cache URL for asset: %lld, error: %@", kClassName, (long long)asset->databaseID(),
                    failure ? failure->description() : std::string());
     }
+}
+
+bool PrepareDownloadOperation::isClientFileOfUserFolders(const OBURL* url) const {
+    if (!url || !url->isFileURL() || isSet(value("is_from_store"))) return false;
+    std::string path = url->path();
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) &&
+           FinishDownloadAssetMemoryEntity::isPathInUserFolders(path);
 }
 
 bool PrepareDownloadOperation::hasFileForAsset(VSMemoryEntity* asset, bool* wasFlaggedDownloaded) {
@@ -720,6 +764,17 @@ Ref<PrepareDownloadResponse> PrepareDownloadOperation::prepare() {
     }
     Ref<OBURL> assetURL = webOrFileURL(asset->valueForProperty("url"));
     if (haveFile && assetURL && assetURL->isFileURL()) return verdict(PrepareDownloadResultFinishOnly, 3, "%@: Skipping prepare for file URL download: %lld");
+    if (!isWebURL(assetURL.get())) {
+        // Only the web is fetched, never a local file a store's answer or a redirect names. A client's own file
+        // of the user's folders needs no transfer: the install moves it in.
+        if (isClientFileOfUserFolders(assetURL.get()))
+            return verdict(PrepareDownloadResultFinishOnly, 2, "%@: Finish only for a client's file URL download: %lld");
+        VSDebugLog(1, "%@: Fail download: %lld, its asset's URL is not http or https: %@", kClassName, (long long)id,
+                   assetURL ? assetURL->absoluteString() : std::string());
+        response->setError(obURLError(OBURLErrorUnsupportedURL, assetURL.get(), "a download's asset is fetched only over http or https"));
+        response->setResult(PrepareDownloadResultFail);
+        return response;
+    }
 
     if (asset->valueForProperty("bytes_total").longLongValue() < 1) {
         int64_t size = requestAssetSize(asset);

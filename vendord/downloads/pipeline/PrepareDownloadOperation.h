@@ -19,6 +19,7 @@
 
 class DownloadsSession;
 class OBMutableURLRequest;
+class OBURL;
 class OBRegistry;
 class PrepareDownloadResponse;
 class VSDownloadPolicy;
@@ -33,9 +34,19 @@ public:
     static const std::vector<std::string>& downloadProperties();
     static const std::vector<std::string>& assetProperties();
 
-    // One operation per download of the query that has a usable asset, in the query's order.
+    // How many download rows the enumeration holds at once.
+    static constexpr size_t DownloadPageSize = 256;
+    // One operation per download of the query that has a usable asset, in the query's order. The rows are read
+    // a page at a time (their ids first), each page's operations handed out before the next page is read, so
+    // a table of any size costs the enumeration its ids and one page of rows.
     static void enumerateOperationsWithDownloadQuery_session_usingBlock(VSSQLiteQuery* query, DownloadsSession* session,
                                                                         const EnumerationBlock& block);
+    // The same over the ids given (of the query's rows, in their order), a page of rows at a time.
+    static void enumerateOperationsWithDownloadIdentifiers_query_session_usingBlock(const std::vector<int64_t>& ids, VSSQLiteQuery* query,
+                                                                                     DownloadsSession* session, const EnumerationBlock& block);
+    // The rows of the query among the ids, snapshots in the query's order.
+    static std::vector<Ref<VSMemoryEntity>> _downloadsWithIdentifiers_query_session(std::vector<int64_t> ids, VSSQLiteQuery* query,
+                                                                                   DownloadsSession* session);
     static std::vector<Ref<VSMemoryEntity>> _mediaAssetsForDownloadIdentifier_session(int64_t downloadID, DownloadsSession* session);
     static Ref<PrepareDownloadOperation> _initWithDownload_mediaAssets_policy(Ref<VSMemoryEntity> download,
                                                                              std::vector<Ref<VSMemoryEntity>> mediaAssets,
@@ -65,6 +76,8 @@ private:
     VSMemoryEntity* chooseAsset();
     void useLocalCacheServer(VSMemoryEntity* asset);
     bool hasFileForAsset(VSMemoryEntity* asset, bool* wasFlaggedDownloaded);
+    // A file URL a client named (no store download) of a real file or folder in the user's folders.
+    bool isClientFileOfUserFolders(const OBURL* url) const;
     bool isSharedBookInManifest() const;
     bool shouldCancelDuplicate() const;
     bool shouldCancelAutomaticDownload() const;

@@ -28,6 +28,7 @@
 #include "platform/frameworks/vm3/VM3MediaLibrary.h"
 #include "platform/frameworks/vm3/VM3Track.h"
 #include "platform/net/OBMutableURLRequest.h"
+#include "platform/net/OBURLError.h"
 #include "platform/net/OBURLSession.h"
 #include "platform/net/OBURLSessionAssetDownloadTask.h"
 #include "platform/net/OBURLSessionConfiguration.h"
@@ -190,6 +191,12 @@ TEST_F(PrepareDownloadOperationTest, EveryVerdictInItsOrder) {
         {"flagged downloaded and there", VSDownloadKindEBook, {}, {{"url", fileURL}, {"is_downloaded", 1}}, {}, {}, PrepareDownloadResultFinishOnly},
         {"flagged downloaded but gone", VSDownloadKindEBook, {}, {{"url", url}, {"bytes_total", 10}, {"is_downloaded", 1}}, {}, {}, PrepareDownloadResultPrepared},
         {"an ordinary book", VSDownloadKindEBook, {{"bundle_id", "com.orivane.Folians"}}, sized, {}, {}, PrepareDownloadResultPrepared},
+        // Only the web is fetched: a local file comes in only as a client's own, moved in by the install.
+        {"a store's answer naming a system file", VSDownloadKindEBook, {{"is_from_store", 1}}, {{"url", "file:///etc/passwd"}}, {}, {}, PrepareDownloadResultFail},
+        {"a store's answer naming a file of the user's", VSDownloadKindEBook, {{"is_from_store", 1}}, {{"url", fileURL}}, {}, {}, PrepareDownloadResultFail},
+        {"a client's system file", VSDownloadKindEBook, {}, {{"url", "file:///etc/passwd"}}, {}, {}, PrepareDownloadResultFail},
+        {"another scheme", VSDownloadKindEBook, {}, {{"url", "ftp://dl.example/b.epub"}, {"bytes_total", 10}}, {}, {}, PrepareDownloadResultFail},
+        {"a client's file of the user's folders", VSDownloadKindEBook, {}, {{"url", fileURL}}, {}, {}, PrepareDownloadResultFinishOnly},
     };
     std::vector<int64_t> ids;
     for (const Case& c : cases) {
@@ -212,6 +219,11 @@ TEST_F(PrepareDownloadOperationTest, EveryVerdictInItsOrder) {
         EXPECT_EQ(r->kind(), cases[i].kind);
         ASSERT_TRUE(r->downloadHandle());
         EXPECT_EQ(r->downloadHandle()->downloadID(), ids[i]);
+        if (cases[i].verdict != PrepareDownloadResultFail) continue;
+        ASSERT_TRUE(r->error());
+        EXPECT_EQ(r->error()->domain(), OBURLErrorDomain);
+        EXPECT_EQ(r->error()->code(), OBURLErrorUnsupportedURL);
+        EXPECT_FALSE(r->URLRequest()) << "nothing is fetched";
     }
     PrepareDownloadResponse* software = responses[ids[0]].get();
     EXPECT_GT(software->mediaAssetIdentifier(), 0);
@@ -224,6 +236,32 @@ TEST_F(PrepareDownloadOperationTest, EveryVerdictInItsOrder) {
     EXPECT_TRUE(dynamic_cast<FilesystemDownloadDataConsumer*>(book->dataConsumer())) << "a book not from the store, not streamable";
     EXPECT_EQ(book->URLSessionIdentifier(), "com.orivane.vendord.default");
     ASSERT_TRUE(PSManagedSettings::setEffectiveBoolValue(PSFeatureMediaStoreAllowed, PSManagedBoolNoData));
+}
+
+// The enumeration reads its rows a page at a time, handing a page's operations out before it reads the next:
+// rows deleted while the first one is handed out still give the rest of its page, which was read already, and
+// nothing after it. So what it holds is one page of rows, however large the table.
+TEST_F(PrepareDownloadOperationTest, TheEnumerationHoldsOnePageOfRowsAtATime) {
+    const size_t page = PrepareDownloadOperation::DownloadPageSize;
+    std::vector<Ref<Download>> many;
+    for (size_t i = 0; i < 2 * page + 1; ++i) {
+        Ref<Download> d = download(VSDownloadKindEBook);
+        d->setAssets({media({{"url", "https://dl.example/b.epub"}, {"bytes_total", 10}})});
+        many.push_back(d);
+    }
+    ASSERT_EQ(add(many).size(), many.size());
+    std::vector<int64_t> handed;
+    database->readUsingTransactionBlock([&](DownloadsSession* session) {
+        auto query = DownloadEntity::queryWithDatabase_predicate(session->database(), nullptr, {"order_key"});
+        PrepareDownloadOperation::enumerateOperationsWithDownloadQuery_session_usingBlock(query.get(), session, [&](PrepareDownloadOperation* operation, bool*) {
+            if (handed.empty()) {
+                EXPECT_TRUE(session->database()->executeSQL("DELETE FROM download"));
+            }
+            handed.push_back(operation->downloadIdentifier());
+        });
+    });
+    ASSERT_EQ(handed.size(), page) << "the first page, read before its rows went, and no later one";
+    EXPECT_TRUE(std::is_sorted(handed.begin(), handed.end())) << "in the query's order";
 }
 
 // A song or film bought again while the library holds it with its file is cancelled before it fetches anything;
