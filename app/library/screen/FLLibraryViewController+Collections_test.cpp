@@ -175,10 +175,11 @@ TEST_F(FLLibraryCollectionsTest, SwipesMoveToTheNeighbouringCollectionsInTheGrid
 }
 
 TEST_F(FLLibraryCollectionsTest, TheShelfsOwnSwipesReachTheScreen) {
-    addBooks(device.get(), {{"a", {}}});
-    const std::string custom = customCollection({"a"});
-    showWithHost(custom);
-    Ref<FLCollection> before = library->collectionProvider()->collectionBeforeCollection(collection(custom).get());
+    addBooks(device.get(), {{"a", {}}, {"b", {}}});
+    customCollection({"a"});
+    const std::string second = customCollection({"b"});
+    showWithHost(second);
+    Ref<FLCollection> before = library->collectionProvider()->collectionBeforeCollection(collection(second).get());
     ASSERT_TRUE(before);
     // The screen reader's three-finger scroll sends the shelf its swipe with no recogniser.
     obSend<void>(static_cast<OBObject*>(screen->topViewController()), obSel("rightSwipeGesture:"), static_cast<OBObject*>(nullptr));

@@ -1,6 +1,7 @@
 // The series screen: its collection and theme, the series refresh, and its part in the book-open transition.
 #include "app/library/screen/FLSeriesLibraryViewController.h"
 
+#include "app/library/booksviews/FLLibraryBooksViewController.h"
 #include "app/library/screen/FLLibraryScreenTesting.h"
 #include "app/mediacore/controllers/VXTransition.h"
 #include "app/mediacore/views/VXPassthroughView.h"
@@ -70,11 +71,18 @@ TEST_F(FLSeriesScreenTest, TheChromeHidesDuringATransitionAndTheBackdropIsNeverS
     obSend<void>(series.get(), obSel("cleanupAfterTransition:"), transition.get());
     for (UXView* v : chrome) EXPECT_EQ(v->alpha(), 1);
 
+    // The shelf's own content first, the screen's chrome, then what the shelf adds (its toolbar).
+    OBObject* shelf = series->topViewController();
+    const auto shelfViews = obSend<std::vector<Ref<UXView>>>(shelf, obSel("bookOpenTransitionContentViews"));
+    const auto shelfExtra = obSend<std::vector<Ref<UXView>>>(shelf, obSel("bookOpenTransitionAdditionalViews"));
+    ASSERT_EQ(shelfViews.size(), 1u);
+    ASSERT_EQ(shelfExtra.size(), 1u);
     const std::vector<Ref<UXView>> views = series->transitionContentViews();
-    ASSERT_EQ(views.size(), 4u);
-    EXPECT_EQ(views[0].get(), series->contentView());
+    ASSERT_EQ(views.size(), 5u);
+    EXPECT_EQ(views[0], shelfViews[0]);
     EXPECT_EQ(views[1].get(), series->toolbar());
     EXPECT_EQ(views[3].get(), series->topBackdropView());
+    EXPECT_EQ(views[4], shelfExtra[0]);
     EXPECT_FALSE(series->transitionViewIsSnapshottable(series->topBackdropView()));
     EXPECT_TRUE(series->transitionViewIsSnapshottable(series->toolbar()));
 }

@@ -294,16 +294,13 @@ TEST_F(FLThumbnailBookViewControllerTest, ResumeAndAnOverlayFromAViewDismissTheR
     ASSERT_NE(actions->runningSheet(), nullptr);
     Ref<UXView> anchor = UXView::make({{10, 10}, {40, 30}});
     reader->view()->addSubview(anchor.get());
-    auto overlay = [&] {
-        obSend<void>(reader.get(), OB_SEL("showOverlayViewController:fromView:popoverOnPhone:passthroughViews:"),
-                     UXViewController::make().get(), anchor.get(), true, std::vector<Ref<UXView>>{});
-        OBTestPump::drain();
-    };
-    overlay();
+    Ref<UXViewController> shown = UXViewController::make();
+    obSend<void>(reader.get(), OB_SEL("showOverlayViewController:fromView:popoverOnPhone:passthroughViews:"), shown.get(),
+                 anchor.get(), true, std::vector<Ref<UXView>>{});
+    OBTestPump::drain();
     EXPECT_EQ(actions->runningSheet(), nullptr);
-    // With the sheet gone, the view stands as the overlay's item.
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return !reader->presentedViewController(); }));
-    overlay();
+    // The sheet goes first; the overlay comes up from the view once it has gone.
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return shown->presentingViewController() != nullptr; }));
     EXPECT_TRUE(reader->isShowingOverlay());
 }
 

@@ -22,7 +22,7 @@
 #include "app/textbook/navigation/HXTOCViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarController.h"
 #include "app/textbook/navigation/HXToolbarDelegate.h"
-#include "app/textbook/bookview/HXTOCGlossaryMenuPopoverViewControllerDelegate.h"
+#include "app/textbook/navigation/HXTOCGlossaryMenuPopoverViewControllerDelegate.h"
 #include "app/textbook/bookview/HXToolbarThemeDelegate.h"
 #include "app/textbook/navigation/HXBookmarkMenuPopoverUserModelDelegate.h"
 #include "app/textbook/navigation/HXBookmarkMenuPopoverViewDelegate.h"

@@ -4,7 +4,7 @@
 // delegate and presents it as a pop-over from the button.
 
 #include "app/mediacore/controllers/VXViewController.h"
-#include "app/textbook/bookview/HXTOCGlossaryMenuPopoverViewControllerDelegate.h"
+#include "app/textbook/navigation/HXTOCGlossaryMenuPopoverViewControllerDelegate.h"
 #include "platform/core/OBWeakDelegate.h"
 
 class BEHairlineDividerView;

@@ -23,7 +23,8 @@ std::vector<Ref<OBObject>> containerElements(OBObject* container) {
     static const OBSel listed = obSel("accessibilityContainerElements");
     if (!obRespondsToSelector(container, listed)) return UXAccessibility::children(container);
     std::vector<Ref<OBObject>> out;
-    for (const OBValue& e : rvaxValueForKey(container, "accessibilityContainerElements").array()) out.push_back(e.object());
+    const OBValue listedElements = rvaxValueForKey(container, "accessibilityContainerElements");
+    for (const OBValue& e : listedElements.array()) out.push_back(e.object());
     return out;
 }
 

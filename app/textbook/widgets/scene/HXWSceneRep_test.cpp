@@ -212,7 +212,9 @@ TEST_F(HXWSceneRepTest, WithoutWidgetInteractionATapPressesTheWidget) {
     HXWSceneRep* rep = showLive(sceneInfo(writeBoxWithCamera(folder, "box")));
     EXPECT_FALSE(rep->sceneController()->isPlaying());
     rep->handleSingleTapInSceneForSceneController(rep->sceneController());
-    OBTestPump::drain();
+    // The press acts once its press and recoil animations have run.
+    settle(1);
+    settle(1);
     EXPECT_EQ(icc->pressed.size(), 1u);
     icc->host->interactionOnPage = true;
     rep->p_updateInteractiveMode();
