@@ -80,7 +80,8 @@ void copyMethod(OBClass* category, const OBMethod* method, OBClass* target, bool
     OBClass* base = obSend<OBClass*>(category, selBaseCategory());
     if (!stub || stub->superclass() != base) return;
     OBClass* stubSide = classSide ? stub->metaclass() : stub;
-    if (!stubSide->addMethod(s, previous) && RVAccessibilityShouldPerformValidationChecks())
+    // The stub keeps the target's own implementation for super sends only: it replaces nothing C++ calls.
+    if (!stubSide->addMethod(s, previous, OBMethodKind::Dispatched) && RVAccessibilityShouldPerformValidationChecks())
         RVAccessibilityReportDeferred("Failed adding %@[%@ %@]", std::string(classSide ? "+" : "-"), target->name(),
                                       s.name());
 }

@@ -1,6 +1,7 @@
 #include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
+#include "platform/core/OBAssertion.h"
 
 #include <gtest/gtest.h>
 
@@ -175,4 +176,28 @@ TEST(RVAccessibilitySafeCategory, AReplacementOfAnotherCallShapeIsReportedAndNam
     EXPECT_TRUE(capture.logged("-[TAXShape scale:]: the category's"));
     EXPECT_EQ(RVAccessibilitySafeCategorySignatureMismatches("TAXShapeAccessibility"), before) << "read from the stub once installed";
     EXPECT_TRUE(RVAccessibilitySafeCategorySignatureMismatches("TAXNoSuchCategory").empty());
+}
+
+// A target whose own method C++ callers send through the runtime (as a node's description is): the category
+// replaces it, super reaches the target's own, and the install reports no dead replacement.
+TEST(RVAccessibilitySafeCategory, ReplacingADispatchedMethodKeepsTheOriginalForSuperWithoutAReport) {
+    const OBSel describe = obSel("description");
+    OBClass* target = OBRegistry::shared().classNamed("TAXDescribed");
+    if (!target) {
+        target = OBRegistry::shared().allocateClass("TAXDescribed", obClassOf<OBObject>());
+        target->setFactory([] { return make<OBObject>(); });
+        target->addMethod(describe, obImpFromFunction(+[](OBObject*, OBSel) { return std::string("own"); }), OBMethodKind::Dispatched);
+    }
+    if (!RVAccessibilitySafeCategoryClassNamed("TAXDescribedAccessibility")) {
+        OBAssertionCapture defining;  // the category class's own copy over the root's, as any definition's is
+        RVAccessibilitySafeCategoryDefinition d("TAXDescribedAccessibility", "TAXDescribed");
+        OBClass* category = d.categoryClass();
+        category->addMethodWithClosure(describe, std::function<std::string(OBObject*)>([category, describe](OBObject* self) {
+                                           return "listed " + RVAccessibilitySuper<std::string>(category, self, describe);
+                                       }));
+    }
+    OBAssertionCapture capture;
+    RVAccessibilityInstallSafeCategories({"TAXDescribedAccessibility"});
+    EXPECT_EQ(obSend<std::string>(instanceOf(target).get(), describe), "listed own");
+    EXPECT_FALSE(capture.contains("is exposed, not dispatched"));
 }
