@@ -932,6 +932,9 @@ void FLLibraryBooksListViewController::obRegister(OBRegistry& r) {
         .dispatched("configureCell:atIndexPath:", &C::impl_configureCell_atIndexPath)
         .exposed("sortingToolbar", &C::sortingToolbar)
         .exposed("tableView", &C::tableView)
+        // The list's names for its toolbar and the view its books are laid out in, as the shelf has them.
+        .exposed("toolbar", &C::sortingToolbar)
+        .exposed("gridView", &C::tableView)
         .ivar("_tableView", &C::_tableView, "@\"UXTableView\"")
         .exposed("sortType", &C::sortType)
         .exposed("dataSourceDidChangeContent:", &C::dataSourceDidChangeContent)

@@ -837,7 +837,9 @@ UXBarButtonItem* FLFlowingBookViewController::libraryBarButtonItem() {
     return edgeToolbarItem(_libraryBarButtonItem, _libraryButton, "fl_tb_icon_back_chevron", "showLibrary:", true, false);
 }
 
-UXBarButtonItem* FLFlowingBookViewController::tocBarButtonItem() {
+UXBarButtonItem* FLFlowingBookViewController::tocBarButtonItem() { return obSend<UXBarButtonItem*>(this, OB_SEL("_tocBarButtonItem")); }
+
+UXBarButtonItem* FLFlowingBookViewController::impl_tocBarButtonItem() {
     UXBarButtonItem* item = edgeToolbarItem(_tocBarButtonItem, _tocButton, "fl_tb_icon_list", "showTOC:", false, false);
     updateTOCBarButtonEnabledState();
     return item;
@@ -1539,6 +1541,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .property("proofingVeil", &C::proofingVeil, &C::setProofingVeil)
         .exposed("libraryBarButtonItem", &C::libraryBarButtonItem)
         .exposed("tocBarButtonItem", &C::tocBarButtonItem)
+        .dispatched("_tocBarButtonItem", &C::impl_tocBarButtonItem)
         .exposed("resumeBarButtonItem", &C::resumeBarButtonItem)
         .exposed("fontBarButtonItem", &C::fontBarButtonItem)
         .exposed("searchBarButtonItem", &C::searchBarButtonItem)

@@ -561,6 +561,7 @@ public:
     std::string tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter);
     // The page number for the user's locale; none for NotFound.
     std::string impl_pageTitleForPageNumber(int64_t page);
+    UXBarButtonItem* impl_tocBarButtonItem();
 
     // --- Page labels in the margins ------------------------------------------------------------------
     // Where a content's margin labels go: its chapter's adornment scroll view in the scroll layouts, the

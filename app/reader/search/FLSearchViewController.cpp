@@ -816,6 +816,7 @@ void FLSearchViewController::obRegister(OBRegistry& r) {
         .property("searchDelegate", &C::searchDelegate, &C::setSearchDelegate)
         // The field read by name (held weakly, so read through its getter).
         .exposed("_searchDelegate", &C::searchDelegate)
+        .ivar("_searchDelegate", &C::_searchDelegate, "@\"<FLSearchViewControllerDelegate>\"")
         .property("paginationController", &C::paginationController, &C::setPaginationController)
         .exposed("paginationDataLoaded", &C::paginationDataLoaded)
         .exposed("revealSearchResult:", &C::revealSearchResult)

@@ -446,9 +446,14 @@ Ref<FLLibraryAsset> FLMainViewController::p_libraryAssetFromFoliansSchemeURL_sou
     return nullptr;
 }
 
+bool FLMainViewController::openAssetAtURL(OBURL* url) {
+    return handleURL_sourceApplication_annotation_isLaunch_transaction(url, "", OBValue(), false, nullptr);
+}
+
 void FLMainViewController::registerURLRouting(OBRegistry& r) {
     using C = FLMainViewController;
     r.extend<C>()
         .exposed("handleURL:sourceApplication:annotation:isLaunch:transaction:", &C::handleURL_sourceApplication_annotation_isLaunch_transaction)
+        .exposed("openAssetAtURL:", &C::openAssetAtURL)
         .exposed("locationFromURLFragment:", &C::locationFromURLFragment);
 }

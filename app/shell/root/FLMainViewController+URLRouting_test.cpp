@@ -9,6 +9,7 @@
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBUUID.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
@@ -139,6 +140,10 @@ TEST_F(FLMainViewControllerURLRoutingTest, EachFormEndsWhereItBelongs) {
         SCOPED_TRACE(url);
         EXPECT_EQ(route(url), expected);
     }
+    // The app's own ask by name takes the same road.
+    ends.clear();
+    EXPECT_TRUE(obSend<bool>(main.get(), obSel("openAssetAtURL:"), OBURL::URLWithString("folians://assetid/A#epubcfi(/6/2)").get()));
+    EXPECT_EQ(ends, std::vector<std::string>{"open A at cfi epubcfi(/6/2)"});
 }
 
 TEST_F(FLMainViewControllerURLRoutingTest, OutsideInputIsBounded) {

@@ -550,6 +550,8 @@ void FLMainViewController::mainFlowController_visibleViewControllerDidChangeAnim
     if (_minifiedFlowController) _minifiedFlowController->visibleViewControllersUpdatedPostTranstionAnimated(animated);
 }
 
+void FLMainViewController::transitionDidFinish(OBObject*) { mainFlowController_visibleViewControllerDidChangeAnimated(nullptr, true); }
+
 bool FLMainViewController::mainFlowController_shouldAnimateAssetWithAssetIDFromMinibar(FLMainFlowController*, const std::string& assetID) {
     return _minifiedFlowController && _minifiedFlowController->shouldAnimateAssetWithAssetIDFromMinibar(assetID);
 }
@@ -729,6 +731,7 @@ void FLMainViewController::obRegister(OBRegistry& r) {
         .exposed("mainViewController", &C::mainViewController)
         .exposed("isBookCurrentlyOpen", &C::isBookCurrentlyOpen)
         .dispatched("showLibrary", &C::impl_showLibrary)
+        .exposed("transitionDidFinish:", &C::transitionDidFinish)
         .exposed("saveState", &C::saveState)
         .exposed("libraryViewController", &C::libraryViewController)
         .exposed("adjustStoreAndTabBarVisibility:", &C::adjustStoreAndTabBarVisibility)

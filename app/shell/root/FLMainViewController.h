@@ -138,6 +138,8 @@ public:
     void mainFlowController_setLightLevelObservingEnabled_animated(FLMainFlowController*, bool enabled, bool animated) override;
     void mainFlowController_visibleViewControllerWillChangeAnimated(FLMainFlowController*, bool animated) override;
     void mainFlowController_visibleViewControllerDidChangeAnimated(FLMainFlowController*, bool animated) override;
+    // "transitionDidFinish:": a screen's transition has ended; what follows a change of the visible screen runs.
+    void transitionDidFinish(OBObject* transition);
     bool mainFlowController_shouldAnimateAssetWithAssetIDFromMinibar(FLMainFlowController*, const std::string& assetID) override;
     void mainFlowController_selectTabWithIdentifier(FLMainFlowController*, const std::string& identifier) override;
     UXViewController* mainFlowController_viewControllerForTabWithIdentifier(FLMainFlowController*, const std::string& identifier) override;
@@ -184,6 +186,8 @@ public:
     // URL longer than kMaximumRoutedURLLength is declined.
     bool handleURL_sourceApplication_annotation_isLaunch_transaction(OBURL* url, const std::string& sourceApplication,
                                                                     const OBValue& annotation, bool isLaunch, OBObject* transaction);
+    // "openAssetAtURL:": a book the app itself asks for by its link, routed as a link from no other app.
+    bool openAssetAtURL(OBURL* url);
     // "locationFromURLFragment:": the location (an "FLLocation") the URL's fragment names: a CFI, an
     // annotation ("annotationID(UUID)"), else an anchor; none, logged, for a fragment that names nothing.
     Ref<OBObject> locationFromURLFragment(OBURL* url);

@@ -123,8 +123,11 @@ Ref<OBPredicate> FLLibraryAsset::predicateForLibraryAssetsMissingExplicitContent
 void FLLibraryAsset::impl_awakeFromInsert() { FLLibraryAssetStampNewAsset(this); }
 
 void FLLibraryAsset::obRegister(OBRegistry& r) {
+    // What every library entry answers, book or series, whichever store it came from.
+    r.protocol("FLLibraryAsset").required<std::string()>("title").required<std::string()>("seriesID");
     r.def<FLLibraryAsset, OBManagedObject>("FLLibraryAsset")
         .adopts("FLAssetAccountIdentifiers")
+        .adopts("FLLibraryAsset")
         .exposed("assetID", &FLLibraryAsset::assetID)
         .exposed("temporaryAssetID", &FLLibraryAsset::temporaryAssetID)
         .exposed("dataSourceIdentifier", &FLLibraryAsset::dataSourceIdentifier)

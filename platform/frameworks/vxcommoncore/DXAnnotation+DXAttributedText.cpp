@@ -1,6 +1,8 @@
 #include "platform/frameworks/vxcommoncore/DXAnnotation+DXAttributedText.h"
 
 #include "platform/draw/GFAttributedString.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 
 #include <algorithm>
@@ -29,4 +31,22 @@ Ref<GFAttributedString> annotatedAttributedStringForAnnotation_withPossibleLengt
     Ref<GFAttributedString> out = around->attributedSubstring({start, end - start});
     out->addAttribute(kDXAnnotationStyleAttributeName, style, {int64_t(at) - start, sel->length()});
     return out;
+}
+
+namespace {
+
+// The whole passage: the selection within all of the surrounding text kept with it.
+Ref<GFAttributedString> annotatedAttributedString(OBObject* self, OBSel) {
+    auto* annotation = static_cast<DXAnnotation*>(self);
+    // Context before the selection gets a quarter of the room: four times the text leaves none of it out.
+    const int64_t all = int64_t(annotation->annotationRepresentativeText().size() + annotation->annotationSelectedText().size());
+    return annotatedAttributedStringForAnnotation_withPossibleLength(annotation, 4 * all);
+}
+
+}  // namespace
+
+OB_REGISTERS_FN(dxRegisterAnnotationAttributedText);
+
+void dxRegisterAnnotationAttributedText(OBRegistry& r) {
+    r.extend<DXAnnotation>().function("annotatedAttributedString", &annotatedAttributedString);
 }

@@ -11,6 +11,7 @@
 #include "app/accessibility/app/VXAccessibilityValidation.h"
 #include "app/accessibility/app/VXCommonCoreAccessibility.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "platform/ui/UXBarButtonItem.h"
 #include "app/reader/bookmodel/FLHistoryEntity.h"
 #include "app/reader/shell/content/FLContentViewController.h"
 #include "app/reader/shell/controls/FLToolbarButton.h"
@@ -87,9 +88,9 @@ void updateBookmarksButton(OBObject* self, OBSel) {
     else if (actions.back() == "unbookmarkPage:") obSend<void>(control, obSel("setAccessibilityValue:"), FLAXLocString("bookmark.on"));
 }
 
-Ref<OBObject> tocBarButtonItem(OBObject* self, OBSel sel) {
-    Ref<OBObject> item = VXAccessibilitySuperOr<Ref<OBObject>>(field(self, "tocBarButtonItem"), category, self, sel);
-    setLabel(vxaxValueForKey(item.get(), "customView").object().get(), FLAXLocString("toc.button"));
+UXBarButtonItem* tocBarButtonItem(OBObject* self, OBSel sel) {
+    UXBarButtonItem* item = VXAccessibilitySuperOr<UXBarButtonItem*>(nullptr, category, self, sel);
+    if (item) setLabel(item->customView(), FLAXLocString("toc.button"));
     return item;
 }
 
@@ -117,7 +118,7 @@ void loadAccessibilityInformation(OBObject* self, OBSel sel) {
     labelField(self, "_actionButton", "action.button");
     for (std::string_view name : {"_pageCountLabel", "_secondaryPageCountLabel"})
         if (Ref<OBObject> label = field(self, name)) vxaxSetIdentification(label.get(), "PageCountLabel");
-    obSend<Ref<OBObject>>(self, obSel("_tocBarButtonItem"));
+    obSend<UXBarButtonItem*>(self, obSel("_tocBarButtonItem"));
     obSend<void>(self, obSel("_flaxUpdateSpeakScreenColorsForCurrentAppearance"));
 }
 
