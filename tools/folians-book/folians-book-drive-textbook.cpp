@@ -611,7 +611,12 @@ private:
         }
         UXViewController* top = topPresented();
         const bool topIsOpen = top && open && (top == open || top == open->navigationController());
-        if (top && !topIsOpen && !dynamic_cast<UXAlertController*>(top)) others.emplace_back(obClassNameOf(top));
+        if (top && !topIsOpen && !dynamic_cast<UXAlertController*>(top)) {
+            // A screen in its own navigation controller goes by the screen's name.
+            auto* nav = dynamic_cast<UXNavigationController*>(top);
+            UXViewController* shown = nav && nav->topViewController() ? nav->topViewController() : top;
+            others.emplace_back(obClassNameOf(shown));
+        }
         if (kind.empty() && others.empty()) return OBValue();
         OBDictionary out;
         out.set("kind", kind.empty() ? OBValue() : OBValue(kind));

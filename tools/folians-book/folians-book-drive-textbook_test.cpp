@@ -488,3 +488,25 @@ TEST_F(FoliansBookDriveTextbook, TheContentsMenusGlossaryOpensTheGlossaryScreen)
     EXPECT_NE(lines[2]["popover"]["kind"].string(), "toc-glossary") << "the menu closed on its way: " << r.out;
     EXPECT_EQ(r.err.find("Attempt to present"), std::string::npos) << r.err;
 }
+
+// A tapped link to a glossary entry brings up the glossary's pop-over of that term, not a jump.
+TEST_F(FoliansBookDriveTextbook, ATappedGlossaryTermShowsTheGlossarysPopOver) {
+    ToolRun fixture = runTool(FOLIANS_TEXTBOOK_TOOL, "fixture '" + book + "'", tmp, "fixture");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    book += "/book.folians";
+    const std::string chapter = book + "/OPS/cells.xhtml";
+    std::string text = read(chapter);
+    const std::string plain = "<p>A cell has parts.</p>";
+    ASSERT_NE(text.find(plain), std::string::npos);
+    text.replace(text.find(plain), plain.size(), "<p>A cell has a <a href=\"glossary/t1.xhtml\">membrane</a>.</p>");
+    textbookfixture::writeFile(chapter, text);
+    ToolRun r = drive("toc entry 0 tap-link 0");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[2]["front"].string(), "page");
+    EXPECT_EQ(lines[2]["unit"].longLongValue(), 0) << "no jump into the glossary's own document";
+    const OBArray& others = lines[2]["popover"]["others"].array();
+    EXPECT_TRUE(std::any_of(others.begin(), others.end(), [](const OBValue& o) { return o.string() == "HXGlossaryPopoverViewController"; }))
+        << r.out;
+}

@@ -145,8 +145,8 @@ void HXDocumentViewController::endRevealTOC() {
 void HXDocumentViewController::followModelLinkForPreviewController_modelLink(OBObject*, OBObject* link) {
     if (!link) return;
     static const OBSel anchorFrom = obSel("anchorFromLink:"), entry = obSel("glossaryEntry"), follow = obSel("followLink:");
-    OBObject* anchor = obRespondsToSelector(this, anchorFrom) ? obSend<OBObject*>(this, anchorFrom, link) : nullptr;
-    if (anchor && obRespondsToSelector(anchor, entry) && obSend<OBObject*>(anchor, entry)) return;
+    Ref<OBObject> anchor = obRespondsToSelector(this, anchorFrom) ? obSend<Ref<OBObject>>(this, anchorFrom, link) : nullptr;
+    if (anchor && obRespondsToSelector(anchor.get(), entry) && obSend<Ref<OBObject>>(anchor.get(), entry)) return;
     tell(bookNavigationDelegate(), "recordOutgoingMajorNavigationJump");
     if (obRespondsToSelector(this, follow)) obSend<bool>(this, follow, link);
 }

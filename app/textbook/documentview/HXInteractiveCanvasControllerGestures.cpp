@@ -158,14 +158,14 @@ void HXInteractiveCanvasController::handleHyperlink_hitRep(RVWPHyperlinkField* f
     Ref<OBObject> link = linkForHyperlinkField(field);
     Ref<OBObject> anchor = obRespondsToSelector(books, anchorSel) ? obSend<Ref<OBObject>>(books, anchorSel, link.get()) : nullptr;
     const OBClass* glossaryAnchor = obClassNamed("HXModelGlossaryEntryAnchor");
-    OBObject* entry = anchor && glossaryAnchor && obIsKindOfClass(anchor.get(), glossaryAnchor) && obRespondsToSelector(anchor.get(), entrySel)
-                          ? obSend<OBObject*>(anchor.get(), entrySel)
-                          : nullptr;
+    Ref<OBObject> entry = anchor && glossaryAnchor && obIsKindOfClass(anchor.get(), glossaryAnchor) && obRespondsToSelector(anchor.get(), entrySel)
+                              ? obSend<Ref<OBObject>>(anchor.get(), entrySel)
+                              : nullptr;
     if (entry) {
         // The glossary's own pop-over, where the canvas's host presents one; else the entry is followed as a link.
         OBObject* host = layerHost();
         if (host && obConformsToProtocol(host, "HXGlossaryPresenting") && obRespondsToSelector(host, present)) {
-            const std::string term = obRespondsToSelector(entry, termSel) ? obSend<std::string>(entry, termSel) : std::string();
+            const std::string term = obRespondsToSelector(entry.get(), termSel) ? obSend<std::string>(entry.get(), termSel) : std::string();
             obSend<void>(host, present, int64_t(0), term, field->range(), static_cast<OBObject*>(rep));
             endEditing();
             return;
