@@ -216,6 +216,10 @@ TEST_F(FoliansTest, WithTheScreenReaderRunningEveryKindOfBookOpensWithNoNameMiss
     OBTestProcess::Result filled =
         OBTestProcess::run({"/usr/bin/timeout", "180", "/bin/bash", std::string(VYN_SOURCE_DIR) + "/scripts/test-books", root.path()});
     ASSERT_EQ(filled.status, 0) << filled.output;
+    // An audiobook in the device's media library, which the library lists beside the books.
+    OBTestProcess::Result added = OBTestProcess::run({bin("vyn-media"), "library", "add", "--album", "The Long Book",
+                                                      std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F4-media-overlays/OEBPS/audio/ch1.mp3"});
+    ASSERT_EQ(added.status, 0) << added.output;
     Ref<OBUserDefaults> accessibility = OBUserDefaults::makeWithSuiteName("com.orivane.Accessibility");
     accessibility->setBool(true, "ScreenReaderEnabled");
     accessibility->setBool(true, "ReportValidationErrors");
@@ -232,16 +236,23 @@ TEST_F(FoliansTest, WithTheScreenReaderRunningEveryKindOfBookOpensWithNoNameMiss
     EXPECT_NE(library.output.find("AX: Validated AX methods in DXBookPlugins"), std::string::npos) << library.output;
     std::vector<std::pair<std::string, std::string>> runs = {{"the library", library.output}};
     const std::vector<Cell> cells = cellsIn(library.output);
-    for (const char* title : {"EPUBTEST 0100 - Reflowable Content Tests", "example", "The adventures of quillibaxer",
-                              "EPUBTEST 0201 - FXL Support Tests"}) {
+    // Each kind of book; the textbook also through its contents menu's glossary.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> opens = {
+        {"EPUBTEST 0100 - Reflowable Content Tests", {}}, {"example", {}}, {"The adventures of quillibaxer", {}},
+        {"The adventures of quillibaxer", {"45,42", "151,131"}}, {"EPUBTEST 0201 - FXL Support Tests", {}},
+        {"The Long Book", {}}};
+    for (const auto& [title, then] : opens) {
         auto cell = std::find_if(cells.begin(), cells.end(), [&](const Cell& c) { return c.title == title; });
         ASSERT_NE(cell, cells.end()) << title << " is not on the library's first screen: " << library.output;
-        OBTestProcess::Result opened = run({"--screenshot", file("book.png"), "--tap", center(*cell)});
+        std::vector<std::string> args = {"--screenshot", file("book.png"), "--tap", center(*cell)};
+        for (const std::string& tap : then) args.insert(args.end(), {"--tap", tap});
+        OBTestProcess::Result opened = run(args);
         EXPECT_EQ(opened.status, 0) << title << ": " << opened.output;
         runs.emplace_back(title, opened.output);
     }
-    // Every class and category the app names is there (its members' rows are checked by their own tests).
-    const std::regex missing("does not exist|Class missing|Class not present|Failed (installing|adding)|is not a kind of");
+    // Every class, category and member the app's lists name is there, and no category's install fails.
+    const std::regex missing("does not exist|[Mm]issing|not present|Failed (installing|adding)|is not a kind of|"
+                             "is different for method|is not the right type|is exposed, not dispatched");
     // Only names whose owners are outside this system may be absent: the names check's allowances.
     const std::set<std::string> outside = allowedNames();
     auto namesAnOutsideOwner = [&](const std::string& line) {
