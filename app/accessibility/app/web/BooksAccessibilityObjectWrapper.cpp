@@ -126,7 +126,7 @@ bool includeDuringContentReading(OBObject* self, OBSel) { return booksax::isInPi
 bool readAllContinuesWithScroll(OBObject* self, OBSel) { return booksax::isBookContentElement(self); }
 Ref<OBObject> textOperationResponder(OBObject* self, OBSel) { return Ref<OBObject>(booksax::paginatedWebView(self)); }
 
-Ref<OBObject> hitTest(OBObject* self, OBSel sel, GFPoint point, Ref<OBObject> event) {
+Ref<OBObject> hitTest(OBObject* self, OBSel sel, GFPoint point, OBObject* event) {
     static const OBSel postProcess = obSel("accessibilityPostProcessHitTest:");
     if (obRespondsToSelector(self, postProcess)) return obSend<Ref<OBObject>>(self, postProcess, point);
     return booksax::super<Ref<OBObject>>(self, sel, point, event);

@@ -4,6 +4,7 @@
 #include "app/accessibility/app/VXAccessibilityRelease.h"
 #include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 #include "app/accessibility/app/web/BooksDOMNodeAccessibility.h"
+#include "app/accessibility/engine/RVAccessibilitySafeCategory.h"
 #include "app/accessibility/engine/RVAccessibilityValidationTesting.h"
 #include "app/reader/epub/FLEpubReaderTesting.h"
 #include "app/reader/epub/FLHTMLContentViewController.h"
@@ -404,4 +405,10 @@ TEST_F(BooksAccessibilityObjectWrapperTest, ASpreadWithOnePageMissingReadsTheOth
     const std::string both = UXAccessibilityAttributedString::plainText(obSend<OBValue>(root.get(), obSel("_accessibilityPageContent")));
     EXPECT_EQ(both, UXAccessibility::label(root.get()));
     EXPECT_EQ(both.rfind("The Lighthouse", 0), 0u);
+}
+
+// Every replacement has the call shape of the method it replaces, so the install reports no failure.
+TEST_F(BooksAccessibilityObjectWrapperTest, EachReplacementHasItsTargetsCallShape) {
+    for (std::string_view name : {BooksAccessibilityObjectWrapperName, BooksDOMNodeAccessibilityName})
+        for (const std::string& line : RVAccessibilitySafeCategorySignatureMismatches(name)) ADD_FAILURE() << line;
 }
