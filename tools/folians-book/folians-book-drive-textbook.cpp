@@ -597,10 +597,12 @@ private:
     // leaves none.
     OBValue popover() const {
         if (!_reader) return OBValue();
+        HXDocumentViewController* document = _reader->documentViewController();
         const std::pair<std::string, OBObject*> held[] = {{"display-settings", _reader->displaySettingsViewController()},
                                                           {"search", _reader->p_isSearchVisible() ? _reader->searchViewController() : nullptr},
                                                           {"bookmark", _reader->bookmarkViewController()},
-                                                          {"toc-glossary", _reader->TOCGlossaryViewController()}};
+                                                          {"toc-glossary", _reader->TOCGlossaryViewController()},
+                                                          {"widget-pop-up", document ? document->popUpPopoverController() : nullptr}};
         std::string kind;
         UXViewController* open = nullptr;
         OBArray others;

@@ -489,6 +489,45 @@ TEST_F(FoliansBookDriveTextbook, TheContentsMenusGlossaryOpensTheGlossaryScreen)
     EXPECT_EQ(r.err.find("Attempt to present"), std::string::npos) << r.err;
 }
 
+// A picture whose note reference names a footnote's viewport: a tap on the picture brings that viewport up over
+// the page as the widget's pop-up.
+TEST_F(FoliansBookDriveTextbook, ATappedPictureShowsItsFootnotesViewportAsItsPopUp) {
+    ToolRun fixture = runTool(FOLIANS_TEXTBOOK_TOOL, "fixture '" + book + "'", tmp, "fixture");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    book += "/book.folians";
+    const std::string chapter = book + "/OPS/cells.xhtml";
+    std::string text = read(chapter);
+    const std::string plain = "<p>A cell has parts.</p>";
+    ASSERT_NE(text.find(plain), std::string::npos);
+    text.replace(text.find(plain), plain.size(),
+                 "<p>A cell has parts.</p><a type=\"noteref\" href=\"#pop\"><img src=\"images/red.png\" width=\"200\" height=\"150\"/></a>"
+                 "<aside type=\"footnote\" id=\"pop\"><object type=\"application/x-folians+widget\" data-widget-type=\"viewport\" "
+                 "data-canvas-width=\"300\" data-canvas-height=\"200\"><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" "
+                 "height=\"200\" data-widget-object-type=\"background\"><rect width=\"300\" height=\"200\"/></svg>"
+                 "<img src=\"images/blue.png\" width=\"300\" height=\"200\"/></object></aside>");
+    textbookfixture::writeFile(chapter, text);
+    ToolRun shown = drive("toc entry 0 png '" + png("page") + "'");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    // The picture is the page's one large red area: tap its middle.
+    Ref<GFImage> page = GFImage::makeWithContentsOfFile(png("page"));
+    ASSERT_TRUE(page);
+    std::vector<size_t> xs, ys;
+    for (size_t y = 0; y < page->height(); ++y)
+        for (size_t x = 0; x < page->width(); ++x)
+            if (const GFPixel p = page->pixelAt(x, y); p.red > 200 && p.green < 60 && p.blue < 60) xs.push_back(x), ys.push_back(y);
+    ASSERT_GT(xs.size(), 5000u) << "the picture is drawn";
+    std::nth_element(xs.begin(), xs.begin() + xs.size() / 2, xs.end());
+    std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
+    const double scale = double(page->width()) / 1024;
+    const std::string at = std::to_string(int(xs[xs.size() / 2] / scale)) + "," + std::to_string(int(ys[ys.size() / 2] / scale));
+    ToolRun tapped = drive("toc entry 0 tap " + at + " png '" + png("pop-up") + "'");
+    ASSERT_EQ(tapped.status, 0) << tapped.err;
+    std::vector<OBValue> lines = jsonLines(tapped);
+    ASSERT_EQ(lines.size(), 4u) << tapped.out;
+    EXPECT_EQ(lines[2]["popover"]["kind"].string(), "widget-pop-up") << tapped.out;
+    EXPECT_GT(inksOf(png("pop-up")).blue, inksOf(png("page")).blue + 20000) << "the viewport's picture shows";
+}
+
 // A tapped link to a glossary entry brings up the glossary's pop-over of that term, not a jump.
 TEST_F(FoliansBookDriveTextbook, ATappedGlossaryTermShowsTheGlossarysPopOver) {
     ToolRun fixture = runTool(FOLIANS_TEXTBOOK_TOOL, "fixture '" + book + "'", tmp, "fixture");

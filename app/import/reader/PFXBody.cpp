@@ -29,8 +29,10 @@ void PFXBody::mapEndElementWithState(PFXXmlStreamReaderState* state) {
         for (const auto& [identifier, target] : html->popoversByIdentifier()) {
             OBObject* source = document->sourceDrawableInfoForIdentifier(identifier);
             if (!source || !html->targetDrawableInfoForIdentifier(identifier)) continue;
-            if (!obSend<Ref<OBObject>>(source, OB_SEL("popUpInfo")))
-                obSend(source, OB_SEL("setPopUpInfo:"), Ref<OBObject>(target));
+            // Only a source that takes a pop-up is given one; a widget owns its picture's.
+            static const OBSel popUp = OB_SEL("popUpInfo"), setPopUp = OB_SEL("setPopUpInfo:");
+            if (!obSend<OBObject*>(source, popUp) && obRespondsToSelector(source, setPopUp))
+                obSend<void>(source, setPopUp, target.get());
         }
     }
     PFXXmlStackEntry* entry = html->currentXmlStackEntry();

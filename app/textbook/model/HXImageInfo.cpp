@@ -17,6 +17,7 @@ void HXImageInfo::setPopUpInfo(OBObject* info) {
 
 void HXImageInfo::obRegister(OBRegistry& r) {
     r.def<HXImageInfo, RVDImageInfo>("HXImageInfo")
+        .adopts("RVWPopUpOwner")
         .exposed("popUpInfo", &HXImageInfo::popUpInfo)
         .exposed("setPopUpInfo:", &HXImageInfo::setPopUpInfo)
         .exposed("panelContentProvider", &HXImageInfo::panelContentProvider)

@@ -8,13 +8,13 @@
 // view's controller is reached by name and is none while it is not registered. Its layout is an "HXImageLayout", asked by name.
 
 #include "app/textbook/widgets/HXWExpandableRep.h"
+#include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDImageRep.h"
 
 #include <string>
 
-class RVDGesture;
-
-class HXImageRep : public RVDImageRep, public HXWExpandableRep {
+// A gesture target, so the canvas offers it the presses and taps that land on it.
+class HXImageRep : public RVDImageRep, public RVDGestureTarget, public HXWExpandableRep {
 public:
     enum PressableAction : int64_t { None = 0, ShowPopover = 1, PresentExpanded = 2, FollowHyperlink = 3 };
     static constexpr int64_t kDescriptionPanel = 1;
@@ -36,9 +36,9 @@ public:
     bool p_isInBodyRep() const;                  // "p_isInBodyRep"
     std::string p_hyperlink() const;             // "p_hyperlink"
     bool p_hasHyperlink() const { return !p_hyperlink().empty(); }
-    bool canHandleGesture(RVDGesture* gesture);    // "canHandleGesture:"
-    bool handleGesture(RVDGesture* gesture);       // "handleGesture:"
-    void willBeginHandlingGesture(RVDGesture* gesture);  // "willBeginHandlingGesture:"
+    bool canHandleGesture(RVDGesture* gesture) override;            // "canHandleGesture:"
+    bool handleGesture(RVDGesture* gesture) override;               // "handleGesture:"
+    void willBeginHandlingGesture(RVDGesture* gesture) override;    // "willBeginHandlingGesture:"
     bool handlingPress() const noexcept { return _handlingPress; }
     void setHandlingPress(bool pressing) { _handlingPress = pressing; }
 
