@@ -105,6 +105,24 @@ protected:
     std::unique_ptr<OBTestServiceLauncher> launcher;
 };
 
+// A launcher asked to end by a signal ends its running jobs first: no daemon of it outlives it.
+TEST_F(LaunchedHelper, ASignalledLauncherEndsItsRunningJobsFirst) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(logPath);
+        launch(helperJob());
+        event("hello");
+        ASSERT_TRUE(waitFor("control hello {}"));
+        pid_t helper = 0;
+        for (const auto& line : log())
+            if (line.starts_with("started ")) helper = std::stoi(line.substr(8));
+        ASSERT_GT(helper, 0);
+        ASSERT_EQ(::kill(launcher->pid(), signal), 0);
+        EXPECT_EQ(launcher->wait(), 0) << "it stops as asked, not killed by the signal";
+        EXPECT_NE(::kill(helper, 0), 0) << "the helper was ended and reaped before the launcher left";
+    }
+}
+
 // A program that never checks in and ends a whole session with an error is started again.
 TEST_F(LaunchedHelper, OnlyExitsSoonAfterTheStartCountAsFailedLaunches) {
     struct Case {

@@ -45,9 +45,15 @@ void OBTestServiceLauncher::startOn(const std::vector<std::string>& jobPaths) {
 }
 
 OBTestServiceLauncher::~OBTestServiceLauncher() {
-    if (!_launcher) return;
+    if (!_launcher || _exited) return;
     control({"stop"});
     _launcher->wait();
+}
+
+int OBTestServiceLauncher::wait() {
+    if (!_launcher) return -1;
+    _exited = true;
+    return _launcher->wait();
 }
 
 OBTestProcess::Result OBTestServiceLauncher::control(std::vector<std::string> arguments) const {

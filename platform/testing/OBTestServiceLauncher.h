@@ -22,6 +22,10 @@ public:
     OBTestServiceLauncher& operator=(const OBTestServiceLauncher&) = delete;
 
     bool isReady() const noexcept { return _ready; }
+    // The launcher's process, for a test that signals it.
+    int pid() const noexcept { return _launcher ? _launcher->pid() : -1; }
+    // Until the launcher has exited: its status (128 + the signal when one ended it).
+    int wait();
     // vyn-launcherctl with the arguments, run to its end.
     OBTestProcess::Result control(std::vector<std::string> arguments) const;
 
@@ -31,4 +35,5 @@ private:
     std::string _bin;
     std::unique_ptr<OBTestProcess> _launcher;
     bool _ready = false;
+    bool _exited = false;
 };

@@ -4,22 +4,38 @@
 // With --manual-clock its time (and its daemons') moves only by `vyn-launcherctl advance`.
 // At its start, and at each `vyn-launcherctl reboot` once every job has ended, it applies a
 // restore the backup agent left (RKRestoreApplier) before any job runs, as the device does at boot.
+// SIGTERM or SIGINT ends every running job first, then the launcher: none of its daemons outlives it.
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBRunLoop.h"
 #include "platform/frameworks/rekeep/RKRestoreApplier.h"
 #include "platform/system/PSServiceLauncher.h"
 #include "tools/support/ToolArguments.h"
+#include "tools/support/ToolStopSignals.h"
 
 #include <csignal>
 #include <cstdio>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 void obRegisterAllLibraries(OBRegistry& r);
 
 namespace {
+
+// Blocked from the start of main, before any thread, so only the one waiter takes them (each job's
+// child clears its mask before it runs the daemon).
+ToolStopSignals& stopSignals() {
+    static ToolStopSignals signals;
+    return signals;
+}
+
+// The boot being served, and whether a stop signal came: read and set on the main queue.
+Ref<PSServiceLauncher> gServing;
+std::atomic<bool> gSignalled{false};
 
 // A restore waiting from the last run goes into place before any job can see the tree; one that
 // cannot be applied is reported and stays for the next start (its journal keeps it whole).
@@ -51,12 +67,15 @@ int serveOnce(const std::vector<std::string>& jobs, bool fromFolder, bool manual
     std::printf("ready\n");
     std::fflush(stdout);
     bool stopped = false;
+    gServing = launcher;
+    if (gSignalled) launcher->stop();
     launcher->setStoppedHandler([&stopped] {
         stopped = true;
         OBRunLoop::mainRunLoop()->stop();
     });
     while (!stopped) OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 3600, false);
-    *reboot = launcher->stoppedForReboot();
+    gServing = nullptr;
+    *reboot = launcher->stoppedForReboot() && !gSignalled;
     return 0;
 }
 
@@ -76,6 +95,14 @@ int serve(ToolArguments& args) {
             if (entry.path().extension() == ".plist") jobs.push_back(entry.path());
     }
     ::signal(SIGPIPE, SIG_IGN);
+    // The stop runs on the main queue, where the boot is served.
+    std::thread([] {
+        stopSignals().wait();
+        obDispatchAsync(obDispatchGetMainQueue(), [] {
+            gSignalled = true;
+            if (gServing) gServing->stop();
+        });
+    }).detach();
     for (;;) {
         bool reboot = false;
         if (int status = serveOnce(jobs, fromFolder, manual, &reboot); status != 0 || !reboot) return status;
@@ -85,6 +112,7 @@ int serve(ToolArguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    stopSignals();
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("vyn-launcher", argc, argv, serve);
 }
