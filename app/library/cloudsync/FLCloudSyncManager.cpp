@@ -140,14 +140,17 @@ void FLCloudSyncManager::loadStoreURLsFromBag(BagCompletion completion) {
             Ref<FLCloudSyncManager> self = weak.lock();
             if (!self) return;
             std::vector<BagCompletion> completions;
+            bool say = false;
             {
                 std::lock_guard g(self->_lock);
                 self->_bagLoadStarted = false;
                 completions.swap(self->_bagCompletions);
+                say = !bag && !std::exchange(self->_bagFailureSaid, true);
+                if (bag) self->_bagFailureSaid = false;
             }
-            // Without a bag the next get or set tries again.
+            // Without a bag the next get or set tries again; the user hears of it once, not per try.
             if (bag) self->setStoreURLs(bag->urlForKey("kvs-getall"), bag->urlForKey("kvs-putall"));
-            else log()->error("CloudSync could not load the store's bag");
+            else if (say) log()->error("CloudSync could not load the store's bag");
             for (const BagCompletion& c : completions) c(error);
         });
     });

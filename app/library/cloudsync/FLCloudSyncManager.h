@@ -134,5 +134,6 @@ private:
     std::optional<OBDate> _lastSuccessfulSetAllTimestamp;
     bool _storeURLsKnown = false;
     bool _bagLoadStarted = false;
+    bool _bagFailureSaid = false;  // said once until a bag loads
     bool _getAllWaiting = false, _setAllWaiting = false;
 };

@@ -12,6 +12,7 @@
 #include "app/library/cloudsync/VXCloudSyncTestStore.h"
 #include "app/library/cloudsync/FLCloudSyncProcessorHelper.h"
 #include "app/library/cloudsync/FLCloudSyncUserPrompting.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBUserDefaults.h"
@@ -384,6 +385,24 @@ TEST_F(ManagerTest, TheAccountQuestionAnsweredNoTurnsSyncOffAndYesForgetsTheServ
     // (the get-all that follows brings back reading places only).
     EXPECT_EQ(a.manager->cloudSyncController()->authenticationController()->acceptedDSID(), std::optional<std::string>("1234567890"));
     EXPECT_TRUE(a.assetValue("B1", "bookmarksServerVersion").isNull());
+}
+
+// With no store bag to load, every try fails, and the failure is said once.
+TEST_F(ManagerTest, WithNoBagToLoadTheFailureIsSaidOnce) {
+    VIURLBagCache::sharedCache()->invalidateAllURLBags();
+    Ref<OBUserDefaults> storePreferences = OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain));
+    storePreferences->removeObjectForKey(VSURLBagURLPreferenceKeyForBagType(0));
+    storePreferences->synchronize();
+    Ref<FLCloudSyncManager> fresh = FLCloudSyncManager::make();
+    OBLogCapture capture;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool failed = false;
+        fresh->loadStoreURLsFromBag([&](const Ref<OBError>& error) { failed = error != nullptr; });
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return failed; })) << attempt;
+    }
+    size_t said = 0;
+    for (const OBLogRecord& record : capture.records()) said += record.message.find("could not load the store's bag") != std::string::npos;
+    EXPECT_EQ(said, 1u);
 }
 
 TEST_F(ManagerTest, GetAllsAskedBeforeTheBagHasLoadedGoOutOnceItHas) {

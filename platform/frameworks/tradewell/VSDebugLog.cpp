@@ -19,7 +19,7 @@ const Ref<OBLog>& VSDebugLogHandle() {
 OBLogLevel VSDebugLogLevelFor(int level) {
     switch (level) {
     case 0: return OBLogLevel::Error;    // refusals and given-up work must be seen
-    case 1: return OBLogLevel::Error;
+    case 1: return OBLogLevel::Default;  // a failure the log keeps; the program's own errors say what the user meets
     case 2: return OBLogLevel::Default;
     default: return OBLogLevel::Info;
     }
