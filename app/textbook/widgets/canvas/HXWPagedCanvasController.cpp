@@ -521,7 +521,9 @@ void HXWPagedCanvasController::obRegister(OBRegistry& r) {
         .optional<OBObject*(OBObject*, std::string, OBObject*)>("pagedCanvasController:delegateConformingToProtocol:forRep:")
         .optional<void(OBObject*, std::vector<Ref<OBObject>>)>("pagedCanvasController:willUpdateWithInfosToDisplay:")
         .optional<void(OBObject*)>("pagedCanvasControllerDidLayout:")
-        .optional<void(OBObject*)>("pagedCanvasControllerDidLayoutAndRenderOnBackgroundThread:");
+        .optional<void(OBObject*)>("pagedCanvasControllerDidLayoutAndRenderOnBackgroundThread:")
+        .optional<GFRect(OBObject*, GFRect)>("pagedCanvasController:expandBoundsForScrollViewHitTesting:")
+        .optional<double(OBObject*)>("pagedCanvasControllerVerticalOverflow:");
     r.def<C, OBObject>("HXWPagedCanvasController")
         .exposed("documentRoot", &C::documentRoot)
         .exposed("delegate", &C::delegate)
