@@ -42,9 +42,9 @@ CATEGORY_DEF = re.compile(r"SafeCategoryDefinition(?:\s+\w+)?\s*[({]\s*(\w+|" + 
 METHOD_DEF = re.compile(r"\.\s*(exposed|dispatched|method|function|classMethod|classDispatched|classFunction|property)"
                         r"\s*(?:<(?:[^<>;]|<(?:[^<>;]|<[^<>;]*>)*>)*>)?\s*\(\s*(\w+|" + NAME + r")")
 ADDED = re.compile(r"\baddMethod\s*\(\s*(?:obSel|OB_SEL)\s*\(\s*" + NAME + r"|\(\s*" + NAME + r"\s*,\s*obImpFrom")
-# A protocol's messages, required or optional: a receiver may answer them or not.
+# A protocol's messages, required or optional, as a literal or a named constant: a receiver may answer them or not.
 DECLARED = re.compile(r"\.\s*(?:required|optional|requiredClass|optionalClass)\s*<(?:[^<>;]|<(?:[^<>;]|<[^<>;]*>)*>)*>\s*\(\s*"
-                      + NAME)
+                      r"(\w+|" + NAME + r")")
 IVAR_DEF = re.compile(r"\.\s*ivar\s*(?:<[^;()]*>)?\s*\(\s*" + NAME)
 # `constexpr std::string_view kName = "Name";`, `const char* kName{"Name"}`.
 CONSTANT = re.compile(r"\b([A-Za-z_]\w*)\s*(?:\[\s*\])?\s*(?:=\s*|\{\s*)" + NAME + r"\s*[;}]")
@@ -160,7 +160,10 @@ def registrations_of(path, text, constants):
         regs.selectors.add(selector)
     regs.selectors.update(a or b for a, b in ADDED.findall(text))
     regs.ivars.update(IVAR_DEF.findall(text))
-    regs.selectors.update(DECLARED.findall(text))
+    for token, quoted in DECLARED.findall(text):
+        selector = resolve(constants, path, token if not quoted else None, quoted)
+        if selector:
+            regs.selectors.add(selector)
     return regs
 
 

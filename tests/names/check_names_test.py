@@ -24,8 +24,11 @@ FILES = {
                 .exposed("reload", &Model::reload)
                 .property("title", &Model::title, &Model::setTitle)
                 .ivar("_count", &Model::_count);
-            r.protocol("ModelDelegate").optional<void(OBObject*)>("modelDidChange:");
+            r.protocol("ModelDelegate").optional<void(OBObject*)>("modelDidChange:").optional<void(OBObject*)>(kModelWillClose);
         }
+    """,
+    "app/model/ModelDelegate.h": """
+        inline constexpr const char* kModelWillClose = "modelWillClose:";
     """,
     "app/model/Model.h": "",
     "app/screen/Screen.cpp": """
@@ -44,6 +47,7 @@ FILES = {
             obSend<void>(model, obSel("setTitle:"), std::string("x"));
             obSend<void>(model, obSel("refreshNow"));                // C++ only: nobody registers it
             obSend<void>(model, obSel("modelDidChange:"), model);    // declared by its protocol
+            obSend<void>(model, obSel("modelWillClose:"), model);    // declared through a named constant
             obSendBoxed(model, obSel("count"));                       // the instance variable answers a key read
             obConformsToProtocol(model, "ModelSource");
             obConformsToProtocol(model, "ModelSorce");               // misspelt
@@ -125,7 +129,7 @@ class NamesCheckTest(unittest.TestCase):
         for line in expected:
             self.assertIn(line, lines)
         self.assertEqual(len(lines), len(expected) + 1, "\n".join(lines))  # and the count
-        for fine in ('"Model"', '"reload"', '"setTitle:"', '"modelDidChange:"', '"count"', '"ModelSource"',
+        for fine in ('"Model"', '"reload"', '"setTitle:"', '"modelDidChange:"', '"modelWillClose:"', '"count"', '"ModelSource"',
                      '"outsideMessage"', '"ModelAccessibility"'):
             self.assertFalse([l for l in lines if fine in l], fine)
         # The tool links only part of the app: it is held to the names no library registers, not to its closure.

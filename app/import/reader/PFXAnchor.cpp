@@ -4,9 +4,30 @@
 #include "app/import/reader/PFXHtmlReaderState.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 
 OB_REGISTERS(PFXAnchor);
+
+namespace {
+
+// An inline placeholder: an empty drawable character at the end of the text, which a drawable read later
+// fills by naming this element's id; it takes the surrounding character style.
+void insertInlinePlaceholder(PFXHtmlReaderState* html, PFXHtmlStackEntry* entry, PFXHtmlEntryMediaState* media,
+                             PFXHtmlDocMediaState* document) {
+    RVWPStorage* storage = media->originalStorage().get();
+    const char* identifier = entry->xmlElementId();
+    if (!storage || !identifier) return;  // without an id no drawable can name it
+    const uint64_t n = storage->length();
+    Ref<RVWPDrawableAttachment> placeholder = RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(html->rvpContext(), nullptr, false);
+    if (!storage->insertAttachment_atCharIndex(placeholder.get(), n)) return;
+    document->drawableAttachmentCache()[identifier] = placeholder;
+    PFXHtmlStackEntry* parent = entry->parentHtmlStackEntry();
+    PFXHtmlEntryMediaState* parentMedia = parent ? parent->currentEntryMediaState() : nullptr;
+    if (parentMedia && parentMedia->characterStyle()) storage->setCharacterStyle_range(parentMedia->characterStyle().get(), {n, 1});
+}
+
+}  // namespace
 
 bool PFXAnchor::mapStartElementWithState(PFXXmlStreamReaderState* state) {
     auto* html = dynamic_cast<PFXHtmlReaderState*>(state);
@@ -27,6 +48,7 @@ bool PFXAnchor::mapStartElementWithState(PFXXmlStreamReaderState* state) {
         _isLayoutHint = true;
     } else if (hint == "shape" || hint == "inline") {
         _isLayoutHint = true;  // the shapes they place come with the drawable readers
+        if (hint == "inline") insertInlinePlaceholder(html, entry, media, document);
     }
     if (_isLayoutHint) {
         // Its own text goes to scratch, never to the body.

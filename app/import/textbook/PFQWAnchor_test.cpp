@@ -2,6 +2,8 @@
 
 #include "app/import/reader/PFXHtmlTesting.h"
 #include "app/import/textbook/PFQWContentTesting.h"
+#include "app/import/textbook/PFQWGlossaryTesting.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 
 #include <gtest/gtest.h>
@@ -69,3 +71,19 @@ TEST(PFQWAnchor, AnAnchorHintsIdMarksTheBodyTextWhereItStands) {
 }
 
 }  // namespace
+
+// An inline hint leaves an empty picture character where it stands, which a picture naming its id fills.
+TEST(PFQWAnchor, AnInlineHintIsAPlaceholderThePictureNamingItFills) {
+    const std::string css = ".h { -folians-layout-hint: inline }";
+    const std::string body = "<p>ab<a id=\"spot\" class=\"h\">hint</a>cd</p><img data-attachment-ref=\"spot\" src=\"a.png\"/>";
+    pfqwtest::ContentRead read(pfqwtest::ContentRead::Document{
+        pfqwtest::xhtml(pfqwtest::linkedSheet("p.css") + pfqwtest::linkedSheet("f.css", pfqwtest::kFlowMedia), body),
+        {{"p.css", css}, {"f.css", css}, {"a.png", glossarytest::png({8, 8})}},
+        nullptr});
+    for (RVWPStorage* storage : {read.paginated(), read.flow()}) {
+        EXPECT_EQ(pfxtest::shownText(storage), "ab\xEF\xBF\xBC" "cd") << "the hint's own text goes nowhere";
+        auto* placeholder = dynamic_cast<RVWPDrawableAttachment*>(storage->attachmentAtCharIndex(2).get());
+        ASSERT_TRUE(placeholder);
+        EXPECT_TRUE(placeholder->drawable()) << "the picture that names it is attached to it";
+    }
+}

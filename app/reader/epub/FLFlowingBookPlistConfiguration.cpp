@@ -280,5 +280,7 @@ void FLFlowingBookPlistConfiguration::obRegister(OBRegistry& r) {
         .exposed("footerToolbarHeight", &C::footerToolbarHeight)
         .exposed("layoutSize", &C::layoutSize)
         .exposed("contentLayoutSize", &C::contentLayoutSize)
-        .exposed("contentInsets", &C::contentInsets);
+        .exposed("contentInsets", &C::contentInsets)
+        .exposed("footerFrame", &C::footerFrame)
+        .exposed("bookmarkHotspotDimension", &C::bookmarkHotspotDimension);
 }

@@ -87,6 +87,11 @@ void DXAssetActivityItemProvider::obRegister(OBRegistry& r) {
     r.def<DXAssetActivityItemProvider, OBObject>("DXAssetActivityItemProvider")
         .adopts("VXActivityItemSourceExpanding")
         .exposed("expandedItemProviders", &DXAssetActivityItemProvider::expandedItemProviders)
+        // A string, or nil when there is none to copy.
+        .method("pasteboardString", std::function<OBValue(OBObject*)>([](OBObject* self) {
+                    std::optional<std::string> text = static_cast<DXAssetActivityItemProvider*>(self)->pasteboardString();
+                    return text ? OBValue(*text) : OBValue();
+                }))
         .property("citationsAllowed", &DXAssetActivityItemProvider::areCitationsAllowed, &DXAssetActivityItemProvider::setCitationsAllowed)
         .property("shareType", &DXAssetActivityItemProvider::shareType, &DXAssetActivityItemProvider::setShareType);
 }

@@ -16,6 +16,7 @@
 #include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXUtilities.h"
 #include "app/textbook/model/HXWPStorage.h"
+#include "platform/core/OBBlock.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
@@ -68,6 +69,11 @@ Ref<OBPredicate> typeIs(int32_t type) { return OBPredicate::predicateWithFormat(
 Ref<OBPredicate> textCondition(const std::string& text) {
     return OBPredicate::predicateWithFormat("(annotationRepresentativeText CONTAINS[cd] %@) OR (annotationNote CONTAINS[cd] %@)",
                                             text, text);
+}
+
+// A string argument sent by name: nil (or anything but a string) is none.
+std::optional<std::string> optionalString(const OBValue& value) {
+    return value.isString() ? std::optional<std::string>(value.string()) : std::nullopt;
 }
 
 void notifyObserver(OBObject* observer, HXModelContentNode* node) {
@@ -1032,6 +1038,29 @@ void HXAnnotationController::obRegister(OBRegistry& r) {
         .exposed("temporaryAnnotationForStorage:contentNode:withRange:style:",
                  &C::temporaryAnnotationForStorage_contentNode_withRange_style)
         .exposed("cachedAnnotationForFetchedObject:", &C::cachedAnnotationForFetchedObject)
+        // Callers by name pass the optional strings as nil, and the edit as a block taking the editor.
+        .method("temporaryAnnotationForStorage:contentNode:withRange:style:chapterTitle:",
+                std::function<Ref<OBObject>(OBObject*, HXWPStorage*, HXModelContentNode*, OBRange, int32_t, OBValue)>(
+                    [](OBObject* self, HXWPStorage* storage, HXModelContentNode* node, OBRange range, int32_t style, OBValue title) {
+                        return Ref<OBObject>(static_cast<C*>(self)->temporaryAnnotationForStorage_contentNode_withRange_style_chapterTitle(
+                            storage, node, range, style, optionalString(title)));
+                    }))
+        .method("modifiedAnnotation:withChapterTitle:physicalPageNumber:",
+                std::function<Ref<OBObject>(OBObject*, OBObject*, OBValue, OBValue)>(
+                    [](OBObject* self, OBObject* annotation, OBValue title, OBValue page) {
+                        return Ref<OBObject>(static_cast<C*>(self)->modifiedAnnotation_withChapterTitle_physicalPageNumber(
+                            annotation, optionalString(title), optionalString(page)));
+                    }))
+        .method("modifyAnnotation:undoContext:undoActionName:withBlock:",
+                std::function<Ref<OBObject>(OBObject*, HXCachedAnnotation*, OBDictionary, OBValue, OBBlock*)>(
+                    [](OBObject* self, HXCachedAnnotation* annotation, OBDictionary context, OBValue name, OBBlock* block) {
+                        Ref<OBBlock> edit(block);
+                        return Ref<OBObject>(static_cast<C*>(self)->modifyAnnotation_undoContext_undoActionName_withBlock(
+                            annotation, context, name.stringValue(), [edit](HXMutableAnnotation* editor) {
+                                // A block of another signature edits nothing.
+                                if (const auto* f = edit ? edit->function<void(OBObject*)>() : nullptr) (*f)(editor);
+                            }));
+                    }))
         .method("destroyAnnotations:undoContext:",
                 std::function<void(OBObject*, OBArray, OBDictionary)>([](OBObject* self, OBArray annotations, OBDictionary context) {
                     List list;

@@ -6,6 +6,7 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBBlock.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
@@ -564,6 +565,47 @@ TEST(HXAnnotationController, TheEditingCodeReachesTheEditsByName) {
     });
     EXPECT_EQ(book.undo->undoActionName(), "Remove Highlight");
     EXPECT_TRUE(book.stored().empty());
+}
+
+// As the text editor sends them: optional strings as nil, the edit as a block taking the editor.
+TEST(HXAnnotationController, TheTextEditorsSharingAndNoteEditsReachTheControllerByName) {
+    StoredBook book;
+    const auto range = [](OBRange r) { return OBValue::structure("{_OBRange=QQ}", &r, sizeof r); };
+    Ref<HXCachedAnnotation> one = book.highlight({4, 3}, 2);
+    ASSERT_TRUE(one);
+    const OBRange extended{2, 8};
+    Ref<OBBlock> block = OBBlock::make(std::function<void(OBObject*)>([&](OBObject* editor) {
+        obSendBoxed(editor, obSel("setAnnotationStorageRange:"), {range(extended)});
+    }));
+    OBValue modified = book.edit([&] {
+        return obSendBoxed(book.controller.get(), obSel("modifyAnnotation:undoContext:undoActionName:withBlock:"),
+                           {OBValue(one), OBValue(), OBValue(), OBValue(block)});
+    });
+    ASSERT_TRUE(modified.objectAs<HXCachedAnnotation>());
+    EXPECT_EQ(modified.objectAs<HXCachedAnnotation>()->annotationStorageRange(), extended);
+    EXPECT_EQ(rangesOf(book.highlightsOf()), (std::vector<OBRange>{extended}));
+    ASSERT_EQ(book.stored().size(), 1u);
+
+    for (const OBValue& title : {OBValue(), OBValue(std::string("Cells"))}) {
+        SCOPED_TRACE(title.isNull() ? "no title" : "a title");
+        Ref<HXCachedAnnotation> temporary =
+            obSendBoxed(book.controller.get(), obSel("temporaryAnnotationForStorage:contentNode:withRange:style:chapterTitle:"),
+                        {OBValue(Ref<OBObject>(book.storage(0))), OBValue(Ref<OBObject>(book.node(0))), range({0, 5}),
+                         OBValue(int32_t(0)), title})
+                .objectAs<HXCachedAnnotation>();
+        ASSERT_TRUE(temporary);
+        EXPECT_EQ(temporary->annotationStorageRange(), (OBRange{0, 5}));
+        EXPECT_EQ(temporary->chapterTitle(), title.isNull() ? std::nullopt : std::optional<std::string>("Cells"));
+    }
+    EXPECT_EQ(book.stored().size(), 1u) << "a temporary annotation is stored nowhere";
+
+    Ref<HXCachedAnnotation> shared =
+        obSendBoxed(book.controller.get(), obSel("modifiedAnnotation:withChapterTitle:physicalPageNumber:"),
+                    {modified, OBValue(std::string("Chapter 1")), OBValue(std::string("12"))})
+            .objectAs<HXCachedAnnotation>();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->chapterTitle(), std::optional<std::string>("Chapter 1"));
+    EXPECT_EQ(shared->physicalPageNumber(), std::optional<std::string>("12"));
 }
 
 TEST(HXAnnotationController, AnEditOfANodeNobodyReadYetTellsItsObserversAndItsCacheComesFromTheStore) {

@@ -69,7 +69,7 @@ public:
     static Ref<TConfiguredDocumentView> make(RWADocument* document) { return makeDocumentViewController<TConfiguredDocumentView>(document); }
     OBObject* configuration() const { return _configuration.get(); }
     OBObject* userAnnotationDelegate() const { return _annotations.get(); }
-    Ref<TConfiguration> _configuration = adopt(new TConfiguration());
+    Ref<OBObject> _configuration = adopt(new TConfiguration());
     Ref<TAnnotations> _annotations = adopt(new TAnnotations());
 
 protected:
@@ -177,6 +177,12 @@ TEST_F(HXDocumentViewControllerBookmarksTest, TheBookmarkHotspotIsThePagesTopRig
     }
     toolbar->hidden = true;
     EXPECT_EQ(vc->bookmarkHotspotRegionForPage(nullptr), GFRectZero);
+    // The reflowable book's own configuration gives its square of 66 points.
+    const OBClass* reflowable = obClassNamed("HXDocumentReflowablePlistConfiguration");
+    ASSERT_TRUE(reflowable);
+    configured->_configuration = reflowable->makeInstance();
+    EXPECT_EQ(vc->bookmarkHotspotRegionForPage(page.get()), (GFRect{{434, 0}, {66, 66}}));
+    configured->_configuration = adopt(new TConfiguration());
     EXPECT_FALSE(vc->bookmarksShouldBeVisible()) << "a reflowable book shows none";
     EXPECT_TRUE(vc->isPageBookmarked(page.get())) << "asked of the annotations by the page itself";
 }

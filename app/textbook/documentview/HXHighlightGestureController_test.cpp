@@ -5,6 +5,7 @@
 
 #include "app/textbook/annotations/HXAnnotationCache.h"
 #include "app/textbook/annotations/HXAnnotationController.h"
+#include "app/textbook/annotations/canvas/HXWPEditingController.h"
 #include "app/textbook/annotations/canvas/HXWPHighlightController.h"
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
@@ -23,6 +24,7 @@
 #include "platform/frameworks/rvreading/app/RVWPEditingController.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/core/OBUndoManager.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/app/RVWPTextMagnifierHorizontalRanged.h"
@@ -296,5 +298,21 @@ TEST_F(HXHighlightGestureControllerTest, AFingerHeldStillPastTheHighlightWaitSel
     EXPECT_EQ(editor->selection()->range(), (OBRange{0, 4}));
     EXPECT_TRUE(UXMenuController::sharedMenuController()->isMenuVisible());
     EXPECT_TRUE(stored().empty());
+    icc->endEditing();
+}
+
+TEST_F(HXHighlightGestureControllerTest, ANoteOnAWordBesideAHighlightExtendsTheStoredHighlightOverIt) {
+    HXModelContentNode* node = dynamic_cast<HXModelContentNode*>(rep->storageContentNode().get());
+    ASSERT_TRUE(node);
+    ASSERT_TRUE(annotations->addAnnotationForStorage_range_contentNode_style_undoContext(dynamic_cast<HXWPStorage*>(rep->storage()), {3, 5}, node, 3, {}));
+    driver->longPress(at(1), 2.0);
+    finish();
+    auto* editor = dynamic_cast<HXWPEditingController*>(icc->textEditingController());
+    ASSERT_TRUE(editor && editor->selection());
+    ASSERT_EQ(editor->selection()->range(), (OBRange{0, 4}));
+    EXPECT_EQ(obSendBoxed(icc, obSel("bookAnnotationController")).object(), Ref<OBObject>(annotations));
+    editor->addNote(nullptr);
+    finish();
+    EXPECT_EQ(stored(), (std::vector<OBRange>{{0, 8}})) << "the highlight under the selection grows to cover it";
     icc->endEditing();
 }

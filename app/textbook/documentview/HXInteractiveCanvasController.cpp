@@ -479,8 +479,42 @@ Ref<OBObject> HXInteractiveCanvasController::impl_freeTransformGestureRecognizer
     return HXWFreeTransformGestureRecognizer::makeWithGestureDispatcher_gestureKind(dispatcher, std::string(RVDFreeTransform));
 }
 
+namespace {
+
+// What the controller asks the screen it lives in: all optional but the document root, each with a default.
+void registerDelegateProtocol(OBRegistry& r) {
+    r.protocol("HXInteractiveCanvasControllerDelegate")
+        .inherits("RVWPInteractiveCanvasControllerDelegate")
+        .required<OBObject*()>("documentRoot")
+        .optional<void(OBObject*)>("interactiveCanvasControllerFreeTransformWillBegin:")
+        .optional<void(OBObject*)>("interactiveCanvasControllerFreeTransformDidEnd:")
+        .optional<bool(OBObject*)>("interactiveCanvasControllerShouldIgnoreOverscroll:")
+        .optional<void(OBObject*, double, int64_t)>("interactiveCanvasController:didOverscrollLeft:state:")
+        .optional<void(OBObject*, double, int64_t)>("interactiveCanvasController:didOverscrollRight:state:")
+        .optional<void(OBObject*, double, int64_t)>("interactiveCanvasController:didOverscrollTop:state:")
+        .optional<void(OBObject*, double, int64_t)>("interactiveCanvasController:didOverscrollBottom:state:")
+        .optional<bool(OBObject*, GFPoint)>("interactiveCanvasController:pointIsInLeftMargin:")
+        .optional<bool(OBObject*, GFPoint)>("interactiveCanvasController:pointIsInRightMargin:")
+        .optional<bool(OBObject*)>("interactiveCanvasControllerAllowPaging:")
+        .optional<bool(OBObject*)>("interactiveCanvasControllerShouldPageLeftOnMarginTap:")
+        .optional<bool(OBObject*)>("interactiveCanvasControllerShouldPageRightOnMarginTap:")
+        .optional<void(OBObject*)>("interactiveCanvasControllerWasTapped:")
+        .optional<bool(OBObject*)>("interactiveCanvasControllerShouldAllowZoomToColumn:")
+        .optional<bool(OBObject*, OBObject*, GFRect, GFPoint)>("interactiveCanvasController:shouldZoomToColumn:withFrame:tapPoint:")
+        .optional<double(OBObject*)>("interactiveCanvasControllerPaddingForZoomToColumn:")
+        .optional<void(OBObject*, OBObject*, OBObject*)>("interactiveCanvasController:didZoomToColumn:ofRep:")
+        .optional<Ref<UXLayer>(OBObject*, GFRect)>("interactiveCanvasController:maskLayerForBounds:")
+        .optional<OBObject*(OBObject*)>("bookNavigatorForInteractiveCanvasController:")
+        .optional<OBObject*(OBObject*)>("documentNavigatorForInteractiveCanvasController:")
+        .optional<bool(OBObject*, OBObject*, OBObject*)>("interactiveCanvasController:shouldBeginEditingHXWPRep:withGesture:")
+        .optional<void(OBObject*)>("interactiveCanvasControllerWillShowNoteEditor:");
+}
+
+}  // namespace
+
 void HXInteractiveCanvasController::obRegister(OBRegistry& r) {
     using C = HXInteractiveCanvasController;
+    registerDelegateProtocol(r);
     r.def<C, RVWPInteractiveCanvasController>("HXInteractiveCanvasController")
         .factory([] { return Ref<OBObject>(C::make()); })
         .adopts("HXWPressableRepPressHandler")

@@ -56,6 +56,8 @@ public:
     // An immediate single tap off links: collapse a selection now, end editing (or report the tap) later.
     void startTwoPartTapAtPoint(GFPoint unscaledPoint);
     bool gestureHitLink(RVDGesture* gesture) const { return gestureHitsLink(gesture); }
+    // "bookAnnotationController": the open book's annotation controller (its document root's), null off a book.
+    Ref<OBObject> bookAnnotationController() const;
     // A canvas that shows no highlights (the chapter browser's page) answers NO to both.
     virtual bool supportsReadingHighlights() const;
     virtual bool supportsWritingHighlights() const;

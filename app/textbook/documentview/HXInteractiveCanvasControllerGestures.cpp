@@ -34,24 +34,24 @@ OBObject* highlightControllerOf(RVDRep* rep) {
     return text ? text->highlightController() : nullptr;
 }
 
-bool askAnnotations(HXInteractiveCanvasController* icc, const char* selector) {
-    static const OBSel rootSel = obSel("documentRoot");
-    OBObject* d = icc->delegate();
-    auto* root = d && obRespondsToSelector(d, rootSel) ? dynamic_cast<HXDocumentRoot*>(obSend<RVADocumentRoot*>(d, rootSel)) : nullptr;
-    Ref<OBObject> annotations = root ? root->annotationController() : nullptr;
+bool askAnnotations(const HXInteractiveCanvasController* icc, const char* selector) {
+    Ref<OBObject> annotations = icc->bookAnnotationController();
     const OBSel sel = obSel(selector);
     return annotations && obRespondsToSelector(annotations.get(), sel) && obSend<bool>(annotations.get(), sel);
 }
 
 }  // namespace
 
-bool HXInteractiveCanvasController::supportsReadingHighlights() const {
-    return askAnnotations(const_cast<HXInteractiveCanvasController*>(this), "canReadAnnotations");
+Ref<OBObject> HXInteractiveCanvasController::bookAnnotationController() const {
+    static const OBSel rootSel = obSel("documentRoot");
+    OBObject* d = delegate();
+    auto* root = d && obRespondsToSelector(d, rootSel) ? dynamic_cast<HXDocumentRoot*>(obSend<RVADocumentRoot*>(d, rootSel)) : nullptr;
+    return root ? root->annotationController() : nullptr;
 }
 
-bool HXInteractiveCanvasController::supportsWritingHighlights() const {
-    return askAnnotations(const_cast<HXInteractiveCanvasController*>(this), "canModifyAnnotations");
-}
+bool HXInteractiveCanvasController::supportsReadingHighlights() const { return askAnnotations(this, "canReadAnnotations"); }
+
+bool HXInteractiveCanvasController::supportsWritingHighlights() const { return askAnnotations(this, "canModifyAnnotations"); }
 
 void HXInteractiveCanvasController::tellDelegate(const char* selector) {
     const OBSel sel = obSel(selector);
@@ -215,6 +215,7 @@ void obRegisterHXInteractiveCanvasControllerGestures(OBRegistry& r) {
     using C = HXInteractiveCanvasController;
     r.extend<C>()
         .exposed("selectOnLongPress", &C::selectOnLongPress)
+        .exposed("bookAnnotationController", &C::bookAnnotationController)
         .exposed("supportsReadingHighlights", &C::supportsReadingHighlights)
         .exposed("supportsWritingHighlights", &C::supportsWritingHighlights)
         .exposed("handleHyperlink:hitRep:", &C::handleHyperlink_hitRep)

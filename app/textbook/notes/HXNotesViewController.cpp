@@ -266,7 +266,7 @@ uint64_t HXNotesViewController::numberOfNotes() const {
 }
 
 void HXNotesViewController::noteWasDeleted() {
-    static const OBSel invalidate = obSel("invalidateLayout");
+    static const OBSel invalidate = obSel("layoutInvalidated");
     Ref<OBObject> canvas = hxNotesAsk(hxNotesAsk(bookViewController(), "documentViewController").get(), "canvasViewController");
     if (canvas && obRespondsToSelector(canvas.get(), invalidate)) obSend<void>(canvas.get(), invalidate);
     updateSectionProviders();

@@ -34,6 +34,8 @@ GFRect saneRect(GFRect r) {
     return {{std::isfinite(r.origin.x) ? r.origin.x : 0, std::isfinite(r.origin.y) ? r.origin.y : 0},
             {sane(r.size.width), sane(r.size.height)}};
 }
+// The overflow at a scale, in whole points as the frame grows by it.
+GFFloat overflowPoints(double overflow, double scale) { return std::ceil(float(scale * overflow)); }
 bool sameRange(OBRange a, OBRange b) { return a.location == b.location && a.length == b.length; }
 // A scroll view's frame read during a scroll carries rounding from its moving bounds; that is no new frame,
 // and treating it as one would stop the scroll.
@@ -172,6 +174,11 @@ void HXWPagedCanvasController::adjustScaleAndFrame(double& scale, GFRect& frame)
     frame = saneRect(adjusted);
 }
 
+double HXWPagedCanvasController::verticalOverflow() {
+    const double overflow = hxwAsk<double>(delegate(), "pagedCanvasControllerVerticalOverflow:", static_cast<OBObject*>(this));
+    return std::isfinite(overflow) && overflow > 0 ? overflow : 0;
+}
+
 // Forced when views come: the scroll view may already have the frame the layer mode gave it.
 void HXWPagedCanvasController::setFrame_scale_page(GFRect frame, double scale, uint64_t page, bool force) {
     if (!_icc) return;
@@ -179,6 +186,9 @@ void HXWPagedCanvasController::setFrame_scale_page(GFRect frame, double scale, u
     scale = sane(scale);
     if (scale <= 0) scale = 1;  // a canvas at scale 0 would show nothing and divide by it
     adjustScaleAndFrame(scale, frame);
+    const GFFloat grow = overflowPoints(verticalOverflow(), scale);
+    frame.origin.y -= grow;
+    frame.size.height += 2 * grow;
     if (_clippingLayerHost) {
         const GFSize before = _clippingLayerHost->layer()->bounds().size;
         _clippingLayerHost->setFrame(frame);
@@ -410,6 +420,19 @@ OBObject* HXWPagedCanvasController::interactiveCanvasController_layoutGeometryPr
     return hxwAsk<OBObject*>(delegate(), "pagedCanvasController:geometryProviderForLayout:", static_cast<OBObject*>(this), layout);
 }
 
+bool HXWPagedCanvasController::allowSelectionPopoverForInteractiveCanvasController(OBObject*) {
+    return hxwAsk<bool>(delegate(), "allowSelectionPopoverForPagedCanvasController:", static_cast<OBObject*>(this));
+}
+
+GFRect HXWPagedCanvasController::interactiveCanvasController_expandBoundsForScrollViewHitTesting(OBObject*, GFRect bounds) {
+    const GFFloat shrink = std::min(overflowPoints(verticalOverflow(), _icc ? _icc->viewScale() : 1), bounds.size.height / 2);
+    bounds.origin.y += shrink;
+    bounds.size.height -= 2 * shrink;
+    static const OBSel expand = obSel("pagedCanvasController:expandBoundsForScrollViewHitTesting:");
+    OBObject* d = delegate();
+    return d && obRespondsToSelector(d, expand) ? obSend<GFRect>(d, expand, static_cast<OBObject*>(this), bounds) : bounds;
+}
+
 Ref<OBObject> HXWPagedCanvasController::interactiveCanvasController_primaryTargetForGesture(OBObject*, OBObject* gesture) {
     return hxwAsk<Ref<OBObject>>(delegate(), "pagedCanvasController:primaryTargetForGesture:", static_cast<OBObject*>(this), gesture);
 }
@@ -498,7 +521,9 @@ void HXWPagedCanvasController::obRegister(OBRegistry& r) {
         .optional<OBObject*(OBObject*, std::string, OBObject*)>("pagedCanvasController:delegateConformingToProtocol:forRep:")
         .optional<void(OBObject*, std::vector<Ref<OBObject>>)>("pagedCanvasController:willUpdateWithInfosToDisplay:")
         .optional<void(OBObject*)>("pagedCanvasControllerDidLayout:")
-        .optional<void(OBObject*)>("pagedCanvasControllerDidLayoutAndRenderOnBackgroundThread:");
+        .optional<void(OBObject*)>("pagedCanvasControllerDidLayoutAndRenderOnBackgroundThread:")
+        .optional<GFRect(OBObject*, GFRect)>("pagedCanvasController:expandBoundsForScrollViewHitTesting:")
+        .optional<double(OBObject*)>("pagedCanvasControllerVerticalOverflow:");
     r.def<C, OBObject>("HXWPagedCanvasController")
         .exposed("documentRoot", &C::documentRoot)
         .exposed("delegate", &C::delegate)
@@ -535,6 +560,9 @@ void HXWPagedCanvasController::obRegister(OBRegistry& r) {
         .exposed("interactiveCanvasController:layoutGeometryProviderForLayout:",
                  &C::interactiveCanvasController_layoutGeometryProviderForLayout)
         .exposed("interactiveCanvasController:primaryTargetForGesture:", &C::interactiveCanvasController_primaryTargetForGesture)
+        .exposed("allowSelectionPopoverForInteractiveCanvasController:", &C::allowSelectionPopoverForInteractiveCanvasController)
+        .exposed("interactiveCanvasController:expandBoundsForScrollViewHitTesting:",
+                 &C::interactiveCanvasController_expandBoundsForScrollViewHitTesting)
         .exposed("interactiveCanvasController:delegateConformingToProtocol:forRep:",
                  &C::interactiveCanvasController_delegateConformingToProtocol_forRep)
         .exposed("interactiveCanvasControllerDidScroll:", &C::interactiveCanvasControllerDidScroll)

@@ -91,6 +91,11 @@ public:
     void interactiveCanvasControllerDidLayout(OBObject* icc);
     void canvasDidLayout(RVDCanvas*) { interactiveCanvasControllerDidLayout(nullptr); }  // how the engine says it
     void interactiveCanvasControllerDidLayoutAndRenderOnBackgroundThread(OBObject* icc);
+    // The delegate's answer; the canvas's own view is drawn there.
+    bool allowSelectionPopoverForInteractiveCanvasController(OBObject* icc);
+    // The scroll view's touch area: its bounds less the vertical overflow the frame was grown by, then as the
+    // delegate makes them.
+    GFRect interactiveCanvasController_expandBoundsForScrollViewHitTesting(OBObject* icc, GFRect bounds);
     // "interactiveCanvasController:restrictedContentOffset:forViewScale:": a scroll stays on drawn pages.
     GFPoint interactiveCanvasController_restrictedContentOffset_forViewScale(OBObject* icc, GFPoint offset, double viewScale);
     // The pages whose reps are drawn, as the delegate last reported them; empty when it reports none.
@@ -117,6 +122,8 @@ private:
     void noteMostVisiblePage();
     void applyRasterization();
     void adjustScaleAndFrame(double& scale, GFRect& frame);
+    // The delegate's extra height above and below each page, in unscaled points; 0 when it gives none.
+    double verticalOverflow();
     void refreshRenderedPages();
 
     Ref<OBObject> _documentRoot;

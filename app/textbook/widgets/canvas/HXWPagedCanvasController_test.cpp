@@ -4,6 +4,7 @@
 #include "app/textbook/widgets/reps/HXWClippingLayerHost.h"
 
 #include "platform/core/OBRegistry.h"
+#include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
@@ -48,6 +49,10 @@ public:
         return out;
     }
     void scrolledTo(OBObject*, uint64_t page) { stoppedOn.push_back(page); }
+    double overflow = 0;
+    bool popover = false;
+    double verticalOverflow(OBObject*) { return overflow; }
+    bool allowSelectionPopover(OBObject*) { return popover; }
 };
 
 void registerOnce() {
@@ -56,7 +61,9 @@ void registerOnce() {
             .def<TPagesOwner, OBObject>("THXWPagesOwner")
             .exposed("pageCountForPagedCanvasController:", &TPagesOwner::count)
             .exposed("pagedCanvasController:infosToDisplayForPageRange:", &TPagesOwner::infos)
-            .exposed("pagedCanvasController:didScrollToPageIndex:", &TPagesOwner::scrolledTo);
+            .exposed("pagedCanvasController:didScrollToPageIndex:", &TPagesOwner::scrolledTo)
+            .exposed("pagedCanvasControllerVerticalOverflow:", &TPagesOwner::verticalOverflow)
+            .exposed("allowSelectionPopoverForPagedCanvasController:", &TPagesOwner::allowSelectionPopover);
         return true;
     }();
     (void)once;
@@ -259,4 +266,22 @@ TEST_F(HXWPagedCanvasControllerTest, ADragKeepsToDrawnPages) {
     driver->wait(2);
     OBTestPump::drain();
     EXPECT_EQ(paged->pageIndex(), 6u) << "a drawn page is reached";
+}
+
+// The frame grows by the overflow above and below the pages; touches count only over the pages themselves.
+TEST_F(HXWPagedCanvasControllerTest, AVerticalOverflowGrowsTheFrameAndNotTheTouchArea) {
+    owner->overflow = 9.5;
+    showViews();
+    EXPECT_EQ(paged->view()->frame(), (GFRect{{0, -10}, {200, 120}}));
+    RVDInteractiveCanvasController* icc = paged->interactiveCanvasController();
+    ASSERT_TRUE(icc && icc->delegate() == paged.get());
+    const GFRect bounds{{0, 0}, {200, 120}};
+    EXPECT_EQ(obSend<GFRect>(paged.get(), obSel("interactiveCanvasController:expandBoundsForScrollViewHitTesting:"),
+                             static_cast<OBObject*>(icc), bounds),
+              (GFRect{{0, 10}, {200, 100}}));
+    for (bool allowed : {false, true}) {
+        owner->popover = allowed;
+        EXPECT_EQ(obSend<bool>(paged.get(), obSel("allowSelectionPopoverForInteractiveCanvasController:"), static_cast<OBObject*>(icc)),
+                  allowed);
+    }
 }

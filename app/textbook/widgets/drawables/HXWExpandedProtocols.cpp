@@ -59,7 +59,8 @@ void hxwRegisterExpandedProtocols(OBRegistry& r) {
         .required<void(int64_t, bool, bool, double)>("expandedRepControllerAnimatePanel:withCrossFadeContent:backgroundLayout:duration:")
         .required<void()>("expandedRepControllerUpdatePanelVisibility")
         .required<int64_t()>("expandedRepControllerState")
-        .required<bool()>("expandedRepControllerHasRoomForPanels");
+        .required<bool()>("expandedRepControllerHasRoomForPanels")
+        .optional<void(OBObject*)>("expandableRepContainsHTMLContent:");
     r.protocol(HXWExpandedViewControllerProtocol)
         .required<void()>("teardown")
         .required<void(std::function<void()>)>("presentExpandedAnimatedWithCompletionBlock:")

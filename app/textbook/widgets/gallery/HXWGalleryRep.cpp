@@ -1064,5 +1064,7 @@ void HXWGalleryRep::obRegister(OBRegistry& r) {
         .exposed("sizeOfCanvasForZoomableCanvasController:", &C::sizeOfCanvasForZoomableCanvasController)
         .exposed("zoomableCanvasController:infosToDisplayForViewport:", &C::zoomableCanvasController_infosToDisplayForViewport)
         .exposed("zoomableCanvasController:geometryProviderForLayout:", &C::zoomableCanvasController_geometryProviderForLayout)
+        .exposed("zoomableCanvasController:primaryTargetForGesture:", &C::zoomableCanvasController_primaryTargetForGesture)
+        .exposed("zoomableCanvasControllerContentsScale:", &C::zoomableCanvasControllerContentsScale)
         .exposed("zoomableCanvasControllerCustomizeLayerHost:", &C::zoomableCanvasControllerCustomizeLayerHost);
 }

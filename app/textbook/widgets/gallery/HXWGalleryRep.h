@@ -222,6 +222,9 @@ public:
     GFSize sizeOfCanvasForZoomableCanvasController(OBObject* controller) const;
     std::vector<Ref<OBObject>> zoomableCanvasController_infosToDisplayForViewport(OBObject* controller, GFRect viewport) const;
     OBObject* zoomableCanvasController_geometryProviderForLayout(OBObject*, OBObject*) const;
+    // Gestures on an item's picture are the rep's; the picture is drawn at the rep's canvas's scale.
+    Ref<OBObject> zoomableCanvasController_primaryTargetForGesture(OBObject*, OBObject*) { return Ref<OBObject>(this); }
+    double zoomableCanvasControllerContentsScale(OBObject* controller) const { return pagedCanvasControllerContentsScale(controller); }
     void zoomableCanvasControllerCustomizeLayerHost(OBObject* controller);
     HXWZoomableCanvasController* zoomableCanvasControllerForItemIndex(uint64_t item) const;
     // The item's zoom limits; forced, its view scale goes to the minimum too.

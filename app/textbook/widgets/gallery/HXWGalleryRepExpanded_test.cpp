@@ -105,6 +105,10 @@ TEST_F(HXWGalleryRepExpandedTest, OpensOnThePagesItemWithZoomablePagesAndPanels)
     EXPECT_EQ(rep->expandedChildInfosForPanel(1).size(), 1u);
     EXPECT_FALSE(rep->expandedAdditionalChildLayoutsForPanel(2).empty()) << "the strip goes to the control panel";
     EXPECT_TRUE(rep->expandedContentAllowDoubleTapZoom());
+    HXWZoomableCanvasController* zoomable = rep->zoomableCanvasControllerForItemIndex(1);
+    ASSERT_NE(zoomable, nullptr);
+    EXPECT_EQ(zoomable->interactiveCanvasController_primaryTargetForGesture(nullptr, nullptr).get(), static_cast<OBObject*>(rep))
+        << "a gesture on the picture goes to the rep";
 }
 
 TEST_F(HXWGalleryRepExpandedTest, ADoubleTapZoomsInAndAgainOut) {

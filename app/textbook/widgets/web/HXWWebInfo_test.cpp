@@ -6,7 +6,9 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/frameworks/rvreading/infos/RVDImageInfo.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
+#include "platform/frameworks/rvreading/styles/RVDStroke.h"
 #include "platform/frameworks/rvreading/values/RVDMediaStyle.h"
+#include "platform/frameworks/rvutility/RVUColor.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
 
 #include <gtest/gtest.h>
@@ -85,4 +87,22 @@ TEST(HXWWebInfo, APlaceholderDrawnPlainlyIsDecodedAndAnyOtherIsRendered) {
     EXPECT_EQ(rendered->size(), (GFSize{80, 60})) << "rendered as the page draws it";
     EXPECT_EQ(hxImageWithImageData(data.get())->size(), (GFSize{40, 30}));
     EXPECT_FALSE(hxImageWithImageData(nullptr));
+
+    // A stroke that draws is an effect; one that draws nothing is not.
+    struct Case {
+        const char* what;
+        Ref<RVDStroke> stroke;
+        GFSize size;
+    } cases[] = {
+        {"a black line", RVDStroke::strokeWithColor_width(RVUColor::colorWithWhite_alpha(0, 1).get(), 2), {80, 60}},
+        {"no line", RVDStroke::emptyStroke(), {40, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<RVDMediaStyle> framed = RVDMediaStyle::makeWithContext_name_presetKind(book.context.get(), c.what, "image");
+        framed->setValue_forProperty(OBValue(Ref<OBObject>(c.stroke)), 517);
+        picture->setMediaStyle(framed);
+        ASSERT_TRUE(info->placeholderImage());
+        EXPECT_EQ(info->placeholderImage()->size(), c.size);
+    }
 }

@@ -25,6 +25,8 @@
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDCanvasSubviewsController.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDNoDefaultImplicitActionLayer.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
@@ -631,8 +633,11 @@ bool HXWWebRep::shouldAnimateTargetLayer(OBObject*) {
     return hxwAsk<bool>(freeTransformController(), "passedThreshold");
 }
 
+// The stage view goes back among the canvas's rep views, held for this rep.
 void HXWWebRep::reparentStageView(OBObject*) {
-    if (_stageView) hxwTell(hxwAsk<OBObject*>(canvasController(), "subviewsController"), "addSubviews:", static_cast<OBObject*>(_stageView.get()));
+    auto* icc = dynamic_cast<RVDInteractiveCanvasController*>(canvasController());
+    auto* subviews = dynamic_cast<RVDCanvasSubviewsController*>(hxwAsk<OBObject*>(icc ? icc->layerHost() : nullptr, "subviewsController"));
+    if (_stageView && subviews) subviews->addChildView_forRep(_stageView.get(), this);
 }
 
 void HXWWebRep::freeTransformWillBegin() { hxwTell(canvasController(), "pauseLayerUpdates"); }

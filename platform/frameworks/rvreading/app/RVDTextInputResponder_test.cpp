@@ -100,6 +100,7 @@ TEST_F(RVDTextInputResponderTest, EditActionsGoToTheEditorAsInvocationsThatAWatc
     // A replacement of the responder's forwarding (as a category installs) sees the invocation and sends it on.
     OBClass* cls = obClassOf<RVDTextInputResponder>();
     static std::vector<std::string> seen;
+    seen.clear();  // what an earlier run of the test saw
     static const OBImp* original = nullptr;
     original = cls->replaceMethod(obSel("forwardInvocation:"), obImpFromFunction(+[](OBObject* self, OBSel sel, OBInvocation* invocation) {
                                       seen.push_back(invocation->selector().name());

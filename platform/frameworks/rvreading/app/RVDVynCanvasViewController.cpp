@@ -7,6 +7,7 @@
 #include "platform/frameworks/rvreading/app/RVDTextInputResponder.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
 #include "platform/core/OBUndoManager.h"
 #include "platform/ui/UXGestureRecognizer.h"
@@ -157,6 +158,12 @@ void RVDVynCanvasViewController::obRegister(OBRegistry& r) {
         })
         .exposed("canvasView", &RVDVynCanvasViewController::canvasView)
         .exposed("asVynCVC", &RVDVynCanvasViewController::asVynCVC)
+        // The canvas zooms with its scroll view's pinch; none before the canvas has a scroll view.
+        .function("zoomGestureRecognizer", +[](OBObject* self, OBSel) -> OBObject* {
+            RVDInteractiveCanvasController* icc = static_cast<RVDVynCanvasViewController*>(self)->interactiveCanvasController();
+            RVDScrollView* scroll = icc ? icc->scrollView() : nullptr;
+            return scroll ? scroll->pinchGestureRecognizer() : nullptr;
+        })
         .exposed("startDelayedTapAction:", &RVDVynCanvasViewController::startDelayedTapAction)
         .exposed("layoutInvalidated", &RVDVynCanvasViewController::layoutInvalidated)
         .exposed("takeFirstResponderOnTap", &RVDVynCanvasViewController::takeFirstResponderOnTap)

@@ -3,6 +3,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/ui/UXMenuController.h"
 #include "platform/ui/UXMenuItem.h"
 #include "platform/ui/UXTesting.h"
@@ -48,7 +49,7 @@ TEST_F(RVDVynCanvasViewControllerTest, ItsOwnerIsHeldWeaklyAndTheEditMenuShowsTh
 
 }  // namespace
 
-// The canvas layer a host that drew the canvas before hands its layers to is the canvas view's.
+// The canvas layer a host that drew the canvas before hands its layers to is the canvas view's; it zooms with its scroll view.
 TEST_F(RVDVynCanvasViewControllerTest, ItsCanvasLayerAndTheViewForRecognizersAreItsCanvasViews) {
     Ref<RVDVynCanvasViewController> controller = RVDVynCanvasViewController::make();
     EXPECT_EQ(controller->canvasLayer(), nullptr) << "no canvas yet";
@@ -58,6 +59,10 @@ TEST_F(RVDVynCanvasViewControllerTest, ItsCanvasLayerAndTheViewForRecognizersAre
     EXPECT_EQ(obSend<UXLayer*>(controller.get(), obSel("canvasLayer")), icc->canvasView()->canvasLayer());
     EXPECT_EQ(obSend<OBObject*>(controller.get(), obSel("viewForGestureRecognizer:"), static_cast<OBObject*>(nullptr)),
               static_cast<OBObject*>(icc->canvasView()));
+    ASSERT_TRUE(icc->scrollView());
+    EXPECT_EQ(obSend<OBObject*>(controller.get(), obSel("zoomGestureRecognizer")),
+              static_cast<OBObject*>(icc->scrollView()->pinchGestureRecognizer()))
+        << "the canvas zooms with its scroll view's pinch";
     controller->teardown();
     icc->teardown();
 }

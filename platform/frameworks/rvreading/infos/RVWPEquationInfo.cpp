@@ -49,5 +49,6 @@ void RVWPEquationInfo::obRegister(OBRegistry& r) {
         .exposed("source", &RVWPEquationInfo::source)
         .exposed("equation", &RVWPEquationInfo::equation)
         .dispatched("repClass", &RVWPEquationInfo::impl_repClass)
-        .classMethod("forceLoadAllMathMLFonts", &RVWPEquationInfo::forceLoadAllMathMLFonts);
+        .classMethod("forceLoadAllMathMLFonts", &RVWPEquationInfo::forceLoadAllMathMLFonts)
+        .classMethod("registerMathMLFontsWithWP", &RVWPEquationInfo::registerMathMLFontsWithWP);
 }

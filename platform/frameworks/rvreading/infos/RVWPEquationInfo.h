@@ -24,6 +24,8 @@ public:
     // "forceLoadAllMathMLFonts": the STIX fonts equations are set in, added to the process's fonts once;
     // answers how many font files that first call added (0 when none could be).
     static uint64_t forceLoadAllMathMLFonts();
+    // "registerMathMLFontsWithWP": the same fonts, as a book opening asks the engine for them.
+    static void registerMathMLFontsWithWP() { forceLoadAllMathMLFonts(); }
     static constexpr const char* kMathMLFontFolder = "/usr/share/fonts/opentype/stix";
 
     static void obRegister(OBRegistry&);

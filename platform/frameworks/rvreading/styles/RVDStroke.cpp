@@ -62,5 +62,7 @@ void RVDStroke::obRegister(OBRegistry& r) {
         .classMethod("strokeWithColor:width:cap:join:pattern:miterLimit:",
                      &RVDStroke::strokeWithColor_width_cap_join_pattern_miterLimit)
         .exposed("miterLimit", &RVDStroke::miterLimit)
-        .exposed("isNullStroke", &RVDStroke::isNullStroke);
+        .exposed("isNullStroke", &RVDStroke::isNullStroke)
+        // Whether drawing it leaves a mark.
+        .function("shouldRender", +[](OBObject* self, OBSel) { return !static_cast<RVDStroke*>(self)->isNullStroke(); });
 }
