@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 OB_REGISTERS(OBMediaProbe);
@@ -102,14 +103,27 @@ OBData artworkOf(const AVStream* s) {
     return data;
 }
 
+// In order of their start, each ending where the next starts and none past the file's end: the file's
+// own list may overlap, run out of order or reach far past the sound, and a book is its chapters laid
+// end to end. One left without time (two starting together, one starting at the end) is dropped.
 void readChapters(const AVFormatContext* f, OBMediaProbeResult* r) {
     const size_t count = std::min<size_t>(f->nb_chapters, OBMediaProbe::MaximumChapters);
+    std::vector<std::pair<OBMediaChapterInfo, double>> read;  // with its end
     for (size_t i = 0; i < count; ++i) {
         const AVChapter* c = f->chapters[i];
         const double unit = av_q2d(c->time_base);
-        const double start = std::max(0.0, double(c->start) * unit);
-        const double end = std::max(start, double(c->end) * unit);
-        r->chapters.push_back({tag(c->metadata, "title"), start, end - start});
+        double start = std::max(0.0, double(c->start) * unit), end = double(c->end) * unit;
+        if (!std::isfinite(start)) continue;
+        if (!std::isfinite(end) || end < start) end = start;
+        read.push_back({{tag(c->metadata, "title"), start, 0}, end});
+    }
+    std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first.start < b.first.start; });
+    for (size_t i = 0; i < read.size(); ++i) {
+        double end = std::min(read[i].second, r->duration);
+        if (i + 1 < read.size()) end = std::min(end, read[i + 1].first.start);
+        if (!(end > read[i].first.start)) continue;
+        read[i].first.duration = end - read[i].first.start;
+        r->chapters.push_back(std::move(read[i].first));
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -26,6 +28,46 @@ TEST(OBMediaProbe, HostileFilesAreBounded) {
     ASSERT_TRUE(OBMediaProbe::probe(file, &r, nullptr));
     EXPECT_EQ(r.chapters.size(), OBMediaProbe::MaximumChapters);
     EXPECT_EQ(r.title.size(), OBMediaProbe::MaximumStringLength);
+}
+
+// A file's chapters come in order of their start, each ending where the next starts and none past the
+// sound, so the chapters laid end to end are the file; chapters already in order keep their times.
+TEST(OBMediaProbe, ChaptersAreOrderedAndClippedToTheFile) {
+    OBTemporaryDeviceRoot root;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int64_t, int64_t>> written;  // start, end in ms
+        std::vector<std::pair<double, double>> read;         // start, duration in s
+    };
+    const Case cases[] = {
+        {"in order", {{0, 5000}, {5000, 12000}, {12000, 20000}}, {{0, 5}, {5, 7}, {12, 8}}},
+        {"overlapping, out of order, past the end",
+         {{10000, 4294967000}, {0, 15000}, {2000, 18000}, {2000, 3000}, {19000, 19500}, {25000, 30000}, {4000, 4000}},
+         {{0, 2}, {2, 1}, {10, 9}, {19, 0.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string meta = root.path() + "/chapters.meta", file = root.path() + "/book.mp3";
+        std::filesystem::remove(file);
+        {
+            std::ofstream out(meta);
+            out << ";FFMETADATA1\n";
+            for (const auto& [start, end] : c.written)
+                out << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=" << start << "\nEND=" << end << "\ntitle=c" << start << "\n";
+        }
+        ASSERT_TRUE(OBMediaTestFiles::ffmpeg({"-f", "lavfi", "-i", "sine=duration=20", "-i", meta, "-map_metadata", "1",
+                                              "-map_chapters", "1", "-id3v2_version", "3", file}));
+        OBMediaProbeResult r;
+        ASSERT_TRUE(OBMediaProbe::probe(file, &r, nullptr));
+        ASSERT_EQ(r.chapters.size(), c.read.size());
+        double total = 0;
+        for (size_t i = 0; i < c.read.size(); ++i) {
+            EXPECT_NEAR(r.chapters[i].start, c.read[i].first, 0.01) << i;
+            EXPECT_NEAR(r.chapters[i].duration, std::min(c.read[i].second, r.duration - c.read[i].first), 0.01) << i;
+            total += r.chapters[i].duration;
+        }
+        EXPECT_LE(total, r.duration + 0.01);
+    }
 }
 
 TEST(OBMediaProbe, ArtworkOutsideTheDrawingLimitsIsLeftOut) {

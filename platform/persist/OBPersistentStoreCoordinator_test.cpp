@@ -300,6 +300,45 @@ TEST(OBPersistentStoreCoordinator, AStoreOfAnotherKindIsNotTakenOver) {
     EXPECT_EQ(db.execAndGet("SELECT url FROM downloads").getString(), "kept");
 }
 
+// A store made for the model whose tables were changed since would fail every fetch and save inside: it is
+// refused at open, its rows left as they are.
+TEST(OBPersistentStoreCoordinator, AStoreWhoseTablesLackTheModelsIsRefused) {
+    const std::pair<const char*, const char*> changes[] = {
+        {"a column dropped", "ALTER TABLE Item DROP COLUMN title"},
+        {"a key column dropped", "DROP INDEX OB_Item_database_INDEX; ALTER TABLE Item DROP COLUMN database"},
+        {"a column of another kind", "ALTER TABLE Item DROP COLUMN price; ALTER TABLE Item ADD COLUMN price TEXT"},
+        {"a table dropped", "DROP TABLE Tag"},
+        {"a join table dropped", "DROP TABLE OB_JOIN_Item_tags"},
+    };
+    for (const auto& [name, sql] : changes) {
+        TempDir dir;
+        const std::string path = dir.file("store.sqlite");
+        {
+            auto c = openStore(makeModel(), path);
+            ASSERT_TRUE(c) << name;
+            fill(c.get(), 3);
+        }
+        {
+            SQLite::Database db(path, SQLite::OPEN_READWRITE);
+            db.exec(sql);
+        }
+        Ref<OBError> error;
+        EXPECT_FALSE(openStore(makeModel(), path, {}, &error)) << name;
+        ASSERT_TRUE(error) << name;
+        EXPECT_EQ(error->code(), OBPersistentStoreIncompatibleSchemaError) << name << ": " << describe(error);
+        SQLite::Database db(path, SQLite::OPEN_READONLY);
+        EXPECT_EQ(db.execAndGet("SELECT count(*) FROM Item").getInt(), 3) << name;
+    }
+    // A store as it was made opens again, its rows there.
+    TempDir dir;
+    const std::string path = dir.file("store.sqlite");
+    ASSERT_TRUE(openStore(makeModel(), path));
+    fill(openStore(makeModel(), path).get(), 2);
+    auto again = openStore(makeModel(), path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(countOf(again.get(), "Item"), 2u);
+}
+
 TEST(OBPersistentStoreCoordinator, StoredValuesReadBackAsTheirAttributesHoldThem) {
     TempDir dir;
     std::string path = dir.file("values.sqlite");

@@ -274,3 +274,26 @@ std::string obSQLMigrateSchema(SQLite::Database& db, const OBValue& oldModelForm
     obSQLCreateIndexes(db, model);
     return {};
 }
+
+std::string obSQLSchemaMismatch(SQLite::Database& db, const OBManagedObjectModel* model) {
+    for (const auto& e : model->entities()) {
+        if (!tableExists(db, e->name())) return "the table of '" + e->name() + "' is missing";
+        const auto columns = columnsOf(db, e.get());
+        for (auto* a : e->attributes()) {
+            auto column = columns.find(lowered(a->name()));
+            if (column == columns.end()) return "the column of '" + e->name() + "." + a->name() + "' is missing";
+            if (lowered(column->second) != lowered(std::string(obSQLColumnType(a))))
+                return "the column of '" + e->name() + "." + a->name() + "' holds another kind of value";
+        }
+        for (auto* r : e->relationships()) {
+            if (r->usesJoinTable()) {
+                const std::string table = obSQLJoinTable(r).table;
+                if (!tableExists(db, table.substr(1, table.size() - 2)))
+                    return "the join table of '" + e->name() + "." + r->name() + "' is missing";
+            } else if (!r->isToMany() && !columns.count(lowered(r->name()))) {
+                return "the column of '" + e->name() + "." + r->name() + "' is missing";
+            }
+        }
+    }
+    return {};
+}

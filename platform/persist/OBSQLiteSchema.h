@@ -64,3 +64,6 @@ void obSQLCreateIndexes(SQLite::Database& db, const OBManagedObjectModel* model)
 // "" on success, else why it cannot be done; changes nothing itself when it fails
 // (the caller runs it in a transaction).
 std::string obSQLMigrateSchema(SQLite::Database& db, const OBValue& oldModel, const OBManagedObjectModel* newModel);
+// What keeps the tables from holding the model's objects (a table, or a column of an attribute or a to-one
+// key, missing or of another kind, a join table missing); empty when they can.
+std::string obSQLSchemaMismatch(SQLite::Database& db, const OBManagedObjectModel* model);

@@ -250,6 +250,12 @@ bool OBSQLiteStoreEngine::prepareSchema(const OBDictionary& options, Ref<OBError
             _metadata.set(std::string(OBStoreModelVersionIdentifiersKey), OBValue(versionIdentifiers));
             writeMetadata(_metadata);
             writeValue(kModelKey, OBValue(_model->dictionaryRepresentation()));
+        } else if (std::string problem = obSQLSchemaMismatch(*_db, _model); !problem.empty()) {
+            // Made for this model but changed since: every fetch and save would fail inside.
+            if (!readOnly) rollback();
+            return obSetError(outError, obPersistenceError(OBPersistentStoreIncompatibleSchemaError,
+                                                           "The store's tables do not hold its model: " + problem,
+                                                           {{std::string(OBFilePathErrorKey), OBValue(_path)}}));
         } else if (!readOnly) {
             obSQLCreateIndexes(*_db, _model);
         }

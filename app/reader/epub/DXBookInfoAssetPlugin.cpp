@@ -23,10 +23,14 @@
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
+#include "platform/draw/GFImage.h"
+#include "platform/draw/GFImageLimits.h"
 #include "platform/ui/UXImage.h"
+#include "platform/ui/UXScreen.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 OB_REGISTERS(DXBookInfoAssetPlugin);
 
@@ -35,7 +39,6 @@ namespace {
 // The book is interactive and this release cannot show interactive books.
 constexpr int64_t kInteractiveUnsupported = 1003;
 // What a cover file may weigh: artwork beyond this is no cover worth decoding.
-constexpr size_t kMaxCoverBytes = size_t(32) << 20;
 constexpr std::string_view kArtworkFileName = "MelodexArtwork";
 
 const Ref<OBLog>& pluginLog() {
@@ -225,7 +228,24 @@ Ref<OBObject> DXBookInfoAssetPlugin::coverImage(const std::string& path, const O
         if (book) book->setEmbeddedArtHrefRejected(OBValue(undesirable));
         if (undesirable) return {};
     }
-    return UXImage::imageWithData(*data);
+    return coverImageWithData(*data);
+}
+
+size_t DXBookInfoAssetPlugin::maximumCoverPixelSide() {
+    UXScreen* screen = UXScreen::mainScreen();
+    const GFSize size = screen->bounds().size;
+    const double side = std::ceil(double(std::max(size.width, size.height)) * std::max<double>(screen->scale(), 1));
+    return size_t(std::clamp(side, 1.0, double(GFImageMaximumPixelSide)));
+}
+
+Ref<UXImage> DXBookInfoAssetPlugin::coverImageWithData(const OBData& data) {
+    Ref<GFImage> image = GFImage::makeThumbnail(data, maximumCoverPixelSide());
+    return image ? UXImage::imageWithGFImage(image) : nullptr;
+}
+
+Ref<UXImage> DXBookInfoAssetPlugin::coverImageWithContentsOfFile(const std::string& path) {
+    std::optional<OBData> data = OBData::dataWithContentsOfRegularFile(path, kMaxCoverBytes);
+    return data ? coverImageWithData(*data) : nullptr;
 }
 
 Ref<OBObject> DXBookInfoAssetPlugin::helper_coverImageForURL(OBObject*, OBURL* url) {

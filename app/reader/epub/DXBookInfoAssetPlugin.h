@@ -17,7 +17,9 @@
 
 class DXBookInfo;
 class DXEpubInfoSource;
+class OBData;
 class OBManagedObjectContext;
+class UXImage;
 
 class DXBookInfoAssetPlugin : public OBObject, public DXPlugin, public DXInstanceDelegate {
 public:
@@ -52,6 +54,12 @@ public:
     // --- Own operations -----------------------------------------------------------------------
     // A file URL whose extension is "epub" in any case.
     static bool isEpubURL(OBURL* url);
+    // A cover picture decoded no larger than a cover is ever drawn (the screen's longer side at its
+    // scale), however large the picture; null for a file that is not a picture or is past the image limits.
+    static constexpr size_t kMaxCoverBytes = size_t(32) << 20;
+    static size_t maximumCoverPixelSide();
+    static Ref<UXImage> coverImageWithData(const OBData& data);
+    static Ref<UXImage> coverImageWithContentsOfFile(const std::string& path);
     Ref<DXBookInfo> bookInfoForAssetAtURL_withMoc_error(OBURL* url, OBManagedObjectContext* context,
                                                         Ref<OBError>* outError);
     // Dispatched: the reader of a parsed record, or null to decline. The base reports and declines.

@@ -143,7 +143,9 @@ void FLHTMLContentViewController::controller_didChangeObject_atIndexPath_forChan
     } else if (type == OBFetchedResultsChangeDelete) {
         if (!annotation->annotationUuid().empty()) removeHighlightForAnnotation(annotation);
     } else if (type == OBFetchedResultsChangeInsert && annotation->annotationType() == DXAnnotationTypeHighlight) {
-        highlightAnnotations({Ref(annotation)});
+        // Drawn together at the change's end: a save of many highlights draws them once.
+        if (_changedAnnotations) _insertedHighlights.push_back(Ref(annotation));
+        else highlightAnnotations({Ref(annotation)});
     }
 }
 
@@ -151,6 +153,9 @@ void FLHTMLContentViewController::controllerDidChangeContent(OBFetchedResultsCon
     if (controller != _highlightsFRC.get()) return;
     std::map<std::string, Ref<DXAnnotation>> changed = _changedAnnotations ? std::move(*_changedAnnotations) : decltype(changed){};
     _changedAnnotations.reset();
+    std::vector<Ref<DXAnnotation>> inserted = std::move(_insertedHighlights);
+    _insertedHighlights.clear();
+    if (!inserted.empty()) highlightAnnotations(inserted);
     for (auto& [uuid, annotation] : changed) _annotationChanged_forceRender(annotation.get(), true);
     if (auto held = weakDelegate().lock(); held && obRespondsToSelector(held.object.get(), OB_SEL("contentViewControllerAnnotationsDidChange:")))
         obSend<void>(held.object.get(), OB_SEL("contentViewControllerAnnotationsDidChange:"), static_cast<FLContentViewController*>(this));
@@ -175,6 +180,11 @@ void FLHTMLContentViewController::prepareOverlayCache() {
     std::map<std::string, GFRect> cache;
     for (const Ref<DXAnnotation>& a : fetchedAnnotations()) {
         if (a->annotationType() != DXAnnotationTypeHighlight) continue;
+        // No more are placed than are drawn: the oldest, as they are drawn.
+        if (cache.size() >= FLHighlightRules::kMaximumPerChapter) {
+            logHighlightOverflow();
+            break;
+        }
         Ref<FLLocation> where = ::location(a.get());
         cache[a->annotationUuid()] = where ? _contentRectForLocation_visible(where.get(), false) : GFRectNull;
     }
@@ -245,15 +255,21 @@ void FLHTMLContentViewController::highlightAnnotations(const std::vector<Ref<DXA
     renderer->setAddingHighlights(true);
     for (const Ref<DXAnnotation>& a : annotations) {
         if (renderer->containerLayerCount() >= FLHighlightRules::kMaximumPerChapter && !renderer->highlightWithData(a->annotationUuid())) {
-            if (!_overflowLogged)
-                highlightLog()->error("Chapter %@ has more than %@ highlights; the rest are not drawn", ordinal(),
-                                      int64_t(FLHighlightRules::kMaximumPerChapter));
-            _overflowLogged = true;
+            logHighlightOverflow();
             break;
         }
         _highlightAnnotation(a.get());
     }
     renderer->setAddingHighlights(false);
+    // Once for the batch: each highlight putting every layer in order made many highlights cost their square.
+    drawHighlights();
+}
+
+void FLHTMLContentViewController::logHighlightOverflow() {
+    if (!_overflowLogged)
+        highlightLog()->error("Chapter %@ has more than %@ highlights; the rest are not drawn", ordinal(),
+                              int64_t(FLHighlightRules::kMaximumPerChapter));
+    _overflowLogged = true;
 }
 
 bool FLHTMLContentViewController::_isCachedAnnotationRectVisible(GFRect rect) {
@@ -365,7 +381,7 @@ void FLHTMLContentViewController::_highlightAnnotation(DXAnnotation* annotation)
     highlight->setLines(std::move(lines));
     if (existing) renderer->updatedHighlight(highlight.get());
     else renderer->addHighlight_forData(highlight.get(), uuid);
-    drawHighlights();
+    if (!renderer->isAddingHighlights()) drawHighlights();
 }
 
 void FLHTMLContentViewController::drawHighlights() {

@@ -6,6 +6,7 @@
 #include "FLEpubReaderTesting.h"
 #include "FLHTMLContentViewControllerDummyAnnotation.h"
 #include "FLHTMLContentViewControllerDummyLocation.h"
+#include "FLHighlightRules.h"
 
 #include "app/reader/annotations/views/DXHighlightContainerLayer.h"
 #include "app/reader/annotations/views/DXHighlightRenderingController.h"
@@ -667,3 +668,25 @@ TEST_F(FLHTMLContentViewControllerMarks, InAPaginatedScrollALineSpansItsPage) {
 }
 
 }  // namespace
+
+// A chapter with more highlights than are drawn places and draws the oldest up to the bound, whether they are
+// saved while it shows or are there when its overlay is made.
+TEST_F(FLHTMLContentViewControllerMarks, AChaptersHighlightsArePlacedAndDrawnUpToItsBound) {
+    showBook("many");
+    const size_t bound = FLHighlightRules::kMaximumPerChapter, stored = bound + 20;
+    Ref<DOMRange> r = textRange("p3", 17, 23);
+    Ref<FLLocation> where = locationForRange_inOrdinal(r.get(), chapter()->ordinal());
+    for (size_t i = 0; i < stored; ++i)
+        chapter()->book()->addAnnotation_location_selectedText_representativeText(DXAnnotationTypeHighlight, where.get(), r->text(),
+                                                                                   r->text())->setAnnotationStyle(2);
+    ASSERT_TRUE(moc()->save(nullptr));
+    ASSERT_EQ(highlights().size(), stored);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return layersDrawn() == bound; }));
+    chapter()->invalidateOverlayCache();
+    chapter()->prepareOverlayCache();
+    ASSERT_TRUE(chapter()->annotationVisibleRectCache());
+    EXPECT_EQ(chapter()->annotationVisibleRectCache()->size(), bound);
+    OBTestPump::runFor(0.2);
+    EXPECT_EQ(layersDrawn(), bound);
+    EXPECT_EQ(chapter()->highlightRenderingController()->containerLayerCount(), bound);
+}

@@ -92,6 +92,8 @@ public:
     void _refreshAnnotationsAndSearchResult();
     void _showAnnotations(bool preserve);
     void highlightAnnotations(const std::vector<Ref<DXAnnotation>>& annotations);
+    // Once per chapter: it has more highlights than are placed and drawn.
+    void logHighlightOverflow();
     void _highlightAnnotation(DXAnnotation* annotation);
     bool _isCachedAnnotationRectVisible(GFRect rect);
     void drawHighlights();
@@ -350,6 +352,7 @@ private:
     std::vector<Ref<UXView>> _dummyHighlightViews;
     Ref<OBFetchedResultsController> _highlightsFRC;
     std::optional<std::map<std::string, Ref<DXAnnotation>>> _changedAnnotations;
+    std::vector<Ref<DXAnnotation>> _insertedHighlights;  // during a change, drawn at its end
     Ref<DXHighlightRenderingController> _highlightRenderingController;
     std::optional<std::map<std::string, GFRect>> _overlayCache;
     double _overlayCacheWidth = 0;

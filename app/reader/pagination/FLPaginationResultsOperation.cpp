@@ -9,15 +9,19 @@
 #include "app/reader/bookmodel/FLDocumentPageCount.h"
 #include "app/reader/bookmodel/FLHistoryEntity.h"
 #include "app/reader/bookmodel/FLPageCountQuery.h"
+#include "app/reader/bookmodel/FLStoreQuery.h"
 
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/persist/OBEntityDescription.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/persist/OBManagedObjectID.h"
+#include "platform/persist/OBPredicate.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 OB_REGISTERS(FLPaginationResultsOperation);
 
@@ -82,6 +86,11 @@ void FLPaginationResultsOperation::updateAnnotation_pageRange_lookupKey_withMOC(
         return;
     for (const auto& existing : pageOffsetsInBookManagedObjectContext(annotation, context))
         if (existing->lookupKey() == lookupKey) return;  // its first recorded page stays
+    insertPageCount(annotation, range, lookupKey, context);
+}
+
+void FLPaginationResultsOperation::insertPageCount(DXAnnotation* annotation, OBRange range, const std::string& lookupKey,
+                                                   OBManagedObjectContext* context) {
     Ref<FLBookmarkPageCount> row = FLBookmarkPageCount::newEmptyBookmarkPageCount(context);
     row->setLookupKey(lookupKey);
     row->setPageNumber(int32_t(range.location));
@@ -93,13 +102,19 @@ void FLPaginationResultsOperation::updateAnnotation_pageRange_lookupKey_withMOC(
 void FLPaginationResultsOperation::_processAnnotationResults(int64_t first) {
     FLPaginationRecordJob* j = recordJob();
     OBManagedObjectContext* annotations = j->bookmarkResults.empty() ? nullptr : backgroundThreadAnnotationsMoc();
-    if (!annotations) return;
+    if (!annotations || !assertNotMainThread("-[FLPaginationResultsOperation updateAnnotation:pageRange:lookupKey:withMOC:]")) return;
+    // The annotations that have their page for this key, asked once: one fetch per annotation made a
+    // chapter of many highlights cost their square.
+    std::unordered_set<std::string> recorded;
+    for (const auto& row : FLStoreQuery::objectsAs<FLBookmarkPageCount>(operationMoc(), "FLBookmarkPageCount",
+                                                                        OBPredicate::predicateWithFormat("lookupKey == %@", j->lookupKey)))
+        recorded.insert(row->valueForKey("annotationUuid").stringValue());
     for (const FLPaginationBookmarkResult& b : j->bookmarkResults) {
         if (isCancelled()) return;
         Ref<DXAnnotation> annotation = obCast<DXAnnotation>(annotations->existingObjectWithID_error(b.objectID.get(), nullptr));
-        if (annotation)
-            updateAnnotation_pageRange_lookupKey_withMOC(annotation.get(), OBRange{uint64_t(int64_t(b.range.location) + first), b.range.length},
-                                                         j->lookupKey, operationMoc());
+        if (!annotation || !recorded.insert(annotation->annotationUuid()).second) continue;  // its first recorded page stays
+        insertPageCount(annotation.get(), OBRange{uint64_t(int64_t(b.range.location) + first), b.range.length}, j->lookupKey,
+                        operationMoc());
     }
 }
 

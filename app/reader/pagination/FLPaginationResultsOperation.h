@@ -38,4 +38,5 @@ public:
 private:
     using FLPaginationOperation::FLPaginationOperation;
     FLPaginationRecordJob* recordJob() const;
+    void insertPageCount(DXAnnotation* annotation, OBRange range, const std::string& lookupKey, OBManagedObjectContext* context);
 };

@@ -7,6 +7,7 @@
 #include "platform/ui/UXScrollView.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/view/WebDocumentView.h"
 #include "platform/web/view/WebFrame.h"
 #include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebThread.h"
@@ -66,7 +67,20 @@ void FLPictureBookWebView::fitPageToBounds() {
     // undoes the placement of an earlier zoom.
     scroll->setZoomScale(pageScale());
     scroll->setContentOffset({0, 0});
+    drawAtZoomScale();
 }
+
+// The document is laid out at its own viewport but drawn at the size it is shown: a page that
+// declares a huge viewport costs the pixels of the screen, not of the viewport.
+void FLPictureBookWebView::drawAtZoomScale() {
+    UXScrollView* scroll = scroller();
+    WebView* browser = browserView();
+    WebFrameView* frameView = browser && browser->mainFrame() ? browser->mainFrame()->frameView() : nullptr;
+    WebDocumentView* document = frameView ? frameView->documentView() : nullptr;
+    if (scroll && document && document->zoomScale() != scroll->zoomScale()) document->setZoomScale(scroll->zoomScale());
+}
+
+void FLPictureBookWebView::scrollViewDidEndZooming_withView_atScale(UXScrollView*, UXView*, GFFloat) { drawAtZoomScale(); }
 
 void FLPictureBookWebView::impl_setFrame(GFRect frame) {
     obSendSuper<void>(this, obClassOf<FLWebView>(), OB_SEL("setFrame:"), frame);
@@ -142,6 +156,7 @@ void FLPictureBookWebView::obRegister(OBRegistry& r) {
         .exposed("setCSSAnimationsSuspended:", &C::setCSSAnimationsSuspended)
         .exposed("injectAuthorStylesheet", &C::injectAuthorStylesheet)
         .exposed("viewForZoomingInScrollView:", &C::viewForZoomingInScrollView)
+        .exposed("scrollViewDidEndZooming:withView:atScale:", &C::scrollViewDidEndZooming_withView_atScale)
         .dispatched("webView:didFinishLoadForFrame:", &C::impl_webView_didFinishLoadForFrame)
         .dispatched("initWithFrame:", &C::impl_initWithFrame)
         .dispatched("setFrame:", &C::impl_setFrame)

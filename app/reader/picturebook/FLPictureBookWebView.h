@@ -42,6 +42,8 @@ public:
     void fitPageToBounds();
 
     UXView* viewForZoomingInScrollView(UXScrollView* scroller) override;
+    // A zoom's end: the page is drawn again at the scale reached.
+    void scrollViewDidEndZooming_withView_atScale(UXScrollView* scroller, UXView* view, GFFloat scale) override;
 
     static void obRegister(OBRegistry&);
 
@@ -53,6 +55,8 @@ protected:
     void impl_initWithFrame(GFRect frame);
 
 private:
+    // The document view's drawing scale follows the page's zoom.
+    void drawAtZoomScale();
     // The load's end, sent through the runtime by the book web view (the page is fitted once it is in).
     void impl_webView_didFinishLoadForFrame(WebView* view, WebFrame* frame);
     void impl_setFrame(GFRect frame);

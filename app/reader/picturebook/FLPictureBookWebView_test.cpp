@@ -4,11 +4,18 @@
 #include "app/reader/picturebook/FLPictureBookContentViewController.h"
 #include "app/reader/picturebook/FLPictureRenderBookWebView.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/draw/GFImage.h"
+#include "platform/ui/UXLayer.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/web/dom/DOMDocument.h"
 #include "platform/web/dom/DOMElement.h"
+#include "platform/web/view/WebDocumentView.h"
+#include "platform/web/view/WebFrame.h"
+#include "platform/web/view/WebFrameView.h"
 #include "platform/web/view/WebThread.h"
+#include "platform/web/view/WebView.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +75,41 @@ TEST_F(FLPictureBookWebViewTest, ThePageScalesToFitTheView) {
     EXPECT_DOUBLE_EQ(web->scroller()->zoomScale(), 0.5);
     web->setFrame({{0, 0}, {300, 300}});
     EXPECT_DOUBLE_EQ(web->scroller()->zoomScale(), 0.25);
+}
+
+// A page's drawing costs the pixels it is shown at, whatever viewport it declares; a viewport no page
+// has is ignored and the page laid out at the view's size.
+TEST_F(FLPictureBookWebViewTest, APageIsDrawnAtTheSizeItIsShown) {
+    struct Case {
+        const char* viewport;
+        double zoom;
+    } cases[] = {{"width=1200, height=800", 0.5},
+                   {"width=16000, height=16000", 0.025},
+                   {"width=20000, height=20000", 1},
+                   {"width=1e9, height=1e9", 1}};
+    const GFFloat screen = UXScreen::mainScreen()->scale();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewport);
+        bookwebtest::ServedBook served({{"OEBPS/page.xhtml",
+                                         bookwebtest::chapter(std::string("<meta name=\"viewport\" content=\"") + c.viewport +
+                                                                  "\"/><style>html { background: #c33 }</style>",
+                                                              "<p>x</p>")}});
+        Ref<FLPictureBookWebView> web = FLPictureBookWebView::makeWithFrame({{0, 0}, {600, 400}});
+        ASSERT_TRUE(load(web.get(), served.url("page.xhtml").get()));
+        EXPECT_DOUBLE_EQ(web->scroller()->zoomScale(), c.zoom);
+        WebDocumentView* document = web->browserView()->mainFrame()->frameView()->documentView();
+        document->layer()->display();
+        auto* drawn = dynamic_cast<GFImage*>(document->layer()->contents().get());
+        ASSERT_TRUE(drawn);
+        // The view's own pixels, with a pixel of rounding each way.
+        EXPECT_LE(drawn->width(), size_t(600 * screen) + 1);
+        EXPECT_LE(drawn->height(), size_t(400 * screen) + 1);
+        EXPECT_GE(drawn->width() * drawn->height(), size_t(0.9 * 400 * 400 * screen * screen));
+        // Painted: the page's colour at its middle.
+        const GFPixel middle = drawn->pixelAt(drawn->width() / 2, drawn->height() / 2);
+        EXPECT_GT(middle.red, 150);
+        EXPECT_LT(middle.green, 100);
+    }
 }
 
 TEST_F(FLPictureBookWebViewTest, BookDocumentsLoadUnderTheImageScheme) {

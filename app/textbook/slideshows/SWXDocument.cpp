@@ -7,9 +7,12 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBURL.h"
 #include "platform/draw/GFImage.h"
+#include "platform/draw/GFImageLimits.h"
 #include "platform/draw/GFImageSource.h"
+#include "platform/ui/UXScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 OB_REGISTERS(SWXDocument);
 
@@ -61,7 +64,24 @@ GFImage* SWXDocument::thumbnailImage() {
 
 Ref<GFImage> SWXDocument::newImageForTextureName(const std::string& name) const {
     Ref<GFImageSource> source = newImageSourceForTextureName(name);
-    return source ? source->createImageAtIndex(0) : nullptr;
+    if (!source) return nullptr;
+    OBDictionary options;
+    options.set(std::string(GFImageSourceCreateThumbnailWithTransform), OBValue(true));
+    options.set(std::string(GFImageSourceThumbnailMaxPixelSize), OBValue(int64_t(texturePixelSideForName(name))));
+    return source->createThumbnailAtIndex(0, options);
+}
+
+size_t SWXDocument::texturePixelSideForName(const std::string& name) const {
+    const GFSize texture = textureSizeForName(name), show = showSize();
+    double side = std::max(double(texture.width), double(texture.height));
+    const double showSide = std::max(double(show.width), double(show.height));
+    if (std::isfinite(showSide) && showSide > 0 && !(side <= showSide)) side = showSide;
+    if (!std::isfinite(side) || side <= 0) {
+        const GFSize screen = UXScreen::mainScreen()->bounds().size;
+        side = std::max(screen.width, screen.height);
+    }
+    side = std::ceil(side * UXScreen::mainScreen()->scale());
+    return size_t(std::clamp(side, 1.0, double(GFImageMaximumPixelSide)));
 }
 
 Ref<GFImageSource> SWXDocument::newImageSourceForTextureName(const std::string& name) const {

@@ -36,8 +36,12 @@ public:
     GFSize textureSizeForName(const std::string& name) const;
     // The texture "thumbnail", decoded on the first call that succeeds and kept.
     GFImage* thumbnailImage();
-    // The first image of the texture's file; none for an unknown name or a file missing or undecodable.
+    // The first image of the texture's file, decoded no larger than texturePixelSideForName; none for an
+    // unknown name or a file missing or undecodable.
     Ref<GFImage> newImageForTextureName(const std::string& name) const;
+    // The most pixels the longer side of a texture's picture is drawn at: the texture's size, no larger
+    // than the show's, at the screen's scale. A picture is decoded at this size, whatever its own.
+    size_t texturePixelSideForName(const std::string& name) const;
     Ref<GFImageSource> newImageSourceForTextureName(const std::string& name) const;
     // The record's "movieUrl" as written (empty for none): whether the texture is a movie.
     std::string movieURLForTextureName(const std::string& name) const;

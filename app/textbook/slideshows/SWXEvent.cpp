@@ -226,11 +226,12 @@ void SWXEvent::renderEventWithSession(CASWXSession* session) {
         float opacity = SWXFiniteFloat(state["opacity"]);
         if (state.isDictionary() && state.dictionary().contains("opacityMultiplier")) opacity *= SWXFiniteFloat(state["opacityMultiplier"]);
         layer->setOpacity(opacity);
-        // Decoded at once and whole: the event shows as authored. A texture without a readable file draws nothing.
+        // Decoded at once at the size it is drawn: the event shows as authored, and a picture far larger than
+        // its place costs no more. A texture without a readable file draws nothing.
         if (Ref<GFImageSource> source = document->newImageSourceForTextureName(texture)) {
-            const double unlimited = std::numeric_limits<double>::max();
-            layer->setImageProviderBlock_setLayerBounds_maxSize_outNativeSize([source] { return source; }, false,
-                                                                              {unlimited, unlimited}, nullptr);
+            const GFFloat side = GFFloat(document->texturePixelSideForName(texture));
+            layer->setImageProviderBlock_setLayerBounds_maxSize_outNativeSize([source] { return source; }, false, {side, side},
+                                                                              nullptr);
         }
         layer->setBounds({{0, 0}, document->textureSizeForName(texture)});
         layer->setName(texture);

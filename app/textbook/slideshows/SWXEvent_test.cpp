@@ -15,10 +15,14 @@
 #include "platform/ui/UXAnimationGroup.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXPlayerLayer.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTransform3D.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
 
 using namespace swxlegacy;
 
@@ -275,4 +279,52 @@ TEST_F(SWXEventTest, RenderingAgainStartsTheEventOver) {
     EXPECT_EQ(e->movie()->playerLayer()->superlayer(), show.get());
     OBTestPump::runFor(6);
     EXPECT_EQ(ended, 0) << "nothing of the first run ends the event";
+}
+
+// A picture far larger than its place is decoded at the size it is drawn (no larger than the show at the
+// screen's scale), by the event and by the transitions alike; a small one keeps its own size, and a real
+// photograph still shows.
+TEST_F(SWXEventTest, PicturesAreDecodedAtTheSizeTheyAreDrawn) {
+    const std::string photograph = "/usr/share/assimp/models/LWO/LWO2/MappingModes/earthSpherical.jpg";
+    ASSERT_TRUE(std::filesystem::exists(photograph)) << "installed by scripts/setup";
+    Show s;  // 400 × 300
+    s.textures = {texture("poster", "poster.png", 6000, 4500, 0xFF0000), texture("badge", "badge.png", 60, 40, 0x00FF00),
+                  texture("earth", "", 2048, 1024, 0)};
+    s.events = {event({state("poster"), state("badge"), state("earth")}, {})};
+    s.firstEvents = {0};
+    OBValue records = swxlegacy::document(s);
+    OBDictionary textures = records["textures"].dictionary();
+    OBDictionary earth = textures.find("earth")->dictionary();
+    earth.set("url", OBValue("earth.jpg"));
+    textures.set("earth", OBValue(earth));
+    records.mutableDictionary().set("textures", OBValue(textures));
+    const std::string path = writeShow(folder, s);
+    std::filesystem::copy_file(photograph, path + "/earth.jpg");
+    document = SWXDocument::makeWithSWXBundle_swxDictionary(OBBundle::bundleWithPath(path).get(), records);
+    show = UXLayer::make();
+    show->setBounds({{0, 0}, {400, 300}});
+    swx = CASWXSession::makeWithSWXDocument_showLayer(document.get(), show.get());
+
+    const size_t bound = size_t(std::ceil(400 * UXScreen::mainScreen()->scale()));
+    const struct {
+        const char* name;
+        size_t width, height;
+        uint8_t red, green;
+    } expected[] = {{"poster", bound, bound * 3 / 4, 255, 0}, {"badge", 60, 40, 0, 255}, {"earth", bound, bound / 2, 0, 0}};
+    Ref<SWXEvent> e = rendered(s.events[0], nullptr);
+    for (const auto& x : expected) {
+        SCOPED_TRACE(x.name);
+        if (x.width == bound) {
+            EXPECT_EQ(document->texturePixelSideForName(x.name), bound);
+        }
+        for (Ref<GFImage> image : {contentsOf(e->layerForTextureName(x.name)), document->newImageForTextureName(x.name)}) {
+            ASSERT_TRUE(image);
+            EXPECT_NEAR(double(image->width()), double(x.width), 1);
+            EXPECT_NEAR(double(image->height()), double(x.height), 1);
+            if (x.name == std::string("earth")) continue;
+            const GFPixel p = image->pixelAt(image->width() / 2, image->height() / 2);
+            EXPECT_EQ(p.red, x.red);
+            EXPECT_EQ(p.green, x.green);
+        }
+    }
 }

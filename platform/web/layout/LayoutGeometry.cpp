@@ -65,7 +65,7 @@ std::optional<GFSize> viewportMetaSize(DOMDocument* document, GFSize view) {
         auto* e = dynamic_cast<DOMElement*>(n);
         if (!e || e->localName() != "meta" || CSSShorthands::asciiLowercase(e->getAttribute("name")) != "viewport") continue;
         GFSize size = view;
-        bool any = false;
+        bool any = false, refused = false;
         std::string content = e->getAttribute("content");
         std::replace(content.begin(), content.end(), ';', ',');
         for (size_t at = 0; at < content.size();) {
@@ -79,10 +79,14 @@ std::optional<GFSize> viewportMetaSize(DOMDocument* document, GFSize view) {
             std::string value = item.substr(eq + 1);
             const double n = std::strtod(value.c_str(), nullptr);
             const bool device = value.find("device-") != std::string::npos;
-            if (key == "width") size.width = device ? view.width : std::clamp(n, 1.0, 1e5), any = true;
-            if (key == "height") size.height = device ? view.height : std::clamp(n, 1.0, 1e5), any = true;
+            // A side no page has leaves the page at the view's size, as the book's own size falls back.
+            const bool usable = device || (std::isfinite(n) && n >= 1 && n <= LayoutGeometry::kMaximumViewportSide);
+            if (key != "width" && key != "height") continue;
+            if (!usable) refused = true;
+            else if (key == "width") size.width = device ? view.width : n, any = true;
+            else size.height = device ? view.height : n, any = true;
         }
-        if (any) return size;
+        if (any && !refused) return size;
     }
     return std::nullopt;
 }

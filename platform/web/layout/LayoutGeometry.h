@@ -24,6 +24,8 @@ class OBRegistry;
 
 class LayoutGeometry : public OBObject, public DOMGeometry, public DOMTreeObserver {
 public:
+    // The largest side a viewport meta may give a page; a meta asking for more is ignored.
+    static constexpr double kMaximumViewportSide = 16384;
     // Observes the document and becomes its geometry.
     static Ref<LayoutGeometry> make(DOMDocument* document, CSSStyleResolverSources sources, GFSize viewSize);
     ~LayoutGeometry() override;

@@ -1,5 +1,7 @@
 #include "HXAssetHelper.h"
 
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/epub/DXBookInfoAssetPlugin.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXImage.h"
@@ -29,7 +31,7 @@ Ref<OBObject> HXAssetHelper::imageAtURLOf(OBObject* object, const char* selector
     const OBSel sel = obSel(selector);
     if (!object || !obRespondsToSelector(object, sel)) return {};
     Ref<OBURL> url = obSend<Ref<OBURL>>(object, sel);
-    return url ? Ref<OBObject>(UXImage::imageWithContentsOfFile(url->path())) : nullptr;
+    return url ? Ref<OBObject>(DXBookInfoAssetPlugin::coverImageWithContentsOfFile(url->path())) : nullptr;
 }
 
 Ref<OBObject> HXAssetHelper::asset() {

@@ -9,8 +9,14 @@
 #include "platform/draw/GFImageSource.h"
 #include "platform/frameworks/rvutility/zip/SFUZipOutputStream.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestPNG.h"
+#include "platform/ui/UXImage.h"
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/epub/DXBookInfoAssetPlugin.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -174,4 +180,32 @@ TEST_F(HXBookCoverDescriptionTest, TheCoverReadMergesOverTheDescriptionAndItsFai
     EXPECT_EQ(cover->asset()->assetID(), "D");
     EXPECT_FALSE(cover->embeddedArtURL());
     EXPECT_TRUE(capture.contains("cover read raised"));
+}
+
+// A cover is decoded no larger than a cover is drawn, however large its picture; a real photograph still shows.
+TEST_F(HXBookCoverDescriptionTest, ACoverIsDecodedAtMostAtTheScreensSize) {
+    const std::string photograph = "/usr/share/assimp/models/LWO/LWO2/MappingModes/earthSpherical.jpg";
+    ASSERT_TRUE(std::filesystem::exists(photograph)) << "installed by scripts/setup";
+    const size_t bound = DXBookInfoAssetPlugin::maximumCoverPixelSide();
+    ASSERT_LT(bound, 6000u);
+    const OBData huge = OBTestPNG::twoHalves(6000, 4000, 0xFF0000, 0x0000FF);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        double aspect;
+    } cases[] = {{"Huge", std::string(reinterpret_cast<const char*>(huge.bytes()), huge.length()), 1.5},
+                 {"Photograph", std::string(std::istreambuf_iterator<char>(std::ifstream(photograph, std::ios::binary).rdbuf()), {}), 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HXOrivanePubAssetPlugin::sharedPlugin()->applicationDidReceiveMemoryWarning(nullptr);
+        const std::string book = makeBook(root.path() + "/books/" + c.name + ".folians",
+                                          std::string("book-info-uuid=") + c.name + "\nbook-info-cover-image=cover.img\n");
+        std::ofstream(book + "/cover.img", std::ios::binary) << c.bytes;
+        Ref<UXImage> cover = obCast<UXImage>(HXDXHelper::makeWithURL_withOptions(OBURL::fileURLWithPath(book), {})->helperCoverImage());
+        ASSERT_TRUE(cover);
+        const GFSize size = cover->size();
+        EXPECT_LE(std::max(size.width, size.height) * cover->scale(), double(bound));
+        EXPECT_NEAR(size.width / size.height, c.aspect, 0.01);
+    }
+    HXOrivanePubAssetPlugin::sharedPlugin()->applicationDidReceiveMemoryWarning(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "HXDXHelper.h"
 
+#include "app/reader/bookmodel/DXBookInfo.h"
+#include "app/reader/epub/DXBookInfoAssetPlugin.h"
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
 #include "app/textbook/model/HXBookVersion.h"
 #include "app/textbook/model/plugin/HXApplicationDelegate.h"
@@ -60,7 +62,8 @@ Ref<OBObject> HXDXHelper::helperCoverImage() {
     if (!HXAssetHelper::stringOf(_proofingHelper.get(), "coverImagePath").empty())
         return HXAssetHelper::imageAtURLOf(_proofingHelper.get(), "embeddedArtURL");
     if (bookURL)
-        if (Ref<UXImage> artwork = UXImage::imageWithContentsOfFile(bookURL->path() + "/" + std::string(kVXLibraryPlistArtworkName)))
+        if (Ref<UXImage> artwork =
+                DXBookInfoAssetPlugin::coverImageWithContentsOfFile(bookURL->path() + "/" + std::string(kVXLibraryPlistArtworkName)))
             return artwork;
     return HXAssetHelper::imageAtURLOf(bookCoverDescription().get(), "embeddedArtURL");
 }
