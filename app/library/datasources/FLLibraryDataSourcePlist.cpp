@@ -1175,12 +1175,32 @@ OBDictionary FLLibraryDataSourcePlist::coverWritingModeLanguageAndPageProgressio
 OBValue FLLibraryDataSourcePlist::plistEntryAsDictionaryFromAssetID_path(const std::string& assetID, const std::string& path) {
     OBValue entry;
     obDispatchSync(_assetsQueue.get(), [&] {
-        Ref<OBError> error;
-        const OBDictionary contents = q_plistContentsWithError(&error);
-        if (error) return;
-        entry = VXLibraryPlist::entryForAssetID_contents(assetID, contents);
-        if (entry.isNull() && !path.empty())
-            entry = VXLibraryPlist::entryForAssetURL_contents(OBURL::fileURLWithPath(path).get(), contents);
+        const FLLibraryPlistLookup* lookup = q_lookupWithError(nullptr);
+        if (!lookup) return;
+        entry = lookup->entryForAssetID(assetID);
+        if (entry.isNull() && !path.empty()) entry = lookup->entryForPath(OBURL::fileURLWithPath(path)->filePath().value_or(""));
     });
     return entry;
+}
+
+const FLLibraryPlistLookup* FLLibraryDataSourcePlist::q_lookupWithError(Ref<OBError>* outError) {
+    // A device with several users reads copies from the shared container too: its entries are read each time.
+    auto stamp = [this]() -> std::optional<LookupStamp> {
+        struct stat folder {};
+        if (SYLibrary::defaultLibrary()->isMultiUser() || ::stat(directory().c_str(), &folder) != 0) return std::nullopt;
+        return LookupStamp{_plist->changeCount(), int64_t(folder.st_mtim.tv_sec) * 1000000000 + folder.st_mtim.tv_nsec,
+                           uint64_t(folder.st_ino)};
+    };
+    if (std::optional<LookupStamp> now = stamp(); now && _lookup && _lookupStamp == now) return _lookup.get();
+    Ref<OBError> error;
+    OBDictionary contents = q_plistContentsWithError(&error);
+    if (error) {
+        _lookup.reset();
+        if (outError) *outError = error;
+        return nullptr;
+    }
+    // Taken after the read: a read that put away entries of missing books has changed the file.
+    _lookupStamp = stamp();
+    _lookup = std::make_unique<FLLibraryPlistLookup>(std::move(contents));
+    return _lookup.get();
 }

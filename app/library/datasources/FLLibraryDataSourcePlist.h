@@ -4,6 +4,7 @@
 // record per entry and vends them to the library in two steps.
 
 #include "FLLibraryDataSourceCapabilities.h"
+#include "FLLibraryPlistLookup.h"
 #include "FLPlistAsset.h"
 
 #include "platform/core/OBObject.h"
@@ -17,7 +18,9 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -236,6 +239,9 @@ private:
     void q_processAssetStateChanges(const FLAssetArray& records);
     void q_replaceCaches(const FLAssetArray& records, bool clearFirst);
     Ref<FLPlistAsset> q_cachedRecord(const std::string& identifier) const;
+    // The entries of the last read for look-ups, read again only when the plist or its folder changed;
+    // none when the read failed.
+    const FLLibraryPlistLookup* q_lookupWithError(Ref<OBError>* outError);
 
     std::string _identifier;
     int64_t _rank = 0;
@@ -252,6 +258,14 @@ private:
     std::unordered_map<std::string, Ref<FLPlistAsset>> _assetCacheByTemporaryAssetID;
     std::set<std::string> _restoringFromBackupAssetIDs;
     std::set<std::string> _restoringFromBackupTemporaryAssetIDs;
+    struct LookupStamp {
+        uint64_t plistChanges = 0;
+        int64_t folderModified = 0;
+        uint64_t folderInode = 0;
+        bool operator==(const LookupStamp&) const = default;
+    };
+    std::optional<LookupStamp> _lookupStamp;
+    std::unique_ptr<FLLibraryPlistLookup> _lookup;
     std::mutex _pathLock;
     std::map<std::string, std::string> _fullPathToAssetID;
     std::mutex _digestLock;

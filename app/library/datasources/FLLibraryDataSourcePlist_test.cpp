@@ -430,6 +430,14 @@ TEST_F(PlistSourceTest, MetadataQuestionsAnswerFromRecordsOrTheFile) {
     const std::string full = (fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "Full.epub").string();
     EXPECT_EQ(s->plistEntryAsDictionaryFromAssetID_path("nope", full)["Path"].string(), "Full.epub");
     EXPECT_TRUE(s->plistEntryAsDictionaryFromAssetID_path("nope", "").isNull());
+    // The next question sees a change of the file, and a book whose folder has gone.
+    makeBook("New.epub");
+    writePlain(path, OBValue::dictionary({{"Books", OBValue::array({OBValue::dictionary({{"s", 42}, {"Path", "Full.epub"}}),
+                                                                   OBValue::dictionary({{"s", 43}, {"Path", "New.epub"}})})}}));
+    EXPECT_EQ(s->plistEntryAsDictionaryFromAssetID_path("43", "")["Path"].string(), "New.epub");
+    EXPECT_TRUE(s->plistEntryAsDictionaryFromAssetID_path("41", "").isNull());
+    fs::remove_all(fs::path(VXLibraryPlist::purchasesRepositoryPath()) / "New.epub");
+    EXPECT_TRUE(s->plistEntryAsDictionaryFromAssetID_path("43", "").isNull());
 }
 
 TEST_F(PlistSourceTest, OnASharedDeviceStoreBooksLiveInTheSharedContainer) {

@@ -93,6 +93,7 @@ struct VXLibraryPlist::Shared {
     bool stampSettled = false;   // the file was older than the clock's grain when read
     OBDictionary root;           // as read, the list moved under "Books"
     bool keepsOlderKey = false;  // the file keeps its list under "Purchases"
+    uint64_t changes = 0;        // each read of a new file and each change of the deleted marks
 };
 
 namespace {
@@ -112,6 +113,7 @@ void refresh(VXLibraryPlist::Shared& shared, const std::string& path) {
     // File times have a coarse grain and a replaced file may get the old one's
     // inode: the same stamp proves nothing for a file written just before the read.
     if (stamp && shared.stamp == stamp && shared.stampSettled) return;
+    ++shared.changes;
     shared.stamp = stamp;
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -267,11 +269,19 @@ void VXLibraryPlist::addDeletedFiles(const std::vector<std::string>& folderNames
     std::lock_guard<std::mutex> hold(_shared->mutex);
     for (const auto& name : folderNames)
         if (!name.empty()) _shared->deleted.insert(name);
+    ++_shared->changes;
 }
 
 void VXLibraryPlist::removeDeletedPaths(const std::vector<std::string>& folderNames) {
     std::lock_guard<std::mutex> hold(_shared->mutex);
     for (const auto& name : folderNames) _shared->deleted.erase(name);
+    ++_shared->changes;
+}
+
+uint64_t VXLibraryPlist::changeCount() {
+    std::lock_guard<std::mutex> hold(_shared->mutex);
+    refresh(*_shared, _path);
+    return _shared->changes;
 }
 
 std::vector<std::string> VXLibraryPlist::deletedPaths() const {

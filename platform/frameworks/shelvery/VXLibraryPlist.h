@@ -78,6 +78,9 @@ public:
     void addDeletedFiles(const std::vector<std::string>& folderNames);
     void removeDeletedPaths(const std::vector<std::string>& folderNames);
     std::vector<std::string> deletedPaths() const;
+    // Moves on whenever what contents() answers may have changed (the file read anew, a mark added or
+    // taken away): equal counts, equal contents.
+    uint64_t changeCount();
 
     // --- Keys -------------------------------------------------------------------
     static std::string keyNameForBooksArray() { return "Books"; }
