@@ -191,8 +191,23 @@ OBDictionary AHFolderDrive::handleDriveRequest(const OBDictionary& request, TXHo
     if (request["TXDestination"].isString()) what += " -> " + request["TXDestination"].string();
     if (const OBValue* map = request.find("TXPathMap")) what += " (" + std::to_string(map->count()) + " items)";
     if (const OBValue* paths = request.find("TXPaths")) what += " (" + std::to_string(paths->count()) + " items)";
-    print("drive: " + call + what + ": " + (outcome.status == 0 ? "ok" : std::to_string(outcome.status) + " " + outcome.text));
+    print("drive: " + call + what + ": " + outcomeLine(outcome, reply));
     return reply;
+}
+
+// A many-items request whose failed items were all not there (a removal of what may exist, a read of what may
+// have been kept) is how the agent asks: its line says so, where "failed" would read as a failing session. The
+// status the agent gets is the same.
+std::string AHFolderDrive::outcomeLine(const Outcome& outcome, const OBDictionary& reply) {
+    if (outcome.status == 0) return "ok";
+    const OBValue* results = reply.find("TXResults");
+    if (outcome.status == TXStatusItemsFailed && results && results->isDictionary() && results->count() > 0) {
+        bool allMissing = true;
+        for (const auto& [path, result] : results->dictionary())
+            allMissing = allMissing && result[std::string(TXFileErrorCode)].intValue() == TXStatusNotFound;
+        if (allMissing) return "ok, " + outcome.text.substr(0, outcome.text.find(" items failed")) + " not there";
+    }
+    return std::to_string(outcome.status) + " " + outcome.text;
 }
 
 AHFolderDrive::Outcome AHFolderDrive::serve(const std::string& call, const OBDictionary& request, TXHostDeviceIO& io,

@@ -123,6 +123,7 @@ private:
     Outcome freeSpace(OBDictionary* reply);
     void probe(TXHostDeviceIO& io);
     void print(const std::string& line);
+    static std::string outcomeLine(const Outcome& outcome, const OBDictionary& reply);
     [[noreturn]] void holdOrCut(AHLinkAction action, const std::string& call);
 
     std::string _folder;

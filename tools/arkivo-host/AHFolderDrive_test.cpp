@@ -186,6 +186,23 @@ TEST_F(AHDrive, TheRootIsNoItemAndNothingGoesInsideItself) {
     EXPECT_EQ(listing(drive), before) << "nothing was touched";
 }
 
+// Items a many-items request finds missing are answered as missing, item by item, and the session's line
+// says they were not there: only other failures read as failed.
+TEST_F(AHDrive, ItemsThatAreNotThereAreAnsweredSoAndNotPrintedAsFailures) {
+    OBDictionary results;
+    EXPECT_EQ(TXRemoveItems(connection, {OBValue("B/x"), OBValue("B/gone")}, {}, &results, nullptr), TXStatusItemsFailed);
+    EXPECT_EQ(results["B/gone"][TXFileErrorCode].intValue(), TXStatusNotFound);
+    EXPECT_FALSE(results.contains("B/x"));
+    EXPECT_EQ(TXRemoveItems(connection, {OBValue("./"), OBValue("B/gone")}, {}, &results, nullptr), TXStatusItemsFailed);
+    TXDisconnect(connection, "Session complete", nullptr);
+    TXDeleteDeviceLinkConnection(connection);
+    connection = nullptr;
+    host->wait();
+    const std::string out = readFile(root.path() + "/host.out");
+    EXPECT_NE(out.find("drive: RemoveItems (2 items): ok, 1 of 2 not there\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("drive: RemoveItems (2 items): -13 2 of 2 items failed\n"), std::string::npos) << out;
+}
+
 TEST_F(AHDrive, ItemsInsideTheDriveAreServed) {
     std::string text;
     ASSERT_EQ(TXCreateDirectory(connection, "A/deep/er", {}, &text), 0) << text;

@@ -7,7 +7,7 @@
 std::optional<FoliansBookOpened> foliansBookParse(const std::string& path, uint64_t maxUnpackedSize, Ref<OBError>* outError) {
     bool isFolder = false;
     if (!OBFileManager::defaultManager()->fileExistsAtPath(path, &isFolder)) {
-        obSetError(outError, OBError::make("folians-book", 1, "No such file or folder: " + path));
+        obSetError(outError, OBError::make("folians-book", 1, "There is no file or folder " + path));
         return std::nullopt;
     }
     FoliansBookOpened opened;

@@ -80,7 +80,10 @@ int resource(const ResourceOptions& options) {
     if (!url) return foliansBookFailed(OBError::make("folians-book", 1, "Not a path of the book: " + options.href));
     OBURLSchemeAnswer answer = FLBookURLProtocol::answerForRequest(OBURLRequest::requestWithURL(url).get());
     FLBookProtocolCache::sharedInstance()->setInfoSource(nullptr);
-    if (answer.error) return foliansBookFailed(answer.error);
+    // The URL layer's words name no file: the sentence names the resource and its book.
+    if (answer.error)
+        return foliansBookFailed(OBError::make("folians-book", 1, options.href + " cannot be read from " + options.book + ": " +
+                                                                   answer.error->localizedDescription()));
     if (!options.out.empty() && !answer.data.writeToFile_atomically(options.out, true))
         return foliansBookFailed(OBError::posix(errno, options.out));
     return foliansBookPrintIndentedJSON(OBValue::dictionary({{"url", url->absoluteString()},

@@ -663,7 +663,7 @@ int driveTextbook(const TextbookDriveOptions& o) {
     const OBDictionary validation = o.accessibility ? foliansBookTextbookAccessibilityPreferences() : OBDictionary();
     if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
     foliansBookSetTextbookAccessibilityPreferences(validation);
-    if (!std::filesystem::exists(o.book)) return foliansBookFailed(OBError::make("folians-book", 1, "No such file or folder: " + o.book));
+    if (!std::filesystem::exists(o.book)) return foliansBookFailed(OBError::make("folians-book", 1, "There is no file or folder " + o.book));
     registerToolClasses();
     foliansBookTakeDevice(o.reader);
     // The app runs with its status bar, which the book view keeps its strip behind.

@@ -175,7 +175,8 @@ Ref<DXAudiobookNowPlayingViewController> openScreen(const std::string& text, Ref
     });
     runUntil([&] { return done; }, kOpenBound);
     Ref<DXAudiobookNowPlayingViewController> screen = obCast<DXAudiobookNowPlayingViewController>(made);
-    if (!screen && !*error) *error = OBError::make("folians-book", 2, "The audiobook did not open");
+    // The helper's own error for an album the media library does not hold has no words of its own.
+    if (!screen) *error = OBError::make("folians-book", 2, "The media library has no audiobook for " + text);
     return screen;
 }
 

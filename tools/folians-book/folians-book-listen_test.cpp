@@ -229,7 +229,7 @@ TEST_F(FoliansBookListen, URLsThatNameNoBookExitWithTheError) {
     } cases[] = {
         {"audiobook://medialibrary", 1, "Not an audiobook of the media library"},
         {"'audiobook://medialibrary?title=Road%20Book'", 1, "Not an audiobook of the media library"},
-        {"'audiobook://medialibrary?albumTitle=Gone'", 1, "AssetEngineErrorDomain 3000"},
+        {"'audiobook://medialibrary?albumTitle=Gone'", 1, "The media library has no audiobook for audiobook://medialibrary?albumTitle=Gone."},
         {"", 2, "listen needs a URL"},
         {kQuotedURL + " --rate 9", 2, "--rate"},
         {kQuotedURL + " --play -1", 2, "--play"},

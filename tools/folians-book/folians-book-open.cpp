@@ -84,9 +84,10 @@ int openChapter(const OpenOptions& o) {
     if (!run) return foliansBookFailed(error);
     Ref<FLFlowingBookViewController> reader = run->reader;
     Ref<UXWindow> window = run->window;
-    if (o.chapter >= reader->book()->readingDocumentCount())
-        return foliansBookUsageError("the book has " + std::to_string(reader->book()->readingDocumentCount()) +
-                                         " chapters, from 0",
+    if (const int64_t chapters = reader->book()->readingDocumentCount(); o.chapter >= chapters)
+        return foliansBookUsageError(o.book + " has no chapter " + std::to_string(o.chapter) + ": its " +
+                                         std::to_string(chapters) + (chapters == 1 ? " chapter is" : " chapters are") +
+                                         " numbered from 0",
                                      kOpenUsage);
     reader->setLocation(FLLocation::makeWithOrdinal(o.chapter).get());
     window->setRootViewController(reader.get());

@@ -55,9 +55,9 @@ TEST_F(FoliansBookOpen, WrongWordsExitTwoAndBooksThatDoNotOpenExitOne) {
         {"'" + f1 + "' --chapter 0 --theme blue", 2, "--theme"},
         {"'" + f1 + "' --chapter 0 --width 5", 2, "--width"},
         {"'" + f1 + "' --chapter 0 --bogus", 2, "--bogus"},
-        {"'" + f1 + "' --chapter 99", 2, "chapters"},
-        {"'" + fixtureZip("F7-no-spine") + "' --chapter 0", 1, "AssetEngineErrorDomain 1001: "},
-        {"'" + root.path() + "/none.epub' --chapter 0", 1, "folians-book 1: "},
+        {"'" + f1 + "' --chapter 99", 2, f1 + " has no chapter 99: its "},
+        {"'" + fixtureZip("F7-no-spine") + "' --chapter 0", 1, "could not be opened: OEBPS/content.opf has no spine."},
+        {"'" + root.path() + "/none.epub' --chapter 0", 1, "folians-book: There is no file or folder " + root.path() + "/none.epub."},
     };
     for (const Case& c : cases) {
         OpenRun r = open(c.args);

@@ -84,7 +84,7 @@ int paginateBook(const PaginateOptions& o) {
 std::optional<FoliansBookPagination> foliansBookPaginateBook(const std::string& book, const FoliansBookReaderOptions& o,
                                                              Ref<OBError>* error) {
     if (!OBFileManager::defaultManager()->fileExistsAtPath(book, nullptr)) {
-        *error = OBError::make("folians-book", 1, "No such file or folder: " + book);
+        *error = OBError::make("folians-book", 1, "There is no file or folder " + book);
         return std::nullopt;
     }
     // The device and the reader's defaults the geometry and the style come from, as "open" takes them.

@@ -76,7 +76,7 @@ struct OpenedPdf {
 // The record of the book in the database, parsed whole (a locked book with the password given).
 std::optional<OpenedPdf> openPdf(const PdfOptions& o, Ref<DXEpubInfoSource> source, Ref<OBError>* error) {
     if (!OBFileManager::defaultManager()->fileExistsAtPath(o.book, nullptr)) {
-        *error = OBError::make("folians-book", 1, "No such file: " + o.book);
+        *error = OBError::make("folians-book", 1, "There is no file " + o.book);
         return std::nullopt;
     }
     OpenedPdf opened{source, source->newManagedObjectContext(), nullptr};

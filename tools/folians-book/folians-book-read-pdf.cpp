@@ -145,7 +145,7 @@ int readPdf(const PdfReadOptions& o) {
     std::optional<FoliansBookPdfRun> run =
         foliansBookStartPdfReader(o.book, o.reader, o.hasPassword ? std::optional(o.password) : std::nullopt, &error);
     if (!run) return foliansBookFailed(error);
-    if (o.page > run->pageCount) return foliansBookFailed(pdfFailure(2, "The book has " + std::to_string(run->pageCount) + " pages"));
+    if (o.page > run->pageCount) return foliansBookFailed(pdfFailure(2, o.book + " has no page " + std::to_string(o.page) + ": it has " + std::to_string(run->pageCount) + (run->pageCount == 1 ? " page" : " pages")));
     run->reader->turnToPageNumber_animated(o.page, false);
     FLPdfContentViewController* page = foliansBookPdfPageShown(*run, o.page, &error);
     if (!page) return foliansBookFailed(error);

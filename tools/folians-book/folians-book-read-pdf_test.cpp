@@ -96,7 +96,7 @@ TEST_F(FoliansBookReadPdf, AProtectedCopyOpensWithItsPasswordAndNotWithout) {
         ToolRun r = read(book, "--page 1 " + c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
         if (c.status != 0) {
-            EXPECT_NE(r.err.find("1002"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("password"), std::string::npos) << r.err;
             EXPECT_EQ(r.err.find("wrong"), std::string::npos);  // a password given never shows
         } else {
             EXPECT_NE(json(r.out)["text"].string().find("page 1"), std::string::npos) << r.out;

@@ -69,7 +69,7 @@ int readPictureBook(const PictureBookReadOptions& o) {
     std::optional<FoliansBookPictureBookRun> run = foliansBookStartPictureBookReader(o.book, o.reader, &error);
     if (!run) return foliansBookFailed(error);
     const int64_t count = run->reader->FLBookViewController::pageCount();
-    if (o.page > count) return foliansBookFailed(failure(2, "The book has " + std::to_string(count) + " pages"));
+    if (o.page > count) return foliansBookFailed(failure(2, o.book + " has no page " + std::to_string(o.page) + ": it has " + std::to_string(count) + (count == 1 ? " page" : " pages")));
     run->reader->turnToPageNumber_animated(o.page, false);
     if (!foliansBookPictureBookPagesShown(*run, &error)) return foliansBookFailed(error);
     if (!o.png.empty() && !foliansBookPaintWindow(run->window.get(), o.png, &error)) return foliansBookFailed(error);

@@ -176,5 +176,5 @@ TEST_F(FoliansBookReadPictureBook, APageOutsideTheBookIsRefused) {
     const std::string book = picturebooktest::writePictureBook(tmp + "/small.epub", shape);
     ToolRun r = read(book, 9, {1024, 768}, tmp + "/none.png");
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("The book has 3 pages"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("small.epub has no page 9: it has 3 pages."), std::string::npos) << r.err;
 }

@@ -240,7 +240,7 @@ Ref<FLLocation> targetOf(const ReadOptions& o, Reading& reading, DXBookInfo* boo
         return href.empty() ? nullptr : FLAnchorPathLocation::makeWithPath(href);
     }
     Ref<FLLocation> page = reading.locationOfPage(*o.page, error);
-    if (!page && !*error) *problem = "the book has fewer than " + std::to_string(*o.page) + " pages";
+    if (!page && !*error) *problem = o.book + " has fewer than " + std::to_string(*o.page) + " pages";
     return page;
 }
 
@@ -499,7 +499,7 @@ int annotateBook(const AnnotateOptions& o) {
         Ref<DXAnnotation> made;
         if (o.page) {
             Ref<FLLocation> page = reading.locationOfPage(*o.page, &error);
-            if (!page && !error) return foliansBookUsageError("the book has fewer than " + std::to_string(*o.page) + " pages", kAnnotateUsage);
+            if (!page && !error) return foliansBookUsageError(o.book + " has fewer than " + std::to_string(*o.page) + " pages", kAnnotateUsage);
             if (!page || !reading.go(page.get(), &error)) return foliansBookFailed(error);
             // As the reader's bookmark button does, on the page shown.
             const std::vector<Ref<DXAnnotation>> before = reader->visiblePageBookmarks();

@@ -126,7 +126,7 @@ std::optional<FoliansBookReaderRun> foliansBookStartReader(const std::string& bo
                                                            Ref<OBError>* error) {
     bool isFolder = false;
     if (!OBFileManager::defaultManager()->fileExistsAtPath(book, &isFolder)) {
-        *error = OBError::make("folians-book", 1, "No such file or folder: " + book);
+        *error = OBError::make("folians-book", 1, "There is no file or folder " + book);
         return std::nullopt;
     }
     foliansBookTakeDevice(o);

@@ -107,9 +107,12 @@ int foliansBookUsageError(const std::string& problem, const char* usage) {
     return 2;
 }
 
+// One sentence of what went wrong: the error's description, which names the book, without the layers'
+// domains and codes, which tell a reader nothing.
 int foliansBookFailed(const Ref<OBError>& error) {
-    std::cerr << "folians-book: " << error->domain() << " " << error->code() << ": "
-              << foliansBookOneLine(error->localizedDescription()) << "\n";
+    std::string sentence = foliansBookOneLine(error ? error->localizedDescription() : std::string("the command failed"));
+    while (!sentence.empty() && (sentence.back() == ' ' || sentence.back() == '.')) sentence.pop_back();
+    std::cerr << "folians-book: " << sentence << ".\n";
     return 1;
 }
 

@@ -31,6 +31,7 @@ inline constexpr const char* kFoliansBookUsage =
     "folians-book drive BOOK [options] STEP... | "
     "folians-book annotate BOOK [options] (--bookmark-page P | --highlight WORDS [--note TEXT]) | "
     "folians-book paginate BOOK [options] | "
+    "folians-book thumbnails BOOK.pdf|BOOK.epub --size W,H --dir DIR [--password PW] | "
     "folians-book search BOOK WORDS [options] | "
     "folians-book resource BOOK HREF [--scheme folians|foliansimg] [--out FILE] | "
     "folians-book listen URL [--play S] [--at T] [--rate R] [--png FILE]";

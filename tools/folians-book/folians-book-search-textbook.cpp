@@ -188,7 +188,7 @@ OBValue resultsOf(HXSearchController* search, const HXSearchController::Results&
 int searchTextbook(const SearchTextbookOptions& o) {
     FoliansBookScratch scratch;
     if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
-    if (!std::filesystem::is_directory(o.book)) return foliansBookFailed(OBError::make("folians-book", 1, "No such package folder: " + o.book));
+    if (!std::filesystem::is_directory(o.book)) return foliansBookFailed(OBError::make("folians-book", 1, "There is no package folder " + o.book));
     registerSearchClasses();
     Ref<OBError> error;
     Ref<DXAnnotationProvider> annotations = annotationProvider(o, scratch, &error);

@@ -298,7 +298,12 @@ int info(const Options& options) {
     if (!scratch.becomeDeviceRoot()) return foliansBookFailed(OBError::posix(errno, "temporary folder"));
     Ref<OBError> error;
     std::optional<FoliansBookOpened> opened = foliansBookParse(options.path, options.maxUnpackedSize, &error);
-    if (!opened) return foliansBookFailed(error);
+    if (!opened) {
+        // The archive's own errors do not say which book they are about.
+        const std::string why = error ? error->localizedDescription() : std::string("it did not open");
+        if (why.find(options.path) != std::string::npos) return foliansBookFailed(error);
+        return foliansBookFailed(OBError::make("folians-book", 1, "The book at " + options.path + " could not be opened: " + why));
+    }
     return foliansBookPrintIndentedJSON(OBValue(describe(opened->book.get())));
 }
 

@@ -146,25 +146,29 @@ TEST_F(FoliansBook, BooksItCannotReadExitWithTheErrorOnOneLine) {
         std::string line;
     };
     const std::vector<Case> cases = {
-        {fixture("F7-no-container"), "AssetEngineErrorDomain 2002: "},
-        {fixture("F7-bad-package"), "AssetEngineErrorDomain 2002: "},
-        {fixture("F7-no-spine"), "AssetEngineErrorDomain 1001: "},
-        {fixture("hostile-external-entity"), "AssetEngineErrorDomain 1001: "},
-        {fixture("hostile-nested-entity"), "AssetEngineErrorDomain 1001: "},
-        {fixture("hostile-escaping-href"), "AssetEngineErrorDomain 1001: "},
-        {escaping, "SFUZipArchiveErrorDomain 2: "},
-        {absolute, "SFUZipArchiveErrorDomain 2: "},
-        {bomb, "SFUZipArchiveErrorDomain 4: "},
-        {hollow, "AssetEngineErrorDomain 1001: "},
-        {entities, "AssetEngineErrorDomain 1001: "},
-        {pipe, "SFUZipArchiveErrorDomain 1: "},
-        {piped, "AssetEngineErrorDomain 1001: "},
+        {fixture("F7-no-container"), "META-INF/container.xml cannot be read"},
+        {fixture("F7-bad-package"), "OEBPS/content.opf is not well-formed XML"},
+        {fixture("F7-no-spine"), "OEBPS/content.opf has no spine"},
+        {fixture("hostile-external-entity"), "declares the external or nested entity"},
+        {fixture("hostile-nested-entity"), "declares the external or nested entity"},
+        {fixture("hostile-escaping-href"), "leaves the book's folder"},
+        {escaping, "leaves the destination"},
+        {absolute, "leaves the destination"},
+        {bomb, "times its compressed size"},
+        {hollow, "is not in the book"},
+        {entities, "entities expand too far"},
+        {pipe, "not a regular file"},
+        {piped, "special file"},
     };
     for (const auto& c : cases) {
         ToolRun r = info(c.path);
         EXPECT_EQ(r.status, 1) << c.path;
         EXPECT_TRUE(r.out.empty());
-        EXPECT_EQ(r.err.find("folians-book: " + c.line), 0u) << r.err;
+        // One sentence naming the book and what is wrong, without the layers' domains and codes.
+        EXPECT_EQ(r.err.find("folians-book: The book at " + c.path + " could not be opened: "), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Domain"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(".\n"), r.err.size() - 2) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
         EXPECT_TRUE(treeOf(tmp).empty()) << c.path;
     }
@@ -207,7 +211,7 @@ TEST_F(FoliansBook, ABookMayUnpackOnlyToTheSizeAllowed) {
     for (std::string limit : {"--max-unpacked-size 100K", "--max-unpacked-size=150000"}) {
         ToolRun r = run("info " + limit + " '" + zip + "'", tmp, outputs);
         EXPECT_EQ(r.status, 1) << limit;
-        EXPECT_EQ(r.err.find("folians-book: SFUZipArchiveErrorDomain 4: "), 0u) << r.err;
+        EXPECT_EQ(r.err.find("folians-book: The book at " + zip + " could not be opened: The archive expands to more than "), 0u) << r.err;
         EXPECT_TRUE(treeOf(tmp).empty()) << "nothing was unpacked";
     }
     // A book within the size allowed opens.
@@ -304,10 +308,12 @@ TEST_F(FoliansBook, ServesOneResourceAsABookPageGetsItAndRefusesPathsOutOfTheBoo
 
         r = run("resource '" + book + "' ../../etc/passwd", tmp, outputs);
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find(" -1102: "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("folians-book: ../../etc/passwd cannot be read from " + book + ": "), 0u) << r.err;
+        EXPECT_NE(r.err.find("permission"), std::string::npos) << r.err;
         r = run("resource '" + book + "' OEBPS/none.xhtml", tmp, outputs);
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("-1100: "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("folians-book: OEBPS/none.xhtml cannot be read from " + book + ": "), 0u) << r.err;
+        EXPECT_NE(r.err.find("not found"), std::string::npos) << r.err;
     }
     EXPECT_EQ(run("resource " + zip + " x --scheme http", tmp, outputs).status, 2);
     EXPECT_EQ(run("resource " + zip, tmp, outputs).status, 2);

@@ -3,6 +3,7 @@
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 #include "platform/testing/OBTestProcess.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,6 +17,12 @@ using folianslibrarytest::zippedBook;
 
 OBTestProcess::Result library(const std::string& root, std::vector<std::string> words) {
     words.insert(words.begin(), {FOLIANS_LIBRARY_TOOL, "--root", root});
+    return OBTestProcess::run(words);
+}
+
+// The tool's standard error, where its refusals go, as its output.
+OBTestProcess::Result libraryErrors(const std::string& root, std::vector<std::string> words) {
+    words.insert(words.begin(), {"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh", FOLIANS_LIBRARY_TOOL, "--root", root});
     return OBTestProcess::run(words);
 }
 
@@ -33,7 +40,7 @@ TEST(FoliansLibraryImport, AnEpubIsAddedAndListedWhileOtherFilesAreDeclinedWithN
     EXPECT_NE(listed.output.find("com.orivane.folians.plist.untethered"), std::string::npos) << listed.output;
     EXPECT_NE(listed.output.find("Shared Book.epub"), std::string::npos) << listed.output;
     EXPECT_NE(listed.output.find(kPackageTitleAndAuthor), std::string::npos) << listed.output;
-    EXPECT_FALSE(fs::exists(epub));
+    EXPECT_TRUE(fs::exists(epub)) << "the library keeps a copy; the user's file stays";
 
     // A small PDF (without a cross-reference table: the PDF layer rebuilds it).
     std::ofstream(root.path() + "/Paper.pdf")
@@ -53,6 +60,65 @@ TEST(FoliansLibraryImport, AnEpubIsAddedAndListedWhileOtherFilesAreDeclinedWithN
     }
     EXPECT_EQ(library(root.path(), {"list"}).output, listed.output) << "nothing added";
     EXPECT_TRUE(fs::exists(root.path() + "/notes.txt")) << "a declined file stays";
+}
+
+std::string copyOfPrefix(const std::string& from, const std::string& to, size_t bytes) {
+    std::ifstream in(from, std::ios::binary);
+    std::string data(bytes, '\0');
+    in.read(data.data(), std::streamsize(bytes));
+    data.resize(size_t(in.gcount()));
+    std::ofstream(to, std::ios::binary) << data;
+    return to;
+}
+
+// Real books cut short, files that only take a book's name, and a missing file: each is refused with one
+// sentence naming it, and the user's file and the library stay as they were.
+TEST(FoliansLibraryImport, FilesThatAreNotTheBooksTheyClaimAreRefusedAndLeftAsTheyWere) {
+    const std::string manual = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
+    const std::string paper = "/usr/share/doc/libtasn1-doc/libtasn1.pdf";
+    ASSERT_TRUE(fs::exists(manual) && fs::exists(paper)) << "scripts/setup installs the documentation packages";
+    OBTemporaryDeviceRoot root;
+    const std::string before = library(root.path(), {"list"}).output;
+    std::ofstream(root.path() + "/fake.pdf") << "x\n";
+    std::ofstream(root.path() + "/fake.epub") << "x\n";
+    struct Case {
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {copyOfPrefix(manual, root.path() + "/cut.epub", 60000), "it is not a zip archive that reads"},
+        {copyOfPrefix(paper, root.path() + "/cut.pdf", 20000), ""},
+        {root.path() + "/fake.pdf", "it is not a PDF file that opens"},
+        {root.path() + "/fake.epub", "it is not a zip archive that reads"},
+        {root.path() + "/missing.epub", "there is no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const bool existed = fs::exists(c.file);
+        OBTestProcess::Result refused = libraryErrors(root.path(), {"import", c.file, "--move"});
+        EXPECT_EQ(refused.status, 1) << refused.output;
+        EXPECT_EQ(refused.output.rfind("folians-library: " + c.file + " cannot be imported: ", 0), 0u) << refused.output;
+        EXPECT_NE(refused.output.find(c.why), std::string::npos) << refused.output;
+        EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+        EXPECT_EQ(fs::exists(c.file), existed);
+    }
+    EXPECT_EQ(library(root.path(), {"list"}).output, before) << "nothing added";
+    const std::string staging = root.path() + "/var/mobile/tmp";
+    EXPECT_TRUE(!fs::exists(staging) || fs::is_empty(staging)) << "no staged copy is left behind";
+
+    // A whole real book is copied in; only --move takes the user's file away, once it is imported.
+    const std::string whole = root.path() + "/live-manual.epub";
+    fs::copy_file(manual, whole);
+    OBTestProcess::Result copied = library(root.path(), {"import", whole});
+    ASSERT_EQ(copied.status, 0) << copied.output;
+    EXPECT_TRUE(fs::exists(whole));
+    const std::string pdf = root.path() + "/libtasn1.pdf";
+    fs::copy_file(paper, pdf);
+    OBTestProcess::Result moved = library(root.path(), {"import", pdf, "--move"});
+    ASSERT_EQ(moved.status, 0) << moved.output;
+    EXPECT_FALSE(fs::exists(pdf));
+    const std::string listed = library(root.path(), {"list"}).output;
+    EXPECT_NE(listed.find("live-manual.epub"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("libtasn1.pdf"), std::string::npos) << listed;
 }
 
 TEST(FoliansLibraryImport, ARootGivenFromTheWorkingFolderListsWhatWasImportedIntoIt) {

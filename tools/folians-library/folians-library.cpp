@@ -20,7 +20,7 @@
 //
 //   folians-library [--root DIR] index
 //
-//   folians-library [--root DIR] import FILE   (FoliansLibraryImport.h)
+//   folians-library [--root DIR] import FILE [--move]   (FoliansLibraryImport.h)
 //   folians-library [--root DIR] audiobooks    (FoliansLibraryAudiobooks.h)
 //   folians-library [--root DIR] car browse [I.J…] | play I.J… [--for S] | queue   (FoliansLibraryCar.h)
 //   folians-library [--root DIR] --template list   the library with the template source's 1,000 placeholder books too
@@ -304,6 +304,12 @@ int runCar(const Words& args) {
     return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryCarBrowse(library, path); }, {foliansLibraryCarSource()});
 }
 
+int runImport(const Words& args) {
+    const bool move = args.size() == 2 && args[1] == "--move";
+    if (args.size() != 1 && !move) return usageError("import takes FILE and, to remove it once imported, --move");
+    return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryImport(library, args[0], move); });
+}
+
 // A command taking exactly `count` more words.
 ToolVerbs::Run exactly(size_t count, const char* what, std::function<int(const Words&)> body) {
     return ToolVerbs::rest([count, what, body = std::move(body)](const Words& args) {
@@ -315,9 +321,7 @@ const ToolVerbs& verbs() {
     static const ToolVerbs table("folians-library", {
         {"list", "[--account DSID]", ToolVerbs::rest(runList)},
         {"index", "", exactly(0, "index takes no words", [](const Words&) { return withSettledLibrary(foliansLibraryIndex); })},
-        {"import", "FILE", exactly(1, "import takes FILE", [](const Words& args) {
-             return withSettledLibrary([&](FLLibrary* library) { return foliansLibraryImport(library, args[0]); });
-         })},
+        {"import", "FILE [--move]", ToolVerbs::rest(runImport)},
         {"audiobooks", "", exactly(0, "audiobooks takes no words", [](const Words&) { return foliansLibraryAudiobooks(); })},
         {"car", "browse [I.J…] | play I.J… [--for S] | queue", ToolVerbs::rest(runCar)},
         {"--template", "list", exactly(1, "--template takes list", [](const Words& args) {

@@ -35,6 +35,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -57,9 +58,15 @@ OBValue lineHintsJSON(const PFQWContentState* state, const RVWPStorage* storage)
 }
 
 // The import error on one line (message and code), exit 1.
-int failed(const Ref<OBError>& error) {
-    std::fprintf(stderr, "%s (code %lld)\n", error ? error->localizedDescription().c_str() : "The book could not be read.",
-                 error ? (long long)error->code() : 0LL);
+// One sentence naming the package and what is wrong with it: a missing one said to be missing, since the
+// reader's own error for it is no more than "unknown"; no codes.
+int failed(const std::string& package, const Ref<OBError>& error) {
+    std::error_code ec;
+    std::string why = error ? error->localizedDescription() : std::string();
+    if (!std::filesystem::exists(package, ec)) why = "there is no such file or folder";
+    else if (why.empty() || why.rfind("An unknown error occurred", 0) == 0) why = "it is not a textbook package that reads";
+    while (!why.empty() && (why.back() == '.' || why.back() == ' ' || why.back() == '\n')) why.pop_back();
+    std::fprintf(stderr, "folians-textbook: %s cannot be read: %s.\n", package.c_str(), why.c_str());
     return 1;
 }
 
@@ -252,7 +259,7 @@ int foliansTextbookStructure(ToolArguments& args) {
     const bool allowArchive = args.take("--allow-archive");
     OpenedBook book;
     Ref<OBError> error;
-    if (!readStructure(book, package, allowArchive, &error)) return failed(error);
+    if (!readStructure(book, package, allowArchive, &error)) return failed(package, error);
     OBArray types;
     Ref<HXDocumentProperties> properties = book.root->properties();
     for (const auto& type : {properties->paginatedPresentationType(), properties->flowPresentationType()})
@@ -288,9 +295,9 @@ int foliansTextbookCfi(ToolArguments& args) {
     const std::string cfi = args.takeWord("CFI");
     OpenedBook book;
     Ref<OBError> error;
-    if (!readStructure(book, package, false, &error)) return failed(error);
+    if (!readStructure(book, package, false, &error)) return failed(package, error);
     Ref<HXModelStorageAnchor> anchor = hx_modelStorageAnchorForCfi(book.root.get(), cfi, true, &error);
-    if (!anchor && error) return failed(error);
+    if (!anchor && error) return failed(package, error);
     Ref<HXCFIReader> reader = HXCFIReader::makeWithCFI_error(cfi);
     Ref<HXModelContentNode> node = anchor ? anchor->contentNode() : nullptr;
     return foliansTextbookPrintLine(OBValue(OBDictionary{
@@ -310,7 +317,7 @@ int foliansTextbookContent(ToolArguments& args) {
     }
     OpenedBook book;
     Ref<OBError> error;
-    if (!readStructure(book, package, false, &error)) return failed(error);
+    if (!readStructure(book, package, false, &error)) return failed(package, error);
     std::vector<Ref<HXModelContentNode>> nodes = contentNodes(book.root.get());
     if (number < 1 || uint64_t(number) > nodes.size())
         ToolArguments::fail("--node counts the " + std::to_string(nodes.size()) + " content nodes from 1");
@@ -375,7 +382,7 @@ int foliansTextbookRead(ToolArguments& args) {
     if ((number > 0) == !entry.empty()) return refuse("give one of --node N and --entry PATH");
     OpenedBook book;
     Ref<OBError> error;
-    if (!readStructure(book, package, false, &error)) return failed(error);
+    if (!readStructure(book, package, false, &error)) return failed(package, error);
     std::vector<Ref<HXModelContentNode>> nodes = contentNodes(book.root.get());
     Ref<HXModelContentNode> node;
     if (number > 0 && uint64_t(number) <= nodes.size()) node = nodes[size_t(number - 1)];

@@ -315,7 +315,18 @@ TEST_F(FoliansTextbook, AFailingPackagePrintsTheImportErrorOnOneLine) {
     fs::remove(dir / "pkg/book.folians/mimetype");
     const ToolRun r = run("structure " + at("pkg") + "/book.folians");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "An unknown error occurred. (code 0)\n");
+    EXPECT_EQ(r.err, "folians-textbook: " + at("pkg") + "/book.folians cannot be read: it is not a textbook package that reads.\n");
+}
+
+// Without a command, or with one it does not know, the tool lists the commands it has.
+TEST_F(FoliansTextbook, AMissingOrUnknownCommandListsTheCommands) {
+    for (const char* args : {"", "frobnicate"}) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find("paginate, repaginate, flow, fixture, structure, cfi, content, read, glossary, css or stem"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(FoliansTextbook, CssPrintsASheetsRulesFontsAndPagesWithItsImports) {
@@ -384,14 +395,14 @@ TEST_F(FoliansTextbook, ReadPrintsALayoutWithItsResolvedStylesAndRefusesBadArgum
     EXPECT_EQ(styled.json["storages"].array().at(0)["paragraphs"].array().at(1)["style"]["fontColor"].string(), "#ff0000ff");
     ASSERT_EQ(styled.json["fonts"].array().size(), 1u);
     EXPECT_EQ(styled.json["fonts"].array()[0]["family"].string(), "Book");
-    struct Case { std::string args; const char* err; };
+    struct Case { std::string args; std::string err; };
     const Case cases[] = {
         {"read " + book + " --entry OPS/none.xhtml", "read: no content node reads 'OPS/none.xhtml'\n"},
         {"read " + book + " --node 9", "read: the book has 3 content nodes\n"},
         {"read " + book + " --node 1 --layout sideways", "read: --layout is paginated or flow\n"},
         {"read " + book + " --node 1 --entry OPS/cells.xhtml", "read: give one of --node N and --entry PATH\n"},
         {"read " + book + " --node 1 --colour red", "read: unknown option '--colour'\n"},
-        {"read " + at("missing") + " --node 1", "An unknown error occurred. (code 0)\n"},
+        {"read " + at("missing") + " --node 1", "folians-textbook: " + at("missing") + " cannot be read: there is no such file or folder.\n"},
     };
     for (const Case& c : cases) {
         const ToolRun bad = run(c.args);

@@ -29,11 +29,14 @@
 
 void obRegisterAllLibraries(OBRegistry& r);
 
+namespace {
+constexpr const char* kCommands = "paginate, repaginate, flow, fixture, structure, cfi, content, read, glossary, css or stem";
+}  // namespace
+
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("folians-textbook", argc, argv, [](ToolArguments& args) {
-        if (args.atEnd())
-            ToolArguments::fail("a command is needed: paginate, repaginate, flow, fixture, structure, cfi, content, read, glossary, css or stem");
+        if (args.atEnd()) ToolArguments::fail("usage: folians-textbook COMMAND …, a COMMAND of " + std::string(kCommands));
         const std::string verb = args.takeWord("command");
         if (verb == "paginate") return foliansTextbookPaginate(args);
         if (verb == "repaginate") return foliansTextbookRepaginate(args);
@@ -46,6 +49,6 @@ int main(int argc, char** argv) {
         if (verb == "glossary") return foliansTextbookGlossary(args);
         if (verb == "css") return foliansTextbookCss(args);
         if (verb == "stem") return foliansTextbookStem(args);
-        ToolArguments::fail("unknown command '" + verb + "'");
+        ToolArguments::fail("unknown command '" + verb + "'; the commands are " + std::string(kCommands));
     });
 }

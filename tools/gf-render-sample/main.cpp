@@ -255,6 +255,7 @@ int render(const char* path, GFFloat scale) {
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("gf-render-sample", argc, argv, [](ToolArguments& args) {
+        if (args.atEnd()) ToolArguments::fail("usage: gf-render-sample [--scale N] OUTPUT.png (a sample page of the drawing layer, as PNG)");
         GFFloat scale = 1;
         std::string output;
         while (!args.atEnd()) {

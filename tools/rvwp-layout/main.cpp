@@ -275,6 +275,9 @@ int layOutAll(const Book& b, const Options& o) {
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
     return ToolArguments::run("rvwp-layout", argc, argv, [](ToolArguments& args) {
+        if (args.atEnd())
+            ToolArguments::fail("usage: rvwp-layout TEXT --width W --height H [--columns N --gap G] [--metrics test|pango] [--size S] "
+                                "[--hints-out F] [--hints-in F --page K] [--png F --page K]");
         const Options o = parse(args);
         std::optional<OBData> text = OBData::dataWithContentsOfFile(o.text);
         if (!text) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -97,5 +99,91 @@ TEST(ToolVerbs, EveryToolsUsageNamesEveryCommandItsParserTakes) {
         std::set<std::string> parsed = parserCommands(unknown.output);
         EXPECT_FALSE(parsed.empty()) << unknown.output;
         EXPECT_EQ(usageCommands(bare.output), parsed) << bare.output << unknown.output;
+    }
+}
+
+namespace {
+
+std::string readmeOf(const std::string& path) {
+    std::ifstream in(std::string(VYN_SOURCE_DIR) + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The words of a usage text that follow each "TOOL " in it: the commands it names.
+std::set<std::string> commandsAfter(const std::string& usage, const std::string& tool) {
+    std::set<std::string> commands;
+    for (size_t at = usage.find(tool + " "); at != std::string::npos; at = usage.find(tool + " ", at + 1)) {
+        const size_t start = at + tool.size() + 1;
+        const std::string word = usage.substr(start, usage.find_first_of(" \n", start) - start);
+        if (!word.empty() && std::isalpha(static_cast<unsigned char>(word[0]))) commands.insert(word);
+    }
+    return commands;
+}
+
+// The options a usage text names ("--name").
+std::set<std::string> optionsIn(const std::string& usage) {
+    std::set<std::string> options;
+    for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < usage.size() && (std::isalnum(static_cast<unsigned char>(usage[end])) || usage[end] == '-')) ++end;
+        options.insert(usage.substr(at, end - at));
+    }
+    return options;
+}
+
+}  // namespace
+
+// Run bare, each tool prints its usage (status 2), and the tool's own README describes every command and
+// option that usage names; the main README's table gives each tool one line, pointing there for the rest.
+TEST(ToolVerbs, EachToolsReadmeDescribesWhatItsUsageNames) {
+    OBTemporaryDeviceRoot root;
+    struct Case {
+        std::string tool;
+        std::string readme;
+        bool options;  // the usage names options, not commands
+    } cases[] = {{"folians-book", "tools/folians-book/README.md", false},
+                 {"folians-textbook", "tools/folians-textbook/README.md", false},
+                 {"folians-library", "tools/folians-library/README.md", false},
+                 {"ux-render", "tools/ux-render/README.md", true},
+                 {"gf-render-sample", "tools/ux-render/README.md", true},
+                 {"rvwp-layout", "tools/rvwp-layout/README.md", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        OBTestProcess::Result bare = stderrOf(c.tool);
+        EXPECT_EQ(bare.status, 2);
+        EXPECT_NE(bare.output.find("usage: " + c.tool), std::string::npos) << bare.output;
+        const std::string readme = readmeOf(c.readme);
+        ASSERT_FALSE(readme.empty()) << c.readme;
+        std::set<std::string> named = c.options ? optionsIn(bare.output)
+                                      : c.tool == "folians-library" ? usageCommands(bare.output)
+                                                                    : commandsAfter(bare.output, c.tool);
+        // A tool that lists its commands in a sentence: "…, a COMMAND of one, two or three".
+        if (const size_t list = bare.output.find("a COMMAND of "); list != std::string::npos) {
+            named.clear();
+            std::istringstream words(bare.output.substr(list + 13));
+            for (std::string word; words >> word;)
+                if (word != "or") named.insert(word.substr(0, word.find(',')));
+        }
+        EXPECT_FALSE(named.empty()) << bare.output;
+        for (const std::string& word : named) {
+            const std::string spelled = c.options ? word : c.tool == "folians-library" ? "`" + word : c.tool + " " + word;
+            bool found = false;
+            for (size_t at = readme.find(spelled); at != std::string::npos && !found; at = readme.find(spelled, at + 1)) {
+                const char after = at + spelled.size() < readme.size() ? readme[at + spelled.size()] : ' ';
+                found = !std::isalnum(static_cast<unsigned char>(after)) && after != '-';
+            }
+            EXPECT_TRUE(found) << word << " is not in " << c.readme;
+        }
+    }
+    const std::string main = readmeOf("README.md");
+    const size_t tools = main.find("\n## Tools\n"), layout = main.find("\n## Layout\n");
+    ASSERT_NE(tools, std::string::npos);
+    std::istringstream rows(main.substr(tools, layout - tools));
+    for (std::string row; std::getline(rows, row);) {
+        if (row.rfind("| `", 0) == 0) {
+            EXPECT_LE(row.size(), 400u) << "one line a tool: " << row.substr(0, 60);
+        }
     }
 }

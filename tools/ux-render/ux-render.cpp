@@ -546,6 +546,10 @@ int writeArt(const std::string& folder) {
 }
 
 int render(ToolArguments& args) {
+    if (args.atEnd())
+        ToolArguments::fail("usage: ux-render [--device phone|tablet] [--landscape] [--scale N] [--describe] "
+                            "[--accessibility [--swipe N] [--activate] [--action NAME] [--increment N] [--decrement N] [--json]] "
+                            "OUTPUT.png [TREE] (tools/ux-render/README.md has the trees' keys)");
     Options o = parse(args);
     if (!o.art.empty()) return writeArt(o.art);
 

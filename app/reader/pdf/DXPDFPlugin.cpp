@@ -18,6 +18,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/pdf/GFPDFDocument.h"
 #include "platform/pdf/GFPDFPage.h"
 #include "platform/persist/OBManagedObjectContext.h"
 #include "platform/system/PSDevice.h"
@@ -185,8 +186,22 @@ void DXPDFPlugin::sendError_toCompletion(Ref<OBError> error, DXViewControllerCom
     });
 }
 
-void DXPDFPlugin::loadError(DXViewControllerCompletion completion) {
-    if (completion) completion(nullptr, assetError(DXPDFPluginErrorLoadFailed));
+void DXPDFPlugin::loadError(DXViewControllerCompletion completion, Ref<OBError> underlying) {
+    OBDictionary info;
+    if (underlying) info.set(std::string(OBUnderlyingErrorKey), OBValue(Ref<OBObject>(underlying)));
+    if (completion) completion(nullptr, OBError::make(std::string(AssetEngineErrorDomain), DXPDFPluginErrorLoadFailed, info));
+}
+
+// Why a file the cache could not open is no readable PDF: what the PDF layer says of it, a file without
+// pages as a page it cannot read; null when it opens (it failed for want of memory or time).
+Ref<OBError> DXPDFPlugin::unreadableReason(const OBURL* url) {
+    if (!url) return nullptr;
+    Ref<OBError> error;
+    Ref<GFPDFDocument> document = GFPDFDocument::makeWithPath(url->path(), &error);
+    if (!document) return error ? error : OBError::make(std::string(GFPDFErrorDomain), GFPDFErrorOpen);
+    std::lock_guard hold(document->lock());
+    if (!document->isLocked() && document->pageCount() <= 0) return OBError::make(std::string(GFPDFErrorDomain), GFPDFErrorPage);
+    return nullptr;
 }
 
 void DXPDFPlugin::sendViewControllerForBook_toCompletion(DXBookInfo* book, DXViewControllerCompletion completion) {
@@ -222,7 +237,8 @@ void DXPDFPlugin::helper_viewControllerWithOptions_completion(OBObject* helper, 
         book = nullptr;
         context->reset();
         if (!readable) {
-            obDispatchAsync(obDispatchGetMainQueue(), [completion] { loadError(completion); });
+            Ref<OBError> reason = unreadableReason(url.get());
+            obDispatchAsync(obDispatchGetMainQueue(), [completion, reason] { loadError(completion, reason); });
             return;
         }
         obDispatchAsync(obDispatchGetMainQueue(), [self, bookID, completion] { self->openOnMainQueue(bookID, completion); });

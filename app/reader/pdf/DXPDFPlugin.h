@@ -5,7 +5,9 @@
 // password of a locked file in a dialog on the app's main view controller
 // (a wrong one asks again; Cancel ends the open with 1002), and hands the book
 // view controller to the completion on the main queue. A file that does not
-// open, or has no pages, fails with 3001. Passwords stay in memory.
+// open, or has no pages, fails with 3001; when the file is no readable PDF
+// (damaged, not a PDF, no pages) the PDF layer's error is its underlying
+// error, so the app can say so. Passwords stay in memory.
 
 #include "app/reader/bookmodel/DXEpubInfoSource.h"
 #include "app/reader/registry/DXInstanceDelegate.h"
@@ -71,7 +73,9 @@ public:
     Ref<DXBookInfo> bookInfoForAssetAtURL_withMoc_error(OBURL* url, OBManagedObjectContext* context, Ref<OBError>* outError);
     void sendViewControllerForBook_toCompletion(DXBookInfo* book, DXViewControllerCompletion completion);
     static void sendError_toCompletion(Ref<OBError> error, DXViewControllerCompletion completion);
-    static void loadError(DXViewControllerCompletion completion);
+    // 3001, with the PDF layer's reason as its underlying error when the file is no readable PDF.
+    static void loadError(DXViewControllerCompletion completion, Ref<OBError> underlying = nullptr);
+    static Ref<OBError> unreadableReason(const OBURL* url);
     void showPasswordDialogForBook_withCompletion(DXBookInfo* book, DXViewControllerCompletion completion);
     // The crash guard's user-defaults key of a cover: the URL and the system version.
     static std::string coverFailureKey(const OBURL* url);

@@ -171,6 +171,10 @@ TEST_F(DXPDFPluginTest, OpensAPlainBookAndFailsDamagedOnesWith3001) {
     ASSERT_TRUE(damaged.error);
     EXPECT_EQ(damaged.error->domain(), "AssetEngineErrorDomain");
     EXPECT_EQ(damaged.error->code(), 3001);
+    Ref<OBError> why = damaged.error->underlyingError();
+    ASSERT_TRUE(why) << "a file that is no PDF says so, not that memory ran short";
+    EXPECT_EQ(why->domain(), "GFPDFErrorDomain");
+    EXPECT_NE(why->code(), 3) << "not the layer's too-large";
 }
 
 TEST_F(DXPDFPluginTest, AWrongPasswordAsksAgainCancelIs1002AndARightOneIsRemembered) {

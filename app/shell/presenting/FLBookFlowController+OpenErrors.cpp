@@ -1,5 +1,6 @@
-// What the user hears of an open that failed: a PDF that cannot be loaded and a book whose files are not
-// properly installed each have an alert; every other error ends silently.
+// What the user hears of an open that failed: a PDF that cannot be loaded (damaged or no PDF, else too large
+// for the memory) and a book whose files are not properly installed each have an alert; every other error
+// ends silently.
 
 #include "app/shell/presenting/FLBookFlowController.h"
 
@@ -13,6 +14,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/pdf/GFPDFDocument.h"
 #include "platform/system/PSApplicationWorkspace.h"
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
@@ -43,20 +45,29 @@ void FLBookFlowController::handleBookOpenError_assetID(OBError* error, const std
     if (error->code() == kPDFCannotLoad) {
         Ref<FLLibraryAsset> asset = _provider && !assetID.empty() ? _provider->libraryAssetOnMainQueueWithAssetID(assetID) : nullptr;
         if (!asset) return;
+        // A file the PDF layer cannot read is damaged or no PDF at all: saying memory ran short would mislead.
+        Ref<OBError> why = error->underlyingError();
+        const bool unreadable = why && why->domain() == GFPDFErrorDomain && why->code() != GFPDFErrorTooLarge;
         Ref<FLBookFlowController> self(this);
-        _provider->assetForLibraryAsset_completion(asset.get(), [self](Ref<OBObject> reader, Ref<OBError>) {
+        _provider->assetForLibraryAsset_completion(asset.get(), [self, unreadable](Ref<OBObject> reader, Ref<OBError>) {
             Ref<OBURL> url = flReaderAssetURL(reader.get());
             const std::string name = url ? obStringByDeletingPathExtension(url->lastPathComponent()) : std::string();
-            obDispatchAsync(obDispatchGetMainQueue(), [self, name] { self->showNotEnoughMemAlert(name); });
+            obDispatchAsync(obDispatchGetMainQueue(), [self, name, unreadable] {
+                unreadable ? self->showUnreadablePDFAlert(name) : self->showNotEnoughMemAlert(name);
+            });
         });
         return;
     }
     if (error->code() == kNotInstalled && error->domain() == FLAssetLookupErrorDomain) showInstallationErrorForAssetID(assetID);
 }
 
-void FLBookFlowController::showNotEnoughMemAlert(const std::string& name) {
+void FLBookFlowController::showNotEnoughMemAlert(const std::string& name) { showPDFAlert("UNABLE_TO_OPEN_PDF", name); }
+
+void FLBookFlowController::showUnreadablePDFAlert(const std::string& name) { showPDFAlert("UNABLE_TO_READ_PDF", name); }
+
+void FLBookFlowController::showPDFAlert(std::string_view messageKey, const std::string& name) {
     Ref<UXAlertController> alert = UXAlertController::alertControllerWithTitle_message_preferredStyle(
-        localized("CACHE_FAILED_TITLE_DOCUMENT"), fill("UNABLE_TO_OPEN_PDF", name), UXAlertControllerStyleAlert);
+        localized("CACHE_FAILED_TITLE_DOCUMENT"), fill(messageKey, name), UXAlertControllerStyleAlert);
     alert->addAction(UXAlertAction::actionWithTitle_style_handler(localized("OK"), UXAlertActionStyleCancel).get());
     presentOpenErrorAlert(alert.get());
 }

@@ -5,6 +5,7 @@
 #include "app/reader/registry/engine/DXAssetEngineKeys.h"
 #include "app/shell/presenting/FLAssetLookup.h"
 #include "platform/core/OBError.h"
+#include "platform/pdf/GFPDFDocument.h"
 #include "platform/system/PSApplicationWorkspace.h"
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
@@ -62,8 +63,8 @@ protected:
 
 }  // namespace
 
-// Which errors say something, and what: the PDF alert for 3001 in any domain, the installation alert for a
-// book the library has, nothing for the rest.
+// Which errors say something, and what: the PDF alert for 3001 in any domain (a file the PDF layer cannot read
+// said to be damaged, else too large), the installation alert for a book the library has, nothing for the rest.
 TEST_F(FLBookFlowControllerOpenErrorsTest, OnlyTwoErrorsShowAnAlert) {
     struct Case {
         std::string domain;
@@ -71,9 +72,14 @@ TEST_F(FLBookFlowControllerOpenErrorsTest, OnlyTwoErrorsShowAnAlert) {
         std::string assetID;
         std::string title;    // empty: no alert
         std::string message;
+        int64_t pdfLayerCode = 0;  // the PDF layer's error under the open's, if any
     } cases[] = {
         {std::string(AssetEngineErrorDomain), 3001, "P", "Unable to Open Document", "“Field Manual” is too large to open with the memory available."},
         {"SomeOtherDomain", 3001, "P", "Unable to Open Document", "“Field Manual” is too large to open with the memory available."},
+        {std::string(AssetEngineErrorDomain), 3001, "P", "Unable to Open Document",
+         "“Field Manual” cannot be opened because it is damaged or is not a PDF file.", GFPDFErrorOpen},
+        {std::string(AssetEngineErrorDomain), 3001, "P", "Unable to Open Document",
+         "“Field Manual” is too large to open with the memory available.", GFPDFErrorTooLarge},
         {std::string(FLAssetLookupErrorDomain), 1, "A", "“Book A” Could Not Be Opened", ""},
         {std::string(FLAssetLookupErrorDomain), 0, "A", "", ""},  // a cancelled lookup
         {std::string(FLAssetLookupErrorDomain), 1, "unknown", "", ""},
@@ -84,7 +90,10 @@ TEST_F(FLBookFlowControllerOpenErrorsTest, OnlyTwoErrorsShowAnAlert) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.domain + " " + std::to_string(c.code) + " " + c.assetID);
         TAlertAppDelegate::presented().clear();
-        flow->handleBookOpenError_assetID(OBError::make(c.domain, c.code, "failed").get(), c.assetID);
+        OBDictionary info{{std::string(OBLocalizedDescriptionKey), "failed"}};
+        if (c.pdfLayerCode)
+            info.set(std::string(OBUnderlyingErrorKey), OBValue(Ref<OBObject>(OBError::make(std::string(GFPDFErrorDomain), c.pdfLayerCode))));
+        flow->handleBookOpenError_assetID(OBError::make(c.domain, c.code, info).get(), c.assetID);
         if (!c.title.empty()) {
             EXPECT_TRUE(OBTestPump::runUntil([] { return !TAlertAppDelegate::presented().empty(); }, 30));
         }

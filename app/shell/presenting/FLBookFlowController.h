@@ -108,6 +108,8 @@ public:
     void handleBookOpenError_assetID(OBError* error, const std::string& assetID);
     // "showNotEnoughMemAlert:": the PDF alert, naming the document.
     void showNotEnoughMemAlert(const std::string& name);
+    // The PDF alert for a file that is damaged or no PDF, naming the document.
+    void showUnreadablePDFAlert(const std::string& name);
     // "showInstallationErrorForAssetID:": the installation alert, whose buttons delete the book (once).
     void showInstallationErrorForAssetID(const std::string& assetID);
 
@@ -145,6 +147,7 @@ private:
     // The large-cover path of an open (in place of `replacing` when given) and the open errors' alerts.
     void openWithLargeCover(std::shared_ptr<Open> open, Ref<UXViewController> replacing);
     void presentOpenErrorAlert(UXAlertController* alert);
+    void showPDFAlert(std::string_view messageKey, const std::string& name);
 
     std::vector<Ref<UXViewController>> currentPresenters();
     bool isPresenterAudiobook(UXViewController* presenter);
