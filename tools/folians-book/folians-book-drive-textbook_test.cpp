@@ -84,6 +84,20 @@ TEST_F(FoliansBookDriveTextbook, ACompleteBookOpensOnItsContentsAndAnEntryShowsI
     EXPECT_TRUE(lines[3]["toolbar"].isNull());
 }
 
+// The coloured chapters carry no hints: a page's text range is known only once it is laid out.
+TEST_F(FoliansBookDriveTextbook, AChapterWithoutANumberIsTitledByItsNameAndItsLaidOutPageTakesABookmark) {
+    book += "/Colours.folians";
+    writeColouredChapters();
+    ToolRun r = drive("entry 1 button bookmark row 'Add Bookmark'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0]["toolbar"]["title"].string(), "Red") << "no stray chapter number";
+    EXPECT_FALSE(lines[0]["bookmarked"].boolValue());
+    EXPECT_TRUE(lines[2]["bookmarked"].boolValue()) << r.err;
+    EXPECT_EQ(r.err.find("invalid nil value for 'anchor'"), std::string::npos) << r.err;
+}
+
 TEST_F(FoliansBookDriveTextbook, OpenAtAPageOpensThatPageAndAnEntryPastTheContentsIsRefused) {
     book += "/Colours.folians";
     writeColouredChapters();
