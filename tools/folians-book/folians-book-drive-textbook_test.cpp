@@ -98,6 +98,23 @@ TEST_F(FoliansBookDriveTextbook, AChapterWithoutANumberIsTitledByItsNameAndItsLa
     EXPECT_EQ(r.err.find("invalid nil value for 'anchor'"), std::string::npos) << r.err;
 }
 
+TEST_F(FoliansBookDriveTextbook, ChaptersWhoseSheetsNumberNoPagesShowTheirTextOnTheBooksPages) {
+    book += "/Two.folians";
+    textbookfixture::Package two = textbookfixture::colouredPackage();
+    two.chapters.pop_back();
+    two.declaresPages = false;
+    textbookfixture::write(two, book);
+    ToolRun r = drive("entry 0 png '" + png("blue") + "' swipe left png '" + png("red") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Assertion failure"), std::string::npos) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    EXPECT_EQ(lines[0]["absolutePage"].longLongValue(), 0);
+    EXPECT_EQ(lines[2]["absolutePage"].longLongValue(), 1);
+    EXPECT_GT(inksOf(png("blue")).blue, 500u) << "the first chapter's text";
+    EXPECT_GT(inksOf(png("red")).red, 500u) << "the second chapter's text";
+}
+
 TEST_F(FoliansBookDriveTextbook, OpenAtAPageOpensThatPageAndAnEntryPastTheContentsIsRefused) {
     book += "/Colours.folians";
     writeColouredChapters();
