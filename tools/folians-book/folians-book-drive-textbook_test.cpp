@@ -115,6 +115,30 @@ TEST_F(FoliansBookDriveTextbook, ChaptersWhoseSheetsNumberNoPagesShowTheirTextOn
     EXPECT_GT(inksOf(png("red")).red, 500u) << "the second chapter's text";
 }
 
+TEST_F(FoliansBookDriveTextbook, AChapterLongerThanItsPagesRunsOnToPagesLikeItsLast) {
+    book += "/Long.folians";
+    // Fourteen long paragraphs, three pages of text, on the one page the chapter declares; the last one red.
+    std::string body = "<h1>Cells</h1>";
+    for (int i = 1; i <= 14; ++i) {
+        std::string text = "Paragraph " + std::to_string(i) + ".";
+        for (int w = 0; w < 8; ++w) text += " Cells are the basic units of every living thing, and this sentence runs long to fill lines.";
+        body += std::string(i == 14 ? "<p style=\"color: #ff0000\">" : "<p>") + text + "</p>";
+    }
+    textbookfixture::Package p;
+    p.chapters = {{"Cells", "OPS/cells.xhtml", {}, 1, body}, {"Genes", "OPS/genes.xhtml", {}, 1, "<h1>Genes</h1><p>DNA.</p>"}};
+    textbookfixture::write(p, book);
+    ToolRun r = drive("entry 0 png '" + png("first") + "' swipe left swipe left png '" + png("third") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_EQ(inksOf(png("first")).red, 0u) << "the last paragraph is not on the first page";
+    for (size_t i : {2u, 3u}) {
+        EXPECT_EQ(lines[i]["unit"].longLongValue(), 0) << "the chapter's own next pages, not the next chapter";
+        EXPECT_EQ(lines[i]["absolutePage"].longLongValue(), int64_t(i) - 1);
+    }
+    EXPECT_GT(inksOf(png("third")).red, 500u) << "the rest of the text, to its last paragraph";
+}
+
 TEST_F(FoliansBookDriveTextbook, OpenAtAPageOpensThatPageAndAnEntryPastTheContentsIsRefused) {
     book += "/Colours.folians";
     writeColouredChapters();
