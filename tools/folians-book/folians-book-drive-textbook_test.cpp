@@ -528,6 +528,18 @@ TEST_F(FoliansBookDriveTextbook, TheWholeFixturesGalleryShowsItsRedFirstPicture)
     EXPECT_GT(inksOf(png("gallery")).red, 50000u);
 }
 
+// The whole fixture is a sound book: its widgets and their parts carry ids, its viewport a background to draw
+// on, so reading its chapters for the contents reports nothing of them.
+TEST_F(FoliansBookDriveTextbook, TheWholeFixturesChaptersReadWithoutReports) {
+    ToolRun fixture = runTool(FOLIANS_TEXTBOOK_TOOL, "fixture '" + book + "'", tmp, "fixture");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    book += "/book.folians";
+    ToolRun r = drive("toc");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* report : {"using a generated ID", "'backgroundShape'", "must have a background color"})
+        EXPECT_EQ(r.err.find(report), std::string::npos) << r.err;
+}
+
 // The whole fixture has a glossary: its contents button offers the contents or the glossary, and the menu's
 // "Glossary" brings up the glossary screen at its first entry.
 TEST_F(FoliansBookDriveTextbook, TheContentsMenusGlossaryOpensTheGlossaryScreen) {
