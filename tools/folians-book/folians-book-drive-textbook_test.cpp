@@ -84,6 +84,61 @@ TEST_F(FoliansBookDriveTextbook, ACompleteBookOpensOnItsContentsAndAnEntryShowsI
     EXPECT_TRUE(lines[3]["toolbar"].isNull());
 }
 
+// The coloured chapters carry no hints: a page's text range is known only once it is laid out.
+TEST_F(FoliansBookDriveTextbook, AChapterWithoutANumberIsTitledByItsNameAndItsLaidOutPageTakesABookmark) {
+    book += "/Colours.folians";
+    writeColouredChapters();
+    ToolRun r = drive("entry 1 button bookmark row 'Add Bookmark'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0]["toolbar"]["title"].string(), "Red") << "no stray chapter number";
+    EXPECT_FALSE(lines[0]["bookmarked"].boolValue());
+    EXPECT_TRUE(lines[2]["bookmarked"].boolValue()) << r.err;
+    EXPECT_EQ(r.err.find("invalid nil value for 'anchor'"), std::string::npos) << r.err;
+}
+
+TEST_F(FoliansBookDriveTextbook, ChaptersWhoseSheetsNumberNoPagesShowTheirTextOnTheBooksPages) {
+    book += "/Two.folians";
+    textbookfixture::Package two = textbookfixture::colouredPackage();
+    two.chapters.pop_back();
+    two.declaresPages = false;
+    textbookfixture::write(two, book);
+    ToolRun r = drive("entry 0 png '" + png("blue") + "' swipe left png '" + png("red") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Assertion failure"), std::string::npos) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    EXPECT_EQ(lines[0]["absolutePage"].longLongValue(), 0);
+    EXPECT_EQ(lines[2]["absolutePage"].longLongValue(), 1);
+    EXPECT_GT(inksOf(png("blue")).blue, 500u) << "the first chapter's text";
+    EXPECT_GT(inksOf(png("red")).red, 500u) << "the second chapter's text";
+}
+
+TEST_F(FoliansBookDriveTextbook, AChapterLongerThanItsPagesRunsOnToPagesLikeItsLast) {
+    book += "/Long.folians";
+    // Fourteen long paragraphs, three pages of text, on the one page the chapter declares; the last one red.
+    std::string body = "<h1>Cells</h1>";
+    for (int i = 1; i <= 14; ++i) {
+        std::string text = "Paragraph " + std::to_string(i) + ".";
+        for (int w = 0; w < 8; ++w) text += " Cells are the basic units of every living thing, and this sentence runs long to fill lines.";
+        body += std::string(i == 14 ? "<p style=\"color: #ff0000\">" : "<p>") + text + "</p>";
+    }
+    textbookfixture::Package p;
+    p.chapters = {{"Cells", "OPS/cells.xhtml", {}, 1, body}, {"Genes", "OPS/genes.xhtml", {}, 1, "<h1>Genes</h1><p>DNA.</p>"}};
+    textbookfixture::write(p, book);
+    ToolRun r = drive("entry 0 png '" + png("first") + "' swipe left swipe left png '" + png("third") + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    EXPECT_EQ(inksOf(png("first")).red, 0u) << "the last paragraph is not on the first page";
+    for (size_t i : {2u, 3u}) {
+        EXPECT_EQ(lines[i]["unit"].longLongValue(), 0) << "the chapter's own next pages, not the next chapter";
+        EXPECT_EQ(lines[i]["absolutePage"].longLongValue(), int64_t(i) - 1);
+    }
+    EXPECT_GT(inksOf(png("third")).red, 500u) << "the rest of the text, to its last paragraph";
+}
+
 TEST_F(FoliansBookDriveTextbook, OpenAtAPageOpensThatPageAndAnEntryPastTheContentsIsRefused) {
     book += "/Colours.folians";
     writeColouredChapters();
@@ -471,6 +526,18 @@ TEST_F(FoliansBookDriveTextbook, TheWholeFixturesGalleryShowsItsRedFirstPicture)
     EXPECT_EQ(r.err.find("No crop rect"), std::string::npos) << r.err;
     // The 400 × 300 picture at the page's scale, nearly all of it in view.
     EXPECT_GT(inksOf(png("gallery")).red, 50000u);
+}
+
+// The whole fixture is a sound book: its widgets and their parts carry ids, its viewport a background to draw
+// on, so reading its chapters for the contents reports nothing of them.
+TEST_F(FoliansBookDriveTextbook, TheWholeFixturesChaptersReadWithoutReports) {
+    ToolRun fixture = runTool(FOLIANS_TEXTBOOK_TOOL, "fixture '" + book + "'", tmp, "fixture");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    book += "/book.folians";
+    ToolRun r = drive("toc");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* report : {"using a generated ID", "'backgroundShape'", "must have a background color"})
+        EXPECT_EQ(r.err.find(report), std::string::npos) << r.err;
 }
 
 // The whole fixture has a glossary: its contents button offers the contents or the glossary, and the menu's

@@ -5,6 +5,7 @@
 #include "app/textbook/layout/HXModelContentNodeReflowablePaginationResults.h"
 #include "app/textbook/layout/HXReflowablePaginationCache.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
+#include "app/textbook/model/HXApplicationSettings.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelContainerNode.h"
 #include "app/textbook/model/HXModelContentLoadOperation.h"
@@ -31,6 +32,14 @@
 namespace {
 
 constexpr const char* kBookVersion = "1";
+
+// The reader's font-size step that leaves text at its own size: the text already stands at the tool's size in
+// points, and a step is no size (the top one would draw it over three times as large).
+uint64_t unscaledFontSizeStep() {
+    for (int64_t step = 0; step < 64; ++step)
+        if (HXApplicationSettings::flowFontScaleForFontSize(step) == 1.0) return uint64_t(step);
+    return 0;
+}
 
 struct Options {
     std::vector<std::string> files;
@@ -63,8 +72,10 @@ Options parse(ToolArguments& args) {
 class RTDescription : public OBObject {
 public:
     std::string assetID;
+    int64_t fontSize = 0;
     std::string databaseKey() { return assetID; }
-    std::string bookVersionString() { return kBookVersion; }
+    // The text's size is the book's, not the presentation's: a cache file of another size is another book's.
+    std::string bookVersionString() { return std::string(kBookVersion) + " " + std::to_string(fontSize) + "pt"; }
 };
 
 void registerToolClasses() {
@@ -96,6 +107,7 @@ int foliansTextbookRepaginate(ToolArguments& args) {
     Ref<HXDocumentRoot> root = HXDocumentRoot::makeWithContext(context.get());
     Ref<RTDescription> description = adopt(new RTDescription());
     description->assetID = o.assetID;
+    description->fontSize = int64_t(o.fontSize);
     root->setBookDescription(description);
     Ref<HXModelContainerNode> top = HXModelContainerNode::makeWithTitle_includeInTOC_context("Book", false, context.get());
     std::vector<Ref<HXModelContentNode>> nodes;
@@ -113,7 +125,7 @@ int foliansTextbookRepaginate(ToolArguments& args) {
 
     Ref<HXPresentationType> flow = HXPresentationType::flowPresentationTypeInContext(context.get());
     Ref<HXPresentationType> target = HXPresentationType::paginatedPresentationTypeInContext_pageSize(context.get(), {o.width, o.height});
-    target->setFontSize(uint64_t(o.fontSize));
+    target->setFontSize(unscaledFontSizeStep());
     Ref<HXReflowablePaginationController> controller =
         HXReflowablePaginationController::makeWithDocumentRoot_sourcePresentationType_targetPresentationType_loadCache_observer(
             root.get(), flow.get(), target.get(), !o.assetID.empty(), nullptr);

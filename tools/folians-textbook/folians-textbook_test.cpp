@@ -148,6 +148,23 @@ TEST_F(FoliansTextbook, RepaginatesABookOfChaptersNumberedBookWideAndAnswersFrom
     EXPECT_FALSE(larger.json["fromCache"].boolValue()) << "another font size";
 }
 
+TEST_F(FoliansTextbook, RepaginateLaysTheSameTextOnAsManyPagesAsPaginate) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "Paragraph " + std::to_string(i) + " runs on with enough words to fill a few lines of the page.\n";
+    ASSERT_TRUE(OBData::fromString(text).writeToFile_atomically(at("long"), true));
+    for (const char* metrics : {"test", "pango"})
+        for (const char* size : {"--width 300 --height 400", "--width 500 --height 300"}) {
+            SCOPED_TRACE(std::string(metrics) + " " + size);
+            const std::string options = std::string(size) + " --metrics " + metrics;
+            const ToolRun laid = run("paginate " + at("long") + " " + options);
+            const ToolRun book = run("repaginate " + at("long") + " " + options + " --font-size 11");
+            ASSERT_EQ(laid.status, 0) << laid.err;
+            ASSERT_EQ(book.status, 0) << book.err;
+            EXPECT_GT(laid.json["pageCount"].longLongValue(), 1);
+            EXPECT_EQ(book.json["pageCount"].longLongValue(), laid.json["pageCount"].longLongValue());
+        }
+}
+
 }  // namespace
 
 namespace {

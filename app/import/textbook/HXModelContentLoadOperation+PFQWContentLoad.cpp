@@ -2,6 +2,7 @@
 
 #include "app/import/textbook/PFQWContentDocument.h"
 #include "app/import/textbook/PFQWContentState.h"
+#include "app/import/textbook/PFQWHead.h"
 #include "app/import/textbook/PFQWTocConfig.h"
 #include "app/import/textbook/PFQWTocConfigState.h"
 #include "app/import/textbook/PFXArchive.h"
@@ -9,18 +10,23 @@
 #include "app/textbook/model/HXModelBodyTextInfo.h"
 #include "app/textbook/model/HXModelPageInfo.h"
 #include "app/textbook/model/HXBookDescription.h"
+#include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModel.h"
 #include "app/textbook/model/HXWPStorage.h"
+#include "platform/frameworks/rvreading/infos/RVDExteriorTextWrap.h"
+#include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/infos/RVTTableStyleNetwork.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumnStyle.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBException.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
 
+#include <algorithm>
 #include <exception>
 
 OB_REGISTERS_FN(hx_registerContentLoad);
@@ -124,6 +130,49 @@ void hx_takeAnchorsFromState(const PFXHtmlReaderState* state, HXContentLoadResul
     result.anchors.set(std::string(HXAnchorForCfiFragKey), idTable(state->anchorForCfiFrag()));
 }
 
+namespace {
+
+constexpr double kPageMargin = 40;
+
+// A paginated layout whose sheets number no pages still shows its text: the pages the book counts for the node
+// (one when it counts none), each of the presentation's page size with one body box inside its insets.
+void addPagesToPagelessLayout(PFQWContentState* state, HXModelContentNode* node) {
+    PFQWDocOrientationState* layout = state->paginatedState();
+    HXModelContentNodeBody* body = layout ? layout->contentNodeBody() : nullptr;
+    HXPresentationType* type = layout ? layout->presentationType() : nullptr;
+    if (!body || !type || body->pageCount() > 0) return;
+    const uint64_t counted = node ? node->pageCountForPresentationType(type) : OBNotFound;
+    const uint64_t count = counted == 0 || counted == OBNotFound ? 1 : std::min<uint64_t>(counted, PFQWHead::kMaximumPages);
+    // The load's own type may not know its size yet; the book's paginated presentation does.
+    HXDocumentRoot* root = state->hxDocumentRoot();
+    Ref<HXDocumentProperties> properties = root ? root->properties() : nullptr;
+    Ref<HXPresentationType> book = properties ? properties->paginatedPresentationType() : nullptr;
+    HXPresentationType* sized = type->pageSize().width > 0 || !book ? type : book.get();
+    const GFSize size = sized->pageSize();
+    if (!(size.width > 0 && size.height > 0)) return;
+    // Without insets of the presentation's own, a margin keeps the text off the page's edge.
+    GFEdgeInsets insets = sized->contentInsets();
+    if (insets.top == 0 && insets.left == 0 && insets.bottom == 0 && insets.right == 0) insets = {kPageMargin, kPageMargin, kPageMargin, kPageMargin};
+    const GFSize boxSize{std::max(0.0, double(size.width - insets.left - insets.right)),
+                         std::max(0.0, double(size.height - insets.top - insets.bottom))};
+    RVPObjectContext* context = state->rvpContext();
+    Ref<HXWPStorage> storage = body->bodyStorage();
+    for (uint64_t i = 0; i < count; ++i) {
+        Ref<HXModelPageInfo> page = HXModelPageInfo::makeWithContext(context);
+        page->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({}, size));
+        Ref<HXModelBodyTextInfo> box = HXModelBodyTextInfo::makeWithContext_geometry(
+            context, RVDInfoGeometry::makeWithPosition_size_angle({insets.left, insets.top}, boxSize));
+        box->setColumnStyle(RVWPColumnStyle::defaultStyleWithContext(context));
+        box->setExteriorTextWrap(RVDExteriorTextWrap::make());
+        page->addBodyBoxInfo_insertContext(box);
+        body->addPageInfo(page);
+        if (storage) page->drawablesZOrder()->addDrawable(storage);
+        page->drawablesZOrder()->addDrawable(box);
+    }
+}
+
+}  // namespace
+
 Ref<PFQWContentState> hx_readContentState(HXModelContentLoadOperation* operation) {
     HXDocumentRoot* root = operation->documentRoot();
     Ref<HXModelContentNode> node(operation->contentNode());
@@ -148,6 +197,7 @@ Ref<PFQWContentState> hx_readContentState(HXModelContentLoadOperation* operation
     bool read = false;
     try {
         read = PFQWContentDocument::shared()->readWithState(state.get());
+        if (read) addPagesToPagelessLayout(state.get(), node.get());
         if (read) hx_processHintsWithContentState(state.get());
     } catch (...) {
         OB_REPORT(kMethod, "Exception raised during content read. %s", hx_describeException(std::current_exception()).c_str());

@@ -9,6 +9,10 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/frameworks/rvutility/zip/SFUDataRepresentation.h"
 
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
 OB_REGISTERS(PFQWHeadLink);
 
 namespace {
@@ -50,6 +54,17 @@ std::optional<OBValue> hintFileRoot(const std::string& href, PFQWContentState* s
     return root.isDictionary() ? root : OBValue();
 }
 
+// The link's type; a style sheet link ("rel" naming "stylesheet") without one is CSS.
+std::optional<std::string> typeOfLink(const PFXXmlStackEntry& entry) {
+    if (std::optional<std::string> type = entry.valueForAttribute("type")) return type;
+    std::string rel = entry.valueForAttribute("rel").value_or("");
+    std::transform(rel.begin(), rel.end(), rel.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::istringstream words(rel);
+    for (std::string word; words >> word;)
+        if (word == "stylesheet") return std::string("text/css");
+    return std::nullopt;
+}
+
 }  // namespace
 
 void PFQWHeadLink::loadHintsFrom_media_contentState(const std::string& href, const std::optional<std::string>& media,
@@ -64,7 +79,7 @@ bool PFQWHeadLink::mapStartElementWithState(PFXXmlStreamReaderState* streamState
     auto* state = dynamic_cast<PFQWContentState*>(streamState);
     const PFXXmlStackEntry* entry = state ? state->currentXmlStackEntry() : nullptr;
     if (!entry) return false;
-    const std::optional<std::string> type = entry->valueForAttribute("type");
+    const std::optional<std::string> type = typeOfLink(*entry);
     const std::optional<std::string> href = entry->valueForAttribute("href");
     if (!type || !href) return false;
     const bool svg = *type == "text/xml+svg" || *type == "image/svg+xml";
@@ -72,7 +87,8 @@ bool PFQWHeadLink::mapStartElementWithState(PFXXmlStreamReaderState* streamState
     if (!svg && !css && !hints) return false;
     if (!PFXGraphicStyle::packagePathForBookReference(*href, state->entryURI(), svg ? "SVG definitions" : css ? "Style sheet" : "Line hints"))
         return false;
-    const std::optional<std::string> media = entry->valueForAttribute("media");
+    // A link without media serves every layout.
+    const std::optional<std::string> media = entry->valueForAttribute("media").value_or("");
     if (svg) {
         if (!PFXSvgDefs::readSvgDefinitionsFromEntry_readerState(*href, state))
             importLog().error("SVG definitions '%s' not read", *href);

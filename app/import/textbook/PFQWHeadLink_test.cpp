@@ -31,6 +31,10 @@ TEST(PFQWHeadLink, AStyleSheetReachesTheLayoutsItsMediaServesAndOnlyFromInsideTh
         {"the paginated layout only", link("text/css", "c.css", kPaginatedMedia), "a¶b", "a"},
         {"media of neither", link("text/css", "c.css", "print"), "a¶b", "a¶b"},
         {"no type", "<link href=\"c.css\" media=\"all\"/>", "a¶b", "a¶b"},
+        // As in any page: a link without media serves every layout, a style sheet link without a type is CSS.
+        {"no media", "<link type=\"text/css\" href=\"c.css\"/>", "a", "a"},
+        {"a style sheet link without type or media", "<link rel=\"Alternate StyleSheet\" href=\"c.css\"/>", "a", "a"},
+        {"another kind of link without a type", "<link rel=\"icon\" href=\"c.css\"/>", "a¶b", "a¶b"},
         {"no href", "<link type=\"text/css\" media=\"all\"/>", "a¶b", "a¶b"},
         {"another type", link("text/plain", "c.css"), "a¶b", "a¶b"},
         {"a path that stays inside", link("text/css", "sub/../c.css"), "a", "a"},

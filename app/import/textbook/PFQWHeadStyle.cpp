@@ -10,8 +10,9 @@ OB_REGISTERS(PFQWHeadStyle);
 bool PFQWHeadStyle::mapStartElementWithState(PFXXmlStreamReaderState* streamState) {
     auto* state = dynamic_cast<PFQWContentState*>(streamState);
     const PFXXmlStackEntry* entry = state ? state->currentXmlStackEntry() : nullptr;
-    if (!entry || entry->valueForAttribute("type") != std::optional<std::string>("text/css")) return false;
-    const std::optional<std::string> media = entry->valueForAttribute("media");
+    // A style element without a type is CSS, and one without media serves every layout, as in any page.
+    if (!entry || entry->valueForAttribute("type").value_or("text/css") != "text/css") return false;
+    const std::optional<std::string> media = entry->valueForAttribute("media").value_or("");
     const bool flow = PFXStylesheet::isMediaTypeSupportedInFlow(media);
     const bool paginated = PFXStylesheet::isMediaTypeSupportedInPaginated(media);
     if (!flow && !paginated) return false;

@@ -27,7 +27,9 @@ TEST(PFQWHeadStyle, AStyleElementReachesTheLayoutsItsMediaServes) {
          "a¶b"},
         {"the paginated layout only",
          styleElement("type=\"text/css\" media=\"" + std::string(pfqwtest::kPaginatedMedia) + "\"", hide), "a¶b", "a"},
-        {"no media is in no layout's list", styleElement("type=\"text/css\"", hide), "a¶b", "a¶b"},
+        // As in any page: without media the sheet serves every layout, without a type it is CSS.
+        {"no media serves both layouts", styleElement("type=\"text/css\"", hide), "a", "a"},
+        {"neither type nor media", styleElement("", hide), "a", "a"},
         {"media of neither layout", styleElement("type=\"text/css\" media=\"screen\"", hide), "a¶b", "a¶b"},
         {"not CSS", styleElement("type=\"text/plain\" media=\"all\"", hide), "a¶b", "a¶b"},
         {"empty", styleElement("type=\"text/css\" media=\"all\"", ""), "a¶b", "a¶b"},

@@ -267,28 +267,37 @@ inline constexpr const char* kHintStart = "<h:sp xmlns:h=\"http://www.orivane.co
 // review has 100,000 answers and the gallery's crops are not numbers. With `copies` each chapter's widgets are
 // repeated that many times. The pictures (OPS/images/cell.png, red.png, blue.png) and bundles are the caller's.
 inline std::pair<std::string, std::string> widgetChapterBodies(bool hostile, int copies = 1) {
-    std::string answers;
-    for (int i = 0, n = hostile ? 100000 : 2; i < n; ++i) answers += "<div data-widget-object-type=\"review-text\"><p>Answer</p></div>";
+    // Every element that becomes an info has an id, as the books of this version give them.
+    int ids = 0;
+    auto id = [&] { return "id=\"w" + std::to_string(++ids) + "\" "; };
+    auto answers = [&] {
+        std::string out;
+        for (int i = 0, n = hostile ? 100000 : 2; i < n; ++i) out += "<div " + id() + "data-widget-object-type=\"review-text\"><p>Answer</p></div>";
+        return out;
+    };
     const std::string web = hostile ? "%2e%2e/%2e%2e/etc" : "widgets/Lab.wdgt";
     const std::string deck = hostile ? "..%2F..%2F..%2Froot" : "widgets/deck.key";
     const std::string scene = hostile ? "../../../etc/passwd" : "widgets/cell.dae";
     const std::string crop = std::string("data-gallery-item-fullscreen-crop-rect=\"") + (hostile ? "nan nan 1e999 5" : "0 0 400 300") + "\"";
+    // A viewport's canvas lies on its background shape.
+    const std::string background = "<svg xmlns=\"http://www.w3.org/2000/svg\" data-widget-object-type=\"background\"><rect style=\"fill: #ffffff\" width=\"40\" "
+                                   "height=\"20\"/></svg>";
     std::string first = std::string(kHintStart) + "<h1>Cells</h1><p>A cell has parts.</p>", second = std::string(kHintStart) + "<h1>Genes</h1>";
     for (int copy = 0; copy < copies; ++copy) {
-        first += widget("frame", "", "<img src=\"images/cell.png\" width=\"40\" height=\"20\"/>") +
-                 widget("interactive-image", "",
-                        "<div data-widget-object-type=\"interactive-image-view\" "
-               "data-canvas-geometry=\"affineGeometry(400, 300, 1, 0, 0, 1, 0, 0)\"><img src=\"images/cell.png\" width=\"400\" "
-               "height=\"300\"/><div data-widget-object-type=\"interactive-image-callout\" "
-               "data-interactive-image-callout-order=\"1\"><p>Nucleus</p></div></div>") +
-        widget("review", "", "<div data-widget-object-type=\"multiple-choice-question\">" + answers + "</div>") +
-        widget("html", "data-bundle-path=\"" + web + "\" data-starting-file=\"index.html\"", "");
-        second += widget("gallery", "data-stage-geometry=\"affineGeometry(400, 300, 1, 0, 0, 1, 0, 0)\"",
-                         galleryItem("images/red.png", crop) +
-                             galleryItem("images/blue.png", "data-gallery-item-fullscreen-crop-rect=\"0 0 400 300\"")) +
-        widget("showdeck", "data-stage-geometry=\"affineGeometry(300, 200, 1, 0, 0, 1, 0, 0)\" data-bundle-path=\"" + deck + "\"", "") +
-        widget("3D", "data-bundle-path=\"" + scene + "\"", "") +
-        widget("viewport", "", "<img src=\"images/cell.png\" width=\"40\" height=\"20\"/>");
+        first += widget("frame", id(), "<img src=\"images/cell.png\" width=\"40\" height=\"20\"/>");
+        first += widget("interactive-image", id(),
+                        "<div " + id() + "data-widget-object-type=\"interactive-image-view\" "
+                        "data-canvas-geometry=\"affineGeometry(400, 300, 1, 0, 0, 1, 0, 0)\"><img src=\"images/cell.png\" width=\"400\" "
+                        "height=\"300\"/><div " + id() + "data-widget-object-type=\"interactive-image-callout\" "
+                        "data-interactive-image-callout-order=\"1\"><p>Nucleus</p></div></div>");
+        first += widget("review", id(), "<div " + id() + "data-widget-object-type=\"multiple-choice-question\">" + answers() + "</div>");
+        first += widget("html", id() + "data-bundle-path=\"" + web + "\" data-starting-file=\"index.html\"", "");
+        second += widget("gallery", id() + "data-stage-geometry=\"affineGeometry(400, 300, 1, 0, 0, 1, 0, 0)\"",
+                         galleryItem("images/red.png", id() + crop) +
+                             galleryItem("images/blue.png", id() + "data-gallery-item-fullscreen-crop-rect=\"0 0 400 300\""));
+        second += widget("showdeck", id() + "data-stage-geometry=\"affineGeometry(300, 200, 1, 0, 0, 1, 0, 0)\" data-bundle-path=\"" + deck + "\"", "");
+        second += widget("3D", id() + "data-bundle-path=\"" + scene + "\"", "");
+        second += widget("viewport", id(), background + "<img src=\"images/cell.png\" width=\"40\" height=\"20\"/>");
     }
     return {first + "<p>After the widgets.</p>", second + "<p>DNA holds the code.</p>"};
 }

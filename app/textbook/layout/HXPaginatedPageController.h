@@ -72,6 +72,9 @@ public:
     size_t cachedPageLayoutCount() const;
 
     // Lookups.
+    OBRange bodyRangeForRelativePageIndex_forceLayout_allowAfterLayoutPoint(uint64_t page, bool force, bool allowAfterLayoutPoint) {
+        return bodyRangeFor(page, force, allowAfterLayoutPoint, false);
+    }
     uint64_t relativePageIndexForCharIndex_forceLayout(uint64_t index, bool force);
     uint64_t relativePageIndexForAnchoredCharIndex_forceLayout(uint64_t index, bool force);
     HXModelBodyTextInfo* bodyInfoForCharIndex_forceLayout(uint64_t index, bool force);
@@ -157,9 +160,10 @@ private:
     uint64_t endOfLaidOutText();
 
     HXPageHint* pageHintFor(uint64_t page, bool force, bool allowAfterLayoutPoint);
-    OBRange bodyRangeFor(uint64_t page, bool force, bool allowAfterLayoutPoint, bool anchored);
+
     uint64_t lastPageIndexWithBodyAfterPageIndex(uint64_t page);
     uint64_t pageIndexForCharIndex(uint64_t index, bool force, bool searchAfterLayoutPoint, bool anchored);
+    OBRange bodyRangeFor(uint64_t page, bool force, bool allowAfterLayoutPoint, bool anchored);
     HXModelBodyTextInfo* bodyInfoFor(uint64_t index, bool force, bool anchored);
     static constexpr const char* searchSelector =
         "-[HXPaginatedPageController nextRootSearchTargetIndexFromIndex:forString:options:inDirection:]";

@@ -1,5 +1,6 @@
 #include "HXSectionController.h"
 
+#include "app/textbook/layout/HXPageHintController.h"
 #include "app/textbook/layout/HXPageLayout.h"
 #include "app/textbook/layout/HXPagePositionController.h"
 #include "app/textbook/layout/HXPaginatedPageController.h"
@@ -14,7 +15,10 @@
 #include "app/textbook/model/HXWPStorage.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/infos/RVDExteriorTextWrap.h"
+#include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
 #include "platform/frameworks/rvreading/layout/RVDLayout.h"
+#include "platform/frameworks/rvreading/styles/RVWPColumnStyle.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 
 #include <algorithm>
@@ -150,6 +154,51 @@ void HXSectionController::setCurrentNavigationUnit(HXNavigationUnit* unit) {
         e.sectionInfo->setPageController(made.get());
         _entries.push_back(std::move(e));
     }
+}
+
+namespace {
+
+// A page like the given one for the text that runs past it: its size and its body boxes, nothing else of it.
+Ref<HXModelPageInfo> pageContinuing(const HXModelPageInfo& last, HXWPStorage* storage) {
+    RVPObjectContext* context = last.context();
+    Ref<HXModelPageInfo> page = HXModelPageInfo::makeWithContext(context);
+    const GFSize size = last.geometry() ? last.geometry()->size() : GFSize{};
+    page->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({}, size));
+    if (storage) page->drawablesZOrder()->addDrawable(Ref<HXWPStorage>(storage));
+    for (const Ref<HXModelBodyTextInfo>& box : last.modelBodyInfos()) {
+        RVDInfoGeometry* g = box->geometry();
+        Ref<HXModelBodyTextInfo> copy = HXModelBodyTextInfo::makeWithContext_geometry(
+            context, RVDInfoGeometry::makeWithPosition_size_angle(g ? g->position() : GFPoint{}, g ? g->size() : GFSize{}, g ? g->angle() : 0));
+        copy->setColumnStyle(Ref<RVWPColumnStyle>(box->columnStyle()));
+        copy->setExteriorTextWrap(Ref<RVDExteriorTextWrap>(box->exteriorTextWrap()));
+        page->addBodyBoxInfo_insertContext(copy);
+        page->drawablesZOrder()->addDrawable(copy);
+    }
+    return page;
+}
+
+}  // namespace
+
+uint64_t HXSectionController::pageCountContinuingText(HXModelContentNode* node, HXPresentationType* type, uint64_t count) {
+    // The book's pages may hold less than its text: once every page is laid out and text is left, a page like
+    // the last one takes it on, as the page controller asks again, so none of the text is lost. A page added
+    // must take text, and a node's page limit bounds them.
+    const Entry* entry = entryFor(node);
+    HXPaginatedPageController* pages = entry ? entry->pageController.get() : nullptr;
+    if (_continuingText || !pages || !type || !type->isPaginated() || count == 0 || count == OBNotFound ||
+        count >= HXPageHintController::kMaxPageCount || pages->firstPageIndexNeedingLayout() != count)
+        return count;
+    _continuingText = true;
+    Ref<HXWPStorage> storage(bodyStorageForPageController_presentationType(pages, type));
+    const OBRange last = pages->bodyRangeForRelativePageIndex_forceLayout_allowAfterLayoutPoint(count - 1, false, false);
+    Ref<HXModelPageInfo> lastPage = node->pageInfoAtRelativeIndex(count - 1, type);
+    if (storage && !last.isNotFound() && last.length > 0 && last.end() < storage->length() && lastPage &&
+        !lastPage->modelBodyInfos().empty()) {
+        node->addPageInfo_insertContext_forPresentationType(pageContinuing(*lastPage, storage.get()), nullptr, type);
+        count = nodePageCount(node, false);
+    }
+    _continuingText = false;
+    return count;
 }
 
 Ref<OBObject> HXSectionController::newPageControllerForContentNode(HXModelContentNode* node) {
@@ -807,7 +856,7 @@ bool HXSectionController::isTwoUpForNavigationUnitForPageController(OBObject*) {
 
 uint64_t HXSectionController::pageCountForPageController_presentationType(OBObject* pageController, HXPresentationType* type) {
     HXModelContentNode* node = nodeOf(pageController);
-    return node ? node->pageCountForPresentationType(type) : 0;
+    return node ? pageCountContinuingText(node, type, node->pageCountForPresentationType(type)) : 0;
 }
 
 HXWPStorage* HXSectionController::bodyStorageForPageController_presentationType(OBObject* pageController,

@@ -177,6 +177,9 @@ private:
     HXDocumentRoot* documentRoot() const;
     // The node's page count; with wait, a node not known yet is loaded and waited for (no lock held here).
     uint64_t nodePageCount(HXModelContentNode* node, bool wait);
+    // The node's count, with a page like its last one added when every page is laid out and text is left.
+    uint64_t pageCountContinuingText(HXModelContentNode* node, HXPresentationType* type, uint64_t count);
+    bool _continuingText = false;
     GFPoint sectionOrigin(HXModelContentNode* node, bool wait);
     uint64_t unitPageCount(bool wait);
     uint64_t pagesDisplayed();

@@ -132,7 +132,10 @@ std::optional<std::string> HXDocumentNavigationModel::sectionIdentifierForNaviga
     if (!toc || uint64_t(p) >= toc->tiles().size()) return std::string();
     const Ref<HXTOCTileModel>& tile = toc->tiles()[size_t(p)];
     if (!tile || tile->portraitEntries().empty() || !tile->portraitEntries().front()) return {};
-    return tile->portraitEntries().front()->sectionIdentifier();
+    // An entry the book gave no identifier has none: its chapter title stands alone ("Cells", not "Chapter : Cells").
+    const std::string& identifier = tile->portraitEntries().front()->sectionIdentifier();
+    if (identifier.empty()) return {};
+    return identifier;
 }
 
 std::string HXDocumentNavigationModel::chapterAndNumberStringForNavigationUnit(const HXNavigationUnit* unit) const {

@@ -107,6 +107,10 @@ TEST(HXDocumentNavigationModel, TitlesSnippetsAndPageNumberStrings) {
     // Past the last tile: an empty section number, still in the format.
     EXPECT_EQ(model.sectionIdentifierForNavigationUnit(units[3].get()), "");
     EXPECT_EQ(model.titleStringForNavigationUnit(units[3].get()), "Chapter : Chapter title 4");
+    // A chapter the book gave no identifier has none: its title alone, no stray "Chapter : ".
+    book.root->tocModel()->tiles()[0]->portraitEntries().front()->setSectionIdentifier("");
+    EXPECT_FALSE(model.sectionIdentifierForNavigationUnit(units[0].get()));
+    EXPECT_EQ(model.titleStringForNavigationUnit(units[0].get()), "Chapter title 1");
 
     auto* type = book.paginated.get();
     // The third node of the fourth chapter, then that chapter's first node.

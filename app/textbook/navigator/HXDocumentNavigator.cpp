@@ -17,6 +17,7 @@
 #include "platform/frameworks/rvreading/storage/RVWPStorage.h"
 #include "platform/frameworks/rvutility/RVUPerformanceTest.h"
 #include "platform/ui/UXView.h"
+#include "app/textbook/layout/HXPaginatedPageController.h"
 #include "app/textbook/layout/HXReflowablePaginationController.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXDocumentLinkResolver.h"
@@ -309,8 +310,21 @@ Ref<HXModelStorageAnchor> HXDocumentNavigator::p_bodyStorageAnchorForAbsolutePag
     if (!node || !section) return nullptr;
     const uint64_t relative = node->relativePageIndexForAbsolutePageIndex_forPresentationType(index, section->presentationType());
     Ref<HXModelStorageAnchor> anchor = node->storageAnchorForNodeRelativePageIndex(relative);
+    if (!anchor) anchor = p_laidOutBodyStorageAnchor(node.get(), relative);
     if (anchor) anchor->setNodeRelativePageIndex(relative);
     return anchor;
+}
+
+Ref<HXModelStorageAnchor> HXDocumentNavigator::p_laidOutBodyStorageAnchor(HXModelContentNode* node, uint64_t relative) {
+    // A page whose text range the book does not give (no hints) has it once the section has laid it out.
+    HXSectionController* section = sectionController();
+    HXPaginatedPageController* pages = section && !isNotFound(relative) ? section->pageControllerForContentNode(node) : nullptr;
+    if (!pages || relative >= node->pageCountForPresentationType(section->presentationType())) return nullptr;
+    const OBRange range = pages->bodyRangeForRelativePageIndex_forceLayout_allowAfterLayoutPoint(relative, true, false);
+    Ref<HXWPStorage> storage = node->bodyStorageForPresentationType(section->presentationType());
+    if (range.isNotFound() || !storage) return nullptr;
+    return HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(
+        node, node->nodeUniqueIDForInfo_forPresentationType(storage.get(), section->presentationType()), range);
 }
 
 Ref<HXPageLocation> HXDocumentNavigator::currentPageLocation() {

@@ -147,6 +147,7 @@ private:
     static uint64_t lastPageOf(OBRange range);
     HXModelContainerNode* siblingSection(bool next);
     Ref<HXModelStorageAnchor> p_bodyStorageAnchorForAbsolutePageIndex(uint64_t index);
+    Ref<HXModelStorageAnchor> p_laidOutBodyStorageAnchor(HXModelContentNode* node, uint64_t relative);
     Ref<HXModelStorageAnchor> p_bodyStorageAnchorForFlow();
     Ref<HXModelStorageAnchor> p_bodyStorageAnchorForFlowInRect(GFRect rect);
     OBRange p_flowPivotRangeForBodyAnchor(HXModelStorageAnchor* anchor);
