@@ -97,6 +97,19 @@ TEST_F(FoliansBookDrivePictureBook, KeysFromPageOnePassEveryPageOnce) {
     }
 }
 
+// A book without spreads opens on its first page and the keys turn its pages one by one.
+TEST_F(FoliansBookDrivePictureBook, ABookWithoutSpreadsOpensOnItsFirstPage) {
+    const std::string none = root.makeFolder("/work/none");
+    picturebooktest::PictureBookShape shape;
+    shape.identifier = "drive-picture-none";
+    shape.pages = 3;
+    shape.spread = "none";
+    picturebooktest::writePictureBook(none, shape);
+    ToolRun r = drive(none, "key right key right key right key left");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(spreads(jsonLines(r)), (std::vector<std::vector<int64_t>>{{2}, {3}, {3}, {2}}));
+}
+
 TEST_F(FoliansBookDrivePictureBook, ScrubShowsTheSpreadOfThePageAndKeysGoBack) {
     ToolRun r = drive(ltr, "--width 1024 --height 768 scrub 5 key left key left scrub 7 key space");
     ASSERT_EQ(r.status, 0) << r.err;
