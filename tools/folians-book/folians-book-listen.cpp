@@ -215,12 +215,8 @@ bool readScreen(const FoliansBookScreenReader& reader, UXWindow* window, DXAudio
 
 int listen(const ListenOptions& o) {
     const GFSize windowSize = takeDevice(o.tablet);
-    // Before the screen is made, so its categories hear it open.
+    // Before the screen is made, so its categories hear it open (the screen reader installs the start-up's lists, each once).
     FoliansBookScreenReader screenReader(o.accessibility);
-    if (o.accessibility.enabled) {
-        VXAccessibilityInitialize();
-        DXAccessibilityInitialize();
-    }
     DXAudiobookPlugin::registerWithSharedRegistry();
     DXAudiobookNowPlayingViewController::registerStoryboard();
     Ref<DXAudiobookHelper> helper;

@@ -280,8 +280,10 @@ TEST_F(FoliansBookListen, TheScreenReaderNamesTheControlsAndThePlayButtonBecomes
     ASSERT_EQ(r.status, 0) << r.output;
     const std::vector<std::string> read = labels(lines(r.output));
     for (const char* name : {"Chapters", "Library", "Share", "Sleep timer", "Playback speed", "Play", "Skip back 15 seconds",
-                             "Skip forward 15 seconds", "zero seconds", "ten seconds"})
+                             "Skip forward 15 seconds", "zero seconds", "ten seconds", "Volume"})
         EXPECT_NE(std::find(read.begin(), read.end(), name), read.end()) << name << "\n" << r.output;
+    // The start-up's lists are installed once: no repeat is reported.
+    EXPECT_EQ(r.output.find("validation error"), std::string::npos) << r.output;
     const auto play = std::find(read.begin(), read.end(), "Play");
     ASSERT_NE(play, read.end());
 
