@@ -97,6 +97,40 @@ TEST_F(FoliansBookDrivePictureBook, KeysFromPageOnePassEveryPageOnce) {
     }
 }
 
+// A book without spreads opens on its first page and the keys turn its pages one by one.
+TEST_F(FoliansBookDrivePictureBook, ABookWithoutSpreadsOpensOnItsFirstPage) {
+    const std::string none = root.makeFolder("/work/none");
+    picturebooktest::PictureBookShape shape;
+    shape.identifier = "drive-picture-none";
+    shape.pages = 3;
+    shape.spread = "none";
+    picturebooktest::writePictureBook(none, shape);
+    ToolRun r = drive(none, "key right key right key right key left");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(spreads(jsonLines(r)), (std::vector<std::vector<int64_t>>{{2}, {3}, {3}, {2}}));
+}
+
+// Pages of the portrait screen's own shape (600 × 800 on 768 × 1024) are read one at a time, each whole on the
+// screen, and the keys turn them rather than pan across the spread.
+TEST_F(FoliansBookDrivePictureBook, PagesOfTheScreensShapeTurnOneByOneInPortrait) {
+    const std::string book = root.makeFolder("/work/screen-shaped");
+    picturebooktest::PictureBookShape shape;
+    shape.identifier = "drive-picture-screen-shaped";
+    shape.pages = 5;
+    shape.spread = "landscape";
+    picturebooktest::writePictureBook(book, shape);
+    ToolRun r = drive(book, "--width 768 --height 1024 scrub 2 key right key right key left");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<OBValue> lines = jsonLines(r);
+    EXPECT_EQ(spreads(lines), (std::vector<std::vector<int64_t>>{{2}, {3}, {4}, {3}}));
+    for (const OBValue& line : lines) {
+        EXPECT_TRUE(line["singlePage"].boolValue()) << line["step"].stringValue();
+        const OBValue& frame = line["pageFrames"][0];
+        EXPECT_GE(frame[0].doubleValue(), -0.5) << line["step"].stringValue();
+        EXPECT_LE(frame[0].doubleValue() + frame[2].doubleValue(), 768.5) << line["step"].stringValue();
+    }
+}
+
 TEST_F(FoliansBookDrivePictureBook, ScrubShowsTheSpreadOfThePageAndKeysGoBack) {
     ToolRun r = drive(ltr, "--width 1024 --height 768 scrub 5 key left key left scrub 7 key space");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -17,7 +17,7 @@
 // a chapter starts, while the control socket of the process is served
 // (vyn-mediactl --pid N command nextTrack). At the end the position is stored
 // as the screen stores it and printed: {"position"}. --png writes the laid-out
-// screen as PNG before listening; --night paints it as in low light with
+// screen as PNG once the seek, rate and listening are done; --night paints it as in low light with
 // automatic night mode on (the light level read from a feed set low).
 // --accessibility turns the screen reader on before the screen opens (the
 // audiobook screens' categories installed by the start-up's lists) and, once
@@ -216,12 +216,8 @@ bool readScreen(const FoliansBookScreenReader& reader, UXWindow* window, DXAudio
 
 int listen(const ListenOptions& o) {
     const GFSize windowSize = takeDevice(o.tablet);
-    // Before the screen is made, so its categories hear it open.
+    // Before the screen is made, so its categories hear it open (the screen reader installs the start-up's lists, each once).
     FoliansBookScreenReader screenReader(o.accessibility);
-    if (o.accessibility.enabled) {
-        VXAccessibilityInitialize();
-        DXAccessibilityInitialize();
-    }
     DXAudiobookPlugin::registerWithSharedRegistry();
     DXAudiobookNowPlayingViewController::registerStoryboard();
     Ref<DXAudiobookHelper> helper;
@@ -246,9 +242,6 @@ int listen(const ListenOptions& o) {
     if (light) light->feedLux(FLLightLevelController::lowLightLux / 2);
     window->layoutIfNeeded();
     if (int failed = foliansBookPrintJSON(describeBook(helper.get(), screen->mediaItem()))) return failed;
-    const bool painted = o.png.empty() || paint(window.get(), o.png, &error);
-    if (nightModeWasOff) VXTheme::setAutoNightModeEnabled(false);
-    if (!painted) return foliansBookFailed(error);
     if (!readScreen(screenReader, window.get(), screen.get())) return 1;
 
     if (o.at) screen->player()->setCurrentMediaTime(*o.at);
@@ -266,6 +259,10 @@ int listen(const ListenOptions& o) {
         // Let a seek land before the position is read.
         runUntil([] { return false; }, 0.2);
     }
+    // The screen as the listener left it: at the place gone to, the rate chosen and what was heard.
+    const bool painted = o.png.empty() || paint(window.get(), o.png, &error);
+    if (nightModeWasOff) VXTheme::setAutoNightModeEnabled(false);
+    if (!painted) return foliansBookFailed(error);
     screen->saveState();
     obDispatchSync(DXAudiobookQueryMediaItem::bookmarkQueue(), [] {});
     const double position = screen->mediaItem() ? screen->mediaItem()->bookmarkTime() : 0;

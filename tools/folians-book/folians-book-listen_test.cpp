@@ -221,6 +221,29 @@ TEST_F(FoliansBookListen, ThePNGLaysTheScreenOutForTheDeviceByDayAndAtNight) {
     }
 }
 
+// The PNG is the screen as the run leaves it: the time gone to shows in the played label, the rate in its button.
+TEST_F(FoliansBookListen, ThePNGShowsThePlaceGoneToAndTheRateChosen) {
+    auto painted = [&](const std::string& words) {
+        const std::string png = root.path() + "/screen.png";
+        OBTestProcess::Result r = listen(kQuotedURL + " --png " + png + " " + words);
+        EXPECT_EQ(r.status, 0) << words << ": " << r.output;
+        return GFImage::makeWithContentsOfFile(png);
+    };
+    // Whether any pixel of the region differs between the two screens.
+    auto differs = [](GFImage* a, GFImage* b, GFRect region) {
+        for (size_t y = size_t(region.origin.y); y < size_t(region.origin.y + region.size.height); ++y)
+            for (size_t x = size_t(region.origin.x); x < size_t(region.origin.x + region.size.width); ++x)
+                if (!a->pixelAt(x, y).isNear(b->pixelAt(x, y), 24)) return true;
+        return false;
+    };
+    Ref<GFImage> start = painted(""), gone = painted("--at 5"), fast = painted("--rate 2");
+    ASSERT_TRUE(start && gone && fast);
+    const GFRect played{{4, 384}, {40, 20}}, rate{{30, 630}, {70, 30}};
+    EXPECT_TRUE(differs(start.get(), gone.get(), played)) << "the played time after --at 5";
+    EXPECT_FALSE(differs(start.get(), gone.get(), rate));
+    EXPECT_TRUE(differs(start.get(), fast.get(), rate)) << "the rate button after --rate 2";
+}
+
 TEST_F(FoliansBookListen, URLsThatNameNoBookExitWithTheError) {
     struct Case {
         std::string words;
@@ -257,8 +280,10 @@ TEST_F(FoliansBookListen, TheScreenReaderNamesTheControlsAndThePlayButtonBecomes
     ASSERT_EQ(r.status, 0) << r.output;
     const std::vector<std::string> read = labels(lines(r.output));
     for (const char* name : {"Chapters", "Library", "Share", "Sleep timer", "Playback speed", "Play", "Skip back 15 seconds",
-                             "Skip forward 15 seconds", "zero seconds", "ten seconds"})
+                             "Skip forward 15 seconds", "zero seconds", "ten seconds", "Volume"})
         EXPECT_NE(std::find(read.begin(), read.end(), name), read.end()) << name << "\n" << r.output;
+    // The start-up's lists are installed once: no repeat is reported.
+    EXPECT_EQ(r.output.find("validation error"), std::string::npos) << r.output;
     const auto play = std::find(read.begin(), read.end(), "Play");
     ASSERT_NE(play, read.end());
 

@@ -116,6 +116,8 @@ std::optional<FoliansBookPictureBookRun> foliansBookStartPictureBookReader(const
     }
     run.window->setRootViewController(run.reader.get());
     run.window->layoutIfNeeded();
+    // As the app's presenter opens it: the place read last, else the start (a book without spreads shows no page before).
+    run.reader->open(false);
     return run;
 }
 

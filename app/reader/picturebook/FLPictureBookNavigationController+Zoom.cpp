@@ -35,6 +35,8 @@ constexpr GFFloat kSinglePageTolerance = 0.07;
 constexpr GFFloat kMaximumZoomFactor = 1.5;
 // A snapped-to rectangle counts as reached within half a point.
 constexpr GFFloat kReachedTolerance = 0.5;
+// How near a page's shape may come to the view's and still count as fitting to its width.
+constexpr GFFloat kAspectTolerance = 1e-3;
 
 void hideEditMenu() { UXMenuController::sharedMenuController()->setMenuVisible_animated(false, false); }
 
@@ -109,7 +111,8 @@ bool C::singlePageAspectFits() {
     if (!_scrollView || !_bookView) return false;
     const GFSize actual = _bookView->actualSize(), bounds = _scrollView->bounds().size;
     if (!(actual.height > 0) || !(bounds.height > 0)) return false;
-    return (actual.width * 0.5) / actual.height > bounds.width / bounds.height;
+    // A page of the view's own shape fills it both ways: it fits to the width as well (to within rounding).
+    return (actual.width * 0.5) / actual.height > bounds.width / bounds.height - kAspectTolerance;
 }
 
 bool C::supportsSinglePageMode() {

@@ -15,6 +15,7 @@
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTableViewCell.h"
 #include "platform/ui/UXViewController.h"
+#include "platform/ui/UXVolumeSlider.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
@@ -91,6 +92,9 @@ uint64_t buttonTraits(OBObject* self, OBSel) {
 }
 
 // A slider is an adjustable element of some size whose value is its place in its range, in percent.
+// The system's volume slider names itself, wherever a screen puts it; a label given to it wins.
+std::string volumeSliderLabel(OBObject* self, OBSel) { return Attrs::valueOr<std::string>(self, &Attrs::label, "Volume"); }
+
 bool sliderIsElement(OBObject* self, OBSel) {
     return Attrs::valueOr(self, &Attrs::isElement, !GFRectIsEmpty(static_cast<UXSlider*>(self)->bounds()));
 }
@@ -298,6 +302,7 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("isAccessibilityElement", sliderIsElement)
         .function("accessibilityTraits", sliderTraits)
         .function("accessibilityValue", sliderValue);
+    r.extend<UXVolumeSlider>().function("accessibilityLabel", volumeSliderLabel);
     r.extend<UXScrollView>()
         .function("_accessibilityScrollToFrame:forView:", scrollToFrame)
         .function("accessibilityScroll:", scrollByPage)

@@ -2,10 +2,20 @@
 #include "platform/ui/UXPageControl.h"
 #include "platform/ui/UXSlider.h"
 #include "platform/ui/UXView.h"
+#include "platform/ui/UXVolumeSlider.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/accessibility/UXAccessibilityTesting.h"
 
 #include <gtest/gtest.h>
+
+// The system's volume slider is named "Volume" on any screen; a plain slider has no name of its own.
+TEST_F(UXAccessibilityTest, TheVolumeSliderNamesItselfUnlessGivenAName) {
+    Ref<UXVolumeSlider> volume = UXVolumeSlider::make({{0, 0}, {200, 30}});
+    EXPECT_EQ(UXAccessibility::label(volume.get()), "Volume");
+    EXPECT_EQ(UXAccessibility::label(UXSlider::make({{0, 0}, {200, 30}}).get()), "");
+    send(volume.get(), "setAccessibilityLabel:", std::string("Loudness"));
+    EXPECT_EQ(UXAccessibility::label(volume.get()), "Loudness");
+}
 
 // A slider is read as an adjustable element whose value is its place in its range.
 TEST_F(UXAccessibilityTest, ASliderIsAnAdjustableElementValuedInPercent) {

@@ -7,6 +7,8 @@
 #include "platform/pdf/GFPDFDocument.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 
+#include <cctype>
+
 OB_REGISTERS(FLAccessibilityPDFElement);
 
 Ref<FLAccessibilityPDFElement> FLAccessibilityPDFElement::makeWithAccessibilityContainer(OBObject* container) {
@@ -112,6 +114,22 @@ GFRect containerFrame(OBObject* self, OBSel) {
 
 bool answersYes(OBObject*, OBSel) { return true; }
 
+// The page's text is its name: the screen reader says it when the page is reached; its lines read as one passage.
+std::string pageLabel(OBObject* self, OBSel) {
+    std::string out;
+    bool pending = false;
+    for (char c : static_cast<FLAccessibilityPDFElement*>(self)->accessibilityPageContent()) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            pending = true;
+            continue;
+        }
+        if (pending && !out.empty()) out += ' ';
+        pending = false;
+        out += c;
+    }
+    return out;
+}
+
 std::vector<Ref<OBObject>> lineSelections(OBObject* self, OBSel) {
     const std::vector<Ref<GFPDFSelection>>& lines = static_cast<FLAccessibilityPDFElement*>(self)->_vxaxLineSelections();
     return {lines.begin(), lines.end()};
@@ -134,5 +152,6 @@ void FLAccessibilityPDFElement::obRegister(OBRegistry& r) {
         .exposed("accessibilityContentForLineNumber:", &C::accessibilityContentForLineNumber)
         .exposed("accessibilityFrameForLineNumber:", &C::accessibilityFrameForLineNumber)
         .exposed("accessibilityPageContent", &C::accessibilityPageContent)
+        .function("accessibilityLabel", &pageLabel)
         .function("accessibilityFrame", &containerFrame);
 }

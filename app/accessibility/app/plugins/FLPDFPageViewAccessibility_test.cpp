@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // A real page view of a ten-page PDF inside the scrolling content of its book, in a window.
@@ -81,6 +83,10 @@ TEST_F(FLPDFPageViewAccessibility, ThePageReadsLineByLineAndAsAWhole) {
     const int64_t lines = int64_t(element->_vxaxLineSelections().size());
     ASSERT_GE(lines, 2);
     EXPECT_EQ(element->accessibilityPageContent(), page);
+    // Its name is the page's text, the lines run together as one passage.
+    std::string passage = page;
+    std::replace(passage.begin(), passage.end(), '\n', ' ');
+    EXPECT_EQ(UXAccessibility::label(element), passage);
     struct Case {
         int64_t line;
         bool read;

@@ -44,6 +44,23 @@ std::string trimmed(std::string_view s, bool newlines = true) {
     return std::string(s.substr(a, b - a));
 }
 
+// The text as the page shows it: the document's line breaks and indentation read as one space.
+std::string collapsedSpace(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    bool pending = false;
+    for (char c : s) {
+        if (isSpace(static_cast<unsigned char>(c))) {
+            pending = true;
+            continue;
+        }
+        if (pending && !out.empty()) out += ' ';
+        pending = false;
+        out += c;
+    }
+    return out;
+}
+
 // At most `limit` bytes, cut on a character boundary.
 std::string cutToBytes(std::string s, size_t limit) {
     if (s.size() <= limit) return s;
@@ -334,7 +351,7 @@ std::optional<std::string> textBeforeIndex(const std::vector<Ref<DOMNode>>& node
     for (size_t i = index; i-- > 0;) {
         if (!isTextNode(nodes[i].get())) continue;
         seen = true;
-        std::string t = trimmed(static_cast<DOMText*>(nodes[i].get())->wholeText());
+        std::string t = collapsedSpace(static_cast<DOMText*>(nodes[i].get())->wholeText());
         if (!t.empty()) return t;
     }
     return seen ? std::optional<std::string>(std::string()) : std::nullopt;
@@ -378,6 +395,7 @@ bool processImage(DOMNode* image, const std::vector<Ref<DOMNode>>& nodes, size_t
         const size_t span = std::min<size_t>(8, p.text.size() - pos);
         std::string window = p.text.substr(pos, span);
         window.erase(std::remove(window.begin(), window.end(), '\n'), window.end());
+        if (!window.empty() && window[0] == ' ') window.erase(0, 1);  // the name's own line break parts them
         p.text.replace(pos, span, window);
         p.text.insert(pos, (pos > 0 ? "\n" : "") + label + "\n");
         p.insertions.push_back({pos > 0 ? pos + 1 : 0, label.size(), {}});
@@ -400,17 +418,19 @@ std::string headingLabel(DOMElement* e) {
 }
 
 bool processLinkOrHeading(bool link, DOMNode* node, const std::vector<Ref<DOMNode>>& nodes, size_t index, Passage& p) {
-    size_t s = 0;
+    // Never before what was put in place already: a short name found earlier would land mid-sentence.
+    size_t s = p.tail();
     if (std::optional<std::string> b = textBeforeIndex(nodes, index)) {
         size_t at = p.text.find(*b, p.tail());
         if (at != std::string::npos) s = at + b->size();
     }
-    const std::string inner = node->textContent();
+    const std::string inner = collapsedSpace(node->textContent());
     const size_t found = inner.empty() ? std::string::npos : p.text.find(inner, s);
     if (found == std::string::npos) return false;
     const std::string label = link ? FLAXLocString("link") : headingLabel(static_cast<DOMElement*>(node));
-    const std::string inserted = ", " + label + " ";
     const size_t at = found + inner.size();
+    const bool spaced = at == p.text.size() || isSpace(static_cast<unsigned char>(p.text[at]));
+    const std::string inserted = ", " + label + (spaced ? "" : " ");
     p.text.insert(at, inserted);
     p.insertions.push_back({at, inserted.size(), {}});
     return true;
@@ -448,7 +468,7 @@ private:
 
 OBValue insertDescriptions(OBObject* self, DOMRange* range, const std::optional<std::string>& given) {
     Passage p;
-    p.text = trimmed(cutToBytes(given ? *given : (range ? range->text() : std::string()), kBooksAXMaximumPageText));
+    p.text = collapsedSpace(cutToBytes(given ? *given : (range ? range->text() : std::string()), kBooksAXMaximumPageText));
     const std::vector<Ref<DOMNode>> nodes = visibleNodes(range);
     for (size_t i = 0; i < nodes.size() && p.text.size() < 2 * kBooksAXMaximumPageText; ++i) {
         DOMNode* n = nodes[i].get();
@@ -457,7 +477,7 @@ OBValue insertDescriptions(OBObject* self, DOMRange* range, const std::optional<
             else if (isAnchor(n) || hasRole(n, "link")) processLinkOrHeading(true, n, nodes, i, p);
             else if (isHeadingElement(n) || hasRole(n, "heading")) processLinkOrHeading(false, n, nodes, i, p);
         } else if (isTextNode(n)) {
-            const std::string whole = static_cast<DOMText*>(n)->wholeText();
+            const std::string whole = collapsedSpace(static_cast<DOMText*>(n)->wholeText());
             const size_t at = whole.empty() ? std::string::npos : p.text.find(whole, p.tail());
             if (at == std::string::npos) continue;
             std::string language = obSend<std::string>(self, obSel("_languageForNode:"), Ref<OBObject>(n));

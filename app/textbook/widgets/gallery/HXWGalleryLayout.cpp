@@ -81,17 +81,27 @@ GFRect HXWGalleryLayout::thumbnailButtonFrame(GFFloat stripWidth, uint64_t perPa
     return {{std::floor(x), kThumbnailTrackVerticalPadding}, thumbnailSize};
 }
 
+namespace {
+
+// The one scale that fits the crop within the stage: the picture keeps its proportions.
+GFFloat cropFitScale(GFSize stage, GFSize crop) { return std::min(stage.width / crop.width, stage.height / crop.height); }
+
+}  // namespace
+
 GFRect HXWGalleryLayout::pageImageFrame(uint64_t item, GFSize stage, GFRect crop, GFSize natural) {
     const GFRect c = HXWGalleryItem::sanitizedCropRect(crop, natural);
     const GFSize n = HXWGalleryItem::sanitizedNaturalSize(natural);
-    const GFFloat sx = stage.width / c.size.width, sy = stage.height / c.size.height;
-    return {{GFFloat(item) * stage.width - c.origin.x * sx, -c.origin.y * sy}, {n.width * sx, n.height * sy}};
+    const GFFloat s = cropFitScale(stage, c.size);
+    // The crop centred on its page of the stage.
+    const GFFloat x = GFFloat(item) * stage.width + (stage.width - c.size.width * s) / 2 - c.origin.x * s;
+    const GFFloat y = (stage.height - c.size.height * s) / 2 - c.origin.y * s;
+    return {{x, y}, {n.width * s, n.height * s}};
 }
 
 GFRect HXWGalleryLayout::pageMaskFrame(GFSize stage, GFRect crop, GFSize natural) {
     const GFRect c = HXWGalleryItem::sanitizedCropRect(crop, natural);
-    const GFFloat sx = stage.width / c.size.width, sy = stage.height / c.size.height;
-    return {{c.origin.x * sx, c.origin.y * sy}, stage};
+    const GFFloat s = cropFitScale(stage, c.size);
+    return {{c.origin.x * s, c.origin.y * s}, {c.size.width * s, c.size.height * s}};
 }
 
 double HXWGalleryLayout::minimumViewScale(GFSize stage, GFSize natural) {

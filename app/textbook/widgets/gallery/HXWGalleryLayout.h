@@ -59,7 +59,8 @@ public:
     // The button of item i in a strip of that width: each page's row centred with gaps of 10, 12 down.
     static GFRect thumbnailButtonFrame(GFFloat stripWidth, uint64_t perPage, uint64_t pageCount, uint64_t itemCount,
                                        GFSize thumbnailSize, uint64_t item);
-    // Item i on a stage of that size, its crop filling the stage, and its mask in the image's coordinates.
+    // Item i on a stage of that size, its crop fitted and centred in the stage with its proportions kept, and its
+    // mask (the crop) in the image's coordinates.
     static GFRect pageImageFrame(uint64_t item, GFSize stage, GFRect crop, GFSize natural);
     static GFRect pageMaskFrame(GFSize stage, GFRect crop, GFSize natural);
     // The fit of the natural size into the stage, never above 1.

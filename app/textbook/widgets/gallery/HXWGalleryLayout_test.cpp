@@ -126,9 +126,20 @@ TEST(HXWGalleryLayoutArithmetic, CropsFillTheStageAndHostileOnesAreCutToTheImage
         {{{0, 0}, {kInf, 10}}, {{0, 0}, natural}},
     };
     for (const Case& c : cases) expectRect(HXWGalleryItem::sanitizedCropRect(c.crop, natural), c.cut, "cut");
-    // The crop fills the stage, stretched per direction, and the mask cuts the rest.
-    expectRect(HXWGalleryLayout::pageImageFrame(1, stage, {{10, 20}, {100, 50}}, natural), {{400 - 40, -80}, {800, 400}});
-    expectRect(HXWGalleryLayout::pageMaskFrame(stage, {{10, 20}, {100, 50}}, natural), {{40, 80}, stage});
+    // The crop fitted to the stage at one scale and centred, so the picture keeps its proportions; the mask is the crop.
+    struct Fit { GFRect crop; GFRect image, mask; };
+    const Fit fits[] = {
+        {{{10, 20}, {100, 50}}, {{400 - 40, -80}, {800, 400}}, {{40, 80}, stage}},            // the stage's own shape
+        {{{0, 0}, {200, 100}}, {{400, 0}, {400, 200}}, {{0, 0}, stage}},                     // the whole picture
+        {{{50, 0}, {100, 100}}, {{400 + 100 - 100, 0}, {400, 200}}, {{100, 0}, {200, 200}}},  // a square: bands beside it
+        {{{0, 25}, {200, 25}}, {{400, 75 - 50}, {400, 200}}, {{0, 50}, {400, 50}}},  // a strip: bands above and below
+    };
+    for (const Fit& f : fits) {
+        const GFRect image = HXWGalleryLayout::pageImageFrame(1, stage, f.crop, natural);
+        expectRect(image, f.image, "image");
+        expectRect(HXWGalleryLayout::pageMaskFrame(stage, f.crop, natural), f.mask, "mask");
+        EXPECT_DOUBLE_EQ(image.size.width / image.size.height, natural.width / natural.height) << "proportions kept";
+    }
     for (const Case& c : cases) {
         const GFRect image = HXWGalleryLayout::pageImageFrame(0, stage, c.crop, natural);
         EXPECT_TRUE(std::isfinite(image.origin.x) && std::isfinite(image.size.width) && image.size.width > 0);
