@@ -17,16 +17,18 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
 // One annotation store for the process: the progress controller keeps the provider of its first pre-warm.
 DXAnnotationProvider* processAnnotations() {
     static DXAnnotationProvider* provider = [] {
-        char folder[] = "/tmp/fl-shortcuts-XXXXXX";
-        const char* made = mkdtemp(folder);
-        DXAnnotationProvider* p =
-            DXAnnotationProvider::makeWithStorePath(std::string(made ? made : "/tmp") + "/annotations.sqlite", nullptr).leak();
+        // In the program's own temporary folder, which goes with it.
+        std::string folder = (std::filesystem::temp_directory_path() / "fl-shortcuts-XXXXXX").string();
+        const char* made = mkdtemp(folder.data());
+        DXAnnotationProvider* p = DXAnnotationProvider::makeWithStorePath(
+            (made ? std::string(made) : std::filesystem::temp_directory_path().string()) + "/annotations.sqlite", nullptr).leak();
         FLBookProgressController::preWarmWithAnnotationProvider(p);
         return p;
     }();
