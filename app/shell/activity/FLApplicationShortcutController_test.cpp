@@ -180,10 +180,19 @@ TEST_F(FLApplicationShortcutControllerTest, ASaveWithoutChangeInstallsNothingAnd
 TEST_F(FLApplicationShortcutControllerTest, ThePreWarmMakesTheOneControllerOnce) {
     makeLibrary({"A", "B"});
     opened("B");
-    EXPECT_FALSE(FLApplicationShortcutController::sharedController());
+    // Once for the process: a run repeated in it finds the controller the first run's pre-warm made.
+    static FLApplicationShortcutController* made = nullptr;
+    EXPECT_EQ(FLApplicationShortcutController::sharedController(), made);
     FLApplicationShortcutController::preWarmWithLibrary_annotationProvider(library.get(), processAnnotations());
     FLApplicationShortcutController* controller = FLApplicationShortcutController::sharedController();
     ASSERT_TRUE(controller);
+    if (made) {
+        EXPECT_EQ(controller, made);
+        EXPECT_EQ(controller->mainLibrary(), nullptr) << "a later pre-warm changes nothing";
+        controller->setMainLibrary(library.get());
+        update(controller);
+    }
+    made = controller;
     EXPECT_EQ(controller->mainLibrary(), library);
     EXPECT_EQ(controller->annotationProvider().get(), processAnnotations());
     // Its first build ran by itself.
