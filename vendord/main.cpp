@@ -1,6 +1,7 @@
 // vendord: the store daemon. Started on demand by the service launcher (or by
 // systemd's socket activation), it serves the store's clients until the
-// launcher ends it when idle.
+// launcher ends it when idle, or until its device root has gone.
+#include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBProcessInfo.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBRunLoop.h"
@@ -9,7 +10,33 @@
 #include "vendord/downloads/pipeline/DownloadPipeline.h"
 #include "vendord/frame/Daemon.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
 void obRegisterAllLibraries(OBRegistry& r);
+
+namespace {
+
+// No client reaches and no launcher ends a daemon whose device root has gone (the run that made it is
+// over, its launcher maybe with it): it ends itself. Watched on the wall clock, since a launcher's manual
+// clock may never move again.
+void endWhenTheDeviceRootGoes() {
+    std::thread([root = OBDeviceRoot::path()] {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::error_code ec;
+            if (!root.empty() && !std::filesystem::exists(root, ec) && !ec) {
+                VSDebugLog(2, "Daemon: Exiting, the device root has gone");
+                std::_Exit(0);
+            }
+        }
+    }).detach();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     obRegisterAllLibraries(OBRegistry::shared());
@@ -20,6 +47,7 @@ int main(int argc, char** argv) {
     // The daemon's downloads transfer (unless its defaults hold them); those of tests and tools only record.
     DownloadPipeline::setTransfersEnabled(!DownloadPipeline::daemonHoldsTransfers());
     Daemon::daemon()->start();
+    endWhenTheDeviceRootGoes();
     for (;;) {
         OBRunLoopRunResult result = OBRunLoop::mainRunLoop()->runInMode(OBDefaultRunLoopMode, 15, true);
         if (result != OBRunLoopRunTimedOut && result != OBRunLoopRunHandledSource) break;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,8 +32,8 @@ const TXDeviceLinkCallbacks kCallbacks = {
 }  // namespace
 
 RKDriveTestHost::RKDriveTestHost(const std::vector<std::string>& hostArguments) {
-    char pattern[] = "/tmp/vyn-drive-XXXXXX";
-    driveFolder = ::mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vyn-drive-XXXXXX").string();
+    driveFolder = ::mkdtemp(pattern.data());
     outputPath = driveFolder + ".out";
     std::string error;
     int listener = TXSocket::listenOnLoopback(0, &error);

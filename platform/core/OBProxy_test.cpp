@@ -28,12 +28,19 @@ public:
     Ref<OBObject> forwardingTargetForSelector(OBSel) { return target; }
     Ref<OBMethodSignature> methodSignatureForSelector(OBSel sel) {
         if (sel.name() == "twice:") return OBMethodSignature::signatureWithObjCTypes("i@:i");
+        if (sel.name() == "title" || sel.name() == "subtitle") return OBMethodSignature::signatureWithObjCTypes("*@:");
         return nullptr;
     }
     void forwardInvocation(OBInvocation* invocation) {
+        if (const std::string name = invocation->selector().name(); name == "title" || name == "subtitle") {
+            // Made afresh for each send: nothing else holds the text.
+            invocation->setReturnValue(OBValue(std::string(kTitleLength, name[0])));
+            return;
+        }
         swallowed.push_back(invocation->selector().name() + " " + invocation->getArgument_atIndex(2).description());
         invocation->setReturnValue(OBValue(-1));
     }
+    static constexpr size_t kTitleLength = 200;
     bool respondsToSelector(OBSel sel) { return sel.name() == "twice:"; }
     static void obRegister(OBRegistry& r) {
         r.def<TRelay, OBProxy>("TRelay")
@@ -81,6 +88,19 @@ TEST(OBProxy, WithoutTargetTheInvocationIsForwardedAndItsResultComesBack) {
     EXPECT_EQ(obSend<int>(relay.get(), obSel("twice:"), 5), -1);
     EXPECT_EQ(obPerformSelector(relay.get(), obSel("twice:"), OBValue(6)).longLongValue(), -1);
     EXPECT_EQ(relay->swallowed, (std::vector<std::string>{"twice: 5", "twice: 6"}));
+}
+
+TEST(OBProxy, AForwardedTextResultStaysReadableAfterTheSendAsTheReceiversOwnText) {
+    registerTestClasses();
+    auto relay = make<TRelay>();
+    const std::string title(TRelay::kTitleLength, 't'), subtitle(TRelay::kTitleLength, 's');
+    const std::string_view view = obSend<std::string_view>(relay.get(), obSel("title"));
+    const char* chars = obSend<const char*>(relay.get(), obSel("subtitle"));
+    // Blocks of the text's size, taken now, would land on a freed text.
+    std::vector<std::string> churn(64, std::string(TRelay::kTitleLength, 'x'));
+    EXPECT_EQ(view, title);
+    ASSERT_NE(chars, nullptr);
+    EXPECT_EQ(std::string_view(chars), subtitle);
 }
 
 TEST(OBProxy, NoSignatureRaisesAsAnUnknownSelector) {

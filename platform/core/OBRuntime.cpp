@@ -1,6 +1,7 @@
 #include "platform/core/OBRuntime.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBAssociation.h"
 #include "platform/core/OBInvocation.h"
 #include "platform/core/OBMethodSignature.h"
 #include "platform/core/OBSideTable.h"
@@ -68,6 +69,10 @@ OBValue forwardInvocation(const OBObject* self, OBSel selector, const OBArray& a
         invocation->setArgument_atIndex(args[i], int64_t(i + 2));
     obSend<void>(self, forward, invocation.get());
     return invocation->returnValue();
+}
+
+void keepForwardedText(const OBObject* self, OBSel selector, const OBValue& result) {
+    obSetAssociatedObject(self, selector.info(), result, OBAssociationPolicy::Retain);
 }
 
 }  // namespace obdetail

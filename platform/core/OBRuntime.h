@@ -86,6 +86,10 @@ inline const OBImp* implementationOrThrow(const OBObject* self, OBSel selector, 
 // comes back. Without a signature the send raises as before.
 Ref<OBObject> forwardingTarget(const OBObject* self, OBSel selector);
 OBValue forwardInvocation(const OBObject* self, OBSel selector, const OBArray& args);
+// A forwarded result read as a view of text refers to the box's text: the
+// receiver keeps that box, as a getter's text is its object's own, until the
+// same selector is forwarded to it again or it goes.
+void keepForwardedText(const OBObject* self, OBSel selector, const OBValue& result);
 
 template <class R, class... A>
 R sendSlow(const OBObject* self, OBSel selector, A&&... args);
@@ -101,6 +105,8 @@ template <class R, class... A>
         boxed.reserve(sizeof...(A));
         (boxed.push_back(obBox(args)), ...);
         OBValue result = forwardInvocation(self, selector, boxed);
+        using U = std::remove_cvref_t<R>;
+        if constexpr (std::is_same_v<U, std::string_view> || std::is_same_v<U, const char*>) keepForwardedText(self, selector, result);
         if constexpr (!std::is_void_v<R>) return obUnbox<R>(result);
     }
 }

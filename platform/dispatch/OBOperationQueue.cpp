@@ -22,9 +22,13 @@ thread_local OBOperationQueue* tCurrentQueue = nullptr;
 
 struct OBOperationQueue::Entry {
     Ref<OBOperation> operation;
-    uint64_t sequence;
+    uint64_t sequence = 0;
     bool started = false;
+    bool listedReady = false;  // in _ready under readyKey
+    ReadyKey readyKey{};
+    uint64_t asked = 0;  // readiness questions begun: only the latest answer counts
     Ref<OBKeyValueObservation> readyWatch;
+    Ref<OBKeyValueObservation> priorityWatch;
     Ref<OBKeyValueObservation> finishWatch;
 };
 
@@ -51,10 +55,9 @@ OBOperationQueue* OBOperationQueue::currentQueue() {
 }
 
 OBOperationQueue::~OBOperationQueue() {
-    for (auto& e : _entries) {
-        if (e.readyWatch) e.readyWatch->invalidate();
-        if (e.finishWatch) e.finishWatch->invalidate();
-    }
+    for (auto& [sequence, e] : _entries)
+        for (auto* watch : {&e.readyWatch, &e.priorityWatch, &e.finishWatch})
+            if (*watch) (*watch)->invalidate();
 }
 
 template <class F>
@@ -87,18 +90,41 @@ void OBOperationQueue::addOperation(OBOperation* operation) {
     Weak<OBOperation> weakOp(operation);
     Entry entry;
     entry.operation = operation;
-    entry.readyWatch = obObserve(operation, "isReady", 0, [weakQueue](OBObject*, const OBDictionary&) {
-        if (Ref<OBOperationQueue> q = weakQueue.lock()) q->schedule();
+    uint64_t sequence = 0;
+    changeOperations([&] {
+        sequence = entry.sequence = _sequence++;
+        _sequences[operation] = sequence;
+        _entries.emplace(sequence, std::move(entry));
     });
-    entry.finishWatch = obObserve(operation, "isFinished", 0, [weakQueue, weakOp](OBObject*, const OBDictionary&) {
+    // Readiness and priority are asked once here and again only when the
+    // operation posts a change, so a start or finish costs no walk of the queue.
+    auto changed = [weakQueue, sequence](OBObject*, const OBDictionary&) {
+        if (Ref<OBOperationQueue> q = weakQueue.lock()) {
+            q->refresh(sequence);
+            q->schedule();
+        }
+    };
+    Ref<OBKeyValueObservation> readyWatch = obObserve(operation, "isReady", 0, changed);
+    Ref<OBKeyValueObservation> priorityWatch = obObserve(operation, "queuePriority", 0, changed);
+    Ref<OBKeyValueObservation> finishWatch = obObserve(operation, "isFinished", 0, [weakQueue, weakOp](OBObject*, const OBDictionary&) {
         Ref<OBOperationQueue> q = weakQueue.lock();
         Ref<OBOperation> op = weakOp.lock();
         if (q && op && op->isFinished()) q->operationFinished(op.get());
     });
-    changeOperations([&] {
-        entry.sequence = _sequence++;
-        _entries.push_back(std::move(entry));
-    });
+    {
+        std::lock_guard g(_lock);
+        auto it = _entries.find(sequence);
+        if (it != _entries.end()) {
+            it->second.readyWatch = readyWatch;
+            it->second.priorityWatch = priorityWatch;
+            it->second.finishWatch = finishWatch;
+            readyWatch = priorityWatch = finishWatch = nullptr;
+        }
+    }
+    // Gone already (finished by another thread): its watches end here.
+    for (auto* watch : {&readyWatch, &priorityWatch, &finishWatch})
+        if (*watch) (*watch)->invalidate();
+    refresh(sequence);
     schedule();
 }
 
@@ -112,40 +138,46 @@ void OBOperationQueue::addOperationWithBlock(const std::function<void()>& block)
     addOperation(OBBlockOperation::blockOperationWithBlock(block).get());
 }
 
+// Readiness and priority are asked outside the lock, since an operation's own
+// answer may send anything.
+void OBOperationQueue::refresh(uint64_t sequence) {
+    Ref<OBOperation> operation;
+    uint64_t question = 0;
+    {
+        std::lock_guard g(_lock);
+        auto it = _entries.find(sequence);
+        if (it == _entries.end() || it->second.started) return;
+        operation = it->second.operation;
+        question = ++it->second.asked;
+    }
+    bool ready = operation->isReady();
+    ReadyKey key{-long(operation->queuePriority()), sequence};
+    std::lock_guard g(_lock);
+    auto it = _entries.find(sequence);
+    if (it == _entries.end() || it->second.started || it->second.asked != question) return;
+    Entry& e = it->second;
+    if (e.listedReady) _ready.erase(e.readyKey);
+    e.listedReady = ready;
+    e.readyKey = key;
+    if (ready) _ready.insert(key);
+}
+
 // Starts what may start: ready operations, best priority first, then by order
-// of adding, while fewer than the maximum run. Readiness is asked outside the
-// lock, since an operation's own answer may send anything.
+// of adding, while fewer than the maximum run.
 void OBOperationQueue::schedule() {
     for (;;) {
-        std::vector<std::pair<Ref<OBOperation>, uint64_t>> waiting;
-        {
-            std::lock_guard g(_lock);
-            long max = _maxConcurrent < 0 ? long(OBDispatchPool::shared().cap()) : _maxConcurrent;
-            if (_suspended || _running >= max) return;
-            for (auto& e : _entries)
-                if (!e.started) waiting.emplace_back(e.operation, e.sequence);
-        }
         Ref<OBOperation> best;
-        long bestPriority = std::numeric_limits<long>::min();
-        uint64_t bestSequence = 0;
-        for (auto& [op, seq] : waiting) {
-            if (!op->isReady()) continue;
-            long p = op->queuePriority();
-            if (!best || p > bestPriority) {
-                best = op;
-                bestPriority = p;
-                bestSequence = seq;
-            }
-        }
-        if (!best) return;
         {
             std::lock_guard g(_lock);
             long max = _maxConcurrent < 0 ? long(OBDispatchPool::shared().cap()) : _maxConcurrent;
-            if (_suspended || _running >= max) return;
-            auto it = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.sequence == bestSequence; });
-            if (it == _entries.end() || it->started) continue;
-            it->started = true;
+            if (_suspended || _running >= max || _ready.empty()) return;
+            auto first = _ready.begin();
+            Entry& e = _entries.at(first->second);
+            _ready.erase(first);
+            e.listedReady = false;
+            e.started = true;
             _running++;
+            best = e.operation;
         }
         launch(best);
     }
@@ -165,21 +197,23 @@ void OBOperationQueue::launch(const Ref<OBOperation>& operation) {
 
 void OBOperationQueue::operationFinished(OBOperation* operation) {
     Entry removed;
-    bool found = false;
     {
         std::lock_guard g(_lock);
-        found = std::any_of(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.operation.get() == operation; });
+        if (!_sequences.count(operation)) return;
     }
-    if (!found) return;
     changeOperations([&] {
-        auto it = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.operation.get() == operation; });
+        auto found = _sequences.find(operation);
+        if (found == _sequences.end()) return;
+        auto it = _entries.find(found->second);
+        _sequences.erase(found);
         if (it == _entries.end()) return;
-        removed = std::move(*it);
+        removed = std::move(it->second);
         _entries.erase(it);
+        if (removed.listedReady) _ready.erase(removed.readyKey);
         if (removed.started) _running--;
     });
-    if (removed.readyWatch) removed.readyWatch->invalidate();
-    if (removed.finishWatch) removed.finishWatch->invalidate();
+    for (auto* watch : {&removed.readyWatch, &removed.priorityWatch, &removed.finishWatch})
+        if (*watch) (*watch)->invalidate();
     schedule();
 }
 
@@ -202,7 +236,7 @@ std::vector<Ref<OBOperation>> OBOperationQueue::impl_operations() const {
     std::lock_guard g(_lock);
     std::vector<Ref<OBOperation>> out;
     out.reserve(_entries.size());
-    for (const auto& e : _entries) out.push_back(e.operation);
+    for (const auto& [sequence, e] : _entries) out.push_back(e.operation);
     return out;
 }
 

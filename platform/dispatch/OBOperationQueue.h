@@ -10,8 +10,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class OBDispatchQueue;
@@ -66,6 +70,10 @@ protected:
 
 private:
     struct Entry;
+    // Ready waiting operations, best priority first, then by order of adding.
+    using ReadyKey = std::pair<long, uint64_t>;  // (negated priority, sequence)
+    // Asks one operation its readiness and priority again, after it posted a change.
+    void refresh(uint64_t sequence);
     void schedule();
     void launch(const Ref<OBOperation>& operation);
     void operationFinished(OBOperation* operation);
@@ -76,7 +84,9 @@ private:
     mutable std::mutex _lock;
     std::recursive_mutex _changeLock;  // keeps the count notices in the order of the changes
     std::condition_variable _emptyCV;
-    std::vector<Entry> _entries;
+    std::map<uint64_t, Entry> _entries;  // by sequence: the order of adding
+    std::unordered_map<const OBOperation*, uint64_t> _sequences;
+    std::set<ReadyKey> _ready;
     uint64_t _sequence = 0;
     long _running = 0;
     int _changesInFlight = 0;

@@ -74,6 +74,34 @@ private:
     std::atomic<bool> _running{false}, _done{false};
 };
 
+// An operation that counts how often it is asked whether it is ready.
+class TCountedOperation : public OBOperation {
+public:
+    static Ref<TCountedOperation> make(std::atomic<long>* asked) {
+        auto op = adopt(new TCountedOperation());
+        op->_asked = asked;
+        return op;
+    }
+    bool impl_isReady() const {
+        _asked->fetch_add(1);
+        return OBOperation::impl_isReady();
+    }
+
+    static void registerOnce() {
+        static bool once = [] {
+            OBRegistry::shared()
+                .def<TCountedOperation, OBOperation>("TCountedOperation")
+                .dispatched("isReady", &TCountedOperation::impl_isReady);
+            return true;
+        }();
+        (void)once;
+    }
+
+private:
+    TCountedOperation() = default;
+    std::atomic<long>* _asked = nullptr;
+};
+
 Ref<OBBlockOperation> logging(Log& log, std::string what) {
     return OBBlockOperation::blockOperationWithBlock([&log, what] { log.add(what); });
 }
@@ -82,6 +110,7 @@ class OperationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TConcurrentOperation::registerOnce();
+        TCountedOperation::registerOnce();
         OBTestPump::drain();
     }
     void TearDown() override { OBTestPump::drain(); }
@@ -142,6 +171,24 @@ TEST_F(OperationTest, SerialQueueKeepsOrderAndPriorityPicksAmongReady) {
     q->setSuspended(false);
     q->waitUntilAllOperationsAreFinished();
     EXPECT_EQ(prio.get(), (Strings{"high", "normal1", "normal2", "low"}));
+}
+
+TEST_F(OperationTest, AThousandsLongQueueAsksEachOperationItsReadinessAFewTimesNotAtEveryStart) {
+    constexpr long count = 3000;
+    std::atomic<long> asked{0};
+    auto q = OBOperationQueue::make();
+    q->setMaxConcurrentOperationCount(1);
+    q->setSuspended(true);
+    std::vector<Ref<TCountedOperation>> ops;
+    for (long i = 0; i < count; ++i) {
+        ops.push_back(TCountedOperation::make(&asked));
+        q->addOperation(ops.back().get());
+    }
+    q->setSuspended(false);
+    q->waitUntilAllOperationsAreFinished();
+    for (auto& op : ops) EXPECT_TRUE(op->isFinished());
+    // Asking every waiting one at each start and finish is count * count / 2 questions.
+    EXPECT_LT(asked.load(), 4 * count);
 }
 
 TEST_F(OperationTest, CancelledQueuedOperationNeverRunsButFinishes) {

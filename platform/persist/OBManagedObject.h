@@ -71,7 +71,11 @@ public:
     OBValue valueForProperty(const OBPropertyDescription* property);
     void setValue_forProperty(const OBValue& value, const OBPropertyDescription* property);
     template <class T>
-    T valueForKeyAs(std::string_view key) { return obUnbox<T>(valueForKey(key)); }
+    T valueForKeyAs(std::string_view key) {
+        static_assert(!std::is_same_v<T, std::string_view> && !std::is_same_v<T, const char*>,
+                      "the value read is a temporary: take its text as std::string");
+        return obUnbox<T>(valueForKey(key));
+    }
     std::vector<Ref<OBManagedObject>> objectsForKey(std::string_view key);
     void addObject_toRelationship(OBManagedObject* object, std::string_view key);
     void removeObject_fromRelationship(OBManagedObject* object, std::string_view key);

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <unistd.h>
 
 namespace {
 constexpr int kRemovalPasses = 8;
@@ -13,9 +15,10 @@ constexpr int kRemovalPasses = 8;
 OBTemporaryDeviceRoot::OBTemporaryDeviceRoot() : _previous(OBDeviceRoot::path()) {
     // The root sits in a folder of its own: what lives beside a root (the cloud folder of its device)
     // is then this test's alone, never shared with other test programs running at the same time.
-    char pattern[] = "/tmp/vyn-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary device root");
-    _path = std::string(pattern) + "/r";
+    // Named after the process, so a run that died before removing it has it swept by the next.
+    std::string pattern = "/tmp/vyn-" + std::to_string(::getpid()) + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary device root");
+    _path = pattern + "/r";
     if (!OBFileManager::defaultManager()->createDirectoryAtPath(_path, false))
         throw std::runtime_error("cannot make a temporary device root");
     OBDeviceRoot::setPath(_path);

@@ -4,6 +4,8 @@
 #include "platform/core/OBFileManager.h"
 #include "platform/core/OBPropertyListSerialization.h"
 
+#include <csignal>
+
 namespace {
 
 std::string writeJob(const OBValue& job, const std::string& name) {
@@ -46,7 +48,8 @@ void OBTestServiceLauncher::startOn(const std::vector<std::string>& jobPaths) {
 
 OBTestServiceLauncher::~OBTestServiceLauncher() {
     if (!_launcher || _exited) return;
-    control({"stop"});
+    // Asked, it ends its jobs first; one that cannot be asked (its socket gone with the root) is ended outright.
+    if (control({"stop"}).status != 0) ::kill(_launcher->pid(), SIGTERM);
     _launcher->wait();
 }
 

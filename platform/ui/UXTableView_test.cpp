@@ -66,6 +66,10 @@ public:
     void tableView_didEndEditingRowAtIndexPath(UXTableView*, OBIndexPath* p) override { calls.push_back("didEndEdit " + key(p)); }
 };
 
+// A source that also gives heights, for the estimated and grouped cases: a class of its own, so the
+// other cases' source never answers heights, however often the program runs them.
+class THeightsSource : public TTableSource {};
+
 // A table whose unselected circle is an image of its own.
 class TTintedTable : public UXTableView {
 public:
@@ -74,7 +78,7 @@ public:
     Ref<UXImage> impl_image() { return circle; }
 };
 
-void registerTestClasses(bool heights) {
+void registerTestClasses() {
     static bool once = [] {
         auto& r = OBRegistry::shared();
         r.def<TTableSource, OBObject>("TTableSource")
@@ -92,22 +96,17 @@ void registerTestClasses(bool heights) {
             .exposed("tableView:willBeginEditingRowAtIndexPath:", &TTableSource::tableView_willBeginEditingRowAtIndexPath)
             .exposed("tableView:didEndEditingRowAtIndexPath:", &TTableSource::tableView_didEndEditingRowAtIndexPath);
         r.def<TTintedTable, UXTableView>("TTintedTable").dispatched("_multiselectNotCheckmarkImage", &TTintedTable::impl_image);
-        // A source that also gives heights, for the estimated case.
+        r.def<THeightsSource, TTableSource>("THeightsSource")
+            .exposed("tableView:heightForRowAtIndexPath:", &THeightsSource::tableView_heightForRowAtIndexPath);
         return true;
     }();
     (void)once;
-    static bool heightsOnce = false;
-    if (heights && !heightsOnce) {
-        heightsOnce = true;
-        OBRegistry::shared().extend<TTableSource>().exposed("tableView:heightForRowAtIndexPath:",
-                                                            &TTableSource::tableView_heightForRowAtIndexPath);
-    }
 }
 
 class UXTableViewTest : public UXToolkitTest {
 protected:
     void SetUp() override {
-        registerTestClasses(false);
+        registerTestClasses();
         window = makeVisibleWindow({320, 480});
         source = adopt(new TTableSource());
         driver = UXTouchDriver::driverForWindow(window.get());
@@ -174,7 +173,7 @@ TEST_F(UXTableViewTest, MadeCellsStayNearTheVisibleCountOverALongScroll) {
 }
 
 TEST_F(UXTableViewTest, EstimatedHeightsAreAskedOnlyForRowsThatShow) {
-    registerTestClasses(true);
+    source = adopt(new THeightsSource());
     rows(1000);
     Ref<UXTableView> t = UXTableView::makeWithFrame_style({{0, 0}, {320, 480}}, UXTableViewStylePlain);
     t->setContentInsetAdjustmentBehavior(UXScrollViewContentInsetAdjustmentNever);
@@ -437,7 +436,7 @@ TEST_F(UXTableViewTest, PlainHeadersFloatAndTheIndexJumpsToItsSection) {
 }
 
 TEST_F(UXTableViewTest, GroupedTablesAskEveryHeightAtReload) {
-    registerTestClasses(true);
+    source = adopt(new THeightsSource());
     rows(30);
     Ref<UXTableView> t = UXTableView::makeWithFrame_style({{0, 0}, {320, 480}}, UXTableViewStyleGrouped);
     t->setDataSource(source.get());

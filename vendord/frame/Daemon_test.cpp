@@ -238,6 +238,22 @@ TEST_F(VendordEndToEnd, NoticesTheClientGoingAndExitsWhenIdle) {
     EXPECT_EQ(status()[4], "2");
 }
 
+TEST_F(VendordEndToEnd, EndsItselfOnceItsDeviceRootHasGoneThoughNoLauncherEndsIt) {
+    EXPECT_NE(send(good, {"134"}).find("0 = 0;"), std::string::npos);
+    const std::vector<std::string> words = status();
+    ASSERT_GE(words.size(), 3u);
+    const int pid = std::atoi(words[2].c_str());
+    ASSERT_GT(pid, 0);
+    // A connected client keeps it from going idle: only the root's going ends it.
+    auto channel = VSWyreChannel::connectToService("com.orivane.vendord", nullptr);
+    ASSERT_TRUE(channel);
+    channel->resume();
+    std::filesystem::remove_all(root.path());
+    EXPECT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0; })) << "the daemon outlived its device root";
+    if (::kill(pid, 0) == 0) ::kill(pid, SIGKILL);  // none outlives the test
+    channel->cancel();
+}
+
 TEST_F(VendordEndToEnd, ALanguageChangeEndsTheDaemonWithMinusThree) {
     EXPECT_NE(send(good, {"134"}).find("0 = 0;"), std::string::npos);
     ASSERT_EQ(control({"post", std::string(DaemonLanguageChangedNotification)}).status, 0);

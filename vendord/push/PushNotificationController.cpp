@@ -349,6 +349,8 @@ void PushNotificationController::_reloadPushStateInContext(OBManagedObjectContex
 void PushNotificationController::_forgetPostedAccountsInContext(OBManagedObjectContext* context) {
     for (const auto& environment : fetch(context, kEnvironmentEntity, nullptr, nullptr))
         environment->setValue_forKey(OBValue(int64_t(0)), "lastAccountIdentifier");
+    // A post under way went out before the change: its end records nothing and posts again.
+    for (const auto& operation : _tokenOperations) _stalePosts.insert(operation->environmentName());
 }
 
 // Token posts
@@ -387,7 +389,8 @@ void PushNotificationController::_postTokenForEnvironment(OBManagedObject* envir
 void PushNotificationController::_tokenPostDidEnd(PostPushNotificationTokenOperation* operation) {
     Ref<VSAuthenticationContext> context = operation->authenticationContext();
     OBValue account = context && context->requiredUniqueIdentifier() ? OBValue(*context->requiredUniqueIdentifier()) : OBValue();
-    if (operation->success()) {
+    const bool stale = _stalePosts.erase(operation->environmentName()) > 0;
+    if (operation->success() && !stale) {
         OBManagedObjectContext* session = OBThread_beginPrivateManagedContextSession();
         if (Ref<OBManagedObject> environment = _environmentForName_createIfNeeded_inContext(operation->environmentName(), false, session)) {
             VSDebugLog(2, "%@: Posted token for %@ for account %@", kClassName, operation->environmentName(), account.description());
@@ -400,6 +403,12 @@ void PushNotificationController::_tokenPostDidEnd(PostPushNotificationTokenOpera
     std::erase_if(_tokenOperations, [&](const auto& op) { return op.get() == operation; });
     _lastRegisterAttemptTime = OBClock::shared().now();
     _fireRegisterBlocksAfterOperation(operation);
+    if (stale) {
+        OBManagedObjectContext* session = OBThread_beginPrivateManagedContextSession();
+        if (Ref<OBManagedObject> environment = _environmentForName_createIfNeeded_inContext(operation->environmentName(), false, session))
+            _postTokenForEnvironment(environment.get());
+        OBThread_endPrivateManagedContextSession();
+    }
 }
 
 void PushNotificationController::_fireRegisterBlocksAfterOperation(PostPushNotificationTokenOperation* operation) {

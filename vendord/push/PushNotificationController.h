@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,6 +117,8 @@ private:
     Ref<VIOperationQueue> _operationQueue;
     int64_t _pushEnabledState = -1;
     std::vector<Ref<PostPushNotificationTokenOperation>> _tokenOperations;
+    // Environments whose post under way predates a forgetting of the posted accounts: posted again at its end.
+    std::set<std::string> _stalePosts;
     std::vector<Ref<PushNotificationRegisterBlock>> _registerBlocks;
     Ref<PSDevicePropertyObserver> _deviceNameChangedToken;
     double _lastRegisterAttemptTime = 0;

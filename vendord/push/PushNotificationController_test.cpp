@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -68,8 +69,9 @@ protected:
         store = new OBTestHTTPServer();
         serveBag(true);
         store->handle("/register", [](const OBTestHTTPRequest& request) {
-            std::lock_guard hold(lock);
+            std::unique_lock hold(lock);
             posts.push_back(request);
+            answerReleased.wait(hold, [] { return !holdingAnswers; });
             return plistResponse({});
         });
         OBUserDefaults::makeWithSuiteName(std::string(VSStorePreferenceDomain))->setObject(OBValue(store->URLString("/bag")), "URLBagURL");
@@ -165,6 +167,16 @@ protected:
     static inline VSWyreServer* server = nullptr;
     static inline std::mutex lock;
     static inline std::vector<OBTestHTTPRequest> posts;
+    // While set, the store holds its answers to token posts (the posts are counted on arrival).
+    static inline bool holdingAnswers = false;
+    static inline std::condition_variable answerReleased;
+    static void holdAnswers(bool hold) {
+        {
+            std::lock_guard guard(lock);
+            holdingAnswers = hold;
+        }
+        answerReleased.notify_all();
+    }
 };
 
 TEST_F(PushNotificationControllerTest, TheFirstClientOpensTheEnvironmentAndItsTokenIsPostedOnceForTheAccount) {
@@ -198,12 +210,17 @@ TEST_F(PushNotificationControllerTest, TheFirstClientOpensTheEnvironmentAndItsTo
 }
 
 TEST_F(PushNotificationControllerTest, ANewStorefrontPostsTheTokenAgainForTheSameAccount) {
+    // The first post is still waiting for its answer when the storefront changes.
+    holdAnswers(true);
     Ref<VSWyreChannel> reader = connect(true);
     ask(reader.get(), 82);
-    ASSERT_TRUE(OBTestPump::runUntil([] { return tokenPosts().size() == 1; }));
+    const bool arrived = OBTestPump::runUntil([] { return tokenPosts().size() == 1; });
     // Another storefront than the device's (a test run again in this process finds the last one set).
     const std::string other = VSDevice::currentDevice()->storeFrontIdentifier() == "143441-1,29" ? "143444-2,29" : "143441-1,29";
     VSDevice::currentDevice()->setStoreFrontIdentifier_isTransient(other, false);
+    controller()->pushEnabledStateForTesting();  // the change is handled
+    holdAnswers(false);
+    ASSERT_TRUE(arrived);
     ASSERT_TRUE(OBTestPump::runUntil([] { return tokenPosts().size() == 2; })) << "a storefront change posts again";
     EXPECT_EQ(bodyOf(tokenPosts()[1])["environment"].string(), "production");
     // The same storefront again is no change.

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <utility>
 
 OB_REGISTERS(FLFont);
 
@@ -237,6 +238,17 @@ void FLFont::checkStateSynchronously_completion(bool, std::function<void()> comp
 
 void FLFont::download() {
     if (_familyName.empty() || _state == StateDownloading) return;
+    if (_download) {
+        // A cancelled download still winds down: this one begins once it has, never beside it.
+        _downloadAfterWindDown = true;
+        setDownloadProgress(0);
+        setState(StateDownloading);
+        return;
+    }
+    beginDownload();
+}
+
+void FLFont::beginDownload() {
     Ref<PSAsset> asset = catalogAsset(true);
     if (!asset) {
         setState(StateFailed);
@@ -261,7 +273,10 @@ void FLFont::downloadFinished(const Ref<PSAsset>& asset, bool failed) {
     if (_download != asset) return;
     _download = nullptr;
     // A cancelled download has set its state already.
-    if (!_continueDownloading) return;
+    if (!_continueDownloading) {
+        if (std::exchange(_downloadAfterWindDown, false)) beginDownload();
+        return;
+    }
     _continueDownloading = false;
     if (!failed && registerAssetFiles(asset.get()) && isInstalled()) {
         setDownloadProgress(1);
@@ -275,6 +290,7 @@ void FLFont::downloadFinished(const Ref<PSAsset>& asset, bool failed) {
 
 void FLFont::cancelDownload() {
     _continueDownloading = false;
+    _downloadAfterWindDown = false;
     if (_download) _download->cancelDownload();
     if (_state == StateDownloading) setState(StateWillDownload);
 }

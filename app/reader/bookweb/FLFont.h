@@ -70,7 +70,8 @@ public:
     void checkStateSynchronously_completion(bool synchronous, std::function<void()> completion);
     void checkStateSynchronously(bool synchronous) { checkStateSynchronously_completion(synchronous, {}); }
     // Downloads a catalogue family (state 3, rising progress, then 1); a failure sets 4 and posts
-    // FLFontDownloadFailedNotification too.
+    // FLFontDownloadFailedNotification too. Asked for while a cancelled download winds down,
+    // it is state 3 at once and begins when that one has ended, never beside it.
     void download();
     // Stops the download before its next file; a state of 3 becomes 2.
     void cancelDownload();
@@ -89,6 +90,7 @@ private:
     FLFont() = default;
     Ref<PSAsset> catalogAsset(bool refresh);
     bool registerAssetFiles(PSAsset* asset);
+    void beginDownload();
     void downloadFinished(const Ref<PSAsset>& asset, bool failed);
 
     std::string _familyName, _displayName, _localizedName, _postscriptName, _postscriptBoldName;
@@ -98,6 +100,7 @@ private:
     int64_t _state = StateUnknown;
     float _downloadProgress = 0;
     bool _continueDownloading = false;
+    bool _downloadAfterWindDown = false;  // asked for while a cancelled one winds down
     bool _lookingUpLocalizedName = false;
     bool _fetchedCatalog = false;
 };

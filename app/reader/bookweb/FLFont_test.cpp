@@ -117,6 +117,32 @@ TEST_F(FLFontTest, ACancelledDownloadIsDownloadableAgainAndInstallsNothing) {
     EXPECT_EQ(font->state(), FLFont::StateAvailable);
 }
 
+TEST_F(FLFontTest, ADownloadAskedForWhileACancelledOneWindsDownBeginsAfterItNotBesideIt) {
+    const auto asset = psfonttest::addCatalogueFont("Folians Rewound Serif", {{"Regular.ttf", "DejaVuSerif.ttf"}, {"Bold.ttf", "DejaVuSerif-Bold.ttf"}});
+    Ref<FLFont> font = fontOf(asset.family);
+    font->checkStateSynchronously(true);
+    FontWatch watch(font.get());
+    // The downloads under way, each copying into a staging folder of its own.
+    auto copies = [] {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(PSAsset::installedPath(PSAssetTypeFont)))
+            n += entry.path().extension() == ".download";
+        return n;
+    };
+    font->download();
+    OBTestPump::runFor(PSAsset::kStepInterval * 1.5);  // the first file copied
+    font->cancelDownload();
+    font->download();  // before the cancelled one's next step
+    EXPECT_EQ(font->state(), FLFont::StateDownloading);
+    EXPECT_EQ(copies(), 1u) << "a second copy began beside the one winding down";
+    finishDownload(font.get());
+    EXPECT_EQ(font->state(), FLFont::StateAvailable);
+    EXPECT_TRUE(font->isInstalled());
+    EXPECT_EQ(copies(), 0u);
+    EXPECT_EQ(watch.failed, 0);
+    EXPECT_EQ(watch.states.back(), FLFont::StateAvailable);
+}
+
 TEST_F(FLFontTest, FailedDownloadsPostBothNotices) {
     struct Case {
         const char* what;

@@ -17,16 +17,18 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
 // One annotation store for the process: the progress controller keeps the provider of its first pre-warm.
 DXAnnotationProvider* processAnnotations() {
     static DXAnnotationProvider* provider = [] {
-        char folder[] = "/tmp/fl-shortcuts-XXXXXX";
-        const char* made = mkdtemp(folder);
-        DXAnnotationProvider* p =
-            DXAnnotationProvider::makeWithStorePath(std::string(made ? made : "/tmp") + "/annotations.sqlite", nullptr).leak();
+        // In the program's own temporary folder, which goes with it.
+        std::string folder = (std::filesystem::temp_directory_path() / "fl-shortcuts-XXXXXX").string();
+        const char* made = mkdtemp(folder.data());
+        DXAnnotationProvider* p = DXAnnotationProvider::makeWithStorePath(
+            (made ? std::string(made) : std::filesystem::temp_directory_path().string()) + "/annotations.sqlite", nullptr).leak();
         FLBookProgressController::preWarmWithAnnotationProvider(p);
         return p;
     }();
@@ -178,10 +180,19 @@ TEST_F(FLApplicationShortcutControllerTest, ASaveWithoutChangeInstallsNothingAnd
 TEST_F(FLApplicationShortcutControllerTest, ThePreWarmMakesTheOneControllerOnce) {
     makeLibrary({"A", "B"});
     opened("B");
-    EXPECT_FALSE(FLApplicationShortcutController::sharedController());
+    // Once for the process: a run repeated in it finds the controller the first run's pre-warm made.
+    static FLApplicationShortcutController* made = nullptr;
+    EXPECT_EQ(FLApplicationShortcutController::sharedController(), made);
     FLApplicationShortcutController::preWarmWithLibrary_annotationProvider(library.get(), processAnnotations());
     FLApplicationShortcutController* controller = FLApplicationShortcutController::sharedController();
     ASSERT_TRUE(controller);
+    if (made) {
+        EXPECT_EQ(controller, made);
+        EXPECT_EQ(controller->mainLibrary(), nullptr) << "a later pre-warm changes nothing";
+        controller->setMainLibrary(library.get());
+        update(controller);
+    }
+    made = controller;
     EXPECT_EQ(controller->mainLibrary(), library);
     EXPECT_EQ(controller->annotationProvider().get(), processAnnotations());
     // Its first build ran by itself.

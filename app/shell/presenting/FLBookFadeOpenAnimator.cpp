@@ -6,6 +6,7 @@
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/draw/geometry/GFAffineTransform.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXMediaTimingFunction.h"
@@ -99,6 +100,8 @@ void FLBookFadeOpenAnimator::animateNonInteractive() {
     const bool opening = isOpening();
     if (opening && !_contentLoaded) {
         _waitingForContentLoaded = true;
+        Ref<FLBookFadeOpenAnimator> self(this);
+        obDispatchAfterSeconds(kContentWaitLimit, obDispatchGetMainQueue(), [self] { self->bookContentDidLoad(); });
         return;
     }
     setupViews();

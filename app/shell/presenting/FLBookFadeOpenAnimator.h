@@ -1,7 +1,7 @@
 #pragma once
 // The open and close of PDF books: the cover flies from the shelf onto the page's frame and dissolves into
 // the page's image, then the book fades in; a close fades the book out and flies the image back onto the
-// cover. An opening waits, with no spinner and no limit, until the reader reports its content. The pinch's
+// cover. An opening waits, with no spinner, until the reader reports its content or for 5 s at most. The pinch's
 // close shrinks the book onto the cover's place.
 
 #include "app/shell/presenting/FLBookOpenAnimator.h"
@@ -12,6 +12,9 @@ class FLBookFadeOpenAnimator : public FLBookOpenAnimator {
 public:
     // "initOpening:"
     static Ref<FLBookFadeOpenAnimator> initOpening(bool opening);
+
+    // A reader that never reports its content holds the opening back this long at most.
+    static constexpr double kContentWaitLimit = 5;
 
     bool contentLoaded() const noexcept { return _contentLoaded; }
     bool waitingForContentLoaded() const noexcept { return _waitingForContentLoaded; }

@@ -101,9 +101,9 @@ TEST_F(FLBookFadeOpenAnimatorTest, TheCoverEndsOnThePageFrame) {
     EXPECT_TRUE(completed);
 }
 
-TEST_F(FLBookFadeOpenAnimatorTest, AnOpeningWaitsForTheContentWithoutALimit) {
+TEST_F(FLBookFadeOpenAnimatorTest, AnOpeningWaitsForTheContentUntilItLoads) {
     begin(false);
-    runTo(8);
+    runTo(3);
     EXPECT_TRUE(animator->waitingForContentLoaded());
     EXPECT_FALSE(completed);
     const double loadedAt = OBClock::shared().now() - start;
@@ -114,4 +114,17 @@ TEST_F(FLBookFadeOpenAnimatorTest, AnOpeningWaitsForTheContentWithoutALimit) {
     EXPECT_DOUBLE_EQ(bookAlpha(), 0);
     runTo(loadedAt + 1.3);
     EXPECT_TRUE(completed);
+}
+
+TEST_F(FLBookFadeOpenAnimatorTest, AReaderThatNeverReportsIsWaitedForFiveSeconds) {
+    begin(false);
+    runTo(FLBookFadeOpenAnimator::kContentWaitLimit - 0.1);
+    EXPECT_TRUE(animator->waitingForContentLoaded());
+    EXPECT_FALSE(completed);
+    runTo(FLBookFadeOpenAnimator::kContentWaitLimit + 0.05);
+    EXPECT_FALSE(animator->waitingForContentLoaded()) << "the opening goes on without the report";
+    runTo(FLBookFadeOpenAnimator::kContentWaitLimit + 1.3);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(animator->contentView(), nullptr) << "the page image is taken down";
+    EXPECT_EQ(container->view()->alpha(), 1.0);
 }

@@ -30,9 +30,11 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // One store for the process: the shared instance keeps the provider of its first pre-warm.
 DXAnnotationProvider* processAnnotations() {
     static DXAnnotationProvider* provider = [] {
-        char folder[] = "/tmp/fl-book-progress-XXXXXX";
-        const char* made = mkdtemp(folder);
-        return DXAnnotationProvider::makeWithStorePath(std::string(made ? made : "/tmp") + "/annotations.sqlite", nullptr).leak();
+        // In the program's own temporary folder, which goes with it.
+        std::string folder = (std::filesystem::temp_directory_path() / "fl-book-progress-XXXXXX").string();
+        const char* made = mkdtemp(folder.data());
+        return DXAnnotationProvider::makeWithStorePath(
+            (made ? std::string(made) : std::filesystem::temp_directory_path().string()) + "/annotations.sqlite", nullptr).leak();
     }();
     return provider;
 }

@@ -11,7 +11,8 @@
 // none is on a canvas the controller lays out into a page of its own, in a
 // layout controller without canvas.
 //
-// One recursive lock guards the table and the registered layout. teardown must
+// One recursive lock guards the table and the registered layout; it is taken
+// before the layout controller's tree lock, never after. teardown must
 // come before the last release: the offscreen section holds the controller.
 
 #include "app/textbook/layout/HXFlowBodyChunkInfo.h"
@@ -67,6 +68,9 @@ public:
     // chunk is let go. Afterwards nothing is laid out.
     void teardown();
     bool isTornDown() const;
+    // The table's lock, for a caller that also takes its layout controller's tree
+    // lock: this one first, as every request here does, so the two never cross.
+    std::unique_lock<std::recursive_mutex> lockTable() const { return std::unique_lock<std::recursive_mutex>(_lock); }
     void prepareForLayout();
     bool isLoaded() const;
     std::vector<BodyHint> bodyHints() const;

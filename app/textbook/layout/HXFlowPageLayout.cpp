@@ -400,7 +400,8 @@ uint64_t HXFlowPageLayout::nearestUnlaidChunk(double centre) const {
 }
 
 void HXFlowPageLayout::p_layoutNextBodyLayout() {
-    if (!flowPageController()) {
+    Ref<HXFlowPageController> pageController(flowPageController());
+    if (!pageController) {
         stopBackgroundLayout();
         return;
     }
@@ -411,6 +412,8 @@ void HXFlowPageLayout::p_layoutNextBodyLayout() {
         return;
     }
     Ref<HXFlowPageLayout> self(this);
+    // The page controller's lock before the tree's, as its requests take them.
+    auto table = pageController->lockTable();
     auto tree = controller->lockTree();
     GFRect visible{};
     const double centre = visibleRectInRoot(&visible) ? GFRectGetMidY(visible) : GFRectGetMinY(frameInRoot());

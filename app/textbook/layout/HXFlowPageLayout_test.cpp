@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 using hxflowtest::FlowBook;
 
@@ -146,6 +148,35 @@ TEST(HXFlowPageLayout, TheTimerLaysOutOneChunkPerTickNearestTheMiddleThenStops) 
     EXPECT_EQ(layout.layoutTimer(), nullptr);  // it stopped itself
     OBTestPump::runFor(2);
     EXPECT_EQ(laidOutCount(layout), 12u);
+}
+
+// A request takes the page controller's lock, then the tree's: a tick taking
+// them the other way on another thread would deadlock with it.
+TEST(HXFlowPageLayout, ATickHoldsThePageControllersLockWheneverItHoldsTheTreesAsARequestDoes) {
+    OBManualClockScope manual;
+    TallChunks tall;
+    HXFlowPageLayout& layout = *tall.screen.layout();
+    std::recursive_mutex* tree = tall.screen.layouts->lockTree().mutex();
+    std::recursive_mutex* table = tall.book.controller->lockTable().mutex();
+    auto heldHere = [](std::recursive_mutex* lock) {
+        bool free = false;
+        std::thread([&] {
+            std::unique_lock<std::recursive_mutex> attempt(*lock, std::try_to_lock);
+            free = attempt.owns_lock();
+        }).join();
+        return !free;
+    };
+    int treeHeld = 0, tableFree = 0;
+    tall.book.observer.onBodyFrame = [&] {
+        if (!heldHere(tree)) return;
+        ++treeHeld;
+        if (!heldHere(table)) ++tableFree;
+    };
+    for (int tick = 0; tick < 3; ++tick) layout.p_layoutNextBodyLayout();
+    tall.book.observer.onBodyFrame = nullptr;
+    EXPECT_EQ(laidOutCount(layout), 3u);
+    EXPECT_GT(treeHeld, 0);
+    EXPECT_EQ(tableFree, 0) << "the tick held the tree's lock without the page controller's";
 }
 
 TEST(HXFlowPageLayout, TheTimerAndBackgroundWorkEndWithTheLayout) {

@@ -26,7 +26,11 @@ struct Observer : HXFlowLayoutObserver {
         if (onWillChange) onWillChange();
         if (controller && controller->bodyHints().size() > 1) firstTopsSeen.push_back(controller->bodyHints()[1].top);
     }
-    GFRect flowPageController_overrideForBodyFrame(OBObject*, GFRect) override { return bodyFrame; }
+    std::function<void()> onBodyFrame;  // asked whenever a chunk's rect is worked out
+    GFRect flowPageController_overrideForBodyFrame(OBObject*, GFRect) override {
+        if (onBodyFrame) onBodyFrame();
+        return bodyFrame;
+    }
     std::optional<bool> maxXEdgeObscured;  // answered only when set
     bool respondsToIsEdgeObscured() const override { return maxXEdgeObscured.has_value(); }
     bool flowPageController_isEdgeObscured(OBObject*, int edge) override { return edge == 2 && maxXEdgeObscured.value_or(false); }
