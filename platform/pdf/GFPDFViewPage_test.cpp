@@ -166,6 +166,8 @@ TEST(GFPDFViewPage, PagesPastTheLayersBoundsAreRefusedAsTooLarge) {
         "nested-forms",   // 2^40 form draws: killed at 60 s before
         "content-flood",  // 28 MB of text operators: 12.9 s and 1.9 GB before
         "glyph-flood",    // 1.2 million characters within the content bound
+        "nested-patterns",  // cells below a pixel, four times as many a level: never ended before
+        "huge-inline-image",  // 10.8 GB decoded whole, or drawn silently without it where that failed
     };
     for (const char* fixture : fixtures) {
         Ref<GFPDFViewDocument> doc;
