@@ -66,6 +66,14 @@ TEST_F(FoliansBookReadPdf, PrintsThePageItsTextAndWhereItIsDrawn) {
     EXPECT_NEAR(page["pageFrame"][2].doubleValue(), 768, 0.5);
     EXPECT_NEAR(page["pageFrame"][3].doubleValue(), 768 * 792.0 / 612.0, 0.5);
     EXPECT_TRUE(GFImage::makeWithContentsOfFile(tmp + "/p3.png"));
+    EXPECT_TRUE(page["partial"].isNull());
+
+    // A page whose text the PDF layer refused says so and why, never reading as an empty page.
+    ToolRun refused = read(fixture("glyph-flood"), "--page 1");
+    ASSERT_EQ(refused.status, 0) << refused.err;
+    EXPECT_EQ(json(refused.out)["text"].string(), "");
+    EXPECT_TRUE(json(refused.out)["partial"].boolValue()) << refused.out;
+    EXPECT_NE(json(refused.out)["reason"].string().find("too many characters"), std::string::npos) << refused.out;
 
     struct Case {
         std::string args;

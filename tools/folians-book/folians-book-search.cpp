@@ -125,7 +125,11 @@ int searchBook(const SearchOptions& o) {
         VXTextIndex::removeTextIndexWithName(index->name());
     }
     const int64_t total = run->controller->pageTotal();
-    const bool partial = search->hasPartialResults(), completed = search->searchWasCompleted();
+    // Pages whose text could not be read were not searched: the answer is partial, and says why.
+    OBArray unreadable;
+    for (const auto& [index, reason] : search->unreadablePages())
+        unreadable.push_back(OBValue(OBDictionary{{"page", OBValue(index + 1)}, {"reason", OBValue(reason)}}));
+    const bool partial = search->hasPartialResults() || !unreadable.empty(), completed = search->searchWasCompleted();
     const int64_t matches = int64_t(search->results().size());
     search = nullptr;
     run->controller->quit();
@@ -139,6 +143,7 @@ int searchBook(const SearchOptions& o) {
                                                      {"matches", OBValue(matches)},
                                                      {"partial", OBValue(partial)},
                                                      {"completed", OBValue(completed)},
+                                                     {"unreadable", OBValue(std::move(unreadable))},
                                                      {"results", OBValue(std::move(results))}}));
 }
 
