@@ -257,13 +257,19 @@ TEST_F(FoliansBookSearch, TheLiveManualsWordsAreFoundOnTheirPages) {
 }
 
 // A PDF is searched page by page; a page whose text the PDF layer refused makes the answer partial with the
-// layer's reason (it read as a page without the words).
-TEST_F(FoliansBookSearch, APdfSearchSaysWhichPagesItCouldNotRead) {
+// layer's reason (it read as a page without the words), and a locked PDF is refused as the PDF commands
+// refuse it (it read as a book without them).
+TEST_F(FoliansBookSearch, APdfSearchSaysWhichPagesItCouldNotReadAndRefusesALockedOne) {
     auto pdf = [&](const std::string& name) {
         const std::string path = tmp + "/" + name + ".pdf";
         EXPECT_TRUE(GFPDFFixtureWriter::writeFixture(name, path));
         return path;
     };
+    auto locked = run("search '" + pdf("password") + "' page");
+    EXPECT_EQ(locked.status, 1) << locked.out;
+    EXPECT_NE(locked.err.find("1002"), std::string::npos) << locked.err;
+    EXPECT_NE(locked.err.find("needs a password"), std::string::npos) << locked.err;
+
     auto plain = run("search '" + pdf("outline") + "' fox");
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(json(plain.out)["matches"].longLongValue(), 3);

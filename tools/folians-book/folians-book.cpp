@@ -73,7 +73,8 @@
 // results (100 unless given) on their whole-book pages with the sentence
 // around each and the match's range in it (UTF-16 units). A PDF's pages whose
 // text could not be read are listed in "unreadable": [{"page", "reason"}], and
-// make "partial" true.
+// make "partial" true; a PDF that needs a password is refused (exit 1) as the
+// PDF commands refuse one, since search takes none.
 //
 // "resource" serves one file of the book as a book page's loads get it (HREF is
 // a path from the book's root, as the manifest's paths are after resolving):
