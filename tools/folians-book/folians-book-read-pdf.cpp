@@ -159,7 +159,9 @@ int readPdf(const PdfReadOptions& o) {
         auto held = view->lockDocument();
         text = cutText(pdfPage->string());
         if (const Ref<OBError>& refused = pdfPage->textError()) refusal = refused->localizedDescription();
-        frame = view->convertRect_toView(view->convertRectFromPage(pdfPage->boundsForBox(GFPDFBox::Crop)), nullptr);
+        // A page without a usable box (none, empty or absurd) is drawn nowhere, as the reader's page shows it.
+        const GFRect bounds = pdfPage->boundsForBox(GFPDFBox::Crop);
+        if (!GFRectIsNull(bounds)) frame = view->convertRect_toView(view->convertRectFromPage(bounds), nullptr);
     }
     if (!o.png.empty() && !foliansBookPaintWindow(run->window.get(), o.png, &error)) return foliansBookFailed(error);
     const OBValue pageFrame = OBValue::array({OBValue(double(frame.origin.x)), OBValue(double(frame.origin.y)),
