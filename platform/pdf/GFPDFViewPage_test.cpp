@@ -229,3 +229,45 @@ TEST(GFPDFViewPage, RealManualsReadWhole) {
         EXPECT_FALSE(doc->findString(row.word).empty()) << row.gzipped;
     }
 }
+
+// What a real writer makes of tiling patterns, one painting another, and an inline image (Ghostscript
+// writes small images inline): drawn at every scale within the bounds that refuse the hostile ones.
+TEST(GFPDFViewPage, GhostscriptsPatternsAndInlineImageDrawAtEveryScale) {
+    GFPDFFixtureFolder files;
+    const std::string ps = files.dir() + "/patterns.ps", pdf = files.dir() + "/patterns.pdf";
+    std::ofstream(ps) << "%!PS\n"
+                         "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4\n"
+                         "   /PaintProc { pop 0 0 1 setrgbcolor 0 0 2 2 rectfill } >> matrix makepattern /Hatch exch def\n"
+                         "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20\n"
+                         "   /PaintProc { pop Hatch setpattern 0 0 10 10 rectfill } >> matrix makepattern /Outer exch def\n"
+                         "Hatch setpattern 36 400 540 356 rectfill\n"
+                         "Outer setpattern 36 36 540 340 rectfill\n"
+                         "0 setgray /Helvetica findfont 24 scalefont setfont 72 720 moveto (Patterns and images) show\n"
+                         "gsave 300 450 translate 100 100 scale\n"
+                         "16 16 8 [16 0 0 16 0 0] { <00ff00ff00ff00ff00ff00ff00ff00ff> } image grestore\n"
+                         "showpage\n";
+    ASSERT_EQ(std::system(("ps2pdf '" + ps + "' '" + pdf + "'").c_str()), 0) << "ps2pdf (scripts/setup installs ghostscript)";
+    auto doc = GFPDFViewDocument::makeWithDocument(GFPDFDocument::makeWithPath(pdf));
+    auto page = doc->pageAtIndex(0);
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->string().find("Patterns and images"), std::string::npos);
+    EXPECT_FALSE(page->textError());
+    for (double scale : {0.25, 1.0, 4.0}) {
+        Ref<OBError> error;
+        auto image = page->imageForBox_scale(GFPDFBox::Media, scale, &error);
+        ASSERT_TRUE(image) << scale << ": " << (error ? error->localizedDescription() : "");
+        // The share of pixels of a colour in a rectangle of the page (points, y down).
+        auto share = [&](double x0, double y0, double x1, double y1, auto is) {
+            size_t hits = 0, all = 0;
+            for (double y = y0; y < y1; y += 1)
+                for (double x = x0; x < x1; x += 1, ++all)
+                    hits += is(image->pixelAt(size_t(x * scale), size_t(y * scale)));
+            return double(hits) / double(all);
+        };
+        // Bluish and darkish: at a quarter scale the cells are half a pixel, blended with the paper.
+        auto blue = [](GFPixel p) { return p.blue > p.red + 40; };
+        EXPECT_GT(share(40, 40, 570, 230, blue), 0.1) << scale;     // the hatch
+        EXPECT_GT(share(40, 420, 570, 750, blue), 0.03) << scale;   // the pattern painting the hatch
+        EXPECT_GT(share(305, 245, 395, 335, [](GFPixel p) { return p.red < 160 && p.blue < 160; }), 0.2) << scale;  // the image
+    }
+}
