@@ -609,7 +609,7 @@ static pdf_page* load_page(gfpdf_doc* doc, int index, int to_run) {
    deadline: once either is spent the interpreter is stopped through the cookie and nothing more is
    painted. Calls that open or close a clip, mask, group or tile still pass, so the device behind
    stays balanced while the interpreter unwinds. */
-enum { SPENT_WORK = 1, SPENT_GLYPHS, SPENT_IMAGE, SPENT_NESTING };
+enum { SPENT_WORK = 1, SPENT_GLYPHS, SPENT_IMAGE, SPENT_NESTING, SPENT_CELLS };
 
 typedef struct {
     fz_device super;
@@ -785,7 +785,7 @@ static int b_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect v
     charge(ctx, dev, 0);
     if (d->tiles >= GFPDF_MAXIMUM_PATTERN_DEPTH) spend(ctx, d, SPENT_NESTING);
     double cells = tile_cells(area, xstep, ystep, ctm);
-    if (!(cells <= d->cells)) spend(ctx, d, SPENT_WORK);
+    if (!(cells <= d->cells)) spend(ctx, d, SPENT_CELLS);
     d->cells -= cells;
     int cached = fz_begin_tile_id(ctx, d->target, area, view, xstep, ystep, ctm, id);
     ++d->tiles;
@@ -859,6 +859,7 @@ static const char* spent_reason(int spent) {
     case SPENT_GLYPHS: return "the page has too many characters";
     case SPENT_IMAGE: return "the page has an inline image too large";
     case SPENT_NESTING: return "the page's patterns are nested too deep";
+    case SPENT_CELLS: return "the page's patterns repeat too many cells";
     default: return "the page takes too long to read";
     }
 }

@@ -162,14 +162,17 @@ TEST(GFPDFViewPage, MaskImageHoldsBackWhiteAndLetsDarkThrough) {
 // bounds and answers too large; the pages around them are untouched.
 TEST(GFPDFViewPage, PagesPastTheLayersBoundsAreRefusedAsTooLarge) {
     GFPDFFixtureFolder files;
-    const char* const fixtures[] = {
-        "nested-forms",   // 2^40 form draws: killed at 60 s before
-        "content-flood",  // 28 MB of text operators: 12.9 s and 1.9 GB before
-        "glyph-flood",    // 1.2 million characters within the content bound
-        "nested-patterns",  // cells below a pixel, four times as many a level: never ended before
-        "huge-inline-image",  // 10.8 GB decoded whole, or drawn silently without it where that failed
+    const struct {
+        const char* fixture;
+        const char* reason;
+    } rows[] = {
+        {"nested-forms", "too long"},                  // 2^40 form draws: killed at 60 s before
+        {"content-flood", "content is too large"},     // 28 MB of text operators: 12.9 s and 1.9 GB before
+        {"glyph-flood", "too many characters"},        // 1.2 million characters within the content bound
+        {"nested-patterns", "repeat too many cells"},  // cells below a pixel, four times as many a level
+        {"huge-inline-image", "inline image too large"},  // 10.8 GB decoded whole, or silently left out
     };
-    for (const char* fixture : fixtures) {
+    for (const auto& [fixture, reason] : rows) {
         Ref<GFPDFViewDocument> doc;
         auto page = firstPage(files, fixture, doc);
         ASSERT_TRUE(page) << fixture;
@@ -178,6 +181,7 @@ TEST(GFPDFViewPage, PagesPastTheLayersBoundsAreRefusedAsTooLarge) {
         ASSERT_TRUE(page->textError()) << fixture;
         EXPECT_EQ(page->textError()->domain(), GFPDFErrorDomain);
         EXPECT_EQ(page->textError()->code(), GFPDFErrorTooLarge) << page->textError()->localizedDescription();
+        EXPECT_NE(page->textError()->localizedDescription().find(reason), std::string::npos) << page->textError()->localizedDescription();
         Ref<OBError> error;
         EXPECT_FALSE(page->imageForBox_scale(GFPDFBox::Media, 0.25, &error)) << fixture;
         ASSERT_TRUE(error) << fixture;
