@@ -619,6 +619,7 @@ typedef struct {
     size_t glyphs;      /* left */
     double cells;       /* pattern cells left to repeat */
     int tiles;          /* patterns open, one inside another */
+    unsigned tokens;    /* read by the library's lexer during the pass */
     double deadline;
     int spent;          /* a SPENT_ reason */
 } budget_device;
@@ -890,6 +891,29 @@ static void run_bounded(gfpdf_doc* doc, pdf_page* page, fz_device* target, fz_ma
         if (!spent) fz_rethrow(ctx);
     }
     if (spent) refuse(doc, spent_reason(spent));
+}
+
+/* The interpreter reads the cookie between operators, but runs forms and patterns without it, and calls
+   no device for most operators: the pass's cookie is given to every stream it runs, and the lexer, which
+   every operator goes through, stops the pass (through the cookie) once its time or operators are spent. */
+void __real_pdf_process_contents(fz_context* ctx, pdf_processor* proc, pdf_document* doc, pdf_obj* obj, pdf_obj* res,
+                                 fz_cookie* cookie);
+pdf_token __real_pdf_lex(fz_context* ctx, fz_stream* f, pdf_lexbuf* buf);
+
+void __wrap_pdf_process_contents(fz_context* ctx, pdf_processor* proc, pdf_document* doc, pdf_obj* obj, pdf_obj* res,
+                                 fz_cookie* cookie) {
+    budget_device* pass = current_pass;
+    __real_pdf_process_contents(ctx, proc, doc, obj, res, cookie || !pass ? cookie : pass->cookie);
+}
+
+pdf_token __wrap_pdf_lex(fz_context* ctx, fz_stream* f, pdf_lexbuf* buf) {
+    budget_device* pass = current_pass;
+    if (pass && (++pass->tokens & 1023) == 0 && !pass->spent &&
+        (now_seconds() > pass->deadline || (size_t)pass->cookie->progress > GFPDF_MAXIMUM_INTERPRETED_OPERATORS)) {
+        pass->spent = SPENT_WORK;
+        pass->cookie->abort = 1;
+    }
+    return __real_pdf_lex(ctx, f, buf);
 }
 
 /* Inline images are decoded whole where the content names them, before any device sees them, so

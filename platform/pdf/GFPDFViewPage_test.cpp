@@ -171,6 +171,7 @@ TEST(GFPDFViewPage, PagesPastTheLayersBoundsAreRefusedAsTooLarge) {
         {"glyph-flood", "too many characters"},        // 1.2 million characters within the content bound
         {"nested-patterns", "repeat too many cells"},  // cells below a pixel, four times as many a level
         {"huge-inline-image", "inline image too large"},  // 10.8 GB decoded whole, or silently left out
+        {"form-flood", "too long"},  // no device call to stop it: 5 s a pass before, a gigabyte more for minutes
     };
     for (const auto& [fixture, reason] : rows) {
         Ref<GFPDFViewDocument> doc;
