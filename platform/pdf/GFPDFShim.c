@@ -673,16 +673,18 @@ static void charge_close(fz_device* dev) {
     if (d->operations) --d->operations;
 }
 
-/* The cells of a pattern repeated over the area (device space): the drawing device composites each,
-   whatever the size of one, so a cell smaller than a pixel costs as much as a large one. */
-static double tile_cells(fz_rect area, float xstep, float ystep, fz_matrix ctm) {
-    double cell = fabs((double)ctm.a * ctm.d - (double)ctm.b * ctm.c) * fabs((double)xstep * ystep);
-    fz_point sx = fz_transform_vector(fz_make_point(xstep, 0), ctm), sy = fz_transform_vector(fz_make_point(0, ystep), ctm);
-    double side = fmin(hypot(sx.x, sx.y), hypot(sy.x, sy.y));
+/* The cells of a pattern repeated over the area (pattern space). Inside another pattern the drawing device
+   composites at the device size of a cell, however far below a pixel: there the count is the area over a
+   cell's device area when that is larger. */
+static double tile_cells(fz_rect area, float xstep, float ystep, fz_matrix ctm, int nested) {
     double w = (double)area.x1 - area.x0, h = (double)area.y1 - area.y0;
+    double sx = fabs((double)xstep), sy = fabs((double)ystep);
     if (!(w > 0) || !(h > 0)) return 1;
-    if (!(cell > 0) || !(side > 0) || !isfinite(cell)) return INFINITY;
-    return w * h / cell + (w + h) / side + 1;
+    if (!(sx > 0) || !(sy > 0)) return INFINITY;
+    double cells = (w / sx + 1) * (h / sy + 1);
+    if (!nested) return cells;
+    double device_cell = fabs((double)ctm.a * ctm.d - (double)ctm.b * ctm.c) * sx * sy;
+    return device_cell > 0 ? fmax(cells, w * h / device_cell) : INFINITY;
 }
 
 static void b_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
@@ -785,7 +787,7 @@ static int b_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect v
     budget_device* d = BUDGET(dev);
     charge(ctx, dev, 0);
     if (d->tiles >= GFPDF_MAXIMUM_PATTERN_DEPTH) spend(ctx, d, SPENT_NESTING);
-    double cells = tile_cells(area, xstep, ystep, ctm);
+    double cells = tile_cells(area, xstep, ystep, ctm, d->tiles > 0);
     if (!(cells <= d->cells)) spend(ctx, d, SPENT_CELLS);
     d->cells -= cells;
     int cached = fz_begin_tile_id(ctx, d->target, area, view, xstep, ystep, ctm, id);

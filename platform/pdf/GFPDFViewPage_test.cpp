@@ -241,8 +241,8 @@ TEST(GFPDFViewPage, GhostscriptsPatternsAndInlineImageDrawAtEveryScale) {
     GFPDFFixtureFolder files;
     const std::string ps = files.dir() + "/patterns.ps", pdf = files.dir() + "/patterns.pdf";
     std::ofstream(ps) << "%!PS\n"
-                         "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4\n"
-                         "   /PaintProc { pop 0 0 1 setrgbcolor 0 0 2 2 rectfill } >> matrix makepattern /Hatch exch def\n"
+                         "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1\n"
+                         "   /PaintProc { pop 0 0 1 setrgbcolor 0 0 0.5 0.5 rectfill } >> matrix makepattern /Hatch exch def\n"
                          "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20\n"
                          "   /PaintProc { pop Hatch setpattern 0 0 10 10 rectfill } >> matrix makepattern /Outer exch def\n"
                          "Hatch setpattern 36 400 540 356 rectfill\n"
@@ -257,19 +257,20 @@ TEST(GFPDFViewPage, GhostscriptsPatternsAndInlineImageDrawAtEveryScale) {
     ASSERT_TRUE(page);
     EXPECT_NE(page->string().find("Patterns and images"), std::string::npos);
     EXPECT_FALSE(page->textError());
-    for (double scale : {0.25, 1.0, 4.0}) {
+    for (double scale : {0.05, 0.25, 1.0, 4.0}) {  // a small thumbnail's scale too
         Ref<OBError> error;
         auto image = page->imageForBox_scale(GFPDFBox::Media, scale, &error);
         ASSERT_TRUE(image) << scale << ": " << (error ? error->localizedDescription() : "");
+        // At a twentieth the library paints nothing of a half-point cell: drawn, not refused, is all there.
+        if (scale < 0.25) continue;
         // The share of pixels of a colour in a rectangle of the page (points, y down).
         auto share = [&](double x0, double y0, double x1, double y1, auto is) {
             size_t hits = 0, all = 0;
-            for (double y = y0; y < y1; y += 1)
-                for (double x = x0; x < x1; x += 1, ++all)
-                    hits += is(image->pixelAt(size_t(x * scale), size_t(y * scale)));
+            for (size_t y = size_t(y0 * scale); y < size_t(y1 * scale); ++y)
+                for (size_t x = size_t(x0 * scale); x < size_t(x1 * scale); ++x, ++all) hits += is(image->pixelAt(x, y));
             return double(hits) / double(all);
         };
-        // Bluish and darkish: at a quarter scale the cells are half a pixel, blended with the paper.
+        // Bluish and darkish: the cells are a pixel or less, blended with the paper.
         auto blue = [](GFPixel p) { return p.blue > p.red + 40; };
         EXPECT_GT(share(40, 40, 570, 230, blue), 0.1) << scale;     // the hatch
         EXPECT_GT(share(40, 420, 570, 750, blue), 0.03) << scale;   // the pattern painting the hatch
