@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <math.h>
 #include <string.h>
 #include <time.h>
 
@@ -608,15 +609,23 @@ static pdf_page* load_page(gfpdf_doc* doc, int index, int to_run) {
    deadline: once either is spent the interpreter is stopped through the cookie and nothing more is
    painted. Calls that open or close a clip, mask, group or tile still pass, so the device behind
    stays balanced while the interpreter unwinds. */
+enum { SPENT_WORK = 1, SPENT_GLYPHS, SPENT_IMAGE, SPENT_NESTING, SPENT_CELLS };
+
 typedef struct {
     fz_device super;
     fz_device* target;
     fz_cookie* cookie;
     size_t operations;  /* left */
     size_t glyphs;      /* left */
+    double cells;       /* pattern cells left to repeat */
+    int tiles;          /* patterns open, one inside another */
+    unsigned tokens;    /* read by the library's lexer during the pass */
     double deadline;
-    int spent;          /* 1: operations or time, 2: glyphs */
+    int spent;          /* a SPENT_ reason */
 } budget_device;
+
+/* The pass running on this thread, for the library's own steps that no device call sees. */
+static _Thread_local budget_device* current_pass;
 
 #define BUDGET(dev) ((budget_device*)(dev))
 
@@ -632,138 +641,165 @@ static size_t glyphs_of(const fz_text* text) {
     return n;
 }
 
-/* Charges one call of a cost with its glyphs; answers whether it may still paint. */
-static int charge_cost(fz_device* dev, size_t cost, size_t glyphs) {
+/* Ends the pass: the interpreter unwinds from wherever it is, however deep in patterns and forms,
+   so nothing after the budget is spent costs more than reaching the next device call. */
+static void spend(fz_context* ctx, budget_device* d, int reason) {
+    if (!d->spent) d->spent = reason;
+    d->cookie->abort = 1;
+    fz_throw(ctx, FZ_ERROR_ABORT, "the page's budget is spent");
+}
+
+/* Charges one call of a cost with its glyphs, or ends the pass when the budget is spent. */
+static void charge_cost(fz_context* ctx, fz_device* dev, size_t cost, size_t glyphs) {
     budget_device* d = BUDGET(dev);
-    if (d->spent) return 0;
-    if (glyphs > d->glyphs) d->spent = 2;
-    else if (cost + glyphs > d->operations || now_seconds() > d->deadline) d->spent = 1;
-    if (d->spent) {
-        d->cookie->abort = 1;
-        return 0;
-    }
+    if (d->spent) spend(ctx, d, d->spent);
+    if (glyphs > d->glyphs) spend(ctx, d, SPENT_GLYPHS);
+    if (cost + glyphs > d->operations || now_seconds() > d->deadline) spend(ctx, d, SPENT_WORK);
     d->operations -= cost + glyphs;
     d->glyphs -= glyphs;
+}
+
+static int charge(fz_context* ctx, fz_device* dev, size_t glyphs) {
+    charge_cost(ctx, dev, 1, glyphs);
     return 1;
 }
 
-static int charge(fz_device* dev, size_t glyphs) { return charge_cost(dev, 1, glyphs); }
-
 /* A clip costs the drawing device a mask, and every form drawn opens one: it is the dearest call. */
-static void charge_clip(fz_device* dev, size_t glyphs) { (void)charge_cost(dev, GFPDF_CLIP_COST, glyphs); }
+static void charge_clip(fz_context* ctx, fz_device* dev, size_t glyphs) { charge_cost(ctx, dev, GFPDF_CLIP_COST, glyphs); }
+
+/* Closing what was opened never fails, so the device behind stays balanced while the pass unwinds. */
+static void charge_close(fz_device* dev) {
+    budget_device* d = BUDGET(dev);
+    if (d->operations) --d->operations;
+}
+
+/* The cells of a pattern repeated over the area (pattern space). Inside another pattern the drawing device
+   composites at the device size of a cell, however far below a pixel: there the count is the area over a
+   cell's device area when that is larger. */
+static double tile_cells(fz_rect area, float xstep, float ystep, fz_matrix ctm, int nested) {
+    double w = (double)area.x1 - area.x0, h = (double)area.y1 - area.y0;
+    double sx = fabs((double)xstep), sy = fabs((double)ystep);
+    if (!(w > 0) || !(h > 0)) return 1;
+    if (!(sx > 0) || !(sy > 0)) return INFINITY;
+    double cells = (w / sx + 1) * (h / sy + 1);
+    if (!nested) return cells;
+    double device_cell = fabs((double)ctm.a * ctm.d - (double)ctm.b * ctm.c) * sx * sy;
+    return device_cell > 0 ? fmax(cells, w * h / device_cell) : INFINITY;
+}
 
 static void b_fill_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
                         fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    if (charge(dev, 0)) fz_fill_path(ctx, BUDGET(dev)->target, path, even_odd, ctm, cs, color, alpha, cp);
+    if (charge(ctx, dev, 0)) fz_fill_path(ctx, BUDGET(dev)->target, path, even_odd, ctm, cs, color, alpha, cp);
 }
 
 static void b_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
                           fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    if (charge(dev, 0)) fz_stroke_path(ctx, BUDGET(dev)->target, path, stroke, ctm, cs, color, alpha, cp);
+    if (charge(ctx, dev, 0)) fz_stroke_path(ctx, BUDGET(dev)->target, path, stroke, ctm, cs, color, alpha, cp);
 }
 
 static void b_clip_path(fz_context* ctx, fz_device* dev, const fz_path* path, int even_odd, fz_matrix ctm,
                         fz_rect scissor) {
-    charge_clip(dev, 0);
+    charge_clip(ctx, dev, 0);
     fz_clip_path(ctx, BUDGET(dev)->target, path, even_odd, ctm, scissor);
 }
 
 static void b_clip_stroke_path(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
                                fz_matrix ctm, fz_rect scissor) {
-    charge_clip(dev, 0);
+    charge_clip(ctx, dev, 0);
     fz_clip_stroke_path(ctx, BUDGET(dev)->target, path, stroke, ctm, scissor);
 }
 
 static void b_fill_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
                         const float* color, float alpha, fz_color_params cp) {
-    if (charge(dev, glyphs_of(text))) fz_fill_text(ctx, BUDGET(dev)->target, text, ctm, cs, color, alpha, cp);
+    if (charge(ctx, dev, glyphs_of(text))) fz_fill_text(ctx, BUDGET(dev)->target, text, ctm, cs, color, alpha, cp);
 }
 
 static void b_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                           fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp) {
-    if (charge(dev, glyphs_of(text)))
+    if (charge(ctx, dev, glyphs_of(text)))
         fz_stroke_text(ctx, BUDGET(dev)->target, text, stroke, ctm, cs, color, alpha, cp);
 }
 
-/* A clip by text past the budget still opens a clip, of nothing, to be closed in turn. */
-static void clip_nothing(fz_context* ctx, fz_device* target, fz_rect scissor) {
-    fz_path* empty = fz_new_path(ctx);
-    fz_try(ctx) fz_clip_path(ctx, target, empty, 0, fz_identity, scissor);
-    fz_always(ctx) fz_drop_path(ctx, empty);
-    fz_catch(ctx) fz_rethrow(ctx);
-}
-
 static void b_clip_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor) {
-    if (charge_cost(dev, GFPDF_CLIP_COST, glyphs_of(text))) fz_clip_text(ctx, BUDGET(dev)->target, text, ctm, scissor);
-    else clip_nothing(ctx, BUDGET(dev)->target, scissor);
+    charge_cost(ctx, dev, GFPDF_CLIP_COST, glyphs_of(text));
+    fz_clip_text(ctx, BUDGET(dev)->target, text, ctm, scissor);
 }
 
 static void b_clip_stroke_text(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
                                fz_matrix ctm, fz_rect scissor) {
-    if (charge_cost(dev, GFPDF_CLIP_COST, glyphs_of(text))) fz_clip_stroke_text(ctx, BUDGET(dev)->target, text, stroke, ctm, scissor);
-    else clip_nothing(ctx, BUDGET(dev)->target, scissor);
+    charge_cost(ctx, dev, GFPDF_CLIP_COST, glyphs_of(text));
+    fz_clip_stroke_text(ctx, BUDGET(dev)->target, text, stroke, ctm, scissor);
 }
 
 static void b_ignore_text(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm) {
-    if (charge(dev, glyphs_of(text))) fz_ignore_text(ctx, BUDGET(dev)->target, text, ctm);
+    if (charge(ctx, dev, glyphs_of(text))) fz_ignore_text(ctx, BUDGET(dev)->target, text, ctm);
 }
 
 static void b_fill_shade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, float alpha,
                          fz_color_params cp) {
-    if (charge(dev, 0)) fz_fill_shade(ctx, BUDGET(dev)->target, shade, ctm, alpha, cp);
+    if (charge(ctx, dev, 0)) fz_fill_shade(ctx, BUDGET(dev)->target, shade, ctm, alpha, cp);
 }
 
 static void b_fill_image(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha,
                          fz_color_params cp) {
-    if (charge(dev, 0)) fz_fill_image(ctx, BUDGET(dev)->target, image, ctm, alpha, cp);
+    if (charge(ctx, dev, 0)) fz_fill_image(ctx, BUDGET(dev)->target, image, ctm, alpha, cp);
 }
 
 static void b_fill_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_colorspace* cs,
                               const float* color, float alpha, fz_color_params cp) {
-    if (charge(dev, 0)) fz_fill_image_mask(ctx, BUDGET(dev)->target, image, ctm, cs, color, alpha, cp);
+    if (charge(ctx, dev, 0)) fz_fill_image_mask(ctx, BUDGET(dev)->target, image, ctm, cs, color, alpha, cp);
 }
 
 static void b_clip_image_mask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_rect scissor) {
-    charge_clip(dev, 0);
+    charge_clip(ctx, dev, 0);
     fz_clip_image_mask(ctx, BUDGET(dev)->target, image, ctm, scissor);
 }
 
 static void b_pop_clip(fz_context* ctx, fz_device* dev) {
-    charge(dev, 0);
+    charge_close(dev);
     fz_pop_clip(ctx, BUDGET(dev)->target);
 }
 
 static void b_begin_mask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* cs,
                          const float* bc, fz_color_params cp) {
-    charge(dev, 0);
+    charge(ctx, dev, 0);
     fz_begin_mask(ctx, BUDGET(dev)->target, area, luminosity, cs, bc, cp);
 }
 
 static void b_end_mask(fz_context* ctx, fz_device* dev) {
-    charge(dev, 0);
+    charge_close(dev);
     fz_end_mask(ctx, BUDGET(dev)->target);
 }
 
 static void b_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs, int isolated,
                           int knockout, int blendmode, float alpha) {
-    charge(dev, 0);
+    charge(ctx, dev, 0);
     fz_begin_group(ctx, BUDGET(dev)->target, area, cs, isolated, knockout, blendmode, alpha);
 }
 
 static void b_end_group(fz_context* ctx, fz_device* dev) {
-    charge(dev, 0);
+    charge_close(dev);
     fz_end_group(ctx, BUDGET(dev)->target);
 }
 
 static int b_begin_tile(fz_context* ctx, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep,
                         fz_matrix ctm, int id) {
-    charge(dev, 0);
-    return fz_begin_tile_id(ctx, BUDGET(dev)->target, area, view, xstep, ystep, ctm, id);
+    budget_device* d = BUDGET(dev);
+    charge(ctx, dev, 0);
+    if (d->tiles >= GFPDF_MAXIMUM_PATTERN_DEPTH) spend(ctx, d, SPENT_NESTING);
+    double cells = tile_cells(area, xstep, ystep, ctm, d->tiles > 0);
+    if (!(cells <= d->cells)) spend(ctx, d, SPENT_CELLS);
+    d->cells -= cells;
+    int cached = fz_begin_tile_id(ctx, d->target, area, view, xstep, ystep, ctm, id);
+    ++d->tiles;
+    return cached;
 }
 
 static void b_end_tile(fz_context* ctx, fz_device* dev) {
-    charge(dev, 0);
-    fz_end_tile(ctx, BUDGET(dev)->target);
+    budget_device* d = BUDGET(dev);
+    charge_close(dev);
+    if (d->tiles > 0) --d->tiles;
+    fz_end_tile(ctx, d->target);
 }
 
 static void b_render_flags(fz_context* ctx, fz_device* dev, int set, int clear) {
@@ -775,12 +811,12 @@ static void b_set_default_colorspaces(fz_context* ctx, fz_device* dev, fz_defaul
 }
 
 static void b_begin_layer(fz_context* ctx, fz_device* dev, const char* name) {
-    charge(dev, 0);
+    charge(ctx, dev, 0);
     fz_begin_layer(ctx, BUDGET(dev)->target, name);
 }
 
 static void b_end_layer(fz_context* ctx, fz_device* dev) {
-    charge(dev, 0);
+    charge_close(dev);
     fz_end_layer(ctx, BUDGET(dev)->target);
 }
 
@@ -816,8 +852,19 @@ static budget_device* new_budget_device(fz_context* ctx, fz_device* target, fz_c
     d->cookie = cookie;
     d->operations = GFPDF_MAXIMUM_OPERATIONS;
     d->glyphs = glyphs;
+    d->cells = GFPDF_MAXIMUM_PATTERN_CELLS;
     d->deadline = now_seconds() + GFPDF_MAXIMUM_SECONDS;
     return d;
+}
+
+static const char* spent_reason(int spent) {
+    switch (spent) {
+    case SPENT_GLYPHS: return "the page has too many characters";
+    case SPENT_IMAGE: return "the page has an inline image too large";
+    case SPENT_NESTING: return "the page's patterns are nested too deep";
+    case SPENT_CELLS: return "the page's patterns repeat too many cells";
+    default: return "the page takes too long to read";
+    }
 }
 
 /* Runs the page (with its annotations, or its contents alone) into the device within the budget;
@@ -828,18 +875,67 @@ static void run_bounded(gfpdf_doc* doc, pdf_page* page, fz_device* target, fz_ma
     fz_cookie cookie;
     memset(&cookie, 0, sizeof cookie);
     budget_device* dev = new_budget_device(ctx, target, &cookie, max_glyphs);
+    budget_device* outer = current_pass;
     int spent = 0;
     fz_var(spent);
+    current_pass = dev;
     fz_try(ctx) {
         if (annotations) fz_run_page(ctx, (fz_page*)page, &dev->super, ctm, &cookie);
         else fz_run_page_contents(ctx, (fz_page*)page, &dev->super, ctm, &cookie);
         fz_close_device(ctx, &dev->super);
-        spent = dev->spent;
     }
-    fz_always(ctx) fz_drop_device(ctx, &dev->super);
-    fz_catch(ctx) fz_rethrow(ctx);
-    if (spent == 2) refuse(doc, "the page has too many characters");
-    if (spent) refuse(doc, "the page takes too long to read");
+    fz_always(ctx) {
+        current_pass = outer;
+        spent = dev->spent;
+        fz_drop_device(ctx, &dev->super);
+    }
+    fz_catch(ctx) {
+        if (!spent) fz_rethrow(ctx);
+    }
+    if (spent) refuse(doc, spent_reason(spent));
+}
+
+/* The interpreter reads the cookie between operators, but runs forms and patterns without it, and calls
+   no device for most operators: the pass's cookie is given to every stream it runs, and the lexer, which
+   every operator goes through, stops the pass (through the cookie) once its time or operators are spent. */
+void __real_pdf_process_contents(fz_context* ctx, pdf_processor* proc, pdf_document* doc, pdf_obj* obj, pdf_obj* res,
+                                 fz_cookie* cookie);
+pdf_token __real_pdf_lex(fz_context* ctx, fz_stream* f, pdf_lexbuf* buf);
+
+void __wrap_pdf_process_contents(fz_context* ctx, pdf_processor* proc, pdf_document* doc, pdf_obj* obj, pdf_obj* res,
+                                 fz_cookie* cookie) {
+    budget_device* pass = current_pass;
+    __real_pdf_process_contents(ctx, proc, doc, obj, res, cookie || !pass ? cookie : pass->cookie);
+}
+
+pdf_token __wrap_pdf_lex(fz_context* ctx, fz_stream* f, pdf_lexbuf* buf) {
+    budget_device* pass = current_pass;
+    if (pass && (++pass->tokens & 1023) == 0 && !pass->spent &&
+        (now_seconds() > pass->deadline || (size_t)pass->cookie->progress > GFPDF_MAXIMUM_INTERPRETED_OPERATORS)) {
+        pass->spent = SPENT_WORK;
+        pass->cookie->abort = 1;
+    }
+    return __real_pdf_lex(ctx, f, buf);
+}
+
+/* Inline images are decoded whole where the content names them, before any device sees them, so
+   their size is bounded here, during a pass; image objects are decoded at the size drawn instead. */
+fz_image* __real_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict, fz_stream* file);
+
+static double inline_dimension(fz_context* ctx, pdf_obj* dict, pdf_obj* abbreviated, pdf_obj* full) {
+    pdf_obj* v = pdf_dict_get(ctx, dict, abbreviated);
+    if (!v) v = pdf_dict_get(ctx, dict, full);
+    return pdf_is_number(ctx, v) ? fabs(pdf_to_real(ctx, v)) : 0;
+}
+
+fz_image* __wrap_pdf_load_inline_image(fz_context* ctx, pdf_document* doc, pdf_obj* rdb, pdf_obj* dict, fz_stream* file) {
+    budget_device* pass = current_pass;
+    if (pass) {
+        double pixels = inline_dimension(ctx, dict, PDF_NAME(W), PDF_NAME(Width)) *
+                        inline_dimension(ctx, dict, PDF_NAME(H), PDF_NAME(Height));
+        if (pixels > GFPDF_MAXIMUM_INLINE_PIXELS) spend(ctx, pass, SPENT_IMAGE);
+    }
+    return __real_pdf_load_inline_image(ctx, doc, rdb, dict, file);
 }
 
 int gfpdf_page_transform(gfpdf_doc* doc, int index, float ctm[6], gfpdf_status* st) {

@@ -34,6 +34,16 @@ typedef struct gfpdf_status {
 #define GFPDF_MAXIMUM_OPERATIONS (1 << 20)
 #define GFPDF_CLIP_COST 8
 #define GFPDF_MAXIMUM_SECONDS 20.0
+/* Patterns: cells repeated in one pass in all (the drawing device composites each, inside another pattern
+   however small), and patterns drawn inside one another. A page filled with a 0.2-point pattern is within
+   both at any scale. */
+#define GFPDF_MAXIMUM_PATTERN_CELLS (1 << 24)
+#define GFPDF_MAXIMUM_PATTERN_DEPTH 16
+/* Operators the interpreter runs in one pass, in every stream (forms and patterns too): a flood that calls
+   no device stops here or at the deadline. */
+#define GFPDF_MAXIMUM_INTERPRETED_OPERATORS (1 << 25)
+/* Pixels of one inline image, which the library decodes whole where the content names it. */
+#define GFPDF_MAXIMUM_INLINE_PIXELS (1 << 24)
 
 enum gfpdf_kind {
     GFPDF_NULL = 0,

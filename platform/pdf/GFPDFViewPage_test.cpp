@@ -162,12 +162,18 @@ TEST(GFPDFViewPage, MaskImageHoldsBackWhiteAndLetsDarkThrough) {
 // bounds and answers too large; the pages around them are untouched.
 TEST(GFPDFViewPage, PagesPastTheLayersBoundsAreRefusedAsTooLarge) {
     GFPDFFixtureFolder files;
-    const char* const fixtures[] = {
-        "nested-forms",   // 2^40 form draws: killed at 60 s before
-        "content-flood",  // 28 MB of text operators: 12.9 s and 1.9 GB before
-        "glyph-flood",    // 1.2 million characters within the content bound
+    const struct {
+        const char* fixture;
+        const char* reason;
+    } rows[] = {
+        {"nested-forms", "too long"},                  // 2^40 form draws: killed at 60 s before
+        {"content-flood", "content is too large"},     // 28 MB of text operators: 12.9 s and 1.9 GB before
+        {"glyph-flood", "too many characters"},        // 1.2 million characters within the content bound
+        {"nested-patterns", "repeat too many cells"},  // cells below a pixel, four times as many a level
+        {"huge-inline-image", "inline image too large"},  // 10.8 GB decoded whole, or silently left out
+        {"form-flood", "too long"},  // no device call to stop it: 5 s a pass before, a gigabyte more for minutes
     };
-    for (const char* fixture : fixtures) {
+    for (const auto& [fixture, reason] : rows) {
         Ref<GFPDFViewDocument> doc;
         auto page = firstPage(files, fixture, doc);
         ASSERT_TRUE(page) << fixture;
@@ -176,6 +182,7 @@ TEST(GFPDFViewPage, PagesPastTheLayersBoundsAreRefusedAsTooLarge) {
         ASSERT_TRUE(page->textError()) << fixture;
         EXPECT_EQ(page->textError()->domain(), GFPDFErrorDomain);
         EXPECT_EQ(page->textError()->code(), GFPDFErrorTooLarge) << page->textError()->localizedDescription();
+        EXPECT_NE(page->textError()->localizedDescription().find(reason), std::string::npos) << page->textError()->localizedDescription();
         Ref<OBError> error;
         EXPECT_FALSE(page->imageForBox_scale(GFPDFBox::Media, 0.25, &error)) << fixture;
         ASSERT_TRUE(error) << fixture;
@@ -225,5 +232,48 @@ TEST(GFPDFViewPage, RealManualsReadWhole) {
             doc->purgePagesBeforeIndex(i);
         }
         EXPECT_FALSE(doc->findString(row.word).empty()) << row.gzipped;
+    }
+}
+
+// What a real writer makes of tiling patterns, one painting another, and an inline image (Ghostscript
+// writes small images inline): drawn at every scale within the bounds that refuse the hostile ones.
+TEST(GFPDFViewPage, GhostscriptsPatternsAndInlineImageDrawAtEveryScale) {
+    GFPDFFixtureFolder files;
+    const std::string ps = files.dir() + "/patterns.ps", pdf = files.dir() + "/patterns.pdf";
+    std::ofstream(ps) << "%!PS\n"
+                         "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1\n"
+                         "   /PaintProc { pop 0 0 1 setrgbcolor 0 0 0.5 0.5 rectfill } >> matrix makepattern /Hatch exch def\n"
+                         "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20\n"
+                         "   /PaintProc { pop Hatch setpattern 0 0 10 10 rectfill } >> matrix makepattern /Outer exch def\n"
+                         "Hatch setpattern 36 400 540 356 rectfill\n"
+                         "Outer setpattern 36 36 540 340 rectfill\n"
+                         "0 setgray /Helvetica findfont 24 scalefont setfont 72 720 moveto (Patterns and images) show\n"
+                         "gsave 300 450 translate 100 100 scale\n"
+                         "16 16 8 [16 0 0 16 0 0] { <00ff00ff00ff00ff00ff00ff00ff00ff> } image grestore\n"
+                         "showpage\n";
+    ASSERT_EQ(std::system(("ps2pdf '" + ps + "' '" + pdf + "'").c_str()), 0) << "ps2pdf (scripts/setup installs ghostscript)";
+    auto doc = GFPDFViewDocument::makeWithDocument(GFPDFDocument::makeWithPath(pdf));
+    auto page = doc->pageAtIndex(0);
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->string().find("Patterns and images"), std::string::npos);
+    EXPECT_FALSE(page->textError());
+    for (double scale : {0.05, 0.25, 1.0, 4.0}) {  // a small thumbnail's scale too
+        Ref<OBError> error;
+        auto image = page->imageForBox_scale(GFPDFBox::Media, scale, &error);
+        ASSERT_TRUE(image) << scale << ": " << (error ? error->localizedDescription() : "");
+        // At a twentieth the library paints nothing of a half-point cell: drawn, not refused, is all there.
+        if (scale < 0.25) continue;
+        // The share of pixels of a colour in a rectangle of the page (points, y down).
+        auto share = [&](double x0, double y0, double x1, double y1, auto is) {
+            size_t hits = 0, all = 0;
+            for (size_t y = size_t(y0 * scale); y < size_t(y1 * scale); ++y)
+                for (size_t x = size_t(x0 * scale); x < size_t(x1 * scale); ++x, ++all) hits += is(image->pixelAt(x, y));
+            return double(hits) / double(all);
+        };
+        // Bluish and darkish: the cells are a pixel or less, blended with the paper.
+        auto blue = [](GFPixel p) { return p.blue > p.red + 40; };
+        EXPECT_GT(share(40, 40, 570, 230, blue), 0.1) << scale;     // the hatch
+        EXPECT_GT(share(40, 420, 570, 750, blue), 0.03) << scale;   // the pattern painting the hatch
+        EXPECT_GT(share(305, 245, 395, 335, [](GFPixel p) { return p.red < 160 && p.blue < 160; }), 0.2) << scale;  // the image
     }
 }

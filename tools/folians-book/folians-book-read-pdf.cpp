@@ -151,23 +151,31 @@ int readPdf(const PdfReadOptions& o) {
     if (!page) return foliansBookFailed(error);
     FLPDFPageView* view = page->pageView();
     Ref<GFPDFViewPage> pdfPage = view->page();
-    std::string text;
+    std::string text, refusal;
     GFRect frame = GFRectZero;
     {
         // The view's own document: opening the book reopened the cache's entry, so the one taken before the
         // open is another document, and the page-image cache draws this one from its queue meanwhile.
         auto held = view->lockDocument();
         text = cutText(pdfPage->string());
-        frame = view->convertRect_toView(view->convertRectFromPage(pdfPage->boundsForBox(GFPDFBox::Crop)), nullptr);
+        if (const Ref<OBError>& refused = pdfPage->textError()) refusal = refused->localizedDescription();
+        // A page without a usable box (none, empty or absurd) is drawn nowhere, as the reader's page shows it.
+        const GFRect bounds = pdfPage->boundsForBox(GFPDFBox::Crop);
+        if (!GFRectIsNull(bounds)) frame = view->convertRect_toView(view->convertRectFromPage(bounds), nullptr);
     }
     if (!o.png.empty() && !foliansBookPaintWindow(run->window.get(), o.png, &error)) return foliansBookFailed(error);
     const OBValue pageFrame = OBValue::array({OBValue(double(frame.origin.x)), OBValue(double(frame.origin.y)),
                                               OBValue(double(frame.size.width)), OBValue(double(frame.size.height))});
-    const OBValue out = OBValue::dictionary({{"ordinal", page->ordinal()},
-                                             {"pageOffset", page->pageOffset()},
-                                             {"page", page->pageOffset() + 1},
-                                             {"text", text},
-                                             {"pageFrame", pageFrame}});
+    OBValue out = OBValue::dictionary({{"ordinal", page->ordinal()},
+                                       {"pageOffset", page->pageOffset()},
+                                       {"page", page->pageOffset() + 1},
+                                       {"text", text},
+                                       {"pageFrame", pageFrame}});
+    // A page whose text the PDF layer refused is no empty page: it says so, and why.
+    if (!refusal.empty()) {
+        out.set("partial", OBValue(true));
+        out.set("reason", OBValue(refusal));
+    }
     // With the screen reader the output is one JSON object a line, the page's first.
     const int status = o.accessibility.enabled ? foliansBookPrintJSON(out) : foliansBookPrintIndentedJSON(out);
     if (o.accessibility.enabled) {

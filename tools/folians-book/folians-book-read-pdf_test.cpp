@@ -66,6 +66,26 @@ TEST_F(FoliansBookReadPdf, PrintsThePageItsTextAndWhereItIsDrawn) {
     EXPECT_NEAR(page["pageFrame"][2].doubleValue(), 768, 0.5);
     EXPECT_NEAR(page["pageFrame"][3].doubleValue(), 768 * 792.0 / 612.0, 0.5);
     EXPECT_TRUE(GFImage::makeWithContentsOfFile(tmp + "/p3.png"));
+    EXPECT_TRUE(page["partial"].isNull());
+
+    // Pages without a usable box (absurd numbers, not four numbers) are drawn nowhere: a frame of zeros, never
+    // an infinite one; the page whose crop box is empty takes its media box.
+    const std::string boxes = fixture("hostile-boxes");
+    for (int p : {1, 2, 3}) {
+        ToolRun r = read(boxes, "--page " + std::to_string(p) + " --png '" + tmp + "/box.png'");
+        ASSERT_EQ(r.status, 0) << p << ": " << r.err;
+        const OBValue frame = json(r.out)["pageFrame"];
+        ASSERT_EQ(frame.array().size(), 4u) << r.out;
+        EXPECT_NEAR(frame[2].doubleValue(), p == 1 ? 768 : 0, 0.5) << r.out;
+        EXPECT_NEAR(frame[3].doubleValue(), p == 1 ? 768 * 792.0 / 612.0 : 0, 0.5) << r.out;
+    }
+
+    // A page whose text the PDF layer refused says so and why, never reading as an empty page.
+    ToolRun refused = read(fixture("glyph-flood"), "--page 1");
+    ASSERT_EQ(refused.status, 0) << refused.err;
+    EXPECT_EQ(json(refused.out)["text"].string(), "");
+    EXPECT_TRUE(json(refused.out)["partial"].boolValue()) << refused.out;
+    EXPECT_NE(json(refused.out)["reason"].string().find("too many characters"), std::string::npos) << refused.out;
 
     struct Case {
         std::string args;

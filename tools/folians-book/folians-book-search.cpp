@@ -1,6 +1,7 @@
 #include "tools/folians-book/folians-book-search.h"
 
 #include "tools/folians-book/folians-book-paginate.h"
+#include "tools/folians-book/folians-book-pdf.h"
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/support/ToolArguments.h"
 
@@ -14,10 +15,13 @@
 
 #include "app/reader/epub/FLFlowingBookViewController.h"
 #include "app/reader/pagination/FLPaginationController.h"
+#include "app/reader/pdf/DXPDFPlugin.h"
+#include "app/reader/registry/engine/DXAssetEngineKeys.h"
 
 #include "platform/core/OBCharacterSet.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBString.h"
+#include "platform/pdf/GFPDFDocument.h"
 
 #include <algorithm>
 #include <map>
@@ -78,8 +82,20 @@ bool runSearch(FLSearchController* search, const SearchOptions& o) {
     return true;
 }
 
+// The reader's search opens a PDF's pages from its file without a password, so a locked one would read as a
+// book without the words: refused as the PDF commands refuse it.
+bool refuseLockedPdf(const std::string& book, Ref<OBError>* error) {
+    if (!foliansBookNamesPdf({"search", book})) return false;
+    Ref<GFPDFDocument> pdf = GFPDFDocument::makeWithPath(book, nullptr);
+    if (!pdf || !pdf->isLocked()) return false;
+    *error = OBError::make(std::string(AssetEngineErrorDomain), DXPDFPluginErrorCancelled,
+                           "The PDF needs a password, which search cannot take");
+    return true;
+}
+
 int searchBook(const SearchOptions& o) {
     Ref<OBError> error;
+    if (refuseLockedPdf(o.book, &error)) return foliansBookFailed(error);
     std::optional<FoliansBookPagination> run = foliansBookPaginateBook(o.book, o.reader, &error);
     if (!run) return foliansBookFailed(error);
     const std::vector<Ref<FLDocumentPageCount>> documents = run->controller->paginationInfo();
@@ -125,7 +141,11 @@ int searchBook(const SearchOptions& o) {
         VXTextIndex::removeTextIndexWithName(index->name());
     }
     const int64_t total = run->controller->pageTotal();
-    const bool partial = search->hasPartialResults(), completed = search->searchWasCompleted();
+    // Pages whose text could not be read were not searched: the answer is partial, and says why.
+    OBArray unreadable;
+    for (const auto& [index, reason] : search->unreadablePages())
+        unreadable.push_back(OBValue(OBDictionary{{"page", OBValue(index + 1)}, {"reason", OBValue(reason)}}));
+    const bool partial = search->hasPartialResults() || !unreadable.empty(), completed = search->searchWasCompleted();
     const int64_t matches = int64_t(search->results().size());
     search = nullptr;
     run->controller->quit();
@@ -139,6 +159,7 @@ int searchBook(const SearchOptions& o) {
                                                      {"matches", OBValue(matches)},
                                                      {"partial", OBValue(partial)},
                                                      {"completed", OBValue(completed)},
+                                                     {"unreadable", OBValue(std::move(unreadable))},
                                                      {"results", OBValue(std::move(results))}}));
 }
 

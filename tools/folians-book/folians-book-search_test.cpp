@@ -1,6 +1,7 @@
 #include "tools/folians-book/FoliansBookTesting.h"
 
 #include "platform/core/OBFileManager.h"
+#include "platform/pdf/testing/GFPDFFixtureWriter.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
@@ -253,4 +254,34 @@ TEST_F(FoliansBookSearch, TheLiveManualsWordsAreFoundOnTheirPages) {
         EXPECT_EQ(json(read.out)["ordinal"].longLongValue(), ordinal) << read.out;
         EXPECT_EQ(json(read.out)["pageOffset"].longLongValue(), offset) << read.out;
     }
+}
+
+// A PDF is searched page by page; a page whose text the PDF layer refused makes the answer partial with the
+// layer's reason (it read as a page without the words), and a locked PDF is refused as the PDF commands
+// refuse it (it read as a book without them).
+TEST_F(FoliansBookSearch, APdfSearchSaysWhichPagesItCouldNotReadAndRefusesALockedOne) {
+    auto pdf = [&](const std::string& name) {
+        const std::string path = tmp + "/" + name + ".pdf";
+        EXPECT_TRUE(GFPDFFixtureWriter::writeFixture(name, path));
+        return path;
+    };
+    auto locked = run("search '" + pdf("password") + "' page");
+    EXPECT_EQ(locked.status, 1) << locked.out;
+    EXPECT_NE(locked.err.find("1002"), std::string::npos) << locked.err;
+    EXPECT_NE(locked.err.find("needs a password"), std::string::npos) << locked.err;
+
+    auto plain = run("search '" + pdf("outline") + "' fox");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(json(plain.out)["matches"].longLongValue(), 3);
+    EXPECT_FALSE(json(plain.out)["partial"].boolValue());
+    EXPECT_TRUE(json(plain.out)["unreadable"].array().empty());
+
+    auto refused = run("search '" + pdf("glyph-flood") + "' AAAA");
+    ASSERT_EQ(refused.status, 0) << refused.err;
+    const OBValue answer = json(refused.out);
+    EXPECT_EQ(answer["matches"].longLongValue(), 0);
+    EXPECT_TRUE(answer["partial"].boolValue()) << refused.out;
+    ASSERT_EQ(answer["unreadable"].array().size(), 1u) << refused.out;
+    EXPECT_EQ(answer["unreadable"][0]["page"].longLongValue(), 1);
+    EXPECT_NE(answer["unreadable"][0]["reason"].string().find("too many characters"), std::string::npos) << refused.out;
 }

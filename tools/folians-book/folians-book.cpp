@@ -71,7 +71,10 @@
 // index ruled out, the documents added to the index, the results found,
 // whether more may follow or the search reached its end, and the first N
 // results (100 unless given) on their whole-book pages with the sentence
-// around each and the match's range in it (UTF-16 units).
+// around each and the match's range in it (UTF-16 units). A PDF's pages whose
+// text could not be read are listed in "unreadable": [{"page", "reason"}], and
+// make "partial" true; a PDF that needs a password is refused (exit 1) as the
+// PDF commands refuse one, since search takes none.
 //
 // "resource" serves one file of the book as a book page's loads get it (HREF is
 // a path from the book's root, as the manifest's paths are after resolving):
@@ -103,6 +106,8 @@
 // page-scrolled text ({"notification", "text"}) and then the page shown ({"page"}); --appearance then opens the
 // appearance popover, modal, and reads its controls (folians-book-read-accessibility.h). A PDF takes the
 // same options: its page is one element with its lines ({"lines"}), and --scroll next|previous turns it.
+// A PDF page's line adds "pageFrame" (where the page is drawn in the window), and for a page whose text could
+// not be read (past the PDF layer's bounds) "partial": true and the "reason".
 //
 //   folians-book drive BOOK [the layout options of open] STEP...
 //

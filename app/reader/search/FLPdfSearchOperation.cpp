@@ -5,6 +5,7 @@
 #include "app/reader/bookmodel/FLPageLocation.h"
 #include "platform/core/OBRuntime.h"
 
+#include "platform/core/OBError.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
@@ -130,6 +131,8 @@ bool FLPdfSearchOperation::_doSearch() {
 bool FLPdfSearchOperation::searchPage(GFPDFViewPage* page, const std::string& query, double start) {
     const std::u16string needle = GFPDFViewPage::foldedForSearch(obUTF16String(query));
     const std::u16string& haystack = page->foldedText();
+    if (const Ref<OBError>& refused = page->textError())
+        _unreadablePages.push_back({page->index(), refused->localizedDescription()});
     uint64_t seen = 0;
     size_t from = 0;
     while (!isCancelled()) {

@@ -3,7 +3,8 @@
 // searches one page (case-insensitively, as the PDF layer's find compares) and
 // hands its matches over, each with the line that holds it. The document stays
 // open between pages unless a memory warning asks for it to be let go; it is
-// then opened again for the next page.
+// then opened again for the next page. A page whose text the PDF layer refused
+// is not taken for a page without the words: it is kept with the reason.
 
 #include "app/reader/search/FLSearchOperation.h"
 
@@ -12,6 +13,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class FLLocation;
 class GFPDFViewDocument;
@@ -35,6 +38,12 @@ public:
     void setCurrentPageIndex(int64_t index) { _currentPageIndex = index; }
     int64_t remainingPages() const noexcept { return _numberOfDocumentPages - _currentPageIndex; }
     uint64_t foundResults() const noexcept { return _foundResults; }
+    struct UnreadablePage {
+        int64_t index;       // from 0
+        std::string reason;  // the PDF layer's
+    };
+    // The pages whose text could not be read since the last call, handed over.
+    std::vector<UnreadablePage> takeUnreadablePages() { return std::exchange(_unreadablePages, {}); }
 
     bool _doSearch() override;
     bool isPastLimit() const override { return _foundResults >= resultLimit(); }
@@ -58,5 +67,6 @@ private:
     int64_t _currentPageIndex = 0;
     uint64_t _foundResults = 0;
     uint64_t _resultIndex = 0;
+    std::vector<UnreadablePage> _unreadablePages;
     Ref<OBObject> _memoryWarningObserver;
 };

@@ -170,6 +170,29 @@ TEST_F(FLPdfSearchTest, TheControllerSearchesAPdfOffTheMainThreadInBatchesAndRes
     for (const auto& [line, n] : perLine) EXPECT_EQ(n, 3) << line;
 }
 
+// A page past the PDF layer's bound on characters between two readable ones: its matches are not taken for
+// none, the controller lists it with the layer's reason, and the pages around it are searched.
+TEST_F(FLPdfSearchTest, APageWhoseTextWasRefusedIsListedWithItsReasonNotTakenForOneWithoutMatches) {
+    std::vector<std::string> flood(300, std::string(4000, 'x'));  // 1.2 million characters
+    flood.front() = "A xylophonist hidden in the flood";
+    openPdf({{"A xylophonist before."}, flood, {"A xylophonist after."}});
+    Ref<FLSearchController> controller = FLSearchController::make();
+    controller->setSearchBook(_book.get());
+    controller->setPageCount(3);
+    controller->setSearchString("xylophonist");
+    OBTestPump::runFor(FLSearchController::kStartDelay);
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return !controller->isSearching(); }, 60));
+    OBTestPump::drain();
+    ASSERT_EQ(controller->results().size(), 2u);
+    EXPECT_EQ(controller->results()[1]->pageOffset(), 2);
+    ASSERT_EQ(controller->unreadablePages().size(), 1u);
+    EXPECT_EQ(controller->unreadablePages()[0].first, 1);
+    EXPECT_NE(controller->unreadablePages()[0].second.find("too many characters"), std::string::npos)
+        << controller->unreadablePages()[0].second;
+    controller->cancelSearch();
+    EXPECT_TRUE(controller->unreadablePages().empty());
+}
+
 }  // namespace
 
 namespace {

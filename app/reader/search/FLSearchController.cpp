@@ -184,6 +184,9 @@ void FLSearchController::_searchOnOrdinal(int64_t ordinal) {
 }
 
 void FLSearchController::_addResultsFromSearch(FLSearchOperation* op) {
+    if (auto* pdf = dynamic_cast<FLPdfSearchOperation*>(op))
+        for (FLPdfSearchOperation::UnreadablePage& page : pdf->takeUnreadablePages())
+            _unreadablePages.emplace_back(page.index, std::move(page.reason));
     if (!op || op->results().empty()) return;
     _results.insert(_results.end(), op->results().begin(), op->results().end());
     _resultsChanged();
@@ -241,6 +244,7 @@ void FLSearchController::cancelSearch() {
     const bool wasSearching = _searching;
     _searching = _partialResults = _searchCompleted = false;
     _startSearchIndex = 0;
+    _unreadablePages.clear();
     if (_queue) _queue->cancelAllOperations();
     if (!_results.empty()) {
         _results.clear();

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ContentStyle;
@@ -47,6 +48,8 @@ public:
     void setPageCount(uint64_t count) { _pageCount = count; }
 
     const std::vector<Ref<FLSearchResult>>& results() const noexcept { return _results; }
+    // The pages searched whose text could not be read (from 0), with why: a search over them is partial.
+    const std::vector<std::pair<int64_t, std::string>>& unreadablePages() const noexcept { return _unreadablePages; }
     bool isSearching() const noexcept { return _searching; }
     bool wasAborted() const noexcept { return _aborted; }
     bool hasPartialResults() const noexcept { return _partialResults; }
@@ -102,6 +105,7 @@ private:
     Ref<FLFlowingBookPlistConfiguration> _configuration;
     uint64_t _pageCount = 0;
     std::vector<Ref<FLSearchResult>> _results;
+    std::vector<std::pair<int64_t, std::string>> _unreadablePages;
     bool _searching = false;
     bool _aborted = false;
     bool _partialResults = false;

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -319,6 +320,78 @@ std::string nestedFormsFile() {
     return b.bytes(catalog, 0);
 }
 
+// Tiling patterns that each paint the next twice, every level's cells half the size of the one above, 30
+// levels: the cells soon fall below a pixel, where the drawing device still composites every one.
+std::string nestedPatternsFile() {
+    Builder b;
+    int pagesNode = b.reserve();
+    int catalog = b.reserve();
+    int font = addFont(b);
+    const std::string tiling = "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1";
+    int below = b.addStream(tiling + " /Resources << >>", "0 0 1 rg 0 0 0.5 0.5 re f");
+    for (int level = 0; level < 30; ++level)
+        below = b.addStream(tiling + " /Matrix [0.5 0 0 0.5 0 0] /Resources << /Pattern << /P " + Builder::ref(below) + " >> >>",
+                            "/Pattern cs /P scn 0 0 1 1 re f /P scn 0 0 1 1 re f");
+    int content = b.addStream("", "BT /F1 12 Tf 72 720 Td (Patterns below) Tj ET /Pattern cs /P scn 0 0 612 700 re f");
+    int page = b.add("<< /Type /Page /Parent " + Builder::ref(pagesNode) + " /Resources << /Font << /F1 " +
+                     Builder::ref(font) + " >> /Pattern << /P " + Builder::ref(below) + " >> >> /Contents " +
+                     Builder::ref(content) + " >>");
+    b.set(pagesNode, "<< /Type /Pages /Kids [" + Builder::ref(page) + "] /Count 1 /MediaBox [0 0 612 792] >>");
+    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
+    return b.bytes(catalog, 0);
+}
+
+// `count` copies of `unit`, Flate-compressed as a stream, without holding them all at once.
+std::string deflatedRepeats(const std::string& unit, size_t count) {
+    std::string chunk;
+    while (chunk.size() < (1u << 20)) chunk += unit;
+    const size_t perChunk = chunk.size() / unit.size();
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::string out;
+    char buffer[1 << 16];
+    for (size_t done = 0; done < count;) {
+        const size_t n = std::min(perChunk, count - done);
+        done += n;
+        z.next_in = reinterpret_cast<Bytef*>(chunk.data());
+        z.avail_in = uInt(n * unit.size());
+        const int flush = done == count ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// A form whose content is 64 million operators that draw nothing ("1 w"), compressed twice into a few KB.
+std::string formFloodFile() {
+    Builder b;
+    int pagesNode = b.reserve();
+    int catalog = b.reserve();
+    int font = addFont(b);
+    int form = b.addStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Filter [/FlateDecode /FlateDecode]",
+                           deflated(deflatedRepeats("1 w\n", size_t(64) << 20)));
+    int content = b.addStream("", "BT /F1 12 Tf 72 720 Td (A form below) Tj ET /X Do");
+    int page = b.add("<< /Type /Page /Parent " + Builder::ref(pagesNode) + " /Resources << /Font << /F1 " +
+                     Builder::ref(font) + " >> /XObject << /X " + Builder::ref(form) + " >> >> /Contents " +
+                     Builder::ref(content) + " >>");
+    b.set(pagesNode, "<< /Type /Pages /Kids [" + Builder::ref(page) + "] /Count 1 /MediaBox [0 0 612 792] >>");
+    b.set(catalog, "<< /Type /Catalog /Pages " + Builder::ref(pagesNode) + " >>");
+    return b.bytes(catalog, 0);
+}
+
+// An inline RGB image of 60,000 × 60,000 pixels from a few bytes of data (the rest is padding): 10.8 GB
+// decoded whole.
+std::string hugeInlineImageFile() {
+    std::string data = deflated(std::string(1000, '\0'));
+    return onePageFile("BT /F1 12 Tf 72 720 Td (An image below) Tj ET q 612 0 0 600 0 0 cm "
+                       "BI /W 60000 /H 60000 /BPC 8 /CS /RGB /F /Fl ID " + data + " EI Q");
+}
+
 // Text objects repeated, each showing `glyphsAShow` glyphs: `bytes` of content, compressed to a small file.
 std::string textFloodFile(size_t bytes, size_t glyphsAShow) {
     std::string show = "BT /F1 1 Tf 10 10 Td (" + std::string(glyphsAShow, 'A') + ") Tj ET\n";
@@ -360,7 +433,7 @@ std::vector<std::string> GFPDFFixtureWriter::fixtureNames() {
     return {"outline",        "rotated",      "password",       "empty-password", "annotations",
             "hostile-boxes",  "huge-page",    "cut",            "pages-N",        "claimed-pages",
             "shared-kids",    "repeated-kids", "deep-tree",     "nested-forms",   "content-flood",
-            "glyph-flood"};
+            "glyph-flood",    "nested-patterns", "huge-inline-image", "form-flood"};
 }
 
 bool GFPDFFixtureWriter::writeFixture(std::string_view name, const std::string& path, Ref<OBError>* error) {
@@ -375,6 +448,9 @@ bool GFPDFFixtureWriter::writeFixture(std::string_view name, const std::string& 
     if (name == "repeated-kids") return writeBytes(path, repeatedKidsFile(), error);
     if (name == "deep-tree") return writeBytes(path, chainFile("A deep page", 100, 1), error);
     if (name == "nested-forms") return writeBytes(path, nestedFormsFile(), error);
+    if (name == "nested-patterns") return writeBytes(path, nestedPatternsFile(), error);
+    if (name == "huge-inline-image") return writeBytes(path, hugeInlineImageFile(), error);
+    if (name == "form-flood") return writeBytes(path, formFloodFile(), error);
     // 28 MB of text operators in a file of about 125 KB.
     if (name == "content-flood") return writeBytes(path, textFloodFile(28'000'000, 4), error);
     // Within the content bound, but 1.2 million glyphs in long shows.

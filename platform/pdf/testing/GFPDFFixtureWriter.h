@@ -12,7 +12,9 @@
 // one), "shared-kids" (Kids naming the level below twice, 20 levels),
 // "repeated-kids" (100,000 references to one page, then a second page),
 // "deep-tree" (one page under 100 single-kid nodes),
-// "nested-forms" (forms drawing the one below twice, 40 levels),
+// "nested-forms" (forms drawing the one below twice, 40 levels), "nested-patterns" (tiling patterns
+// painting the one below twice, 30 levels), "huge-inline-image" (an inline image of 60,000 × 60,000 pixels),
+// "form-flood" (a form of 64 million operators that call no device, in a few KB),
 // "content-flood" (28 MB of text operators, compressed) and "glyph-flood"
 // (1.2 million glyphs within the content bound).
 #include "platform/core/OBError.h"
