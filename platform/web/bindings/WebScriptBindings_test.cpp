@@ -280,8 +280,17 @@ TEST(WebScriptBindings, TimersThatMultiplyEndWithinThePagesBudget) {
         refusals += r.message.find("refused") != std::string::npos;
         stops += r.message.find("time budget") != std::string::npos;
     }
-    EXPECT_EQ(refusals, 1u);
+    EXPECT_LE(refusals, 1u) << "the budget may end them before they reach the page's bound";
     EXPECT_EQ(stops, 1u);
+
+    // Past the bound, each further timer is refused, and the refusal logged once.
+    Page crowded;
+    OBLogCapture crowdedLog;
+    EXPECT_EQ(crowded.eval("var made = 0; for (var i = 0; i < 20000; ++i) if (setTimeout(function () {}, 1000) > 0) ++made; made"),
+              "10000");
+    size_t crowdedRefusals = 0;
+    for (const OBLogRecord& r : crowdedLog.records()) crowdedRefusals += r.message.find("refused") != std::string::npos;
+    EXPECT_EQ(crowdedRefusals, 1u);
 
     Page other;
     other.run("var log = []; var i = setInterval(function () { log.push(log.length); if (log.length == 3) clearInterval(i); }, 10);");
