@@ -125,12 +125,30 @@ void GFAttributedString::mergeRuns() {
     _runs = std::move(merged);
 }
 
+void GFAttributedString::mergeRunsAround(size_t first, size_t last) {
+    // Only the edited runs and their two neighbours can have become equal: the others stay merged, so a
+    // string edited run by run (a paragraph's many attachments) is not compared whole at every edit.
+    const size_t begin = first > 0 ? first - 1 : 0;
+    const size_t end = std::min(last + 1, _runs.size());
+    size_t kept = begin;
+    for (size_t i = begin; i < end; ++i) {
+        if (_runs[i].length == 0) continue;
+        if (kept > begin && _runs[kept - 1].attributes == _runs[i].attributes) {
+            _runs[kept - 1].length += _runs[i].length;
+        } else {
+            if (kept != i) _runs[kept] = std::move(_runs[i]);
+            ++kept;
+        }
+    }
+    _runs.erase(_runs.begin() + std::ptrdiff_t(kept), _runs.begin() + std::ptrdiff_t(end));
+}
+
 void GFAttributedString::editAttributes(GFRange range, const std::function<void(OBDictionary&)>& edit) {
     if (range.length == 0) return;
     size_t first = splitAt(range.location);
     size_t last = splitAt(range.end());
     for (size_t i = first; i < last; ++i) edit(_runs[i].attributes);
-    mergeRuns();
+    mergeRunsAround(first, last);
 }
 
 void GFAttributedString::setAttributes(const OBDictionary& attributes, GFRange range) {

@@ -70,6 +70,8 @@ private:
     // Splits runs so that one starts at the index; answers that run's position.
     size_t splitAt(int64_t index);
     void mergeRuns();
+    // Merges equal neighbours among the runs [first, last) and the one on each side of them.
+    void mergeRunsAround(size_t first, size_t last);
     void editAttributes(GFRange range, const std::function<void(OBDictionary&)>& edit);
 
     std::u16string _text;

@@ -33,6 +33,20 @@ TEST(GFAttributedString, EditsKeepRunsInStep) {
              s.addAttributes(bold(), {0, 3});
              s.addAttributes(bold(), {3, 8});
          }, "hello world:bold "},
+        {"a run made equal to both neighbours merges with both", [](GFAttributedString& s) {
+             s.setAttributes(bold(), {0, 3});
+             s.setAttributes(bold(), {6, 5});
+             s.addAttributes(bold(), {3, 3});
+         }, "hello world:bold "},
+        {"character by character, every other first, then the gaps", [](GFAttributedString& s) {
+             for (int64_t i = 0; i < s.length(); i += 2) s.addAttribute("weight", OBValue("bold"), {i, 1});
+             for (int64_t i = 1; i < s.length(); i += 2) s.addAttribute("weight", OBValue("bold"), {i, 1});
+         }, "hello world:bold "},
+        {"an edit at the start and one at the end merge only there", [](GFAttributedString& s) {
+             s.setAttributes(bold(), {4, 3});
+             s.addAttributes(bold(), {0, 4});
+             s.addAttributes(bold(), {9, 2});
+         }, "hello w:bold or:- ld:bold "},
         {"replace takes the first replaced character's attributes", [](GFAttributedString& s) {
              s.setAttributes(bold(), {6, 5});
              s.replaceCharacters({6, 5}, "there");

@@ -20,11 +20,24 @@ int32_t store(auto& vector, auto&& item) {
     return int32_t(vector.size() - 1);
 }
 
+// Merges extend the declarations they store, so a remembered sheet is merged as a copy.
+PFSRuleDictionary copied(const PFSRuleDictionary& rules) {
+    PFSRuleDictionary copy;
+    for (const auto& [selector, declarations] : rules.entries()) copy.set(selector, std::make_shared<PFSDeclarations>(*declarations));
+    return copy;
+}
+
+PFSFontDictionary copied(const PFSFontDictionary& fonts) {
+    PFSFontDictionary copy;
+    for (const auto& [key, declarations] : fonts) copy.emplace(key, std::make_shared<PFSDeclarations>(*declarations));
+    return copy;
+}
+
 }  // namespace
 
 PFSParseContext::PFSParseContext(const char* text, const PFSSheetSource& source, PFSPageCache* pageCache,
-                                 std::vector<std::string>* importChain)
-    : _lexer(text, this), _pageCache(pageCache), _source(source), _importChain(importChain) {}
+                                 PFSImportState* imports)
+    : _lexer(text, this), _pageCache(pageCache), _source(source), _imports(imports) {}
 
 bool PFSParseContext::run() {
     // 1 is a syntax error, 2 the parser's stack past its 10,000 states: both stop the parse.
@@ -238,24 +251,44 @@ void PFSParseContext::import(int32_t url, int32_t mediums) {
     if (mediums >= 0 && !PFSStyleParser::mediaListIncludesScreen(stringList(mediums))) return;
     // Only the package's own entries are read, at most kMaximumImportDepth sheets deep, and
     // never a sheet already being parsed on this chain: a failed import is skipped silently.
-    if (!_source.archive || !_importChain || _importChain->size() > PFSStyleParser::kMaximumImportDepth) return;
+    if (!_source.archive || !_imports || _imports->chain.size() > PFSStyleParser::kMaximumImportDepth) return;
     std::optional<std::string> path = PFSStyleParser::packagePathForReference(string(url), _source.path);
-    if (!path || std::find(_importChain->begin(), _importChain->end(), *path) != _importChain->end()) return;
-    Ref<SFUDataRepresentation> entry = _source.archive->entryWithName(*path);
-    if (!entry || entry->dataLength() == 0) return;
+    if (!path || std::find(_imports->chain.begin(), _imports->chain.end(), *path) != _imports->chain.end()) return;
+    const PFSImportState::Sheet* sheet = importedSheet(*path);
+    if (!sheet) return;
+    PFSStyleParser::mergeCSSDict_intoCSSDict(copied(sheet->rules), &_rules);
+    PFSStyleParser::mergeFontDict_intoFontDict(copied(sheet->fonts), &_fonts);
+}
+
+const PFSImportState::Sheet* PFSParseContext::importedSheet(const std::string& path) {
+    if (auto known = _imports->sheets.find(path); known != _imports->sheets.end())
+        return chargeImport(known->second.weight) ? &known->second : nullptr;
+    Ref<SFUDataRepresentation> entry = _source.archive->entryWithName(path);
+    if (!entry || entry->dataLength() == 0) return nullptr;
     if (entry->dataLength() > PFSStyleParser::kMaximumSheetBytes) {
         // Not read at all: the sheet past the limit is declined as parsing it would be.
         QCMessageContext::reportWarning(QCCommonMessages::invalidFileFormat());
-        return;
+        return nullptr;
     }
+    if (!chargeImport(entry->dataLength())) return nullptr;
     std::optional<OBData> data = entry->bytes();
-    if (!data || data->length() == 0) return;
+    if (!data || data->length() == 0) return nullptr;
     std::string text(reinterpret_cast<const char*>(data->bytes()), data->length());
-    PFSRuleDictionary rules;
-    PFSFontDictionary fonts;
-    _importChain->push_back(*path);
-    PFSStyleParser::parseImportedCSS(text.c_str(), rules, fonts, _source, _pageCache, *_importChain);
-    _importChain->pop_back();
-    PFSStyleParser::mergeCSSDict_intoCSSDict(rules, &_rules);
-    PFSStyleParser::mergeFontDict_intoFontDict(fonts, &_fonts);
+    PFSImportState::Sheet sheet;
+    const size_t before = _imports->importedBytes;
+    _imports->chain.push_back(path);
+    PFSStyleParser::parseImportedCSS(text.c_str(), sheet.rules, sheet.fonts, _source, _pageCache, *_imports);
+    _imports->chain.pop_back();
+    sheet.weight = entry->dataLength() + (_imports->importedBytes - before);
+    return &(_imports->sheets[path] = std::move(sheet));
+}
+
+bool PFSParseContext::chargeImport(size_t bytes) {
+    if (bytes <= PFSStyleParser::kMaximumImportedBytes - _imports->importedBytes) {
+        _imports->importedBytes += bytes;
+        return true;
+    }
+    if (!_imports->refused) QCMessageContext::reportWarning(QCCommonMessages::invalidFileFormat());
+    _imports->refused = true;
+    return false;
 }

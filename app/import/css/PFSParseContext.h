@@ -9,6 +9,7 @@
 #include "app/import/css/PFSRuleDictionary.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,22 @@ class PFXEntryArchive;
 struct PFSSheetSource {
     std::string path;
     const PFXEntryArchive* archive = nullptr;
+};
+
+// What the imports below one outermost sheet share: the chain of sheets being parsed,
+// every sheet already imported (read and parsed once, merged again wherever it is
+// imported again), and the sheet text the imports brought in, a sheet counted (with
+// what it imported) each time it is imported, so repeated imports cannot multiply.
+struct PFSImportState {
+    struct Sheet {
+        PFSRuleDictionary rules;
+        PFSFontDictionary fonts;
+        size_t weight = 0;  // its own bytes and those its imports brought in
+    };
+    std::vector<std::string> chain;
+    std::map<std::string, Sheet, std::less<>> sheets;
+    size_t importedBytes = 0;
+    bool refused = false;  // the budget was reached once: warned about once
 };
 
 // A semantic value: an index into one of the context's stores, which the grammar
@@ -36,8 +53,7 @@ public:
         bool isFlow = false;
     };
 
-    PFSParseContext(const char* text, const PFSSheetSource& source, PFSPageCache* pageCache,
-                    std::vector<std::string>* importChain);
+    PFSParseContext(const char* text, const PFSSheetSource& source, PFSPageCache* pageCache, PFSImportState* imports);
     PFSParseContext(const PFSParseContext&) = delete;
     PFSParseContext& operator=(const PFSParseContext&) = delete;
 
@@ -98,6 +114,11 @@ public:
     static std::string strippedURL(std::string_view text);
 
 private:
+    // The sheet at `path`, read and parsed the first time, and charged to the import budget; null when
+    // it cannot be read or the budget is spent.
+    const PFSImportState::Sheet* importedSheet(const std::string& path);
+    bool chargeImport(size_t bytes);
+
     PFSCssLexer _lexer;
     PFSPageCache* _pageCache;  // raw: the caller holds it for the parse
     PFSPage* _currentPage = nullptr;
@@ -108,7 +129,7 @@ private:
     PFSFontDictionary _fonts;
     PFSDeclarationsRef _currentFont;
     const PFSSheetSource& _source;
-    std::vector<std::string>* _importChain;  // raw: the outermost parse's, on its stack
+    PFSImportState* _imports;  // raw: the outermost parse's, on its stack
     bool _error = false;
     uint64_t _parseOrder = 0;
     bool _skip = false;

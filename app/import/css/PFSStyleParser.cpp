@@ -76,18 +76,19 @@ std::string PFSStyleParser::newFullUri_sourceUrl(std::string_view reference, std
 bool PFSStyleParser::parseCSSFrom_intoDict_fontDict_sourceUrl_pageCache(const char* text, PFSRuleDictionary& rules,
                                                                         PFSFontDictionary& fonts,
                                                                         const PFSSheetSource& source, PFSPageCache* pageCache) {
-    std::vector<std::string> chain{source.path};
-    return parseImportedCSS(text, rules, fonts, source, pageCache, chain);
+    PFSImportState imports;
+    imports.chain.push_back(source.path);
+    return parseImportedCSS(text, rules, fonts, source, pageCache, imports);
 }
 
 bool PFSStyleParser::parseImportedCSS(const char* text, PFSRuleDictionary& rules, PFSFontDictionary& fonts,
-                                      const PFSSheetSource& source, PFSPageCache* pageCache, std::vector<std::string>& chain) {
+                                      const PFSSheetSource& source, PFSPageCache* pageCache, PFSImportState& imports) {
     if (!text) return true;
     if (strnlen(text, kMaximumSheetBytes + 1) > kMaximumSheetBytes) {
         QCMessageContext::reportWarning(QCCommonMessages::invalidFileFormat());
         return false;
     }
-    PFSParseContext context(text, source, pageCache, &chain);
+    PFSParseContext context(text, source, pageCache, &imports);
     const bool complete = context.run();
     // Everything completed before an error stays; a key already present is replaced.
     for (const auto& [selector, declarations] : context.rules().entries()) rules.set(selector, declarations);

@@ -23,6 +23,8 @@ public:
     static constexpr size_t kMaximumSheetBytes = 8u << 20;
     // Sheets read through "@import" below the one being parsed, at most.
     static constexpr size_t kMaximumImportDepth = 8;
+    // Sheet text the imports below one sheet bring in, a sheet counted each time it is imported.
+    static constexpr size_t kMaximumImportedBytes = 16u << 20;
 
     static bool mediaListIncludesScreen(const std::vector<std::string>& media);
     // "url(" + the reference resolved against the sheet's package path + ")"; a "#"
@@ -37,9 +39,9 @@ public:
     static bool parseCSSFrom_intoDict_fontDict_sourceUrl_pageCache(const char* text, PFSRuleDictionary& rules,
                                                                    PFSFontDictionary& fonts, const PFSSheetSource& source,
                                                                    PFSPageCache* pageCache);
-    // The same below an "@import": `chain` holds the paths of the sheets being parsed.
+    // The same below an "@import": `imports` holds what the outermost parse's imports share.
     static bool parseImportedCSS(const char* text, PFSRuleDictionary& rules, PFSFontDictionary& fonts,
-                                 const PFSSheetSource& source, PFSPageCache* pageCache, std::vector<std::string>& chain);
+                                 const PFSSheetSource& source, PFSPageCache* pageCache, PFSImportState& imports);
 
     static void mergeCSSDict_intoCSSDict(const PFSRuleDictionary& source, PFSRuleDictionary* destination);
     static void mergeFontDict_intoFontDict(const PFSFontDictionary& source, PFSFontDictionary* destination);

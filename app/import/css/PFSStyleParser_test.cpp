@@ -263,4 +263,58 @@ TEST(PFSStyleParser, ImportsReadPackageSheetsBoundedAndWithoutCycles) {
     EXPECT_EQ(chain.rules, "d8{}d7{}d6{}d5{}d4{}d3{}d2{}d1{}d0{}");
 }
 
+// Repeated imports cost one read and one parse of each sheet, and what they bring in is bounded, while a
+// real sheet imported again and again still gives its rules.
+TEST(PFSStyleParser, ImportsReadEachSheetOnceAndBoundWhatRepeatsBringIn) {
+    auto archive = make<MemoryArchive>();
+    // Nine sheets, each importing the next ten times: read naively, 10^8 reads.
+    for (int i = 0; i < 9; ++i) {
+        std::string text;
+        for (int n = 0; n < 10; ++n) text += "@import 's" + std::to_string(i + 1) + ".css';\n";
+        archive->files["OPS/s" + std::to_string(i) + ".css"] = text + "s" + std::to_string(i) + "{a:" + std::to_string(i) + "}";
+    }
+    // One sheet of 1 MiB imported a hundred times.
+    std::string big;
+    while (big.size() < (1u << 20)) big += ".c" + std::to_string(big.size()) + "{color:red}\n";
+    archive->files["OPS/big.css"] = big;
+    std::string hundred;
+    for (int n = 0; n < 100; ++n) hundred += "@import 'big.css';\n";
+    archive->files["OPS/hundred.css"] = hundred + "h{}";
+    std::optional<OBData> real = OBData::dataWithContentsOfFile(VYN_SOURCE_DIR "/app/import/css/testdata/textbook.css");
+    ASSERT_TRUE(real);
+    archive->files["OPS/textbook.css"] = std::string(reinterpret_cast<const char*>(real->bytes()), real->length());
+    archive->files["OPS/again.css"] = "@import 'textbook.css'; @import 'textbook.css'; @import 'textbook.css'; p{z:1}";
+
+    // Each load warned once of the imports it declined (a message context keeps one entry a message).
+    const auto load = [&](const std::string& path, size_t& warnings) {
+        archive->reads.clear();
+        QCMessageContext::createContextForCurrentThread();
+        Parsed out = parse(archive->files[path], {path, archive.get()});
+        warnings = QCMessageContext::getWarningArray().value_or(std::vector<Ref<QCMessageEntry>>{}).size();
+        QCMessageContext::removeContextForCurrentThread();
+        return out;
+    };
+    size_t warnings = 0;
+    const Parsed chain = load("OPS/s0.css", warnings);
+    EXPECT_TRUE(chain.complete);
+    EXPECT_EQ(chain.rules, "s8{a:NUMBER(8);}s7{a:NUMBER(7);}s6{a:NUMBER(6);}s5{a:NUMBER(5);}s4{a:NUMBER(4);}"
+                           "s3{a:NUMBER(3);}s2{a:NUMBER(2);}s1{a:NUMBER(1);}s0{a:NUMBER(0);}");
+    EXPECT_EQ(archive->reads.size(), 8u) << "s1 to s8, each once";
+    EXPECT_EQ(warnings, 1u);
+
+    const Parsed repeated = load("OPS/hundred.css", warnings);
+    EXPECT_TRUE(repeated.complete);
+    EXPECT_EQ(archive->reads, (std::vector<std::string>{"OPS/big.css"}));
+    EXPECT_NE(repeated.rules.find(".c0{color:IDENT(red);}"), std::string::npos);
+    EXPECT_NE(repeated.rules.find("h{}"), std::string::npos);
+    EXPECT_EQ(warnings, 1u);
+
+    const Parsed alone = parse(archive->files["OPS/textbook.css"] + "\np{z:1}", {"OPS/again.css", nullptr});
+    const Parsed again = load("OPS/again.css", warnings);
+    EXPECT_EQ(archive->reads, (std::vector<std::string>{"OPS/textbook.css", "OPS/common.css"}));
+    EXPECT_EQ(warnings, 0u);
+    EXPECT_GT(alone.rules.size(), 1000u);
+    EXPECT_EQ(again.rules, alone.rules);
+}
+
 }  // namespace

@@ -187,6 +187,10 @@ TEST(HXDocumentRootCFIImport, BadPackagesFailWithTheImportError) {
          "An unknown error occurred."},
         {"additions that are not a property list", [](auto& p) { p.additions = "not a plist"; }, nullptr,
          "An unknown error occurred."},
+        {"additions past 8 MiB", [](auto& p) {
+             p.additions = textbookfixture::additions(p);
+             p.additions.insert(p.additions.find("<dict>"), std::string(PFQWNavigation::kMaximumNcxAdditionsBytes, ' '));
+         }, nullptr, "An unknown error occurred."},
         {"an NCX linked from outside the package", nullptr,
          [](const std::string& folder, const std::string& temp) {
              fs::rename(folder + "/OPS/toc.ncx", temp + "/toc.ncx");

@@ -26,6 +26,7 @@
 #include "platform/core/OBUUID.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
 #include "platform/frameworks/rvutility/RVUPerformanceTest.h"
+#include "platform/frameworks/rvutility/zip/SFUDataRepresentation.h"
 
 #include <cmath>
 #include <vector>
@@ -179,10 +180,15 @@ bool NavigationRead::readHead() {
         if (*name != PFXConstants::kNcxAdditions) continue;
         // A package path, read through the archive only.
         const std::string path = _state->absoluteEntryForRelativeUri(content.value_or(std::string()));
-        std::optional<OBData> data = _package->archive()->dataWithName(path);
-        if (!data) OBException::raise(OBGenericException, "%s", "");
+        Ref<SFUDataRepresentation> entry = _package->archive()->entryWithName(path);
+        if (!entry) OBException::raise(OBGenericException, "%s", "");
+        // Read at every load of the structure: one past the bound is refused before it is read.
+        if (entry->dataLength() > PFQWNavigation::kMaximumNcxAdditionsBytes)
+            OBException::raise(OBGenericException, "%s", "File is invalid.");
+        OBData data;
+        if (!entry->readIntoData(&data)) OBException::raise(OBGenericException, "%s", "");
         Ref<OBError> error;
-        OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(*data, 0, nullptr, &error);
+        OBValue plist = OBPropertyListSerialization::propertyListWithData_options_format_error(data, 0, nullptr, &error);
         if (error) OBException::raise(OBGenericException, "%s", "File is invalid.");
         _state->setNcxAdditions(plist.isDictionary() ? plist : OBValue());
     }

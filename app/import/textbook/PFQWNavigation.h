@@ -25,6 +25,8 @@ inline constexpr uint64_t PFQWNotFound = uint64_t(INT64_MAX);
 class PFQWNavigation : public OBObject {
 public:
     static constexpr size_t kMaximumGlossaryEntries = 100'000;
+    // An NCX additions plist longer than this is refused as an invalid one is, unread.
+    static constexpr uint64_t kMaximumNcxAdditionsBytes = 8ull << 20;
     // "readDocumentWithState:", "updateDocumentWithState:"
     static bool readDocumentWithState(PFQWPackageState* state);
     static bool updateDocumentWithState(PFQWPackageState* state);

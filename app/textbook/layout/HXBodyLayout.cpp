@@ -78,6 +78,7 @@ HXAttachmentPlacement* HXBodyLayout::placementFor(RVWPDrawableAttachment* drawab
             owned->setOwningAttachment(drawable);
         Attached entry{Ref<RVWPDrawableAttachment>(drawable), HXAttachmentPlacement::makeWithLayout_anchored(layout, anchored)};
         it = _attached.emplace(drawable, std::move(entry)).first;
+        _placementByLayout.emplace(it->second.placement->layout(), it->second.placement.get());
     }
     HXAttachmentPlacement* placement = it->second.placement.get();
     RVDLayout* layout = placement->layout();
@@ -104,10 +105,14 @@ std::vector<Ref<OBObject>> HXBodyLayout::attachedLayoutsIn(RVDAbstractLayout* co
     std::vector<Ref<OBObject>> out;
     if (!container) return out;
     for (const Ref<RVDAbstractLayout>& child : container->children())
-        for (const auto& [key, attached] : _attached)
-            if (attached.placement->layout() == child.get() && attached.placement->isAnchored() == anchored)
-                out.emplace_back(child);
+        if (const HXAttachmentPlacement* placement = placementOfLayout(child.get()); placement && placement->isAnchored() == anchored)
+            out.emplace_back(child);
     return out;
+}
+
+HXAttachmentPlacement* HXBodyLayout::placementOfLayout(const RVDAbstractLayout* layout) const {
+    auto it = _placementByLayout.find(layout);
+    return it == _placementByLayout.end() ? nullptr : it->second;
 }
 
 std::vector<Ref<OBObject>> HXBodyLayout::currentAnchoredDrawableLayouts() { return attachedLayoutsIn(pageLayout(), true); }
@@ -123,9 +128,8 @@ void HXBodyLayout::addAttachmentLayout(OBObject* object) {
 }
 
 GFSize HXBodyLayout::impl_maximumFrameSizeForChild(RVDLayout* child) {
-    for (const auto& [key, attached] : _attached)
-        if (attached.placement->layout() == child && !attached.placement->isAnchored() && !_columns.empty())
-            return _columns.front()->frameBounds().size;
+    if (const HXAttachmentPlacement* placement = placementOfLayout(child); placement && !placement->isAnchored() && !_columns.empty())
+        return _columns.front()->frameBounds().size;
     return obSendSuper<GFSize>(this, obClassOf<RVDLayout>(), OB_SEL("maximumFrameSizeForChild:"), child);
 }
 
@@ -137,21 +141,17 @@ std::vector<Ref<RVDInfo>> HXBodyLayout::impl_childInfosForLayout() {
 }
 
 bool HXBodyLayout::pageFrameOfAnchoredLayout(const RVDLayout* layout, GFRect* frame) const {
-    for (const auto& [key, attached] : _attached) {
-        const HXAttachmentPlacement* placement = attached.placement.get();
-        if (placement->layout() != layout || !placement->isAnchored() || !placement->isPlaced()) continue;
-        const GFRect body = bodyRect();
-        const GFRect f = placement->frame();
-        *frame = {{body.origin.x + f.origin.x, body.origin.y + f.origin.y}, f.size};
-        return true;
-    }
-    return false;
+    const HXAttachmentPlacement* placement = placementOfLayout(layout);
+    if (!placement || !placement->isAnchored() || !placement->isPlaced()) return false;
+    const GFRect body = bodyRect();
+    const GFRect f = placement->frame();
+    *frame = {{body.origin.x + f.origin.x, body.origin.y + f.origin.y}, f.size};
+    return true;
 }
 
 Ref<RVDLayoutGeometry> HXBodyLayout::layoutGeometryForLayout(RVDLayout* child) {
-    for (const auto& [key, attached] : _attached)
-        if (attached.placement->layout() == child && !attached.placement->isAnchored() && attached.placement->isPlaced())
-            return RVDLayoutGeometry::makeWithFrame(attached.placement->frame());
+    if (const HXAttachmentPlacement* placement = placementOfLayout(child); placement && !placement->isAnchored() && placement->isPlaced())
+        return RVDLayoutGeometry::makeWithFrame(placement->frame());
     return {};
 }
 

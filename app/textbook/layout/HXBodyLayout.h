@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -113,6 +114,7 @@ private:
     GFRect bodyRect() const;
     HXAttachmentPlacement* placementFor(RVWPDrawableAttachment* drawable, bool anchored);
     std::vector<Ref<OBObject>> attachedLayoutsIn(RVDAbstractLayout* container, bool anchored) const;
+    HXAttachmentPlacement* placementOfLayout(const RVDAbstractLayout* layout) const;
     void removeAttachedLayouts();
 
     std::vector<Ref<RVWPColumn>> _columns;
@@ -126,4 +128,6 @@ private:
         Ref<HXAttachmentPlacement> placement;
     };
     std::map<const RVWPDrawableAttachment*, Attached> _attached;
+    // The same placements by their layout, so a child's placement is found at once however many there are.
+    std::unordered_map<const RVDAbstractLayout*, HXAttachmentPlacement*> _placementByLayout;
 };

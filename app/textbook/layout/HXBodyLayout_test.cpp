@@ -152,3 +152,37 @@ TEST(HXBodyLayout, DrawablesAttachedToTheTextGetTheirOwnLayouts) {
         0);
     controller->teardown();
 }
+
+// Many inline drawables in one box each get their layout, in text order, and laying them out costs in
+// proportion to them: every one added used to recompute the box's children from all of them.
+TEST(HXBodyLayout, ManyInlineDrawablesEachGetTheirLayoutInTextOrder) {
+    Book book;
+    std::string text;
+    constexpr int kPairs = 1000;
+    for (int i = 0; i < kPairs; ++i) text += "a ";
+    book.setText(text);
+    book.addPage({{{10, 5}, {200, 4000}}});  // one tall box holds them all
+    std::vector<Ref<RVDImageInfo>> pictures;
+    // Back to front, so each stands after its word: "a" picture "a" picture …
+    for (int i = kPairs - 1; i >= 0; --i) {
+        pictures.push_back(pictureOf(book, {1, 1}, 0));
+        ASSERT_TRUE(book.storage->insertAttachment_atCharIndex(
+            RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(book.context.get(), pictures.back(), false).get(),
+            uint64_t(2 * i + 1)));
+    }
+    std::reverse(pictures.begin(), pictures.end());
+    Ref<HXPaginatedPageController> controller = book.controller();
+    controller->layoutThroughRelativePageIndex_layoutController(OBNotFound - 1, nullptr);
+    ASSERT_EQ(controller->pageHints()->hintForRelativePageIndex(0)->range().end(), book.storage->length()) << "all on one page";
+    controller->p_performBlock_withPageLayoutAtRelativeIndex(
+        [&](HXPageLayout* page) {
+            ASSERT_TRUE(page);
+            HXBodyLayout& body = *page->bodyLayouts().front();
+            const std::vector<Ref<OBObject>> inlineLayouts = body.currentInlineDrawableLayouts();
+            ASSERT_EQ(inlineLayouts.size(), size_t(kPairs));
+            for (size_t i = 0; i < pictures.size(); ++i)
+                EXPECT_EQ(static_cast<RVDLayout*>(inlineLayouts[i].get())->info(), pictures[i].get()) << i;
+        },
+        0);
+    controller->teardown();
+}

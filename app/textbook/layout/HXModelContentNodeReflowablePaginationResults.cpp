@@ -82,6 +82,10 @@ bool HXModelContentNodeReflowablePaginationResults::hintsLieWithinStorageLength(
     return true;
 }
 
+bool HXModelContentNodeReflowablePaginationResults::fitsStorageLength(uint64_t length) const {
+    return _pageCount <= std::max<uint64_t>(length, 1) && isWellFormed() && hintsLieWithinStorageLength(length);
+}
+
 void HXModelContentNodeReflowablePaginationResults::encodeWithCoder(OBCoder* coder) {
     OBArray hints;
     hints.reserve(_pageHints.size());

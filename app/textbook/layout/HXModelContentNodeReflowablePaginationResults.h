@@ -4,7 +4,7 @@
 // widget or table starts, and (once the book is numbered) its first absolute page.
 // Records come back from the cache file, which is outside data: `isWellFormed`
 // checks a decoded record before anything adopts it, and
-// `hintsLieWithinStorageLength` checks it against the body it is for.
+// `hintsLieWithinStorageLength` and `fitsStorageLength` check it against the body it is for.
 
 #include "app/textbook/layout/HXPageHint.h"
 #include "app/textbook/layout/HXPageHintController.h"
@@ -44,6 +44,10 @@ public:
     bool isWellFormed() const;
     // Every hint's characters lie within a body storage of the length.
     bool hintsLieWithinStorageLength(uint64_t length) const;
+    // Well formed, its hints within the length, and no more pages than a body of that length fills
+    // (each page holds a character; an empty body has one page): a record claiming more is refused
+    // before anything is built for it.
+    bool fitsStorageLength(uint64_t length) const;
 
     const std::string& nodeGUID() const noexcept { return _nodeGUID; }
     void setNodeGUID(std::string guid) { _nodeGUID = std::move(guid); }

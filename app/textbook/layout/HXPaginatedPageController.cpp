@@ -203,14 +203,15 @@ Ref<OBObject> HXPaginatedPageController::paginationResults() {
 
 namespace {
 // The results' page hints and count; at most a node's page limit of hints. A record of the cache's kind
-// is checked first (it may come from a file): a bad one, or one past the text, gives nothing.
+// is checked first (it may come from a file): a bad one, one past the text, or one claiming more pages
+// than the text fills, gives nothing.
 HXPageHintController::PageHints resultHints(OBObject* results, uint64_t storageLength, uint64_t* pageCount) {
     static const OBSel hintsSel = obSel("pageHints");
     static const OBSel countSel = obSel("pageCount");
     HXPageHintController::PageHints hints;
     *pageCount = 0;
     if (auto* record = dynamic_cast<HXModelContentNodeReflowablePaginationResults*>(results)) {
-        if (!record->isWellFormed() || !record->hintsLieWithinStorageLength(storageLength)) return hints;
+        if (!record->fitsStorageLength(storageLength)) return hints;
         const auto& all = record->pageHints();
         hints.assign(all.begin(), all.begin() + std::min<size_t>(all.size(), HXPageHintController::kMaxPageCount));
         *pageCount = record->pageCount();

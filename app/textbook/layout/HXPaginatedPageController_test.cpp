@@ -4,6 +4,7 @@
 #include "HXOffscreenLayoutController.h"
 #include "app/textbook/model/HXModelContentNode.h"
 #include "HXPageHint.h"
+#include "HXPaginationTestRecords.h"
 #include "HXSectionInfo.h"
 #include "HXVisibleColumnProxy.h"
 #include "platform/core/OBRegistry.h"
@@ -344,6 +345,49 @@ TEST(HXPaginatedPageController, ResultsAreAdoptedAtOnceWithoutLayout) {
     EXPECT_EQ(adopted->layoutManagerIfMade(), nullptr);
     EXPECT_EQ(first.book.pages[4]->pageStartCharIndex(), first.range(4).location);
     EXPECT_EQ(adopted->relativePageIndexForCharIndex_forceLayout(first.range(6).location, false), 6u);
+    adopted->teardown();
+}
+
+namespace {
+// Results read from a pagination cache file: a record of the cache's own kind.
+class TRecordPagination : public OBObject {
+public:
+    Ref<HXModelContentNodeReflowablePaginationResults> record;
+    Ref<OBObject> paginationResultForContentNode(HXModelContentNode*) const { return record; }
+};
+}  // namespace
+
+// A cached record claiming far more pages than its chapter's text could fill is refused before a page
+// is built for it (each page laid out again asked for the whole record, so the claim cost its square);
+// a record true to the chapter is still adopted.
+TEST(HXPaginatedPageController, ACachedRecordClaimingMorePagesThanItsChapterHoldsIsRefused) {
+    static bool once = [] {
+        OBRegistry::shared().def<TRecordPagination, OBObject>("TLayoutRecordPagination")
+            .exposed("paginationResultForContentNode:", &TRecordPagination::paginationResultForContentNode);
+        return true;
+    }();
+    (void)once;
+    Book book;
+    book.setText("One page.");
+    book.addPage({Book::kLeftBody});
+    Ref<TRecordPagination> pagination = adopt(new TRecordPagination());
+    std::vector<uint64_t> lengths(HXModelContentNodeReflowablePaginationResults::kMaximumPageCount - 1, 0);
+    lengths.front() = book.storage->length();
+    pagination->record = hxpaginationtest::results("node", book.type.get(), lengths);
+    ASSERT_TRUE(pagination->record->isWellFormed());
+    ASSERT_TRUE(pagination->record->hintsLieWithinStorageLength(book.storage->length()));
+    Ref<HXPaginatedPageController> claimed = book.controller(pagination.get());
+    claimed->layoutThroughRelativePageIndex_layoutController(OBNotFound - 1, nullptr);
+    EXPECT_TRUE(claimed->layoutIsComplete());
+    EXPECT_EQ(claimed->pageHints()->pageCount(), 1u);
+    EXPECT_EQ(claimed->pageHints()->hintForRelativePageIndex(0)->range(), (OBRange{0, book.storage->length()}));
+    claimed->teardown();
+
+    pagination->record = hxpaginationtest::results("node", book.type.get(), {book.storage->length()});
+    Ref<HXPaginatedPageController> adopted = book.controller(pagination.get());
+    adopted->layoutThroughRelativePageIndex_layoutController(0, nullptr);
+    EXPECT_EQ(adopted->firstPageIndexNeedingLayout(), 1u) << "the true record is adopted without layout";
+    EXPECT_EQ(adopted->layoutManagerIfMade(), nullptr);
     adopted->teardown();
 }
 

@@ -19,6 +19,8 @@
 #include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 #include "platform/frameworks/rvreading/styles/RVWPPadding.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,6 +77,11 @@ Ref<HXModelContentNodeBody> HXReflowableContentPaginationOperation::paginatedMod
     return _paginatedBody;
 }
 
+Ref<HXModelContentNodeReflowablePaginationResults> HXReflowableContentPaginationOperation::refusedPaginationResults() const {
+    std::lock_guard hold(_lock);
+    return _refusedResults;
+}
+
 Ref<HXPaginatedPageController> HXReflowableContentPaginationOperation::pageController() const {
     std::lock_guard hold(_lock);
     return _pageController;
@@ -92,6 +99,12 @@ void HXReflowableContentPaginationOperation::impl_main() {
     if (!isCancelled() && _flowBody && _presentationType) {
         prepare();
         Ref<HXModelContentNodeReflowablePaginationResults> given = paginationResults();
+        // Given results may come from a cache file: checked against the chapter before a page is built.
+        if (given && !given->fitsStorageLength(_flowBody->bodyStorage() ? _flowBody->bodyStorage()->length() : 0)) {
+            given = nullptr;
+            std::lock_guard hold(_lock);
+            _refusedResults = std::exchange(_results, nullptr);
+        }
         if (given)
             buildFromResults(*given);
         else

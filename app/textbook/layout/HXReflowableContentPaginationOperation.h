@@ -44,6 +44,8 @@ public:
 
     Ref<HXModelContentNode> contentNode() const;
     Ref<HXModelContentNodeReflowablePaginationResults> paginationResults() const;
+    // The results it was given and refused (they claimed more than the chapter holds); null otherwise.
+    Ref<HXModelContentNodeReflowablePaginationResults> refusedPaginationResults() const;
     HXModelContentNodeBody* flowModelContentNodeBody() const noexcept { return _flowBody.get(); }
     Ref<HXModelContentNodeBody> paginatedModelContentNodeBody() const;
     Ref<HXPaginatedPageController> pageController() const;
@@ -93,6 +95,7 @@ private:
     mutable std::mutex _lock;  // the fields main sets while another thread may read or cancel
     Weak<HXModelContentNode> _contentNode;
     Ref<HXModelContentNodeReflowablePaginationResults> _results;
+    Ref<HXModelContentNodeReflowablePaginationResults> _refusedResults;
     Ref<HXModelContentNodeBody> _flowBody;
     Ref<HXModelContentNodeBody> _paginatedBody;
     Ref<HXPaginatedPageController> _pageController;

@@ -112,6 +112,28 @@ TEST(HXReflowableContentPaginationOperation, RecordedResultsBuildTheirPagesWitho
     EXPECT_EQ(results->pageCount(), 3u);
 }
 
+// A record (from a cache file) claiming far more pages than its chapter's text fills is refused before a
+// page is built for it: the chapter is laid out instead.
+TEST(HXReflowableContentPaginationOperation, RecordedResultsClaimingMorePagesThanTheTextFillsAreRefused) {
+    Flow flow("One page.");
+    const uint64_t length = flow.book.storage->length();
+    std::vector<uint64_t> lengths(HXModelContentNodeReflowablePaginationResults::kMaximumPageCount - 1, 0);
+    lengths.front() = length;
+    Ref<HXModelContentNodeReflowablePaginationResults> claim = hxpaginationtest::results("node-1", flow.target.get(), lengths);
+    ASSERT_TRUE(claim->isWellFormed());
+    ASSERT_TRUE(claim->hintsLieWithinStorageLength(length));
+    Ref<HXReflowableContentPaginationOperation> op = flow.operation(claim.get());
+    op->start();
+    ASSERT_EQ(flow.heard->calls, 1);
+    EXPECT_EQ(pageRanges(*flow.heard->body), (std::vector<std::pair<uint64_t, uint64_t>>{{0, length}}));
+    EXPECT_EQ(op->paginationResults()->pageCount(), 1u);
+    EXPECT_EQ(op->refusedPaginationResults().get(), claim.get());
+    // The same count within what the text fills is a record like any other.
+    EXPECT_TRUE(hxpaginationtest::results("node-1", flow.target.get(), std::vector<uint64_t>(length, 1))->fitsStorageLength(length));
+    EXPECT_FALSE(hxpaginationtest::results("node-1", flow.target.get(), std::vector<uint64_t>(length + 1, 0))->fitsStorageLength(length));
+    EXPECT_TRUE(hxpaginationtest::results("node-1", flow.target.get(), {0})->fitsStorageLength(0)) << "an empty chapter has one page";
+}
+
 TEST(HXReflowableContentPaginationOperation, ATextOfMorePagesIsCutAtTheLimit) {
     // Pages of one line of two words: far more than the limit.
     Flow flow(paragraphs(3000), {100, 19});

@@ -311,7 +311,9 @@ void HXReflowablePaginationController::contentPaginationOperation_paginatedNodeB
         Lock hold(_lock);
         if (!_paginationQueue) return;  // torn down
         // Kept under the operation's own type: a type change since it was queued must not file them under the new one.
-        if (results && type && !resultsFor(node->nodeGUID(), type))
+        // A record the operation refused (read from the cache file) gives way to the results it made instead.
+        Ref<Results> kept = type ? resultsFor(node->nodeGUID(), type) : nullptr;
+        if (results && type && (!kept || kept == operation->refusedPaginationResults()))
             _paginationResults[HXPaginationResultsKey::makeWithContentNodeGUID_presentationType(node->nodeGUID(), type)] = results;
         if (auto it = _paginationCompletions.find(node.get()); it != _paginationCompletions.end()) {
             observer = std::move(it->second.second);

@@ -3,6 +3,7 @@
 #include "app/textbook/search/HXModelSearchResult.h"
 #include "app/textbook/search/testing/HXSearchTestPackage.h"
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBLog.h"
 #include "platform/dispatch/OBOperationQueue.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,30 @@ TEST(HXSearchIndexLoadOperation, ReadsTermsFormsOccurrencesAndTheCFIsOfUsedRefer
     // The loaded index answers a query.
     const auto results = index->resultsForQuery("photo", index->occurrenceMapForQuery("photo"), {}, false);
     EXPECT_EQ(results.size(), 3u);
+}
+
+// An index's values are outside data: a CFI that does not read as one is no CFI, a page past any book's is no
+// page and an overlong page label no label; the occurrences themselves stay.
+TEST(HXSearchIndexLoadOperation, IndexValuesPastWhatABookHoldsAreDropped) {
+    HXSearchTestPackage package;
+    const std::string label(100000, 'x');
+    package.writeIndex("<ts><t s=\"photon\"><i sr=\"photon\">"
+                       "<o rk=\"10\" ri=\"p1\" oi=\"1\" pn=\"4294967296\" dpn=\"" + label + "\"/>"
+                       "<o rk=\"10\" ri=\"p2\" oi=\"1\" pn=\"4294967299\" dpn=\"iv\"/>"
+                       "<o rk=\"10\" ri=\"p3\" oi=\"1\" pn=\"199999\" dpn=\"" + std::string(256, 'y') + "\"/></i></t></ts>"
+                       "<rs><r ri=\"p1\" fi=\"../../../etc/passwd\"/><r ri=\"p2\" fi=\"/6/../../x\"/>"
+                       "<r ri=\"p3\" fi=\"/6/4!/4/2[id]:3\"/></rs>");
+    OBLogCapture log;
+    EXPECT_FALSE(load(package).failed);
+    HXSearchIndex* index = package.index();
+    EXPECT_EQ(describe(index, "photon"),
+              (std::vector<std::string>{"photon:photon[3]{rid=p1,rk=10,idx=1,pgi=4294967295,dp=},"
+                                        "{rid=p2,rk=10,idx=1,pgi=4294967295,dp=iv},{rid=p3,rk=10,idx=1,pgi=199999,dp=" +
+                                        std::string(256, 'y') + "}"}));
+    EXPECT_EQ(index->cfiForReference(index->sharedString("p1")), "");
+    EXPECT_EQ(index->cfiForReference(index->sharedString("p2")), "");
+    EXPECT_EQ(index->cfiForReference(index->sharedString("p3")), "/6/4!/4/2[id]:3");
+    EXPECT_TRUE(log.contains("../../../etc/passwd"));
 }
 
 TEST(HXSearchIndexLoadOperation, VersionsRootsAndSectionOrder) {

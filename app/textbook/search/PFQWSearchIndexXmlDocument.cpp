@@ -1,5 +1,6 @@
 #include "app/textbook/search/PFQWSearchIndexXmlDocument.h"
 
+#include "app/textbook/model/HXDisplayPageNumberMap.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/search/HXSearchIndex.h"
 #include "app/textbook/search/PFQWSearchIndexState.h"
@@ -7,12 +8,25 @@
 #include "platform/core/OBLog.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
 #include <unordered_set>
 
 namespace {
 
 const char* const kMethod = "+[PFQWSearchIndexXmlDocument readWithState:]";
+
+// The index is outside data, and its values reach the reader's lists and locations: a page label longer than
+// this is no label, a page past any book's is no page, and a reference's CFI must read as one (a step from
+// the package document, "/" and a number) within a bound and without a ".." step.
+constexpr size_t kMaximumLabelBytes = 256;
+constexpr size_t kMaximumCFIBytes = 4096;
+
+bool readsAsCFI(const std::string& cfi) {
+    return cfi.size() >= 2 && cfi.size() <= kMaximumCFIBytes && cfi[0] == '/' &&
+           std::isdigit(static_cast<unsigned char>(cfi[1])) && cfi.find("..") == std::string::npos;
+}
 
 class IndexReading {
 public:
@@ -67,9 +81,11 @@ private:
         const uint32_t id = _index->sharedString(*reference);
         _usedReferences.insert(id);
         // The widths the records keep: 16, 16 and 32 bits; a missing page is the largest index, which no page has.
+        const bool hasPage = page >= 0 && uint64_t(page) < HXDisplayPageNumberMap::kMaximumPageCount;
+        const bool hasLabel = label && label->size() <= kMaximumLabelBytes;
         inflection.addOccurrence(id, uint16_t(rank), uint16_t(instance),
-                                 page < 0 ? std::numeric_limits<uint32_t>::max() : uint32_t(page),
-                                 label ? _index->sharedString(*label) : HXSearchNoString);
+                                 hasPage ? uint32_t(page) : std::numeric_limits<uint32_t>::max(),
+                                 hasLabel ? _index->sharedString(*label) : HXSearchNoString);
     }
 
     // Until the end of "rs": the CFI of each reference an occurrence used.
@@ -79,7 +95,7 @@ private:
         while (xmlTextReaderRead(_reader) == 1 && !pfqwEndsElement(_reader, 1)) {
             if (pfqwIsElement(_reader, 2, "r")) {
                 pfqwScanAttributes(_reader, {{"ri", &ri}, {"fi", &fi}});
-                if (ri && fi) addReference(*ri, *fi);
+                if (ri && fi && readsAsCFI(*fi)) addReference(*ri, *fi);
                 else reportReference(ri, fi);
             }
             if (_state->isCancelled()) return;
@@ -95,7 +111,7 @@ private:
         static const Ref<OBLog> log = OBLog::logWithSubsystem_category("folians", "textbook");
         const std::string cfi = fi.value_or("(null)"), id = ri.value_or("(null)");
         if (!ri) RVU_ASSERT_FAILURE(kMethod, "No ri for CFI='%@'", cfi);
-        else RVU_ASSERT_FAILURE(kMethod, "No CFI for ri='%@'", id);
+        else if (!fi) RVU_ASSERT_FAILURE(kMethod, "No CFI for ri='%@'", id);
         log->error("Unable to parse CFI/refID combination '%@'/'%@'.", cfi, id);
     }
 

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -24,10 +25,11 @@ std::optional<std::string> SWXBundleFoundFilePath(const std::string& bundleFolde
     return SWXBundleFilePath(bundleFolder, found.substr(prefix.size()));
 }
 
-OBValue SWXJSONObjectAtPath(const std::optional<std::string>& path) {
+OBValue SWXJSONObjectAtPath(const std::optional<std::string>& path, uint64_t limit, uint64_t* bytesRead) {
     if (!path) return {};
-    const std::optional<OBData> bytes = HXReadSmallRegularFile(*path, SWXMaximumJSONFileSize);
+    const std::optional<OBData> bytes = HXReadSmallRegularFile(*path, std::min(limit, SWXMaximumJSONFileSize));
     if (!bytes) return {};
+    if (bytesRead) *bytesRead += bytes->length();
     OBValue top = OBJSONSerialization::JSONObjectWithData_options_error(*bytes, 0, nullptr);
     return top.isDictionary() ? top : OBValue();
 }

@@ -18,9 +18,13 @@ inline constexpr uint64_t SWXMaximumJSONFileSize = uint64_t(64) << 20;
 std::optional<std::string> SWXBundleFilePath(const std::string& bundleFolder, const std::string& relative);
 // The same for a path the bundle itself found (absolute, under the folder).
 std::optional<std::string> SWXBundleFoundFilePath(const std::string& bundleFolder, const std::string& found);
-// The top-level object of a JSON file at a real path; null when it is missing, larger than the bound,
-// does not parse, or its top level is not an object.
-OBValue SWXJSONObjectAtPath(const std::optional<std::string>& path);
+// The most the slide files of one show are read up to together.
+inline constexpr uint64_t SWXMaximumShowSlideBytes = uint64_t(128) << 20;
+
+// The top-level object of a JSON file at a real path; null when it is missing, larger than `limit`,
+// does not parse, or its top level is not an object. `bytesRead`, when given, is increased by the file's length.
+OBValue SWXJSONObjectAtPath(const std::optional<std::string>& path, uint64_t limit = SWXMaximumJSONFileSize,
+                            uint64_t* bytesRead = nullptr);
 // The value when it is an array, else null.
 const OBValue& SWXArrayOrNull(const OBValue& value);
 // A finite single-precision number; anything else (missing, not a number, out of range) reads as 0.

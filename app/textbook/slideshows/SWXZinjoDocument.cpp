@@ -50,18 +50,22 @@ GFSize SWXZinjoDocument::showSize() const {
     return {mSlideWidth, mSlideHeight};
 }
 
-OBValue SWXZinjoDocument::slideFileForTag(const std::string& tag) const {
+OBValue SWXZinjoDocument::slideFileForTag(const std::string& tag, uint64_t& bytesRead) const {
     if (!mBundle || !isFolderName(tag)) return {};
     const std::vector<std::string> files = mBundle->pathsForResourcesOfType("json", tag);
     if (files.empty()) return {};
-    return SWXJSONObjectAtPath(SWXBundleFoundFilePath(mBundle->bundlePath(), files.front()));
+    return SWXJSONObjectAtPath(SWXBundleFoundFilePath(mBundle->bundlePath(), files.front()),
+                               SWXMaximumShowSlideBytes - bytesRead, &bytesRead);
 }
 
 OBValue SWXZinjoDocument::slidesDictionary() {
     if (mSlidesRead) return OBValue(mSlidesDictionary);
     mSlidesRead = true;
+    // A tag the list names again is the slide already read; the files read together stay within one bound.
+    uint64_t bytesRead = 0;
     for (const std::string& tag : mSlideList) {
-        OBValue slide = slideFileForTag(tag);
+        if (mSlidesDictionary.contains(tag)) continue;
+        OBValue slide = slideFileForTag(tag, bytesRead);
         if (slide.isNull()) return {};
         mSlidesDictionary.set(tag, std::move(slide));
     }

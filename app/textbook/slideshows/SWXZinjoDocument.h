@@ -1,8 +1,10 @@
 #pragma once
 // A show of the newer format: its header (the slide tags in show order, the
 // slide size, looping, the background soundtrack) and, read once on demand, the
-// slide files by tag. At most maximumSlideCount slides are read; the header and
-// every slide file are read up to SWXMaximumJSONFileSize. Main thread only.
+// slide files by tag. At most maximumSlideCount slides are listed, each tag's file
+// read once however often the list names it; the header and every slide file are
+// read up to SWXMaximumJSONFileSize, the slide files together up to
+// SWXMaximumShowSlideBytes. Main thread only.
 
 #include "app/textbook/slideshows/SWXDocumentProtocol.h"
 #include "platform/core/OBObject.h"
@@ -31,8 +33,8 @@ public:
     uint64_t soundtrackMode() const;
     // 0 × 0 when either side is missing.
     GFSize showSize() const override;
-    // The parsed slide files by tag, read on the first call. A tag whose file is missing or does not
-    // parse stops the reading: that call answers null, and later calls the tags read before it.
+    // The parsed slide files by tag, read on the first call. A tag whose file is missing, does not
+    // parse or passes what is left of the show's bound stops the reading: that call answers null, and later calls the tags read before it.
     OBValue slidesDictionary();
     // The bundle's path; empty without a bundle.
     std::string documentPath() const;
@@ -47,7 +49,8 @@ public:
 
 private:
     SWXZinjoDocument() = default;
-    OBValue slideFileForTag(const std::string& tag) const;
+    // The tag's file, read within what is left of the show's bound; `bytesRead` grows by its length.
+    OBValue slideFileForTag(const std::string& tag, uint64_t& bytesRead) const;
 
     Ref<OBBundle> mBundle;
     OBValue mDictionary;

@@ -1,5 +1,6 @@
 #include "app/textbook/slideshows/SWXZinjoDocument.h"
 
+#include "app/textbook/slideshows/SWXBundleFiles.h"
 #include "app/textbook/slideshows/SWXZinjoTesting.h"
 #include "platform/core/OBBundle.h"
 
@@ -104,6 +105,44 @@ TEST(SWXZinjoDocument, SlideFilesAreReadOnceByTagAndAMissingOneStopsTheReading) 
         OBValue kept = d->slidesDictionary();
         EXPECT_EQ(kept.dictionary().keys(), std::vector<std::string>{"one"}) << s.stopper;
     }
+}
+
+TEST(SWXZinjoDocument, ATagNamedAgainIsReadOnceAndTheSlideFilesTogetherStayWithinTheShowsBound) {
+    SWXTestFolder root;
+    const std::string show = root.path() + "/show";
+    // Slide files padded with whitespace to a size: `big` each a third of the show's bound.
+    const auto slide = [&](const std::string& tag, uint64_t size) {
+        std::string text = "{\"events\":[{}]}";
+        text.insert(1, std::string(size - text.size(), ' '));
+        root.write("show/" + tag + "/slide.json", text);
+    };
+    const uint64_t big = SWXMaximumShowSlideBytes / 3 + 1;
+    slide("a", big);
+    slide("b", big);
+    slide("c", 64);
+    slide("d", big);
+    Ref<OBBundle> bundle = OBBundle::bundleWithPath(show);
+    const auto document = [&](std::vector<std::string> tags) {
+        OBArray list;
+        for (const std::string& t : tags) list.push_back(OBValue(t));
+        return SWXZinjoDocument::makeWithSWXBundle_swxDictionary(bundle.get(), header({{"slideList", OBValue(std::move(list))}}));
+    };
+
+    // "a" named ten thousand times (read each time, 10^4 × its size) is read once.
+    std::vector<std::string> tags(SWXZinjoDocument::maximumSlideCount - 2, "a");
+    tags.push_back("b");
+    tags.push_back("c");
+    Ref<SWXZinjoDocument> repeated = document(tags);
+    const OBValue slides = repeated->slidesDictionary();
+    ASSERT_TRUE(slides.isDictionary());
+    EXPECT_EQ(slides.dictionary().keys(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(slides["a"]["events"].array().size(), 1u);
+    EXPECT_EQ(repeated->slideList().size(), SWXZinjoDocument::maximumSlideCount) << "the show order keeps every entry";
+
+    // Three files past the bound together: the one that passes it stops the reading like a missing file.
+    Ref<SWXZinjoDocument> heavy = document({"a", "c", "b", "d"});
+    EXPECT_TRUE(heavy->slidesDictionary().isNull());
+    EXPECT_EQ(heavy->slidesDictionary().dictionary().keys(), (std::vector<std::string>{"a", "c", "b"}));
 }
 
 TEST(SWXZinjoDocument, ASlideListPastTheBoundIsCut) {

@@ -14,7 +14,9 @@
 #include "platform/core/OBString.h"
 #include "platform/core/OBURL.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -28,6 +30,7 @@ namespace {
 constexpr std::string_view kBooksKey = "Books";
 constexpr std::string_view kOlderBooksKey = "Purchases";
 constexpr std::string_view kBooksRoot = "/var/mobile/Media/Books";
+constexpr std::string_view kLastGoodCopiesFolder = "/var/mobile/Library/Caches/com.orivane.shelvery/LastGoodPlists";
 constexpr std::string_view kSharedBooksContainerDevicePath = "/var/containers/Shared/SystemGroup";
 // A books plist of ten thousand books is a few megabytes; anything past this is not one.
 constexpr off_t kMaximumPlistSize = off_t(64) << 20;
@@ -107,7 +110,49 @@ std::shared_ptr<VXLibraryPlist::Shared> sharedStateForPath(const std::string& pa
     return state;
 }
 
-// Reads the file into the shared state when it changed since the last read.
+// A books plist read whole: its root with the list under "Books", and whether the file keeps it under "Purchases".
+struct ReadPlist {
+    OBDictionary root;
+    bool keepsOlderKey = false;
+};
+
+std::optional<ReadPlist> readBooksPlist(const std::string& path) {
+    const auto stamp = stampOf(path);
+    if (!stamp) return std::nullopt;
+    if (stamp->size > kMaximumPlistSize) {
+        shelveryLog()->error("VXLibraryPlist: %@ is too large to be a books plist (%lld bytes)", path, (long long)stamp->size);
+        return std::nullopt;
+    }
+    Ref<OBError> error;
+    OBValue root = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, &error);
+    if (!root.isDictionary()) {
+        shelveryLog()->error("VXLibraryPlist: could not read %@: %@", path, error ? error->description() : "not a dictionary");
+        return std::nullopt;
+    }
+    ReadPlist read{root.dictionary()};
+    if (!read.root.contains(kBooksKey) && read.root[kOlderBooksKey].isArray()) {
+        OBValue list = read.root[kOlderBooksKey];
+        read.root.erase(kOlderBooksKey);
+        read.root.set(std::string(kBooksKey), std::move(list));
+        read.keepsOlderKey = true;
+    }
+    return read;
+}
+
+// Keeps a copy of a file that read whole, once a change, replacing the copy in one rename.
+void keepLastGoodCopy(const std::string& path, const FileStamp& stamp) {
+    const std::string copy = VXLibraryPlist::lastGoodCopyPath(path);
+    if (const auto kept = stampOf(copy); kept && kept->size == stamp.size && kept->modified >= stamp.modified) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path(), ec);
+    const std::string temporary = copy + ".writing";
+    if (std::filesystem::copy_file(path, temporary, std::filesystem::copy_options::overwrite_existing, ec))
+        std::filesystem::rename(temporary, copy, ec);
+    if (ec) std::filesystem::remove(temporary, ec);
+}
+
+// Reads the file into the shared state when it changed since the last read. A damaged file leaves the books
+// as last read, or as its last good copy holds them, until it is mended: a library is not emptied by it.
 void refresh(VXLibraryPlist::Shared& shared, const std::string& path) {
     auto stamp = stampOf(path);
     // File times have a coarse grain and a replaced file may get the old one's
@@ -118,27 +163,23 @@ void refresh(VXLibraryPlist::Shared& shared, const std::string& path) {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     shared.stampSettled = stamp && int64_t(now.tv_sec) * 1000000000 + now.tv_nsec - stamp->modified > kSettledNanoseconds;
-    shared.root = {};
-    shared.keepsOlderKey = false;
-    if (!stamp) return;
-    if (stamp->size > kMaximumPlistSize) {
-        shelveryLog()->error("VXLibraryPlist: %@ is too large to be a books plist (%lld bytes)", path, (long long)stamp->size);
+    if (!stamp) {
+        shared.root = {};
+        shared.keepsOlderKey = false;
         return;
     }
-    Ref<OBError> error;
-    OBValue root = OBPropertyListSerialization::propertyListWithContentsOfFile(path, 0, nullptr, &error);
-    if (!root.isDictionary()) {
-        shelveryLog()->error("VXLibraryPlist: could not read %@: %@", path, error ? error->description() : "not a dictionary");
+    if (std::optional<ReadPlist> read = readBooksPlist(path)) {
+        shared.root = std::move(read->root);
+        shared.keepsOlderKey = read->keepsOlderKey;
+        keepLastGoodCopy(path, *stamp);
         return;
     }
-    OBDictionary dictionary = root.dictionary();
-    if (!dictionary.contains(kBooksKey) && dictionary[kOlderBooksKey].isArray()) {
-        OBValue list = dictionary[kOlderBooksKey];
-        dictionary.erase(kOlderBooksKey);
-        dictionary.set(std::string(kBooksKey), std::move(list));
-        shared.keepsOlderKey = true;
-    }
-    shared.root = std::move(dictionary);
+    if (shared.root.empty())
+        if (std::optional<ReadPlist> kept = readBooksPlist(VXLibraryPlist::lastGoodCopyPath(path))) {
+            shared.root = std::move(kept->root);
+            shared.keepsOlderKey = kept->keepsOlderKey;
+        }
+    shelveryLog()->error("VXLibraryPlist: %@ is damaged: its last good copy stands until it is mended", path);
 }
 
 }  // namespace
@@ -181,6 +222,13 @@ Ref<VXLibraryPlist> VXLibraryPlist::makeWithPath(std::string hostPath) {
 
 std::string VXLibraryPlist::purchasesRepositoryPath() {
     return OBDeviceRoot::hostPath(std::string(kBooksRoot) + "/Purchases");
+}
+
+std::string VXLibraryPlist::lastGoodCopyPath(const std::string& hostPath) {
+    // Never in the books folder itself, whose every entry the library and vendord take for a book.
+    std::string name = hostPath;
+    std::replace(name.begin(), name.end(), '/', '%');
+    return OBDeviceRoot::hostPath(std::string(kLastGoodCopiesFolder)) + "/" + name;
 }
 
 std::string VXLibraryPlist::directory() const {

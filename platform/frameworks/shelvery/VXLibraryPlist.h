@@ -50,12 +50,17 @@ public:
     // "purchasesRepositoryPath": the folder of "Purchases.plist" (host path).
     static std::string purchasesRepositoryPath();
 
+    // The copy of a books plist as it last read whole, kept in the device's caches (never in a books folder,
+    // whose entries are books): a damaged file is read as that copy says until it is mended.
+    static std::string lastGoodCopyPath(const std::string& hostPath);
+
     const std::string& path() const noexcept { return _path; }
     std::string directory() const;
 
     // The root dictionary with the books list always under "Books" (a file
     // that keeps it under "Purchases" is read the same), entries marked
-    // deleted left out; empty when there is no file or it cannot be read.
+    // deleted left out; empty when there is no file. A damaged file (too large, or not a dictionary) reads
+    // as the books last read, else as its last good copy, until it is mended, and the log names it.
     OBDictionary contents();
     // The same with every entry.
     OBDictionary unfilteredContents();

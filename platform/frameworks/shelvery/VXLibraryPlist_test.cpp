@@ -4,7 +4,9 @@
 
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBData.h"
 #include "platform/core/OBFileManager.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBPropertyListSerialization.h"
 #include "platform/core/OBURL.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -157,6 +160,40 @@ TEST(VXLibraryPlist, AFileKeepingItsListUnderPurchasesStaysSo) {
     OBValue raw = readPlain(plist->path());
     EXPECT_FALSE(raw.dictionary().contains("Books"));
     EXPECT_EQ(raw["Purchases"].count(), 2u);
+}
+
+// A damaged books plist leaves the library as it last read whole (in this process, or as the copy kept in the
+// device's caches says in a new one) until it is mended, and the log names the file.
+TEST(VXLibraryPlist, ADamagedFileKeepsItsLastGoodCopyUntilMended) {
+    OBTemporaryDeviceRoot root;
+    auto plist = VXLibraryPlist::libraryPlistWithKind(VXLibraryPlistKindUntethered);
+    writePlain(plist->path(), OBValue::dictionary({{"Purchases", OBValue::array({vendordEntry()})}}));
+    ASSERT_EQ(VXLibraryPlist::booksArrayFromContents(plist->contents()).size(), 1u);
+    ASSERT_TRUE(OBFileManager::defaultManager()->fileExistsAtPath(VXLibraryPlist::lastGoodCopyPath(plist->path())));
+
+    OBLogCapture log;
+    ASSERT_TRUE(OBData::fromString("bplist00 damaged").writeToFile_atomically(plist->path(), true));
+    EXPECT_EQ(VXLibraryPlist::booksArrayFromContents(plist->contents()).size(), 1u);
+    EXPECT_TRUE(log.contains(plist->path() + " is damaged"));
+
+    // A reader that never read the file whole: the copy beside it stands in.
+    const std::string other = root.path() + "/Other/Purchases.plist";
+    OBFileManager::defaultManager()->createDirectoryAtPath(root.path() + "/Other", true);
+    ASSERT_TRUE(OBData::fromString("not a plist").writeToFile_atomically(other, true));
+    std::filesystem::copy_file(VXLibraryPlist::lastGoodCopyPath(plist->path()), VXLibraryPlist::lastGoodCopyPath(other));
+    EXPECT_EQ(OBFileManager::defaultManager()->contentsOfDirectoryAtPath(plist->directory()).size(), 1u) << "nothing beside the books";
+    auto fresh = VXLibraryPlist::makeWithPath(other);
+    const OBDictionary kept = fresh->contents();
+    ASSERT_EQ(VXLibraryPlist::booksArrayFromContents(kept).size(), 1u);
+    // Writing the library back mends the file, keeping its list where it kept it.
+    ASSERT_TRUE(fresh->writeContents_error(kept, nullptr));
+    EXPECT_EQ(readPlain(other)["Purchases"].count(), 1u);
+
+    // Mended, the file reads as it is again; a missing file is an empty library as ever.
+    writePlain(plist->path(), OBValue::dictionary({{"Books", OBValue::array({vendordEntry(), OBDictionary{{"Path", "Two.epub"}}})}}));
+    EXPECT_EQ(VXLibraryPlist::booksArrayFromContents(plist->contents()).size(), 2u);
+    std::filesystem::remove(plist->path());
+    EXPECT_TRUE(VXLibraryPlist::booksArrayFromContents(plist->contents()).empty());
 }
 
 TEST(VXLibraryPlist, DeletedMarksHideEntriesUntilTheirRemovalIsWritten) {

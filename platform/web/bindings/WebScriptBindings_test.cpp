@@ -262,3 +262,38 @@ TEST(WebScriptBindings, TimersRunAtTheirTimeOnTheDispatchClock) {
     OBTestPump::runFor(1);
     EXPECT_EQ(page.bindings->timers()->count(), 0u);
 }
+
+// Timers that double themselves meet the page's timer budget and end, their refusals logged once, while
+// another page's timers run as ever.
+TEST(WebScriptBindings, TimersThatMultiplyEndWithinThePagesBudget) {
+    OBManualClockScope clock;
+    Page page;
+    ScriptContextSetTimeLimit(page.ctx, 0.05);
+    OBLogCapture log;
+    page.run("var n = 0; function f() { ++n; setTimeout(f, 0); setTimeout(f, 0); } f();");
+    // Each turn fires every waiting timer: up to 10,000 of them, each setting two.
+    for (int turn = 0; turn < 100000 && page.bindings->timers()->count() > 0; ++turn) OBTestPump::runFor(0.004);
+    EXPECT_EQ(page.bindings->timers()->count(), 0u);
+    EXPECT_EQ(page.eval("setTimeout(function () {}, 0)"), "0") << "a spent page makes no timer";
+    size_t refusals = 0, stops = 0;
+    for (const OBLogRecord& r : log.records()) {
+        refusals += r.message.find("refused") != std::string::npos;
+        stops += r.message.find("time budget") != std::string::npos;
+    }
+    EXPECT_LE(refusals, 1u) << "the budget may end them before they reach the page's bound";
+    EXPECT_EQ(stops, 1u);
+
+    // Past the bound, each further timer is refused, and the refusal logged once.
+    Page crowded;
+    OBLogCapture crowdedLog;
+    EXPECT_EQ(crowded.eval("var made = 0; for (var i = 0; i < 20000; ++i) if (setTimeout(function () {}, 1000) > 0) ++made; made"),
+              "10000");
+    size_t crowdedRefusals = 0;
+    for (const OBLogRecord& r : crowdedLog.records()) crowdedRefusals += r.message.find("refused") != std::string::npos;
+    EXPECT_EQ(crowdedRefusals, 1u);
+
+    Page other;
+    other.run("var log = []; var i = setInterval(function () { log.push(log.length); if (log.length == 3) clearInterval(i); }, 10);");
+    OBTestPump::runFor(0.1);
+    EXPECT_EQ(other.eval("log.join()"), "0,1,2");
+}

@@ -9,6 +9,7 @@
 #include "platform/web/script/ScriptValue.h"
 #include "duktape.h"
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -52,9 +53,10 @@ void WebScriptTimers::installFunctions(duk_context* duk) {
         }, 1);
 }
 
-bool WebScriptTimers::hasRoom() const {
-    if (_timers.size() < kMaximumTimers) return true;
-    timerLog()->error("A page set more than %d timers: refused", int(kMaximumTimers));
+bool WebScriptTimers::hasRoom() {
+    if (!_spent && _timers.size() < kMaximumTimers) return true;
+    if (!_refusalLogged && !_spent) timerLog()->error("A page set more than %d timers: refused", int(kMaximumTimers));
+    _refusalLogged = true;
     return false;
 }
 
@@ -149,6 +151,7 @@ void WebScriptTimers::fire(int32_t identifier) {
     duk_remove(duk, -2);
     if (!entry.repeats) forget(duk, identifier);
     const int outer = std::exchange(_firingNesting, entry.nesting);
+    const auto started = std::chrono::steady_clock::now();
     std::string error;
     if (!code.empty()) {
         duk_pop(duk);
@@ -176,6 +179,16 @@ void WebScriptTimers::fire(int32_t identifier) {
     }
     _firingNesting = outer;
     if (!error.empty()) timerLog()->error("A script timer failed: %@", error);
+    charge(duk, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+           ScriptContextGetTimeLimit(ctx));
+}
+
+void WebScriptTimers::charge(duk_context* duk, double seconds, double perCallLimit) {
+    _callbackSeconds += seconds;
+    if (_spent || _callbackSeconds <= perCallLimit * kCallbackBudgetMultiple) return;
+    _spent = true;
+    timerLog()->error("A page's timers ran past their time budget: stopped");
+    while (!_timers.empty()) forget(duk, _timers.begin()->first);
 }
 
 void WebScriptTimers::invalidateAll() {

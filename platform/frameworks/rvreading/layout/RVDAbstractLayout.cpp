@@ -7,6 +7,7 @@
 #include "platform/frameworks/rvreading/layout/RVDLayoutGeometry.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 OB_REGISTERS(RVDAbstractLayout);
 
@@ -43,16 +44,23 @@ void RVDAbstractLayout::impl_setChildren(std::vector<Ref<RVDAbstractLayout>> chi
         children.clear();
     }
     Ref<RVDAbstractLayout> keep(this);  // a child list holding an ancestor must not free us midway
+    // Sets of the lists, so a layout of many children (a paragraph of many inline drawables) is changed
+    // in one pass rather than searching every list for every child.
+    std::unordered_set<const RVDAbstractLayout*> wanted;
+    for (const Ref<RVDAbstractLayout>& child : children) wanted.insert(child.get());
     for (const Ref<RVDAbstractLayout>& old : _children)
-        if (std::find(children.begin(), children.end(), old) == children.end()) dropChild(old.get());
+        if (!wanted.count(old.get())) dropChild(old.get());
     std::vector<Ref<RVDAbstractLayout>> previous = std::move(_children);
+    std::unordered_set<const RVDAbstractLayout*> had;
+    for (const Ref<RVDAbstractLayout>& child : previous) had.insert(child.get());
     _children.clear();
+    std::unordered_set<const RVDAbstractLayout*> taken;
     for (const Ref<RVDAbstractLayout>& child : children) {
         // A layout cannot be its own ancestor.
         bool ancestor = false;
         for (RVDAbstractLayout* p = this; p; p = p->_parent) ancestor |= p == child.get();
-        if (ancestor || std::find(_children.begin(), _children.end(), child) != _children.end()) continue;
-        if (std::find(previous.begin(), previous.end(), child) == previous.end()) takeChild(child.get());
+        if (ancestor || !taken.insert(child.get()).second) continue;
+        if (!had.count(child.get())) takeChild(child.get());
         _children.push_back(child);
     }
 }

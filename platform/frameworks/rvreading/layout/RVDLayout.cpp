@@ -15,6 +15,7 @@
 #include "platform/frameworks/rvreading/layout/RVDWrapPolygon.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 OB_REGISTERS(RVDLayout);
 OB_REGISTERS_FN(obRegisterLayoutGeometryProviderProtocol);
@@ -70,15 +71,18 @@ void RVDLayout::impl_updateChildrenFromInfo() {
         infos.clear();
     }
     RVDLayoutController* controller = layoutController();
+    // The existing children by info (the first child of an info, as a search in order finds), so a
+    // container of many children is matched in one pass.
+    std::unordered_map<const RVDInfo*, RVDLayout*> existingByInfo;
+    for (const Ref<RVDAbstractLayout>& existing : children())
+        if (auto* l = dynamic_cast<RVDLayout*>(existing.get())) existingByInfo.emplace(l->info(), l);
     std::vector<Ref<RVDAbstractLayout>> next;
     next.reserve(infos.size());
     for (const Ref<RVDInfo>& childInfo : infos) {
         Ref<RVDLayout> child;
         if (controller) child = Ref<RVDLayout>(controller->layoutForInfo_childOfLayout(childInfo.get(), this));
-        for (const Ref<RVDAbstractLayout>& existing : children()) {
-            auto* l = dynamic_cast<RVDLayout*>(existing.get());
-            if (!child && l && l->info() == childInfo.get()) child = Ref<RVDLayout>(l);
-        }
+        if (!child)
+            if (auto found = existingByInfo.find(childInfo.get()); found != existingByInfo.end()) child = Ref<RVDLayout>(found->second);
         if (!child) child = newLayoutForInfo(childInfo.get());
         if (child) next.push_back(child);
     }

@@ -54,7 +54,13 @@ Ref<SFUZipArchive> SFUZipArchive::makeWithPath_collapseCommonRootDirectory(const
             archive->_entries = std::move(kept);
         }
     }
-    for (size_t i = 0; i < archive->_entries.size(); ++i) archive->_byName.emplace(archive->_entries[i].name, i);
+    // Two entries of one name would let each reader pick its own: no reader opens such an archive.
+    for (size_t i = 0; i < archive->_entries.size(); ++i)
+        if (!archive->_byName.emplace(archive->_entries[i].name, i).second) {
+            obSetError(outError, zipError(SFUZipArchiveErrorCorrupt,
+                                          "The archive holds two entries named \"" + archive->_entries[i].name + "\"", path));
+            return nullptr;
+        }
     return archive;
 }
 

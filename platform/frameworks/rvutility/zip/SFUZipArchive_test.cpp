@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 namespace {
 
 struct Entry {
@@ -37,6 +39,41 @@ void setUnixType(const std::string& path, const std::string& name, mode_t type) 
     ASSERT_GE(index, 0);
     zip_file_set_external_attributes(z, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(type | 0777) << 16);
     ASSERT_EQ(zip_close(z), 0);
+}
+
+// A zip of stored entries written byte by byte, as no zip writer here writes two entries of one name.
+std::string rawZip(const std::string& path, const std::vector<Entry>& entries) {
+    const auto crc32 = [](const std::string& bytes) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (unsigned char b : bytes) {
+            crc ^= b;
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    std::string out, central;
+    const auto put = [](std::string& to, uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) to.push_back(char((value >> (8 * i)) & 0xFF));
+    };
+    for (const Entry& e : entries) {
+        const uint32_t offset = uint32_t(out.size()), crc = crc32(e.bytes), size = uint32_t(e.bytes.size());
+        put(out, 0x04034b50, 4), put(out, 20, 2), put(out, 0, 2), put(out, 0, 2), put(out, 0, 4);
+        put(out, crc, 4), put(out, size, 4), put(out, size, 4), put(out, e.name.size(), 2), put(out, 0, 2);
+        out += e.name + e.bytes;
+        put(central, 0x02014b50, 4), put(central, 20, 2), put(central, 20, 2), put(central, 0, 2), put(central, 0, 2);
+        put(central, 0, 4), put(central, crc, 4), put(central, size, 4), put(central, size, 4);
+        put(central, e.name.size(), 2), put(central, 0, 2), put(central, 0, 2), put(central, 0, 2), put(central, 0, 2);
+        put(central, 0, 4), put(central, offset, 4);
+        central += e.name;
+    }
+    const uint32_t centralAt = uint32_t(out.size());
+    out += central;
+    put(out, 0x06054b50, 4), put(out, 0, 2), put(out, 0, 2), put(out, entries.size(), 2), put(out, entries.size(), 2);
+    put(out, central.size(), 4), put(out, centralAt, 4), put(out, 0, 2);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_TRUE(f);
+    if (f) std::fwrite(out.data(), 1, out.size(), f), std::fclose(f);
+    return path;
 }
 
 std::vector<std::string> treeOf(const std::string& folder) {
@@ -102,6 +139,32 @@ TEST(SFUZipArchive, ExtractsFilesAndFoldersIntoANewFolder) {
     EXPECT_FALSE(archive->extractToPath_error(root.path() + "/out/book", &error));
     EXPECT_EQ(error->code(), SFUZipArchiveErrorDestination);
     EXPECT_EQ(treeOf(root.path() + "/out/book").size(), 6u);
+}
+
+// Two entries of one name (also once a common root is collapsed) open for no reader, so none reads its own pick.
+TEST(SFUZipArchive, TwoEntriesOfOneNameAreRefused) {
+    OBTemporaryDeviceRoot root;
+    const struct {
+        std::vector<Entry> entries;
+        bool collapse;
+        bool opens;
+    } cases[] = {
+        {{{"OPS/a.xhtml", "first"}, {"OPS/a.xhtml", "second"}}, false, false},
+        {{{"book/a", "x"}, {"book/b", "y"}, {"book/a", "z"}}, true, false},
+        {{{"book/a", "x"}, {"book/b", "y"}}, true, true},
+        {{{"a", "x"}, {"b", "y"}}, false, true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = rawZip(root.path() + "/two.zip", c.entries);
+        Ref<OBError> error;
+        Ref<SFUZipArchive> archive = SFUZipArchive::makeWithPath_collapseCommonRootDirectory(path, c.collapse, &error);
+        EXPECT_EQ(bool(archive), c.opens) << c.entries.front().name;
+        if (!c.opens) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), SFUZipArchiveErrorCorrupt);
+            EXPECT_NE(error->localizedDescription().find("two entries named"), std::string::npos);
+        }
+    }
 }
 
 TEST(SFUZipArchive, HostileArchivesAreRefusedBeforeAnythingIsWritten) {
