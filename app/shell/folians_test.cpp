@@ -8,6 +8,7 @@
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvutility/zip/SFUZipTesting.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
+#include "platform/testing/OBTestBookRoot.h"
 #include "platform/testing/OBTestProcess.h"
 
 #include <gtest/gtest.h>
@@ -636,3 +637,17 @@ bool askToClose(const std::string& window) {
 }
 
 }  // namespace
+
+// Ten thousand books: the launch settles within the app's own limit and shows the first of them (the
+// library reads its books plist once per change, not once per book).
+TEST(FoliansLargeLibrary, TenThousandBooksSettleWithinTheLaunchLimit) {
+    OBTemporaryDeviceRoot root;
+    OBTestBookRoot::write(root.path(), 10000);
+    OBTestProcess::Result shown =
+        OBTestProcess::run({"/usr/bin/timeout", "90", bin("folians"), "--root", root.path(), "--headless", "--describe"});
+    ASSERT_EQ(shown.status, 0) << shown.output.substr(0, 2000);
+    const std::vector<Cell> cells = cellsIn(shown.output);
+    ASSERT_FALSE(cells.empty()) << shown.output.substr(0, 2000);
+    EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.title.rfind("Book ", 0) == 0; }))
+        << shown.output.substr(0, 2000);
+}

@@ -210,7 +210,8 @@ TEST_F(RKDriveRestoreEngineTest, RegularFilesComeInBatchesOfAtMost31) {
     ASSERT_FALSE(restore());
     std::string out = finishHost();
     EXPECT_EQ(count(out, "DownloadFiles \\(31 items\\): ok"), 1) << out;
-    EXPECT_EQ(count(out, "DownloadFiles \\(1 items\\): ok"), 1) << out;
+    // The 32nd book's own request (another one-item request asks for an optional file the backup lacks).
+    EXPECT_EQ(count(out, "DownloadFiles \\(1 items\\): ok(?!, 1 of 1 not there)"), 1) << out;
     EXPECT_EQ(contents(restored(std::string(kBooks) + "/f31")), "book 31");
 }
 

@@ -350,11 +350,8 @@ OBData GFImage::pngData(Ref<OBError>* error) const {
             straightRGBA(pixelAt(x, y), rgba);
             std::memcpy(&straight[(y * _width + x) * channels], rgba, channels);
         }
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, straight.data(), 0, nullptr)) {
-        fail(error, GFImageErrorEncodingFailed, std::string("The image could not be written as PNG: ") + png.message);
-        return {};
-    }
+    // One pass into a buffer of the encoder's own bound: asking for the size first would compress twice.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<uint8_t> out(size);
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, straight.data(), 0, nullptr)) {
         fail(error, GFImageErrorEncodingFailed, std::string("The image could not be written as PNG: ") + png.message);

@@ -94,9 +94,14 @@ TEST(HXSearchIndexLoadOperation, IndexValuesPastWhatABookHoldsAreDropped) {
     package.writeIndex("<ts><t s=\"photon\"><i sr=\"photon\">"
                        "<o rk=\"10\" ri=\"p1\" oi=\"1\" pn=\"4294967296\" dpn=\"" + label + "\"/>"
                        "<o rk=\"10\" ri=\"p2\" oi=\"1\" pn=\"4294967299\" dpn=\"iv\"/>"
-                       "<o rk=\"10\" ri=\"p3\" oi=\"1\" pn=\"199999\" dpn=\"" + std::string(256, 'y') + "\"/></i></t></ts>"
+                       "<o rk=\"10\" ri=\"p3\" oi=\"1\" pn=\"199999\" dpn=\"" + std::string(256, 'y') + "\"/></i></t>"
+                       "<t s=\"quark\"><i sr=\"quark\"><o rk=\"10\" ri=\"p4\" oi=\"1\" pn=\"1\"/><o rk=\"10\" ri=\"p5\" oi=\"1\" pn=\"1\"/>"
+                       "<o rk=\"10\" ri=\"p6\" oi=\"1\" pn=\"1\"/></i></t></ts>"
                        "<rs><r ri=\"p1\" fi=\"../../../etc/passwd\"/><r ri=\"p2\" fi=\"/6/../../x\"/>"
-                       "<r ri=\"p3\" fi=\"/6/4!/4/2[id]:3\"/></rs>");
+                       "<r ri=\"p3\" fi=\"/6/4!/4/2[id]:3\"/>"
+                       // As packages write them: the package's file name, then the CFI.
+                       "<r ri=\"p4\" fi=\"book-1.0.folians#epubcfi(/6/2[p1]!/4/4:0)\"/>"
+                       "<r ri=\"p5\" fi=\"book.folians#epubcfi(/6/2\"/><r ri=\"p6\" fi=\"#/6/2\"/></rs>");
     OBLogCapture log;
     EXPECT_FALSE(load(package).failed);
     HXSearchIndex* index = package.index();
@@ -107,6 +112,9 @@ TEST(HXSearchIndexLoadOperation, IndexValuesPastWhatABookHoldsAreDropped) {
     EXPECT_EQ(index->cfiForReference(index->sharedString("p1")), "");
     EXPECT_EQ(index->cfiForReference(index->sharedString("p2")), "");
     EXPECT_EQ(index->cfiForReference(index->sharedString("p3")), "/6/4!/4/2[id]:3");
+    EXPECT_EQ(index->cfiForReference(index->sharedString("p4")), "book-1.0.folians#epubcfi(/6/2[p1]!/4/4:0)");
+    EXPECT_EQ(index->cfiForReference(index->sharedString("p5")), "");
+    EXPECT_EQ(index->cfiForReference(index->sharedString("p6")), "");
     EXPECT_TRUE(log.contains("../../../etc/passwd"));
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <string_view>
 #include <unordered_set>
 
 namespace {
@@ -18,14 +19,23 @@ namespace {
 const char* const kMethod = "+[PFQWSearchIndexXmlDocument readWithState:]";
 
 // The index is outside data, and its values reach the reader's lists and locations: a page label longer than
-// this is no label, a page past any book's is no page, and a reference's CFI must read as one (a step from
-// the package document, "/" and a number) within a bound and without a ".." step.
+// this is no label, a page past any book's is no page, and a reference's CFI must read as one within a bound:
+// a step from the package document ("/" and a number), bare or as "epubcfi(…)", after the package's file name
+// and "#" where it names one, with no ".." anywhere.
 constexpr size_t kMaximumLabelBytes = 256;
 constexpr size_t kMaximumCFIBytes = 4096;
 
 bool readsAsCFI(const std::string& cfi) {
-    return cfi.size() >= 2 && cfi.size() <= kMaximumCFIBytes && cfi[0] == '/' &&
-           std::isdigit(static_cast<unsigned char>(cfi[1])) && cfi.find("..") == std::string::npos;
+    if (cfi.size() < 2 || cfi.size() > kMaximumCFIBytes || cfi.find("..") != std::string::npos) return false;
+    const size_t hash = cfi.find('#');
+    if (hash != std::string::npos && (hash == 0 || cfi[0] == '/')) return false;
+    std::string_view path = hash == std::string::npos ? std::string_view(cfi) : std::string_view(cfi).substr(hash + 1);
+    constexpr std::string_view kWrapper = "epubcfi(";
+    if (path.starts_with(kWrapper)) {
+        if (!path.ends_with(')')) return false;
+        path = path.substr(kWrapper.size(), path.size() - kWrapper.size() - 1);
+    }
+    return path.size() >= 2 && path[0] == '/' && std::isdigit(static_cast<unsigned char>(path[1]));
 }
 
 class IndexReading {

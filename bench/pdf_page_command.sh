@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Times `folians-book read BOOK.pdf --page P --png FILE` (the whole process: start-up, open, the page drawn
+# at its own size and written as PNG) against `pdftoppm -r 72 -f P -l P -png` (poppler-utils) drawing the
+# same page at the same size, whole processes run in turns after a warm-up of each, and prints the medians
+# and the ratio of ours to the peer's (the goal is 1.5 or less).
+#
+#   bench/pdf_page_command.sh [BUILD_DIR] [RUNS]      (defaults: build, 5)
+#
+# The books are Debian's documentation PDFs (libtasn1-doc, shared-mime-info, live-manual-pdf), each at a
+# text page and a later one; missing packages are installed when run as root.
+set -euo pipefail
+
+build=${1:-build}
+runs=${2:-5}
+tool="$build/bin/folians-book"
+tasn1=/usr/share/doc/libtasn1-doc/libtasn1.pdf
+mime=/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf
+live=$(ls /usr/share/doc/live-manual/pdf/live-manual.portrait.en.pdf* 2>/dev/null | head -1 || true)
+
+[[ -x "$tool" ]] || { echo "pdf_page_command.sh: no $tool; build first" >&2; exit 2; }
+if ! command -v pdftoppm >/dev/null || [[ ! -f "$tasn1" ]] || [[ ! -f "$mime" ]]; then
+    if [[ $(id -u) -eq 0 ]]; then
+        apt-get install -y poppler-utils libtasn1-doc shared-mime-info live-manual-pdf >/dev/null
+        live=$(ls /usr/share/doc/live-manual/pdf/live-manual.portrait.en.pdf* 2>/dev/null | head -1 || true)
+    else
+        echo "pdf_page_command.sh: needs the packages poppler-utils, libtasn1-doc and shared-mime-info" >&2
+        exit 2
+    fi
+fi
+
+scratch=$(mktemp -d /tmp/vyn-pdf-page-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+bench_name=pdf_page_command.sh
+bench_scratch=$scratch
+# shellcheck source=bench/vyn-turn-about.sh
+source "$(dirname "$0")/vyn-turn-about.sh"
+
+books=("$tasn1" "$mime")
+if [[ -n "$live" ]]; then
+    if [[ "$live" == *.gz ]]; then gunzip -c "$live" >"$scratch/live-manual.pdf"; live=$scratch/live-manual.pdf; fi
+    books+=("$live")
+fi
+
+ours() { "$tool" read "$1" --page "$2" --png "$scratch/ours.png" >/dev/null; }
+peer() { pdftoppm -r 72 -f "$2" -l "$2" -png "$1" "$scratch/peer" >/dev/null; }
+
+printf 'load average: %s\n\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-34s %6s %12s %12s %8s\n' book page folians-book pdftoppm ratio
+for book in "${books[@]}"; do
+    for page in 2 9; do
+        read -r mine theirs < <(turn_about ours peer "$book" "$page")
+        printf '%-34s %6s %11.3fs %11.3fs %8.2f\n' "$(basename "$book")" "$page" "$mine" "$theirs" "$(ratio "$mine" "$theirs")"
+    done
+done
