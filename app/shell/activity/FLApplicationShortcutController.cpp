@@ -115,7 +115,20 @@ void FLApplicationShortcutController::_updateShortcuts() {
     if (Ref<VXCoalescingCallBlock> block = Ref<VXCoalescingCallBlock>(coalescedUpdate())) block->signal();
 }
 
-void FLApplicationShortcutController::managedObjectContextDidSave(OBNotification*) { _updateShortcuts(); }
+// Only the library's and the annotations' saves change what the shortcuts show; the book database saves once a
+// book while a large library is read in, and each of those would fetch the shortcuts' books again.
+void FLApplicationShortcutController::managedObjectContextDidSave(OBNotification* notification) {
+    auto* saved = notification ? dynamic_cast<OBManagedObjectContext*>(notification->object()) : nullptr;
+    if (saved && !savesConcernTheShortcuts(saved->persistentStoreCoordinator())) return;
+    _updateShortcuts();
+}
+
+bool FLApplicationShortcutController::savesConcernTheShortcuts(OBPersistentStoreCoordinator* coordinator) const {
+    Ref<FLLibrary> library = mainLibrary();
+    Ref<DXAnnotationProvider> provider = annotationProvider();
+    return !coordinator || (library && library->persistentStoreCoordinator() == coordinator) ||
+           (provider && provider->persistentStoreCoordinator() == coordinator);
+}
 
 void FLApplicationShortcutController::_performUpdateShortCutsWithCompletion(std::function<void()> completion) {
     Done done = completion ? std::move(completion) : [] {};

@@ -21,6 +21,7 @@ class FLLibrary;
 class FLLibraryAsset;
 class OBManagedObjectContext;
 class OBManagedObjectID;
+class OBPersistentStoreCoordinator;
 class OBNotification;
 class OBRegistry;
 class VXCoalescingCallBlock;
@@ -59,6 +60,7 @@ public:
     // One update; the completion (may be empty) runs once it installed the shortcuts or found nothing changed.
     void _performUpdateShortCutsWithCompletion(std::function<void()> completion);
     void managedObjectContextDidSave(OBNotification* notification);
+    bool savesConcernTheShortcuts(OBPersistentStoreCoordinator* coordinator) const;
 
     Ref<DXAnnotationProvider> annotationProvider() const;
     void setAnnotationProvider(DXAnnotationProvider* provider);

@@ -77,10 +77,11 @@ std::string stringOf(const OBValue& fields, std::string_view key) {
 }
 
 std::vector<Ref<FLLibraryAsset>> fetchAssets(OBManagedObjectContext* context, const Ref<OBPredicate>& predicate,
-                                             std::vector<Ref<OBSortDescriptor>> sort = {}) {
+                                             std::vector<Ref<OBSortDescriptor>> sort = {}, uint64_t limit = 0) {
     auto request = OBFetchRequest::fetchRequestWithEntityName(std::string(kFLLibraryAssetEntityName));
     if (predicate) request->setPredicate(predicate);
     request->setSortDescriptors(std::move(sort));
+    if (limit) request->setFetchLimit(limit);
     Ref<OBError> error;
     OBValue found = context->executeFetchRequest_error(request.get(), &error);
     if (error) libraryLog()->error("FLLibrary: fetch failed: %@", error->description());
@@ -1051,7 +1052,7 @@ std::vector<Ref<FLLibraryAsset>> FLLibrary::mostRecentlyOpenedBooks_inManagedObj
                                                                                           OBManagedObjectContext* context) {
     if (!context || !count) return {};
     auto books = fetchAssets(context, OBPredicate::predicateWithFormat("lastOpenDate != nil AND (assetIsHidden == nil OR assetIsHidden == %@)", false),
-                             {OBSortDescriptor::sortDescriptorWithKey_ascending("lastOpenDate", false)});
+                             {OBSortDescriptor::sortDescriptorWithKey_ascending("lastOpenDate", false)}, count);
     if (books.size() > count) books.resize(count);
     return books;
 }
