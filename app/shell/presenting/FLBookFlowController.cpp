@@ -32,6 +32,14 @@ constexpr uint64_t kInitialFetchMask = 1u << FLAppLaunchConditionInitialFetchIni
 constexpr uint64_t kMainScreenMask = kInitialFetchMask | (1u << FLAppLaunchConditionMainScreenShown);
 constexpr uint64_t kIntermediateCoverOptions = 0x460;
 
+// The car's resume entry carries no location: reaching the open now-playing screen, it starts it playing.
+// Known by name, since the audiobook reader is a plug-in of its own.
+void playIfNowPlaying(OBObject* reader) {
+    static const OBSel play = obSel("play");
+    OBClass* nowPlaying = obClassNamed("DXAudiobookNowPlayingViewController");
+    if (reader && nowPlaying && obIsKindOfClass(reader, nowPlaying) && obRespondsToSelector(reader, play)) obSendBoxed(reader, play);
+}
+
 // A boolean option: accepted only as a number; otherwise the fallback.
 bool flag(const OBDictionary& options, std::string_view key, bool fallback) {
     const OBValue* v = options.find(std::string(key));
@@ -169,8 +177,9 @@ void FLBookFlowController::decide(std::shared_ptr<Open> open, Ref<OBObject> mini
     if (existing && !closeAndReopen) {
         FLPresenting* delegate = FLPresenting::of(_delegate.lock().get());
         auto forward = [self, open, existing] {
-            if (open->location)
-                if (auto* c = dynamic_cast<FLAssetPresentingViewController*>(existing.get())) c->assetPresenterChangeToLocation(open->location.get());
+            auto* c = dynamic_cast<FLAssetPresentingViewController*>(existing.get());
+            if (open->location && c) c->assetPresenterChangeToLocation(open->location.get());
+            if (c && flag(open->options, DXAudioBookForceAudiobookPlayIfCurrentAsset, false)) playIfNowPlaying(c->assetPresenterAssetViewController());
             self->finish(open, true, nullptr, nullptr);
         };
         if (delegate) return delegate->presenterPopToViewController_animated_completiond(existing.get(), true, forward);
