@@ -16,7 +16,9 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/vxcommoncore/DXAnnotationSerializationManager.h"
 #include "platform/frameworks/vxcommoncore/BCBookCoverSource.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
@@ -315,10 +317,22 @@ void FLBookFlowController::finish(const std::shared_ptr<Open>& open, bool opened
     if (opened) {
         if (FLMinifiedPresenting* minified = FLMinifiedPresenting::of(_minifiedPresenter.get()); minified && open->mini)
             minified->minifiedPresenterOpen(open->mini.get());
+        _updateAssetAfterOpen(open->assetID);
     } else if (error) {
         handleBookOpenError_assetID(error.get(), open->assetID);
     }
     if (completion) completion(opened, std::move(error), std::move(hold));
+}
+
+void FLBookFlowController::_updateAssetAfterOpen(const std::string& assetID) {
+    if (!_provider || assetID.empty() || DXAnnotationSerializationManager::managedBooksAllowedToSync()) return;
+    Weak<FLLibrary> weak(_provider.get());
+    _provider->performNamed_workerQueueBlock("_updateAssetAfterOpen:", [weak, assetID](OBManagedObjectContext* context) {
+        Ref<FLLibrary> library = weak.lock();
+        Ref<FLLibraryAsset> asset = library ? library->libraryAssetWithAssetID_inManagedObjectContext(assetID, context) : nullptr;
+        if (asset && isManagedBook(asset.get()) && asset->valueForKey(kFLLibraryAssetIsNewKey).boolValue())
+            asset->setValue_forKey(OBValue(false), kFLLibraryAssetIsNewKey);
+    });
 }
 
 // --- Presenter stack -----------------------------------------------------------------------------------------------
@@ -397,7 +411,8 @@ void FLBookFlowController::obRegister(OBRegistry& r) {
         .function("minifiedAssetPresenterForAssetID:completion:", &minifiedPresenterFromRuntime)
         .exposed("prepareAssetPresenterForAssetID:placeholderViewController:", &C::prepareAssetPresenterForAssetID_placeholderViewController)
         .exposed("requestOpenLastKnownBookWithTransaction:", &C::requestOpenLastKnownBookWithTransaction)
-        .exposed("bookPresenterCurrentlyOpenBook", &C::bookPresenterCurrentlyOpenBook);
+        .exposed("bookPresenterCurrentlyOpenBook", &C::bookPresenterCurrentlyOpenBook)
+        .exposed("_updateAssetAfterOpen:", &C::_updateAssetAfterOpen);
     r.protocol(FLBookPresentingProtocolName);
     registerStoreItems(r);
 }
