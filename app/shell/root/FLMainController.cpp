@@ -212,6 +212,7 @@ Ref<OBObject> FLMainController::application_navigationControllerWithTabBarItem(O
 void FLMainController::applicationDidChangeSelectedViewController(OBObject*) {
     if (!_mainViewController) return;
     _mainViewController->_updateCurrentThemeAnimated(false);
+    _mainViewController->_updateOrientationBasedOnTargetViewController();
     if (FLMainFlowController* flow = _mainViewController->mainFlowController()) {
         flow->presenterVisibleViewControllerWillChangeAnimated(false);
         flow->presenterVisibleViewControllerDidChangeAnimated(false);

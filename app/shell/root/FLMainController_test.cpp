@@ -14,6 +14,8 @@
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXTabBarItem.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTransitionCoordinator.h"
 
 #include <filesystem>
 #include <fstream>
@@ -268,4 +270,21 @@ TEST_F(FLMainControllerTest, ABookOpenedFromTheLibraryStaysOpenAcrossTabChanges)
     OBTestPump::runFor(0.5);
     EXPECT_EQ(booksOn("library"), std::vector<std::string>{"A"});
     EXPECT_EQ(main->_selectedTabBarIdentifier(), "library");
+}
+
+// On a phone the tabs cannot show upside down: choosing one while the interface stands upside down turns it
+// upright, over the window's rotation.
+TEST_F(FLMainControllerTest, ChoosingATabTurnsTheInterfaceToWhatTheTabSupports) {
+    PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
+    makeController();
+    showRoot({320, 568});
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortraitUpsideDown);
+    UXViewController* featured = app->selectTabWithIdentifier("featured");
+    ASSERT_TRUE(featured);
+    // What the tab bar tells its delegate after a tap on the tab.
+    app->tabBarController_didSelectViewController(main.get(), featured);
+    EXPECT_EQ(UXScreen::mainScreen()->interfaceOrientation(), UXInterfaceOrientationPortrait);
+    OBTestPump::runFor(UXTransitionCoordinator::rotationDuration + 0.1);
+    EXPECT_FALSE(main->transitionCoordinator());
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
 }

@@ -311,3 +311,78 @@ TEST_F(FLMainViewControllerTest, ResigningAndBecomingActive) {
     OBTestPump::runFor(0.05);
     EXPECT_FALSE(main->pushLargeCoverForNextHandleURLBookOpen());
 }
+
+namespace {
+
+// A controller that supports the orientations it is given, and one that names its preferred one outright.
+class TOrientedController : public UXViewController {
+public:
+    uint64_t mask = UXInterfaceOrientationMaskAll;
+    uint64_t impl_supported() { return mask; }
+    static Ref<TOrientedController> make(uint64_t mask) {
+        static const bool once = [] {
+            OBRegistry::shared().def<TOrientedController, UXViewController>("TOrientedController").dispatched("supportedInterfaceOrientations",
+                                                                                                            &TOrientedController::impl_supported);
+            return true;
+        }();
+        (void)once;
+        Ref<TOrientedController> c = UXViewController::makeController<TOrientedController>();
+        c->mask = mask;
+        return c;
+    }
+};
+class TPreferringController : public TOrientedController {
+public:
+    int64_t preferred(int64_t) { return UXInterfaceOrientationLandscapeLeft; }
+    static Ref<TPreferringController> make() {
+        static const bool once = [] {
+            TOrientedController::make(0);
+            OBRegistry::shared().def<TPreferringController, TOrientedController>("TPreferringController").exposed(
+                "_preferredInterfaceOrientationGivenCurrentOrientation:", &TPreferringController::preferred);
+            return true;
+        }();
+        (void)once;
+        return UXViewController::makeController<TPreferringController>();
+    }
+};
+
+}  // namespace
+
+TEST(FLMainViewControllerOrientation, TheTargetsPreferredOrientation) {
+    using O = UXInterfaceOrientation;
+    struct Case {
+        uint64_t mask;
+        O current, preferred;
+    };
+    const Case cases[] = {
+        {UXInterfaceOrientationMaskAll, UXInterfaceOrientationLandscapeLeft, UXInterfaceOrientationLandscapeLeft},  // stays
+        {UXInterfaceOrientationMaskAllButUpsideDown, UXInterfaceOrientationPortraitUpsideDown, UXInterfaceOrientationPortrait},
+        {UXInterfaceOrientationMaskLandscape, UXInterfaceOrientationPortrait, UXInterfaceOrientationLandscapeRight},
+        {UXInterfaceOrientationMaskPortraitUpsideDown, UXInterfaceOrientationPortrait, UXInterfaceOrientationPortraitUpsideDown},
+        {0, UXInterfaceOrientationPortrait, UXInterfaceOrientationPortrait},  // supports nothing: left where it is
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FLMainViewController::preferredOrientationOf(TOrientedController::make(c.mask).get(), c.current), c.preferred) << c.mask;
+    EXPECT_EQ(FLMainViewController::preferredOrientationOf(TPreferringController::make().get(), UXInterfaceOrientationPortrait),
+              UXInterfaceOrientationLandscapeLeft)
+        << "a controller's own answer wins";
+    EXPECT_EQ(FLMainViewController::preferredOrientationOf(nullptr, UXInterfaceOrientationLandscapeRight), UXInterfaceOrientationLandscapeRight);
+}
+
+// A controller that locks the status bar decides its style and visibility until it lets go; the main flow's
+// choice comes back then.
+TEST_F(FLMainViewControllerTest, ALockedStatusBarFollowsItsController) {
+    setTabs({"library", "featured"});
+    showRoot();
+    UXViewController* flowsStyle = main->childViewControllerForStatusBarStyle();
+    UXViewController* flowsHidden = main->childViewControllerForStatusBarHidden();
+    Ref<UXViewController> locker = UXViewController::make();
+    main->_lockStatusBarHiddenWithController(locker.get());
+    EXPECT_EQ(main->lockedStatusBarViewController(), locker.get());
+    EXPECT_EQ(main->childViewControllerForStatusBarStyle(), locker.get());
+    EXPECT_EQ(main->childViewControllerForStatusBarHidden(), locker.get());
+    main->_unlockStatusBarHidden();
+    EXPECT_FALSE(main->lockedStatusBarViewController());
+    EXPECT_EQ(main->childViewControllerForStatusBarStyle(), flowsStyle);
+    EXPECT_EQ(main->childViewControllerForStatusBarHidden(), flowsHidden);
+}
