@@ -8,6 +8,9 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBKeyedArchiver.h"
 #include "platform/system/PSDevice.h"
+#include "platform/frameworks/shopface/SPUIMetricsServices.h"
+#include "platform/frameworks/shopface/SPUIPreviewViewController.h"
+#include "platform/frameworks/shopface/SPUITradewell.h"
 #include "platform/frameworks/storeui/VUNavigationController.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 #include "platform/ui/UXColor.h"
@@ -287,4 +290,16 @@ TEST_F(FLMainControllerTest, ChoosingATabTurnsTheInterfaceToWhatTheTabSupports) 
     OBTestPump::runFor(UXTransitionCoordinator::rotationDuration + 0.1);
     EXPECT_FALSE(main->transitionCoordinator());
     UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+}
+
+// The app's store services answer through this controller and its metrics post through the application
+// controller: a sample's buy click is reported from the moment the controller exists.
+TEST_F(FLMainControllerTest, TheStoreServicesAndMetricsAreSetUpWithTheController) {
+    SPUIMetricsServices::setupSharedInstanceWithApplicationController(nullptr);
+    EXPECT_FALSE(SPUIMetricsServices::sharedInstance()->reportSampleUpsellClickEventWithIdentfier_buyParameters("3004", "productType=C"));
+    makeController();
+    EXPECT_EQ(SPUITradewell::sharedInstance()->delegate(), controller.get());
+    EXPECT_TRUE(obConformsToProtocol(controller.get(), "SPUITradewellDelegate"));
+    EXPECT_TRUE(SPUIMetricsServices::sharedInstance()->reportSampleUpsellClickEventWithIdentfier_buyParameters("3004", "productType=C"));
+    OBTestPump::drain();
 }
