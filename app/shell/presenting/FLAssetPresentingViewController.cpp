@@ -42,6 +42,7 @@
 #include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
 #include "platform/frameworks/vxcommoncore/VXTilehomeWallpaperManager.h"
 #include "platform/system/PSAggregateStatistics.h"
+#include "platform/ui/UXApplication+WhitePointAdaptivity.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXNavigationController.h"
@@ -562,6 +563,8 @@ void FLAssetPresentingViewController::didOpen(bool animated) {
     _assetState = Open;
     tellReader(_assetViewController.get(), "assetViewControllerDidOpenAnimated:", animated);
     tellMinifiedPresenter("minifiedPresenterDidOpenAssetID:");
+    // The reader's white point (a PDF's reading style) reaches the display once it shows.
+    updateWhitePointAdaptivityStyle();
     Ref<FLLibraryAsset> asset = libraryAsset();
     if (asset && asset->isSample()) {
         Weak<FLAssetPresentingViewController> weak(this);

@@ -4,6 +4,12 @@
 
 #include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/mediacore/views/VXInfoHUD.h"
+#include "app/reader/pdf/DXPDFPlugin.h"
+#include "app/reader/pdf/DXPdfCache.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/pdf/testing/GFPDFFixtureWriter.h"
+#include "platform/ui/UXApplication+WhitePointAdaptivity.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/shopface/SPUIItemDescription.h"
@@ -15,6 +21,8 @@
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXTabBar.h"
 #include "platform/ui/UXTransitionCoordinator.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -385,4 +393,23 @@ TEST_F(FLMainViewControllerTest, ALockedStatusBarFollowsItsController) {
     EXPECT_FALSE(main->lockedStatusBarViewController());
     EXPECT_EQ(main->childViewControllerForStatusBarStyle(), flowsStyle);
     EXPECT_EQ(main->childViewControllerForStatusBarHidden(), flowsHidden);
+}
+
+// A PDF opened on the library tab hands its reading white point to the display once it shows.
+TEST_F(FLMainViewControllerTest, AnOpenPdfsWhitePointReachesTheDisplay) {
+    Ref<DXPDFPlugin> pdf = DXPDFPlugin::make();
+    pdf->setBookDatabase(db.source);
+    DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(pdf.get());
+    const std::string folder = OBDeviceRoot::hostPath("/var/mobile/Media/Books");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(GFPDFFixtureWriter::writeFixture("pages-10", folder + "/Tinted.pdf"));
+    addBook("P", folder + "/Tinted.pdf");
+    setTabs({"library", "featured"});
+    showRoot();
+    updateWhitePointAdaptivityStyle();
+    EXPECT_EQ(currentWhitePointAdaptivityStyle(), 0) << "the library asks for no style";
+    auto answer = openBook("P");
+    ASSERT_TRUE(answer->opened);
+    EXPECT_EQ(currentWhitePointAdaptivityStyle(), 1);
+    DXPdfCache::sharedInstance()->clearNativeObjectCache();
 }
