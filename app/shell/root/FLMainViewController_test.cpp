@@ -8,8 +8,13 @@
 #include "app/reader/pdf/DXPdfCache.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBUserDefaults.h"
 #include "platform/pdf/testing/GFPDFFixtureWriter.h"
 #include "platform/ui/UXApplication+WhitePointAdaptivity.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/persist/OBManagedObjectContext.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/shopface/SPUIItemDescription.h"
@@ -412,4 +417,56 @@ TEST_F(FLMainViewControllerTest, AnOpenPdfsWhitePointReachesTheDisplay) {
     ASSERT_TRUE(answer->opened);
     EXPECT_EQ(currentWhitePointAdaptivityStyle(), 1);
     DXPdfCache::sharedInstance()->clearNativeObjectCache();
+}
+
+// A book read past 95 % runs the store's end-of-book experience as it closes, once: the library keeps that it
+// ran, so the book closed again later runs nothing; one read less far never runs it.
+TEST_F(FLMainViewControllerTest, TheEndOfBookExperienceRunsOnceForABookReadPast95Percent) {
+    Ref<DXAnnotationProvider> annotations = DXAnnotationProvider::makeWithStorePath(db.root.path() + "/annotations.sqlite", nullptr);
+    ASSERT_TRUE(annotations);
+    presentingtest::sharedEpubPlugin()->setSharedAnnotationProvider(Ref<OBObject>(annotations));
+    auto annotate = [&](const std::string& id, float progress) {
+        Ref<OBManagedObjectContext> context = annotations->newManagedObjectContext();
+        Ref<DXAnnotation> a = DXAnnotation::newAnnotationInContext(context.get());
+        a->setAnnotationAssetID(id);
+        a->setAnnotationType(DXAnnotationTypeReadingLocation);
+        a->updateReadingProgressAndBumpHighWaterMarkToProgress(progress);
+        ASSERT_TRUE(annotations->saveManagedObjectContext(context.get()));
+    };
+    auto ran = [&](const std::string& id) {
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }));
+        bool marked = false;
+        library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
+            if (Ref<FLLibraryAsset> asset = library->libraryAssetWithAssetID_inManagedObjectContext(id, context))
+                marked = asset->valueForKey(kFLLibraryAssetDidRunForYouEndOfBookExperienceKey).boolValue();
+        });
+        return marked;
+    };
+    auto openAndClose = [&](const std::string& id, const std::function<void()>& whileOpen = nullptr) {
+        ASSERT_TRUE(openBook(id)->opened) << id;
+        if (whileOpen) whileOpen();
+        auto* container = dynamic_cast<FLAssetPresentingViewController*>(tab("library")->topViewController());
+        ASSERT_TRUE(container) << id;
+        container->vx_dismissAnimated(false);
+        ASSERT_TRUE(pumpUntil([&] { return booksOn("library").empty(); })) << id;
+    };
+    annotate("A", 0.97f);
+    annotate("B", 0.9f);
+    setTabs({"library", "featured"});
+    showRoot();
+    ASSERT_TRUE(main->storeFlowController()->canPresentEndOfBookStoreExperience()) << "the store can show it here";
+
+    openAndClose("A");
+    EXPECT_TRUE(ran("A"));
+    openAndClose("B");
+    EXPECT_FALSE(ran("B")) << "read to 90 %";
+    // Opened again it knows the experience ran: a mark cleared meanwhile stays clear.
+    openAndClose("A", [&] { FLLibraryUpdateLibraryAssetWithID_didRunForYouEndOfBookExperience(library.get(), "A", false); });
+    EXPECT_FALSE(ran("A"));
+    // Forced, it runs whatever the reading, and the book still closes.
+    OBUserDefaults::standardUserDefaults()->setBool(true, FLForYouForceEndOfBookKey);
+    openAndClose("B");
+    EXPECT_TRUE(ran("B"));
+    OBUserDefaults::standardUserDefaults()->removeObjectForKey(FLForYouForceEndOfBookKey);
+    presentingtest::sharedEpubPlugin()->setSharedAnnotationProvider(nullptr);
 }
