@@ -6,6 +6,8 @@
 #include "app/mediacore/views/VXInfoHUD.h"
 #include "app/reader/pdf/DXPDFPlugin.h"
 #include "app/reader/pdf/DXPdfCache.h"
+#include "app/reader/registry/DXAggregationPlugin.h"
+#include "app/reader/registry/DXPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
 #include "platform/core/OBDeviceRoot.h"
 #include "platform/core/OBUserDefaults.h"
@@ -424,7 +426,19 @@ TEST_F(FLMainViewControllerTest, AnOpenPdfsWhitePointReachesTheDisplay) {
 TEST_F(FLMainViewControllerTest, TheEndOfBookExperienceRunsOnceForABookReadPast95Percent) {
     Ref<DXAnnotationProvider> annotations = DXAnnotationProvider::makeWithStorePath(db.root.path() + "/annotations.sqlite", nullptr);
     ASSERT_TRUE(annotations);
-    presentingtest::sharedEpubPlugin()->setSharedAnnotationProvider(Ref<OBObject>(annotations));
+    // The annotation store of the plug-ins that read EPUB books here (the app's launch may have registered its own
+    // set, whose helpers ask their members).
+    Ref<OBObject> epub = DXPluginRegistry::sharedInstance()->pluginForExtension("epub");
+    std::vector<Ref<OBObject>> readers{epub};
+    if (auto* set = dynamic_cast<DXAggregationPlugin*>(epub.get()))
+        for (const Ref<OBObject>& member : set->plugins()) readers.push_back(member);
+    std::vector<std::pair<DXPlugin*, Ref<OBObject>>> previous;
+    for (const Ref<OBObject>& r : readers)
+        if (DXPlugin* reader = DXPlugin::of(r.get())) {
+            previous.emplace_back(reader, reader->sharedAnnotationProvider());
+            reader->setSharedAnnotationProvider(Ref<OBObject>(annotations));
+        }
+    ASSERT_FALSE(previous.empty());
     auto annotate = [&](const std::string& id, float progress) {
         Ref<OBManagedObjectContext> context = annotations->newManagedObjectContext();
         Ref<DXAnnotation> a = DXAnnotation::newAnnotationInContext(context.get());
@@ -468,5 +482,5 @@ TEST_F(FLMainViewControllerTest, TheEndOfBookExperienceRunsOnceForABookReadPast9
     openAndClose("B");
     EXPECT_TRUE(ran("B"));
     OBUserDefaults::standardUserDefaults()->removeObjectForKey(FLForYouForceEndOfBookKey);
-    presentingtest::sharedEpubPlugin()->setSharedAnnotationProvider(nullptr);
+    for (auto& [reader, provider] : previous) reader->setSharedAnnotationProvider(provider);
 }
