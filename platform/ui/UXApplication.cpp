@@ -1,5 +1,6 @@
 #include "platform/ui/UXApplication.h"
 
+#include "platform/ui/UXApplication+WhitePointAdaptivity.h"
 #include "platform/ui/UXColor.h"
 
 #include "platform/core/OBAssertion.h"
@@ -838,6 +839,7 @@ int UXApplicationMain(int argc, char** argv, std::string_view principalClassName
 
 void UXApplication::obRegister(OBRegistry& r) {
     r.def<UXApplication, UXResponder>("UXApplication")
+        .function("updateWhitePointAdaptivityStyle", &updateWhitePointAdaptivityStyleFromRuntime)
         .classMethod("sharedApplication", &UXApplication::sharedApplication)
         .classMethod("isRunningInStoreDemoMode", &UXApplication::isRunningInStoreDemoMode)
         .exposed("userInterfaceLayoutDirection", &UXApplication::userInterfaceLayoutDirection)

@@ -8,6 +8,7 @@
 #include "platform/ui/UXEvent.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXApplication+WhitePointAdaptivity.h"
 #include "platform/ui/UXView.h"
 #include "platform/ui/UXWindow.h"
 #include "platform/ui/UXNib.h"
@@ -595,6 +596,7 @@ std::string UXViewController::description() const {
 void UXViewController::obRegister(OBRegistry& r) {
     r.def<UXViewController, UXResponder>("UXViewController")
         .adopts("UXTraitEnvironment")
+        .function("setNeedsWhitePointAdaptivityStyleUpdate", &updateWhitePointAdaptivityStyleFromRuntime)
         .exposed("view", &UXViewController::view)
         .exposed("setView:", &UXViewController::setView)
         .exposed("viewIfLoaded", &UXViewController::viewIfLoaded)

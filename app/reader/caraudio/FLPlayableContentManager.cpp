@@ -9,6 +9,7 @@
 #include "app/reader/bookmodel/FLAudioLocation.h"
 #include "app/reader/registry/DXPlugin.h"
 #include "app/reader/registry/DXPluginRegistry.h"
+#include "app/reader/registry/engine/DXAssetEngineKeys.h"
 #include "platform/core/OBBundle.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBIndexPath.h"

@@ -41,7 +41,6 @@ inline constexpr int64_t FLPlayableContentManagerErrorNoAppDelegate = -1000;
 inline constexpr int64_t FLPlayableContentManagerErrorNoContext = -1001;
 inline constexpr int64_t FLPlayableContentManagerErrorNoAudiobook = -1002;
 inline constexpr int64_t FLPlayableContentManagerErrorOpenFailed = -1003;
-inline constexpr std::string_view DXAudioBookForceAudiobookPlayIfCurrentAsset = "DXAudioBookForceAudiobookPlayIfCurrentAsset";
 inline constexpr std::string_view FLPlayableContentNoAudiobooksIdentifier = "NO_AUDIO_BOOKS";
 
 class FLPlayableContentManager : public OBObject,

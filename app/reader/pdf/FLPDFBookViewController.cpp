@@ -301,6 +301,7 @@ void FLPDFBookViewController::obRegister(OBRegistry& r) {
     using C = FLPDFBookViewController;
     r.def<C, FLThumbnailBookViewController>("FLPDFBookViewController")
         .adopts("OBFetchedResultsControllerDelegate")
+        .adopts("VXPinchToCloseDelegate")
         .ivar("_annotationEditorIsShowing", &C::_annotationEditorIsShowing)
         .ivar("_viewIsAppearing", &C::_viewIsAppearing)
         .ivar("_aspectRatioFromPDF", &C::_aspectRatioFromPDF)

@@ -581,6 +581,9 @@ void FLThumbnailBookViewController::obRegister(OBRegistry& r) {
         .adopts("FLThumbnailScrubberDelegate")
         .adopts("FLThumbnailDirectoryDelegate")
         .adopts("VXRenderingCacheCallback")
+        // The presenting container asks only a conforming reader whether and how it may be pinched closed.
+        .adopts("VXPinchToCloseDelegate")
+        .adopts("VXPinchToCloseGestureDelegate")
         .ivar("_directoryType", &C::_directoryType)
         .ivar("_backgroundView", &C::_backgroundView)
         .ivar("_topToolbar", &C::_topToolbar)

@@ -5,10 +5,14 @@
 
 #include "app/shell/presenting/FLPresentingTesting.h"
 
+#include "app/reader/pdf/DXPDFPlugin.h"
+#include "app/reader/pdf/DXPdfCache.h"
+#include "app/reader/pdf/FLPDFBookViewController.h"
 #include "app/shell/presenting/FLBookFlowController.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/frameworks/fllibrary/FLLibrary+BookClose.h"
+#include "platform/pdf/testing/GFPDFFixtureWriter.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXApplication+InteractionEvents.h"
 #include "platform/ui/UXPercentDrivenInteractiveTransition.h"
@@ -18,10 +22,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
 using C = FLAssetPresentingViewController;
+
+// The PDF plug-in in the shared registry, as the app registers it beside the EPUB one.
+DXPDFPlugin* sharedPdfPlugin() {
+    static DXPDFPlugin* plugin = [] {
+        Ref<DXPDFPlugin> p = DXPDFPlugin::make();
+        DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(p.get());
+        return p.leak();
+    }();
+    return plugin;
+}
 
 class FLAssetPresentingViewControllerPinchToCloseTest : public presentingtest::PresentingTest {
 protected:
@@ -61,9 +76,9 @@ protected:
         flow = nullptr;
         PresentingTest::TearDown();
     }
-    // A book pushed onto the hosted stack and settled open.
-    Ref<C> pushBook(const std::string& id) {
-        addBook(id, writeBook(id + ".epub"));
+    // A book pushed onto the hosted stack and settled open (an EPUB unless its file is given).
+    Ref<C> pushBook(const std::string& id, const std::string& path = {}) {
+        addBook(id, path.empty() ? writeBook(id + ".epub") : path);
         Ref<C> container = lookedUpContainer(id);
         if (!container) return nullptr;
         presenter->presenterPushViewController_animated_completion(container.get(), false, nullptr);
@@ -287,4 +302,26 @@ TEST_F(FLAssetPresentingViewControllerPinchToCloseTest, BecomingActiveAgainCance
     OBTestPump::runFor(2);
     EXPECT_EQ(top(), container.get());
     EXPECT_EQ(container->assetState(), C::Open);
+}
+
+// A PDF reader answers the pinch as the container asks it: fingers closing over its fitted page close the book.
+TEST_F(FLAssetPresentingViewControllerPinchToCloseTest, APinchClosesAnOpenPdf) {
+    hostBookFlow();
+    sharedPdfPlugin()->setBookDatabase(db.source);
+    const std::string folder = OBDeviceRoot::hostPath("/var/mobile/Media/Books");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/Pinched.pdf";
+    ASSERT_TRUE(GFPDFFixtureWriter::writeFixture("pages-10", path));
+    Ref<C> container = pushBook("PDF1", path);
+    ASSERT_TRUE(container);
+    ASSERT_TRUE(dynamic_cast<FLPDFBookViewController*>(container->assetPresenterAssetViewController()));
+    ASSERT_EQ(top(), container.get());
+    const auto pops = [&] { return std::count(presenter->heard().begin(), presenter->heard().end(), "interactive pop"); };
+    UXTouchDriver::driverForWindow(window.get())->pinch({384, 512}, 300, 180, 0.4, 10);
+    EXPECT_EQ(pops(), 1) << "the reader let the pinch begin the close";
+    OBTestPump::runFor(2);
+    EXPECT_EQ(top(), shelf.get());
+    EXPECT_EQ(container->assetState(), C::CloseReported);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return std::count(libraryCloses.begin(), libraryCloses.end(), "PDF1") == 1; }));
+    DXPdfCache::sharedInstance()->clearNativeObjectCache();
 }

@@ -35,6 +35,10 @@
 #include "platform/core/OBURL.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/persist/OBManagedObjectContext.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibrary+BookClose.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
@@ -42,6 +46,7 @@
 #include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
 #include "platform/frameworks/vxcommoncore/VXTilehomeWallpaperManager.h"
 #include "platform/system/PSAggregateStatistics.h"
+#include "platform/ui/UXApplication+WhitePointAdaptivity.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXNavigationController.h"
@@ -548,6 +553,8 @@ void FLAssetPresentingViewController::willOpen(bool animated) {
     FLBookCacheController::sharedInstance()->setMetadataForAssetID_withHelper(_assetID, _assetHelper.get());
     FLUserActivityManager::sharedInstance()->startReadingAsset(libraryAsset().get());
     _assetState = AskedToOpen;
+    Ref<FLLibraryAsset> asset = libraryAsset();
+    _havePresentedForYouEndOfBookExperience = asset && asset->valueForKey(kFLLibraryAssetDidRunForYouEndOfBookExperienceKey).boolValue();
     if (_filePresenter) _filePresenter->deactivate();
     _filePresenter = FLAssetPresentingFilePresenter::initWithViewController(this);
     DXAssetViewController* r = readerOf(_assetViewController.get());
@@ -562,6 +569,8 @@ void FLAssetPresentingViewController::didOpen(bool animated) {
     _assetState = Open;
     tellReader(_assetViewController.get(), "assetViewControllerDidOpenAnimated:", animated);
     tellMinifiedPresenter("minifiedPresenterDidOpenAssetID:");
+    // The reader's white point (a PDF's reading style) reaches the display once it shows.
+    updateWhitePointAdaptivityStyle();
     Ref<FLLibraryAsset> asset = libraryAsset();
     if (asset && asset->isSample()) {
         Weak<FLAssetPresentingViewController> weak(this);
@@ -644,7 +653,11 @@ void FLAssetPresentingViewController::vx_dismissAnimated(bool animated) {
     if (presenter && obRespondsToSelector(presenter.get(), prepare) && endOfBookExperienceDue()) {
         Weak<FLAssetPresentingViewController> weak(this);
         Ref<OBBlock> continuation = OBBlock::make(std::function<void()>([weak, animated] {
-            if (Ref<FLAssetPresentingViewController> self = weak.lock()) self->finishDismissal(animated);
+            Ref<FLAssetPresentingViewController> self = weak.lock();
+            if (!self) return;
+            self->_havePresentedForYouEndOfBookExperience = true;
+            FLLibraryUpdateLibraryAssetWithID_didRunForYouEndOfBookExperience(self->provider().get(), self->_assetID, true);
+            self->finishDismissal(animated);
         }));
         obSendBoxed(presenter.get(), prepare, {OBValue(Ref<OBObject>(this)), OBValue(continuation)});
         return;
@@ -652,13 +665,24 @@ void FLAssetPresentingViewController::vx_dismissAnimated(bool animated) {
     finishDismissal(animated);
 }
 
-// Due only when forced by the user default: the reading progress it otherwise asks about is the
-// annotation store's, which the end-of-book experience brings along.
+// Forced by the user default, or once per book when its reading went past 95 % (the high-water mark of
+// its global annotation, in the annotation store its helper reads); and only where the store can show it.
 bool FLAssetPresentingViewController::endOfBookExperienceDue() const {
-    if (!defaults()->boolForKey(FLForYouForceEndOfBookKey)) return false;
+    if (!defaults()->boolForKey(FLForYouForceEndOfBookKey) && (_havePresentedForYouEndOfBookExperience || !(readingHighWaterMark() > 0.95f)))
+        return false;
     OBObject* store = vxAncestorFlowControllerConformingToProtocol(const_cast<FLAssetPresentingViewController*>(this), "FLStorePresenting");
     static const OBSel can = obSel("canPresentEndOfBookStoreExperience");
     return store && obRespondsToSelector(store, can) && obSendBoxed(store, can).boolValue();
+}
+
+float FLAssetPresentingViewController::readingHighWaterMark() const {
+    static const OBSel annotationProvider = obSel("annotationProvider");
+    if (!_assetHelper || !obRespondsToSelector(_assetHelper.get(), annotationProvider)) return 0;
+    const OBValue held = obSendBoxed(_assetHelper.get(), annotationProvider);
+    auto* provider = dynamic_cast<DXAnnotationProvider*>(held.objectPointer());
+    Ref<OBManagedObjectContext> context = provider ? provider->newManagedObjectContext() : nullptr;
+    Ref<DXAnnotation> global = context ? DXAnnotation::globalAnnotationForAssetID_inManagedObjectContext(_assetID, context.get()) : nullptr;
+    return global ? global->readingProgressHighWaterMark() : 0;
 }
 
 void FLAssetPresentingViewController::finishDismissal(bool animated) {

@@ -224,6 +224,8 @@ private:
     void clearBookCaches(std::function<void()> completion);
     void finishDismissal(bool animated);
     bool endOfBookExperienceDue() const;
+    // The book's reading high-water mark (0 to 1) in its helper's annotation store; 0 without one.
+    float readingHighWaterMark() const;
 
     void startSuccessfullyOpenedTimer();
     void confirmSuccessfulOpen();

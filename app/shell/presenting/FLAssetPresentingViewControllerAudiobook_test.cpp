@@ -10,6 +10,9 @@
 #include "app/reader/audiobook/DXAudiobookPlugin.h"
 #include "app/reader/audiobook/nowplaying/DXAudiobookNowPlayingViewController.h"
 #include "app/reader/bookmodel/FLAudioTrackNumberLocation.h"
+#include "app/reader/caraudio/FLCarBookOpener.h"
+#include "app/reader/caraudio/FLContentItem.h"
+#include "app/reader/caraudio/FLPlayableContentManager.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
 #include "app/mediacore/media/VXPlayerManifest.h"
 #include "platform/media/OBMediaLibrary.h"
@@ -144,4 +147,61 @@ TEST_F(FLAssetPresentingViewControllerAudiobookTest, ClosingANewAudiobookClearsI
         EXPECT_EQ(isNew(c.id), c.newAfter) << c.id;
         screen->setHelper(nullptr);
     }
+}
+
+namespace {
+
+// The application delegate's part the car asks for: its book presenter.
+class TCarAppHost : public OBObject {
+public:
+    Ref<OBObject> presenter;
+    static Ref<TCarAppHost> make(OBObject* presenter) {
+        static const bool once = [] {
+            OBRegistry::shared().def<TCarAppHost, OBObject>("TCarAppHost").exposed("bookPresenter", &TCarAppHost::bookPresenter);
+            return true;
+        }();
+        (void)once;
+        Ref<TCarAppHost> host = adopt(new TCarAppHost());
+        host->presenter = Ref<OBObject>(presenter);
+        return host;
+    }
+    Ref<OBObject> bookPresenter() { return presenter; }
+};
+
+}  // namespace
+
+// The car's resume entry names no place: over the audiobook already open on the now-playing screen, paused,
+// it brings that screen forward and starts it; without the entry's option it only comes forward.
+TEST_F(FLAssetPresentingViewControllerAudiobookTest, TheCarsResumeEntryStartsTheOpenPausedAudiobook) {
+    addAudiobook("C1", "Current", 2, {{"contentType", int16_t(FLAssetContentTypeAudiobook)}});
+    showPresenterWithFlow();
+    Ref<TCarAppHost> host = TCarAppHost::make(flow.get());
+    auto open = [&](OBDictionary options) {
+        auto answered = std::make_shared<int>(0);
+        flow->showAssetWithTransaction_assetID_location_options_completion(nullptr, "C1", nullptr, std::move(options),
+                                                                           [answered](bool, Ref<OBError>, Ref<OBObject>) { ++*answered; });
+        for (int i = 0; i < 600 && *answered == 0; ++i) OBTestPump::runFor(0.05);  // the push animates on the clock
+        EXPECT_EQ(*answered, 1);
+        OBTestPump::runFor(1);
+    };
+    open({});
+    auto* container = dynamic_cast<FLAssetPresentingViewController*>(presenter->navigationStack()->topViewController());
+    ASSERT_TRUE(container);
+    auto* screen = dynamic_cast<DXAudiobookNowPlayingViewController*>(container->assetPresenterAssetViewController());
+    ASSERT_TRUE(screen);
+    screen->pause();
+    ASSERT_FALSE(screen->isPlaying());
+
+    open({{"FLBookPresentWithoutAnimations", OBValue(true)}});
+    EXPECT_FALSE(screen->isPlaying()) << "an open without the option only brings the book forward";
+
+    Ref<FLContentItem> resume = FLContentItem::initWithIdentifier("C1");
+    resume->fl_resumePrevious = true;
+    ASSERT_TRUE(FLCarBookOpener::showAsset(host.get(), "C1", FLPlayableContentManager::playbackLocationForItem(resume.get()),
+                                           FLPlayableContentManager::playbackOptions(true), nullptr));
+    for (int i = 0; i < 600 && !screen->isPlaying(); ++i) OBTestPump::runFor(0.05);
+    EXPECT_TRUE(screen->isPlaying());
+    EXPECT_EQ(presenter->navigationStack()->topViewController(), container) << "the same container, not a new one";
+    screen->pause();
+    screen->setHelper(nullptr);
 }

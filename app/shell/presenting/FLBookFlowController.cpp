@@ -16,7 +16,9 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/vxcommoncore/DXAnnotationSerializationManager.h"
 #include "platform/frameworks/vxcommoncore/BCBookCoverSource.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
@@ -31,6 +33,14 @@ namespace {
 constexpr uint64_t kInitialFetchMask = 1u << FLAppLaunchConditionInitialFetchInitiated;
 constexpr uint64_t kMainScreenMask = kInitialFetchMask | (1u << FLAppLaunchConditionMainScreenShown);
 constexpr uint64_t kIntermediateCoverOptions = 0x460;
+
+// The car's resume entry carries no location: reaching the open now-playing screen, it starts it playing.
+// Known by name, since the audiobook reader is a plug-in of its own.
+void playIfNowPlaying(OBObject* reader) {
+    static const OBSel play = obSel("play");
+    OBClass* nowPlaying = obClassNamed("DXAudiobookNowPlayingViewController");
+    if (reader && nowPlaying && obIsKindOfClass(reader, nowPlaying) && obRespondsToSelector(reader, play)) obSendBoxed(reader, play);
+}
 
 // A boolean option: accepted only as a number; otherwise the fallback.
 bool flag(const OBDictionary& options, std::string_view key, bool fallback) {
@@ -169,8 +179,9 @@ void FLBookFlowController::decide(std::shared_ptr<Open> open, Ref<OBObject> mini
     if (existing && !closeAndReopen) {
         FLPresenting* delegate = FLPresenting::of(_delegate.lock().get());
         auto forward = [self, open, existing] {
-            if (open->location)
-                if (auto* c = dynamic_cast<FLAssetPresentingViewController*>(existing.get())) c->assetPresenterChangeToLocation(open->location.get());
+            auto* c = dynamic_cast<FLAssetPresentingViewController*>(existing.get());
+            if (open->location && c) c->assetPresenterChangeToLocation(open->location.get());
+            if (c && flag(open->options, DXAudioBookForceAudiobookPlayIfCurrentAsset, false)) playIfNowPlaying(c->assetPresenterAssetViewController());
             self->finish(open, true, nullptr, nullptr);
         };
         if (delegate) return delegate->presenterPopToViewController_animated_completiond(existing.get(), true, forward);
@@ -306,10 +317,22 @@ void FLBookFlowController::finish(const std::shared_ptr<Open>& open, bool opened
     if (opened) {
         if (FLMinifiedPresenting* minified = FLMinifiedPresenting::of(_minifiedPresenter.get()); minified && open->mini)
             minified->minifiedPresenterOpen(open->mini.get());
+        _updateAssetAfterOpen(open->assetID);
     } else if (error) {
         handleBookOpenError_assetID(error.get(), open->assetID);
     }
     if (completion) completion(opened, std::move(error), std::move(hold));
+}
+
+void FLBookFlowController::_updateAssetAfterOpen(const std::string& assetID) {
+    if (!_provider || assetID.empty() || DXAnnotationSerializationManager::managedBooksAllowedToSync()) return;
+    Weak<FLLibrary> weak(_provider.get());
+    _provider->performNamed_workerQueueBlock("_updateAssetAfterOpen:", [weak, assetID](OBManagedObjectContext* context) {
+        Ref<FLLibrary> library = weak.lock();
+        Ref<FLLibraryAsset> asset = library ? library->libraryAssetWithAssetID_inManagedObjectContext(assetID, context) : nullptr;
+        if (asset && isManagedBook(asset.get()) && asset->valueForKey(kFLLibraryAssetIsNewKey).boolValue())
+            asset->setValue_forKey(OBValue(false), kFLLibraryAssetIsNewKey);
+    });
 }
 
 // --- Presenter stack -----------------------------------------------------------------------------------------------
@@ -388,7 +411,8 @@ void FLBookFlowController::obRegister(OBRegistry& r) {
         .function("minifiedAssetPresenterForAssetID:completion:", &minifiedPresenterFromRuntime)
         .exposed("prepareAssetPresenterForAssetID:placeholderViewController:", &C::prepareAssetPresenterForAssetID_placeholderViewController)
         .exposed("requestOpenLastKnownBookWithTransaction:", &C::requestOpenLastKnownBookWithTransaction)
-        .exposed("bookPresenterCurrentlyOpenBook", &C::bookPresenterCurrentlyOpenBook);
+        .exposed("bookPresenterCurrentlyOpenBook", &C::bookPresenterCurrentlyOpenBook)
+        .exposed("_updateAssetAfterOpen:", &C::_updateAssetAfterOpen);
     r.protocol(FLBookPresentingProtocolName);
     registerStoreItems(r);
 }

@@ -106,6 +106,9 @@ public:
     // "handleBookOpenError:assetID:": a PDF that cannot load and a book not properly installed say so;
     // other errors end silently.
     void handleBookOpenError_assetID(OBError* error, const std::string& assetID);
+    // "_updateAssetAfterOpen:": a managed book whose notes may not leave the device stops counting as new
+    // once opened (nothing else would clear its mark), in a named update of the library.
+    void _updateAssetAfterOpen(const std::string& assetID);
     // "showNotEnoughMemAlert:": the PDF alert, naming the document.
     void showNotEnoughMemAlert(const std::string& name);
     // The PDF alert for a file that is damaged or no PDF, naming the document.

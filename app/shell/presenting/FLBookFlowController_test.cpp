@@ -4,7 +4,11 @@
 
 #include "app/shell/launch/FLAppLaunchCoordinator.h"
 #include "platform/core/OBError.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
+#include "platform/frameworks/vxcommoncore/DXAnnotationSerializationManager.h"
+#include "platform/persist/OBManagedObjectContext.h"
 
 namespace {
 
@@ -164,4 +168,58 @@ TEST_F(FLBookFlowControllerTest, ACancelledTransactionEndsTheOpenOnce) {
     EXPECT_LE(answer->calls, 1);
     EXPECT_FALSE(answer->opened);
     EXPECT_TRUE(openBooks().empty());
+}
+
+namespace {
+
+// The library's books come from device management here.
+class FLBookFlowControllerManagedTest : public presentingtest::PresentingTest {
+protected:
+    void SetUp() override {
+        PresentingTest::SetUp();
+        library = FLLibrary::makeWithPersistentStorePath(db.root.path() + "/managed.sqlite");
+        ASSERT_TRUE(library);
+        FLLibrary::setDefaultLibrary(library.get());
+        source = presentingtest::TBookSource::make("com.orivane.folians.plist.managed", 250);
+        library->sortAndInitializeDataSources({Ref<OBObject>(source)});
+        showPresenterWithFlow();
+    }
+    void TearDown() override {
+        OBUserDefaults::standardUserDefaults()->removeObjectForKey(kDXAnnotationManagedBooksAllowedToSyncKey);
+        PresentingTest::TearDown();
+    }
+    bool isNew(const std::string& id) {
+        bool marked = false;
+        library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
+            if (Ref<FLLibraryAsset> asset = library->libraryAssetWithAssetID_inManagedObjectContext(id, context))
+                marked = asset->valueForKey(kFLLibraryAssetIsNewKey).boolValue();
+        });
+        return marked;
+    }
+};
+
+}  // namespace
+
+// A new managed book whose notes may not sync loses its new mark once it opened; where managed books may sync
+// the mark stays for the usual rules.
+TEST_F(FLBookFlowControllerManagedTest, OpeningANewManagedBookClearsItsMarkUnlessManagedBooksSync) {
+    for (bool maySync : {false, true}) {
+        const std::string id = maySync ? "M2" : "M1";
+        OBUserDefaults::standardUserDefaults()->setBool(maySync, kDXAnnotationManagedBooksAllowedToSyncKey);
+        addBook(id, writeBook(id + ".epub"));
+        library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
+            library->libraryAssetWithAssetID_inManagedObjectContext(id, context)->setValue_forKey(OBValue(true), kFLLibraryAssetIsNewKey);
+        });
+        ASSERT_TRUE(isNew(id));
+        bool opened = false;
+        int calls = 0;
+        flow->showAssetWithTransaction_assetID_location_options_completion(nullptr, id, nullptr, {}, [&](bool o, Ref<OBError>, Ref<OBObject>) {
+            ++calls;
+            opened = o;
+        });
+        for (int i = 0; i < 600 && calls == 0; ++i) OBTestPump::runFor(0.05);
+        ASSERT_TRUE(opened) << id;
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }));
+        EXPECT_EQ(isNew(id), maySync) << id;
+    }
 }

@@ -35,6 +35,7 @@
 #include "platform/net/OBURLCache.h"
 #include "platform/net/OBURLRequest.h"
 #include "platform/net/OBURLResponse.h"
+#include "platform/system/PSManagedBooks.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXTesting.h"
@@ -45,6 +46,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -293,6 +295,24 @@ TEST_F(FLAppDelegateLifeCycleTest, TheRestoreStateFollowsTheCloudRestore) {
     OBTestPump::drain();
     EXPECT_TRUE(delegate->isRestoringFromSkyvault()) << "no longer followed";
     center->cancel(agent);
+}
+
+// Device management installs a book while the app runs: its announcement makes the library read the managed
+// list again, so the book shows without a relaunch; removing it takes it away the same way.
+TEST_F(FLAppDelegateLifeCycleTest, AManagedBookInstalledWhileRunningReachesTheLibrary) {
+    launch();
+    Ref<FLLibrary> library = delegate->mainLibrary();
+    ASSERT_TRUE(library);
+    const std::string file = "/var/mobile/Media/Books/Managed/Handbook.pdf";
+    fs::create_directories(fs::path(OBDeviceRoot::hostPath(file)).parent_path());
+    std::ofstream(OBDeviceRoot::hostPath(file)) << "%PDF-1.4\n";
+    ASSERT_FALSE(library->libraryAssetOnMainQueueWithAssetID("M7"));
+    ASSERT_TRUE(PSManagedBooks::setBooks({OBValue::dictionary({{"Path", "Handbook.pdf"}, {"FullPath", file}, {"Unique Identifier", "M7"},
+                                                               {"Name", "Handbook"}})}));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return library->libraryAssetOnMainQueueWithAssetID("M7") != nullptr; }));
+    EXPECT_EQ(PSManagedBooks::books().size(), 1u);
+    ASSERT_TRUE(PSManagedBooks::setBooks({}));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return library->libraryAssetOnMainQueueWithAssetID("M7") == nullptr; }));
 }
 
 TEST_F(FLAppDelegateLifeCycleTest, RemoteNotificationsGoToTheStoreUpToFourKilobytes) {

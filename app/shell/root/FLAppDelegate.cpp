@@ -47,6 +47,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBUserDefaults.h"
 #include "platform/dispatch/OBBlockOperation.h"
+#include "platform/dispatch/OBObject+OBPerforming.h"
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
@@ -293,6 +294,8 @@ void FLAppDelegate::_cleanup() {
     sendToClass("RemoteWebInspectorManager", "shutdown");
     _endObservingNotifications();
     _endObservingEffectiveSettings();
+    // Nothing asked of the application for later may run once the app is going.
+    if (UXApplication* app = UXApplication::sharedApplication()) obCancelPreviousPerformRequests(app);
     FLReaderLaunchServices::applicationWillTerminate();
     if (_servicesHost && FLLibraryServicesHost::sharedHost() == _servicesHost.get()) FLLibraryServicesHost::setSharedHost(nullptr);
     if (_networkReachability) _networkReachability->stopNotifier();

@@ -14,6 +14,7 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/core/OBURL.h"
+#include "platform/dispatch/OBObject+OBPerforming.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/frameworks/shelvery/VXLockFile.h"
 #include "platform/dispatch/OBOperationQueue.h"
@@ -181,7 +182,12 @@ TEST_F(FLAppDelegateTest, LaunchBuildsTheLibraryAndWindowAndReachesLaunched) {
     ASSERT_EQ(textbook, TTextbookPluginProvider::sharedPlugin());
     EXPECT_EQ(static_cast<TTextbookPlugin*>(textbook.get())->provider.get(), static_cast<OBObject*>(delegate->sharedAnnotationProvider()));
 
+    // A call asked of the application for later is dropped by the clean-up.
+    const size_t pendingBefore = obPendingPerformRequestCount();
+    obPerformSelectorAfterDelay(app.get(), obSel("description"), OBValue(), 60);
+    ASSERT_EQ(obPendingPerformRequestCount(), pendingBefore + 1);
     delegate->_cleanup();
+    EXPECT_EQ(obPendingPerformRequestCount(), pendingBefore) << "the application's delayed call went with the clean-up";
     EXPECT_FALSE(FLReaderLaunchServices::isRunning());
     EXPECT_EQ(delegate->sharedAnnotationProvider(), nullptr);
 }

@@ -14,6 +14,9 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/shopface/SPUIMetricsServices.h"
+#include "platform/frameworks/shopface/SPUIPreviewViewController.h"
+#include "platform/frameworks/shopface/SPUITradewell.h"
 #include "platform/frameworks/storeui/VUNavigationController.h"
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
@@ -70,6 +73,10 @@ void FLMainController::setUp() {
             self->_populateStoreTabBarWithTabBarInfos_animated(infos && !infos->empty() ? *infos : self->_tabBarQuery->cachedTabBarItemInfos(), true);
         });
     }
+    // The store services ask this controller for the store's client context; the metrics post through the
+    // application controller (a sample's buy click among them).
+    SPUITradewell::setupSharedInstanceWithDelegate(this);
+    SPUIMetricsServices::setupSharedInstanceWithApplicationController(_vkApplicationController.get());
     Weak<FLMainController> weak(this);
     _appearanceObserver = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
         kAssetAppearanceDidChange, nullptr, nullptr, [weak](OBNotification* note) {
@@ -212,6 +219,7 @@ Ref<OBObject> FLMainController::application_navigationControllerWithTabBarItem(O
 void FLMainController::applicationDidChangeSelectedViewController(OBObject*) {
     if (!_mainViewController) return;
     _mainViewController->_updateCurrentThemeAnimated(false);
+    _mainViewController->_updateOrientationBasedOnTargetViewController();
     if (FLMainFlowController* flow = _mainViewController->mainFlowController()) {
         flow->presenterVisibleViewControllerWillChangeAnimated(false);
         flow->presenterVisibleViewControllerDidChangeAnimated(false);
@@ -274,6 +282,7 @@ void FLMainController::obRegister(OBRegistry& r) {
         .adopts("FLVKUIApplicationDelegate")
         .adopts(FLMainViewControllerDelegateProtocolName)
         .adopts("DXAssetAppearanceDelegate")
+        .adopts("SPUITradewellDelegate")
         .exposed("updateTabBarAnimated:", &C::updateTabBarAnimated)
         .exposed("populateTabBarItems", &C::populateTabBarItems)
         .exposed("pushDisablePopulateTabBarItems", &C::pushDisablePopulateTabBarItems)

@@ -8,12 +8,17 @@
 #include "platform/core/OBData.h"
 #include "platform/core/OBKeyedArchiver.h"
 #include "platform/system/PSDevice.h"
+#include "platform/frameworks/shopface/SPUIMetricsServices.h"
+#include "platform/frameworks/shopface/SPUIPreviewViewController.h"
+#include "platform/frameworks/shopface/SPUITradewell.h"
 #include "platform/frameworks/storeui/VUNavigationController.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXTabBarItem.h"
+#include "platform/ui/UXScreen.h"
+#include "platform/ui/UXTransitionCoordinator.h"
 
 #include <filesystem>
 #include <fstream>
@@ -268,4 +273,33 @@ TEST_F(FLMainControllerTest, ABookOpenedFromTheLibraryStaysOpenAcrossTabChanges)
     OBTestPump::runFor(0.5);
     EXPECT_EQ(booksOn("library"), std::vector<std::string>{"A"});
     EXPECT_EQ(main->_selectedTabBarIdentifier(), "library");
+}
+
+// On a phone the tabs cannot show upside down: choosing one while the interface stands upside down turns it
+// upright, over the window's rotation.
+TEST_F(FLMainControllerTest, ChoosingATabTurnsTheInterfaceToWhatTheTabSupports) {
+    PSDevice::currentDevice()->setModel(PSDeviceModel::phone());
+    makeController();
+    showRoot({320, 568});
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortraitUpsideDown);
+    UXViewController* featured = app->selectTabWithIdentifier("featured");
+    ASSERT_TRUE(featured);
+    // What the tab bar tells its delegate after a tap on the tab.
+    app->tabBarController_didSelectViewController(main.get(), featured);
+    EXPECT_EQ(UXScreen::mainScreen()->interfaceOrientation(), UXInterfaceOrientationPortrait);
+    OBTestPump::runFor(UXTransitionCoordinator::rotationDuration + 0.1);
+    EXPECT_FALSE(main->transitionCoordinator());
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+}
+
+// The app's store services answer through this controller and its metrics post through the application
+// controller: a sample's buy click is reported from the moment the controller exists.
+TEST_F(FLMainControllerTest, TheStoreServicesAndMetricsAreSetUpWithTheController) {
+    SPUIMetricsServices::setupSharedInstanceWithApplicationController(nullptr);
+    EXPECT_FALSE(SPUIMetricsServices::sharedInstance()->reportSampleUpsellClickEventWithIdentfier_buyParameters("3004", "productType=C"));
+    makeController();
+    EXPECT_EQ(SPUITradewell::sharedInstance()->delegate(), controller.get());
+    EXPECT_TRUE(obConformsToProtocol(controller.get(), "SPUITradewellDelegate"));
+    EXPECT_TRUE(SPUIMetricsServices::sharedInstance()->reportSampleUpsellClickEventWithIdentfier_buyParameters("3004", "productType=C"));
+    OBTestPump::drain();
 }

@@ -9,6 +9,7 @@
 #include "app/shell/presenting/FLSeriesPresentation.h"
 #include "app/shell/root/FLOverlayState.h"
 #include "app/store/FLVKTabBarInfo.h"
+#include "platform/core/OBBlock.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/fllibrary/FLCollection.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
@@ -476,6 +477,16 @@ void FLMainFlowController::navigationController_didShowViewController_animated(U
     for (Pending& p : ready) p.done();
 }
 
+namespace {
+// The container asks for the end-of-book experience by name, with its continuation as a block: unwrapped here,
+// since a closure does not box.
+void prepareEndOfBookFromRuntime(OBObject* self, OBSel, OBObject* presenter, Ref<OBBlock> block) {
+    FLMainFlowController::Done continuation;
+    if (block && block->function<void()>()) continuation = [block] { block->invoke<void>(); };
+    static_cast<FLMainFlowController*>(self)->presenterPrepareEndOfBookExperienceWithAssetPresenter_continuation(presenter, std::move(continuation));
+}
+}  // namespace
+
 void FLMainFlowController::obRegister(OBRegistry& r) {
     using C = FLMainFlowController;
     r.def<C, OBObject>("FLMainFlowController")
@@ -506,8 +517,7 @@ void FLMainFlowController::obRegister(OBRegistry& r) {
         .exposed("presenterCanOpenBookInCurrentContext:", &C::presenterCanOpenBookInCurrentContext)
         .exposed("presenterVisibleViewControllerWillChangeAnimated:", &C::presenterVisibleViewControllerWillChangeAnimated)
         .exposed("presenterVisibleViewControllerDidChangeAnimated:", &C::presenterVisibleViewControllerDidChangeAnimated)
-        .exposed("presenterPrepareEndOfBookExperienceWithAssetPresenter:continuation:",
-                 &C::presenterPrepareEndOfBookExperienceWithAssetPresenter_continuation)
+        .function("presenterPrepareEndOfBookExperienceWithAssetPresenter:continuation:", &prepareEndOfBookFromRuntime)
         .exposed("presenterPrepareForOverlayPresentation", &C::presenterPrepareForOverlayPresentation)
         .exposed("presenterDismissAllAssetPresenters", &C::presenterDismissAllAssetPresenters)
         .exposed("presenterEnsureLibraryTabSelected", &C::presenterEnsureLibraryTabSelected)

@@ -1,5 +1,5 @@
 // The root tab controller's status bar and white point follow the main flow: during a change the animator that
-// styles them.
+// styles them, unless a controller locked the status bar. Its orientation follows the selected tab.
 #include "app/shell/root/FLMainViewController.h"
 
 #include "app/mediacore/imaging/UXViewController+VXAdditions.h"
@@ -7,6 +7,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXWindow.h"
 
 bool FLMainViewController::_useDoubleHeightStatusBar() const {
     if (isTablet()) return false;
@@ -16,12 +17,54 @@ bool FLMainViewController::_useDoubleHeightStatusBar() const {
 }
 
 UXViewController* FLMainViewController::impl_childViewControllerForStatusBarStyle() {
+    if (_lockedStatusBarViewController) return _lockedStatusBarViewController.get();
     return _mainFlowController ? _mainFlowController->viewControllerForStatusBarStyle() : nullptr;
 }
 
 UXViewController* FLMainViewController::impl_childViewControllerForStatusBarHidden() {
-    if (_useDoubleHeightStatusBar() || !_mainFlowController) return nullptr;
-    return _mainFlowController->viewControllerForStatusBarHidden();
+    if (_useDoubleHeightStatusBar()) return nullptr;
+    if (_lockedStatusBarViewController) return _lockedStatusBarViewController.get();
+    return _mainFlowController ? _mainFlowController->viewControllerForStatusBarHidden() : nullptr;
+}
+
+void FLMainViewController::_lockStatusBarHiddenWithController(UXViewController* controller) {
+    _lockedStatusBarViewController = Ref<UXViewController>(controller);
+    _refreshStatusBar();
+}
+
+void FLMainViewController::_unlockStatusBarHidden() {
+    _lockedStatusBarViewController = nullptr;
+    _refreshStatusBar();
+}
+
+void FLMainViewController::_refreshStatusBar() { setNeedsStatusBarAppearanceUpdate(); }
+
+// --- Orientation ------------------------------------------------------------------------------------------------
+
+UXInterfaceOrientation FLMainViewController::preferredOrientationOf(UXViewController* controller, UXInterfaceOrientation current) {
+    if (!controller) return current;
+    static const OBSel given = obSel("_preferredInterfaceOrientationGivenCurrentOrientation:");
+    if (obRespondsToSelector(controller, given)) {
+        const int64_t answer = obSendBoxed(controller, given, {OBValue(int64_t(current))}).longLongValue();
+        if (answer >= UXInterfaceOrientationPortrait && answer <= UXInterfaceOrientationLandscapeLeft) return UXInterfaceOrientation(answer);
+    }
+    const uint64_t supported = controller->supportedInterfaceOrientations();
+    auto supports = [supported](UXInterfaceOrientation o) { return (supported & (uint64_t(1) << o)) != 0; };
+    if (current != UXInterfaceOrientationUnknown && supports(current)) return current;
+    for (UXInterfaceOrientation o : {UXInterfaceOrientationPortrait, UXInterfaceOrientationLandscapeRight, UXInterfaceOrientationLandscapeLeft,
+                                     UXInterfaceOrientationPortraitUpsideDown})
+        if (supports(o)) return o;
+    return current;
+}
+
+void FLMainViewController::_updateOrientationBasedOnTargetViewController() {
+    UXApplication* app = UXApplication::sharedApplication();
+    UXWindow* window = isViewLoaded() ? view()->window() : nullptr;
+    if (!window) return;
+    const UXInterfaceOrientation current = app ? app->statusBarOrientation() : UXScreen::mainScreen()->interfaceOrientation();
+    const UXInterfaceOrientation wanted = preferredOrientationOf(selectedViewController(), current);
+    // The window turns over the platform's rotation time, and only to what the root allows.
+    if (wanted != current) window->rotateToInterfaceOrientation(wanted);
 }
 
 int64_t FLMainViewController::_preferredWhitePointAdaptivityStyle() {
@@ -35,5 +78,11 @@ void FLMainViewController::obRegisterStatusBar(OBRegistry& r) {
     r.extend<C>()
         .dispatched("childViewControllerForStatusBarStyle", &C::impl_childViewControllerForStatusBarStyle)
         .dispatched("childViewControllerForStatusBarHidden", &C::impl_childViewControllerForStatusBarHidden)
-        .exposed("_preferredWhitePointAdaptivityStyle", &C::_preferredWhitePointAdaptivityStyle);
+        .exposed("_preferredWhitePointAdaptivityStyle", &C::_preferredWhitePointAdaptivityStyle)
+        .ivar("_lockedStatusBarViewController", &C::_lockedStatusBarViewController)
+        .exposed("lockedStatusBarViewController", &C::lockedStatusBarViewController)
+        .exposed("_lockStatusBarHiddenWithController:", &C::_lockStatusBarHiddenWithController)
+        .exposed("_unlockStatusBarHidden", &C::_unlockStatusBarHidden)
+        .exposed("_refreshStatusBar", &C::_refreshStatusBar)
+        .exposed("_updateOrientationBasedOnTargetViewController", &C::_updateOrientationBasedOnTargetViewController);
 }

@@ -95,6 +95,18 @@ public:
     // While the tab bar may not show, this controller decides for its tabs (none of them brings the bar back).
     Ref<OBObject> vx_childViewControllerForTabBarVisibility();
     void _updateCurrentThemeAnimated(bool animated);
+    // The interface turns to what the selected tab prefers, from where the status bar stands, over the
+    // window's rotation time.
+    void _updateOrientationBasedOnTargetViewController();
+    // The orientation a controller prefers from the current one: its own answer when it gives one
+    // ("_preferredInterfaceOrientationGivenCurrentOrientation:"), else the current one while it supports it,
+    // else the first it supports of portrait, landscape right, landscape left and upside down.
+    static UXInterfaceOrientation preferredOrientationOf(UXViewController* controller, UXInterfaceOrientation current);
+    // While set, this controller decides the status bar's style and visibility.
+    UXViewController* lockedStatusBarViewController() const { return _lockedStatusBarViewController.get(); }
+    void _lockStatusBarHiddenWithController(UXViewController* controller);
+    void _unlockStatusBarHidden();
+    void _refreshStatusBar();
     // The number of the store controller's books with updates, as the purchased tab's badge.
     void _updateCurrentUpdatesCount();
     // The purchased tab's badge: the count, none for 0.
@@ -284,6 +296,7 @@ private:
     Ref<UXViewController> _welcomeViewController;
     Ref<UXViewController> _upgradeViewController;
     Ref<UXViewController> _transientViewController;
+    Ref<UXViewController> _lockedStatusBarViewController;
     Ref<VXInfoHUD> _storeRequiresFullScreenHUD;
     std::vector<Ref<OBObject>> _observers;
     bool _onActiveShouldResumeApplication = false;

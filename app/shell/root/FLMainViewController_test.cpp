@@ -4,6 +4,19 @@
 
 #include "app/library/booksviews/UXViewController+FLFlowControllers.h"
 #include "app/mediacore/views/VXInfoHUD.h"
+#include "app/reader/pdf/DXPDFPlugin.h"
+#include "app/reader/pdf/DXPdfCache.h"
+#include "app/reader/registry/DXAggregationPlugin.h"
+#include "app/reader/registry/DXPlugin.h"
+#include "app/reader/registry/DXPluginRegistry.h"
+#include "platform/core/OBDeviceRoot.h"
+#include "platform/core/OBUserDefaults.h"
+#include "platform/pdf/testing/GFPDFFixtureWriter.h"
+#include "platform/ui/UXApplication+WhitePointAdaptivity.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
+#include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
+#include "platform/persist/OBManagedObjectContext.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/shopface/SPUIItemDescription.h"
@@ -15,6 +28,8 @@
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXTabBar.h"
 #include "platform/ui/UXTransitionCoordinator.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -310,4 +325,162 @@ TEST_F(FLMainViewControllerTest, ResigningAndBecomingActive) {
     EXPECT_TRUE(main->pushLargeCoverForNextHandleURLBookOpen()) << "still set for a URL that comes with the activation";
     OBTestPump::runFor(0.05);
     EXPECT_FALSE(main->pushLargeCoverForNextHandleURLBookOpen());
+}
+
+namespace {
+
+// A controller that supports the orientations it is given, and one that names its preferred one outright.
+class TOrientedController : public UXViewController {
+public:
+    uint64_t mask = UXInterfaceOrientationMaskAll;
+    uint64_t impl_supported() { return mask; }
+    static Ref<TOrientedController> make(uint64_t mask) {
+        static const bool once = [] {
+            OBRegistry::shared().def<TOrientedController, UXViewController>("TOrientedController").dispatched("supportedInterfaceOrientations",
+                                                                                                            &TOrientedController::impl_supported);
+            return true;
+        }();
+        (void)once;
+        Ref<TOrientedController> c = UXViewController::makeController<TOrientedController>();
+        c->mask = mask;
+        return c;
+    }
+};
+class TPreferringController : public TOrientedController {
+public:
+    int64_t preferred(int64_t) { return UXInterfaceOrientationLandscapeLeft; }
+    static Ref<TPreferringController> make() {
+        static const bool once = [] {
+            TOrientedController::make(0);
+            OBRegistry::shared().def<TPreferringController, TOrientedController>("TPreferringController").exposed(
+                "_preferredInterfaceOrientationGivenCurrentOrientation:", &TPreferringController::preferred);
+            return true;
+        }();
+        (void)once;
+        return UXViewController::makeController<TPreferringController>();
+    }
+};
+
+}  // namespace
+
+TEST(FLMainViewControllerOrientation, TheTargetsPreferredOrientation) {
+    using O = UXInterfaceOrientation;
+    struct Case {
+        uint64_t mask;
+        O current, preferred;
+    };
+    const Case cases[] = {
+        {UXInterfaceOrientationMaskAll, UXInterfaceOrientationLandscapeLeft, UXInterfaceOrientationLandscapeLeft},  // stays
+        {UXInterfaceOrientationMaskAllButUpsideDown, UXInterfaceOrientationPortraitUpsideDown, UXInterfaceOrientationPortrait},
+        {UXInterfaceOrientationMaskLandscape, UXInterfaceOrientationPortrait, UXInterfaceOrientationLandscapeRight},
+        {UXInterfaceOrientationMaskPortraitUpsideDown, UXInterfaceOrientationPortrait, UXInterfaceOrientationPortraitUpsideDown},
+        {0, UXInterfaceOrientationPortrait, UXInterfaceOrientationPortrait},  // supports nothing: left where it is
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FLMainViewController::preferredOrientationOf(TOrientedController::make(c.mask).get(), c.current), c.preferred) << c.mask;
+    EXPECT_EQ(FLMainViewController::preferredOrientationOf(TPreferringController::make().get(), UXInterfaceOrientationPortrait),
+              UXInterfaceOrientationLandscapeLeft)
+        << "a controller's own answer wins";
+    EXPECT_EQ(FLMainViewController::preferredOrientationOf(nullptr, UXInterfaceOrientationLandscapeRight), UXInterfaceOrientationLandscapeRight);
+}
+
+// A controller that locks the status bar decides its style and visibility until it lets go; the main flow's
+// choice comes back then.
+TEST_F(FLMainViewControllerTest, ALockedStatusBarFollowsItsController) {
+    setTabs({"library", "featured"});
+    showRoot();
+    UXViewController* flowsStyle = main->childViewControllerForStatusBarStyle();
+    UXViewController* flowsHidden = main->childViewControllerForStatusBarHidden();
+    Ref<UXViewController> locker = UXViewController::make();
+    main->_lockStatusBarHiddenWithController(locker.get());
+    EXPECT_EQ(main->lockedStatusBarViewController(), locker.get());
+    EXPECT_EQ(main->childViewControllerForStatusBarStyle(), locker.get());
+    EXPECT_EQ(main->childViewControllerForStatusBarHidden(), locker.get());
+    main->_unlockStatusBarHidden();
+    EXPECT_FALSE(main->lockedStatusBarViewController());
+    EXPECT_EQ(main->childViewControllerForStatusBarStyle(), flowsStyle);
+    EXPECT_EQ(main->childViewControllerForStatusBarHidden(), flowsHidden);
+}
+
+// A PDF opened on the library tab hands its reading white point to the display once it shows.
+TEST_F(FLMainViewControllerTest, AnOpenPdfsWhitePointReachesTheDisplay) {
+    Ref<DXPDFPlugin> pdf = DXPDFPlugin::make();
+    pdf->setBookDatabase(db.source);
+    DXPluginRegistry::sharedInstance()->registerAssetEnginePlugin(pdf.get());
+    const std::string folder = OBDeviceRoot::hostPath("/var/mobile/Media/Books");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(GFPDFFixtureWriter::writeFixture("pages-10", folder + "/Tinted.pdf"));
+    addBook("P", folder + "/Tinted.pdf");
+    setTabs({"library", "featured"});
+    showRoot();
+    updateWhitePointAdaptivityStyle();
+    EXPECT_EQ(currentWhitePointAdaptivityStyle(), 0) << "the library asks for no style";
+    auto answer = openBook("P");
+    ASSERT_TRUE(answer->opened);
+    EXPECT_EQ(currentWhitePointAdaptivityStyle(), 1);
+    DXPdfCache::sharedInstance()->clearNativeObjectCache();
+}
+
+// A book read past 95 % runs the store's end-of-book experience as it closes, once: the library keeps that it
+// ran, so the book closed again later runs nothing; one read less far never runs it.
+TEST_F(FLMainViewControllerTest, TheEndOfBookExperienceRunsOnceForABookReadPast95Percent) {
+    Ref<DXAnnotationProvider> annotations = DXAnnotationProvider::makeWithStorePath(db.root.path() + "/annotations.sqlite", nullptr);
+    ASSERT_TRUE(annotations);
+    // The annotation store of the plug-ins that read EPUB books here (the app's launch may have registered its own
+    // set, whose helpers ask their members).
+    Ref<OBObject> epub = DXPluginRegistry::sharedInstance()->pluginForExtension("epub");
+    std::vector<Ref<OBObject>> readers{epub};
+    if (auto* set = dynamic_cast<DXAggregationPlugin*>(epub.get()))
+        for (const Ref<OBObject>& member : set->plugins()) readers.push_back(member);
+    std::vector<std::pair<DXPlugin*, Ref<OBObject>>> previous;
+    for (const Ref<OBObject>& r : readers)
+        if (DXPlugin* reader = DXPlugin::of(r.get())) {
+            previous.emplace_back(reader, reader->sharedAnnotationProvider());
+            reader->setSharedAnnotationProvider(Ref<OBObject>(annotations));
+        }
+    ASSERT_FALSE(previous.empty());
+    auto annotate = [&](const std::string& id, float progress) {
+        Ref<OBManagedObjectContext> context = annotations->newManagedObjectContext();
+        Ref<DXAnnotation> a = DXAnnotation::newAnnotationInContext(context.get());
+        a->setAnnotationAssetID(id);
+        a->setAnnotationType(DXAnnotationTypeReadingLocation);
+        a->updateReadingProgressAndBumpHighWaterMarkToProgress(progress);
+        ASSERT_TRUE(annotations->saveManagedObjectContext(context.get()));
+    };
+    auto ran = [&](const std::string& id) {
+        EXPECT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing(); }));
+        bool marked = false;
+        library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
+            if (Ref<FLLibraryAsset> asset = library->libraryAssetWithAssetID_inManagedObjectContext(id, context))
+                marked = asset->valueForKey(kFLLibraryAssetDidRunForYouEndOfBookExperienceKey).boolValue();
+        });
+        return marked;
+    };
+    auto openAndClose = [&](const std::string& id, const std::function<void()>& whileOpen = nullptr) {
+        ASSERT_TRUE(openBook(id)->opened) << id;
+        if (whileOpen) whileOpen();
+        auto* container = dynamic_cast<FLAssetPresentingViewController*>(tab("library")->topViewController());
+        ASSERT_TRUE(container) << id;
+        container->vx_dismissAnimated(false);
+        ASSERT_TRUE(pumpUntil([&] { return booksOn("library").empty(); })) << id;
+    };
+    annotate("A", 0.97f);
+    annotate("B", 0.9f);
+    setTabs({"library", "featured"});
+    showRoot();
+    ASSERT_TRUE(main->storeFlowController()->canPresentEndOfBookStoreExperience()) << "the store can show it here";
+
+    openAndClose("A");
+    EXPECT_TRUE(ran("A"));
+    openAndClose("B");
+    EXPECT_FALSE(ran("B")) << "read to 90 %";
+    // Opened again it knows the experience ran: a mark cleared meanwhile stays clear.
+    openAndClose("A", [&] { FLLibraryUpdateLibraryAssetWithID_didRunForYouEndOfBookExperience(library.get(), "A", false); });
+    EXPECT_FALSE(ran("A"));
+    // Forced, it runs whatever the reading, and the book still closes.
+    OBUserDefaults::standardUserDefaults()->setBool(true, FLForYouForceEndOfBookKey);
+    openAndClose("B");
+    EXPECT_TRUE(ran("B"));
+    OBUserDefaults::standardUserDefaults()->removeObjectForKey(FLForYouForceEndOfBookKey);
+    for (auto& [reader, provider] : previous) reader->setSharedAnnotationProvider(provider);
 }

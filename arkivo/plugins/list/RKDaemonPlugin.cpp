@@ -10,6 +10,7 @@
 #include "platform/frameworks/rekeep/RKError.h"
 #include "platform/frameworks/rekeep/RKException.h"
 #include "platform/frameworks/rekeep/RKLog.h"
+#include "platform/frameworks/rekeep/RKManager.h"
 #include "platform/system/PSHomeScreenSyncActivity.h"
 #include "platform/system/PSNotifyCenter.h"
 
@@ -37,6 +38,24 @@ Ref<OBError> RKDaemonPlugin::startingBackupWithEngine(RKEngine*) {
 Ref<OBError> RKDaemonPlugin::endingBackupWithEngine(RKEngine*) {
     RK_LOG_DEFAULT(kFile, "-[RKDaemonPlugin endingBackupWithEngine:]", "Stopping sync spinner for backup");
     PSHomeScreenSyncActivity::setShowsSyncActivity(false, kSyncActivityTimeout);
+    return nullptr;
+}
+
+// Only a restore from the cloud service is followed by the device's programs; a drive restore reboots.
+void RKDaemonPlugin::announceRestoreState(RKEngine* engine, RestoreState state) {
+    if (!engine || !engine->isServiceEngine()) return;
+    RK_LOG_DEFAULT(kFile, "-[RKDaemonPlugin announceRestoreState:]", "Restore state %llu", static_cast<unsigned long long>(state));
+    RKNotificationCenter::sharedNotificationCenter()->postNotification_ifStateChanged(std::string(kRKManagerRestoreStateChangedNotification),
+                                                                                      state);
+}
+
+Ref<OBError> RKDaemonPlugin::startingRestoreWithEngine(RKEngine* engine) {
+    announceRestoreState(engine, RestoreStateRestoring);
+    return nullptr;
+}
+
+Ref<OBError> RKDaemonPlugin::endingRestoreWithEngine(RKEngine* engine) {
+    announceRestoreState(engine, RestoreStateEnding);
     return nullptr;
 }
 
@@ -93,8 +112,9 @@ Ref<OBError> RKDaemonPlugin::preparingRestoreWithEngine(RKEngine* engine) {
     return nullptr;
 }
 
-Ref<OBError> RKDaemonPlugin::endedRestoreWithEngine_error(RKEngine* engine, OBError*) {
+Ref<OBError> RKDaemonPlugin::endedRestoreWithEngine_error(RKEngine* engine, OBError* error) {
     static constexpr const char* kMethod = "-[RKDaemonPlugin endedRestoreWithEngine:error:]";
+    announceRestoreState(engine, error ? RestoreStateNone : RestoreStateDone);
     if (_restoreStarted && shouldNotifyTilehome(engine)) {
         RK_LOG_DEFAULT(kFile, kMethod, "Sending notification that a restore has ended");
         RKNotificationCenter::sharedNotificationCenter()->postNotification(std::string(RKRestoreEndedNotification));
@@ -112,6 +132,8 @@ void RKDaemonPlugin::obRegister(OBRegistry& r) {
         .adopts("RKPlugin")
         .exposed("startingBackupWithEngine:", &RKDaemonPlugin::startingBackupWithEngine)
         .exposed("endingBackupWithEngine:", &RKDaemonPlugin::endingBackupWithEngine)
+        .exposed("startingRestoreWithEngine:", &RKDaemonPlugin::startingRestoreWithEngine)
         .exposed("preparingRestoreWithEngine:", &RKDaemonPlugin::preparingRestoreWithEngine)
+        .exposed("endingRestoreWithEngine:", &RKDaemonPlugin::endingRestoreWithEngine)
         .exposed("endedRestoreWithEngine:error:", &RKDaemonPlugin::endedRestoreWithEngine_error);
 }

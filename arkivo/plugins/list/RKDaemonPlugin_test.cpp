@@ -4,13 +4,17 @@
 #include "arkivo/plugins/list/RKPluginTestEngine.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/rekeep/RKError.h"
+#include "platform/frameworks/rekeep/RKManager.h"
 #include "platform/system/PSHomeScreenRestoreResponder.h"
 #include "platform/system/PSHomeScreenSyncActivity.h"
 #include "platform/system/PSNotifyCenter.h"
 #include "platform/testing/OBTemporaryDeviceRoot.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -113,4 +117,39 @@ TEST_F(RKDaemonPluginTest, AStateChangeIsPostedOnlyWhenTheStateDiffers) {
     center->postNotification_ifStateChanged(name, 6);
     EXPECT_TRUE(posted(name));
     EXPECT_EQ(center->stateForNotification(name), 6u);
+}
+
+// A restore from the cloud service reaches a program that follows the restore state as the app does (a
+// registration delivered on its main queue, reading the state word): under way while it runs and ends,
+// then done, or no restore once it failed. A drive restore leaves the word alone.
+TEST_F(RKDaemonPluginTest, ACloudRestoreAnnouncesItsStateToTheDevicesPrograms) {
+    PSNotifyCenter* center = PSNotifyCenter::shared();
+    int token = -1;
+    std::vector<uint64_t> heard;
+    ASSERT_EQ(center->registerDispatch(kRKManagerRestoreStateChangedNotification, &token, obDispatchGetMainQueue(), [&](int t) {
+        uint64_t state = 99;
+        center->getState(t, &state);
+        heard.push_back(state);
+    }), PSNotifyStatusOK);
+    Ref<RKDaemonPlugin> plugin = RKDaemonPlugin::make();
+    Ref<RKPluginTestEngine> drive = RKPluginTestEngine::make(1, 2);
+    EXPECT_FALSE(plugin->startingRestoreWithEngine(drive.get()));
+    OBTestPump::drain();
+    EXPECT_TRUE(heard.empty()) << "a drive restore is no cloud restore";
+
+    Ref<RKPluginTestEngine> cloud = RKPluginTestEngine::make(2, 2);
+    ASSERT_TRUE(cloud->isServiceEngine());
+    for (bool fails : {false, true}) {
+        heard.clear();
+        EXPECT_FALSE(plugin->startingRestoreWithEngine(cloud.get()));
+        OBTestPump::drain();
+        EXPECT_FALSE(plugin->endingRestoreWithEngine(cloud.get()));
+        OBTestPump::drain();
+        Ref<OBError> failure = fails ? RKError::errorWithCode(RKErrorCodeDeviceWrite, "failed") : nullptr;
+        EXPECT_FALSE(plugin->endedRestoreWithEngine_error(cloud.get(), failure.get()));
+        OBTestPump::drain();
+        const std::vector<uint64_t> expected{1, 2, fails ? 0u : 3u};
+        EXPECT_EQ(heard, expected) << (fails ? "failed" : "done");
+    }
+    center->cancel(token);
 }

@@ -513,13 +513,19 @@ void FLLibrary::flushWorkerReports(OBManagedObjectContext* context) {
     if (!_ownershipChanges.empty()) {
         OBArray changes;
         changes.swap(_ownershipChanges);
+        // A book new to the library may have notes and collection places waiting in the cloud.
+        const bool arrived = std::any_of(changes.begin(), changes.end(), [](const OBValue& change) {
+            return change[FLLibraryOwnershipOldStateKey].isNull() && change[FLLibraryOwnershipNewStateKey].longLongValue() != FLAssetStateUnknown;
+        });
         beginWork();
         Weak<FLLibrary> weak(this);
-        obDispatchAsync(obDispatchGetMainQueue(), [weak, changes = std::move(changes)] {
+        obDispatchAsync(obDispatchGetMainQueue(), [weak, changes = std::move(changes), arrived] {
             Ref<FLLibrary> self = weak.lock();
             if (!self) return;
-            OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
-                FLLibraryOwnershipDidChangeNotification, self.get(), {{std::string(FLLibraryOwnershipAssetsKey), OBValue(changes)}});
+            OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+            center->postNotificationName_object_userInfo(FLLibraryOwnershipDidChangeNotification, self.get(),
+                                                         {{std::string(FLLibraryOwnershipAssetsKey), OBValue(changes)}});
+            if (arrived) center->postNotificationName_object(FLTriggerCloudSyncGetNotification, self.get());
             self->endWork();
         });
     }
@@ -1164,6 +1170,12 @@ Ref<FLLibraryTableDataSource> FLLibrary::dataSourceForTableWithCollectionID_isLi
 void FLLibrary::significantCollectionChange() {
     _collectionsDirty = true;
     _collectionsClientGeneration += 1;
+    // The collections changed here: the cloud is sent them, on the main queue where the app listens.
+    Weak<FLLibrary> weak(this);
+    obDispatchAsync(obDispatchGetMainQueue(), [weak] {
+        if (Ref<FLLibrary> self = weak.lock())
+            OBNotificationCenter::defaultCenter()->postNotificationName_object(FLTriggerCloudSyncSetNotification, self.get());
+    });
 }
 
 OBValue FLLibrary::collectionsCloudGeneration() const {

@@ -20,8 +20,19 @@ void FLLibraryAssetAddServiceAttributes(OBEntityDescription* entity) {
     entity->addAttribute(kFLLibraryAssetLanguageKey, OBStringAttributeType, true, OBValue());
     entity->addAttribute(kFLLibraryAssetPageProgressionDirectionKey, OBStringAttributeType, true, OBValue());
     entity->addAttribute(kFLLibraryAssetCoverWritingModeKey, OBStringAttributeType, true, OBValue());
+    entity->addAttribute(kFLLibraryAssetDidRunForYouEndOfBookExperienceKey, OBBooleanAttributeType, true, OBValue(false));
     entity->addAttribute(kFLLibraryAssetCreationDateKey, OBDateAttributeType, true, OBValue());
     entity->addAttribute(kFLLibraryAssetModificationDateKey, OBDateAttributeType, true, OBValue());
+}
+
+void FLLibraryUpdateLibraryAssetWithID_didRunForYouEndOfBookExperience(FLLibrary* library, const std::string& assetID, bool ran) {
+    if (!library || assetID.empty()) return;
+    Weak<FLLibrary> weak(library);
+    library->performNamed_workerQueueBlock("updateLibraryAssetDidRunForYouEndOfBookExperience", [weak, assetID, ran](OBManagedObjectContext* context) {
+        Ref<FLLibrary> self = weak.lock();
+        if (Ref<FLLibraryAsset> asset = self ? self->libraryAssetWithAssetID_inManagedObjectContext(assetID, context) : nullptr)
+            asset->setValue_forKey(OBValue(ran), kFLLibraryAssetDidRunForYouEndOfBookExperienceKey);
+    });
 }
 
 void FLLibraryAssetStampNewAsset(FLLibraryAsset* asset) {

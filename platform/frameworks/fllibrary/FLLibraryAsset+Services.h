@@ -28,11 +28,15 @@ inline constexpr const char* kFLLibraryAssetLanguageKey = "language";
 inline constexpr const char* kFLLibraryAssetPageProgressionDirectionKey = "pageProgressionDirection";
 // The writing mode of the book's cover ("horizontal-tb", "vertical-rl", …); none until the book was opened.
 inline constexpr const char* kFLLibraryAssetCoverWritingModeKey = "coverWritingMode";
+// The store's end-of-book experience already ran for the book.
+inline constexpr const char* kFLLibraryAssetDidRunForYouEndOfBookExperienceKey = "didRunForYouEndOfBookExperience";
 inline constexpr const char* kFLLibraryAssetCreationDateKey = "creationDate";
 inline constexpr const char* kFLLibraryAssetModificationDateKey = "modificationDate";
 
 // Adds the services' attributes to the library asset's entity.
 void FLLibraryAssetAddServiceAttributes(OBEntityDescription* entity);
+// "updateLibraryAssetWithID:didRunForYouEndOfBookExperience:" of the library: a named update of the mark.
+void FLLibraryUpdateLibraryAssetWithID_didRunForYouEndOfBookExperience(FLLibrary* library, const std::string& assetID, bool ran);
 // Stamps "creationDate" and "modificationDate" of a new asset.
 void FLLibraryAssetStampNewAsset(FLLibraryAsset* asset);
 

@@ -482,3 +482,37 @@ TEST(FLLibrary, AssetPathIsTheFilePathOfTheWinningURL) {
         EXPECT_EQ(asset->path(), expected);
     }
 }
+
+// The library tells the app when the cloud has something for it or wants something from it: a book new to
+// the library asks for everything (its notes and collection places may wait there), a revised one does not;
+// a collection change here sends everything.
+TEST(FLLibrary, NewBooksAskTheCloudAndCollectionChangesSendToIt) {
+    Fixture f;
+    auto source = TSource::make("s", 10);
+    source->add({source->record("a", "First")});
+    Ref<FLLibrary> library = f.open({source});
+    int gets = 0, sets = 0;
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    Ref<OBObject> getToken = center->addObserverForName_object_queue_usingBlock(FLTriggerCloudSyncGetNotification, library.get(), nullptr,
+                                                                                [&](OBNotification*) { ++gets; });
+    Ref<OBObject> setToken = center->addObserverForName_object_queue_usingBlock(FLTriggerCloudSyncSetNotification, library.get(), nullptr,
+                                                                                [&](OBNotification*) { ++sets; });
+    Fixture::fetch(library.get());
+    OBTestPump::drain();
+    EXPECT_EQ(gets, 1) << "the first book arrived";
+    library->libraryDataSource_updatedAssets(source.get(), {source->record("a", "First, revised")});
+    Fixture::settle(library.get());
+    OBTestPump::drain();
+    EXPECT_EQ(gets, 1) << "a revision brings nothing new from the cloud";
+    library->libraryDataSource_addedAssets(source.get(), {source->record("b", "Second")});
+    Fixture::settle(library.get());
+    OBTestPump::drain();
+    EXPECT_EQ(gets, 2);
+    EXPECT_EQ(sets, 0);
+    library->significantCollectionChange();
+    OBTestPump::drain();
+    EXPECT_EQ(sets, 1);
+    EXPECT_TRUE(library->isCollectionsCloudDirty());
+    center->removeObserver(getToken.get());
+    center->removeObserver(setToken.get());
+}

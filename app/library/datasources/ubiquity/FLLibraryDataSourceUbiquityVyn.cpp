@@ -27,6 +27,7 @@
 #include "platform/frameworks/vxcommoncore/VXUbiquityItem.h"
 #include "platform/frameworks/vxcommoncore/VXUbiquityStatusMonitor.h"
 #include "platform/frameworks/vxcommoncore/base/VXLogger.h"
+#include "platform/system/PSTraceEvents.h"
 #include "platform/system/skyvault/PSSkyvaultDevice.h"
 #include "platform/system/skyvault/PSSkyvaultSyncEngine.h"
 #include "platform/ui/UXImage.h"
@@ -224,22 +225,31 @@ void FLLibraryDataSourceUbiquityVyn::setMadeUbiquitousNotifyBlock(MadeUbiquitous
 }
 
 void FLLibraryDataSourceUbiquityVyn::fetchAssetIDsWithCompletion(FLAssetIDsCompletion completion) {
+    trace(TraceFetchAssetIDsBegin);
     async([completion](FLLibraryDataSourceUbiquityVyn& self) {
         std::vector<std::string> ids;
         for (const auto& [id, url] : self._urlFromAssetID) ids.push_back(id);
         if (completion) completion(ids, nullptr);
         self.dq_setUbiquityDocumentMonitoringEnabled(true);
+        trace(TraceFetchAssetIDsEnd);
     });
 }
 
 void FLLibraryDataSourceUbiquityVyn::fetchAssetsWithIDs_completion(const std::vector<std::string>& assetIDs,
                                                                   FLAssetsCompletion completion) {
+    trace(TraceFetchAssetsBegin);
     async([assetIDs, completion](FLLibraryDataSourceUbiquityVyn& self) {
         FLAssetArray records;
         for (const std::string& id : assetIDs) records.push_back(self.dq_recordOrNull(id));
+        trace(TraceFetchAssetsCompletionBegin);
         if (completion) completion(records, nullptr);
+        trace(TraceFetchAssetsCompletionEnd);
+        trace(TraceFetchAssetsEnd);
     });
 }
+
+// A system-wide trace shows how long the library waits for the cloud books at launch.
+void FLLibraryDataSourceUbiquityVyn::trace(uint32_t code) { PSTraceEvents::emit(PSTraceEvents::debugID(kTraceClass, kTraceSubclass, code)); }
 
 Ref<OBObject> FLLibraryDataSourceUbiquityVyn::dq_recordOrNull(const std::string& assetID) const {
     auto it = _assetFromAssetID.find(assetID);
@@ -382,6 +392,7 @@ std::string FLLibraryDataSourceUbiquityVyn::dq_assetIDForURL(const OBURL* url) c
 }
 
 void FLLibraryDataSourceUbiquityVyn::dq_initialLoad(const Items& items) {
+    trace(TraceInitialLoadBegin);
     std::set<std::string> known;
     for (const auto& [id, url] : _urlFromAssetID) known.insert(FLUbiquityURLKey(url.get()));
     Items added, common;
@@ -402,6 +413,7 @@ void FLLibraryDataSourceUbiquityVyn::dq_initialLoad(const Items& items) {
     for (const Weak<OBObject>& weak : _metadataQueryHandlingObservers)
         if (Ref<OBObject> observer = weak.lock())
             if (auto* view = dynamic_cast<FLUbiquitousMetadataQueryHandlingObserver*>(observer.get())) view->didHandleInitialQuery();
+    trace(TraceInitialLoadEnd);
 }
 
 void FLLibraryDataSourceUbiquityVyn::dq_itemsDidBecomeAvailable(const Items& items, bool persist) {

@@ -61,6 +61,18 @@ class FLLibraryDataSourceUbiquityVyn : public OBObject,
                                        public VXUbiquityStatusChangeObserving {
 public:
     using Items = VXUbiquityDocumentsObserverDelegate::Items;
+    // The system trace events of the launch's fetches and of the first query result (their codes).
+    static constexpr uint32_t kTraceClass = 0x2B, kTraceSubclass = 0x3C;
+    enum TraceCode : uint32_t {
+        TraceFetchAssetIDsBegin = 0,
+        TraceFetchAssetIDsEnd = 1,
+        TraceFetchAssetsBegin = 2,
+        TraceFetchAssetsEnd = 3,
+        TraceFetchAssetsCompletionBegin = 4,
+        TraceFetchAssetsCompletionEnd = 5,
+        TraceInitialLoadBegin = 6,
+        TraceInitialLoadEnd = 7,
+    };
     // Asset IDs of books moved into the container, and the block to call when their plist entries went.
     using MadeUbiquitousNotifyBlock = std::function<void(const std::vector<std::string>& assetIDs, std::function<void()> done)>;
 
@@ -166,6 +178,7 @@ private:
     void dq_finishExtraction(const FLUbiquityExtractOperationAttributes& attributes);
     std::vector<Ref<OBObject>> dq_addLocalAssetsForURLs(const std::vector<Ref<OBURL>>& urls);
     Ref<OBObject> dq_recordOrNull(const std::string& assetID) const;
+    static void trace(uint32_t code);
     std::string dq_assetIDForURL(const OBURL* url) const;
     void postStatuses(const std::vector<Ref<OBObject>>& statuses);
     // The books container's documents folder; none without an engine.

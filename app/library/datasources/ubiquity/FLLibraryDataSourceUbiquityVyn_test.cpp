@@ -19,8 +19,12 @@
 #include "platform/core/OBKeyedUnarchiver.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/vxcommoncore/OBURL+VXAdditions.h"
+#include "platform/system/PSTraceEvents.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -649,4 +653,38 @@ TEST_F(FLLibraryDataSourceUbiquityVynTest, ALaunchDropsStrayCopiesWithoutFollowi
     EXPECT_FALSE(fs::exists(fs::symlink_status(copies + "/Linked.epub")));
     EXPECT_TRUE(fs::exists(cloud.root.path() + "/outside/keep.txt"));
     EXPECT_TRUE(fs::exists(copies + "/Kept.epub"));
+}
+
+// The launch's fetches and the first query result show in a system-wide trace: each event's identifier
+// read back from the trace marker (here a file the test made) carries its code, in the order they ran.
+TEST_F(FLLibraryDataSourceUbiquityVynTest, TheLaunchsFetchesAndTheFirstResultAreTraced) {
+    const std::string marker = cloud.root.path() + "/trace_marker";
+    std::ofstream(marker).close();
+    PSTraceEvents::setMarkerPath(marker);
+    cloud.putFromOtherDevice("books", "Far.epub", "far", {{kID, "FAR"}, {kTitle, "Far Away"}});
+    launch();
+    settle();
+    PSTraceEvents::setMarkerPath(PSTraceEvents::defaultMarkerPath());
+    std::vector<uint32_t> codes;
+    std::ifstream in(marker);
+    for (std::string word, id, rest; in >> word >> id && std::getline(in, rest);) {
+        const uint32_t value = uint32_t(std::stoul(id, nullptr, 16));
+        ASSERT_EQ(value >> 16, 0x2B3Cu) << id;
+        ASSERT_EQ(value & 3u, 0u) << "no function bits";
+        codes.push_back((value >> 2) & 0x3FFF);
+    }
+    // Each group's codes come in its order; the first result is handled once.
+    auto inOrder = [&](std::vector<uint32_t> wanted) {
+        auto at = codes.begin();
+        for (uint32_t code : wanted) {
+            at = std::find(at, codes.end(), code);
+            if (at == codes.end()) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(inOrder({0, 1})) << ::testing::PrintToString(codes);
+    EXPECT_TRUE(inOrder({2, 4, 5, 3})) << ::testing::PrintToString(codes);
+    EXPECT_TRUE(inOrder({6, 7})) << ::testing::PrintToString(codes);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 6u), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 7u), 1);
 }

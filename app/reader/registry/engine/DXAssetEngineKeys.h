@@ -39,3 +39,6 @@ inline constexpr std::string_view DXHelperNumberIsPreorderKey = "DXHelperNumberI
 inline constexpr std::string_view DXHelperNumberIsOrivanePubKey = "DXHelperNumberIsOrivanePubKey";
 inline constexpr std::string_view DXHelperDateLastOpenKey = "DXHelperDateLastOpenKey";
 inline constexpr std::string_view DXHelperImageMetadataCoverBlockKey = "DXHelperImageMetadataCoverBlockKey";
+
+// An open option: when the audiobook asked for is already the one open, it starts playing.
+inline constexpr std::string_view DXAudioBookForceAudiobookPlayIfCurrentAsset = "DXAudioBookForceAudiobookPlayIfCurrentAsset";
