@@ -94,19 +94,23 @@ TEST(HXSearchIndexLoadOperation, IndexValuesPastWhatABookHoldsAreDropped) {
     package.writeIndex("<ts><t s=\"photon\"><i sr=\"photon\">"
                        "<o rk=\"10\" ri=\"p1\" oi=\"1\" pn=\"4294967296\" dpn=\"" + label + "\"/>"
                        "<o rk=\"10\" ri=\"p2\" oi=\"1\" pn=\"4294967299\" dpn=\"iv\"/>"
-                       "<o rk=\"10\" ri=\"p3\" oi=\"1\" pn=\"199999\" dpn=\"" + std::string(256, 'y') + "\"/></i></t></ts>"
+                       "<o rk=\"10\" ri=\"p3\" oi=\"1\" pn=\"199999\" dpn=\"" + std::string(256, 'y') + "\"/>"
+                       "<o rk=\"10\" ri=\"p4\" oi=\"1\" pn=\"5\" dpn=\"6\"/><o rk=\"10\" ri=\"p5\" oi=\"1\" pn=\"5\" dpn=\"6\"/></i></t></ts>"
                        "<rs><r ri=\"p1\" fi=\"../../../etc/passwd\"/><r ri=\"p2\" fi=\"/6/../../x\"/>"
-                       "<r ri=\"p3\" fi=\"/6/4!/4/2[id]:3\"/></rs>");
+                       "<r ri=\"p3\" fi=\"/6/4!/4/2[id]:3\"/><r ri=\"p4\" fi=\"book.folians#epubcfi(/6/2[p1]!/4/4:0)\"/>"
+                       "<r ri=\"p5\" fi=\"a/b#epubcfi(/6/2)\"/></rs>");
     OBLogCapture log;
     EXPECT_FALSE(load(package).failed);
     HXSearchIndex* index = package.index();
     EXPECT_EQ(describe(index, "photon"),
-              (std::vector<std::string>{"photon:photon[3]{rid=p1,rk=10,idx=1,pgi=4294967295,dp=},"
+              (std::vector<std::string>{"photon:photon[5]{rid=p1,rk=10,idx=1,pgi=4294967295,dp=},"
                                         "{rid=p2,rk=10,idx=1,pgi=4294967295,dp=iv},{rid=p3,rk=10,idx=1,pgi=199999,dp=" +
-                                        std::string(256, 'y') + "}"}));
+                                        std::string(256, 'y') + "},{rid=p4,rk=10,idx=1,pgi=5,dp=6},{rid=p5,rk=10,idx=1,pgi=5,dp=6}"}));
     EXPECT_EQ(index->cfiForReference(index->sharedString("p1")), "");
     EXPECT_EQ(index->cfiForReference(index->sharedString("p2")), "");
     EXPECT_EQ(index->cfiForReference(index->sharedString("p3")), "/6/4!/4/2[id]:3");
+    EXPECT_EQ(index->cfiForReference(index->sharedString("p4")), "book.folians#epubcfi(/6/2[p1]!/4/4:0)") << "after the file's name";
+    EXPECT_EQ(index->cfiForReference(index->sharedString("p5")), "") << "a file name is a name, not a path";
     EXPECT_TRUE(log.contains("../../../etc/passwd"));
 }
 

@@ -23,9 +23,15 @@ const char* const kMethod = "+[PFQWSearchIndexXmlDocument readWithState:]";
 constexpr size_t kMaximumLabelBytes = 256;
 constexpr size_t kMaximumCFIBytes = 4096;
 
+// A step path ("/6/4!/4/2:3"), alone or after the package file's name ("book.folians#epubcfi(/6/4!/4/2:3)"), as the
+// locator hands it on to be resolved.
 bool readsAsCFI(const std::string& cfi) {
-    return cfi.size() >= 2 && cfi.size() <= kMaximumCFIBytes && cfi[0] == '/' &&
-           std::isdigit(static_cast<unsigned char>(cfi[1])) && cfi.find("..") == std::string::npos;
+    if (cfi.size() > kMaximumCFIBytes || cfi.find("..") != std::string::npos) return false;
+    constexpr std::string_view kMarker = "#epubcfi(";
+    const size_t marker = cfi.find(kMarker);
+    const size_t path = marker == std::string::npos ? 0 : marker + kMarker.size();
+    if (marker != std::string::npos && (cfi.back() != ')' || cfi.find('/') < marker)) return false;
+    return cfi.size() >= path + 2 && cfi[path] == '/' && std::isdigit(static_cast<unsigned char>(cfi[path + 1]));
 }
 
 class IndexReading {
