@@ -8,6 +8,8 @@
 #include "platform/core/OBRuntime.h"
 
 #include <cctype>
+#include <mutex>
+#include <unordered_map>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -45,6 +47,46 @@ OBDictionary readDomain(const std::string& path) {
                                                                                nullptr, nullptr);
     return plist.isDictionary() ? plist.dictionary() : OBDictionary();
 }
+
+// Callers make a fresh instance for each read, and a screen asks one domain hundreds of times a
+// step: every instance of the process shares the last reading of each file, and reads it again
+// only when its stamp changes. Values are copy-on-write, so instances changing theirs never touch it.
+class DomainFileCache {
+public:
+    static DomainFileCache& shared() {
+        static DomainFileCache* cache = new DomainFileCache;  // workers may still read at exit
+        return *cache;
+    }
+
+    // The domain as the file with this stamp holds it.
+    OBDictionary valuesFor(const std::string& path, int64_t stamp) {
+        if (stamp == 0) return OBDictionary();  // no file
+        {
+            std::lock_guard hold(_lock);
+            if (auto it = _entries.find(path); it != _entries.end() && it->second.stamp == stamp) return it->second.values;
+        }
+        // Stamped before reading: a write in between leaves a newer file under an older stamp, read again next time.
+        OBDictionary values = readDomain(path);
+        remember(path, stamp, values);
+        return values;
+    }
+
+    void remember(const std::string& path, int64_t stamp, const OBDictionary& values) {
+        std::lock_guard hold(_lock);
+        // Each device root has its own files; a process that makes many keeps only the recent ones.
+        if (_entries.size() >= kMostFiles && !_entries.count(path)) _entries.clear();
+        _entries[path] = {stamp, values};
+    }
+
+private:
+    static constexpr size_t kMostFiles = 256;
+    struct Reading {
+        int64_t stamp = 0;
+        OBDictionary values;
+    };
+    std::mutex _lock;
+    std::unordered_map<std::string, Reading> _entries;
+};
 
 // Each change reads the domain, changes it and writes it whole; two instances or programs doing
 // so at once would lose one's change. A write replaces the file, so the lock is on its folder.
@@ -92,7 +134,7 @@ void OBUserDefaults::reloadIfChanged() {
     std::string path = pathForDomain(_domain);
     int64_t stamp = stampOf(path);
     if (stamp == _loadedStamp) return;
-    _values = readDomain(path);
+    _values = DomainFileCache::shared().valuesFor(path, stamp);
     _loadedStamp = stamp;
 }
 
@@ -183,6 +225,7 @@ bool OBUserDefaults::write() {
         return false;
     _dirty = false;
     _loadedStamp = stampOf(path);
+    DomainFileCache::shared().remember(path, _loadedStamp, _values);
     return true;
 }
 

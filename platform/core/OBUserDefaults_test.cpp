@@ -155,3 +155,42 @@ TEST(OBUserDefaults, InstancesChangingOneDomainAtOnceLoseNoChange) {
     OBDictionary all = OBUserDefaults::makeWithSuiteName("com.orivane.shared")->persistentDomain();
     EXPECT_EQ(all.size(), size_t(kThreads * kKeys));
 }
+
+TEST(OBUserDefaults, InstancesShareOneReadingOfADomainFileUntilItsStampChanges) {
+    OBTemporaryDeviceRoot root;
+    const std::string domain(OBGlobalDomain), path = OBUserDefaults::pathForDomain(OBGlobalDomain);
+    OBUserDefaults::makeWithSuiteName(domain)->setObject(OBValue::array({"fr"}), OBLanguagesKey);
+    auto bytesOf = [](const char* language) {
+        return *OBPropertyListSerialization::dataWithPropertyList_format_options_error(
+            OBValue(OBDictionary{{std::string(OBLanguagesKey), OBValue::array({language})}}), OBPropertyListBinaryFormat_v1_0, 0, nullptr);
+    };
+    auto firstLanguage = [&] { return OBUserDefaults::makeWithSuiteName(domain)->arrayForKey(OBLanguagesKey).front().string(); };
+    ASSERT_EQ(firstLanguage(), "fr");
+
+    // Other bytes written into the file in place, its size, inode and modification time kept: what a fresh
+    // instance answers tells whether it opened the file again.
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const OBData german = bytesOf("de");
+    ASSERT_EQ(german.length(), size_t(before.st_size));
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, german.bytes(), german.length()), ssize_t(german.length()));
+    ::close(fd);
+    const struct timespec kept[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), kept, 0), 0);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(firstLanguage(), "fr") << "lookup " << i << " read the unchanged file again";
+    EXPECT_TRUE(OBUserDefaults::makeWithSuiteName("com.orivane.absent")->objectForKey("any").isNull());
+
+    // A new stamp is a change: every instance, old or new, reads it.
+    Ref<OBUserDefaults> older = OBUserDefaults::makeWithSuiteName(domain);
+    ASSERT_EQ(older->arrayForKey(OBLanguagesKey).front().string(), "fr");
+    const struct timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    EXPECT_EQ(firstLanguage(), "de");
+    EXPECT_EQ(older->arrayForKey(OBLanguagesKey).front().string(), "de");
+    // A change one instance makes reaches the others at once.
+    OBUserDefaults::makeWithSuiteName(domain)->setObject(OBValue::array({"it"}), OBLanguagesKey);
+    EXPECT_EQ(older->arrayForKey(OBLanguagesKey).front().string(), "it");
+    EXPECT_EQ(firstLanguage(), "it");
+}

@@ -248,7 +248,12 @@ TEST_F(VendordEndToEnd, EndsItselfOnceItsDeviceRootHasGoneThoughNoLauncherEndsIt
     auto channel = VSWyreChannel::connectToService("com.orivane.vendord", nullptr);
     ASSERT_TRUE(channel);
     channel->resume();
-    std::filesystem::remove_all(root.path());
+    // The daemon may still be writing under the root while it goes: removed again until it is gone.
+    EXPECT_TRUE(waitFor([&] {
+        std::error_code ec;
+        std::filesystem::remove_all(root.path(), ec);
+        return !std::filesystem::exists(root.path(), ec);
+    }));
     EXPECT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0; })) << "the daemon outlived its device root";
     if (::kill(pid, 0) == 0) ::kill(pid, SIGKILL);  // none outlives the test
     channel->cancel();

@@ -350,3 +350,42 @@ TEST(HXDocumentRootCFIImport, MutatedCFIsResolveOrGiveNothing) {
     }
     EXPECT_GT(resolved, 100);
 }
+
+TEST(HXDocumentRootCFIImport, NavPointIdsThatAreNotGUIDsGiveContentNodesStableGUIDs) {
+    Book book;
+    // Ids as many packages write them: short names, none a braced GUID.
+    std::string ncx = textbookfixture::ncx({}), additions = textbookfixture::additions({});
+    for (size_t chapter = 1; chapter <= 3; ++chapter)
+        for (size_t section = 0; section <= 1; ++section)
+            for (std::string* text : {&ncx, &additions}) {
+                const std::string id = textbookfixture::navPointID(chapter, section);
+                for (size_t at = text->find(id); at != std::string::npos; at = text->find(id))
+                    text->replace(at, id.size(), "np" + std::to_string(chapter) + "." + std::to_string(section));
+            }
+    textbookfixture::writeFile(book.folder + "/OPS/toc.ncx", ncx);
+    textbookfixture::writeFile(book.folder + "/OPS/additions.plist", additions);
+
+    auto contentGUIDs = [&] {
+        std::vector<std::string> guids;
+        for (const auto& chapter : dynamic_cast<HXModelContainerNode*>(book.root->rootNode().get())->children())
+            for (const auto& node : dynamic_cast<HXModelContainerNode*>(chapter.get())->children()) guids.push_back(node->nodeGUID());
+        return guids;
+    };
+    ASSERT_TRUE(book.open()) << (book.error ? book.error->localizedDescription() : "");
+    const std::vector<std::string> first = contentGUIDs();
+    ASSERT_EQ(first.size(), 3u);
+    for (const std::string& guid : first) {
+        // The annotations' storage UIDs cut a node's GUID off by its 38 characters.
+        EXPECT_EQ(guid.size(), 38u) << guid;
+        EXPECT_TRUE(guid.front() == '{' && guid.back() == '}') << guid;
+        EXPECT_EQ(std::count(first.begin(), first.end(), guid), 1) << guid;
+    }
+    EXPECT_EQ(book.toc(), "Cells:0 Membranes:- Genes:3 Glossary:5 ") << "the additions still apply by navPoint id";
+    for (const auto& tile : book.root->tocModel()->tiles())
+        for (const auto& entry : tile->portraitEntries())
+            EXPECT_NE(std::find(first.begin(), first.end(), entry->nodeGUID()), first.end()) << entry->title();
+
+    // Highlights saved against a node find it again at the next open.
+    ASSERT_TRUE(book.open());
+    EXPECT_EQ(contentGUIDs(), first);
+}

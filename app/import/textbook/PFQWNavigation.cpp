@@ -15,6 +15,7 @@
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModel.h"
 #include "app/textbook/model/HXTOCTileModelEntry.h"
+#include "platform/core/OBData.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBException.h"
 #include "platform/core/OBLog.h"
@@ -28,6 +29,7 @@
 #include "platform/frameworks/rvutility/RVUPerformanceTest.h"
 #include "platform/frameworks/rvutility/zip/SFUDataRepresentation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -42,6 +44,23 @@ bool inNcx(xmlTextReaderPtr r) {
 }
 
 std::string newGUID() { return OBUUID::UUID()->UUIDString(); }
+
+// A content node's GUID heads the storage UID of every annotation in it and is cut from it by length,
+// so it must be a braced GUID. A navPoint id that is one is kept; any other id gets a GUID named
+// after it and its document, the same at every open, so saved highlights find their node again.
+std::string contentNodeGUIDForNavPoint(const std::string& identifier, const std::string& entry) {
+    if (identifier.size() == 38 && identifier.front() == '{' && identifier.back() == '}' &&
+        OBUUID::makeWithUUIDString(std::string_view(identifier).substr(1, 36)))
+        return identifier;
+    std::string name = "navPoint";
+    for (const std::string* part : {&identifier, &entry}) name += '\0' + *part;
+    const OBData digest = OBData::fromString(name).sha1Digest();
+    OBUUID::Bytes bytes{};
+    std::copy_n(digest.bytes(), bytes.size(), bytes.begin());
+    bytes[6] = uint8_t((bytes[6] & 0x0F) | 0x50);  // name-based, SHA-1
+    bytes[8] = uint8_t((bytes[8] & 0x3F) | 0x80);
+    return "{" + OBUUID::makeWithUUIDBytes(bytes)->UUIDString() + "}";
+}
 
 bool boolSetting(const OBValue& settings, const char* key, bool fallback) {
     const OBValue& value = settings[key];
@@ -198,7 +217,7 @@ bool NavigationRead::readHead() {
 Ref<HXModelContentNode> NavigationRead::createContentNode(const std::string& identifier, const std::string& label,
                                                           const std::string& entry, const OBValue& settings) {
     Ref<HXModelContentNode> node = HXModelContentNode::makeWithTitle_includeInTOC_context(label, true, _context);
-    node->setNodeGUID(identifier);
+    node->setNodeGUID(contentNodeGUIDForNavPoint(identifier, entry));
     hx_setOrivanePubEntryID(node.get(), entry);
     // The node's content is loaded from the package it was read from.
     node->setOrivanePubURL(_package->orivanePubZipURL());

@@ -190,8 +190,29 @@ void FLLibraryDataSourcePlistImporting::q_import(Ref<OBURL> url, FLAssetCompleti
     const std::string assetID = bookIdentifier(sourcePath);
     if (assetID.empty()) VX_ASSERT_FAILURE("-[FLLibraryDataSourcePlistImporting importURL:options:completion:]",
                                            "invalid nil value for '%s'", "assetID");
-    if (!assetID.empty() && q_handBackPresentBook(assetID, sourcePath, completion)) return;
+    if (!assetID.empty() && (q_joinImportInFlight(assetID, sourcePath, completion) ||
+                             q_handBackPresentBook(assetID, sourcePath, completion)))
+        return;
     q_startImport(assetID, sourcePath, std::move(completion));
+}
+
+bool FLLibraryDataSourcePlistImporting::q_joinImportInFlight(const std::string& assetID, const std::string& sourcePath,
+                                                            const FLAssetCompletion& completion) {
+    bool joined = false;
+    // On the queue that ends imports: an import is either still there to join or already answered.
+    obDispatchSync(_ivarSerialQueue.get(), [&] {
+        auto it = _importingOperationsInFlight.find(assetID);
+        if (it == _importingOperationsInFlight.end()) return;
+        FLAssetCompletion earlier = std::move(it->second->importCompletionBlock);
+        it->second->importCompletionBlock = [earlier, completion, sourcePath](Ref<OBObject> record, Ref<OBError> error) {
+            if (earlier) earlier(record, error);
+            // A book in the library, as a present one's, needs no second file; a refused one keeps it.
+            if (record) removePath(sourcePath);
+            if (completion) completion(record, error);
+        };
+        joined = true;
+    });
+    return joined;
 }
 
 bool FLLibraryDataSourcePlistImporting::q_handBackPresentBook(const std::string& assetID, const std::string& sourcePath,

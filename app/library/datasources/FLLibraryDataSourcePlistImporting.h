@@ -102,6 +102,8 @@ private:
     FLLibraryDataSourcePlistImporting(OBObject* metadataCache, OBObject* importingDelegate);
     void q_import(Ref<OBURL> url, FLAssetCompletion completion);
     bool q_handBackPresentBook(const std::string& assetID, const std::string& sourcePath, const FLAssetCompletion& completion);
+    // The same book handed in while its import runs: answered with that import's outcome, the file let go.
+    bool q_joinImportInFlight(const std::string& assetID, const std::string& sourcePath, const FLAssetCompletion& completion);
     void q_startImport(const std::string& assetID, const std::string& sourcePath, FLAssetCompletion completion);
     std::string destinationPathFor(const std::string& sourcePath, Ref<OBError>* outError);
     void q_clearInbox();

@@ -287,3 +287,26 @@ TEST(FLPlistImportingAsset, ABlankRecordIsImportingAndNeverEphemeral) {
 }
 
 }  // namespace
+
+// The same book handed in twice at once (as a second --open-url while the first copy is unpacked): the
+// second waits for the first import and is answered with its book, one copy in the library.
+TEST_F(ImportingTest, TheSameBookHandedInWhileItsImportRunsIsAnsweredWithThatImportsBook) {
+    for (const char* kind : {"epub", "pdf"}) {
+        SCOPED_TRACE(kind);
+        const bool isEpub = std::string(kind) == "epub";
+        const std::string first = isEpub ? epub("twice.epub", "twice") : plainFile("twice.pdf", "%PDF-1.4 twice");
+        const std::string second = isEpub ? epub("twice-2.epub", "twice") : plainFile("twice-2.pdf", "%PDF-1.4 twice");
+        std::optional<Outcome> a, b;
+        ASSERT_TRUE(importing->importURL_options_completion(OBURL::fileURLWithPath(first).get(), {},
+                                                            [&](Ref<OBObject> r, Ref<OBError> e) { a = Outcome{r, e}; }));
+        ASSERT_TRUE(importing->importURL_options_completion(OBURL::fileURLWithPath(second).get(), {},
+                                                            [&](Ref<OBObject> r, Ref<OBError> e) { b = Outcome{r, e}; }));
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return a.has_value() && b.has_value(); }, 30)) << "an answer never came";
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return !library->isProcessing() && untethered->pendingWrites() == 0; }));
+        ASSERT_TRUE(a->asset()) << (a->error ? a->error->localizedDescription() : "");
+        ASSERT_TRUE(b->asset()) << (b->error ? b->error->localizedDescription() : "");
+        EXPECT_EQ(b->asset()->assetID(), a->asset()->assetID());
+        EXPECT_FALSE(fs::exists(second)) << "the second file goes, as a present book's does";
+        EXPECT_EQ(purchasedNames().count(isEpub ? "twice-2.epub" : "twice-2.pdf"), 0u) << "no second copy";
+    }
+}

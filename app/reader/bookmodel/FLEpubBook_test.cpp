@@ -143,6 +143,13 @@ TEST(FLEpubBook, ReadsAnEpub2WithItsNCXAndGuide) {
     EXPECT_EQ(book.navigation.pageList[1].href, "months/february.html#pg2");
 }
 
+TEST(FLEpubBook, TheNamedIdentifierCountsElseAUUIDURNElseTheFirst) {
+    EXPECT_EQ(readBook("F2-epub2-ncx").package.uniqueIdentifier, "9780000000002");
+    EXPECT_EQ(readBook("F9-uuid-identifier").package.uniqueIdentifier, "urn:uuid:0f9e8d7c-6b5a-4938-a7b6-c5d4e3f2a1b0");
+    EXPECT_EQ(readBook("F8-unsafe-identifier").package.uniqueIdentifier,
+              "bibliothèque.example.org/manuel/épub:2/lanternes.fr.epub");
+}
+
 TEST(FLEpubBook, ReadsFixedLayoutMetadataDisplayOptionsAndViewports) {
     FLEpubBook book = readBook("F3-fixed-layout");
     EXPECT_EQ(book.package.renditionLayout, "pre-paginated");

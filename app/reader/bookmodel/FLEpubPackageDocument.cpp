@@ -4,6 +4,7 @@
 #include "app/reader/bookmodel/FLEpubXMLDocument.h"
 #include "platform/core/OBError.h"
 
+#include <cctype>
 #include <sstream>
 #include <unordered_set>
 
@@ -33,6 +34,29 @@ std::string refined(const Refinements& refinements, const std::string& id, const
     return p == it->second.end() ? std::string() : p->second;
 }
 
+// The book's own identifier: the one the package names; when it names none that is there, a UUID
+// URN before the first one (often a URL the book was once published at). The library reads a book's
+// identifier the same way, and the two must agree.
+class IdentifierChoice {
+public:
+    void note(const std::string& text, bool named) {
+        if (named && _named.empty()) _named = text;
+        if (_uuid.empty() && isUUIDURN(text)) _uuid = text;
+        if (_first.empty()) _first = text;
+    }
+    const std::string& chosen() const { return !_named.empty() ? _named : !_uuid.empty() ? _uuid : _first; }
+
+private:
+    static bool isUUIDURN(std::string_view text) {
+        constexpr std::string_view prefix = "urn:uuid:";
+        if (text.size() <= prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+        return true;
+    }
+    std::string _named, _uuid, _first;
+};
+
 struct MetadataReader {
     FLEpubPackageDocument& package;
     Refinements refinements;
@@ -48,6 +72,7 @@ struct MetadataReader {
                 refinements[refines][property] = X::collapsedText(e);
         }
         std::string mainTitle, firstTitle, mainTitleId, firstTitleId;
+        IdentifierChoice identifiers;
         for (const X::Node* e : children) {
             const std::string id = X::attribute(e, "id");
             if (X::isElement(e, "meta")) {
@@ -66,8 +91,7 @@ struct MetadataReader {
             } else if (X::isElement(e, "contributor", NS::DC)) {
                 if (std::string text = X::collapsedText(e); !text.empty()) package.contributors.push_back(text);
             } else if (X::isElement(e, "identifier", NS::DC)) {
-                if (id == uniqueIdentifierId || package.uniqueIdentifier.empty())
-                    if (std::string text = X::collapsedText(e); !text.empty()) package.uniqueIdentifier = text;
+                if (std::string text = X::collapsedText(e); !text.empty()) identifiers.note(text, id == uniqueIdentifierId);
             } else if (X::isElement(e, "language", NS::DC)) {
                 if (package.language.empty()) package.language = X::collapsedText(e);
             } else if (X::isElement(e, "publisher", NS::DC)) {
@@ -78,6 +102,7 @@ struct MetadataReader {
                 if (std::string text = X::collapsedText(e); !text.empty()) package.subjects.push_back(text);
             }
         }
+        package.uniqueIdentifier = identifiers.chosen();
         package.title = mainTitle.empty() ? firstTitle : mainTitle;
         const std::string& titleId = mainTitle.empty() ? firstTitleId : mainTitleId;
         package.sortTitle = refined(refinements, titleId, "file-as");

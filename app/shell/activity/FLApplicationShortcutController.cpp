@@ -168,8 +168,9 @@ Ref<BCFutureValue> FLApplicationShortcutController::entryFuture(FLLibraryAsset* 
 
 void FLApplicationShortcutController::entriesArrived(const std::vector<Ref<BCFutureValue>>& futures, ObjectIDs books, Done done) {
     OBArray entries = valuesOf(futures);
-    // Only identifiers, titles and progress count: a new cover alone does not rebuild the shortcuts.
-    if (currentBookShortcuts() == entries) return done();
+    // Only identifiers, titles and progress count: a new cover alone does not rebuild the shortcuts. An
+    // application made since (a new run in the process) holds none of them yet.
+    if (currentBookShortcuts() == entries && installedOnTheApplication()) return done();
     Ref<FLLibrary> library = mainLibrary();
     if (!library) return done();
     Ref<FLApplicationShortcutController> self(this);
@@ -226,6 +227,10 @@ void FLApplicationShortcutController::install(const std::vector<Ref<BCFutureValu
         }
         app->setShortcutItems(std::move(shortcuts));
         self->setCurrentBookShortcuts(std::move(entries));
+        {
+            std::lock_guard hold(self->_lock);
+            self->_installedOn = Weak<UXApplication>(app);
+        }
         done();
     });
 }
@@ -239,6 +244,11 @@ Ref<DXAnnotationProvider> FLApplicationShortcutController::annotationProvider() 
 void FLApplicationShortcutController::setAnnotationProvider(DXAnnotationProvider* provider) {
     std::lock_guard hold(_lock);
     _annotationProvider = Weak<DXAnnotationProvider>(provider);
+}
+bool FLApplicationShortcutController::installedOnTheApplication() const {
+    std::lock_guard hold(_lock);
+    Ref<UXApplication> app = _installedOn.lock();
+    return app && app.get() == UXApplication::sharedApplication();
 }
 std::optional<OBArray> FLApplicationShortcutController::currentBookShortcuts() const {
     std::lock_guard hold(_lock);

@@ -18,6 +18,7 @@
 class BCFutureValue;
 class DXAnnotationProvider;
 class FLLibrary;
+class UXApplication;
 class FLLibraryAsset;
 class OBManagedObjectContext;
 class OBManagedObjectID;
@@ -86,10 +87,13 @@ private:
     // The shortcut item of a book, resolved once its cover came.
     static Ref<BCFutureValue> itemFuture(FLLibraryAsset* book, const OBArray& entries);
     void install(const std::vector<Ref<BCFutureValue>>& items, OBArray entries, Done done);
+    // Whether the current shortcuts are still on the application that runs now.
+    bool installedOnTheApplication() const;
 
     mutable std::mutex _lock;  // guards the fields below, read and written from background queues
     Weak<DXAnnotationProvider> _annotationProvider;
     std::optional<OBArray> _currentBookShortcuts;
+    Weak<UXApplication> _installedOn;
     Weak<FLLibrary> _mainLibrary;
     Ref<VXCoalescingCallBlock> _coalescedUpdate;
 };

@@ -446,7 +446,7 @@ void HXSearchController::loadIndex() {
 }
 
 void HXSearchController::p_indexloadFinished(uint64_t generation) {
-    bool announce = false;
+    bool announce = false, failed = false;
     {
         std::lock_guard hold(_lock);
         // A load unloaded or cancelled since does not mark the emptied index loaded.
@@ -465,9 +465,12 @@ void HXSearchController::p_indexloadFinished(uint64_t generation) {
                 if (Ref<OBObject> self = weak.lock()) static_cast<HXSearchController*>(self.get())->p_setupDisplayPageNumberMap();
             });
             announce = true;
+        } else {
+            failed = true;
         }
     }
     if (announce) OBNotificationCenter::defaultCenter()->postNotificationName_object(HXSearchControllerDidLoadIndex, this);
+    if (failed) OBNotificationCenter::defaultCenter()->postNotificationName_object(HXSearchControllerDidFailToLoadIndex, this);
 }
 
 void HXSearchController::p_setupDisplayPageNumberMap() {

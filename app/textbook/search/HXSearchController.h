@@ -32,6 +32,8 @@ class OBOperationQueue;
 class OBRegistry;
 
 inline constexpr std::string_view HXSearchControllerDidLoadIndex = "HXSearchControllerDidLoadIndex";
+// Posted instead when a load ends failed, so whoever waits for the index stops waiting.
+inline constexpr std::string_view HXSearchControllerDidFailToLoadIndex = "HXSearchControllerDidFailToLoadIndex";
 inline constexpr std::string_view HXSearchControllerDidUpdatePaginationResults = "HXSearchControllerDidUpdatePaginationResults";
 inline constexpr std::string_view HXSearchControllerPageNumberToken = "kHXSearchControllerPageNumberToken-";
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 namespace {
@@ -137,16 +138,22 @@ TEST_F(HXSearchControllerTest, PageTokensUnloadAndAFailedLoad) {
     HXSearchTestPackage broken;
     broken.writeIndex("<ts>", "index", "");
     Ref<HXSearchController> failing = HXSearchController::makeWithDocumentRoot(broken.root.get());
-    int announced = 0;
-    Ref<OBObject> observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+    std::atomic<int> announced{0}, failed{0};
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    Ref<OBObject> observer = center->addObserverForName_object_queue_usingBlock(
         HXSearchControllerDidLoadIndex, failing.get(), nullptr, [&](OBNotification*) { ++announced; });
+    Ref<OBObject> failure = center->addObserverForName_object_queue_usingBlock(
+        HXSearchControllerDidFailToLoadIndex, failing.get(), nullptr, [&](OBNotification*) { ++failed; });
     OBAssertionCapture capture;
     failing->loadIndex();
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return failing->indexLoaded(); }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return failed.load() > 0; }, 10)) << "whoever waits for the index hears the failure";
     OBTestPump::drain();
+    EXPECT_TRUE(failing->indexLoaded());
     EXPECT_TRUE(failing->indexLoadFailed());
-    EXPECT_EQ(announced, 0) << "a failed load is not announced";
-    OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    EXPECT_EQ(announced.load(), 0) << "a failed load is not announced as loaded";
+    EXPECT_EQ(failed.load(), 1);
+    center->removeObserver(observer.get());
+    center->removeObserver(failure.get());
 }
 
 TEST(HXSearchController, TheImporterFillsTheGlossaryAndTermSummariesComeFromItsDocuments) {

@@ -200,19 +200,32 @@ std::optional<std::string> packagePath(const std::string& root) {
 }
 
 // The unique identifier of a package, or none when the package is not one the book model would read.
+bool isUUIDURN(std::string_view text) {
+    constexpr std::string_view prefix = "urn:uuid:";
+    if (text.size() <= prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
 std::optional<std::string> uniqueIdentifierOfPackage(const std::string& root, const std::string& path) {
     auto bytes = readBookFile(root, path, kMaximumDocumentSize);
     XMLDocument package;
     if (!bytes || !parseXML(*bytes, package) || !isElement(package.root(), "package")) return std::nullopt;
     const std::string wanted = attribute(package.root(), "unique-identifier");
-    std::string identifier;
+    // The one the package names; when it names none that is there, a UUID URN before the first one
+    // (often a URL the book was once published at). The reader chooses the same way.
+    std::string named, uuid, first;
     for (xmlNodePtr section = package.root()->children; section; section = section->next) {
         if (isElement(section, "metadata")) {
             for (xmlNodePtr e = section->children; e; e = e->next) {
                 if (!isElement(e, "identifier", kDCNamespace)) continue;
                 auto text = collapsedText(e);
                 if (!text) return std::nullopt;
-                if ((attribute(e, "id") == wanted || identifier.empty()) && !text->empty()) identifier = *text;
+                if (text->empty()) continue;
+                if (named.empty() && attribute(e, "id") == wanted) named = *text;
+                if (uuid.empty() && isUUIDURN(*text)) uuid = *text;
+                if (first.empty()) first = *text;
             }
         } else if (isElement(section, "manifest")) {
             // A manifest that points outside the book fails the book in the reader too.
@@ -220,7 +233,7 @@ std::optional<std::string> uniqueIdentifierOfPackage(const std::string& root, co
                 if (isElement(item, "item") && !resolveHref(attribute(item, "href"), path)) return std::nullopt;
         }
     }
-    return identifier;
+    return !named.empty() ? named : !uuid.empty() ? uuid : first;
 }
 
 bool isValidKey(std::string_view key) {

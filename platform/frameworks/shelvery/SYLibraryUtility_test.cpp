@@ -34,6 +34,9 @@ TEST(SYLibraryUtility, ABooksIdentifierIsItsPackagesWithoutTheURNPrefix) {
     const std::string unsafe = SYLibraryUtility::identifierFromBookPath_error(fixture("F8-unsafe-identifier"), nullptr);
     EXPECT_EQ(unsafe.substr(0, 3), "id-");
     EXPECT_EQ(unsafe.size(), 35u);
+    // Where the package names no identifier that is there, a UUID URN counts before the first (a URL).
+    EXPECT_EQ(SYLibraryUtility::identifierFromBookPath_error(fixture("F9-uuid-identifier"), nullptr),
+              "0f9e8d7c-6b5a-4938-a7b6-c5d4e3f2a1b0");
     struct Case { const char* unique; const char* key; };
     const Case cases[] = {{"urn:isbn:9780000000001", "9780000000001"}, {"URN:uuid:abc", "abc"}, {"plain-id", "plain-id"},
                           {"urn:", "id-"}};

@@ -186,14 +186,15 @@ void HXApplicationDelegate::p_upgradeContextDirectoryForAsset_newPath(OBObject* 
     const std::string support = OBFileManager::defaultManager()->pathForDirectory(OBApplicationSupportDirectory);
     if (!isPlainName(assetID) || support.empty()) return;
     // Once per book and run: a guard for the first book alone would leave every other book's notes in the
-    // older place, where nothing reads them.
+    // older place, where nothing reads them. Kept by the older folder's path, so a device root the process
+    // changes to (as tests do) is a place of its own.
+    const std::string older = support + "/Documents/" + assetID;
     static std::mutex lock;
     static std::set<std::string> upgraded;
     {
         std::lock_guard<std::mutex> hold(lock);
-        if (!upgraded.insert(assetID).second) return;
+        if (!upgraded.insert(older).second) return;
     }
-    const std::string older = support + "/Documents/" + assetID;
     if (!existsNoFollow(older)) return;
     // The older layout's folder itself, never one that a linked "Documents" leads to.
     if (realPath(support) + "/Documents" != realPath(parentOf(older))) {

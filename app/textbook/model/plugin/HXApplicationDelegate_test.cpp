@@ -168,7 +168,7 @@ TEST(HXApplicationDelegate, StoreWebLinksReachTheEngineAsHTTP) {
     // Stand in for the engine's opening, which needs the running application.
     OBClass* engine = obClassOf<RVKApplicationDelegate>();
     const OBSel openSel = obSel("openURL:");
-    ASSERT_TRUE(engine->addMethodWithClosure(openSel, std::function<bool(OBObject*, OBURL*)>([&](OBObject*, OBURL* url) {
+    const OBImp* before = engine->replaceMethod(openSel, obImpFromClosure(std::function<bool(OBObject*, OBURL*)>([&](OBObject*, OBURL* url) {
         reached.push_back(url ? url->absoluteString() : "(none)");
         return true;
     })));
@@ -176,7 +176,7 @@ TEST(HXApplicationDelegate, StoreWebLinksReachTheEngineAsHTTP) {
     for (const char* link : {"MDXS-MelodexU://store.example/item?id=7", "mdxs-melodexu:page", "mdxs://store.example/x",
                              "https://example.org/a"})
         EXPECT_TRUE(delegate->openURL(OBURL::URLWithString(link).get())) << link;
-    engine->replaceMethod(openSel, nullptr);
+    engine->replaceMethod(openSel, before);
     EXPECT_EQ(reached, (std::vector<std::string>{"http://store.example/item?id=7", "http:page", "mdxs://store.example/x",
                                                  "https://example.org/a"}));
 }

@@ -26,6 +26,7 @@ constexpr const char* kInit = "-[HXAnnotationTextLocator initWithDocumentRoot:]"
 constexpr const char* kLocate = "-[HXAnnotationTextLocator locateAnnotationText:leftContext:rightContext:contentNodeID:storageID:]";
 // The search controller's notice that the book's index is loaded (the search folder comes after this one).
 constexpr std::string_view kDidLoadIndex = "HXSearchControllerDidLoadIndex";
+constexpr std::string_view kDidFailToLoadIndex = "HXSearchControllerDidFailToLoadIndex";
 
 void reportNil(const char* method, const char* what) {
     OBAssertionHandler::reportFormat(method, __FILE__, __LINE__, "invalid nil value for '%s'", what);
@@ -80,13 +81,21 @@ bool HXAnnotationTextLocator::p_loadIndex(double timeout) {
     group->enter();
     const std::function<void()> done = leaveOnce(group);
     Ref<OBObject> controller = _documentRoot->searchController();
-    Ref<OBObject> observer;
+    Ref<OBObject> observer, failureObserver;
+    auto failed = std::make_shared<std::atomic<bool>>(false);
     Ref<OBOperationQueue> queue;
     Ref<OBOperation> operation;
     if (answers(controller.get(), loadIndex)) {
         // Heard before the index is asked again, so an end between the two is not missed.
-        observer = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-            kDidLoadIndex, controller.get(), nullptr, [done](OBNotification*) { done(); });
+        OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+        observer = center->addObserverForName_object_queue_usingBlock(kDidLoadIndex, controller.get(), nullptr,
+                                                                      [done](OBNotification*) { done(); });
+        // A failed load marks the index loaded with what it read: that part would place texts it cannot tell apart.
+        failureObserver = center->addObserverForName_object_queue_usingBlock(kDidFailToLoadIndex, controller.get(), nullptr,
+                                                                             [done, failed](OBNotification*) {
+                                                                                 failed->store(true);
+                                                                                 done();
+                                                                             });
         if (isLoaded(_searchIndex.get()))
             done();
         else
@@ -105,7 +114,8 @@ bool HXAnnotationTextLocator::p_loadIndex(double timeout) {
         done();
     }
     const bool finished = group->wait(obDispatchTimeAfterSeconds(timeout)) == 0;
-    if (observer) OBNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    for (const Ref<OBObject>& o : {observer, failureObserver})
+        if (o) OBNotificationCenter::defaultCenter()->removeObserver(o.get());
     if (!finished) {
         // The load goes on; the index is used once it is loaded, at the next open at the latest.
         if (operation) operation->cancel();
@@ -113,7 +123,7 @@ bool HXAnnotationTextLocator::p_loadIndex(double timeout) {
         return false;
     }
     if (operation && answers(_searchIndex.get(), finishLoading)) obSend<void>(_searchIndex.get(), finishLoading);
-    if (isLoaded(_searchIndex.get())) return true;
+    if (!failed->load() && isLoaded(_searchIndex.get())) return true;
     OBAssertionHandler::reportFormat(kInit, __FILE__, __LINE__, "failed to load search index");
     return false;
 }

@@ -213,6 +213,32 @@ TEST(HXAnnotationTextLocator, AnIndexLoadPastTheTimeOutIsReportedAndMakesNoLocat
     OBClock::shared().setAdvancesWhenIdle(true);
 }
 
+TEST(HXAnnotationTextLocator, AFailedIndexLoadEndsTheWaitAtOnceAndMakesNoLocator) {
+    Folders f;
+    const std::string package = writeIndexedPackage(f.package("1.0"), "1.0", {{kGranite}});
+    textbookfixture::writeFile(std::filesystem::path(package) / kIndexEntry, "<s:index xmlns:s=\"urn:search\"><ts>");
+    Book book(package, f.stores);
+    ASSERT_TRUE(book.root->searchController()) << "the book's search controller loads the index";
+    OBAssertionCapture capture;
+    // The clock moves only when told, so only the load's end can end the wait.
+    OBManualClockScope manual;
+    OBClock::shared().setAdvancesWhenIdle(false);
+    std::atomic<bool> done{false};
+    Ref<HXAnnotationTextLocator> locator;
+    std::thread maker([&] {
+        locator = HXAnnotationTextLocator::makeWithDocumentRoot(book.root.get());
+        done = true;
+    });
+    const bool endedByTheLoad = OBTestPump::runUntil([&] { return done.load(); }, 10);
+    if (!endedByTheLoad) std::thread([] { OBClock::shared().advance(HXAnnotationTextLocatorIndexLoadTimeout + 1); }).join();
+    maker.join();
+    OBClock::shared().setAdvancesWhenIdle(true);
+    EXPECT_TRUE(endedByTheLoad) << "the locator waited out its time-out";
+    EXPECT_FALSE(locator) << "a partly read index places nothing";
+    EXPECT_TRUE(capture.contains("failed to load search index"));
+    EXPECT_FALSE(capture.contains("did not load within"));
+}
+
 // Notes made on version 1.0, the book replaced by 1.1 with its paragraphs moved between lessons.
 TEST(HXAnnotationTextLocator, NotesOfAnOlderVersionAreOnTheirMovedParagraphsAgainAfterOpening) {
     Folders f;
