@@ -20,6 +20,7 @@
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXScreen.h"
 
+#include <filesystem>
 #include <cmath>
 
 OB_REGISTERS(VXRenderingCache);
@@ -279,6 +280,12 @@ Ref<UXImage> VXRenderingCache::fetchImageForKey_canAcceptSurfaceBacked(const std
     }
     std::string path = persistentCachePath();
     Ref<UXImage> image;
+    // No file yet holds no image: it is made by the first write, not by a look on the main thread.
+    std::error_code noFile;
+    if (path.empty() || !std::filesystem::exists(path, noFile)) {
+        manager()->purgeFromCache(path);
+        return image;
+    }
     if (Ref<VXPersistentCache> file = manager()->cacheForPath_maxSize(path, 0)) {
         uint64_t resourceSize = 0;
         if (Ref<GFImage> pixels = file->copyGFImageForKey_resourceSize(key, &resourceSize)) {
