@@ -154,7 +154,10 @@ void VKUIApplicationController::runScript(const std::string& text, const std::st
 }
 
 void VKUIApplicationController::failLoad(Ref<OBError> error) {
-    appLog()->error("The store's script application did not load: %@", OBValue(Ref<OBObject>(error)));
+    // A delegate that hears of the failure reports it; said here too, the user would read it twice.
+    Ref<OBObject> delegate = _delegate.lock();
+    if (!delegate || !obRespondsToSelector(delegate.get(), obSel("application:didFailToLoadWithError:")))
+        appLog()->error("The store's script application did not load: %@", OBValue(Ref<OBObject>(error)));
     _state = State::Unloaded;
     _loadError = error;
     _queuedBlocks.clear();

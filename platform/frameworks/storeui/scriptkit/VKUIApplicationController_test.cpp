@@ -5,6 +5,7 @@
 #include "platform/frameworks/storeui/scriptkit/VKUIApplicationController.h"
 
 #include "platform/core/OBJSONSerialization.h"
+#include "platform/core/OBLog.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/frameworks/storeui/VUNotifications.h"
@@ -275,6 +276,23 @@ TEST_F(VKUIApplicationTest, AFailedLoadKeepsTheAppsOwnTabsAndDropsTheStorePages)
     ASSERT_TRUE(OBTestPump::runUntil([&] { return delegate->failures > 0; }));
     ASSERT_EQ(app->tabBarItems().size(), 1u) << "without the store's script its pages go, the app's own tab stays";
     EXPECT_EQ(app->tabBarItems().front(), own);
+}
+
+// A failed load is said once: by the delegate that hears of it, else by the controller itself.
+TEST_F(VKUIApplicationTest, AFailedLoadIsLoggedHereOnlyWhenNoDelegateHearsOfIt) {
+    VSTestStoreBag store(std::string(VYN_BINARY_DIR) + "/bin/store-fixture", bagValues("file:///etc/passwd"));
+    ASSERT_TRUE(store.isRunning()) << store.firstLine();
+    for (const bool withDelegate : {true, false}) {
+        SCOPED_TRACE(withDelegate ? "a delegate hears of it" : "no delegate");
+        OBLogCapture log;
+        auto delegate = make<TDelegate>();
+        Ref<TApp> app = TApp::make();
+        if (withDelegate) app->setDelegate(delegate.get());
+        app->loadApplication();
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return bool(app->loadError()); }));
+        EXPECT_EQ(log.contains("did not load"), !withDelegate);
+        EXPECT_EQ(delegate->failures, withDelegate ? 1 : 0);
+    }
 }
 
 TEST_F(VKUIApplicationTest, TheProductSheetLoadsOnlyTrustedProductAddresses) {
