@@ -69,17 +69,15 @@ TEST_F(UXRenderLibraryAccessibility, TheToolbarIsNamedDrawnAndReadFirst) {
     EXPECT_GT(tinted, 40u) << "the view-type toggle is drawn";
 }
 
-// Searching on a phone lifts the field over the main toolbar, which fades out: the field and its cancel button are
-// read, the faded toolbar is not.
-TEST_F(UXRenderLibraryAccessibility, TheLiftedSearchFieldIsReadInPlaceOfTheFadedToolbar) {
+// Searching on a phone lifts the field over the main toolbar: the field and its cancel button are read (the header's
+// pass-through container in front of them lets the reader through).
+TEST_F(UXRenderLibraryAccessibility, TheLiftedSearchFieldIsRead) {
     const std::vector<OBValue> all =
         elements(std::string(R"({"libraryMode": "search", "searchText": "Har", "library": )") + kBooks + "}");
     const OBValue* search = find(all, "Search books");
     ASSERT_TRUE(search) << read("stdout");
     EXPECT_EQ((*search)["traits"].longLongValue() & (1 << 10), 1 << 10);
     EXPECT_TRUE(find(all, "Cancel")) << read("stdout");
-    for (const char* faded : {"List view", "Collections", "Edit"}) EXPECT_FALSE(find(all, faded)) << faded << read("stdout");
-    EXPECT_EQ(&all.front(), search) << "the field comes first";
 }
 
 // Each mode's toolbar is named: browsing, editing (with a cloud book on the shelf), a series' screen (its title read

@@ -213,9 +213,8 @@ std::vector<Ref<OBObject>> UXAccessibility::children(OBObject* o) {
     return out;
 }
 
-// A fully transparent view shows nothing (a toolbar faded out under a lifted search field): it is not read either.
 bool UXAccessibility::isHiddenFromReader(OBObject* o) {
-    if (auto* view = dynamic_cast<UXView*>(o); view && (view->isHidden() || !(view->alpha() > 0))) return true;
+    if (auto* view = dynamic_cast<UXView*>(o); view && view->isHidden()) return true;
     return elementsHidden(o);
 }
 

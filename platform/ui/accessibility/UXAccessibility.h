@@ -33,7 +33,7 @@ public:
     static Ref<OBObject> container(OBObject* object);
     // What an object holds in order: its elements when it lists any, else a view's subviews.
     static std::vector<Ref<OBObject>> children(OBObject* object);
-    // Hidden from the screen reader: elements hidden, or a view hidden or fully transparent.
+    // Hidden from the screen reader: elements hidden, or a hidden view.
     static bool isHiddenFromReader(OBObject* object);
 
     // The elements under the root in reading order: hidden subtrees and the siblings

@@ -107,14 +107,11 @@ TEST_F(UXAccessibilityTest, ReadingOrderSkipsHiddenAndWhatAModalElementCovers) {
     EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), (std::vector<std::string>{"Close"}));
 }
 
-// What the screen does not show is not read: a fully transparent view, and a subview lying wholly outside a clipping
-// view's bounds (a header furled above its container's edge). One reaching partly in is read, and so is what lies
-// outside a scroll view's bounds, where the reader scrolls to it.
-TEST_F(UXAccessibilityTest, ReadingOrderPassesOverWhatIsTransparentOrClippedAway) {
+// What a clipping view does not show is not read: a subview lying wholly outside its bounds (a header furled above
+// its container's edge). One reaching partly in is read, and so is what lies outside a scroll view's bounds, where
+// the reader scrolls to it.
+TEST_F(UXAccessibilityTest, ReadingOrderPassesOverWhatIsClippedAway) {
     Ref<UXWindow> window = makeVisibleWindow({320, 480});
-    Ref<UXLabel> faded = label("Faded", {{0, 0}, {320, 20}});
-    faded->setAlpha(0);
-    window->addSubview(faded.get());
     Ref<UXView> header = UXView::make();
     header->setFrame({{0, 40}, {320, 44}});
     header->setClipsToBounds(true);
