@@ -132,9 +132,13 @@ TEST_F(UXAccessibilityTest, ReadingOrderPassesOverWhatIsClippedAway) {
 
 // A sibling in front that wholly covers a view hides it, unless the cover lets the walk through.
 TEST_F(UXAccessibilityTest, ReadingOrderPassesOverWhatASiblingWhollyCoversUnlessItAllowsIt) {
-    OBClass* letsThrough = OBRegistry::shared().allocateClass("TUXLetsSiblingsThrough", obClassOf<UXView>());
-    letsThrough->addMethodWithClosure(obSel("_accessibilityAllowsSiblingsWhenOvergrown"),
-                                      std::function<bool(OBObject*)>([](OBObject*) { return true; }));
+    // Made once for the process: a second run of the test finds the class there.
+    static OBClass* const letsThrough = [] {
+        OBClass* made = OBRegistry::shared().allocateClass("TUXLetsSiblingsThrough", obClassOf<UXView>());
+        made->addMethodWithClosure(obSel("_accessibilityAllowsSiblingsWhenOvergrown"),
+                                   std::function<bool(OBObject*)>([](OBObject*) { return true; }));
+        return made;
+    }();
     struct Case {
         const char* name;
         bool hidden, transparent, untouchable, allows;
