@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -199,4 +201,22 @@ TEST(FoliansRunTestFailures, AMissingBookAWrongKindOfBookAndAnUnknownNameEndTheR
         EXPECT_EQ(reports[1].name, c.name);
         EXPECT_TRUE(reports[1].failure.ends_with(c.failure)) << c.name << ": " << reports[1].failure;
     }
+}
+
+// A developer who mistypes a name learns the ones there are, from the message and from the README.
+TEST(FoliansRunTestFailures, AnUnknownNameListsEveryNameTheAppTakes) {
+    OBTemporaryDeviceRoot root;
+    const std::string log = root.path() + "/run.log";
+    OBTestProcess run({"/usr/bin/timeout", "240", bin("folians"), "--root", root.path(), "--run-test", "nope", "--headless"}, log);
+    EXPECT_EQ(run.wait(), 2);
+    std::ifstream in(log);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream readme(std::string(VYN_SOURCE_DIR) + "/README.md");
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    std::string expected = "no test named nope; the tests are: ";
+    for (const char* name : kRuns) {
+        expected += std::string(name) + (name == kRuns[std::size(kRuns) - 1] ? "\n" : ", ");
+        EXPECT_NE(text.find("`" + std::string(name) + "`"), std::string::npos) << name << " in the README";
+    }
+    EXPECT_NE(said.find(expected), std::string::npos) << said;
 }

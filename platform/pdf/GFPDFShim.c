@@ -77,6 +77,9 @@ static fz_context* new_context(size_t store_limit, gfpdf_status* st) {
     // The library's own warnings would name file contents on stderr; errors come back as statuses.
     fz_set_warning_callback(ctx, quiet, NULL);
     fz_set_error_callback(ctx, quiet, NULL);
+    // A stroke narrower than a pixel at the scale drawn (a table's thin rule, a hairline of width 0) is drawn one
+    // pixel wide: left to coverage alone it would fade to a pale grey, thinner than the page shows it.
+    fz_set_graphics_min_line_width(ctx, 1.0f);
     return ctx;
 }
 

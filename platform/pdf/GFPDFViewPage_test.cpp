@@ -10,6 +10,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,34 @@ TEST(GFPDFViewPage, RotatedPageDrawnIntoABitmapMatchesTheReference) {
     EXPECT_EQ(context->pixelAt(60, 150).alpha, 0);
     EXPECT_EQ(context->pixelAt(20, 60), (GFPixel{255, 0, 0, 255}));
     EXPECT_EQ(context->pixelAt(115, 100), (GFPixel{0, 0, 255, 255}));
+}
+
+// A rule is drawn as wide as the page says at the scale it is drawn, and never thinner than one pixel, so thin rules
+// and hairlines stay solid lines at a reading scale: the ink down a column across each rule counts its width.
+TEST(GFPDFViewPage, StrokesAreTheirWidthAtTheScaleAndAtLeastAPixel) {
+    GFPDFFixtureFolder files;
+    Ref<GFPDFViewDocument> doc;
+    auto page = firstPage(files, "strokes", doc);
+    ASSERT_TRUE(page);
+    struct Rule {
+        double width;
+        int y;  // from the page's bottom
+    };
+    const Rule rules[] = {{4, 700}, {1, 600}, {0.5, 500}, {0.25, 400}, {0, 300}};
+    for (double scale : {1.0, 3.0}) {
+        Ref<OBError> error;
+        auto image = page->imageForBox_scale(GFPDFBox::Media, scale, &error);
+        ASSERT_TRUE(image) << (error ? error->localizedDescription() : "");
+        const auto x = size_t(306 * scale);
+        for (const Rule& rule : rules) {
+            const double middle = (792 - rule.y) * scale;
+            double ink = 0;
+            for (auto y = size_t(middle - 4 * scale - 2); y <= size_t(middle + 4 * scale + 2); ++y)
+                ink += (255 - image->pixelAt(x, y).green) / 255.0;
+            // The coverage of a pixel that a rule's edge cuts comes in few levels: within 0.15 of a pixel.
+            EXPECT_NEAR(ink, std::max(rule.width * scale, 1.0), 0.15) << "width " << rule.width << " at scale " << scale;
+        }
+    }
 }
 
 TEST(GFPDFViewPage, PageImagesAreBoundedByTheImageLimits) {

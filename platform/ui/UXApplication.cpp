@@ -623,6 +623,11 @@ bool UXApplication::runTest_options(const std::string& name, const OBDictionary&
     return obSend<bool>(this, sel, name, options);
 }
 
+std::vector<std::string> UXApplication::namesOfTests() {
+    static const OBSel sel = obSel("namesOfTests");
+    return obSend<std::vector<std::string>>(this, sel);
+}
+
 bool UXApplication::isRunningTest(const std::string& name) const { return _runningTests.count(name) > 0; }
 
 void UXApplication::startedTest(const std::string& name) {
@@ -712,8 +717,11 @@ void UXApplication::startCommandLineTestWhenSettled(uint64_t run) {
     Ref<UXApplication> keep(this);
     const std::string name = _commandLineTest;
     if (runTest_options(name, {})) return;
-    applicationLog()->error("no test named %s", name.c_str());
-    std::fprintf(stderr, "no test named %s\n", name.c_str());
+    std::string message = "no test named " + name;
+    const std::vector<std::string> names = namesOfTests();
+    for (size_t i = 0; i < names.size(); ++i) message += (i ? ", " : "; the tests are: ") + names[i];
+    applicationLog()->error("%s", message.c_str());
+    std::fprintf(stderr, "%s\n", message.c_str());
     endCommandLineTest(2);
 }
 
@@ -881,6 +889,7 @@ void UXApplication::obRegister(OBRegistry& r) {
         .dispatched("setStatusBarStyle:animated:", &UXApplication::impl_setStatusBarStyle)
         .dispatched("prepareForDefaultImageSnapshotForScreen:", &UXApplication::impl_prepareForDefaultImageSnapshot)
         .dispatched("runTest:options:", &UXApplication::impl_runTest)
+        .dispatched("namesOfTests", &UXApplication::impl_namesOfTests)
         .dispatched("isSettledForTests", &UXApplication::impl_isSettledForTests)
         .dispatched("nextResponder", &UXApplication::impl_nextResponder)
         .dispatched("_accessibilityMainWindow", &UXApplication::impl_accessibilityMainWindow)

@@ -191,6 +191,9 @@ public:
     // moment of the request (unless a run of the command line is under way), from which the
     // reports' times count.
     bool runTest_options(const std::string& name, const OBDictionary& options);
+    // Dispatched: the names runTest:options: takes, shown to whoever asks for one it does not; the
+    // platform knows none.
+    std::vector<std::string> namesOfTests();
     bool isRunningTest(const std::string& name) const;
     // Each report is kept, logged and printed on standard output at once as one JSON line:
     // {"report": "started"|"finished"|"failed", "name", "failure" (empty but on "failed"),
@@ -205,7 +208,7 @@ public:
     // The run the command line asks for: once the launch's queued work has run and the application
     // is settled, sends runTest:options:; then ends the application with 0 after the test's
     // "finished", 1 after its "failed" or when neither came within testRunLimit seconds of the
-    // request, 2 when runTest:options: answers NO.
+    // request, 2 when runTest:options: answers NO (the message on standard error lists namesOfTests).
     void runTestFromCommandLine(const std::string& name);
     static constexpr double testRunLimit = 180;
     // The delegate's answer, else every orientation.
@@ -283,6 +286,7 @@ private:
     void impl_setStatusBarStyle(UXStatusBarStyle style, bool animated);
     void impl_prepareForDefaultImageSnapshot(UXScreen* screen);
     bool impl_runTest(const std::string&, const OBDictionary&) { return false; }
+    std::vector<std::string> impl_namesOfTests() { return {}; }
     bool impl_isSettledForTests();
     UXResponder* impl_nextResponder();
     UXWindow* impl_accessibilityMainWindow();

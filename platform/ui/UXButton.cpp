@@ -154,10 +154,23 @@ GFFloat UXButton::contentStartX(GFRect content) const {
     }
 }
 
+// Insets narrow the room the image or title is aligned in: a centred one moves by half of what one side takes
+// and the other gives, so (0, -d, 0, d) moves it d towards the leading edge; an edge-aligned one by its edge's inset.
+GFRect UXButton::shiftedByInsets(GFRect r, GFEdgeInsets insets) const {
+    GFFloat dx;
+    switch (contentHorizontalAlignment()) {
+    case UXControlContentHorizontalAlignmentLeft:
+    case UXControlContentHorizontalAlignmentFill: dx = insets.left; break;
+    case UXControlContentHorizontalAlignmentRight: dx = -insets.right; break;
+    default: dx = (insets.left - insets.right) / 2; break;
+    }
+    return GFRectOffset(r, dx, (insets.top - insets.bottom) / 2);
+}
+
 GFRect UXButton::impl_imageRect(GFRect content) {
     GFSize s = imageSize();
     GFRect r{{contentStartX(content), content.origin.y + (content.size.height - s.height) / 2}, s};
-    return GFRectOffset(r, _imageInsets.left - _imageInsets.right, _imageInsets.top - _imageInsets.bottom);
+    return shiftedByInsets(r, _imageInsets);
 }
 
 GFRect UXButton::impl_titleRect(GFRect content) {
@@ -166,7 +179,7 @@ GFRect UXButton::impl_titleRect(GFRect content) {
     GFFloat room = GFRectGetMaxX(content) - x;
     if (s.width > room) s.width = std::max<GFFloat>(0, room);
     GFRect r{{x, content.origin.y + (content.size.height - s.height) / 2}, s};
-    return GFRectOffset(r, _titleInsets.left - _titleInsets.right, _titleInsets.top - _titleInsets.bottom);
+    return shiftedByInsets(r, _titleInsets);
 }
 
 void UXButton::refreshContent() {

@@ -96,6 +96,7 @@ private:
     void refreshContent();
     // The left of the image and title together in the content rectangle, by the alignment.
     GFFloat contentStartX(GFRect contentRect) const;
+    GFRect shiftedByInsets(GFRect rect, GFEdgeInsets insets) const;
 
     UXButtonType _type = UXButtonTypeCustom;
     PerState<std::string> _titles;

@@ -207,3 +207,36 @@ TEST_F(UXControlTest, SwitchFlipsOnATapOnly) {
     EXPECT_FALSE(s->isOn());
     EXPECT_EQ(std::count(log->events.begin(), log->events.end(), "changed"), 1);
 }
+
+// Image and title insets narrow the room each is centred in: a centred image moves by half the difference of its
+// side insets, so the usual pair that swaps image and title puts the image right after the title.
+TEST_F(UXControlTest, ButtonImageAndTitleInsetsMoveThemByHalfTheirDifference) {
+    Ref<UXButton> button = UXButton::buttonWithType(UXButtonTypeCustom);
+    button->setImage_forState(UXImage::imageWithGFImage(GFImage::makeByDrawing({20, 10}, 1, false, [](GFContext&) {})), UXControlStateNormal);
+    button->setFrame({{0, 0}, {100, 44}});
+    button->layoutIfNeeded();
+    const GFFloat imageX = button->imageView()->frame().origin.x;
+    EXPECT_DOUBLE_EQ(imageX, 40);
+    button->setImageEdgeInsets({2, -14, 0, 14});
+    button->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(button->imageView()->frame().origin.x, imageX - 14);
+    EXPECT_DOUBLE_EQ(button->imageView()->frame().origin.y, 17 + 1);
+
+    button->setTitle_forState("Next", UXControlStateNormal);
+    button->setImageEdgeInsets({});
+    button->layoutIfNeeded();
+    const GFFloat titleWidth = button->titleLabel()->frame().size.width, left = button->imageView()->frame().origin.x;
+    ASSERT_GT(titleWidth, 0);
+    button->setImageEdgeInsets({0, titleWidth, 0, -titleWidth});
+    button->setTitleEdgeInsets({0, -20, 0, 20});
+    button->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(button->titleLabel()->frame().origin.x, left);
+    EXPECT_DOUBLE_EQ(button->imageView()->frame().origin.x, left + titleWidth);
+
+    // Aligned to the left, the image moves by its left inset alone.
+    button->setTitle_forState("", UXControlStateNormal);
+    button->setContentHorizontalAlignment(UXControlContentHorizontalAlignmentLeft);
+    button->setImageEdgeInsets({0, 6, 0, 30});
+    button->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(button->imageView()->frame().origin.x, 6);
+}

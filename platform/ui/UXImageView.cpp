@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "platform/core/OBRuntime.h"
+#include "platform/ui/UXColor.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXLayer.h"
 
 OB_REGISTERS(UXImageView);
+
+UXImageView::UXImageView() = default;
+UXImageView::~UXImageView() = default;
 
 Ref<UXImageView> UXImageView::makeWithImage(Ref<UXImage> image) {
     GFSize size = image ? image->size() : GFSize{};
@@ -37,8 +41,19 @@ GFRect stretchCenter(const UXImage& image) {
 }
 }  // namespace
 
+Ref<UXImage> UXImageView::tinted(UXImage* image) {
+    Ref<UXColor> tint = tintColor();
+    if (_tintedFrom.get() != image || !_tinted || !(tint.get() == _tintedIn.get() || (tint && tint->isEqual(_tintedIn.get())))) {
+        _tintedFrom = image;
+        _tintedIn = tint;
+        _tinted = image->imageMaskWithColor(tint.get());
+    }
+    return _tinted ? _tinted : Ref<UXImage>(image);
+}
+
 void UXImageView::show() {
-    UXImage* image = currentImage();
+    Ref<UXImage> image = currentImage();
+    if (image && image->renderingMode() == UXImageRenderingMode::AlwaysTemplate) image = tinted(image.get());
     layer()->setContents(image ? Ref<OBObject>(image->gfImage()) : Ref<OBObject>());
     if (image) layer()->setContentsScale(image->scale());
     layer()->setContentsCenter(image ? stretchCenter(*image) : GFRect{{0, 0}, {1, 1}});
@@ -57,6 +72,17 @@ void UXImageView::setHighlightedImage(Ref<UXImage> image) {
 void UXImageView::setHighlighted(bool on) {
     _highlighted = on;
     show();
+}
+
+// The tint a template image shows in is the nearest one set above: a new tint or a new superview may change it.
+void UXImageView::impl_tintColorDidChange() {
+    UXImage* image = currentImage();
+    if (image && image->renderingMode() == UXImageRenderingMode::AlwaysTemplate) show();
+}
+
+void UXImageView::impl_didMoveToSuperview() {
+    obSendSuper<void>(this, obClassOf<UXView>(), OB_SEL("didMoveToSuperview"));
+    impl_tintColorDidChange();
 }
 
 GFSize UXImageView::impl_sizeThatFits(GFSize) { return currentImage() ? currentImage()->size() : GFSize{}; }
@@ -81,6 +107,8 @@ void UXImageView::obRegister(OBRegistry& r) {
         .exposed("isHighlighted", &UXImageView::isHighlighted)
         .exposed("setHighlighted:", &UXImageView::setHighlighted)
         .dispatched("initWithFrame:", &UXImageView::impl_initWithFrame)
+        .dispatched("tintColorDidChange", &UXImageView::impl_tintColorDidChange)
+        .dispatched("didMoveToSuperview", &UXImageView::impl_didMoveToSuperview)
         .dispatched("sizeThatFits:", &UXImageView::impl_sizeThatFits)
         .dispatched("intrinsicContentSize", &UXImageView::impl_intrinsicContentSize);
 }

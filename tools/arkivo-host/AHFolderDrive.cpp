@@ -195,11 +195,13 @@ OBDictionary AHFolderDrive::handleDriveRequest(const OBDictionary& request, TXHo
     return reply;
 }
 
-// A many-items request whose failed items were all not there (a removal of what may exist, a read of what may
-// have been kept) is how the agent asks: its line says so, where "failed" would read as a failing session. The
-// status the agent gets is the same.
+// A request for what is not there (a removal of what may exist, a read of what may have been kept, such as the
+// last backup's status before the first backup), or a many-items one whose failed items were all not there, is
+// how the agent asks: its line says so, where "failed" would read as a failing session. The status the agent gets
+// is the same.
 std::string AHFolderDrive::outcomeLine(const Outcome& outcome, const OBDictionary& reply) {
     if (outcome.status == 0) return "ok";
+    if (outcome.status == TXStatusNotFound) return "ok, not there";
     const OBValue* results = reply.find("TXResults");
     if (outcome.status == TXStatusItemsFailed && results && results->isDictionary() && results->count() > 0) {
         bool allMissing = true;

@@ -186,7 +186,7 @@ TEST_F(AHDrive, TheRootIsNoItemAndNothingGoesInsideItself) {
     EXPECT_EQ(listing(drive), before) << "nothing was touched";
 }
 
-// Items a many-items request finds missing are answered as missing, item by item, and the session's line
+// Items a request finds missing are answered as missing (item by item in a many-items one), and the session's line
 // says they were not there: only other failures read as failed.
 TEST_F(AHDrive, ItemsThatAreNotThereAreAnsweredSoAndNotPrintedAsFailures) {
     OBDictionary results;
@@ -194,6 +194,9 @@ TEST_F(AHDrive, ItemsThatAreNotThereAreAnsweredSoAndNotPrintedAsFailures) {
     EXPECT_EQ(results["B/gone"][TXFileErrorCode].intValue(), TXStatusNotFound);
     EXPECT_FALSE(results.contains("B/x"));
     EXPECT_EQ(TXRemoveItems(connection, {OBValue("./"), OBValue("B/gone")}, {}, &results, nullptr), TXStatusItemsFailed);
+    // One item asked for alone: answered missing, printed as not there.
+    std::string text;
+    EXPECT_EQ(TXDownloadFile(connection, "B/gone", "/var/mobile/back", {}, &text), TXStatusNotFound) << text;
     TXDisconnect(connection, "Session complete", nullptr);
     TXDeleteDeviceLinkConnection(connection);
     connection = nullptr;
@@ -201,6 +204,7 @@ TEST_F(AHDrive, ItemsThatAreNotThereAreAnsweredSoAndNotPrintedAsFailures) {
     const std::string out = readFile(root.path() + "/host.out");
     EXPECT_NE(out.find("drive: RemoveItems (2 items): ok, 1 of 2 not there\n"), std::string::npos) << out;
     EXPECT_NE(out.find("drive: RemoveItems (2 items): -13 2 of 2 items failed\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("drive: DownloadFile B/gone -> /var/mobile/back: ok, not there\n"), std::string::npos) << out;
 }
 
 TEST_F(AHDrive, ItemsInsideTheDriveAreServed) {

@@ -267,6 +267,7 @@ TEST_F(FoliansBookSearch, APdfSearchSaysWhichPagesItCouldNotReadAndRefusesALocke
     };
     auto locked = run("search '" + pdf("password") + "' page");
     EXPECT_EQ(locked.status, 1) << locked.out;
+    EXPECT_EQ(locked.err.find("1002"), std::string::npos) << "no internal code: " << locked.err;
     EXPECT_NE(locked.err.find("needs a password"), std::string::npos) << locked.err;
 
     auto plain = run("search '" + pdf("outline") + "' fox");

@@ -1,5 +1,6 @@
 #include "tools/ux-render/ux-render-accessibility.h"
 #include "app/accessibility/app/FLAccessibilityStartup.h"
+#include "app/accessibility/app/VXAccessibilitySafeCategory.h"
 
 #include "platform/core/OBJSONSerialization.h"
 #include "platform/core/OBRuntime.h"
@@ -131,8 +132,11 @@ UXRenderScreenReader::UXRenderScreenReader(const UXRenderAccessibilityOptions& o
     if (OBClass* controller = OBRegistry::shared().classNamed("RVAccessibility"))
         if (Ref<OBObject> shared = obSend<Ref<OBObject>>(controller, obSel("sharedInstance")))
             obSend<void>(shared.get(), obSel("loadAccessibilitySupport"));
-    // The app's start-up installs its screens' categories (those this program links), as the app's entry does.
+    // The app's start-up installs the media core's categories (the pass-through views that leave what lies behind
+    // them readable, the toolkit's controls), then its screens' (those this program links), as the app's entry does.
     FLAccessibilitySetStartupConstants();
+    for (std::string_view name : VXAccessibilityMediaCoreSafeCategoryNames())
+        if (!VXAccessibilityIsSafeCategoryInstalled(name)) VXAccessibilityInstallSafeCategory(name);
     FLAccessibilityInstallAppCategories();
 }
 

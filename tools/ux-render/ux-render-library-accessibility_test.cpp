@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -15,9 +16,9 @@ class UXRenderLibraryAccessibility : public UXRenderToolTest {
 protected:
     UXRenderLibraryAccessibility() : UXRenderToolTest("ux-render-library-ax-") {}
     // The screen reader's elements over the tree, one JSON object each, in reading order.
-    std::vector<OBValue> elements(const std::string& tree) {
+    std::vector<OBValue> elements(const std::string& tree, const std::string& flags = "") {
         std::ofstream(at("tree.json")) << tree;
-        EXPECT_EQ(run("--accessibility --json " + at("out.png") + " " + at("tree.json")), 0) << read("stderr");
+        EXPECT_EQ(run(flags + "--accessibility --json " + at("out.png") + " " + at("tree.json")), 0) << read("stderr");
         std::vector<OBValue> out;
         std::istringstream lines(read("stdout"));
         for (std::string line; std::getline(lines, line);)
@@ -40,11 +41,12 @@ const char* const kBooks = R"([{"title": "Apple", "author": "Carter", "genre": "
 
 }  // namespace
 
-// The real library screen's toolbar comes first, every control named: the view-type toggle, the collections
-// button with the collection shown as its value, the edit button with what it does, the search field.
-TEST_F(UXRenderLibraryAccessibility, TheToolbarAndSearchFieldAreNamedAndReadFirst) {
-    const std::vector<OBValue> all = elements(std::string(R"({"library": )") + kBooks + "}");
-    ASSERT_GE(all.size(), 7u) << read("stdout");
+// The real library screen's toolbar comes first, every control named and drawn: the view-type toggle (its glyph in
+// the toolbar's tint), the collections button with the collection shown as its value, the edit button with what it
+// does. The search field, furled above its header's edge until the books are pulled down, is not shown, so not read.
+TEST_F(UXRenderLibraryAccessibility, TheToolbarIsNamedDrawnAndReadFirst) {
+    const std::vector<OBValue> all = elements(std::string(R"({"library": )") + kBooks + "}", "--scale 1 ");
+    ASSERT_GE(all.size(), 6u) << read("stdout");
     EXPECT_EQ(text(all[0], "label"), "List view");
     const OBValue* collections = find(all, "Collections");
     ASSERT_TRUE(collections) << read("stdout");
@@ -52,30 +54,48 @@ TEST_F(UXRenderLibraryAccessibility, TheToolbarAndSearchFieldAreNamedAndReadFirs
     const OBValue* edit = find(all, "Edit");
     ASSERT_TRUE(edit);
     EXPECT_FALSE(text(*edit, "hint").empty());
-    const OBValue* search = find(all, "Search books");
-    ASSERT_TRUE(search);
-    EXPECT_EQ((*search)["traits"].longLongValue() & (1 << 10), 1 << 10);
-    // The toolbar and the search field before any book.
-    size_t firstBook = all.size();
-    for (size_t i = 0; i < all.size(); ++i)
-        if (text(all[i], "label").rfind("Apple", 0) == 0) firstBook = std::min(firstBook, i);
-    EXPECT_GT(firstBook, size_t(search - all.data()));
+    EXPECT_FALSE(find(all, "Search books")) << read("stdout");
+    // The toggle's frame holds ink of the tint (blue over the light toolbar), where the glyph is drawn.
+    Ref<GFImage> shot = GFImage::makeWithContentsOfFile(at("out.png"));
+    ASSERT_TRUE(shot);
+    const OBValue& frame = all[0]["frame"];
+    const double left = std::max(0.0, frame[0].doubleValue()), top = frame[1].doubleValue();
+    size_t tinted = 0;
+    for (auto y = size_t(top); y < size_t(top + frame[3].doubleValue()); ++y)
+        for (auto x = size_t(left); x < size_t(frame[0].doubleValue() + frame[2].doubleValue()); ++x) {
+            const GFPixel p = shot->pixelAt(x, y);
+            if (p.blue > 200 && p.red < 100) ++tinted;
+        }
+    EXPECT_GT(tinted, 40u) << "the view-type toggle is drawn";
 }
 
-// Each mode's toolbar is named: browsing, editing (with a cloud book on the shelf), a series' screen.
+// Searching on a phone lifts the field over the main toolbar: the field and its cancel button are read (the header's
+// pass-through container in front of them lets the reader through).
+TEST_F(UXRenderLibraryAccessibility, TheLiftedSearchFieldIsRead) {
+    const std::vector<OBValue> all =
+        elements(std::string(R"({"libraryMode": "search", "searchText": "Har", "library": )") + kBooks + "}");
+    const OBValue* search = find(all, "Search books");
+    ASSERT_TRUE(search) << read("stdout");
+    EXPECT_EQ((*search)["traits"].longLongValue() & (1 << 10), 1 << 10);
+    EXPECT_TRUE(find(all, "Cancel")) << read("stdout");
+}
+
+// Each mode's toolbar is named: browsing, editing (with a cloud book on the shelf), a series' screen (its title read
+// in the header above the books: the toolbar's title stays faded out until that header scrolls away).
 TEST_F(UXRenderLibraryAccessibility, EachModesToolbarIsNamed) {
     struct Case {
         const char* mode;
         std::vector<std::string> controls;
     };
-    for (const Case& c : {Case{"browse", {"List view", "Collections", "Edit", "Search books"}},
-                          Case{"edit", {"Move", "Delete", "Done", "Search books"}},
-                          Case{"series", {"Back", "Series", "Edit", "Search books"}}}) {
+    for (const Case& c : {Case{"browse", {"List view", "Collections", "Edit"}},
+                          Case{"edit", {"Move", "Delete", "Done"}},
+                          Case{"series", {"Back", "Edit", "The Saga"}}}) {
         const std::vector<OBValue> all = elements(std::string(R"({"libraryMode": ")") + c.mode +
                                                   R"(", "series": {"title": "The Saga", "author": "Ann"}, "library": [
             {"title": "Apple", "author": "Carter"}, {"title": "Mango", "author": "Adams", "banner": "cloud"}]})");
         ASSERT_GE(all.size(), c.controls.size()) << c.mode << read("stderr");
         for (size_t i = 0; i < c.controls.size(); ++i) EXPECT_TRUE(find(all, c.controls[i])) << c.mode << " " << c.controls[i] << read("stdout");
+        EXPECT_FALSE(find(all, "Search books")) << c.mode << ": the furled field" << read("stdout");
     }
 }
 

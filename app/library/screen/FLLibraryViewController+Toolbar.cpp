@@ -2,6 +2,7 @@
 #include "app/library/screen/FLLibraryViewController.h"
 
 #include "app/library/booksviews/FLLibraryBooksListViewController.h"
+#include "app/library/screen/FLLibraryScreenImages.h"
 #include "platform/core/OBError.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/ui/UXTableView.h"
@@ -222,7 +223,7 @@ UXBarButtonItem* FLLibraryViewController::_viewTypeToggleBarButtonItemTintedToSe
     const bool grid = viewType() == 0;
     if (!button) return _viewTypeToggleBarButtonItem.get();
     GFSize size{44, 44};
-    if (Ref<UXImage> image = UXImage::imageNamed(grid ? "fl_tb_icon_list" : "fl_tb_icon_grid")) {
+    if (Ref<UXImage> image = FLLibraryScreenImageNamed(grid ? "fl_tb_icon_list" : "fl_tb_icon_grid")) {
         if (grid) image = flippedForRightToLeft(image, _isLeftToRight());
         button->setImage_forState(image->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate), UXControlStateNormal);
         size = {std::max<GFFloat>(44, image->size().width), std::max<GFFloat>(44, image->size().height)};
@@ -241,7 +242,7 @@ UXBarButtonItem* FLLibraryViewController::_viewTypeToggleBarButtonItemTintedToSe
 UXBarButtonItem* FLLibraryViewController::_backBarButtonItemTintedToSeries(bool series) {
     if (!_backBarButtonItem) {
         Ref<VXTouchInsetsButton> button = VXTouchInsetsButton::make({{0, 0}, {44, 44}});
-        if (Ref<UXImage> image = UXImage::imageNamed("fl_series_glyph_backchevron")) {
+        if (Ref<UXImage> image = FLLibraryScreenImageNamed("fl_series_glyph_backchevron")) {
             image = flippedForRightToLeft(image, _isLeftToRight());
             button->setImage_forState(image->imageWithRenderingMode(UXImageRenderingMode::AlwaysTemplate), UXControlStateNormal);
         }

@@ -90,6 +90,29 @@ TEST_F(FLLibraryToolbarTest, TheCollectionsTitleCarriesItsCaretOutsideASeriesOnl
     EXPECT_EQ(button->imageEdgeInsets().left, 0);
 }
 
+// The view-type toggle and the series back button show their glyphs from the screen's own resources when the app
+// gives none, as templates the toolbar's tint colours: the list's glyph in the grid, the grid's in the list.
+TEST_F(FLLibraryToolbarTest, TheToggleAndTheBackButtonShowTheirGlyphs) {
+    addBooks(device.get(), {{"a", {}}});
+    show(std::string(kFLCollectionDefaultAll), 0, {768, 1024});
+    auto glyph = [](UXBarButtonItem* item) {
+        auto* button = item ? dynamic_cast<UXButton*>(item->customView()) : nullptr;
+        return button ? button->imageForState(UXControlStateNormal) : Ref<UXImage>();
+    };
+    Ref<UXImage> list = glyph(screen->viewTypeToggleBarButtonItem());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->renderingMode(), UXImageRenderingMode::AlwaysTemplate);
+    EXPECT_EQ(list->size().width, 22) << "the list glyph, 22 points wide";
+    screen->showBooksViewWithType_collectionID_swap(1, std::string(kFLCollectionDefaultAll), FLLibrarySwap::HardCut);
+    settle();
+    Ref<UXImage> grid = glyph(screen->viewTypeToggleBarButtonItem());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->size().width, 20) << "the grid glyph, 20 points wide";
+    Ref<UXImage> back = glyph(screen->_backBarButtonItemTintedToSeries(true));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->renderingMode(), UXImageRenderingMode::AlwaysTemplate);
+}
+
 TEST_F(FLLibraryToolbarTest, RightToLeftMirrorsTheInsets) {
     addBooks(device.get(), {{"a", {}}});
     show(std::string(kFLCollectionDefaultAll), 0, {768, 1024});

@@ -114,6 +114,17 @@ bool FLApplication::impl_runTest_options(const std::string& name, const OBDictio
     return obSendSuper<bool>(this, obClassOf<UXApplication>(), obSel("runTest:options:"), name, options);
 }
 
+std::vector<std::string> FLApplication::impl_namesOfTests() {
+    std::vector<std::string> names;
+    if (OBClass* runner = obClassNamed("PPTRunner")) {
+        static const OBSel definitions = obSel("createGlobalTestDefinitions");
+        if (obRespondsToSelector(runner, definitions)) names = obSendBoxed(runner, definitions).dictionary().keys();
+    }
+    for (std::string& name : obSendSuper<std::vector<std::string>>(this, obClassOf<UXApplication>(), obSel("namesOfTests")))
+        names.push_back(std::move(name));
+    return names;
+}
+
 bool FLApplication::impl_isSettledForTests() {
     if (!obSendSuper<bool>(this, obClassOf<UXApplication>(), obSel("isSettledForTests"))) return false;
     // Asked boxed: whichever delegate the launch made, whatever type it answers with.
@@ -225,6 +236,7 @@ void FLApplication::obRegister(OBRegistry& r) {
         .dispatched("setStatusBarHidden:withAnimation:", &C::impl_setStatusBarHidden_withAnimation)
         .dispatched("prepareForDefaultImageSnapshotForScreen:", &C::impl_prepareForDefaultImageSnapshotForScreen)
         .dispatched("runTest:options:", &C::impl_runTest_options)
+        .dispatched("namesOfTests", &C::impl_namesOfTests)
         .dispatched("isSettledForTests", &C::impl_isSettledForTests)
         .dispatched("_accessibilitySetUpQuickSpeak", &C::impl_accessibilitySetUpQuickSpeak)
         .dispatched("_accessibilitySpeakThisPreferredHighlightColor", &C::impl_accessibilitySpeakThisPreferredHighlightColor)

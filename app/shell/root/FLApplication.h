@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class OBRegistry;
 
@@ -70,6 +71,8 @@ private:
     void impl_setStatusBarHidden_withAnimation(bool hidden, UXStatusBarAnimation animation);
     void impl_prepareForDefaultImageSnapshotForScreen(UXScreen* screen);
     bool impl_runTest_options(const std::string& name, const OBDictionary& options);
+    // The performance-test runner's names, in its table's order, then the platform's.
+    std::vector<std::string> impl_namesOfTests();
     // A test starts over the first library screen: the platform's answer, the launch complete (condition 4)
     // and the library's fetch done, when the delegate has them.
     bool impl_isSettledForTests();

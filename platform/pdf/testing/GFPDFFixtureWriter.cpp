@@ -400,6 +400,16 @@ std::string textFloodFile(size_t bytes, size_t glyphsAShow) {
     return onePageFile(content);
 }
 
+// Black rules across a letter page, 512 points long, of widths 4, 1, 0.5, 0.25 and 0 (the thinnest the device
+// draws), at heights 700, 600, 500, 400 and 300.
+std::string strokesFile() {
+    std::string content = "0 0 0 RG";
+    const std::pair<const char*, int> rules[] = {{"4", 700}, {"1", 600}, {"0.5", 500}, {"0.25", 400}, {"0", 300}};
+    for (const auto& [width, y] : rules)
+        content += std::string(" ") + width + " w 50 " + std::to_string(y) + " m 562 " + std::to_string(y) + " l S";
+    return onePageFile(content);
+}
+
 std::string hugePageFile() {
     return plainFile({{"0 0 1 rg 0 0 14400 14400 re f", "/MediaBox [0 0 14400 14400]"}});
 }
@@ -433,7 +443,7 @@ std::vector<std::string> GFPDFFixtureWriter::fixtureNames() {
     return {"outline",        "rotated",      "password",       "empty-password", "annotations",
             "hostile-boxes",  "huge-page",    "cut",            "pages-N",        "claimed-pages",
             "shared-kids",    "repeated-kids", "deep-tree",     "nested-forms",   "content-flood",
-            "glyph-flood",    "nested-patterns", "huge-inline-image", "form-flood"};
+            "glyph-flood",    "nested-patterns", "huge-inline-image", "form-flood", "strokes"};
 }
 
 bool GFPDFFixtureWriter::writeFixture(std::string_view name, const std::string& path, Ref<OBError>* error) {
@@ -442,6 +452,7 @@ bool GFPDFFixtureWriter::writeFixture(std::string_view name, const std::string& 
     if (name == "annotations") return writeBytes(path, annotationsFile(), error);
     if (name == "hostile-boxes") return writeBytes(path, hostileBoxesFile(), error);
     if (name == "huge-page") return writeBytes(path, hugePageFile(), error);
+    if (name == "strokes") return writeBytes(path, strokesFile(), error);
     if (name == "claimed-pages") return writeBytes(path, claimedPagesFile(), error);
     // Each level names the level below twice, 20 levels: 2^20 pages of one page object, counted honestly.
     if (name == "shared-kids") return writeBytes(path, chainFile("A shared page", 20, 2), error);

@@ -5,7 +5,8 @@
 // dictionary), "rotated" (a page turned by −270 with a crop box, drawn in
 // flat colours), "password" (user password "pässwörd"), "empty-password"
 // (encrypted with an empty user password, copying forbidden), "annotations"
-// (highlight, link and popup annotations), "hostile-boxes", "huge-page",
+// (highlight, link and popup annotations), "strokes" (rules of known widths),
+// "hostile-boxes", "huge-page",
 // "cut" (the outline file cut short), "pages-N" (N pages of text with an
 // outline entry every ten pages), and hostile ones that cost a careless reader
 // far more than their size: "claimed-pages" (a root counting 2^31 − 1 pages over

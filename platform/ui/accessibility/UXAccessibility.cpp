@@ -5,6 +5,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/ui/UXApplication.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXView.h"
 
 #include <algorithm>
@@ -113,6 +114,18 @@ void passOverOvergrownSubviews(std::vector<Ref<OBObject>>& subviews) {
     subviews = std::move(kept);
 }
 
+// A view that clips to its bounds shows nothing of a subview lying wholly outside them (a header furled above its
+// container's edge), so the reader passes that subview over too. A scroll view is the exception: the reader
+// scrolls to what lies outside.
+void passOverClippedSubviews(UXView* view, std::vector<Ref<OBObject>>& subviews) {
+    if (!view->clipsToBounds() || dynamic_cast<UXScrollView*>(view)) return;
+    const GFRect bounds = view->bounds();
+    std::erase_if(subviews, [&](const Ref<OBObject>& subview) {
+        const GFRect frame = static_cast<UXView*>(subview.get())->frame();
+        return !GFRectIsEmpty(frame) && GFRectIsEmpty(GFRectIntersection(bounds, frame));
+    });
+}
+
 // The children to visit below a container: only the last modal one, when any is modal.
 std::vector<Ref<OBObject>> visibleChildren(OBObject* object) {
     std::vector<Ref<OBObject>> kids = UXAccessibility::children(object);
@@ -192,8 +205,9 @@ std::vector<Ref<OBObject>> UXAccessibility::children(OBObject* o) {
         }
         return out;
     }
-    if (dynamic_cast<UXView*>(o)) {
+    if (auto* view = dynamic_cast<UXView*>(o)) {
         for (auto& v : obSend<std::vector<Ref<UXView>>>(o, subviewsSel)) out.push_back(v);
+        passOverClippedSubviews(view, out);
         passOverOvergrownSubviews(out);
     }
     return out;

@@ -107,11 +107,38 @@ TEST_F(UXAccessibilityTest, ReadingOrderSkipsHiddenAndWhatAModalElementCovers) {
     EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())), (std::vector<std::string>{"Close"}));
 }
 
+// What a clipping view does not show is not read: a subview lying wholly outside its bounds (a header furled above
+// its container's edge). One reaching partly in is read, and so is what lies outside a scroll view's bounds, where
+// the reader scrolls to it.
+TEST_F(UXAccessibilityTest, ReadingOrderPassesOverWhatIsClippedAway) {
+    Ref<UXWindow> window = makeVisibleWindow({320, 480});
+    Ref<UXView> header = UXView::make();
+    header->setFrame({{0, 40}, {320, 44}});
+    header->setClipsToBounds(true);
+    header->addSubview(label("Furled", {{0, -44}, {320, 44}}).get());
+    header->addSubview(label("Peeking", {{0, -40}, {100, 44}}).get());
+    window->addSubview(header.get());
+    Ref<UXView> unclipped = UXView::make();
+    unclipped->setFrame({{0, 100}, {320, 44}});
+    unclipped->addSubview(label("Overhanging", {{0, -44}, {320, 44}}).get());
+    window->addSubview(unclipped.get());
+    Ref<UXScrollView> scroller = UXScrollView::make({{0, 200}, {320, 100}});
+    scroller->setContentSize({320, 400});
+    scroller->addSubview(label("Below", {{0, 300}, {320, 20}}).get());
+    window->addSubview(scroller.get());
+    EXPECT_EQ(labels(UXAccessibility::elementsInReadingOrder(window.get())),
+              (std::vector<std::string>{"Peeking", "Overhanging", "Below"}));
+}
+
 // A sibling in front that wholly covers a view hides it, unless the cover lets the walk through.
 TEST_F(UXAccessibilityTest, ReadingOrderPassesOverWhatASiblingWhollyCoversUnlessItAllowsIt) {
-    OBClass* letsThrough = OBRegistry::shared().allocateClass("TUXLetsSiblingsThrough", obClassOf<UXView>());
-    letsThrough->addMethodWithClosure(obSel("_accessibilityAllowsSiblingsWhenOvergrown"),
-                                      std::function<bool(OBObject*)>([](OBObject*) { return true; }));
+    // Made once for the process: a second run of the test finds the class there.
+    static OBClass* const letsThrough = [] {
+        OBClass* made = OBRegistry::shared().allocateClass("TUXLetsSiblingsThrough", obClassOf<UXView>());
+        made->addMethodWithClosure(obSel("_accessibilityAllowsSiblingsWhenOvergrown"),
+                                   std::function<bool(OBObject*)>([](OBObject*) { return true; }));
+        return made;
+    }();
     struct Case {
         const char* name;
         bool hidden, transparent, untouchable, allows;
