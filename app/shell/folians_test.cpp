@@ -89,6 +89,39 @@ protected:
         return OBTestProcess::run(args);
     }
     std::string file(const std::string& name) const { return root.path() + "/" + name; }
+    // A root holding only the whole textbook fixture, imported as TITLE; `edit` changes its first chapter first.
+    void importWholeTextbook(const std::string& title, const std::function<void(std::string&)>& edit) {
+        fs::remove_all(root.path());
+        fs::create_directories(root.path());
+        ASSERT_EQ(OBTestProcess::run({bin("folians-textbook"), "fixture", file("made")}).status, 0);
+        const std::string chapter = file("made/book.folians/OPS/cells.xhtml");
+        if (edit) {
+            std::string text = readAll(chapter);
+            edit(text);
+            std::ofstream(chapter, std::ios::binary | std::ios::trunc) << text;
+        }
+        const std::string package = file(title + ".folians");
+        ASSERT_TRUE(sfuziptest::writeEpub(package, sfuziptest::filesOfFolder(file("made/book.folians"))));
+        OBTestProcess::Result imported = OBTestProcess::run({bin("folians-library"), "--root", root.path(), "import", package});
+        ASSERT_EQ(imported.status, 0) << imported.output;
+    }
+    // A root holding only the books of scripts/test-books.
+    void fillWithTestBooks() {
+        setenv("FOLIANS_LIBRARY", bin("folians-library").c_str(), 1);
+        setenv("FOLIANS_TEXTBOOK", bin("folians-textbook").c_str(), 1);
+        setenv("FOLIANS_BOOK", bin("folians-book").c_str(), 1);
+        fs::remove_all(root.path());
+        fs::create_directories(root.path());
+        OBTestProcess::Result filled =
+            OBTestProcess::run({"/usr/bin/timeout", "180", "/bin/bash", std::string(VYN_SOURCE_DIR) + "/scripts/test-books", root.path()});
+        ASSERT_EQ(filled.status, 0) << filled.output;
+    }
+    // The headless app on a tablet after the taps, its screen written at scale 1 to `shot`.
+    OBTestProcess::Result tapped(const std::string& shot, const std::vector<std::string>& taps) {
+        std::vector<std::string> args = {"--headless", "--device", "tablet", "--screenshot", file(shot), "--scale", "1", "--describe"};
+        for (const std::string& t : taps) args.insert(args.end(), {"--tap", t});
+        return folians(args);
+    }
     // The library as the headless app shows it: its book cells and the screen at scale 1 (written to `name`).
     std::vector<Cell> headlessLibrary(const std::string& name, Ref<GFImage>& screen) {
         OBTestProcess::Result shown = folians({"--headless", "--screenshot", file(name), "--scale", "1", "--describe"});
@@ -160,6 +193,28 @@ std::string center(const Cell& cell) {
     return std::to_string(int(cell.x + cell.width / 2)) + "," + std::to_string(int(cell.y + cell.height / 2));
 }
 
+// The middle of the pixels `wanted` picks, as a tap ("X,Y" at scale 1); none when fewer than `least` match.
+std::optional<std::string> middleOf(const Ref<GFImage>& image, size_t least, const std::function<bool(const GFPixel&)>& wanted) {
+    std::vector<size_t> xs, ys;
+    for (size_t y = 0; image && y < image->height(); ++y)
+        for (size_t x = 0; x < image->width(); ++x)
+            if (wanted(image->pixelAt(x, y))) xs.push_back(x), ys.push_back(y);
+    if (xs.size() < least) return std::nullopt;
+    std::nth_element(xs.begin(), xs.begin() + xs.size() / 2, xs.end());
+    std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
+    return std::to_string(xs[xs.size() / 2]) + "," + std::to_string(ys[ys.size() / 2]);
+}
+
+size_t pixelsOf(const Ref<GFImage>& image, const std::function<bool(const GFPixel&)>& wanted) {
+    size_t count = 0;
+    for (size_t y = 0; image && y < image->height(); ++y)
+        for (size_t x = 0; x < image->width(); ++x) count += wanted(image->pixelAt(x, y));
+    return count;
+}
+
+bool isRed(const GFPixel& p) { return p.red > 200 && p.green < 60 && p.blue < 60; }
+bool isBlue(const GFPixel& p) { return p.blue > 200 && p.red < 60 && p.green < 60; }
+
 }  // namespace
 
 TEST_F(FoliansTest, UsageErrorsExitTwoSayingWhy) {
@@ -208,15 +263,9 @@ TEST_F(FoliansTest, HeadlessTheLibraryShowsItsBooksAndATapOpensTheFirstPage) {
 // support once the app has launched, the app's accessibility start-up runs, and over the library and each kind
 // of book every category the app's lists name installs and every class its tables check is there.
 TEST_F(FoliansTest, WithTheScreenReaderRunningEveryKindOfBookOpensWithNoNameMissing) {
-    setenv("FOLIANS_LIBRARY", bin("folians-library").c_str(), 1);
-    setenv("FOLIANS_TEXTBOOK", bin("folians-textbook").c_str(), 1);
-    setenv("FOLIANS_BOOK", bin("folians-book").c_str(), 1);
     // The test books alone, so each kind is on the library's first screen.
-    fs::remove_all(root.path());
-    fs::create_directories(root.path());
-    OBTestProcess::Result filled =
-        OBTestProcess::run({"/usr/bin/timeout", "180", "/bin/bash", std::string(VYN_SOURCE_DIR) + "/scripts/test-books", root.path()});
-    ASSERT_EQ(filled.status, 0) << filled.output;
+    fillWithTestBooks();
+    ASSERT_FALSE(HasFatalFailure());
     // An audiobook in the device's media library, which the library lists beside the books.
     OBTestProcess::Result added = OBTestProcess::run({bin("vyn-media"), "library", "add", "--album", "The Long Book",
                                                       std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F4-media-overlays/OEBPS/audio/ch1.mp3"});
@@ -269,20 +318,38 @@ TEST_F(FoliansTest, WithTheScreenReaderRunningEveryKindOfBookOpensWithNoNameMiss
     }
 }
 
+// The test books' textbook is kept at its second page: opened from the library, that page shows its text.
+TEST_F(FoliansTest, ATextbookOpenedFromTheLibraryShowsItsText) {
+    fillWithTestBooks();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<Cell> cells = cellsIn(tapped("library.png", {}).output);
+    auto book = std::find_if(cells.begin(), cells.end(), [](const Cell& c) { return c.title == "The adventures of quillibaxer"; });
+    ASSERT_NE(book, cells.end());
+    OBTestProcess::Result opened = tapped("book.png", {center(*book)});
+    ASSERT_EQ(opened.status, 0) << opened.output;
+    // The page is the rows that are mostly white; its text is the dark pixels on them.
+    const Ref<GFImage> shown = png(file("book.png"));
+    ASSERT_TRUE(shown);
+    size_t pageRows = 0, ink = 0;
+    for (size_t y = 0; y < shown->height(); ++y) {
+        size_t white = 0, dark = 0;
+        for (size_t x = 0; x < shown->width(); ++x) {
+            const GFPixel p = shown->pixelAt(x, y);
+            white += p.red > 240 && p.green > 240 && p.blue > 240;
+            dark += p.red < 100 && p.green < 100 && p.blue < 100;
+        }
+        if (white * 2 < shown->width()) continue;
+        ++pageRows;
+        ink += dark;
+    }
+    EXPECT_GT(pageRows, shown->height() / 4) << "a page is shown";
+    EXPECT_GT(ink, 3000u) << "the page has text";
+}
+
 // A textbook with a glossary: its contents button offers the contents or the glossary, and "Glossary" brings the
 // glossary's screen up over the book (its screens are made by name in the app).
 TEST_F(FoliansTest, TheTextbooksContentsMenuOpensItsGlossary) {
-    fs::remove_all(root.path());
-    fs::create_directories(root.path());
-    ASSERT_EQ(OBTestProcess::run({bin("folians-textbook"), "fixture", file("made"), "--zip"}).status, 0);
-    fs::copy_file(file("made/book.folians.zip"), file("Glossary book.folians"));
-    OBTestProcess::Result imported = OBTestProcess::run({bin("folians-library"), "--root", root.path(), "import", file("Glossary book.folians")});
-    ASSERT_EQ(imported.status, 0) << imported.output;
-    auto tapped = [&](const std::string& shot, const std::vector<std::string>& taps) {
-        std::vector<std::string> args = {"--headless", "--device", "tablet", "--screenshot", file(shot), "--scale", "1", "--describe"};
-        for (const std::string& t : taps) args.insert(args.end(), {"--tap", t});
-        return folians(args);
-    };
+    importWholeTextbook("Glossary book", nullptr);
     const std::vector<Cell> cells = cellsIn(tapped("library.png", {}).output);
     ASSERT_EQ(cells.size(), 1u);
     // The book, its contents button (the toolbar's second on the left), then the menu's second row.
@@ -291,6 +358,42 @@ TEST_F(FoliansTest, TheTextbooksContentsMenuOpensItsGlossary) {
     ASSERT_EQ(glossary.status, 0) << glossary.output;
     EXPECT_EQ(glossary.output.find("Attempt to present"), std::string::npos) << glossary.output;
     EXPECT_GT(differingShare(png(file("menu.png")), png(file("glossary.png"))), 0.3) << "the glossary's screen is up";
+}
+
+// A picture whose note reference names a footnote holding a viewport widget: opened from its contents, the page
+// shows the picture, and a tap on it brings the viewport's picture up over the page as the widget's pop-up.
+TEST_F(FoliansTest, ATappedPictureInATextbookShowsItsWidgetsPopUp) {
+    importWholeTextbook("Pop-up book", [](std::string& chapter) {
+        const std::string plain = "<p>A cell has parts.</p>";
+        ASSERT_NE(chapter.find(plain), std::string::npos);
+        chapter.replace(chapter.find(plain), plain.size(),
+                        plain + "<a type=\"noteref\" href=\"#pop\"><img src=\"images/red.png\" width=\"200\" height=\"150\"/></a>"
+                                "<aside type=\"footnote\" id=\"pop\"><object id=\"pop-viewport\" type=\"application/x-folians+widget\" "
+                                "data-widget-type=\"viewport\" data-canvas-width=\"300\" data-canvas-height=\"200\"><svg "
+                                "xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"200\" data-widget-object-type=\"background\">"
+                                "<rect style=\"fill: #ffffff\" width=\"300\" height=\"200\"/></svg><img src=\"images/blue.png\" "
+                                "width=\"300\" height=\"200\"/></object></aside>");
+    });
+    const std::vector<Cell> cells = cellsIn(tapped("library.png", {}).output);
+    ASSERT_EQ(cells.size(), 1u);
+    // With no place kept the book opens on its contents, whose first chapter's page is the light thumbnail.
+    std::vector<std::string> taps = {center(cells[0])};
+    ASSERT_EQ(tapped("contents.png", taps).status, 0);
+    const std::optional<std::string> thumbnail =
+        middleOf(png(file("contents.png")), 2000, [](const GFPixel& p) { return p.red > 220 && p.red < 240 && p.red == p.green && p.green == p.blue; });
+    ASSERT_TRUE(thumbnail) << "the contents show the first chapter's page";
+    taps.push_back(*thumbnail);
+    ASSERT_EQ(tapped("page.png", taps).status, 0);
+    const Ref<GFImage> page = png(file("page.png"));
+    const std::optional<std::string> picture = middleOf(page, 5000, isRed);
+    ASSERT_TRUE(picture) << "the page shows the picture";
+    taps.push_back(*picture);
+    OBTestProcess::Result popped = tapped("pop-up.png", taps);
+    ASSERT_EQ(popped.status, 0) << popped.output;
+    EXPECT_EQ(popped.output.find("Class missing"), std::string::npos) << popped.output;
+    const Ref<GFImage> popUp = png(file("pop-up.png"));
+    EXPECT_GT(differingShare(page, popUp), 0.02) << "the screen changed";
+    EXPECT_GT(pixelsOf(popUp, isBlue), pixelsOf(page, isBlue) + 20000) << "the viewport's picture is up";
 }
 
 TEST_F(FoliansTest, InAWindowTheFrameIsTheHeadlessOneAClickOpensTheBookAndClosingExitsZero) {

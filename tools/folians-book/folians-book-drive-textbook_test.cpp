@@ -540,6 +540,21 @@ TEST_F(FoliansBookDriveTextbook, TheWholeFixturesChaptersReadWithoutReports) {
         EXPECT_EQ(r.err.find(report), std::string::npos) << r.err;
 }
 
+// The whole fixture's chapters have contents pages whose sheets size no page: they lay out on the book's page, so
+// opening on the contents and going to a chapter reports nothing.
+TEST_F(FoliansBookDriveTextbook, TheWholeFixturesContentsPagesLayOutWithNoAssertion) {
+    ToolRun fixture = runTool(FOLIANS_TEXTBOOK_TOOL, "fixture '" + book + "'", tmp, "fixture");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    book += "/book.folians";
+    ToolRun r = drive("toc entry 0", "", "--annotations '" + tmp + "/marks.sqlite'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Assertion failure"), std::string::npos) << r.err;
+    std::vector<OBValue> lines = jsonLines(r);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0]["front"].string(), "toc");
+    EXPECT_EQ(lines[1]["front"].string(), "page");
+}
+
 // The whole fixture has a glossary: its contents button offers the contents or the glossary, and the menu's
 // "Glossary" brings up the glossary screen at its first entry.
 TEST_F(FoliansBookDriveTextbook, TheContentsMenusGlossaryOpensTheGlossaryScreen) {

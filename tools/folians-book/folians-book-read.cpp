@@ -519,7 +519,7 @@ int annotateBook(const AnnotateOptions& o) {
         Ref<FLLocation> place = ::location(made.get());
         // Numbered as "read" numbers pages, once the whole book is.
         if (place) reading.locationOfPage(1, &error);
-        const int64_t page = place ? reader->pageNumberForLocation(place.get()) : int64_t(OBNotFound);
+        const int64_t page = place ? reader->pageNumberForAnnotation(made.get()) : int64_t(OBNotFound);
         OBDictionary out{{"type", OBValue(o.page ? "bookmark" : "highlight")},
                          {"ordinal", OBValue(place ? place->ordinal() : -1)},
                          {"page", page == int64_t(OBNotFound) ? OBValue() : OBValue(page)},

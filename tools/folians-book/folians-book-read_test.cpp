@@ -282,6 +282,24 @@ TEST_F(FoliansBookAnnotate, ABookmarkAndANoteAreStoredAndListedWithTheirPages) {
     EXPECT_EQ(tool("read", f1, "--page 1 --list notes").status, 2) << "a list is the directory's";
 }
 
+// The live manual's first document runs over seven pages: its third page is a bookmark's inside it, listed there
+// both from a page of that document and from one far on.
+TEST_F(FoliansBookAnnotate, ABookmarkInsideADocumentKeepsItsOwnPage) {
+    const std::string manual = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
+    const std::string store = "--annotations '" + tmp + "/annotations.sqlite'";
+    const OBValue page3 = json(tool("read", manual, "--page 3").out);
+    ASSERT_EQ(page3["ordinal"].longLongValue(), 0);
+    ASSERT_EQ(page3["pageOffset"].longLongValue(), 2) << "the page lies inside the first document";
+    const OBValue marked = json(tool("annotate", manual, store + " --bookmark-page 3").out);
+    EXPECT_EQ(marked["ordinal"].longLongValue(), 0);
+    EXPECT_EQ(marked["page"].longLongValue(), 3);
+    for (const char* from : {"2", "40"}) {
+        const OBValue bookmarks = json(tool("read", manual, std::string("--page ") + from + " " + store + " --contents --list bookmarks").out)["bookmarks"];
+        ASSERT_EQ(bookmarks.array().size(), 1u) << from;
+        EXPECT_EQ(bookmarks.array()[0]["page"].longLongValue(), 3) << "listed from page " << from;
+    }
+}
+
 TEST_F(FoliansBookAnnotate, ATapTurnsAcrossADocumentEndAndAFingerCurlIsPainted) {
     const std::string f1 = std::string(VYN_SOURCE_DIR) + "/tests/fixtures/epub/F1-reflowable";
     const OBValue at = json(tool("read", f1, "--page 2").out);

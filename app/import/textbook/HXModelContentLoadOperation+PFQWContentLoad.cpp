@@ -132,8 +132,6 @@ void hx_takeAnchorsFromState(const PFXHtmlReaderState* state, HXContentLoadResul
 
 namespace {
 
-constexpr double kPageMargin = 40;
-
 // A paginated layout whose sheets number no pages still shows its text: the pages the book counts for the node
 // (one when it counts none), each of the presentation's page size with one body box inside its insets.
 void addPagesToPagelessLayout(PFQWContentState* state, HXModelContentNode* node) {
@@ -152,7 +150,8 @@ void addPagesToPagelessLayout(PFQWContentState* state, HXModelContentNode* node)
     if (!(size.width > 0 && size.height > 0)) return;
     // Without insets of the presentation's own, a margin keeps the text off the page's edge.
     GFEdgeInsets insets = sized->contentInsets();
-    if (insets.top == 0 && insets.left == 0 && insets.bottom == 0 && insets.right == 0) insets = {kPageMargin, kPageMargin, kPageMargin, kPageMargin};
+    constexpr double m = PFQWHead::kPagelessMargin;
+    if (insets.top == 0 && insets.left == 0 && insets.bottom == 0 && insets.right == 0) insets = {m, m, m, m};
     const GFSize boxSize{std::max(0.0, double(size.width - insets.left - insets.right)),
                          std::max(0.0, double(size.height - insets.top - insets.bottom))};
     RVPObjectContext* context = state->rvpContext();

@@ -20,6 +20,8 @@ class PFSPage;
 class PFQWHead : public PFXElementReader {
 public:
     static constexpr uint64_t kMaximumPages = 10'000;
+    // A page no sheet places a box on keeps its text this far inside its edges.
+    static constexpr double kPagelessMargin = 40;
 
     static Ref<PFQWHead> make() { return adopt(new PFQWHead()); }
     // "sizeOfPage:contentState:": "width" and "height" as point lengths; a missing, negative or

@@ -4,6 +4,7 @@
 #include "app/import/css/PFSPropertySet.h"
 #include "app/import/styles/PFXDrawablePlacement.h"
 #include "app/import/textbook/PFQWDocOrientationState.h"
+#include "app/import/textbook/PFQWHead.h"
 #include "app/import/textbook/PFQWTocConfigState.h"
 #include "app/textbook/model/HXModelBodyTextInfo.h"
 #include "app/textbook/model/HXModelPageInfo.h"
@@ -14,6 +15,8 @@
 #include "platform/frameworks/rvreading/styles/RVWPColumnStyle.h"
 #include "platform/frameworks/rvreading/styles/RVWPColumns.h"
 #include "platform/frameworks/rvreading/styles/RVWPPadding.h"
+
+#include <algorithm>
 
 OB_REGISTERS(PFQWTocConfigBody);
 
@@ -33,7 +36,14 @@ Ref<PFSPropertySet> firstPageProperties(PFQWTocConfigState* state) {
 }  // namespace
 
 void PFQWTocConfigBody::createBodiesWithState(PFQWTocConfigState* state) {
-    const GFRect bounds = PFXDrawablePlacement::boundsWithProperties_readerState(firstPageProperties(state).get(), state);
+    GFRect bounds = PFXDrawablePlacement::boundsWithProperties_readerState(firstPageProperties(state).get(), state);
+    // No page master places the box: it takes the page inside a margin, as its text would otherwise lay out nowhere.
+    const RVDInfoGeometry* pageGeometry = state->pageInfo() ? state->pageInfo()->geometry() : nullptr;
+    if (!(bounds.size.width > 0 && bounds.size.height > 0) && pageGeometry) {
+        constexpr double m = PFQWHead::kPagelessMargin;
+        const GFSize page = pageGeometry->size();
+        bounds = {{m, m}, {std::max(0.0, double(page.width) - 2 * m), std::max(0.0, double(page.height) - 2 * m)}};
+    }
     Ref<HXModelBodyTextInfo> box = HXModelBodyTextInfo::makeWithContext_geometry(
         state->rvpContext(), RVDInfoGeometry::makeWithPosition_size_angle(bounds.origin, bounds.size));
     Ref<RVSPropertyMap> map = RVSPropertyMap::make();

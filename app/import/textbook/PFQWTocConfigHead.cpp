@@ -4,7 +4,10 @@
 #include "app/import/textbook/PFQWDocOrientationState.h"
 #include "app/import/textbook/PFQWHead.h"
 #include "app/import/textbook/PFQWTocConfigState.h"
+#include "app/textbook/model/HXDocumentProperties.h"
+#include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXModelPageInfo.h"
+#include "app/textbook/model/HXPresentationType.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 
@@ -19,8 +22,16 @@ void PFQWTocConfigHead::createPagesWithContentState(PFQWTocConfigState* state) {
     HXModelContentNodeBody* body = paginated ? paginated->contentNodeBody() : nullptr;
     if (!body) return;
     auto* cache = dynamic_cast<PFSPageCache*>(paginated->pageCache().get());
+    GFSize size = sizeOfPage_readerState(cache ? cache->pageWithIndex(0) : nullptr, state);
+    // A contents page whose sheets size no page is the book's paginated page, so its text has room.
+    if (!(size.width > 0 && size.height > 0)) {
+        HXDocumentRoot* root = state->hxDocumentRoot();
+        Ref<HXDocumentProperties> properties = root ? root->properties() : nullptr;
+        const Ref<HXPresentationType>& book = properties ? properties->paginatedPresentationType() : Ref<HXPresentationType>();
+        if (book) size = book->pageSize();
+    }
     Ref<HXModelPageInfo> page = HXModelPageInfo::makeWithContext(state->rvpContext());
-    page->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({}, sizeOfPage_readerState(cache ? cache->pageWithIndex(0) : nullptr, state)));
+    page->setGeometry(RVDInfoGeometry::makeWithPosition_size_angle({}, size));
     body->addPageInfo(page);
     if (Ref<HXWPStorage> storage = body->bodyStorage()) page->drawablesZOrder()->addDrawable(storage);
 }

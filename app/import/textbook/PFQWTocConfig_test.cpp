@@ -7,6 +7,7 @@
 #include "app/import/textbook/PFQWTocConfigState.h"
 #include "app/import/textbook/PFXArchive.h"
 #include "app/textbook/model/HXDocumentRoot.h"
+#include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXDrawablesZOrder.h"
 #include "app/textbook/model/HXModelBodyTextInfo.h"
 #include "app/textbook/model/HXModelContentNode.h"
@@ -14,6 +15,7 @@
 #include "app/textbook/model/HXModelLink.h"
 #include "app/textbook/model/HXModelPageInfo.h"
 #include "app/textbook/model/HXOrivanePubController.h"
+#include "app/textbook/model/HXPresentationType.h"
 #include "app/textbook/model/HXTOCModel.h"
 #include "app/textbook/model/HXTOCTileModel.h"
 #include "app/textbook/model/HXTOCTileModelEntry.h"
@@ -151,6 +153,28 @@ TEST(PFQWTocConfig, ATilesPageIsOnePageOfItsMastersSizeWithTheLocalContentsAsAVi
     ASSERT_TRUE(viewport);
     ASSERT_EQ(viewport->canvasInfos().size(), 1u);
     EXPECT_EQ(hyperlinks(dynamic_cast<RVWPShapeInfo*>(viewport->canvasInfos()[0].get())->containedStorage()), 1u);
+}
+
+// With no sheet sizing it, a tile's page is the book's paginated page and its text box lies inside a margin: a box
+// of no size would lay its text out nowhere.
+TEST(PFQWTocConfig, APageNoSheetSizesIsTheBooksPageWithItsTextInside) {
+    Book book;
+    Ref<HXModelContentNodeBody> body = book.load(page("<p>Contents of the chapter</p>", ""));
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->pages().size(), 1u);
+    const GFSize bookPage = book.root->properties()->paginatedPresentationType()->pageSize();
+    ASSERT_GT(bookPage.width, 80);
+    ASSERT_GT(bookPage.height, 80);
+    HXModelPageInfo* p = body->pages()[0].get();
+    EXPECT_EQ(p->geometry()->size().width, bookPage.width);
+    EXPECT_EQ(p->geometry()->size().height, bookPage.height);
+    ASSERT_EQ(p->modelBodyInfos().size(), 1u);
+    const RVDInfoGeometry* box = p->modelBodyInfos()[0]->geometry();
+    EXPECT_EQ(box->position().x, 40);
+    EXPECT_EQ(box->position().y, 40);
+    EXPECT_EQ(box->size().width, bookPage.width - 80);
+    EXPECT_EQ(box->size().height, bookPage.height - 80);
+    EXPECT_EQ(pfxtest::shownText(body->bodyStorage().get()), "Contents of the chapter");
 }
 
 TEST(PFQWTocConfig, WhatAPageLeavesOut) {

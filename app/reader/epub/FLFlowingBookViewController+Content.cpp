@@ -190,6 +190,14 @@ bool FLFlowingBookViewController::impl_isLocationVisible(FLLocation* location) {
     return false;
 }
 
+Ref<FLLocation> FLFlowingBookViewController::impl_pageLocationForLocation(FLLocation* location) {
+    FLContentViewController* content = location ? _existingContentForOrdinal(location->ordinal()) : nullptr;
+    if (!content || !content->isContentLoaded() || !content->isLocationFromThisDocument(location)) return nullptr;
+    const OBRange pages = content->pageRangeForLocation(location);
+    if (pages.location == OBNotFound) return nullptr;
+    return FLPageLocation::makeWithOrdinal_andOffset(content->ordinal(), int64_t(pages.location));
+}
+
 bool FLFlowingBookViewController::impl_isLocationOnVisiblePages(FLLocation* location) {
     if (!configuration()->isScroll())
         return obSendSuper<bool>(this, obClassOf<FLBookViewController>(), OB_SEL("isLocationOnVisiblePages:"), location);

@@ -1494,6 +1494,7 @@ void FLFlowingBookViewController::obRegister(OBRegistry& r) {
         .dispatched("currentLocation", &C::impl_currentLocation)
         .dispatched("isLocationVisible:", &C::impl_isLocationVisible)
         .dispatched("isLocationOnVisiblePages:", &C::impl_isLocationOnVisiblePages)
+        .dispatched("pageLocationForLocation:", &C::impl_pageLocationForLocation)
         .dispatched("currentPages", &C::impl_currentPages)
         .dispatched("hasTextSelected", &C::impl_hasTextSelected)
         .dispatched("hasHighlightedText", &C::impl_hasHighlightedText)

@@ -771,6 +771,7 @@ private:
     Ref<FLLocation> impl_currentLocation();
     bool impl_isLocationVisible(FLLocation* location);
     bool impl_isLocationOnVisiblePages(FLLocation* location);
+    Ref<FLLocation> impl_pageLocationForLocation(FLLocation* location);
     // (first page number, count) shown: a spread's first page and an even count's last stand alone.
     OBRange impl_currentPages();
     bool impl_hasTextSelected();

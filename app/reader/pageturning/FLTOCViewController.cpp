@@ -207,10 +207,15 @@ void FLTOCViewController::reloadEntries() {
     std::vector<Entry> entries = readEntries();
     static const OBSel titleSel = obSel("tocViewController:pageTitleForAnnotation:");
     static const OBSel chapterTitleSel = obSel("tocViewController:pageTitleForChapter:");
+    static const OBSel annotationPageSel = obSel("tocViewController:pageNumberForAnnotation:");
     Ref<OBObject> reader = heldDirectoryDelegate();
     OBObject* self = this;
+    // An annotation's page is where it lies in its document, which the reader knows better than its location's document.
+    const bool annotationPages = reader && obRespondsToSelector(reader.get(), annotationPageSel);
     for (Entry& entry : entries) {
-        if (entry.location) entry.pageNumber = pageNumberForLocation(entry.location.get());
+        if (entry.annotation && annotationPages)
+            entry.pageNumber = obSendBoxed(reader.get(), annotationPageSel, {OBValue(self), OBValue(entry.annotation)}).longLongValue();
+        else if (entry.location) entry.pageNumber = pageNumberForLocation(entry.location.get());
         if (reader && entry.annotation && answersPageTitleForAnnotation())
             entry.pageTitle = obSendBoxed(reader.get(), titleSel, {OBValue(self), OBValue(entry.annotation)}).stringValue();
         // A chapter outside a sample has no page; the others show the reader's title of their first page.

@@ -773,7 +773,9 @@ int64_t FLBookViewController::pageNumberForLocation(FLLocation* location) {
     static const OBSel sel = obSel("pageNumberForLocation:");
     OBObject* pagination = paginationController();
     if (!location || !obRespondsToSelector(pagination, sel)) return NotFound;
-    const int64_t page = obSend<int64_t>(pagination, sel, location);
+    // The pagination counts each document's pages, not where in them a place lies.
+    Ref<FLLocation> onPage = dynamic_cast<FLPageLocation*>(location) ? nullptr : pageLocationForLocation(location);
+    const int64_t page = obSend<int64_t>(pagination, sel, onPage ? onPage.get() : location);
     return isKnownPageNumber(page) ? page : NotFound;
 }
 
@@ -918,17 +920,30 @@ std::string FLBookViewController::tocViewController_pageTitleForChapter(OBObject
     return directoryContent_pageTitleForPageNumber(toc, tocViewController_pageNumberForChapter(toc, chapter));
 }
 
-std::string FLBookViewController::tocViewController_pageTitleForAnnotation(OBObject*, DXAnnotation* annotation) {
+int64_t FLBookViewController::pageNumberForAnnotation(DXAnnotation* annotation) {
     Ref<FLLocation> place = annotation ? ::location(annotation) : nullptr;
-    const int64_t page = place ? pageNumberForLocation(place.get()) : NotFound;
+    if (!place) return NotFound;
+    if (Ref<FLLocation> onPage = dynamic_cast<FLPageLocation*>(place.get()) ? nullptr : pageLocationForLocation(place.get()))
+        return pageNumberForLocation(onPage.get());
+    static const OBSel rangeSel = obSel("pageRangeForAnnotation:");
+    OBObject* pagination = paginationController();
+    if (pagination && obRespondsToSelector(pagination, rangeSel)) {
+        const OBRange pages = obSend<OBRange>(pagination, rangeSel, static_cast<OBObject*>(annotation));
+        if (pages.location != OBNotFound && isKnownPageNumber(int64_t(pages.location))) return int64_t(pages.location);
+    }
+    return pageNumberForLocation(place.get());
+}
+
+std::string FLBookViewController::tocViewController_pageTitleForAnnotation(OBObject*, DXAnnotation* annotation) {
+    const int64_t page = pageNumberForAnnotation(annotation);
     if (page == NotFound) return {};
     std::string title = pageTitleForPageNumber(page);
     return title.empty() ? obStringWithFormat("%lu", (unsigned long)page) : title;
 }
 
 std::string FLBookViewController::tocViewController_chapterTitleForAnnotation(OBObject*, DXAnnotation* annotation) {
-    Ref<FLLocation> place = annotation ? ::location(annotation) : nullptr;
-    return place ? titleForChapterAtPageNumber(pageNumberForLocation(place.get())) : std::string();
+    const int64_t page = pageNumberForAnnotation(annotation);
+    return page == NotFound ? std::string() : titleForChapterAtPageNumber(page);
 }
 
 std::string FLBookViewController::tocViewControllerTocIdCssRules(OBObject*) {
@@ -1467,6 +1482,7 @@ static void registerReaderProtocols(OBRegistry& r) {
         .optional<std::string(OBObject*, FLNavigationInfo*)>("tocViewController:pageTitleForChapter:")
         .optional<std::string(OBObject*, DXAnnotation*)>("tocViewController:pageTitleForAnnotation:")
         .optional<std::string(OBObject*, DXAnnotation*)>("tocViewController:chapterTitleForAnnotation:")
+        .optional<int64_t(OBObject*, DXAnnotation*)>("tocViewController:pageNumberForAnnotation:")
         .optional<int64_t(OBObject*, FLNavigationInfo*)>("tocViewController:pageNumberForChapter:")
         .optional<std::string(OBObject*)>("tocViewControllerTocIdCssRules:")
         .optional<Ref<FLLocation>(OBObject*)>("tocViewControllerCurrentLocation:");
@@ -1533,6 +1549,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("tocViewController:pageTitleForChapter:", &C::tocViewController_pageTitleForChapter)
         .exposed("tocViewController:pageTitleForAnnotation:", &C::tocViewController_pageTitleForAnnotation)
         .exposed("tocViewController:chapterTitleForAnnotation:", &C::tocViewController_chapterTitleForAnnotation)
+        .exposed("tocViewController:pageNumberForAnnotation:", &C::tocViewController_pageNumberForAnnotation)
         .exposed("tocViewController:pageNumberForChapter:", &C::tocViewController_pageNumberForChapter)
         .exposed("tocViewControllerTocIdCssRules:", &C::tocViewControllerTocIdCssRules)
         .exposed("tocViewControllerCurrentLocation:", &C::tocViewControllerCurrentLocation)
@@ -1637,6 +1654,7 @@ void FLBookViewController::obRegister(OBRegistry& r) {
         .exposed("footnoteController", &C::footnoteController)
         .exposed("isAnnotationSharingSupportedForContentViewController:", &C::isAnnotationSharingSupportedForContentViewController)
         .dispatched("isLocationOnVisiblePages:", &C::impl_isLocationOnVisiblePages)
+        .dispatched("pageLocationForLocation:", &C::impl_pageLocationForLocation)
         .dispatched("highlightSearchResult:", &C::impl_highlightSearchResult)
         .exposed("searchResult", &C::searchResult)
         .exposed("setSearchResult:", &C::setSearchResult)

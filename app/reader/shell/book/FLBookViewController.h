@@ -318,7 +318,12 @@ public:
     // Reloads the loaded content controllers and goes back to the place shown before.
     void forceReload();
     Ref<FLLocation> pageLocationForPageNumber(int64_t pageNumber);
+    // The whole-book page of a location; a place inside a document is on its own page of it where the reader knows it.
     int64_t pageNumberForLocation(FLLocation* location);
+    // The document page a place inside it is laid out on, where a loaded view of the document tells; none in the base.
+    Ref<FLLocation> pageLocationForLocation(FLLocation* location) {
+        return obSend<Ref<FLLocation>>(this, OB_SEL("pageLocationForLocation:"), location);
+    }
     // None in the base.
     std::string pageTitleForPageNumber(int64_t pageNumber) {
         return obSend<std::string>(this, OB_SEL("pageTitleForPageNumber:"), pageNumber);
@@ -351,6 +356,10 @@ public:
     std::string tocViewController_pageTitleForChapter(OBObject* toc, FLNavigationInfo* chapter);
     // The page's title, else its number; empty while the page is not known.
     std::string tocViewController_pageTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
+    // The whole-book page an annotation starts on: where a loaded view of its document lays it, else where the
+    // book's pagination recorded it, else its document's first page.
+    int64_t pageNumberForAnnotation(DXAnnotation* annotation);
+    int64_t tocViewController_pageNumberForAnnotation(OBObject*, DXAnnotation* annotation) { return pageNumberForAnnotation(annotation); }
     std::string tocViewController_chapterTitleForAnnotation(OBObject* toc, DXAnnotation* annotation);
     // The chapter's first page, NotFound while it is not known.
     int64_t tocViewController_pageNumberForChapter(OBObject* toc, FLNavigationInfo* chapter);
@@ -592,6 +601,7 @@ private:
     bool impl_yes() { return true; }
     bool impl_no() { return false; }
     bool impl_isLocationOnVisiblePages(FLLocation* location);
+    Ref<FLLocation> impl_pageLocationForLocation(FLLocation*) { return nullptr; }
     void impl_highlightSearchResult(OBObject*) {}
     void saveControlsVisibility();
     void impl_bookmarkPage(OBObject* sender);
