@@ -8,6 +8,7 @@
 #include "platform/core/OBURL.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,6 +25,21 @@ std::string storageFile() {
     return OBDeviceRoot::hostPath(std::string(OBHTTPCookieStorageFolder) + "/" +
                                   std::string(OBHTTPCookieStorageFileName));
 }
+
+std::string lowercased(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The host itself or a name below it.
+bool atOrBelow(const std::string& host, const std::string& domain) {
+    if (domain.empty()) return false;
+    return host == domain ||
+           (host.size() > domain.size() && host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
+            host[host.size() - domain.size() - 1] == '.');
+}
+
+std::string hostOf(const OBURL& url) { return lowercased(url.host().value_or("")); }
 
 }  // namespace
 
@@ -97,6 +113,28 @@ void OBHTTPCookieStorage::setCookie(OBHTTPCookie* cookie) {
     _changes.push_back({true, Ref<OBHTTPCookie>(cookie)});
 }
 
+void OBHTTPCookieStorage::setCookieAcceptPolicy(int64_t policy) {
+    if (policy < OBHTTPCookieAcceptPolicyAlways || policy > OBHTTPCookieAcceptPolicyOnlyFromMainDocumentDomain) return;
+    _acceptPolicy.store(policy);
+}
+
+void OBHTTPCookieStorage::setCookies_forURL_mainDocumentURL(const std::vector<Ref<OBHTTPCookie>>& cookies, const OBURL& url,
+                                                           const OBURL* mainDocumentURL) {
+    const int64_t policy = cookieAcceptPolicy();
+    if (policy == OBHTTPCookieAcceptPolicyNever) return;
+    const std::string host = hostOf(url);
+    // A third party's answer inside a page keeps nothing under this policy.
+    if (policy == OBHTTPCookieAcceptPolicyOnlyFromMainDocumentDomain && mainDocumentURL && !atOrBelow(host, hostOf(*mainDocumentURL)))
+        return;
+    for (const Ref<OBHTTPCookie>& cookie : cookies) {
+        if (!cookie) continue;
+        const std::string& domain = cookie->domain();
+        // No answer sets cookies for a host it is not at or under.
+        if (!atOrBelow(host, lowercased(!domain.empty() && domain.front() == '.' ? domain.substr(1) : domain))) continue;
+        setCookie(cookie.get());
+    }
+}
+
 void OBHTTPCookieStorage::deleteCookie(OBHTTPCookie* cookie) {
     if (!cookie) return;
     std::lock_guard<std::mutex> hold(_lock);
@@ -148,5 +186,7 @@ void OBHTTPCookieStorage::obRegister(OBRegistry& r) {
         .classMethod("sharedHTTPCookieStorage", &OBHTTPCookieStorage::sharedHTTPCookieStorage)
         .exposed("setCookie:", &OBHTTPCookieStorage::setCookie)
         .exposed("deleteCookie:", &OBHTTPCookieStorage::deleteCookie)
+        .exposed("cookieAcceptPolicy", &OBHTTPCookieStorage::cookieAcceptPolicy)
+        .exposed("setCookieAcceptPolicy:", &OBHTTPCookieStorage::setCookieAcceptPolicy)
         .exposed("_saveCookies", &OBHTTPCookieStorage::saveCookies);
 }

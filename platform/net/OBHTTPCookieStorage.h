@@ -3,11 +3,13 @@
 // "/var/mobile/Library/Cookies" (mode 0600), read again whenever another
 // program has saved it. Changes stay in this process until `saveCookies`,
 // which merges them into the file as it is then, under a lock, so two
-// programs saving keep each other's cookies.
+// programs saving keep each other's cookies. Cookies that answers bring are
+// taken as the accept policy says (this process's setting).
 
 #include "platform/core/OBObject.h"
 #include "platform/net/OBHTTPCookie.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -15,6 +17,13 @@
 #include <vector>
 
 class OBURL;
+
+// "NSHTTPCookieAcceptPolicy…" values, as stored settings and other programs give them.
+enum OBHTTPCookieAcceptPolicy : int64_t {
+    OBHTTPCookieAcceptPolicyAlways = 0,
+    OBHTTPCookieAcceptPolicyNever = 1,
+    OBHTTPCookieAcceptPolicyOnlyFromMainDocumentDomain = 2,
+};
 
 inline constexpr std::string_view OBHTTPCookieStorageFolder = "/var/mobile/Library/Cookies";
 inline constexpr std::string_view OBHTTPCookieStorageFileName = "Cookies.plist";
@@ -30,6 +39,15 @@ public:
     std::vector<Ref<OBHTTPCookie>> cookiesForURL(const OBURL& url);
     // "setCookie:": replaces the cookie of the same name, domain and path.
     void setCookie(OBHTTPCookie* cookie);
+    // "setCookies:forURL:mainDocumentURL:": the cookies an answer from the URL
+    // brought, each kept when the policy takes it and its domain is one the
+    // URL may set; with no main document every page is its own.
+    void setCookies_forURL_mainDocumentURL(const std::vector<Ref<OBHTTPCookie>>& cookies, const OBURL& url,
+                                           const OBURL* mainDocumentURL);
+    // "cookieAcceptPolicy" / "setCookieAcceptPolicy:": only from the main
+    // document's domain until set; a value outside the three is refused.
+    int64_t cookieAcceptPolicy() const noexcept { return _acceptPolicy.load(); }
+    void setCookieAcceptPolicy(int64_t policy);
     // "deleteCookie:"
     void deleteCookie(OBHTTPCookie* cookie);
     // "_saveCookies": writes this process's changes into the shared file;
@@ -55,6 +73,7 @@ private:
     static void apply(std::vector<Ref<OBHTTPCookie>>& cookies, const Change& change);
 
     std::mutex _lock;
+    std::atomic<int64_t> _acceptPolicy{OBHTTPCookieAcceptPolicyOnlyFromMainDocumentDomain};
     std::string _file;                        // the file of the device root last read
     Stamp _stamp;
     std::vector<Ref<OBHTTPCookie>> _saved;    // as last read from the file

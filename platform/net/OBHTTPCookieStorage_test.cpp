@@ -72,3 +72,40 @@ TEST(OBHTTPCookieStorage, SavedCookiesCrossProcessesInAPrivateFile) {
     ASSERT_EQ(runSetter({"again", "3", "store.example"}), 0);
     EXPECT_EQ(names(storage->cookies()), (std::vector<std::string>{"again=3", "mine=1", "session=s", "theirs=2"}));
 }
+
+// What an answer's cookies leave in the store under each policy: never nothing, always those the answering host
+// may set, and the default those of the main document's own domain (or of a page on its own).
+TEST(OBHTTPCookieStorage, AnAnswersCookiesAreKeptAsTheAcceptPolicySays) {
+    auto* storage = OBHTTPCookieStorage::sharedHTTPCookieStorage();
+    EXPECT_EQ(storage->cookieAcceptPolicy(), OBHTTPCookieAcceptPolicyOnlyFromMainDocumentDomain) << "until set";
+    Ref<OBURL> page = OBURL::URLWithString("http://www.store.example/page");
+    Ref<OBURL> thirdParty = OBURL::URLWithString("http://ads.example/pixel");
+    Ref<OBURL> below = OBURL::URLWithString("http://img.www.store.example/pic");
+    const struct {
+        const char* name;
+        int64_t policy;
+        const OBURL* answering;
+        const OBURL* mainDocument;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"never", OBHTTPCookieAcceptPolicyNever, page.get(), page.get(), {}},
+        {"main domain, the page itself", OBHTTPCookieAcceptPolicyOnlyFromMainDocumentDomain, page.get(), page.get(), {"own=1"}},
+        {"main domain, a host below it", OBHTTPCookieAcceptPolicyOnlyFromMainDocumentDomain, below.get(), page.get(), {"own=1"}},
+        {"main domain, a third party", OBHTTPCookieAcceptPolicyOnlyFromMainDocumentDomain, thirdParty.get(), page.get(), {}},
+        {"main domain, no main document", OBHTTPCookieAcceptPolicyOnlyFromMainDocumentDomain, thirdParty.get(), nullptr, {"ads=1"}},
+        {"always, a third party", OBHTTPCookieAcceptPolicyAlways, thirdParty.get(), page.get(), {"ads=1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OBTemporaryDeviceRoot root;
+        storage->setCookieAcceptPolicy(c.policy);
+        // Each answer also tries a cookie for a host it is not under, which no policy keeps.
+        storage->setCookies_forURL_mainDocumentURL(
+            {cookie("own", "1", ".store.example"), cookie("ads", "1", "ads.example"), cookie("bank", "1", "bank.example")}, *c.answering,
+            c.mainDocument);
+        EXPECT_EQ(names(storage->cookies()), c.kept);
+    }
+    storage->setCookieAcceptPolicy(7);
+    EXPECT_EQ(storage->cookieAcceptPolicy(), OBHTTPCookieAcceptPolicyAlways) << "a value outside the three is refused";
+    storage->setCookieAcceptPolicy(OBHTTPCookieAcceptPolicyOnlyFromMainDocumentDomain);
+}

@@ -6,6 +6,7 @@
 #include "tools/folians-book/folians-book-drive-textbook-links.h"
 #include "tools/folians-book/folians-book-drive-textbook-rows.h"
 #include "tools/folians-book/folians-book-drive-textbook-selection.h"
+#include "tools/folians-book/folians-book-drive-textbook-widgets.h"
 #include "tools/folians-book/folians-book-reader.h"
 #include "tools/folians-book/folians-book-scratch.h"
 #include "tools/support/ToolArguments.h"
@@ -419,6 +420,8 @@ public:
         out.set("menu", foliansBookTextbookMenuTitles());
         out.set("popover", popover());
         out.set("bookmarked", pages && front() == "page" ? OBValue(_reader->isCurPageBookmarked()) : OBValue());
+        out.set("widgets", foliansBookTextbookWidgets(pages, _window));
+        out.set("expanded", foliansBookTextbookExpanded(pages));
         return OBValue(out);
     }
 

@@ -631,3 +631,47 @@ TEST_F(FoliansBookDriveTextbook, ATappedGlossaryTermShowsTheGlossarysPopOver) {
     EXPECT_TRUE(std::any_of(others.begin(), others.end(), [](const OBValue& o) { return o.string() == "HXGlossaryPopoverViewController"; }))
         << r.out;
 }
+
+namespace {
+
+// The middle of the first widget of a kind in a step's "widgets", as a step's point ("X,Y"), or "" when none is there.
+std::string middleOfWidget(const OBValue& line, const std::string& kind) {
+    if (!line["widgets"].isArray()) return {};
+    for (const OBValue& widget : line["widgets"].array()) {
+        if (widget["kind"].string() != kind) continue;
+        const OBArray& f = widget["frame"].array();
+        if (f.size() != 4) return {};
+        return std::to_string(int(f[0].doubleValue() + f[2].doubleValue() / 2)) + "," +
+               std::to_string(int(f[1].doubleValue() + f[3].doubleValue() / 2));
+    }
+    return {};
+}
+
+}  // namespace
+
+// Fingers moving apart on the whole fixture's interactive image, or on its review, pull it open into the expanded
+// view through the document view's shared free transform.
+TEST_F(FoliansBookDriveTextbook, APinchOpensTheInteractiveImageAndTheReviewExpanded) {
+    ToolRun fixture = runTool(FOLIANS_TEXTBOOK_TOOL, "fixture '" + book + "'", tmp, "fixture");
+    ASSERT_EQ(fixture.status, 0) << fixture.err;
+    book += "/book.folians";
+    ToolRun shown = drive("toc entry 0");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    std::vector<OBValue> page = jsonLines(shown);
+    ASSERT_EQ(page.size(), 2u) << shown.out;
+    EXPECT_TRUE(page[1]["expanded"].isNull()) << shown.out;
+    const struct {
+        const char* rep;
+        const char* info;
+    } cases[] = {{"HXWInteractiveImageWidgetRep", "HXWInteractiveImageWidgetInfo"}, {"HXWReviewRep", "HXWReviewInfo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rep);
+        const std::string at = middleOfWidget(page[1], c.rep);
+        ASSERT_FALSE(at.empty()) << "on the page: " << shown.out;
+        ToolRun pinched = drive("toc entry 0 pinch " + at + " 60 300 wait 1");
+        ASSERT_EQ(pinched.status, 0) << pinched.err;
+        std::vector<OBValue> lines = jsonLines(pinched);
+        ASSERT_EQ(lines.size(), 4u) << pinched.out;
+        EXPECT_EQ(lines[3]["expanded"].string(), c.info) << pinched.out;
+    }
+}

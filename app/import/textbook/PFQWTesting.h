@@ -262,7 +262,7 @@ inline std::string galleryItem(const std::string& picture, const std::string& at
 
 inline constexpr const char* kHintStart = "<h:sp xmlns:h=\"http://www.orivane.com/2011/OrivanePub/hints\" idref=\"box\"/>";
 
-// The widget chapters' bodies: chapter 1 a frame, an interactive image, a review and a web widget; chapter 2 a gallery
+// The widget chapters' bodies: chapter 1 a frame, an interactive image and a review (each 300 × 200) and a web widget; chapter 2 a gallery
 // opening on a solid red picture, a slide show, a 3-D scene and a viewport. Hostile, the bundle paths climb out, the
 // review has 100,000 answers and the gallery's crops are not numbers. With `copies` each chapter's widgets are
 // repeated that many times. The pictures (OPS/images/cell.png, red.png, blue.png) and bundles are the caller's.
@@ -282,15 +282,17 @@ inline std::pair<std::string, std::string> widgetChapterBodies(bool hostile, int
     // A viewport's canvas lies on its background shape.
     const std::string background = "<svg xmlns=\"http://www.w3.org/2000/svg\" data-widget-object-type=\"background\"><rect style=\"fill: #ffffff\" width=\"40\" "
                                    "height=\"20\"/></svg>";
+    // The interactive image and the review stand on the page at a size of their own, so a reader can reach them.
+    const std::string sized = "style=\"width: 300pt; height: 200pt\" data-stage-geometry=\"affineGeometry(300, 200, 1, 0, 0, 1, 0, 0)\" ";
     std::string first = std::string(kHintStart) + "<h1>Cells</h1><p>A cell has parts.</p>", second = std::string(kHintStart) + "<h1>Genes</h1>";
     for (int copy = 0; copy < copies; ++copy) {
         first += widget("frame", id(), "<img src=\"images/cell.png\" width=\"40\" height=\"20\"/>");
-        first += widget("interactive-image", id(),
+        first += widget("interactive-image", id() + sized,
                         "<div " + id() + "data-widget-object-type=\"interactive-image-view\" "
                         "data-canvas-geometry=\"affineGeometry(400, 300, 1, 0, 0, 1, 0, 0)\"><img src=\"images/cell.png\" width=\"400\" "
                         "height=\"300\"/><div " + id() + "data-widget-object-type=\"interactive-image-callout\" "
                         "data-interactive-image-callout-order=\"1\"><p>Nucleus</p></div></div>");
-        first += widget("review", id(), "<div " + id() + "data-widget-object-type=\"multiple-choice-question\">" + answers() + "</div>");
+        first += widget("review", id() + sized, "<div " + id() + "data-widget-object-type=\"multiple-choice-question\">" + answers() + "</div>");
         first += widget("html", id() + "data-bundle-path=\"" + web + "\" data-starting-file=\"index.html\"", "");
         second += widget("gallery", id() + "data-stage-geometry=\"affineGeometry(400, 300, 1, 0, 0, 1, 0, 0)\"",
                          galleryItem("images/red.png", id() + crop) +

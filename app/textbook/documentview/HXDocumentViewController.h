@@ -844,6 +844,10 @@ private:
     // Expanded widgets and their pop-overs.
     void p_dismissExpandedAnimatedThen(std::function<void(HXDocumentViewController*)> then);
     void p_showPageOfExpandedWidget();
+    void p_showPageOfExpandedReflowableWidget(OBObject* widget, HXPresentationType* paginated);
+    // Where the node's text of the type anchors the widget (an anchored widget attachment), or not found.
+    uint64_t p_anchorCharIndexOfWidget_inContentNode_presentationType(OBObject* widget, HXModelContentNode* node,
+                                                                     HXPresentationType* type) const;
     void p_setToolbarHidden(bool hidden, bool animated);
     Ref<OBObject> mExpandedViewController, mPopUpPopoverController;
     bool mShowToolbarOnCancelFTC = false;

@@ -9,6 +9,8 @@
 
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/documentview/HXMadeByName.h"
+#include "app/textbook/layout/HXModelContentNodeReflowablePaginationResults.h"
+#include "app/textbook/layout/HXReflowablePaginationController.h"
 #include "app/textbook/layout/HXSectionController.h"
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "app/textbook/model/HXDocumentNavigationModel.h"
@@ -17,7 +19,9 @@
 #include "app/textbook/model/HXModelPageInfo.h"
 #include "app/textbook/model/HXNavigationUnit.h"
 #include "app/textbook/model/HXThemeProvider.h"
+#include "app/textbook/model/HXWPStorage.h"
 #include "app/textbook/model/additions/UXApplication+RVAAdditions.h"
+#include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
 #include "app/textbook/widgets/HXWFreeTransformController.h"
 #include "app/textbook/widgets/HXWGutterInfo.h"
 #include "app/textbook/widgets/RVWPopUpInfo.h"
@@ -38,6 +42,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
@@ -182,10 +187,11 @@ void HXDocumentViewController::p_dismissExpandedAnimatedThen(std::function<void(
 void HXDocumentViewController::p_showPageOfExpandedWidget() {
     HXDocumentRoot* root = hxDocumentRoot();
     HXWExpandedViewController* expanded = expandedOf(mExpandedViewController.get());
-    if (!root || !expanded || isEpub()) return;
+    if (!root || !expanded) return;
     Ref<HXPresentationType> paginated = HXPresentationType::paginatedPresentationTypeInContext(root->context());
     OBObject* info = p_canvasInfoForExpandedInfo_presentationType(expanded->expandedInfo(), paginated.get());
     if (!info) return;
+    if (isEpub()) return p_showPageOfExpandedReflowableWidget(info, paginated.get());
     if (inFlowMode())
         if (auto* rep = dynamic_cast<RVDRep*>(expandableRepForInfo(info))) return p_setUnscaledCanvasRect(rep->frameInUnscaledCanvas());
     HXModelPageInfo* page = nullptr;
@@ -202,6 +208,47 @@ void HXDocumentViewController::p_showPageOfExpandedWidget() {
     const bool zoomedIn = std::fabs(currentViewScale() - zoomedOutViewScale()) >= kScaleTolerance;
     if (zoomedIn && absolute == currentAbsolutePageIndex()) return;
     tellIfAnswered(documentNavigator(), "setVisibleAbsolutePhysicalPageIndex:", absolute);
+}
+
+// A reflowable book places its widgets in the text: the page is the one holding the anchor character of the
+// widget, in the first of the unit's nodes whose paginated text anchors it.
+void HXDocumentViewController::p_showPageOfExpandedReflowableWidget(OBObject* widget, HXPresentationType* paginated) {
+    HXNavigationUnit* unit = currentNavigationUnit();
+    HXDocumentNavigationModel* model = navigationModel();
+    if (!unit || !model) return;
+    for (const Ref<HXModelContentNode>& node : unit->contentNodes()) {
+        const uint64_t at = p_anchorCharIndexOfWidget_inContentNode_presentationType(widget, node.get(), paginated);
+        if (at == OBNotFound) continue;
+        auto* results = dynamic_cast<HXModelContentNodeReflowablePaginationResults*>(
+            _reflowablePagination ? _reflowablePagination->paginationResultForContentNode(node.get()).get() : nullptr);
+        const uint64_t page = results ? results->firstPageIndexIntersectingRange({at, 1}) : OBNotFound;
+        if (page == OBNotFound) return;
+        if (inFlowMode()) {
+            const uint64_t absolute =
+                model->absolutePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(page, node.get(), paginated);
+            if (absolute != OBNotFound) tellIfAnswered(documentNavigator(), "setVisibleAbsolutePhysicalPageIndex:", absolute);
+            return;
+        }
+        const uint64_t relative =
+            model->navigationUnitRelativePageIndexForContentNodeRelativePageIndex_inContentNode_forPresentationType(page, node.get(), paginated);
+        if (relative != OBNotFound && _activeSectionController)
+            p_setUnscaledCanvasRect(_activeSectionController->canvasRectForRelativePageIndex(relative));
+        return;
+    }
+}
+
+uint64_t HXDocumentViewController::p_anchorCharIndexOfWidget_inContentNode_presentationType(OBObject* widget, HXModelContentNode* node,
+                                                                                           HXPresentationType* type) const {
+    Ref<HXModelContentNodeBody> body = node ? node->nodeBodyForPresentationType(type) : nullptr;
+    Ref<HXWPStorage> storage = body ? body->bodyStorage() : nullptr;
+    uint64_t at = OBNotFound;
+    if (!storage || !widget) return at;
+    storage->enumerateAttachmentsInTextRange_usingBlock({0, storage->length()}, [&](RVWPAttachment* attachment, uint64_t index) {
+        auto* drawable = dynamic_cast<RVWPDrawableAttachment*>(attachment);
+        auto* anchored = drawable ? dynamic_cast<HXWAnchoredWidgetInfo*>(drawable->drawable().get()) : nullptr;
+        if (at == OBNotFound && anchored && anchored->widgetInfo() == widget) at = index;
+    });
+    return at;
 }
 
 // The expanded view's delegate.

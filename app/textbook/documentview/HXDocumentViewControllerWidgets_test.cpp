@@ -1,7 +1,11 @@
 #include "HXDocumentViewController.h"
 
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
+#include "app/textbook/layout/HXPaginationTestRecords.h"
+#include "app/textbook/layout/HXReflowablePaginationController.h"
 #include "app/textbook/layout/HXSectionController.h"
+#include "app/textbook/model/HXWPStorage.h"
+#include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
 #include "app/textbook/model/HXModelContentNodeBody.h"
 #include "app/textbook/model/HXModelPageInfo.h"
 #include "app/textbook/widgets/RVWPopoverController.h"
@@ -16,6 +20,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVWPTwoPartAction.h"
 #include "platform/frameworks/rvreading/infos/RVDInfoGeometry.h"
+#include "platform/frameworks/rvreading/storage/RVWPDrawableAttachment.h"
 #include "platform/frameworks/rvreading/storage/RVWPHyperlinkField.h"
 #include "platform/ui/UXApplication.h"
 
@@ -372,6 +377,50 @@ TEST_F(HXDocumentViewControllerWidgetsTest, ClosingAnExpandedWidgetTurnsToItsPag
     expanded->info = body->pages()[1].get();
     vc->expandedViewControllerWillBeginDismissing(expanded);
     EXPECT_EQ(navigator->shown, std::vector<uint64_t>{3}) << "the second page of the second chapter, after the first's two";
+    vc->expandedViewControllerDidDismiss(expanded);
+}
+
+// In a paginated reflowable book, as an expanded widget begins to close, the canvas moves to the page that holds the
+// widget's anchor in its chapter's text, as the book's pagination found it.
+TEST_F(HXDocumentViewControllerWidgetsTest, ClosingAReflowableBooksExpandedWidgetTurnsToThePageOfItsAnchor) {
+    open({true, true, true, {{3}}});
+    ASSERT_TRUE(vc->isEpub());
+    Ref<TNavigator> navigator = adopt(new TNavigator());
+    vc->setDocumentNavigator(navigator);
+    HXModelContentNode* node = book->chapters[0][0].get();
+    node->startLoading();
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return node->isLoaded(); }));
+    Ref<HXModelContentNodeBody> body = node->nodeBodyForPresentationType(book->paginated.get());
+    Ref<HXWPStorage> storage = body ? body->bodyStorage() : nullptr;
+    ASSERT_TRUE(storage);
+    Ref<TWidgetRep> rep = movieRep(false);
+    RVPObjectContext* context = book->root->context();
+    const uint64_t at = storage->length() / 2;
+    ASSERT_TRUE(storage->insertAttachment_atCharIndex(
+        RVWPDrawableAttachment::makeWithContext_drawable_isAnchored(
+            context, HXWAnchoredWidgetInfo::makeWithContext_widgetInfo(context, Ref<RVDInfo>(dynamic_cast<RVDInfo*>(rep->drawable.get()))), true)
+            .get(),
+        at));
+    HXReflowablePaginationController* pagination = vc->reflowablePaginationController();
+    ASSERT_TRUE(pagination);
+    // Two pages: the anchor is the second one's first character.
+    pagination->updatePaginationResult(
+        hxpaginationtest::results(node->nodeGUID(), pagination->presentationType().get(), {at, storage->length() - at}).get());
+    auto* expanded = presentExpanded(rep.get());
+    ASSERT_TRUE(expanded);
+    Ref<OBObject> held(expanded);
+    expanded->presented();
+    expanded->info = rep->drawable.get();
+    HXSectionController* section = vc->activeSectionController();
+    ASSERT_TRUE(section);
+    auto middle = [](GFRect r) { return GFPoint{GFRectGetMidX(r), GFRectGetMidY(r)}; };
+    const GFRect second = section->canvasRectForRelativePageIndex(1);
+    EXPECT_FALSE(GFRectContainsPoint(vc->interactiveCanvasController()->visibleUnscaledRect(), middle(second)));
+    vc->expandedViewControllerWillBeginDismissing(expanded);
+    commit();
+    EXPECT_TRUE(GFRectContainsPoint(vc->interactiveCanvasController()->visibleUnscaledRect(), middle(second)))
+        << "the page of the anchor shows";
+    EXPECT_TRUE(navigator->shown.empty()) << "paginated: the canvas is moved, not the navigator";
     vc->expandedViewControllerDidDismiss(expanded);
 }
 

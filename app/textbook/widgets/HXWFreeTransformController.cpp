@@ -3,12 +3,14 @@
 #include "HXWFreeTransformGestureRecognizer.h"
 #include "HXWOptionalSend.h"
 #include "UXLayer+HXWFreeTransformControllerAdditions.h"
+#include "UXLayer+HXAdditions.h"
 #include "UXWindow+HXAdditions.h"
 #include "platform/core/OBBoxing.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/draw/GFPath.h"
+#include "platform/frameworks/rvreading/infos/RVDBezierPath.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/frameworks/rvutility/RVULayerSaveRestore.h"
 #include "platform/ui/UXAnimationGroup.h"
@@ -448,6 +450,9 @@ void HXWFreeTransformController::setUpShadow() {
     shadow->setShadowOffset({props.offsetWidth / k, props.offsetHeight / k});
     shadow->setShadowRadius(props.radius / k);
     Ref<GFPath> path = scaledPath(ownPath.get(), 1 / k);
+    // Irregular content casts the shadow of what it draws.
+    if (!path && d && answers("freeTransformControllerShouldUsedTracedShadowPath:") && d->freeTransformControllerShouldUsedTracedShadowPath(this))
+        if (Ref<RVDBezierPath> traced = tracedShadowPathWithScale(target, 1 / k)) path = traced->gfPath();
     if (!path && d && answers("shadowPathForFreeTransformController:"))
         path = scaledPath(d->shadowPathForFreeTransformController(this).get(), 1 / k);
     if (!path) path = GFPath::makeWithRect(shadow->bounds());

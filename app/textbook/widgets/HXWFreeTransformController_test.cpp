@@ -63,6 +63,12 @@ public:
     }
 };
 
+// Asks for the shadow of what the target draws.
+class TTracedDelegate : public TInPlaceDelegate {
+public:
+    bool freeTransformControllerShouldUsedTracedShadowPath(C*) override { return true; }
+};
+
 template <class T, class B>
 void defineDelegate(OBRegistry& r, const char* name) {
     r.def<T, B>(name)
@@ -77,6 +83,8 @@ void registerOnce() {
         r.def<TInPlaceDelegate, TControllerDelegate>("THXWInPlaceDelegate")
             .exposed("freeTransformControllerShouldMoveFreeTransformViewAboveStatusBar:",
                      &TInPlaceDelegate::freeTransformControllerShouldMoveFreeTransformViewAboveStatusBar);
+        r.def<TTracedDelegate, TInPlaceDelegate>("THXWTracedDelegate")
+            .exposed("freeTransformControllerShouldUsedTracedShadowPath:", &TTracedDelegate::freeTransformControllerShouldUsedTracedShadowPath);
         r.def<TOwnCompletionDelegate, TInPlaceDelegate>("THXWOwnCompletionDelegate")
             .exposed("freeTransformControllerDidFinishFreeTransforming:passedThreshold:completionBlock:",
                      &TOwnCompletionDelegate::freeTransformControllerDidFinishFreeTransforming_passedThreshold_completionBlock);
@@ -273,6 +281,32 @@ TEST_F(HXWFreeTransformControllerTest, TheShadowIsDrawnAtMostTwoHundredPointsAnd
     up();
     OBTestPump::runFor(0.6);
     EXPECT_FLOAT_EQ(target->shadowOpacity(), 0.3f);
+}
+
+// A target drawing only its left half: with a delegate asking for it the shadow follows the drawing, else it is the
+// target's whole rectangle.
+TEST_F(HXWFreeTransformControllerTest, ADelegateAskingForATracedShadowGetsTheOutlineOfTheDrawing) {
+    target->setBackgroundColor(nullptr);
+    Ref<UXLayer> half = UXLayer::make();
+    half->setFrame({{0, 0}, {100, 200}});
+    half->setBackgroundColor(UXColor::redColor()->gfColor());
+    target->addSublayer(half.get());
+    const struct {
+        bool traced;
+        GFFloat width;
+    } cases[] = {{false, 200}, {true, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.traced);
+        if (c.traced) use(makeDelegate<TTracedDelegate>());
+        down();
+        UXLayer* shadow = controller->shadowLayer();
+        ASSERT_TRUE(shadow && shadow->shadowPath());
+        const GFRect box = shadow->shadowPath()->pathBoundingBox();
+        EXPECT_NEAR(box.size.width, c.width, 4);
+        EXPECT_NEAR(box.size.height, 200, 4);
+        up();
+        OBTestPump::runFor(0.6);
+    }
 }
 
 TEST_F(HXWFreeTransformControllerTest, ValuesThatAreNotFiniteLeaveTheItemAndSpringBack) {

@@ -14,6 +14,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvas.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
@@ -205,6 +206,9 @@ bool HXWScrollableCanvasController::createViewIfNeededWithFrame_viewScale(GFRect
             scroll->setContentInset(obSend<GFEdgeInsets>(d, inset, static_cast<OBObject*>(this)));
     }
     setFrame_scale(frame, viewScale);
+    // A canvas smaller than its scroll view (an expanded viewport) sits in the middle of it.
+    if (askOr<bool>(delegate(), "centeredInScrollViewForScrollableCanvasController:", false, static_cast<OBObject*>(this)))
+        _icc->canvas()->tilingLayer()->setCenteredInScrollView(true);
     delegateUpdate();
     applyRasterization();
     registerPreview();

@@ -9,6 +9,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTouchDriver.h"
@@ -51,8 +52,17 @@ public:
     double maxScale(OBObject*, GFSize) { return maximum; }
 };
 
+// An owner whose canvas sits in the middle of its scroll view.
+class TCentredOwner : public TOwner {
+public:
+    bool centred(OBObject*) { return true; }
+};
+
 void registerOnce() {
     static const bool once = [] {
+        OBRegistry::shared()
+            .def<TCentredOwner, TOwner>("THXWScrollableCentredOwner")
+            .exposed("centeredInScrollViewForScrollableCanvasController:", &TCentredOwner::centred);
         OBRegistry::shared()
             .def<TPinchOwner, TOwner>("THXWScrollablePinchOwner")
             .exposed("scrollableCanvasController:allowsPinchZoomForFrameSize:", &TPinchOwner::allowsPinch)
@@ -144,6 +154,29 @@ TEST_F(HXWScrollableCanvasControllerTest, ASmallCanvasStaysCentred) {
         EXPECT_EQ(canvas->interactiveCanvasController_clampContentOffset_forViewScale(icc, c.proposed, 1), c.clamped)
             << c.canvas.width << " x " << c.canvas.height;
     }
+}
+
+// An owner that asks for it has its canvas's layer centred in the scroll view: a canvas narrower than the scroll view
+// gets side insets that hold it in the middle, kept as the frame changes; an owner that does not gets none.
+TEST_F(HXWScrollableCanvasControllerTest, AnOwnerAskingForItHasItsCanvasCentredInTheScrollView) {
+    ASSERT_TRUE(show({{0, 0}, {300, 400}}));
+    RVDTilingHostingLayer* plain = canvas->interactiveCanvasController()->canvas()->tilingLayer();
+    EXPECT_FALSE(plain->centeredInScrollView());
+    EXPECT_EQ(canvas->scrollView()->contentInset(), GFEdgeInsetsZero);
+    canvas->teardownView();
+    canvas->teardownController();
+
+    owner = adopt(new TCentredOwner());
+    canvas = HXWScrollableCanvasController::makeWithDocumentRoot(nullptr);
+    canvas->setDelegate(owner.get());
+    ASSERT_TRUE(show({{0, 0}, {300, 400}}));
+    RVDInteractiveCanvasController* icc = canvas->interactiveCanvasController();
+    EXPECT_TRUE(icc->canvas()->tilingLayer()->centeredInScrollView());
+    icc->layoutIfNeeded();
+    EXPECT_EQ(canvas->scrollView()->contentInset(), (GFEdgeInsets{0, 50, 0, 50})) << "200 wide in 300, 600 high in 400";
+    canvas->setFrame_scale({{0, 0}, {400, 800}}, 1);
+    icc->layoutIfNeeded();
+    EXPECT_EQ(canvas->scrollView()->contentInset(), (GFEdgeInsets{100, 100, 100, 100}));
 }
 
 // Display mode 1 fits the canvas's width when that shrinks it or changes the scale by 0.01 or more; 0 shows it at 1.

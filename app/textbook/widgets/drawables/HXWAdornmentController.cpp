@@ -11,12 +11,15 @@
 #include "app/textbook/widgets/canvas/HXWAutosizedCanvasController.h"
 #include "app/textbook/widgets/drawables/HXWExpandedRep.h"
 
+#include "platform/core/OBClass.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBThread.h"
 #include "platform/frameworks/rvreading/canvas/RVDGesture.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
+#include "platform/frameworks/rvreading/canvas/RVDTapGestureRecognizer.h"
+#include "platform/frameworks/rvreading/app/RVDVynCanvasViewController.h"
 #include "platform/frameworks/rvutility/RVUAssertionHandler.h"
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXApplication.h"
@@ -126,15 +129,31 @@ void HXWAdornmentController::p_createViews() {
     }
 }
 
-// A bottom or control panel takes presses and short taps; a tap waits until no press claimed the touch.
+// A bottom or control panel takes presses and short taps; a tap waits until no press claimed the touch. The
+// textbook's short tap (one held too long is none) stands in for the dispatcher's own where the program has it.
 void HXWAdornmentController::p_setUpTapsOnPanel(HXWAdornmentPanel* panel) {
     HXWAutosizedCanvasController* canvas = panel->autosizedCanvasController();
     canvas->setupImmediatePressGesture();
     RVDGestureDispatcher* dispatcher = canvas->interactiveCanvasController()->gestureDispatcher();
-    if (UXGestureRecognizer* tap = dispatcher->gestureRecognizerWithKind(RVDShortTap)) {
-        tap->setEnabled(true);
-        if (UXGestureRecognizer* press = canvas->immediatePressGesture()) tap->requireGestureRecognizerToFail(press);
-    }
+    UXGestureRecognizer* tap = p_makeShortTapOnPanelCanvas(canvas, dispatcher);
+    if (!tap) tap = dispatcher->gestureRecognizerWithKind(RVDShortTap);
+    if (!tap) return;
+    tap->setEnabled(true);
+    if (UXGestureRecognizer* press = canvas->immediatePressGesture()) tap->requireGestureRecognizerToFail(press);
+}
+
+UXGestureRecognizer* HXWAdornmentController::p_makeShortTapOnPanelCanvas(HXWAutosizedCanvasController* canvas,
+                                                                        RVDGestureDispatcher* dispatcher) {
+    OBClass* cls = obClassNamed("HXShortTapGestureRecognizer");
+    RVDVynCanvasViewController* host = canvas->canvasViewController();
+    Ref<OBObject> made = cls && host ? cls->makeInstance() : nullptr;
+    auto* tap = dynamic_cast<RVDTapGestureRecognizer*>(made.get());
+    UXView* view = tap ? host->viewForGestureRecognizer(tap) : nullptr;
+    if (!view) return nullptr;
+    tap->initWithGestureDispatcher_gestureKind(dispatcher, std::string(RVDShortTap));
+    dispatcher->removeGestureRecognizersWithKind(RVDShortTap);
+    dispatcher->addGestureRecognizer_forKind_toView(tap, std::string(RVDShortTap), view);
+    return tap;
 }
 
 // --- Layout -------------------------------------------------------------------

@@ -17,7 +17,10 @@
 
 class HXWAdornmentCloseButton;
 class HXWAdornmentPanel;
+class HXWAutosizedCanvasController;
 class OBRegistry;
+class RVDGestureDispatcher;
+class UXGestureRecognizer;
 class UXView;
 
 inline constexpr const char* HXWAdornmentControllerProtocol = "HXWAdornmentControllerProtocol";
@@ -122,6 +125,8 @@ private:
     std::vector<HXWAdornmentPanel*> panels() const;  // those that exist: top, bottom, control
     bool repHasContentForPanel(int64_t kind) const;
     void p_setUpTapsOnPanel(HXWAdornmentPanel* panel);
+    // The textbook's short tap on the panel canvas's dispatcher, in place of its own; none where the program lacks it.
+    UXGestureRecognizer* p_makeShortTapOnPanelCanvas(HXWAutosizedCanvasController* canvas, RVDGestureDispatcher* dispatcher);
     void p_tellWillChange(bool topVisible);
     void p_tellDelegate(const char* selector);
 

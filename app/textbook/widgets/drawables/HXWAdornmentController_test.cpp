@@ -1,11 +1,15 @@
 #include "HXWAdornmentController.h"
 
+#include "app/textbook/documentview/HXShortTapGestureRecognizer.h"
 #include "app/textbook/widgets/HXWAdornmentCloseButton.h"
 #include "app/textbook/widgets/RVWOverlayPanelView.h"
 #include "app/textbook/widgets/canvas/HXWAutosizedCanvasController.h"
 #include "app/textbook/widgets/drawables/HXWAdornmentTesting.h"
 
 #include "platform/core/OBAssertion.h"
+#include "platform/core/OBRegistry.h"
+#include "platform/frameworks/rvreading/canvas/RVDGestureDispatcher.h"
+#include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasView.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXAnimation.h"
@@ -16,6 +20,8 @@
 #include <thread>
 
 using namespace hxwtest;
+
+void obRegisterLibrary_app_textbook_documentview(OBRegistry&);
 
 namespace {
 
@@ -173,6 +179,31 @@ TEST_F(HXWAdornmentControllerTest, ATapOnTheCaptionReachesTheRepsTargetForThatPa
     touch->tap({GFRectGetMidX(top), GFRectGetMidY(top)});
     OBTestPump::runFor(0.5);
     EXPECT_EQ(rep->tappedPanels, (std::vector<int64_t>{1})) << "the title panel takes no taps";
+}
+
+// In the program the caption panel's short tap is the textbook's, made on the panel canvas's own dispatcher in place
+// of the dispatcher's: a finger held on the caption is no tap, a quick one reaches the rep.
+TEST_F(HXWAdornmentControllerTest, ThePanelsShortTapIsTheTextbooksOnThePanelCanvas) {
+    static const bool once = (obRegisterLibrary_app_textbook_documentview(OBRegistry::shared()), true);
+    (void)once;
+    Ref<TExpandedRep> rep = TExpandedRep::make(context.get(), {{1, "Caption"}});
+    HXWAdornmentController* c = present(rep.get());
+    showAndSettle();
+    RVDGestureDispatcher* dispatcher = c->bottomPanel()->autosizedCanvasController()->interactiveCanvasController()->gestureDispatcher();
+    auto* tap = dynamic_cast<HXShortTapGestureRecognizer*>(dispatcher->gestureRecognizerWithKind(RVDShortTap));
+    ASSERT_TRUE(tap);
+    EXPECT_EQ(tap->gestureDispatcher(), dispatcher);
+    EXPECT_EQ(dispatcher->gestureKindOfRecognizer(tap), RVDShortTap) << "the only short tap it dispatches";
+    const GFRect bottom = c->bottomPanel()->view()->frame();
+    const GFPoint middle{GFRectGetMidX(bottom), GFRectGetMidY(bottom)};
+    const size_t finger = touch->touchDown(middle);
+    touch->wait(0.5);
+    touch->touchUp(finger);
+    OBTestPump::runFor(0.5);
+    EXPECT_TRUE(rep->tappedPanels.empty()) << "held too long";
+    touch->tap(middle);
+    OBTestPump::runFor(0.5);
+    EXPECT_EQ(rep->tappedPanels, (std::vector<int64_t>{1}));
 }
 
 TEST_F(HXWAdornmentControllerTest, OffTheMainThreadTheVisibilityIsReportedAndStillSet) {

@@ -8,6 +8,7 @@
 #include "app/textbook/widgets/HXWAsk.h"
 #include "app/textbook/widgets/HXWOptionalSend.h"
 #include "app/textbook/widgets/HXWWidgetLayout.h"
+#include "app/textbook/widgets/canvas/HXCanvasCreate.h"
 #include "app/textbook/widgets/drawables/HXWAdornmentController.h"
 #include "app/textbook/widgets/drawables/HXWExpandedRep.h"
 #include "app/textbook/widgets/drawables/HXWVynExpandedView.h"
@@ -65,11 +66,9 @@ void HXWVynExpandedViewController::initWithDocumentRoot_expandableRep_delegate(O
                   "[expandableRep expandedContentDrawableToPresent]");
     setDelegate(delegate);
 
-    // The canvas pair: a text canvas controller whose delegate is this controller, in its own view controller.
-    _icc = RVWPInteractiveCanvasController::make();
-    _icc->setDelegate(this);
-    _cvc = RVWPVynCanvasViewController::make();
-    _cvc->setInteractiveCanvasController(_icc.get());
+    // The canvas pair, with the textbook's canvas editor: a text canvas controller whose delegate is this
+    // controller, in its own view controller.
+    HXCanvasCreate(this, &_icc, &_cvc);
     if (auto* parent = hxwAskOr<UXViewController*>(delegate, "rootSuperviewController", nullptr))
         parent->addChildViewController(this);
     addChildViewController(_cvc.get());

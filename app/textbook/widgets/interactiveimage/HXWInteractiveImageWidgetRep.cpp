@@ -1,6 +1,7 @@
 #include "app/textbook/widgets/interactiveimage/HXWInteractiveImageWidgetRep.h"
 
 #include "app/textbook/widgets/HXWAsk.h"
+#include "app/textbook/widgets/HXWFreeTransformableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/HXWImageCropAnimationController.h"
 #include "app/textbook/widgets/canvas/HXWControlRep.h"
 #include "app/textbook/widgets/canvas/HXWOverlayableZoomableCanvasController.h"
@@ -105,6 +106,9 @@ void HXWInteractiveImageWidgetRep::setUp() {
     HXWInteractiveImageWidgetLayout* l = widgetLayout();
     if (!l) return;
     if (l->needsValidation()) l->validate();  // the stage's frame comes from the layout's geometry
+    // Pinch-to-expand goes through the widget host's shared free transform.
+    _freeTransformableHandler = HXWFreeTransformableRepGestureTargetHandler::makeWithFreeTransformableRep_handler(
+        this, hxwAsk<OBObject*>(hxwAsk<OBObject*>(hostICC(), "widgetHost"), "freeTransformRepHandler"));
     _controller = HXWInteractiveImageWidgetController::makeWithLayout(l);
     _controller->setDelegate(this);
     const GFRect frame = stageFrameInRoot();
@@ -478,15 +482,21 @@ bool HXWInteractiveImageWidgetRep::pressableHandlerTakes(RVDGesture* gesture) co
     return gesture && _pressableHandler && _pressableHandler->canHandleGesture(gesture);
 }
 
+bool HXWInteractiveImageWidgetRep::freeTransformHandlerTakes(RVDGesture* gesture) const {
+    return gesture && hxwAsk<bool>(_freeTransformableHandler.get(), "canHandleGesture:", gesture);
+}
+
 bool HXWInteractiveImageWidgetRep::canHandleGesture(RVDGesture* gesture) {
     if (pressableHandlerTakes(gesture)) return true;
     if (!gesture || !_userInteractionEnabled) return false;
+    if (freeTransformHandlerTakes(gesture)) return true;
     if (!isExpanded() && gesture->gestureKind() == RVDShortTap) return true;
     return !isExpanded() && gesture->gestureKind() == RVWPImmediatePress && viewportIndex() != 0;
 }
 
 bool HXWInteractiveImageWidgetRep::handleGesture(RVDGesture* gesture) {
     if (pressableHandlerTakes(gesture)) return _pressableHandler->handleGesture(gesture);
+    if (freeTransformHandlerTakes(gesture)) return hxwAsk<bool>(_freeTransformableHandler.get(), "handleGesture:", gesture);
     if (!gesture) return false;
     const bool tap = gesture->gestureKind() == RVDShortTap, press = gesture->gestureKind() == RVWPImmediatePress;
     if (!tap && !press) return false;
@@ -503,6 +513,10 @@ bool HXWInteractiveImageWidgetRep::handleGesture(RVDGesture* gesture) {
             _controller->selectOption_force_animated(0, true, true);
     }
     return true;
+}
+
+void HXWInteractiveImageWidgetRep::willBeginHandlingGesture(RVDGesture* gesture) {
+    if (gesture && gesture->gestureKind() == RVDFreeTransform) hxwTell(_freeTransformableHandler.get(), "willBeginHandlingGesture:", gesture);
 }
 
 OBObject* HXWInteractiveImageWidgetRep::documentRootForOverlayableZoomableCanvasController(OBObject*) {
@@ -685,6 +699,7 @@ void HXWInteractiveImageWidgetRep::obRegister(OBRegistry& r) {
         .exposed("handleNavigateCommandWithNumber:", &C::handleNavigateCommandWithNumber)
         .exposed("canHandleGesture:", &C::canHandleGesture)
         .exposed("handleGesture:", &C::handleGesture)
+        .exposed("willBeginHandlingGesture:", &C::willBeginHandlingGesture)
         .exposed("documentRootForOverlayableZoomableCanvasController:", &C::documentRootForOverlayableZoomableCanvasController)
         .exposed("sizeOfContentCanvasForOverlayableZoomableCanvasController:", &C::sizeOfContentCanvasForOverlayableZoomableCanvasController)
         .exposed("overlayableZoomableCanvasController:infosToDisplayForContentViewport:",

@@ -119,6 +119,7 @@ public:
     // Gestures.
     bool canHandleGesture(RVDGesture* gesture) override;
     bool handleGesture(RVDGesture* gesture) override;
+    void willBeginHandlingGesture(RVDGesture* gesture) override;
 
     // The stage's questions.
     OBObject* documentRootForOverlayableZoomableCanvasController(OBObject* stage);
@@ -257,6 +258,7 @@ private:
     void p_setupBorderAndBackground();
     void p_setupPressableHandler();
     bool pressableHandlerTakes(RVDGesture* gesture) const;
+    bool freeTransformHandlerTakes(RVDGesture* gesture) const;
     void p_adjustScrollViewContentInsets();
     void p_updateDiagram(double zoom, GFPoint offset, bool animated, std::function<void(bool)> completion);
     void p_updateStageBackground();

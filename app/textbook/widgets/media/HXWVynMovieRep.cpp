@@ -452,8 +452,9 @@ void HXWVynMovieRep::updateChildrenFromLayout() {
     setChildReps(p_shouldShowPosterImage() ? rvw_childrenFromLayoutInContainerRep(this) : std::vector<Ref<RVDRep>>{});
 }
 
+// The canvas asks in its own points; the children are found from the rep's.
 RVDRep* HXWVynMovieRep::hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture, const RVDHitTest& test) {
-    return rvw_containerRep_hitRep_withGesture_passingTest(this, point, gesture, test);
+    return rvw_containerRep_hitRep_withGesture_passingTest(this, convertNaturalPointFromUnscaledCanvas(point), gesture, test);
 }
 
 void HXWVynMovieRep::control_repWasAdded(OBObject*, OBObject* rep) {

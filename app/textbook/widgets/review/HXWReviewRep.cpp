@@ -4,6 +4,7 @@
 #include "app/textbook/model/HXUtilities.h"
 #include "app/textbook/widgets/HXWAnimationControllerByName.h"
 #include "app/textbook/widgets/HXWAsk.h"
+#include "app/textbook/widgets/HXWFreeTransformableRepGestureTargetHandler.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
 #include "app/textbook/widgets/canvas/HXWControl.h"
 #include "app/textbook/widgets/canvas/HXWControlContainerRep.h"
@@ -101,6 +102,8 @@ void HXWReviewRep::setUp() {
         _pressableHandler = HXWPressableRepGestureTargetHandler::makeWithPressableRep_pressHandler(this, pressHandler);
         _pressableHandler->setEnabledOnlyIfWidgetInteractionDisabledOnPage(true);
     }
+    if (OBObject* handler = hxwAsk<OBObject*>(hxwAsk<OBObject*>(hostICC(), "widgetHost"), "freeTransformRepHandler"))
+        _freeTransformableHandler = HXWFreeTransformableRepGestureTargetHandler::makeWithFreeTransformableRep_handler(this, handler);
 }
 
 HXWReviewRep::~HXWReviewRep() {
@@ -721,12 +724,12 @@ void HXWReviewRep::p_refreshQuestions() {
     p_answersUpdated();
 }
 
-void HXWReviewRep::willReplaceContentsFromRep(OBObject* rep) {
+void HXWReviewRep::willReplaceContentsFromRep(RVDRep* rep) {
     obSend<void>(this, OB_SEL("willReplaceContentsFromRep:"), rep);
 }
 
 
-void HXWReviewRep::impl_willReplaceContentsFromRep(OBObject* rep) {
+void HXWReviewRep::impl_willReplaceContentsFromRep(RVDRep* rep) {
     auto* old = dynamic_cast<HXWReviewRep*>(rep);
     if (!old || !old->reviewLayout() || !old->reviewLayout()->isExpanded()) return;
     // What was answered in the expanded view shows on the page.
@@ -763,15 +766,26 @@ bool HXWReviewRep::isStageDoubleTap(RVDGesture* gesture) {
     return GFRectContainsPoint(pressableNaturalBounds(), gesture->naturalLocationForRep(this));
 }
 
+bool HXWReviewRep::freeTransformHandlerTakes(RVDGesture* gesture) const {
+    return gesture && hxwAsk<bool>(_freeTransformableHandler.get(), "canHandleGesture:", gesture);
+}
+
+// A pinch opens the review from the page as well as closing it from the expanded view.
 bool HXWReviewRep::canHandleGesture(RVDGesture* gesture) {
+    if (freeTransformHandlerTakes(gesture)) return true;
     if (_pressableHandler && _pressableHandler->canHandleGesture(gesture)) return true;
     return isStageDoubleTap(gesture);
 }
 
 bool HXWReviewRep::handleGesture(RVDGesture* gesture) {
+    if (freeTransformHandlerTakes(gesture) && hxwAsk<bool>(_freeTransformableHandler.get(), "handleGesture:", gesture)) return true;
     if (_pressableHandler && _pressableHandler->canHandleGesture(gesture) && _pressableHandler->handleGesture(gesture)) return true;
     // A double tap on the quiz never zooms the page.
     return isStageDoubleTap(gesture);
+}
+
+void HXWReviewRep::willBeginHandlingGesture(RVDGesture* gesture) {
+    if (gesture && gesture->gestureKind() == RVDFreeTransform) hxwTell(_freeTransformableHandler.get(), "willBeginHandlingGesture:", gesture);
 }
 
 // Expandable and expanded.
@@ -866,9 +880,40 @@ UXView* HXWReviewRep::animationView() const {
     return page ? page->mainView() : nullptr;
 }
 
-UXLayer* HXWReviewRep::animationLayer() const {
+UXLayer* HXWReviewRep::pageLayer() const {
     UXView* view = animationView();
     return view ? view->layer() : nullptr;
+}
+
+OBObject* HXWReviewRep::freeTransformController() const { return hxwAsk<OBObject*>(_freeTransformableHandler.get(), "ftc"); }
+
+bool HXWReviewRep::isFreeTransformInProgress() const { return hxwAsk<bool>(freeTransformController(), "isFreeTransformInProgress"); }
+
+UXLayer* HXWReviewRep::animationLayer() const {
+    if (isFreeTransformInProgress())
+        if (UXLayer* layer = hxwAsk<UXLayer*>(freeTransformController(), "freeTransformLayer")) return layer;
+    return pageLayer();
+}
+
+UXLayer* HXWReviewRep::shadowAnimationLayer() const {
+    return isFreeTransformInProgress() ? hxwAsk<UXLayer*>(freeTransformController(), "shadowLayer") : nullptr;
+}
+
+bool HXWReviewRep::shouldFadeOutAnimationLayer(OBObject*) const {
+    return !isFreeTransformInProgress() || hxwAsk<bool>(freeTransformController(), "passedThreshold");
+}
+
+UXLayer* HXWReviewRep::targetLayer() const {
+    if (isFreeTransformInProgress() && !hxwAsk<bool>(freeTransformController(), "passedThreshold")) return nullptr;
+    return pageLayer();
+}
+
+GFRect HXWReviewRep::ftcTargetFrame() const {
+    return isFreeTransformInProgress() ? hxwAsk<GFRect>(freeTransformController(), "completionTargetRect") : GFRectNull;
+}
+
+GFAffineTransform HXWReviewRep::freeTransform() const {
+    return isFreeTransformInProgress() ? hxwAsk<GFAffineTransform>(freeTransformController(), "currentTransform") : GFAffineTransformIdentity;
 }
 
 void HXWReviewRep::reparentAnimationLayerIfBackedByView(OBObject*) {
@@ -1069,6 +1114,7 @@ void HXWReviewRep::obRegister(OBRegistry& r) {
         .exposed("setHandlingPress:", &C::setHandlingPress)
         .exposed("canHandleGesture:", &C::canHandleGesture)
         .exposed("handleGesture:", &C::handleGesture)
+        .exposed("willBeginHandlingGesture:", &C::willBeginHandlingGesture)
         .exposed("expandedContentDrawableToPresent", &C::expandedContentDrawableToPresent)
         .exposed("hostICC", &C::hostICC)
         .exposed("animationController", &C::animationController)

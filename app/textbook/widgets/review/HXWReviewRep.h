@@ -137,7 +137,7 @@ public:
     bool p_questionCanBeChecked(HXWReviewQuestion* question);
     void p_answersUpdated();
     void p_refreshQuestions();
-    void willReplaceContentsFromRep(OBObject* rep);
+    void willReplaceContentsFromRep(RVDRep* rep);  // "willReplaceContentsFromRep:", as the engine sends it
 
     // Press.
     HXWPressableRepGestureTargetHandler* pressableHandler() const noexcept { return _pressableHandler.get(); }
@@ -154,13 +154,15 @@ public:
     // Gestures.
     bool canHandleGesture(RVDGesture* gesture) override;
     bool handleGesture(RVDGesture* gesture) override;
+    void willBeginHandlingGesture(RVDGesture* gesture) override;
     bool isStageDoubleTap(RVDGesture* gesture);
+    bool freeTransformHandlerTakes(RVDGesture* gesture) const;
 
     // Expandable and expanded.
     OBObject* expandedContentDrawableToPresent() override;
     OBObject* hostICC() const override;
     OBObject* animationController() override;
-    OBObject* freeTransformableHandler() override { return nullptr; }  // the pinch handler comes with the widget host
+    OBObject* freeTransformableHandler() override { return _freeTransformableHandler.get(); }
     void animationControllerDidPresent(OBObject*) { _animationController = nullptr; }
     OBObject* expandedRepController() const { return _expandedRepController.lock().get(); }
     void expandedWillPresentWithController(OBObject* controller);
@@ -183,22 +185,24 @@ public:
     Ref<OBObject> expandedRotationAnimationController();
     void p_invalidateLayouts();
 
-    // Expand and collapse animation: the current page's view is what moves. Without a free transform under
-    // way (the widget host's pinch handler, not built yet) every answer is the plain one.
+    // Expand and collapse animation: the current page's view is what moves; while a pinch is under way the
+    // shared free transform's layers stand in for it.
     UXView* animationView() const;
+    UXLayer* pageLayer() const;
     UXLayer* animationLayer() const;
-    UXLayer* shadowAnimationLayer() const { return nullptr; }
-    bool shouldFadeOutAnimationLayer(OBObject*) const { return !isFreeTransformInProgress(); }
+    UXLayer* shadowAnimationLayer() const;
+    bool shouldFadeOutAnimationLayer(OBObject*) const;
     bool shouldAnimateTargetLayer(OBObject*) const { return false; }
-    UXLayer* targetLayer() const { return animationLayer(); }
+    UXLayer* targetLayer() const;
     bool shouldFadeInTargetLayer(OBObject*) const { return true; }
     void reparentAnimationLayerIfBackedByView(OBObject*);
-    GFRect ftcTargetFrame() const { return GFRectNull; }
-    GFAffineTransform freeTransform() const { return GFAffineTransformIdentity; }
+    GFRect ftcTargetFrame() const;
+    GFAffineTransform freeTransform() const;
     void freeTransformWillBegin();
     void freeTransformDidEnd();
-    bool isFreeTransformInProgress() const { return false; }
-    UXLayer* transformLayer() const { return animationLayer(); }
+    OBObject* freeTransformController() const;
+    bool isFreeTransformInProgress() const;
+    UXLayer* transformLayer() const { return pageLayer(); }
     bool isExpanded() const;
     // Answered as a plain object, as the free-transform handler asks by name; kept until the next ask.
     OBObject* shadowPath() const;
@@ -235,7 +239,7 @@ private:
 
     void impl_updateFromLayout();
     void impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers);
-    void impl_willReplaceContentsFromRep(OBObject* rep);
+    void impl_willReplaceContentsFromRep(RVDRep* rep);
 
     Ref<HXWPagedCanvasController> _stageCanvasController;
     std::map<uint64_t, Ref<HXWScrollableCanvasController>> _scrollableCanvasControllers;
@@ -245,6 +249,7 @@ private:
     Ref<UXShapeLayer> _stageStrokeLayer;
     Weak<OBObject> _expandedRepController;
     Ref<HXWPressableRepGestureTargetHandler> _pressableHandler;
+    Ref<OBObject> _freeTransformableHandler;
     Ref<OBObject> _animationController;
     mutable Ref<GFPath> _shadowPath;  // the last one asked for, alive while the asker reads it
     bool _handlingPress = false;

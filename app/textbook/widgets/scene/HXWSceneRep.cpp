@@ -188,8 +188,9 @@ void HXWSceneRep::handleSingleTapInSceneForSceneController(OBObject*) {
 
 void HXWSceneRep::impl_updateChildrenFromLayout() { setChildReps(rvw_childrenFromLayoutInContainerRep(this)); }
 
+// The canvas asks in its own points; the children are found from the rep's.
 RVDRep* HXWSceneRep::hitRep_withGesture_passingTest(GFPoint point, OBObject* gesture, const RVDHitTest& test) {
-    return rvw_containerRep_hitRep_withGesture_passingTest(this, point, gesture, test);
+    return rvw_containerRep_hitRep_withGesture_passingTest(this, convertNaturalPointFromUnscaledCanvas(point), gesture, test);
 }
 
 void HXWSceneRep::willAddChildView_toView(UXView* child, UXView* view) {

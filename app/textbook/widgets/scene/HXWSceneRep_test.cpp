@@ -48,6 +48,23 @@ protected:
 
 }  // namespace
 
+// The canvas hit-tests in its own points: a point on the stage, even near its far corner, finds the poster; one
+// just off the stage finds nothing, so a widget above or beside the scene still gets its taps.
+TEST_F(HXWSceneRepTest, HitTestingInCanvasPointsFindsThePosterOnlyOnTheStage) {
+    Ref<HXWSceneInfo> info = sceneInfo(writeBoxWithCamera(folder, "box"));
+    ASSERT_TRUE(show(info));
+    RVDRep* poster = icc->repForInfo(info->placeholderImage());
+    ASSERT_TRUE(poster);
+    const struct {
+        GFPoint at;
+        bool hit;
+    } cases[] = {{{210, 160}, true}, {{30, 30}, true}, {{100, 5}, false}, {{5, 100}, false}, {{240, 100}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        EXPECT_EQ(RVDGestureHitReps(icc->canvas()->topLevelReps(), c.at, nullptr, nullptr), c.hit ? poster : nullptr);
+    }
+}
+
 // On a page the scene loads in the background; the view comes with the rebuild after the load and fades in over
 // 0.15 s from the poster, placed over the stage.
 TEST_F(HXWSceneRepTest, TheSceneLoadsInTheBackgroundAndFadesInAfterTheNextRebuild) {

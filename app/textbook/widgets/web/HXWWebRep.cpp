@@ -38,6 +38,7 @@
 #include "platform/ui/UXTransform3D.h"
 #include "platform/ui/UXView.h"
 #include "platform/web/view/WebDataSource.h"
+#include "platform/net/OBHTTPCookieStorage.h"
 
 #include <cctype>
 #include <cmath>
@@ -303,6 +304,8 @@ void HXWWebRep::p_loadSourceURL() {
         report(method, 1284, "can't handle non-file URLs");
         return;
     }
+    // The widget's pages keep whatever cookies their answers set, wherever they come from.
+    OBHTTPCookieStorage::sharedHTTPCookieStorage()->setCookieAcceptPolicy(OBHTTPCookieAcceptPolicyAlways);
     if (_webView) _webView->loadURL(url);
 }
 

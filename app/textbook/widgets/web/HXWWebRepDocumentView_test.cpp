@@ -3,6 +3,7 @@
 
 #include "app/textbook/widgets/web/HXWWebRep.h"
 
+#include "app/textbook/documentview/HXCanvasEditor.h"
 #include "app/textbook/documentview/HXDocumentViewTesting.h"
 #include "app/textbook/documentview/HXInteractiveCanvasController.h"
 #include "app/textbook/widgets/canvas/HXCanvasCreate.h"
@@ -119,8 +120,8 @@ TEST_F(HXWWebRepDocumentViewTest, APageWideStageTakesNoTouchesAlongThePagesEdges
     }
 }
 
-// Two fingers spreading on a running widget carry it, page and all, into the document view's expanded view, whose
-// top band takes no touches, and closing brings the same page back.
+// Two fingers spreading on a running widget carry it, page and all, into the document view's expanded view (its
+// canvas with the textbook's canvas editor), whose top band takes no touches, and closing brings the same page back.
 TEST_F(HXWWebRepDocumentViewTest, APinchOnTheRunningPageOpensItExpanded) {
     HXWWebRep* rep = showWeb({300, 200});
     ASSERT_TRUE(rep);
@@ -152,6 +153,7 @@ TEST_F(HXWWebRepDocumentViewTest, APinchOnTheRunningPageOpensItExpanded) {
     auto* expanded = dynamic_cast<HXWVynExpandedViewController*>(vc->expandedViewController().get());
     ASSERT_TRUE(expanded);
     ASSERT_EQ(expanded->expandedRepControllerState32(), 2) << "presented";
+    EXPECT_TRUE(dynamic_cast<HXCanvasEditor*>(expanded->interactiveCanvasController()->canvasEditor()));
     auto* expandedRep = dynamic_cast<HXWWebRep*>(expanded->expandedRep());
     ASSERT_TRUE(expandedRep);
     EXPECT_FALSE(rep->isFreeTransformInProgress());

@@ -6,6 +6,7 @@
 #include "app/textbook/widgets/web/HXWWebLayout.h"
 #include "app/textbook/widgets/web/HXWWebTesting.h"
 
+#include "platform/net/OBHTTPCookieStorage.h"
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBClass.h"
 #include "platform/core/OBMethod.h"
@@ -174,7 +175,7 @@ TEST(HXWWebRepHosts, ABooksTwoHostsAreItsAutoplayAndManualOnes) {
 }
 
 // On load (policy 0) or when the page says it is ready (1) the page fades in a tenth of a second later; a page that
-// never says so stays behind its poster.
+// never says so stays behind its poster. Loading sets the shared cookie store to take every cookie.
 TEST_F(HXWWebRepTest, ATapStartsThePageWhichFadesInOnceReady) {
     struct Case {
         int32_t policy;
@@ -196,11 +197,14 @@ TEST_F(HXWWebRepTest, ATapStartsThePageWhichFadesInOnceReady) {
         EXPECT_TRUE(rep->canvasPosterLayer()->contents()) << "painted with the poster";
         EXPECT_TRUE(rep->webLayout()->playButtonLayout());
 
+        OBHTTPCookieStorage* cookies = OBHTTPCookieStorage::sharedHTTPCookieStorage();
+        cookies->setCookieAcceptPolicy(OBHTTPCookieAcceptPolicyOnlyFromMainDocumentDomain);
         tapStage();
         EXPECT_TRUE(rep->playButtonPressed());
         EXPECT_FALSE(rep->webLayout()->playButtonLayout());
         ASSERT_TRUE(rep->webView());
         ASSERT_TRUE(OBTestPump::runUntil([&] { return loaded(rep); }));
+        EXPECT_EQ(cookies->cookieAcceptPolicy(), OBHTTPCookieAcceptPolicyAlways);
         EXPECT_EQ(evaluate(rep, "location.href"), rep->pageURL()->absoluteString());
         EXPECT_EQ(rep->pageURL()->absoluteString().rfind("x-folians-th://manual.R1/", 0), 0u);
         EXPECT_EQ(evaluate(rep, "document.body.textContent"), "page");

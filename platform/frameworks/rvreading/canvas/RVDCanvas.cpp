@@ -9,6 +9,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDLayerAndSubviewHosting.h"
 #include "platform/frameworks/rvreading/canvas/RVDInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDGestureHitTesting.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/layout/RVDRootLayout.h"
 #include "platform/ui/UXTransaction.h"
@@ -53,9 +54,31 @@ void RVDCanvas::setViewScale(GFFloat scale) {
 
 void RVDCanvas::setContentsScale(GFFloat scale) {
     if (!(scale > 0) || !std::isfinite(scale)) return;
+    const bool changed = scale != _contentsScale;
     _contentsScale = scale;
     if (_layer) _layer->setContentsScale(scale);
     _repsDirty = true;
+    if (changed) tellRepsThatAnswer(OB_SEL("screenScaleDidChange"));
+}
+
+void RVDCanvas::tellRepsThatAnswer(OBSel selector) {
+    // A rep may leave the canvas in its answer: the ones still here are told.
+    std::vector<Ref<RVDRep>> reps(mAllReps.begin(), mAllReps.end());
+    for (const Ref<RVDRep>& rep : reps)
+        if (std::find(mAllReps.begin(), mAllReps.end(), rep.get()) != mAllReps.end() && obRespondsToSelector(rep.get(), selector))
+            obSend<void>(rep.get(), selector);
+}
+
+void RVDCanvas::viewScrollWillChange() {
+    if (_viewScrolling) return;
+    _viewScrolling = true;
+    tellRepsThatAnswer(OB_SEL("viewScrollWillChange"));
+}
+
+void RVDCanvas::viewScrollingEnded() {
+    if (!_viewScrolling) return;
+    _viewScrolling = false;
+    tellRepsThatAnswer(OB_SEL("viewScrollingEnded"));
 }
 
 void RVDCanvas::setNeedsRepUpdate() {
@@ -344,6 +367,11 @@ RVDTilingHostingLayer* RVDCanvas::tilingLayer() {
         _layer = RVDTilingHostingLayer::make();
         _layer->setContentsScale(_contentsScale);
         Weak<RVDCanvas> weak(this);
+        _layer->setScrollViewProvider([weak]() -> UXScrollView* {
+            Ref<RVDCanvas> c = weak.lock();
+            auto* icc = c ? dynamic_cast<RVDInteractiveCanvasController*>(c->canvasController()) : nullptr;
+            return icc ? icc->scrollView() : nullptr;
+        });
         // A worker validating the layouts may be changing what the reps draw: tiles wait for it.
         _layer->setCanDrawTiles([weak] {
             Ref<RVDCanvas> c = weak.lock();

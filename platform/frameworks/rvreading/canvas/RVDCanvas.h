@@ -32,7 +32,13 @@ public:
     GFFloat viewScale() const noexcept { return _viewScale; }      // "viewScale"
     void setViewScale(GFFloat scale);                              // not finite or not above 0: ignored
     GFFloat contentsScale() const noexcept { return _contentsScale; }  // "contentsScale": the screen's
+    // A new screen scale is told to the reps that answer "screenScaleDidChange".
     void setContentsScale(GFFloat scale);
+    // The view starts or stops moving: the reps that answer "viewScrollWillChange" / "viewScrollingEnded" hear
+    // it once a scroll (a cached rendering may stand in for live content meanwhile).
+    void viewScrollWillChange();
+    void viewScrollingEnded();
+    bool isViewScrolling() const noexcept { return _viewScrolling; }
     bool isCanvasInteractive() const noexcept { return _interactive; }  // "isCanvasInteractive"
     void setCanvasInteractive(bool on) { _interactive = on; }
     OBObject* canvasController() const { return _canvasController.lock().get(); }  // "canvasController"
@@ -108,6 +114,7 @@ private:
     std::vector<Ref<RVDAbstractLayout>> topLevelLayoutsForReps() const;
     void p_visibleRectChanged();
     void collectLayers(std::vector<Ref<UXLayer>>& tiled, std::vector<Ref<UXLayer>>& above);
+    void tellRepsThatAnswer(OBSel selector);
 
     Ref<RVDLayoutController> _layoutController;
     std::vector<Ref<RVDRep>> _topLevelReps;
@@ -118,6 +125,7 @@ private:
     Weak<OBObject> _canvasController, _delegate;
     GFFloat _viewScale = 1, _contentsScale = 1;
     bool _interactive = false;
+    bool _viewScrolling = false;
     bool mInLayout = false;
     bool _repsDirty = true;
     bool _layoutRunningOnThread = false;

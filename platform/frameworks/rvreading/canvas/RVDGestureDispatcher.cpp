@@ -7,7 +7,9 @@
 #include "platform/frameworks/rvreading/canvas/RVDPressGestureRecognizer.h"
 #include "platform/frameworks/rvreading/canvas/RVDTapGestureRecognizer.h"
 #include "platform/frameworks/rvreading/canvas/RVWPHardPressGestureRecognizer.h"
+#include "platform/frameworks/rvreading/canvas/RVDScrollView.h"
 #include "platform/ui/UXControl.h"
+#include "platform/ui/UXPinchGestureRecognizer.h"
 #include "platform/ui/UXTouch.h"
 #include "platform/ui/UXView.h"
 
@@ -95,6 +97,18 @@ void RVDGestureDispatcher::removeGestureRecognizersWithKind(std::string_view kin
     _recognizers = std::move(kept);
 }
 
+bool RVDGestureDispatcher::isFreeTransformAndCanvasZoom(const UXGestureRecognizer* a, const UXGestureRecognizer* b) const {
+    Ref<RVDInteractiveCanvasController> icc = _icc.lock();
+    UXScrollView* scroll = icc ? icc->scrollView() : nullptr;
+    const UXGestureRecognizer* zoom = scroll ? scroll->pinchGestureRecognizer() : nullptr;
+    if (!zoom || b != zoom) return false;
+    if (gestureKindOfRecognizer(a) == RVDFreeTransform) return true;
+    // A canvas inside a rep (a widget's stage) zooms while the page's transform may carry the widget off.
+    static const OBSel kind = obSel("gestureKind");
+    auto* other = const_cast<UXGestureRecognizer*>(a);
+    return obRespondsToSelector(other, kind) && obSend<std::string>(other, kind) == RVDFreeTransform;
+}
+
 void RVDGestureDispatcher::uninstall() {
     for (const Ref<UXGestureRecognizer>& r : _recognizers)
         if (UXView* v = r->view()) v->removeGestureRecognizer(r.get());
@@ -141,6 +155,7 @@ void RVDGestureDispatcher::allowSimultaneousRecognitionByRecognizers(const std::
 bool RVDGestureDispatcher::gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(UXGestureRecognizer* a,
                                                                                              UXGestureRecognizer* b) {
     if (_simultaneous.count(a) && _simultaneous.count(b)) return true;
+    if (isFreeTransformAndCanvasZoom(a, b) || isFreeTransformAndCanvasZoom(b, a)) return true;
     // Taps are told apart by their failure requirements, not by stopping one another.
     return dynamic_cast<RVDTapGestureRecognizer*>(a) && dynamic_cast<RVDTapGestureRecognizer*>(b);
 }

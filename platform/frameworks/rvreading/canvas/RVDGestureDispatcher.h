@@ -59,6 +59,9 @@ public:
     // transform takes it, so a button or slider shown over the canvas gets its taps and drags.
     bool gestureRecognizer_shouldReceiveTouch(UXGestureRecognizer* recognizer, UXTouch* touch) override;
     bool gestureRecognizerShouldBegin(UXGestureRecognizer* recognizer) override;
+    // Those allowed together, and always a two-finger transform (this canvas's, or that of a canvas holding this one)
+    // with this canvas's zoom, whichever recognizers they are now (a reinstall makes new ones), so a rep under the
+    // fingers can take the pinch.
     bool gestureRecognizer_shouldRecognizeSimultaneouslyWithGestureRecognizer(UXGestureRecognizer* a,
                                                                               UXGestureRecognizer* b) override;
 
@@ -76,6 +79,7 @@ private:
     void add(UXView* view, Ref<UXGestureRecognizer> recognizer, std::string_view kind);
     Running* start(UXGestureRecognizer* recognizer);
     void deliver(UXGestureRecognizer* recognizer, Running& running);
+    bool isFreeTransformAndCanvasZoom(const UXGestureRecognizer* a, const UXGestureRecognizer* b) const;
 
     Weak<RVDInteractiveCanvasController> _icc;
     std::vector<Ref<UXGestureRecognizer>> _recognizers;

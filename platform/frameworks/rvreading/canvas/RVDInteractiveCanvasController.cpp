@@ -15,6 +15,7 @@
 #include "platform/frameworks/rvreading/canvas/RVDDynamicOperationController.h"
 #include "platform/frameworks/rvreading/canvas/RVDFreeTransformGestureRecognizer.h"
 #include "platform/frameworks/rvreading/canvas/RVDKnob.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVDTrackerManipulatorCoordinator.h"
 #include "platform/frameworks/rvreading/canvas/RVWPRep.h"
 #include "platform/frameworks/rvreading/storage/RVWPSelection.h"
@@ -335,6 +336,7 @@ void RVDInteractiveCanvasController::updateViewGeometry() {
     const GFSize size{std::max(width, given.width) * s, std::max(height, given.height) * s};
     _canvasView->setFrame({{0, 0}, size});
     _scrollView->setContentSize(size);
+    if (RVDTilingHostingLayer* layer = canvas()->tilingLayer(); layer->centeredInScrollView()) layer->adjustContentInsets();
 }
 
 RVDLayout* RVDInteractiveCanvasController::layoutForInfo(const RVDInfo* info) const {
@@ -515,6 +517,7 @@ void RVDInteractiveCanvasController::scrollViewWillBeginDragging(UXScrollView*) 
     _animatingScroll = false;
     OBNotificationCenter::defaultCenter()->postNotificationName_object(RVDCanvasWillScrollNotification, this);
     tellDelegate("interactiveCanvasControllerWillScroll:");
+    if (RVDCanvas* c = canvas()) c->viewScrollWillChange();
 }
 
 void RVDInteractiveCanvasController::scrollViewDidScroll(UXScrollView*) {
@@ -536,16 +539,20 @@ void RVDInteractiveCanvasController::scrollViewDidScroll(UXScrollView*) {
 }
 
 void RVDInteractiveCanvasController::scrollViewDidEndDragging_willDecelerate(UXScrollView*, bool decelerate) {
-    if (!decelerate) tellDelegate("interactiveCanvasControllerDidStopScrolling:");
+    if (!decelerate) scrollingStopped();
 }
 
-void RVDInteractiveCanvasController::scrollViewDidEndDecelerating(UXScrollView*) {
+void RVDInteractiveCanvasController::scrollViewDidEndDecelerating(UXScrollView*) { scrollingStopped(); }
+
+void RVDInteractiveCanvasController::scrollingStopped() {
     tellDelegate("interactiveCanvasControllerDidStopScrolling:");
+    if (RVDCanvas* c = canvas()) c->viewScrollingEnded();
 }
 
 void RVDInteractiveCanvasController::scrollView_willAnimateToContentOffset(UXScrollView*, GFPoint) {
     _animatingScroll = true;
     OBNotificationCenter::defaultCenter()->postNotificationName_object(RVDCanvasWillAnimateScrollNotification, this);
+    if (RVDCanvas* c = canvas()) c->viewScrollWillChange();
 }
 
 void RVDInteractiveCanvasController::scrollViewDidEndScrollingAnimation(UXScrollView*) {
@@ -553,7 +560,7 @@ void RVDInteractiveCanvasController::scrollViewDidEndScrollingAnimation(UXScroll
     static const OBSel sel = obSel("interactiveCanvasControllerDidEndScrollingAnimation:stillAnimating:");
     if (Ref<OBObject> d = _delegate.lock(); d && obRespondsToSelector(d.get(), sel))
         obSend<void>(d.get(), sel, static_cast<OBObject*>(this), false);
-    tellDelegate("interactiveCanvasControllerDidStopScrolling:");
+    scrollingStopped();
 }
 
 GFRect RVDInteractiveCanvasController::visibleBoundsRect() const { return {contentOffset(), _scrollView->bounds().size}; }

@@ -227,7 +227,8 @@ public:
 
     // The scroll view's delegate: the notifications above, and the delegate's
     // "interactiveCanvasControllerWillScroll:", "…DidScroll:", "…DidStopScrolling:" and
-    // "…DidEndScrollingAnimation:stillAnimating:" when it answers them.
+    // "…DidEndScrollingAnimation:stillAnimating:" when it answers them; the canvas's reps hear the view start
+    // and stop moving.
     void scrollViewWillBeginDragging(UXScrollView* scrollView) override;
     void scrollViewDidScroll(UXScrollView* scrollView) override;
     void scrollViewDidEndDragging_willDecelerate(UXScrollView* scrollView, bool decelerate) override;
@@ -270,6 +271,8 @@ private:
 
     Ref<RVDScrollView> _scrollView;
     void tellDelegate(std::string_view selector);
+    // The delegate hears the stop, and the canvas's reps once nothing moves the view any more.
+    void scrollingStopped();
     Ref<RVDCanvasView> _canvasView;
     Ref<RVDGestureDispatcher> _dispatcher;
     Weak<OBObject> _delegate, _layerHost;

@@ -4,6 +4,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/frameworks/rvreading/canvas/RVDTilingHostingLayer.h"
 #include "platform/frameworks/rvreading/canvas/RVAInteractiveCanvasController.h"
 #include "platform/frameworks/rvreading/canvas/RVDCanvasTesting.h"
 #include "platform/frameworks/rvreading/canvas/RVDFreeTransformGestureRecognizer.h"
@@ -54,6 +55,10 @@ public:
     }
     static inline UXGestureRecognizer* recognizer = nullptr;
     void willBeginHandlingGesture(RVDGesture* g) override { received().push_back({"will " + g->gestureKind(), g->gestureState()}); }
+    // The canvas's word of the view moving and of the screen's scale.
+    void viewScrollWillChange() { received().push_back({"scroll will change", 0}); }
+    void viewScrollingEnded() { received().push_back({"scrolling ended", 0}); }
+    void screenScaleDidChange() { received().push_back({"screen scale", 0}); }
     static inline bool takesShortTaps = true, takesImmediatePresses = false;
 };
 
@@ -192,7 +197,12 @@ void registerTestClasses() {
         r.def<TSelectionController, RVAInteractiveCanvasController>("TSelectionController")
             .dispatched("setSelection:onModel:withFlags:", &TSelectionController::impl_setSelection);
         r.def<TTargetShapeInfo, RVDShapeInfo>("TTargetShapeInfo").dispatched("repClass", &TTargetShapeInfo::impl_repClass);
-        r.def<TTargetRep, RVDShapeRep>("TTargetRep").factory([] { return Ref<OBObject>(make<TTargetRep>()); }).adopts("RVDGestureTarget");
+        r.def<TTargetRep, RVDShapeRep>("TTargetRep")
+            .factory([] { return Ref<OBObject>(make<TTargetRep>()); })
+            .adopts("RVDGestureTarget")
+            .exposed("viewScrollWillChange", &TTargetRep::viewScrollWillChange)
+            .exposed("viewScrollingEnded", &TTargetRep::viewScrollingEnded)
+            .exposed("screenScaleDidChange", &TTargetRep::screenScaleDidChange);
         r.def<TGatedShapeInfo, RVDShapeInfo>("TGatedShapeInfo").dispatched("layoutClass", &TGatedShapeInfo::impl_layoutClass);
         r.def<TGatedLayout, RVDShapeLayout>("TGatedLayout")
             .factory([] { return Ref<OBObject>(adopt(new TGatedLayout())); })
@@ -782,6 +792,52 @@ TEST_F(RVDInteractiveCanvasControllerTest, ScrollingPostsTheCanvasNotificationsA
     EXPECT_FALSE(icc->animatingScroll());
     EXPECT_DOUBLE_EQ(icc->contentOffset().y, 800);  // 1200 of content, 400 shown
     for (const Ref<OBObject>& o : observers) OBNotificationCenter::defaultCenter()->removeObserver(o.get());
+}
+
+// The reps hear the view start moving once and stop once, for a drag and for an animated scroll, and hear a new
+// screen scale (not the same one set again).
+TEST_F(RVDInteractiveCanvasControllerTest, RepsHearTheViewStartAndStopScrollingAndANewScreenScale) {
+    auto count = [](const std::string& what) {
+        return std::count(received().begin(), received().end(), std::make_pair(what, int64_t(0)));
+    };
+    driver->pan({250, 350}, {250, 150}, 0.3, 10);
+    EXPECT_TRUE(icc->canvas()->isViewScrolling());
+    driver->wait(5);
+    EXPECT_EQ(count("scroll will change"), 1);
+    EXPECT_EQ(count("scrolling ended"), 1);
+    EXPECT_FALSE(icc->canvas()->isViewScrolling());
+
+    received().clear();
+    icc->setContentOffset_animated({0, 0}, true);
+    EXPECT_EQ(count("scroll will change"), 1);
+    EXPECT_EQ(count("scrolling ended"), 0) << "still moving";
+    driver->wait(1);
+    EXPECT_EQ(count("scrolling ended"), 1);
+
+    received().clear();
+    icc->canvas()->setContentsScale(icc->canvas()->contentsScale());
+    EXPECT_EQ(count("screen scale"), 0);
+    icc->canvas()->setContentsScale(icc->canvas()->contentsScale() + 1);
+    EXPECT_EQ(count("screen scale"), 1);
+}
+
+// The canvas's layer, centred in its scroll view, gives a canvas smaller than the scroll view the insets that hold
+// it in the middle, again as its size changes; not centred it leaves the insets alone.
+TEST_F(RVDInteractiveCanvasControllerTest, ACentredCanvasLayerInsetsASmallCanvasIntoTheMiddle) {
+    auto* layer = dynamic_cast<RVDTilingHostingLayer*>(icc->canvas()->canvasLayer());
+    ASSERT_TRUE(layer);
+    icc->setViewScale(0.25);  // 600 x 1200 shows as 150 x 300 in 300 x 400
+    icc->layoutIfNeeded();
+    EXPECT_EQ(icc->scrollView()->contentInset(), GFEdgeInsetsZero);
+    obSend<void>(layer, obSel("setCenteredInScrollView:"), true);
+    EXPECT_EQ(icc->scrollView()->contentInset(), (GFEdgeInsets{50, 75, 50, 75}));
+    icc->setViewScale(1);
+    icc->layoutIfNeeded();
+    EXPECT_EQ(icc->scrollView()->contentInset(), GFEdgeInsetsZero) << "larger than the scroll view: no room to centre";
+    layer->setCenteredInScrollView(false);
+    icc->scrollView()->setContentInset({1, 2, 3, 4});
+    obSend<void>(layer, obSel("adjustContentInsets"));
+    EXPECT_EQ(icc->scrollView()->contentInset(), (GFEdgeInsets{1, 2, 3, 4}));
 }
 
 TEST(RVDInteractiveCanvasControllerRegistration, TheValidationRowsAnswerWithTheirEncodings) {

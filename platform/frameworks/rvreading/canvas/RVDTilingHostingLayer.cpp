@@ -3,6 +3,7 @@
 #include "platform/core/OBRegistry.h"
 #include "platform/draw/GFContext.h"
 #include "platform/frameworks/rvreading/layout/RVDGeometryFunctions.h"
+#include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTransaction.h"
 
 #include <algorithm>
@@ -132,9 +133,26 @@ void RVDTilingHostingLayer::drawLayer_inContext(UXLayer* tile, GFContext* contex
     }
 }
 
+void RVDTilingHostingLayer::setCenteredInScrollView(bool on) {
+    _centeredInScrollView = on;
+    adjustContentInsets();
+}
+
+void RVDTilingHostingLayer::adjustContentInsets() {
+    UXScrollView* scroll = _centeredInScrollView && _scrollView ? _scrollView() : nullptr;
+    if (!scroll) return;
+    const GFSize shown = scroll->bounds().size, content = scroll->contentSize();
+    auto half = [](GFFloat room) { return std::isfinite(room) && room > 0 ? std::floor(room / 2) : GFFloat(0); };
+    const GFFloat x = half(shown.width - content.width), y = half(shown.height - content.height);
+    scroll->setContentInset({y, x, y, x});
+}
+
 void RVDTilingHostingLayer::obRegister(OBRegistry& r) {
     r.def<RVDTilingHostingLayer, RVDNoDefaultImplicitActionLayer>("RVDTilingHostingLayer")
         .factory([] { return Ref<OBObject>(RVDTilingHostingLayer::make()); })
         .exposed("displayLayer:", &RVDTilingHostingLayer::displayLayer)
+        .exposed("centeredInScrollView", &RVDTilingHostingLayer::centeredInScrollView)
+        .exposed("setCenteredInScrollView:", &RVDTilingHostingLayer::setCenteredInScrollView)
+        .exposed("adjustContentInsets", &RVDTilingHostingLayer::adjustContentInsets)
         .exposed("drawLayer:inContext:", &RVDTilingHostingLayer::drawLayer_inContext);
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+class UXScrollView;
+
 class RVDTilingHostingLayer : public RVDNoDefaultImplicitActionLayer {
 public:
     static constexpr GFFloat kTileSide = 512;
@@ -32,6 +34,14 @@ public:
     // Where a hosted layer shows, in this layer's points.
     static GFAffineTransform transformToHost(const UXLayer* layer);
 
+    // Centred in its scroll view: content smaller than the scroll view's bounds gets content insets that put it in
+    // the middle, set again by "adjustContentInsets" (the canvas controller does after each content size change).
+    bool centeredInScrollView() const noexcept { return _centeredInScrollView; }  // "centeredInScrollView"
+    void setCenteredInScrollView(bool on);                                      // "setCenteredInScrollView:"
+    void adjustContentInsets();                                                 // "adjustContentInsets"
+    // The scroll view this layer's canvas shows in (its canvas controller's).
+    void setScrollViewProvider(std::function<UXScrollView*()> provider) { _scrollView = std::move(provider); }
+
     void displayLayer(UXLayer* tile);                       // the tiles' delegate
     void drawLayer_inContext(UXLayer* tile, GFContext* context);
 
@@ -45,4 +55,6 @@ private:
     std::vector<Ref<UXLayer>> _tiled, _below, _above, _tiles;
     std::vector<UXLayer*> _deferred;
     std::function<bool()> _canDraw;
+    std::function<UXScrollView*()> _scrollView;
+    bool _centeredInScrollView = false;
 };

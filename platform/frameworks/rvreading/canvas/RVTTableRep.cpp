@@ -10,6 +10,9 @@
 #include "platform/frameworks/rvreading/canvas/RVTTableChrome.h"
 #include "platform/frameworks/rvreading/infos/RVTTableSelection.h"
 #include "platform/frameworks/rvreading/layout/RVTTableLayout.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
+#include "platform/frameworks/rvreading/values/RVDImageFill.h"
+#include "platform/draw/GFImage.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -92,12 +95,12 @@ SegmentStrokes segmentStrokes(RVTTableModel* model) {
     return out;
 }
 
-void fillRect(GFContext* context, GFRect rect, OBObject* fill) {
+void fillRect(GFContext* context, GFRect rect, OBObject* fill, GFImage* picture) {
     if (!fill || GFRectIsNull(rect)) return;
     context->saveGState();
     context->beginPath();
     context->addRect(rect);
-    RVDShapeRep::fillCurrentPath(context, rect, fill);
+    RVDShapeRep::fillCurrentPath(context, rect, fill, picture);
     context->restoreGState();
 }
 
@@ -138,7 +141,8 @@ void RVTTableRep::drawFills(GFContext* context, RVTTableLayout* table, RVTWPTabl
     if (RVSStyle* style = info->tableStyle()) {
         const GFRect first = table->frameOfCellAtRow_column(0, 0);
         const GFRect last = table->frameOfCellAtRow_column(uint16_t(rows - 1), uint16_t(columns - 1));
-        fillRect(context, GFRectUnion(first, last), style->valueForProperty(kTableFillProperty).objectPointer());
+        OBObject* fill = style->valueForProperty(kTableFillProperty).objectPointer();
+        fillRect(context, GFRectUnion(first, last), fill, fillImage(fill));
     }
     // A merge's first cell fills the whole merge.
     std::unordered_map<uint32_t, RVTCellSize> merges;
@@ -151,8 +155,21 @@ void RVTTableRep::drawFills(GFContext* context, RVTTableLayout* table, RVTWPTabl
             const RVTCellSize size = merge == merges.end() ? RVTCellSize{1, 1} : merge->second;
             const GFRect lastCell = table->frameOfCellAtRow_column(uint16_t(r + size.numberOfRows - 1),
                                                                    uint16_t(c + size.numberOfColumns - 1));
-            fillRect(context, GFRectUnion(table->frameOfCellAtRow_column(r, c), lastCell), cell->style.fill.get());
+            fillRect(context, GFRectUnion(table->frameOfCellAtRow_column(r, c), lastCell), cell->style.fill.get(),
+                     fillImage(cell->style.fill.get()));
         }
+}
+
+GFImage* RVTTableRep::fillImage(OBObject* fill) {
+    auto* image = dynamic_cast<RVDImageFill*>(fill);
+    Ref<RVPData> data = image ? image->imageData() : nullptr;
+    if (!data) return nullptr;
+    for (const auto& [held, decoded] : _fillImages)
+        if (held.get() == data.get()) return decoded.get();
+    // Decoded once per picture, no larger than a shape's, and only so many pictures kept for one table.
+    if (_fillImages.size() >= kMaxFillImages) _fillImages.erase(_fillImages.begin());
+    _fillImages.emplace_back(data, GFImage::makeThumbnail(data->data(), RVDShapeRep::kMaxDecodedPixels));
+    return _fillImages.back().second.get();
 }
 
 RVTTableInfo* RVTTableRep::tableInfo() const {

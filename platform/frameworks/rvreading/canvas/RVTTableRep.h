@@ -4,11 +4,16 @@
 // defaults say them (the cell below or to the right winning an edge), all drawn
 // behind the cells' text reps. Fills are colours and gradients here.
 
+#include "platform/draw/GFImage.h"
 #include "platform/frameworks/rvreading/canvas/RVDContainerRep.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
 #include "platform/frameworks/rvreading/canvas/RVTTableChrome.h"
 #include "platform/frameworks/rvreading/infos/RVTTableInfo.h"
 #include "platform/frameworks/rvreading/infos/RVTTableModel.h"
 #include "platform/frameworks/rvreading/infos/RVTTableSelection.h"
+
+#include <utility>
+#include <vector>
 
 class RVTTableLayout;
 class RVTWPTableInfo;
@@ -50,6 +55,9 @@ private:
     static constexpr int32_t kTableFillProperty = 516;
     void impl_drawInContext(GFContext* context);
     void drawFills(GFContext* context, RVTTableLayout* table, RVTWPTableInfo* info, RVTTableModel* model);
+    // The decoded picture of an image fill (none for other fills or one that does not decode).
+    GFImage* fillImage(OBObject* fill);
+    static constexpr size_t kMaxFillImages = 16;
     uint32_t impl_hitTestOptions() { return RVDHitTestSelf | RVDHitTestChildren; }
     bool impl_handleSingleTapAtPoint(GFPoint natural);
     void impl_setSelection(OBObject* selection, int32_t mode, GFPoint point) {
@@ -60,6 +68,7 @@ private:
     GFRect tableFrameInBounds() const;
     Ref<RVTTableSelection> _selection;
     Ref<RVTTableChrome> _chrome;
+    std::vector<std::pair<Ref<RVPData>, Ref<GFImage>>> _fillImages;
 };
 
 // "RVTTableRepGetCellIDForCanvasPoint" and "RVTTableRepGetClosestCellIDForCanvasPoint" (unscaled canvas points).

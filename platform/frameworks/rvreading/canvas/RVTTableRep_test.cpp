@@ -9,7 +9,10 @@
 #include "platform/frameworks/rvreading/persistence/RVPObjectContext.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyMap.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/persistence/RVPData.h"
 #include "platform/frameworks/rvreading/values/RVDColorFill.h"
+#include "platform/frameworks/rvreading/values/RVDImageFill.h"
+#include "platform/draw/GFContext.h"
 #include "platform/frameworks/rvutility/RVUColor.h"
 #include "platform/frameworks/rvutility/RVUImage.h"
 
@@ -101,6 +104,36 @@ TEST_F(RVTTableRepTest, FillsTheTableFromItsTableStyleAndEachCellOverItsMerge) {
     EXPECT_TRUE(isNear(image->pixelAt(20, 40), {255, 0, 0, 255})) << "a cell without a fill shows the table's";
     EXPECT_TRUE(isNear(image->pixelAt(40, 60), {0, 255, 0, 255}));
     EXPECT_EQ(image->pixelAt(55, 40).alpha, 0) << "nothing outside the grid";
+}
+
+// A cell filled with a picture draws the picture over the cell (a red top half over a blue one, stretched).
+TEST_F(RVTTableRepTest, ACellsImageFillDrawsItsPicture) {
+    Ref<GFContext> bitmap = GFContext::makeBitmap(size_t(10), size_t(10));
+    bitmap->setFillColorRGBA(0, 0, 1, 1);
+    bitmap->fillRect({{0, 0}, {10, 10}});
+    bitmap->setFillColorRGBA(1, 0, 0, 1);
+    bitmap->fillRect({{0, 5}, {10, 5}});  // the bitmap's y runs up: its top rows
+    Ref<RVPData> picture = RVPData::makeWithData_filename_context(bitmap->makeImage()->pngData(), "cell.png", context.get());
+    Ref<RVSStylesheet> sheet = RVSStylesheet::makeWithContext_canCullStyles(context.get(), false);
+    RVTTableStyleNetwork::createStylesInStylesheet_presetIndex(sheet.get(), 0);
+    Ref<RVTTableStyleNetwork> network = RVTTableStyleNetwork::networkFromStylesheet_presetIndex(sheet.get(), 0);
+    Ref<RVTWPTableInfo> info = RVTWPTableInfo::makeWithContext_geometry_rows_columns_styles(
+        context.get(), RVDInfoGeometry::makeWithPosition_size_angle({10, 10}, {40, 40}), 1, 1, network);
+    ASSERT_TRUE(info);
+    RVTTableModel* model = info->tableModel();
+    model->setHeight_ofRow(40, 0);
+    model->setWidth_ofColumn(40, 0);
+    RVTCell cell;
+    cell.style.fill = RVDImageFill::imageFillWithData_technique_tintColor(picture.get(), RVDImageFillTechniqueStretch, nullptr);
+    ASSERT_TRUE(cell.style.fill);
+    ASSERT_TRUE(model->setCell_atCellID(cell, RVUColumnRowCoordinate::make(0, 0)));
+    Ref<RVDImager> imager = RVDImager::makeWithDocumentRoot(nullptr);
+    imager->setUnscaledClipRect({{0, 0}, {60, 60}});
+    imager->setInfos({Ref<RVDDrawableInfo>(info)});
+    Ref<GFImage> image = imager->newImage();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(isNear(image->pixelAt(30, 15), {255, 0, 0, 255})) << "the picture's top half";
+    EXPECT_TRUE(isNear(image->pixelAt(30, 45), {0, 0, 255, 255})) << "its bottom half";
 }
 
 // The cells a point names, selection by tap and the header bands.
