@@ -328,6 +328,16 @@ uint64_t UXViewController::supportedInterfaceOrientations() {
     return obSend<uint64_t>(this, sel);
 }
 
+int64_t UXViewController::impl_preferredInterfaceOrientationGivenCurrentOrientation(int64_t current) {
+    const uint64_t supported = supportedInterfaceOrientations();
+    auto supports = [supported](int64_t o) { return o > 0 && o < 64 && (supported & (uint64_t(1) << o)) != 0; };
+    if (current != UXInterfaceOrientationUnknown && supports(current)) return current;
+    for (UXInterfaceOrientation o : {UXInterfaceOrientationPortrait, UXInterfaceOrientationLandscapeRight, UXInterfaceOrientationLandscapeLeft,
+                                     UXInterfaceOrientationPortraitUpsideDown})
+        if (supports(o)) return o;
+    return current;
+}
+
 uint64_t UXViewController::impl_supportedInterfaceOrientations() {
     return traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPad ? UXInterfaceOrientationMaskAll
                                                                               : UXInterfaceOrientationMaskAllButUpsideDown;
@@ -685,6 +695,8 @@ void UXViewController::obRegister(OBRegistry& r) {
                     &UXViewController::impl_willTransitionToTraits)
         .dispatched("viewWillTransitionToSize:withTransitionCoordinator:", &UXViewController::impl_willTransitionToSize)
         .dispatched("supportedInterfaceOrientations", &UXViewController::impl_supportedInterfaceOrientations)
+        .dispatched("_preferredInterfaceOrientationGivenCurrentOrientation:",
+                    &UXViewController::impl_preferredInterfaceOrientationGivenCurrentOrientation)
         .dispatched("shouldAutorotate", &UXViewController::impl_shouldAutorotate)
         .dispatched("preferredStatusBarStyle", &UXViewController::impl_preferredStatusBarStyle)
         .dispatched("prefersStatusBarHidden", &UXViewController::impl_prefersStatusBarHidden)

@@ -266,6 +266,9 @@ private:
     void impl_willTransitionToTraits(UXTraitCollection* traits, OBObject* coordinator);
     void impl_willTransitionToSize(GFSize size, OBObject* coordinator);
     uint64_t impl_supportedInterfaceOrientations();
+    // "_preferredInterfaceOrientationGivenCurrentOrientation:": the current orientation while supported, else
+    // the first supported one; a controller may answer otherwise.
+    int64_t impl_preferredInterfaceOrientationGivenCurrentOrientation(int64_t current);
     bool impl_shouldAutorotate() { return true; }
     UXStatusBarStyle impl_preferredStatusBarStyle() { return UXStatusBarStyleDefault; }
     bool impl_prefersStatusBarHidden() { return false; }

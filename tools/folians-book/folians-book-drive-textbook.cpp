@@ -1,5 +1,6 @@
 #include "tools/folians-book/folians-book-drive-textbook.h"
 
+#include "tools/folians-book/folians-book-drive.h"
 #include "tools/folians-book/folians-book-drive-resize.h"
 #include "tools/folians-book/folians-book-drive-textbook-accessibility.h"
 #include "tools/folians-book/folians-book-drive-textbook-highlights.h"
@@ -172,7 +173,10 @@ TextbookDriveOptions parseDriveTextbook(ToolArguments& args) {
             auto it = kStepWords.find(step.name);
             std::optional<size_t> words = it == kStepWords.end() ? foliansBookTextbookAccessibilityStepWords(step.name) : it->second;
             if (!words) ToolArguments::fail("unknown step \"" + step.name + "\"");
-            for (size_t i = 0; i < *words; ++i) step.words.push_back(args.takeName("the step " + step.name + " needs " + std::to_string(*words) + " words"));
+            for (size_t i = 0; i < *words; ++i) {
+                if (args.atEnd()) ToolArguments::fail(foliansBookStepNeedsWords(step.name, *words));
+                step.words.push_back(args.takeName("the step " + step.name + "'s word"));
+            }
             checkStep(step);
             o.steps.push_back(std::move(step));
         }

@@ -373,7 +373,7 @@ TEST_F(FoliansBookDriveTextbook, AResizeGoesThroughTheSizeTransitionAndKeepsTheP
         const char* steps;
         const char* message;
     } bad[] = {{"resize 1024", "the step resize needs 2 words"}, {"resize 50 768", "\"50\" is not a number from 100 to 8192"},
-               {"resize 1024 wide", "\"wide\" is not a number from 100 to 8192"}};
+               {"resize 1024 wide", "\"wide\" is not a number from 100 to 8192"}, {"png", "the step png needs 1 word;"}};
     for (const Bad& b : bad) {
         ToolRun run = drive(std::string("open-at page 1 ") + b.steps);
         EXPECT_EQ(run.status, 2) << b.steps;

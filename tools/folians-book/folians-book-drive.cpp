@@ -87,11 +87,11 @@ size_t argumentsOf(const std::string& name, const std::vector<std::string>& rest
     if (std::optional<size_t> links = foliansBookDriveLinksArguments(name); links && at + *links <= rest.size()) return *links;
     for (const int own : {foliansBookMarksStepArguments(name), foliansBookSearchStepArguments(name)}) {
         if (own < 0) continue;
-        if (at + size_t(own) > rest.size()) ToolArguments::fail("the step " + name + " needs " + std::to_string(own) + " words");
+        if (at + size_t(own) > rest.size()) ToolArguments::fail(foliansBookStepNeedsWords(name, size_t(own)));
         return size_t(own);
     }
     if (found == counts.end()) ToolArguments::fail("unknown step \"" + name + "\"");
-    if (at + found->second > rest.size()) ToolArguments::fail("the step " + name + " needs " + std::to_string(found->second) + " words");
+    if (at + found->second > rest.size()) ToolArguments::fail(foliansBookStepNeedsWords(name, size_t(found->second)));
     return found->second;
 }
 

@@ -106,5 +106,6 @@ TEST(HXAccessibilityValidationLists, TheAppsStartUpLoadsTheTextbookControllerAnd
         if (namesOwn(line)) ADD_FAILURE() << line;
         else std::cout << "remains: " << line << "\n";
     }
-    EXPECT_GT(lines, 0u) << "reporting on: the parts not built yet are named";
+    // Every part the lists name is built now, so nothing at all may remain; what remains is printed above.
+    EXPECT_EQ(lines, 0u);
 }

@@ -43,17 +43,11 @@ void FLMainViewController::_refreshStatusBar() { setNeedsStatusBarAppearanceUpda
 
 UXInterfaceOrientation FLMainViewController::preferredOrientationOf(UXViewController* controller, UXInterfaceOrientation current) {
     if (!controller) return current;
+    // Every controller answers (the toolkit's own answer keeps a supported current orientation); an answer
+    // that names no orientation changes nothing.
     static const OBSel given = obSel("_preferredInterfaceOrientationGivenCurrentOrientation:");
-    if (obRespondsToSelector(controller, given)) {
-        const int64_t answer = obSendBoxed(controller, given, {OBValue(int64_t(current))}).longLongValue();
-        if (answer >= UXInterfaceOrientationPortrait && answer <= UXInterfaceOrientationLandscapeLeft) return UXInterfaceOrientation(answer);
-    }
-    const uint64_t supported = controller->supportedInterfaceOrientations();
-    auto supports = [supported](UXInterfaceOrientation o) { return (supported & (uint64_t(1) << o)) != 0; };
-    if (current != UXInterfaceOrientationUnknown && supports(current)) return current;
-    for (UXInterfaceOrientation o : {UXInterfaceOrientationPortrait, UXInterfaceOrientationLandscapeRight, UXInterfaceOrientationLandscapeLeft,
-                                     UXInterfaceOrientationPortraitUpsideDown})
-        if (supports(o)) return o;
+    const int64_t answer = obSendBoxed(controller, given, {OBValue(int64_t(current))}).longLongValue();
+    if (answer >= UXInterfaceOrientationPortrait && answer <= UXInterfaceOrientationLandscapeLeft) return UXInterfaceOrientation(answer);
     return current;
 }
 

@@ -141,7 +141,8 @@ void RVTTableRep::drawFills(GFContext* context, RVTTableLayout* table, RVTWPTabl
     if (RVSStyle* style = info->tableStyle()) {
         const GFRect first = table->frameOfCellAtRow_column(0, 0);
         const GFRect last = table->frameOfCellAtRow_column(uint16_t(rows - 1), uint16_t(columns - 1));
-        OBObject* fill = style->valueForProperty(kTableFillProperty).objectPointer();
+        const OBValue fillValue = style->valueForProperty(kTableFillProperty);
+        OBObject* fill = fillValue.objectPointer();
         fillRect(context, GFRectUnion(first, last), fill, fillImage(fill));
     }
     // A merge's first cell fills the whole merge.
