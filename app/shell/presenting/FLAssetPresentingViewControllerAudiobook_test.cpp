@@ -66,15 +66,6 @@ protected:
         addBook(id, "", std::move(record));
     }
     std::map<std::string, std::vector<int64_t>> parts;  // the media items of each audiobook
-    // A book's new mark as the library's store keeps it, read afresh.
-    bool isNew(const std::string& id) {
-        bool marked = false;
-        library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
-            if (Ref<FLLibraryAsset> asset = library->libraryAssetWithAssetID_inManagedObjectContext(id, context))
-                marked = asset->valueForKey(kFLLibraryAssetIsNewKey).boolValue();
-        });
-        return marked;
-    }
 };
 
 }  // namespace

@@ -188,14 +188,6 @@ protected:
         OBUserDefaults::standardUserDefaults()->removeObjectForKey(kDXAnnotationManagedBooksAllowedToSyncKey);
         PresentingTest::TearDown();
     }
-    bool isNew(const std::string& id) {
-        bool marked = false;
-        library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
-            if (Ref<FLLibraryAsset> asset = library->libraryAssetWithAssetID_inManagedObjectContext(id, context))
-                marked = asset->valueForKey(kFLLibraryAssetIsNewKey).boolValue();
-        });
-        return marked;
-    }
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/core/OBURL.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
 #include "platform/frameworks/fllibrary/FLLibraryTesting.h"
 #include "platform/frameworks/vxcommoncore/BCMutableFutureValue.h"
@@ -98,6 +99,15 @@ protected:
         window->setRootViewController(presenter.get());
         window->layoutIfNeeded();
         OBTestPump::runFor(0.05);
+    }
+    // A book's new mark as the library's store keeps it, read afresh.
+    bool isNew(const std::string& id) {
+        bool marked = false;
+        library->performBlockOnWorkerQueueAndWait([&](OBManagedObjectContext* context) {
+            if (Ref<FLLibraryAsset> asset = library->libraryAssetWithAssetID_inManagedObjectContext(id, context))
+                marked = asset->valueForKey(kFLLibraryAssetIsNewKey).boolValue();
+        });
+        return marked;
     }
     // The book flow over the library, with the presenter in its window as the flow's stack.
     Ref<FLBookFlowController> flow;

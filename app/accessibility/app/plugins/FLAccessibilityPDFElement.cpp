@@ -4,10 +4,10 @@
 #include "platform/core/OBBoxing.h"
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/core/OBString.h"
 #include "platform/pdf/GFPDFDocument.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
 
-#include <cctype>
 
 OB_REGISTERS(FLAccessibilityPDFElement);
 
@@ -116,18 +116,7 @@ bool answersYes(OBObject*, OBSel) { return true; }
 
 // The page's text is its name: the screen reader says it when the page is reached; its lines read as one passage.
 std::string pageLabel(OBObject* self, OBSel) {
-    std::string out;
-    bool pending = false;
-    for (char c : static_cast<FLAccessibilityPDFElement*>(self)->accessibilityPageContent()) {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            pending = true;
-            continue;
-        }
-        if (pending && !out.empty()) out += ' ';
-        pending = false;
-        out += c;
-    }
-    return out;
+    return obStringByCollapsingXMLWhiteSpace(static_cast<FLAccessibilityPDFElement*>(self)->accessibilityPageContent());
 }
 
 std::vector<Ref<OBObject>> lineSelections(OBObject* self, OBSel) {

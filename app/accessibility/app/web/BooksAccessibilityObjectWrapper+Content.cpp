@@ -45,21 +45,7 @@ std::string trimmed(std::string_view s, bool newlines = true) {
 }
 
 // The text as the page shows it: the document's line breaks and indentation read as one space.
-std::string collapsedSpace(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    bool pending = false;
-    for (char c : s) {
-        if (isSpace(static_cast<unsigned char>(c))) {
-            pending = true;
-            continue;
-        }
-        if (pending && !out.empty()) out += ' ';
-        pending = false;
-        out += c;
-    }
-    return out;
-}
+std::string collapsedSpace(std::string_view s) { return obStringByCollapsingXMLWhiteSpace(s); }
 
 // At most `limit` bytes, cut on a character boundary.
 std::string cutToBytes(std::string s, size_t limit) {
