@@ -701,8 +701,8 @@ TEST_F(FoliansTest, AReadBookBecomesAShortcutAndItsShortcutWaitingAtStartOpensIt
 // the book's beginning. The library learns the book's identifier only after the launch, so this also runs
 // the router's second look.
 TEST_F(FoliansTest, ALinkByBookIdentifierOpensTheBookAtItsAnchor) {
-    // The live manual's library id: its package names no identifier it has, so its urn:uuid one stands.
-    const std::string book = "folians://bookid/5946f730f5507ab7b8fd85c9c536b89bd30afc6d5f336d8cafd50d54a84d9be6";
+    // The live manual's identifier: its package names none it has, so its urn:uuid one stands.
+    const std::string book = "folians://bookid/urn%3Auuid%3A5946f730f5507ab7b8fd85c9c536b89bd30afc6d5f336d8cafd50d54a84d9be6";
     auto shot = [&](const std::string& name, const std::string& url) {
         OBTestProcess::Result run = folians({"--headless", "--open-url", url, "--screenshot", file(name), "--scale", "1"});
         EXPECT_EQ(run.status, 0) << run.output;
