@@ -173,6 +173,11 @@ TEST_F(FLPdfSearchTest, TheControllerSearchesAPdfOffTheMainThreadInBatchesAndRes
 // A page past the PDF layer's bound on characters between two readable ones: its matches are not taken for
 // none, the controller lists it with the layer's reason, and the pages around it are searched.
 TEST_F(FLPdfSearchTest, APageWhoseTextWasRefusedIsListedWithItsReasonNotTakenForOneWithoutMatches) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The PDF library grows a string's glyphs a few at a time, and the sanitizers' realloc copies the whole
+    // array each time: a million characters would take minutes here (a tenth of a second without them).
+    GTEST_SKIP() << "a million characters take minutes under the sanitizers' realloc";
+#endif
     std::vector<std::string> flood(300, std::string(4000, 'x'));  // 1.2 million characters
     flood.front() = "A xylophonist hidden in the flood";
     openPdf({{"A xylophonist before."}, flood, {"A xylophonist after."}});
