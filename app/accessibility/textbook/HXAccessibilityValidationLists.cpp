@@ -33,7 +33,7 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
     {K::KindOf, "RVKScrollView", "UXScrollView", ""},
     {K::CompleteInstanceMethod, "RVPObject", "context", "@"},
     {K::CompleteInstanceMethod, "RVPObject", "documentRoot", "@"},
-    // The textbook's canvas controller, images and pages.
+    // The textbook's canvas controller, images, content nodes and pages.
     {K::CompleteInstanceMethod, "HXImageInfo", "popUpInfo", "@"},
     {K::CompleteInstanceMethod, "HXImageInfo", "layoutClass", "#"},
     {K::KindOf, "HXImageInfo", "RVDImageInfo", ""},
@@ -49,7 +49,6 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
     {K::IvarType, "HXInteractiveCanvasController", "mTextInputResponder", "UXResponder"},
     {K::CompleteInstanceMethod, "HXInteractiveCanvasController", "canvasEditor", "@"},
     {K::KindOf, "HXInteractiveCanvasController", "RVWPInteractiveCanvasController", ""},
-    // The model, its pages and its navigation.
     {K::CompleteInstanceMethod, "HXModelContentNode", "relativePageIndexForInfo:forPresentationType:", "Q", {"@", "@"}},
     {K::CompleteInstanceMethod, "HXModelContentNode", "bodyStorageForPresentationType:", "@", {"@"}},
     {K::CompleteInstanceMethod, "HXModelContentNode", "nodeUniqueIDForInfo:", "@", {"@"}},
@@ -59,14 +58,13 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
     {K::CompleteInstanceMethod, "HXPageRep", "info", "@"},
     {K::CompleteInstanceMethod, "HXPageRep", "childRepsForHitTesting", "@"},
     {K::KindOf, "HXPageRep", "RVDContainerRep", ""},
-    // Annotations and study cards.
+    // Annotations, the model and its navigation, study cards, contents and highlights.
     {K::CompleteInstanceMethod, "HXAnnotationNoteCardInfo", "annotation", "@"},
     {K::CompleteInstanceMethod, "HXAnnotationNoteCardInfo", "pageIndex", "q"},
     {K::IvarType, "HXCachedAnnotation", "_annotationStyle", "i"},
     {K::IvarType, "HXCachedAnnotation", "_annotationNote", "OBString"},
     {K::IvarType, "HXCachedAnnotation", "_annotationRepresentativeText", "OBString"},
     {K::CompleteInstanceMethod, "HXCachedAnnotation", "annotationStorageRange", kRange},
-    // The model, its pages and its navigation.
     {K::CompleteInstanceMethod, "HXDocumentNavigationModel", "pageNumberStringForAbsolutePageIndex:forPresentationType:", "@", {"Q", "@"}},
     {K::CompleteInstanceMethod, "HXDocumentNavigationModel", "majorSnippetForAbsolutePageIndex:withDocumentRoot:forPresentationType:", "@", {"Q", "@", "@"}},
     {K::CompleteInstanceMethod, "HXDocumentNavigationModel", "minorSnippetForAbsolutePageIndex:withDocumentRoot:forPresentationType:", "@", {"Q", "@", "@"}},
@@ -89,7 +87,6 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
     {K::CompleteInstanceMethod, "HXDocumentRoot", "bookDescription", "@"},
     {K::KindOf, "HXDocumentRoot", "RVADocumentRoot", ""},
     {K::CompleteInstanceMethod, "HXGlossaryNoteCardInfo", "glossaryEntry", "@"},
-    // The model's nodes, links and glossary.
     {K::KindOf, "HXModelContainerNode", "HXModelNode", ""},
     {K::CompleteInstanceMethod, "HXModelContainerNode", "indexOfNode:", "Q", {"@"}},
     {K::CompleteInstanceMethod, "HXModelContainerNode", "count", "Q"},
@@ -101,13 +98,11 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
     {K::CompleteInstanceMethod, "HXModelNode", "contentNodeForRelativePageIndex:forPresentationType:", "@", {"Q", "@"}},
     {K::CompleteInstanceMethod, "HXModelNode", "absolutePageRangeForPresentationType:", kRange, {"@"}},
     {K::CompleteInstanceMethod, "HXModelNode", "title", "@"},
-    // Study cards.
     {K::IvarType, "HXNoteCardContentLayer", "_cardNumberLabel", "HXMultiLineLabel"},
     {K::CompleteInstanceMethod, "HXNoteCardLayer", "delegate", "@"},
     {K::CompleteInstanceMethod, "HXNoteCardLayer", "frontLayer", "@"},
     {K::CompleteInstanceMethod, "HXNoteCardsController", "p_noteCardsForInfos:", "@", {"@"}},
     {K::CompleteInstanceMethod, "HXNoteCardsController", "p_handleDelayedCardUpdate", "v"},
-    // Presentation, contents and highlights.
     {K::CompleteClassMethod, "HXPresentationType", "paginatedPresentationTypeInContext:", "@", {"@"}},
     {K::CompleteInstanceMethod, "HXPresentationType", "name", "@"},
     {K::CompleteInstanceMethod, "HXTOCModel", "tiles", "@"},
@@ -125,7 +120,7 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
     {K::CompleteInstanceMethod, "HXWPHighlightController", "updateCachedAnnotations", "v"},
     {K::KindOf, "HXWPTOCRep", "HXWPRep", ""},
     {K::CompleteInstanceMethod, "HXWPTOCStorage", "repClass", "@"},
-    // The widgets: the expanded view's panels, media, controls and sub-canvases.
+    // The widgets.
     {K::CompleteInstanceMethod, "HXWAdornmentController", "topPanel", "@"},
     {K::CompleteInstanceMethod, "HXWAdornmentController", "bottomPanel", "@"},
     {K::CompleteInstanceMethod, "HXWAdornmentController", "expandedRep", "@"},
@@ -169,7 +164,6 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
     {K::CompleteInstanceMethod, "HXWAVTransportUI", "movieIsPlaying", "B"},
     {K::KindOf, "HXWDrawablesWidgetInfo", "RVDDrawableInfo", ""},
     {K::CompleteInstanceMethod, "HXWDrawablesWidgetInfo", "popUpInfo", "@"},
-    // Galleries, gutters and interactive images.
     {K::CompleteInstanceMethod, "HXWGalleryInfo", "titleString", "@"},
     {K::CompleteInstanceMethod, "HXWGalleryInfo", "items", "@"},
     {K::CompleteInstanceMethod, "HXWGalleryInfo", "layoutClass", "#"},
@@ -197,7 +191,6 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
     {K::CompleteInstanceMethod, "HXWInteractiveImageWidgetRep", "calloutInfoForDisplay", "@"},
     {K::CompleteInstanceMethod, "HXWInteractiveImageWidgetRep", "interactiveImageCalloutPressed:", "v", {"@"}},
     {K::CompleteInstanceMethod, "HXWInteractiveImageWidgetRep", "overlayableZoomableCanvasController:didEndZoomingAtScale:", "v", {"@", "d"}},
-    // Movies, page controls, paged, scrollable and zoomable canvases, pop-ups.
     {K::KindOf, "HXWMovieInfo", "RVDMovieInfo", ""},
     {K::CompleteInstanceMethod, "HXWMovieInfo", "mediaDisplayName", "@"},
     {K::CompleteInstanceMethod, "HXWOverlayableZoomableCanvasController", "scrollContainerICC", "@"},
@@ -217,7 +210,6 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
     {K::CompleteInstanceMethod, "HXWPagedCanvasControlRep", "updateFromLayout", "v"},
     {K::CompleteInstanceMethod, "HXWPEditingController", "editingReps", "@"},
     {K::CompleteInstanceMethod, "HXWPopUpContentProvider", "scrollableCanvasController", "@"},
-    // Reviews.
     {K::CompleteInstanceMethod, "HXWReviewControlsRep", "checkAnswerButtonState", "i"},
     {K::CompleteInstanceMethod, "HXWReviewDraggablePlacardLayout", "contentImageAccessibilityDescription", "@"},
     {K::CompleteInstanceMethod, "HXWReviewDraggablePlacardLayout", "index", "Q"},
@@ -242,14 +234,13 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
     {K::CompleteInstanceMethod, "HXWReviewTextAnswerRep", "p_answerAccessibilityDescription", "@"},
     {K::CompleteInstanceMethod, "HXWReviewTextAnswerRep", "p_answerText", "@"},
     {K::RequiredInstanceMethod, "HXWReviewSummaryLayoutDelegate", "reviewSummaryShouldShowResults", ""},
-    // Scrollable canvases, labels, viewports.
     {K::CompleteInstanceMethod, "HXWScrollableCanvasController", "scrollView", "@"},
     {K::CompleteInstanceMethod, "HXWScrollableCanvasController", "delegate", "@"},
     {K::CompleteInstanceMethod, "HXWScrollableCanvasControlRep", "scrollableCanvasController", "@"},
     {K::IvarType, "HXWLabelControlRep", "_labelLayer", "HXWLabelLayer"},
     {K::CompleteInstanceMethod, "HXWLabelLayer", "string", "@"},
     {K::CompleteInstanceMethod, "HXWViewportRep", "scrollableCanvasController", "@"},
-    // The document root, the widget popover, slide shows and scenes.
+    // The document root, the zoomable canvas, the widget popover, slide shows and scenes.
     {K::CompleteInstanceMethod, "RVKDocumentRoot", "theme", "@"},
     {K::CompleteInstanceMethod, "HXWZoomableCanvasController", "delegate", "@"},
     {K::CompleteInstanceMethod, "RVWPopoverController", "presentPopoverFromRect:inView:viewBounds:permittedArrowDirections:displayMode:animated:", "v", {kRect, "@", kRect, "Q", "q", "B"}},
@@ -271,7 +262,7 @@ constexpr RVAccessibilityValidationCheck kBaseChecks[] = {
 };
 
 constexpr RVAccessibilityValidationCheck kExtraChecks[] = {
-    // The toolkit and the book view.
+    // The toolkit's bar item and root object, the book view, its chapters, documents and toolbar, the study screen.
     {K::CompleteInstanceMethod, "UXBarButtonItem", "view", "@"},
     {K::OwnInstanceMethod, "UXBarButtonItem", "customView", ""},
     {K::OwnInstanceMethod, "UXBarButtonItem", "style", ""},
@@ -344,7 +335,6 @@ constexpr RVAccessibilityValidationCheck kExtraChecks[] = {
     {K::OwnInstanceMethod, "HXMultiLineLabel", "setText:", ""},
     {K::OwnInstanceMethod, "HXMultiLineLabel", "font", ""},
     {K::CompleteInstanceMethod, "HXMultiLineLabel", "scale", "d"},
-    // Study cards, notes and the notes screens.
     {K::CompleteInstanceMethod, "HXNoteCardsController", "canFlipTopCard", "B"},
     {K::CompleteInstanceMethod, "HXNoteCardsController", "p_topNoteCardInfo", "@"},
     {K::CompleteInstanceMethod, "HXNoteCardsController", "p_topNoteCard", "@"},
@@ -384,6 +374,7 @@ constexpr RVAccessibilityValidationCheck kExtraChecks[] = {
     {K::OwnInstanceMethod, "HXVynStudyViewController", "viewDidAppear:", ""},
     {K::CompleteInstanceMethod, "HXVynStudyViewController", "viewWillLayoutSubviews", "v"},
     {K::IvarType, "HXVynStudyViewController", "_titleLabel", "UXLabel"},
+    // Study cards and the notes screens.
     {K::CompleteInstanceMethod, "HXNoteCardLayer", "isTopCard", "B"},
     {K::CompleteInstanceMethod, "HXNoteCardLayer", "isFlipped", "B"},
     {K::CompleteInstanceMethod, "HXNoteCardLayer", "frontLayer", "@"},
@@ -436,7 +427,7 @@ constexpr RVAccessibilityValidationCheck kExtraChecks[] = {
     {K::OwnInstanceMethod, "HXNotesViewControllerPad", "viewWillAppear:", ""},
     {K::CompleteInstanceMethod, "HXNotesViewControllerPad", "viewWillLayoutSubviews", "v"},
     {K::IvarType, "HXNotesViewControllerPad", "_masterNavigationController", "UXNavigationController"},
-    // The expanded view, gutter presses, popovers and slide shows.
+    // The expanded view, gutter presses, the popovers and slide shows.
     {K::OwnInstanceMethod, "HXWGutterRep", "pressableHandler", ""},
     {K::OwnInstanceMethod, "HXWGutterRep", "pressableAction", ""},
     {K::OwnInstanceMethod, "HXWGutterRep", "wantsPressAction", ""},
@@ -470,7 +461,7 @@ constexpr RVAccessibilityValidationCheck kExtraChecks[] = {
     {K::OwnInstanceMethod, "CASWXPlayerController", "isPlaying", ""},
     {K::OwnInstanceMethod, "CASWXPlayerController", "isAnimating", ""},
     {K::OwnInstanceMethod, "SWXEvent", "isAnimating", ""},
-    // The plug-in, the book's description and bookmarks, contents, toolbar and sliders.
+    // The plug-in, the canvas controller, bookmarks, contents, the toolbar, the slider, text and reviews.
     {K::ClassMethod, "HXOrivanePubAssetPlugin", "sharedPlugin", ""},
     {K::CompleteInstanceMethod, "HXOrivanePubAssetPlugin", "currentBook", "@"},
     {K::OwnInstanceMethod, "HXInteractiveCanvasController", "pressableRepWasPressed:atPoint:", ""},
@@ -526,7 +517,6 @@ constexpr RVAccessibilityValidationCheck kExtraChecks[] = {
     {K::CompleteInstanceMethod, "HXWDetailSlider", "setValueWhileTracking:animated:", "v", {"f", "B"}},
     {K::OwnInstanceMethod, "HXWDetailSlider", "delegate", ""},
     {K::OwnInstanceMethod, "HXWDetailSlider", "setDelegate:", ""},
-    // Text, canvas and the widgets' popover and reviews.
     {K::OwnInstanceMethod, "HXWPHighlightController", "updateCachedAnnotations", ""},
     {K::OwnInstanceMethod, "HXWPHighlightController", "p_addHighlight:forCachedAnnotation:", ""},
     {K::OwnInstanceMethod, "HXWPHighlightController", "p_removeHighlightForCachedAnnotation:", ""},
@@ -549,7 +539,7 @@ constexpr RVAccessibilityValidationCheck kExtraChecks[] = {
     {K::CompleteInstanceMethod, "RVWSelfContainedWPViewController", "storage", "@"},
     {K::OwnInstanceMethod, "RVWSelfContainedWPViewController", "layoutWithFrame:", ""},
     {K::OwnInstanceMethod, "RVWSelfContainedWPViewController", "interactiveCanvasControllerDidLayout:", ""},
-    // The glossary screen, its pages and its entries.
+    // The glossary.
     {K::Ivar, "HXGlossaryDefinitionsViewController", "mEntryViewControllers", ""},
     {K::Ivar, "HXGlossaryDefinitionsViewController", "mScrollView", ""},
     {K::CompleteInstanceMethod, "HXGlossaryDefinitionsViewController", "p_currentEntryIndex", "q"},
@@ -601,7 +591,7 @@ constexpr RVAccessibilityValidationCheck kExtraChecks[] = {
     {K::OwnInstanceMethod, "DXNotePopoverEditorController", "hide", ""},
     {K::OwnInstanceMethod, "DXNoteEditorViewController", "viewDidLoad", ""},
     {K::OwnInstanceMethod, "DXNoteEditorViewController", "delegate", ""},
-    // Movies, labels, reps and the app.
+    // The slide show's document, the movie, labels, reps and the app.
     {K::OwnInstanceMethod, "SWXDocument", "slideCount", ""},
     {K::CompleteInstanceMethod, "HXWVynMovieRep", "isPlaying", "B"},
     {K::CompleteInstanceMethod, "HXWVynMovieRep", "movieInfo", "@"},
