@@ -122,13 +122,13 @@ TEST(HXAccessibilityValidationLists, EachTableHoldsItsKindsOverItsClasses) {
     using K = RVAccessibilityValidationKind;
     struct Shape {
         std::span<const RVAccessibilityValidationCheck> checks;
-        size_t rows, owners;
+        size_t rows, owners, protocolRows;
         std::vector<std::pair<K, size_t>> kinds;
     };
     const Shape shapes[] = {
-        {HXAccessibilityBaseValidationChecks(), 240, 88,
+        {HXAccessibilityBaseValidationChecks(), 240, 88, 3,
          {{K::CompleteInstanceMethod, 206}, {K::KindOf, 19}, {K::IvarType, 10}, {K::CompleteClassMethod, 2}}},
-        {HXAccessibilityExtraValidationChecks(), 395, 125,
+        {HXAccessibilityExtraValidationChecks(), 395, 125, 1,
          {{K::OwnInstanceMethod, 170}, {K::CompleteInstanceMethod, 130}, {K::KindOf, 41}, {K::IvarType, 34},
           {K::Ivar, 17}, {K::Exists, 1}, {K::ClassMethod, 1}}}};
     for (const Shape& shape : shapes) {
@@ -140,6 +140,7 @@ TEST(HXAccessibilityValidationLists, EachTableHoldsItsKindsOverItsClasses) {
             protocolRows += check.kind == K::RequiredInstanceMethod || check.kind == K::OptionalInstanceMethod;
         }
         EXPECT_EQ(owners.size(), shape.owners);
+        EXPECT_EQ(protocolRows, shape.protocolRows);
         size_t listed = protocolRows;
         for (auto [kind, count] : shape.kinds) {
             const auto n = std::count_if(shape.checks.begin(), shape.checks.end(), [kind](const auto& c) { return c.kind == kind; });
