@@ -35,6 +35,13 @@
 #       Named after its folder's library, it is that library's resources: every program,
 #       test and helper linking the library depends on it.
 #
+# With VYN_SHARED_TESTS (the default), tests, test helpers and benchmarks link every vyn library
+# as a shared one made from the library's own objects (${VYN_LIB_DIR}/lib<target>_shared.so; the
+# libraries of a link cycle share one), so each object is compiled once and each test program holds
+# only its own code, not a copy of every library it reaches. The programs for people (vyn_executable,
+# the app) and the module hosts stay static. The link graph and the registration files name the
+# static libraries in both builds.
+#
 # Every target these helpers make is recorded with its folder; at the end of the
 # configuration each one's folder, sources and links are written to
 # ${VYN_LINK_GRAPH}, which the layer check (tests/layers) reads.
@@ -44,6 +51,7 @@ set(VYN_BIN_DIR ${CMAKE_BINARY_DIR}/bin CACHE INTERNAL "")
 set(VYN_REGISTRATION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VynRegistration.cmake CACHE INTERNAL "")
 set(VYN_TEST_MAIN ${CMAKE_SOURCE_DIR}/tests/main/VynTestMain.cpp CACHE INTERNAL "")
 set(VYN_LINK_GRAPH ${CMAKE_BINARY_DIR}/vyn-link-graph.txt CACHE INTERNAL "")
+set(VYN_LIB_DIR ${CMAKE_BINARY_DIR}/lib CACHE INTERNAL "")
 
 # Remembers a target of the helpers for the link graph: its kind and its folder.
 function(vyn_record_target target kind)
@@ -215,6 +223,11 @@ function(vyn_library)
   vyn_record_target(${target} library)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} Threads::Threads PRIVATE ${ARG_PRIVATE_LINKS})
+  if(VYN_SHARED_TESTS)
+    # Made here so its links resolve in this folder; they are filled in once every folder is added.
+    add_library(${target}_shared SHARED $<TARGET_OBJECTS:${target}>)
+    set_target_properties(${target}_shared PROPERTIES EXCLUDE_FROM_ALL TRUE LIBRARY_OUTPUT_DIRECTORY ${VYN_LIB_DIR})
+  endif()
   set(VYN_CURRENT_TARGET ${target} PARENT_SCOPE)
 endfunction()
 
@@ -405,3 +418,120 @@ function(vyn_module_host)
   target_link_libraries(${ARG_TARGET} PRIVATE ${ARG_LIBRARIES})
   add_dependencies(${ARG_TARGET} ${ARG_LIBRARIES})
 endfunction()
+
+# The shared library standing for a vyn library: its own, or for the libraries of a link cycle
+# (which shared libraries cannot have) the one of the cycle's first member, holding all their objects.
+function(vyn_shared_name lib out)
+  get_target_property(name ${lib} VYN_SHARED_NAME)
+  if(name)
+    set(${out} ${name} PARENT_SCOPE)
+    return()
+  endif()
+  vyn_linked_libraries(${lib} reached)
+  set(cycle ${lib})
+  if(lib IN_LIST reached)
+    foreach(other IN LISTS reached)
+      vyn_linked_libraries(${other} back)
+      if(lib IN_LIST back)
+        list(APPEND cycle ${other})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES cycle)
+    list(SORT cycle)
+  endif()
+  list(GET cycle 0 owner)
+  foreach(member IN LISTS cycle)
+    set_target_properties(${member} PROPERTIES VYN_SHARED_NAME ${owner}_shared VYN_CYCLE "${cycle}")
+  endforeach()
+  set(${out} ${owner}_shared PARENT_SCOPE)
+endfunction()
+
+# A list of link items with each vyn library replaced by its shared library (also inside
+# $<LINK_ONLY:...>); other items, and the folder markers CMake puts around links added from
+# another folder, stay as they are.
+function(vyn_shared_items out)
+  set(result)
+  foreach(item IN LISTS ARGN)
+    set(name ${item})
+    set(link_only FALSE)
+    if(item MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+      set(name ${CMAKE_MATCH_1})
+      set(link_only TRUE)
+    endif()
+    if(TARGET ${name})
+      get_target_property(is_vyn ${name} VYN_LIBRARY)
+      if(is_vyn)
+        vyn_shared_name(${name} name)
+        if(link_only)
+          set(item "$<LINK_ONLY:${name}>")
+        else()
+          set(item ${name})
+        endif()
+      endif()
+    endif()
+    list(APPEND result "${item}")
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# The links of a shared library are its static library's (of every member, for a cycle), mapped, less
+# itself; its usage requirements are the static library's.
+function(vyn_fill_shared_library lib)
+  vyn_shared_name(${lib} shared)
+  if(NOT shared STREQUAL "${lib}_shared")
+    return()
+  endif()
+  get_target_property(cycle ${lib} VYN_CYCLE)
+  set(links)
+  set(passed)
+  foreach(member IN LISTS cycle)
+    get_target_property(member_links ${member} LINK_LIBRARIES)
+    get_target_property(member_passed ${member} INTERFACE_LINK_LIBRARIES)
+    vyn_shared_items(member_links ${member_links})
+    vyn_shared_items(member_passed ${member_passed})
+    list(APPEND links ${member_links})
+    list(APPEND passed ${member_passed})
+    if(NOT member STREQUAL lib)
+      target_sources(${shared} PRIVATE $<TARGET_OBJECTS:${member}>)
+    endif()
+  endforeach()
+  list(REMOVE_ITEM links ${shared})
+  list(REMOVE_ITEM passed ${shared} "$<LINK_ONLY:${shared}>")
+  set_property(TARGET ${shared} PROPERTY LINK_LIBRARIES "${links}")
+  set_property(TARGET ${shared} PROPERTY INTERFACE_LINK_LIBRARIES "${passed}")
+  foreach(prop INCLUDE_DIRECTORIES SYSTEM_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS
+               COMPILE_FEATURES LINK_OPTIONS LINK_DIRECTORIES)
+    get_target_property(value ${lib} INTERFACE_${prop})
+    if(value)
+      set_property(TARGET ${shared} PROPERTY INTERFACE_${prop} "${value}")
+    endif()
+  endforeach()
+  # What the static library asks of the link that takes its objects (--wrap of a library it
+  # links) now applies to the shared library's own link.
+  foreach(member IN LISTS cycle)
+    get_target_property(options ${member} INTERFACE_LINK_OPTIONS)
+    if(options)
+      target_link_options(${shared} PRIVATE ${options})
+    endif()
+  endforeach()
+endfunction()
+
+# Runs after the link graph and the registration files are written, so both name the static libraries.
+function(vyn_link_shared_libraries)
+  if(NOT VYN_SHARED_TESTS)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY VYN_RECORDED_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(kind ${t} VYN_KIND)
+    get_target_property(is_vyn ${t} VYN_LIBRARY)
+    if(is_vyn)
+      vyn_fill_shared_library(${t})
+    elseif(kind STREQUAL "tests" OR kind STREQUAL "helper" OR kind STREQUAL "benchmark")
+      get_target_property(links ${t} LINK_LIBRARIES)
+      vyn_shared_items(links ${links})
+      set_property(TARGET ${t} PROPERTY LINK_LIBRARIES "${links}")
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vyn_link_shared_libraries)
