@@ -29,6 +29,9 @@
 #   vyn_module_host(TARGET executable LIBRARIES targets...)
 #       Links the libraries whole into the executable and exports their symbols, so
 #       the modules it loads share its one copy of each (and its runtime registry).
+#   vyn_test_fixture(target)
+#       A library or module made with add_library that only tests load: links the
+#       libraries as the tests do (shared, with VYN_SHARED_TESTS).
 #   vyn_bundle(NAME program DIR folder)
 #       A program's resources folder, copied to ${VYN_BIN_DIR}/<program>.bundle by the
 #       build (where the program's main bundle is found) and installed to share/vyn.
@@ -446,6 +449,39 @@ function(vyn_shared_name lib out)
   set(${out} ${owner}_shared PARENT_SCOPE)
 endfunction()
 
+# A static library of our own that is not a vyn library (a vendored library's sources) gets a shared
+# twin too, so the process holds one copy of it however many shared libraries link it.
+function(vyn_shared_twin lib out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(type ${lib} TYPE)
+  get_target_property(imported ${lib} IMPORTED)
+  get_target_property(is_vyn ${lib} VYN_LIBRARY)
+  if(NOT type STREQUAL "STATIC_LIBRARY" OR imported OR is_vyn)
+    return()
+  endif()
+  if(NOT TARGET ${lib}_shared)
+    add_library(${lib}_shared SHARED $<TARGET_OBJECTS:${lib}>)
+    set_target_properties(${lib}_shared PROPERTIES EXCLUDE_FROM_ALL TRUE LIBRARY_OUTPUT_DIRECTORY ${VYN_LIB_DIR})
+    vyn_copy_usage(${lib} ${lib}_shared)
+    get_target_property(links ${lib} LINK_LIBRARIES)
+    if(links)
+      set_property(TARGET ${lib}_shared PROPERTY LINK_LIBRARIES "${links}")
+    endif()
+  endif()
+  set(${out} ${lib}_shared PARENT_SCOPE)
+endfunction()
+
+# The usage requirements of a static library, given to the shared library standing for it.
+function(vyn_copy_usage lib shared)
+  foreach(prop INCLUDE_DIRECTORIES SYSTEM_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS
+               COMPILE_FEATURES LINK_OPTIONS LINK_DIRECTORIES)
+    get_target_property(value ${lib} INTERFACE_${prop})
+    if(value)
+      set_property(TARGET ${shared} PROPERTY INTERFACE_${prop} "${value}")
+    endif()
+  endforeach()
+endfunction()
+
 # A list of link items with each vyn library replaced by its shared library (also inside
 # $<LINK_ONLY:...>); other items, and the folder markers CMake puts around links added from
 # another folder, stay as they are.
@@ -460,8 +496,14 @@ function(vyn_shared_items out)
     endif()
     if(TARGET ${name})
       get_target_property(is_vyn ${name} VYN_LIBRARY)
-      if(is_vyn)
+      vyn_shared_twin(${name} twin)
+      if(twin)
+        set(name ${twin})
+        set(is_vyn TRUE)
+      elseif(is_vyn)
         vyn_shared_name(${name} name)
+      endif()
+      if(is_vyn)
         if(link_only)
           set(item "$<LINK_ONLY:${name}>")
         else()
@@ -499,13 +541,7 @@ function(vyn_fill_shared_library lib)
   list(REMOVE_ITEM passed ${shared} "$<LINK_ONLY:${shared}>")
   set_property(TARGET ${shared} PROPERTY LINK_LIBRARIES "${links}")
   set_property(TARGET ${shared} PROPERTY INTERFACE_LINK_LIBRARIES "${passed}")
-  foreach(prop INCLUDE_DIRECTORIES SYSTEM_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS
-               COMPILE_FEATURES LINK_OPTIONS LINK_DIRECTORIES)
-    get_target_property(value ${lib} INTERFACE_${prop})
-    if(value)
-      set_property(TARGET ${shared} PROPERTY INTERFACE_${prop} "${value}")
-    endif()
-  endforeach()
+  vyn_copy_usage(${lib} ${shared})
   # What the static library asks of the link that takes its objects (--wrap of a library it
   # links) now applies to the shared library's own link.
   foreach(member IN LISTS cycle)
@@ -514,6 +550,18 @@ function(vyn_fill_shared_library lib)
       target_link_options(${shared} PRIVATE ${options})
     endif()
   endforeach()
+endfunction()
+
+function(vyn_link_shared target)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  vyn_shared_items(links ${links})
+  set_property(TARGET ${target} PROPERTY LINK_LIBRARIES "${links}")
+endfunction()
+
+# A library or module that only tests load links the libraries as the tests do, so the test process
+# holds one copy of each.
+function(vyn_test_fixture target)
+  set_property(GLOBAL APPEND PROPERTY VYN_TEST_FIXTURES ${target})
 endfunction()
 
 # Runs after the link graph and the registration files are written, so both name the static libraries.
@@ -528,10 +576,12 @@ function(vyn_link_shared_libraries)
     if(is_vyn)
       vyn_fill_shared_library(${t})
     elseif(kind STREQUAL "tests" OR kind STREQUAL "helper" OR kind STREQUAL "benchmark")
-      get_target_property(links ${t} LINK_LIBRARIES)
-      vyn_shared_items(links ${links})
-      set_property(TARGET ${t} PROPERTY LINK_LIBRARIES "${links}")
+      vyn_link_shared(${t})
     endif()
+  endforeach()
+  get_property(fixtures GLOBAL PROPERTY VYN_TEST_FIXTURES)
+  foreach(t IN LISTS fixtures)
+    vyn_link_shared(${t})
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vyn_link_shared_libraries)
