@@ -25,7 +25,11 @@ namespace {
 
 // libarchive is opened on first use: a program that links the system layer but unpacks nothing
 // (a tool that only talks to a daemon) loads none of it, nor its codecs and crypto before main.
-#define PS_ARCHIVE_FUNCTIONS(F) F(entry_filetype) F(entry_hardlink) F(entry_mode) F(entry_pathname) F(entry_size) F(entry_size_is_set) F(entry_symlink) F(error_string) F(filter_bytes) F(read_data) F(read_free) F(read_new) F(read_next_header) F(read_open_filename) F(read_support_filter_all) F(read_support_format_cpio) F(read_support_format_zip_seekable)
+#define PS_ARCHIVE_FUNCTIONS(F) \
+    F(entry_filetype) F(entry_hardlink) F(entry_mode) F(entry_pathname) F(entry_size) \
+    F(entry_size_is_set) F(entry_symlink) F(error_string) F(filter_bytes) F(read_data) F(read_free) \
+    F(read_new) F(read_next_header) F(read_open_filename) F(read_support_filter_all) \
+    F(read_support_format_cpio) F(read_support_format_zip_seekable)
 
 struct Archive {
 #define PS_ARCHIVE_MEMBER(name) decltype(&::archive_##name) name = nullptr;
@@ -46,7 +50,6 @@ const Archive& libarchive() {
     }();
     return functions;
 }
-
 
 // The kernel refuses "..", absolute names and links at every level of the walk.
 int openBeneath(int dir, const std::string& name, uint64_t flags, mode_t mode = 0) {

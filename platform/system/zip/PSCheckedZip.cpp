@@ -19,7 +19,10 @@ namespace {
 
 // libzip is opened on first use: a program that links the system layer but opens no zip (a tool
 // that only talks to a daemon) loads none of it, nor its codecs and crypto before main.
-#define PS_ZIP_FUNCTIONS(F) F(discard) F(error_fini) F(error_init_with_code) F(error_strerror) F(fclose) F(fdopen) F(file_get_external_attributes) F(file_strerror) F(fopen_index) F(fread) F(get_num_entries) F(stat_index) F(stat_init) F(strerror)
+#define PS_ZIP_FUNCTIONS(F) \
+    F(discard) F(error_fini) F(error_init_with_code) F(error_strerror) F(fclose) F(fdopen) \
+    F(file_get_external_attributes) F(file_strerror) F(fopen_index) F(fread) F(get_num_entries) \
+    F(stat_index) F(stat_init) F(strerror)
 
 struct Zip {
 #define PS_ZIP_MEMBER(name) decltype(&::zip_##name) name = nullptr;
@@ -40,7 +43,6 @@ const Zip& libzip() {
     }();
     return functions;
 }
-
 
 using Failure = PSCheckedZip::Failure;
 
