@@ -309,8 +309,12 @@ private:
             done = OBValue(OBArray(std::make_move_iterator(level.items.begin()), std::make_move_iterator(level.items.end())));
             level.items.clear();
         } else {
-            done = OBValue(OBDictionary(level.entries));  // a copy takes exactly the room it needs
-            level.entries.clear();
+            // The buffer itself becomes the dictionary, and the level gets one of its size: the next object at
+            // this depth is most often another record of the same shape.
+            size_t count = level.entries.size();
+            done = OBValue(std::move(level.entries));
+            level.entries = OBDictionary();
+            level.entries.reserve(count);
         }
         return add(std::move(done));
     }
