@@ -87,6 +87,7 @@ protected:
 private:
     void impl_addAdditionalChildLayersToArray(std::vector<Ref<UXLayer>>* layers);
     void impl_updateFromLayout();
+    GFRect impl_visibleBoundsForTilingLayer(UXLayer* tilingLayer);
     void impl_willBeRemoved();
     void impl_viewScaleDidChange();
     RVDRep* impl_hitRep(GFPoint point);
