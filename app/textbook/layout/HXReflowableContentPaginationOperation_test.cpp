@@ -4,6 +4,7 @@
 #include "app/textbook/layout/HXPaginationTestRecords.h"
 
 #include "app/textbook/model/HXModelContentNode.h"
+#include "app/textbook/model/HXModelStorageAnchor.h"
 #include "app/textbook/model/HXTableInfo.h"
 #include "app/textbook/widgets/HXWAnchoredWidgetInfo.h"
 #include "app/textbook/widgets/HXWWidgetAdornmentInfo.h"
@@ -269,4 +270,8 @@ TEST(HXReflowableContentPaginationOperation, TextsInsideAnchoredWidgetsAndTables
                                                    {"late-cell-1", last}};
     EXPECT_EQ(results->storageUIDToPageIndex(), expected);
     EXPECT_TRUE(results->isWellFormed());
+    // A place in the late table's cell (a search hit, a link's target) finds the table's page.
+    Ref<HXModelStorageAnchor> inCell =
+        HXModelStorageAnchor::storageAnchorWithContentNode_storageUID_range(flow.node.get(), "late-cell-1", {1, 3});
+    EXPECT_EQ(results->relativePageIndexForStorageAnchor(inCell.get()), last);
 }
