@@ -509,12 +509,14 @@ TEST_F(HXWPHighlightControllerTest, ATileComingIntoSightAsksForTheLayoutThatBuil
     tiling->setTiledLayers({Ref<UXLayer>(rep->layer())});
     ASSERT_FALSE(tiling->sublayers().empty());
     UXLayer* tile = tiling->sublayers().front().get();
-    EXPECT_EQ(rep->visibleBoundsForTilingLayer(tiling.get()), (GFRect{{0, 0}, {300, 300}})) << "the canvas controller's";
     const int before = reader->invalidated;
     tiling->displayLayer(tile);
     EXPECT_EQ(reader->invalidated, before + 1);
+    tiling->displayLayer(tile);
+    EXPECT_EQ(reader->invalidated, before + 1) << "the same sight asks for one layout";
     layers();
     const int built = reader->invalidated;
     tiling->displayLayer(tile);
     EXPECT_EQ(reader->invalidated, built) << "its highlight is drawn";
+    EXPECT_EQ(rep->visibleBoundsForTilingLayer(tiling.get()), (GFRect{{0, 0}, {300, 300}})) << "the canvas controller's";
 }

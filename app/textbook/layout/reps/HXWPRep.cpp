@@ -355,7 +355,10 @@ void HXWPRep::updateLinkAnimationForRange(OBRange range, bool animate) {
 GFRect HXWPRep::impl_visibleBoundsForTilingLayer(UXLayer* tilingLayer) {
     const GFRect visible = obSendSuper<GFRect>(this, obClassOf<RVWPRep>(), OB_SEL("visibleBoundsForTilingLayer:"), tilingLayer);
     OBObject* highlights = _highlightController.get();
-    if (GFRectIsNull(visible) || !hxAskAs<bool>(highlights, "needsToRedrawForVisibleBounds:", visible)) return visible;
+    if (GFRectIsNull(visible) || GFRectEqualToRect(visible, _visibleBoundsAskedForLayout) ||
+        !hxAskAs<bool>(highlights, "needsToRedrawForVisibleBounds:", visible))
+        return visible;
+    _visibleBoundsAskedForLayout = visible;
     if (OBObject* controller = canvasControllerObject(); hxAnswers(controller, "layoutInvalidated"))
         obSend<void>(controller, OB_SEL("layoutInvalidated"));
     return visible;
