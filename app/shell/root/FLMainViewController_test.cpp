@@ -29,7 +29,9 @@
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSManagedSettings.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTabBar.h"
+#include "platform/draw/geometry/GFAffineTransform.h"
 #include "platform/ui/UXTransitionCoordinator.h"
 
 #include <filesystem>
@@ -174,6 +176,36 @@ TEST_F(FLMainViewControllerTest, PartialScreenHidesTheTabBarAndShowsTheNoticeOnc
     window->layoutIfNeeded();
     main->_adjustStoreAndTabBarVisibility(false);
     EXPECT_FALSE(main->isBarHidden());
+}
+
+// Animated, the tab bar slides off the bottom edge and back rather than vanishing; a change of mind during a slide
+// wins over it.
+TEST_F(FLMainViewControllerTest, TheTabBarSlidesAwayAndBackWhenAnimated) {
+    setTabs({"library", "featured"});
+    showRoot();
+    UXTabBar* bar = main->tabBar();
+    ASSERT_FALSE(bar->isHidden());
+    main->_hideTabBarAnimated(true);
+    EXPECT_TRUE(main->isBarHidden()) << "the bar is on its way out";
+    EXPECT_FALSE(bar->isHidden()) << "and still shows while it slides";
+    OBTestPump::runFor(VKUITabBarController::kBarTransitionDuration / 2);
+    EXPECT_GT(bar->layer()->presentationLayer()->transform().m42, 0) << "part way down";
+    OBTestPump::runFor(VKUITabBarController::kBarTransitionDuration);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(bar->transform(), GFAffineTransformIdentity);
+
+    main->_showTabBarAnimated(true);
+    EXPECT_FALSE(bar->isHidden()) << "it shows as it slides in";
+    EXPECT_FALSE(main->isBarHidden());
+    OBTestPump::runFor(VKUITabBarController::kBarTransitionDuration * 2);
+    EXPECT_EQ(bar->transform(), GFAffineTransformIdentity);
+    main->_hideTabBarAnimated(true);
+    main->_showTabBarAnimated(true);
+    OBTestPump::runFor(VKUITabBarController::kBarTransitionDuration * 2);
+    EXPECT_FALSE(bar->isHidden()) << "the hide's end does not undo the later show";
+    EXPECT_EQ(bar->transform(), GFAffineTransformIdentity);
+    main->_hideTabBarAnimated(false);
+    EXPECT_TRUE(bar->isHidden()) << "not animated: at once";
 }
 
 TEST_F(FLMainViewControllerTest, WithABookOpenInPartialScreenNoNoticeShows) {
