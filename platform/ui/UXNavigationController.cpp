@@ -175,6 +175,7 @@ void UXNavigationController::placeChild(UXViewController* child) {
 // The bars (the navigation bar as tall as its prompt makes it) add to the child's safe area.
 void UXNavigationController::keepChildClearOfBars(UXViewController* child) {
     GFFloat top = _barHidden ? 0 : navigationBar()->preferredHeight();
+    if (!_barHidden && _palette && !_palette->isHidden()) top += _palette->preferredHeight();
     GFFloat bottom = _toolbarHidden ? 0 : UXNavigationBar::height;
     const GFEdgeInsets insets{top, 0, bottom, 0};
     if (!(child->additionalSafeAreaInsets() == insets)) child->setAdditionalSafeAreaInsets(insets);
@@ -215,6 +216,7 @@ void UXNavigationController::impl_loadView() {
 
 void UXNavigationController::impl_viewWillLayoutSubviews() {
     if (!_barHidden) _bar->setFrame(barFrame());
+    placePalette();
     if (!_toolbarHidden) _toolbar->setFrame(toolbarFrame());
     if (UXViewController* top = topViewController(); top && top->isViewLoaded()) keepChildClearOfBars(top);
 }
@@ -222,6 +224,43 @@ void UXNavigationController::impl_viewWillLayoutSubviews() {
 GFRect UXNavigationController::barFrame() const {
     GFRect b = viewIfLoaded()->bounds();
     return {{0, viewIfLoaded()->safeAreaInsets().top}, {b.size.width, _bar ? _bar->preferredHeight() : UXNavigationBar::height}};
+}
+
+// Below the bar, as wide as it; an animation that carries it keeps its frame until it is set again.
+void UXNavigationController::placePalette() {
+    if (!_palette || _palette->isAnimating() || !isViewLoaded()) return;
+    const GFRect bar = barFrame();
+    const GFRect frame{{0, bar.origin.y + bar.size.height}, {bar.size.width, _palette->preferredHeight()}};
+    if (!(_palette->frame() == frame)) _palette->setFrame(frame);
+}
+
+Ref<UXNavigationControllerPalette> UXNavigationController::paletteForEdge_size(uint64_t edge, GFSize size) {
+    if (edge != UXNavigationControllerPaletteEdgeBottom) return nullptr;
+    return UXNavigationControllerPalette::makeWithEdge_size(edge, size);
+}
+
+void UXNavigationController::attachPalette_isPinned(UXNavigationControllerPalette* palette, bool pinned) {
+    if (!palette || palette->boundaryEdge() != UXNavigationControllerPaletteEdgeBottom || palette == _palette.get()) return;
+    if (_palette) detachPalette(_palette.get());
+    _palette = Ref<UXNavigationControllerPalette>(palette);
+    palette->_attached = true;
+    palette->_pinned = pinned;
+    palette->_animating = false;
+    view()->insertSubview_belowSubview(palette, navigationBar());
+    placePalette();
+    if (UXViewController* top = topViewController(); top && top->isViewLoaded()) keepChildClearOfBars(top);
+}
+
+void UXNavigationController::detachPalette(UXNavigationControllerPalette* palette) {
+    if (!palette || palette != _palette.get()) return;
+    Ref<UXNavigationControllerPalette> gone = std::move(_palette);
+    gone->_attached = false;
+    gone->removeFromSuperview();
+    if (UXViewController* top = topViewController(); top && top->isViewLoaded()) keepChildClearOfBars(top);
+}
+
+UXNavigationControllerPalette* UXNavigationController::existingPaletteForEdge(uint64_t edge) const {
+    return _palette && _palette->boundaryEdge() == edge ? _palette.get() : nullptr;
 }
 
 GFRect UXNavigationController::toolbarFrame() const {
@@ -311,6 +350,10 @@ void UXNavigationController::obRegister(OBRegistry& r) {
     r.def<UXNavigationController, UXViewController>("UXNavigationController")
         .adopts("UXNavigationBarDelegate")
         .exposed("initWithRootViewController:", &UXNavigationController::initWithRootViewController)
+        .exposed("paletteForEdge:size:", &UXNavigationController::paletteForEdge_size)
+        .exposed("attachPalette:isPinned:", &UXNavigationController::attachPalette_isPinned)
+        .exposed("detachPalette:", &UXNavigationController::detachPalette)
+        .exposed("existingPaletteForEdge:", &UXNavigationController::existingPaletteForEdge)
         .exposed("viewControllers", &UXNavigationController::viewControllers)
         .exposed("setViewControllers:", &UXNavigationController::setViewControllers)
         .exposed("setViewControllers:animated:", &UXNavigationController::setViewControllers_animated)
