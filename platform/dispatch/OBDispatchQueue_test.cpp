@@ -300,7 +300,7 @@ TEST_F(DispatchTest, ApplyRunsEveryIterationOnceAndOnceRunsOnce) {
     std::vector<std::atomic<int>> hits(500);
     obDispatchApply(hits.size(), obDispatchGetGlobalQueue(OBQOSClassUserInitiated), [&](size_t i) { hits[i]++; });
     for (auto& h : hits) EXPECT_EQ(h, 1);
-    static OBDispatchOnce once;
+    OBDispatchOnce once;  // one token per run, so the test passes again when repeated
     std::atomic<int> calls{0};
     obDispatchApply(50, obDispatchGetGlobalQueue(), [&](size_t) { obDispatchOnce(once, [&] { calls++; }); });
     EXPECT_EQ(calls, 1);
