@@ -1,4 +1,5 @@
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchTargetQueue.h"
 
 #include "platform/core/OBAssertion.h"
 #include "platform/core/OBRuntime.h"
@@ -90,12 +91,20 @@ struct OBDispatchQueue::Impl {
     bool barrierRunning = false;
     OBDispatchBlock holdWanted;  // serial: the holder's wake-up while a thread holds the queue
     std::optional<asio::strand<asio::io_context::executor_type>> strand;
+    Ref<OBDispatchQueue> target;  // none: the default global queue (the shared pool)
     std::mutex specificLock;
     std::map<const void*, std::pair<void*, Destructor>> specifics;
 };
 
 struct OBDispatchQueueAccess {
     using Item = OBDispatchQueue::Item;
+
+    // The queue a private queue's blocks go through instead of the pool: a target that is no global queue.
+    static Ref<OBDispatchQueue> serialTarget(OBDispatchQueue* q) {
+        std::lock_guard g(q->_impl->lock);
+        const Ref<OBDispatchQueue>& t = q->_impl->target;
+        return t && t->_kind != OBDispatchQueue::Kind::Global ? t : nullptr;
+    }
 
     static void run(OBDispatchQueue* q, Item& item) {
         ChainScope scope(item.chain.get(), q);
@@ -139,13 +148,16 @@ struct OBDispatchQueueAccess {
             impl->items.pop_front();
             if (impl->barrierRunning) break;
         }
+        Ref<OBDispatchQueue> target = impl->target && impl->target->_kind != OBDispatchQueue::Kind::Global ? impl->target : nullptr;
         g.unlock();
         for (auto& item : start) {
             Ref<OBDispatchQueue> keep(q);
-            OBDispatchPool::shared().post([keep, item = std::move(item)]() mutable {
+            auto work = [keep, item = std::move(item)]() mutable {
                 run(keep.get(), item);
                 finishConcurrent(keep.get(), item.barrier);
-            });
+            };
+            if (target) enqueue(target.get(), Item{std::move(work), false, nullptr});
+            else OBDispatchPool::shared().post(std::move(work));
         }
     }
 
@@ -159,6 +171,7 @@ struct OBDispatchQueueAccess {
     // A serial queue's drain goes through its strand, so two drains never overlap.
     static void postDrain(OBDispatchQueue* q) {
         Ref<OBDispatchQueue> keep(q);
+        if (Ref<OBDispatchQueue> target = serialTarget(q)) return enqueue(target.get(), Item{[keep] { drain(keep.get()); }, false, nullptr});
         asio::post(*q->_impl->strand, OBDispatchPool::shared().tracked([keep] { drain(keep.get()); }));
     }
 
@@ -188,6 +201,8 @@ struct OBDispatchQueueAccess {
     static bool tryAcquireIdle(OBDispatchQueue* q) {
         auto* impl = q->_impl;
         std::lock_guard g(impl->lock);
+        // Run in place, a block would overlap those of a serial target.
+        if (impl->target && impl->target->_kind != OBDispatchQueue::Kind::Global) return false;
         if (q->isSerial()) {
             if (impl->scheduled || impl->suspended > 0 || !impl->items.empty()) return false;
             impl->scheduled = true;
@@ -223,6 +238,7 @@ struct OBDispatchQueueAccess {
         if (!q || q->_kind != OBDispatchQueue::Kind::Serial) return false;
         auto* impl = q->_impl;
         std::lock_guard g(impl->lock);
+        if (impl->target && impl->target->_kind != OBDispatchQueue::Kind::Global) return false;
         if (impl->scheduled || impl->suspended > 0 || !impl->items.empty()) return false;
         impl->scheduled = true;
         impl->holdWanted = std::move(wanted);
@@ -295,6 +311,30 @@ struct OBDispatchQueueAccess {
         std::lock_guard g(queue->_impl->specificLock);
         auto it = queue->_impl->specifics.find(key);
         return it == queue->_impl->specifics.end() ? nullptr : it->second.first;
+    }
+
+    static void setTarget(OBDispatchQueue* q, OBDispatchQueue* target) {
+        if (!q) return;
+        if (q->_kind == OBDispatchQueue::Kind::Main || q->_kind == OBDispatchQueue::Kind::Global) {
+            OB_REPORT("obDispatchSetTargetQueue", "%s takes no target", q->_label.c_str());
+            return;
+        }
+        if (!target) target = obDispatchGetGlobalQueue(OBDispatchQueuePriorityDefault);
+        for (const OBDispatchQueue* t = target; t; t = targetOf(t))
+            if (t == q) {
+                OB_REPORT("obDispatchSetTargetQueue", "targeting %s at %s would make a cycle; the target stays", q->_label.c_str(),
+                          target->_label.c_str());
+                return;
+            }
+        std::lock_guard g(q->_impl->lock);
+        q->_impl->target = Ref<OBDispatchQueue>(target);
+        q->_qos = target->_qos;
+    }
+
+    static OBDispatchQueue* targetOf(const OBDispatchQueue* q) {
+        if (!q || q->_kind == OBDispatchQueue::Kind::Main || q->_kind == OBDispatchQueue::Kind::Global) return nullptr;
+        std::lock_guard g(q->_impl->lock);
+        return q->_impl->target ? q->_impl->target.get() : obDispatchGetGlobalQueue(OBDispatchQueuePriorityDefault);
     }
 
     static void suspend(OBDispatchQueue* q, int delta) {
@@ -415,6 +455,10 @@ OBDispatchQueue* obDispatchGetGlobalQueue(long identifier, unsigned long) {
         if (globals[i].qos == qos) return queues[i];
     return queues[2];
 }
+
+void obDispatchSetTargetQueue(OBDispatchQueue* queue, OBDispatchQueue* target) { OBDispatchQueueAccess::setTarget(queue, target); }
+
+OBDispatchQueue* obDispatchQueueGetTargetQueue(const OBDispatchQueue* queue) { return OBDispatchQueueAccess::targetOf(queue); }
 
 OBDispatchQueue* obDispatchGetGlobalQueueForQualityOfService(OBQualityOfService qos) {
     switch (qos) {

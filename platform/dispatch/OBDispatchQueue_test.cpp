@@ -5,6 +5,7 @@
 #include "platform/dispatch/OBDispatchGroup.h"
 #include "platform/dispatch/OBDispatchPool.h"
 #include "platform/dispatch/OBDispatchSemaphore.h"
+#include "platform/dispatch/OBDispatchTargetQueue.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/dispatch/OBThread.h"
 
@@ -103,6 +104,65 @@ TEST_F(DispatchTest, SerialQueueNeverRunsTwoBlocksAtOnceAndKeepsOrder) {
         EXPECT_GT(i, last[t]);
         last[t] = i;
     }
+}
+
+// Queues that target one serial queue run their blocks on it: never two at once, each queue in its order,
+// synchronous callers included; the target's own blocks take their turn among them.
+TEST_F(DispatchTest, QueuesTargetingASerialQueueNeverOverlapIt) {
+    auto target = obDispatchQueueCreate("com.orivane.test.target");
+    auto serial = obDispatchQueueCreate("com.orivane.test.serial-on-target");
+    auto concurrent = obDispatchQueueCreate("com.orivane.test.concurrent-on-target", OBDispatchQueueConcurrent);
+    EXPECT_EQ(obDispatchQueueGetTargetQueue(serial.get()), obDispatchGetGlobalQueue()) << "the default target";
+    obDispatchSetTargetQueue(serial.get(), target.get());
+    obDispatchSetTargetQueue(concurrent.get(), target.get());
+    EXPECT_EQ(obDispatchQueueGetTargetQueue(serial.get()), target.get());
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    std::mutex orderLock;
+    std::vector<int> serialOrder;
+    auto work = [&](int tag) {
+        if (inside.fetch_add(1) != 0) overlapped = true;
+        if (tag >= 0) {
+            std::lock_guard g(orderLock);
+            serialOrder.push_back(tag);
+        }
+        inside.fetch_sub(1);
+    };
+    for (int i = 0; i < 300; ++i) {
+        obDispatchAsync(serial.get(), [&, i] { work(i); });
+        obDispatchAsync(concurrent.get(), [&] { work(-1); });
+        obDispatchAsync(target.get(), [&] { work(-1); });
+        if (i % 50 == 0) obDispatchSync(serial.get(), [&] { work(-1); });
+    }
+    obDispatchSync(serial.get(), [] {});
+    obDispatchBarrierSync(concurrent.get(), [] {});
+    obDispatchSync(target.get(), [] {});
+    EXPECT_FALSE(overlapped);
+    ASSERT_EQ(serialOrder.size(), 300u);
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(serialOrder[i], i);
+    // A block on the queue sees it as the current queue, and the target around it.
+    OBDispatchQueue* seen = nullptr;
+    obDispatchSync(serial.get(), [&] { seen = OBDispatchQueue::current(); });
+    EXPECT_EQ(seen, serial.get());
+}
+
+TEST_F(DispatchTest, TargetsThatCannotBeAreRefused) {
+    OBAssertionCapture capture;
+    auto a = obDispatchQueueCreate("com.orivane.test.a");
+    auto b = obDispatchQueueCreate("com.orivane.test.b");
+    obDispatchSetTargetQueue(a.get(), b.get());
+    obDispatchSetTargetQueue(b.get(), a.get());
+    EXPECT_TRUE(capture.contains("cycle"));
+    EXPECT_EQ(obDispatchQueueGetTargetQueue(b.get()), obDispatchGetGlobalQueue()) << "the target stays";
+    obDispatchSetTargetQueue(obDispatchGetMainQueue(), a.get());
+    EXPECT_TRUE(capture.contains("takes no target"));
+    EXPECT_EQ(obDispatchQueueGetTargetQueue(obDispatchGetMainQueue()), nullptr);
+    EXPECT_EQ(obDispatchQueueGetTargetQueue(obDispatchGetGlobalQueue()), nullptr);
+    obDispatchSetTargetQueue(a.get(), nullptr);
+    EXPECT_EQ(obDispatchQueueGetTargetQueue(a.get()), obDispatchGetGlobalQueue()) << "null: the default again";
+    bool ran = false;
+    obDispatchSync(a.get(), [&] { ran = true; });
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(DispatchTest, GroupNotifiesAfterMixedSyncAndAsyncWork) {
@@ -240,7 +300,7 @@ TEST_F(DispatchTest, ApplyRunsEveryIterationOnceAndOnceRunsOnce) {
     std::vector<std::atomic<int>> hits(500);
     obDispatchApply(hits.size(), obDispatchGetGlobalQueue(OBQOSClassUserInitiated), [&](size_t i) { hits[i]++; });
     for (auto& h : hits) EXPECT_EQ(h, 1);
-    static OBDispatchOnce once;
+    OBDispatchOnce once;  // one token per run, so the test passes again when repeated
     std::atomic<int> calls{0};
     obDispatchApply(50, obDispatchGetGlobalQueue(), [&](size_t) { obDispatchOnce(once, [&] { calls++; }); });
     EXPECT_EQ(calls, 1);

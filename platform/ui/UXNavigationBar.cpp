@@ -132,11 +132,16 @@ GFFloat UXNavigationBar::placeItem(UXBarButtonItem* item, GFFloat x, bool fromRi
     return fromRight ? x - w : x + w;
 }
 
+void UXNavigationBar::setTitleTextColor(Ref<UXColor> color) {
+    _titleTextColor = std::move(color);
+    setNeedsLayout();
+}
+
 void UXNavigationBar::impl_layoutSubviews() {
     GFRect b = bounds();
     _background->setFrame(b);
     _background->setHairlineAtTop(false);
-    _titleLabel->setTextColor(barStyle() == UXBarStyleBlack ? UXColor::whiteColor() : UXColor::blackColor());
+    _titleLabel->setTextColor(_titleTextColor ? _titleTextColor : barStyle() == UXBarStyleBlack ? UXColor::whiteColor() : UXColor::blackColor());
     std::vector<Ref<UXView>> before = std::move(_itemViews);
     _itemViews.clear();
     UXNavigationItem* top = topItem();

@@ -64,6 +64,9 @@ public:
     const Ref<UXColor>& barTintColor() const noexcept { return _background->barTintColor(); }
     void setBarTintColor(Ref<UXColor> color) { _background->setBarTintColor(std::move(color)); }
     UXBarPosition barPosition();
+    // The title's colour (its text attributes' foreground colour); null: the bar style's, black or white.
+    const Ref<UXColor>& titleTextColor() const noexcept { return _titleTextColor; }
+    void setTitleTextColor(Ref<UXColor> color);
 
     // The shown parts, for tests and those who anchor at them.
     UXButton* backButton() const noexcept { return _backButton.get(); }
@@ -90,6 +93,7 @@ private:
     std::vector<Ref<UXNavigationItem>> _items;
     Ref<UXBarBackground> _background;
     Ref<UXLabel> _titleLabel;
+    Ref<UXColor> _titleTextColor;
     Ref<UXLabel> _promptLabel;
     Ref<UXButton> _backButton;
     std::vector<Ref<UXView>> _itemViews;

@@ -170,7 +170,7 @@ GFRect UXNavigationController::childFrame(UXViewController* child) const {
     GFRect frame = _containerView->bounds();
     const uint64_t edges = child ? child->edgesForExtendedLayout() : UXRectEdgeAll;
     if (!_barHidden && !(edges & UXRectEdgeTop)) {
-        const GFFloat top = std::clamp<GFFloat>(GFRectGetMaxY(barFrame()), 0, frame.size.height);
+        const GFFloat top = std::clamp<GFFloat>(GFRectGetMaxY(barFrame()) + shownPaletteHeight(), 0, frame.size.height);
         frame.origin.y += top;
         frame.size.height -= top;
     }
@@ -189,7 +189,7 @@ void UXNavigationController::placeChild(UXViewController* child) {
 // The bars (the navigation bar as tall as its prompt makes it) add to the child's safe area.
 void UXNavigationController::keepChildClearOfBars(UXViewController* child) {
     const uint64_t edges = child->edgesForExtendedLayout();
-    GFFloat top = _barHidden || !(edges & UXRectEdgeTop) ? 0 : navigationBar()->preferredHeight();
+    GFFloat top = _barHidden || !(edges & UXRectEdgeTop) ? 0 : navigationBar()->preferredHeight() + shownPaletteHeight();
     GFFloat bottom = _toolbarHidden || !(edges & UXRectEdgeBottom) ? 0 : UXNavigationBar::height;
     const GFEdgeInsets insets{top, 0, bottom, 0};
     if (!(child->additionalSafeAreaInsets() == insets)) child->setAdditionalSafeAreaInsets(insets);
@@ -230,6 +230,7 @@ void UXNavigationController::impl_loadView() {
 
 void UXNavigationController::impl_viewWillLayoutSubviews() {
     if (!_barHidden) _bar->setFrame(barFrame());
+    placePalette();
     if (!_toolbarHidden) _toolbar->setFrame(toolbarFrame());
     if (UXViewController* top = topViewController(); top && top->isViewLoaded()) {
         // A child stopped at a bar follows the bar's height (a prompt, a turn); a running transition places its own.
@@ -241,6 +242,48 @@ void UXNavigationController::impl_viewWillLayoutSubviews() {
 GFRect UXNavigationController::barFrame() const {
     GFRect b = viewIfLoaded()->bounds();
     return {{0, viewIfLoaded()->safeAreaInsets().top}, {b.size.width, _bar ? _bar->preferredHeight() : UXNavigationBar::height}};
+}
+
+// Below the bar, as wide as it; an animation that carries it keeps its frame until it is set again.
+// The palette under a shown bar takes its height from what the child may use.
+GFFloat UXNavigationController::shownPaletteHeight() const {
+    return !_barHidden && _palette && !_palette->isHidden() ? _palette->preferredHeight() : 0;
+}
+
+void UXNavigationController::placePalette() {
+    if (!_palette || _palette->isAnimating() || !isViewLoaded()) return;
+    const GFRect bar = barFrame();
+    const GFRect frame{{0, bar.origin.y + bar.size.height}, {bar.size.width, _palette->preferredHeight()}};
+    if (!(_palette->frame() == frame)) _palette->setFrame(frame);
+}
+
+Ref<UXNavigationControllerPalette> UXNavigationController::paletteForEdge_size(uint64_t edge, GFSize size) {
+    if (edge != UXNavigationControllerPaletteEdgeBottom) return nullptr;
+    return UXNavigationControllerPalette::makeWithEdge_size(edge, size);
+}
+
+void UXNavigationController::attachPalette_isPinned(UXNavigationControllerPalette* palette, bool pinned) {
+    if (!palette || palette->boundaryEdge() != UXNavigationControllerPaletteEdgeBottom || palette == _palette.get()) return;
+    if (_palette) detachPalette(_palette.get());
+    _palette = Ref<UXNavigationControllerPalette>(palette);
+    palette->_attached = true;
+    palette->_pinned = pinned;
+    palette->_animating = false;
+    view()->insertSubview_belowSubview(palette, navigationBar());
+    placePalette();
+    if (UXViewController* top = topViewController(); top && top->isViewLoaded()) keepChildClearOfBars(top);
+}
+
+void UXNavigationController::detachPalette(UXNavigationControllerPalette* palette) {
+    if (!palette || palette != _palette.get()) return;
+    Ref<UXNavigationControllerPalette> gone = std::move(_palette);
+    gone->_attached = false;
+    gone->removeFromSuperview();
+    if (UXViewController* top = topViewController(); top && top->isViewLoaded()) keepChildClearOfBars(top);
+}
+
+UXNavigationControllerPalette* UXNavigationController::existingPaletteForEdge(uint64_t edge) const {
+    return _palette && _palette->boundaryEdge() == edge ? _palette.get() : nullptr;
 }
 
 GFRect UXNavigationController::toolbarFrame() const {
@@ -330,6 +373,10 @@ void UXNavigationController::obRegister(OBRegistry& r) {
     r.def<UXNavigationController, UXViewController>("UXNavigationController")
         .adopts("UXNavigationBarDelegate")
         .exposed("initWithRootViewController:", &UXNavigationController::initWithRootViewController)
+        .exposed("paletteForEdge:size:", &UXNavigationController::paletteForEdge_size)
+        .exposed("attachPalette:isPinned:", &UXNavigationController::attachPalette_isPinned)
+        .exposed("detachPalette:", &UXNavigationController::detachPalette)
+        .exposed("existingPaletteForEdge:", &UXNavigationController::existingPaletteForEdge)
         .exposed("viewControllers", &UXNavigationController::viewControllers)
         .exposed("setViewControllers:", &UXNavigationController::setViewControllers)
         .exposed("setViewControllers:animated:", &UXNavigationController::setViewControllers_animated)

@@ -17,6 +17,7 @@
 #include "platform/core/OBWeakDelegate.h"
 #include "platform/ui/UXNavigationBar.h"
 #include "platform/ui/UXNavigationControllerDelegate.h"
+#include "platform/ui/UXNavigationControllerPalette.h"
 #include "platform/ui/UXToolbar.h"
 #include "platform/ui/UXViewController.h"
 
@@ -67,6 +68,14 @@ public:
     void setToolbarHidden(bool hidden) { setToolbarHidden_animated(hidden, false); }
     void setToolbarHidden_animated(bool hidden, bool animated);
 
+    // The palette along the bar's bottom edge (edge 2; no other edge has one here): made for an edge with
+    // a size, then attached (shown below the bar, the content kept clear of it while it shows) or detached.
+    Ref<UXNavigationControllerPalette> paletteForEdge_size(uint64_t edge, GFSize size);
+    void attachPalette_isPinned(UXNavigationControllerPalette* palette, bool pinned);
+    void detachPalette(UXNavigationControllerPalette* palette);
+    // "existingPaletteForEdge:": the attached palette of the edge, or null.
+    UXNavigationControllerPalette* existingPaletteForEdge(uint64_t edge) const;
+
     bool navigationBar_shouldPopItem(UXNavigationBar* bar, UXNavigationItem* item) override;
 
     static void obRegister(OBRegistry&);
@@ -94,11 +103,14 @@ private:
     void slideBar(UXView* bar, bool hidden, bool animated, bool fromTop);
     GFRect barFrame() const;
     GFRect toolbarFrame() const;
+    void placePalette();
+    GFFloat shownPaletteHeight() const;
 
     OBWeakDelegate<UXNavigationControllerDelegate> _delegate;
     std::vector<Ref<UXViewController>> _stack;
     Ref<UXNavigationBar> _bar;
     Ref<UXToolbar> _toolbar;
+    Ref<UXNavigationControllerPalette> _palette;
     Ref<UXView> _containerView;
     Ref<UXTransitionContext> _transition;
     bool _barHidden = false;

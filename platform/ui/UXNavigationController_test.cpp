@@ -107,6 +107,37 @@ TEST_F(UXNavigationControllerTest, TheRootAppearsWithTheController) {
     EXPECT_EQ(nav->navigationBar()->frame().size.height, 44);
 }
 
+// A palette along the bar's bottom edge shows just below the bar, as wide as it, and the content keeps clear of
+// it while it shows; detached, it goes. Other edges have none.
+TEST_F(UXNavigationControllerTest, APaletteShowsBelowTheBarAndTheContentKeepsClearOfIt) {
+    EXPECT_FALSE(nav->paletteForEdge_size(1, {320, 40}));
+    Ref<UXNavigationControllerPalette> palette = nav->paletteForEdge_size(UXNavigationControllerPaletteEdgeBottom, {320, 40});
+    ASSERT_TRUE(palette && palette->backgroundView());
+    EXPECT_FALSE(nav->existingPaletteForEdge(UXNavigationControllerPaletteEdgeBottom));
+    const GFFloat barTop = a->additionalSafeAreaInsets().top;
+    nav->attachPalette_isPinned(palette.get(), false);
+    EXPECT_EQ(nav->existingPaletteForEdge(UXNavigationControllerPaletteEdgeBottom), palette.get());
+    EXPECT_TRUE(palette->isAttached());
+    window->layoutIfNeeded();
+    const GFRect bar = nav->navigationBar()->frame();
+    EXPECT_EQ(palette->frame(), (GFRect{{0, bar.origin.y + bar.size.height}, {bar.size.width, 40}}));
+    EXPECT_EQ(palette->superview(), nav->view());
+    EXPECT_EQ(a->additionalSafeAreaInsets().top, barTop + 40);
+    // Carried by an animation, its frame is left alone until it is set again.
+    palette->setFrame_isAnimating({{0, -40}, {320, 40}}, true);
+    nav->view()->setNeedsLayout();
+    window->layoutIfNeeded();
+    EXPECT_EQ(palette->frame().origin.y, -40);
+    palette->setHidden(true);
+    nav->view()->setNeedsLayout();
+    window->layoutIfNeeded();
+    EXPECT_EQ(a->additionalSafeAreaInsets().top, barTop) << "a hidden palette takes no room";
+    nav->detachPalette(palette.get());
+    EXPECT_FALSE(palette->superview());
+    EXPECT_FALSE(palette->isAttached());
+    EXPECT_FALSE(nav->existingPaletteForEdge(UXNavigationControllerPaletteEdgeBottom));
+}
+
 // A root whose view is already loaded, its bars hidden before the controller's own view loads: the child is placed
 // once there is a container to place it in.
 TEST_F(UXNavigationControllerTest, BarsHiddenBeforeTheViewLoadsPlaceTheLoadedRootWhenItDoes) {

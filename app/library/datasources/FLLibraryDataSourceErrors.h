@@ -10,6 +10,8 @@ inline constexpr int64_t kFLLibraryDataSourceErrorAbstractMethodError = -1001;
 inline constexpr int64_t kFLLibraryDataSourceCompoundError = -3000;
 inline constexpr int64_t kFLLibraryDataSourceErrorInvalidAssetError = -4000;
 inline constexpr int64_t kFLLibraryDataSourceErrorAssetIDNotInCacheError = -4001;
+// Our own: the store account could not be made the primary, signed-in one to fetch a purchase.
+inline constexpr int64_t kFLLibraryDataSourceErrorStoreAccountUnavailableError = -4002;
 inline constexpr int64_t kFLLibraryDataSourceErrorMissingCoverPath = -5000;
 inline constexpr int64_t kFLLibraryDataSourceErrorMissingMelodexMetadata = -5001;
 inline constexpr int64_t kFLLibraryDataSourceErrorMissingPath = -5002;

@@ -191,6 +191,11 @@ TEST_F(DXAudiobookTOCViewControllerTest, TheNightThemeFollowsTheLightWhileShown)
     EXPECT_EQ(navigation->navigationBar()->barStyle(), UXBarStyleBlack);
     EXPECT_TRUE(list->tableView()->separatorColor()->isEqual(list->theme()->tableViewSeparatorColor().get()));
     EXPECT_TRUE(navigation->navigationBar()->barTintColor()->isEqual(list->theme()->tableViewToolbarColor().get()));
+    // The title takes the theme's popover title colour, and keeps it through the bar's layout.
+    ASSERT_TRUE(list->theme()->popoverTitleColor());
+    navigation->navigationBar()->setNeedsLayout();
+    navigation->navigationBar()->layoutIfNeeded();
+    EXPECT_TRUE(navigation->navigationBar()->titleLabel()->textColor()->isEqual(list->theme()->popoverTitleColor().get()));
     read(100);
     EXPECT_EQ(list->theme()->identifier(), kVXThemeIdentifierBookshelfTheme);
     EXPECT_EQ(navigation->navigationBar()->barStyle(), UXBarStyleDefault);

@@ -54,6 +54,7 @@ void DXAudiobookTableViewController::impl_setTheme(VXTheme* theme) {
     if (!theme) return;
     UXNavigationController* navigation = navigationController();
     UXNavigationBar* bar = navigation ? navigation->navigationBar() : nullptr;
+    if (bar && theme->popoverTitleColor()) bar->setTitleTextColor(theme->popoverTitleColor());
     if (bar) bar->setTintColor(theme->tintColor());
     view()->setTintColor(theme->tintColor());
     view()->setBackgroundColor(theme->tableViewBackgroundColor());

@@ -64,11 +64,6 @@ protected:
         shell = make<TShell>();
         app->setDelegate(shell.get());
     }
-    // Moves the manual clock on in steps until the condition holds (animations run on it).
-    static bool stepUntil(const std::function<bool()>& condition) {
-        for (int step = 0; step < 40 && !condition(); ++step) OBTestPump::runFor(0.25);
-        return condition();
-    }
 };
 
 }  // namespace
@@ -159,7 +154,7 @@ TEST_F(FLAssetPresentingViewControllerDelegateTest, ACloseDuringTheSwapClosesThe
     EXPECT_TRUE(blockRuns.empty()) << "the close waits for the book to show";
     EXPECT_TRUE(container->stateFlags() & FLAssetPresentingViewController::CloseRequested);
     EXPECT_EQ(presenter->navigationStack()->topViewController(), container.get());
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return presenter->navigationStack()->topViewController() == shelf.get(); }));
+    ASSERT_TRUE(stepUntil([&] { return presenter->navigationStack()->topViewController() == shelf.get(); }));
     EXPECT_EQ(blockRuns, std::vector<std::string>{"no error after it"});
     ASSERT_TRUE(stepUntil([&] { return container->assetState() == FLAssetPresentingViewController::CloseReported; }));
     OBTestPump::runFor(0.5);

@@ -1,6 +1,5 @@
 #include "app/shell/presenting/FLAssetPresentingViewController.h"
 
-#include "app/shell/flow/FLHardCutTransition.h"
 #include "app/shell/flow/FLSnapshotViewController.h"
 #include "app/shell/activity/FLUserActivityManager.h"
 
@@ -24,6 +23,7 @@
 #include "app/shell/presenting/FLMinifiedPresenting.h"
 #include "app/shell/presenting/FLPresenting.h"
 #include "app/shell/presenting/FLReaderAssetFields.h"
+#include "app/shell/presenting/UXImage+FLGenericBookCover.h"
 #include "app/shell/presenting/UXViewController+VXFlowControllerHosting.h"
 #include "app/store/FLSampleToPurchaseMonitor.h"
 #include "platform/core/OBDate.h"
@@ -49,6 +49,7 @@
 #include "platform/ui/UXApplication+WhitePointAdaptivity.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXImage.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXPercentDrivenInteractiveTransition.h"
 #include "platform/ui/UXPinchGestureRecognizer.h"
@@ -444,9 +445,7 @@ void FLAssetPresentingViewController::swapToReader(Ref<UXViewController> reader,
     Ref<OBObject> presenter = presenterObject();
     if (FLPresenting* p = FLPresenting::of(presenter.get())) p->presenterVisibleViewControllerWillChangeAnimated(true);
     Weak<FLAssetPresentingViewController> weak(this);
-    // The cover gives way to the book in place, as a cut; the cover-to-book animators serve the
-    // presenter's pushes and pops.
-    _transitioning->transitionToContentViewController_withTransition_completion(reader.get(), FLHardCutTransition::transition().get(), [weak, animator]() mutable {
+    _transitioning->transitionToContentViewController_withTransition_completion(reader.get(), animator.get(), [weak, animator]() mutable {
         Ref<FLAssetPresentingViewController> self = weak.lock();
         animator = nullptr;  // with it goes the wallpaper's pause
         if (self) self->readerTransitionDidEnd(true);
@@ -534,7 +533,11 @@ Ref<OBObject> FLAssetPresentingViewController::swapAnimator(UXViewController* re
     Ref<OBObject> animator = animatorForAsset_opening_largeCover(flReaderAssetOf(reader).get(), true, large);
     auto* open = dynamic_cast<FLBookOpenAnimator*>(animator.get());
     if (!open) return animator;
-    if (source && obRespondsToSelector(source, image)) open->setCoverImage(obSendBoxed(source, image).objectAs<UXImage>());
+    Ref<UXImage> cover = source && obRespondsToSelector(source, image) ? obSendBoxed(source, image).objectAs<UXImage>() : nullptr;
+    // A book without art still turns from a cover: the one drawn for it, as large as the placeholder.
+    if (!cover || cover->size().width <= 0 || cover->size().height <= 0)
+        cover = fl_genericCoverImageForLibraryAsset_size(libraryAsset().get(), isViewLoaded() ? view()->bounds().size : UXScreen::mainScreen()->bounds().size);
+    open->setCoverImage(cover);
     if (source && obRespondsToSelector(source, frame)) {
         Weak<OBObject> weakSource(source);
         open->setClosedCoverFrameBlock([weakSource] {

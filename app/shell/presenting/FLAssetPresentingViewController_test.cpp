@@ -16,6 +16,8 @@
 #include "app/library/booksviews/FLBookshelfDownloadStatuses.h"
 #include "app/shell/presenting/FLBookOpenAnimator.h"
 #include "app/shell/presenting/FLBookReloadAnimator.h"
+#include "app/shell/presenting/FLBookSlideOpenAnimator.h"
+#include "platform/ui/UXImage.h"
 #include "app/mediacore/controllers/VXViewControllerNullAnimationTransitionCoordinator.h"
 #include "platform/frameworks/fllibrary/FLLibraryDownloadStatus.h"
 #include "platform/frameworks/vxcommoncore/VXTilehomeWallpaperManager.h"
@@ -191,6 +193,10 @@ TEST_F(FLAssetPresentingViewControllerTest, ABookBehindItsCoverWaitsForTheHoldAn
     auto* animator = dynamic_cast<FLBookOpenAnimator*>(container->assetPresenterAnimator().get());
     ASSERT_TRUE(animator);
     EXPECT_TRUE(animator->skipZoomPhase());
+    // A placeholder without art lends the animation the cover drawn for the book.
+    ASSERT_TRUE(animator->coverImage());
+    EXPECT_GT(animator->coverImage()->size().width, 0);
+    const double swapStart = OBClock::shared().now();
     EXPECT_EQ(DXAssetViewController::of(reader.get())->contentOpenAnimator().get(), animator);
     EXPECT_TRUE(VXTilehomeWallpaperManager::sharedManager()->isAnimationPaused());
     // A size change during the swap reaches the cover and the book once it ends.
@@ -204,7 +210,8 @@ TEST_F(FLAssetPresentingViewControllerTest, ABookBehindItsCoverWaitsForTheHoldAn
         EXPECT_EQ(book->view()->frame(), (GFRect{{0, 0}, {500, 700}}));
     }
     container->vx_dismissAnimated(true);
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return container->assetState() == FLAssetPresentingViewController::Open; }, 5));
+    ASSERT_TRUE(stepUntil([&] { return container->assetState() == FLAssetPresentingViewController::Open; }));
+    EXPECT_GE(OBClock::shared().now() - swapStart, FLBookSlideOpenAnimator::revealDuration()) << "the cover slides off the page, no cut";
     OBTestPump::runFor(0.5);
     EXPECT_FALSE(container->assetPresenterAnimator());
     EXPECT_FALSE(DXAssetViewController::of(reader.get())->contentOpenAnimator());
@@ -226,8 +233,7 @@ TEST_F(FLAssetPresentingViewControllerTest, AnAssertionGoneBeforeTheLoadSwapsAtO
     container->loadWithAssetWithBlock([reader = reader, helper = helper](FLAssetPresentingViewController::LoadCompletion done) { done(reader, helper, nullptr); });
     container->setAutoOpen(true);
     presenter->presenterPushViewController_animated_completion(container.get(), false, nullptr);
-    EXPECT_TRUE(OBTestPump::runUntil([&] { return container->assetState() == FLAssetPresentingViewController::Open; }, 5))
-;
+    EXPECT_TRUE(stepUntil([&] { return container->assetState() == FLAssetPresentingViewController::Open; }));
 
     // A plain placeholder is no book to animate into: the close animator says so and goes on.
     OBAssertionCapture capture;

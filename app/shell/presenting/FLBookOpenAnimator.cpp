@@ -19,6 +19,7 @@
 #include "platform/ui/UXLayer.h"
 #include "platform/ui/UXNavigationBar.h"
 #include "platform/ui/UXNavigationController.h"
+#include "platform/ui/UXNavigationControllerPalette.h"
 #include "platform/ui/UXTabBar.h"
 #include "platform/ui/UXTabBarController.h"
 #include "platform/ui/UXView.h"
@@ -368,23 +369,54 @@ UXNavigationBar* navigationBarOf(UXViewController* controller) {
     UXNavigationController* nav = controller ? controller->navigationController() : nullptr;
     return nav ? nav->navigationBar() : nullptr;
 }
+// The strip below the bar, which leaves and comes back with it.
+UXNavigationControllerPalette* paletteOf(UXViewController* controller) {
+    UXNavigationController* nav = controller ? controller->navigationController() : nullptr;
+    return nav ? nav->existingPaletteForEdge(UXNavigationControllerPaletteEdgeBottom) : nullptr;
+}
 }  // namespace
 
 void FLBookOpenAnimator::animateNavigationBarPrepare() {
     UXNavigationBar* bar = navigationBarOf(_to.get());
     if (!bar || _overlayView) return;
+    UXNavigationControllerPalette* palette = paletteOf(_to.get());
+    const GFFloat P = palette ? palette->frame().size.height : 0;
     const GFRect current = bar->frame();
     GFRect hidden = current;
-    hidden.origin.y = -current.size.height;
+    hidden.origin.y = -(current.size.height + P);
     _navBarTargetFrame = _opening ? hidden : current;
-    UXView::performWithoutAnimation([&] { bar->setFrame(_opening ? current : hidden); });
+    const GFFloat barBottom = current.origin.y + current.size.height;
+    GFRect paletteAway{{0, -P}, {palette ? palette->frame().size.width : 0, P}};
+    GFRect paletteHome{{0, barBottom}, paletteAway.size};
+    _navPaletteTargetFrame = _opening ? paletteAway : paletteHome;
+    UXView::performWithoutAnimation([&] {
+        bar->setFrame(_opening ? current : hidden);
+        if (palette) {
+            palette->setHidden(false);
+            palette->setFrame_isAnimating(_opening ? paletteHome : paletteAway, false);
+        }
+    });
 }
 
 void FLBookOpenAnimator::animateNavigationBarWithDuration_delay(double duration, double delay) {
     Ref<UXView> bar(navigationBarOf(_to.get()));
     if (!bar || _overlayView) return;
-    const GFRect target = _navBarTargetFrame;
-    UXView::animateWithDuration_delay_options_animations_completion(duration, delay, 0, [bar, target] { bar->setFrame(target); }, nullptr);
+    Ref<UXNavigationControllerPalette> palette(paletteOf(_to.get()));
+    const GFRect target = _navBarTargetFrame, paletteTarget = _navPaletteTargetFrame;
+    const bool opening = _opening;
+    UXView::animateWithDuration_delay_options_animations_completion(
+        duration, delay, 0,
+        [bar, target, palette, paletteTarget] {
+            bar->setFrame(target);
+            if (palette) palette->setFrame_isAnimating(paletteTarget, true);
+        },
+        [palette, opening](bool) {
+            // Gone with the bar while the book shows; back under it once the shelf does, and placed by its
+            // controller again.
+            if (!palette) return;
+            palette->setHidden(opening);
+            palette->setFrame_isAnimating(palette->frame(), false);
+        });
 }
 
 void FLBookOpenAnimator::minibarKeyFrameAnimationWithDuration_hide_show_completion(double total, double hide, double show,

@@ -151,6 +151,7 @@ private:
     Ref<UXView> _tabBarView, _tabBarPlaceholderView, _minibarContainerView, _minibarContainerPlaceholderView;
     bool _tabBarVisibleForFrom = true, _tabBarVisibleForTo = true;
     GFRect _navBarTargetFrame{};
+    GFRect _navPaletteTargetFrame{};
     GFRect _closedCoverFrame{};
     bool _fadeInCover = false;
     FrameBlock _closedCoverFrameBlock;

@@ -11,6 +11,7 @@
 #include "platform/system/PSDevice.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXNavigationBar.h"
+#include "platform/ui/UXNavigationControllerPalette.h"
 #include "platform/ui/UXScreen.h"
 
 #include "platform/ui/UXGraphics.h"
@@ -163,6 +164,37 @@ TEST_F(FLBookOpenAnimatorTest, ClosingHidesTheMiniBarAsThePageShrinksAndBringsIt
     EXPECT_GT(back, 0.1) << "back before the transition ends";
     EXPECT_EQ(navBar->frame(), barFrame) << "and comes down with the cover";
     EXPECT_EQ(minibar->superview(), host->view());
+}
+
+// The strip under the shelf's navigation bar, away while a book is open, comes down with the bar as the book
+// closes onto the shelf and is placed under the bar again.
+TEST_F(FLBookOpenAnimatorTest, ThePaletteUnderTheShelfsBarComesBackWithItAsABookCloses) {
+    Ref<UXNavigationControllerPalette> palette = nav->paletteForEdge_size(UXNavigationControllerPaletteEdgeBottom, {nav->view()->bounds().size.width, 40});
+    nav->attachPalette_isPinned(palette.get(), false);
+    nav->view()->layoutIfNeeded();
+    const GFRect bar = nav->navigationBar()->frame();
+    const GFRect home = palette->frame();
+    ASSERT_EQ(home.origin.y, bar.origin.y + bar.size.height);
+    open();
+    animator->bookContentDidLoad();
+    runTo(3);
+    ASSERT_TRUE(completed);
+    palette->setHidden(true);  // as an open into the shelf's stack leaves it
+
+    completed = false;
+    animator = presentingtest::slideAnimator(false);
+    start = OBClock::shared().now();
+    context = presentingtest::runTransition(container.get(), shelf.get(), container->view()->superview(), animator.get(), completed);
+    runTo(0.1);
+    EXPECT_FALSE(palette->isHidden());
+    EXPECT_EQ(palette->frame().origin.y, -40) << "it waits above the screen";
+    EXPECT_EQ(nav->navigationBar()->frame().origin.y, -(bar.size.height + 40)) << "above the bar, which waits higher";
+    runTo(4);
+    ASSERT_TRUE(completed);
+    EXPECT_FALSE(palette->isHidden());
+    EXPECT_EQ(palette->frame(), home) << "back under the bar";
+    EXPECT_EQ(nav->navigationBar()->frame(), bar);
+    EXPECT_FALSE(palette->isAnimating()) << "and placed by its controller again";
 }
 
 TEST_F(FLBookOpenAnimatorTest, TheCoverAndTheBookFlyAboveTheTabsAndTheBackgroundShowsThroughMeanwhile) {

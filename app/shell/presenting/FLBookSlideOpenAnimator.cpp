@@ -75,8 +75,11 @@ void FLBookSlideOpenAnimator::firstHalfDone() {
             });
         });
     });
-    // A reader that never reports does not hold the book back for long.
-    obDispatchAfterSeconds(kContentWaitLimit, obDispatchGetMainQueue(), [self] { self->bookContentDidLoad(); });
+    // A reader that never reports does not hold the book back for long; an animator already done is let go.
+    Weak<FLBookSlideOpenAnimator> weak(this);
+    obDispatchAfterSeconds(kContentWaitLimit, obDispatchGetMainQueue(), [weak] {
+        if (Ref<FLBookSlideOpenAnimator> self = weak.lock()) self->bookContentDidLoad();
+    });
 }
 
 void FLBookSlideOpenAnimator::bookContentDidLoad() {

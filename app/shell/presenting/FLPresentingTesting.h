@@ -100,6 +100,11 @@ protected:
         window->layoutIfNeeded();
         OBTestPump::runFor(0.05);
     }
+    // Moves the manual clock on in steps until the condition holds (animations run on it).
+    static bool stepUntil(const std::function<bool()>& condition) {
+        for (int step = 0; step < 40 && !condition(); ++step) OBTestPump::runFor(0.25);
+        return condition();
+    }
     // A book's new mark as the library's store keeps it, read afresh.
     bool isNew(const std::string& id) {
         bool marked = false;

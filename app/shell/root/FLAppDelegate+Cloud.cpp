@@ -208,8 +208,8 @@ void FLAppDelegate::seriesCoversForSeriesIdsChanged(const std::set<std::string>&
     if (BCCoverCache* cache = BCCoverCache::sharedInstance()) cache->refreshSeriesWithIDs({seriesIDs.begin(), seriesIDs.end()});
 }
 
-void FLAppDelegate::libraryAssetStatusController_makeAccountPrimaryAndSignedIn_completion(
-    OBObject*, OBObject*, std::function<void(bool, Ref<OBError>)> completion) {
+void FLAppDelegate::libraryAssetStatusController_makeAccountPrimaryAndSignedIn_completion(FLLibraryAssetStatusController*, OBObject*,
+                                                                                        AccountCompletion completion) {
     if (completion) completion(true, nullptr);
 }
 
@@ -237,8 +237,8 @@ void makePrimaryFromRuntime(OBObject* self, OBSel, Ref<OBObject> controller, Ref
         if (block->function<void(bool, Ref<OBError>)>()) block->invoke<void>(done, std::move(error));
         else if (block->function<void(bool)>()) block->invoke<void>(done);
     };
-    asDelegate(self)->libraryAssetStatusController_makeAccountPrimaryAndSignedIn_completion(controller.get(), account.get(),
-                                                                                              std::move(completion));
+    asDelegate(self)->libraryAssetStatusController_makeAccountPrimaryAndSignedIn_completion(
+        dynamic_cast<FLLibraryAssetStatusController*>(controller.get()), account.get(), std::move(completion));
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -264,13 +265,20 @@ TEST_F(FLAppDelegateCloud, TheConfigurationErrorQuitsWithStatusOneOnlyWhenTapped
 TEST_F(FLAppDelegateCloud, AccountAndLibraryAnswers) {
     delegate = FLAppDelegate::make();
     EXPECT_TRUE(obSend<bool>(delegate.get(), obSel("libraryAssetStatusController:isAccountPrimaryAndSignedIn:"),
-                             static_cast<OBObject*>(nullptr), static_cast<OBObject*>(nullptr)));
+                             static_cast<FLLibraryAssetStatusController*>(nullptr), static_cast<OBObject*>(nullptr)));
     bool called = false, answer = false;
     delegate->libraryAssetStatusController_makeAccountPrimaryAndSignedIn_completion(nullptr, nullptr, [&](bool done, Ref<OBError> error) {
         called = true;
         answer = done && !error;
     });
     EXPECT_TRUE(called && answer) << "at once, yes, no error";
+    // Asked through the status controller, as the library's purchases ask before fetching one again.
+    Ref<FLLibraryAssetStatusController> status = FLLibraryAssetStatusController::make();
+    status->setStoreDelegate(delegate.get());
+    std::optional<bool> granted;
+    status->requestPrimaryAccount_completion(nullptr, [&](bool ok, Ref<OBError> error) { granted = ok && !error; });
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return granted.has_value(); }));
+    EXPECT_TRUE(*granted);
     FLSyncUserDefaults::setAnnotationSyncEnabled(false);
     EXPECT_FALSE(delegate->isSyncingEnabledForIsNewManager(nullptr));
     FLSyncUserDefaults::setAnnotationSyncEnabled(true);

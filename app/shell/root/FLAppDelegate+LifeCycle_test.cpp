@@ -26,7 +26,9 @@
 #include "platform/dispatch/OBBackgroundTaskManager.h"
 #include "platform/dispatch/OBClock.h"
 #include "platform/dispatch/OBTestPump.h"
+#include "platform/frameworks/fllibrary/FLCollectionController.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLSyncUserDefaults.h"
 #include "platform/frameworks/rekeep/RKManager.h"
 #include "platform/frameworks/storeui/VURemoteNotificationController.h"
 #include "platform/frameworks/vxcommoncore/FLReachability.h"
@@ -44,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -313,6 +316,30 @@ TEST_F(FLAppDelegateLifeCycleTest, AManagedBookInstalledWhileRunningReachesTheLi
     EXPECT_EQ(PSManagedBooks::books().size(), 1u);
     ASSERT_TRUE(PSManagedBooks::setBooks({}));
     EXPECT_TRUE(OBTestPump::runUntil([&] { return library->libraryAssetOnMainQueueWithAssetID("M7") == nullptr; }));
+}
+
+// What the library hears reaches the cloud through the delegate: a book new to the library asks the cloud for
+// everything it may hold of it, a collection the user makes sends everything.
+TEST_F(FLAppDelegateLifeCycleTest, NewBooksAndNewCollectionsReachTheCloudSync) {
+    launch();
+    Ref<FLLibrary> library = delegate->mainLibrary();
+    ASSERT_TRUE(library);
+    FLSyncUserDefaults::setAnnotationSyncEnabled(true);
+    FLSyncUserDefaults::setCollectionSyncEnabled(true);
+    appdelegatetest::SyncRequests sync;
+    const std::string file = "/var/mobile/Media/Books/Managed/Guide.pdf";
+    fs::create_directories(fs::path(OBDeviceRoot::hostPath(file)).parent_path());
+    std::ofstream(OBDeviceRoot::hostPath(file)) << "%PDF-1.4\n";
+    ASSERT_TRUE(PSManagedBooks::setBooks({OBValue::dictionary({{"Path", "Guide.pdf"}, {"FullPath", file}, {"Unique Identifier", "M8"},
+                                                               {"Name", "Guide"}})}));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return library->libraryAssetOnMainQueueWithAssetID("M8") != nullptr; }));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return std::count(sync.asked.begin(), sync.asked.end(), "get") == 1; }));
+    EXPECT_EQ(std::count(sync.asked.begin(), sync.asked.end(), "set"), 0);
+
+    ASSERT_FALSE(library->collectionController()->insertNewCollectionWithCollectionID_title("C-trip", "Trip").empty());
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return std::count(sync.asked.begin(), sync.asked.end(), "set") == 1; }));
+    ASSERT_TRUE(PSManagedBooks::setBooks({}));
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return library->libraryAssetOnMainQueueWithAssetID("M8") == nullptr; }));
 }
 
 TEST_F(FLAppDelegateLifeCycleTest, RemoteNotificationsGoToTheStoreUpToFourKilobytes) {

@@ -51,6 +51,7 @@
 #include "platform/dispatch/OBDispatchQueue.h"
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAssetStatusController.h"
 #include "platform/frameworks/fllibrary/FLLibraryAssetProvider.h"
 #include "platform/frameworks/fllibrary/FLTolanoStatus.h"
 #include "platform/ui/UXNavigationController.h"
@@ -442,6 +443,7 @@ void FLAppDelegate::libraryReady() {
     _libraryAssetModificationDateManager =
         FLLibraryAssetModificationDateManager::initWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);
     _beginObservingEffectiveSettings();
+    FLLibraryAssetStatusController::sharedController()->setStoreDelegate(this);
     _libraryAssetPostProcessor = FLLibraryAssetPostProcessor::initWithLibrary(library.get());
     if (_libraryAssetPostProcessor) _libraryAssetPostProcessor->performPostProcessing();
     _libraryAssetIsNewManager = FLLibraryAssetIsNewManager::initWithLibrary_annotationProvider(library.get(), _sharedAnnotationProvider);

@@ -14,6 +14,7 @@
 #include "app/library/services/FLLibraryAssetIsNewManager.h"
 #include "platform/core/OBObject.h"
 #include "platform/core/OBValue.h"
+#include "platform/frameworks/fllibrary/FLLibraryAssetStatusControllerStoreDelegate.h"
 #include "platform/frameworks/vxcommoncore/VXUbiquityStatusChangeObserving.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProviderDelegate.h"
 #include "platform/ui/UXApplicationDelegate.h"
@@ -72,7 +73,8 @@ int64_t FLBookFormatByExtension(std::optional<std::string_view> extension);
 class FLAppDelegate : public OBObject, public UXApplicationDelegate, public UXNavigationControllerDelegate,
                       // What the cloud, the sync and the annotation store ask of the app (+Cloud, +SyncHooks).
                       public VXUbiquityStatusChangeObserving, public FLCloudStoragePurchaseObserving, public FLSeriesCoverObserver,
-                      public FLLibraryAssetIsNewManagerDelegate, public FLCloudSyncProcessorHelper, public DXAnnotationProviderDelegate {
+                      public FLLibraryAssetIsNewManagerDelegate, public FLCloudSyncProcessorHelper, public DXAnnotationProviderDelegate,
+                      public FLLibraryAssetStatusControllerStoreDelegate {
 public:
     static constexpr double kConditionOneTimeout = 3.0;
     static constexpr double kShowAssetHoldLimit = 5.0;
@@ -225,9 +227,9 @@ public:
     void seriesCoversForSeriesIdsChanged(const std::set<std::string>& seriesIDs) override;
     void cloudStorageUpgradeSheetWasDismissed() override;
     // The store account is always taken as the primary one, signed in.
-    bool libraryAssetStatusController_isAccountPrimaryAndSignedIn(OBObject*, OBObject*) const noexcept { return true; }
-    void libraryAssetStatusController_makeAccountPrimaryAndSignedIn_completion(OBObject*, OBObject*,
-                                                                              std::function<void(bool, Ref<OBError>)> completion);
+    bool libraryAssetStatusController_isAccountPrimaryAndSignedIn(FLLibraryAssetStatusController*, OBObject*) override { return true; }
+    void libraryAssetStatusController_makeAccountPrimaryAndSignedIn_completion(FLLibraryAssetStatusController*, OBObject*,
+                                                                              AccountCompletion completion) override;
     static void registerCloud(OBRegistry&);
 
     // --- Sync hooks, the sidecar, migrated books, the reader plug-ins (FLAppDelegate+SyncHooks.cpp) -------

@@ -20,6 +20,7 @@
 #include "platform/dispatch/OBOperationQueue.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
+#include "platform/frameworks/fllibrary/FLLibraryAssetStatusController.h"
 #include "platform/frameworks/fllibrary/FLLibraryDataSourceProtocol.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
 #include "platform/frameworks/vxcommoncore/VXUbiquityStatusMonitor.h"
@@ -173,6 +174,8 @@ TEST_F(FLAppDelegateTest, LaunchBuildsTheLibraryAndWindowAndReachesLaunched) {
     // Reading progress reads the delegate's annotation store.
     ASSERT_TRUE(FLBookProgressController::sharedController());
     EXPECT_EQ(FLBookProgressController::sharedController()->annotationProvider().get(), delegate->sharedAnnotationProvider());
+    // The library's purchases ask the delegate about the store account.
+    EXPECT_EQ(FLLibraryAssetStatusController::sharedController()->storeDelegate().get(), static_cast<OBObject*>(delegate.get()));
     EXPECT_FALSE(satisfied(FLAppLaunchConditionLaunched));
     OBClock::shared().advance(FLAppDelegate::kShowAssetHoldLimit);
     ASSERT_TRUE(OBTestPump::runUntil([&] { return satisfied(FLAppLaunchConditionLaunched); }, 30));

@@ -11,6 +11,7 @@
 #include "app/store/FLQKJSFoliansContent.h"
 #include "app/store/FLQKJSFoliansTheme.h"
 #include "app/store/FLVKClientContext.h"
+#include "platform/core/OBBundle.h"
 #include "platform/core/OBLog.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
@@ -18,6 +19,7 @@
 #include "platform/frameworks/shopface/SPUIPreviewViewController.h"
 #include "platform/frameworks/shopface/SPUITradewell.h"
 #include "platform/frameworks/storeui/VUNavigationController.h"
+#include "platform/frameworks/storeui/VUSearchFieldConfiguration.h"
 #include "platform/frameworks/storeui/VUSection.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 #include "platform/frameworks/storeui/scriptkit/QKAppContext.h"
@@ -211,8 +213,17 @@ Ref<OBObject> FLMainController::application_navigationControllerWithTabBarItem(O
     const std::string& id = item->tabIdentifier();
     if (id == kFLVKTabBarInfoIdentifierSearch || id == kFLVKTabBarInfoIdentifierFeatured) return FLRootNavigationController::make();
     if (_mainViewController && _mainViewController->traitCollection()->horizontalSizeClass() == UXUserInterfaceSizeClassCompact) return nullptr;
-    Ref<VUNavigationController> nav = VUNavigationController::initWithSection_rootViewController(VUSection::make(id, 0).get(), nullptr);
-    if (UXTabBarItem* bar = item->underlyingTabBarItem()) nav->setTabBarItem(bar);
+    Ref<VUSection> section = VUSection::make(id, 0);
+    Ref<VUSearchFieldConfiguration> search = VUSearchFieldConfiguration::defaultConfigurationWithClientInterface(clientContext().get());
+    search->loadFromDictionary(OBDictionary{{"placeholder", OBValue(OBBundle::localizedStringForClass(obClassOf<FLMainController>(), "search store"))}});
+    section->setSearchFieldConfiguration(search.get());
+    UXTabBarItem* bar = item->underlyingTabBarItem();
+    if (bar) {
+        section->setImage(bar->image().get());
+        section->setSelectedImage(bar->selectedImage().get());
+    }
+    Ref<VUNavigationController> nav = VUNavigationController::initWithSection_rootViewController(section.get(), nullptr);
+    if (bar) nav->setTabBarItem(bar);
     return nav;
 }
 

@@ -11,13 +11,19 @@
 #include "platform/frameworks/shopface/SPUIMetricsServices.h"
 #include "platform/frameworks/shopface/SPUIPreviewViewController.h"
 #include "platform/frameworks/shopface/SPUITradewell.h"
+#include "platform/frameworks/storeui/VUClientApplicationController.h"
 #include "platform/frameworks/storeui/VUNavigationController.h"
+#include "platform/frameworks/storeui/VUSearchFieldConfiguration.h"
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 #include "platform/ui/UXColor.h"
 #include "platform/ui/UXGraphics.h"
 #include "platform/ui/UXImage.h"
 #include "platform/ui/UXTabBarItem.h"
 #include "platform/ui/UXScreen.h"
+#include "platform/ui/UXSearchBar.h"
+#include "platform/ui/UXTextField.h"
+#include "platform/ui/UXNavigationItem.h"
+#include "platform/frameworks/tradewell/VSURLRequestProperties.h"
 #include "platform/ui/UXTransitionCoordinator.h"
 
 #include <filesystem>
@@ -179,6 +185,40 @@ TEST_F(FLMainControllerTest, TheNavigationControllerOfEachTab) {
     EXPECT_TRUE(nav->isTransitioning());
     OBTestPump::runFor(1);
     other->setRootViewController(nullptr);
+}
+
+// A store tab in full width has the store's search field in its root page's bar, with its placeholder; a search
+// there opens the store's search page for the term.
+TEST_F(FLMainControllerTest, AStoreTabsSearchFieldSearchesTheStore) {
+    makeController();
+    showRoot(kRegular);
+    auto* nav = dynamic_cast<VUNavigationController*>(tab("purchased"));
+    ASSERT_TRUE(nav);
+    ASSERT_TRUE(nav->section()->searchFieldConfiguration());
+    EXPECT_EQ(nav->section()->searchFieldConfiguration()->placeholder(), "Search Store");
+    VKUITabBarItem* item = main->tabItemForViewController(nav);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(nav->section()->image(), item->underlyingTabBarItem()->image().get());
+    app->selectTabWithIdentifier("purchased");
+    window->layoutIfNeeded();
+    UXSearchBar* bar = nav->searchBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(nav->viewControllers().front()->navigationItem()->titleView(), bar);
+    EXPECT_EQ(bar->placeholder(), "Search Store");
+
+    const size_t before = nav->viewControllers().size();
+    bar->searchField()->returnKeyPressed();
+    EXPECT_EQ(nav->viewControllers().size(), before) << "an empty term searches nothing";
+    bar->setText("dragons");
+    bar->searchField()->returnKeyPressed();
+    ASSERT_EQ(nav->viewControllers().size(), before + 1);
+    auto* results = dynamic_cast<VUStorePageViewController*>(nav->viewControllers().back().get());
+    ASSERT_TRUE(results && results->URLRequestProperties());
+    Ref<VUClientApplicationController> client = VUClientApplicationController::sharedController();
+    EXPECT_EQ(results->URLRequestProperties()->URLBagKey(),
+              client ? client->URLBagKeyForIdentifier(std::string(VUURLBagKeySearch)) : std::string(VUURLBagKeySearch));
+    EXPECT_EQ(results->URLRequestProperties()->requestParameters(), OBValue(OBDictionary{{"term", OBValue("dragons")}}));
+    OBTestPump::runFor(1);
 }
 
 // The library tab never loses the library screen: an empty stack set on it, by the store's documents too, pops

@@ -17,6 +17,7 @@
 #include "app/shell/presenting/FLBookSlideOpenAnimator.h"
 #include "app/shell/presenting/FLMinibarRevealAnimator.h"
 #include "app/shell/presenting/FLReaderAssetFields.h"
+#include "app/shell/presenting/UXImage+FLGenericBookCover.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
@@ -24,7 +25,6 @@
 #include "platform/frameworks/vxcommoncore/BCBookCoverSource.h"
 #include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/frameworks/vxcommoncore/FLBookCoverSource.h"
-#include "platform/frameworks/vxcommoncore/FLGenericBookCover.h"
 #include "platform/frameworks/vxcommoncore/VXAssertionHandler.h"
 #include "platform/frameworks/vxcommoncore/VXTilehomeWallpaperManager.h"
 #include "platform/ui/UXApplication.h"
@@ -43,7 +43,6 @@ constexpr std::string_view kCoverAnimatingHost = "BCCoverAnimatingHost";
 constexpr std::string_view kContentOpenAnimating = "FLContentOpenAnimating";
 // The cover cache's options for the books whose plug-ins draw their covers flat, and for the others.
 constexpr uint64_t kFlatCoverOptions = 80, kCoverOptions = 64;
-constexpr int64_t kGenericCoverStyleWithoutBook = 7;
 
 // A side of the change counts what it shows, in a window or not yet: the destination of a push is not in the
 // window when the animator is chosen, and that of a pop has left it. A stack shows its top, tabs their selected
@@ -94,22 +93,6 @@ uint64_t coverOptionsFor(UXViewController* assetVC) {
     const bool flat = !type.empty() && (type == DXEpubPlugin::classAssociatedAssetType() || type == DXEPubPictureBookPlugin::classAssociatedAssetType() ||
                                         type == DXPDFPlugin::classAssociatedAssetType());
     return flat ? kFlatCoverOptions : kCoverOptions;
-}
-
-Ref<UXImage> genericCover(FLLibraryAsset* book, GFSize size) {
-    const GFFloat scale = UXScreen::mainScreen()->scale();
-    FLGenericBookCoverOptions options;
-    options.scale = scale;
-    if (book) {
-        options.rightToLeft = isRightToLeft(book);
-        options.preorder = isPreorderBook(book);
-        options.audiobook = isAudiobook(book);
-    }
-    const GFSize pixels{size.width * scale, size.height * scale};
-    Ref<GFImage> drawn;
-    if (!book) drawn = FLGenericBookCoverCreateImageWithStyle({}, {}, options, 0, 0, kGenericCoverStyleWithoutBook, pixels);
-    if (!drawn) drawn = FLGenericBookCoverCreateImage({}, {}, options, pixels);
-    return drawn ? UXImage::imageWithGFImage(drawn) : nullptr;
 }
 
 }  // namespace
@@ -246,7 +229,7 @@ Ref<UXImage> FLMainFlowController::_coverImageForAssetID_withSize_forAssetViewCo
         image = drawnCoverOf(cached.get());
     }
     if (!image) image = imageOf(ask(source, "coverAnimationSourceImage").object().get());
-    if (!image) image = genericCover(book.get(), size);
+    if (!image) image = fl_genericCoverImageForLibraryAsset_size(book.get(), size);
     return image;
 }
 

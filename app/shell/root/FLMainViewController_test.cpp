@@ -22,11 +22,16 @@
 #include "platform/frameworks/shopface/SPUIItemDescription.h"
 #include "platform/frameworks/shopface/SPUIPreviewViewController.h"
 #include "platform/frameworks/shopface/SPUITradewell.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIProductLockupCollectionViewCell.h"
+#include "platform/frameworks/storeui/scriptkit/VKUIViewController.h"
+#include "platform/ui/UXTouchDriver.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSManagedSettings.h"
 #include "platform/ui/UXColor.h"
+#include "platform/ui/UXLayer.h"
 #include "platform/ui/UXTabBar.h"
+#include "platform/draw/geometry/GFAffineTransform.h"
 #include "platform/ui/UXTransitionCoordinator.h"
 
 #include <filesystem>
@@ -86,6 +91,28 @@ TEST_F(FLMainViewControllerTest, ATapOnABookInTheLibraryOpensItOnTheLibraryTab) 
     EXPECT_TRUE(main->isBookCurrentlyOpen());
     EXPECT_FALSE(main->mainFlowController()->presenterIsShowingLibrary()) << "a book is over the library";
     EXPECT_EQ(main->mainFlowController()->animator(), nullptr) << "cleared once the push ended";
+}
+
+// A tap on a product page's lockup opens its book through the book flow, over the store tab the page is on.
+TEST_F(FLMainViewControllerTest, ATapOnAProductPagesLockupOpensItsBook) {
+    addBook("1001", writeBook("bought.epub", "Bought Book"));
+    setTabs({"library", "featured"});
+    showRoot();
+    app->selectTabWithIdentifier("featured");
+    Ref<VKUIViewController> page = VKUIViewController::initWithDocument(
+        OBDictionary{{"url", OBValue("https://store.invalid/product/1001")}, {"lockup", OBValue(OBDictionary{{"id", OBValue("1001")}, {"title", OBValue("Bought Book")}})}});
+    ASSERT_TRUE(page);
+    tab("featured")->pushViewController_animated(page.get(), false);
+    window->layoutIfNeeded();
+    OBTestPump::runFor(0.5);
+    VKUIProductLockupCollectionViewCell* lockup = page->productLockupCell();
+    ASSERT_TRUE(lockup && lockup->window());
+    const GFRect onScreen = lockup->convertRect_toView(lockup->bounds(), nullptr);
+    // Below the bar, on the artwork.
+    UXTouchDriver::driverForWindow(window.get())->tap({onScreen.origin.x + 50, onScreen.origin.y + onScreen.size.height - 30});
+    for (int step = 0; step < 40 && booksOn("featured").empty(); ++step) OBTestPump::runFor(0.25);
+    EXPECT_EQ(booksOn("featured"), std::vector<std::string>{"1001"});
+    EXPECT_TRUE(main->isBookCurrentlyOpen());
 }
 
 TEST_F(FLMainViewControllerTest, OpenBooksMoveToTheLibraryTabInTheirOrder) {
@@ -149,6 +176,36 @@ TEST_F(FLMainViewControllerTest, PartialScreenHidesTheTabBarAndShowsTheNoticeOnc
     window->layoutIfNeeded();
     main->_adjustStoreAndTabBarVisibility(false);
     EXPECT_FALSE(main->isBarHidden());
+}
+
+// Animated, the tab bar slides off the bottom edge and back rather than vanishing; a change of mind during a slide
+// wins over it.
+TEST_F(FLMainViewControllerTest, TheTabBarSlidesAwayAndBackWhenAnimated) {
+    setTabs({"library", "featured"});
+    showRoot();
+    UXTabBar* bar = main->tabBar();
+    ASSERT_FALSE(bar->isHidden());
+    main->_hideTabBarAnimated(true);
+    EXPECT_TRUE(main->isBarHidden()) << "the bar is on its way out";
+    EXPECT_FALSE(bar->isHidden()) << "and still shows while it slides";
+    OBTestPump::runFor(VKUITabBarController::kBarTransitionDuration / 2);
+    EXPECT_GT(bar->layer()->presentationLayer()->transform().m42, 0) << "part way down";
+    OBTestPump::runFor(VKUITabBarController::kBarTransitionDuration);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(bar->transform(), GFAffineTransformIdentity);
+
+    main->_showTabBarAnimated(true);
+    EXPECT_FALSE(bar->isHidden()) << "it shows as it slides in";
+    EXPECT_FALSE(main->isBarHidden());
+    OBTestPump::runFor(VKUITabBarController::kBarTransitionDuration * 2);
+    EXPECT_EQ(bar->transform(), GFAffineTransformIdentity);
+    main->_hideTabBarAnimated(true);
+    main->_showTabBarAnimated(true);
+    OBTestPump::runFor(VKUITabBarController::kBarTransitionDuration * 2);
+    EXPECT_FALSE(bar->isHidden()) << "the hide's end does not undo the later show";
+    EXPECT_EQ(bar->transform(), GFAffineTransformIdentity);
+    main->_hideTabBarAnimated(false);
+    EXPECT_TRUE(bar->isHidden()) << "not animated: at once";
 }
 
 TEST_F(FLMainViewControllerTest, WithABookOpenInPartialScreenNoNoticeShows) {

@@ -3,12 +3,15 @@
 #include "platform/core/OBLog.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchTargetQueue.h"
 #include "platform/ui/UXApplication.h"
 
 OB_REGISTERS(FLNetworkActivityIndicator);
 
 FLNetworkActivityIndicator::FLNetworkActivityIndicator()
-    : _serialQueue(obDispatchQueueCreate("FLNetworkActivityIndicator", OBDispatchQueueSerial)) {}
+    : _serialQueue(obDispatchQueueCreate("FLNetworkActivityIndicator", OBDispatchQueueSerial)) {
+    obDispatchSetTargetQueue(_serialQueue.get(), obDispatchGetGlobalQueue(OBDispatchQueuePriorityDefault));
+}
 
 FLNetworkActivityIndicator* FLNetworkActivityIndicator::sharedInstance() {
     static FLNetworkActivityIndicator* const shared = [] {

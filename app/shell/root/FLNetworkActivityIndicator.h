@@ -17,6 +17,8 @@ public:
     // "setNetworkActivityIndicatorVisible:": YES counts one activity up, NO one down.
     void setNetworkActivityIndicatorVisible(bool visible);
     int64_t count() const;
+    // The queue the count is kept on, "FLNetworkActivityIndicator", over the default-priority global queue.
+    OBDispatchQueue* serialQueue() const noexcept { return _serialQueue.get(); }
 
     static void obRegister(OBRegistry&);
 

@@ -3,6 +3,7 @@
 #include "app/shell/root/FLNetworkActivityIndicator.h"
 
 #include "platform/dispatch/OBDispatchQueue.h"
+#include "platform/dispatch/OBDispatchTargetQueue.h"
 #include "platform/dispatch/OBTestPump.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXTesting.h"
@@ -31,6 +32,8 @@ TEST_F(FLNetworkActivityIndicatorTest, TheStatusBarShowsWhileAnyActivityRuns) {
                           {false, 0, false}, {true, 1, true}, {false, 0, false}};
     FLNetworkActivityIndicator* indicator = FLNetworkActivityIndicator::sharedInstance();
     ASSERT_EQ(indicator, FLNetworkActivityIndicator::sharedInstance());
+    EXPECT_EQ(obDispatchQueueGetLabel(indicator->serialQueue()), "FLNetworkActivityIndicator");
+    EXPECT_EQ(obDispatchQueueGetTargetQueue(indicator->serialQueue()), obDispatchGetGlobalQueue(OBDispatchQueuePriorityDefault));
     for (const Step& step : steps) {
         indicator->setNetworkActivityIndicatorVisible(step.visible);
         EXPECT_EQ(indicator->count(), step.count);

@@ -11,7 +11,9 @@
 #include "app/textbook/model/HXModelContentNode.h"
 #include "app/textbook/model/HXModelLink.h"
 #include "app/textbook/model/HXModelNode.h"
+#include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
 #include "platform/frameworks/rvreading/styles/RVSStylesheet.h"
+#include "platform/frameworks/rvreading/styles/RVSTheme.h"
 #include "platform/frameworks/rvreading/persistence/RVPData.h"
 #include "platform/frameworks/rvreading/styles/RVSPropertyRegistry.h"
 #include "platform/frameworks/rvreading/styles/RVWPParagraphStyle+Defaults.h"
@@ -88,7 +90,11 @@ void HXDocumentRoot::makeStyles(RVPObjectContext* context) {
                                          "RVWPDefaultColumnStyleIdentifier");
     static const OBSel tablesSel = obSel("createStylesInStylesheet:presetIndex:colors:alternate:");
     sendToClass("RVTTableStyleNetwork", tablesSel, {OBValue(_stylesheet), OBValue(int64_t(0)), OBValue(), OBValue(false)});
+    _theme = RVSTheme::makeWithStylesheet(_stylesheet.get());
+    RVWPShapeInfo::bootstrapShapePresetsInTheme_alternate(_theme.get(), 0);
 }
+
+Ref<RVSTheme> HXDocumentRoot::theme() const { return _theme; }
 
 template <class T>
 void HXDocumentRoot::replaceService(Ref<T>& field, Ref<T> value, const char* name) {

@@ -28,6 +28,8 @@ class HXTOCModel;
 class RVSStylesheet;
 class OBRegistry;
 
+class RVSTheme;
+
 class HXDocumentRoot : public RVADocumentRoot {
 public:
     // "initWithContext:": the context then points back at the root.
@@ -70,7 +72,8 @@ public:
     bool isEPUB() const;
     bool shouldHyphenate() const;
     int64_t writingDirection() const noexcept { return 1; }
-    Ref<OBObject> theme() const { return {}; }
+    // "theme": the book's style sheet with the style presets a picker offers, made with the root.
+    Ref<RVSTheme> theme() const;
     // "swxDocumentBaseResourcePath": the path of the description's asset URL, the package folder
     // slide shows read their resources from; "" without one.
     std::string swxDocumentBaseResourcePath() const;
@@ -152,6 +155,7 @@ private:
     Ref<HXTOCModel> _tocModel;
     Ref<HXDocumentProperties> _properties;
     Ref<RVSStylesheet> _stylesheet;
+    Ref<RVSTheme> _theme;
     Ref<OBObject> _bookDescription;
     std::string _zipPackage;
     std::string _libraryDatabaseKey;

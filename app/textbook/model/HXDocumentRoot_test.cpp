@@ -1,5 +1,8 @@
 #include "HXDocumentRoot.h"
 
+#include "platform/frameworks/rvreading/infos/RVWPShapeInfo.h"
+#include "platform/frameworks/rvreading/styles/RVSTheme.h"
+
 #include "app/textbook/model/HXDocumentNavigationModel.h"
 #include "app/textbook/model/HXDocumentProperties.h"
 #include "app/textbook/model/HXModelLink.h"
@@ -272,7 +275,11 @@ TEST(HXDocumentRoot, CreationMakesTheEngineDefaultStylesTheTableStylesAndAnEmpty
     ASSERT_EQ(history->stack().size(), 2u) << "the root hands a stored history on";
     EXPECT_EQ(history->cursorIndex(), 1u);
     EXPECT_EQ(root->writingDirection(), 1);
-    EXPECT_FALSE(root->theme());
+    // The book's theme holds its sheet and the engine's shape presets, which the screen reader names.
+    ASSERT_TRUE(root->theme());
+    EXPECT_EQ(root->theme()->stylesheet().get(), sheet);
+    EXPECT_EQ(root->theme()->presetsOfKind(RVSShapeStylePresetKind).size(), RVWPShapeInfo::kShapePresetCount);
+    EXPECT_EQ(obSendBoxed(root.get(), obSel("theme")).object().get(), static_cast<OBObject*>(root->theme().get()));
 
     auto* search = dynamic_cast<TBookModel*>(root->searchModel().get());
     auto* glossary = dynamic_cast<TBookModel*>(root->glossary().get());

@@ -492,7 +492,7 @@ void HXBookmarkMenuPopoverViewController::p_applyTheme() {
     if (popover && t) popover->setBackgroundColor(backdrop);
     if (nav) {
         if (t) nav->navigationBar()->setBarTintColor(backdrop);
-        if (UXLabel* title = nav->navigationBar()->titleLabel()) title->setTextColor(night ? t->popoverTitleColor() : nullptr);
+        nav->navigationBar()->setTitleTextColor(night ? t->popoverTitleColor() : nullptr);
         nav->view()->setTintColor(night ? t->tintColor() : nullptr);
     }
     _tableView->reloadData();

@@ -264,8 +264,12 @@ TEST_F(HXBookmarkMenuPopoverViewControllerTest, TheThemeColoursTheTableTheBarAnd
         UXNavigationBar* bar = menu->navigationController()->navigationBar();
         EXPECT_TRUE(same(bar->barTintColor().get(),
                          (night ? theme->tableViewHeaderViewColor() : theme->tableViewBackgroundColor()).get()));
-        if (night) EXPECT_TRUE(same(bar->titleLabel()->textColor().get(), theme->popoverTitleColor().get()));
-        else EXPECT_EQ(bar->titleLabel()->textColor(), nullptr);
+        if (night) EXPECT_TRUE(same(bar->titleTextColor().get(), theme->popoverTitleColor().get()));
+        else EXPECT_EQ(bar->titleTextColor(), nullptr);
+        bar->setNeedsLayout();
+        bar->layoutIfNeeded();
+        EXPECT_TRUE(same(bar->titleLabel()->textColor().get(), night ? theme->popoverTitleColor().get() : UXColor::blackColor().get()))
+            << "the bar keeps the title's colour through its layout";
         EXPECT_EQ(menu->preferredStatusBarStyle(), night ? UXStatusBarStyle(theme->statusBarStyle()) : UXStatusBarStyleDefault);
         EXPECT_TRUE(same(cell(0, 1)->bookmarkTitleLabel()->textColor().get(), theme->bookmarkLabelColor().get()));
         EXPECT_TRUE(same(cell(0, 1)->pageNumberLabel()->textColor().get(), theme->bookmarkPageNumberColor().get()));

@@ -4,6 +4,7 @@
 
 #include "platform/core/OBKeyValueObservation.h"
 #include "platform/core/OBRuntime.h"
+#include "platform/dispatch/OBDispatchQueue.h"
 
 OB_REGISTERS(FLLibraryAssetStatusController);
 
@@ -135,11 +136,26 @@ void FLLibraryAssetStatusController::removeStatusObserver(OBObject* token) {
     std::erase_if(_observers, [&](const auto& o) { return o.first.lock().get() == token; });
 }
 
+void FLLibraryAssetStatusController::requestPrimaryAccount_completion(Ref<OBObject> account,
+                                                                    FLLibraryAssetStatusControllerStoreDelegate::AccountCompletion completion) {
+    Ref<FLLibraryAssetStatusController> self(this);
+    obDispatchAsync(obDispatchGetMainQueue(), [self, account, completion] {
+        auto done = [completion](bool ok, Ref<OBError> error) {
+            if (completion) completion(ok, std::move(error));
+        };
+        auto delegate = self->_storeDelegate.lock();
+        if (!delegate || delegate->libraryAssetStatusController_isAccountPrimaryAndSignedIn(self.get(), account.get())) return done(true, nullptr);
+        delegate->libraryAssetStatusController_makeAccountPrimaryAndSignedIn_completion(self.get(), account.get(), done);
+    });
+}
+
 void FLLibraryAssetStatusController::obRegister(OBRegistry& r) {
     r.def<FLLibraryAssetStatusController, OBObject>("FLLibraryAssetStatusController")
         .classMethod("sharedController", &FLLibraryAssetStatusController::sharedController)
         .exposed("uploadStatus", &FLLibraryAssetStatusController::uploadStatus)
         .exposed("hasUploads", &FLLibraryAssetStatusController::hasUploads)
         .exposed("explicitContentRestricted", &FLLibraryAssetStatusController::explicitContentRestricted)
-        .exposed("setExplicitContentRestricted:", &FLLibraryAssetStatusController::setExplicitContentRestricted);
+        .exposed("setExplicitContentRestricted:", &FLLibraryAssetStatusController::setExplicitContentRestricted)
+        .exposed("storeDelegate", &FLLibraryAssetStatusController::storeDelegate)
+        .exposed("setStoreDelegate:", &FLLibraryAssetStatusController::setStoreDelegate);
 }

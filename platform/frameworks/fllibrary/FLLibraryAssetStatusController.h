@@ -5,6 +5,8 @@
 // none uploading), 3 every upload finished (uploaded ones still listed).
 
 #include "platform/core/OBObject.h"
+#include "platform/core/OBWeakDelegate.h"
+#include "platform/frameworks/fllibrary/FLLibraryAssetStatusControllerStoreDelegate.h"
 
 #include <atomic>
 #include <cstdint>
@@ -42,6 +44,12 @@ public:
     // Whether device management hides explicit books (the app delegate keeps it current).
     bool explicitContentRestricted() const noexcept { return _explicitContentRestricted; }
     void setExplicitContentRestricted(bool restricted) noexcept { _explicitContentRestricted = restricted; }
+    // The app, asked about the store account (held weakly).
+    Ref<OBObject> storeDelegate() const { return _storeDelegate.object(); }
+    void setStoreDelegate(OBObject* delegate) { _storeDelegate.set(delegate); }
+    // On the main queue: whether the store account may fetch purchases, making it the primary, signed-in one
+    // when it is not. The completion runs there too; without a delegate nothing stands in the way.
+    void requestPrimaryAccount_completion(Ref<OBObject> account, FLLibraryAssetStatusControllerStoreDelegate::AccountCompletion completion);
 
     static void obRegister(OBRegistry&);
 
@@ -56,4 +64,5 @@ private:
     std::vector<std::pair<Weak<OBObject>, std::shared_ptr<Observer>>> _observers;
     int64_t _uploadStatus = 0;
     std::atomic<bool> _explicitContentRestricted{false};
+    OBWeakDelegate<FLLibraryAssetStatusControllerStoreDelegate> _storeDelegate;
 };

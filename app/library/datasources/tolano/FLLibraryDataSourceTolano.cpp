@@ -14,6 +14,9 @@
 #include "platform/draw/GFImage.h"
 #include "platform/frameworks/fllibrary/FLLibrary.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset.h"
+#include "platform/frameworks/fllibrary/FLLibraryAssetStatusController.h"
+#include "platform/frameworks/tradewell/VSAccount.h"
+#include "platform/frameworks/tradewell/VSAccountStore.h"
 #include "platform/frameworks/tradewell/VSPurchase.h"
 #include "platform/frameworks/tradewell/VSPurchaseRequest.h"
 #include "platform/frameworks/vxcommoncore/VXManagedObjectIDMonitor.h"
@@ -288,22 +291,43 @@ bool FLLibraryDataSourceTolano::resolveLibraryAsset_completion(FLLibraryAsset* a
             return;
         }
         Ref<FLTolanoAsset> record = FLTolanoAsset::newAssetFromServerItem_dataSourceIdentifier(item.get(), self._identifier);
-        Ref<VSPurchase> purchase = VSPurchase::initWithBuyParameters(item->storeDownloadParameters());
-        purchase->setBackgroundPurchase(false);
-        Ref<VSPurchaseRequest> request = VSPurchaseRequest::initWithPurchases({purchase});
-        auto kept = std::make_shared<KeptResponse>();
+        const std::string parameters = item->storeDownloadParameters();
         Ref<FLLibraryDataSourceTolano> source(&self);
-        request->startWithPurchaseResponseBlock_completionBlock(
-            [kept](VSPurchaseResponse* response) { kept->keep(response); },
-            [kept, record, source, completion, request](const Ref<OBError>& requestError) {
-                if (completion) completion(record, kept->errorEndingWith(requestError));
-                // Downloaded again or not, the purchase's old synced entry goes.
-                Ref<OBObject> writer = source->plistWriter();
-                if (auto* plist = dynamic_cast<FLLibraryDataSourcePlistWriting*>(writer.get()))
-                    plist->removePlistAssets_completion({record}, [](bool, Ref<OBError>) {});
+        // A purchase is fetched again only under the primary, signed-in store account.
+        Ref<VSAccountStore> accounts = VSAccountStore::defaultStore();
+        Ref<OBObject> account = accounts ? Ref<OBObject>(accounts->activeAccount()) : nullptr;
+        FLLibraryAssetStatusController::sharedController()->requestPrimaryAccount_completion(
+            account, [source, record, parameters, completion](bool ok, Ref<OBError> error) {
+                if (!ok) {
+                    if (completion)
+                        completion(nullptr, error ? error : FLLibraryDataSourceError(kFLLibraryDataSourceErrorStoreAccountUnavailableError,
+                                                                                      "The store account is not signed in"));
+                    return;
+                }
+                source->async([record, parameters, completion](FLLibraryDataSourceTolano& self) {
+                    self.downloadPurchase_record_completion(parameters, record, completion);
+                });
             });
     });
     return true;
+}
+
+void FLLibraryDataSourceTolano::downloadPurchase_record_completion(const std::string& parameters, Ref<FLTolanoAsset> record,
+                                                                  FLAssetCompletion completion) {
+    Ref<VSPurchase> purchase = VSPurchase::initWithBuyParameters(parameters);
+    purchase->setBackgroundPurchase(false);
+    Ref<VSPurchaseRequest> request = VSPurchaseRequest::initWithPurchases({purchase});
+    auto kept = std::make_shared<KeptResponse>();
+    Ref<FLLibraryDataSourceTolano> source(this);
+    request->startWithPurchaseResponseBlock_completionBlock(
+        [kept](VSPurchaseResponse* response) { kept->keep(response); },
+        [kept, record, source, completion, request](const Ref<OBError>& requestError) {
+            if (completion) completion(record, kept->errorEndingWith(requestError));
+            // Downloaded again or not, the purchase's old synced entry goes.
+            Ref<OBObject> writer = source->plistWriter();
+            if (auto* plist = dynamic_cast<FLLibraryDataSourcePlistWriting*>(writer.get()))
+                plist->removePlistAssets_completion({record}, [](bool, Ref<OBError>) {});
+        });
 }
 
 // --- Deleting and covers ---------------------------------------------------------------------

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+class FLTolanoAsset;
+
 class FLTolanoServerItem;
 class OBDispatchQueue;
 class OBManagedObjectContext;
@@ -118,6 +120,8 @@ private:
     void async(std::function<void(FLLibraryDataSourceTolano&)> work);
     // On the source's queue.
     void q_processLibraryAssetChanges(Changes* changes);
+    // Asks the store for the purchase again; the completion gets the record and the store's error.
+    void downloadPurchase_record_completion(const std::string& parameters, Ref<FLTolanoAsset> record, FLAssetCompletion completion);
     Ref<FLTolanoServerItem> q_itemForLibraryAsset(FLLibraryAsset* asset, OBManagedObjectContext* context);
 
     const std::string _identifier;

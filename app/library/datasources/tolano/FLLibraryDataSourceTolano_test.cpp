@@ -7,6 +7,7 @@
 #include "FLTolanoAsset.h"
 
 #include "app/library/Purchases/FLPurchaseVLAPTestService.h"
+#include "platform/frameworks/fllibrary/FLLibraryAssetStatusController.h"
 #include "app/library/Purchases/FLTolanoArtworkImageCache.h"
 #include "app/library/Purchases/Storage/FLTolanoServerDatabase.h"
 #include "app/library/Purchases/Storage/FLTolanoServerInfo.h"
@@ -324,6 +325,65 @@ TEST_F(TolanoSourcesTest, DeletingHidesOnlyPurchasesTheHistoryHas) {
     for (const char* id : {"x0", "x-3", "xabc", "x000"}) EXPECT_FALSE(after[id].hidden) << id;
     Ref<OBManagedObjectContext> context = client->newManagedObjectContext();
     EXPECT_EQ(context->countForFetchRequest_error(client->allItemsFetchRequest().get(), nullptr), 2u) << "the history keeps both";
+}
+
+// The store account the app answers for: a purchase is fetched again only once it is the primary, signed-in
+// one; an account the app cannot make so fetches nothing, and the caller hears why.
+TEST_F(TolanoSourcesTest, ResolvingAsksTheAppForThePrimaryAccountFirst) {
+    struct TStoreDelegate : OBObject, FLLibraryAssetStatusControllerStoreDelegate {
+        bool primary = false, madePrimary = false;
+        int asked = 0, makes = 0;
+        bool libraryAssetStatusController_isAccountPrimaryAndSignedIn(FLLibraryAssetStatusController*, OBObject*) override {
+            ++asked;
+            return primary;
+        }
+        void libraryAssetStatusController_makeAccountPrimaryAndSignedIn_completion(FLLibraryAssetStatusController*, OBObject*,
+                                                                                   AccountCompletion completion) override {
+            ++makes;
+            completion(madePrimary, madePrimary ? nullptr : OBError::make("TStore", 7));
+        }
+    };
+    Ref<VSScriptedDaemon> daemon = VSScriptedDaemon::makeServingMessages({101, 107});
+    ASSERT_TRUE(daemon);
+    daemon->answer(101, {{"0", true}});
+    daemon->ignore(107);
+    add({{"1001", "First Book"}});
+    openLibrary({});
+    Ref<TStoreDelegate> store = make<TStoreDelegate>();
+    FLLibraryAssetStatusController::sharedController()->setStoreDelegate(store.get());
+    struct Case {
+        bool primary, madePrimary;
+        int makes;
+        bool bought;
+    };
+    for (const Case& c : {Case{false, false, 1, false}, Case{true, false, 0, true}, Case{false, true, 1, true}}) {
+        SCOPED_TRACE(std::string(c.primary ? "primary" : "not primary") + (c.madePrimary ? ", made so" : ""));
+        store->primary = c.primary;
+        store->madePrimary = c.madePrimary;
+        store->asked = store->makes = 0;
+        const size_t before = daemon->requestCount(101);
+        std::atomic<bool> done{false};
+        Ref<OBError> error;
+        ASSERT_TRUE(purchases->resolveLibraryAsset_completion(asset("1001").get(), [&](Ref<OBObject>, Ref<OBError> e) {
+            error = e;
+            done = true;
+        }));
+        if (c.bought) {
+            ASSERT_TRUE(OBTestPump::runUntil([&] { return daemon->requestCount(101) == before + 1; }));
+            const OBValue sent = daemon->requests(101).back()["2"];
+            ASSERT_TRUE(daemon->push(0, {{"0", OBArray{OBValue(OBDictionary{{"purchase", sent[0]}})}}}));
+        }
+        ASSERT_TRUE(OBTestPump::runUntil([&] { return done.load(); }));
+        EXPECT_EQ(store->asked, 1);
+        EXPECT_EQ(store->makes, c.makes);
+        EXPECT_EQ(daemon->requestCount(101), before + (c.bought ? 1 : 0));
+        if (!c.bought) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->domain(), "TStore") << "the app's reason reaches the caller";
+        }
+    }
+    FLLibraryAssetStatusController::sharedController()->setStoreDelegate(nullptr);
+    daemon->stop();
 }
 
 // Downloading again: a purchase made in the foreground from the item's buy parameters; the

@@ -4,6 +4,7 @@
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIProductLockupCollectionViewCell.h"
 #include "platform/frameworks/storeui/scriptkit/VKUIURL.h"
+#include "platform/ui/UXTapGestureRecognizer.h"
 
 OB_REGISTERS(VKUIViewController);
 
@@ -38,6 +39,8 @@ void VKUIViewController::impl_viewDidLoad() {
         _lockupCell->setAutoresizingMask(UXViewAutoresizingFlexibleWidth);
         _lockupCell->configureWithLockup(_lockup);
         view()->addSubview(_lockupCell.get());
+        _lockupCell->addGestureRecognizer(
+            UXTapGestureRecognizer::makeWithTarget_action<UXTapGestureRecognizer>(this, OB_SEL("_productLockupTapped")).get());
         placeLockup();
     }
     reloadData();
@@ -45,8 +48,16 @@ void VKUIViewController::impl_viewDidLoad() {
 
 void VKUIViewController::placeLockup() {
     if (!_lockupCell || !isViewLoaded()) return;
-    _lockupCell->setFrame({{0, 0}, {view()->bounds().size.width, VKUIProductLockupCollectionViewCell::kHeight}});
-    view()->bringSubviewToFront(_lockupCell.get());
+    // Placed at every layout pass: only a change is made, so placing it asks for no further pass.
+    const GFRect frame{{0, 0}, {view()->bounds().size.width, VKUIProductLockupCollectionViewCell::kHeight}};
+    if (_lockupCell->frame() != frame) _lockupCell->setFrame(frame);
+    if (view()->subviews().empty() || view()->subviews().back().get() != _lockupCell.get()) view()->bringSubviewToFront(_lockupCell.get());
+}
+
+void VKUIViewController::_productLockupTapped() {
+    // Opening the product is the app's: the store kit only says the user asked.
+    static const OBSel selected = obSel("productLockupSelected");
+    if (obRespondsToSelector(this, selected)) obSendBoxed(this, selected);
 }
 
 void VKUIViewController::impl_viewDidLayoutSubviews() {
@@ -64,5 +75,6 @@ void VKUIViewController::obRegister(OBRegistry& r) {
         .dispatched("viewDidLoad", &VKUIViewController::impl_viewDidLoad)
         .dispatched("viewDidLayoutSubviews", &VKUIViewController::impl_viewDidLayoutSubviews)
         .dispatched("storePage:finishedWithSuccess:", &VKUIViewController::impl_storePageFinished)
-        .exposed("documentTitle", &VKUIViewController::documentTitle);
+        .exposed("documentTitle", &VKUIViewController::documentTitle)
+        .exposed("_productLockupTapped", &VKUIViewController::_productLockupTapped);
 }

@@ -2,7 +2,9 @@
 // One document of the script store: a store page, named by a bag key or by a
 // web address, loaded once its view is (through the store page's bounded,
 // web-only request) and shown in a web controller. A product page's document
-// also names its lockup ({"title", "artworkURL"}), shown over the page's top.
+// also names its lockup ({"title", "artworkURL", and the product's store "id"}),
+// shown over the page's top; a tap on it sends the page "productLockupSelected"
+// when something (the app) gave the page that message.
 
 #include "platform/frameworks/storeui/VUStorePageViewController.h"
 
@@ -25,6 +27,8 @@ public:
     const OBDictionary& lockup() const noexcept { return _lockup; }
     // Its cell, made with the view; null without a lockup.
     VKUIProductLockupCollectionViewCell* productLockupCell() const noexcept { return _lockupCell.get(); }
+    // The action of the lockup's tap recognizer.
+    void _productLockupTapped();
 
     static void obRegister(OBRegistry&);
 
