@@ -1,6 +1,7 @@
 #include "tools/folians-book/folians-book-drive-textbook-accessibility.h"
 
 #include "tools/folians-book/folians-book-read-accessibility.h"
+#include "tools/folians-book/folians-book-reader.h"
 #include "tools/support/ToolArguments.h"
 
 #include "app/accessibility/app/FLAccessibilityStartup.h"
@@ -52,6 +53,8 @@ const std::map<std::string, size_t> kStepWords = {
 
 // The screen reader's own names of the three-finger scroll's two directions.
 constexpr int64_t kScrollNext = 5, kScrollPrevious = 6;
+// Longer than the pause before a chapter move speaks its page.
+constexpr double kMostStatusWait = 3;
 
 size_t countOf(const std::string& word, const std::string& what, size_t high) {
     try {
@@ -168,6 +171,11 @@ bool FoliansBookTextbookScreenReader::focusPage() {
     return true;
 }
 
+bool FoliansBookTextbookScreenReader::pageScrolledHeard() const {
+    const std::vector<UXAccessibilityDriver::Notification>& heard = _driver->notifications();
+    return std::any_of(heard.begin(), heard.end(), [](const auto& n) { return n.number == UXAccessibilityPageScrolledNotification; });
+}
+
 // The focused element's rotor of the title as the screen reader names it, whatever its case ("links" is "Links").
 std::string FoliansBookTextbookScreenReader::rotorTitle(const std::string& asked) const {
     auto lower = [](std::string text) {
@@ -205,7 +213,9 @@ bool FoliansBookTextbookScreenReader::run(const std::string& name, const std::ve
             *problem = "no page element to scroll from";
             return false;
         }
-        _driver->scrollPage(UXAccessibilityScrollDirection(words[0] == "next" ? kScrollNext : kScrollPrevious));
+        // A move into the neighbouring chapter speaks its page once the chapter is up, a moment later.
+        if (_driver->scrollPage(UXAccessibilityScrollDirection(words[0] == "next" ? kScrollNext : kScrollPrevious)))
+            foliansBookRunUntil([this] { return pageScrolledHeard(); }, kMostStatusWait);
     } else if (name == "ax-rotor") {
         focusPage();
         OBArray labels;

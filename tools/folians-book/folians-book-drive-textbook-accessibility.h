@@ -47,6 +47,7 @@ public:
 
 private:
     bool focusPage();
+    bool pageScrolledHeard() const;
     std::string rotorTitle(const std::string& asked) const;
     bool _wasRunning = false;
     Weak<UXWindow> _window;

@@ -154,10 +154,21 @@ bool scrollByPage(OBObject* self, OBSel, int64_t direction) {
     target.y = std::clamp(target.y, 0.0, std::max(0.0, content.height - page.height));
     if (GFPointEqualToPoint(target, offset)) return false;
     scroll->setContentOffset(target);
-    static const OBSel statusSel = obSel("_accessibilityScrollStatus");
-    UXAccessibility::postNotification(UXAccessibilityPageScrolledNotification,
-                                      OBValue(obSend<std::string>(self, statusSel)));
+    static const OBSel send = obSel("_accessibilitySendScrollStatus");
+    obSend<void>(self, send);
     return true;
+}
+
+// The page-scrolled notice with the scroll view's status; sent by name, so that a category can speak it
+// another way (or later, once a move between screens has settled).
+void sendScrollStatus(OBObject* self, OBSel) {
+    static const OBSel statusSel = obSel("_accessibilityScrollStatus");
+    UXAccessibility::postNotification(UXAccessibilityPageScrolledNotification, OBValue(obSend<std::string>(self, statusSel)));
+}
+
+void sendScrollStatusPublicly(OBObject* self, OBSel) {
+    static const OBSel send = obSel("_accessibilitySendScrollStatus");
+    obSend<void>(self, send);
 }
 
 void doesNothing(OBObject*, OBSel) {}
@@ -206,9 +217,7 @@ bool scrollPrefersVertical(OBObject* self, OBSel) {
 void applyScrollContent(OBObject* self, OBSel, GFPoint offset, bool sendStatus, bool animated) {
     auto* scroll = static_cast<UXScrollView*>(self);
     scroll->setContentOffset_animated(offset, animated);
-    if (sendStatus)
-        UXAccessibility::postNotification(UXAccessibilityPageScrolledNotification,
-                                          OBValue(obSend<std::string>(self, OB_SEL("_accessibilityScrollStatus"))));
+    if (sendStatus) obSend<void>(self, OB_SEL("_accessibilitySendScrollStatus"));
 }
 
 // The first or last element of the key window in reading order.
@@ -307,6 +316,8 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("_accessibilityScrollToFrame:forView:", scrollToFrame)
         .function("accessibilityScroll:", scrollByPage)
         .function("_accessibilityScrollStatus", scrollStatus)
+        .function("_accessibilitySendScrollStatus", sendScrollStatus)
+        .function("accessibilitySendScrollStatus", sendScrollStatusPublicly)
         .function("_accessibilityScrollAnimationDurationDelay", scrollAnimationDelay)
         .function("_accessibilityScrollStatusFormatString", scrollStatusFormat)
         .function("_accessibilityScrollStatusPrefersVertical", scrollPrefersVertical)
