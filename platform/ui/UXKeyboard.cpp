@@ -1,6 +1,7 @@
 #include "platform/ui/UXKeyboard.h"
 
 #include "platform/core/OBBoxing.h"
+#include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
@@ -14,7 +15,13 @@ OB_REGISTERS(UXKeyboard);
 
 UXKeyboard* UXKeyboard::sharedKeyboard() {
     // Made once and never freed: it lives for the process.
-    static UXKeyboard* k = new UXKeyboard();
+    static UXKeyboard* k = [] {
+        auto* keyboard = new UXKeyboard();
+        // Lives for the process: the closure may hold it plainly.
+        OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            UXScreenModeDidChangeNotification, UXScreen::mainScreen(), nullptr, [keyboard](OBNotification*) { keyboard->screenDidTurn(); });
+        return keyboard;
+    }();
     return k;
 }
 
@@ -48,12 +55,15 @@ void UXKeyboard::post(std::string_view will, std::string_view did, GFRect begin,
                       {std::string(UXKeyboardAnimationCurveUserInfoKey), OBValue(animationCurve)},
                       {std::string(UXKeyboardIsLocalUserInfoKey), OBValue(true)}};
     if (_didTimer) _didTimer->invalidate();
-    OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(will, nullptr, info);
+    OBNotificationCenter* center = OBNotificationCenter::defaultCenter();
+    center->postNotificationName_object_userInfo(UXKeyboardWillChangeFrameNotification, nullptr, info);
+    if (!will.empty()) center->postNotificationName_object_userInfo(will, nullptr, info);
     std::string didName(did);
     _didTimer = OBTimer::makeWithFireDate(OBDate::withTimeIntervalSinceReferenceDate(OBClock::shared().now() + animationDuration),
                                           0, false, [didName, info](OBTimer*) {
-                                              OBNotificationCenter::defaultCenter()->postNotificationName_object_userInfo(
-                                                  didName, nullptr, info);
+                                              OBNotificationCenter* c = OBNotificationCenter::defaultCenter();
+                                              if (!didName.empty()) c->postNotificationName_object_userInfo(didName, nullptr, info);
+                                              c->postNotificationName_object_userInfo(UXKeyboardDidChangeFrameNotification, nullptr, info);
                                           });
     OBRunLoop::mainRunLoop()->addTimer_forMode(_didTimer.get(), OBRunLoopCommonModes);
 }
@@ -64,13 +74,24 @@ void UXKeyboard::show() {
     _visible = true;
     if (!_host) _host = UXInputSetHostView::make();
     _host->setFrame(onScreen());
-    post(UXKeyboardWillShowNotification, UXKeyboardDidShowNotification, begin, onScreen());
+    _shownFrame = onScreen();
+    post(UXKeyboardWillShowNotification, UXKeyboardDidShowNotification, begin, _shownFrame);
 }
 
 void UXKeyboard::hide() {
     if (!_visible) return;
     _visible = false;
-    post(UXKeyboardWillHideNotification, UXKeyboardDidHideNotification, onScreen(), offScreen());
+    post(UXKeyboardWillHideNotification, UXKeyboardDidHideNotification, _shownFrame, offScreen());
+    _shownFrame = {};
+}
+
+// Up while the screen turns: the keyboard takes the new bottom edge and height.
+void UXKeyboard::screenDidTurn() {
+    if (!_visible || onScreen() == _shownFrame) return;
+    const GFRect begin = _shownFrame;
+    _shownFrame = onScreen();
+    if (_host) _host->setFrame(_shownFrame);
+    post({}, {}, begin, _shownFrame);
 }
 
 void UXKeyboard::setHardwareKeyboardAttached(bool attached) {

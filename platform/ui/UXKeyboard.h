@@ -9,6 +9,10 @@
 //
 // While it is up, its host view stands at its frame, holding its keys.
 //
+// Every move of its frame (showing, hiding, turning with the screen while up)
+// is also posted as the will and did change-frame notifications, the will
+// before the show or hide notification and the did after, with the same frames.
+//
 // Heights: a phone 216 points in portrait and 162 in landscape, a tablet 264
 // and 352.
 
@@ -26,6 +30,8 @@ inline constexpr std::string_view UXKeyboardWillShowNotification = "UXKeyboardWi
 inline constexpr std::string_view UXKeyboardDidShowNotification = "UXKeyboardDidShowNotification";
 inline constexpr std::string_view UXKeyboardWillHideNotification = "UXKeyboardWillHideNotification";
 inline constexpr std::string_view UXKeyboardDidHideNotification = "UXKeyboardDidHideNotification";
+inline constexpr std::string_view UXKeyboardWillChangeFrameNotification = "UXKeyboardWillChangeFrameNotification";
+inline constexpr std::string_view UXKeyboardDidChangeFrameNotification = "UXKeyboardDidChangeFrameNotification";
 inline constexpr std::string_view UXKeyboardFrameBeginUserInfoKey = "UXKeyboardFrameBeginUserInfoKey";
 inline constexpr std::string_view UXKeyboardFrameEndUserInfoKey = "UXKeyboardFrameEndUserInfoKey";
 inline constexpr std::string_view UXKeyboardAnimationDurationUserInfoKey = "UXKeyboardAnimationDurationUserInfoKey";
@@ -60,12 +66,15 @@ private:
     UXKeyboard() = default;
     void show();
     void hide();
+    // `will` and `did` may be empty: a move with no show or hide posts only the change-frame pair.
     void post(std::string_view will, std::string_view did, GFRect begin, GFRect end);
+    void screenDidTurn();
     GFRect onScreen() const;
     GFRect offScreen() const;
 
     bool _visible = false;
     bool _hardware = false;
+    GFRect _shownFrame{};
     Ref<OBTimer> _didTimer;
     Ref<UXInputSetHostView> _host;
 };

@@ -22,6 +22,7 @@
 #include "platform/ui/UXNavigationItem.h"
 #include "platform/ui/UXPopoverPresentationController.h"
 #include "platform/ui/UXPreviewingContext.h"
+#include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTableViewController.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTextField.h"
@@ -192,6 +193,30 @@ TEST_F(HXSearchViewControllerTest, TypingAsksForSuggestionsOncePerPauseAndEmptyi
     EXPECT_TRUE(screen->suggestionsDataSource()->suggestions().empty());
     EXPECT_EQ(screen->resultsDataSource()->searchViewMode(), HXSearchViewModeRecents);
     EXPECT_EQ(screen->preferredContentSize().height, HXSearchViewController::kBarHeight);
+}
+
+// Typing with the keyboard up, the tablet turns: the keyboard moves with the screen and the pop-over fits its
+// list again, as when the keyboard came up.
+TEST_F(HXSearchViewControllerTest, TheKeyboardMovingWithTheScreenFitsThePopoverAgain) {
+    loadIndex();
+    presentInPopover();
+    ASSERT_TRUE(screen->searchBar()->searchField()->becomeFirstResponder());
+    screen->searchBar_textDidChange(screen->searchBar(), "lig");
+    OBTestPump::runFor(0.3);  // the typing pause
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return screen->resultsDataSource() == screen->suggestionsDataSource(); }));
+    settle();
+    ASSERT_GT(screen->preferredContentSize().height, HXSearchViewController::kBarHeight) << "the suggestions show";
+    // The rows grow meanwhile: the pop-over keeps its height until something asks it to fit.
+    table()->setRowHeight(30);
+    const GFFloat best = screen->p_bestPopoverHeight();
+    ASSERT_NE(screen->preferredContentSize().height, best);
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
+    OBTestPump::runFor(0.3);
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+    OBTestPump::runFor(0.3);
+    EXPECT_EQ(screen->preferredContentSize().height, best);
+    screen->searchBar()->searchField()->resignFirstResponder();
+    OBTestPump::drain();
 }
 
 TEST_F(HXSearchViewControllerTest, ChoosingRowsShowsAllOfAKindMovesTheBookOrSearchesAgain) {
