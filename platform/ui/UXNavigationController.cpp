@@ -131,9 +131,10 @@ void UXNavigationController::transition(UXViewController* from, UXViewController
     if (to) placeChild(to);
     GFRect b = _containerView->bounds();
     GFFloat w = b.size.width;
+    const GFRect fromFrame = from ? childFrame(from) : b, toFrame = to ? childFrame(to) : b;
     Ref<UXTransitionContext> context = UXTransitionContext::make(from, to, _containerView.get(), animated);
-    if (op == Operation::Push) context->setFrames(b, offsetBy(b, -w / 3), offsetBy(b, w), b);
-    else context->setFrames(b, offsetBy(b, w), offsetBy(b, -w / 3), b);
+    if (op == Operation::Push) context->setFrames(fromFrame, offsetBy(fromFrame, -w / 3), offsetBy(toFrame, w), toFrame);
+    else context->setFrames(fromFrame, offsetBy(fromFrame, w), offsetBy(toFrame, -w / 3), toFrame);
     context->setSendsAppearance(shown);
     if (animated && from && to) {
         auto operation = op == Operation::Push ? UXNavigationControllerOperationPush : UXNavigationControllerOperationPop;
@@ -167,15 +168,30 @@ void UXNavigationController::transition(UXViewController* from, UXViewController
 
 void UXNavigationController::placeChild(UXViewController* child) {
     UXView* v = child->view();
-    v->setFrame(_containerView->bounds());
+    v->setFrame(childFrame(child));
     v->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
     keepChildClearOfBars(child);
 }
 
-// The bars (the navigation bar as tall as its prompt makes it) add to the child's safe area.
+// The container, less the bars the child does not reach under.
+GFRect UXNavigationController::childFrame(UXViewController* child) const {
+    GFRect frame = _containerView ? _containerView->bounds() : GFRectZero;
+    const uint64_t edges = child->edgesForExtendedLayout();
+    if (!_barHidden && !(edges & UXRectEdgeTop)) {
+        const GFFloat top = std::min(frame.size.height, GFRectGetMaxY(barFrame()));
+        frame.origin.y += top;
+        frame.size.height -= top;
+    }
+    if (!_toolbarHidden && !(edges & UXRectEdgeBottom))
+        frame.size.height = std::max<GFFloat>(0, std::min(frame.size.height, toolbarFrame().origin.y - frame.origin.y));
+    return frame;
+}
+
+// The bars it stands under (the navigation bar as tall as its prompt makes it) add to the child's safe area.
 void UXNavigationController::keepChildClearOfBars(UXViewController* child) {
-    GFFloat top = _barHidden ? 0 : navigationBar()->preferredHeight();
-    GFFloat bottom = _toolbarHidden ? 0 : UXNavigationBar::height;
+    const uint64_t edges = child->edgesForExtendedLayout();
+    GFFloat top = _barHidden || !(edges & UXRectEdgeTop) ? 0 : navigationBar()->preferredHeight();
+    GFFloat bottom = _toolbarHidden || !(edges & UXRectEdgeBottom) ? 0 : UXNavigationBar::height;
     const GFEdgeInsets insets{top, 0, bottom, 0};
     if (!(child->additionalSafeAreaInsets() == insets)) child->setAdditionalSafeAreaInsets(insets);
 }
@@ -216,7 +232,12 @@ void UXNavigationController::impl_loadView() {
 void UXNavigationController::impl_viewWillLayoutSubviews() {
     if (!_barHidden) _bar->setFrame(barFrame());
     if (!_toolbarHidden) _toolbar->setFrame(toolbarFrame());
-    if (UXViewController* top = topViewController(); top && top->isViewLoaded()) keepChildClearOfBars(top);
+    if (UXViewController* top = topViewController(); top && top->isViewLoaded()) {
+        // Off an edge the child follows its bar (shown or hidden); under all, it keeps its frame.
+        if (!_transition && top->edgesForExtendedLayout() != UXRectEdgeAll && top->view()->superview() == _containerView.get())
+            top->view()->setFrame(childFrame(top));
+        keepChildClearOfBars(top);
+    }
 }
 
 GFRect UXNavigationController::barFrame() const {

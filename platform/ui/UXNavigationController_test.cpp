@@ -318,3 +318,25 @@ TEST_F(UXNavigationControllerTest, APromptTakesThirtyPointsAboveTheTitleAndTheCh
 }
 
 }  // namespace
+
+// Off the top edge a child starts under the navigation bar (which then adds nothing to its safe area) and follows
+// the bar hiding; off the bottom it ends above the toolbar; pushed, it lands where it stays.
+TEST_F(UXNavigationControllerTest, AChildOffAnEdgeStandsClearOfThatEdgesBar) {
+    b->setEdgesForExtendedLayout(UXRectEdgeLeft | UXRectEdgeRight);
+    nav->setToolbarHidden_animated(false, false);
+    nav->pushViewController_animated(b.get(), false);
+    window->layoutIfNeeded();
+    const GFRect bar = nav->navigationBar()->frame(), toolbar = nav->toolbar()->frame();
+    EXPECT_EQ(b->view()->frame(), (GFRect{{0, GFRectGetMaxY(bar)}, {320, toolbar.origin.y - GFRectGetMaxY(bar)}}));
+    EXPECT_EQ(b->additionalSafeAreaInsets(), GFEdgeInsetsZero);
+    EXPECT_EQ(b->view()->safeAreaInsets().top, 0);
+    nav->setNavigationBarHidden_animated(true, false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(b->view()->frame().origin.y, 0) << "no bar to keep clear of";
+    // The root still reaches under both bars.
+    nav->setNavigationBarHidden_animated(false, false);
+    nav->popViewControllerAnimated(false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(a->view()->frame(), window->bounds());
+    EXPECT_EQ(a->additionalSafeAreaInsets().top, 44);
+}

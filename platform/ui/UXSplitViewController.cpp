@@ -44,6 +44,28 @@ UXSplitViewControllerDisplayMode UXSplitViewController::displayMode() const {
     return _preferredMode == UXSplitViewControllerDisplayModeAutomatic ? UXSplitViewControllerDisplayModeAllVisible : _preferredMode;
 }
 
+std::string UXSplitViewController::primaryTitle() const {
+    UXViewController* shown = _primary.get();
+    if (auto* nav = dynamic_cast<UXNavigationController*>(shown); nav && !nav->viewControllers().empty())
+        shown = nav->viewControllers().front().get();
+    return shown ? shown->title() : std::string();
+}
+
+UXBarButtonItem* UXSplitViewController::displayModeButtonItem() {
+    if (!_displayModeButtonItem)
+        _displayModeButtonItem = UXBarButtonItem::makeWithTitle_style_target_action(primaryTitle(), UXBarButtonItemStylePlain, this,
+                                                                                     OB_SEL("_displayModeButtonTapped:"));
+    else if (_displayModeButtonItem->title() != primaryTitle())
+        _displayModeButtonItem->setTitle(primaryTitle());
+    return _displayModeButtonItem.get();
+}
+
+void UXSplitViewController::displayModeButtonTapped(OBObject*) {
+    if (_collapsed) return;
+    setPreferredDisplayMode(displayMode() == UXSplitViewControllerDisplayModePrimaryHidden ? UXSplitViewControllerDisplayModeAllVisible
+                                                                                            : UXSplitViewControllerDisplayModePrimaryHidden);
+}
+
 void UXSplitViewController::collapse() {
     _collapsed = true;
     if (!_secondary) return;
@@ -101,6 +123,8 @@ void UXSplitViewController::obRegister(OBRegistry& r) {
                   &UXSplitViewController::setPreferredDisplayMode)
         .exposed("displayMode", &UXSplitViewController::displayMode)
         .exposed("isCollapsed", &UXSplitViewController::isCollapsed)
+        .exposed("displayModeButtonItem", &UXSplitViewController::displayModeButtonItem)
+        .exposed("_displayModeButtonTapped:", &UXSplitViewController::displayModeButtonTapped)
         .dispatched("viewWillLayoutSubviews", &UXSplitViewController::impl_viewWillLayoutSubviews);
     r.protocol("UXSplitViewControllerDelegate")
         .optional<bool(UXSplitViewController*, UXViewController*, UXViewController*)>(

@@ -7,8 +7,14 @@
 // simply drops it. Separating asks the delegate for the secondary; by default a
 // primary navigation controller with more than one controller gives up its top.
 // The width is looked at whenever the view lays out.
+//
+// The display-mode button (one item per split view, for a secondary's bar)
+// hides the primary column when it shows and brings it back when hidden; its
+// title is the primary's title (the top of a primary navigation controller).
+// Collapsed, a tap does nothing.
 
 #include "platform/core/OBWeakDelegate.h"
+#include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXSplitViewControllerDelegate.h"
 #include "platform/ui/UXViewController.h"
 
@@ -37,6 +43,7 @@ public:
     // The mode shown: "all visible" for automatic in a regular width; "primary hidden" when collapsed.
     UXSplitViewControllerDisplayMode displayMode() const;
     bool isCollapsed() const noexcept { return _collapsed; }
+    UXBarButtonItem* displayModeButtonItem();
 
     static void obRegister(OBRegistry&);
 
@@ -50,9 +57,12 @@ private:
     void separate();
     void show(UXViewController* vc);
     void setChild(Ref<UXViewController>& slot, Ref<UXViewController> vc);
+    void displayModeButtonTapped(OBObject* sender);
+    std::string primaryTitle() const;
 
     OBWeakDelegate<UXSplitViewControllerDelegate> _delegate;
     Ref<UXViewController> _primary, _secondary;
+    Ref<UXBarButtonItem> _displayModeButtonItem;
     UXSplitViewControllerDisplayMode _preferredMode = UXSplitViewControllerDisplayModeAutomatic;
     bool _collapsed = false;
 };

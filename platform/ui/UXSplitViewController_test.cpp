@@ -94,3 +94,24 @@ TEST_F(UXSplitViewControllerTest, ADelegateThatCollapsesItselfKeepsTheDefaultOut
 }
 
 }  // namespace
+
+// The display-mode button takes the primary's title; a tap hides the primary column and gives the secondary the
+// whole width, another brings it back; collapsed, a tap changes nothing.
+TEST_F(UXSplitViewControllerTest, TheDisplayModeButtonHidesAndShowsThePrimary) {
+    UXBarButtonItem* button = split->displayModeButtonItem();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(split->displayModeButtonItem(), button) << "one item per split view";
+    EXPECT_EQ(button->title(), "list");
+    button->sendAction();
+    window->layoutIfNeeded();
+    EXPECT_EQ(split->displayMode(), UXSplitViewControllerDisplayModePrimaryHidden);
+    EXPECT_TRUE(primary->view()->isHidden());
+    EXPECT_EQ(detail->view()->frame(), window->bounds());
+    button->sendAction();
+    window->layoutIfNeeded();
+    EXPECT_EQ(split->displayMode(), UXSplitViewControllerDisplayModeAllVisible);
+    EXPECT_EQ(detail->view()->frame().origin.x, UXSplitViewController::primaryColumnWidth);
+    resize({320, 480});
+    button->sendAction();
+    EXPECT_EQ(split->preferredDisplayMode(), UXSplitViewControllerDisplayModeAllVisible);
+}

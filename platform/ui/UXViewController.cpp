@@ -248,6 +248,12 @@ void UXViewController::setAdditionalSafeAreaInsets(GFEdgeInsets insets) {
     if (_view) _view->updateEnvironmentFromController();
 }
 
+void UXViewController::setEdgesForExtendedLayout(uint64_t edges) {
+    if (edges == _edgesForExtendedLayout) return;
+    _edgesForExtendedLayout = edges;
+    if (UXViewController* parent = parentViewController(); parent && parent->isViewLoaded()) parent->view()->setNeedsLayout();
+}
+
 GFEdgeInsets UXViewController::systemMinimumLayoutMargins() const {
     GFFloat side = traitCollection()->userInterfaceIdiom() == UXUserInterfaceIdiomPad ? 20 : 16;
     return {0, side, 0, side};
@@ -641,6 +647,7 @@ void UXViewController::obRegister(OBRegistry& r) {
                  &UXViewController::overrideTraitCollectionForChildViewController)
         .property("additionalSafeAreaInsets", &UXViewController::additionalSafeAreaInsets,
                   &UXViewController::setAdditionalSafeAreaInsets)
+        .property("edgesForExtendedLayout", &UXViewController::edgesForExtendedLayout, &UXViewController::setEdgesForExtendedLayout)
         .exposed("setNeedsStatusBarAppearanceUpdate", &UXViewController::setNeedsStatusBarAppearanceUpdate)
         .exposed("presentedStatusBarViewController", &UXViewController::presentedStatusBarViewController)
         .exposed("setPresentedStatusBarViewController:", &UXViewController::setPresentedStatusBarViewController)

@@ -39,6 +39,16 @@ enum UXStatusBarStyle : int64_t {
     UXStatusBarStyleDarkContent = 3,
 };
 
+// The edges of a container's bars a child's view reaches under.
+enum UXRectEdge : uint64_t {
+    UXRectEdgeNone = 0,
+    UXRectEdgeTop = 1 << 0,
+    UXRectEdgeLeft = 1 << 1,
+    UXRectEdgeBottom = 1 << 2,
+    UXRectEdgeRight = 1 << 3,
+    UXRectEdgeAll = UXRectEdgeTop | UXRectEdgeLeft | UXRectEdgeBottom | UXRectEdgeRight,
+};
+
 class UXViewController : public UXResponder, public UXTraitEnvironment {
 public:
     static Ref<UXViewController> make() { return makeController<UXViewController>(); }
@@ -114,6 +124,10 @@ public:
     void viewLayoutMarginsDidChange();
     GFEdgeInsets additionalSafeAreaInsets() const noexcept { return _additionalSafeArea; }
     void setAdditionalSafeAreaInsets(GFEdgeInsets insets);
+    // Which bars of a navigation controller the view stands under (all by default); off an edge, the view
+    // starts where that edge's bar ends and the bar adds nothing to its safe area.
+    uint64_t edgesForExtendedLayout() const noexcept { return _edgesForExtendedLayout; }
+    void setEdgesForExtendedLayout(uint64_t edges);
     bool viewRespectsSystemMinimumLayoutMargins() const noexcept { return _respectsMinimumMargins; }
     void setViewRespectsSystemMinimumLayoutMargins(bool on) { _respectsMinimumMargins = on; }
     // 16 points at the sides on a phone, 20 on a tablet.
@@ -315,5 +329,6 @@ private:
     bool _movingFromParent = false;
     GFEdgeInsets _additionalSafeArea{};
     bool _respectsMinimumMargins = true;
+    uint64_t _edgesForExtendedLayout = UXRectEdgeAll;
     Ref<OBObject> _memoryObserver;
 };

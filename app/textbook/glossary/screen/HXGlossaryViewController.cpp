@@ -128,6 +128,8 @@ void HXGlossaryViewController::p_setupChildViewControllers() {
     _termsViewController->setNavigationDelegate(this);
     _termsViewController->setGlossaryController(glossaryController());
     _termsViewController->setTitle(HXLocalizedString("Index"));
+    // The panes start under the navigation bar, not behind it.
+    _termsViewController->setEdgesForExtendedLayout(UXRectEdgeLeft | UXRectEdgeBottom | UXRectEdgeRight);
     _masterNavigationController = UXNavigationController::makeWithRootViewController(_termsViewController.get());
 
     _definitionsViewController = HXGlossaryDefinitionsViewController::make();
@@ -135,6 +137,7 @@ void HXGlossaryViewController::p_setupChildViewControllers() {
     _definitionsViewController->setGlossaryViewController(this);
     _definitionsViewController->setGlossaryController(glossaryController());
     _definitionsViewController->setTitle(HXLocalizedString("Glossary"));
+    _definitionsViewController->setEdgesForExtendedLayout(UXRectEdgeLeft | UXRectEdgeBottom | UXRectEdgeRight);
     _detailNavigationController = UXNavigationController::makeWithRootViewController(_definitionsViewController.get());
 
     _glossarySplitViewController = UXSplitViewController::make();
@@ -166,6 +169,10 @@ void HXGlossaryViewController::p_configureToolbarsForCollapsed(bool collapsed) {
     if (_definitionsViewController) {
         UXNavigationItem* item = _definitionsViewController->navigationItem();
         item->setLeftItemsSupplementBackButton(true);
+        // Side by side, the split view's button hides the terms or brings them back; collapsed, the back
+        // button does that.
+        UXBarButtonItem* displayMode = _glossarySplitViewController && !collapsed ? _glossarySplitViewController->displayModeButtonItem() : nullptr;
+        item->setLeftBarButtonItem_animated(Ref<UXBarButtonItem>(displayMode), false);
         item->setRightBarButtonItem_animated(doneButton(), false);
     }
 }
