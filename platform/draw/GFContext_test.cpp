@@ -249,3 +249,49 @@ TEST(GFContext, BitmapFormatsAndInterpolation) {
 }
 
 }  // namespace
+
+namespace {
+// The alpha of a pixel counted from the top left.
+int alphaAt(const GFContext& c, size_t x, size_t y) { return c.pixelAt(x, y).alpha; }
+}  // namespace
+
+// A shadow is the drawing's coverage in its colour at the offset (down for +y in a space running down, in points
+// at any scale), hard without a blur and fading over several pixels with one; a layer casts one shadow for all
+// it holds; the state's restore takes it away.
+TEST(GFContext, ShadowsFallAtTheirOffsetAndBlur) {
+    for (const GFFloat scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        Ref<GFContext> hard = GFContext::makeBitmap(GFSize{40, 40}, scale, GFBitmapFormat::RGBA, true);
+        hard->saveGState();
+        hard->setShadowWithColor({6, 6}, 0, GFColor::makeRGB(0, 0, 1).get());
+        hard->setFillColor(GFColor::makeRGB(1, 0, 0));
+        hard->fillRect(GFRectMake(10, 10, 10, 10));
+        hard->restoreGState();
+        auto px = [&](double points) { return size_t(points * scale); };
+        EXPECT_TRUE(gfPixelNear(*hard, px(15), px(15), kRed)) << "the drawing over its shadow";
+        EXPECT_TRUE(gfPixelNear(*hard, px(23), px(23), kBlue)) << "the shadow below and to the right";
+        EXPECT_EQ(alphaAt(*hard, px(8), px(8)), 0) << "nothing above and to the left";
+        hard->fillRect(GFRectMake(30, 30, 4, 4));
+        EXPECT_EQ(alphaAt(*hard, px(36), px(36)), 0) << "restored: no more shadow";
+    }
+    // Blurred: the shadow's edge goes from solid to clear over several pixels, past the hard edge.
+    Ref<GFContext> soft = GFContext::makeBitmap(GFSize{60, 20}, 1, GFBitmapFormat::RGBA, true);
+    soft->setShadowWithColor({0, 0}, 8, GFColor::makeRGB(0, 0, 0).get());
+    soft->setFillColor(GFColor::makeRGB(1, 1, 1));
+    soft->fillRect(GFRectMake(20, 0, 20, 20));
+    int partial = 0;
+    for (size_t x = 10; x < 20; ++x) partial += alphaAt(*soft, x, 10) > 0 && alphaAt(*soft, x, 10) < 255;
+    EXPECT_GE(partial, 5) << "a fading edge";
+    EXPECT_GT(alphaAt(*soft, 18, 10), alphaAt(*soft, 12, 10)) << "darker towards the drawing";
+    EXPECT_EQ(alphaAt(*soft, 2, 10), 0) << "three deviations out, nothing";
+    // One shadow for a layer: overlapping shapes inside do not darken it twice.
+    Ref<GFContext> layered = GFContext::makeBitmap(GFSize{30, 30}, 1, GFBitmapFormat::RGBA, true);
+    layered->setShadowWithColor({10, 0}, 0, GFColor::makeRGB(0, 0, 0, 0.5).get());
+    layered->beginTransparencyLayer();
+    layered->setFillColor(GFColor::makeRGB(1, 0, 0));
+    layered->fillRect(GFRectMake(0, 0, 10, 10));
+    layered->fillRect(GFRectMake(5, 0, 10, 10));
+    layered->endTransparencyLayer();
+    EXPECT_NEAR(alphaAt(*layered, 17, 5), 128, 2) << "the overlap's shadow as the rest's";
+    EXPECT_NEAR(alphaAt(*layered, 22, 5), 128, 2);
+}

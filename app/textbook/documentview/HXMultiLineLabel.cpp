@@ -53,15 +53,6 @@ Ref<GFLine> justifiedLine(const GFTypesetter& typesetter, GFRange range, double 
     return GFLine::makeWithAttributedString(*piece);
 }
 
-// The same glyphs in one colour, for the shadow below the text.
-Ref<GFLine> recolouredLine(const GFLine& line, GFRange range, const GFColor* colour) {
-    const GFAttributedString& source = line.attributedString();
-    const bool whole = source.length() == range.length;  // a justified line holds only its own text
-    Ref<GFAttributedString> piece = whole ? source.copy() : source.attributedSubstring(range);
-    piece->addAttribute(GFForegroundColorAttributeName, OBValue(Ref<GFColor>(const_cast<GFColor*>(colour))), {0, piece->length()});
-    return GFLine::makeWithAttributedString(*piece);
-}
-
 }  // namespace
 
 Ref<HXMultiLineLabel> HXMultiLineLabel::makeWithFrame(GFRect frame) {
@@ -229,16 +220,9 @@ void HXMultiLineLabel::impl_drawInContext(GFContext* context) {
     context->saveGState();
     // The text's y grows downwards from the layer's top, as the layer's drawing does.
     context->setTextMatrix(GFAffineTransformMakeScale(1, -1));
-    const GFColor* shadow = _textShadowColor ? _textShadowColor->gfColor().get() : nullptr;
-    const GFSize offset = _textShadowOffset;
+    if (_textShadowColor) context->setShadowWithColor(_textShadowOffset, GFFloat(_textShadowBlur), _textShadowColor->gfColor().get());
     layOutLines(bounds().size.width, [&](const PlacedLine& placed) {
         context->setShouldAntialias(true);
-        // The drawing context has no shadow of its own: the shadow is the text once more, in its
-        // colour at its offset, unblurred.
-        if (shadow) {
-            context->setTextPosition(GFFloat(placed.x + offset.width), GFFloat(placed.y + offset.height));
-            recolouredLine(placed.line, placed.range, shadow)->draw(*context);
-        }
         context->setTextPosition(GFFloat(placed.x), GFFloat(placed.y));
         placed.line.draw(*context);
         return true;

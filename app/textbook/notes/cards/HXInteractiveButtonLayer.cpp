@@ -112,14 +112,11 @@ Ref<RVUImage> HXInteractiveButtonLayer::compose(RVUImage* background) const {
         const GFSize t = text->size();
         GFRect place{{(area.size.width - t.width) / 2, (area.size.height - t.height) / 2}, t};
         place.origin.y -= (t.height - _titleFont->pointSize()) / 2;
-        // The shadow is the title once more under it, at the offset (not blurred).
-        if (_titleShadowColor) {
-            Ref<UXTextLayout> shadow = UXTextLayout::make(_title, _titleFont->uxFont().get(),
-                                                          _titleShadowColor->UXColor().get(), 0, 1, UXLineBreakByClipping);
-            shadow->drawInRect(context, GFRectOffset(place, _titleShadowOffset.width, _titleShadowOffset.height),
-                               UXTextAlignmentLeft);
-        }
+        context.saveGState();
+        if (_titleShadowColor)
+            context.setShadowWithColor(_titleShadowOffset, GFFloat(_titleShadowBlurRadius), _titleShadowColor->gfColor().get());
         text->drawInRect(context, place, UXTextAlignmentLeft);
+        context.restoreGState();
     });
 }
 

@@ -53,6 +53,45 @@ TEST_F(HXInteractiveButtonLayerTest, TheDrawnButtonShowsItsImage) {
     EXPECT_EQ(shot.image->argbAt(30, 15), 0xFFFF0000u);
 }
 
+// The title's shadow falls at its offset below the title and spreads by its blur: blurred, it reaches rows past
+// the hard shadow's edge.
+TEST_F(HXInteractiveButtonLayerTest, TheTitlesShadowFallsAtItsOffsetAndSpreadsByItsBlur) {
+    auto shadowed = [](double blur) {
+        Ref<HXInteractiveButtonLayer> button = HXInteractiveButtonLayer::make();
+        button->setBounds({{0, 0}, {120, 80}});
+        button->setScale(1);
+        button->setTitleFont(RVUFont::systemFontOfSize(14).get());
+        button->setTitleColor(RVUColor::colorWithRed_green_blue_alpha(1, 0, 0, 1).get());
+        button->setTitleShadowColor(RVUColor::colorWithRed_green_blue_alpha(0, 0, 1, 1).get());
+        button->setTitleShadowOffset({0, 20});
+        button->setTitleShadowBlurRadius(blur);
+        button->setTitle("View All Cards");
+        return Ref<GFImage>(button->normalImage()->GFImageForNaturalSize());
+    };
+    // The rows holding some of the shadow's blue, and those holding the title's red.
+    auto rowsOf = [](const GFImage& image, bool blue) {
+        std::vector<int> rows;
+        for (size_t y = 0; y < image.height(); ++y)
+            for (size_t x = 0; x < image.width(); ++x) {
+                const GFPixel p = GFPixel::read(image.bytes(), image.bytesPerRow(), image.format(), x, y);
+                if (p.alpha > 8 && (blue ? p.blue > p.red : p.red > p.blue)) {
+                    rows.push_back(int(y));
+                    break;
+                }
+            }
+        return rows;
+    };
+    Ref<GFImage> hard = shadowed(0), soft = shadowed(8);
+    ASSERT_TRUE(hard && soft);
+    const std::vector<int> title = rowsOf(*hard, false), hardShadow = rowsOf(*hard, true), softShadow = rowsOf(*soft, true);
+    ASSERT_FALSE(title.empty());
+    ASSERT_FALSE(hardShadow.empty()) << "the title's shadow shows";
+    const double pixels = hard->scale();  // the picture is drawn at the screen's scale
+    EXPECT_NEAR(hardShadow.back() - title.back(), 20 * pixels, 2) << "at the offset, down";
+    ASSERT_FALSE(softShadow.empty());
+    EXPECT_GT(softShadow.back(), hardShadow.back() + 3 * pixels) << "the blur spreads past the hard edge";
+}
+
 TEST_F(HXInteractiveButtonLayerTest, RegistersWithTheRuntime) {
     OBClass* cls = obClassNamed("HXInteractiveButtonLayer");
     ASSERT_TRUE(cls);
