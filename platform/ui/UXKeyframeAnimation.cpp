@@ -47,6 +47,18 @@ double UXKeyframeAnimation::segmentProgress(size_t segment, double fraction) con
     return fraction;
 }
 
+// The curve's value between values i and i + 1 (Barry and Goldman's pyramid of linear steps, so every kind
+// that interpolates, overshooting included, follows the curve).
+OBValue UXKeyframeAnimation::cubicValue(size_t i, double t) const {
+    const OBValue& p0 = _values[i == 0 ? 0 : i - 1];
+    const OBValue& p1 = _values[i];
+    const OBValue& p2 = _values[i + 1];
+    const OBValue& p3 = _values[std::min(i + 2, _values.size() - 1)];
+    const OBValue a1 = UXInterpolateValues(p0, p1, t + 1), a2 = UXInterpolateValues(p1, p2, t), a3 = UXInterpolateValues(p2, p3, t - 1);
+    const OBValue b1 = UXInterpolateValues(a1, a2, (t + 1) / 2), b2 = UXInterpolateValues(a2, a3, t / 2);
+    return UXInterpolateValues(b1, b2, t);
+}
+
 OBValue UXKeyframeAnimation::valueAlongPath(double progress) const {
     std::vector<GFPoint> points;
     for (const auto& polygon : _path->flattened()) {
@@ -86,7 +98,8 @@ OBValue UXKeyframeAnimation::valueAtProgress(double progress, const OBValue& und
         } else {
             double span = times[i + 1] - times[i];
             double f = span > 0 ? (p - times[i]) / span : 1;
-            value = UXInterpolateValues(_values[i], _values[i + 1], segmentProgress(i, f));
+            const bool cubic = _calculationMode == UXAnimationCubic || _calculationMode == UXAnimationCubicPaced;
+            value = cubic ? cubicValue(i, segmentProgress(i, f)) : UXInterpolateValues(_values[i], _values[i + 1], segmentProgress(i, f));
         }
     }
     return isAdditive() ? UXAddValues(underlying, value) : value;

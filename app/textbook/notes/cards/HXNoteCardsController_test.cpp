@@ -24,6 +24,8 @@
 #include "platform/ui/UXKeyframeAnimation.h"
 #include "platform/ui/UXView.h"
 
+#include <cmath>
+
 namespace {
 
 using studyoptionstest::StudyOptionsTest;
@@ -715,3 +717,30 @@ TEST_F(HXNoteCardsControllerTest, TinyScaleChangesKeepTheLayouts) {
 }
 
 }  // namespace
+
+// The shuffle's depth moves on a smooth curve through its frames (each value's slope from the one before to the
+// one after), not straight from frame to frame: mid-shuffle the card stands where the curve puts it.
+TEST_F(HXNoteCardsControllerTest, AShufflingCardsDepthFollowsTheCurveThroughItsFrames) {
+    deck->studyOptions()->setShuffle(false);
+    deck->setUnfilteredNoteCardInfos(cards(6));
+    deck->studyOptions()->setShuffle(true);
+    HXNoteCardLayer* card = deck->topNoteCard();
+    auto* group = dynamic_cast<UXAnimationGroup*>(card->animationForKey("shuffleAnimation").get());
+    ASSERT_TRUE(group && !group->animations().empty());
+    auto* depth = dynamic_cast<UXKeyframeAnimation*>(group->animations().front().get());
+    ASSERT_TRUE(depth && depth->keyPath() == "zPosition" && depth->values().size() == 4 && depth->keyTimes().size() == 4);
+    std::vector<double> z, t;
+    for (const OBValue& v : depth->values()) z.push_back(v.doubleValue());
+    for (const OBValue& v : depth->keyTimes()) t.push_back(v.doubleValue());
+    // The middle segment, half way through its time.
+    const double at = (t[1] + t[2]) / 2;
+    const double f = depth->timingFunctions()[1]->valueAtTime(0.5);
+    const double p0 = z[0], p1 = z[1], p2 = z[2], p3 = z[3];
+    const double curve =
+        0.5 * (2 * p1 + (p2 - p0) * f + (2 * p0 - 5 * p1 + 4 * p2 - p3) * f * f + (3 * p1 - p0 - 3 * p2 + p3) * f * f * f);
+    const double line = p1 + (p2 - p1) * f;
+    ASSERT_GT(std::fabs(curve - line), 1) << "frames " << p0 << ", " << p1 << ", " << p2 << ", " << p3;
+    OBTestPump::runFor(at * group->duration());
+    EXPECT_NEAR(card->presentationLayer()->zPosition(), curve, std::fabs(curve - line) / 10);
+    OBTestPump::runFor(3.0);
+}
