@@ -4,6 +4,9 @@
 #include "platform/ui/UXDelegateMessage.h"
 #include "platform/ui/UXNavigationController.h"
 
+#include <algorithm>
+#include <cmath>
+
 OB_REGISTERS(UXSplitViewController);
 
 std::vector<Ref<UXViewController>> UXSplitViewController::viewControllers() const {
@@ -42,6 +45,11 @@ void UXSplitViewController::setPreferredDisplayMode(UXSplitViewControllerDisplay
 UXSplitViewControllerDisplayMode UXSplitViewController::displayMode() const {
     if (_collapsed) return UXSplitViewControllerDisplayModePrimaryHidden;
     return _preferredMode == UXSplitViewControllerDisplayModeAutomatic ? UXSplitViewControllerDisplayModeAllVisible : _preferredMode;
+}
+
+void UXSplitViewController::setMinimumPrimaryColumnWidth(GFFloat width) {
+    _minimumPrimaryColumnWidth = std::isfinite(width) && width > 0 ? width : 0;
+    if (isViewLoaded()) view()->setNeedsLayout();
 }
 
 std::string UXSplitViewController::primaryTitle() const {
@@ -103,7 +111,8 @@ void UXSplitViewController::impl_viewWillLayoutSubviews() {
     else if (!compact && _collapsed) separate();
     GFRect b = view()->bounds();
     bool primaryShown = _collapsed || displayMode() != UXSplitViewControllerDisplayModePrimaryHidden;
-    GFFloat split = _collapsed ? b.size.width : primaryShown ? primaryColumnWidth : 0;
+    const GFFloat column = std::min(b.size.width, std::max(primaryColumnWidth, _minimumPrimaryColumnWidth));
+    GFFloat split = _collapsed ? b.size.width : primaryShown ? column : 0;
     if (_primary) {
         show(_primary.get());
         _primary->view()->setHidden(!primaryShown);
@@ -124,6 +133,8 @@ void UXSplitViewController::obRegister(OBRegistry& r) {
         .exposed("displayMode", &UXSplitViewController::displayMode)
         .exposed("isCollapsed", &UXSplitViewController::isCollapsed)
         .exposed("displayModeButtonItem", &UXSplitViewController::displayModeButtonItem)
+        .property("minimumPrimaryColumnWidth", &UXSplitViewController::minimumPrimaryColumnWidth,
+                  &UXSplitViewController::setMinimumPrimaryColumnWidth)
         .exposed("_displayModeButtonTapped:", &UXSplitViewController::displayModeButtonTapped)
         .dispatched("viewWillLayoutSubviews", &UXSplitViewController::impl_viewWillLayoutSubviews);
     r.protocol("UXSplitViewControllerDelegate")

@@ -44,6 +44,9 @@ public:
     UXSplitViewControllerDisplayMode displayMode() const;
     bool isCollapsed() const noexcept { return _collapsed; }
     UXBarButtonItem* displayModeButtonItem();
+    // The primary column is never narrower (320 points unless asked for more; at most the whole width).
+    GFFloat minimumPrimaryColumnWidth() const noexcept { return _minimumPrimaryColumnWidth; }
+    void setMinimumPrimaryColumnWidth(GFFloat width);
 
     static void obRegister(OBRegistry&);
 
@@ -65,4 +68,5 @@ private:
     Ref<UXBarButtonItem> _displayModeButtonItem;
     UXSplitViewControllerDisplayMode _preferredMode = UXSplitViewControllerDisplayModeAutomatic;
     bool _collapsed = false;
+    GFFloat _minimumPrimaryColumnWidth = 0;
 };

@@ -115,3 +115,16 @@ TEST_F(UXSplitViewControllerTest, TheDisplayModeButtonHidesAndShowsThePrimary) {
     button->sendAction();
     EXPECT_EQ(split->preferredDisplayMode(), UXSplitViewControllerDisplayModeAllVisible);
 }
+
+// A wider minimum widens the primary column (never past the whole width); a smaller one keeps 320 points.
+TEST_F(UXSplitViewControllerTest, TheMinimumPrimaryColumnWidthWidensThePrimary) {
+    struct Case {
+        GFFloat minimum, column;
+    } cases[] = {{400, 400}, {100, UXSplitViewController::primaryColumnWidth}, {2000, 812}};
+    for (const Case& c : cases) {
+        split->setMinimumPrimaryColumnWidth(c.minimum);
+        window->layoutIfNeeded();
+        EXPECT_EQ(primary->view()->frame().size.width, c.column) << c.minimum;
+        EXPECT_EQ(detail->view()->frame().origin.x, c.column) << c.minimum;
+    }
+}

@@ -143,6 +143,7 @@ void HXGlossaryViewController::p_setupChildViewControllers() {
     _glossarySplitViewController = UXSplitViewController::make();
     _glossarySplitViewController->setViewControllers({Ref<UXViewController>(_masterNavigationController.get()),
                                                       Ref<UXViewController>(_detailNavigationController.get())});
+    _glossarySplitViewController->setMinimumPrimaryColumnWidth(320);
     _glossarySplitViewController->setDelegate(this);
 }
 
