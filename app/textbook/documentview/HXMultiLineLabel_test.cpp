@@ -139,7 +139,7 @@ TEST_F(HXMultiLineLabelTest, EmptyTextDrawsNothingAndTightFitHoldsTheWidestLine)
     EXPECT_EQ(l->bounds().size, (GFSize{60, 45}));
 }
 
-TEST_F(HXMultiLineLabelTest, ShadowDrawsAtItsOffsetWithoutRetypesetting) {
+TEST_F(HXMultiLineLabelTest, ShadowDrawsAtItsOffsetAndBlurWithoutRetypesetting) {
     Ref<HXMultiLineLabel> l = label("ab", 60);
     l->resizeToFitCurrentWidth();
     l->setBounds({{0, 0}, {60, 40}});
@@ -152,6 +152,19 @@ TEST_F(HXMultiLineLabelTest, ShadowDrawsAtItsOffsetWithoutRetypesetting) {
     EXPECT_GT(shadow.red, 200);
     EXPECT_LT(shadow.green, 60);
     EXPECT_LT(text.red, 60) << "the text lies over its shadow";
+    // Blurred, the shadow reaches rows the sharp one leaves clear.
+    auto lastShadowRow = [](const GFContext& c) {
+        int last = -1;
+        for (size_t y = 0; y < c.height(); ++y)
+            for (size_t x = 0; x < c.width(); ++x)
+                if (c.pixelAt(x, y).red > c.pixelAt(x, y).green + 4) last = int(y);  // red over the white
+        return last;
+    };
+    l->setBounds({{0, 0}, {60, 80}});  // room below for the blur
+    const int sharp = lastShadowRow(*draw(l.get()));
+    l->setTextShadowBlur(6);
+    const int blurred = lastShadowRow(*draw(l.get()));
+    EXPECT_GT(blurred, sharp + 2) << sharp;
     l->setText("cd");
     EXPECT_NE(l->typesetter(), before.get());
 }
