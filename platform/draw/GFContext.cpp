@@ -2,7 +2,6 @@
 
 #include "GFColor.h"
 #include "GFGradient.h"
-#include "GFImageFilter.h"
 #include "GFPath.h"
 #include "platform/core/OBRuntime.h"
 
@@ -160,9 +159,6 @@ struct GFContext::State {
     GFBlendMode blendMode = GFBlendMode::Normal;
     GFInterpolationQuality quality = GFInterpolationQuality::Default;
     SurfaceHandle mask;                     // device pixels, alpha lets paint through
-    Ref<GFColor> shadowColor;               // none: no shadow
-    GFSize shadowOffset{};
-    GFFloat shadowBlur = 0;
     bool degenerate = false;                // the transform maps everything to a line or a point
     GFAffineTransform singularTransform{};  // user to device while degenerate
 };
@@ -223,22 +219,15 @@ void GFContext::beginTransparencyLayer() {
     cairo_push_group(_cr);
     state().alpha = 1;
     state().blendMode = GFBlendMode::Normal;
-    state().shadowColor = nullptr;  // the layer casts its shadow as a whole when it ends
 }
 
 void GFContext::endTransparencyLayer() {
     if (_layers.empty()) return;
     while (_states.size() > _layers.back()) restoreGState();
     _layers.pop_back();
-    cairo_pattern_t* layer = cairo_pop_group(_cr);
+    cairo_pop_group_to_source(_cr);
     _states.pop_back();  // the layer's own state: the one it began in is in force again
     const State& st = state();
-    if (st.shadowColor) castShadow([layer](cairo_t* cr) {
-        cairo_set_source(cr, layer);
-        cairo_paint(cr);
-    });
-    cairo_set_source(_cr, layer);
-    cairo_pattern_destroy(layer);
     if (!st.degenerate) {
         cairo_save(_cr);
         cairo_set_operator(_cr, cairoOperator(st.blendMode));
@@ -373,83 +362,10 @@ void GFContext::setSourceColor(cairo_t* cr, const GFColor* color, GFFloat alpha)
 // Composites what `source` sets through the coverage `cover` draws with it:
 // result = destination where nothing is covered, source OP destination where
 // all is, and in between by the coverage (shape, clip and mask together).
-void GFContext::setShadowWithColor(GFSize offset, GFFloat blur, const GFColor* color) {
-    State& st = state();
-    st.shadowColor = color && color->rgba().alpha > 0 ? Ref<GFColor>(const_cast<GFColor*>(color)) : nullptr;
-    st.shadowOffset = offset;
-    st.shadowBlur = std::isfinite(blur) && blur > 0 ? blur : 0;
-}
-
-// Paints the shadow of what `draw` paints (in the current space, over nothing): its coverage in device
-// pixels, blurred, in the shadow colour at the offset, through the clip and with the blend mode and alpha.
-void GFContext::castShadow(const std::function<void(cairo_t*)>& draw) {
-    const State& st = state();
-    if (st.degenerate || !st.shadowColor) return;
-    cairo_matrix_t user;
-    cairo_get_matrix(_cr, &user);
-    cairo_save(_cr);
-    cairo_identity_matrix(_cr);  // the group's pattern then lies over device pixels
-    cairo_push_group_with_content(_cr, CAIRO_CONTENT_ALPHA);
-    cairo_set_matrix(_cr, &user);
-    cairo_set_operator(_cr, CAIRO_OPERATOR_OVER);
-    draw(_cr);
-    cairo_identity_matrix(_cr);
-    cairo_pattern_t* drawn = cairo_pop_group(_cr);
-    cairo_restore(_cr);
-
-    // The coverage as white over clear, so the blur's premultiplied colour is its alpha.
-    std::vector<uint8_t> pixels(_width * _height * 4, 0);
-    {
-        cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, int(_width), int(_height));
-        cairo_t* c = cairo_create(coverage);
-        cairo_set_source(c, drawn);
-        cairo_paint(c);
-        cairo_destroy(c);
-        cairo_surface_flush(coverage);
-        const uint8_t* rows = cairo_image_surface_get_data(coverage);
-        const size_t stride = size_t(cairo_image_surface_get_stride(coverage));
-        for (size_t y = 0; y < _height; ++y)
-            for (size_t x = 0; x < _width; ++x) std::memset(&pixels[(y * _width + x) * 4], rows[y * stride + x], 4);
-        cairo_surface_destroy(coverage);
-    }
-    cairo_pattern_destroy(drawn);
-    Ref<GFImage> shadow = GFImage::makeWithPixels(_width, _height, GFBitmapFormat::RGBA, pixels.data(), _width * 4);
-    size_t reach = 0;
-    const double sigma = st.shadowBlur / 2 * _scale;
-    if (sigma > 0 && shadow)
-        if (Ref<GFImage> blurred = GFImageFilter::gaussianBlur(*shadow, sigma)) {
-            shadow = blurred;
-            reach = GFImageFilter::gaussianBlurReach(sigma);
-        }
-    if (!shadow) return;
-    const size_t w = shadow->width(), h = shadow->height();
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(w), int(h));
-    uint8_t* rows = cairo_image_surface_get_data(mask);
-    const size_t stride = size_t(cairo_image_surface_get_stride(mask));
-    for (size_t y = 0; y < h; ++y)
-        for (size_t x = 0; x < w; ++x) rows[y * stride + x] = shadow->bytes()[y * shadow->bytesPerRow() + x * 4 + 3];
-    cairo_surface_mark_dirty(mask);
-    // Along the user space's axes as they lie on the pixels (rows run down), in points whatever the scaling.
-    const double dx = (user.xx < 0 ? -1 : 1) * st.shadowOffset.width * _scale;
-    const double dy = (user.yy < 0 ? -1 : 1) * st.shadowOffset.height * _scale;
-    const GFRGBA c = st.shadowColor->rgba();
-    cairo_save(_cr);
-    cairo_identity_matrix(_cr);
-    cairo_set_operator(_cr, cairoOperator(st.blendMode));
-    cairo_set_source_rgba(_cr, c.red, c.green, c.blue, c.alpha * st.alpha);
-    cairo_mask_surface(_cr, mask, dx - double(reach), dy - double(reach));
-    cairo_restore(_cr);
-    cairo_surface_destroy(mask);
-}
-
 void GFContext::paint(const std::function<void(cairo_t*)>& source, const std::function<void(cairo_t*)>& cover,
                       bool solidSource) {
     const State& st = state();
     if (st.degenerate) return;
-    if (st.shadowColor) castShadow([&](cairo_t* cr) {
-        source(cr);
-        cover(cr);
-    });
     cairo_operator_t op = cairoOperator(st.blendMode);
     GFFloat alpha = solidSource ? 1 : st.alpha;
     cairo_save(_cr);

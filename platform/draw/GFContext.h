@@ -110,11 +110,6 @@ public:
     void setMiterLimit(GFFloat limit);
     // Lengths on and off in user space; none draws solid lines.
     void setLineDash(GFFloat phase, const std::vector<GFFloat>& lengths);
-    // A shadow under everything drawn after (a transparency layer casts one for all it holds): the drawing's
-    // coverage in the colour, blurred as a Gaussian of standard deviation blur / 2 points, moved by the
-    // offset in points along the user space's axes where it is drawn (down for +y in a space whose y runs
-    // down), not scaled by the transform. A null or clear colour, the default, casts none.
-    void setShadowWithColor(GFSize offset, GFFloat blur, const GFColor* color);
     void setShouldAntialias(bool antialias);
     void setInterpolationQuality(GFInterpolationQuality quality);
     GFInterpolationQuality interpolationQuality() const;
@@ -207,7 +202,6 @@ private:
     void paint(const std::function<void(_cairo*)>& source, const std::function<void(_cairo*)>& cover,
                bool solidSource);
     void setSourceColor(_cairo* cr, const GFColor* color, GFFloat alpha) const;
-    void castShadow(const std::function<void(_cairo*)>& draw);
     void applyTransform(GFAffineTransform transform);
     bool isDegenerate() const;
 

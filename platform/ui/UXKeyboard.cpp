@@ -1,7 +1,6 @@
 #include "platform/ui/UXKeyboard.h"
 
 #include "platform/core/OBBoxing.h"
-#include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/dispatch/OBClock.h"
@@ -17,9 +16,9 @@ UXKeyboard* UXKeyboard::sharedKeyboard() {
     // Made once and never freed: it lives for the process.
     static UXKeyboard* k = [] {
         auto* keyboard = new UXKeyboard();
-        // Lives for the process: the closure may hold it plainly.
-        OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
-            UXScreenModeDidChangeNotification, UXScreen::mainScreen(), nullptr, [keyboard](OBNotification*) { keyboard->screenDidTurn(); });
+        keyboard->_screenObserver = OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
+            UXScreenModeDidChangeNotification, UXScreen::mainScreen(), nullptr,
+            [keyboard](OBNotification*) { keyboard->screenDidChangeMode(); });
         return keyboard;
     }();
     return k;
@@ -63,7 +62,8 @@ void UXKeyboard::post(std::string_view will, std::string_view did, GFRect begin,
                                           0, false, [didName, info](OBTimer*) {
                                               OBNotificationCenter* c = OBNotificationCenter::defaultCenter();
                                               if (!didName.empty()) c->postNotificationName_object_userInfo(didName, nullptr, info);
-                                              c->postNotificationName_object_userInfo(UXKeyboardDidChangeFrameNotification, nullptr, info);
+                                              c->postNotificationName_object_userInfo(UXKeyboardDidChangeFrameNotification,
+                                                                                      nullptr, info);
                                           });
     OBRunLoop::mainRunLoop()->addTimer_forMode(_didTimer.get(), OBRunLoopCommonModes);
 }
@@ -75,23 +75,24 @@ void UXKeyboard::show() {
     if (!_host) _host = UXInputSetHostView::make();
     _host->setFrame(onScreen());
     _shownFrame = onScreen();
-    post(UXKeyboardWillShowNotification, UXKeyboardDidShowNotification, begin, _shownFrame);
+    post(UXKeyboardWillShowNotification, UXKeyboardDidShowNotification, begin, onScreen());
+}
+
+// A turn of the screen while the keyboard is up moves it to the new bottom edge at the new height.
+void UXKeyboard::screenDidChangeMode() {
+    if (!_visible) return;
+    const GFRect begin = _shownFrame, end = onScreen();
+    if (GFRectEqualToRect(begin, end)) return;
+    _shownFrame = end;
+    if (_host) _host->setFrame(end);
+    post({}, {}, begin, end);
 }
 
 void UXKeyboard::hide() {
     if (!_visible) return;
     _visible = false;
-    post(UXKeyboardWillHideNotification, UXKeyboardDidHideNotification, _shownFrame, offScreen());
-    _shownFrame = {};
-}
-
-// Up while the screen turns: the keyboard takes the new bottom edge and height.
-void UXKeyboard::screenDidTurn() {
-    if (!_visible || onScreen() == _shownFrame) return;
-    const GFRect begin = _shownFrame;
-    _shownFrame = onScreen();
-    if (_host) _host->setFrame(_shownFrame);
-    post({}, {}, begin, _shownFrame);
+    _shownFrame = GFRectZero;
+    post(UXKeyboardWillHideNotification, UXKeyboardDidHideNotification, onScreen(), offScreen());
 }
 
 void UXKeyboard::setHardwareKeyboardAttached(bool attached) {

@@ -5,13 +5,12 @@
 // below the screen's bottom edge), a duration of 0.25 s and curve 7; the did
 // notification comes when the duration has passed. A new text input taking
 // over shows it again; the last one resigning hides it on the main queue's
-// next turn (so moving between fields does not hide it).
+// next turn (so moving between fields does not hide it). Every move of its
+// frame (showing, hiding, and a turn of the screen while it is up) is also
+// announced by the will and did change-frame notifications, the will one
+// first, with the same information.
 //
 // While it is up, its host view stands at its frame, holding its keys.
-//
-// Every move of its frame (showing, hiding, turning with the screen while up)
-// is also posted as the will and did change-frame notifications, the will
-// before the show or hide notification and the did after, with the same frames.
 //
 // Heights: a phone 216 points in portrait and 162 in landscape, a tablet 264
 // and 352.
@@ -66,15 +65,15 @@ private:
     UXKeyboard() = default;
     void show();
     void hide();
-    // `will` and `did` may be empty: a move with no show or hide posts only the change-frame pair.
     void post(std::string_view will, std::string_view did, GFRect begin, GFRect end);
-    void screenDidTurn();
+    void screenDidChangeMode();
     GFRect onScreen() const;
     GFRect offScreen() const;
 
     bool _visible = false;
     bool _hardware = false;
-    GFRect _shownFrame{};
     Ref<OBTimer> _didTimer;
     Ref<UXInputSetHostView> _host;
+    GFRect _shownFrame = GFRectZero;  // where it stands while visible, as last announced
+    Ref<OBObject> _screenObserver;
 };

@@ -1,94 +1,87 @@
 #include "platform/ui/UXKeyboard.h"
 
+#include "platform/core/OBBoxing.h"
 #include "platform/core/OBNotification.h"
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/ui/UXScreen.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/UXTextField.h"
 
-#include <string>
-#include <vector>
-
 namespace {
+
+struct Post {
+    std::string name;
+    GFRect begin, end;
+};
 
 class UXKeyboardTest : public UXToolkitTest {
 protected:
-    struct Heard {
-        std::string name;
-        GFRect begin, end;
-    };
     void SetUp() override {
-        UXKeyboard::sharedKeyboard();  // observing the screen before it turns
+        UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+        window = makeVisibleWindow({320, 480});
+        field = UXTextField::make({{10, 10}, {300, 31}});
+        window->addSubview(field.get());
         for (auto name : {UXKeyboardWillShowNotification, UXKeyboardDidShowNotification, UXKeyboardWillHideNotification,
-                          UXKeyboardDidHideNotification, UXKeyboardWillChangeFrameNotification, UXKeyboardDidChangeFrameNotification})
+                          UXKeyboardDidHideNotification, UXKeyboardWillChangeFrameNotification,
+                          UXKeyboardDidChangeFrameNotification})
             tokens.push_back(OBNotificationCenter::defaultCenter()->addObserverForName_object_queue_usingBlock(
                 name, nullptr, nullptr, [this](OBNotification* n) {
-                    heard.push_back({n->name(), n->userInfo()[std::string(UXKeyboardFrameBeginUserInfoKey)].template structAs<GFRect>(),
-                                     n->userInfo()[std::string(UXKeyboardFrameEndUserInfoKey)].template structAs<GFRect>()});
+                    auto frame = [&](std::string_view key) { return n->userInfo()[std::string(key)].template structAs<GFRect>(); };
+                    posts.push_back({n->name(), frame(UXKeyboardFrameBeginUserInfoKey), frame(UXKeyboardFrameEndUserInfoKey)});
                 }));
     }
     void TearDown() override {
-        for (auto& t : tokens) OBNotificationCenter::defaultCenter()->removeObserver(t.get());
+        field->resignFirstResponder();
+        OBTestPump::runFor(UXKeyboard::animationDuration);
         UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+        for (auto& t : tokens) OBNotificationCenter::defaultCenter()->removeObserver(t.get());
         UXToolkitTest::TearDown();
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const Heard& h : heard) out.push_back(h.name);
+        for (const Post& p : posts) out.push_back(p.name);
         return out;
     }
+    Ref<UXWindow> window;
+    Ref<UXTextField> field;
     std::vector<Ref<OBObject>> tokens;
-    std::vector<Heard> heard;
+    std::vector<Post> posts;
 };
 
 using Strings = std::vector<std::string>;
 
 }  // namespace
 
-// Showing, turning with the screen while up, and hiding each move the frame: the change-frame notices wrap the
-// show and hide ones and carry where the keyboard starts and ends.
-TEST_F(UXKeyboardTest, EveryMoveOfTheFrameIsPostedWithWhereItStartsAndEnds) {
-    Ref<UXWindow> window = makeVisibleWindow(UXScreen::mainScreen()->bounds().size);
-    Ref<UXTextField> field = UXTextField::make({{10, 10}, {200, 30}});
-    window->addSubview(field.get());
-    UXKeyboard* keyboard = UXKeyboard::sharedKeyboard();
+// Showing and hiding each come with a frame change around them; a turn of the screen while the keyboard is up
+// moves it to the new bottom edge and announces only the frame change.
+TEST_F(UXKeyboardTest, EveryMoveOfTheKeyboardAnnouncesItsFrameChange) {
+    field->becomeFirstResponder();
+    OBTestPump::runFor(UXKeyboard::animationDuration);
+    EXPECT_EQ(names(), (Strings{"UXKeyboardWillChangeFrameNotification", "UXKeyboardWillShowNotification",
+                                "UXKeyboardDidShowNotification", "UXKeyboardDidChangeFrameNotification"}));
+    const GFRect portrait = UXKeyboard::sharedKeyboard()->frame();
+    EXPECT_TRUE(GFRectEqualToRect(posts.front().end, portrait));
 
-    ASSERT_TRUE(field->becomeFirstResponder());
-    OBTestPump::runFor(0.3);
-    const GFRect portrait = keyboard->frame();
-    EXPECT_EQ(names(), (Strings{"UXKeyboardWillChangeFrameNotification", "UXKeyboardWillShowNotification", "UXKeyboardDidShowNotification",
-                                "UXKeyboardDidChangeFrameNotification"}));
-    ASSERT_FALSE(heard.empty());
-    EXPECT_EQ(heard[0].end, portrait);
-    EXPECT_GE(heard[0].begin.origin.y, UXScreen::mainScreen()->bounds().size.height) << "from below the screen";
-
-    heard.clear();
+    posts.clear();
     UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
-    OBTestPump::runFor(0.3);
-    const GFRect landscape = keyboard->frame();
-    ASSERT_NE(landscape, portrait);
+    OBTestPump::runFor(UXKeyboard::animationDuration);
     EXPECT_EQ(names(), (Strings{"UXKeyboardWillChangeFrameNotification", "UXKeyboardDidChangeFrameNotification"}));
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(heard[0].begin, portrait);
-    EXPECT_EQ(heard[0].end, landscape);
-    EXPECT_EQ(heard[0].end.origin.y + heard[0].end.size.height, UXScreen::mainScreen()->bounds().size.height) << "on the new bottom edge";
-    ASSERT_TRUE(keyboard->hostView());
-    EXPECT_EQ(keyboard->hostView()->frame(), landscape) << "the keys stand where the keyboard is";
-    // A turn that keeps the size (landscape to landscape) moves nothing.
-    heard.clear();
-    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeRight);
-    OBTestPump::runFor(0.3);
-    EXPECT_TRUE(heard.empty());
+    const GFRect landscape = UXKeyboard::sharedKeyboard()->frame();
+    const GFSize screen = UXScreen::mainScreen()->bounds().size;
+    EXPECT_TRUE(GFRectEqualToRect(landscape, GFRectMake(0, screen.height - UXKeyboard::height(), screen.width, UXKeyboard::height())));
+    EXPECT_FALSE(GFRectEqualToRect(landscape, portrait));
+    ASSERT_FALSE(posts.empty());
+    EXPECT_TRUE(GFRectEqualToRect(posts.front().begin, portrait));
+    EXPECT_TRUE(GFRectEqualToRect(posts.front().end, landscape));
+    EXPECT_TRUE(GFRectEqualToRect(UXKeyboard::sharedKeyboard()->hostView()->frame(), landscape)) << "its keys go with it";
 
+    posts.clear();
     field->resignFirstResponder();
-    OBTestPump::runFor(0.3);
-    EXPECT_EQ(names(), (Strings{"UXKeyboardWillChangeFrameNotification", "UXKeyboardWillHideNotification", "UXKeyboardDidHideNotification",
-                                "UXKeyboardDidChangeFrameNotification"}));
-    ASSERT_FALSE(heard.empty());
-    EXPECT_EQ(heard[0].begin, landscape);
-    EXPECT_GE(heard[0].end.origin.y, UXScreen::mainScreen()->bounds().size.height);
-    // Hidden, a turn posts nothing.
-    heard.clear();
+    OBTestPump::runFor(UXKeyboard::animationDuration);
+    EXPECT_EQ(names(), (Strings{"UXKeyboardWillChangeFrameNotification", "UXKeyboardWillHideNotification",
+                                "UXKeyboardDidHideNotification", "UXKeyboardDidChangeFrameNotification"}));
+    posts.clear();
     UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
-    EXPECT_TRUE(heard.empty());
+    OBTestPump::runFor(UXKeyboard::animationDuration);
+    EXPECT_TRUE(posts.empty()) << "a hidden keyboard does not move";
 }

@@ -47,16 +47,24 @@ double UXKeyframeAnimation::segmentProgress(size_t segment, double fraction) con
     return fraction;
 }
 
-// The curve's value between values i and i + 1 (Barry and Goldman's pyramid of linear steps, so every kind
-// that interpolates, overshooting included, follows the curve).
-OBValue UXKeyframeAnimation::cubicValue(size_t i, double t) const {
-    const OBValue& p0 = _values[i == 0 ? 0 : i - 1];
+// The curve through the values that passes each at its key time with the slope its neighbours give (ends
+// take the slope toward their one neighbour), made of interpolations alone so every kind that interpolates
+// follows it. Knots are the key times; a missing or repeated neighbour stands one segment away.
+OBValue UXKeyframeAnimation::cubicValue(const std::vector<double>& times, size_t i, double fraction) const {
+    const size_t last = _values.size() - 1;
+    const double t1 = times[i], t2 = times[i + 1], span = t2 - t1;
     const OBValue& p1 = _values[i];
     const OBValue& p2 = _values[i + 1];
-    const OBValue& p3 = _values[std::min(i + 2, _values.size() - 1)];
-    const OBValue a1 = UXInterpolateValues(p0, p1, t + 1), a2 = UXInterpolateValues(p1, p2, t), a3 = UXInterpolateValues(p2, p3, t - 1);
-    const OBValue b1 = UXInterpolateValues(a1, a2, (t + 1) / 2), b2 = UXInterpolateValues(a2, a3, t / 2);
-    return UXInterpolateValues(b1, b2, t);
+    const bool before = i > 0 && times[i - 1] < t1, after = i + 1 < last && times[i + 2] > t2;
+    const OBValue& p0 = before ? _values[i - 1] : p1;
+    const OBValue& p3 = after ? _values[i + 2] : p2;
+    const double t0 = before ? times[i - 1] : t1 - span, t3 = after ? times[i + 2] : t2 + span;
+    const double t = t1 + fraction * span;
+    auto along = [t](const OBValue& a, const OBValue& b, double from, double to) {
+        return UXInterpolateValues(a, b, (t - from) / (to - from));
+    };
+    const OBValue a1 = along(p0, p1, t0, t1), a2 = along(p1, p2, t1, t2), a3 = along(p2, p3, t2, t3);
+    return along(along(a1, a2, t0, t2), along(a2, a3, t1, t3), t1, t2);
 }
 
 OBValue UXKeyframeAnimation::valueAlongPath(double progress) const {
@@ -98,8 +106,10 @@ OBValue UXKeyframeAnimation::valueAtProgress(double progress, const OBValue& und
         } else {
             double span = times[i + 1] - times[i];
             double f = span > 0 ? (p - times[i]) / span : 1;
-            const bool cubic = _calculationMode == UXAnimationCubic || _calculationMode == UXAnimationCubicPaced;
-            value = cubic ? cubicValue(i, segmentProgress(i, f)) : UXInterpolateValues(_values[i], _values[i + 1], segmentProgress(i, f));
+            if (span > 0 && _calculationMode == UXAnimationCubic)
+                value = cubicValue(times, i, segmentProgress(i, f));
+            else
+                value = UXInterpolateValues(_values[i], _values[i + 1], segmentProgress(i, f));
         }
     }
     return isAdditive() ? UXAddValues(underlying, value) : value;

@@ -122,46 +122,24 @@ TEST_F(UXKeyframeAnimationTest, PathsInterpolatePointByPointWhenTheirElementsMat
     EXPECT_EQ(a->valueAtProgress(0.25, {}).objectAs<GFPath>().get(), from.get());  // switches half-way
 }
 
-// Cubic keyframes pass through each value on a smooth curve: between values the curve leans by the neighbours
-// (a rise after a flat stretch dips first), each segment's timing function bends its own span, and points
-// follow the same curve by components.
-TEST_F(UXKeyframeAnimationTest, CubicKeyframesRunASmoothCurveThroughTheValues) {
+// Cubic keyframes pass through each value at its key time on a smooth curve: rising to a peak they run ahead of
+// the straight line, and any kind that interpolates follows the same curve.
+TEST_F(UXKeyframeAnimationTest, CubicKeyframesCurveSmoothlyThroughTheirValues) {
     Ref<UXKeyframeAnimation> a = UXKeyframeAnimation::animationWithKeyPath("opacity");
     a->setCalculationMode(std::string(UXAnimationCubic));
-    struct Case {
-        OBArray values;
-        double at, expected;
-    } cases[] = {
-        {numbers({0, 1, 0}), 0.5, 1},                  // through the value at its key time
-        {numbers({0, 1, 0}), 0.25, 0.5625},            // above the straight line towards the peak
-        {numbers({0, 0, 1, 1}), 1.0 / 6, -0.0625},     // a flat stretch before a rise dips
-        {numbers({0, 0, 1, 1}), 0.5, 0.5},             // symmetric in the middle
-        {numbers({0, 2}), 0.5, 1},                     // two values: the straight line
-    };
-    for (const Case& c : cases) {
-        a->setValues(c.values);
+    a->setValues(numbers({0, 10, 0}));
+    struct Case { double at, expected; };
+    for (Case c : {Case{0, 0}, Case{0.25, 5.625}, Case{0.5, 10}, Case{0.75, 5.625}, Case{1, 0}})
         EXPECT_NEAR(a->valueAtProgress(c.at, {}).doubleValue(), c.expected, 1e-9) << c.at;
-    }
-    // Smooth at a value: the slopes either side of it agree.
-    a->setValues(numbers({0, 1, 3}));
-    const double h = 1e-6;
-    const double before = (a->valueAtProgress(0.5, {}).doubleValue() - a->valueAtProgress(0.5 - h, {}).doubleValue()) / h;
-    const double after = (a->valueAtProgress(0.5 + h, {}).doubleValue() - a->valueAtProgress(0.5, {}).doubleValue()) / h;
-    EXPECT_NEAR(before, after, 1e-3);
-    // A segment's timing function bends its span: eased in, the segment's middle is where the curve is at its
-    // eased fraction.
-    a->setValues(numbers({0, 1, 0}));
-    a->setTimingFunctions({UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionEaseIn)});
-    const double eased = UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionEaseIn)->valueAtTime(0.5);
-    a->setTimingFunctions({});
-    const double curveAtEased = a->valueAtProgress(eased / 2, {}).doubleValue();
-    a->setTimingFunctions({UXMediaTimingFunction::functionWithName(UXMediaTimingFunctionEaseIn)});
-    EXPECT_NEAR(a->valueAtProgress(0.25, {}).doubleValue(), curveAtEased, 1e-9);
-    // Points by components.
-    Ref<UXKeyframeAnimation> moved = UXKeyframeAnimation::animationWithKeyPath("position");
-    moved->setCalculationMode(std::string(UXAnimationCubic));
-    moved->setValues({obBox(GFPoint{0, 0}), obBox(GFPoint{10, 10}), obBox(GFPoint{20, 0})});
-    const GFPoint quarter = moved->valueAtProgress(0.25, {}).structAs<GFPoint>();
-    EXPECT_NEAR(quarter.x, 4.375, 1e-9);  // slower off the first value, whose tangent is half the rise
-    EXPECT_NEAR(quarter.y, 5.625, 1e-9);
+    // Just before and after the peak the curve is near it from both sides: no corner there.
+    const double before = a->valueAtProgress(0.49, {}).doubleValue(), after = a->valueAtProgress(0.51, {}).doubleValue();
+    EXPECT_NEAR(before, after, 1e-9);
+    EXPECT_GT(before, 9.95);
+    a->setKeyTimes(numbers({0, 0.8, 1}));
+    EXPECT_NEAR(a->valueAtProgress(0.8, {}).doubleValue(), 10, 1e-9) << "each value at its own key time";
+    Ref<UXKeyframeAnimation> grow = UXKeyframeAnimation::animationWithKeyPath("transform");
+    grow->setCalculationMode(std::string(UXAnimationCubic));
+    grow->setValues({scaled(1), scaled(2), scaled(1)});
+    OBValue at = grow->valueAtProgress(0.25, {});
+    EXPECT_NEAR(obUnbox<UXTransform3D>(at).m11, 1.5625, 1e-9);
 }

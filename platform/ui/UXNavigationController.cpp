@@ -129,12 +129,11 @@ void UXNavigationController::transition(UXViewController* from, UXViewController
     uxTellDelegate(_delegate, OB_SEL("navigationController:willShowViewController:animated:"),
                    [&](UXNavigationControllerDelegate* d) { d->navigationController_willShowViewController_animated(this, to, animated); });
     if (to) placeChild(to);
-    GFRect b = _containerView->bounds();
-    GFFloat w = b.size.width;
-    const GFRect fromFrame = from ? childFrame(from) : b, toFrame = to ? childFrame(to) : b;
+    const GFRect a = childFrame(from), b = childFrame(to);
+    GFFloat w = _containerView->bounds().size.width;
     Ref<UXTransitionContext> context = UXTransitionContext::make(from, to, _containerView.get(), animated);
-    if (op == Operation::Push) context->setFrames(fromFrame, offsetBy(fromFrame, -w / 3), offsetBy(toFrame, w), toFrame);
-    else context->setFrames(fromFrame, offsetBy(fromFrame, w), offsetBy(toFrame, -w / 3), toFrame);
+    if (op == Operation::Push) context->setFrames(a, offsetBy(a, -w / 3), offsetBy(b, w), b);
+    else context->setFrames(a, offsetBy(a, w), offsetBy(b, -w / 3), b);
     context->setSendsAppearance(shown);
     if (animated && from && to) {
         auto operation = op == Operation::Push ? UXNavigationControllerOperationPush : UXNavigationControllerOperationPop;
@@ -166,19 +165,12 @@ void UXNavigationController::transition(UXViewController* from, UXViewController
     context->run();
 }
 
-void UXNavigationController::placeChild(UXViewController* child) {
-    UXView* v = child->view();
-    v->setFrame(childFrame(child));
-    v->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
-    keepChildClearOfBars(child);
-}
-
-// The container, less the bars the child does not reach under.
+// The container's bounds, stopped at a shown bar on an edge the child does not extend under.
 GFRect UXNavigationController::childFrame(UXViewController* child) const {
-    GFRect frame = _containerView ? _containerView->bounds() : GFRectZero;
-    const uint64_t edges = child->edgesForExtendedLayout();
+    GFRect frame = _containerView->bounds();
+    const uint64_t edges = child ? child->edgesForExtendedLayout() : UXRectEdgeAll;
     if (!_barHidden && !(edges & UXRectEdgeTop)) {
-        const GFFloat top = std::min(frame.size.height, GFRectGetMaxY(barFrame()));
+        const GFFloat top = std::clamp<GFFloat>(GFRectGetMaxY(barFrame()), 0, frame.size.height);
         frame.origin.y += top;
         frame.size.height -= top;
     }
@@ -187,7 +179,14 @@ GFRect UXNavigationController::childFrame(UXViewController* child) const {
     return frame;
 }
 
-// The bars it stands under (the navigation bar as tall as its prompt makes it) add to the child's safe area.
+void UXNavigationController::placeChild(UXViewController* child) {
+    UXView* v = child->view();
+    v->setFrame(childFrame(child));
+    v->setAutoresizingMask(UXViewAutoresizingFlexibleWidth | UXViewAutoresizingFlexibleHeight);
+    keepChildClearOfBars(child);
+}
+
+// The bars (the navigation bar as tall as its prompt makes it) add to the child's safe area.
 void UXNavigationController::keepChildClearOfBars(UXViewController* child) {
     const uint64_t edges = child->edgesForExtendedLayout();
     GFFloat top = _barHidden || !(edges & UXRectEdgeTop) ? 0 : navigationBar()->preferredHeight();
@@ -233,9 +232,8 @@ void UXNavigationController::impl_viewWillLayoutSubviews() {
     if (!_barHidden) _bar->setFrame(barFrame());
     if (!_toolbarHidden) _toolbar->setFrame(toolbarFrame());
     if (UXViewController* top = topViewController(); top && top->isViewLoaded()) {
-        // Off an edge the child follows its bar (shown or hidden); under all, it keeps its frame.
-        if (!_transition && top->edgesForExtendedLayout() != UXRectEdgeAll && top->view()->superview() == _containerView.get())
-            top->view()->setFrame(childFrame(top));
+        // A child stopped at a bar follows the bar's height (a prompt, a turn); a running transition places its own.
+        if (top->edgesForExtendedLayout() != UXRectEdgeAll && !_transition) top->view()->setFrame(childFrame(top));
         keepChildClearOfBars(top);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/OBRuntime.h"
 #include "platform/ui/UXDelegateMessage.h"
+#include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXNavigationController.h"
 
 #include <algorithm>
@@ -39,39 +40,46 @@ void UXSplitViewController::setViewControllers(std::vector<Ref<UXViewController>
 
 void UXSplitViewController::setPreferredDisplayMode(UXSplitViewControllerDisplayMode mode) {
     _preferredMode = mode;
+    updateDisplayModeButton();
     if (isViewLoaded()) view()->setNeedsLayout();
+}
+
+void UXSplitViewController::setMinimumPrimaryColumnWidth(GFFloat width) {
+    _minimumPrimaryWidth = std::isfinite(width) && width > 0 ? width : 0;
+    if (isViewLoaded()) view()->setNeedsLayout();
+}
+
+GFFloat UXSplitViewController::primaryColumnWidthInBounds() const {
+    const GFFloat room = isViewLoaded() ? std::max<GFFloat>(0, viewIfLoaded()->bounds().size.width) : primaryColumnWidth;
+    return std::min(room, std::max(primaryColumnWidth, _minimumPrimaryWidth));
+}
+
+UXBarButtonItem* UXSplitViewController::displayModeButtonItem() {
+    if (!_displayModeButton) {
+        _displayModeButton = UXBarButtonItem::makeWithTitle_style_target_action("", UXBarButtonItemStylePlain, this,
+                                                                                OB_SEL("toggleDisplayMode:"));
+        updateDisplayModeButton();
+    }
+    return _displayModeButton.get();
+}
+
+void UXSplitViewController::updateDisplayModeButton() {
+    if (!_displayModeButton) return;
+    const bool hidden = displayMode() == UXSplitViewControllerDisplayModePrimaryHidden;
+    _displayModeButton->setTitle(hidden ? "Exit Full Screen" : "Full Screen");
+    _displayModeButton->setEnabled(!_collapsed);
+}
+
+void UXSplitViewController::toggleDisplayMode(OBObject*) {
+    if (_collapsed) return;
+    const bool hidden = displayMode() == UXSplitViewControllerDisplayModePrimaryHidden;
+    setPreferredDisplayMode(hidden ? UXSplitViewControllerDisplayModeAllVisible : UXSplitViewControllerDisplayModePrimaryHidden);
+    if (isViewLoaded()) view()->layoutIfNeeded();
 }
 
 UXSplitViewControllerDisplayMode UXSplitViewController::displayMode() const {
     if (_collapsed) return UXSplitViewControllerDisplayModePrimaryHidden;
     return _preferredMode == UXSplitViewControllerDisplayModeAutomatic ? UXSplitViewControllerDisplayModeAllVisible : _preferredMode;
-}
-
-void UXSplitViewController::setMinimumPrimaryColumnWidth(GFFloat width) {
-    _minimumPrimaryColumnWidth = std::isfinite(width) && width > 0 ? width : 0;
-    if (isViewLoaded()) view()->setNeedsLayout();
-}
-
-std::string UXSplitViewController::primaryTitle() const {
-    UXViewController* shown = _primary.get();
-    if (auto* nav = dynamic_cast<UXNavigationController*>(shown); nav && !nav->viewControllers().empty())
-        shown = nav->viewControllers().front().get();
-    return shown ? shown->title() : std::string();
-}
-
-UXBarButtonItem* UXSplitViewController::displayModeButtonItem() {
-    if (!_displayModeButtonItem)
-        _displayModeButtonItem = UXBarButtonItem::makeWithTitle_style_target_action(primaryTitle(), UXBarButtonItemStylePlain, this,
-                                                                                     OB_SEL("_displayModeButtonTapped:"));
-    else if (_displayModeButtonItem->title() != primaryTitle())
-        _displayModeButtonItem->setTitle(primaryTitle());
-    return _displayModeButtonItem.get();
-}
-
-void UXSplitViewController::displayModeButtonTapped(OBObject*) {
-    if (_collapsed) return;
-    setPreferredDisplayMode(displayMode() == UXSplitViewControllerDisplayModePrimaryHidden ? UXSplitViewControllerDisplayModeAllVisible
-                                                                                            : UXSplitViewControllerDisplayModePrimaryHidden);
 }
 
 void UXSplitViewController::collapse() {
@@ -109,10 +117,10 @@ void UXSplitViewController::impl_viewWillLayoutSubviews() {
     bool compact = traitCollection()->horizontalSizeClass() == UXUserInterfaceSizeClassCompact;
     if (compact && !_collapsed) collapse();
     else if (!compact && _collapsed) separate();
+    updateDisplayModeButton();
     GFRect b = view()->bounds();
     bool primaryShown = _collapsed || displayMode() != UXSplitViewControllerDisplayModePrimaryHidden;
-    const GFFloat column = std::min(b.size.width, std::max(primaryColumnWidth, _minimumPrimaryColumnWidth));
-    GFFloat split = _collapsed ? b.size.width : primaryShown ? column : 0;
+    GFFloat split = _collapsed ? b.size.width : primaryShown ? primaryColumnWidthInBounds() : 0;
     if (_primary) {
         show(_primary.get());
         _primary->view()->setHidden(!primaryShown);
@@ -132,10 +140,10 @@ void UXSplitViewController::obRegister(OBRegistry& r) {
                   &UXSplitViewController::setPreferredDisplayMode)
         .exposed("displayMode", &UXSplitViewController::displayMode)
         .exposed("isCollapsed", &UXSplitViewController::isCollapsed)
-        .exposed("displayModeButtonItem", &UXSplitViewController::displayModeButtonItem)
         .property("minimumPrimaryColumnWidth", &UXSplitViewController::minimumPrimaryColumnWidth,
                   &UXSplitViewController::setMinimumPrimaryColumnWidth)
-        .exposed("_displayModeButtonTapped:", &UXSplitViewController::displayModeButtonTapped)
+        .exposed("displayModeButtonItem", &UXSplitViewController::displayModeButtonItem)
+        .exposed("toggleDisplayMode:", &UXSplitViewController::toggleDisplayMode)
         .dispatched("viewWillLayoutSubviews", &UXSplitViewController::impl_viewWillLayoutSubviews);
     r.protocol("UXSplitViewControllerDelegate")
         .optional<bool(UXSplitViewController*, UXViewController*, UXViewController*)>(

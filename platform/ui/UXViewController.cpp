@@ -243,15 +243,15 @@ void UXViewController::viewLayoutMarginsDidChange() {
     obSend<void>(this, sel);
 }
 
+void UXViewController::setEdgesForExtendedLayout(uint64_t edges) {
+    _extendedEdges = edges & UXRectEdgeAll;
+    // The container places the view again at its next layout.
+    if (UXViewController* parent = parentViewController(); parent && parent->isViewLoaded()) parent->view()->setNeedsLayout();
+}
+
 void UXViewController::setAdditionalSafeAreaInsets(GFEdgeInsets insets) {
     _additionalSafeArea = insets;
     if (_view) _view->updateEnvironmentFromController();
-}
-
-void UXViewController::setEdgesForExtendedLayout(uint64_t edges) {
-    if (edges == _edgesForExtendedLayout) return;
-    _edgesForExtendedLayout = edges;
-    if (UXViewController* parent = parentViewController(); parent && parent->isViewLoaded()) parent->view()->setNeedsLayout();
 }
 
 GFEdgeInsets UXViewController::systemMinimumLayoutMargins() const {
@@ -645,9 +645,9 @@ void UXViewController::obRegister(OBRegistry& r) {
                  &UXViewController::setOverrideTraitCollection_forChildViewController)
         .exposed("overrideTraitCollectionForChildViewController:",
                  &UXViewController::overrideTraitCollectionForChildViewController)
+        .property("edgesForExtendedLayout", &UXViewController::edgesForExtendedLayout, &UXViewController::setEdgesForExtendedLayout)
         .property("additionalSafeAreaInsets", &UXViewController::additionalSafeAreaInsets,
                   &UXViewController::setAdditionalSafeAreaInsets)
-        .property("edgesForExtendedLayout", &UXViewController::edgesForExtendedLayout, &UXViewController::setEdgesForExtendedLayout)
         .exposed("setNeedsStatusBarAppearanceUpdate", &UXViewController::setNeedsStatusBarAppearanceUpdate)
         .exposed("presentedStatusBarViewController", &UXViewController::presentedStatusBarViewController)
         .exposed("setPresentedStatusBarViewController:", &UXViewController::setPresentedStatusBarViewController)

@@ -39,14 +39,14 @@ enum UXStatusBarStyle : int64_t {
     UXStatusBarStyleDarkContent = 3,
 };
 
-// The edges of a container's bars a child's view reaches under.
+// The edges of a view (a mask).
 enum UXRectEdge : uint64_t {
     UXRectEdgeNone = 0,
-    UXRectEdgeTop = 1 << 0,
-    UXRectEdgeLeft = 1 << 1,
-    UXRectEdgeBottom = 1 << 2,
-    UXRectEdgeRight = 1 << 3,
-    UXRectEdgeAll = UXRectEdgeTop | UXRectEdgeLeft | UXRectEdgeBottom | UXRectEdgeRight,
+    UXRectEdgeTop = 1,
+    UXRectEdgeLeft = 2,
+    UXRectEdgeBottom = 4,
+    UXRectEdgeRight = 8,
+    UXRectEdgeAll = 15,
 };
 
 class UXViewController : public UXResponder, public UXTraitEnvironment {
@@ -122,12 +122,12 @@ public:
     void viewDidLayoutSubviews();
     void viewSafeAreaInsetsDidChange();
     void viewLayoutMarginsDidChange();
+    // The edges along which the view runs under its container's bars (all by default); a navigation
+    // controller stops a child's view at the bar on an edge left out.
+    uint64_t edgesForExtendedLayout() const noexcept { return _extendedEdges; }
+    void setEdgesForExtendedLayout(uint64_t edges);
     GFEdgeInsets additionalSafeAreaInsets() const noexcept { return _additionalSafeArea; }
     void setAdditionalSafeAreaInsets(GFEdgeInsets insets);
-    // Which bars of a navigation controller the view stands under (all by default); off an edge, the view
-    // starts where that edge's bar ends and the bar adds nothing to its safe area.
-    uint64_t edgesForExtendedLayout() const noexcept { return _edgesForExtendedLayout; }
-    void setEdgesForExtendedLayout(uint64_t edges);
     bool viewRespectsSystemMinimumLayoutMargins() const noexcept { return _respectsMinimumMargins; }
     void setViewRespectsSystemMinimumLayoutMargins(bool on) { _respectsMinimumMargins = on; }
     // 16 points at the sides on a phone, 20 on a tablet.
@@ -329,6 +329,6 @@ private:
     bool _movingFromParent = false;
     GFEdgeInsets _additionalSafeArea{};
     bool _respectsMinimumMargins = true;
-    uint64_t _edgesForExtendedLayout = UXRectEdgeAll;
+    uint64_t _extendedEdges = UXRectEdgeAll;
     Ref<OBObject> _memoryObserver;
 };

@@ -53,8 +53,6 @@ const std::map<std::string, size_t> kStepWords = {
 
 // The screen reader's own names of the three-finger scroll's two directions.
 constexpr int64_t kScrollNext = 5, kScrollPrevious = 6;
-// Longer than the pause before a chapter move speaks its page.
-constexpr double kMostStatusWait = 3;
 
 size_t countOf(const std::string& word, const std::string& what, size_t high) {
     try {
@@ -68,6 +66,8 @@ size_t countOf(const std::string& word, const std::string& what, size_t high) {
 }
 
 constexpr size_t kMostSwipes = 10000;
+// Longer than the wait before a chapter move's page is spoken.
+constexpr double kScrollStatusBound = 2;
 
 constexpr std::string_view kValidationKeys[] = {"ReportValidationErrors", "CrashOnValidationErrors"};
 
@@ -171,11 +171,6 @@ bool FoliansBookTextbookScreenReader::focusPage() {
     return true;
 }
 
-bool FoliansBookTextbookScreenReader::pageScrolledHeard() const {
-    const std::vector<UXAccessibilityDriver::Notification>& heard = _driver->notifications();
-    return std::any_of(heard.begin(), heard.end(), [](const auto& n) { return n.number == UXAccessibilityPageScrolledNotification; });
-}
-
 // The focused element's rotor of the title as the screen reader names it, whatever its case ("links" is "Links").
 std::string FoliansBookTextbookScreenReader::rotorTitle(const std::string& asked) const {
     auto lower = [](std::string text) {
@@ -213,9 +208,14 @@ bool FoliansBookTextbookScreenReader::run(const std::string& name, const std::ve
             *problem = "no page element to scroll from";
             return false;
         }
-        // A move into the neighbouring chapter speaks its page once the chapter is up, a moment later.
-        if (_driver->scrollPage(UXAccessibilityScrollDirection(words[0] == "next" ? kScrollNext : kScrollPrevious)))
-            foliansBookRunUntil([this] { return pageScrolledHeard(); }, kMostStatusWait);
+        _driver->scrollPage(UXAccessibilityScrollDirection(words[0] == "next" ? kScrollNext : kScrollPrevious));
+        // A move into another chapter speaks its page a moment after the move: the step waits for it, a while at most.
+        foliansBookRunUntil([&] {
+            const auto& heard = _driver->notifications();
+            return std::any_of(heard.begin(), heard.end(), [](const UXAccessibilityDriver::Notification& n) {
+                return n.number == UXAccessibilityPageScrolledNotification;
+            });
+        }, kScrollStatusBound);
     } else if (name == "ax-rotor") {
         focusPage();
         OBArray labels;

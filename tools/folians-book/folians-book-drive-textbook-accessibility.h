@@ -47,7 +47,6 @@ public:
 
 private:
     bool focusPage();
-    bool pageScrolledHeard() const;
     std::string rotorTitle(const std::string& asked) const;
     bool _wasRunning = false;
     Weak<UXWindow> _window;

@@ -108,23 +108,23 @@ TEST_F(FoliansBookDriveTextbookAccessibility, TheThreeFingerScrollTurnsThePageAn
     EXPECT_EQ(last[1].back()["absolutePage"].longLongValue(), 8);
 }
 
-// Pages are numbered through the book: a scroll past a chapter's last page names the next chapter's first page
-// by its place in the book, and back again the previous chapter's last.
-TEST_F(FoliansBookDriveTextbookAccessibility, TheThreeFingerScrollIntoTheNeighbouringChapterSpeaksItsPageInTheBook) {
-    auto spokenPages = [](const std::vector<OBValue>& step) {
-        std::vector<std::string> pages;
-        for (const OBValue& line : step)
-            if (line["notification"].string() == "UXAccessibilityPageScrolledNotification") pages.push_back(line["text"].string());
-        return pages;
-    };
+// From a chapter's last page the three-finger scroll goes to the next chapter's first page, and back, and each
+// move speaks the page it lands on, as a turn within a chapter does.
+TEST_F(FoliansBookDriveTextbookAccessibility, TheThreeFingerScrollIntoAnotherChapterSpeaksItsPageNumber) {
     const std::vector<std::vector<OBValue>> steps = byStep(axLines("open-at page 2 ax-scroll next ax-scroll previous"));
     ASSERT_EQ(steps.size(), 3u);
     ASSERT_EQ(steps[0].back()["unit"].longLongValue(), 0);
-    ASSERT_EQ(steps[1].back()["unit"].longLongValue(), 1) << "into the second chapter";
-    const int64_t first = steps[1].back()["absolutePage"].longLongValue();
-    EXPECT_EQ(spokenPages(steps[1]), std::vector<std::string>{"page " + std::to_string(first + 1)});
-    ASSERT_EQ(steps[2].back()["unit"].longLongValue(), 0) << "back into the first chapter";
-    EXPECT_EQ(spokenPages(steps[2]), std::vector<std::string>{"page " + std::to_string(steps[2].back()["absolutePage"].longLongValue() + 1)});
+    struct Move { int64_t unit, page; const char* spoken; } moves[] = {{1, 3, "page 4"}, {0, 2, "page 3"}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(moves[i].spoken);
+        const std::vector<OBValue>& step = steps[i + 1];
+        EXPECT_EQ(step.back()["unit"].longLongValue(), moves[i].unit);
+        EXPECT_EQ(step.back()["absolutePage"].longLongValue(), moves[i].page);
+        std::vector<std::string> spoken;
+        for (const OBValue& line : step)
+            if (line["notification"].string() == "UXAccessibilityPageScrolledNotification") spoken.push_back(line["text"].string());
+        EXPECT_EQ(spoken, std::vector<std::string>{moves[i].spoken});
+    }
 }
 
 TEST_F(FoliansBookDriveTextbookAccessibility, TheLinksRotorListsTheLinkAndFollowsItToItsChapter) {

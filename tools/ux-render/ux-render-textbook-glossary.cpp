@@ -13,7 +13,7 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBValue.h"
-#include "platform/ui/UXButton.h"
+#include "platform/ui/UXBarButtonItem.h"
 #include "platform/ui/UXNavigationBar.h"
 #include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXSearchBar.h"
@@ -40,16 +40,12 @@ bool isShown(const UXView* view) {
     return view != nullptr;
 }
 
-// The button of the split view's display-mode item in the definitions' bar, where a tap reaches it.
-UXButton* displayModeButton(HXGlossaryViewController* screen) {
+// The view of the split view's display-mode item in the definitions' bar, where a tap reaches it.
+UXView* displayModeButton(HXGlossaryViewController* screen) {
     UXSplitViewController* split = screen->glossarySplitViewController();
-    UXNavigationController* nav = screen->definitionsViewController()->navigationController();
-    if (!split || !nav || split->isCollapsed()) return nullptr;
-    const std::string title = split->displayModeButtonItem()->title();
-    for (const Ref<UXView>& view : nav->navigationBar()->subviews())
-        if (auto* button = dynamic_cast<UXButton*>(view.get()); button && button->currentTitle() == title && button != nav->navigationBar()->backButton())
-            return button;
-    return nullptr;
+    if (!split || split->isCollapsed()) return nullptr;
+    UXView* view = split->displayModeButtonItem()->view();
+    return view && view->window() ? view : nullptr;
 }
 
 bool readText(const OBValue& textbook, const char* key, std::string& out) {
@@ -120,7 +116,7 @@ void printGlossary(const UXRenderTextbookBook& b) {
         line.set("definition", uxRenderTextbookFrameOf(screen->definitionsViewController()->view(), b.window));
         if (UXNavigationController* nav = screen->definitionsViewController()->navigationController())
             line.set("definitionBar", uxRenderTextbookFrameOf(nav->navigationBar(), b.window));
-        if (UXButton* button = displayModeButton(screen.get())) line.set("displayMode", uxRenderTextbookFrameOf(button, b.window));
+        if (UXView* button = displayModeButton(screen.get())) line.set("displayMode", uxRenderTextbookFrameOf(button, b.window));
         UXTableView* table = terms->tableView();
         table->layoutIfNeeded();
         OBArray rows;

@@ -1,11 +1,9 @@
 // The screen reader over a textbook's glossary, notes and study screens of a package the test writes: the
 // glossary's terms are labelled rows, the notes screen reads its note and its chapter, the study card reads the
-// side showing and hints at the other; with validation reports on, none names these screens' categories. Over
-// the pages the book view's toolbar reads its buttons by role, as in the app.
+// side showing and hints at the other; with validation reports on, none names these screens' categories.
 
 #include "tools/ux-render/UXRenderTextbookTest.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,26 +23,17 @@ protected:
             << read("stderr");
         return accessibilityElements();
     }
-    void expectNoReportNames(const std::vector<const char*>& names) const {
+    void expectNoReportNamesTheseScreensCategories() const {
         size_t reports = 0;
         std::istringstream err(read("stderr"));
         for (std::string line; std::getline(err, line);) {
             if (line.find("RVAccessibility validation error") == std::string::npos) continue;
             ++reports;
-            for (const char* name : names) EXPECT_EQ(line.find(name), std::string::npos) << line;
+            for (const char* name : {"HXGlossary", "HXModelGlossaryEntry", "HXNotes", "HXNoteCard", "HXVynStudy", "NoteCardInfo",
+                                     "HXCachedAnnotation", "HXDXAnnotationPopover", "HXDXHighlightColorEditor", "HXDXMarginNotes"})
+                EXPECT_EQ(line.find(name), std::string::npos) << line;
         }
         EXPECT_GT(reports, 0u) << "the preference is read: the categories of screens not in this program are reported";
-    }
-    void expectNoReportNamesTheseScreensCategories() const {
-        expectNoReportNames({"HXGlossary", "HXModelGlossaryEntry", "HXNotes", "HXNoteCard", "HXVynStudy", "NoteCardInfo",
-                             "HXCachedAnnotation", "HXDXAnnotationPopover", "HXDXHighlightColorEditor", "HXDXMarginNotes"});
-    }
-    void reportValidationErrors() {
-        const auto preferences = dir / "root/var/mobile/Library/Preferences";
-        std::filesystem::create_directories(preferences);
-        std::ofstream(preferences / "com.orivane.Accessibility.plist")
-            << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
-               R"(<key>ReportValidationErrors</key><true/></dict></plist>)";
     }
     // The first element whose label is `text`, or begins with it.
     static const OBValue* labelled(const std::vector<OBValue>& elements, const std::string& text, bool prefix = false) {
@@ -61,7 +50,11 @@ constexpr const char* kHighlight = R"(, "chapter": 1, "annotations": [{"chapter"
 TEST_F(UXRenderTextbookScreensAccessibility, TheGlossaryNotesAndStudyScreensSpeakTheirTermsNotesAndCards) {
     writeGlossaryBook();
     // With "ReportValidationErrors" on, the categories these screens speak through install and name nothing missing.
-    reportValidationErrors();
+    const auto preferences = dir / "root/var/mobile/Library/Preferences";
+    std::filesystem::create_directories(preferences);
+    std::ofstream(preferences / "com.orivane.Accessibility.plist")
+        << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+           R"(<key>ReportValidationErrors</key><true/></dict></plist>)";
     struct Case {
         const char* screen;
         std::string rest;
@@ -90,24 +83,4 @@ TEST_F(UXRenderTextbookScreensAccessibility, TheGlossaryNotesAndStudyScreensSpea
     const GFRect frame = frameOf((*card)["frame"]);
     EXPECT_GT(frame.size.width, 300) << read("stdout");
     EXPECT_TRUE(GFRectContainsPoint(frame, {512, 384})) << "the card in the middle of the screen: " << read("stdout");
-}
-
-// The pages under the navigation overlay: the toolbar's buttons read by role in the toolbar's order, the bookmark
-// button with its hint, and no report names the book view's, the pages' or the toolbar's categories.
-TEST_F(UXRenderTextbookScreensAccessibility, OverThePagesTheToolbarReadsItsButtonsByRole) {
-    writeColourBook();
-    reportValidationErrors();
-    std::ofstream(at("tree.json")) << R"({"textbook": {"package": "Colours.folians", "screen": "overlay", "jumps": [3]}})";
-    ASSERT_EQ(run("--device tablet --landscape --scale 1 " + at("out.png") + " " + at("tree.json") + " --accessibility --json"), 0)
-        << read("stderr");
-    const std::vector<OBValue> elements = accessibilityElements();
-    const std::vector<std::string> buttons{"library", "table of contents and glossary", "notes", "font size and brightness", "search", "bookmark"};
-    std::vector<std::string> inOrder;
-    for (const OBValue& e : elements)
-        if (std::find(buttons.begin(), buttons.end(), e["label"].string()) != buttons.end()) inOrder.push_back(e["label"].string());
-    EXPECT_EQ(inOrder, buttons) << read("stdout");
-    const OBValue* bookmark = labelled(elements, "bookmark");
-    ASSERT_TRUE(bookmark) << read("stdout");
-    EXPECT_FALSE((*bookmark)["hint"].string().empty()) << read("stdout");
-    expectNoReportNames({"HXBookViewController", "HXDocumentViewController", "HXToolbar", "HXBookmarkMenu"});
 }

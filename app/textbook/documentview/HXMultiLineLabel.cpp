@@ -1,5 +1,7 @@
 #include "HXMultiLineLabel.h"
 
+#include "platform/draw/GFShadow.h"
+
 #include "platform/core/OBRegistry.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/draw/GFAttributedString.h"
@@ -50,6 +52,15 @@ Ref<GFLine> justifiedLine(const GFTypesetter& typesetter, GFRange range, double 
     const OBValue kern(room / double(gaps));
     for (int64_t i = range.location; i < end; ++i)
         if (units[size_t(i)] == u' ') piece->addAttribute(GFKernAttributeName, kern, {i - range.location, 1});
+    return GFLine::makeWithAttributedString(*piece);
+}
+
+// The same glyphs in one colour, for the shadow below the text.
+Ref<GFLine> recolouredLine(const GFLine& line, GFRange range, const GFColor* colour) {
+    const GFAttributedString& source = line.attributedString();
+    const bool whole = source.length() == range.length;  // a justified line holds only its own text
+    Ref<GFAttributedString> piece = whole ? source.copy() : source.attributedSubstring(range);
+    piece->addAttribute(GFForegroundColorAttributeName, OBValue(Ref<GFColor>(const_cast<GFColor*>(colour))), {0, piece->length()});
     return GFLine::makeWithAttributedString(*piece);
 }
 
@@ -220,9 +231,26 @@ void HXMultiLineLabel::impl_drawInContext(GFContext* context) {
     context->saveGState();
     // The text's y grows downwards from the layer's top, as the layer's drawing does.
     context->setTextMatrix(GFAffineTransformMakeScale(1, -1));
-    if (_textShadowColor) context->setShadowWithColor(_textShadowOffset, GFFloat(_textShadowBlur), _textShadowColor->gfColor().get());
+    const GFColor* shadow = _textShadowColor ? _textShadowColor->gfColor().get() : nullptr;
+    const GFSize offset = _textShadowOffset;
+    // A blurred shadow is the text drawn offscreen and softened, under the lines; a sharp one is the text once
+    // more in its colour at its offset.
+    const bool blurred = shadow && _textShadowBlur > 0 &&
+                         GFShadow::drawShadow(*context, bounds(), offset, GFFloat(_textShadowBlur), *shadow, [&](GFContext& o) {
+                             o.setTextMatrix(GFAffineTransformMakeScale(1, -1));
+                             o.setShouldAntialias(true);
+                             layOutLines(bounds().size.width, [&](const PlacedLine& placed) {
+                                 o.setTextPosition(GFFloat(placed.x), GFFloat(placed.y));
+                                 placed.line.draw(o);
+                                 return true;
+                             });
+                         });
     layOutLines(bounds().size.width, [&](const PlacedLine& placed) {
         context->setShouldAntialias(true);
+        if (shadow && !blurred) {
+            context->setTextPosition(GFFloat(placed.x + offset.width), GFFloat(placed.y + offset.height));
+            recolouredLine(placed.line, placed.range, shadow)->draw(*context);
+        }
         context->setTextPosition(GFFloat(placed.x), GFFloat(placed.y));
         placed.line.draw(*context);
         return true;

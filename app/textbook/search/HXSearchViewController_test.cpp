@@ -18,6 +18,7 @@
 #include "platform/ui/UXButton.h"
 #include "platform/ui/UXControl.h"
 #include "platform/ui/UXFeedbackLog.h"
+#include "platform/ui/UXKeyboard.h"
 #include "platform/ui/UXLabel.h"
 #include "platform/ui/UXNavigationItem.h"
 #include "platform/ui/UXPopoverPresentationController.h"
@@ -195,30 +196,6 @@ TEST_F(HXSearchViewControllerTest, TypingAsksForSuggestionsOncePerPauseAndEmptyi
     EXPECT_EQ(screen->preferredContentSize().height, HXSearchViewController::kBarHeight);
 }
 
-// Typing with the keyboard up, the tablet turns: the keyboard moves with the screen and the pop-over fits its
-// list again, as when the keyboard came up.
-TEST_F(HXSearchViewControllerTest, TheKeyboardMovingWithTheScreenFitsThePopoverAgain) {
-    loadIndex();
-    presentInPopover();
-    ASSERT_TRUE(screen->searchBar()->searchField()->becomeFirstResponder());
-    screen->searchBar_textDidChange(screen->searchBar(), "lig");
-    OBTestPump::runFor(0.3);  // the typing pause
-    ASSERT_TRUE(OBTestPump::runUntil([&] { return screen->resultsDataSource() == screen->suggestionsDataSource(); }));
-    settle();
-    ASSERT_GT(screen->preferredContentSize().height, HXSearchViewController::kBarHeight) << "the suggestions show";
-    // The rows grow meanwhile: the pop-over keeps its height until something asks it to fit.
-    table()->setRowHeight(30);
-    const GFFloat best = screen->p_bestPopoverHeight();
-    ASSERT_NE(screen->preferredContentSize().height, best);
-    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
-    OBTestPump::runFor(0.3);
-    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
-    OBTestPump::runFor(0.3);
-    EXPECT_EQ(screen->preferredContentSize().height, best);
-    screen->searchBar()->searchField()->resignFirstResponder();
-    OBTestPump::drain();
-}
-
 TEST_F(HXSearchViewControllerTest, ChoosingRowsShowsAllOfAKindMovesTheBookOrSearchesAgain) {
     loadIndex();
     presentInPopover();
@@ -344,4 +321,22 @@ TEST_F(HXSearchViewControllerTest, TheWebSearchesSendTheWholeQueryPercentEncoded
     OBTestPump::drain();
     EXPECT_EQ(UXURLOpener::shared()->openedURLs(),
               (std::vector<std::string>{"x-web-search://?a%26b", "x-web-search://wikipedia?a%26b"}));
+}
+
+// The keyboard moving while the suggestions show (a turn of the screen) fits the pop-over to them again.
+TEST_F(HXSearchViewControllerTest, AKeyboardFrameChangeFitsThePopoverToItsListAgain) {
+    loadIndex();
+    presentInPopover();
+    screen->searchBar_textDidChange(screen->searchBar(), "lig");
+    OBTestPump::runFor(0.3);  // the pause after typing
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return screen->resultsDataSource() == screen->suggestionsDataSource(); }));
+    settle();
+    ASSERT_TRUE(UXKeyboard::sharedKeyboard()->isVisible()) << "the search bar holds the keyboard";
+    table()->setRowHeight(30);
+    const GFFloat best = screen->p_bestPopoverHeight();
+    ASSERT_NE(screen->preferredContentSize().height, best) << "the list's rows changed under the pop-over";
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
+    OBTestPump::drain();  // heard on the main queue
+    EXPECT_EQ(screen->preferredContentSize(), (GFSize{HXSearchViewController::kKeyboardPopoverWidth, best}));
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
 }

@@ -154,22 +154,19 @@ bool scrollByPage(OBObject* self, OBSel, int64_t direction) {
     target.y = std::clamp(target.y, 0.0, std::max(0.0, content.height - page.height));
     if (GFPointEqualToPoint(target, offset)) return false;
     scroll->setContentOffset(target);
+    // Sent by name, so a category that speaks its pages its own way is heard.
     static const OBSel send = obSel("_accessibilitySendScrollStatus");
     obSend<void>(self, send);
     return true;
 }
 
-// The page-scrolled notice with the scroll view's status; sent by name, so that a category can speak it
-// another way (or later, once a move between screens has settled).
+// The page-scrolled notification with the scroll view's status, as after a page turn; the underscored form is
+// the one categories extend, the plain one sends it.
 void sendScrollStatus(OBObject* self, OBSel) {
     static const OBSel statusSel = obSel("_accessibilityScrollStatus");
     UXAccessibility::postNotification(UXAccessibilityPageScrolledNotification, OBValue(obSend<std::string>(self, statusSel)));
 }
-
-void sendScrollStatusPublicly(OBObject* self, OBSel) {
-    static const OBSel send = obSel("_accessibilitySendScrollStatus");
-    obSend<void>(self, send);
-}
+void sendScrollStatusThroughCategories(OBObject* self, OBSel) { obSend<void>(self, OB_SEL("_accessibilitySendScrollStatus")); }
 
 void doesNothing(OBObject*, OBSel) {}
 bool answersYesHere(OBObject*, OBSel) { return true; }
@@ -316,12 +313,12 @@ void uxRegisterViewAccessibility(OBRegistry& r) {
         .function("_accessibilityScrollToFrame:forView:", scrollToFrame)
         .function("accessibilityScroll:", scrollByPage)
         .function("_accessibilityScrollStatus", scrollStatus)
-        .function("_accessibilitySendScrollStatus", sendScrollStatus)
-        .function("accessibilitySendScrollStatus", sendScrollStatusPublicly)
         .function("_accessibilityScrollAnimationDurationDelay", scrollAnimationDelay)
         .function("_accessibilityScrollStatusFormatString", scrollStatusFormat)
         .function("_accessibilityScrollStatusPrefersVertical", scrollPrefersVertical)
-        .function("accessibilityApplyScrollContent:sendScrollStatus:animated:", applyScrollContent);
+        .function("accessibilityApplyScrollContent:sendScrollStatus:animated:", applyScrollContent)
+        .function("_accessibilitySendScrollStatus", sendScrollStatus)
+        .function("accessibilitySendScrollStatus", sendScrollStatusThroughCategories);
     r.extend<UXApplication>().function("_accessibilityElementFirst:last:forFocus:", applicationElement);
     r.extend<UXTableViewCell>()
         .function("editControlWasClicked:", cellEditControlClicked)

@@ -128,7 +128,7 @@ void HXGlossaryViewController::p_setupChildViewControllers() {
     _termsViewController->setNavigationDelegate(this);
     _termsViewController->setGlossaryController(glossaryController());
     _termsViewController->setTitle(HXLocalizedString("Index"));
-    // The panes start under the navigation bar, not behind it.
+    // Both panes stop at their navigation bars.
     _termsViewController->setEdgesForExtendedLayout(UXRectEdgeLeft | UXRectEdgeBottom | UXRectEdgeRight);
     _masterNavigationController = UXNavigationController::makeWithRootViewController(_termsViewController.get());
 
@@ -143,7 +143,7 @@ void HXGlossaryViewController::p_setupChildViewControllers() {
     _glossarySplitViewController = UXSplitViewController::make();
     _glossarySplitViewController->setViewControllers({Ref<UXViewController>(_masterNavigationController.get()),
                                                       Ref<UXViewController>(_detailNavigationController.get())});
-    _glossarySplitViewController->setMinimumPrimaryColumnWidth(320);
+    _glossarySplitViewController->setMinimumPrimaryColumnWidth(UXSplitViewController::primaryColumnWidth);
     _glossarySplitViewController->setDelegate(this);
 }
 
@@ -170,10 +170,8 @@ void HXGlossaryViewController::p_configureToolbarsForCollapsed(bool collapsed) {
     if (_definitionsViewController) {
         UXNavigationItem* item = _definitionsViewController->navigationItem();
         item->setLeftItemsSupplementBackButton(true);
-        // Side by side, the split view's button hides the terms or brings them back; collapsed, the back
-        // button does that.
-        UXBarButtonItem* displayMode = _glossarySplitViewController && !collapsed ? _glossarySplitViewController->displayModeButtonItem() : nullptr;
-        item->setLeftBarButtonItem_animated(Ref<UXBarButtonItem>(displayMode), false);
+        if (_glossarySplitViewController)
+            item->setLeftBarButtonItem_animated(Ref<UXBarButtonItem>(_glossarySplitViewController->displayModeButtonItem()), false);
         item->setRightBarButtonItem_animated(doneButton(), false);
     }
 }

@@ -53,43 +53,38 @@ TEST_F(HXInteractiveButtonLayerTest, TheDrawnButtonShowsItsImage) {
     EXPECT_EQ(shot.image->argbAt(30, 15), 0xFFFF0000u);
 }
 
-// The title's shadow falls at its offset below the title and spreads by its blur: blurred, it reaches rows past
-// the hard shadow's edge.
-TEST_F(HXInteractiveButtonLayerTest, TheTitlesShadowFallsAtItsOffsetAndSpreadsByItsBlur) {
-    auto shadowed = [](double blur) {
-        Ref<HXInteractiveButtonLayer> button = HXInteractiveButtonLayer::make();
-        button->setBounds({{0, 0}, {120, 80}});
-        button->setScale(1);
-        button->setTitleFont(RVUFont::systemFontOfSize(14).get());
-        button->setTitleColor(RVUColor::colorWithRed_green_blue_alpha(1, 0, 0, 1).get());
-        button->setTitleShadowColor(RVUColor::colorWithRed_green_blue_alpha(0, 0, 1, 1).get());
-        button->setTitleShadowOffset({0, 20});
+// The title's shadow with a blur radius is softened over more of the button, centred where the sharp one lies.
+TEST_F(HXInteractiveButtonLayerTest, ATitleShadowWithABlurRadiusIsSoftenedWhereTheSharpOneLies) {
+    Ref<HXInteractiveButtonLayer> button = HXInteractiveButtonLayer::make();
+    button->setBounds({{0, 0}, {120, 40}});
+    button->setScale(1);
+    button->setTitleFont(RVUFont::systemFontOfSize(14).get());
+    button->setTitleColor(RVUColor::colorWithRed_green_blue_alpha(0, 0, 1, 1).get());
+    button->setTitleShadowColor(RVUColor::colorWithRed_green_blue_alpha(1, 0, 0, 1).get());
+    button->setTitleShadowOffset({0, 8});
+    button->setTitle("Wall");
+    struct Ink {
+        size_t pixels = 0;
+        double y = 0, scale = 1;
+    };
+    auto shadowOf = [&](double blur) {
         button->setTitleShadowBlurRadius(blur);
-        button->setTitle("View All Cards");
-        return Ref<GFImage>(button->normalImage()->GFImageForNaturalSize());
-    };
-    // The rows holding some of the shadow's blue, and those holding the title's red.
-    auto rowsOf = [](const GFImage& image, bool blue) {
-        std::vector<int> rows;
-        for (size_t y = 0; y < image.height(); ++y)
-            for (size_t x = 0; x < image.width(); ++x) {
-                const GFPixel p = GFPixel::read(image.bytes(), image.bytesPerRow(), image.format(), x, y);
-                if (p.alpha > 8 && (blue ? p.blue > p.red : p.red > p.blue)) {
-                    rows.push_back(int(y));
-                    break;
-                }
+        Ref<GFImage> image = button->normalImage()->GFImageForNaturalSize();
+        Ink ink;
+        ink.scale = double(image->height()) / 40;
+        for (size_t y = 0; y < image->height(); ++y)
+            for (size_t x = 0; x < image->width(); ++x) {
+                const GFPixel p = image->pixelAt(x, y);
+                if (p.alpha > 0 && p.red > p.blue) ++ink.pixels, ink.y += double(y);
             }
-        return rows;
+        if (ink.pixels) ink.y /= double(ink.pixels);
+        return ink;
     };
-    Ref<GFImage> hard = shadowed(0), soft = shadowed(8);
-    ASSERT_TRUE(hard && soft);
-    const std::vector<int> title = rowsOf(*hard, false), hardShadow = rowsOf(*hard, true), softShadow = rowsOf(*soft, true);
-    ASSERT_FALSE(title.empty());
-    ASSERT_FALSE(hardShadow.empty()) << "the title's shadow shows";
-    const double pixels = hard->scale();  // the picture is drawn at the screen's scale
-    EXPECT_NEAR(hardShadow.back() - title.back(), 20 * pixels, 2) << "at the offset, down";
-    ASSERT_FALSE(softShadow.empty());
-    EXPECT_GT(softShadow.back(), hardShadow.back() + 3 * pixels) << "the blur spreads past the hard edge";
+    const Ink sharp = shadowOf(0), soft = shadowOf(4);
+    ASSERT_GT(sharp.pixels, 0u);
+    EXPECT_GT(soft.pixels, sharp.pixels * 3 / 2) << "spread over more of the button";
+    // A halo shows round the title, so the centre moves a little; the other way up it would lie 16 points off.
+    EXPECT_NEAR(soft.y, sharp.y, 3 * sharp.scale) << "the same way up, at the same offset";
 }
 
 TEST_F(HXInteractiveButtonLayerTest, RegistersWithTheRuntime) {

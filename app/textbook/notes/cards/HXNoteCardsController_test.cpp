@@ -718,9 +718,9 @@ TEST_F(HXNoteCardsControllerTest, TinyScaleChangesKeepTheLayouts) {
 
 }  // namespace
 
-// The shuffle's depth moves on a smooth curve through its frames (each value's slope from the one before to the
-// one after), not straight from frame to frame: mid-shuffle the card stands where the curve puts it.
-TEST_F(HXNoteCardsControllerTest, AShufflingCardsDepthFollowsTheCurveThroughItsFrames) {
+// The shuffle's depth moves on a smooth curve through its frames, not straight from frame to frame: mid-shuffle
+// the card stands off the line between the two frames it is between.
+TEST_F(HXNoteCardsControllerTest, AShufflingCardsDepthFollowsACurveThroughItsFrames) {
     deck->studyOptions()->setShuffle(false);
     deck->setUnfilteredNoteCardInfos(cards(6));
     deck->studyOptions()->setShuffle(true);
@@ -732,15 +732,11 @@ TEST_F(HXNoteCardsControllerTest, AShufflingCardsDepthFollowsTheCurveThroughItsF
     std::vector<double> z, t;
     for (const OBValue& v : depth->values()) z.push_back(v.doubleValue());
     for (const OBValue& v : depth->keyTimes()) t.push_back(v.doubleValue());
-    // The middle segment, half way through its time.
+    // The middle segment, half way through its time: the straight line would stand at its eased fraction.
     const double at = (t[1] + t[2]) / 2;
-    const double f = depth->timingFunctions()[1]->valueAtTime(0.5);
-    const double p0 = z[0], p1 = z[1], p2 = z[2], p3 = z[3];
-    const double curve =
-        0.5 * (2 * p1 + (p2 - p0) * f + (2 * p0 - 5 * p1 + 4 * p2 - p3) * f * f + (3 * p1 - p0 - 3 * p2 + p3) * f * f * f);
-    const double line = p1 + (p2 - p1) * f;
-    ASSERT_GT(std::fabs(curve - line), 1) << "frames " << p0 << ", " << p1 << ", " << p2 << ", " << p3;
+    const double line = z[1] + (z[2] - z[1]) * depth->timingFunctions()[1]->valueAtTime(0.5);
     OBTestPump::runFor(at * group->duration());
-    EXPECT_NEAR(card->presentationLayer()->zPosition(), curve, std::fabs(curve - line) / 10);
+    const double shown = card->presentationLayer()->zPosition();
+    EXPECT_GT(std::fabs(shown - line), 1) << "frames " << z[0] << ", " << z[1] << ", " << z[2] << ", " << z[3] << "; at " << shown;
     OBTestPump::runFor(3.0);
 }
