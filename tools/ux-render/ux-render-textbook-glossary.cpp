@@ -13,7 +13,11 @@
 #include "app/textbook/model/HXDocumentRoot.h"
 #include "platform/core/OBIndexPath.h"
 #include "platform/core/OBValue.h"
+#include "platform/ui/UXBarButtonItem.h"
+#include "platform/ui/UXNavigationBar.h"
+#include "platform/ui/UXNavigationController.h"
 #include "platform/ui/UXSearchBar.h"
+#include "platform/ui/UXSplitViewController.h"
 #include "platform/ui/UXTableView.h"
 #include "platform/ui/UXTextField.h"
 #include "platform/ui/UXWindow.h"
@@ -27,6 +31,21 @@ constexpr size_t kMaxTextLength = 200;
 Ref<HXGlossaryViewController>& shown() {
     static auto* s = new Ref<HXGlossaryViewController>;
     return *s;
+}
+
+// Shown when neither it nor a view it stands in is hidden.
+bool isShown(const UXView* view) {
+    for (const UXView* at = view; at; at = at->superview())
+        if (at->isHidden()) return false;
+    return view != nullptr;
+}
+
+// The view of the split view's display-mode item in the definitions' bar, where a tap reaches it.
+UXView* displayModeButton(HXGlossaryViewController* screen) {
+    UXSplitViewController* split = screen->glossarySplitViewController();
+    if (!split || split->isCollapsed()) return nullptr;
+    UXView* view = split->displayModeButtonItem()->view();
+    return view && view->window() ? view : nullptr;
 }
 
 bool readText(const OBValue& textbook, const char* key, std::string& out) {
@@ -79,8 +98,9 @@ bool showGlossary(const OBValue& textbook, const UXRenderTextbookBook& b) {
     return true;
 }
 
-// {"screen": "glossary", "shown", "entry" (the term in view), "search", "terms" (the frame of the list), "definition"
-// (the frame of the definitions), "rows": [{"text", "frame"}…]}.
+// {"screen": "glossary", "shown", "entry" (the term in view), "search", "terms" (the frame of the list), "termsShown",
+// "definition" (the frame of the definitions), "definitionBar" (its navigation bar's), "displayMode" (the split view's
+// display-mode button, while side by side), "rows": [{"text", "frame"}…]}.
 void printGlossary(const UXRenderTextbookBook& b) {
     Ref<HXGlossaryViewController>& screen = shown();
     UXView* view = screen && screen->isViewLoaded() ? screen->view() : nullptr;
@@ -92,7 +112,11 @@ void printGlossary(const UXRenderTextbookBook& b) {
         line.set("entry", OBValue(entry ? entry->term() : std::string()));
         line.set("search", OBValue(terms->searchString()));
         line.set("terms", uxRenderTextbookFrameOf(terms->view(), b.window));
+        line.set("termsShown", OBValue(isShown(terms->view())));
         line.set("definition", uxRenderTextbookFrameOf(screen->definitionsViewController()->view(), b.window));
+        if (UXNavigationController* nav = screen->definitionsViewController()->navigationController())
+            line.set("definitionBar", uxRenderTextbookFrameOf(nav->navigationBar(), b.window));
+        if (UXView* button = displayModeButton(screen.get())) line.set("displayMode", uxRenderTextbookFrameOf(button, b.window));
         UXTableView* table = terms->tableView();
         table->layoutIfNeeded();
         OBArray rows;

@@ -1,6 +1,6 @@
 // A book with a glossary of three terms, each its own entry document (Water's with a red picture): the glossary
 // screen at an entry lists every term beside the definition and its picture, a search lists the matching terms;
-// a term's pop-over shows its definition, or "Not found.".
+// a term's pop-over shows its definition, or "Not found."; the split view's button hides and shows the terms.
 
 #include "tools/ux-render/UXRenderTextbookTest.h"
 
@@ -48,6 +48,35 @@ TEST_F(UXRenderTextbookGlossary, TheScreenListsEveryTermBesideTheDefinitionAndIt
     EXPECT_GT(darkPixels(definition.origin.x, definition.origin.y, GFRectGetMaxX(definition), GFRectGetMaxY(definition)), 100)
         << "the definition's text";
     EXPECT_GT(redIn(definition), 1000) << "the entry's picture";
+}
+
+// The panes start under their bars; the definitions' bar holds the split view's button, whose tap gives the
+// definition the whole width and whose second tap brings the terms back.
+TEST_F(UXRenderTextbookGlossary, TheDisplayModeButtonHidesTheTermsAndBringsThemBack) {
+    writeGlossaryBook();
+    const std::string screen = R"({"package": "Plants.folians", "screen": "glossary", "entry": "Water"})";
+    ASSERT_EQ(render(screen), 0) << read("stderr");
+    ASSERT_TRUE(line["shown"].boolValue()) << read("stdout");
+    EXPECT_TRUE(line["termsShown"].boolValue());
+    const GFRect bar = frameOf(line["definitionBar"]), definition = frameOf(line["definition"]);
+    EXPECT_GE(definition.origin.y, GFRectGetMaxY(bar) - 0.5) << "the definition starts under its bar: " << read("stdout");
+    ASSERT_TRUE(line["displayMode"].isArray()) << read("stdout");
+    const GFRect button = frameOf(line["displayMode"]);
+    EXPECT_TRUE(GFRectContainsRect(bar, button)) << "in the definitions' bar: " << read("stdout");
+    const std::string tap = "{\"tap\": [" + std::to_string(GFRectGetMidX(button)) + ", " + std::to_string(GFRectGetMidY(button)) + "]}";
+
+    ASSERT_EQ(render(screen, "[" + tap + ", {\"wait\": 0.5}]"), 0) << read("stderr");
+    EXPECT_FALSE(line["termsShown"].boolValue()) << read("stdout");
+    const GFRect wide = frameOf(line["definition"]);
+    EXPECT_EQ(wide.origin.x, 0) << read("stdout");
+    EXPECT_EQ(wide.size.width, 1024) << read("stdout");
+    ASSERT_TRUE(line["displayMode"].isArray()) << read("stdout");
+    const GFRect again = frameOf(line["displayMode"]);
+    const std::string second = "{\"tap\": [" + std::to_string(GFRectGetMidX(again)) + ", " + std::to_string(GFRectGetMidY(again)) + "]}";
+
+    ASSERT_EQ(render(screen, "[" + tap + ", {\"wait\": 0.5}, " + second + ", {\"wait\": 0.5}]"), 0) << read("stderr");
+    EXPECT_TRUE(line["termsShown"].boolValue()) << read("stdout");
+    EXPECT_EQ(frameOf(line["definition"]).origin.x, definition.origin.x) << read("stdout");
 }
 
 TEST_F(UXRenderTextbookGlossary, ASearchListsTheTermsWithAWordBeginningWithIt) {

@@ -8,7 +8,9 @@
 #include "platform/ui/UXScrollView.h"
 #include "platform/ui/UXTesting.h"
 #include "platform/ui/accessibility/UXAccessibility.h"
+#include "platform/ui/accessibility/UXAccessibilityAttributedString.h"
 #include "platform/ui/accessibility/UXAccessibilityStatus.h"
+#include "platform/ui/accessibility/UXAccessibilityTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ namespace {
 // A screen that owns a scroll view: it turns pages the scroll view cannot, and speaks its own status.
 class TAXScrollingScreen : public OBObject {
 public:
-    bool leftSupported = false, downSupported = false, takes = true;
+    bool leftSupported = false, downSupported = false, takes = true, speaksItself = false;
     std::string status, suffix;
     std::vector<std::string> asked;
     bool page(const char* what) {
@@ -37,14 +39,16 @@ public:
                 .function("accessibilityScrollLeftPage", +[](OBObject* s, OBSel) { return static_cast<T*>(s)->page("left"); })
                 .function("accessibilityScrollDownPage", +[](OBObject* s, OBSel) { return static_cast<T*>(s)->page("down"); })
                 .function("hxaxSuffixOfScrollStatusStringForScrollView:",
-                          +[](OBObject* s, OBSel, OBObject*) { return static_cast<T*>(s)->suffix; });
+                          +[](OBObject* s, OBSel, OBObject*) { return static_cast<T*>(s)->suffix; })
+                .function("hxaxShouldPreventPageScrolledNotificationForScrollView:",
+                          +[](OBObject* s, OBSel, OBObject*) { return static_cast<T*>(s)->speaksItself; });
             return true;
         }();
         (void)done;
     }
 };
 
-class HXUXScrollViewAccessibility : public UXToolkitTest {
+class HXUXScrollViewAccessibility : public UXAccessibilityTest {
 protected:
     void SetUp() override {
         hxaxLoadTextbookSupportForTesting();
@@ -124,6 +128,23 @@ TEST_F(HXUXScrollViewAccessibility, VerticalPagesCanBeSwitchedOffAndTheStatusTak
     const std::string own = obSend<std::string>(scroll.get(), obSel("_accessibilityScrollStatus"));
     screen->suffix = "chapter 2";
     EXPECT_EQ(obSend<std::string>(scroll.get(), obSel("_accessibilityScrollStatus")), own.empty() ? "chapter 2" : own + ", chapter 2");
+}
+
+// A screen that speaks its own pages has a page scroll announced, not posted as the page-scrolled notice.
+TEST_F(HXUXScrollViewAccessibility, AScreenThatSpeaksItsOwnPagesHasTheScrollAnnounced) {
+    constexpr int64_t next = 5;
+    screen->downSupported = true;
+    screen->suffix = "chapter 2";
+    record();
+    for (const bool speaksItself : {false, true}) {
+        SCOPED_TRACE(speaksItself);
+        screen->speaksItself = speaksItself;
+        heard.clear();
+        ASSERT_TRUE(obSend<bool>(scroll.get(), obSel("accessibilityScroll:"), next));
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard[0].number, speaksItself ? UXAccessibilityAnnouncementNotification : UXAccessibilityPageScrolledNotification);
+        EXPECT_NE(UXAccessibilityAttributedString::plainText(heard[0].argument).find("chapter 2"), std::string::npos);
+    }
 }
 
 // In flow mode a frame already in the reading region, or in the bounds, does not move the scroll view; a tall

@@ -367,6 +367,11 @@ TEST_F(UXAccessibilityTest, ControlsActivateAndScrollViewsTurnPages) {
     EXPECT_EQ(heard[0].number, UXAccessibilityPageScrolledNotification);
     EXPECT_EQ(heard[0].argument.string(), "Page 2 of 3");
     EXPECT_EQ(heard[1].argument.string(), "Page 3 of 3");
+    // Asked again later (after a move between screens), the status is spoken where the view is now.
+    obSend<void>(scroll.get(), obSel("accessibilitySendScrollStatus"));
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[2].number, UXAccessibilityPageScrolledNotification);
+    EXPECT_EQ(heard[2].argument.string(), "Page 3 of 3");
 }
 
 TEST_F(UXAccessibilityTest, TheSurfaceKeepsItsTypeEncodings) {

@@ -154,9 +154,9 @@ bool scrollByPage(OBObject* self, OBSel, int64_t direction) {
     target.y = std::clamp(target.y, 0.0, std::max(0.0, content.height - page.height));
     if (GFPointEqualToPoint(target, offset)) return false;
     scroll->setContentOffset(target);
-    static const OBSel statusSel = obSel("_accessibilityScrollStatus");
-    UXAccessibility::postNotification(UXAccessibilityPageScrolledNotification,
-                                      OBValue(obSend<std::string>(self, statusSel)));
+    // Sent by name, so a category that speaks its pages its own way is heard.
+    static const OBSel send = obSel("_accessibilitySendScrollStatus");
+    obSend<void>(self, send);
     return true;
 }
 
@@ -214,9 +214,7 @@ bool scrollPrefersVertical(OBObject* self, OBSel) {
 void applyScrollContent(OBObject* self, OBSel, GFPoint offset, bool sendStatus, bool animated) {
     auto* scroll = static_cast<UXScrollView*>(self);
     scroll->setContentOffset_animated(offset, animated);
-    if (sendStatus)
-        UXAccessibility::postNotification(UXAccessibilityPageScrolledNotification,
-                                          OBValue(obSend<std::string>(self, OB_SEL("_accessibilityScrollStatus"))));
+    if (sendStatus) obSend<void>(self, OB_SEL("_accessibilitySendScrollStatus"));
 }
 
 // The first or last element of the key window in reading order.

@@ -41,7 +41,7 @@ Curve bezier(float x1, float y1, float x2, float y2) { return UXMediaTimingFunct
 // Key paths of a move, in the order its curves are given.
 constexpr const char* kMovePaths[3] = {"zPosition", "transform", "position"};
 // Interpolated smoothly through the key frames where the platform offers it.
-constexpr const char* kCubic = "cubic";
+constexpr const char* kCubic = UXAnimationCubic.data();
 
 OBValue zValue(double z) { return OBValue(double(float(z))); }
 

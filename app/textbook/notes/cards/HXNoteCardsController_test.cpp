@@ -24,6 +24,8 @@
 #include "platform/ui/UXKeyframeAnimation.h"
 #include "platform/ui/UXView.h"
 
+#include <cmath>
+
 namespace {
 
 using studyoptionstest::StudyOptionsTest;
@@ -715,3 +717,26 @@ TEST_F(HXNoteCardsControllerTest, TinyScaleChangesKeepTheLayouts) {
 }
 
 }  // namespace
+
+// The shuffle's depth moves on a smooth curve through its frames, not straight from frame to frame: mid-shuffle
+// the card stands off the line between the two frames it is between.
+TEST_F(HXNoteCardsControllerTest, AShufflingCardsDepthFollowsACurveThroughItsFrames) {
+    deck->studyOptions()->setShuffle(false);
+    deck->setUnfilteredNoteCardInfos(cards(6));
+    deck->studyOptions()->setShuffle(true);
+    HXNoteCardLayer* card = deck->topNoteCard();
+    auto* group = dynamic_cast<UXAnimationGroup*>(card->animationForKey("shuffleAnimation").get());
+    ASSERT_TRUE(group && !group->animations().empty());
+    auto* depth = dynamic_cast<UXKeyframeAnimation*>(group->animations().front().get());
+    ASSERT_TRUE(depth && depth->keyPath() == "zPosition" && depth->values().size() == 4 && depth->keyTimes().size() == 4);
+    std::vector<double> z, t;
+    for (const OBValue& v : depth->values()) z.push_back(v.doubleValue());
+    for (const OBValue& v : depth->keyTimes()) t.push_back(v.doubleValue());
+    // The middle segment, half way through its time: the straight line would stand at its eased fraction.
+    const double at = (t[1] + t[2]) / 2;
+    const double line = z[1] + (z[2] - z[1]) * depth->timingFunctions()[1]->valueAtTime(0.5);
+    OBTestPump::runFor(at * group->duration());
+    const double shown = card->presentationLayer()->zPosition();
+    EXPECT_GT(std::fabs(shown - line), 1) << "frames " << z[0] << ", " << z[1] << ", " << z[2] << ", " << z[3] << "; at " << shown;
+    OBTestPump::runFor(3.0);
+}

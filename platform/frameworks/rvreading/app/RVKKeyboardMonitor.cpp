@@ -25,6 +25,10 @@ void RVKKeyboardMonitor::startObserving() {
                                                        [this](OBNotification* n) { keyboardWillChange(n, true); });
     center->addObserverForName_object_queue_usingBlock(UXKeyboardWillHideNotification, nullptr, nullptr,
                                                        [this](OBNotification* n) { keyboardWillChange(n, false); });
+    // A keyboard that stays up may still move (the screen turned under it).
+    center->addObserverForName_object_queue_usingBlock(UXKeyboardWillChangeFrameNotification, nullptr, nullptr, [this](OBNotification* n) {
+        if (_visible) keyboardWillChange(n, true);
+    });
 }
 
 void RVKKeyboardMonitor::keyboardWillChange(OBNotification* notification, bool showing) {

@@ -3,7 +3,8 @@
 // process ("sharedKeyboardMonitor") follows the toolkit's keyboard
 // notifications and keeps the keyboard's frame (in its root window's
 // coordinates, or the screen's without one) and whether it shows. Once the
-// keyboard has shown the frame is where it ends; hiding leaves the zero rect.
+// keyboard has shown the frame is where it ends, and follows its moves while
+// it stays up; hiding leaves the zero rect.
 
 #include "platform/core/OBObject.h"
 #include "platform/draw/GFGeometry.h"

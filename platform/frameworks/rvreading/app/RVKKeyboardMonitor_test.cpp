@@ -38,4 +38,25 @@ TEST_F(RVKKeyboardMonitorTest, FollowsTheKeyboardShowingAndHiding) {
     monitor->setRootWindow(nullptr);
 }
 
+// Up while the screen turns, the keyboard moves to the new bottom edge: the monitor has it there.
+TEST_F(RVKKeyboardMonitorTest, FollowsTheKeyboardTurningWithTheScreen) {
+    RVKKeyboardMonitor* monitor = RVKKeyboardMonitor::sharedKeyboardMonitor();
+    Ref<UXWindow> window = UXWindow::make({{0, 0}, {320, 480}});
+    window->makeKeyAndVisible();
+    Ref<UXTextField> field = UXTextField::make({{10, 10}, {200, 30}});
+    window->addSubview(field.get());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    OBTestPump::runFor(0.3);
+    const GFRect portrait = monitor->keyboardFrameInScreen();
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationLandscapeLeft);
+    OBTestPump::runFor(0.3);
+    EXPECT_TRUE(monitor->isKeyboardVisible());
+    EXPECT_NE(monitor->keyboardFrameInScreen(), portrait);
+    EXPECT_EQ(monitor->keyboardFrameInScreen(), UXKeyboard::sharedKeyboard()->frame());
+    field->resignFirstResponder();
+    OBTestPump::runFor(0.3);
+    UXScreen::mainScreen()->setInterfaceOrientation(UXInterfaceOrientationPortrait);
+    EXPECT_EQ(monitor->keyboardFrame(), GFRect{});
+}
+
 }  // namespace
