@@ -1,17 +1,21 @@
 #include "platform/core/OBSel.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
+// Hashed by the name each entry holds (the key views it), made room for up front: a start-up interns
+// tens of thousands of names.
 struct SelectorTable {
     std::shared_mutex lock;
-    std::map<std::string, std::unique_ptr<OBSelInfo>, std::less<>> names;
+    std::unordered_map<std::string_view, std::unique_ptr<OBSelInfo>> names;
+    SelectorTable() { names.reserve(1u << 16); }
 };
 
 SelectorTable& table() {
@@ -29,12 +33,12 @@ OBSel OBSel::intern(std::string_view name) {
         if (it != t.names.end()) return OBSel(it->second.get());
     }
     std::unique_lock write(t.lock);
-    auto& slot = t.names[std::string(name)];
-    if (!slot) {
-        slot = std::make_unique<OBSelInfo>();
-        slot->name = std::string(name);
-    }
-    return OBSel(slot.get());
+    if (auto it = t.names.find(name); it != t.names.end()) return OBSel(it->second.get());
+    auto info = std::make_unique<OBSelInfo>();
+    info->name = std::string(name);
+    OBSelInfo* kept = info.get();
+    t.names.emplace(std::string_view(kept->name), std::move(info));
+    return OBSel(kept);
 }
 
 const std::string& OBSel::name() const noexcept {

@@ -66,6 +66,11 @@ Ref<GFImage> GFImage::makeWithPixels(size_t width, size_t height, GFBitmapFormat
         !(scale > 0))
         return nullptr;
     size_t stride = size_t(cairo_format_stride_for_width(gfCairoFormat(format), int(width)));
+    // Rows laid out as the image keeps them are taken in one copy, without zero-filling first (a page's
+    // backing store is megabytes).
+    if (rowBytes == stride && bytesPerRow == stride)
+        return adopt(new GFImage(width, height, format, stride, std::vector<uint8_t>(bytes, bytes + stride * height),
+                                 scale, orientation));
     std::vector<uint8_t> pixels(stride * height);
     for (size_t y = 0; y < height; ++y) std::memcpy(pixels.data() + y * stride, bytes + y * bytesPerRow, rowBytes);
     return adopt(new GFImage(width, height, format, stride, std::move(pixels), scale, orientation));

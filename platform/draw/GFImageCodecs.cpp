@@ -353,6 +353,8 @@ OBData GFImage::pngData(Ref<OBError>* error) const {
     // One pass into a buffer of the encoder's own bound: asking for the size first would compress twice.
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<uint8_t> out(size);
+    // Speed over size: the same pixels, written faster (and for flat drawings such as pages and screens, smaller).
+    png.flags |= PNG_IMAGE_FLAG_FAST;
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, straight.data(), 0, nullptr)) {
         fail(error, GFImageErrorEncodingFailed, std::string("The image could not be written as PNG: ") + png.message);
         return {};

@@ -530,7 +530,8 @@ void FLLibraryBookshelfViewController::impl_setEditing(bool editing, bool animat
     obDidChangeValueForKey(this, "editing");
 }
 
-void FLLibraryBookshelfViewController::_imageCachedChangedNotification(OBNotification*) { repopulateDisplay(); }
+// Covers arrive in bursts (one per book drawn): the shelf is fetched again once per burst.
+void FLLibraryBookshelfViewController::_imageCachedChangedNotification(OBNotification*) { repopulateDisplaySoon(); }
 
 void FLLibraryBookshelfViewController::i_minifiedAssetPresentersChangedNotification(OBNotification*) {
     if (_gridView) _gridView->reloadAllCells();

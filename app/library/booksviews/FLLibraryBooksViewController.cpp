@@ -152,6 +152,18 @@ void FLLibraryBooksViewController::setReloadPaused(bool paused) {
 
 void FLLibraryBooksViewController::repopulateDisplay() { repopulateDisplayAnimated(false); }
 
+void FLLibraryBooksViewController::repopulateDisplaySoon() {
+    if (_repopulationQueued) return;
+    _repopulationQueued = true;
+    Weak<FLLibraryBooksViewController> weak(this);
+    obDispatchAsync(obDispatchGetMainQueue(), [weak] {
+        if (Ref<FLLibraryBooksViewController> books = weak.lock()) {
+            books->_repopulationQueued = false;
+            books->repopulateDisplay();
+        }
+    });
+}
+
 void FLLibraryBooksViewController::repopulateDisplayAnimated(bool animated) {
     obSend<void>(this, OB_SEL("repopulateDisplayAnimated:"), animated);
 }

@@ -98,6 +98,8 @@ public:
     // --- For the host and the animations (dispatched, so subclasses answer) ------------------------------
     void repopulateDisplay();
     void repopulateDisplayAnimated(bool animated);
+    // On the main queue: one repopulation, when the queue reaches it, for every call made before then.
+    void repopulateDisplaySoon();
     std::vector<Ref<FLLibraryAsset>> allObjects();
     std::string searchText();
     GFFloat topLayoutGuide();
@@ -215,5 +217,6 @@ private:
     bool _searchDisplayLocked = false;
     bool _reloadPaused = false;
     bool _reloadPending = false;
+    bool _repopulationQueued = false;
     bool _searchViewOutsideLibraryView = false;
 };

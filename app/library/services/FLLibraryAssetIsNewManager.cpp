@@ -116,6 +116,7 @@ bool isNew(FLLibraryAsset* asset) { return asset->valueForKey(kFLLibraryAssetIsN
 
 // Set while the sync branch saves the saving context again, so that save does not come round twice.
 std::atomic<bool> savingSeriesFlags{false};
+constexpr std::string_view kContextName = "FLLibraryAssetIsNewManager";
 
 }  // namespace
 
@@ -166,7 +167,7 @@ void FLLibraryAssetIsNewManager::inBackground(std::function<void()> job) {
 }
 
 Ref<OBManagedObjectContext> FLLibraryAssetIsNewManager::newLibraryContext() const {
-    return FLLibraryNewManagedObjectContext(_library.get(), "FLLibraryAssetIsNewManager");
+    return FLLibraryNewManagedObjectContext(_library.get(), std::string(kContextName));
 }
 
 std::set<std::string> FLLibraryAssetIsNewManager::markedAssets() const {
@@ -389,11 +390,15 @@ void FLLibraryAssetIsNewManager::libraryDidSave(OBManagedObjectContext* saving, 
     if (savingSeriesFlags.load()) return;
     const auto inserted = objectsUnder<FLLibraryAsset>(info, OBInsertedObjectsKey);
     const auto updated = objectsUnder<FLLibraryAsset>(info, OBUpdatedObjectsKey);
+    // This manager's own saves (new marks, progress, identifiers) change no cover: a cover found missing stays so,
+    // else a shelf already drawn would wait for a cover nothing asks for again.
+    const bool ownSave = saving && saving->name() == kContextName;
     std::vector<std::string> candidates;
     for (const auto* list : {&inserted, &updated})
         for (const Ref<FLLibraryAsset>& asset : *list) {
             if (!asset->isLocal()) continue;
-            BCCoverCache::sharedInstance()->removeNegativeResultForBookId(asset->isStore() ? asset->storeID() : asset->assetID());
+            if (!ownSave)
+                BCCoverCache::sharedInstance()->removeNegativeResultForBookId(asset->isStore() ? asset->storeID() : asset->assetID());
             if (asset->contentType() == FLAssetContentTypeAudiobook) continue;
             if (!asset->valueForKey(kFLLibraryAssetEpubIDKey).isString() && !asset->path().empty())
                 candidates.push_back(asset->assetID());

@@ -11,6 +11,7 @@
 #include "platform/core/OBNotificationCenter.h"
 #include "platform/core/OBRuntime.h"
 #include "platform/frameworks/fllibrary/FLLibraryAsset+Services.h"
+#include "platform/frameworks/vxcommoncore/BCCoverCache.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotation.h"
 #include "platform/frameworks/vxcommoncore/base/DXAnnotationProvider.h"
 
@@ -307,4 +308,17 @@ TEST(FLLibraryAssetIsNewManager, WithoutAnAnnotationStoreEveryResetPassesBy) {
     f.add({{"B", OBDictionary{{"title", "B"}}}});
     f.idle();
     EXPECT_EQ(f.flag("A", kFLLibraryAssetIsNewKey), before);
+}
+
+TEST(FLLibraryAssetIsNewManager, ACoverFoundMissingStaysSoThroughTheManagersOwnSaves) {
+    registerEpubPlugin();
+    IsNewFixture f;
+    f.add({{"a", OBDictionary{{"title", "a"}, {"url", std::string("file:///books/a.tepub")}}}});
+    BCCoverCache* covers = BCCoverCache::sharedInstance();
+    covers->setNegativeResultForBookId("a");
+    f.start();  // looks up the book's identifier and marks it new: saves of its own
+    ASSERT_EQ(f.value("a", kFLLibraryAssetEpubIDKey).string(), "id-a.tepub");
+    EXPECT_TRUE(covers->hasNegativeResultForBookId("a")) << "nothing asks for the cover again";
+    f.set("a", {{"title", OBValue("a, again")}});
+    EXPECT_FALSE(covers->hasNegativeResultForBookId("a")) << "another change of the book may bring its cover";
 }

@@ -96,6 +96,23 @@ std::string uniqueIdentifierOfBook(const std::string& path) {
     return uniqueIdentifierOfBook(FLEpubBookFolder::makeWithPath(path, nullptr).get(), path);
 }
 
+bool isPdfPath(const std::string& path) { return obLowercaseString(obPathExtension(path)) == "pdf"; }
+
+// The package identifier a read of a listed book would record: none when the book does not read or
+// no database key can be made for it.
+std::string packageIdentifierOfListedBook(const std::string& path, const OBDictionary& entry) {
+    if (path.empty()) return {};
+    std::optional<FLEpubBook> contents = FLEpubBook::read(path, nullptr, nullptr);
+    if (!contents) return {};
+    const std::string& identifier = contents->package.uniqueIdentifier;
+    const std::string uniqueId =
+        identifier.empty() ? OBDigest::digest(OBDigest::Algorithm::MD5, path.data(), path.size()).hexadecimalString()
+                           : identifier;
+    if (!DXBookInfo::isValidDatabaseKey(DXBookInfo::databaseKeyFromStoreId_andUniqueId(entryString(entry, "s"), uniqueId)))
+        return {};
+    return identifier;
+}
+
 // Whether the folder (or zip) a record names still holds the book the record was made for.
 bool stillHoldsItsBook(DXBookInfo* record) {
     const std::string path = record->bookBundlePath();
@@ -255,7 +272,7 @@ Ref<DXBookInfo> DXEpubInfoSource::makeRecord(OBURL* url, const OBDictionary& ent
                                              Ref<OBError>* outError) {
     const std::string path = pathOf(url);
     const std::string storeId = entryString(entry, "s");
-    const bool pdf = obLowercaseString(obPathExtension(path)) == "pdf";
+    const bool pdf = isPdfPath(path);
     const std::string uniqueId = path.empty() ? std::string() : uniqueIdentifierOfBook(path);
     std::string key = DXBookInfo::databaseKeyFromStoreId_andUniqueId(storeId, uniqueId);
     if (!DXBookInfo::isValidDatabaseKey(key)) {
@@ -384,13 +401,22 @@ void DXEpubInfoSource::writableBookInfoForDatabaseKey_sync_block(const std::stri
 
 OBValue DXEpubInfoSource::metadataForKey_forURL(const std::string& key, OBURL* url) {
     OBValue value;
+    OBDictionary entry;
+    bool readPackage = false;
     runOn(_metadataQueue.get(), [&] {
-        OBDictionary entry = libraryEntryForURL(url);
+        entry = libraryEntryForURL(url);
         Ref<OBManagedObjectContext> context = newManagedObjectContext();
         Ref<DXBookInfo> book = existingBookInfoForURL_fromManagedObjectContext(url, context.get());
         // A book neither the library nor the database knows yet (one being imported) is read now:
         // its own package names it. A book it cannot read answers from nothing, as before.
-        // The book's own identifier is only the package's: a listed book the database does not know yet is read too.
+        // The book's own identifier is only the package's: a listed book the database does not know yet is read
+        // too, without making its record (a library's launch asks this of every book; the record is made when
+        // the book is opened or its cover drawn).
+        // The read is made off the queue, which the covers on screen need meanwhile.
+        if (!book && !entry.empty() && key == DXHelperStringMetadataBookIdUrlIdentifierKey && !isPdfPath(pathOf(url))) {
+            readPackage = true;
+            return;
+        }
         if (!book && (entry.empty() || key == DXHelperStringMetadataBookIdUrlIdentifierKey))
             book = bookInfoForURL_fromManagedObjectContext_error(url, context.get(), nullptr);
         auto fromBook = [&](std::string_view attribute) {
@@ -411,6 +437,7 @@ OBValue DXEpubInfoSource::metadataForKey_forURL(const std::string& key, OBURL* u
             if (std::string_view attribute = attributeForMetadataKey(key); !attribute.empty()) text = fromBook(attribute);
         value = textOrNull(std::move(text));
     });
+    if (readPackage) value = textOrNull(packageIdentifierOfListedBook(pathOf(url), entry));
     return value;
 }
 

@@ -414,6 +414,32 @@ TEST(DXEpubInfoSource, MetadataComesFromTheLibraryEntryElseTheRecord) {
     });
 }
 
+TEST(DXEpubInfoSource, AListedBooksOwnIdentifierIsReadWithoutMakingItsRecord) {
+    BookDatabase db;
+    OBLogCapture log;
+    const std::string key(DXHelperStringMetadataBookIdUrlIdentifierKey);
+    struct Case {
+        std::string fixture;
+        OBValue identifier;
+    };
+    const Case cases[] = {
+        {"F5-japanese-rtl", "urn:uuid:77d3b5b2-0f0e-4f79-8f63-4b8a2f3a9c55"},
+        {"F7-no-spine", OBValue()},    // a book that does not read answers nothing, as its read would
+        {"F6-encryption", OBValue()},  // nor does a protected one
+    };
+    for (const Case& c : cases) {
+        const std::string path = fixture(c.fixture);
+        db.library->entries[path] = OBDictionary{{"Name", "Listed"}};
+        EXPECT_EQ(db.source->metadataForKey_forURL(key, OBURL::fileURLWithPath(path).get()), c.identifier) << c.fixture;
+    }
+    EXPECT_EQ(countOf(db.source->newManagedObjectContext().get(), "FLBookInfo"), 0u)
+        << "the record is made when the book is opened or its cover drawn";
+    ASSERT_TRUE(db.open(fixture("F5-japanese-rtl")));
+    EXPECT_EQ(db.source->metadataForKey_forURL(key, OBURL::fileURLWithPath(fixture("F5-japanese-rtl")).get()),
+              cases[0].identifier)
+        << "once read, the record answers the same";
+}
+
 TEST(DXEpubInfoSource, ParsersAreChosenByContentType) {
     BookDatabase db;
     TPageParser::registerOnce();
