@@ -7,20 +7,20 @@
 #include <libxml/parser.h>
 #include <libxml/xmlstring.h>
 
+#include "platform/core/OBSharedLibrary.h"
+
 #include <string>
 
-#define OB_LIBXML2_FUNCTIONS(F)                                                                                        \
-    F(InitParser) F(CreatePushParserCtxt) F(CtxtUseOptions) F(ParseChunk) F(StopParser) F(NewParserCtxt) F(FreeParserCtxt) \
-    F(CtxtReadMemory) F(CtxtGetLastError) F(FreeDoc) F(SAXVersion) F(SAX2StartDocument) F(SAX2GetEntity)               \
-    F(SAX2GetParameterEntity) F(SAX2GetLineNumber) F(SAX2GetColumnNumber) F(GetUTF8Char)
+#define OB_LIBXML2_FUNCTIONS(F, P) \
+    F(P, InitParser) F(P, CreatePushParserCtxt) F(P, CtxtUseOptions) F(P, ParseChunk) \
+    F(P, StopParser) F(P, NewParserCtxt) F(P, FreeParserCtxt) F(P, CtxtReadMemory) \
+    F(P, CtxtGetLastError) F(P, FreeDoc) F(P, SAXVersion) F(P, SAX2StartDocument) \
+    F(P, SAX2GetEntity) F(P, SAX2GetParameterEntity) F(P, SAX2GetLineNumber) \
+    F(P, SAX2GetColumnNumber) F(P, GetUTF8Char)
 
-struct OBLibXML2 {
-#define OB_LIBXML2_MEMBER(name) decltype(&::xml##name) name = nullptr;
-    OB_LIBXML2_FUNCTIONS(OB_LIBXML2_MEMBER)
-#undef OB_LIBXML2_MEMBER
-    std::string failure;  // why libxml2 could not be used; empty when it can
-    bool available() const { return failure.empty(); }
+OB_SHARED_FUNCTIONS(OBLibXML2Functions, "libxml2.so.2", xml, OB_LIBXML2_FUNCTIONS);
 
+struct OBLibXML2 : OBLibXML2Functions {
     // The functions, the library opened and its parser initialised the first time, once per process.
     static const OBLibXML2& shared();
 };

@@ -38,3 +38,22 @@ private:
     void* _handle = nullptr;
     std::string _failure;
 };
+
+// A table of a library's functions, each a member named as the library names it less its prefix
+// (`curl_` + `easy_init`): `LIST(F, P)` calls `F(P, name)` once a function. `load()` opens the
+// library (once for the process) and fills the table; `failure` says why the library cannot be
+// used, naming it and the missing function, and is empty when it can.
+#define OB_SHARED_FUNCTION_MEMBER(prefix, name) decltype(&::prefix##name) name = nullptr;
+#define OB_SHARED_FUNCTION_LOAD(prefix, name) &&library.function(#prefix #name, table.name, &table.failure)
+#define OB_SHARED_FUNCTIONS(Table, fileName, prefix, LIST)       \
+    struct Table {                                                \
+        LIST(OB_SHARED_FUNCTION_MEMBER, prefix)                   \
+        std::string failure;                                      \
+        bool available() const { return failure.empty(); }        \
+        static Table load() {                                     \
+            static OBSharedLibrary library(fileName);             \
+            Table table;                                          \
+            (void)(true LIST(OB_SHARED_FUNCTION_LOAD, prefix));   \
+            return table;                                         \
+        }                                                         \
+    }

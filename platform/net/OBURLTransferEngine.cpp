@@ -22,25 +22,12 @@ namespace {
 // libcurl is opened on first use: a program that links the network layer but starts no
 // transfer (a tool that only talks to a daemon) loads none of curl's TLS, LDAP and Kerberos
 // libraries. A missing library fails each transfer with the loader's reason.
-#define OB_CURL_FUNCTIONS(F) F(easy_cleanup) F(easy_getinfo) F(easy_init) F(easy_pause) F(easy_setopt) F(easy_strerror) F(free) F(global_init) F(multi_add_handle) F(multi_info_read) F(multi_init) F(multi_perform) F(multi_poll) F(multi_remove_handle) F(multi_wakeup) F(share_cleanup) F(share_init) F(share_setopt) F(slist_append) F(slist_free_all) F(url) F(url_cleanup) F(url_get) F(url_set)
+#define OB_CURL_FUNCTIONS(F, P) F(P, easy_cleanup) F(P, easy_getinfo) F(P, easy_init) F(P, easy_pause) F(P, easy_setopt) F(P, easy_strerror) F(P, free) F(P, global_init) F(P, multi_add_handle) F(P, multi_info_read) F(P, multi_init) F(P, multi_perform) F(P, multi_poll) F(P, multi_remove_handle) F(P, multi_wakeup) F(P, share_cleanup) F(P, share_init) F(P, share_setopt) F(P, slist_append) F(P, slist_free_all) F(P, url) F(P, url_cleanup) F(P, url_get) F(P, url_set)
 
-struct Curl {
-#define OB_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
-    OB_CURL_FUNCTIONS(OB_CURL_MEMBER)
-#undef OB_CURL_MEMBER
-    std::string failure;  // why libcurl could not be used; empty when it can
-    bool available() const { return failure.empty(); }
-};
+OB_SHARED_FUNCTIONS(Curl, "libcurl.so.4", curl_, OB_CURL_FUNCTIONS);
 
 const Curl& curl() {
-    static const Curl functions = [] {
-        static OBSharedLibrary library("libcurl.so.4");
-        Curl c;
-#define OB_CURL_LOAD(name) && library.function("curl_" #name, c.name, &c.failure)
-        (void)(true OB_CURL_FUNCTIONS(OB_CURL_LOAD));
-#undef OB_CURL_LOAD
-        return c;
-    }();
+    static const Curl functions = Curl::load();
     return functions;
 }
 

@@ -25,29 +25,16 @@ namespace {
 
 // libarchive is opened on first use: a program that links the system layer but unpacks nothing
 // (a tool that only talks to a daemon) loads none of it, nor its codecs and crypto before main.
-#define PS_ARCHIVE_FUNCTIONS(F) \
-    F(entry_filetype) F(entry_hardlink) F(entry_mode) F(entry_pathname) F(entry_size) \
-    F(entry_size_is_set) F(entry_symlink) F(error_string) F(filter_bytes) F(read_data) F(read_free) \
-    F(read_new) F(read_next_header) F(read_open_filename) F(read_support_filter_all) \
-    F(read_support_format_cpio) F(read_support_format_zip_seekable)
+#define PS_ARCHIVE_FUNCTIONS(F, P) \
+    F(P, entry_filetype) F(P, entry_hardlink) F(P, entry_mode) F(P, entry_pathname) F(P, entry_size) \
+    F(P, entry_size_is_set) F(P, entry_symlink) F(P, error_string) F(P, filter_bytes) F(P, read_data) F(P, read_free) \
+    F(P, read_new) F(P, read_next_header) F(P, read_open_filename) F(P, read_support_filter_all) \
+    F(P, read_support_format_cpio) F(P, read_support_format_zip_seekable)
 
-struct Archive {
-#define PS_ARCHIVE_MEMBER(name) decltype(&::archive_##name) name = nullptr;
-    PS_ARCHIVE_FUNCTIONS(PS_ARCHIVE_MEMBER)
-#undef PS_ARCHIVE_MEMBER
-    std::string failure;  // why libarchive could not be used; empty when it can
-    bool available() const { return failure.empty(); }
-};
+OB_SHARED_FUNCTIONS(Archive, "libarchive.so.13", archive_, PS_ARCHIVE_FUNCTIONS);
 
 const Archive& libarchive() {
-    static const Archive functions = [] {
-        static OBSharedLibrary library("libarchive.so.13");
-        Archive a;
-#define PS_ARCHIVE_LOAD(name) && library.function("archive_" #name, a.name, &a.failure)
-        (void)(true PS_ARCHIVE_FUNCTIONS(PS_ARCHIVE_LOAD));
-#undef PS_ARCHIVE_LOAD
-        return a;
-    }();
+    static const Archive functions = Archive::load();
     return functions;
 }
 

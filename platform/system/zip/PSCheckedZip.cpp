@@ -19,28 +19,15 @@ namespace {
 
 // libzip is opened on first use: a program that links the system layer but opens no zip (a tool
 // that only talks to a daemon) loads none of it, nor its codecs and crypto before main.
-#define PS_ZIP_FUNCTIONS(F) \
-    F(discard) F(error_fini) F(error_init_with_code) F(error_strerror) F(fclose) F(fdopen) \
-    F(file_get_external_attributes) F(file_strerror) F(fopen_index) F(fread) F(get_num_entries) \
-    F(stat_index) F(stat_init) F(strerror)
+#define PS_ZIP_FUNCTIONS(F, P) \
+    F(P, discard) F(P, error_fini) F(P, error_init_with_code) F(P, error_strerror) F(P, fclose) F(P, fdopen) \
+    F(P, file_get_external_attributes) F(P, file_strerror) F(P, fopen_index) F(P, fread) F(P, get_num_entries) \
+    F(P, stat_index) F(P, stat_init) F(P, strerror)
 
-struct Zip {
-#define PS_ZIP_MEMBER(name) decltype(&::zip_##name) name = nullptr;
-    PS_ZIP_FUNCTIONS(PS_ZIP_MEMBER)
-#undef PS_ZIP_MEMBER
-    std::string failure;  // why libzip could not be used; empty when it can
-    bool available() const { return failure.empty(); }
-};
+OB_SHARED_FUNCTIONS(Zip, "libzip.so.4", zip_, PS_ZIP_FUNCTIONS);
 
 const Zip& libzip() {
-    static const Zip functions = [] {
-        static OBSharedLibrary library("libzip.so.4");
-        Zip z;
-#define PS_ZIP_LOAD(name) && library.function("zip_" #name, z.name, &z.failure)
-        (void)(true PS_ZIP_FUNCTIONS(PS_ZIP_LOAD));
-#undef PS_ZIP_LOAD
-        return z;
-    }();
+    static const Zip functions = Zip::load();
     return functions;
 }
 
