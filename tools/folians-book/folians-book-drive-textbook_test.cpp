@@ -433,6 +433,75 @@ TEST_F(FoliansBookDriveTextbook, AReflowableTextbookOpensAtAFragmentsChapterAndR
     }
 }
 
+// A reflowable textbook of plain text opened at its first chapter before its pagination is done: each page the
+// screen reader finds on screen holds the text the last one ended before, the first chapter takes the pages its
+// text fills, and the walk ends on the book's last page, numbered "page K of N" over the paginated book.
+TEST_F(FoliansBookDriveTextbook, AReflowableTextbookShowsItsPaginatedPagesInTurn) {
+    book += "/Flowing.epub";
+    textbookfixture::Package p;
+    p.epub = true;
+    p.declaresPages = false;
+    std::string cells = "<h1>Cells</h1>";
+    for (int i = 1; i <= 30; ++i) cells += "<p>Cell paragraph " + std::to_string(i) + ".</p>";
+    p.chapters[0].body = cells;  // three pages
+    p.chapters[1].body = "<h1>Genes</h1><p>DNA holds the code.</p>";
+    p.chapters[2].body = "<h1>Glossary</h1><p>Cell: the smallest unit of life.</p>";
+    textbookfixture::write(p, book);
+    ToolRun r = drive("resume ax key right ax key right ax key right ax key right ax key right", "", "--textbook --accessibility");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* report : {"should need layout", "page hints as we have pages", "Assertion"})
+        EXPECT_EQ(r.err.find(report), std::string::npos) << r.err;
+    // Per "ax" step: the text of the page element on screen, the page-number label and the page shown.
+    struct Page {
+        std::string text, number;
+        int64_t unit = -1, absolute = -1;
+    };
+    std::vector<Page> pages;
+    Page page;
+    int64_t lastAbsolute = -1;
+    for (const OBValue& line : jsonLines(r)) {
+        if (line["step"].isString()) {
+            lastAbsolute = line["absolutePage"].longLongValue();
+            if (line["step"].string() != "ax") continue;
+            page.unit = line["unit"].longLongValue();
+            page.absolute = lastAbsolute;
+            pages.push_back(page);
+            page = Page();
+        } else if (line["lines"].isArray() && line["frame"].array()[0].doubleValue() >= 0 &&
+                   line["frame"].array()[0].doubleValue() < 1024) {
+            for (const OBValue& l : line["lines"].array()) page.text += l.string();
+        } else if (line["label"].string().rfind("page ", 0) == 0) {
+            page.number = line["label"].string();
+        }
+    }
+    ASSERT_EQ(pages.size(), 5u) << r.out;
+    const int64_t units[] = {0, 0, 0, 1, 2};
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pages[i].absolute, int64_t(i));
+        EXPECT_EQ(pages[i].unit, units[i]);
+        // The number shows once the book's pages are numbered.
+        if (!pages[i].number.empty()) {
+            EXPECT_EQ(pages[i].number, "page " + std::to_string(i + 1) + " of 5");
+        }
+    }
+    EXPECT_EQ(lastAbsolute, 4) << "the last page turns no further";
+    EXPECT_EQ(pages[0].text.rfind("Cells\nCell paragraph 1.\n", 0), 0u) << pages[0].text;
+    // The first chapter's pages run on from one another: every paragraph once, in order.
+    const std::string chapter = pages[0].text + pages[1].text + pages[2].text;
+    size_t at = 0;
+    for (int i = 1; i <= 30; ++i) {
+        const std::string words = "Cell paragraph " + std::to_string(i) + ".";
+        const size_t found = chapter.find(words, at);
+        ASSERT_NE(found, std::string::npos) << words << " after " << at << " in " << chapter;
+        EXPECT_EQ(chapter.find(words, found + words.size()), std::string::npos) << words << " twice";
+        at = found + words.size();
+    }
+    EXPECT_EQ(pages[1].text.rfind("Cell paragraph ", 0), 0u) << pages[1].text;
+    EXPECT_EQ(pages[3].text, "Genes\nDNA holds the code.");
+    EXPECT_EQ(pages[4].text, "Glossary\nCell: the smallest unit of life.");
+}
+
 TEST_F(FoliansBookDriveTextbook, APackageThatFailsItsReadExitsWithTheAlertAndIsLeftAsItWas) {
     book += "/Broken.folians";
     textbookfixture::Package p;

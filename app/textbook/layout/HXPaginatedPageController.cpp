@@ -280,17 +280,17 @@ void HXPaginatedPageController::layoutThrough(uint64_t index, RVDLayoutControlle
     processWidowsAndInflation(layoutController);
     const bool wasComplete = layoutIsComplete();
     if (!wasComplete && index >= _firstPageIndexNeedingLayout) {
-        bool laidOut = false;
+        bool laidOut = false, stopped = false;
         _layingPages = true;
         // A node's page limit bounds the run whatever count the delegate answers.
-        while (!layoutIsComplete() && _firstPageIndexNeedingLayout <= index &&
+        while (!stopped && !layoutIsComplete() && _firstPageIndexNeedingLayout <= index &&
                _firstPageIndexNeedingLayout < HXPageHintController::kMaxPageCount) {
-            layoutNextPage(layoutController);
-            laidOut = true;
+            stopped = !layoutNextPage(layoutController);
+            laidOut = laidOut || !stopped;
         }
         _layingPages = false;
+        if (laidOut || stopped) clearOffscreenLayouts();
         if (laidOut) {
-            clearOffscreenLayouts();
             processWidowsAndInflation(layoutController);
             afterLayout();
         }
@@ -310,7 +310,7 @@ void HXPaginatedPageController::processWidowsAndInflation(RVDLayoutController* l
             for (const Ref<HXBodyLayout>& body : page->bodyLayouts()) body->processWidowAndInflation();
 }
 
-void HXPaginatedPageController::layoutNextPage(RVDLayoutController* preferred) {
+bool HXPaginatedPageController::layoutNextPage(RVDLayoutController* preferred) {
     const uint64_t page = _firstPageIndexNeedingLayout;
     HXPageLayout* cached = cachedLayout(page, preferred);
     bool inflatedBody = false;
@@ -345,8 +345,14 @@ void HXPaginatedPageController::layoutNextPage(RVDLayoutController* preferred) {
         });
         _doingLayout = false;
     }
+    // Every page below the layout point holds a hint: one that got none is laid out again on the next ask.
+    if (!_pageHints->hintForRelativePageIndex(page)) {
+        destroyLayoutState();
+        return false;
+    }
     ++_firstPageIndexNeedingLayout;
     if (layoutIsComplete()) destroyLayoutState();
+    return true;
 }
 
 bool HXPaginatedPageController::makeHintWithoutLayout(uint64_t page) {

@@ -142,7 +142,8 @@ private:
     void adoptPaginationResults();
     void layoutThrough(uint64_t index, RVDLayoutController* layoutController);
     void processWidowsAndInflation(RVDLayoutController* layoutController);
-    void layoutNextPage(RVDLayoutController* layoutController);
+    // False when the page got no hint (its node has no page or body yet): the layout point stays before it.
+    bool layoutNextPage(RVDLayoutController* layoutController);
     bool makeHintWithoutLayout(uint64_t page);
     Ref<HXPageHint> resultsHintForPage(uint64_t page);
     void setBodylessStubHint(HXPageHint& hint, uint64_t page);

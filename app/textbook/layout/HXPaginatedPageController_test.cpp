@@ -733,3 +733,38 @@ TEST(HXPaginatedPageController, PagesAfterTheTextStayValidWhenLaidOutAgain) {
     canvas->validateLayouts();
     controller->teardown();
 }
+
+namespace {
+// A delegate that counts its pages before it has them, as a node whose paginated body is still to come.
+struct PagesToComeBook : Book {
+    bool ready = false;
+    HXModelPageInfo* pageInfoForPageController_pageIndex_presentationType(OBObject* c, uint64_t index,
+                                                                          HXPresentationType* t) override {
+        return ready ? Book::pageInfoForPageController_pageIndex_presentationType(c, index, t) : nullptr;
+    }
+};
+}  // namespace
+
+// A page that cannot be laid out yet gets no hint and leaves the layout point before it, so no lookup finds
+// a page without its hint; once the pages come, the same ask lays it out.
+TEST(HXPaginatedPageController, APageWithoutItsPageInfoIsLaidOutOnceItComes) {
+    PagesToComeBook book;
+    book.buildChapter(3, false);
+    Ref<HXPaginatedPageController> controller = book.controller();
+    {
+        OBAssertionCapture capture;
+        controller->layoutThroughRelativePageIndex_layoutController(0, nullptr);
+        EXPECT_EQ(controller->firstPageIndexNeedingLayout(), 0u);
+        EXPECT_EQ(controller->pageHints()->pageCount(), 0u);
+        EXPECT_TRUE(controller->bodyRangeForRelativePageIndex_forceLayout_allowAfterLayoutPoint(0, true, false).isNotFound());
+        EXPECT_FALSE(capture.contains("we should need layout at this index"));
+        EXPECT_FALSE(capture.contains("should have at least as many page hints"));
+    }
+    book.ready = true;
+    controller->layoutThroughRelativePageIndex_layoutController(0, nullptr);
+    EXPECT_EQ(controller->firstPageIndexNeedingLayout(), 1u);
+    const OBRange first = controller->bodyRangeForRelativePageIndex_forceLayout_allowAfterLayoutPoint(0, false, false);
+    EXPECT_EQ(first.location, 0u);
+    EXPECT_GT(first.length, 0u);
+    controller->teardown();
+}

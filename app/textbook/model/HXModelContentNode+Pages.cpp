@@ -48,10 +48,15 @@ std::vector<Ref<HXModelContentNodeBody>> HXModelContentNode::bodiesSnapshot() co
     return bodies;
 }
 
-Ref<OBObject> HXModelContentNode::paginationResult() const {
+Ref<OBObject> HXModelContentNode::effectivePaginationController() const {
     Ref<OBObject> controller = _reflowablePaginationController.lock();
     if (!controller)
         if (auto root = obCast<HXDocumentRoot>(documentRoot())) controller = root->reflowablePaginationController();
+    return controller;
+}
+
+Ref<OBObject> HXModelContentNode::paginationResult() const {
+    Ref<OBObject> controller = effectivePaginationController();
     static const OBSel resultSel = obSel("paginationResultForContentNode:");
     if (!controller || !obRespondsToSelector(controller.get(), resultSel)) return {};
     return obSend<Ref<OBObject>>(controller.get(), resultSel, const_cast<HXModelContentNode*>(this));

@@ -114,6 +114,7 @@ void HXModelContentNode::dropFlushedBodiesLocked() {
 HXModelContentNode::PaginationRequest HXModelContentNode::beginPaginationLocked() {
     setState(HXContentNodeLoadStatePaginating);
     _paginatedBodyStale = false;
+    _paginationAwaitsController = false;
     PaginationRequest request;
     request.wanted = true;
     request.generation = ++_paginationGeneration;
@@ -126,16 +127,20 @@ void HXModelContentNode::requestPagination(PaginationRequest request) {
     if (!request.wanted) return;
     cancelOperation(request.cancelled);
     Ref<OBObject> operation;
-    if (Ref<OBObject> controller = _reflowablePaginationController.lock()) {
+    Ref<OBObject> controller = effectivePaginationController();
+    if (controller) {
         // The controller may deliver under its own monitor at once; the node's lock is not held here.
         // No operation back means it loads the node's source body first: nothing to wait for.
         operation = obSend<Ref<OBObject>>(controller.get(), obSel(kPaginateSelector), this, static_cast<OBObject*>(this),
                                           int64_t(8), true);
-    }  // else nothing paginates until the document view sets its controller
+    }
     {
         std::lock_guard hold(_loadStateLock);
-        if (operation && loadState() == HXContentNodeLoadStatePaginating && request.generation == _paginationGeneration)
-            _paginationOperation = operation;
+        const bool current = loadState() == HXContentNodeLoadStatePaginating && request.generation == _paginationGeneration;
+        if (operation && current) _paginationOperation = operation;
+        // Without a controller nothing paginates yet, and the background pagination would hand its body to no
+        // one: the request is made again once the document view sets the controller.
+        if (!controller && current) _paginationAwaitsController = true;
         --_paginationRequestsInFlight;
     }
     _paginationRequested.notify_all();
@@ -528,6 +533,13 @@ OBObject* HXModelContentNode::reflowablePaginationController() const { return _r
 
 void HXModelContentNode::setReflowablePaginationController(OBObject* controller) {
     _reflowablePaginationController = Weak<OBObject>(controller);
+    PaginationRequest pagination;
+    {
+        std::lock_guard hold(_loadStateLock);
+        if (controller && _paginationAwaitsController && loadState() == HXContentNodeLoadStatePaginating)
+            pagination = beginPaginationLocked();
+    }
+    requestPagination(std::move(pagination));
 }
 
 void HXModelContentNode::logLoadEvent(const char* event) {

@@ -210,6 +210,8 @@ private:
     // Waits for a load a lookup over all bodies needs; false (reported) when the node never loaded.
     bool waitForBodiesOfLookup(const char* method, const char* message);
     Ref<OBObject> paginationResult() const;
+    // The node's own pagination controller, else its document root's.
+    Ref<OBObject> effectivePaginationController() const;
     Ref<HXModelStorageAnchor> anchorForInnerPath(OBObject* reader);
     // Completions kept for Loaded or Failed, handed to the main queue once the state is one of them.
     std::vector<Completion> takeDueCompletionsLocked();
@@ -231,6 +233,8 @@ private:
     // paginating waits for them, since the operation to wait on is known only once the request returns.
     uint64_t _paginationRequestsInFlight = 0;
     std::condition_variable _paginationRequested;
+    // A pagination begun before the document view gave the node its controller: asked again when it does.
+    bool _paginationAwaitsController = false;
     std::atomic<bool> _paginatedBodyStale{false};
     std::atomic<bool> _bodiesFlushed{false};
     int64_t _holds = 0;
