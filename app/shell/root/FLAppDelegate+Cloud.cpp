@@ -26,7 +26,7 @@
 #include "platform/frameworks/vxcommoncore/VXUbiquityStatusMonitor.h"
 #include "platform/system/PSDevice.h"
 #include "platform/system/PSManagedSettings.h"
-#include "platform/system/PSNotifyCenter.h"
+#include "platform/system/drivers/PSProfileConnection.h"
 #include "platform/ui/UXAlertAction.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXApplication.h"
@@ -130,19 +130,9 @@ bool FLAppDelegate::_isExplicitContentRestricted() {
     return PSManagedSettings::effectiveBoolValueForSetting(PSFeatureExplicitContentAllowed) == PSManagedBoolExplicitNo;
 }
 
-void FLAppDelegate::_beginObservingEffectiveSettings() {
-    if (_settingsToken >= 0) return;
-    Weak<FLAppDelegate> weak(this);
-    PSNotifyCenter::shared()->registerDispatch(PSManagedSettingsDidChangeNotification, &_settingsToken, obDispatchGetMainQueue(),
-                                               [weak](int) {
-                                                   if (Ref<FLAppDelegate> self = weak.lock())
-                                                       self->profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo(nullptr, {});
-                                               });
-}
+void FLAppDelegate::_beginObservingEffectiveSettings() { PSProfileConnection::sharedConnection()->addObserver(this); }
 
-void FLAppDelegate::_endObservingEffectiveSettings() {
-    if (_settingsToken >= 0) PSNotifyCenter::shared()->cancel(std::exchange(_settingsToken, -1));
-}
+void FLAppDelegate::_endObservingEffectiveSettings() { PSProfileConnection::sharedConnection()->removeObserver(this); }
 
 void FLAppDelegate::profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo(OBObject*, const OBDictionary&) {
     Ref<FLLibraryAssetStatusController> status = FLLibraryAssetStatusController::sharedController();

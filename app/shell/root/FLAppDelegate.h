@@ -365,7 +365,6 @@ private:
     bool _suspendedNotifyCenter = false;
     // +Cloud, +SyncHooks.
     double _statusBarOpacity = 0.0;
-    int _settingsToken = -1;
     Ref<OBObject> _sidecarWatch;
     Ref<OBOperationQueue> _sidecarQueue;
     Ref<OBOperationQueue> _migratedBooksQueue;

@@ -27,7 +27,7 @@
 #include "platform/frameworks/shopface/SPUITradewell.h"
 #include "platform/frameworks/vxcommoncore/BCTransaction.h"
 #include "platform/system/PSManagedSettings.h"
-#include "platform/system/PSNotifyCenter.h"
+#include "platform/system/drivers/PSProfileConnection.h"
 #include "platform/ui/UXAlertController.h"
 #include "platform/ui/UXApplication.h"
 #include "platform/ui/UXLabel.h"
@@ -86,7 +86,7 @@ void FLMainViewController::stopObserving() {
         if (FLLightLevelController* light = FLLightLevelController::sharedInstance()) light->removeObserver(this);
     _lightLevelControllerObserving = false;
     for (const Ref<OBObject>& o : std::exchange(_observers, {})) OBNotificationCenter::defaultCenter()->removeObserver(o.get());
-    if (_settingsToken >= 0) PSNotifyCenter::shared()->cancel(std::exchange(_settingsToken, -1));
+    PSProfileConnection::sharedConnection()->removeObserver(this);
 }
 
 // --- Preparation --------------------------------------------------------------------------------------------------
@@ -110,9 +110,7 @@ void FLMainViewController::prepareWithApplicationController_tabBarQuery(FLVKUIAp
     observe(FLStoreNumberOfUpdatesAvailableChangedNotification, [](FLMainViewController* self, OBNotification* n) { self->updatesCountChanged(n); });
     observe(UXApplicationDidBecomeActiveNotification, [](FLMainViewController* self, OBNotification* n) { self->applicationDidBecomeActive(n); });
     observe(UXApplicationWillResignActiveNotification, [](FLMainViewController* self, OBNotification* n) { self->applicationWillResignActive(n); });
-    PSNotifyCenter::shared()->registerDispatch(PSManagedSettingsDidChangeNotification, &_settingsToken, obDispatchGetMainQueue(), [weak](int) {
-        if (Ref<FLMainViewController> self = weak.lock()) self->profileConnectionDidReceiveEffectiveSettingsChangedNotification_userInfo(nullptr, {});
-    });
+    PSProfileConnection::sharedConnection()->addObserver(this);
 
     _mainFlowController = FLMainFlowController::initWithLibraryAssetProvider(library.get());
     _mainFlowController->setDelegate(this);

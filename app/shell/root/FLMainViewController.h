@@ -307,7 +307,6 @@ private:
     bool _showingHUD = false;
     bool _hasShownHUDInLibrary = false;
     bool _prepared = false;
-    int _settingsToken = -1;
     GFSize _lastKnownSize{};
     // URL routing and library item states.
     void routeOpenBook(const std::string& assetID, Ref<OBObject> location, const OBDictionary* options);

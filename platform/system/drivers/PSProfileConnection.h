@@ -3,10 +3,13 @@
 // screen's passcode type, from the key store's passcode record, and the
 // restrictions of the device's management profile (PSManagedSettings), read
 // afresh on every question so a profile installed meanwhile counts at once.
+// Observers hear of every change of the effective settings.
 
 #include "platform/core/OBObject.h"
 
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 class OBRegistry;
 
@@ -22,8 +25,19 @@ public:
     // Whether every purchase must ask for the password at once.
     bool shouldRequireStorePasswordImmediately() const;
 
+    // Each observer is sent `profileConnectionDidReceiveEffectiveSettingsChangedNotification:userInfo:`
+    // on the main queue when a profile changes the effective settings. Held weakly; added once. The
+    // connection listens for the changes while it has observers.
+    void addObserver(OBObject* observer);
+    void removeObserver(OBObject* observer);
+
     static void obRegister(OBRegistry&);
 
 private:
     PSProfileConnection() = default;
+    void tellObservers();
+
+    std::mutex _lock;
+    std::vector<Weak<OBObject>> _observers;
+    int _token = -1;
 };
