@@ -318,7 +318,14 @@ void FLAppearanceViewController::impl_viewDidAppear(bool animated) {
 void FLAppearanceViewController::impl_stylizeForTheme() {
     BEAppearanceViewController::impl_stylizeForTheme();
     VXTheme* theme = this->theme();
-    if (!theme || !theme->popoverTitleColor()) return;
+    if (!theme) return;
+    // The rows shown take the new colours too, or the labels below would stand in the new colour on the old rows.
+    if (isViewLoaded())
+        for (const Ref<UXTableViewCell>& cell : tableView()->visibleCells()) {
+            if (theme->tableViewCellBackgroundColor()) cell->setBackgroundColor(theme->tableViewCellBackgroundColor().get());
+            if (theme->popoverTitleColor() && cell->textLabel()) cell->textLabel()->setTextColor(theme->popoverTitleColor());
+        }
+    if (!theme->popoverTitleColor()) return;
     for (UXLabel* label : {_themeWhiteLabel.get(), _themeSepiaLabel.get(), _themeNightLabel.get()})
         if (label) label->setTextColor(theme->popoverTitleColor());
 }
