@@ -319,8 +319,9 @@ void FLAppearanceViewController::impl_stylizeForTheme() {
     BEAppearanceViewController::impl_stylizeForTheme();
     VXTheme* theme = this->theme();
     if (!theme) return;
-    // The rows shown take the new colours too, or the labels below would stand in the new colour on the old rows.
-    if (isViewLoaded())
+    // The rows shown take the new colours too, or the labels below would stand in the new colour on the old rows
+    // (only once shown: asking a table for its rows lays it out, which must wait for its frame).
+    if (isViewLoaded() && view()->window())
         for (const Ref<UXTableViewCell>& cell : tableView()->visibleCells()) {
             if (theme->tableViewCellBackgroundColor()) cell->setBackgroundColor(theme->tableViewCellBackgroundColor().get());
             if (theme->popoverTitleColor() && cell->textLabel()) cell->textLabel()->setTextColor(theme->popoverTitleColor());
