@@ -319,13 +319,14 @@ void FLAppearanceViewController::impl_stylizeForTheme() {
     BEAppearanceViewController::impl_stylizeForTheme();
     VXTheme* theme = this->theme();
     if (!theme) return;
-    // The rows shown take the new colours too, or the labels below would stand in the new colour on the old rows
-    // (only once shown: asking a table for its rows lays it out, which must wait for its frame).
-    if (isViewLoaded() && view()->window())
-        for (const Ref<UXTableViewCell>& cell : tableView()->visibleCells()) {
-            if (theme->tableViewCellBackgroundColor()) cell->setBackgroundColor(theme->tableViewCellBackgroundColor().get());
-            if (theme->popoverTitleColor() && cell->textLabel()) cell->textLabel()->setTextColor(theme->popoverTitleColor());
-        }
+    // The rows shown take the new colours too, or the labels below would stand in the new colour on the old rows.
+    // They are the table's cell subviews: asking the table for its visible rows would lay it out before its frame.
+    if (isViewLoaded())
+        for (const Ref<UXView>& view : std::vector<Ref<UXView>>(tableView()->subviews()))
+            if (auto* cell = dynamic_cast<UXTableViewCell*>(view.get())) {
+                if (theme->tableViewCellBackgroundColor()) cell->setBackgroundColor(theme->tableViewCellBackgroundColor().get());
+                if (theme->popoverTitleColor() && cell->textLabel()) cell->textLabel()->setTextColor(theme->popoverTitleColor());
+            }
     if (!theme->popoverTitleColor()) return;
     for (UXLabel* label : {_themeWhiteLabel.get(), _themeSepiaLabel.get(), _themeNightLabel.get()})
         if (label) label->setTextColor(theme->popoverTitleColor());
