@@ -80,4 +80,17 @@ TEST_F(ToolbarsReaderTest, TheResumeTitleTakesTheThemesButtonColour) {
     }
 }
 
+// The contents button, once the book's contents are known, shows them in the reader's contents section.
+TEST_F(ToolbarsReaderTest, TheContentsButtonShowsTheContents) {
+    Ref<DXBookInfo> book = writeBook("toolbars-contents", "");
+    show(book.get());
+    reader->setControlsVisible(true);
+    auto* contents = dynamic_cast<FLToolbarButton*>(reader->tocBarButtonItem()->customView());
+    ASSERT_NE(contents, nullptr);
+    book->setTocIsVertical(OBValue(false));
+    ASSERT_TRUE(OBTestPump::runUntil([&] { return contents->isEnabled(); }));
+    contents->sendActionsForControlEvents(UXControlEventTouchUpInside);
+    EXPECT_TRUE(OBTestPump::runUntil([&] { return reader->section() == 1; })) << "the contents did not come";
+}
+
 }  // namespace
