@@ -11,6 +11,8 @@
 #include "platform/ui/UXTableViewCell.h"
 #include "platform/ui/UXTesting.h"
 
+#include <functional>
+
 namespace {
 
 // The reader's fonts and the style manager that keeps them (a later subsystem's).
@@ -224,6 +226,21 @@ TEST_F(FLAppearanceTest, TheShownRowsTakeANewThemesColours) {
         ASSERT_TRUE(cell->backgroundColor()) << section;
         EXPECT_TRUE(cell->backgroundColor()->isEqual(night->tableViewCellBackgroundColor().get())) << "row " << section;
     }
+    // And back to White: the rows are plain again and the theme labels dark on them.
+    appearance->setTheme(VXTheme::themeWithIdentifier(kVXThemeIdentifierWhitePageTheme).get());
+    for (int64_t section = 0; section < table->numberOfSections(); ++section) {
+        UXTableViewCell* cell = table->cellForRowAtIndexPath(OBIndexPath::indexPathForRow_inSection(0, section).get());
+        ASSERT_NE(cell, nullptr) << section;
+        EXPECT_TRUE(cell->backgroundColor()->isEqual(UXColor::whiteColor().get())) << "row " << section;
+    }
+    std::vector<UXLabel*> labels;
+    std::function<void(UXView*)> collect = [&](UXView* v) {
+        if (auto* label = dynamic_cast<UXLabel*>(v); label && !label->text().empty()) labels.push_back(label);
+        for (const Ref<UXView>& sub : v->subviews()) collect(sub.get());
+    };
+    collect(appearance->themeContainer());
+    ASSERT_GE(labels.size(), 3u);
+    for (UXLabel* label : labels) EXPECT_TRUE(label->textColor() && label->textColor()->isEqual(UXColor::blackColor().get())) << label->text();
 }
 
 TEST_F(FLAppearanceTest, TheRowsHoldTheControlsAndTheFontButtonsStepTheStyleManager) {
