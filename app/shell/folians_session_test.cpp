@@ -238,7 +238,7 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
         const Ref<GFImage> settings = settled(std::string(theme) + "-settings.png", page);
         ASSERT_TRUE(click(at, 290));
         const Ref<GFImage> chosen = settled(std::string(theme) + "-chosen.png", settings);
-        ASSERT_TRUE(click(187, 600));  // away from the popover, which closes
+        ASSERT_TRUE(click(150, 66));  // on the toolbar beside the popover, which closes it and keeps the toolbar
         page = settledPage(std::string(theme) + ".png", chosen);
         expectLegible(std::string("the ") + theme + " theme", page);
     }
