@@ -192,7 +192,13 @@ TEST_F(FoliansSessionTest, AReadingSessionKeepsEveryPageLegibleOnePagePerTurnAnd
     const Ref<GFImage> contents = settled("contents.png", page);
     EXPECT_GT(differingShare(page, contents), 0.3) << "the contents button showed no contents";
     ASSERT_TRUE(click(100, 466));
+    // The chapter's page comes once its document has loaded; until then the page left stays.
+    const Ref<GFImage> left = page;
     page = settledPage("chapter.png", contents);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         differingShareOfRows(left, page, kPageTop, kPageBottom) < 0.005 && std::chrono::steady_clock::now() < until;)
+        page = settledPage("chapter.png", page);
+    EXPECT_GT(differingShareOfRows(left, page, kPageTop, kPageBottom), 0.005) << "the chapter chosen in the contents did not come";
     expectLegible("the chapter from the contents", page);
 
     // Ten pages forward by clicks on the right third, then ten back by the left arrow key: each key comes back
